@@ -25,6 +25,26 @@ const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)
 
 } // namespace
 
+BOOL KernelObject::Read(void*, DWORD, DWORD* done)
+{
+    if (done) *done = 0;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+BOOL KernelObject::Write(const void*, DWORD, DWORD* done)
+{
+    if (done) *done = 0;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+BOOL KernelObject::Flush()
+{
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
 HANDLE RegisterHandle(std::shared_ptr<KernelObject> object)
 {
     auto& t = Table();

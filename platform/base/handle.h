@@ -23,6 +23,12 @@ public:
     // Called when a handle to the object is closed (the object may live on
     // through other handles).
     virtual void OnHandleClosed() {}
+    // ReadFile/WriteFile/FlushFileBuffers reach files, pipes and other byte
+    // streams through these. The defaults fail as Windows does for an object
+    // that is no stream.
+    virtual BOOL Read(void* buffer, DWORD bytes, DWORD* done);
+    virtual BOOL Write(const void* buffer, DWORD bytes, DWORD* done);
+    virtual BOOL Flush();
 };
 
 // Adds an object to the table and returns its new handle (never null, never
