@@ -330,10 +330,8 @@ bool DecodeUtf8(const char* in, std::size_t n, WideSink& out, bool strict)
                            [](std::string_view r) { return Utf8ToUtf16(r); });
 }
 
-bool DecodeIconv(const PageDef& p, const char* in, std::size_t n, WideSink& out, bool strict)
+bool DecodeIconv(const PageDef& p, iconv_t cd, const char* in, std::size_t n, WideSink& out, bool strict)
 {
-    const iconv_t cd = ThreadIconv().Get(p, true);
-    if (cd == iconv_t(-1)) return !strict;
     char16_t buf[1024];
     char* ip = const_cast<char*>(in);
     size_t il = n;
@@ -359,17 +357,25 @@ bool DecodeIconv(const PageDef& p, const char* in, std::size_t n, WideSink& out,
     return true;
 }
 
-bool Decode(const PageDef& p, const char* in, std::size_t n, WideSink& out, bool strict)
+// 0, or the error the conversion fails with.
+DWORD Decode(const PageDef& p, const char* in, std::size_t n, WideSink& out, bool strict)
 {
+    bool valid = false;
     switch (p.kind) {
     case Kind::Sbcs:
-        return DecodeSbcs(*State(p).sbcs, reinterpret_cast<const unsigned char*>(in), n, out, strict);
-    case Kind::Utf8: return DecodeUtf8(in, n, out, strict);
+        valid = DecodeSbcs(*State(p).sbcs, reinterpret_cast<const unsigned char*>(in), n, out, strict);
+        break;
+    case Kind::Utf8: valid = DecodeUtf8(in, n, out, strict); break;
     case Kind::Dbcs:
-    case Kind::Utf7: return DecodeIconv(p, in, n, out, strict);
-    case Kind::Utf16: break;
+    case Kind::Utf7: {
+        const iconv_t cd = ThreadIconv().Get(p, true);
+        if (cd == iconv_t(-1)) return ERROR_NOT_ENOUGH_MEMORY;  // out of descriptors
+        valid = DecodeIconv(p, cd, in, n, out, strict);
+        break;
     }
-    return false;
+    case Kind::Utf16: return ERROR_INVALID_PARAMETER;
+    }
+    return valid ? 0 : ERROR_NO_UNICODE_TRANSLATION;
 }
 
 // ---------------------------------------------------------------------------
@@ -405,11 +411,8 @@ bool EncodeUtf8(const char16_t* in, std::size_t n, NarrowSink& out, bool strict)
                            [](std::u16string_view r) { return Utf16ToUtf8(r); });
 }
 
-void EncodeIconv(const PageDef& p, const char16_t* in, std::size_t n, NarrowSink& out, const Fallback& fb,
-                 bool& used)
+void EncodeIconv(iconv_t cd, const char16_t* in, std::size_t n, NarrowSink& out, const Fallback& fb, bool& used)
 {
-    const iconv_t cd = ThreadIconv().Get(p, false);
-    if (cd == iconv_t(-1)) return;
     char buf[2048];
     char* ip = reinterpret_cast<char*>(const_cast<char16_t*>(in));
     size_t il = n * 2;
@@ -465,21 +468,28 @@ std::u16string WithoutLoneSurrogates(const char16_t* in, std::size_t n)
     return s;
 }
 
-bool Encode(const PageDef& p, const char16_t* in, std::size_t n, NarrowSink& out, const Fallback& fb, bool& used,
-            bool strict)
+// 0, or the error the conversion fails with.
+DWORD Encode(const PageDef& p, const char16_t* in, std::size_t n, NarrowSink& out, const Fallback& fb, bool& used,
+             bool strict)
 {
     switch (p.kind) {
-    case Kind::Sbcs: EncodeSbcs(*State(p).sbcs, in, n, out, fb, used); return true;
-    case Kind::Utf8: return EncodeUtf8(in, n, out, strict);
-    case Kind::Dbcs: EncodeIconv(p, in, n, out, fb, used); return true;
+    case Kind::Sbcs: EncodeSbcs(*State(p).sbcs, in, n, out, fb, used); return 0;
+    case Kind::Utf8: return EncodeUtf8(in, n, out, strict) ? 0 : ERROR_NO_UNICODE_TRANSLATION;
+    case Kind::Dbcs:
     case Kind::Utf7: {
-        const std::u16string clean = WithoutLoneSurrogates(in, n);
-        EncodeIconv(p, clean.data(), clean.size(), out, fb, used);
-        return true;
+        const iconv_t cd = ThreadIconv().Get(p, false);
+        if (cd == iconv_t(-1)) return ERROR_NOT_ENOUGH_MEMORY;  // out of descriptors
+        if (p.kind == Kind::Dbcs) {
+            EncodeIconv(cd, in, n, out, fb, used);
+        } else {
+            const std::u16string clean = WithoutLoneSurrogates(in, n);
+            EncodeIconv(cd, clean.data(), clean.size(), out, fb, used);
+        }
+        return 0;
     }
     case Kind::Utf16: break;
     }
-    return false;
+    return ERROR_INVALID_PARAMETER;
 }
 
 bool IsLead(const PageDef& p, BYTE b)
@@ -553,8 +563,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
 
     const std::size_t n = cbMultiByte == -1 ? std::strlen(multiByte) + 1 : static_cast<std::size_t>(cbMultiByte);
     WideSink out{wideChar, static_cast<std::size_t>(cchWideChar)};
-    if (!Decode(*page, multiByte, n, out, (flags & MB_ERR_INVALID_CHARS) != 0))
-        return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (const DWORD error = Decode(*page, multiByte, n, out, (flags & MB_ERR_INVALID_CHARS) != 0)) return Fail(error);
     if (out.Overflowed()) return Fail(ERROR_INSUFFICIENT_BUFFER);
     if (out.n > static_cast<std::size_t>(INT_MAX)) return Fail(ERROR_INSUFFICIENT_BUFFER);
     return static_cast<int>(out.n);
@@ -578,8 +587,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWid
     const std::size_t n = cchWideChar == -1 ? StrLen16(wideChar) + 1 : static_cast<std::size_t>(cchWideChar);
     NarrowSink out{multiByte, static_cast<std::size_t>(cbMultiByte)};
     bool used = false;
-    if (!Encode(*page, wideChar, n, out, PageFallback(*page, defaultChar), used, (flags & WC_ERR_INVALID_CHARS) != 0))
-        return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (const DWORD error =
+            Encode(*page, wideChar, n, out, PageFallback(*page, defaultChar), used, (flags & WC_ERR_INVALID_CHARS) != 0))
+        return Fail(error);
     if (usedDefaultChar) *usedDefaultChar = used ? TRUE : FALSE;
     if (out.Overflowed()) return Fail(ERROR_INSUFFICIENT_BUFFER);
     if (out.n > static_cast<std::size_t>(INT_MAX)) return Fail(ERROR_INSUFFICIENT_BUFFER);

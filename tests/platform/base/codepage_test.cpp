@@ -322,3 +322,49 @@ TEST(CodePage, IsTextUnicode)
     EXPECT_EQ(stats, IS_TEXT_UNICODE_STATISTICS);
     EXPECT_FALSE(IsTextUnicode(nullptr, 4, nullptr));
 }
+
+namespace {
+UINT g_pages[64];
+int g_pageCount = 0;
+BOOL CALLBACK CollectPage(LPWSTR number)
+{
+    UINT cp = 0;
+    for (const char16_t* p = number; *p; ++p) cp = cp * 10 + UINT(*p - u'0');
+    g_pages[g_pageCount++] = cp;
+    return g_pageCount < 64;
+}
+} // namespace
+
+// Random bytes and random units, in buffers of exactly their size so that the
+// address sanitizer sees any read past the end, through every page.
+TEST(CodePage, AnyInputConvertsWithoutOverreading)
+{
+    g_pageCount = 0;
+    ASSERT_TRUE(EnumSystemCodePages(CollectPage, CP_INSTALLED));
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int k = 0; k < g_pageCount; ++k) {
+        const UINT cp = g_pages[k];
+        SCOPED_TRACE(cp);
+        for (int round = 0; round < 40; ++round) {
+            const std::size_t n = 1 + next() % 40;
+            std::vector<char> bytes(n);
+            for (auto& b : bytes) b = static_cast<char>(next());
+            const int need = MultiByteToWideChar(cp, 0, bytes.data(), int(n), nullptr, 0);
+            ASSERT_GT(need, 0);
+            std::vector<WCHAR> wide(static_cast<std::size_t>(need));
+            ASSERT_EQ(MultiByteToWideChar(cp, 0, bytes.data(), int(n), wide.data(), need), need);
+
+            std::vector<WCHAR> units(n);
+            for (auto& u : units) u = static_cast<WCHAR>(next() % 3 == 0 ? 0xD800 + next() % 0x800 : next());
+            const int bytesNeeded = WideCharToMultiByte(cp, 0, units.data(), int(n), nullptr, 0, nullptr, nullptr);
+            ASSERT_GT(bytesNeeded, 0);
+            std::vector<char> narrow(static_cast<std::size_t>(bytesNeeded));
+            ASSERT_EQ(WideCharToMultiByte(cp, 0, units.data(), int(n), narrow.data(), bytesNeeded, nullptr, nullptr),
+                      bytesNeeded);
+        }
+    }
+}
