@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iconv.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <memory>
@@ -384,7 +387,29 @@ DWORD Decode(const PageDef& p, const char* in, std::size_t n, WideSink& out, boo
 struct Fallback {
     char bytes[2];
     std::size_t size;
+    bool bestFit;  // try the plain letter under an accent or a compatibility form first
 };
+
+// The "best fit" of a character a page lacks: its compatibility
+// decomposition's first character when all that follows it are accents
+// ('Ā' -> 'A', fullwidth 'A' -> 'A'); 0 when there is none.
+char16_t BestFitBase(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    static const UNormalizer2* nfkd = unorm2_getNFKDInstance(&status);
+    if (!nfkd) return 0;
+    UChar buf[32];
+    status = U_ZERO_ERROR;
+    const int32_t n = unorm2_getDecomposition(nfkd, c, buf, 32, &status);
+    if (U_FAILURE(status) || n <= 0 || U16_IS_SURROGATE(buf[0])) return 0;
+    for (int32_t i = 1; i < n;) {
+        UChar32 mark;
+        U16_NEXT(buf, i, n, mark);
+        if (!(U_GET_GC_MASK(mark) & U_GC_MN_MASK)) return 0;
+    }
+    return buf[0];
+}
 
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -397,6 +422,12 @@ void EncodeSbcs(const SbcsTable& t, const char16_t* in, std::size_t n, NarrowSin
         if (b) {
             out.Put(static_cast<char>(b - 1));
             continue;
+        }
+        if (fb.bestFit) {
+            if (const char16_t base = BestFitBase(in[i]); base && t.fromWide[base]) {
+                out.Put(static_cast<char>(t.fromWide[base] - 1));
+                continue;
+            }
         }
         // A surrogate pair is one character and gets one default character.
         if (IsHighSurrogate(in[i]) && i + 1 < n && IsLowSurrogate(in[i + 1])) ++i;
@@ -428,8 +459,23 @@ void EncodeIconv(iconv_t cd, const char16_t* in, std::size_t n, NarrowSink& out,
         std::size_t skip = 1;
         if (left >= 2 && IsHighSurrogate(at[0]) && IsLowSurrogate(at[1])) skip = 2;
         if (il < 2) skip = 0;  // half a unit: cannot happen with whole units, but never loop
-        out.Put(fb.bytes, fb.size);
-        used = true;
+        char16_t base = fb.bestFit && skip == 1 ? BestFitBase(at[0]) : 0;
+        char fitted[8];
+        std::size_t fittedSize = 0;
+        if (base) {
+            char* bp = reinterpret_cast<char*>(&base);
+            size_t bl = 2;
+            char* fp = fitted;
+            size_t fl = sizeof fitted;
+            if (iconv(cd, &bp, &bl, &fp, &fl) != size_t(-1)) fittedSize = sizeof fitted - fl;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        if (fittedSize) {
+            out.Put(fitted, fittedSize);
+        } else {
+            out.Put(fb.bytes, fb.size);
+            used = true;
+        }
         ip += skip * 2;
         il -= skip ? skip * 2 : il;
     }
@@ -441,7 +487,7 @@ void EncodeIconv(iconv_t cd, const char16_t* in, std::size_t n, NarrowSink& out,
 
 Fallback PageFallback(const PageDef& p, LPCSTR defaultChar)
 {
-    Fallback fb{{kDefaultByte, 0}, 1};
+    Fallback fb{{kDefaultByte, 0}, 1, true};
     if (!defaultChar) return fb;
     fb.bytes[0] = defaultChar[0];
     fb.size = 1;
@@ -586,9 +632,11 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWid
 
     const std::size_t n = cchWideChar == -1 ? StrLen16(wideChar) + 1 : static_cast<std::size_t>(cchWideChar);
     NarrowSink out{multiByte, static_cast<std::size_t>(cbMultiByte)};
+    Fallback fallback = PageFallback(*page, defaultChar);
+    fallback.bestFit = (flags & WC_NO_BEST_FIT_CHARS) == 0;
     bool used = false;
     if (const DWORD error =
-            Encode(*page, wideChar, n, out, PageFallback(*page, defaultChar), used, (flags & WC_ERR_INVALID_CHARS) != 0))
+            Encode(*page, wideChar, n, out, fallback, used, (flags & WC_ERR_INVALID_CHARS) != 0))
         return Fail(error);
     if (usedDefaultChar) *usedDefaultChar = used ? TRUE : FALSE;
     if (out.Overflowed()) return Fail(ERROR_INSUFFICIENT_BUFFER);

@@ -181,6 +181,25 @@ TEST(CodePage, DefaultCharacterIsReported)
         EXPECT_EQ(ToNarrow(c.cp, c.text, &used, c.defaultChar), c.bytes);
         EXPECT_EQ(used != FALSE, c.used);
     }
+    // A missing accented or compatibility form falls back to its plain letter,
+    // unless the caller asks for no such best fit.
+    struct Fit { UINT cp; std::u16string text; DWORD flags; std::string bytes; bool used; };
+    const Fit fits[] = {
+        {1252, u"\u0100\u0151\uff21", 0, "AoA", false},
+        {1252, u"\u0100\u0151\uff21", WC_NO_BEST_FIT_CHARS, "???", true},
+        {1251, u"\u00e9", 0, "e", false},
+        {932, u"\u00e9", 0, "e", false},
+        {1252, u"\u0301\u221e", 0, "??", true},  // a lone accent; no plain form
+    };
+    for (const auto& f : fits) {
+        SCOPED_TRACE(f.cp);
+        char buf[16];
+        BOOL used = !f.used;
+        const int n = WideCharToMultiByte(f.cp, f.flags, f.text.data(), int(f.text.size()), buf, 16, nullptr, &used);
+        EXPECT_EQ(std::string(buf, std::size_t(n > 0 ? n : 0)), f.bytes);
+        EXPECT_EQ(used != FALSE, f.used);
+    }
+
     // UTF-8: a lone surrogate becomes U+FFFD, or fails when asked to.
     const std::u16string lone = std::u16string(u"a") + char16_t(0xDC00);
     EXPECT_EQ(ToNarrow(CP_UTF8, lone), "a\xEF\xBF\xBD");
