@@ -2,11 +2,13 @@
 
 #include "platform/base/locale.h"
 #include "platform/base/utf.h"
+#include "platform/base/wintime.h"
 
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <locale.h>
 #include <string>
 #include <unicode/uchar.h>
@@ -509,3 +511,77 @@ char16_t* _i64tow(LONGLONG value, char16_t* buffer, int radix)
 }
 
 char16_t* _ui64tow(ULONGLONG value, char16_t* buffer, int radix) { return FormatInteger(value, false, buffer, radix); }
+
+// ---------------------------------------------------------------------------
+// Time
+
+namespace {
+
+std::u16string DateTimePart(const struct tm& t, char spec, bool alternate)
+{
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(t.tm_year + 1900);
+    st.wMonth = static_cast<WORD>(t.tm_mon + 1);
+    st.wDay = static_cast<WORD>(t.tm_mday);
+    st.wHour = static_cast<WORD>(t.tm_hour);
+    st.wMinute = static_cast<WORD>(t.tm_min);
+    st.wSecond = static_cast<WORD>(t.tm_sec);
+    WCHAR buf[128];
+    std::u16string out;
+    if (spec == 'c' || spec == 'x') {
+        if (GetDateFormat(LOCALE_USER_DEFAULT, alternate ? DATE_LONGDATE : DATE_SHORTDATE, &st, nullptr, buf, 128) > 0)
+            out = buf;
+    }
+    if (spec == 'c') out += alternate ? u", " : u" ";
+    if (spec == 'c' || spec == 'X') {
+        if (GetTimeFormat(LOCALE_USER_DEFAULT, 0, &st, nullptr, buf, 128) > 0) out += buf;
+    }
+    return out;
+}
+
+} // namespace
+
+std::size_t wcsftime(char16_t* out, std::size_t size, const char16_t* format, const struct tm* time)
+{
+    if (!out || !size) return 0;
+    out[0] = 0;
+    if (!format || !time) {
+        errno = EINVAL;
+        return 0;
+    }
+    std::u16string result;
+    for (const char16_t* p = format; *p; ++p) {
+        if (*p != u'%') {
+            result += *p;
+            continue;
+        }
+        const bool alternate = p[1] == u'#';
+        const char16_t spec = alternate ? p[2] : p[1];
+        if (!spec) break;
+        p += alternate ? 2 : 1;
+        if (spec == u'c' || spec == u'x' || spec == u'X') {
+            result += DateTimePart(*time, static_cast<char>(spec), alternate);
+            continue;
+        }
+        if (spec >= 0x80) continue;
+        // Everything else is the C library's, in its own locale; '#' on a
+        // number drops the leading zeros.
+        char conversion[4] = {'%', 0, 0, 0};
+        const bool number = std::strchr("dHIjmMSUwWyY", static_cast<char>(spec)) != nullptr;
+        if (alternate && number) {
+            conversion[1] = '-';
+            conversion[2] = static_cast<char>(spec);
+        } else {
+            conversion[1] = static_cast<char>(spec);
+        }
+        char piece[256];
+        const std::size_t n = std::strftime(piece, sizeof piece, conversion, time);
+        result += vesk::Utf8ToUtf16(std::string_view(piece, n));
+    }
+    if (result.size() + 1 > size) {
+        errno = ERANGE;
+        return 0;
+    }
+    std::memcpy(out, result.c_str(), (result.size() + 1) * sizeof(char16_t));
+    return result.size();
+}

@@ -82,6 +82,12 @@ char16_t* _ultow(ULONG value, char16_t* buffer, int radix);
 char16_t* _i64tow(LONGLONG value, char16_t* buffer, int radix);
 char16_t* _ui64tow(ULONGLONG value, char16_t* buffer, int radix);
 
+// strftime over char16_t with the Windows forms: %c, %x and %X in the
+// user's date and time pictures, '#' for the long forms (%#c, %#x) and for
+// numbers without leading zeros (%#d). Returns the units written without the
+// terminator, or 0 (and an empty string) when `size` is too small.
+std::size_t wcsftime(char16_t* out, std::size_t size, const char16_t* format, const struct tm* time);
+
 // Character classes and simple case mapping from Unicode data. iswdigit and
 // iswxdigit accept the ASCII digits only, as the parsing functions do.
 // The int forms take a character held in an int (as read with a cast or

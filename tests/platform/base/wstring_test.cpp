@@ -205,3 +205,34 @@ TEST(WString, DuplicateAndCharacterSteps)
     EXPECT_EQ(CharPrev(s, s), s);
     EXPECT_EQ(CharNext(nullptr), nullptr);
 }
+
+TEST(WString, FormattingTimes)
+{
+    struct tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 14;
+    t.tm_min = 7;
+    t.tm_sec = 9;
+    t.tm_wday = 2;
+    t.tm_yday = 64;
+    struct Case { const char16_t* format; std::u16string out; };
+    const Case cases[] = {
+        {u"%Y-%m-%d %H:%M:%S", u"2024-03-05 14:07:09"},
+        {u"%#d.%#m.%Y", u"5.3.2024"},
+        {u"%c", u"3/5/2024 2:07:09 PM"},
+        {u"%#c", u"Tuesday, March 5, 2024, 2:07:09 PM"},
+        {u"%x|%#x|%X", u"3/5/2024|Tuesday, March 5, 2024|2:07:09 PM"},
+        {u"%A %B %%", u"Tuesday March %"},
+        {u"\u00e9t\u00e9 %j", u"\u00e9t\u00e9 065"},
+    };
+    char16_t buf[64];
+    for (const auto& c : cases) {
+        const std::size_t n = wcsftime(buf, 64, c.format, &t);
+        EXPECT_EQ(std::u16string(buf), c.out);
+        EXPECT_EQ(n, c.out.size());
+    }
+    EXPECT_EQ(wcsftime(buf, 5, u"%Y-%m", &t), 0u);  // too small: nothing, and an empty string
+    EXPECT_EQ(buf[0], 0);
+}
