@@ -180,9 +180,13 @@ struct SbcsTable {
     std::unique_ptr<std::uint16_t[]> fromWide;  // byte + 1 per BMP unit; 0 = no byte
 };
 
+// Whether iconv knows a page is settled once; a single-byte page's tables
+// are built when it first converts (128 KB each, so not for every page that
+// EnumSystemCodePages merely lists).
 struct PageState {
     std::once_flag once;
     bool available = false;
+    std::once_flag tableOnce;
     std::unique_ptr<SbcsTable> sbcs;
 };
 
@@ -221,7 +225,6 @@ void BuildSbcs(const PageDef& p, PageState& st)
     for (int b = 255; b >= 0; --b)
         if (t->defined[b]) t->fromWide[t->toWide[b]] = static_cast<std::uint16_t>(b + 1);
     st.sbcs = std::move(t);
-    st.available = true;
 }
 
 PageState& State(const PageDef& p)
@@ -231,7 +234,7 @@ PageState& State(const PageDef& p)
         switch (p.kind) {
         case Kind::Utf8:
         case Kind::Utf16: st.available = true; break;
-        case Kind::Sbcs: BuildSbcs(p, st); break;
+        case Kind::Sbcs:
         case Kind::Dbcs:
         case Kind::Utf7: {
             const iconv_t cd = iconv_open("UTF-16LE", p.charset);
@@ -244,6 +247,14 @@ PageState& State(const PageDef& p)
         }
     });
     return st;
+}
+
+// The tables of a single-byte page; null when iconv could not be opened.
+const SbcsTable* Table(const PageDef& p)
+{
+    PageState& st = g_states[PageIndex(p)];
+    std::call_once(st.tableOnce, [&] { BuildSbcs(p, st); });
+    return st.sbcs.get();
 }
 
 // A usable page for `cp` (resolving CP_ACP and friends), or null.
@@ -365,9 +376,12 @@ DWORD Decode(const PageDef& p, const char* in, std::size_t n, WideSink& out, boo
 {
     bool valid = false;
     switch (p.kind) {
-    case Kind::Sbcs:
-        valid = DecodeSbcs(*State(p).sbcs, reinterpret_cast<const unsigned char*>(in), n, out, strict);
+    case Kind::Sbcs: {
+        const SbcsTable* table = Table(p);
+        if (!table) return ERROR_NOT_ENOUGH_MEMORY;
+        valid = DecodeSbcs(*table, reinterpret_cast<const unsigned char*>(in), n, out, strict);
         break;
+    }
     case Kind::Utf8: valid = DecodeUtf8(in, n, out, strict); break;
     case Kind::Dbcs:
     case Kind::Utf7: {
@@ -519,7 +533,12 @@ DWORD Encode(const PageDef& p, const char16_t* in, std::size_t n, NarrowSink& ou
              bool strict)
 {
     switch (p.kind) {
-    case Kind::Sbcs: EncodeSbcs(*State(p).sbcs, in, n, out, fb, used); return 0;
+    case Kind::Sbcs: {
+        const SbcsTable* table = Table(p);
+        if (!table) return ERROR_NOT_ENOUGH_MEMORY;
+        EncodeSbcs(*table, in, n, out, fb, used);
+        return 0;
+    }
     case Kind::Utf8: return EncodeUtf8(in, n, out, strict) ? 0 : ERROR_NO_UNICODE_TRANSLATION;
     case Kind::Dbcs:
     case Kind::Utf7: {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -386,4 +387,35 @@ TEST(CodePage, AnyInputConvertsWithoutOverreading)
                       bytesNeeded);
         }
     }
+}
+
+// Conversion state must never be shared between threads: several threads
+// converting through the same pages all get their own exact results.
+TEST(CodePage, ThreadsConvertIndependently)
+{
+    struct Sample { UINT cp; std::string bytes; std::u16string text; };
+    const Sample samples[] = {
+        {932, "\x93\xFA\x96\x7B\x8C\xEA", u"\u65e5\u672c\u8a9e"},
+        {936, "\xD6\xD0\xCE\xC4", u"\u4e2d\u6587"},
+        {65000, "+ZeVnLIqe-", u"\u65e5\u672c\u8a9e"},
+        {1251, "\xCF\xF0\xE8", u"\u041f\u0440\u0438"},
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&samples, t] {
+            for (int i = 0; i < 300; ++i) {
+                const Sample& s = samples[(t + i) % 4];
+                WCHAR wide[16];
+                const int n = MultiByteToWideChar(s.cp, 0, s.bytes.data(), int(s.bytes.size()), wide, 16);
+                EXPECT_EQ(std::u16string(wide, std::size_t(n > 0 ? n : 0)), s.text);
+                char narrow[32];
+                const int m = WideCharToMultiByte(s.cp, 0, s.text.data(), int(s.text.size()), narrow, 32, nullptr,
+                                                  nullptr);
+                if (s.cp != 65000) {
+                    EXPECT_EQ(std::string(narrow, std::size_t(m > 0 ? m : 0)), s.bytes);
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
 }
