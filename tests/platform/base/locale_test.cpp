@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,31 @@ TEST(Locale, ProcessLocaleIsEnglishUnderTheCLocale)
     EXPECT_EQ(GetSystemDefaultLCID(), kEnglishUS);
     EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME), u"en");
     EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SENGLANGUAGE), u"English");
+}
+
+// While the process has not called setlocale, the environment names the
+// user's locale, as setlocale(LC_ALL, "") would.
+TEST(Locale, EnvironmentNamesTheUserLocale)
+{
+    const char* old = std::getenv("LC_ALL");
+    const std::string saved = old ? old : "";
+    setenv("LC_ALL", "de_DE.UTF-8@euro", 1);
+    const LCID lcid = GetUserDefaultLCID();
+    WCHAR buf[64];
+    const SYSTEMTIME st{2024, 3, 0, 5, 0, 0, 0, 0};
+    const int n = GetDateFormat(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, buf, 64);
+    const int order = CompareString(LOCALE_USER_DEFAULT, 0, u"\u00e4", -1, u"b", -1);
+    setenv("LC_ALL", "sv_SE.UTF-8", 1);
+    const int swedishOrder = CompareString(LOCALE_USER_DEFAULT, 0, u"\u00e4", -1, u"z", -1);
+    if (old) setenv("LC_ALL", saved.c_str(), 1);
+    else unsetenv("LC_ALL");
+
+    EXPECT_EQ(lcid, kGerman);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::u16string(buf), u"Dienstag, 5. M\u00e4rz 2024");
+    EXPECT_EQ(order, CSTR_LESS_THAN);
+    EXPECT_EQ(swedishOrder, CSTR_GREATER_THAN);  // collation follows the locale: Swedish sorts \u00e4 after z
+    EXPECT_EQ(GetUserDefaultLCID(), kEnglishUS);
 }
 
 TEST(Locale, InfoItems)
