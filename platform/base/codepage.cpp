@@ -264,6 +264,13 @@ const PageDef* UsablePage(UINT cp)
     return p && State(*p).available ? p : nullptr;
 }
 
+bool IsLead(const PageDef& p, BYTE b)
+{
+    for (std::size_t k = 0; k + 1 < p.lead.size() && p.lead[k]; k += 2)
+        if (b >= p.lead[k] && b <= p.lead[k + 1]) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Output sinks: write what fits, count everything. Conversion may stop once
 // a caller-given buffer has overflowed, because the call fails anyway.
@@ -356,12 +363,18 @@ bool DecodeIconv(const PageDef& p, iconv_t cd, const char* in, std::size_t n, Wi
         const int err = errno;
         out.Put(buf, (sizeof buf - ol) / 2);
         if (r != size_t(-1) || err == E2BIG) continue;
-        // An invalid or truncated sequence: one byte becomes the page's
-        // default character and decoding resumes at the next byte.
+        // An invalid or truncated sequence becomes the page's default
+        // character. A lead byte with a byte of the trail range after it is
+        // one unassigned character; otherwise one byte goes and decoding
+        // resumes at the next.
         if (strict) return false;
         out.Put(p.unicodeDefault);
-        ++ip;
-        --il;
+        std::size_t skip = 1;
+        const auto trail = il >= 2 ? static_cast<unsigned char>(ip[1]) : 0;
+        if (p.kind == Kind::Dbcs && IsLead(p, static_cast<unsigned char>(ip[0])) && trail >= 0x40 && trail != 0x7F)
+            skip = 2;
+        ip += skip;
+        il -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     char* op = reinterpret_cast<char*>(buf);
@@ -557,12 +570,6 @@ DWORD Encode(const PageDef& p, const char16_t* in, std::size_t n, NarrowSink& ou
     return ERROR_INVALID_PARAMETER;
 }
 
-bool IsLead(const PageDef& p, BYTE b)
-{
-    for (std::size_t k = 0; k + 1 < p.lead.size() && p.lead[k]; k += 2)
-        if (b >= p.lead[k] && b <= p.lead[k + 1]) return true;
-    return false;
-}
 
 int Fail(DWORD error)
 {

@@ -80,6 +80,7 @@ TEST(CodePage, InvalidInputIsReplacedOrRejected)
         {65001, "\xE2\x82", u"\uFFFD\uFFFD"},
         {932, "a\x82", u"a\u30fb"},            // lead byte cut off at the end
         {932, "\x82\x20", u"\u30fb "},         // lead byte followed by no trail
+        {932, "\x85\x40z", u"\u30fbz"},        // an unassigned pair is one character
         {949, "\xFF", u"?"},
         {1253, "\xAA", u"?"},
         {20127, "\xE9", u"?"},
