@@ -5,6 +5,7 @@
 #include "platform/base/wintime.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -102,14 +103,25 @@ DWORD CharUpperBuff(LPWSTR s, DWORD length)
     return length;
 }
 
+namespace {
+// CharLower/CharUpper also take a single character in place of the pointer
+// (a value whose high word is zero) and give the converted character back
+// the same way.
+bool IsCharInPointer(LPWSTR s) { return (reinterpret_cast<std::uintptr_t>(s) >> 16) == 0; }
+LPWSTR CharAsPointer(char16_t c) { return reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(c)); }
+char16_t CharFromPointer(LPWSTR s) { return static_cast<char16_t>(reinterpret_cast<std::uintptr_t>(s)); }
+} // namespace
+
 LPWSTR CharLower(LPWSTR s)
 {
+    if (IsCharInPointer(s)) return CharAsPointer(vesk::ToLower16(CharFromPointer(s)));
     CharLowerBuff(s, static_cast<DWORD>(vesk::StrLen16(s)));
     return s;
 }
 
 LPWSTR CharUpper(LPWSTR s)
 {
+    if (IsCharInPointer(s)) return CharAsPointer(vesk::ToUpper16(CharFromPointer(s)));
     CharUpperBuff(s, static_cast<DWORD>(vesk::StrLen16(s)));
     return s;
 }

@@ -18,6 +18,8 @@ LPWSTR lstrcpyn(LPWSTR dest, LPCWSTR src, int maxChars);
 LPWSTR lstrcat(LPWSTR dest, LPCWSTR src);
 
 // In place; return the string (CharLower/CharUpper) or the count (…Buff).
+// CharLower/CharUpper also convert one character passed as the pointer's
+// value (high word zero), returned the same way.
 LPWSTR CharLower(LPWSTR s);
 LPWSTR CharUpper(LPWSTR s);
 DWORD CharLowerBuff(LPWSTR s, DWORD length);

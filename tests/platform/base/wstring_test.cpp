@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -78,6 +79,11 @@ TEST(WString, CaseMappingAndClasses)
     char16_t text[] = u"\u00c4rger \u00df \u0391\u03b2 \u0416\u0443\u043a Stra\u00dfe";
     EXPECT_EQ(std::u16string(_wcslwr(text)), u"\u00e4rger \u00df \u03b1\u03b2 \u0436\u0443\u043a stra\u00dfe");
     EXPECT_EQ(std::u16string(_wcsupr(text)), u"\u00c4RGER \u00df \u0391\u0392 \u0416\u0423\u041a STRA\u00dfE");
+    // One character can travel in the pointer itself.
+    const auto asPointer = [](char16_t c) { return reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(c)); };
+    EXPECT_EQ(CharLower(asPointer(u'\u00c4')), asPointer(u'\u00e4'));
+    EXPECT_EQ(CharUpper(asPointer(u'\u0436')), asPointer(u'\u0416'));
+    EXPECT_EQ(CharUpper(nullptr), nullptr);
     EXPECT_EQ(towlower(u'\u0130'), u'i');  // simple mapping: one unit to one unit
     EXPECT_EQ(towupper(u'\u00ff'), u'\u0178');
     EXPECT_EQ(towupper(char16_t(0xD800)), char16_t(0xD800));
