@@ -170,13 +170,19 @@ void SetPathRedirectionHook(PathRedirectionHook hook)
     g_hook = std::move(hook);
 }
 
-std::string NativePath(const std::u16string& path) { return Resolve(Split(StripDrive(Redirect(path)))); }
+std::string NativePath(const std::u16string& path)
+{
+    const std::u16string p = Redirect(path);
+    return p.empty() ? std::string() : Resolve(Split(StripDrive(p)));
+}
 
 std::string NativePath(LPCWSTR path) { return NativePath(std::u16string(path ? path : u"")); }
 
 std::string NativePathNoResolve(const std::u16string& path)
 {
-    const Lexical lx = Split(StripDrive(Redirect(path)));
+    const std::u16string p = Redirect(path);
+    if (p.empty()) return {};
+    const Lexical lx = Split(StripDrive(p));
     return Join(lx, Components8(lx));
 }
 
