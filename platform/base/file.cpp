@@ -417,7 +417,9 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_AT
         if (!(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || disposition == CREATE_ALWAYS ||
             disposition == TRUNCATE_EXISTING)
             return fail(ERROR_ACCESS_DENIED);
-    } else if (S_ISREG(st.st_mode)) {
+    } else if (!(fcntl(fd, F_GETFL) & O_PATH)) {
+        // Opened without blocking only so that a pipe without a writer
+        // cannot hang the open; transfers block as on Windows.
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     // Windows refuses to change or delete a read-only file, whoever asks.

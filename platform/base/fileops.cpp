@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -491,8 +492,12 @@ DWORD GetLongPathName(LPCWSTR shortPath, LPWSTR longPath, DWORD bufferLength)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return 0;
     }
-    if (!vesk::IsValidUtf16(text)) {
+    if (!vesk::IsValidUtf16(text) || text.find(u'\0') != std::u16string::npos) {
         SetLastError(ERROR_INVALID_NAME);
+        return 0;
+    }
+    if (vesk::Utf16ToUtf8(text).size() >= PATH_MAX) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
     // Rebuild the text as written, each existing component replaced by its
@@ -572,7 +577,8 @@ UINT GetTempFileName(LPCWSTR pathName, LPCWSTR prefix, UINT unique, LPWSTR tempF
     std::string dir;
     if (!ResolvePath(pathName, dir)) return 0;
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    // A given number only forms a name; the folder matters when a file is made.
+    if (!unique && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
         SetLastError(ERROR_DIRECTORY);
         return 0;
     }

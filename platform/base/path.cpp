@@ -62,6 +62,13 @@ Lexical Split(const std::u16string& p)
         while (i < n && !IsSep(p[i])) ++i;
         if (i == s) continue;
         std::u16string c = p.substr(s, i - s);
+        if (i == n && c != u"." && c != u"..") {
+            // A final name loses its trailing dots and spaces, as Windows
+            // normalises it: "notes." is "notes". A trailing separator
+            // keeps them.
+            while (!c.empty() && (c.back() == u'.' || c.back() == u' ')) c.pop_back();
+            if (c.empty()) continue;
+        }
         if (c == u".") continue;
         if (c == u"..") {
             if (!r.comps.empty() && r.comps.back() != u"..")

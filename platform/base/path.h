@@ -10,6 +10,7 @@
 //  - a leading drive "X:" (any ASCII letter) is dropped: "C:\dir" is "/dir"
 //    (the single drive C stands for the root) and "C:dir" is "dir", relative
 //    to the current folder, as a drive-relative path on the current drive;
+//  - the final name loses trailing dots and spaces ("notes." is "notes");
 //  - "." and ".." are resolved on the text, before the file system sees the
 //    path, as every file call does on Windows: "missing/../a" names "a";
 //    ".." at the start of a relative path stays and is left to the kernel;

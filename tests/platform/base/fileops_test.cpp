@@ -7,6 +7,8 @@
 #include "temp_tree.h"
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -420,6 +422,48 @@ TEST_F(FileOpsTest, Volumes)
         EXPECT_EQ(GetDriveType(u"/dev/shm"), DRIVE_RAMDISK);
     }
     EXPECT_EQ(GetLogicalDrives(), 0x4u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileOpsTest, NullAndOverlongPathsFailCleanly)
+{
+    const std::u16string longPath = P("") + u"/" + std::u16string(300, u'a') + u"/" + std::u16string(5000, u'b');
+    WCHAR buf[64];
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    using Call = std::function<bool(LPCWSTR)>; // true when the call reported failure
+    const std::pair<const char*, Call> calls[] = {
+        {"DeleteFile", [](LPCWSTR p) { return !DeleteFile(p); }},
+        {"MoveFile from", [&](LPCWSTR p) { return !MoveFile(p, P("x").c_str()); }},
+        {"MoveFile to", [&](LPCWSTR p) { return !MoveFile(P("f.txt").c_str(), p); }},
+        {"CopyFile from", [&](LPCWSTR p) { return !CopyFile(p, P("x").c_str(), FALSE); }},
+        {"CopyFile to", [&](LPCWSTR p) { return !CopyFile(P("f.txt").c_str(), p, FALSE); }},
+        {"CreateDirectory", [](LPCWSTR p) { return !CreateDirectory(p, nullptr); }},
+        {"RemoveDirectory", [](LPCWSTR p) { return !RemoveDirectory(p); }},
+        {"GetFileAttributes", [](LPCWSTR p) { return GetFileAttributes(p) == INVALID_FILE_ATTRIBUTES; }},
+        {"GetFileAttributesEx", [&](LPCWSTR p) { return !GetFileAttributesEx(p, GetFileExInfoStandard, &data); }},
+        {"SetFileAttributes", [](LPCWSTR p) { return !SetFileAttributes(p, 0); }},
+        {"GetLongPathName", [&](LPCWSTR p) { return GetLongPathName(p, buf, 64) == 0; }},
+        {"SetCurrentDirectory", [](LPCWSTR p) { return !SetCurrentDirectory(p); }},
+        {"GetTempFileName", [&](LPCWSTR p) { return GetTempFileName(p, u"x", 0, buf) == 0; }},
+        {"SearchPath", [&](LPCWSTR p) { return SearchPath(nullptr, p, nullptr, 64, buf, nullptr) == 0; }},
+        {"CreateFile", [](LPCWSTR p) {
+             return CreateFile(p, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr) == INVALID_HANDLE_VALUE;
+         }},
+    };
+    MakeFile("f.txt", "kept");
+    for (const auto& [name, call] : calls) {
+        SetLastError(0);
+        EXPECT_TRUE(call(nullptr)) << name << " with a null path";
+        EXPECT_NE(GetLastError(), 0u) << name;
+        SetLastError(0);
+        EXPECT_TRUE(call(longPath.c_str())) << name << " with a long path";
+        EXPECT_NE(GetLastError(), 0u) << name;
+    }
+    EXPECT_EQ(Read("f.txt"), "kept");
+    EXPECT_EQ(Listing(), "f.txt");
 }
 
 } // namespace

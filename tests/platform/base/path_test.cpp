@@ -40,6 +40,8 @@ TEST_F(PathTest, ResolvesSeparatorsDotsAndCase)
         {"./src/./lib/./UTIL.java", "Src/lib/Util.java"},
         {"src/lib/readme", "Src/lib/README"},          // two case variants: first in byte order
         {"src/lib/Readme", "Src/lib/Readme"},          // the exact one wins
+        {"src/main.java. .", "Src/Main.java"},         // a final name loses trailing dots and spaces
+        {"src/dot./", "Src/dot./"},                    // but not before a separator
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NativePath(P(c.in)), N(c.out)) << c.in;
