@@ -431,14 +431,6 @@ std::u16string FormatV(const char16_t* format, va_list args)
     return out;
 }
 
-std::u16string FormatArgs(const char16_t* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::u16string out = FormatV(format, args);
-    va_end(args);
-    return out;
-}
 
 // ---------------------------------------------------------------------------
 // Message inserts
@@ -715,6 +707,15 @@ bool FormatTime(std::u16string& out, const char16_t* format, const std::tm& tm)
 // The C entry points
 
 namespace detail {
+
+std::u16string FormatArgs(const char16_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::u16string out = FormatV(format, args);
+    va_end(args);
+    return out;
+}
 
 namespace {
 int CopyOut(LPWSTR buffer, std::size_t room, const std::u16string& text)

@@ -32,7 +32,6 @@ namespace vesk {
 // The whole output of a format, or an empty string when the format is
 // refused (NULL format, %n); errno is EINVAL then.
 std::u16string FormatV(const char16_t* format, va_list args);
-std::u16string FormatArgs(const char16_t* format, ...);
 // As FormatV; returns false for a refused format.
 bool TryFormatV(std::u16string& out, const char16_t* format, va_list args);
 
@@ -67,10 +66,18 @@ decltype(auto) PassFormatArg(const T& value)
     else
         return (value);
 }
+std::u16string FormatArgs(const char16_t* format, ...);
 int wsprintfArgs(LPWSTR buffer, LPCWSTR format, ...);
 int swprintfArgs(LPWSTR buffer, std::size_t count, LPCWSTR format, ...);
 int snwprintfArgs(LPWSTR buffer, std::size_t count, LPCWSTR format, ...);
 } // namespace detail
+
+// FormatV over an argument list.
+template <typename... Args>
+std::u16string Format(const char16_t* format, Args... args)
+{
+    return detail::FormatArgs(format, detail::PassFormatArg(args)...);
+}
 
 } // namespace vesk
 
