@@ -12,11 +12,13 @@
 
 #include "platform/base/windef.h"
 
+#include <concepts>
 #include <cstdarg>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class CString {
 public:
@@ -45,7 +47,13 @@ public:
     void Empty() { str_.clear(); }
     // 0 for an index outside the string.
     TCHAR GetAt(int index) const;
-    TCHAR operator[](int index) const { return GetAt(index); }
+    // Any integer type, so that an unsigned or long index is not ambiguous
+    // with the built-in subscript of the LPCTSTR conversion.
+    template <std::integral Index>
+    TCHAR operator[](Index index) const
+    {
+        return std::in_range<int>(index) ? GetAt(static_cast<int>(index)) : TCHAR(0);
+    }
     // Ignored for an index outside the string.
     void SetAt(int index, TCHAR ch);
     operator LPCTSTR() const { return str_.c_str(); }

@@ -43,6 +43,10 @@ TEST(CString, CharactersOutsideTheStringAreHarmless)
     EXPECT_EQ(s[2], u'c');
     EXPECT_EQ(s.GetAt(3), 0);
     EXPECT_EQ(s.GetAt(-1), 0);
+    EXPECT_EQ(s[2u], u'c') << "unsigned and long indexes";
+    EXPECT_EQ(s[std::size_t(3)], 0);
+    EXPECT_EQ(s[-1L], 0);
+    EXPECT_EQ(s[0x100000000LL], 0) << "an index beyond int";
     s.SetAt(5, u'z');
     s.SetAt(-1, u'z');
     s.SetAt(0, u'A');
