@@ -10,7 +10,7 @@
 // Misuse never crashes: an index outside the array is reported through
 // vesk::ReportCollectionFault; reads get a default element (writes to it are
 // lost), SetAt/RemoveAt/InsertAt with a bad index or count change nothing.
-// Serialization belongs to the framework's archive and is added there.
+// Serialize is declared here and defined with the framework's archive.
 #pragma once
 
 #include "platform/base/collsupport.h"
@@ -66,6 +66,9 @@ public:
     // The elements of another array (or of this one) at nStartIndex.
     void InsertAt(INT_PTR nStartIndex, CArray* pNewArray);
     void RemoveAt(INT_PTR nIndex, INT_PTR nCount = 1);
+
+    // Defined with the framework's archive, which alone knows the format.
+    void Serialize(CArchive& ar);
 
 protected:
     TYPE* m_pData = nullptr;

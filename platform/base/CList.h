@@ -8,7 +8,7 @@
 // vesk::ReportCollectionFault; reads get a default element (writes to it are
 // lost), RemoveHead/RemoveTail return a default value, SetAt/RemoveAt change
 // nothing. A position from another list cannot be detected.
-// Serialization belongs to the framework's archive and is added there.
+// Serialize is declared here and defined with the framework's archive.
 #pragma once
 
 #include "platform/base/collsupport.h"
@@ -75,6 +75,9 @@ public:
     POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const;
     // The position of the nIndex-th element, or NULL when out of range.
     POSITION FindIndex(INT_PTR nIndex) const;
+
+    // Defined with the framework's archive, which alone knows the format.
+    void Serialize(CArchive& ar);
 
 protected:
     CNode* m_pNodeHead = nullptr;

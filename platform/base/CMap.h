@@ -11,7 +11,7 @@
 // vesk::ReportCollectionFault and leaves the outputs unchanged;
 // InitHashTable on a non-empty map (which would lose its associations) or
 // with size 0 is refused and reported.
-// Serialization belongs to the framework's archive and is added there.
+// Serialize is declared here and defined with the framework's archive.
 #pragma once
 
 #include "platform/base/collsupport.h"
@@ -67,6 +67,9 @@ public:
 
     UINT GetHashTableSize() const { return m_nHashTableSize; }
     void InitHashTable(UINT hashSize, BOOL bAllocNow = TRUE);
+
+    // Defined with the framework's archive, which alone knows the format.
+    void Serialize(CArchive& ar);
 
 protected:
     CAssoc** m_pHashTable = nullptr;

@@ -9,17 +9,23 @@ namespace {
 
 constexpr std::size_t kMaxTimeText = 128; // characters, the NUL included
 
-// The local time of a CTime; the Windows runtime refuses times before 1970.
+// The calendar range of the Windows runtime's 64-bit time functions:
+// 1970-01-01 00:00:00 to 3000-12-31 23:59:59, in UTC and, for local time,
+// in local time as well.
+constexpr std::int64_t kLastTime = 32535215999LL;
+
+bool InCalendarRange(const std::tm& tm) { return tm.tm_year >= 70 && tm.tm_year <= 1100; }
+
 bool LocalFields(std::int64_t t, std::tm& out)
 {
-    if (t < 0) return false;
+    if (t < 0 || t > kLastTime) return false;
     const std::time_t tt = static_cast<std::time_t>(t);
-    return localtime_r(&tt, &out) != nullptr;
+    return localtime_r(&tt, &out) != nullptr && InCalendarRange(out);
 }
 
 bool GmtFields(std::int64_t t, std::tm& out)
 {
-    if (t < 0) return false;
+    if (t < 0 || t > kLastTime) return false;
     const std::time_t tt = static_cast<std::time_t>(t);
     return gmtime_r(&tt, &out) != nullptr;
 }
@@ -39,7 +45,12 @@ std::int64_t MakeLocal(int year, int month, int day, int hour, int minute, int s
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = dst < 0 ? -1 : (dst > 0 ? 1 : 0);
-    return static_cast<std::int64_t>(std::mktime(&tm));
+    const std::int64_t t = static_cast<std::int64_t>(std::mktime(&tm));
+    if (t < 0 || t > kLastTime || !InCalendarRange(tm)) {
+        std::fprintf(stderr, "CTime: date out of range %d-%d-%d %d:%d:%d\n", year, month, day, hour, minute, second);
+        return -1;
+    }
+    return t;
 }
 
 CString FormatFields(LPCTSTR format, const std::tm* tm)

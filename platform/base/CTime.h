@@ -1,12 +1,14 @@
 // The framework's absolute time (CTime, seconds since 1970-01-01 UTC as a
 // 64-bit time_t) and time difference (CTimeSpan).
 //
-// Calendar fields are local time. A time the local calendar cannot express
-// (before 1970, as the Windows runtime's local-time conversion refuses
-// those) gives 0 from GetYear/GetMonth/GetDay/GetDayOfWeek, -1 from
-// GetHour/GetMinute/GetSecond and an empty string from Format.
-// Constructors given an impossible date leave the time -1 (reported on the
-// debug log), as the framework's older releases did instead of throwing.
+// Calendar fields are local time. The calendar covers what the Windows
+// runtime's time functions accept: 1970-01-01 00:00:00 to 3000-12-31
+// 23:59:59, in UTC and, for local fields, in local time too (so time 0 has
+// no local fields west of Greenwich). A time outside it gives 0 from
+// GetYear/GetMonth/GetDay/GetDayOfWeek, -1 from GetHour/GetMinute/GetSecond,
+// FALSE from GetAsSystemTime and an empty string from Format.
+// Constructors given an impossible or out-of-range date leave the time -1
+// (reported on the debug log) where the framework would throw.
 #pragma once
 
 #include "platform/base/CString.h"

@@ -14,6 +14,9 @@
 #endif
 
 class CString;
+// The framework's archive; the collections' Serialize members are defined
+// with it.
+class CArchive;
 
 // An opaque place in a list or map.
 struct VeskPosition__;

@@ -45,6 +45,7 @@ TEST_F(CTimeTest, LocalFieldsRoundTrip)
         {2026, 7, 4, 12, 0, 59, 1783180859, 7},   // summer: UTC-4, a Saturday
         {2000, 2, 29, 23, 59, 59, 951886799, 3},  // leap day, a Tuesday
         {1970, 1, 1, 0, 0, 0, 18000, 5},
+        {3000, 12, 31, 18, 59, 59, 32535215999LL, 4}, // the last second the calendar has
     };
     for (const auto& c : cases) {
         const CTime t(c.y, c.mo, c.d, c.h, c.mi, c.s);
@@ -70,6 +71,14 @@ TEST_F(CTimeTest, ImpossibleDatesAndTimes)
     EXPECT_EQ(CTime(2026, 13, 1, 0, 0, 0).GetTime(), -1);
     EXPECT_EQ(CTime(1899, 1, 1, 0, 0, 0).GetTime(), -1);
     EXPECT_EQ(CTime(2026, 1, 1, 24, 0, 0).GetTime(), -1);
+    EXPECT_EQ(CTime(1969, 12, 31, 23, 0, 0).GetTime(), -1) << "before the calendar";
+    EXPECT_EQ(CTime(3000, 12, 31, 19, 0, 0).GetTime(), -1) << "after the calendar";
+    // Time 0 is 1969 here: no local fields, but GMT ones.
+    const CTime zero(0);
+    EXPECT_EQ(zero.GetYear(), 0);
+    EXPECT_EQ(U8(zero.Format(u"%#c")), "");
+    EXPECT_EQ(U8(zero.FormatGmt(u"%Y-%m-%d")), "1970-01-01");
+    EXPECT_EQ(CTime(18000).GetYear(), 1970);
     const CTime before1970(-100);
     EXPECT_EQ(before1970.GetYear(), 0);
     EXPECT_EQ(before1970.GetHour(), -1);
