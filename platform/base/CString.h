@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 class CString {
@@ -187,7 +188,12 @@ public:
 
 private:
     template <typename T>
-    static const T& PassArg(const T& value) { return value; }
+    static const T& PassArg(const T& value)
+    {
+        // Other objects would reach the argument list as garbage.
+        static_assert(std::is_trivially_copyable_v<T>, "pass text to a format as a character pointer");
+        return value;
+    }
     static LPCTSTR PassArg(const CString& value) { return value.GetString(); }
 
     void FormatArgs(LPCTSTR format, ...);

@@ -26,6 +26,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace vesk {
 
@@ -61,10 +62,13 @@ namespace detail {
 template <typename T>
 decltype(auto) PassFormatArg(const T& value)
 {
-    if constexpr (requires { { value.GetString() } -> std::convertible_to<const char16_t*>; })
+    if constexpr (requires { { value.GetString() } -> std::convertible_to<const char16_t*>; }) {
         return static_cast<const char16_t*>(value.GetString());
-    else
+    } else {
+        // Other objects would reach the argument list as garbage.
+        static_assert(std::is_trivially_copyable_v<T>, "pass text to a format as a character pointer");
         return (value);
+    }
 }
 std::u16string FormatArgs(const char16_t* format, ...);
 int wsprintfArgs(LPWSTR buffer, LPCWSTR format, ...);
