@@ -13,7 +13,7 @@ namespace {
 // Size modifiers as the Windows runtime reads them.
 enum class Size { None, Char, Short, Long32, Long64, Pointer, LongDouble, Wide };
 
-struct Spec {
+struct Conversion {
     bool left = false;   // '-'
     bool plus = false;   // '+'
     bool space = false;  // ' '
@@ -65,16 +65,16 @@ void Pad(std::u16string& out, int count, char16_t fill)
 }
 
 // Places `body` (with its sign or prefix) in the field width.
-void EmitField(std::u16string& out, const Spec& spec, std::u16string_view prefix,
+void EmitField(std::u16string& out, const Conversion& conv, std::u16string_view prefix,
                std::u16string_view body, bool zeroPadAllowed)
 {
     const int len = static_cast<int>(prefix.size() + body.size());
-    const int pad = spec.width > len ? spec.width - len : 0;
-    if (spec.left) {
+    const int pad = conv.width > len ? conv.width - len : 0;
+    if (conv.left) {
         out.append(prefix);
         out.append(body);
         Pad(out, pad, u' ');
-    } else if (spec.zero && zeroPadAllowed) {
+    } else if (conv.zero && zeroPadAllowed) {
         out.append(prefix);
         Pad(out, pad, u'0');
         out.append(body);
@@ -85,12 +85,12 @@ void EmitField(std::u16string& out, const Spec& spec, std::u16string_view prefix
     }
 }
 
-void EmitInteger(std::u16string& out, const Spec& spec, std::uint64_t magnitude, bool negative,
+void EmitInteger(std::u16string& out, const Conversion& conv, std::uint64_t magnitude, bool negative,
                  bool isSigned)
 {
     unsigned base = 10;
     const char* digitsOf = "0123456789abcdef";
-    switch (spec.type) {
+    switch (conv.type) {
     case u'o': base = 8; break;
     case u'x': base = 16; break;
     case u'X': base = 16; digitsOf = "0123456789ABCDEF"; break;
@@ -101,113 +101,113 @@ void EmitInteger(std::u16string& out, const Spec& spec, std::uint64_t magnitude,
     int n = 0;
     for (std::uint64_t v = magnitude; v != 0; v /= base) buf[n++] = static_cast<char16_t>(digitsOf[v % base]);
     std::u16string digits;
-    const int minDigits = spec.precision >= 0 ? spec.precision : 1;
+    const int minDigits = conv.precision >= 0 ? conv.precision : 1;
     if (n < minDigits) digits.append(static_cast<std::size_t>(minDigits - n), u'0');
     while (n > 0) digits.push_back(buf[--n]);
-    if (spec.alt && base == 8 && (digits.empty() || digits[0] != u'0')) digits.insert(digits.begin(), u'0');
+    if (conv.alt && base == 8 && (digits.empty() || digits[0] != u'0')) digits.insert(digits.begin(), u'0');
 
     std::u16string prefix;
     if (isSigned) {
         if (negative) prefix = u"-";
-        else if (spec.plus) prefix = u"+";
-        else if (spec.space) prefix = u" ";
+        else if (conv.plus) prefix = u"+";
+        else if (conv.space) prefix = u" ";
     }
-    if (spec.alt && magnitude != 0 && (spec.type == u'x' || spec.type == u'X'))
-        prefix += spec.type == u'x' ? u"0x" : u"0X";
+    if (conv.alt && magnitude != 0 && (conv.type == u'x' || conv.type == u'X'))
+        prefix += conv.type == u'x' ? u"0x" : u"0X";
     // A precision turns off zero padding, as in C.
-    EmitField(out, spec, prefix, digits, spec.precision < 0);
+    EmitField(out, conv, prefix, digits, conv.precision < 0);
 }
 
-void EmitText(std::u16string& out, const Spec& spec, std::u16string_view text)
+void EmitText(std::u16string& out, const Conversion& conv, std::u16string_view text)
 {
-    if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision))
-        text = text.substr(0, static_cast<std::size_t>(spec.precision));
+    if (conv.precision >= 0 && text.size() > static_cast<std::size_t>(conv.precision))
+        text = text.substr(0, static_cast<std::size_t>(conv.precision));
     // The Windows runtime honours '0' for strings and characters too.
-    EmitField(out, spec, {}, text, true);
+    EmitField(out, conv, {}, text, true);
 }
 
-void EmitReal(std::u16string& out, const Spec& spec, double value)
+void EmitReal(std::u16string& out, const Conversion& conv, double value)
 {
     char fmt[32];
     int n = 0;
     fmt[n++] = '%';
-    if (spec.left) fmt[n++] = '-';
-    if (spec.plus) fmt[n++] = '+';
-    if (spec.space) fmt[n++] = ' ';
-    if (spec.alt) fmt[n++] = '#';
-    if (spec.zero) fmt[n++] = '0';
+    if (conv.left) fmt[n++] = '-';
+    if (conv.plus) fmt[n++] = '+';
+    if (conv.space) fmt[n++] = ' ';
+    if (conv.alt) fmt[n++] = '#';
+    if (conv.zero) fmt[n++] = '0';
     fmt[n++] = '*';
     fmt[n++] = '.';
     fmt[n++] = '*';
-    fmt[n++] = static_cast<char>(spec.type);
+    fmt[n++] = static_cast<char>(conv.type);
     fmt[n] = 0;
-    const int precision = spec.precision >= 0 ? spec.precision : 6;
+    const int precision = conv.precision >= 0 ? conv.precision : 6;
     char small[128];
-    int len = std::snprintf(small, sizeof small, fmt, spec.width, precision, value);
+    int len = std::snprintf(small, sizeof small, fmt, conv.width, precision, value);
     if (len < 0) return;
     if (static_cast<std::size_t>(len) < sizeof small) {
         out.append(small, small + len);
         return;
     }
     std::vector<char> big(static_cast<std::size_t>(len) + 1);
-    std::snprintf(big.data(), big.size(), fmt, spec.width, precision, value);
+    std::snprintf(big.data(), big.size(), fmt, conv.width, precision, value);
     out.append(big.data(), big.data() + len);
 }
 
-std::u16string_view NarrowArgument(const char* s, const Spec& spec, std::u16string& storage)
+std::u16string_view NarrowArgument(const char* s, const Conversion& conv, std::u16string& storage)
 {
     std::size_t n = 0;
     // Only as many bytes as could be shown are read: the argument need not
     // be terminated when a precision limits it.
-    const std::size_t limit = spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : SIZE_MAX;
+    const std::size_t limit = conv.precision >= 0 ? static_cast<std::size_t>(conv.precision) : SIZE_MAX;
     while (n < limit && s[n]) ++n;
     storage = AnsiToWide(std::string_view(s, n));
     return storage;
 }
 
 template <typename Reader>
-void EmitString(std::u16string& out, const Spec& spec, bool wide, Reader& reader)
+void EmitString(std::u16string& out, const Conversion& conv, bool wide, Reader& reader)
 {
     const void* p = reader.Address();
     if (!p) {
-        EmitText(out, spec, u"(null)");
+        EmitText(out, conv, u"(null)");
         return;
     }
     if (wide) {
         const char16_t* s = static_cast<const char16_t*>(p);
         std::size_t n = 0;
-        const std::size_t limit = spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : SIZE_MAX;
+        const std::size_t limit = conv.precision >= 0 ? static_cast<std::size_t>(conv.precision) : SIZE_MAX;
         while (n < limit && s[n]) ++n;
-        EmitText(out, spec, std::u16string_view(s, n));
+        EmitText(out, conv, std::u16string_view(s, n));
     } else {
         std::u16string storage;
-        EmitText(out, spec, NarrowArgument(static_cast<const char*>(p), spec, storage));
+        EmitText(out, conv, NarrowArgument(static_cast<const char*>(p), conv, storage));
     }
 }
 
 template <typename Reader>
-void EmitChar(std::u16string& out, const Spec& spec, bool wide, Reader& reader)
+void EmitChar(std::u16string& out, const Conversion& conv, bool wide, Reader& reader)
 {
     const int value = reader.Int();
-    Spec noPrecision = spec;
-    noPrecision.precision = -1;
+    Conversion plain = conv;
+    plain.precision = -1;
     if (wide) {
         const char16_t c = static_cast<char16_t>(value);
-        EmitText(out, noPrecision, std::u16string_view(&c, 1));
+        EmitText(out, plain, std::u16string_view(&c, 1));
     } else {
         const char c = static_cast<char>(value);
-        EmitText(out, noPrecision, AnsiToWide(std::string_view(&c, 1)));
+        EmitText(out, plain, AnsiToWide(std::string_view(&c, 1)));
     }
 }
 
-// Reads one integer argument of the spec's size and emits it.
+// Reads one integer argument of the conv's size and emits it.
 template <typename Reader>
-void EmitIntegerArgument(std::u16string& out, const Spec& spec, Reader& reader)
+void EmitIntegerArgument(std::u16string& out, const Conversion& conv, Reader& reader)
 {
-    const bool isSigned = spec.type == u'd' || spec.type == u'i';
+    const bool isSigned = conv.type == u'd' || conv.type == u'i';
     std::int64_t s = 0;
     std::uint64_t u = 0;
-    switch (spec.size) {
+    switch (conv.size) {
     case Size::Long64:
         s = reader.Int64();
         u = static_cast<std::uint64_t>(s);
@@ -238,49 +238,49 @@ void EmitIntegerArgument(std::u16string& out, const Spec& spec, Reader& reader)
     if (isSigned) {
         const bool negative = s < 0;
         const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(s) : static_cast<std::uint64_t>(s);
-        EmitInteger(out, spec, magnitude, negative, true);
+        EmitInteger(out, conv, magnitude, negative, true);
     } else {
-        EmitInteger(out, spec, u, false, false);
+        EmitInteger(out, conv, u, false, false);
     }
 }
 
 // Parses flags, width, precision and size after '%'. `p` is left on the
 // conversion character. Width and precision given as '*' come from `star`.
 template <typename StarSource>
-const char16_t* ParseSpec(const char16_t* p, Spec& spec, StarSource&& star)
+const char16_t* ParseConversion(const char16_t* p, Conversion& conv, StarSource&& star)
 {
     for (;; ++p) {
-        if (*p == u'-') spec.left = true;
-        else if (*p == u'+') spec.plus = true;
-        else if (*p == u' ') spec.space = true;
-        else if (*p == u'#') spec.alt = true;
-        else if (*p == u'0') spec.zero = true;
+        if (*p == u'-') conv.left = true;
+        else if (*p == u'+') conv.plus = true;
+        else if (*p == u' ') conv.space = true;
+        else if (*p == u'#') conv.alt = true;
+        else if (*p == u'0') conv.zero = true;
         else break;
     }
     if (*p == u'*') {
         int w = star();
         if (w < 0) {
-            spec.left = true;
+            conv.left = true;
             w = w == INT32_MIN ? INT32_MAX : -w;
         }
-        spec.width = w;
+        conv.width = w;
         ++p;
     } else {
         while (*p >= u'0' && *p <= u'9') {
-            if (spec.width < 100000000) spec.width = spec.width * 10 + (*p - u'0');
+            if (conv.width < 100000000) conv.width = conv.width * 10 + (*p - u'0');
             ++p;
         }
     }
     if (*p == u'.') {
         ++p;
-        spec.precision = 0;
+        conv.precision = 0;
         if (*p == u'*') {
             const int prec = star();
-            spec.precision = prec < 0 ? -1 : prec;
+            conv.precision = prec < 0 ? -1 : prec;
             ++p;
         } else {
             while (*p >= u'0' && *p <= u'9') {
-                if (spec.precision < 100000000) spec.precision = spec.precision * 10 + (*p - u'0');
+                if (conv.precision < 100000000) conv.precision = conv.precision * 10 + (*p - u'0');
                 ++p;
             }
         }
@@ -288,75 +288,75 @@ const char16_t* ParseSpec(const char16_t* p, Spec& spec, StarSource&& star)
     switch (*p) {
     case u'h':
         ++p;
-        if (*p == u'h') { spec.size = Size::Char; ++p; }
-        else spec.size = Size::Short;
+        if (*p == u'h') { conv.size = Size::Char; ++p; }
+        else conv.size = Size::Short;
         break;
     case u'l':
         ++p;
-        if (*p == u'l') { spec.size = Size::Long64; ++p; }
-        else spec.size = Size::Long32;
+        if (*p == u'l') { conv.size = Size::Long64; ++p; }
+        else conv.size = Size::Long32;
         break;
     case u'q':
     case u'L':
         // L is long double for reals and 64 bits for integers.
-        spec.size = *p == u'L' ? Size::LongDouble : Size::Long64;
+        conv.size = *p == u'L' ? Size::LongDouble : Size::Long64;
         ++p;
         break;
     case u'w':
-        spec.size = Size::Wide;
+        conv.size = Size::Wide;
         ++p;
         break;
     case u'z':
     case u't':
     case u'j':
-        spec.size = Size::Pointer;
+        conv.size = Size::Pointer;
         ++p;
         break;
     case u'I':
-        if (p[1] == u'6' && p[2] == u'4') { spec.size = Size::Long64; p += 3; }
-        else if (p[1] == u'3' && p[2] == u'2') { spec.size = Size::Long32; p += 3; }
-        else { spec.size = Size::Pointer; ++p; }
+        if (p[1] == u'6' && p[2] == u'4') { conv.size = Size::Long64; p += 3; }
+        else if (p[1] == u'3' && p[2] == u'2') { conv.size = Size::Long32; p += 3; }
+        else { conv.size = Size::Pointer; ++p; }
         break;
     default:
         break;
     }
-    spec.type = *p;
+    conv.type = *p;
     return p;
 }
 
-// Emits one conversion whose spec is parsed. Returns false for %n.
+// Emits one conversion whose conv is parsed. Returns false for %n.
 template <typename Reader>
-bool EmitConversion(std::u16string& out, Spec& spec, Reader& reader)
+bool EmitConversion(std::u16string& out, Conversion& conv, Reader& reader)
 {
-    switch (spec.type) {
+    switch (conv.type) {
     case u'd':
     case u'i':
     case u'u':
     case u'o':
     case u'x':
     case u'X':
-        if (spec.size == Size::LongDouble) spec.size = Size::Long64;
-        EmitIntegerArgument(out, spec, reader);
+        if (conv.size == Size::LongDouble) conv.size = Size::Long64;
+        EmitIntegerArgument(out, conv, reader);
         return true;
     case u'p': {
-        Spec p = spec;
-        p.precision = 2 * static_cast<int>(sizeof(void*));
-        p.alt = false;
-        EmitInteger(out, p, static_cast<std::uintptr_t>(reader.Pointer()), false, false);
+        Conversion pointer = conv;
+        pointer.precision = 2 * static_cast<int>(sizeof(void*));
+        pointer.alt = false;
+        EmitInteger(out, pointer, static_cast<std::uintptr_t>(reader.Pointer()), false, false);
         return true;
     }
     case u'c':
     case u'C': {
-        const bool wide = spec.type == u'c' ? spec.size != Size::Short
-                                            : (spec.size == Size::Long32 || spec.size == Size::Wide);
-        EmitChar(out, spec, wide, reader);
+        const bool wide = conv.type == u'c' ? conv.size != Size::Short
+                                            : (conv.size == Size::Long32 || conv.size == Size::Wide);
+        EmitChar(out, conv, wide, reader);
         return true;
     }
     case u's':
     case u'S': {
-        const bool wide = spec.type == u's' ? spec.size != Size::Short
-                                            : (spec.size == Size::Long32 || spec.size == Size::Wide);
-        EmitString(out, spec, wide, reader);
+        const bool wide = conv.type == u's' ? conv.size != Size::Short
+                                            : (conv.size == Size::Long32 || conv.size == Size::Wide);
+        EmitString(out, conv, wide, reader);
         return true;
     }
     case u'e':
@@ -367,13 +367,13 @@ bool EmitConversion(std::u16string& out, Spec& spec, Reader& reader)
     case u'G':
     case u'a':
     case u'A':
-        EmitReal(out, spec, reader.Real());
+        EmitReal(out, conv, reader.Real());
         return true;
     case u'n':
         return false;
     default:
         // An unknown conversion character is copied as it stands.
-        out.push_back(spec.type);
+        out.push_back(conv.type);
         return true;
     }
 }
@@ -393,10 +393,10 @@ bool FormatWith(std::u16string& out, const char16_t* format, VaReader& reader)
             out.push_back(u'%');
             continue;
         }
-        Spec spec;
-        p = ParseSpec(p, spec, [&reader] { return reader.Int(); });
+        Conversion conv;
+        p = ParseConversion(p, conv, [&reader] { return reader.Int(); });
         if (*p == 0) break;
-        if (!EmitConversion(out, spec, reader)) return false;
+        if (!EmitConversion(out, conv, reader)) return false;
     }
     return true;
 }
@@ -507,7 +507,7 @@ bool FormatMessageInserts(std::u16string& out, const char16_t* format, const DWO
             SetLastError(ERROR_INVALID_PARAMETER);
             return false;
         }
-        Spec spec;
+        Conversion conv;
         if (*p == u'!') {
             const char16_t* end = p + 1;
             while (*end && *end != u'!') ++end;
@@ -518,19 +518,19 @@ bool FormatMessageInserts(std::u16string& out, const char16_t* format, const DWO
             }
             // Width and precision from further inserts ('*') are not read:
             // a '*' counts as no width.
-            const char16_t* type = ParseSpec(p + 1, spec, [] { return 0; });
-            if (type != end - 1 || spec.type == u'n') {
+            const char16_t* type = ParseConversion(p + 1, conv, [] { return 0; });
+            if (type != end - 1 || conv.type == u'n') {
                 out.clear();
                 SetLastError(ERROR_INVALID_PARAMETER);
                 return false;
             }
             p = end;
         } else {
-            spec.type = u's';
+            conv.type = u's';
             --p;
         }
         SlotReader reader(args[n - 1]);
-        EmitConversion(out, spec, reader);
+        EmitConversion(out, conv, reader);
     }
     return true;
 }
@@ -563,14 +563,14 @@ const char16_t* const kMonthNames[] = {u"January", u"February", u"March", u"Apri
 
 void AppendNumber(std::u16string& out, long long value, int digits, bool noLeadingZeros)
 {
-    Spec spec;
-    spec.type = u'd';
+    Conversion conv;
+    conv.type = u'd';
     if (!noLeadingZeros) {
-        spec.zero = true;
-        spec.width = digits;
+        conv.zero = true;
+        conv.width = digits;
     }
     const bool negative = value < 0;
-    EmitInteger(out, spec, negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value),
+    EmitInteger(out, conv, negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value),
                 negative, true);
 }
 

@@ -41,7 +41,7 @@ bool TryFormatV(std::u16string& out, const char16_t* format, va_list args);
 std::u16string AnsiToWide(std::string_view narrow);
 
 // Message inserts as FormatMessage expands them from a string: %1..%99 with
-// an optional !printf-spec! (default !s!), %0 ends the text, %n is "\r\n",
+// an optional !printf-format! (default !s!), %0 ends the text, %n is "\r\n",
 // %r CR, %t tab, "% " space, %. %! %% the character itself. Each insert
 // argument is one pointer-sized slot, as Windows reads them. Returns false
 // (ERROR_INVALID_PARAMETER) when an insert refers past `count` arguments.
