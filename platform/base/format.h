@@ -10,7 +10,10 @@
 // `ll`, `I64` and `q` read 64, `I`, `z`, `t` and `j` read a pointer-sized
 // value, `I32` reads 32. %p prints a pointer as 16 uppercase hex digits.
 // Floating point follows the modern C runtime: two-digit exponents
-// ("1.000000e+00"), "inf" and "nan". A NULL string argument prints "(null)".
+// ("1.000000e+00"), "inf" and "nan"; `L` reads a double, as long double is
+// double in the Windows model. The '0' flag pads strings and characters
+// too. A NULL string argument prints "(null)"; an unknown conversion
+// character is copied as it stands.
 // %n is refused: the whole call fails (errno EINVAL) rather than write
 // through a pointer taken from the argument list.
 //
@@ -43,7 +46,8 @@ std::u16string AnsiToWide(std::string_view narrow);
 // Message inserts as FormatMessage expands them from a string: %1..%99 with
 // an optional !printf-format! (default !s!), %0 ends the text, %n is "\r\n",
 // %r CR, %t tab, "% " space, %. %! %% the character itself. Each insert
-// argument is one pointer-sized slot, as Windows reads them. Returns false
+// argument is one pointer-sized slot, as Windows reads them; a '*' width in
+// an insert format is not taken from the next insert. Returns false
 // (ERROR_INVALID_PARAMETER) when an insert refers past `count` arguments.
 bool FormatMessageInserts(std::u16string& out, const char16_t* format,
                           const DWORD_PTR* args, std::size_t count);
