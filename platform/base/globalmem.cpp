@@ -9,7 +9,6 @@
 namespace {
 
 constexpr DWORD kErrorDiscarded = 157;  // ERROR_DISCARDED
-constexpr DWORD kErrorNotLocked = 158;  // ERROR_NOT_LOCKED
 constexpr UINT kKnownFlags = GMEM_MOVEABLE | GMEM_NOCOMPACT | GMEM_NODISCARD | GMEM_ZEROINIT | GMEM_MODIFY
                              | GMEM_DISCARDABLE | LMEM_DISCARDABLE | GMEM_NOT_BANKED | GMEM_SHARE | GMEM_NOTIFY;
 constexpr UINT kMaxLocks = 0xFF;
@@ -190,7 +189,7 @@ BOOL GlobalUnlock(HGLOBAL mem)
     if (!b) return FailWith<BOOL>(ERROR_INVALID_HANDLE, FALSE);
     // A fixed block has no lock count: it is never left locked.
     if (!b->moveable) return FailWith<BOOL>(NO_ERROR, FALSE);
-    if (b->locks == 0) return FailWith<BOOL>(kErrorNotLocked, FALSE);
+    if (b->locks == 0) return FailWith<BOOL>(ERROR_NOT_LOCKED, FALSE);
     if (--b->locks > 0) return TRUE;
     SetLastError(NO_ERROR);
     return FALSE;

@@ -1,8 +1,8 @@
 #include "platform/base/wstring.h"
 
+#include "platform/base/format.h"
 #include "platform/base/locale.h"
 #include "platform/base/utf.h"
-#include "platform/base/wintime.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -268,13 +268,25 @@ int _wcsnicmp(const char16_t* a, const char16_t* b, std::size_t count)
     return 0;
 }
 
+namespace {
+// The runtime's "C" locale (and its UTF-8 form) collates by code unit; any
+// locale the program set goes to the linguistic comparison of that locale.
+bool CollatesByCodeUnit()
+{
+    const char* name = std::setlocale(LC_COLLATE, nullptr);
+    return !name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 || std::strncmp(name, "C.", 2) == 0;
+}
+} // namespace
+
 int wcscoll(const char16_t* a, const char16_t* b)
 {
+    if (CollatesByCodeUnit()) return lstrcmp(a, b);
     return CompareString(LOCALE_USER_DEFAULT, 0, Safe(a), -1, Safe(b), -1) - CSTR_EQUAL;
 }
 
 int _wcsicoll(const char16_t* a, const char16_t* b)
 {
+    if (CollatesByCodeUnit()) return lstrcmpi(a, b);
     return CompareString(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Safe(a), -1, Safe(b), -1) - CSTR_EQUAL;
 }
 
@@ -527,32 +539,6 @@ char16_t* _ui64tow(ULONGLONG value, char16_t* buffer, int radix) { return Format
 // ---------------------------------------------------------------------------
 // Time
 
-namespace {
-
-std::u16string DateTimePart(const struct tm& t, char spec, bool alternate)
-{
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(t.tm_year + 1900);
-    st.wMonth = static_cast<WORD>(t.tm_mon + 1);
-    st.wDay = static_cast<WORD>(t.tm_mday);
-    st.wHour = static_cast<WORD>(t.tm_hour);
-    st.wMinute = static_cast<WORD>(t.tm_min);
-    st.wSecond = static_cast<WORD>(t.tm_sec);
-    WCHAR buf[128];
-    std::u16string out;
-    if (spec == 'c' || spec == 'x') {
-        if (GetDateFormat(LOCALE_USER_DEFAULT, alternate ? DATE_LONGDATE : DATE_SHORTDATE, &st, nullptr, buf, 128) > 0)
-            out = buf;
-    }
-    if (spec == 'c') out += alternate ? u", " : u" ";
-    if (spec == 'c' || spec == 'X') {
-        if (GetTimeFormat(LOCALE_USER_DEFAULT, 0, &st, nullptr, buf, 128) > 0) out += buf;
-    }
-    return out;
-}
-
-} // namespace
-
 std::size_t wcsftime(char16_t* out, std::size_t size, const char16_t* format, const struct tm* time)
 {
     if (!out || !size) return 0;
@@ -561,39 +547,12 @@ std::size_t wcsftime(char16_t* out, std::size_t size, const char16_t* format, co
         errno = EINVAL;
         return 0;
     }
-    std::u16string result;
-    for (const char16_t* p = format; *p; ++p) {
-        if (*p != u'%') {
-            result += *p;
-            continue;
-        }
-        const bool alternate = p[1] == u'#';
-        const char16_t spec = alternate ? p[2] : p[1];
-        if (!spec) break;
-        p += alternate ? 2 : 1;
-        if (spec == u'c' || spec == u'x' || spec == u'X') {
-            result += DateTimePart(*time, static_cast<char>(spec), alternate);
-            continue;
-        }
-        if (spec >= 0x80) continue;
-        // Everything else is the C library's, in its own locale; '#' on a
-        // number drops the leading zeros.
-        char conversion[4] = {'%', 0, 0, 0};
-        const bool number = std::strchr("dHIjmMSUwWyY", static_cast<char>(spec)) != nullptr;
-        if (alternate && number) {
-            conversion[1] = '-';
-            conversion[2] = static_cast<char>(spec);
-        } else {
-            conversion[1] = static_cast<char>(spec);
-        }
-        char piece[256];
-        const std::size_t n = std::strftime(piece, sizeof piece, conversion, time);
-        result += vesk::Utf8ToUtf16(std::string_view(piece, n));
-    }
-    if (result.size() + 1 > size) {
+    std::u16string text;
+    if (!vesk::FormatTime(text, format, *time)) return 0;
+    if (text.size() + 1 > size) {
         errno = ERANGE;
         return 0;
     }
-    std::memcpy(out, result.c_str(), (result.size() + 1) * sizeof(char16_t));
-    return result.size();
+    std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    return text.size();
 }

@@ -47,7 +47,8 @@ int wcscmp(const char16_t* a, const char16_t* b);
 int wcsncmp(const char16_t* a, const char16_t* b, std::size_t count);
 int _wcsicmp(const char16_t* a, const char16_t* b);
 int _wcsnicmp(const char16_t* a, const char16_t* b, std::size_t count);
-// Collation of the process locale (LC_COLLATE): <0, 0, >0.
+// Collation of the locale setlocale() chose for LC_COLLATE: <0, 0, >0. In
+// the "C" locale that is the code-unit order, as in the Windows runtime.
 int wcscoll(const char16_t* a, const char16_t* b);
 int _wcsicoll(const char16_t* a, const char16_t* b);
 const char16_t* wcschr(const char16_t* s, char16_t c);
@@ -84,10 +85,10 @@ char16_t* _ultow(ULONG value, char16_t* buffer, int radix);
 char16_t* _i64tow(LONGLONG value, char16_t* buffer, int radix);
 char16_t* _ui64tow(ULONGLONG value, char16_t* buffer, int radix);
 
-// strftime over char16_t with the Windows forms: %c, %x and %X in the
-// user's date and time pictures, '#' for the long forms (%#c, %#x) and for
-// numbers without leading zeros (%#d). Returns the units written without the
-// terminator, or 0 (and an empty string) when `size` is too small.
+// strftime over char16_t in the runtime's own forms (vesk::FormatTime: '#'
+// for the long %#c and %#x and for numbers without leading zeros). Returns
+// the units written without the terminator, or 0 (and an empty string) when
+// `size` is too small.
 std::size_t wcsftime(char16_t* out, std::size_t size, const char16_t* format, const struct tm* time);
 
 // Character classes and simple case mapping from Unicode data. iswdigit and

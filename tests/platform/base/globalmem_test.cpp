@@ -45,7 +45,7 @@ TEST(GlobalMem, MoveableBlockCountsLocks)
     EXPECT_EQ(GetLastError(), NO_ERROR);  // unlocked now, which is no error
     SetLastError(0);
     EXPECT_FALSE(GlobalUnlock(h));
-    EXPECT_EQ(GetLastError(), 158u);      // ERROR_NOT_LOCKED: it was not locked
+    EXPECT_EQ(GetLastError(), ERROR_NOT_LOCKED);  // it was not locked
 
     EXPECT_EQ(GlobalSize(h), 5u);
     EXPECT_EQ(GlobalFree(h), nullptr);

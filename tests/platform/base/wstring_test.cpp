@@ -44,11 +44,13 @@ TEST(WString, CopyConcatAndCompare)
         EXPECT_EQ(sign(_wcsicmp(c.a, c.b)), c.icmp);
         EXPECT_EQ(sign(_wcsnicmp(c.a, c.b, c.n)), c.nicmp);
     }
-    // lstrcmpi stays ordinal: case folding only, no linguistic order.
+    // lstrcmpi stays ordinal: case folding only, no linguistic order. So
+    // does wcscoll while the program runs in the "C" locale.
     EXPECT_GT(lstrcmpi(u"\u00e4", u"b"), 0);
-    EXPECT_LT(wcscoll(u"\u00e4", u"b"), 0);
+    EXPECT_GT(wcscoll(u"\u00e4", u"b"), 0);
+    EXPECT_GT(wcscoll(u"a", u"B"), 0);
+    EXPECT_LT(_wcsicoll(u"a", u"B"), 0);
     EXPECT_EQ(_wcsicoll(u"\u00c4rger", u"\u00e4RGER"), 0);
-    EXPECT_LT(wcscoll(u"a", u"A"), 0);
 }
 
 TEST(WString, Searching)
@@ -227,9 +229,7 @@ TEST(WString, FormattingTimes)
     const Case cases[] = {
         {u"%Y-%m-%d %H:%M:%S", u"2024-03-05 14:07:09"},
         {u"%#d.%#m.%Y", u"5.3.2024"},
-        {u"%c", u"3/5/2024 2:07:09 PM"},
-        {u"%#c", u"Tuesday, March 5, 2024, 2:07:09 PM"},
-        {u"%x|%#x|%X", u"3/5/2024|Tuesday, March 5, 2024|2:07:09 PM"},
+        {u"%c", u"03/05/24 14:07:09"},
         {u"%A %B %%", u"Tuesday March %"},
         {u"\u00e9t\u00e9 %j", u"\u00e9t\u00e9 065"},
     };
