@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -212,21 +213,47 @@ std::u16string WindowsPicture(const std::u16string& icu, bool fullYear)
     return out;
 }
 
-std::u16string ShortDatePicture(const std::string& loc)
-{
-    return WindowsPicture(DateFormat(loc, UDAT_NONE, UDAT_SHORT).Pattern(), true);
-}
-std::u16string LongDatePicture(const std::string& loc)
-{
-    return WindowsPicture(DateFormat(loc, UDAT_NONE, UDAT_FULL).Pattern(), false);
-}
-std::u16string TimePicture(const std::string& loc)
-{
-    return WindowsPicture(DateFormat(loc, UDAT_MEDIUM, UDAT_NONE).Pattern(), false);
-}
 std::u16string YearMonthPicture(const std::string& loc)
 {
     return WindowsPicture(BestPattern(loc, u"yMMMM"), false);
+}
+
+// What date and time formatting needs of a locale, looked up once per thread
+// and locale: opening ICU's formatters costs far more than formatting.
+struct LocaleFacts {
+    std::u16string shortDate, longDate, time, yearMonth;
+    bool haveYearMonth = false;
+    std::u16string weekdays[8], shortWeekdays[8];  // ICU's indexes: Sunday = 1
+    std::u16string months[12], shortMonths[12], standaloneMonths[12], standaloneShortMonths[12];
+    std::u16string amPm[2], era;
+};
+
+LocaleFacts& Facts(const std::string& loc)
+{
+    thread_local std::map<std::string, std::unique_ptr<LocaleFacts>> cache;
+    std::unique_ptr<LocaleFacts>& slot = cache[loc];
+    if (slot) return *slot;
+    slot = std::make_unique<LocaleFacts>();
+    LocaleFacts& f = *slot;
+    const DateFormat dates(loc, UDAT_NONE, UDAT_FULL);
+    const DateFormat times(loc, UDAT_MEDIUM, UDAT_NONE);
+    f.shortDate = WindowsPicture(DateFormat(loc, UDAT_NONE, UDAT_SHORT).Pattern(), true);
+    f.longDate = WindowsPicture(dates.Pattern(), false);
+    f.time = WindowsPicture(times.Pattern(), false);
+    for (int i = 1; i <= 7; ++i) {
+        f.weekdays[i] = dates.Symbol(UDAT_WEEKDAYS, i);
+        f.shortWeekdays[i] = dates.Symbol(UDAT_SHORT_WEEKDAYS, i);
+    }
+    for (int i = 0; i < 12; ++i) {
+        f.months[i] = dates.Symbol(UDAT_MONTHS, i);
+        f.shortMonths[i] = dates.Symbol(UDAT_SHORT_MONTHS, i);
+        f.standaloneMonths[i] = dates.Symbol(UDAT_STANDALONE_MONTHS, i);
+        f.standaloneShortMonths[i] = dates.Symbol(UDAT_STANDALONE_SHORT_MONTHS, i);
+    }
+    f.amPm[0] = times.Symbol(UDAT_AM_PMS, 0);
+    f.amPm[1] = times.Symbol(UDAT_AM_PMS, 1);
+    f.era = dates.Symbol(UDAT_ERAS, 1);
+    return f;
 }
 
 // The first separator between two fields of a picture.
@@ -332,13 +359,13 @@ bool LocaleItem(const std::string& loc, LCTYPE type, std::u16string& value, DWOR
     }
     case LOCALE_SDECIMAL: value = NumberSymbol(loc, UNUM_DECIMAL_SEPARATOR_SYMBOL); return true;
     case LOCALE_STHOUSAND: value = NumberSymbol(loc, UNUM_GROUPING_SEPARATOR_SYMBOL); return true;
-    case LOCALE_SSHORTDATE: value = ShortDatePicture(loc); return true;
-    case LOCALE_SLONGDATE: value = LongDatePicture(loc); return true;
-    case LOCALE_STIMEFORMAT: value = TimePicture(loc); return true;
-    case LOCALE_SDATE: value = SeparatorOf(ShortDatePicture(loc)); return true;
-    case LOCALE_STIME: value = SeparatorOf(TimePicture(loc)); return true;
-    case LOCALE_S1159: value = DateFormat(loc, UDAT_MEDIUM, UDAT_NONE).Symbol(UDAT_AM_PMS, 0); return true;
-    case LOCALE_S2359: value = DateFormat(loc, UDAT_MEDIUM, UDAT_NONE).Symbol(UDAT_AM_PMS, 1); return true;
+    case LOCALE_SSHORTDATE: value = Facts(loc).shortDate; return true;
+    case LOCALE_SLONGDATE: value = Facts(loc).longDate; return true;
+    case LOCALE_STIMEFORMAT: value = Facts(loc).time; return true;
+    case LOCALE_SDATE: value = SeparatorOf(Facts(loc).shortDate); return true;
+    case LOCALE_STIME: value = SeparatorOf(Facts(loc).time); return true;
+    case LOCALE_S1159: value = Facts(loc).amPm[0]; return true;
+    case LOCALE_S2359: value = Facts(loc).amPm[1]; return true;
     case LOCALE_SENGLANGUAGE: value = DisplayName(uloc_getDisplayLanguage, loc, "en"); return true;
     case LOCALE_SENGCOUNTRY: value = DisplayName(uloc_getDisplayCountry, loc, "en"); return true;
     case LOCALE_SLANGUAGE: value = DisplayName(uloc_getDisplayName, loc, loc.c_str()); return true;
@@ -443,10 +470,9 @@ bool HasField(const std::vector<PictureToken>& tokens, char16_t letter)
     return false;
 }
 
-std::u16string FormatDate(const std::string& loc, const char16_t* picture, const SYSTEMTIME& st)
+std::u16string FormatDate(const LocaleFacts& facts, const char16_t* picture, const SYSTEMTIME& st)
 {
     const auto tokens = Tokenize(picture, u"dMyg");
-    const DateFormat symbols(loc, UDAT_NONE, UDAT_FULL);
     // Month names take their form for a date with a day in it (genitive in
     // some languages) and the stand-alone form otherwise.
     const bool withDay = HasField(tokens, u'd');
@@ -456,16 +482,16 @@ std::u16string FormatDate(const std::string& loc, const char16_t* picture, const
         case 0: out += t.text; break;
         case u'd':
             if (t.count <= 2) out += Padded(st.wDay, t.count);
-            else out += symbols.Symbol(t.count == 3 ? UDAT_SHORT_WEEKDAYS : UDAT_WEEKDAYS, st.wDayOfWeek + 1);
+            else out += (t.count == 3 ? facts.shortWeekdays : facts.weekdays)[st.wDayOfWeek % 7 + 1];
             break;
         case u'M':
             if (t.count <= 2) {
                 out += Padded(st.wMonth, t.count);
             } else {
                 const bool shortName = t.count == 3;
-                const UDateFormatSymbolType type = withDay ? (shortName ? UDAT_SHORT_MONTHS : UDAT_MONTHS)
-                                                           : (shortName ? UDAT_STANDALONE_SHORT_MONTHS : UDAT_STANDALONE_MONTHS);
-                out += symbols.Symbol(type, st.wMonth - 1);
+                const std::u16string* names = withDay ? (shortName ? facts.shortMonths : facts.months)
+                                                      : (shortName ? facts.standaloneShortMonths : facts.standaloneMonths);
+                out += names[(st.wMonth + 11) % 12];
             }
             break;
         case u'y':
@@ -473,13 +499,13 @@ std::u16string FormatDate(const std::string& loc, const char16_t* picture, const
             else if (t.count == 2) out += Padded(st.wYear % 100, 2);
             else out += Decimal(st.wYear);
             break;
-        case u'g': out += symbols.Symbol(UDAT_ERAS, 1); break;
+        case u'g': out += facts.era; break;
         }
     }
     return out;
 }
 
-std::u16string FormatTime(const std::string& loc, const char16_t* picture, const SYSTEMTIME& st, DWORD flags)
+std::u16string FormatTime(const LocaleFacts& facts, const char16_t* picture, const SYSTEMTIME& st, DWORD flags)
 {
     auto tokens = Tokenize(picture, u"hHmst");
     std::u16string drop;
@@ -487,8 +513,7 @@ std::u16string FormatTime(const std::string& loc, const char16_t* picture, const
     if (flags & TIME_NOSECONDS) drop += u"s";
     if (flags & (TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)) drop += u"t";
     DropFields(tokens, drop);
-    const DateFormat symbols(loc, UDAT_MEDIUM, UDAT_NONE);
-    const std::u16string marker = symbols.Symbol(UDAT_AM_PMS, st.wHour < 12 ? 0 : 1);
+    const std::u16string& marker = facts.amPm[st.wHour < 12 ? 0 : 1];
     std::u16string out;
     for (const auto& t : tokens) {
         const int width = t.count >= 2 ? 2 : 1;
@@ -605,12 +630,18 @@ int GetDateFormat(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR form
     } else {
         GetLocalTime(&st);
     }
-    std::u16string picture;
-    if (format) picture = format;
-    else if (kind == DATE_LONGDATE) picture = LongDatePicture(loc);
-    else if (kind == DATE_YEARMONTH) picture = YearMonthPicture(loc);
-    else picture = ShortDatePicture(loc);
-    return CopyOut(FormatDate(loc, picture.c_str(), st), out, cchOut);
+    LocaleFacts& facts = Facts(loc);
+    const char16_t* picture = format;
+    if (!picture && kind == DATE_YEARMONTH) {
+        if (!facts.haveYearMonth) {
+            facts.yearMonth = YearMonthPicture(loc);
+            facts.haveYearMonth = true;
+        }
+        picture = facts.yearMonth.c_str();
+    } else if (!picture) {
+        picture = kind == DATE_LONGDATE ? facts.longDate.c_str() : facts.shortDate.c_str();
+    }
+    return CopyOut(FormatDate(facts, picture, st), out, cchOut);
 }
 
 int GetTimeFormat(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out, int cchOut)
@@ -629,8 +660,8 @@ int GetTimeFormat(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR form
     } else {
         GetLocalTime(&st);
     }
-    const std::u16string picture = format ? std::u16string(format) : TimePicture(loc);
-    return CopyOut(FormatTime(loc, picture.c_str(), st, flags), out, cchOut);
+    const LocaleFacts& facts = Facts(loc);
+    return CopyOut(FormatTime(facts, format ? format : facts.time.c_str(), st, flags), out, cchOut);
 }
 
 int CompareString(LCID locale, DWORD flags, LPCWSTR a, int cchA, LPCWSTR b, int cchB)

@@ -90,6 +90,9 @@ TEST(Locale, InfoItems)
         {kEnglishUS, LOCALE_SSHORTDATE, u"M/d/yyyy"},
         {kEnglishUS, LOCALE_SLONGDATE, u"dddd, MMMM d, yyyy"},
         {kEnglishUS, LOCALE_STIMEFORMAT, u"h:mm:ss tt"},
+        {kEnglishUS, LOCALE_SDATE, u"/"},
+        {kEnglishUS, LOCALE_STIME, u":"},
+        {kEnglishUS, LOCALE_S1159, u"AM"},
         {kEnglishUS, LOCALE_IDEFAULTANSICODEPAGE, u"1252"},
         {kEnglishUS, LOCALE_SISO3166CTRYNAME, u"US"},
         {kEnglishUS, LOCALE_SNAME, u"en-US"},
@@ -185,6 +188,7 @@ TEST(Locale, DatePictures)
     EXPECT_EQ(Date(kEnglishUS, DATE_SHORTDATE, st, nullptr), u"3/5/2024");
     EXPECT_EQ(Date(kEnglishUS, DATE_LONGDATE, st, nullptr), u"Tuesday, March 5, 2024");
     EXPECT_EQ(Date(kGerman, DATE_SHORTDATE, st, nullptr), u"05.03.2024");
+    EXPECT_EQ(Date(kEnglishUS, DATE_YEARMONTH, st, nullptr), u"March 2024");
     EXPECT_EQ(Date(LOCALE_USER_DEFAULT, 0, st, nullptr), u"3/5/2024");
 }
 
