@@ -165,11 +165,16 @@ void InsertLine(IniFile& f, std::size_t at, std::u16string text)
     f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), eol});
 }
 
-// Where a new key goes: after the last non-blank line of the section.
+// Where a new key goes: after the section's last line that is neither blank
+// nor a comment (a comment just above the next header belongs to that one).
 std::size_t AppendPoint(const IniFile& f, const Range& r)
 {
     std::size_t at = r.end;
-    while (at > r.header + 1 && ParseLine(f.lines[at - 1].text).kind == Kind::Blank) --at;
+    while (at > r.header + 1) {
+        const Kind k = ParseLine(f.lines[at - 1].text).kind;
+        if (k != Kind::Blank && k != Kind::Comment) break;
+        --at;
+    }
     return at;
 }
 

@@ -52,7 +52,8 @@ BOOL GetPrivateProfileStruct(LPCWSTR section, LPCWSTR key, LPVOID data, UINT siz
 BOOL WritePrivateProfileStruct(LPCWSTR section, LPCWSTR key, LPCVOID data, UINT size, LPCWSTR fileName);
 // Null key: removes the section. Null value: removes the key. Otherwise sets
 // the value, appending the key at the end of its section (before the
-// section's trailing blank lines) or a new section at the end of the file.
+// section's trailing blank and comment lines) or a new section at the end
+// of the file.
 // All three null: nothing to flush, TRUE.
 BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
 // Replaces the keys of a section by a list of "key=value" strings (ended by
