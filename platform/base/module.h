@@ -10,7 +10,10 @@
 
 #include "platform/base/windef.h"
 
-using FARPROC = INT_PTR (*)();
+// Callers cast the result to the procedure's real type; a pointer to
+// "void ()" is the one type compilers accept such casts from without a
+// warning.
+using FARPROC = void (*)();
 
 constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x00000001;
 constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
