@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -33,9 +35,11 @@ struct IniFile {
 
 using vesk::FileStamp;
 
+using IniPtr = std::shared_ptr<const IniFile>;
+
 struct CacheEntry {
     FileStamp stamp;
-    IniFile file;
+    IniPtr file;
 };
 
 std::mutex g_mutex;
@@ -264,13 +268,14 @@ std::string ResolveProfilePath(LPCWSTR fileName, bool forWriting)
 
 // Reads a file (from the cache when it has not changed). A missing file is
 // empty. Returns ERROR_SUCCESS or an error. Caller holds g_mutex.
-DWORD Load(const std::string& native, IniFile& out)
+DWORD Load(const std::string& native, IniPtr& out)
 {
+    static const IniPtr empty = std::make_shared<IniFile>();
     int err = 0;
     const auto stamp = vesk::StampOfFile(native, &err);
     if (!stamp) {
         g_cache.erase(native);
-        out = IniFile{};
+        out = empty;
         return (err == ENOENT || err == ENOTDIR) ? ERROR_SUCCESS : ErrnoToWin32(err);
     }
     auto it = g_cache.find(native);
@@ -294,7 +299,7 @@ DWORD Load(const std::string& native, IniFile& out)
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     close(fd);
-    out = Decode(bytes);
+    out = std::make_shared<IniFile>(Decode(bytes));
     if (g_cache.size() >= kMaxCachedFiles) g_cache.clear();
     // A file changed again while it was read gets a fresh read next time.
     const auto after = vesk::StampOfFile(native);
@@ -307,7 +312,7 @@ DWORD Save(const std::string& native, IniFile& f)
     const DWORD err = vesk::ReplaceFileContents(native, Encode(f));
     g_cache.erase(native);
     if (err != ERROR_SUCCESS) return err;
-    if (auto stamp = vesk::StampOfFile(native)) g_cache[native] = CacheEntry{*stamp, f};
+    if (auto stamp = vesk::StampOfFile(native)) g_cache[native] = CacheEntry{*stamp, std::make_shared<IniFile>(f)};
     return ERROR_SUCCESS;
 }
 
@@ -334,9 +339,13 @@ BOOL ModifyFile(LPCWSTR fileName, Edit edit)
 {
     std::lock_guard lock(g_mutex);
     const std::string native = ResolveProfilePath(fileName, true);
-    IniFile f;
-    DWORD err = Load(native, f);
-    if (err == ERROR_SUCCESS && edit(f)) err = Save(native, f);
+    vesk::FolderLockGuard folderLock(native);
+    IniPtr current;
+    DWORD err = Load(native, current);
+    if (err == ERROR_SUCCESS) {
+        IniFile f = *current;
+        if (edit(f)) err = Save(native, f);
+    }
     if (err != ERROR_SUCCESS) {
         SetLastError(err == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : err);
         return FALSE;
@@ -387,8 +396,9 @@ DWORD CopyList(const std::vector<std::u16string>& items, LPWSTR buffer, DWORD si
 // The value of a key, or nothing. Caller holds g_mutex.
 std::optional<std::u16string> LookupLocked(LPCWSTR section, LPCWSTR key, LPCWSTR fileName)
 {
-    IniFile f;
-    if (Load(ResolveProfilePath(fileName, false), f) != ERROR_SUCCESS) return std::nullopt;
+    IniPtr file;
+    if (Load(ResolveProfilePath(fileName, false), file) != ERROR_SUCCESS) return std::nullopt;
+    const IniFile& f = *file;
     const auto ranges = FindSections(f, Trim(section));
     const auto at = FindKey(f, ranges, Trim(key));
     if (!at) return std::nullopt;
@@ -462,6 +472,25 @@ DWORD ReplaceFileContents(const std::string& nativePath, const std::string& byte
     return ERROR_SUCCESS;
 }
 
+FolderLockGuard::FolderLockGuard(const std::string& nativeFile)
+{
+    const std::size_t slash = nativeFile.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : nativeFile.substr(0, slash));
+    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        close(fd_);
+        fd_ = -1;
+        return;
+    }
+}
+
+FolderLockGuard::~FolderLockGuard()
+{
+    if (fd_ >= 0) close(fd_); // closing releases the lock
+}
+
 std::optional<FileStamp> StampOfFile(const std::string& nativePath, int* err)
 {
     struct stat st {};
@@ -491,14 +520,15 @@ DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue
     SetLastError(ERROR_SUCCESS);
     std::lock_guard lock(g_mutex);
     if (!section || !key) {
-        IniFile f;
-        const DWORD err = Load(ResolveProfilePath(fileName, false), f);
+        IniPtr file;
+        const DWORD err = Load(ResolveProfilePath(fileName, false), file);
         if (err != ERROR_SUCCESS) {
             buffer[0] = 0;
             if (size > 1) buffer[1] = 0;
             SetLastError(err);
             return 0;
         }
+        const IniFile& f = *file;
         if (!section) return CopyList(SectionNames(f), buffer, size);
         std::vector<std::u16string> keys;
         for (const Range& r : FindSections(f, Trim(section)))
@@ -542,12 +572,13 @@ DWORD GetPrivateProfileSection(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWS
     }
     SetLastError(ERROR_SUCCESS);
     std::lock_guard lock(g_mutex);
-    IniFile f;
-    if (const DWORD err = Load(ResolveProfilePath(fileName, false), f); err != ERROR_SUCCESS) {
+    IniPtr file;
+    if (const DWORD err = Load(ResolveProfilePath(fileName, false), file); err != ERROR_SUCCESS) {
         buffer[0] = 0;
         SetLastError(err);
         return 0;
     }
+    const IniFile& f = *file;
     std::vector<std::u16string> lines;
     for (const Range& r : FindSections(f, Trim(section)))
         for (std::size_t i = r.header + 1; i < r.end; ++i)

@@ -73,6 +73,20 @@ namespace vesk {
 // target replaced; an existing file keeps its permissions. Returns
 // ERROR_SUCCESS or the Windows error code.
 DWORD ReplaceFileContents(const std::string& nativePath, const std::string& bytes);
+// Holds an advisory lock on the folder of a file while it lives, so that the
+// read-modify-write cycles of several processes on the files of one folder
+// do not interleave and lose each other's changes. Where the folder cannot
+// be opened it holds nothing (the write itself stays atomic).
+class FolderLockGuard {
+public:
+    explicit FolderLockGuard(const std::string& nativeFile);
+    ~FolderLockGuard();
+    FolderLockGuard(const FolderLockGuard&) = delete;
+    FolderLockGuard& operator=(const FolderLockGuard&) = delete;
+
+private:
+    int fd_ = -1;
+};
 // Forgets the cached contents of all INI files (tests use it to make sure
 // the next call reads the disk).
 void ForgetProfileCache();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,6 +377,11 @@ void EnsureCurrent(State& s)
     if (stamp && !(*stamp == s.stamp)) LoadFile(s);
 }
 
+std::string RegistryFile()
+{
+    return g_state.loaded ? g_state.file : vesk::ProgramConfigFolder() + "/registry.txt";
+}
+
 LONG Save(State& s)
 {
     vesk::CreateFolderTree(vesk::ProgramConfigFolder());
@@ -488,6 +494,8 @@ LONG OpenOrCreate(HKEY key, LPCWSTR subKey, REGSAM access, bool create, PHKEY re
 {
     if (!result) return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
+    std::optional<vesk::FolderLockGuard> folderLock;
+    if (create) folderLock.emplace(RegistryFile());
     OpenKey ok;
     Key* node = nullptr;
     if (LONG err = Target(key, 0, ok, node); err != ERROR_SUCCESS) return err;
@@ -578,6 +586,7 @@ LSTATUS RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE
 {
     if (!data && dataSize) return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
+    vesk::FolderLockGuard folderLock(RegistryFile());
     OpenKey ok;
     Key* node = nullptr;
     if (LONG err = Target(key, KEY_SET_VALUE, ok, node); err != ERROR_SUCCESS) return err;
@@ -595,6 +604,7 @@ LSTATUS RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE
 LSTATUS RegDeleteValue(HKEY key, LPCWSTR valueName)
 {
     std::lock_guard lock(g_mutex);
+    vesk::FolderLockGuard folderLock(RegistryFile());
     OpenKey ok;
     Key* node = nullptr;
     if (LONG err = Target(key, KEY_SET_VALUE, ok, node); err != ERROR_SUCCESS) return err;
@@ -631,6 +641,7 @@ LSTATUS RegDeleteKey(HKEY key, LPCWSTR subKey)
 {
     if (!subKey) return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
+    vesk::FolderLockGuard folderLock(RegistryFile());
     Key* parent = nullptr;
     std::size_t index = 0;
     if (LONG err = LocateForDelete(key, subKey, parent, index, true); err != ERROR_SUCCESS) return err;
@@ -643,6 +654,7 @@ LSTATUS RegDeleteKey(HKEY key, LPCWSTR subKey)
 LSTATUS RegDeleteTree(HKEY key, LPCWSTR subKey)
 {
     std::lock_guard lock(g_mutex);
+    vesk::FolderLockGuard folderLock(RegistryFile());
     if (!subKey || !*subKey) {
         OpenKey ok;
         Key* node = nullptr;

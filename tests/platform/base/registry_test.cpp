@@ -10,6 +10,9 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -337,5 +340,39 @@ TEST_F(RegistryTest, ChangesByAnotherProcessAreSeen)
     EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, u"Theirs", &k), ERROR_SUCCESS);
     RegCloseKey(k);
     EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, u"Mine", &k), ERROR_SUCCESS);
+    RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, WritersInSeveralProcessesLoseNothing)
+{
+    constexpr int kProcesses = 3, kValues = 15;
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, u"Shared", &k), ERROR_SUCCESS);
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int v = 0; v < kValues; ++v) {
+                const std::u16string name = vesk::Utf8ToUtf16("p" + std::to_string(p) + "_" + std::to_string(v));
+                const DWORD one = 1;
+                ok = RegSetValueEx(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4) ==
+                         ERROR_SUCCESS && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                              nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, DWORD(kProcesses * kValues));
     RegCloseKey(k);
 }
