@@ -11,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "child_processes.h"
 
 namespace fs = std::filesystem;
 using vesk::Utf8ToUtf16;
@@ -326,25 +325,14 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing)
 TEST_F(ProfileTest, WritersInSeveralProcessesLoseNothing)
 {
     constexpr int kProcesses = 3, kKeys = 15;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            bool ok = true;
-            for (int k = 0; k < kKeys; ++k) {
-                const std::u16string key = Utf8ToUtf16("p" + std::to_string(p) + "_" + std::to_string(k));
-                ok = WritePrivateProfileString(u"S", key.c_str(), u"1", file_.c_str()) && ok;
-            }
-            _exit(ok ? 0 : 1);
+    EXPECT_TRUE(RunInChildProcesses(kProcesses, [this](int p) {
+        bool ok = true;
+        for (int k = 0; k < kKeys; ++k) {
+            const std::u16string key = Utf8ToUtf16("p" + std::to_string(p) + "_" + std::to_string(k));
+            ok = WritePrivateProfileString(u"S", key.c_str(), u"1", file_.c_str()) && ok;
         }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return ok;
+    }));
     char16_t keys[4096];
     const DWORD n = GetPrivateProfileString(u"S", nullptr, u"", keys, 4096, file_.c_str());
     EXPECT_EQ(std::count(keys, keys + n, u'\0'), kProcesses * kKeys);

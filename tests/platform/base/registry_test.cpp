@@ -10,8 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "child_processes.h"
 
 namespace fs = std::filesystem;
 
@@ -348,27 +347,16 @@ TEST_F(RegistryTest, WritersInSeveralProcessesLoseNothing)
     constexpr int kProcesses = 3, kValues = 15;
     HKEY k = nullptr;
     ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, u"Shared", &k), ERROR_SUCCESS);
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            bool ok = true;
-            for (int v = 0; v < kValues; ++v) {
-                const std::u16string name = vesk::Utf8ToUtf16("p" + std::to_string(p) + "_" + std::to_string(v));
-                const DWORD one = 1;
-                ok = RegSetValueEx(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4) ==
-                         ERROR_SUCCESS && ok;
-            }
-            _exit(ok ? 0 : 1);
+    EXPECT_TRUE(RunInChildProcesses(kProcesses, [k](int p) {
+        bool ok = true;
+        for (int v = 0; v < kValues; ++v) {
+            const std::u16string name = vesk::Utf8ToUtf16("p" + std::to_string(p) + "_" + std::to_string(v));
+            const DWORD one = 1;
+            ok = RegSetValueEx(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4) ==
+                     ERROR_SUCCESS && ok;
         }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return ok;
+    }));
     DWORD values = 0;
     ASSERT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
                               nullptr, nullptr),
