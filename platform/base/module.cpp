@@ -115,8 +115,11 @@ std::vector<std::string> Candidates(const std::string& name)
         }
         out.push_back(dir + f);
     };
-    addFor(file);
-    if (ToLowerAscii(file) != file) addFor(ToLowerAscii(file));
+    // A name without an extension means a DLL, as the system loader reads it.
+    const std::string named = file.find('.') == std::string::npos ? file + ".dll" : file;
+    addFor(named);
+    if (ToLowerAscii(named) != named) addFor(ToLowerAscii(named));
+    if (named != file) out.push_back(dir + file); // our own libraries often have none
     return out;
 }
 

@@ -2,6 +2,7 @@
 //
 // A Windows library name "X.dll" is tried as "libX.so", "X.so" and then as
 // written (also lower-cased, since module names ignore case there); a name
+// without an extension is a ".dll" one; a name
 // without a folder is searched by the loader's rules, and a "libX.so" that is
 // only a link-time script is found as its versioned file ("libm.so.6").
 // "comctl32.dll" is built in: it loads without a file and answers

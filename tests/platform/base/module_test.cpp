@@ -9,7 +9,7 @@
 
 TEST(Module, LoadsLibmByWindowsAndNativeNames)
 {
-    for (const char16_t* name : {u"m.dll", u"M.DLL", u"libm.so.6"}) {
+    for (const char16_t* name : {u"m.dll", u"M.DLL", u"m", u"libm.so.6"}) {
         HMODULE h = LoadLibrary(name);
         ASSERT_NE(h, nullptr) << vesk::Utf16ToUtf8(name);
         auto cosine = reinterpret_cast<double (*)(double)>(GetProcAddress(h, "cos"));
