@@ -436,6 +436,9 @@ DWORD ReplaceFileContents(const std::string& nativePath, const std::string& byte
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // A write-protected file stays as it is, as it would where the rename
+    // trick is not available.
+    if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return ERROR_ACCESS_DENIED;
     static std::atomic<unsigned> counter{0};
     const std::string temp = dir + "/." + base + ".tmp" + std::to_string(getpid()) + "-" +
                              std::to_string(counter.fetch_add(1));

@@ -70,7 +70,8 @@ namespace vesk {
 // Replaces a file's contents safely: writes a temporary file beside it,
 // flushes it to disk and renames it over the target, so a crash or a full
 // disk never leaves a half-written file. A symbolic link is followed and its
-// target replaced; an existing file keeps its permissions. Returns
+// target replaced; an existing file keeps its permissions, and one without
+// write permission is refused with ERROR_ACCESS_DENIED. Returns
 // ERROR_SUCCESS or the Windows error code.
 DWORD ReplaceFileContents(const std::string& nativePath, const std::string& bytes);
 // Holds an advisory lock on the folder of a file while it lives, so that the

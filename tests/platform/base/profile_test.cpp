@@ -274,10 +274,17 @@ TEST_F(ProfileTest, TextThatWouldCorruptTheFileIsRefused)
     EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, file_.c_str())); // flush only
 }
 
-TEST_F(ProfileTest, WriteIntoMissingFolderFails)
+TEST_F(ProfileTest, WritesThatCannotHappen)
 {
     EXPECT_FALSE(WritePrivateProfileString(u"S", u"k", u"v", Utf8ToUtf16(dir_ + "/no/such/x.ini").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    Put("[S]\r\nk=v\r\n");
+    fs::permissions(Path(), fs::perms::owner_read);
+    EXPECT_FALSE(WritePrivateProfileString(u"S", u"k", u"new", file_.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Get(), "[S]\r\nk=v\r\n");
 }
 
 TEST_F(ProfileTest, ChangesByOthersAreSeen)
