@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -172,11 +173,11 @@ int Execute(LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory)
     if (stat(path.c_str(), &st) != 0) {
         const int err = errno;
         if (!explore) {
-            const std::string found = SearchPath(vesk::Utf16ToUtf8(name));
-            if (!found.empty()) {
-                path = found;
-                stat(path.c_str(), &st);
-            }
+            std::string found = SearchPath(vesk::Utf16ToUtf8(name));
+            if (found.empty() && path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".exe") == 0 &&
+                IsRunnable(path.substr(0, path.size() - 4)))
+                found = path.substr(0, path.size() - 4); // "X.exe" is the program "X" here
+            if (!found.empty()) path = found;
         }
         if (stat(path.c_str(), &st) != 0) {
             if (err == EACCES) return Fail(SE_ERR_ACCESSDENIED);

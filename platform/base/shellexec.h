@@ -6,7 +6,8 @@
 // argument: no shell ever sees it. An executable file (a program with the
 // execute bit, or a script starting with "#!") is run itself with the
 // parameters split as a Windows command line is. A bare program name that
-// is no file is looked up in PATH ("X.exe" as "X"). The call waits a short
+// is no file is looked up in PATH, and a program "X.exe" that does not exist
+// is the program "X". The call waits a short
 // while for the opener's verdict, so a missing file or a missing handler is
 // reported as on Windows; an opener that keeps running counts as success.
 //

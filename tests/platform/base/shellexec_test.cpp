@@ -126,6 +126,9 @@ TEST_F(ShellExecTest, ProgramsRunWithTheirParameters)
     EXPECT_GT(Run(u"open", program, uR"("one two" three "a\"b" ;x)", Utf8ToUtf16(dir_ + "/work").c_str()), 32);
     EXPECT_EQ(Recorded(true), (std::vector<std::string>{dir_ + "/work", "one two", "three", "a\"b", ";x"}));
 
+    EXPECT_GT(Run(nullptr, program + ".EXE", u"exe"), 32); // a Windows program name
+    EXPECT_EQ(Recorded(true).back(), "exe");
+
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
