@@ -582,37 +582,48 @@ LSTATUS RegQueryValueEx(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBY
     return CopyData(*v, type, data, dataSize);
 }
 
-LSTATUS RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
+namespace {
+
+// Applies a change to the key a handle names, under both locks, and saves
+// the registry; the change returns ERROR_SUCCESS when it changed the key.
+template <class Change>
+LONG ChangeKey(HKEY key, REGSAM needed, Change change)
 {
-    if (!data && dataSize) return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(g_mutex);
     vesk::FolderLockGuard folderLock(RegistryFile());
     OpenKey ok;
     Key* node = nullptr;
-    if (LONG err = Target(key, KEY_SET_VALUE, ok, node); err != ERROR_SUCCESS) return err;
-    Value* v = FindValue(*node, valueName);
-    if (!v) {
-        node->values.push_back(Value{valueName ? std::u16string(valueName) : std::u16string(), type, {}});
-        v = &node->values.back();
-    }
-    v->type = type;
-    v->data.assign(data, data + dataSize);
+    if (LONG err = Target(key, needed, ok, node); err != ERROR_SUCCESS) return err;
+    if (LONG err = change(*node); err != ERROR_SUCCESS) return err;
     node->lastWrite = Now();
     return Save(g_state);
 }
 
+} // namespace
+
+LSTATUS RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
+{
+    if (!data && dataSize) return ERROR_INVALID_PARAMETER;
+    return ChangeKey(key, KEY_SET_VALUE, [&](Key& node) {
+        Value* v = FindValue(node, valueName);
+        if (!v) {
+            node.values.push_back(Value{valueName ? std::u16string(valueName) : std::u16string(), type, {}});
+            v = &node.values.back();
+        }
+        v->type = type;
+        v->data.assign(data, data + dataSize);
+        return ERROR_SUCCESS;
+    });
+}
+
 LSTATUS RegDeleteValue(HKEY key, LPCWSTR valueName)
 {
-    std::lock_guard lock(g_mutex);
-    vesk::FolderLockGuard folderLock(RegistryFile());
-    OpenKey ok;
-    Key* node = nullptr;
-    if (LONG err = Target(key, KEY_SET_VALUE, ok, node); err != ERROR_SUCCESS) return err;
-    Value* v = FindValue(*node, valueName);
-    if (!v) return ERROR_FILE_NOT_FOUND;
-    node->values.erase(node->values.begin() + (v - node->values.data()));
-    node->lastWrite = Now();
-    return Save(g_state);
+    return ChangeKey(key, KEY_SET_VALUE, [&](Key& node) {
+        Value* v = FindValue(node, valueName);
+        if (!v) return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
+        node.values.erase(node.values.begin() + (v - node.values.data()));
+        return static_cast<LONG>(ERROR_SUCCESS);
+    });
 }
 
 namespace {
@@ -653,17 +664,15 @@ LSTATUS RegDeleteKey(HKEY key, LPCWSTR subKey)
 
 LSTATUS RegDeleteTree(HKEY key, LPCWSTR subKey)
 {
+    if (!subKey || !*subKey) {
+        return ChangeKey(key, 0, [](Key& node) {
+            node.subkeys.clear();
+            node.values.clear();
+            return static_cast<LONG>(ERROR_SUCCESS);
+        });
+    }
     std::lock_guard lock(g_mutex);
     vesk::FolderLockGuard folderLock(RegistryFile());
-    if (!subKey || !*subKey) {
-        OpenKey ok;
-        Key* node = nullptr;
-        if (LONG err = Target(key, 0, ok, node); err != ERROR_SUCCESS) return err;
-        node->subkeys.clear();
-        node->values.clear();
-        node->lastWrite = Now();
-        return Save(g_state);
-    }
     Key* parent = nullptr;
     std::size_t index = 0;
     if (LONG err = LocateForDelete(key, subKey, parent, index, false); err != ERROR_SUCCESS) return err;

@@ -168,7 +168,7 @@ std::u16string Pad(std::u16string s, int width, bool left)
     return s;
 }
 
-// Formats one argument by a printf-style specification ("s", "d", "08X", "I64u", "hs" ...).
+// Formats one argument by a printf-style format ("s", "d", "08X", "I64u", "hs" ...).
 std::u16string FormatInsert(const std::u16string& spec, DWORD_PTR arg)
 {
     std::string flags;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_test_state.h"
+
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -10,17 +12,12 @@
 namespace {
 
 struct EnvironmentTest : ::testing::Test {
-    void SetUp() override
-    {
-        setenv("VESK_T_ONE", "1", 1);
-        setenv("Vesk_T_Mixed", "mixed", 1);
-        setenv("VESK_T_EMPTY", "", 1);
-        unsetenv("VESK_T_NONE");
-    }
-    void TearDown() override
-    {
-        for (const char* n : {"VESK_T_ONE", "Vesk_T_Mixed", "VESK_T_EMPTY", "VESK_T_NEW", "VESK_T_THREAD"}) unsetenv(n);
-    }
+    ScopedEnv one_{"VESK_T_ONE", "1"};
+    ScopedEnv mixed_{"Vesk_T_Mixed", "mixed"};
+    ScopedEnv empty_{"VESK_T_EMPTY", ""};
+    ScopedEnv none_{"VESK_T_NONE", nullptr};
+    ScopedEnv new_{"VESK_T_NEW", nullptr};
+    ScopedEnv thread_{"VESK_T_THREAD", nullptr};
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_processes.h"
+#include "scoped_test_state.h"
 
 namespace fs = std::filesystem;
 using vesk::Utf8ToUtf16;
@@ -20,23 +21,8 @@ namespace {
 
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vesk-profile-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        const char* old = std::getenv("VESK_CONFIG_HOME");
-        if (old) oldConfig_ = old;
-        hadConfig_ = old != nullptr;
-        setenv("VESK_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-        file_ = Utf8ToUtf16(dir_ + "/test.ini");
-        vesk::ForgetProfileCache();
-    }
-    void TearDown() override
-    {
-        if (hadConfig_) setenv("VESK_CONFIG_HOME", oldConfig_.c_str(), 1);
-        else unsetenv("VESK_CONFIG_HOME");
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { vesk::ForgetProfileCache(); }
+
     std::string Path() const { return dir_ + "/test.ini"; }
     void Put(const std::string& bytes) const { std::ofstream(Path(), std::ios::binary) << bytes; }
     std::string Get(const std::string& path = {}) const
@@ -53,10 +39,10 @@ protected:
         return std::u16string(buf, n);
     }
 
-    std::string dir_;
-    std::u16string file_;
-    std::string oldConfig_;
-    bool hadConfig_ = false;
+    TempFolder tmp_{"profile"};
+    const std::string dir_ = tmp_.Path();
+    ScopedEnv config_{"VESK_CONFIG_HOME", dir_ + "/config"};
+    std::u16string file_ = Utf8ToUtf16(dir_ + "/test.ini");
 };
 
 // Comments, odd spacing, a repeated section, mixed line ends, a byte-order
@@ -274,11 +260,14 @@ TEST_F(ProfileTest, TextThatWouldCorruptTheFileIsRefused)
     EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, file_.c_str())); // flush only
 }
 
-TEST_F(ProfileTest, WritesThatCannotHappen)
+TEST_F(ProfileTest, WriteIntoMissingFolderFails)
 {
     EXPECT_FALSE(WritePrivateProfileString(u"S", u"k", u"v", Utf8ToUtf16(dir_ + "/no/such/x.ini").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
 
+TEST_F(ProfileTest, WriteProtectedFileIsLeftAlone)
+{
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     Put("[S]\r\nk=v\r\n");
     fs::permissions(Path(), fs::perms::owner_read);

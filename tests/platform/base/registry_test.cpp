@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "child_processes.h"
+#include "scoped_test_state.h"
 
 namespace fs = std::filesystem;
 
@@ -18,23 +19,8 @@ namespace {
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vesk-registry-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        const char* old = std::getenv("VESK_CONFIG_HOME");
-        hadConfig_ = old != nullptr;
-        if (old) oldConfig_ = old;
-        setenv("VESK_CONFIG_HOME", dir_.c_str(), 1);
-        vesk::ResetRegistryForTests();
-    }
-    void TearDown() override
-    {
-        if (hadConfig_) setenv("VESK_CONFIG_HOME", oldConfig_.c_str(), 1);
-        else unsetenv("VESK_CONFIG_HOME");
-        vesk::ResetRegistryForTests();
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { vesk::ResetRegistryForTests(); }
+    void TearDown() override { vesk::ResetRegistryForTests(); }
     std::string File() const { return dir_ + "/registry.txt"; }
     static void SetString(HKEY k, const char16_t* name, const std::u16string& value, DWORD type = REG_SZ)
     {
@@ -51,9 +37,9 @@ protected:
         return std::u16string(reinterpret_cast<const char16_t*>(data.data()), size / 2 - 1);
     }
 
-    std::string dir_;
-    std::string oldConfig_;
-    bool hadConfig_ = false;
+    TempFolder tmp_{"registry"};
+    const std::string dir_ = tmp_.Path();
+    ScopedEnv config_{"VESK_CONFIG_HOME", dir_};
 };
 
 } // namespace

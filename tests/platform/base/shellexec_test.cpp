@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_test_state.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,28 +20,8 @@ namespace {
 
 class ShellExecTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vesk-shell-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-        const char* old = std::getenv("VESK_OPEN_COMMAND");
-        hadOpener_ = old != nullptr;
-        if (old) oldOpener_ = old;
-        // The opener records its arguments, NUL-separated, and exits with $VESK_T_EXIT.
-        opener_ = dir_ + "/opener";
-        WriteScript(opener_, "printf '%s\\0' \"$@\" > \"$VESK_T_OUT\"\nexit \"${VESK_T_EXIT:-0}\"\n");
-        setenv("VESK_OPEN_COMMAND", opener_.c_str(), 1);
-        setenv("VESK_T_OUT", Out().c_str(), 1);
-        unsetenv("VESK_T_EXIT");
-    }
-    void TearDown() override
-    {
-        if (hadOpener_) setenv("VESK_OPEN_COMMAND", oldOpener_.c_str(), 1);
-        else unsetenv("VESK_OPEN_COMMAND");
-        unsetenv("VESK_T_OUT");
-        unsetenv("VESK_T_EXIT");
-        fs::remove_all(dir_);
-    }
+    // The opener records its arguments, NUL-separated, and exits with $VESK_T_EXIT.
+    void SetUp() override { WriteScript(opener_, "printf '%s\\0' \"$@\" > \"$VESK_T_OUT\"\nexit \"${VESK_T_EXIT:-0}\"\n"); }
     static void WriteScript(const std::string& path, const std::string& body)
     {
         std::ofstream(path) << "#!/bin/sh\n" << body;
@@ -67,8 +49,12 @@ protected:
             ShellExecute(nullptr, verb, Utf8ToUtf16(file).c_str(), params, directory, 1));
     }
 
-    std::string dir_, opener_, oldOpener_;
-    bool hadOpener_ = false;
+    TempFolder tmp_{"shell"};
+    const std::string dir_ = tmp_.Path();
+    const std::string opener_ = dir_ + "/opener";
+    ScopedEnv openCommand_{"VESK_OPEN_COMMAND", opener_};
+    ScopedEnv out_{"VESK_T_OUT", dir_ + "/args"};
+    ScopedEnv exit_{"VESK_T_EXIT", nullptr};
 };
 
 } // namespace
@@ -110,11 +96,11 @@ TEST_F(ShellExecTest, Failures)
     }
     EXPECT_TRUE(Recorded().empty()); // the opener never ran
 
-    setenv("VESK_T_EXIT", "3", 1); // the opener found no handler
+    exit_.Set("3"); // the opener found no handler
     EXPECT_EQ(Run(u"open", dir_ + "/doc.txt"), SE_ERR_NOASSOC);
-    setenv("VESK_T_EXIT", "2", 1);
+    exit_.Set("2");
     EXPECT_EQ(Run(u"open", dir_ + "/doc.txt"), SE_ERR_FNF);
-    setenv("VESK_OPEN_COMMAND", (dir_ + "/no-opener").c_str(), 1);
+    openCommand_.Set((dir_ + "/no-opener").c_str());
     EXPECT_EQ(Run(u"open", dir_ + "/doc.txt"), SE_ERR_NOASSOC);
 }
 

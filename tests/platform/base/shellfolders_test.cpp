@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_test_state.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 namespace fs = std::filesystem;
 
@@ -14,26 +15,6 @@ namespace {
 
 class ShellFoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/vesk-home-XXXXXX";
-        home_ = mkdtemp(tmpl);
-        for (const char* n : kVars) {
-            const char* v = std::getenv(n);
-            if (v) saved_[n] = v;
-            unsetenv(n);
-        }
-        setenv("HOME", home_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        for (const char* n : kVars) {
-            auto it = saved_.find(n);
-            if (it != saved_.end()) setenv(n, it->second.c_str(), 1);
-            else unsetenv(n);
-        }
-        fs::remove_all(home_);
-    }
     static std::string Folder(int csidl, HRESULT expected = S_OK)
     {
         char16_t path[MAX_PATH] = {u'#'};
@@ -41,10 +22,13 @@ protected:
         return vesk::Utf16ToUtf8(path);
     }
 
-    static constexpr const char* kVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS",
-                                            "VESK_CONFIG_HOME"};
-    std::string home_;
-    std::map<std::string, std::string> saved_;
+    TempFolder tmp_{"home"};
+    const std::string home_ = tmp_.Path();
+    ScopedEnv homeVar_{"HOME", home_};
+    ScopedEnv configHome_{"XDG_CONFIG_HOME", nullptr};
+    ScopedEnv dataHome_{"XDG_DATA_HOME", nullptr};
+    ScopedEnv dataDirs_{"XDG_DATA_DIRS", nullptr};
+    ScopedEnv programConfig_{"VESK_CONFIG_HOME", nullptr};
 };
 
 } // namespace
@@ -76,9 +60,9 @@ TEST_F(ShellFoldersTest, DefaultsUnderHome)
 
 TEST_F(ShellFoldersTest, XdgVariablesAndUserDirs)
 {
-    setenv("XDG_CONFIG_HOME", (home_ + "/cfg/").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
-    setenv("XDG_DATA_DIRS", "relative/ignored:/srv/shared/:/usr/share", 1);
+    configHome_.Set((home_ + "/cfg/").c_str());
+    dataHome_.Set((home_ + "/data").c_str());
+    dataDirs_.Set("relative/ignored:/srv/shared/:/usr/share");
     fs::create_directories(home_ + "/cfg");
     std::ofstream(home_ + "/cfg/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
                                                     "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
@@ -92,7 +76,7 @@ TEST_F(ShellFoldersTest, XdgVariablesAndUserDirs)
     EXPECT_EQ(Folder(CSIDL_STARTUP | CSIDL_FLAG_DONT_VERIFY), home_ + "/cfg/autostart");
     EXPECT_EQ(Folder(CSIDL_COMMON_APPDATA | CSIDL_FLAG_DONT_VERIFY), "/srv/shared");
     EXPECT_EQ(vesk::ProgramConfigFolder(), home_ + "/cfg/veskpro");
-    setenv("VESK_CONFIG_HOME", "/tmp/override", 1);
+    programConfig_.Set("/tmp/override");
     EXPECT_EQ(vesk::ProgramConfigFolder(), "/tmp/override");
 }
 
