@@ -73,6 +73,16 @@ std::string SearchPath(const std::string& name)
     return {};
 }
 
+std::string CurrentFolder()
+{
+    std::string buf(256, '\0');
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE) return ".";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.c_str();
+}
+
 int Fail(int code)
 {
     DWORD err = ERROR_SUCCESS;
@@ -167,8 +177,11 @@ int Execute(LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory)
         return OpenWithOpener(vesk::Utf16ToUtf8(name), dir);
     }
 
+    // Always absolute: a name beginning with '-' must not read as an option
+    // of the opener, and a bare name must not be looked up as a command.
     std::string path = vesk::NativePath(file);
     if (!path.empty() && path[0] != '/' && !dir.empty()) path = dir + "/" + path;
+    if (!path.empty() && path[0] != '/') path = CurrentFolder() + "/" + path;
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         const int err = errno;

@@ -79,6 +79,25 @@ TEST_F(ShellExecTest, DocumentsFoldersAndAddressesGoToTheOpenerAsOneArgument)
     }
 }
 
+TEST_F(ShellExecTest, RelativeNamesReachTheOpenerAsAbsolutePaths)
+{
+    std::ofstream(dir_ + "/-n.txt") << "x";
+    fs::create_directory(dir_ + "/d");
+    std::ofstream(dir_ + "/d/-v.txt") << "x";
+    WriteScript(dir_ + "/true", "printf 'mine\\0' > \"$VESK_T_OUT\"\n");
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    // A name beginning with '-' is no option of the opener.
+    EXPECT_GT(Run(u"open", "-n.txt"), 32);
+    EXPECT_EQ(Recorded(), std::vector<std::string>{dir_ + "/-n.txt"});
+    EXPECT_GT(Run(u"open", "-v.txt", nullptr, u"d"), 32);
+    EXPECT_EQ(Recorded(), std::vector<std::string>{dir_ + "/d/-v.txt"});
+    // A program in the current folder runs itself, not a command of that name.
+    EXPECT_GT(Run(u"open", "true"), 32);
+    fs::current_path(cwd);
+    EXPECT_EQ(Recorded(true), std::vector<std::string>{"mine"});
+}
+
 TEST_F(ShellExecTest, Failures)
 {
     std::ofstream(dir_ + "/doc.txt") << "x";
