@@ -380,6 +380,7 @@ DWORD CopyList(const std::vector<std::u16string>& items, LPWSTR buffer, DWORD si
     if (all.size() + 1 <= size) {
         all.copy(buffer, all.size());
         buffer[all.size()] = 0;
+        if (all.empty() && size > 1) buffer[1] = 0; // an empty list still reads as ended
         return static_cast<DWORD>(all.size());
     }
     SetLastError(ERROR_MORE_DATA);

@@ -183,7 +183,8 @@ TEST_F(ProfileTest, BufferContracts)
         {nullptr, nullptr, 9, 7, std::u16string(u"Alpha\0B\0\0", 9)},  // list truncated: size - 2
         {u"Alpha", nullptr, 20, 7, std::u16string(u"key\0k2\0\0", 8)},
         {u"Alpha", nullptr, 5, 3, std::u16string(u"key\0\0", 5)},
-        {u"Beta", nullptr, 5, 0, std::u16string(u"\0", 1)},
+        {u"Beta", nullptr, 5, 0, std::u16string(u"\0\0", 2)},
+        {u"Gamma", nullptr, 5, 0, std::u16string(u"\0\0", 2)},
     };
     for (const auto& c : cases) {
         std::u16string buf(32, u'#');
