@@ -67,6 +67,19 @@ std::vector<std::string> EnvironmentSnapshot()
     return out;
 }
 
+std::vector<std::string> SplitSearchList(const std::string& list)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        out.push_back(end == start ? "." : list.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 } // namespace vesk
 
 DWORD GetEnvironmentVariable(LPCWSTR name, LPWSTR buffer, DWORD size)

@@ -34,4 +34,7 @@ namespace vesk {
 std::optional<std::string> GetEnv(const char* name);
 // A consistent copy of the environment as "NAME=value" strings, for spawning.
 std::vector<std::string> EnvironmentSnapshot();
+// The folders of a search list such as PATH (':'-separated), in order; an
+// empty entry stands for the current folder, as the shell reads it.
+std::vector<std::string> SplitSearchList(const std::string& list);
 } // namespace vesk

@@ -128,20 +128,7 @@ std::vector<std::string> Candidates(const std::string& name)
 std::vector<std::string> LibraryFolders()
 {
     std::vector<std::string> dirs;
-    auto add2 = [](std::vector<std::string>& list, const std::string& d) {
-        if (!d.empty() && std::find(list.begin(), list.end(), d) == list.end()) list.push_back(d);
-    };
-    auto add = [&](const std::string& d) { add2(dirs, d); };
-    if (const auto p = vesk::GetEnv("LD_LIBRARY_PATH")) {
-        const std::string& s = *p;
-        std::size_t start = 0;
-        while (start <= s.size()) {
-            std::size_t end = s.find(':', start);
-            if (end == std::string::npos) end = s.size();
-            add(s.substr(start, end - start));
-            start = end + 1;
-        }
-    }
+    if (const auto list = vesk::GetEnv("LD_LIBRARY_PATH")) dirs = vesk::SplitSearchList(*list);
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             const std::string path = info->dlpi_name ? info->dlpi_name : "";
@@ -151,9 +138,10 @@ std::vector<std::string> LibraryFolders()
             return 0;
         },
         &dirs);
-    for (const char* d : {"/usr/local/lib", "/usr/lib", "/lib"}) dirs.push_back(d);
+    dirs.insert(dirs.end(), {"/usr/local/lib", "/usr/lib", "/lib"});
     std::vector<std::string> unique;
-    for (const auto& d : dirs) add2(unique, d);
+    for (const auto& d : dirs)
+        if (std::find(unique.begin(), unique.end(), d) == unique.end()) unique.push_back(d);
     return unique;
 }
 

@@ -58,18 +58,12 @@ std::string SearchPath(const std::string& name)
         names.push_back(name.substr(0, name.size() - 4));
     const auto path = vesk::GetEnv("PATH");
     if (!path) return {};
-    std::size_t start = 0;
-    while (start <= path->size()) {
-        std::size_t end = path->find(':', start);
-        if (end == std::string::npos) end = path->size();
-        const std::string dir = path->substr(start, end - start);
+    for (const auto& dir : vesk::SplitSearchList(*path))
         for (const auto& n : names) {
-            const std::string full = (dir.empty() ? "." : dir) + "/" + n;
+            const std::string full = dir + "/" + n;
             struct stat st {};
             if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(full.c_str(), X_OK) == 0) return full;
         }
-        start = end + 1;
-    }
     return {};
 }
 

@@ -58,17 +58,9 @@ std::string UserDirOr(const char* kind, const char* fallbackName)
 
 std::string CommonDataFolder()
 {
-    auto dirs = vesk::GetEnv("XDG_DATA_DIRS");
-    if (dirs) {
-        std::size_t start = 0;
-        while (start <= dirs->size()) {
-            std::size_t end = dirs->find(':', start);
-            if (end == std::string::npos) end = dirs->size();
-            const std::string dir = dirs->substr(start, end - start);
-            if (!dir.empty() && dir[0] == '/') return StripTrailingSlash(dir);
-            start = end + 1;
-        }
-    }
+    if (const auto dirs = vesk::GetEnv("XDG_DATA_DIRS"))
+        for (const auto& dir : vesk::SplitSearchList(*dirs))
+            if (dir[0] == '/') return StripTrailingSlash(dir);
     return "/usr/local/share";
 }
 

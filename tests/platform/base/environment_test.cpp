@@ -101,3 +101,14 @@ TEST_F(EnvironmentTest, ConcurrentSettersAndReaders)
         });
     for (auto& th : threads) th.join();
 }
+
+TEST(SplitSearchList, EmptyEntriesAreTheCurrentFolder)
+{
+    struct Case { std::string list; std::vector<std::string> dirs; };
+    const Case cases[] = {
+        {"/usr/bin:/bin", {"/usr/bin", "/bin"}},
+        {"/a::/b:", {"/a", ".", "/b", "."}},
+        {"", {"."}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vesk::SplitSearchList(c.list), c.dirs) << c.list;
+}
