@@ -28,9 +28,22 @@ struct Line {
     std::u16string eol;
 };
 
+enum class Kind { Blank, Comment, Section, Key, Other };
+
+struct Parsed {
+    Kind kind = Kind::Other;
+    std::u16string name;
+    std::u16string value;     // trimmed, quotes kept
+    std::size_t valueAt = 0;  // where the value begins in the line
+};
+
 struct IniFile {
     Encoding encoding = Encoding::Utf8;
     std::vector<Line> lines;
+    // What each line says, parsed once per version of the file so that reads
+    // do not parse it again. Edits parse the lines they touch themselves and
+    // Reparse() brings this up to date before the file is cached.
+    std::vector<Parsed> parsed;
 };
 
 using vesk::FileStamp;
@@ -48,15 +61,6 @@ constexpr std::size_t kMaxCachedFiles = 32;
 
 // --------------------------------------------------------------------------
 // Lines
-
-enum class Kind { Blank, Comment, Section, Key, Other };
-
-struct Parsed {
-    Kind kind = Kind::Other;
-    std::u16string name;
-    std::u16string value;     // trimmed, quotes kept
-    std::size_t valueAt = 0;  // where the value begins in the line
-};
 
 bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -100,6 +104,13 @@ Parsed ParseLine(const std::u16string& text)
     return p;
 }
 
+void Reparse(IniFile& f)
+{
+    f.parsed.clear();
+    f.parsed.reserve(f.lines.size());
+    for (const Line& l : f.lines) f.parsed.push_back(ParseLine(l.text));
+}
+
 bool SameName(std::u16string_view a, std::u16string_view b)
 {
     return vesk::CompareNoCase16(a.data(), a.size(), b.data(), b.size()) == 0;
@@ -122,7 +133,7 @@ std::vector<Range> FindSections(const IniFile& f, std::u16string_view name)
 {
     std::vector<Range> out;
     for (std::size_t i = 0; i < f.lines.size(); ++i) {
-        const Parsed p = ParseLine(f.lines[i].text);
+        const Parsed& p = f.parsed[i];
         if (p.kind != Kind::Section) continue;
         if (!out.empty() && out.back().end == f.lines.size()) out.back().end = i;
         if (SameName(p.name, name)) out.push_back({i, f.lines.size()});
@@ -133,8 +144,7 @@ std::vector<Range> FindSections(const IniFile& f, std::u16string_view name)
 std::vector<std::u16string> SectionNames(const IniFile& f)
 {
     std::vector<std::u16string> names;
-    for (const Line& l : f.lines) {
-        const Parsed p = ParseLine(l.text);
+    for (const Parsed& p : f.parsed) {
         if (p.kind != Kind::Section) continue;
         bool seen = false;
         for (const auto& n : names) seen = seen || SameName(n, p.name);
@@ -148,7 +158,7 @@ std::optional<std::size_t> FindKey(const IniFile& f, const std::vector<Range>& r
 {
     for (const Range& r : ranges)
         for (std::size_t i = r.header + 1; i < r.end; ++i) {
-            const Parsed p = ParseLine(f.lines[i].text);
+            const Parsed& p = f.parsed[i];
             if (p.kind == Kind::Key && SameName(p.name, key)) return i;
         }
     return std::nullopt;
@@ -220,6 +230,7 @@ IniFile Decode(const std::string& bytes)
         for (char c : bytes) text += static_cast<char16_t>(static_cast<unsigned char>(c));
     }
     SplitLines(text, f);
+    Reparse(f);
     return f;
 }
 
@@ -309,6 +320,7 @@ DWORD Load(const std::string& native, IniPtr& out)
 
 DWORD Save(const std::string& native, IniFile& f)
 {
+    Reparse(f);
     const DWORD err = vesk::ReplaceFileContents(native, Encode(f));
     g_cache.erase(native);
     if (err != ERROR_SUCCESS) return err;
@@ -403,7 +415,7 @@ std::optional<std::u16string> LookupLocked(LPCWSTR section, LPCWSTR key, LPCWSTR
     const auto ranges = FindSections(f, Trim(section));
     const auto at = FindKey(f, ranges, Trim(key));
     if (!at) return std::nullopt;
-    return Unquote(ParseLine(f.lines[*at].text).value);
+    return Unquote(f.parsed[*at].value);
 }
 
 std::optional<std::u16string> Lookup(LPCWSTR section, LPCWSTR key, LPCWSTR fileName)
@@ -537,7 +549,7 @@ DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue
         std::vector<std::u16string> keys;
         for (const Range& r : FindSections(f, Trim(section)))
             for (std::size_t i = r.header + 1; i < r.end; ++i) {
-                const Parsed p = ParseLine(f.lines[i].text);
+                const Parsed& p = f.parsed[i];
                 if (p.kind != Kind::Key) continue;
                 bool seen = false;
                 for (const auto& k : keys) seen = seen || SameName(k, p.name);
@@ -586,7 +598,7 @@ DWORD GetPrivateProfileSection(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWS
     std::vector<std::u16string> lines;
     for (const Range& r : FindSections(f, Trim(section)))
         for (std::size_t i = r.header + 1; i < r.end; ++i)
-            if (ParseLine(f.lines[i].text).kind == Kind::Key) lines.push_back(Trim(f.lines[i].text));
+            if (f.parsed[i].kind == Kind::Key) lines.push_back(Trim(f.lines[i].text));
     return CopyList(lines, buffer, size);
 }
 
