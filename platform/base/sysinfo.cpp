@@ -235,7 +235,7 @@ std::size_t ParseInsert(std::u16string_view text, std::size_t i, int& number, st
     if (j >= text.size() || text[j] < u'1' || text[j] > u'9') return 0;
     number = text[j++] - u'0';
     if (j < text.size() && text[j] >= u'0' && text[j] <= u'9') number = number * 10 + (text[j++] - u'0');
-    spec = u"s";
+    spec.assign(1, u's');
     if (j < text.size() && text[j] == u'!') {
         const std::size_t close = text.find(u'!', j + 1);
         if (close != std::u16string_view::npos) {

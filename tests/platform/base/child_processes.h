@@ -1,8 +1,11 @@
-// Runs a piece of a test in several child processes at once, for checks of
-// what happens when processes share files.
+// Runs a piece of a test in several child processes (or threads) at once,
+// for checks of what happens when they share files.
 #pragma once
 
+#include "platform/base/utf.h"
+
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <sys/wait.h>
@@ -25,4 +28,14 @@ inline bool RunInChildProcesses(int count, const std::function<bool(int)>& body)
         ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
     }
     return ok;
+}
+
+// A name numbered by two indexes, such as "k3_14".
+inline std::u16string IndexedName(char prefix, int a, int b)
+{
+    std::string s(1, prefix);
+    s += std::to_string(a);
+    s += '_';
+    s += std::to_string(b);
+    return vesk::Utf8ToUtf16(s);
 }

@@ -306,7 +306,7 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([this, t] {
             for (int k = 0; k < kKeys; ++k) {
-                const std::u16string key = Utf8ToUtf16("k" + std::to_string(t) + "_" + std::to_string(k));
+                const std::u16string key = IndexedName('k', t, k);
                 WritePrivateProfileString(t % 2 ? u"Odd" : u"Even", key.c_str(), u"1", file_.c_str());
                 GetPrivateProfileInt(u"Odd", u"k1_0", 0, file_.c_str());
             }
@@ -314,7 +314,7 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing)
     for (auto& th : threads) th.join();
     for (int t = 0; t < kThreads; ++t)
         for (int k = 0; k < kKeys; ++k) {
-            const std::u16string key = Utf8ToUtf16("k" + std::to_string(t) + "_" + std::to_string(k));
+            const std::u16string key = IndexedName('k', t, k);
             EXPECT_EQ(GetPrivateProfileInt(t % 2 ? u"Odd" : u"Even", key.c_str(), 0, file_.c_str()), 1u);
         }
 }
@@ -325,7 +325,7 @@ TEST_F(ProfileTest, WritersInSeveralProcessesLoseNothing)
     EXPECT_TRUE(RunInChildProcesses(kProcesses, [this](int p) {
         bool ok = true;
         for (int k = 0; k < kKeys; ++k) {
-            const std::u16string key = Utf8ToUtf16("p" + std::to_string(p) + "_" + std::to_string(k));
+            const std::u16string key = IndexedName('p', p, k);
             ok = WritePrivateProfileString(u"S", key.c_str(), u"1", file_.c_str()) && ok;
         }
         return ok;

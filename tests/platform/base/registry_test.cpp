@@ -158,7 +158,7 @@ TEST_F(RegistryTest, OddStringsRoundTrip)
     ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, u"Odd \"name\" [x] = y\n", &k), ERROR_SUCCESS);
     int i = 0;
     for (const auto& s : strings) {
-        const std::u16string name = u"v" + vesk::Utf8ToUtf16(std::to_string(i++)) + u" \"=\n";
+        const std::u16string name = IndexedName('v', i++, 0) + u" \"=\n";
         SetString(k, name.c_str(), s);
     }
     RegCloseKey(k);
@@ -166,7 +166,7 @@ TEST_F(RegistryTest, OddStringsRoundTrip)
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Odd \"name\" [x] = y\n", 0, KEY_READ, &k), ERROR_SUCCESS);
     i = 0;
     for (const auto& s : strings) {
-        const std::u16string name = u"v" + vesk::Utf8ToUtf16(std::to_string(i++)) + u" \"=\n";
+        const std::u16string name = IndexedName('v', i++, 0) + u" \"=\n";
         EXPECT_EQ(GetString(k, name.c_str()), s) << i;
     }
     RegCloseKey(k);
@@ -336,7 +336,7 @@ TEST_F(RegistryTest, WritersInSeveralProcessesLoseNothing)
     EXPECT_TRUE(RunInChildProcesses(kProcesses, [k](int p) {
         bool ok = true;
         for (int v = 0; v < kValues; ++v) {
-            const std::u16string name = vesk::Utf8ToUtf16("p" + std::to_string(p) + "_" + std::to_string(v));
+            const std::u16string name = IndexedName('p', p, v);
             const DWORD one = 1;
             ok = RegSetValueEx(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4) ==
                      ERROR_SUCCESS && ok;
