@@ -64,7 +64,6 @@ DWORD GetProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWST
 UINT GetProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue);
 BOOL WriteProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value);
 
-constexpr DWORD ERROR_BAD_LENGTH = 24;
 
 namespace vesk {
 // Replaces a file's contents safely: writes a temporary file beside it,

@@ -494,18 +494,3 @@ DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPWSTR 
     return static_cast<DWORD>(out.size());
 }
 
-// Weak, so that the memory functions' own LocalAlloc family takes over when
-// it is linked in; FormatMessage allocates through whichever is present, so
-// its blocks always match the LocalFree the caller reaches.
-__attribute__((weak)) HLOCAL LocalAlloc(UINT flags, SIZE_T bytes)
-{
-    void* p = (flags & LMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
-    if (!p) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return p;
-}
-
-__attribute__((weak)) HLOCAL LocalFree(HLOCAL memory)
-{
-    std::free(memory);
-    return nullptr;
-}

@@ -6,6 +6,7 @@
 // behaviour the same on every kernel.
 #pragma once
 
+#include "platform/base/globalmem.h"
 #include "platform/base/windef.h"
 
 #include <cstdarg>
@@ -47,8 +48,6 @@ DWORD GetVersion();
 
 constexpr DWORD UNLEN = 256;
 constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
-constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
-constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 
 // *size: in, the buffer in characters; out, the name's length including the
 // NUL. Too small: ERROR_INSUFFICIENT_BUFFER with the size needed.
@@ -122,11 +121,3 @@ constexpr DWORD FORMAT_MESSAGE_MAX_WIDTH_MASK = 0x000000FF;
 DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
                     DWORD size, va_list* arguments);
 
-// Local memory, as FormatMessage hands it out. These are the fixed-block
-// forms; the memory functions may provide the full family, which then
-// replaces these.
-constexpr UINT LMEM_FIXED = 0x0000;
-constexpr UINT LMEM_ZEROINIT = 0x0040;
-constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
-HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
-HLOCAL LocalFree(HLOCAL memory);
