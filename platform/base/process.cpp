@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -38,11 +39,13 @@ int OpenPidfd(pid_t pid)
     return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
+// `code` and `status` as waitid reports them; code 0 when the status of a
+// process that is not our child cannot be known.
 DWORD ExitCodeFromStatus(int code, int status, bool killedByUs, DWORD terminateCode)
 {
     if (code == CLD_EXITED) return static_cast<DWORD>(status);
-    if (killedByUs && status == SIGKILL) return terminateCode;
-    return 128u + static_cast<DWORD>(status);
+    if (killedByUs && (code == 0 || status == SIGKILL)) return terminateCode;
+    return code == 0 ? 0 : 128u + static_cast<DWORD>(status);
 }
 
 // One process, shared by every handle to it (CreateProcess's process and
@@ -74,7 +77,7 @@ public:
     static void Watch(const std::shared_ptr<ProcessState>& self)
     {
         std::thread([self] {
-            int code = CLD_EXITED, status = 0;
+            int code = 0, status = 0;
             if (self->child_) {
                 siginfo_t info{};
                 while (waitid(P_PID, static_cast<id_t>(self->pid_), &info, WEXITED) != 0 && errno == EINTR) {
@@ -110,7 +113,7 @@ public:
             pollfd p{pidfd_, POLLIN, 0};
             if (poll(&p, 1, 0) != 1) return;
             reaped_ = true;
-            Ended(CLD_EXITED, 0);
+            Ended(0, 0);
         }
     }
 
@@ -292,19 +295,35 @@ std::string FindProgram(const std::string& name, bool& strippedExe)
     }
     const char* path = std::getenv("PATH");
     const std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::vector<std::string> pathDirs;
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        pathDirs.push_back(end > start ? dirs.substr(start, end - start) : ".");
+        start = end + 1;
+    }
+    auto runnable = [](const std::string& full) { return IsFile(full) && access(full.c_str(), X_OK) == 0; };
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        std::size_t start = 0;
-        while (start <= dirs.size()) {
-            std::size_t end = dirs.find(':', start);
-            if (end == std::string::npos) end = dirs.size();
-            std::string dir = dirs.substr(start, end - start);
-            if (dir.empty()) dir = ".";
-            const std::string full = dir + "/" + candidates[i];
-            if (IsFile(full) && access(full.c_str(), X_OK) == 0) {
+        for (const auto& dir : pathDirs) {
+            if (runnable(dir + "/" + candidates[i])) {
                 strippedExe = i > 0;
-                return full;
+                return dir + "/" + candidates[i];
             }
-            start = end + 1;
+        }
+    }
+    // Names of programs were case-insensitive where the program comes from.
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::u16string wanted = Utf8ToUtf16(candidates[i]);
+        for (const auto& dir : pathDirs) {
+            std::error_code ec;
+            for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+                const std::u16string have = Utf8ToUtf16(it->path().filename().string());
+                if (CompareNoCase16(have.c_str(), have.size(), wanted.c_str(), wanted.size()) == 0 &&
+                    runnable(it->path().string())) {
+                    strippedExe = i > 0;
+                    return it->path().string();
+                }
+            }
         }
     }
     return {};
