@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -19,9 +20,18 @@ namespace vesk {
 // One wait in progress. A thread waiting inside a window procedure that was
 // called from an outer wait has two levels, each with its own eventfd, so a
 // wake drained by the inner wait still reaches the outer one.
+//
+// A waker raises `signalled` and writes to the eventfd only when the waiter
+// has said it is going to sleep; a waiter about to sleep says so and then
+// looks at `signalled` once more. Both sides use sequentially consistent
+// operations, so one of them always sees the other and no wake is lost, while
+// a quick answer reaches a waiter that is still spinning without any system
+// call on either side.
 struct WaitLevel {
     int fd;
     DWORD threadId;
+    std::atomic<bool> signalled{false};
+    std::atomic<bool> sleeping{false};
 };
 
 namespace {
@@ -96,9 +106,45 @@ ThreadWaitState& CurrentState()
 
 void Signal(WaitLevel* level)
 {
+    level->signalled.store(true);
+    if (!level->sleeping.load()) return;
     const std::uint64_t one = 1;
     // A full counter (never in practice) still leaves the descriptor readable.
     [[maybe_unused]] ssize_t n = write(level->fd, &one, sizeof one);
+}
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// How long a waiter keeps looking before it sleeps: about one wake-up
+// latency, so a partner that answers at once (a sent message, an event
+// ping-pong) is seen without either side entering the kernel. Pointless
+// with one processor.
+std::chrono::nanoseconds SpinTime()
+{
+    static const std::chrono::nanoseconds spin{sysconf(_SC_NPROCESSORS_ONLN) > 1 ? 20000 : 0};
+    return spin;
+}
+
+// Spins until the level is signalled or the spin time (bounded by the
+// remaining timeout) is over. True when signalled.
+bool SpinForSignal(WaitLevel& level, int remainingMs)
+{
+    auto limit = SpinTime();
+    if (remainingMs >= 0 && std::chrono::milliseconds(remainingMs) < limit) limit = std::chrono::milliseconds(remainingMs);
+    if (limit.count() == 0) return false;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (level.signalled.load(std::memory_order_relaxed)) return true;
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= end) return false;
+    }
 }
 
 int TakeFd(ThreadWaitState& st)
@@ -126,7 +172,7 @@ int RemainingMs(DWORD timeoutMs, std::chrono::steady_clock::time_point deadline)
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-int PollRetrying(const ThreadPollFunction* fn, std::vector<pollfd>& fds, int timeoutMs)
+int PollOnce(const ThreadPollFunction* fn, std::vector<pollfd>& fds, int timeoutMs)
 {
     return fn ? (*fn)(fds.data(), fds.size(), timeoutMs) : poll(fds.data(), fds.size(), timeoutMs);
 }
@@ -307,6 +353,8 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs
     DWORD result = WAIT_TIMEOUT;
     bool polled = false;
     for (;;) {
+        // Cleared before the checks: a wake from now on is one they may miss.
+        level.signalled.store(false);
         if (serve && hook) hook->ServeSentMessages();
         const bool input = wakeMask && hook && hook->HasInput(wakeMask, inputFlags);
         if (waitAll && wakeMask) {
@@ -326,8 +374,15 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs
         int wait = RemainingMs(timeoutMs, deadline);
         if (wait == 0 && (polled || fds.size() == 1)) break;
         if (recheckMs >= 0 && (wait < 0 || wait > recheckMs)) wait = recheckMs;
+        if (SpinForSignal(level, wait)) continue;
+        level.sleeping.store(true);
+        if (level.signalled.load()) {
+            level.sleeping.store(false);
+            continue;
+        }
         for (auto& p : fds) p.revents = 0;
-        int rc = PollRetrying(pollFn, fds, wait);
+        int rc = PollOnce(pollFn, fds, wait);
+        level.sleeping.store(false);
         polled = true;
         if (rc < 0) {
             if (errno == EINTR) continue;
@@ -349,7 +404,8 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs
             w->OnWaiterLeft(st.threadId);
         }
     }
-    Drain(level.fd);
+    // A wake that came after the last poll may still be counted; the next
+    // wait that uses this descriptor then merely checks once more.
     st.spareFds.push_back(level.fd);
     return result;
 }

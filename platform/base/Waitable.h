@@ -67,8 +67,10 @@ public:
     virtual int RecheckIntervalMs() { return -1; }
 
     // Wakes every thread waiting on this object so that it checks the states
-    // again. The first form takes the core lock itself; the second expects
-    // the caller to hold it (call it right after changing state under it).
+    // again. The first form takes the core lock itself (call it holding no
+    // lock of the object's own: IsSignalled may take that lock under the core
+    // lock); the second expects the caller to hold the core lock (call it
+    // right after changing state under it).
     void NotifyStateChanged();
     void WakeWaitersLocked();
 

@@ -105,8 +105,14 @@ public:
         if (reaped_) return;
         if (child_) {
             siginfo_t info{};
-            if (waitid(kPidfdId, static_cast<id_t>(pidfd_), &info, WEXITED | WNOHANG) != 0 || info.si_pid == 0)
+            if (waitid(kPidfdId, static_cast<id_t>(pidfd_), &info, WEXITED | WNOHANG) != 0) {
+                // ECHILD: someone else collected it (SIGCHLD ignored, or a
+                // waitpid(-1) elsewhere). It has ended; its status is lost.
+                if (errno != ECHILD) return;
+                info = siginfo_t{};
+            } else if (info.si_pid == 0) {
                 return;
+            }
             reaped_ = true;
             Ended(info.si_code, info.si_status);
         } else {
@@ -136,8 +142,8 @@ public:
             killedByUs_ = true;
             terminateCode_ = code;
         }
-        // The whole group when the process leads one (our children do).
-        if (kill(-pid_, SIGKILL) != 0 && kill(pid_, SIGKILL) != 0) return FailFromErrno(errno);
+        // A child of ours leads its own group: end everything it started.
+        if ((!child_ || kill(-pid_, SIGKILL) != 0) && kill(pid_, SIGKILL) != 0) return FailFromErrno(errno);
         ReleaseGate(); // a held child must not wait for a resume that never comes
         return TRUE;
     }

@@ -70,7 +70,7 @@ public:
     {
         WaitCoreGuard g;
         std::vector<DWORD> waiting = WaitingThreadsLocked();
-        if (!manual_ && waiting.size() > 1) waiting.resize(1);
+        if (!manual_ && waiting.size() > 1) waiting.erase(waiting.begin() + 1, waiting.end());
         if (signalled_ && !manual_ && !waiting.empty()) waiting.clear(); // the set state serves one waiter
         for (DWORD id : waiting)
             if (std::find(pulsed_.begin(), pulsed_.end(), id) == pulsed_.end()) pulsed_.push_back(id);
@@ -548,6 +548,8 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs)
 
 void LeaveCriticalSection(LPCRITICAL_SECTION cs)
 {
+    // Leaving a section this thread does not hold would corrupt the owner's count.
+    if (reinterpret_cast<ULONG_PTR>(cs->OwningThread) != GetCurrentThreadId()) return;
     if (--cs->RecursionCount == 0) cs->OwningThread = nullptr;
     pthread_mutex_unlock(CsLock(cs));
 }

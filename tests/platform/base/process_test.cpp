@@ -447,3 +447,19 @@ TEST(CreateProcess, InheritsOurStandardHandlesWithoutStdHandlesFlag)
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
     for (HANDLE h : {r, pi.hProcess, pi.hThread}) CloseHandle(h);
 }
+
+TEST(CreateProcess, AChildCollectedElsewhereStillEndsTheWait)
+{
+    // With SIGCHLD ignored the kernel reaps children itself; the wait must
+    // end (with the status lost) rather than spin on a ready pidfd.
+    struct sigaction old {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGCHLD, &ignore, &old);
+    {
+        Child c(u"sh -c \"exit 3\"");
+        ASSERT_TRUE(c.ok);
+        EXPECT_EQ(c.Finish(), 0u);
+    }
+    sigaction(SIGCHLD, &old, nullptr);
+}

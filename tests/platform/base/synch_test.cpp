@@ -396,7 +396,11 @@ TEST(CriticalSection, RecursiveAndExclusive)
     EXPECT_TRUE(TryEnterCriticalSection(&cs));
     EXPECT_EQ(cs.RecursionCount, 2);
     EXPECT_EQ(reinterpret_cast<ULONG_PTR>(cs.OwningThread), GetCurrentThreadId());
-    std::thread([&] { EXPECT_FALSE(TryEnterCriticalSection(&cs)); }).join();
+    std::thread([&] {
+        EXPECT_FALSE(TryEnterCriticalSection(&cs));
+        LeaveCriticalSection(&cs); // not the owner: no effect
+    }).join();
+    EXPECT_EQ(cs.RecursionCount, 2);
     LeaveCriticalSection(&cs);
     LeaveCriticalSection(&cs);
     EXPECT_EQ(cs.OwningThread, nullptr);
