@@ -172,9 +172,9 @@ int RemainingMs(DWORD timeoutMs, std::chrono::steady_clock::time_point deadline)
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-int PollOnce(const ThreadPollFunction* fn, std::vector<pollfd>& fds, int timeoutMs)
+int PollOnce(const ThreadPollFunction& fn, std::vector<pollfd>& fds, int timeoutMs)
 {
-    return fn ? (*fn)(fds.data(), fds.size(), timeoutMs) : poll(fds.data(), fds.size(), timeoutMs);
+    return fn ? fn(fds.data(), fds.size(), timeoutMs) : poll(fds.data(), fds.size(), timeoutMs);
 }
 
 } // namespace
@@ -318,8 +318,8 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs
     }
 
     ThreadWaitState& st = CurrentState();
-    ThreadQueueHook* hook = queueWait ? st.hook : nullptr;
-    const ThreadPollFunction* pollFn = queueWait && st.poll ? &st.poll : nullptr;
+    // A copy: the function may replace itself while it runs.
+    const ThreadPollFunction pollFn = queueWait ? st.poll : nullptr;
     const DWORD inputFlags = flags & MWMO_INPUTAVAILABLE;
 
     WaitLevel level{TakeFd(st), st.threadId};
@@ -342,11 +342,34 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs
     }
     fds.insert(fds.begin(), pollfd{level.fd, POLLIN, 0});
 
-    {
-        WaitCoreGuard g;
-        st.active.push_back(&level);
-        for (Waitable* w : objects) WaitCoreAccess::Waiters(w).push_back(&level);
-    }
+    // Registered with the thread and the objects for the length of the wait,
+    // however it ends (a hook or poll function may throw).
+    struct Registration {
+        ThreadWaitState& st;
+        WaitLevel& level;
+        const std::vector<Waitable*>& objects;
+        Registration(ThreadWaitState& s, WaitLevel& l, const std::vector<Waitable*>& o) : st(s), level(l), objects(o)
+        {
+            WaitCoreGuard g;
+            st.active.push_back(&level);
+            for (Waitable* w : objects) WaitCoreAccess::Waiters(w).push_back(&level);
+        }
+        ~Registration()
+        {
+            {
+                WaitCoreGuard g;
+                st.active.erase(std::find(st.active.begin(), st.active.end(), &level));
+                for (Waitable* w : objects) {
+                    auto& ws = WaitCoreAccess::Waiters(w);
+                    ws.erase(std::find(ws.begin(), ws.end(), &level));
+                    w->OnWaiterLeft(st.threadId);
+                }
+            }
+            // A wake that came after the last poll may still be counted; the
+            // next wait that uses this descriptor then merely checks once more.
+            st.spareFds.push_back(level.fd);
+        }
+    } registration(st, level, objects);
 
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(timeoutMs == INFINITE ? 0 : timeoutMs);
@@ -355,7 +378,10 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs
     for (;;) {
         // Cleared before the checks: a wake from now on is one they may miss.
         level.signalled.store(false);
+        // Asked afresh each time: serving may install or remove the hook.
+        ThreadQueueHook* hook = queueWait ? st.hook : nullptr;
         if (serve && hook) hook->ServeSentMessages();
+        hook = queueWait ? st.hook : nullptr;
         const bool input = wakeMask && hook && hook->HasInput(wakeMask, inputFlags);
         if (waitAll && wakeMask) {
             // Every object and input: the objects are taken only with input there.
@@ -395,18 +421,6 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs
             if (fds[i].revents) fdOwners[i - 1]->OnDescriptorReady();
     }
 
-    {
-        WaitCoreGuard g;
-        st.active.erase(std::find(st.active.begin(), st.active.end(), &level));
-        for (Waitable* w : objects) {
-            auto& ws = WaitCoreAccess::Waiters(w);
-            ws.erase(std::find(ws.begin(), ws.end(), &level));
-            w->OnWaiterLeft(st.threadId);
-        }
-    }
-    // A wake that came after the last poll may still be counted; the next
-    // wait that uses this descriptor then merely checks once more.
-    st.spareFds.push_back(level.fd);
     return result;
 }
 
@@ -442,6 +456,11 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
                                   DWORD flags)
 {
+    // The queue takes one of the slots.
+    if (count > MAXIMUM_WAIT_OBJECTS - 1) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
     // A zero wake mask still makes this a message wait: sent messages are
     // served and the queue is consulted for nothing else.
     return vesk::WaitCore(count, handles, (flags & MWMO_WAITALL) != 0, milliseconds, wakeMask,

@@ -17,7 +17,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -46,6 +48,24 @@ DWORD ExitCodeFromStatus(int code, int status, bool killedByUs, DWORD terminateC
     if (code == CLD_EXITED) return static_cast<DWORD>(status);
     if (killedByUs && (code == 0 || status == SIGKILL)) return terminateCode;
     return code == 0 ? 0 : 128u + static_cast<DWORD>(status);
+}
+
+// True while a process that is not our child runs. One that has ended but
+// that nobody reaped (a container without an init that reaps) is a zombie
+// and counts as ended.
+bool Alive(pid_t pid)
+{
+    if (kill(pid, 0) != 0 && errno != EPERM) return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "re");
+    if (!f) return false;
+    char buf[512];
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    const char* close = std::strrchr(buf, ')');
+    return !(close && close[1] == ' ' && close[2] == 'Z');
 }
 
 // One process, shared by every handle to it (CreateProcess's process and
@@ -85,7 +105,7 @@ public:
                 code = info.si_code;
                 status = info.si_status;
             } else {
-                while (kill(self->pid_, 0) == 0 || errno == EPERM) usleep(50 * 1000);
+                while (Alive(self->pid_)) usleep(50 * 1000);
             }
             self->Ended(code, status);
         }).detach();

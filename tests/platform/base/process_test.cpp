@@ -426,6 +426,19 @@ TEST(CreateProcess, WithoutPidfdAWatchingThreadSignalsTheEnd)
         EXPECT_TRUE(TerminateProcess(c.pi.hProcess, 3));
         EXPECT_EQ(c.Finish(), 3u);
     }
+    {
+        // A process that is not our child is watched by polling.
+        Child c(u"sh -c \"sleep 30 & echo $!\"");
+        const pid_t grandchild = ReadPid(c.out);
+        ASSERT_GT(grandchild, 0);
+        HANDLE g = OpenProcess(PROCESS_ALL_ACCESS, FALSE, static_cast<DWORD>(grandchild));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(WaitForSingleObject(g, 20), WAIT_TIMEOUT);
+        EXPECT_TRUE(TerminateProcess(g, 2));
+        EXPECT_EQ(WaitForSingleObject(g, 20000), WAIT_OBJECT_0);
+        CloseHandle(g);
+        c.Finish();
+    }
     vesk::UsePidfdForProcesses(true);
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -285,6 +286,39 @@ TEST(QueueHook, NestedWaitDoesNotSwallowTheOuterWake)
     });
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_POSTMESSAGE), WAIT_OBJECT_0);
     other.join();
+}
+
+TEST(QueueHook, SurvivesAHookThatThrowsOrRemovesItself)
+{
+    Handles hs;
+    HANDLE ev = hs.Add(CreateEvent(nullptr, FALSE, FALSE, nullptr));
+    struct Throwing : FakeQueue {
+        void ServeSentMessages() override { throw std::runtime_error("from a window procedure"); }
+    } throwing;
+    {
+        QueueInstalled installed(&throwing);
+        EXPECT_THROW(MsgWaitForMultipleObjects(1, &ev, FALSE, 1000, QS_ALLINPUT), std::runtime_error);
+    }
+    // The failed wait left nothing registered on the event.
+    std::thread([&] { SetEvent(ev); }).join();
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_OBJECT_0);
+
+    // A hook that uninstalls itself while serving is not asked again.
+    struct Leaving : FakeQueue {
+        void ServeSentMessages() override { vesk::SetThreadQueueHook(nullptr); }
+        bool HasInput(DWORD, DWORD) override
+        {
+            ADD_FAILURE() << "asked after it left";
+            return false;
+        }
+    } leaving;
+    vesk::SetThreadQueueHook(&leaving);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &ev, FALSE, 10, QS_ALLINPUT), WAIT_TIMEOUT);
+    EXPECT_EQ(vesk::GetThreadQueueHook(), nullptr);
+
+    std::vector<HANDLE> many(MAXIMUM_WAIT_OBJECTS, ev);
+    EXPECT_EQ(MsgWaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS, many.data(), FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << "the queue takes one of the slots";
 }
 
 TEST(QueueHook, WakeThreadOfAnUnknownThreadIsHarmless)
