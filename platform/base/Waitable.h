@@ -9,7 +9,9 @@
 // A waiting thread registers itself with each object it waits on. A state
 // change (SetEvent, ReleaseMutex, a thread ending...) wakes every registered
 // waiter by writing to the waiter's eventfd; the waiter then re-checks all
-// states under the lock. Objects whose state comes from the kernel (a process
+// states under the lock. Before it sleeps, a waiter watches for a wake for a
+// few microseconds, so that a partner answering at once (a sent message)
+// costs neither side a system call. Objects whose state comes from the kernel (a process
 // through its pidfd, later sockets and inotify watches) expose a descriptor
 // that the waiter polls alongside its eventfd.
 //

@@ -50,6 +50,18 @@ DWORD ExitCodeFromStatus(int code, int status, bool killedByUs, DWORD terminateC
     return code == 0 ? 0 : 128u + static_cast<DWORD>(status);
 }
 
+// Collects a child by its pidfd; kernels that have pidfds but cannot wait
+// on one yet take the process id instead.
+int WaitChild(int pidfd, pid_t pid, siginfo_t* info, int options)
+{
+    int rc;
+    do {
+        rc = waitid(kPidfdId, static_cast<id_t>(pidfd), info, options);
+        if (rc != 0 && errno == EINVAL) rc = waitid(P_PID, static_cast<id_t>(pid), info, options);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
 // True while a process that is not our child runs. One that has ended but
 // that nobody reaped (a container without an init that reaps) is a zombie
 // and counts as ended.
@@ -81,10 +93,10 @@ public:
         if (child_ && !reaped_) {
             // Nobody will ask any more, but the child must not stay a zombie.
             const int fd = pidfd_;
-            std::thread([fd] {
+            const pid_t pid = pid_;
+            std::thread([fd, pid] {
                 siginfo_t info{};
-                while (waitid(kPidfdId, static_cast<id_t>(fd), &info, WEXITED) != 0 && errno == EINTR) {
-                }
+                WaitChild(fd, pid, &info, WEXITED);
                 close(fd);
             }).detach();
             return;
@@ -125,7 +137,7 @@ public:
         if (reaped_) return;
         if (child_) {
             siginfo_t info{};
-            if (waitid(kPidfdId, static_cast<id_t>(pidfd_), &info, WEXITED | WNOHANG) != 0) {
+            if (WaitChild(pidfd_, pid_, &info, WEXITED | WNOHANG) != 0) {
                 // ECHILD: someone else collected it (SIGCHLD ignored, or a
                 // waitpid(-1) elsewhere). It has ended; its status is lost.
                 if (errno != ECHILD) return;
