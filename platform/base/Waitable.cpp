@@ -3,6 +3,7 @@
 #include "platform/base/handle.h"
 #include "platform/base/thread.h"
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -77,31 +78,46 @@ std::shared_ptr<ThreadWaitState> FindThread(DWORD threadId)
     return it == r.threads.end() ? nullptr : it->second;
 }
 
-struct StateHolder {
-    std::shared_ptr<ThreadWaitState> state;
-    ~StateHolder()
-    {
-        if (!state) return;
-        WaitCoreThreadEnding();
-        auto& r = Threads();
-        std::lock_guard<std::mutex> g(r.lock);
-        auto it = r.threads.find(state->threadId);
-        if (it != r.threads.end() && it->second == state) r.threads.erase(it);
-    }
-};
-thread_local StateHolder t_state;
+// The calling thread's state. Its end-of-thread work runs from a pthread key
+// destructor, which comes after every C++ thread-local destructor, so those
+// can still wait. The pointer itself is a plain thread-local for speed.
+thread_local ThreadWaitState* t_wait = nullptr;
+
+void EndThreadState(void* p)
+{
+    std::unique_ptr<std::shared_ptr<ThreadWaitState>> state(static_cast<std::shared_ptr<ThreadWaitState>*>(p));
+    WaitCoreThreadEnding();
+    t_wait = nullptr;
+    auto& r = Threads();
+    std::lock_guard<std::mutex> g(r.lock);
+    auto it = r.threads.find((*state)->threadId);
+    if (it != r.threads.end() && it->second == *state) r.threads.erase(it);
+}
+
+pthread_key_t StateKey()
+{
+    static const pthread_key_t key = [] {
+        pthread_key_t k;
+        pthread_key_create(&k, EndThreadState);
+        return k;
+    }();
+    return key;
+}
 
 ThreadWaitState& CurrentState()
 {
-    if (!t_state.state) {
+    if (!t_wait) {
         auto s = std::make_shared<ThreadWaitState>();
         s->threadId = GetCurrentThreadId();
-        auto& r = Threads();
-        std::lock_guard<std::mutex> g(r.lock);
-        r.threads[s->threadId] = s;
-        t_state.state = std::move(s);
+        {
+            auto& r = Threads();
+            std::lock_guard<std::mutex> g(r.lock);
+            r.threads[s->threadId] = s;
+        }
+        t_wait = s.get();
+        pthread_setspecific(StateKey(), new std::shared_ptr<ThreadWaitState>(std::move(s)));
     }
-    return *t_state.state;
+    return *t_wait;
 }
 
 void Signal(WaitLevel* level)
@@ -248,8 +264,8 @@ BOOL WakeThread(DWORD threadId)
 
 void WaitCoreThreadEnding()
 {
-    if (!t_state.state) return;
-    ThreadWaitState& st = *t_state.state;
+    if (!t_wait) return;
+    ThreadWaitState& st = *t_wait;
     WaitCoreGuard g;
     std::vector<Waitable*> owned;
     owned.swap(st.owned);

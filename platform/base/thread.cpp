@@ -174,7 +174,27 @@ struct TlsValue {
     std::uint64_t generation = 0;
     LPVOID value = nullptr;
 };
-thread_local std::vector<TlsValue> t_tls;
+// Plain thread-locals, freed from a pthread key destructor: those run after
+// every C++ thread-local destructor, which can therefore still use the slots.
+thread_local TlsValue* t_tls = nullptr;
+thread_local DWORD t_tlsSize = 0;
+
+void FreeTlsValues(void*)
+{
+    delete[] t_tls;
+    t_tls = nullptr;
+    t_tlsSize = 0;
+}
+
+pthread_key_t TlsValuesKey()
+{
+    static const pthread_key_t key = [] {
+        pthread_key_t k;
+        pthread_key_create(&k, FreeTlsValues);
+        return k;
+    }();
+    return key;
+}
 
 } // namespace
 } // namespace vesk
@@ -331,7 +351,7 @@ LPVOID TlsGetValue(DWORD index)
     }
     // Callers tell a stored null from a failure by the last error.
     SetLastError(ERROR_SUCCESS);
-    if (index >= t_tls.size()) return nullptr;
+    if (index >= t_tlsSize) return nullptr;
     const TlsValue& v = t_tls[index];
     return v.generation == Slots().generation[index].load(std::memory_order_relaxed) ? v.value : nullptr;
 }
@@ -342,7 +362,15 @@ BOOL TlsSetValue(DWORD index, LPVOID value)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (index >= t_tls.size()) t_tls.resize(index + 1);
+    if (index >= t_tlsSize) {
+        const DWORD size = std::max<DWORD>(index + 1, 64);
+        auto* grown = new TlsValue[size];
+        std::copy(t_tls, t_tls + t_tlsSize, grown);
+        delete[] t_tls;
+        t_tls = grown;
+        t_tlsSize = size;
+        pthread_setspecific(TlsValuesKey(), grown); // any non-null value arms the destructor
+    }
     t_tls[index] = TlsValue{Slots().generation[index].load(std::memory_order_relaxed), value};
     return TRUE;
 }

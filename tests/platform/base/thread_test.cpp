@@ -214,3 +214,36 @@ TEST(Tls, RunsOutOfIndexes)
     EXPECT_GE(taken.size(), TLS_MINIMUM_AVAILABLE);
     for (DWORD i : taken) TlsFree(i);
 }
+
+namespace {
+
+DWORD g_lateSlot = TlsAlloc();
+HANDLE g_lateEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+std::atomic<int> g_lateChecks{0};
+
+struct Late {
+    bool touched = false;
+    ~Late()
+    {
+        if (!touched) return;
+        if (TlsGetValue(g_lateSlot) == &g_lateChecks) ++g_lateChecks;
+        if (WaitForSingleObject(g_lateEvent, 0) == WAIT_OBJECT_0) ++g_lateChecks;
+        if (TlsSetValue(g_lateSlot, &g_lateChecks)) ++g_lateChecks;
+    }
+};
+thread_local Late t_late;
+
+} // namespace
+
+TEST(Thread, LayerStaysUsableFromLateThreadLocalDestructors)
+{
+    // A thread-local object made before the layer's own per-thread state is
+    // destroyed after it; its destructor may still wait and use the TLS
+    // values the thread stored.
+    std::thread([] {
+        t_late.touched = true;
+        TlsSetValue(g_lateSlot, &g_lateChecks);
+        WaitForSingleObject(g_lateEvent, 0);
+    }).join();
+    EXPECT_EQ(g_lateChecks, 3);
+}
