@@ -303,6 +303,17 @@ DWORD TryTake(const std::vector<Waitable*>& objects, bool waitAll, DWORD threadI
     return result;
 }
 
+// Stands for the pseudo handles of the calling thread and process in waits.
+std::shared_ptr<KernelObject> Never()
+{
+    struct NeverSignalled final : KernelObject, Waitable {
+        Waitable* AsWaitable() override { return this; }
+        bool IsSignalled(DWORD) override { return false; }
+    };
+    static std::shared_ptr<KernelObject>* never = new std::shared_ptr<KernelObject>(std::make_shared<NeverSignalled>());
+    return *never;
+}
+
 } // namespace
 
 DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs, DWORD wakeMask,
@@ -319,13 +330,16 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs
     keep.reserve(count);
     objects.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
-        auto obj = LookupHandle(handles[i]);
+        // The calling thread or process cannot end while it waits on itself:
+        // such a wait just times out (a way some code sleeps).
+        auto obj = handles[i] == GetCurrentThread() || handles[i] == GetCurrentProcess() ? Never()
+                                                                                         : LookupHandle(handles[i]);
         Waitable* w = obj ? obj->AsWaitable() : nullptr;
         if (!w) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
-        if (waitAll && std::find(objects.begin(), objects.end(), w) != objects.end()) {
+        if (waitAll && std::find(keep.begin(), keep.end(), obj) != keep.end()) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return WAIT_FAILED;
         }

@@ -221,7 +221,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
     pthread_attr_init(&attr);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     if (stackSize) {
-        const SIZE_T minimum = 64 * 1024;
+        // Less than this would not hold the C library's own frames.
+        const SIZE_T minimum = 256 * 1024;
         pthread_attr_setstacksize(&attr, std::max(stackSize, minimum));
     }
     auto* info = new StartInfo{self, start, parameter};

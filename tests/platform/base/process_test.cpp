@@ -159,6 +159,8 @@ TEST(CreateProcess, AllThreeStreamsRedirected)
     c.CloseInput();
     EXPECT_EQ(ReadAll(c.out), "out:hi\n");
     EXPECT_EQ(ReadAll(c.err), "err:hi\n");
+    HANDLE both[2] = {c.pi.hProcess, c.pi.hThread};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 20000), WAIT_OBJECT_0);
     EXPECT_EQ(c.Finish(), 3u);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeThread(c.pi.hThread, &code));

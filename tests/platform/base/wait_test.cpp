@@ -149,6 +149,12 @@ TEST(WaitForSingleObject, TimesOutAfterRoughlyTheTimeAsked)
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_TIMEOUT);
     EXPECT_LT(MsSince(start), 1000);
+    // Waiting on oneself is a sleep.
+    for (HANDLE self : {GetCurrentThread(), GetCurrentProcess()}) {
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ(WaitForSingleObject(self, 30), WAIT_TIMEOUT);
+        EXPECT_GE(MsSince(start), 25);
+    }
 }
 
 // ---------------------------------------------------------------------------
