@@ -129,8 +129,8 @@ ThreadQueueHook* GetThreadQueueHook();
 
 // Interrupts the waits of thread `threadId` so that it asks its queue hook
 // again. A poster calls it after putting something into that thread's queue.
-// FALSE when the thread has never waited nor installed a hook: it will look
-// at its queue before it first sleeps, so nothing is lost.
+// FALSE when the thread has ended, or has never waited nor installed a hook
+// (it will look at its queue before it first sleeps, so nothing is lost).
 BOOL WakeThread(DWORD threadId);
 
 // The calling thread's replacement for poll(2) in the waits that watch its
