@@ -105,7 +105,7 @@ TEST(Event, PulseReleasesTheWaitersOfTheMomentAndLeavesItReset)
         std::vector<std::thread> waiters;
         for (int i = 0; i < 2; ++i)
             waiters.emplace_back([&] {
-                if (WaitForSingleObject(ev, 3000) == WAIT_OBJECT_0) ++released;
+                if (WaitForSingleObject(ev, 1000) == WAIT_OBJECT_0) ++released;
             });
         std::this_thread::sleep_for(200ms);
         EXPECT_TRUE(PulseEvent(ev));
