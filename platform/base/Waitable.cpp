@@ -1,6 +1,7 @@
 #include "platform/base/Waitable.h"
 
 #include "platform/base/handle.h"
+#include "platform/base/synch.h"
 #include "platform/base/thread.h"
 
 #include <pthread.h>

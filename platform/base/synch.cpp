@@ -1,5 +1,6 @@
 #include "platform/base/synch.h"
 
+#include "platform/base/Waitable.h"
 #include "platform/base/handle.h"
 #include "platform/base/runtimedir.h"
 #include "platform/base/thread.h"
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vesk {
 namespace {
