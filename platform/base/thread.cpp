@@ -108,14 +108,41 @@ private:
 };
 
 thread_local DWORD t_threadId = 0;
-thread_local std::shared_ptr<ThreadObject> t_self;
-thread_local bool t_exitRequested = false;
+// Per-thread data that must outlive every C++ thread-local destructor (those
+// may still call into the layer) lives behind plain thread-local pointers and
+// is freed by a pthread key destructor, which runs after all of them.
+template <void (*Free)(void*)>
+void FreeAtThreadEnd(void* value)
+{
+    static const pthread_key_t key = [] {
+        pthread_key_t k;
+        pthread_key_create(&k, Free);
+        return k;
+    }();
+    pthread_setspecific(key, value);
+}
+
+// The calling thread's object (for GetCurrentThread()).
+thread_local std::shared_ptr<ThreadObject>* t_self = nullptr;
+void FreeSelf(void*)
+{
+    delete t_self;
+    t_self = nullptr;
+}
+void SetSelf(std::shared_ptr<ThreadObject> self)
+{
+    if (!t_self) {
+        t_self = new std::shared_ptr<ThreadObject>;
+        FreeAtThreadEnd<FreeSelf>(t_self);
+    }
+    *t_self = std::move(self);
+}
 thread_local DWORD t_exitCode = 0;
 
 std::shared_ptr<ThreadObject> Self()
 {
-    if (!t_self) t_self = std::make_shared<ThreadObject>(GetCurrentThreadId(), 0);
-    return t_self;
+    if (!t_self) SetSelf(std::make_shared<ThreadObject>(GetCurrentThreadId(), 0));
+    return *t_self;
 }
 
 std::shared_ptr<ThreadControl> ResolveThread(HANDLE h)
@@ -148,7 +175,7 @@ struct EndOfThread {
 void* ThreadMain(void* p)
 {
     std::unique_ptr<StartInfo> info(static_cast<StartInfo*>(p));
-    t_self = info->self;
+    SetSelf(info->self);
     ThreadObject& self = *info->self;
     self.Started(GetCurrentThreadId());
     EndOfThread end{self};
@@ -174,8 +201,6 @@ struct TlsValue {
     std::uint64_t generation = 0;
     LPVOID value = nullptr;
 };
-// Plain thread-locals, freed from a pthread key destructor: those run after
-// every C++ thread-local destructor, which can therefore still use the slots.
 thread_local TlsValue* t_tls = nullptr;
 thread_local DWORD t_tlsSize = 0;
 
@@ -184,16 +209,6 @@ void FreeTlsValues(void*)
     delete[] t_tls;
     t_tls = nullptr;
     t_tlsSize = 0;
-}
-
-pthread_key_t TlsValuesKey()
-{
-    static const pthread_key_t key = [] {
-        pthread_key_t k;
-        pthread_key_create(&k, FreeTlsValues);
-        return k;
-    }();
-    return key;
 }
 
 } // namespace
@@ -241,7 +256,6 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
 
 void ExitThread(DWORD exitCode)
 {
-    t_exitRequested = true;
     t_exitCode = exitCode;
     // Unwinds the thread's stack, so the end-of-thread work in ThreadMain runs.
     pthread_exit(nullptr);
@@ -370,7 +384,7 @@ BOOL TlsSetValue(DWORD index, LPVOID value)
         delete[] t_tls;
         t_tls = grown;
         t_tlsSize = size;
-        pthread_setspecific(TlsValuesKey(), grown); // any non-null value arms the destructor
+        FreeAtThreadEnd<FreeTlsValues>(grown);
     }
     t_tls[index] = TlsValue{Slots().generation[index].load(std::memory_order_relaxed), value};
     return TRUE;

@@ -229,6 +229,7 @@ struct Late {
         if (TlsGetValue(g_lateSlot) == &g_lateChecks) ++g_lateChecks;
         if (WaitForSingleObject(g_lateEvent, 0) == WAIT_OBJECT_0) ++g_lateChecks;
         if (TlsSetValue(g_lateSlot, &g_lateChecks)) ++g_lateChecks;
+        if (GetThreadPriority(GetCurrentThread()) == THREAD_PRIORITY_BELOW_NORMAL) ++g_lateChecks;
     }
 };
 thread_local Late t_late;
@@ -244,6 +245,7 @@ TEST(Thread, LayerStaysUsableFromLateThreadLocalDestructors)
         t_late.touched = true;
         TlsSetValue(g_lateSlot, &g_lateChecks);
         WaitForSingleObject(g_lateEvent, 0);
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     }).join();
-    EXPECT_EQ(g_lateChecks, 3);
+    EXPECT_EQ(g_lateChecks, 4);
 }
