@@ -88,7 +88,12 @@ public:
 
     ~ProcessState() override
     {
-        if (gateFd_ >= 0) close(gateFd_);
+        if (gateFd_ >= 0) {
+            // Never resumed and now never can be: it has not run the program
+            // yet, and must not start it because its gate closed.
+            kill(pid_, SIGKILL);
+            close(gateFd_);
+        }
         if (pidfd_ < 0) return;
         if (child_ && !reaped_) {
             // Nobody will ask any more, but the child must not stay a zombie.

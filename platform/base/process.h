@@ -7,7 +7,8 @@
 // under STARTF_USESTDHANDLES (any handle with a descriptor: pipes, files),
 // else this process's standard handles (nothing with DETACHED_PROCESS); no
 // other descriptor reaches the child. CREATE_SUSPENDED holds the child before
-// it runs the program until ResumeThread(pi.hThread).
+// it runs the program until ResumeThread(pi.hThread); a held child whose
+// handles are all closed can never be resumed and is ended without running.
 //
 // A process handle is signalled when the process ends (through a pidfd, or a
 // watching thread where the kernel has none). GetExitCodeProcess answers

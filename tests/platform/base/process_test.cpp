@@ -220,13 +220,24 @@ TEST(CreateProcess, SuspendedUntilResumed)
     EXPECT_EQ(ResumeThread(c.pi.hThread), 0u);
 }
 
-TEST(CreateProcess, SuspendedChildCanBeTerminated)
+TEST(CreateProcess, SuspendedChildCanBeTerminatedOrAbandoned)
 {
+    {
+        Child c(u"sh -c \"echo never\"", CREATE_SUSPENDED);
+        ASSERT_TRUE(c.ok);
+        EXPECT_TRUE(TerminateProcess(c.pi.hProcess, 5));
+        EXPECT_EQ(c.Finish(), 5u);
+        EXPECT_EQ(ReadAll(c.out), "");
+    }
+    // Closing every handle of a held child does not let it run.
     Child c(u"sh -c \"echo never\"", CREATE_SUSPENDED);
     ASSERT_TRUE(c.ok);
-    EXPECT_TRUE(TerminateProcess(c.pi.hProcess, 5));
-    EXPECT_EQ(c.Finish(), 5u);
+    const pid_t pid = static_cast<pid_t>(c.pi.dwProcessId);
+    CloseHandle(c.pi.hProcess);
+    CloseHandle(c.pi.hThread);
+    c.pi.hProcess = c.pi.hThread = nullptr;
     EXPECT_EQ(ReadAll(c.out), "");
+    EXPECT_TRUE(EventuallyGone(pid));
 }
 
 TEST(CreateProcess, FailuresAreReportedAtOnce)
