@@ -314,6 +314,15 @@ bool IsFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The child changes folder before it starts the program, so a program found
+// relative to ours is passed on as an absolute path.
+std::string Absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}
+
 // The program to run for `name` (UTF-8, '/' separators), or empty. A name
 // with a folder part is taken as it is; a bare name is looked up on PATH.
 // Either way "X.exe" falls back to "X".
@@ -324,11 +333,7 @@ std::string FindProgram(const std::string& name, bool& strippedExe)
     strippedExe = false;
     if (name.find('/') != std::string::npos) {
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            std::string c = candidates[i];
-            if (c[0] != '/') {
-                char cwd[PATH_MAX];
-                if (getcwd(cwd, sizeof cwd)) c = std::string(cwd) + "/" + c;
-            }
+            const std::string c = Absolute(candidates[i]);
             if (IsFile(c)) {
                 strippedExe = i > 0;
                 return c;
@@ -350,7 +355,7 @@ std::string FindProgram(const std::string& name, bool& strippedExe)
         for (const auto& dir : pathDirs) {
             if (runnable(dir + "/" + candidates[i])) {
                 strippedExe = i > 0;
-                return dir + "/" + candidates[i];
+                return Absolute(dir + "/" + candidates[i]);
             }
         }
     }
@@ -364,7 +369,7 @@ std::string FindProgram(const std::string& name, bool& strippedExe)
                 if (CompareNoCase16(have.c_str(), have.size(), wanted.c_str(), wanted.size()) == 0 &&
                     runnable(it->path().string())) {
                     strippedExe = i > 0;
-                    return it->path().string();
+                    return Absolute(it->path().string());
                 }
             }
         }

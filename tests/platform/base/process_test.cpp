@@ -279,6 +279,28 @@ TEST(CreateProcess, FailuresAreReportedAtOnce)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+TEST(CreateProcess, ProgramRelativeToOurFolderRunsInAnotherFolder)
+{
+    // "./tool" and a PATH entry "." mean our working folder, not the child's.
+    const std::string dir = std::filesystem::temp_directory_path() / ("vesk-rel-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir + "/bin");
+    std::ofstream(dir + "/bin/tool") << "#!/bin/sh\necho tool ran in $(pwd)\n";
+    chmod((dir + "/bin/tool").c_str(), 0755);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir + "/bin");
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (".:" + path).c_str(), 1);
+    for (const char16_t* line : {u"./tool", u"tool", u"tool.exe"}) {
+        Child c(line, 0, nullptr, u"/");
+        ASSERT_TRUE(c.ok) << vesk::Utf16ToUtf8(line) << " error " << c.error;
+        EXPECT_EQ(ReadAll(c.out), "tool ran in /\n");
+        c.Finish();
+    }
+    setenv("PATH", path.c_str(), 1);
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CreateProcess, ExeSuffixAndBackslashesFindTheProgram)
 {
     struct Case {
