@@ -101,18 +101,19 @@ TEST(Event, PulseReleasesTheWaitersOfTheMomentAndLeavesItReset)
 {
     for (BOOL manual : {FALSE, TRUE}) {
         HANDLE ev = CreateEvent(nullptr, manual, FALSE, nullptr);
-        std::atomic<int> released{0};
+        std::atomic<int> started{0}, released{0};
         std::vector<std::thread> waiters;
         for (int i = 0; i < 2; ++i)
             waiters.emplace_back([&] {
-                if (WaitForSingleObject(ev, 1000) == WAIT_OBJECT_0) ++released;
+                ++started;
+                if (WaitForSingleObject(ev, 1500) == WAIT_OBJECT_0) ++released;
             });
-        std::this_thread::sleep_for(200ms);
+        while (started < 2) std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(100ms); // from "started" into the wait
         EXPECT_TRUE(PulseEvent(ev));
-        std::this_thread::sleep_for(200ms);
-        EXPECT_EQ(released, manual ? 2 : 1) << (manual ? "manual" : "auto");
         EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_TIMEOUT);
-        for (auto& t : waiters) t.join();
+        for (auto& t : waiters) t.join(); // the one an auto-reset pulse leaves times out
+        EXPECT_EQ(released, manual ? 2 : 1) << (manual ? "manual" : "auto");
         // With nobody waiting a pulse changes nothing.
         EXPECT_TRUE(PulseEvent(ev));
         EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_TIMEOUT);
