@@ -1,5 +1,7 @@
 #include "platform/base/shellexec.h"
 
+#include "platform/base/process.h"
+
 #include "platform/base/environment.h"
 #include "platform/base/path.h"
 #include "platform/base/utf.h"
@@ -198,8 +200,11 @@ int Execute(LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory)
     if (explore) return Fail(SE_ERR_NOASSOC);
     if (IsRunnable(path)) {
         std::vector<std::string> argv{path};
-        if (parameters)
-            for (const auto& a : vesk::SplitCommandLine(parameters)) argv.push_back(vesk::Utf16ToUtf8(a));
+        if (parameters) {
+            // Parameters follow a program name; split them with one in front.
+            const auto args = vesk::SplitCommandLine(u"x " + std::u16string(parameters));
+            for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(vesk::Utf16ToUtf8(args[i]));
+        }
         int exitCode = 0;
         const int rc = Spawn(argv, dir, false, exitCode);
         if (rc == EACCES) return Fail(SE_ERR_ACCESSDENIED);
@@ -212,48 +217,6 @@ int Execute(LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory)
 
 } // namespace
 
-namespace vesk {
-
-std::vector<std::u16string> SplitCommandLine(std::u16string_view line)
-{
-    std::vector<std::u16string> out;
-    std::size_t i = 0;
-    for (;;) {
-        while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
-        if (i >= line.size()) break;
-        std::u16string arg;
-        bool quoted = false;
-        while (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t'))) {
-            if (line[i] == u'\\') {
-                std::size_t n = 0;
-                while (i < line.size() && line[i] == u'\\') ++n, ++i;
-                if (i < line.size() && line[i] == u'"') {
-                    arg.append(n / 2, u'\\');
-                    if (n % 2) {
-                        arg += u'"';
-                        ++i;
-                    }
-                } else {
-                    arg.append(n, u'\\');
-                }
-            } else if (line[i] == u'"') {
-                if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
-                    arg += u'"';
-                    i += 2;
-                } else {
-                    quoted = !quoted;
-                    ++i;
-                }
-            } else {
-                arg += line[i++];
-            }
-        }
-        out.push_back(std::move(arg));
-    }
-    return out;
-}
-
-} // namespace vesk
 
 HINSTANCE ShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT)
 {

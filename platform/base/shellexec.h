@@ -69,9 +69,3 @@ HINSTANCE ShellExecute(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameter
                        INT show);
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);
 
-namespace vesk {
-// Splits a command line as Windows programs do: blanks separate arguments,
-// double quotes group them, 2n backslashes before a quote give n backslashes,
-// 2n+1 give n and a literal quote, and "" inside quotes is one quote.
-std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine);
-} // namespace vesk

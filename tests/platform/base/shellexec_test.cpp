@@ -1,4 +1,5 @@
 #include "platform/base/shellexec.h"
+#include "platform/base/process.h"
 #include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ TEST_F(ShellExecTest, ProgramsRunWithTheirParameters)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST(SplitCommandLine, WindowsRules)
+TEST(SplitCommandLine, ParametersAfterTheProgramName)
 {
     struct Case { const char16_t* line; std::vector<std::u16string> args; };
     const Case cases[] = {
@@ -164,5 +165,9 @@ TEST(SplitCommandLine, WindowsRules)
         {uR"("a""b")", {uR"(a"b)"}},
         {uR"("")", {u""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(vesk::SplitCommandLine(c.line), c.args) << vesk::Utf16ToUtf8(c.line);
+    for (const auto& c : cases) {
+        auto args = vesk::SplitCommandLine(u"prog " + std::u16string(c.line));
+        args.erase(args.begin());
+        EXPECT_EQ(args, c.args) << vesk::Utf16ToUtf8(c.line);
+    }
 }
