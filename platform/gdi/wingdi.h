@@ -1,0 +1,7 @@
+// The graphics layer: everything program code calls to paint.
+#pragma once
+
+#include "platform/gdi/gdidefs.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/drawing.h"
