@@ -5,3 +5,6 @@
 #include "platform/gdi/region.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing.h"
+#include "platform/gdi/text.h"
+#include "platform/gdi/shapes.h"
+#include "platform/gdi/bitmap.h"
