@@ -13,7 +13,9 @@
 #include "platform/base/wintime.h"
 #include "platform/base/temp_tree.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -145,13 +147,12 @@ TEST_F(NamedFolderTest, SetNamedDirectoryKeepsOrderAndOtherNames)
 
 TEST_F(NamedFolderTest, AskingForAFolderThatIsGone)
 {
-    Name(u"Gone", "Gone");
     MakeDir("Gone");
     Name(u"Gone", "Gone");
-    Name(u"Short", "P");
+    Name(u"Deep", "P/Q");
     std::filesystem::remove(N("Gone"));
     std::vector<std::string> prompts;
-    std::string answer = N("P/Q");
+    std::string answer = N("P");
     AppServices::SetChooseDirectoryHandler([&](const CString& prompt, const CString&, const CString&, CString& out) {
         prompts.push_back(U8(prompt));
         if (answer.empty()) return false;
@@ -161,21 +162,26 @@ TEST_F(NamedFolderTest, AskingForAFolderThatIsGone)
     EXPECT_EQ(U8(ExpandNamedPath(u"@Gone/x", 0)), N("Gone/x")) << "no question without ask";
     EXPECT_TRUE(prompts.empty());
 
-    EXPECT_EQ(U8(ExpandNamedPath(u"@Gone/x", 1)), N("P/Q/x"));
+    EXPECT_EQ(U8(ExpandNamedPath(u"@Gone/x", 1)), N("P/x"));
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0], "The named link @Gone is not valid. Please choose a new directory.");
-    // Re-inserted by length: the deeper folder is named before the shorter one.
-    EXPECT_EQ(U8(ToNamedPath(P("P/Q/y").c_str())), "@Gone/y");
+    // Back in its place by length: the deeper folder still names its own paths.
+    EXPECT_EQ(U8(ToNamedPath(P("P/Q/y").c_str())), "@Deep/y");
+    EXPECT_EQ(U8(ToNamedPath(P("P/y").c_str())), "@Gone/y");
 
     names_.push_back(u"New");
-    EXPECT_EQ(U8(ExpandNamedPath(u"@New\\z", 1)), N("P/Q/z")) << "an unknown name is asked for too";
+    EXPECT_EQ(U8(ExpandNamedPath(u"@New\\z", 1)), N("P/z")) << "an unknown name is asked for too";
     EXPECT_EQ(prompts.back(), "The named link @New is not valid. Please choose a new directory.");
+    EXPECT_EQ(U8(ToNamedPath(P("P/Q/y").c_str())), "@Deep/y");
 
-    std::filesystem::remove(N("P/Q"));
+    MakeDir("Gone2");
+    Name(u"Gone2", "Gone2");
+    std::filesystem::remove(N("Gone2"));
     answer.clear();
-    EXPECT_EQ(U8(ExpandNamedPath(u"@Gone/x", 1)), "") << "cancelled: the path is empty";
-    EXPECT_EQ(U8(ExpandNamedPath(u"@Gone/x", 0)), "@Gone/x") << "and the name removed";
+    EXPECT_EQ(U8(ExpandNamedPath(u"@Gone2/x", 1)), "") << "cancelled: the path is empty";
+    EXPECT_EQ(U8(ExpandNamedPath(u"@Gone2/x", 0)), "@Gone2/x") << "and the name removed";
 
+    names_.push_back(u"Short");
     CString path = u"@short/rest";
     answer = N("Data");
     EXPECT_TRUE(PromptInvalidNamedLink(u"@Short", path));
@@ -183,6 +189,29 @@ TEST_F(NamedFolderTest, AskingForAFolderThatIsGone)
 
     AppServices::SetChooseDirectoryHandler({});
     EXPECT_EQ(U8(ExpandNamedPath(u"@Unknown/x", 1)), "") << "no main window answers as a cancel";
+}
+
+TEST_F(NamedFolderTest, WorkersExpandWhileTheTableChanges)
+{
+    Name(u"Tools", "Tools");
+    Name(u"Flip", "Data");
+    InstallNamedPathRedirection();
+    std::atomic<bool> stop {false};
+    std::atomic<int> failures {0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back([&] {
+            while (!stop)
+                if (GetFileAttributes(u"@Tools/a.script") == INVALID_FILE_ATTRIBUTES) ++failures;
+        });
+    const std::u16string data = P("Data"), work = P("Work");
+    for (int i = 0; i < 300; ++i) {
+        SetNamedDirectory(u"Flip", (i % 2 ? data : work).c_str(), 0);
+        ToNamedPath(P("Work/x").c_str());
+    }
+    stop = true;
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(NamedFolderTest, FileCallsReachNamedFoldersThroughTheLayer)
