@@ -309,6 +309,12 @@ bool CreateDirectoryPath(LPCTSTR path)
 {
     if (IsEmpty(path)) return false;
     CString p = path[0] == u'@' ? ExpandNamedPath(path, 0) : CString(path);
+    if (!p.IsEmpty() && p[0] == u'@') {
+        // A name nobody registered: never a stray "@Name" folder in the
+        // current one.
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
     while (p.GetLength() > 1 && EndsWithSeparator(p)) RemoveTrailingSeparator(p);
     if (!CreateDirectory(p, nullptr) && GetLastError() == ERROR_PATH_NOT_FOUND) {
         CString parent = p;

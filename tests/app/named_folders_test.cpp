@@ -239,6 +239,9 @@ TEST_F(NamedFolderTest, FileCallsReachNamedFoldersThroughTheLayer)
     EXPECT_TRUE(Exists("Data/Sub"));
     EXPECT_TRUE(CreateDirectoryPath(u"@IDE Data/a/b/c"));
     EXPECT_TRUE(Exists("Data/a/b/c"));
+    ASSERT_EQ(chdir(root().c_str()), 0);
+    EXPECT_FALSE(CreateDirectoryPath(u"@Nowhere/a/b")) << "an unknown name creates nothing";
+    EXPECT_FALSE(Exists("@Nowhere"));
 
     WIN32_FIND_DATA fd;
     HANDLE find = FindFirstFile(u"@TOOLS/*.script", &fd);
@@ -373,6 +376,22 @@ TEST_F(NamedFolderTest, TranslateOutputPaths)
     WriteOutput(nullptr);
     WriteLocatedMessage(12, u"bad", P("Tools/a.script").c_str(), 1, nullptr, 1);
     EXPECT_EQ(lines, (std::vector<std::string>{"@Tools/x\r\n", "", "File \"@Tools/a.script\" Line 12: bad"}));
+
+    std::vector<WPARAM> forward;
+    lines.clear();
+    SetOutputSink([&](const OutputRequest& r, WPARAM w) {
+        lines.push_back(U8(r.text));
+        forward.push_back(w);
+    });
+    WriteTrace(u"quiet");
+    g_bTraceScripts = 1;
+    WriteTrace(u"loud");
+    WriteLocatedMessage(0, u"gone", u"/x/y", 0, nullptr, 0);
+    WriteLocatedMessage(-4, u"gone", u"/x/y", -2, nullptr, 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Trace: loud\r\n", "File \"/x/y\" : gone", "File \"/x/y\" : gone"}));
+    EXPECT_EQ(forward, (std::vector<WPARAM>{0, 0, 1})) << "a located message with a kind brings its tab forward";
+    SetOutputSink({});
+    WriteOutput(u"dropped without a panel");
 }
 
 } // namespace
