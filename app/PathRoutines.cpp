@@ -446,6 +446,7 @@ bool GetEnvironmentString(LPCTSTR name, CString& out)
 {
     if (IsEmpty(name)) return false;
     WCHAR first[MAX_PATH];
+    SetLastError(ERROR_SUCCESS); // an empty value also answers 0
     const DWORD n = GetEnvironmentVariable(name, first, MAX_PATH);
     if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
     if (n < MAX_PATH) {

@@ -463,6 +463,9 @@ TEST_F(PathDisk, EnvironmentRegistryAndTabWidth)
     EXPECT_TRUE(GetEnvironmentString(u"VESK_PATHTEST_BIG", out)) << "longer than the first try";
     EXPECT_EQ(U8(out), big);
     EXPECT_FALSE(GetEnvironmentString(u"VESK_PATHTEST_GONE", out));
+    ScopedEnv empty("VESK_PATHTEST_EMPTY", "");
+    EXPECT_TRUE(GetEnvironmentString(u"VESK_PATHTEST_EMPTY", out)) << "set, though empty";
+    EXPECT_EQ(U8(out), "");
 
     ScopedEnv config("VESK_CONFIG_HOME", N("config"));
     vesk::ResetRegistryForTests();
