@@ -199,7 +199,6 @@ void CLineData::SplitFirstColorRange(int column)
             break;
         }
         if (!node->pNext || start >= column) break;
-        if (start + node->nLength >= column) break;
         start += node->nLength;
         node = node->pNext;
     }
@@ -231,16 +230,19 @@ bool OverlapsColoredBackground(const ColorRange* range, const CLineData* line)
     // Its last character too, so that a range running onto a block counts.
     const int last = first + std::max(range->nLength, 1) - 1;
     const COLORREF window = g_pfnSyntaxSysColor(kSysColorWindow);
-    int s = 0;
-    for (const ColorRange* n = bg; n; n = n->pNext) {
-        if (n->nLength < 0) return true;
-        // A 0-length node paints from its start to the right edge.
-        const bool open = n->nLength == 0;
-        const bool holds = (first >= s && (open || first < s + n->nLength)) ||
-                           (last >= s && (open || last < s + n->nLength));
-        if (holds) return GetRangeBackgroundColor(n) != window;
-        if (open) break;
-        s += n->nLength;
-    }
+    // The colour under a column: 1 coloured, 0 window, -1 no node holds it.
+    auto under = [&](int column) {
+        int s = 0;
+        for (const ColorRange* n = bg; n; n = n->pNext) {
+            if (n->nLength < 0) return 1;
+            // A 0-length node paints from its start to the right edge.
+            if (column >= s && (n->nLength == 0 || column < s + n->nLength))
+                return GetRangeBackgroundColor(n) != window ? 1 : 0;
+            if (n->nLength == 0) break;
+            s += n->nLength;
+        }
+        return -1;
+    };
+    if (under(first) == 1 || under(last) == 1) return true;
     return false;
 }
