@@ -71,7 +71,7 @@ void CLineDataArray::MoveRows(int from, int by)
         std::fill(m_pItems + m_nLastRow + 1 + by, m_pItems + m_nLastRow + 1, nullptr);
     }
     m_nLastRow += by;
-    Renumber(from + (by > 0 ? by : 0));
+    Renumber(from + by);
 }
 
 // --- Lookups -----------------------------------------------------------------
@@ -293,7 +293,10 @@ CLinesPromotedList* CLineDataArray::DeleteLines(int first, int last, ILineDocume
     for (CLineData* r : doomed) shownCount += r->m_nRow >= 0 ? 1 : 0;
     for (CLineData* r : doomed) r->Release();
     std::vector<CLineData*> gained;
-    if (shownCount > 0 || after) {
+    if (!promoted) {
+        // Nothing came out of a fold: the range's rows just close up.
+        if (shownCount > 0) MoveRows(firstRow + shownCount, -shownCount);
+    } else {
         for (int row = firstRow; row <= m_nLastRow; ++row) m_pItems[row] = nullptr;
         m_nLastRow = firstRow - 1;
         // Records after the range keep their rows' order; those that had no
