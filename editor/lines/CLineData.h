@@ -1,0 +1,141 @@
+// One line record of a document's line store: text, numbering, outline links,
+// tags, colour and background ranges, bookmarks and a script's metadata.
+//
+// Records come zero-filled from the pool of LinePools.h and go back to it with
+// Release; they are never constructed or destroyed as C++ objects, so the
+// class has no constructor and only plain fields.
+#pragma once
+
+#include "platform/base/windef.h"
+
+class CBookmark;
+class CString;
+class CPtrList;
+class CSyntaxColorItem;
+class CTag;
+class CTagHandle;
+class ILineView;
+class LineOutlineInfo;
+struct ColorRange;
+
+class CLineData {
+public:
+    // --- Life ---------------------------------------------------------------
+    void Init(LineOutlineInfo* outline);
+    void Free();
+    void Release();
+
+    // --- Outline ------------------------------------------------------------
+    // Places `record` between `previous` and `next` in document order; returns
+    // the line it was placed after at its own level.
+    static CLineData* LinkLine(CLineData* previous, CLineData* record, CLineData* next, int depthChange);
+    static CLineData* LinkAfter(CLineData* previous, int depthChange, CLineData* record);
+    static void Unlink(CLineData* record, bool promote);
+    // Makes the children following siblings of this line, under its parent.
+    void PromoteChildren();
+    void AppendChild(CLineData* child);
+
+    CLineData* NextInDocument() const;
+    CLineData* PrevInDocument() const;
+    CLineData* NextOutsideSubtree() const;
+    CLineData* LastDescendant() const;
+    CLineData* LastChild() const;
+    static bool IsDescendantOf(const CLineData* record, const CLineData* ancestor);
+    bool AllAncestorsExpanded() const;
+    CLineData* FirstShownAncestor() const;
+    int VisibleRowsUnder() const;
+    int AncestorCount() const;
+    bool HasChildren() const { return m_pFirstChild != nullptr; }
+
+    static void ShiftLineNumbersFrom(CLineData* record);
+    static void ShiftLineNumbersBack(int n, CLineData* record);
+
+    // --- Colour and background ranges -------------------------------------
+    ColorRange* FindColorRangeAt(int position, int* start) const;
+    ColorRange* FindColorRangeCovering(int position, int* start) const;
+    ColorRange* SplitColorRangeAt(int position);
+    void TruncateBackgroundsAt(int column);
+    void SplitFirstColorRange(int column);
+    // Colour ranges after an insertion (delta > 0) or a deletion of -delta
+    // characters at `position`: they keep covering the whole line.
+    void AdjustColorRanges(int position, int delta);
+    // Sum of the colour-range lengths (equals the length while consistent).
+    int ColorRangeTotal() const;
+
+    // --- Text edits ---------------------------------------------------------
+    int InsertChar(TCHAR ch, int position, int tabWidth, ILineView* view);
+    int InsertText(int n, LPCTSTR text, int position, int tabWidth, ILineView* view, BOOL recolorNow);
+    void DeleteRange(int from, int to, ILineView* view, BOOL recolorNow);
+    void DeleteFirstChar(ILineView* view);
+    void SetText(LPTSTR text, int length, int tabWidth, ILineView* view, BOOL recolorNow);
+
+    // --- Indentation ---------------------------------------------------------
+    int GetIndentLevelOfText(bool* onStop, bool spacesMode, int width) const;
+    int LeadingWhitespaceCount() const;
+    bool IndentWithSpaces(int levels, CString* oldIndent, ILineView* view);
+    bool IndentWithTabs(int levels, CString* oldIndent, ILineView* view);
+    void SetIndentText(LPCTSTR text, ILineView* view);
+
+    // --- Bookmarks -----------------------------------------------------------
+    CBookmark* FindBookmark(LPCTSTR name) const;
+    BOOL AddBookmark(CBookmark* bookmark);
+    void RemoveBookmark(CBookmark* bookmark);
+    int BookmarkCount() const;
+
+    // --- Tags ------------------------------------------------------------------
+    CTag* GetFirstTag() const;
+    // The tag after `tag` when it still belongs to this line.
+    CTag* NextTagOfLine(const CTag* tag) const;
+    CTag* GetLastTag() const;
+    void SetFirstTag(CTag* tag);
+    void SetFirstTagIfEarlier(CTag* tag);
+    void UnlinkTag(CTag* tag);
+    CTag* FindTagAtColumn(int column) const;
+    CTag* FindTagAtOrBefore(int column) const;
+    CTag* GetContextTag(int column, ILineView* view);
+    void ResetTagObjects();
+    void DeleteTagsFrom(int column);
+    void DeleteTagsAfter(CTag* tag);
+    void TakeTags(CPtrList* list);
+
+    // --- Fields ------------------------------------------------------------------
+    SHORT m_nChildrenVisible;
+    SHORT m_nDepthChange;
+    int m_nRow;
+    int m_nLineNumber;
+    TCHAR* m_pText;
+    int m_nLength;
+    SHORT m_nReallocCount;
+    CTagHandle* m_pTagList;
+    CTagHandle* m_pContextTag;
+    // An opaque value of a script (a heap VARIANT); freed through
+    // g_pfnFreeLineMetadata when the line goes.
+    void* m_pMetadata;
+    CLineData* m_pParent;
+    CLineData* m_pFirstChild;
+    CLineData* m_pPrevSibling;
+    CLineData* m_pNextSibling;
+    ColorRange* m_pColorRanges;
+    CPtrList* m_pBookmarks;
+    ColorRange* m_pBackgrounds;
+    int m_nClientDataOffset;
+
+private:
+    void ReplaceText(TCHAR* buffer, int length);
+    bool Reindent(const CString& indent, CString* oldIndent, ILineView* view);
+    void AfterLengthChange(ILineView* view);
+};
+
+// The constant empty text of new lines: never written, never freed.
+extern TCHAR g_emptyLineText[1];
+
+// Frees a line's metadata value; set by the script objects that store it.
+extern void (*g_pfnFreeLineMetadata)(void* metadata);
+
+// Moves the bookmarks and backgrounds of a line for an edit at a position.
+void ShiftBookmarks(CLineData* line, int position, int delta);
+void ShiftBackgrounds(CLineData* line, int position, int delta);
+void ShiftTags(CLineData* line, ILineView* view, int position, int delta);
+// The node that covers a position (end excluded) in any range list; the last
+// node when none does.
+ColorRange* FindRangeInList(ColorRange* first, int position, int* start);

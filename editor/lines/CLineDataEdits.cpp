@@ -1,0 +1,202 @@
+// Text edits of one line and its indentation. Everything that hangs on the
+// line (colour ranges, bookmarks, tags, backgrounds) follows each edit.
+#include "editor/lines/CLineData.h"
+#include "editor/lines/ColorRange.h"
+#include "editor/lines/LinePools.h"
+#include "editor/lines/TabText.h"
+#include "editor/seams/ILineView.h"
+
+#include <cstring>
+
+namespace {
+
+ILineDocument* DocumentOf(ILineView* view) { return view ? view->GetLineDocument() : nullptr; }
+
+} // namespace
+
+void CLineData::ReplaceText(TCHAR* buffer, int length)
+{
+    if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
+    m_pText = buffer;
+    m_nLength = length;
+    ++m_nReallocCount;
+}
+
+void CLineData::AfterLengthChange(ILineView* view)
+{
+    if (ILineDocument* document = DocumentOf(view)) document->UpdateMaxLineLength(m_nLength);
+}
+
+int CLineData::InsertChar(TCHAR ch, int position, int tabWidth, ILineView* view)
+{
+    if (position < 0 || position > m_nLength) return 0;
+    if (ch == u'\t' && view && view->IsTabsAsSpaces()) {
+        const TCHAR tab[2] = {u'\t', 0};
+        return InsertText(1, tab, position, tabWidth, view, TRUE);
+    }
+    auto* buffer = new TCHAR[m_nLength + 2];
+    std::memcpy(buffer, m_pText, sizeof(TCHAR) * position);
+    buffer[position] = ch;
+    std::memcpy(buffer + position + 1, m_pText + position, sizeof(TCHAR) * (m_nLength - position));
+    buffer[m_nLength + 1] = 0;
+    ReplaceText(buffer, m_nLength + 1);
+    AfterLengthChange(view);
+    AdjustColorRanges(position, 1);
+    ShiftBookmarks(this, position, 1);
+    ShiftTags(this, view, position, 1);
+    ShiftBackgrounds(this, position, 1);
+    if (view) view->ColorLine(this, position);
+    return 1;
+}
+
+int CLineData::InsertText(int n, LPCTSTR text, int position, int tabWidth, ILineView* view, BOOL recolorNow)
+{
+    if (!text || n <= 0 || position < 0 || position > m_nLength) return 0;
+    CString expanded;
+    if (view && view->IsTabsAsSpaces()) {
+        // Expansion counts from the character index, not the display column.
+        n = ExpandTabs(text, n, tabWidth, position, expanded);
+        text = expanded;
+        if (n == 0) return 0;
+    }
+    auto* buffer = new TCHAR[m_nLength + n + 1];
+    std::memcpy(buffer, m_pText, sizeof(TCHAR) * position);
+    std::memcpy(buffer + position, text, sizeof(TCHAR) * n);
+    std::memcpy(buffer + position + n, m_pText + position, sizeof(TCHAR) * (m_nLength - position));
+    buffer[m_nLength + n] = 0;
+    ReplaceText(buffer, m_nLength + n);
+    AfterLengthChange(view);
+    AdjustColorRanges(position, n);
+    ShiftBookmarks(this, position, n);
+    if (recolorNow) {
+        ShiftTags(this, view, position, n);
+        ShiftBackgrounds(this, position, n);
+        if (view) view->ColorLine(this, position);
+    } else {
+        if (ILineDocument* document = DocumentOf(view)) document->AddPendingRecolor(m_nLineNumber);
+        ShiftTags(this, view, position, n);
+        ShiftBackgrounds(this, position, n);
+    }
+    return n;
+}
+
+void CLineData::DeleteRange(int from, int to, ILineView* view, BOOL recolorNow)
+{
+    if (to > m_nLength) to = m_nLength;
+    const int n = to - from;
+    if (from < 0 || n <= 0 || n > m_nLength || from > m_nLength - n) return;
+    std::memmove(m_pText + from, m_pText + to, sizeof(TCHAR) * (m_nLength - to));
+    m_nLength -= n;
+    m_pText[m_nLength] = 0;
+    AdjustColorRanges(from, -n);
+    ShiftBackgrounds(this, from, -n);
+    ShiftBookmarks(this, from, -n);
+    if (recolorNow) {
+        ShiftTags(this, view, from, -n);
+        if (view) view->ColorLine(this, from);
+    } else {
+        if (ILineDocument* document = DocumentOf(view)) document->AddPendingRecolor(m_nLineNumber);
+        ShiftTags(this, view, from, -n);
+    }
+}
+
+void CLineData::DeleteFirstChar(ILineView* view)
+{
+    if (m_nLength <= 0) return;
+    AdjustColorRanges(0, -1);
+    std::memmove(m_pText, m_pText + 1, sizeof(TCHAR) * (m_nLength - 1));
+    --m_nLength;
+    m_pText[m_nLength] = 0;
+    ShiftBookmarks(this, 0, -1);
+    if (view) view->ColorLine(this, 0);
+}
+
+void CLineData::SetText(LPTSTR text, int length, int tabWidth, ILineView* view, BOOL recolorNow)
+{
+    // The buffer stays the caller's; a buffer the line made itself goes now,
+    // so that the caller's is never taken for one the line owns.
+    if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
+    m_nReallocCount = 0;
+    if (!text || length <= 0) {
+        m_pText = g_emptyLineText;
+        length = 0;
+    } else {
+        m_pText = text;
+    }
+    m_nLength = length;
+    // One range over the whole text until the line is coloured.
+    FreeColorRangeList(m_pColorRanges->pNext);
+    m_pColorRanges->pNext = nullptr;
+    ILineDocument* document = DocumentOf(view);
+    if (length == 0) {
+        m_pColorRanges->nLength = 0;
+        if (recolorNow && document) document->AddPendingRecolor(m_nLineNumber);
+        return;
+    }
+    if (g_bOpenConversion && tabWidth > 1) m_nLength = CompressTabs(m_pText, m_pText, tabWidth);
+    AfterLengthChange(view);
+    m_pColorRanges->nLength = m_nLength;
+    if (recolorNow) {
+        if (view) view->ColorLine(this, 0);
+    } else if (document && m_nLineNumber <= document->GetHighestColoredLine()) {
+        document->AddPendingRecolor(m_nLineNumber);
+    }
+}
+
+// --- Indentation -------------------------------------------------------------
+
+int CLineData::GetIndentLevelOfText(bool* onStop, bool spacesMode, int width) const
+{
+    if (m_nLength <= 0) {
+        if (onStop) *onStop = false;
+        return 0;
+    }
+    return GetIndentLevel(m_pText, width, spacesMode, onStop);
+}
+
+int CLineData::LeadingWhitespaceCount() const
+{
+    int count = 0;
+    while (count < m_nLength && IsLineWhitespace(m_pText[count])) ++count;
+    return count;
+}
+
+bool CLineData::IndentWithSpaces(int levels, CString* oldIndent, ILineView* view)
+{
+    if (levels < 0 || !view) return false;
+    const int size = view->GetIndentSize();
+    return Reindent(CString(u' ', levels * (size > 0 ? size : 0)), oldIndent, view);
+}
+
+bool CLineData::IndentWithTabs(int levels, CString* oldIndent, ILineView* view)
+{
+    if (levels < 0 || !view) return false;
+    return Reindent(CString(u'\t', levels), oldIndent, view);
+}
+
+void CLineData::SetIndentText(LPCTSTR text, ILineView* view)
+{
+    Reindent(CString(text ? text : u""), nullptr, view);
+}
+
+bool CLineData::Reindent(const CString& indent, CString* oldIndentOut, ILineView* view)
+{
+    const int old = LeadingWhitespaceCount();
+    const CString oldIndent(m_pText, old);
+    if (oldIndentOut) *oldIndentOut = oldIndent;
+    const int fresh = indent.GetLength();
+    const int length = fresh + m_nLength - old;
+    auto* buffer = new TCHAR[length + 1];
+    std::memcpy(buffer, static_cast<LPCTSTR>(indent), sizeof(TCHAR) * fresh);
+    std::memcpy(buffer + fresh, m_pText + old, sizeof(TCHAR) * (m_nLength - old));
+    buffer[length] = 0;
+    ReplaceText(buffer, length);
+    const int delta = fresh - old;
+    AdjustColorRanges(0, delta);
+    ShiftBookmarks(this, 0, delta);
+    ShiftTags(this, view, 0, delta);
+    ShiftBackgrounds(this, 0, delta);
+    AfterLengthChange(view);
+    if (view) view->InvalidateLine(this);
+    return oldIndent != indent;
+}

@@ -1,0 +1,14 @@
+// One node of a line's colour-range or background-range list: a run of
+// characters painted with one colour element.
+#pragma once
+
+class CSyntaxColorItem;
+
+struct ColorRange {
+    CSyntaxColorItem* pColor;
+    int nLength;
+    ColorRange* pNext;
+    // Background nodes only: the width, in tab stops, of an uncovered
+    // indentation before a node of length -1.
+    int nIndent;
+};
