@@ -82,7 +82,7 @@ HRESULT DispatchObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info)
     if (!info) return E_INVALIDARG;
     *info = nullptr;
     if (index != 0) return DISP_E_BADINDEX;
-    return CreateDispatchTypeInfo(Table(), iid_, interfaceName_, info);
+    return CreateDispatchTypeInfo(GetTable(), iid_, interfaceName_, info);
 }
 
 HRESULT DispatchObject::GetClassInfo(ITypeInfo** info)
@@ -92,7 +92,7 @@ HRESULT DispatchObject::GetClassInfo(ITypeInfo** info)
     if (!hasClassInfo_) return E_NOTIMPL;
     ITypeInfo* iface = nullptr;
     ITypeInfo* events = nullptr;
-    HRESULT hr = CreateDispatchTypeInfo(Table(), iid_, interfaceName_, &iface);
+    HRESULT hr = CreateDispatchTypeInfo(GetTable(), iid_, interfaceName_, &iface);
     if (SUCCEEDED(hr) && eventTable_) hr = CreateDispatchTypeInfo(*eventTable_, eventIid_, u"", &events);
     if (SUCCEEDED(hr)) hr = CreateClassTypeInfo(clsid_, className_, iface, events, info);
     if (iface) iface->Release();
@@ -104,9 +104,9 @@ HRESULT DispatchObject::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, 
 {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (!names || !ids || count == 0) return E_INVALIDARG;
-    HRESULT hr = Table().GetIDsOfNames(names, count, ids);
+    HRESULT hr = GetTable().GetIDsOfNames(names, count, ids);
     if (ids[0] == DISPID_UNKNOWN && expandos_) {
-        const bool exact = Table().CaseSensitive();
+        const bool exact = GetTable().CaseSensitive();
         const auto name = vesk::com::StrView(names[0]);
         for (std::size_t i = 0; i < expandoList_.size(); ++i) {
             const Expando& e = expandoList_[i];
@@ -135,7 +135,7 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DI
     if (Expando* e = FindExpando(id)) return InvokeExpando(*e, lcid, flags, params, result, excep, nullptr);
     // The table may call back into this object, even release it: stay alive.
     AddRef();
-    const HRESULT hr = Table().Invoke(this, id, lcid, flags, params, result, excep, argErr);
+    const HRESULT hr = GetTable().Invoke(this, id, lcid, flags, params, result, excep, argErr);
     Release();
     return hr;
 }
@@ -146,7 +146,7 @@ HRESULT DispatchObject::InvokeEx(DISPID id, LCID lcid, WORD flags, DISPPARAMS* p
     if (Expando* e = FindExpando(id)) return InvokeExpando(*e, lcid, flags, params, result, excep, caller);
     if (flags & DISPATCH_CONSTRUCT) return DISP_E_MEMBERNOTFOUND;
     AddRef();
-    const HRESULT hr = Table().Invoke(this, id, lcid, flags, params, result, excep, nullptr, caller);
+    const HRESULT hr = GetTable().Invoke(this, id, lcid, flags, params, result, excep, nullptr, caller);
     Release();
     return hr;
 }
@@ -201,8 +201,8 @@ HRESULT DispatchObject::GetDispID(BSTR name, DWORD grfdex, DISPID* id)
     const auto text = BstrView(name);
     const bool exact = (grfdex & fdexNameCaseSensitive) ? true
                        : (grfdex & fdexNameCaseInsensitive) ? false
-                                                            : Table().CaseSensitive();
-    if (SUCCEEDED(Table().IdOfName(text, exact, id))) return S_OK;
+                                                            : GetTable().CaseSensitive();
+    if (SUCCEEDED(GetTable().IdOfName(text, exact, id))) return S_OK;
     for (std::size_t i = 0; i < expandoList_.size(); ++i) {
         Expando& e = expandoList_[i];
         if (exact ? e.name != text : !NamesEqualNoCase(e.name, text)) continue;
@@ -246,8 +246,8 @@ HRESULT DispatchObject::GetMemberProperties(DISPID id, DWORD grfdexFetch, DWORD*
         props = fdexPropCanGet | fdexPropCanPut | fdexPropCanPutRef | fdexPropCanCall | fdexPropCannotConstruct |
                 fdexPropCannotSourceEvents | fdexPropDynamicType;
     } else {
-        if (!Table().FirstWithId(id)) return DISP_E_UNKNOWNNAME;
-        const DispatchTable& t = Table();
+        if (!GetTable().FirstWithId(id)) return DISP_E_UNKNOWNNAME;
+        const DispatchTable& t = GetTable();
         props |= t.Find(id, DISPATCH_PROPERTYGET) ? fdexPropCanGet : fdexPropCannotGet;
         props |= t.Find(id, DISPATCH_PROPERTYPUT) ? fdexPropCanPut : fdexPropCannotPut;
         props |= t.Find(id, DISPATCH_PROPERTYPUTREF) ? fdexPropCanPutRef : fdexPropCannotPutRef;
@@ -266,7 +266,7 @@ HRESULT DispatchObject::GetMemberName(DISPID id, BSTR* name)
         *name = AllocBstr(e->name);
         return S_OK;
     }
-    if (const DispMember* m = Table().FirstWithId(id)) {
+    if (const DispMember* m = GetTable().FirstWithId(id)) {
         *name = AllocBstr(m->name);
         return S_OK;
     }
@@ -280,8 +280,8 @@ HRESULT DispatchObject::GetNextDispID(DWORD grfdex, DISPID id, DISPID* next)
     // One sequence: table members (when all are asked for), then expandos.
     std::vector<DISPID> order;
     if (grfdex & fdexEnumAll)
-        for (DISPID t : Table().Ids())
-            if (!Table().FirstWithId(t)->name.empty()) order.push_back(t);
+        for (DISPID t : GetTable().Ids())
+            if (!GetTable().FirstWithId(t)->name.empty()) order.push_back(t);
     for (std::size_t i = 0; i < expandoList_.size(); ++i)
         if (!expandoList_[i].deleted) order.push_back(kFirstExpandoId + static_cast<DISPID>(i));
     std::size_t start = 0;

@@ -51,7 +51,7 @@ public:
     // IProvideClassInfo, answered only after SetClassInfo.
     HRESULT GetClassInfo(ITypeInfo** info) override;
 
-    const DispatchTable& Table() const { return shared_ ? *shared_ : own_; }
+    const DispatchTable& GetTable() const { return shared_ ? *shared_ : own_; }
     void EnableExpandos(bool on) { expandos_ = on; }
     // The interface id and name the type information reports.
     void SetInterfaceInfo(REFIID iid, std::u16string name);
