@@ -135,7 +135,7 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DI
     if (Expando* e = FindExpando(id)) return InvokeExpando(*e, lcid, flags, params, result, excep, nullptr);
     // The table may call back into this object, even release it: stay alive.
     AddRef();
-    const HRESULT hr = GetTable().Invoke(this, id, lcid, flags, params, result, excep, argErr);
+    const HRESULT hr = GetTable().Invoke(static_cast<DispatchObject*>(this), id, lcid, flags, params, result, excep, argErr);
     Release();
     return hr;
 }
@@ -146,7 +146,7 @@ HRESULT DispatchObject::InvokeEx(DISPID id, LCID lcid, WORD flags, DISPPARAMS* p
     if (Expando* e = FindExpando(id)) return InvokeExpando(*e, lcid, flags, params, result, excep, caller);
     if (flags & DISPATCH_CONSTRUCT) return DISP_E_MEMBERNOTFOUND;
     AddRef();
-    const HRESULT hr = GetTable().Invoke(this, id, lcid, flags, params, result, excep, nullptr, caller);
+    const HRESULT hr = GetTable().Invoke(static_cast<DispatchObject*>(this), id, lcid, flags, params, result, excep, nullptr, caller);
     Release();
     return hr;
 }

@@ -51,6 +51,18 @@ public:
     // IProvideClassInfo, answered only after SetClassInfo.
     HRESULT GetClassInfo(ITypeInfo** info) override;
 
+    // The object a shared table's handler runs on (the table's target is
+    // always the DispatchObject).
+    template <class T>
+    static T* Self(const DispCall& call)
+    {
+        return static_cast<T*>(static_cast<DispatchObject*>(call.Target()));
+    }
+
+    // The object's identity (its IUnknown), e.g. as the outer object of a
+    // ConnectionPointContainer.
+    IUnknown* GetUnknown() { return static_cast<IDispatchEx*>(this); }
+
     const DispatchTable& GetTable() const { return shared_ ? *shared_ : own_; }
     void EnableExpandos(bool on) { expandos_ = on; }
     // The interface id and name the type information reports.
