@@ -306,7 +306,12 @@ HRESULT DispatchTable::Invoke(void* target, DISPID id, LCID lcid, WORD flags, DI
         if (flags & DISPATCH_METHOD) member = Find(id, DISPATCH_METHOD);
         if (!member && (flags & DISPATCH_PROPERTYGET)) member = Find(id, DISPATCH_PROPERTYGET);
     }
-    if (!member || !member->handler) return DISP_E_MEMBERNOTFOUND;
+    if (!member || !member->handler) {
+        const DispMember* get = Find(id, DISPATCH_PROPERTYGET);
+        if (put && params->cArgs > params->cNamedArgs && get && get->params.empty())
+            return InvokeDefaultOfResult(target, id, lcid, flags, params, result, excep, argErr, caller);
+        return DISP_E_MEMBERNOTFOUND;
+    }
 
     DispCall call;
     call.target_ = target;
@@ -336,7 +341,13 @@ HRESULT DispatchTable::Invoke(void* target, DISPID id, LCID lcid, WORD flags, DI
 
     std::vector<int> slots(declared, -1);  // rgvarg index per parameter
     const UINT positional = total - named;
-    if (positional > indexParams) return DISP_E_BADPARAMCOUNT;
+    if (positional > indexParams) {
+        // coll.Items(1) on a property without parameters: the arguments go
+        // to the default member of the object the property returns.
+        if (indexParams == 0 && Find(id, DISPATCH_PROPERTYGET) && Find(id, DISPATCH_PROPERTYGET)->params.empty())
+            return InvokeDefaultOfResult(target, id, lcid, flags, params, result, excep, argErr, caller);
+        return DISP_E_BADPARAMCOUNT;
+    }
     for (UINT p = 0; p < positional; ++p) slots[p] = static_cast<int>(total - 1 - p);
     for (UINT n = 0; n < named; ++n) {
         const DISPID nid = params->rgdispidNamedArgs[n];
@@ -397,4 +408,22 @@ HRESULT DispatchTable::Invoke(void* target, DISPID id, LCID lcid, WORD flags, DI
         value.vt = VT_EMPTY;
     }
     return S_OK;
+}
+
+HRESULT DispatchTable::InvokeDefaultOfResult(void* target, DISPID id, LCID lcid, WORD flags, DISPPARAMS* params,
+                                             VARIANT* result, EXCEPINFO* excep, UINT* argErr,
+                                             IServiceProvider* caller) const
+{
+    VARIANT object;
+    VariantInit(&object);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    HRESULT hr = Invoke(target, id, lcid, DISPATCH_PROPERTYGET, &none, &object, excep, argErr, caller);
+    if (FAILED(hr)) return hr;
+    if (object.vt != VT_DISPATCH || !object.pdispVal) {
+        VariantClear(&object);
+        return DISP_E_BADPARAMCOUNT;
+    }
+    hr = object.pdispVal->Invoke(DISPID_VALUE, IID_NULL, lcid, flags, params, result, excep, argErr);
+    VariantClear(&object);
+    return hr;
 }

@@ -9,7 +9,9 @@
 // DISPID_PROPERTYPUT argument, arguments coerced to the declared types,
 // missing optional arguments passed as VT_ERROR/DISP_E_PARAMNOTFOUND, the
 // result coerced to the declared type, and a thrown DispatchException turned
-// into DISP_E_EXCEPTION with EXCEPINFO filled.
+// into DISP_E_EXCEPTION with EXCEPINFO filled. Arguments given to a property
+// that takes none (coll.Items(1), coll.Items(1) = x) go to the default member
+// of the object the property returns.
 //
 // The table holds no object: Invoke takes the target, which handlers reach
 // through DispCall::Target, so one table can serve every instance of a class.
@@ -171,6 +173,8 @@ public:
                    EXCEPINFO* excep, UINT* argErr, IServiceProvider* caller = nullptr) const;
 
 private:
+    HRESULT InvokeDefaultOfResult(void* target, DISPID id, LCID lcid, WORD flags, DISPPARAMS* params,
+                                  VARIANT* result, EXCEPINFO* excep, UINT* argErr, IServiceProvider* caller) const;
     DISPID AssignId(const std::u16string& name, DISPID id) const;
 
     std::vector<DispMember> members_;

@@ -1,8 +1,12 @@
 #include "platform/com/comutil.h"
 
+#include "platform/base/locale.h"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace vesk::com {
 
@@ -34,6 +38,18 @@ std::u16string_view StrView(LPCOLESTR s)
 BSTR AllocBstr(std::u16string_view text)
 {
     return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+const std::u16string& CachedLocaleInfo(LCID lcid, DWORD type)
+{
+    thread_local std::map<std::pair<LCID, DWORD>, std::u16string> cache;
+    auto [it, added] = cache.try_emplace({lcid, type});
+    if (added) {
+        WCHAR buf[128];
+        const int n = GetLocaleInfo(lcid, type, buf, 128);
+        if (n > 1) it->second.assign(buf, static_cast<std::size_t>(n - 1));
+    }
+    return it->second;
 }
 
 HRESULT CopyStream(IStream* from, IStream* to, ULARGE_INTEGER cb, ULARGE_INTEGER* read, ULARGE_INTEGER* written)

@@ -19,6 +19,10 @@ std::u16string_view StrView(LPCOLESTR s);
 
 BSTR AllocBstr(std::u16string_view text);
 
+// GetLocaleInfo text, remembered per thread: coercions ask for separators
+// and names on every call.
+const std::u16string& CachedLocaleInfo(LCID lcid, DWORD type);
+
 // IStream::CopyTo in terms of Read and Write.
 HRESULT CopyStream(IStream* from, IStream* to, ULARGE_INTEGER cb, ULARGE_INTEGER* read, ULARGE_INTEGER* written);
 

@@ -62,12 +62,7 @@ bool MakeDate(int y, unsigned m, unsigned d, double* out)
     return true;
 }
 
-std::u16string LocaleString(LCID lcid, LCTYPE type)
-{
-    WCHAR buf[128];
-    const int n = GetLocaleInfo(lcid, type, buf, 128);
-    return n > 1 ? std::u16string(buf, n - 1) : std::u16string();
-}
+const std::u16string& LocaleString(LCID lcid, LCTYPE type) { return vesk::com::CachedLocaleInfo(lcid, type); }
 
 // ---------------------------------------------------------------------------
 // Formatting with a Windows picture (d dd ddd dddd M MM MMM MMMM y yy yyyy,

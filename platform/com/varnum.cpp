@@ -2,6 +2,8 @@
 // arithmetic, parsing and formatting of numeric text.
 #include "platform/com/varnum.h"
 
+#include "platform/com/comutil.h"
+
 #include "platform/base/locale.h"
 
 #include <cfloat>
@@ -110,9 +112,8 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == 
 
 char16_t LocaleChar(LCID lcid, LCTYPE type, char16_t fallback)
 {
-    WCHAR buf[8];
-    if (GetLocaleInfo(lcid, type, buf, 8) > 1) return buf[0];
-    return fallback;
+    const std::u16string& text = CachedLocaleInfo(lcid, type);
+    return text.empty() ? fallback : text[0];
 }
 
 std::string DecimalText(u128 mag, int scale, bool negative)

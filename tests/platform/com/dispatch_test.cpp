@@ -11,7 +11,7 @@ using namespace comtest;
 
 namespace {
 
-constexpr DISPID kName = 1, kAdd = 2, kCount = 3, kFail = 4, kChild = 5, kCrash = 6, kWhy = 7;
+constexpr DISPID kName = 1, kAdd = 2, kCount = 3, kFail = 4, kChild = 5, kCrash = 6, kWhy = 7, kSelf = 8;
 
 // A small collection as program objects look: a name, an Add with an
 // optional named parameter, a default indexed Item, _NewEnum, a read-only
@@ -36,7 +36,8 @@ public:
                           if (i < 0 || i >= static_cast<LONG>(items.size())) throw DispatchError{DISP_E_BADINDEX, 0};
                           c.Return(items[i]);
                       },
-                      {}, {DispParam{VT_I4, false, u"index"}})
+                      [this](DispCall& c) { items.at(c.ArgI4(0)) = c.ArgI4(1); }, {DispParam{VT_I4, false, u"index"}})
+            .Property(u"Self", kSelf, VT_DISPATCH, [this](DispCall& c) { c.Return(static_cast<IDispatch*>(this)); })
             .Property(u"_NewEnum", DISPID_NEWENUM, VT_UNKNOWN,
                       [this](DispCall& c) {
                           std::vector<VARIANT> all;
@@ -257,6 +258,21 @@ TEST_F(DispatchTest, DefaultMemberAnswersDispidValue)
     call.args = {I4(9)};
     EXPECT_EQ(call.Run(disp_, DISPID_VALUE, DISPATCH_PROPERTYGET), DISP_E_BADINDEX);
     EXPECT_EQ(call.argErr, 0u);
+}
+
+TEST_F(DispatchTest, ArgumentsToAPropertyWithoutParametersGoToItsValue)
+{
+    Call call;
+    call.args = {I4(2)};
+    ASSERT_EQ(call.Run(disp_, kSelf, DISPATCH_METHOD | DISPATCH_PROPERTYGET), S_OK) << "Self(2) is Self.Item(2)";
+    EXPECT_TRUE(SameVariant(call.result, I4(30)));
+    call.args = {I4(0)};
+    call.named = {{DISPID_PROPERTYPUT, I4(99)}};
+    ASSERT_EQ(call.Run(disp_, kSelf, DISPATCH_PROPERTYPUT), S_OK) << "Self(0) = 99";
+    EXPECT_EQ(object_->items[0], 99);
+    call.named = {};
+    call.args = {I4(1)};
+    EXPECT_EQ(call.Run(disp_, kCount, DISPATCH_PROPERTYGET), DISP_E_BADPARAMCOUNT) << "Count returns no object";
 }
 
 TEST_F(DispatchTest, NewEnumHandsOutAVariantEnumerator)
