@@ -224,6 +224,36 @@ TEST(VariantChangeTypeTest, FollowsTheAutomationRules)
     }
 }
 
+TEST(VariantChangeTypeTest, EveryNumericTypeReachesEveryOtherWithinRange)
+{
+    const VARTYPE types[] = {VT_I1, VT_UI1, VT_I2,  VT_UI2, VT_I4, VT_UI4,     VT_INT, VT_UINT,
+                             VT_I8, VT_UI8, VT_R4, VT_R8,  VT_CY, VT_DECIMAL, VT_BSTR};
+    auto isUnsigned = [](VARTYPE t) { return t == VT_UI1 || t == VT_UI2 || t == VT_UI4 || t == VT_UINT || t == VT_UI8; };
+    auto isByte = [](VARTYPE t) { return t == VT_I1 || t == VT_UI1; };
+    for (const LONG value : {1, -1, 300, 70000}) {
+        for (VARTYPE from : types) {
+            CComVariant source;
+            CComVariant seed = I4(value);
+            const HRESULT made = VariantChangeType(&source, &seed, 0, from);
+            const bool fitsFrom = !(value < 0 && isUnsigned(from)) && !(value >= 300 && isByte(from)) &&
+                                  !(value == 70000 && (from == VT_I2 || from == VT_UI2));
+            ASSERT_EQ(made, fitsFrom ? S_OK : DISP_E_OVERFLOW) << value << " into vt " << from;
+            if (!fitsFrom) continue;
+            for (VARTYPE to : types) {
+                const bool fits = !(value < 0 && isUnsigned(to)) && !(value >= 300 && isByte(to)) &&
+                                  !(value == 70000 && (to == VT_I2 || to == VT_UI2));
+                CComVariant out;
+                ASSERT_EQ(VariantChangeType(&out, &source, 0, to), fits ? S_OK : DISP_E_OVERFLOW)
+                    << value << " from vt " << from << " to vt " << to;
+                if (!fits) continue;
+                CComVariant back;
+                ASSERT_EQ(VariantChangeType(&back, &out, 0, VT_R8), S_OK);
+                EXPECT_EQ(back.dblVal, value) << "from vt " << from << " to vt " << to;
+            }
+        }
+    }
+}
+
 TEST(VariantChangeTypeTest, InPlaceReplacesTheValueAndFailureKeepsIt)
 {
     CComVariant v = Str(u" 42 ");
