@@ -40,8 +40,12 @@ public:
 
     T* operator->() const { return p_; }
     operator T*() const { return p_; }
-    // For out parameters: the pointer must be empty.
-    T** operator&() { return &p_; }
+    // For out parameters; what was held is released first so that it cannot leak.
+    T** operator&()
+    {
+        Release();
+        return &p_;
+    }
     T* Get() const { return p_; }
 
     void Release()
@@ -100,7 +104,12 @@ public:
     }
 
     operator BSTR() const { return b_; }
-    BSTR* operator&() { return &b_; }
+    // For out parameters; the old string is freed first.
+    BSTR* operator&()
+    {
+        Empty();
+        return &b_;
+    }
     UINT Length() const { return SysStringLen(b_); }
     std::u16string_view View() const { return {b_ ? b_ : u"", Length()}; }
     BSTR Copy() const { return b_ ? SysAllocStringByteLen(reinterpret_cast<LPCSTR>(b_), SysStringByteLen(b_)) : nullptr; }

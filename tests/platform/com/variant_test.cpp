@@ -489,3 +489,46 @@ TEST(VariantTimeTest, DateTextParts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RaiiTest, WrappersOwnWhatTheyHold)
+{
+    class Thing : public Counted {};
+    const int live = LiveObjects();
+    {
+        CComPtr<IDispatch> a;
+        a.Attach(new Thing);
+        CComPtr<IDispatch> b = a;
+        EXPECT_EQ(a->AddRef(), 3u);
+        a->Release();
+        CComPtr<IDispatchEx> ex;
+        ASSERT_EQ(a.QueryInterface(&ex), S_OK);
+        ASSERT_EQ(a->QueryInterface(IID_PPV_ARGS(&ex)), S_OK) << "taking the address again releases the old";
+        b = nullptr;
+        EXPECT_EQ(a->AddRef(), 3u);
+        a->Release();
+    }
+    EXPECT_EQ(LiveObjects(), live);
+
+    CComBSTR s(u"abc");
+    CComBSTR t = s;
+    EXPECT_NE(static_cast<BSTR>(s), static_cast<BSTR>(t));
+    EXPECT_EQ(t.View(), u"abc");
+    ASSERT_EQ(VarBstrFromI4(5, 0, 0, &t), S_OK);
+    EXPECT_EQ(t.View(), u"5");
+    BSTR raw = s.Detach();
+    EXPECT_EQ(s.Length(), 0u);
+    SysFreeString(raw);
+
+    CComVariant v(u"12");
+    ASSERT_EQ(v.ChangeType(VT_I4), S_OK);
+    EXPECT_TRUE(SameVariant(v, I4(12)));
+    VARIANT out;
+    VariantInit(&out);
+    ASSERT_EQ(v.Detach(&out), S_OK);
+    EXPECT_EQ(v.vt, VT_EMPTY);
+    EXPECT_EQ(out.lVal, 12);
+}
+
+}  // namespace
