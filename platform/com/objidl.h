@@ -1,0 +1,127 @@
+// Streams, persistence and class factories.
+#pragma once
+
+#include "platform/com/unknwn.h"
+
+struct ISequentialStream;
+struct IStream;
+
+constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_IPersistStream = {0x00000109, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_IPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_IPersist = {0x0000010C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_ISequentialStream = {0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3D}};
+constexpr IID IID_IPersistStreamInit = {0x7FD52380, 0x4E07, 0x101B, {0xAE, 0x2D, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13}};
+
+// ---------------------------------------------------------------------------
+// Storage modes
+constexpr DWORD STGM_READ = 0x00000000;
+constexpr DWORD STGM_WRITE = 0x00000001;
+constexpr DWORD STGM_READWRITE = 0x00000002;
+constexpr DWORD STGM_SHARE_DENY_NONE = 0x00000040;
+constexpr DWORD STGM_SHARE_DENY_READ = 0x00000030;
+constexpr DWORD STGM_SHARE_DENY_WRITE = 0x00000020;
+constexpr DWORD STGM_SHARE_EXCLUSIVE = 0x00000010;
+constexpr DWORD STGM_CREATE = 0x00001000;
+constexpr DWORD STGM_FAILIFTHERE = 0x00000000;
+constexpr DWORD STGM_DELETEONRELEASE = 0x04000000;
+constexpr DWORD STGM_TRANSACTED = 0x00010000;
+
+enum STREAM_SEEK { STREAM_SEEK_SET = 0, STREAM_SEEK_CUR = 1, STREAM_SEEK_END = 2 };
+enum STGTY { STGTY_STORAGE = 1, STGTY_STREAM = 2, STGTY_LOCKBYTES = 3, STGTY_PROPERTY = 4 };
+enum STATFLAG { STATFLAG_DEFAULT = 0, STATFLAG_NONAME = 1, STATFLAG_NOOPEN = 2 };
+enum STGC { STGC_DEFAULT = 0, STGC_OVERWRITE = 1, STGC_ONLYIFCURRENT = 2 };
+enum LOCKTYPE { LOCK_WRITE = 1, LOCK_EXCLUSIVE = 2, LOCK_ONLYONCE = 4 };
+
+struct STATSTG {
+    LPOLESTR pwcsName;  // CoTaskMemAlloc'd, the caller frees it
+    DWORD type;
+    ULARGE_INTEGER cbSize;
+    FILETIME mtime;
+    FILETIME ctime;
+    FILETIME atime;
+    DWORD grfMode;
+    DWORD grfLocksSupported;
+    CLSID clsid;
+    DWORD grfStateBits;
+    DWORD reserved;
+};
+
+struct ISequentialStream : IUnknown {
+    static constexpr const IID& kIID = IID_ISequentialStream;
+    // Reading at the end gives S_OK with fewer (or no) bytes.
+    virtual HRESULT Read(void* buffer, ULONG cb, ULONG* read) = 0;
+    virtual HRESULT Write(const void* buffer, ULONG cb, ULONG* written) = 0;
+};
+
+struct IStream : ISequentialStream {
+    static constexpr const IID& kIID = IID_IStream;
+    // A position before the start fails with STG_E_INVALIDFUNCTION.
+    virtual HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) = 0;
+    virtual HRESULT SetSize(ULARGE_INTEGER newSize) = 0;
+    virtual HRESULT CopyTo(IStream* target, ULARGE_INTEGER cb, ULARGE_INTEGER* read, ULARGE_INTEGER* written) = 0;
+    virtual HRESULT Commit(DWORD flags) = 0;
+    virtual HRESULT Revert() = 0;
+    virtual HRESULT LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER cb, DWORD lockType) = 0;
+    virtual HRESULT UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER cb, DWORD lockType) = 0;
+    virtual HRESULT Stat(STATSTG* stat, DWORD flags) = 0;
+    virtual HRESULT Clone(IStream** copy) = 0;
+};
+using LPSTREAM = IStream*;
+
+struct IPersist : IUnknown {
+    static constexpr const IID& kIID = IID_IPersist;
+    virtual HRESULT GetClassID(CLSID* clsid) = 0;
+};
+
+struct IPersistStream : IPersist {
+    static constexpr const IID& kIID = IID_IPersistStream;
+    // S_OK when changed since the last save, S_FALSE otherwise.
+    virtual HRESULT IsDirty() = 0;
+    virtual HRESULT Load(IStream* stream) = 0;
+    virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
+    virtual HRESULT GetSizeMax(ULARGE_INTEGER* size) = 0;
+};
+
+struct IPersistStreamInit : IPersist {
+    static constexpr const IID& kIID = IID_IPersistStreamInit;
+    virtual HRESULT IsDirty() = 0;
+    virtual HRESULT Load(IStream* stream) = 0;
+    virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
+    virtual HRESULT GetSizeMax(ULARGE_INTEGER* size) = 0;
+    virtual HRESULT InitNew() = 0;
+};
+
+struct IPersistFile : IPersist {
+    static constexpr const IID& kIID = IID_IPersistFile;
+    virtual HRESULT IsDirty() = 0;
+    virtual HRESULT Load(LPCOLESTR fileName, DWORD mode) = 0;
+    virtual HRESULT Save(LPCOLESTR fileName, BOOL remember) = 0;
+    virtual HRESULT SaveCompleted(LPCOLESTR fileName) = 0;
+    virtual HRESULT GetCurFile(LPOLESTR* fileName) = 0;
+};
+
+struct IClassFactory : IUnknown {
+    static constexpr const IID& kIID = IID_IClassFactory;
+    virtual HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) = 0;
+    virtual HRESULT LockServer(BOOL lock) = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Streams over memory and files
+
+// A stream over a global memory block: its size starts as the block's size
+// and the block grows with writes. A null block starts an empty moveable one.
+// With deleteOnRelease the block is freed when the last stream on it (clones
+// included) is released.
+HRESULT CreateStreamOnHGlobal(HGLOBAL global, BOOL deleteOnRelease, IStream** stream);
+// The block under a stream made by CreateStreamOnHGlobal; E_INVALIDARG otherwise.
+HRESULT GetHGlobalFromStream(IStream* stream, HGLOBAL* global);
+
+// A stream on a file. STGM_CREATE replaces or creates the file; otherwise
+// `create` makes a new file and fails if one exists, and without it the file
+// must exist. Errors are HRESULT_FROM_WIN32 of the file call's error.
+HRESULT SHCreateStreamOnFileEx(LPCWSTR file, DWORD mode, DWORD attributes, BOOL create, IStream* templ,
+                               IStream** stream);
+HRESULT SHCreateStreamOnFile(LPCWSTR file, DWORD mode, IStream** stream);
