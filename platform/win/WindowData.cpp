@@ -79,13 +79,20 @@ WNDPROC SetProc(Wnd& w, WNDPROC p)
     if (w.procChain.empty()) w.procChain.push_back(w.proc);
     if (!p || p == w.proc) return old;
     auto& chain = w.procChain;
-    auto it = std::find(chain.begin(), chain.end(), p);
+    // A procedure that already left stands for the one it handed messages to.
+    WNDPROC target = p;
+    for (int guard = 0; guard < 64 && std::find(chain.begin(), chain.end(), target) == chain.end(); ++guard) {
+        auto it = std::find_if(w.removedProcs.begin(), w.removedProcs.end(), [&](auto& e) { return e.first == target; });
+        if (it == w.removedProcs.end()) break;
+        target = it->second;
+    }
+    auto it = std::find(chain.begin(), chain.end(), target);
     if (it != chain.end() && it + 1 != chain.end()) {
         // Putting back the procedure a subclass replaced: that subclass leaves
         // the chain wherever it is in it.
         WNDPROC leaving = *(it + 1);
         chain.erase(it + 1);
-        w.removedProcs.emplace_back(leaving, p);
+        w.removedProcs.emplace_back(leaving, target);
     } else {
         auto& rem = w.removedProcs;
         rem.erase(std::remove_if(rem.begin(), rem.end(), [&](auto& e) { return e.first == p; }), rem.end());
