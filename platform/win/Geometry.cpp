@@ -1,0 +1,728 @@
+// Window geometry: SetWindowPos and its relatives, ShowWindow with
+// minimised and maximised states, coordinates and placement.
+#include "platform/win/WinInternal.h"
+
+#include "platform/base/thread.h"
+
+#include <algorithm>
+
+namespace vesk::win {
+
+void AfterGeometryChange(Wnd* w, const RECT& oldWindow, bool shownChange, bool sizeChanged, bool frameChanged);
+void TopLevelGeometryToBackend(HWND hwnd, bool shownChanged, bool visible, bool moved, const RECT& screenRect);
+
+namespace {
+
+constexpr int kMinimizedX = -32000;
+constexpr int kMinimizedY = -32000;
+
+// Moves `w` in its siblings' z-order (lock held).
+void Restack(Wnd* w, HWND insertAfter)
+{
+    auto& s = w->parent->children;
+    s.erase(std::remove(s.begin(), s.end(), w), s.end());
+    bool top = IsTopLevel(w);
+    auto firstNonTopmost = [&]() {
+        auto it = s.begin();
+        if (top)
+            while (it != s.end() && ((*it)->exStyle & WS_EX_TOPMOST)) ++it;
+        return it;
+    };
+    if (insertAfter == HWND_TOPMOST) {
+        if (top) w->exStyle |= WS_EX_TOPMOST;
+        s.insert(s.begin(), w);
+    } else if (insertAfter == HWND_NOTOPMOST) {
+        w->exStyle &= ~WS_EX_TOPMOST;
+        s.insert(firstNonTopmost(), w);
+    } else if (insertAfter == HWND_TOP) {
+        s.insert(top && (w->exStyle & WS_EX_TOPMOST) ? s.begin() : firstNonTopmost(), w);
+    } else if (insertAfter == HWND_BOTTOM) {
+        if (top) w->exStyle &= ~WS_EX_TOPMOST;
+        s.push_back(w);
+    } else {
+        auto it = std::find_if(s.begin(), s.end(), [&](Wnd* c) { return c->hwnd == insertAfter; });
+        if (it == s.end()) s.insert(firstNonTopmost(), w);
+        else s.insert(it + 1, w);
+    }
+}
+
+} // namespace
+
+void FrameSize(DWORD style, DWORD exStyle, int* cx, int* cy)
+{
+    int b = 0;
+    if (style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) b = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_BORDER) b = GetSystemMetrics(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE) b += GetSystemMetrics(SM_CXEDGE);
+    if (exStyle & WS_EX_STATICEDGE) b += GetSystemMetrics(SM_CXBORDER);
+    *cx = *cy = b;
+}
+
+int CaptionHeight(DWORD style, DWORD exStyle)
+{
+    if ((style & WS_CAPTION) != WS_CAPTION) return 0;
+    return GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+}
+
+void ComputeNonClient(DWORD style, DWORD exStyle, bool hasMenu, RECT* r)
+{
+    int cx, cy;
+    FrameSize(style, exStyle, &cx, &cy);
+    r->left += cx;
+    r->right -= cx;
+    r->top += cy + CaptionHeight(style, exStyle);
+    r->bottom -= cy;
+    if (hasMenu) r->top += GetSystemMetrics(SM_CYMENU);
+    if (style & WS_VSCROLL) r->right -= GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) r->bottom -= GetSystemMetrics(SM_CYHSCROLL);
+    if (r->right < r->left) r->right = r->left;
+    if (r->bottom < r->top) r->bottom = r->top;
+}
+
+void GetMinMax(HWND hwnd, MINMAXINFO* mmi)
+{
+    DWORD style = 0, exStyle = 0;
+    if (auto w = GetWndQuiet(hwnd)) {
+        UserLock g(UserMutex());
+        style = w->style;
+        exStyle = w->exStyle;
+    }
+    RECT work = CurrentDisplayBackend()->WorkArea();
+    int cx, cy;
+    FrameSize(style, exStyle, &cx, &cy);
+    mmi->ptReserved = POINT{0, 0};
+    mmi->ptMaxSize = POINT{Width(work) + 2 * cx, Height(work) + 2 * cy};
+    mmi->ptMaxPosition = POINT{work.left - cx, work.top - cy};
+    mmi->ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+}
+
+bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED)};
+    wp.flags |= flags & SWP_STATECHANGED;
+    RECT oldWindow, oldClient;
+    bool wasVisible;
+    {
+        auto w = GetWnd(hwnd);
+        if (!w) return false;
+        if (w.get() == DesktopWnd()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        UserLock g(UserMutex());
+        oldWindow = w->rcWindow;
+        oldClient = w->rcClient;
+        wasVisible = (w->style & WS_VISIBLE) != 0;
+        if (wasVisible) wp.flags &= ~SWP_SHOWWINDOW;
+        else wp.flags &= ~SWP_HIDEWINDOW;
+        if (wp.cx < 0) wp.cx = 0;
+        if (wp.cy < 0) wp.cy = 0;
+        if (wp.cx == Width(oldWindow) && wp.cy == Height(oldWindow)) wp.flags |= SWP_NOSIZE;
+        if (wp.x == oldWindow.left && wp.y == oldWindow.top) wp.flags |= SWP_NOMOVE;
+        if (insertAfter == hwnd) wp.flags |= SWP_NOZORDER;
+        if (!IsTopLevel(w.get())) wp.flags |= SWP_NOACTIVATE;
+        if (wp.flags & SWP_NOSIZE) {
+            wp.cx = Width(oldWindow);
+            wp.cy = Height(oldWindow);
+        }
+        if (wp.flags & SWP_NOMOVE) {
+            wp.x = oldWindow.left;
+            wp.y = oldWindow.top;
+        }
+    }
+    if (!(wp.flags & SWP_NOSENDCHANGING) || true) {
+        // Sent always, as the window must be able to change the request.
+        SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    }
+    if (!IsWindow(hwnd)) return false;
+    if (wp.cx < 0) wp.cx = 0;
+    if (wp.cy < 0) wp.cy = 0;
+    RECT newWindow{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
+    if (wp.flags & SWP_NOSIZE) {
+        newWindow.right = newWindow.left + Width(oldWindow);
+        newWindow.bottom = newWindow.top + Height(oldWindow);
+    }
+    if (wp.flags & SWP_NOMOVE) OffsetRect(&newWindow, oldWindow.left - newWindow.left, oldWindow.top - newWindow.top);
+    RECT newClient = oldClient;
+    OffsetRect(&newClient, newWindow.left - oldWindow.left, newWindow.top - oldWindow.top);
+    bool sizeChanged = Width(newWindow) != Width(oldWindow) || Height(newWindow) != Height(oldWindow);
+    bool moved = newWindow.left != oldWindow.left || newWindow.top != oldWindow.top;
+    if (sizeChanged || moved || (wp.flags & SWP_FRAMECHANGED)) {
+        NCCALCSIZE_PARAMS p{};
+        p.rgrc[0] = newWindow;
+        p.rgrc[1] = oldWindow;
+        p.rgrc[2] = oldClient;
+        p.lppos = &wp;
+        SendMessage(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
+        if (!IsWindow(hwnd)) return false;
+        newClient = p.rgrc[0];
+        if (newClient.right < newClient.left) newClient.right = newClient.left;
+        if (newClient.bottom < newClient.top) newClient.bottom = newClient.top;
+    }
+    if (Width(newClient) == Width(oldClient) && Height(newClient) == Height(oldClient)) wp.flags |= SWP_NOCLIENTSIZE;
+    if (newClient.left == oldClient.left && newClient.top == oldClient.top) wp.flags |= SWP_NOCLIENTMOVE;
+
+    bool top = false;
+    bool visibleNow = wasVisible;
+    RECT screenRect{};
+    {
+        auto w = GetWnd(hwnd);
+        if (!w) return false;
+        UserLock g(UserMutex());
+        w->rcWindow = newWindow;
+        w->rcClient = newClient;
+        if (!(wp.flags & SWP_NOZORDER)) Restack(w.get(), wp.hwndInsertAfter);
+        if (wp.flags & SWP_SHOWWINDOW) {
+            w->style |= WS_VISIBLE;
+            w->everShown = true;
+        }
+        if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
+        visibleNow = (w->style & WS_VISIBLE) != 0;
+        top = IsTopLevel(w.get());
+        if (top && sizeChanged) SurfaceForTopLevel(w.get());
+        screenRect = w->rcWindow;
+        if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rcWindow;
+        AfterGeometryChange(w.get(), oldWindow, wasVisible != visibleNow, sizeChanged,
+                            (wp.flags & SWP_FRAMECHANGED) != 0);
+    }
+    if (top) {
+        TopLevelGeometryToBackend(hwnd, wasVisible != visibleNow, visibleNow, sizeChanged || moved, screenRect);
+        if (!(wp.flags & SWP_NOZORDER) && visibleNow) CurrentDisplayBackend()->TopLevelRaised(hwnd);
+        if ((wp.flags & SWP_SHOWWINDOW) && !(wp.flags & SWP_NOACTIVATE)) ActivateWindow(hwnd, WA_ACTIVE, true);
+        else if (!(wp.flags & SWP_NOACTIVATE) && !(wp.flags & SWP_NOZORDER) && visibleNow &&
+                 GetActiveWindow() != hwnd)
+            ActivateWindow(hwnd, WA_ACTIVE, true);
+        if ((wp.flags & SWP_HIDEWINDOW) && GetActiveWindow() == hwnd) {
+            // Activation passes to the owner, else to the next visible window.
+            HWND next = GetWindow(hwnd, GW_OWNER);
+            if (!next || !IsWindowVisible(next) || !IsWindowEnabled(next)) {
+                next = nullptr;
+                UserLock g(UserMutex());
+                for (Wnd* t : DesktopWnd()->children)
+                    if (t->hwnd != hwnd && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) &&
+                        t->tid == GetCurrentThreadId()) {
+                        next = t->hwnd;
+                        break;
+                    }
+            }
+            ActivateWindow(next, WA_ACTIVE, true);
+        }
+    }
+    if (wp.flags & SWP_HIDEWINDOW) {
+        HWND focus = GetFocus();
+        if (focus && (focus == hwnd || IsChild(hwnd, focus))) {
+            HWND parent = GetAncestor(hwnd, GA_PARENT);
+            SetFocus(parent == GetDesktopWindow() ? nullptr : parent);
+        }
+        if (GetCapture() == hwnd) ReleaseCapture();
+    }
+    SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    return true;
+}
+
+namespace {
+
+enum class State { Normal, Min, Max };
+
+State StateOf(HWND hwnd)
+{
+    auto w = GetWndQuiet(hwnd);
+    if (!w) return State::Normal;
+    UserLock g(UserMutex());
+    if (w->style & WS_MINIMIZE) return State::Min;
+    if (w->style & WS_MAXIMIZE) return State::Max;
+    return State::Normal;
+}
+
+// Changes the minimised/maximised state; returns the window rectangle to take.
+bool ChangeState(HWND hwnd, State to, RECT* rect)
+{
+    State from = StateOf(hwnd);
+    if (from == to) return false;
+    if (HasHooks(WH_CBT)) {
+        bool called = false;
+        int cmd = to == State::Min ? SW_MINIMIZE : to == State::Max ? SW_MAXIMIZE : SW_RESTORE;
+        if (CallHooks(WH_CBT, HCBT_MINMAX, reinterpret_cast<WPARAM>(hwnd), cmd, &called)) return false;
+    }
+    if (from == State::Min && !SendMessage(hwnd, WM_QUERYOPEN, 0, 0)) return false;
+    MINMAXINFO mmi{};
+    if (to == State::Max) {
+        GetMinMax(hwnd, &mmi);
+        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    }
+    auto w = GetWnd(hwnd);
+    if (!w) return false;
+    UserLock g(UserMutex());
+    if (from == State::Normal) w->normalRect = w->rcWindow;
+    if (from == State::Max && to == State::Min) w->restoreToMax = true;
+    else if (to != State::Min) w->restoreToMax = false;
+    w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    switch (to) {
+    case State::Min: {
+        w->style |= WS_MINIMIZE;
+        POINT p = w->minPos.x == -1 && w->minPos.y == -1 ? POINT{kMinimizedX, kMinimizedY} : w->minPos;
+        *rect = RECT{p.x, p.y, p.x + GetSystemMetrics(SM_CXMINIMIZED), p.y + GetSystemMetrics(SM_CYMINIMIZED)};
+        break;
+    }
+    case State::Max: {
+        w->style |= WS_MAXIMIZE;
+        POINT p = mmi.ptMaxPosition;
+        if (!IsTopLevel(w.get())) {
+            RECT pc = w->parent->rcClient;
+            int cx, cy;
+            FrameSize(w->style, w->exStyle, &cx, &cy);
+            p = POINT{-cx, -cy};
+            mmi.ptMaxSize = POINT{Width(pc) + 2 * cx, Height(pc) + 2 * cy};
+        }
+        *rect = RECT{p.x, p.y, p.x + mmi.ptMaxSize.x, p.y + mmi.ptMaxSize.y};
+        break;
+    }
+    case State::Normal:
+        if (from == State::Min && w->restoreToMax) {
+            w->restoreToMax = false;
+            w->style |= WS_MAXIMIZE;
+            MINMAXINFO m2{};
+            GetMinMax(hwnd, &m2);
+            *rect = RECT{m2.ptMaxPosition.x, m2.ptMaxPosition.y, m2.ptMaxPosition.x + m2.ptMaxSize.x,
+                         m2.ptMaxPosition.y + m2.ptMaxSize.y};
+        } else {
+            *rect = w->normalRect;
+        }
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ShowWindowCore(HWND hwnd, int cmd)
+{
+    bool wasVisible;
+    bool child;
+    {
+        auto w = GetWnd(hwnd);
+        if (!w) return false;
+        UserLock g(UserMutex());
+        wasVisible = (w->style & WS_VISIBLE) != 0;
+        child = (w->style & WS_CHILD) != 0;
+    }
+    UINT swp = SWP_NOSIZE | SWP_NOMOVE;
+    bool show = true;
+    RECT rect{};
+    bool stateChange = false;
+    switch (cmd) {
+    case SW_HIDE:
+        if (!wasVisible) return false;
+        show = false;
+        swp |= SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER;
+        break;
+    case SW_SHOWMINNOACTIVE:
+    case SW_MINIMIZE:
+    case SW_FORCEMINIMIZE:
+    case SW_SHOWMINIMIZED:
+        swp |= SWP_SHOWWINDOW;
+        if (cmd != SW_SHOWMINIMIZED) swp |= SWP_NOACTIVATE | SWP_NOZORDER;
+        stateChange = ChangeState(hwnd, State::Min, &rect);
+        break;
+    case SW_SHOWMAXIMIZED:
+        swp |= SWP_SHOWWINDOW;
+        stateChange = ChangeState(hwnd, State::Max, &rect);
+        break;
+    case SW_SHOWNA:
+        swp |= SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER;
+        break;
+    case SW_SHOW:
+        if (wasVisible) {
+            if (!child && GetActiveWindow() != hwnd) ActivateWindow(hwnd, WA_ACTIVE, true);
+            return true;
+        }
+        swp |= SWP_SHOWWINDOW;
+        break;
+    case SW_SHOWNOACTIVATE:
+        swp |= SWP_NOACTIVATE | SWP_NOZORDER;
+        [[fallthrough]];
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWDEFAULT:
+        swp |= SWP_SHOWWINDOW;
+        if (StateOf(hwnd) != State::Normal) stateChange = ChangeState(hwnd, State::Normal, &rect);
+        break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return false;
+    }
+    if (child) swp |= SWP_NOACTIVATE | SWP_NOZORDER;
+    if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (!IsWindow(hwnd)) return wasVisible;
+    if (stateChange) {
+        swp &= ~(SWP_NOSIZE | SWP_NOMOVE);
+        swp |= SWP_FRAMECHANGED | SWP_STATECHANGED;
+        SetWindowPosCore(hwnd, HWND_TOP, rect.left, rect.top, Width(rect), Height(rect), swp);
+    } else if (show != wasVisible || (swp & SWP_SHOWWINDOW) == 0 || !wasVisible) {
+        SetWindowPosCore(hwnd, HWND_TOP, 0, 0, 0, 0, swp);
+    }
+    bool sendSize = false;
+    RECT client{};
+    WPARAM sizeType = SIZE_RESTORED;
+    {
+        auto w = GetWndQuiet(hwnd);
+        if (!w) return wasVisible;
+        UserLock g(UserMutex());
+        if (show && w->needSizeMove) {
+            w->needSizeMove = false;
+            sendSize = true;
+            client = w->rcClient;
+            if (w->style & WS_MINIMIZE) sizeType = SIZE_MINIMIZED;
+            else if (w->style & WS_MAXIMIZE) sizeType = SIZE_MAXIMIZED;
+        }
+    }
+    if (sendSize) {
+        SendMessage(hwnd, WM_SIZE, sizeType, MAKELPARAM(Width(client), Height(client)));
+        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+    }
+    return wasVisible;
+}
+
+LRESULT DefNcHitTest(HWND hwnd, POINT pt)
+{
+    RECT win, client;
+    DWORD style, exStyle;
+    POINT origin;
+    {
+        auto w = GetWnd(hwnd);
+        if (!w) return HTNOWHERE;
+        UserLock g(UserMutex());
+        origin = WindowOriginOnScreen(w.get());
+        win = RECT{origin.x, origin.y, origin.x + Width(w->rcWindow), origin.y + Height(w->rcWindow)};
+        POINT co = ClientOriginOnScreen(w.get());
+        client = RECT{co.x, co.y, co.x + Width(w->rcClient), co.y + Height(w->rcClient)};
+        style = w->style;
+        exStyle = w->exStyle;
+    }
+    if (!PtInRect(&win, pt)) return HTNOWHERE;
+    if (PtInRect(&client, pt)) return HTCLIENT;
+    if (style & WS_MINIMIZE) return HTCAPTION;
+    int fx, fy;
+    FrameSize(style, exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), &fx, &fy);
+    RECT inner = win;
+    InflateRect(&inner, -fx, -fy);
+    if (!PtInRect(&inner, pt)) {
+        if (!(style & WS_THICKFRAME)) return HTBORDER;
+        const int corner = GetSystemMetrics(SM_CYCAPTION) + fy;
+        bool left = pt.x < inner.left, right = pt.x >= inner.right;
+        bool topEdge = pt.y < inner.top, bottom = pt.y >= inner.bottom;
+        bool nearLeft = pt.x < win.left + corner, nearRight = pt.x >= win.right - corner;
+        bool nearTop = pt.y < win.top + corner, nearBottom = pt.y >= win.bottom - corner;
+        if (topEdge) return nearLeft ? HTTOPLEFT : nearRight ? HTTOPRIGHT : HTTOP;
+        if (bottom) return nearLeft ? HTBOTTOMLEFT : nearRight ? HTBOTTOMRIGHT : HTBOTTOM;
+        if (left) return nearTop ? HTTOPLEFT : nearBottom ? HTBOTTOMLEFT : HTLEFT;
+        if (right) return nearTop ? HTTOPRIGHT : nearBottom ? HTBOTTOMRIGHT : HTRIGHT;
+    }
+    int cap = CaptionHeight(style, exStyle);
+    if (cap && pt.y < inner.top + cap) {
+        int button = cap - 2;
+        int x = inner.right;
+        if (style & WS_SYSMENU) {
+            if (pt.x >= x - button) return HTCLOSE;
+            x -= button + 2;
+            if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
+                if (pt.x >= x - button) return HTMAXBUTTON;
+                x -= button;
+                if (pt.x >= x - button) return HTMINBUTTON;
+            }
+            if (!(exStyle & WS_EX_TOOLWINDOW) && pt.x < inner.left + button) return HTSYSMENU;
+        }
+        return HTCAPTION;
+    }
+    // Scroll bars sit just outside the client area.
+    if ((style & WS_VSCROLL) && pt.x >= client.right && pt.y >= client.top && pt.y < client.bottom) return HTVSCROLL;
+    if ((style & WS_HSCROLL) && pt.y >= client.bottom && pt.x >= client.left && pt.x < client.right) return HTHSCROLL;
+    if ((style & WS_VSCROLL) && (style & WS_HSCROLL) && pt.x >= client.right && pt.y >= client.bottom)
+        return HTSIZE;
+    return HTBORDER;
+}
+
+} // namespace vesk::win
+
+using namespace vesk::win;
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    return SetWindowPosCore(hwnd, insertAfter, x, y, cx, cy, flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED))
+               ? TRUE
+               : FALSE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
+{
+    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+namespace {
+
+struct DeferInfo {
+    std::vector<WINDOWPOS> list;
+};
+
+std::mutex& DeferMutex()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+std::unordered_map<HDWP, std::unique_ptr<DeferInfo>>& Defers()
+{
+    static auto* m = new std::unordered_map<HDWP, std::unique_ptr<DeferInfo>>;
+    return *m;
+}
+
+} // namespace
+
+HDWP BeginDeferWindowPos(int count)
+{
+    if (count < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    static std::atomic<UINT_PTR> next{0x30000};
+    HDWP h = reinterpret_cast<HDWP>(next += 4);
+    std::lock_guard g(DeferMutex());
+    Defers()[h] = std::make_unique<DeferInfo>();
+    return h;
+}
+
+HDWP DeferWindowPos(HDWP info, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    std::lock_guard g(DeferMutex());
+    auto it = Defers().find(info);
+    if (it == Defers().end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!IsWindow(hwnd)) {
+        // A bad window spoils the whole batch, as on Windows.
+        Defers().erase(it);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    for (auto& p : it->second->list)
+        if (p.hwnd == hwnd) {
+            p = WINDOWPOS{hwnd, insertAfter, x, y, cx, cy, flags};
+            return info;
+        }
+    it->second->list.push_back(WINDOWPOS{hwnd, insertAfter, x, y, cx, cy, flags});
+    return info;
+}
+
+BOOL EndDeferWindowPos(HDWP info)
+{
+    std::unique_ptr<DeferInfo> d;
+    {
+        std::lock_guard g(DeferMutex());
+        auto it = Defers().find(info);
+        if (it == Defers().end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        d = std::move(it->second);
+        Defers().erase(it);
+    }
+    BOOL ok = TRUE;
+    for (auto& p : d->list)
+        if (!SetWindowPos(p.hwnd, p.hwndInsertAfter, p.x, p.y, p.cx, p.cy, p.flags)) ok = FALSE;
+    return ok;
+}
+
+BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+
+BOOL ShowWindow(HWND hwnd, int cmd)
+{
+    if (!GetWnd(hwnd)) return FALSE;
+    return ShowWindowCore(hwnd, cmd) ? TRUE : FALSE;
+}
+
+BOOL ShowOwnedPopups(HWND hwnd, BOOL show)
+{
+    auto w = GetWnd(hwnd);
+    if (!w) return FALSE;
+    std::vector<HWND> owned;
+    {
+        UserLock g(UserMutex());
+        for (Wnd* t : DesktopWnd()->children)
+            if (t->owner == w.get() && (t->style & WS_POPUP)) owned.push_back(t->hwnd);
+    }
+    for (HWND h : owned) ShowWindow(h, show ? SW_SHOWNA : SW_HIDE);
+    return TRUE;
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    auto w = GetWndQuiet(hwnd);
+    if (!w) return FALSE;
+    UserLock g(UserMutex());
+    return (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd)
+{
+    auto w = GetWndQuiet(hwnd);
+    if (!w) return FALSE;
+    UserLock g(UserMutex());
+    return (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL CloseWindow(HWND hwnd) { return ShowWindow(hwnd, SW_MINIMIZE) || IsIconic(hwnd); }
+
+BOOL OpenIcon(HWND hwnd)
+{
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    return IsWindow(hwnd);
+}
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect)
+{
+    auto w = GetWnd(hwnd);
+    if (!w) return FALSE;
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    UserLock g(UserMutex());
+    POINT o = WindowOriginOnScreen(w.get());
+    *rect = RECT{o.x, o.y, o.x + Width(w->rcWindow), o.y + Height(w->rcWindow)};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect)
+{
+    auto w = GetWnd(hwnd);
+    if (!w) return FALSE;
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    UserLock g(UserMutex());
+    *rect = RECT{0, 0, Width(w->rcClient), Height(w->rcClient)};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT pt)
+{
+    auto w = GetWnd(hwnd);
+    if (!w || !pt) return FALSE;
+    UserLock g(UserMutex());
+    POINT o = ClientOriginOnScreen(w.get());
+    pt->x += o.x;
+    pt->y += o.y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT pt)
+{
+    auto w = GetWnd(hwnd);
+    if (!w || !pt) return FALSE;
+    UserLock g(UserMutex());
+    POINT o = ClientOriginOnScreen(w.get());
+    pt->x -= o.x;
+    pt->y -= o.y;
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
+{
+    POINT of{0, 0}, ot{0, 0};
+    UserLock g(UserMutex());
+    if (from && from != GetDesktopWindow()) {
+        auto w = GetWnd(from);
+        if (!w) return 0;
+        of = ClientOriginOnScreen(w.get());
+    }
+    if (to && to != GetDesktopWindow()) {
+        auto w = GetWnd(to);
+        if (!w) return 0;
+        ot = ClientOriginOnScreen(w.get());
+    }
+    int dx = of.x - ot.x, dy = of.y - ot.y;
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return MAKELONG(static_cast<SHORT>(dx), static_cast<SHORT>(dy));
+}
+
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
+{
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int cx, cy;
+    FrameSize(style, exStyle, &cx, &cy);
+    rect->left -= cx;
+    rect->right += cx;
+    rect->top -= cy + CaptionHeight(style, exStyle) + (menu ? GetSystemMetrics(SM_CYMENU) : 0);
+    rect->bottom += cy;
+    return TRUE;
+}
+
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp)
+{
+    auto w = GetWnd(hwnd);
+    if (!w) return FALSE;
+    if (!wp) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    UserLock g(UserMutex());
+    wp->length = sizeof(WINDOWPLACEMENT);
+    wp->flags = w->restoreToMax ? WPF_RESTORETOMAXIMIZED : 0;
+    if (w->style & WS_MINIMIZE) wp->showCmd = SW_SHOWMINIMIZED;
+    else if (w->style & WS_MAXIMIZE) wp->showCmd = SW_SHOWMAXIMIZED;
+    else if (!(w->style & WS_VISIBLE)) wp->showCmd = SW_HIDE;
+    else wp->showCmd = SW_SHOWNORMAL;
+    wp->ptMinPosition = w->minPos;
+    wp->ptMaxPosition = w->maxPos;
+    wp->rcNormalPosition = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->rcWindow;
+    if (IsTopLevel(w.get())) {
+        // In work-area coordinates, as the structure is defined.
+        RECT work = CurrentDisplayBackend()->WorkArea();
+        OffsetRect(&wp->rcNormalPosition, -work.left, -work.top);
+    }
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp)
+{
+    if (!wp) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    RECT normal = wp->rcNormalPosition;
+    {
+        auto w = GetWnd(hwnd);
+        if (!w) return FALSE;
+        UserLock g(UserMutex());
+        if (IsTopLevel(w.get())) {
+            RECT work = CurrentDisplayBackend()->WorkArea();
+            OffsetRect(&normal, work.left, work.top);
+        }
+        if (wp->flags & WPF_SETMINPOSITION) w->minPos = wp->ptMinPosition;
+        w->maxPos = wp->ptMaxPosition;
+        w->normalRect = normal;
+    }
+    bool normalState = !IsIconic(hwnd) && !IsZoomed(hwnd);
+    if (normalState)
+        SetWindowPos(hwnd, nullptr, normal.left, normal.top, Width(normal), Height(normal), SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(hwnd, static_cast<int>(wp->showCmd));
+    if (wp->showCmd == SW_SHOWMINIMIZED || wp->showCmd == SW_MINIMIZE || wp->showCmd == SW_SHOWMINNOACTIVE) {
+        auto w = GetWndQuiet(hwnd);
+        if (w) {
+            UserLock g(UserMutex());
+            w->restoreToMax = (wp->flags & WPF_RESTORETOMAXIMIZED) != 0;
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,303 @@
+// The scroll bars of a window (WS_HSCROLL/WS_VSCROLL): their state, their
+// painting in the non-client area, and clicks on them.
+#include "platform/win/WinInternal.h"
+
+#include "platform/gdi/wingdi.h"
+
+#include <algorithm>
+
+namespace vesk::win {
+
+void DrawRaisedBox(HDC dc, RECT r);
+
+namespace {
+
+constexpr UINT SBM_SETPOS = 0x00E0;
+constexpr UINT SBM_GETPOS = 0x00E1;
+constexpr UINT SBM_SETRANGE = 0x00E2;
+constexpr UINT SBM_GETRANGE = 0x00E3;
+constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
+constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+
+ScrollBarState* Bar(Wnd& w, int bar) { return bar == SB_HORZ ? &w.hbar : bar == SB_VERT ? &w.vbar : nullptr; }
+
+int MaxPos(const ScrollBarState& s)
+{
+    int span = s.page ? static_cast<int>(s.page) - 1 : 0;
+    return std::max(s.min, s.max - span);
+}
+
+bool Needed(const ScrollBarState& s)
+{
+    if (s.max <= s.min) return false;
+    return s.page == 0 || static_cast<int>(s.page) <= s.max - s.min;
+}
+
+void RedrawFrame(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN); }
+
+void ShowBars(HWND hwnd, DWORD bits, bool show)
+{
+    DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    DWORD now = show ? (style | bits) : (style & ~bits);
+    if (now == style) return;
+    if (auto w = GetWndQuiet(hwnd)) {
+        UserLock g(UserMutex());
+        w->style = now;
+    }
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// Layout of one bar along its length: arrows, then the track with the thumb.
+struct BarLayout {
+    int length = 0;
+    int arrow = 0;
+    int thumbPos = 0; // from the start of the track
+    int thumbLen = 0;
+};
+
+BarLayout Layout(const ScrollBarState& s, int length)
+{
+    BarLayout l;
+    l.length = length;
+    l.arrow = std::min(GetSystemMetrics(SM_CXVSCROLL), length / 2);
+    int track = length - 2 * l.arrow;
+    if (track <= 0 || s.max <= s.min || (s.disabled & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH) return l;
+    int range = s.max - s.min + 1;
+    l.thumbLen = s.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * s.page / range)) : 16;
+    if (l.thumbLen > track) {
+        l.thumbLen = 0;
+        return l;
+    }
+    int maxPos = MaxPos(s);
+    l.thumbPos = maxPos > s.min ? static_cast<int>(static_cast<long long>(track - l.thumbLen) * (s.pos - s.min) / (maxPos - s.min)) : 0;
+    return l;
+}
+
+} // namespace
+
+void ScrollBarsCreated(HWND hwnd)
+{
+    auto w = GetWndQuiet(hwnd);
+    if (!w) return;
+    UserLock g(UserMutex());
+    if (w->style & WS_HSCROLL) w->hbar.used = true;
+    if (w->style & WS_VSCROLL) w->vbar.used = true;
+}
+
+void DrawScrollBars(HDC dc, HWND hwnd, const RECT& client, DWORD style)
+{
+    ScrollBarState h, v;
+    {
+        auto w = GetWndQuiet(hwnd);
+        if (!w) return;
+        UserLock g(UserMutex());
+        h = w->hbar;
+        v = w->vbar;
+    }
+    int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    auto drawBar = [&](const ScrollBarState& s, RECT r, bool vertical) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_SCROLLBAR));
+        BarLayout l = Layout(s, vertical ? Height(r) : Width(r));
+        RECT a1 = vertical ? RECT{r.left, r.top, r.right, r.top + l.arrow} : RECT{r.left, r.top, r.left + l.arrow, r.bottom};
+        RECT a2 = vertical ? RECT{r.left, r.bottom - l.arrow, r.right, r.bottom}
+                           : RECT{r.right - l.arrow, r.top, r.right, r.bottom};
+        DrawRaisedBox(dc, a1);
+        DrawRaisedBox(dc, a2);
+        if (l.thumbLen) {
+            RECT t = vertical ? RECT{r.left, r.top + l.arrow + l.thumbPos, r.right, r.top + l.arrow + l.thumbPos + l.thumbLen}
+                              : RECT{r.left + l.arrow + l.thumbPos, r.top, r.left + l.arrow + l.thumbPos + l.thumbLen, r.bottom};
+            DrawRaisedBox(dc, t);
+        }
+    };
+    if (style & WS_VSCROLL) drawBar(v, RECT{client.right, client.top, client.right + cx, client.bottom}, true);
+    if (style & WS_HSCROLL) drawBar(h, RECT{client.left, client.bottom, client.right, client.bottom + cy}, false);
+    if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
+        RECT corner{client.right, client.bottom, client.right + cx, client.bottom + cy};
+        FillRect(dc, &corner, GetSysColorBrush(COLOR_3DFACE));
+    }
+}
+
+// A click on a scroll bar of the non-client area: the scroll code it means.
+int ScrollCodeAt(HWND hwnd, int bar, POINT screen)
+{
+    RECT wr;
+    RECT client;
+    ScrollBarState s;
+    {
+        auto w = GetWndQuiet(hwnd);
+        if (!w) return -1;
+        UserLock g(UserMutex());
+        POINT o = ClientOriginOnScreen(w.get());
+        client = RECT{o.x, o.y, o.x + Width(w->rcClient), o.y + Height(w->rcClient)};
+        s = bar == SB_VERT ? w->vbar : w->hbar;
+    }
+    (void)wr;
+    bool vertical = bar == SB_VERT;
+    int length = vertical ? Height(client) : Width(client);
+    int at = vertical ? screen.y - client.top : screen.x - client.left;
+    BarLayout l = Layout(s, length);
+    if (at < l.arrow) return SB_LINEUP;
+    if (at >= length - l.arrow) return SB_LINEDOWN;
+    int inTrack = at - l.arrow;
+    if (!l.thumbLen) return -1;
+    if (inTrack < l.thumbPos) return SB_PAGEUP;
+    if (inTrack >= l.thumbPos + l.thumbLen) return SB_PAGEDOWN;
+    return SB_THUMBPOSITION;
+}
+
+} // namespace vesk::win
+
+using namespace vesk::win;
+
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
+{
+    if (!info || (info->cbSize != sizeof(SCROLLINFO) && info->cbSize != sizeof(SCROLLINFO) - sizeof(int))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+    bool wasNeeded, needed, disableNoScroll = (info->fMask & SIF_DISABLENOSCROLL) != 0;
+    int pos;
+    {
+        auto w = GetWnd(hwnd);
+        if (!w) return 0;
+        UserLock g(UserMutex());
+        ScrollBarState* s = Bar(*w, bar);
+        if (!s) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        wasNeeded = (w->style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
+        if (info->fMask & SIF_RANGE) {
+            s->min = info->nMin;
+            s->max = std::max(info->nMin, info->nMax);
+        }
+        if (info->fMask & SIF_PAGE) s->page = std::min<UINT>(info->nPage, static_cast<UINT>(s->max - s->min + 1));
+        if (info->fMask & SIF_POS) s->pos = info->nPos;
+        s->pos = std::clamp(s->pos, s->min, MaxPos(*s));
+        s->used = true;
+        needed = Needed(*s);
+        if (disableNoScroll) s->disabled = needed ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
+        pos = s->pos;
+    }
+    DWORD bits = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+    if ((info->fMask & (SIF_RANGE | SIF_PAGE)) && needed != wasNeeded && !(disableNoScroll && wasNeeded))
+        ShowBars(hwnd, bits, needed);
+    else if (redraw)
+        RedrawFrame(hwnd);
+    return pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
+{
+    if (!info) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (bar == SB_CTL) return SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) ? TRUE : FALSE;
+    auto w = GetWnd(hwnd);
+    if (!w) return FALSE;
+    UserLock g(UserMutex());
+    ScrollBarState* s = Bar(*w, bar);
+    if (!s) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!s->used && !(w->style & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL))) {
+        SetLastError(ERROR_NO_SCROLLBARS);
+        return FALSE;
+    }
+    if (info->fMask & SIF_RANGE) {
+        info->nMin = s->min;
+        info->nMax = s->max;
+    }
+    if (info->fMask & SIF_PAGE) info->nPage = s->page;
+    if (info->fMask & SIF_POS) info->nPos = s->pos;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = s->trackPos ? s->trackPos : s->pos;
+    return TRUE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
+{
+    if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
+    int old = GetScrollPos(hwnd, bar);
+    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
+    SetScrollInfo(hwnd, bar, &si, redraw);
+    return old;
+}
+
+int GetScrollPos(HWND hwnd, int bar)
+{
+    if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_GETPOS, 0, 0));
+    SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+    return GetScrollInfo(hwnd, bar, &si) ? si.nPos : 0;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw)
+{
+    if (bar == SB_CTL) return SendMessage(hwnd, SBM_SETRANGE, static_cast<WPARAM>(minPos), maxPos) ? TRUE : TRUE;
+    SCROLLINFO si{sizeof si, SIF_RANGE, minPos, maxPos, 0, 0, 0};
+    if (!GetWnd(hwnd)) return FALSE;
+    SetScrollInfo(hwnd, bar, &si, redraw);
+    return TRUE;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos)
+{
+    if (!minPos || !maxPos) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (bar == SB_CTL) {
+        SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos));
+        return TRUE;
+    }
+    SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+    if (!GetScrollInfo(hwnd, bar, &si)) {
+        *minPos = *maxPos = 0;
+        return FALSE;
+    }
+    *minPos = si.nMin;
+    *maxPos = si.nMax;
+    return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
+{
+    if (!GetWnd(hwnd)) return FALSE;
+    if (bar == SB_CTL) return ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE), TRUE;
+    DWORD bits = bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : bar == SB_BOTH ? (WS_HSCROLL | WS_VSCROLL) : 0;
+    if (!bits) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (auto w = GetWndQuiet(hwnd)) {
+        UserLock g(UserMutex());
+        if (bits & WS_HSCROLL) w->hbar.used = true;
+        if (bits & WS_VSCROLL) w->vbar.used = true;
+    }
+    ShowBars(hwnd, bits, show != FALSE);
+    return TRUE;
+}
+
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows)
+{
+    if (bar == SB_CTL) return SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows, 0) ? TRUE : FALSE;
+    bool changed = false;
+    {
+        auto w = GetWnd(hwnd);
+        if (!w) return FALSE;
+        UserLock g(UserMutex());
+        for (int b : {SB_HORZ, SB_VERT}) {
+            if (bar != SB_BOTH && static_cast<int>(bar) != b) continue;
+            ScrollBarState* s = Bar(*w, b);
+            if (s->disabled != arrows) {
+                s->disabled = arrows;
+                changed = true;
+            }
+        }
+    }
+    if (changed) RedrawFrame(hwnd);
+    return changed ? TRUE : FALSE;
+}

@@ -1,0 +1,311 @@
+// Internal state of the window layer, shared by its source files.
+//
+// One recursive lock (UserLock) guards the window tree, classes and every
+// window's fields. Window procedures, hooks and back-end calls are never made
+// with it held: callers copy what they need, unlock, then call. A Wnd is kept
+// alive by shared_ptr; raw pointers in the tree are valid only under the lock.
+#pragma once
+
+#include "platform/base/Waitable.h"
+#include "platform/win/DisplayBackend.h"
+#include "platform/win/winuser.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vesk::win {
+
+std::recursive_mutex& UserMutex();
+using UserLock = std::lock_guard<std::recursive_mutex>;
+
+struct WndClass {
+    ATOM atom = 0;
+    std::u16string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSm = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    LPCWSTR menuNameId = nullptr; // integer resource id, or points into menuName
+    std::u16string menuName;
+    std::vector<BYTE> extra;
+    int windows = 0;
+    bool system = false;
+};
+
+struct ScrollBarState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    UINT disabled = 0; // ESB_ bits
+    bool used = false; // set once SetScrollInfo touched it
+};
+
+class ThreadQueue;
+
+struct Wnd {
+    HWND hwnd = nullptr;
+    std::shared_ptr<WndClass> cls;
+    DWORD tid = 0;
+    std::shared_ptr<ThreadQueue> queue; // null for the desktop
+    WNDPROC proc = nullptr;
+    // Procedures set through GWLP_WNDPROC, oldest first, and those taken out
+    // of the middle with the one they handed messages to, so that a subclass
+    // removed out of order still passes messages on (see CallWindowProc).
+    std::vector<WNDPROC> procChain;
+    std::vector<std::pair<WNDPROC, WNDPROC>> removedProcs;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    Wnd* parent = nullptr; // the desktop for top-level windows
+    Wnd* owner = nullptr;
+    std::vector<Wnd*> children; // z-order, topmost first
+    RECT rcWindow{};            // in the parent's client coordinates (screen for top-levels)
+    RECT rcClient{};            // likewise
+    std::u16string text;
+    LONG_PTR id = 0;
+    LONG_PTR userData = 0;
+    HINSTANCE instance = nullptr;
+    std::vector<BYTE> extra;
+    std::vector<std::pair<std::u16string, HANDLE>> props;
+    bool destroying = false;
+    bool destroyed = false;
+    bool needSizeMove = true; // WM_SIZE/WM_MOVE not sent yet
+    bool everShown = false;
+    // Placement
+    RECT normalRect{};
+    POINT minPos{-1, -1};
+    POINT maxPos{-1, -1};
+    bool restoreToMax = false;
+    // Painting
+    HRGN update = nullptr;
+    bool eraseNeeded = false;
+    bool ncPaintNeeded = false;
+    bool internalPaint = false;
+    bool redrawOff = false;
+    bool inPaint = false;
+    // Scroll bars of the window
+    ScrollBarState hbar;
+    ScrollBarState vbar;
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+    HWND lastActivePopup = nullptr;
+    cairo_surface_t* surface = nullptr; // top-levels only
+    // Mouse tracking (TrackMouseEvent)
+    DWORD trackFlags = 0;
+    DWORD hoverTime = 0;
+};
+using WndPtr = std::shared_ptr<Wnd>;
+
+// --- Window table (UserLock inside)
+WndPtr GetWnd(HWND hwnd);           // null + ERROR_INVALID_WINDOW_HANDLE for bad/destroyed handles
+WndPtr GetWndQuiet(HWND hwnd);      // null, last error untouched
+Wnd* DesktopWnd();                  // lock held or not: created once, never destroyed
+HWND NewHandle(WndPtr wnd);
+void ForgetHandle(HWND hwnd);
+std::vector<WndPtr> AllWindows();   // every live window, no order
+bool IsTopLevel(const Wnd* w);      // parent is the desktop
+Wnd* TopLevelOf(Wnd* w);            // lock held
+POINT ClientOriginOnScreen(const Wnd* w); // lock held
+POINT WindowOriginOnScreen(const Wnd* w); // lock held
+bool IsVisibleChain(const Wnd* w);  // visible with all ancestors (lock held)
+std::shared_ptr<WndClass> FindClass(LPCWSTR name, HINSTANCE instance); // lock held
+
+// --- Calling window procedures
+// Calls the window procedure of `hwnd` on this thread with the
+// WH_CALLWNDPROC/WH_CALLWNDPROCRET hooks around it.
+LRESULT CallProcOf(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendToOwnThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// --- Queues
+struct SentMessage {
+    enum class Kind { Send, Notify, Callback };
+    Kind kind = Kind::Send;
+    HWND hwnd = nullptr;
+    UINT msg = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    std::atomic<bool> done{false};
+    bool replied = false;
+    std::shared_ptr<ThreadQueue> sender; // null when nobody waits
+    SENDASYNCPROC callback = nullptr;
+    ULONG_PTR callbackData = 0;
+    std::function<void()> action; // the layer's own work for the owner thread, instead of a message
+};
+using SentPtr = std::shared_ptr<SentMessage>;
+
+// Input queued by the display for the owner thread; becomes a message when read.
+struct HardwareInput {
+    enum class Kind { Mouse, Key, Char } kind = Kind::Mouse;
+    HWND topLevel = nullptr; // mouse: the window under the pointer's top-level
+    UINT mouseMsg = 0;       // WM_MOUSEMOVE, WM_LBUTTONDOWN... (client form)
+    int wheelDelta = 0;
+    POINT pt{};
+    UINT vk = 0;
+    UINT scan = 0;
+    bool extended = false;
+    bool down = false;
+    std::u16string typed;
+    bool dead = false;
+    DWORD time = 0;
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    TIMERPROC proc = nullptr;
+    std::chrono::steady_clock::time_point due;
+    bool system = false;
+};
+
+struct HookEntry;
+
+class ThreadQueue : public ThreadQueueHook, public std::enable_shared_from_this<ThreadQueue> {
+public:
+    explicit ThreadQueue(DWORD tid);
+    ~ThreadQueue() override;
+
+    bool HasInput(DWORD wakeMask, DWORD flags) override;
+    void ServeSentMessages() override;
+
+    // Adds to the queues; false when the thread has ended.
+    bool AddSent(const SentPtr& s);
+    bool AddPosted(const MSG& m);
+    bool AddInput(HardwareInput in);
+    bool AddReply(const SentPtr& s); // SendMessageCallback answers for this thread
+    void SetQuit(int code);
+    void Wake();
+    // QS_ bits of what is waiting now.
+    DWORD StatusBits();
+    // Marks new arrivals (the "changed since last looked" bits).
+    void NoteArrival(DWORD bits);
+
+    const DWORD tid;
+    std::mutex mu;
+    bool alive = true;
+    std::deque<SentPtr> sent;
+    std::deque<MSG> posted;
+    std::deque<HardwareInput> input;
+    std::deque<SentPtr> replies;
+    bool quit = false;
+    int quitCode = 0;
+    DWORD changedBits = 0;
+    std::chrono::steady_clock::time_point lastLook;
+
+    // --- Owner thread only from here
+    HANDLE replyEvent = nullptr;
+    std::vector<SentPtr> serving; // stack of sent messages being handled (InSendMessage)
+    std::vector<Timer> timers;
+    MSG lastMsg{};
+    // Input state of the thread (focus is per thread, as on Windows)
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    BYTE keyState[256]{};
+    // Double clicks
+    UINT lastClickMsg = 0;
+    HWND lastClickWnd = nullptr;
+    DWORD lastClickTime = 0;
+    POINT lastClickPt{};
+    // Mouse tracking
+    HWND mouseWnd = nullptr;
+    std::chrono::steady_clock::time_point hoverDue;
+    POINT hoverPt{};
+    // The text the back end said the last removed key types
+    std::u16string lastTyped;
+    bool lastDead = false;
+    MSG lastKeyMsg{};
+    // Hooks by id + 1 (WH_MSGFILTER is -1)
+    std::vector<std::shared_ptr<HookEntry>> hooks[16];
+    int modalDepth = 0;
+};
+using QueuePtr = std::shared_ptr<ThreadQueue>;
+
+// The calling thread's queue, created (and installed as its wait hook) on first use.
+ThreadQueue& CurrentQueue();
+QueuePtr CurrentQueuePtr();
+// The queue of another thread, if that thread has one and lives.
+QueuePtr FindQueue(DWORD tid);
+
+// The core of PeekMessage/GetMessage. `flags` as PeekMessage's.
+bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags);
+// Runs a timer or posts nothing; called from PeekCore.
+bool NextTimer(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove);
+std::chrono::steady_clock::time_point NextTimerDue(ThreadQueue& q);
+void KillWindowTimers(ThreadQueue& q, HWND hwnd);
+// Turns hardware input into a message; false when the input was eaten (hooks).
+bool CookInput(ThreadQueue& q, HardwareInput& in, MSG* out, bool remove, HWND filter, UINT min, UINT max,
+               bool* matched);
+bool MessageMatches(const MSG& m, HWND filter, UINT min, UINT max);
+
+// --- Hooks
+bool HasHooks(int idHook);
+LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam, bool* called);
+void ClearThreadHooks(ThreadQueue& q);
+
+// --- Focus/activation/capture
+void WindowGoingAway(Wnd* w, ThreadQueue& q); // releases focus/capture/activation held by w
+bool ActivateWindow(HWND hwnd, WPARAM how, bool setFocus);
+HWND GetCaptureWindow();
+HWND ExchangeCapture(HWND hwnd);
+HWND ForegroundWindow();
+// Runs `action` on the thread owning `hwnd` when it next serves sent messages
+// (at once when that is this thread); false when the thread is gone.
+bool RunOnOwnerThread(HWND hwnd, std::function<void()> action);
+void SetKeyDown(BYTE* state, UINT vk, bool down);
+void UpdateAsyncKey(UINT vk, bool down);
+bool AsyncKeyDown(int vk);
+WPARAM MouseKeyFlags(const BYTE* state);
+void CaretWindowGone(HWND hwnd);
+
+// --- Geometry
+bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+void ComputeNonClient(DWORD style, DWORD exStyle, bool hasMenu, RECT* clientInWindow);
+void FrameSize(DWORD style, DWORD exStyle, int* cx, int* cy);
+int CaptionHeight(DWORD style, DWORD exStyle);
+bool ShowWindowCore(HWND hwnd, int cmd);
+LRESULT DefNcHitTest(HWND hwnd, POINT screenPt);
+void GetMinMax(HWND hwnd, MINMAXINFO* mmi);
+
+// --- Painting
+void InvalidateInternal(Wnd* w, const RECT* rectClient, HRGN rgn, UINT flags); // lock held
+bool NeedsPaint(const Wnd* w);
+HWND FindWindowToPaint(ThreadQueue& q, HWND filter);
+void PaintWindowGone(Wnd* w);
+void SurfaceForTopLevel(Wnd* w);
+void DestroySurface(cairo_surface_t* surface); // (re)creates the surface after a size change (lock held)
+void DrawNonClient(HWND hwnd, HRGN clip);
+LRESULT DefEraseBackground(HWND hwnd, HDC dc);
+
+// --- Back end
+void NotifyBackend(const std::function<void(DisplayBackend*)>& fn);
+
+// --- Small helpers
+std::u16string FoldCase(std::u16string_view s);
+bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+std::u16string NameOf(LPCWSTR nameOrAtom); // "#123" for an atom
+DWORD NowTicks();
+inline RECT MakeRect(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
+inline int Width(const RECT& r) { return r.right - r.left; }
+inline int Height(const RECT& r) { return r.bottom - r.top; }
+
+// The atom table of RegisterWindowMessage/RegisterClipboardFormat/classes.
+ATOM AddGlobalAtom(std::u16string_view name);
+ATOM FindGlobalAtom(std::u16string_view name);
+std::u16string GlobalAtomName(ATOM atom);
+
+} // namespace vesk::win
+using vesk::CurrentDisplayBackend;
