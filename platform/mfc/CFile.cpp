@@ -96,6 +96,8 @@ CFile::~CFile()
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
+    // Opening again lets go of the file held so far rather than leak it.
+    if (m_hFile != hFileNull && m_bCloseOnDelete) Abort();
     m_bCloseOnDelete = FALSE;
     m_hFile = hFileNull;
     m_strFileName.Empty();

@@ -109,6 +109,19 @@ bool CStdioFile::ReadLineBytes(std::string& line, bool& translatedCrLf)
     return !line.empty();
 }
 
+bool CStdioFile::ReadWideLine(std::u16string& line, std::size_t nMax)
+{
+    line.clear();
+    while (line.size() < nMax) {
+        char16_t unit = 0;
+        if (fread(&unit, 1, sizeof unit, m_pStream) < sizeof unit) break;
+        line += unit;
+        if (unit == u'\n') break;
+    }
+    if (ferror(m_pStream)) ThrowStreamError(CFileException::genericException);
+    return !line.empty();
+}
+
 BOOL CStdioFile::ReadString(CString& rString)
 {
     rString.Empty();
@@ -119,16 +132,8 @@ BOOL CStdioFile::ReadString(CString& rString)
         bool crlf = false;
         if (!ReadLineBytes(bytes, crlf)) return FALSE;
         line = vesk::AnsiToWide(bytes);
-    } else {
-        for (;;) {
-            char16_t unit = 0;
-            const std::size_t n = fread(&unit, 1, sizeof unit, m_pStream);
-            if (n < sizeof unit) break;
-            line += unit;
-            if (unit == u'\n') break;
-        }
-        if (ferror(m_pStream)) ThrowStreamError(CFileException::genericException);
-        if (line.empty()) return FALSE;
+    } else if (!ReadWideLine(line, std::u16string::npos)) {
+        return FALSE;
     }
     if (!line.empty() && line.back() == u'\n') line.pop_back();
     rString = CString(std::u16string_view(line));
@@ -153,15 +158,8 @@ LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax)
             line.resize(room);
             if (fseek(m_pStream, -back, SEEK_CUR) != 0) ThrowStreamError(CFileException::badSeek);
         }
-    } else {
-        while (line.size() < room) {
-            char16_t unit = 0;
-            if (fread(&unit, 1, sizeof unit, m_pStream) < sizeof unit) break;
-            line += unit;
-            if (unit == u'\n') break;
-        }
-        if (ferror(m_pStream)) ThrowStreamError(CFileException::genericException);
-        if (line.empty()) return nullptr;
+    } else if (!ReadWideLine(line, room)) {
+        return nullptr;
     }
     std::copy(line.begin(), line.end(), lpsz);
     lpsz[line.size()] = 0;

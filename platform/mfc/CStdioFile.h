@@ -19,6 +19,7 @@
 #include "platform/mfc/CFile.h"
 
 #include <cstdio>
+#include <string>
 
 class CStdioFile : public CFile {
     DECLARE_DYNAMIC(CStdioFile)
@@ -55,6 +56,9 @@ protected:
     int GetChar();
     // The next line's bytes (text mode) with its LF; false at the end.
     bool ReadLineBytes(std::string& line, bool& translatedCrLf);
+    // The next line of UTF-16 units (binary mode) with its LF, at most nMax
+    // units; false at the end.
+    bool ReadWideLine(std::u16string& line, std::size_t nMax);
     [[noreturn]] void ThrowStreamError(int cause) const;
 
     bool m_bText = true;

@@ -127,6 +127,13 @@ TEST_F(CFileTest, ReadWriteSeekAndLength)
         << "the duplicate still holds the file exclusively";
     copy.reset();
 
+    // Opening an open CFile again lets go of the first file.
+    CFile reused(W(P("f.bin")), CFile::modeRead);
+    MakeFile("other.bin", "o");
+    ASSERT_TRUE(reused.Open(W(P("other.bin")), CFile::modeRead));
+    EXPECT_TRUE(refused.Open(W(P("f.bin")), CFile::modeRead | CFile::shareExclusive));
+    refused.Close();
+
     // Writing through a handle opened for reading is refused.
     CFile reader(W(P("f.bin")), CFile::modeRead | CFile::shareDenyNone);
     try {
