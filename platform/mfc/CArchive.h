@@ -173,6 +173,9 @@ public:
 
     UINT m_nObjectSchema = static_cast<UINT>(-1);
     CString m_strFileName;
+    // Set by documents before loading; there are no compound files here,
+    // so nothing reads it.
+    BOOL m_bForceFlat = TRUE;
 
 protected:
     void NeedStoring() const;

@@ -267,8 +267,10 @@ void CStdioFile::Flush()
 
 void CStdioFile::Close()
 {
+    // An explicit Close ends a wrapped stream too; only the destructor
+    // leaves a stream it did not open.
     int result = 0;
-    if (m_pStream && m_bCloseOnDelete) result = fclose(m_pStream);
+    if (m_pStream) result = fclose(m_pStream);
     const int error = errno;
     m_pStream = nullptr;
     const CString name = m_strFileName;

@@ -25,7 +25,7 @@ class CStdioFile : public CFile {
     DECLARE_DYNAMIC(CStdioFile)
 
     CStdioFile();
-    // Wraps an open stream (text mode); the file does not close it.
+    // Wraps an open stream (text mode); only Close closes it.
     explicit CStdioFile(FILE* pOpenStream);
     // Opens the file or throws CFileException.
     CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags);

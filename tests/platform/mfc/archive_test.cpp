@@ -132,6 +132,18 @@ TEST(CArchiveStrings, TextLinesAreCharactersWithoutPrefix)
                    }),
               -1);
     EXPECT_EQ(lines, (std::vector<std::string>{"ab", "c", "", "d"}));
+
+    // The buffer form stores at most nMax characters; the rest of a long
+    // line is the next call's.
+    std::vector<std::string> pieces;
+    EXPECT_EQ(Load(got,
+                   [&](CArchive& ar) {
+                       TCHAR buffer[2];
+                       while (ar.ReadString(buffer, 1)) pieces.push_back(vesk::Utf16ToUtf8(buffer));
+                   }),
+              -1);
+    // ("" after a piece that filled the buffer is the end of its line.)
+    EXPECT_EQ(pieces, (std::vector<std::string>{"a", "b", "", "c", "", "", "d"}));
 }
 
 TEST(CArchiveCounts, WordThenDwordThenQword)
