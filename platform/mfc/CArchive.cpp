@@ -32,6 +32,8 @@ constexpr ULONGLONG kUnknownLength = ~0ULL;
 constexpr UINT kMinBufSize = 128;
 // The most bytes one file call moves.
 constexpr std::size_t kMaxTransfer = 1u << 30;
+// What a count may allocate before the archive checks the data left.
+constexpr DWORD_PTR kUncheckedBytes = 65536;
 
 std::u16string WideFromNarrow(const std::string& bytes) { return vesk::AnsiToWide(bytes); }
 
@@ -673,6 +675,9 @@ INT_PTR ArchiveLoadBatch(CArchive& ar, DWORD_PTR count, std::size_t minBytes)
     if (count > static_cast<DWORD_PTR>(std::numeric_limits<INT_PTR>::max()))
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     if (minBytes == 0) minBytes = 1;
+    // A small block is allocated without asking the file: reading it fails
+    // soon enough if the data is not there.
+    if (count <= kUncheckedBytes / minBytes) return static_cast<INT_PTR>(count);
     const ULONGLONG left = ar.BytesLeft();
     if (left != kUnknownLength) {
         if (count > left / minBytes) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
