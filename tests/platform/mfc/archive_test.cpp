@@ -11,7 +11,22 @@ namespace {
 
 std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
 
+// A program's element type with a stored form of its own.
+struct Entry {
+    CString name;
+    int weight = 0;
+};
+
 } // namespace
+
+template <>
+void AFXAPI SerializeElements<Entry>(CArchive& ar, Entry* pElements, INT_PTR nCount)
+{
+    for (INT_PTR i = 0; i < nCount; ++i) {
+        if (ar.IsStoring()) ar << pElements[i].name << pElements[i].weight;
+        else ar >> pElements[i].name >> pElements[i].weight;
+    }
+}
 
 TEST(CArchiveValues, ScalarsAreLittleEndianWithoutPadding)
 {
@@ -510,6 +525,35 @@ TEST(CArchiveCollections, ObjectListsAndMaps)
     EXPECT_TRUE(named2.Lookup(u"p", found));
     EXPECT_EQ(found, obs2.GetHead());
     delete found;
+}
+
+TEST(CArchiveCollections, ProgramElementTypes)
+{
+    CArray<Entry, const Entry&> entries;
+    entries.Add(Entry{CString(u"w"), 3});
+    const Bytes got = Store([&](CArchive& ar) { entries.Serialize(ar); });
+    Bytes want;
+    AppendWord(want, 1);
+    AppendShortWide(want, "w");
+    AppendDword(want, 3);
+    EXPECT_EQ(got, want);
+    CArray<Entry, const Entry&> back;
+    EXPECT_EQ(Load(got, [&](CArchive& ar) { back.Serialize(ar); }), -1);
+    ASSERT_EQ(back.GetSize(), 1);
+    EXPECT_EQ(back[0].weight, 3);
+
+    // A type with no stored form (it holds memory of its own) is refused.
+    CArray<std::string, const std::string&> texts;
+    texts.Add("t");
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    try {
+        texts.Serialize(ar);
+        ADD_FAILURE() << "stored a std::string byte for byte";
+    } catch (CNotSupportedException* e) {
+        e->Delete();
+    }
+    ar.Abort();
 }
 
 TEST(CArchiveCollections, TypedObjectArrayRefusesAnotherClass)
