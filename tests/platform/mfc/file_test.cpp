@@ -195,6 +195,11 @@ TEST_F(CFileTest, StaticRenameRemoveAndStatus)
     EXPECT_EQ(after.m_attribute & CFile::readOnly, 0);
     EXPECT_EQ(after.m_mtime.GetTime(), 1100000000);
 
+    // A name longer than the record holds is refused, not cut.
+    const std::string deep = std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+    MakeFile(deep, "x");
+    EXPECT_FALSE(CFile::GetStatus(W(P(deep)), status));
+
     CFile open(W(P("b.txt")), CFile::modeRead);
     CFileStatus fromHandle;
     ASSERT_TRUE(open.GetStatus(fromHandle));
