@@ -113,12 +113,21 @@ TEST(CArchiveStrings, WideLengthPrefixes)
 
 TEST(CArchiveStrings, EightBitFormAndConversion)
 {
-    const std::string narrow300(300, 'x');
-    const Bytes got = Store([&](CArchive& ar) { ar << std::string("abc") << std::string() << narrow300; });
+    const std::string narrow300(300, 'x'), narrow70000(70000, 'y');
+    const Bytes got =
+        Store([&](CArchive& ar) { ar << std::string("abc") << std::string() << narrow300 << narrow70000; });
     Bytes want;
     Append(want, {3, 'a', 'b', 'c', 0, 0xFF, 0x2C, 0x01});
     want.insert(want.end(), 300, 'x');
-    EXPECT_EQ(got, want);
+    Append(want, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}); // no marker: BYTE, WORD escape, DWORD
+    want.insert(want.end(), 70000, 'y');
+    EXPECT_TRUE(got == want);
+    std::string a, b, c, d;
+    EXPECT_EQ(Load(got, [&](CArchive& ar) { ar >> a >> b >> c >> d; }), -1);
+    EXPECT_EQ(a, "abc");
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(c, narrow300);
+    EXPECT_EQ(d, narrow70000);
 
     // An 8-bit string loads into a CString through the process code page
     // (UTF-8 here), and a wide one into an 8-bit string the other way.
