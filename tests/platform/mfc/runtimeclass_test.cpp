@@ -26,6 +26,12 @@ class CBroken : public CObject {
     CBroken() { AfxThrowUserException(); }
 };
 
+// Looked up while the static objects are built: this file's are built
+// before those of test_classes.cpp and of the base library, whose classes
+// must be found all the same.
+static const bool g_foundAtStartUp =
+    CRuntimeClass::FromName("CTestPoint") != nullptr && CRuntimeClass::FromName("CObArray") != nullptr;
+
 IMPLEMENT_DYNAMIC(CAnimal, CObject)
 IMPLEMENT_DYNCREATE(CDog, CAnimal)
 IMPLEMENT_SERIAL(CPuppy, CDog, 3)
@@ -79,16 +85,21 @@ TEST(CRuntimeClass, CreationByClassAndByName)
     EXPECT_TRUE(wide->IsKindOf(RUNTIME_CLASS(CTestPoint)));
     delete wide;
 
+    EXPECT_TRUE(g_foundAtStartUp);
     EXPECT_EQ(CRuntimeClass::FromName("CPuppy"), RUNTIME_CLASS(CPuppy));
     EXPECT_EQ(CRuntimeClass::FromName(u"CObArray"), RUNTIME_CLASS(CObArray));
     EXPECT_EQ(CRuntimeClass::FromName("CNoSuchClass"), nullptr);
     EXPECT_EQ(CRuntimeClass::FromName("cpuppy"), nullptr) << "names match exactly";
-    EXPECT_EQ(CRuntimeClass::FromName("CDog"), nullptr) << "not serialisable, not registered";
+    EXPECT_EQ(CRuntimeClass::FromName("CStone"), nullptr) << "not serialisable, not registered";
     EXPECT_EQ(CRuntimeClass::CreateObject("CNoSuchClass"), nullptr);
     EXPECT_EQ(CRuntimeClass::FromName(static_cast<LPCSTR>(nullptr)), nullptr);
 
     // A constructor's framework exception is swallowed (and freed).
     EXPECT_EQ(CRuntimeClass::CreateObject("CBroken"), nullptr);
+
+    // A class registered at run time is found too.
+    static AFX_CLASSINIT late(RUNTIME_CLASS(CDog));
+    EXPECT_EQ(CRuntimeClass::FromName("CDog"), RUNTIME_CLASS(CDog));
 }
 
 TEST(CRuntimeClass, DowncastsAndCollections)
