@@ -151,6 +151,10 @@ void AFXAPI AfxThrowLastCleanup();
     } \
     }
 #define THROW(e) throw(e)
+#define DELETE_EXCEPTION(e) \
+    do { \
+        if (e) (e)->Delete(); \
+    } while (0)
 #define THROW_LAST() \
     do { \
         AfxThrowLastCleanup(); \

@@ -311,6 +311,18 @@ TEST_F(CFileTest, StdioTextModeTranslatesLineEnds)
     while (t.ReadString(line)) lines.push_back(U8(line));
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two \xC3\xA9", "", "last"}));
 
+    // Read and Write translate line ends too.
+    {
+        CStdioFile raw(W(P("raw.txt")), CFile::modeCreate | CFile::modeReadWrite);
+        raw.Write("x\ny\n", 4);
+        raw.SeekToBegin();
+        char buffer[8] = {};
+        EXPECT_EQ(raw.Read(buffer, 8), 4u);
+        EXPECT_EQ(std::string(buffer, 4), "x\ny\n");
+        EXPECT_EQ(raw.GetLength(), 6u) << "CR LF on disk";
+    }
+    EXPECT_EQ(Read("raw.txt"), "x\r\ny\r\n");
+
     // The buffer form keeps the LF and cuts a long line into pieces.
     MakeFile("long.txt", "abcdefgh\r\nxy");
     CStdioFile piece(W(P("long.txt")), CFile::modeRead);
