@@ -122,19 +122,30 @@ bool CStdioFile::ReadWideLine(std::u16string& line, std::size_t nMax)
     return !line.empty();
 }
 
+bool CStdioFile::ReadLine(std::u16string& line, std::size_t nMax)
+{
+    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, -1, m_strFileName);
+    if (!m_bText) return ReadWideLine(line, nMax);
+    std::string bytes;
+    bool crlf = false;
+    line.clear();
+    if (!ReadLineBytes(bytes, crlf)) return false;
+    line = vesk::AnsiToWide(bytes);
+    if (line.size() > nMax) {
+        // Give back what does not fit, for the next call.
+        const std::string rest = NarrowText(std::u16string_view(line).substr(nMax));
+        const long back = static_cast<long>(rest.size()) + (crlf ? 1 : 0);
+        line.resize(nMax);
+        if (fseek(m_pStream, -back, SEEK_CUR) != 0) ThrowStreamError(CFileException::badSeek);
+    }
+    return true;
+}
+
 BOOL CStdioFile::ReadString(CString& rString)
 {
     rString.Empty();
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, -1, m_strFileName);
     std::u16string line;
-    if (m_bText) {
-        std::string bytes;
-        bool crlf = false;
-        if (!ReadLineBytes(bytes, crlf)) return FALSE;
-        line = vesk::AnsiToWide(bytes);
-    } else if (!ReadWideLine(line, std::u16string::npos)) {
-        return FALSE;
-    }
+    if (!ReadLine(line, std::u16string::npos)) return FALSE;
     if (!line.empty() && line.back() == u'\n') line.pop_back();
     rString = CString(std::u16string_view(line));
     return TRUE;
@@ -143,24 +154,8 @@ BOOL CStdioFile::ReadString(CString& rString)
 LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax)
 {
     if (!lpsz || nMax == 0) AfxThrowInvalidArgException();
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, -1, m_strFileName);
-    const std::size_t room = nMax - 1;
     std::u16string line;
-    if (m_bText) {
-        std::string bytes;
-        bool crlf = false;
-        if (!ReadLineBytes(bytes, crlf)) return nullptr;
-        line = vesk::AnsiToWide(bytes);
-        if (line.size() > room) {
-            // Give back what does not fit, for the next call.
-            const std::string rest = NarrowText(std::u16string_view(line).substr(room));
-            const long back = static_cast<long>(rest.size()) + (crlf ? 1 : 0);
-            line.resize(room);
-            if (fseek(m_pStream, -back, SEEK_CUR) != 0) ThrowStreamError(CFileException::badSeek);
-        }
-    } else if (!ReadWideLine(line, room)) {
-        return nullptr;
-    }
+    if (!ReadLine(line, nMax - 1)) return nullptr;
     std::copy(line.begin(), line.end(), lpsz);
     lpsz[line.size()] = 0;
     return lpsz;

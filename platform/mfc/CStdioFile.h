@@ -59,6 +59,9 @@ protected:
     // The next line of UTF-16 units (binary mode) with its LF, at most nMax
     // units; false at the end.
     bool ReadWideLine(std::u16string& line, std::size_t nMax);
+    // The next line in either mode, with its LF, at most nMax characters
+    // (the rest stays for the next call); false at the end.
+    bool ReadLine(std::u16string& line, std::size_t nMax);
     [[noreturn]] void ThrowStreamError(int cause) const;
 
     bool m_bText = true;
