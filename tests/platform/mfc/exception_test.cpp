@@ -5,6 +5,7 @@
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFileException.h"
 #include "platform/mfc/CInternetException.h"
+#include "platform/mfc/COleDispatchException.h"
 #include "platform/mfc/COleException.h"
 #include "platform/mfc/diagnostics.h"
 
