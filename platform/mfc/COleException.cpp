@@ -1,24 +1,6 @@
 #include "platform/mfc/COleException.h"
 
-#include "platform/base/sysinfo.h"
-
 IMPLEMENT_DYNAMIC(COleException, CException)
-
-namespace {
-
-BOOL SystemMessage(DWORD code, LPTSTR buffer, UINT maxChars)
-{
-    TCHAR text[512];
-    const DWORD n = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                  512, nullptr);
-    if (n == 0) {
-        if (buffer && maxChars) *buffer = 0;
-        return FALSE;
-    }
-    return vesk::CopyErrorText(std::u16string_view(text, n), buffer, maxChars);
-}
-
-} // namespace
 
 SCODE PASCAL COleException::Process(const CException* pAnyException)
 {
@@ -34,7 +16,7 @@ SCODE PASCAL COleException::Process(const CException* pAnyException)
 BOOL COleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
     if (pnHelpContext) *pnHelpContext = 0;
-    return SystemMessage(static_cast<DWORD>(m_sc), lpszError, nMaxError);
+    return vesk::SystemErrorText(static_cast<DWORD>(m_sc), lpszError, nMaxError);
 }
 
 void AFXAPI AfxThrowOleException(SCODE sc) { throw new COleException(sc); }

@@ -210,6 +210,7 @@ TEST(COleExceptions, CodesAndFields)
     CMemoryException memory;
     CUserException user;
     EXPECT_EQ(COleException::Process(&ole), E_NOTIMPL);
+    EXPECT_NE(Message(ole), "(none)") << "the system's text for the code";
     EXPECT_EQ(COleException::Process(&memory), E_OUTOFMEMORY);
     EXPECT_EQ(COleException::Process(&user), E_UNEXPECTED);
 
