@@ -164,6 +164,9 @@ public:
     // Makes at least nAdditionalBytesNeeded more bytes available in the
     // buffer, or throws CArchiveException::endOfFile.
     void FillBuffer(UINT nAdditionalBytesNeeded);
+    // Whether nBytesNeeded bytes can be had in the buffer (reading more
+    // when needed); false at the end of the data.
+    bool TryFill(UINT nBytesNeeded);
     // Throws badIndex when the object table is full.
     void CheckCount();
 

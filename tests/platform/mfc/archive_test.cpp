@@ -170,6 +170,30 @@ TEST(CArchiveStrings, TextLinesAreCharactersWithoutPrefix)
     EXPECT_EQ(pieces, (std::vector<std::string>{"a", "b", "", "c", "", "", "d"}));
 }
 
+TEST(CArchiveStrings, LineEndAcrossTheBuffer)
+{
+    // The CR is the last unit of the first 4096-byte block, its LF the
+    // first of the next; then a lone CR at the next boundary.
+    std::u16string text(2047, u'a');
+    text += u"\r\nb";
+    text += std::u16string(4096 / 2 - 3, u'c');
+    text += u"\rd";
+    const Bytes got = Store([&](CArchive& ar) { ar.WriteString(text.c_str()); });
+    std::vector<std::size_t> lengths;
+    std::string last;
+    EXPECT_EQ(Load(got,
+                   [&](CArchive& ar) {
+                       CString line;
+                       while (ar.ReadString(line)) {
+                           lengths.push_back(static_cast<std::size_t>(line.GetLength()));
+                           last = U8(line);
+                       }
+                   }),
+              -1);
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{2047, 1 + 4096 / 2 - 3, 1}));
+    EXPECT_EQ(last, "d");
+}
+
 TEST(CArchiveCounts, WordThenDwordThenQword)
 {
     const Bytes got = Store([](CArchive& ar) {
