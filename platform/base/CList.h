@@ -304,9 +304,13 @@ void CList<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
         return;
     }
     // Element by element: a count past the end of the data stops at the end.
-    for (DWORD_PTR count = vesk::ArchiveReadCount(ar); count > 0; --count) {
-        TYPE newData{};
-        SerializeElements<TYPE>(ar, &newData, 1);
-        AddTail(newData);
+    if constexpr (std::is_default_constructible_v<TYPE> && std::is_constructible_v<ARG_TYPE, TYPE&>) {
+        for (DWORD_PTR count = vesk::ArchiveReadCount(ar); count > 0; --count) {
+            TYPE newData{};
+            SerializeElements<TYPE>(ar, &newData, 1);
+            AddTail(newData);
+        }
+    } else {
+        vesk::ArchiveElementsNotSupported();
     }
 }

@@ -239,11 +239,16 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Serialize(CArchive& ar)
         }
         return;
     }
-    for (DWORD_PTR count = vesk::ArchiveReadCount(ar); count > 0; --count) {
-        KEY newKey{};
-        VALUE newValue{};
-        SerializeElements<KEY>(ar, &newKey, 1);
-        SerializeElements<VALUE>(ar, &newValue, 1);
-        SetAt(newKey, newValue);
+    if constexpr (std::is_default_constructible_v<KEY> && std::is_default_constructible_v<VALUE> &&
+                  std::is_constructible_v<ARG_KEY, KEY&> && std::is_constructible_v<ARG_VALUE, VALUE&>) {
+        for (DWORD_PTR count = vesk::ArchiveReadCount(ar); count > 0; --count) {
+            KEY newKey{};
+            VALUE newValue{};
+            SerializeElements<KEY>(ar, &newKey, 1);
+            SerializeElements<VALUE>(ar, &newValue, 1);
+            SetAt(newKey, newValue);
+        }
+    } else {
+        vesk::ArchiveElementsNotSupported();
     }
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-// The head of the registered classes. A constant-initialised pointer: it is
-// valid before any static object of any library has been built.
+// The classes registered at run time (AFX_CLASSINIT). A constant-initialised
+// pointer: it is valid before any static object of any library is built.
 constinit AFX_CLASSINIT* g_classList = nullptr;
 
 std::mutex& ClassListLock()
@@ -20,6 +20,13 @@ std::mutex& ClassListLock()
 }
 
 } // namespace
+
+// The linker's bounds of the section IMPLEMENT_SERIAL fills: one pointer per
+// serialisable class of the program (weak: a program may have none).
+extern "C" {
+extern CRuntimeClass* const __start_vesk_serial_classes[] __attribute__((weak));
+extern CRuntimeClass* const __stop_vesk_serial_classes[] __attribute__((weak));
+}
 
 namespace vesk {
 // Deletes a framework exception that stopped a dynamic creation; defined
@@ -79,6 +86,11 @@ AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass) : m_pClass(pNewClass), m_
 CRuntimeClass* PASCAL CRuntimeClass::FromName(LPCSTR lpszClassName)
 {
     if (!lpszClassName) return nullptr;
+    if (__start_vesk_serial_classes && __stop_vesk_serial_classes) {
+        for (CRuntimeClass* const* entry = __start_vesk_serial_classes; entry < __stop_vesk_serial_classes; ++entry) {
+            if (*entry && std::strcmp((*entry)->m_lpszClassName, lpszClassName) == 0) return *entry;
+        }
+    }
     std::lock_guard<std::mutex> hold(ClassListLock());
     for (AFX_CLASSINIT* entry = g_classList; entry; entry = entry->m_pNext) {
         if (std::strcmp(entry->m_pClass->m_lpszClassName, lpszClassName) == 0) return entry->m_pClass;

@@ -8,13 +8,14 @@
 //
 // Creation by name (CRuntimeClass::FromName, CRuntimeClass::CreateObject
 // with a name) finds the classes made serialisable with IMPLEMENT_SERIAL, as
-// the framework registers only those. Each IMPLEMENT_SERIAL leaves one
-// AFX_CLASSINIT object that links its class into a list; the list needs no
-// construction of its own (its head is a constant-initialised pointer), so
-// a registration made by any library's static objects, in any order, is
-// kept, and a lookup sees every class registered so far. A class whose
-// translation unit the linker leaves out (nothing else in it is used) is not
-// registered: keep IMPLEMENT_SERIAL beside the class's own code.
+// the framework registers only those. Registration runs no code: each
+// IMPLEMENT_SERIAL leaves a constant pointer to its class in one linker
+// section, and a lookup walks that section. So a lookup made by any
+// library's static objects, at any point of start-up, sees every class of
+// the program, whatever order the static objects are built in. A class
+// whose translation unit the linker leaves out (nothing else in it is used)
+// is not registered: keep IMPLEMENT_SERIAL beside the class's own code.
+// AFX_CLASSINIT objects register further classes at run time.
 //
 // Schemas: IMPLEMENT_SERIAL's schema may carry VERSIONABLE_SCHEMA, which
 // lets an archive load an object stored with another schema (the loader asks
@@ -74,7 +75,7 @@ struct CRuntimeClass {
     static CRuntimeClass* PASCAL Load(CArchive& ar, UINT* pwSchemaNum);
 };
 
-// Registers a serialisable class for FromName; IMPLEMENT_SERIAL makes one.
+// Registers a class for FromName when it is built.
 struct AFX_CLASSINIT {
     explicit AFX_CLASSINIT(CRuntimeClass* pNewClass);
     CRuntimeClass* m_pClass;
@@ -151,7 +152,8 @@ public: \
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
     CObject* PASCAL class_name::CreateObject() { return new class_name; } \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
-    static AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name)); \
+    [[gnu::used, gnu::section("vesk_serial_classes")]] static CRuntimeClass* const _init_##class_name = \
+        RUNTIME_CLASS(class_name); \
     CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb) \
     { \
         pOb = static_cast<class_name*>(vesk::ArchiveReadObject(ar, RUNTIME_CLASS(class_name))); \

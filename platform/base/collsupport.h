@@ -79,8 +79,8 @@ bool ArchiveIsStoring(CArchive& ar);
 void ArchiveWriteCount(CArchive& ar, DWORD_PTR count);
 DWORD_PTR ArchiveReadCount(CArchive& ar);
 // How many of `count` elements, each taking at least `minBytes` in the
-// archive, to allocate at once while loading: all of them when the data
-// left can hold them. When the archive cannot tell how much is left, a
+// archive, to allocate at once while loading: all of them when they are
+// few (64 KiB worth) or the data left can hold them. When the archive cannot tell how much is left, a
 // first batch (the loader grows the collection as elements arrive). When
 // it can tell and they cannot fit, throws CArchiveException::endOfFile
 // before anything is allocated.

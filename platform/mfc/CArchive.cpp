@@ -32,6 +32,8 @@ constexpr ULONGLONG kUnknownLength = ~0ULL;
 constexpr UINT kMinBufSize = 128;
 // The most bytes one file call moves.
 constexpr std::size_t kMaxTransfer = 1u << 30;
+// What a count may allocate before the archive checks the data left.
+constexpr DWORD_PTR kUncheckedBytes = 65536;
 
 std::u16string WideFromNarrow(const std::string& bytes) { return vesk::AnsiToWide(bytes); }
 
@@ -139,23 +141,31 @@ void CArchive::NeedLoading() const
 
 // --- Buffer ----------------------------------------------------------------------
 
-void CArchive::FillBuffer(UINT nAdditionalBytesNeeded)
+bool CArchive::TryFill(UINT nBytesNeeded)
 {
     NeedLoading();
     const UINT unread = static_cast<UINT>(m_lpBufMax - m_lpBufCur);
-    if (nAdditionalBytesNeeded > m_nBufSize - unread) Throw(CArchiveException::bufferFull);
-    const UINT needed = unread + nAdditionalBytesNeeded;
+    if (unread >= nBytesNeeded) return true;
+    if (nBytesNeeded > m_nBufSize) Throw(CArchiveException::bufferFull);
     if (unread && m_lpBufCur != m_lpBufStart) std::memmove(m_lpBufStart, m_lpBufCur, unread);
     m_lpBufCur = m_lpBufStart;
     m_lpBufMax = m_lpBufStart + unread;
     UINT have = unread;
-    while (have < needed) {
+    while (have < nBytesNeeded) {
         const UINT n = m_pFile->Read(m_lpBufMax, m_nBufSize - have);
         if (n == 0) break;
         have += n;
         m_lpBufMax += n;
     }
-    if (have < needed) Throw(CArchiveException::endOfFile);
+    return have >= nBytesNeeded;
+}
+
+void CArchive::FillBuffer(UINT nAdditionalBytesNeeded)
+{
+    NeedLoading();
+    const UINT unread = static_cast<UINT>(m_lpBufMax - m_lpBufCur);
+    if (nAdditionalBytesNeeded > m_nBufSize - unread) Throw(CArchiveException::bufferFull);
+    if (!TryFill(unread + nAdditionalBytesNeeded)) Throw(CArchiveException::endOfFile);
 }
 
 void CArchive::Put(const void* bytes, UINT n)
@@ -405,11 +415,12 @@ bool CArchive::ReadLine(std::u16string& line, std::size_t nMax)
         any = true;
         if (ch == u'\n') break;
         if (ch == u'\r') {
-            // CR LF is one line end; a lone CR ends the line too.
+            // CR LF is one line end; a lone CR ends the line too (what
+            // follows it is left for the next line).
             TCHAR next = 0;
-            if (Read(&next, sizeof next) == sizeof next && next != u'\n') {
-                if (m_lpBufCur - m_lpBufStart >= static_cast<std::ptrdiff_t>(sizeof next)) m_lpBufCur -= sizeof next;
-                else m_pFile->Seek(-static_cast<LONGLONG>(sizeof next), CFile::current);
+            if (TryFill(sizeof next)) {
+                std::memcpy(&next, m_lpBufCur, sizeof next);
+                if (next == u'\n') m_lpBufCur += sizeof next;
             }
             break;
         }
@@ -673,6 +684,9 @@ INT_PTR ArchiveLoadBatch(CArchive& ar, DWORD_PTR count, std::size_t minBytes)
     if (count > static_cast<DWORD_PTR>(std::numeric_limits<INT_PTR>::max()))
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     if (minBytes == 0) minBytes = 1;
+    // A small block is allocated without asking the file: reading it fails
+    // soon enough if the data is not there.
+    if (count <= kUncheckedBytes / minBytes) return static_cast<INT_PTR>(count);
     const ULONGLONG left = ar.BytesLeft();
     if (left != kUnknownLength) {
         if (count > left / minBytes) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);

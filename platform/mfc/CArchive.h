@@ -164,6 +164,9 @@ public:
     // Makes at least nAdditionalBytesNeeded more bytes available in the
     // buffer, or throws CArchiveException::endOfFile.
     void FillBuffer(UINT nAdditionalBytesNeeded);
+    // Whether nBytesNeeded bytes can be had in the buffer (reading more
+    // when needed); false at the end of the data.
+    bool TryFill(UINT nBytesNeeded);
     // Throws badIndex when the object table is full.
     void CheckCount();
 
@@ -173,6 +176,9 @@ public:
 
     UINT m_nObjectSchema = static_cast<UINT>(-1);
     CString m_strFileName;
+    // Set by documents before loading; there are no compound files here,
+    // so nothing reads it.
+    BOOL m_bForceFlat = TRUE;
 
 protected:
     void NeedStoring() const;

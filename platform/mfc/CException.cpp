@@ -1,5 +1,6 @@
 #include "platform/mfc/CException.h"
 
+#include "platform/base/sysinfo.h"
 #include "platform/base/utf.h"
 
 #include <algorithm>
@@ -45,6 +46,18 @@ BOOL CopyErrorText(std::u16string_view text, LPTSTR buffer, UINT maxChars)
     std::copy_n(text.data(), n, buffer);
     buffer[n] = 0;
     return TRUE;
+}
+
+BOOL SystemErrorText(DWORD code, LPTSTR buffer, UINT maxChars)
+{
+    TCHAR text[512];
+    const DWORD n = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  512, nullptr);
+    if (n == 0) {
+        if (buffer && maxChars) *buffer = 0;
+        return FALSE;
+    }
+    return CopyErrorText(std::u16string_view(text, n), buffer, maxChars);
 }
 
 BOOL CauseErrorText(const char16_t* const* texts, int count, int cause, const CString& fileName, LPTSTR buffer,

@@ -151,6 +151,10 @@ void AFXAPI AfxThrowLastCleanup();
     } \
     }
 #define THROW(e) throw(e)
+#define DELETE_EXCEPTION(e) \
+    do { \
+        if (e) (e)->Delete(); \
+    } while (0)
 #define THROW_LAST() \
     do { \
         AfxThrowLastCleanup(); \
@@ -166,6 +170,9 @@ ReportErrorHandler SetReportErrorHandler(ReportErrorHandler handler);
 
 // Copies text into a caller's buffer as GetErrorMessage does.
 BOOL CopyErrorText(std::u16string_view text, LPTSTR buffer, UINT maxChars);
+// The system's text for an error code, into a caller's buffer; FALSE
+// when the system has none.
+BOOL SystemErrorText(DWORD code, LPTSTR buffer, UINT maxChars);
 // The text of a cause (texts[cause], texts[1] for an unknown one) with %1
 // replaced by the file name, into a caller's buffer.
 BOOL CauseErrorText(const char16_t* const* texts, int count, int cause, const CString& fileName, LPTSTR buffer,

@@ -60,11 +60,13 @@ CTime TimeOf(const FILETIME& ft)
 
 FILETIME FileTimeOf(const CTime& t) { return vesk::FileTimeFromUnix(t.GetTime(), 0); }
 
-// Fills a status from what the file system tells of the file.
-void FillStatus(CFileStatus& status, const CString& fullName, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
+// Fills a status from what the file system tells of the file. A name too
+// long for the record is left empty rather than cut (false).
+bool FillStatus(CFileStatus& status, const CString& fullName, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
                 const FILETIME& created, const FILETIME& accessed, const FILETIME& written)
 {
-    const int n = std::min(fullName.GetLength(), MAX_PATH - 1);
+    const bool fits = fullName.GetLength() < MAX_PATH;
+    const int n = fits ? fullName.GetLength() : 0;
     std::copy_n(fullName.GetString(), n, status.m_szFullName);
     status.m_szFullName[n] = 0;
     status.m_size = (static_cast<ULONGLONG>(sizeHigh) << 32) | sizeLow;
@@ -74,6 +76,7 @@ void FillStatus(CFileStatus& status, const CString& fullName, DWORD attributes, 
     status.m_atime = TimeOf(accessed);
     if (status.m_ctime.GetTime() == 0) status.m_ctime = status.m_mtime;
     if (status.m_atime.GetTime() == 0) status.m_atime = status.m_mtime;
+    return fits;
 }
 
 } // namespace
@@ -96,6 +99,8 @@ CFile::~CFile()
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
+    // Opening again lets go of the file held so far rather than leak it.
+    if (m_hFile != hFileNull && m_bCloseOnDelete) Abort();
     m_bCloseOnDelete = FALSE;
     m_hFile = hFileNull;
     m_strFileName.Empty();
@@ -187,9 +192,11 @@ BOOL PASCAL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus)
     const CString full = vesk::FullPathOf(lpszFileName);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesEx(lpszFileName, GetFileExInfoStandard, &data)) return FALSE;
-    FillStatus(rStatus, full, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftCreationTime,
-               data.ftLastAccessTime, data.ftLastWriteTime);
-    return TRUE;
+    // As the framework: a full name longer than the record holds fails.
+    return FillStatus(rStatus, full, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
+                      data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime)
+               ? TRUE
+               : FALSE;
 }
 
 void PASCAL CFile::SetStatus(LPCTSTR lpszFileName, const CFileStatus& status)

@@ -78,6 +78,7 @@ class CFile : public CObject {
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
 
     virtual ULONGLONG GetPosition() const;
+    // m_szFullName stays empty when the name is longer than it holds.
     virtual BOOL GetStatus(CFileStatus& rStatus) const;
     virtual CString GetFileName() const;
     virtual CString GetFileTitle() const;
@@ -86,7 +87,8 @@ class CFile : public CObject {
 
     static void PASCAL Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
     static void PASCAL Remove(LPCTSTR lpszFileName);
-    // FALSE when the file cannot be found.
+    // FALSE when the file cannot be found or its full name does not fit
+    // m_szFullName (MAX_PATH).
     static BOOL PASCAL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
     // Sets the times that are not 0 and the attributes.
     static void PASCAL SetStatus(LPCTSTR lpszFileName, const CFileStatus& status);

@@ -77,53 +77,43 @@ CString CFileFind::GetFileURL() const { return CString(u"file://") + GetFilePath
 
 CString CFileFind::GetRoot() const { return m_strRoot; }
 
+BOOL CFileFind::FoundTime(FILETIME WIN32_FIND_DATA::*which, FILETIME* pTimeStamp) const
+{
+    const WIN32_FIND_DATA* f = Found();
+    if (!f || !pTimeStamp) return FALSE;
+    *pTimeStamp = f->*which;
+    return TRUE;
+}
+
+BOOL CFileFind::FoundTime(FILETIME WIN32_FIND_DATA::*which, CTime& refTime) const
+{
+    FILETIME ft{};
+    if (!FoundTime(which, &ft)) return FALSE;
+    refTime = CTime(ft);
+    return TRUE;
+}
+
 BOOL CFileFind::GetLastWriteTime(FILETIME* pTimeStamp) const
 {
-    const WIN32_FIND_DATA* f = Found();
-    if (!f || !pTimeStamp) return FALSE;
-    *pTimeStamp = f->ftLastWriteTime;
-    return TRUE;
+    return FoundTime(&WIN32_FIND_DATA::ftLastWriteTime, pTimeStamp);
 }
-
 BOOL CFileFind::GetLastAccessTime(FILETIME* pTimeStamp) const
 {
-    const WIN32_FIND_DATA* f = Found();
-    if (!f || !pTimeStamp) return FALSE;
-    *pTimeStamp = f->ftLastAccessTime;
-    return TRUE;
+    return FoundTime(&WIN32_FIND_DATA::ftLastAccessTime, pTimeStamp);
 }
-
 BOOL CFileFind::GetCreationTime(FILETIME* pTimeStamp) const
 {
-    const WIN32_FIND_DATA* f = Found();
-    if (!f || !pTimeStamp) return FALSE;
-    *pTimeStamp = f->ftCreationTime;
-    return TRUE;
+    return FoundTime(&WIN32_FIND_DATA::ftCreationTime, pTimeStamp);
 }
-
 BOOL CFileFind::GetLastWriteTime(CTime& refTime) const
 {
-    FILETIME ft{};
-    if (!GetLastWriteTime(&ft)) return FALSE;
-    refTime = CTime(ft);
-    return TRUE;
+    return FoundTime(&WIN32_FIND_DATA::ftLastWriteTime, refTime);
 }
-
 BOOL CFileFind::GetLastAccessTime(CTime& refTime) const
 {
-    FILETIME ft{};
-    if (!GetLastAccessTime(&ft)) return FALSE;
-    refTime = CTime(ft);
-    return TRUE;
+    return FoundTime(&WIN32_FIND_DATA::ftLastAccessTime, refTime);
 }
-
-BOOL CFileFind::GetCreationTime(CTime& refTime) const
-{
-    FILETIME ft{};
-    if (!GetCreationTime(&ft)) return FALSE;
-    refTime = CTime(ft);
-    return TRUE;
-}
+BOOL CFileFind::GetCreationTime(CTime& refTime) const { return FoundTime(&WIN32_FIND_DATA::ftCreationTime, refTime); }
 
 BOOL CFileFind::MatchesMask(DWORD dwMask) const
 {

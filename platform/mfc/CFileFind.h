@@ -16,6 +16,7 @@
 
 struct WIN32_FIND_DATA;
 
+
 class CFileFind : public CObject {
     DECLARE_DYNAMIC(CFileFind)
 
@@ -55,6 +56,8 @@ class CFileFind : public CObject {
 
 protected:
     const WIN32_FIND_DATA* Found() const;
+    BOOL FoundTime(FILETIME WIN32_FIND_DATA::*which, FILETIME* pTimeStamp) const;
+    BOOL FoundTime(FILETIME WIN32_FIND_DATA::*which, CTime& refTime) const;
 
     std::unique_ptr<WIN32_FIND_DATA> m_pFoundInfo;
     std::unique_ptr<WIN32_FIND_DATA> m_pNextInfo;

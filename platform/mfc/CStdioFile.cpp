@@ -109,27 +109,43 @@ bool CStdioFile::ReadLineBytes(std::string& line, bool& translatedCrLf)
     return !line.empty();
 }
 
+bool CStdioFile::ReadWideLine(std::u16string& line, std::size_t nMax)
+{
+    line.clear();
+    while (line.size() < nMax) {
+        char16_t unit = 0;
+        if (fread(&unit, 1, sizeof unit, m_pStream) < sizeof unit) break;
+        line += unit;
+        if (unit == u'\n') break;
+    }
+    if (ferror(m_pStream)) ThrowStreamError(CFileException::genericException);
+    return !line.empty();
+}
+
+bool CStdioFile::ReadLine(std::u16string& line, std::size_t nMax)
+{
+    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, -1, m_strFileName);
+    if (!m_bText) return ReadWideLine(line, nMax);
+    std::string bytes;
+    bool crlf = false;
+    line.clear();
+    if (!ReadLineBytes(bytes, crlf)) return false;
+    line = vesk::AnsiToWide(bytes);
+    if (line.size() > nMax) {
+        // Give back what does not fit, for the next call.
+        const std::string rest = NarrowText(std::u16string_view(line).substr(nMax));
+        const long back = static_cast<long>(rest.size()) + (crlf ? 1 : 0);
+        line.resize(nMax);
+        if (fseek(m_pStream, -back, SEEK_CUR) != 0) ThrowStreamError(CFileException::badSeek);
+    }
+    return true;
+}
+
 BOOL CStdioFile::ReadString(CString& rString)
 {
     rString.Empty();
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, -1, m_strFileName);
     std::u16string line;
-    if (m_bText) {
-        std::string bytes;
-        bool crlf = false;
-        if (!ReadLineBytes(bytes, crlf)) return FALSE;
-        line = vesk::AnsiToWide(bytes);
-    } else {
-        for (;;) {
-            char16_t unit = 0;
-            const std::size_t n = fread(&unit, 1, sizeof unit, m_pStream);
-            if (n < sizeof unit) break;
-            line += unit;
-            if (unit == u'\n') break;
-        }
-        if (ferror(m_pStream)) ThrowStreamError(CFileException::genericException);
-        if (line.empty()) return FALSE;
-    }
+    if (!ReadLine(line, std::u16string::npos)) return FALSE;
     if (!line.empty() && line.back() == u'\n') line.pop_back();
     rString = CString(std::u16string_view(line));
     return TRUE;
@@ -138,31 +154,8 @@ BOOL CStdioFile::ReadString(CString& rString)
 LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax)
 {
     if (!lpsz || nMax == 0) AfxThrowInvalidArgException();
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, -1, m_strFileName);
-    const std::size_t room = nMax - 1;
     std::u16string line;
-    if (m_bText) {
-        std::string bytes;
-        bool crlf = false;
-        if (!ReadLineBytes(bytes, crlf)) return nullptr;
-        line = vesk::AnsiToWide(bytes);
-        if (line.size() > room) {
-            // Give back what does not fit, for the next call.
-            const std::string rest = NarrowText(std::u16string_view(line).substr(room));
-            const long back = static_cast<long>(rest.size()) + (crlf ? 1 : 0);
-            line.resize(room);
-            if (fseek(m_pStream, -back, SEEK_CUR) != 0) ThrowStreamError(CFileException::badSeek);
-        }
-    } else {
-        while (line.size() < room) {
-            char16_t unit = 0;
-            if (fread(&unit, 1, sizeof unit, m_pStream) < sizeof unit) break;
-            line += unit;
-            if (unit == u'\n') break;
-        }
-        if (ferror(m_pStream)) ThrowStreamError(CFileException::genericException);
-        if (line.empty()) return nullptr;
-    }
+    if (!ReadLine(line, nMax - 1)) return nullptr;
     std::copy(line.begin(), line.end(), lpsz);
     lpsz[line.size()] = 0;
     return lpsz;
@@ -269,8 +262,10 @@ void CStdioFile::Flush()
 
 void CStdioFile::Close()
 {
+    // An explicit Close ends a wrapped stream too; only the destructor
+    // leaves a stream it did not open.
     int result = 0;
-    if (m_pStream && m_bCloseOnDelete) result = fclose(m_pStream);
+    if (m_pStream) result = fclose(m_pStream);
     const int error = errno;
     m_pStream = nullptr;
     const CString name = m_strFileName;

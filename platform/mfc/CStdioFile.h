@@ -19,12 +19,13 @@
 #include "platform/mfc/CFile.h"
 
 #include <cstdio>
+#include <string>
 
 class CStdioFile : public CFile {
     DECLARE_DYNAMIC(CStdioFile)
 
     CStdioFile();
-    // Wraps an open stream (text mode); the file does not close it.
+    // Wraps an open stream (text mode); only Close closes it.
     explicit CStdioFile(FILE* pOpenStream);
     // Opens the file or throws CFileException.
     CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags);
@@ -55,6 +56,12 @@ protected:
     int GetChar();
     // The next line's bytes (text mode) with its LF; false at the end.
     bool ReadLineBytes(std::string& line, bool& translatedCrLf);
+    // The next line of UTF-16 units (binary mode) with its LF, at most nMax
+    // units; false at the end.
+    bool ReadWideLine(std::u16string& line, std::size_t nMax);
+    // The next line in either mode, with its LF, at most nMax characters
+    // (the rest stays for the next call); false at the end.
+    bool ReadLine(std::u16string& line, std::size_t nMax);
     [[noreturn]] void ThrowStreamError(int cause) const;
 
     bool m_bText = true;

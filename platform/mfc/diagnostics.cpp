@@ -14,11 +14,13 @@ namespace {
 
 std::atomic<long> g_failures{0};
 
+#ifndef NDEBUG
 bool EnvFlag(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value && std::strcmp(value, "0") != 0;
 }
+#endif
 
 } // namespace
 

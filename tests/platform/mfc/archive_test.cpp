@@ -11,7 +11,22 @@ namespace {
 
 std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
 
+// A program's element type with a stored form of its own.
+struct Entry {
+    CString name;
+    int weight = 0;
+};
+
 } // namespace
+
+template <>
+void AFXAPI SerializeElements<Entry>(CArchive& ar, Entry* pElements, INT_PTR nCount)
+{
+    for (INT_PTR i = 0; i < nCount; ++i) {
+        if (ar.IsStoring()) ar << pElements[i].name << pElements[i].weight;
+        else ar >> pElements[i].name >> pElements[i].weight;
+    }
+}
 
 TEST(CArchiveValues, ScalarsAreLittleEndianWithoutPadding)
 {
@@ -98,12 +113,21 @@ TEST(CArchiveStrings, WideLengthPrefixes)
 
 TEST(CArchiveStrings, EightBitFormAndConversion)
 {
-    const std::string narrow300(300, 'x');
-    const Bytes got = Store([&](CArchive& ar) { ar << std::string("abc") << std::string() << narrow300; });
+    const std::string narrow300(300, 'x'), narrow70000(70000, 'y');
+    const Bytes got =
+        Store([&](CArchive& ar) { ar << std::string("abc") << std::string() << narrow300 << narrow70000; });
     Bytes want;
     Append(want, {3, 'a', 'b', 'c', 0, 0xFF, 0x2C, 0x01});
     want.insert(want.end(), 300, 'x');
-    EXPECT_EQ(got, want);
+    Append(want, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}); // no marker: BYTE, WORD escape, DWORD
+    want.insert(want.end(), 70000, 'y');
+    EXPECT_TRUE(got == want);
+    std::string a, b, c, d;
+    EXPECT_EQ(Load(got, [&](CArchive& ar) { ar >> a >> b >> c >> d; }), -1);
+    EXPECT_EQ(a, "abc");
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(c, narrow300);
+    EXPECT_EQ(d, narrow70000);
 
     // An 8-bit string loads into a CString through the process code page
     // (UTF-8 here), and a wide one into an 8-bit string the other way.
@@ -132,6 +156,42 @@ TEST(CArchiveStrings, TextLinesAreCharactersWithoutPrefix)
                    }),
               -1);
     EXPECT_EQ(lines, (std::vector<std::string>{"ab", "c", "", "d"}));
+
+    // The buffer form stores at most nMax characters; the rest of a long
+    // line is the next call's.
+    std::vector<std::string> pieces;
+    EXPECT_EQ(Load(got,
+                   [&](CArchive& ar) {
+                       TCHAR buffer[2];
+                       while (ar.ReadString(buffer, 1)) pieces.push_back(vesk::Utf16ToUtf8(buffer));
+                   }),
+              -1);
+    // ("" after a piece that filled the buffer is the end of its line.)
+    EXPECT_EQ(pieces, (std::vector<std::string>{"a", "b", "", "c", "", "", "d"}));
+}
+
+TEST(CArchiveStrings, LineEndAcrossTheBuffer)
+{
+    // The CR is the last unit of the first 4096-byte block, its LF the
+    // first of the next; then a lone CR at the next boundary.
+    std::u16string text(2047, u'a');
+    text += u"\r\nb";
+    text += std::u16string(4096 / 2 - 3, u'c');
+    text += u"\rd";
+    const Bytes got = Store([&](CArchive& ar) { ar.WriteString(text.c_str()); });
+    std::vector<std::size_t> lengths;
+    std::string last;
+    EXPECT_EQ(Load(got,
+                   [&](CArchive& ar) {
+                       CString line;
+                       while (ar.ReadString(line)) {
+                           lengths.push_back(static_cast<std::size_t>(line.GetLength()));
+                           last = U8(line);
+                       }
+                   }),
+              -1);
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{2047, 1 + 4096 / 2 - 3, 1}));
+    EXPECT_EQ(last, "d");
 }
 
 TEST(CArchiveCounts, WordThenDwordThenQword)
@@ -498,6 +558,35 @@ TEST(CArchiveCollections, ObjectListsAndMaps)
     EXPECT_TRUE(named2.Lookup(u"p", found));
     EXPECT_EQ(found, obs2.GetHead());
     delete found;
+}
+
+TEST(CArchiveCollections, ProgramElementTypes)
+{
+    CArray<Entry, const Entry&> entries;
+    entries.Add(Entry{CString(u"w"), 3});
+    const Bytes got = Store([&](CArchive& ar) { entries.Serialize(ar); });
+    Bytes want;
+    AppendWord(want, 1);
+    AppendShortWide(want, "w");
+    AppendDword(want, 3);
+    EXPECT_EQ(got, want);
+    CArray<Entry, const Entry&> back;
+    EXPECT_EQ(Load(got, [&](CArchive& ar) { back.Serialize(ar); }), -1);
+    ASSERT_EQ(back.GetSize(), 1);
+    EXPECT_EQ(back[0].weight, 3);
+
+    // A type with no stored form (it holds memory of its own) is refused.
+    CArray<std::string, const std::string&> texts;
+    texts.Add("t");
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    try {
+        texts.Serialize(ar);
+        ADD_FAILURE() << "stored a std::string byte for byte";
+    } catch (CNotSupportedException* e) {
+        e->Delete();
+    }
+    ar.Abort();
 }
 
 TEST(CArchiveCollections, TypedObjectArrayRefusesAnotherClass)

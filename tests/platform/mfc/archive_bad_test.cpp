@@ -1,0 +1,194 @@
+// Archives that lie: every one ends in an archive exception, with nothing
+// leaked and nothing allocated beyond what the data could hold.
+#include "test_classes.h"
+
+#include "platform/base/file.h"
+#include "platform/base/handle.h"
+#include "platform/base/pipe.h"
+#include "platform/mfc/CException.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CFileException.h"
+
+#include <string>
+#include <thread>
+
+namespace {
+
+struct BadCase {
+    const char* what;
+    Bytes data;
+    std::function<void(CArchive&)> read;
+    int cause;
+};
+
+Bytes With(std::initializer_list<std::function<void(Bytes&)>> parts)
+{
+    Bytes b;
+    for (const auto& part : parts) part(b);
+    return b;
+}
+
+void ReadObjectAndFree(CArchive& ar)
+{
+    CObject* ob = ar.ReadObject(nullptr);
+    delete ob;
+}
+
+void ReadTwoObjectsAndFree(CArchive& ar)
+{
+    CObject* first = ar.ReadObject(nullptr);
+    try {
+        CObject* second = ar.ReadObject(nullptr);
+        if (second != first) delete second;
+    } catch (...) {
+        delete first;
+        throw;
+    }
+    delete first;
+}
+
+} // namespace
+
+TEST(CArchiveBad, EachLieEndsInItsException)
+{
+    const std::vector<BadCase> cases = {
+        {"value cut short", Bytes{0x01}, [](CArchive& ar) { WORD w; ar >> w; }, CArchiveException::endOfFile},
+        {"string cut short", Bytes{0xFF, 0xFE, 0xFF, 5, 'a', 0},
+         [](CArchive& ar) { CString s; ar >> s; }, CArchiveException::endOfFile},
+        {"string length past the data (QWORD)",
+         With({[](Bytes& b) { Append(b, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}); },
+               [](Bytes& b) { AppendQword(b, 0x7FFFFFFFFFFFFFFFULL); }}),
+         [](CArchive& ar) { CString s; ar >> s; }, CArchiveException::endOfFile},
+        {"8-bit length past the data", Bytes{0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x0F, 'x'},
+         [](CArchive& ar) { std::string s; ar >> s; }, CArchiveException::endOfFile},
+        {"object array count past the data", Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0},
+         [](CArchive& ar) { CObArray a; a.Serialize(ar); }, CArchiveException::endOfFile},
+        {"DWORD array count past the data", Bytes{0xE8, 0x03, 1, 2, 3, 4, 5, 6, 7, 8},
+         [](CArchive& ar) { CDWordArray a; a.Serialize(ar); }, CArchiveException::endOfFile},
+        {"string list count past the data", Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 'a'},
+         [](CArchive& ar) { CStringList l; l.Serialize(ar); }, CArchiveException::endOfFile},
+        {"64-bit count of an array", With({[](Bytes& b) { Append(b, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}); },
+                                           [](Bytes& b) { AppendQword(b, 0xFFFFFFFFFFFFFFF0ULL); }}),
+         [](CArchive& ar) { CByteArray a; a.Serialize(ar); }, CArchiveException::endOfFile},
+        {"unknown class name", With({[](Bytes& b) { AppendNewClass(b, 1, "CNoSuchThing"); }}), ReadObjectAndFree,
+         CArchiveException::badClass},
+        {"class name too long", With({[](Bytes& b) { AppendNewClass(b, 1, std::string(70, 'C').c_str()); }}),
+         ReadObjectAndFree, CArchiveException::badClass},
+        {"class name with a NUL inside", Bytes{0xFF, 0xFF, 1, 0, 11, 0, 'C', 'T', 'e', 's', 't', 'P', 'o', 'i', 'n', 't', 0},
+         ReadObjectAndFree, CArchiveException::badClass},
+        {"class name cut short", Bytes{0xFF, 0xFF, 1, 0, 10, 0, 'C', 'T', 'e', 's', 't'}, ReadObjectAndFree,
+         CArchiveException::endOfFile},
+        {"non-serialisable class by name", With({[](Bytes& b) { AppendNewClass(b, 0xFFFF, "CFile"); }}),
+         ReadObjectAndFree, CArchiveException::badClass},
+        {"wrong schema", With({[](Bytes& b) { AppendNewClass(b, 3, "CTestPoint"); }, [](Bytes& b) { AppendPoint(b, 1, 2); }}),
+         ReadObjectAndFree, CArchiveException::badSchema},
+        {"class number never read", Bytes{0x05, 0x80}, ReadObjectAndFree, CArchiveException::badIndex},
+        {"object number never read", Bytes{0x07, 0x00}, ReadObjectAndFree, CArchiveException::badIndex},
+        {"big object number never read", Bytes{0xFF, 0x7F, 0x00, 0x00, 0x01, 0x00}, ReadObjectAndFree,
+         CArchiveException::badIndex},
+        {"object number naming a class",
+         With({[](Bytes& b) { AppendNewClass(b, 1, "CTestPoint"); }, [](Bytes& b) { AppendPoint(b, 1, 2); },
+               [](Bytes& b) { AppendWord(b, 1); }}),
+         ReadTwoObjectsAndFree, CArchiveException::badIndex},
+        {"class number naming an object",
+         With({[](Bytes& b) { AppendNewClass(b, 1, "CTestPoint"); }, [](Bytes& b) { AppendPoint(b, 1, 2); },
+               [](Bytes& b) { AppendWord(b, 0x8002); }, [](Bytes& b) { AppendPoint(b, 3, 4); }}),
+         ReadTwoObjectsAndFree, CArchiveException::badIndex},
+        {"object of another class than asked for",
+         With({[](Bytes& b) { AppendNewClass(b, 1, "CTestPoint"); }, [](Bytes& b) { AppendPoint(b, 1, 2); }}),
+         [](CArchive& ar) { delete ar.ReadObject(RUNTIME_CLASS(CTestName)); }, CArchiveException::badClass},
+        {"reference to an object of another class than asked for",
+         With({[](Bytes& b) { AppendNewClass(b, 1, "CTestPoint"); }, [](Bytes& b) { AppendPoint(b, 1, 2); },
+               [](Bytes& b) { AppendWord(b, 2); }}),
+         [](CArchive& ar) {
+             CObject* first = ar.ReadObject(nullptr);
+             try {
+                 ar.ReadObject(RUNTIME_CLASS(CTestName));
+             } catch (...) {
+                 delete first;
+                 throw;
+             }
+         },
+         CArchiveException::badClass},
+        {"object cut short inside its Serialize",
+         With({[](Bytes& b) { AppendNewClass(b, 1, "CTestPoint"); }, [](Bytes& b) { AppendDword(b, 1); }}),
+         ReadObjectAndFree, CArchiveException::endOfFile},
+        {"nested object cut short",
+         With({[](Bytes& b) { AppendNewClass(b, 1, "CTestNode"); }, [](Bytes& b) { AppendShortWide(b, "root"); },
+               [](Bytes& b) { AppendWord(b, 2); },                 // two children
+               [](Bytes& b) { AppendWord(b, 0x8001); },            // a node
+               [](Bytes& b) { AppendShortWide(b, "child"); },
+               [](Bytes& b) { AppendWord(b, 0); },                 // no children
+               [](Bytes& b) { AppendWord(b, 2); },                 // link to the root
+               [](Bytes& b) { AppendWord(b, 0x8001); },            // the second child, cut short
+               [](Bytes& b) { Append(b, {0xFF, 0xFE}); }}),
+         ReadObjectAndFree, CArchiveException::endOfFile},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Load(c.data, c.read), c.cause);
+    }
+    EXPECT_EQ(CTestNode::alive, 0) << "half-read nodes are freed";
+}
+
+TEST(CArchiveBad, ObjectWhoseSerializeThrowsIsFreed)
+{
+    CTestFailing failing;
+    const Bytes data = Store([&](CArchive& ar) { ar << &failing; });
+    const int before = CTestFailing::alive;
+    EXPECT_EQ(Load(data, ReadObjectAndFree), CArchiveException::genericException);
+    EXPECT_EQ(CTestFailing::alive, before);
+}
+
+TEST(CArchiveBad, TruncatedArrayLeavesTheLoadedElementsToTheCaller)
+{
+    CTestPoint a(1, 1), b(2, 2);
+    CObArray arr;
+    arr.Add(&a);
+    arr.Add(&b);
+    Bytes data = Store([&](CArchive& ar) { arr.Serialize(ar); });
+    data.resize(data.size() - 3);
+    CObArray back;
+    EXPECT_EQ(Load(data, [&](CArchive& ar) { back.Serialize(ar); }), CArchiveException::endOfFile);
+    ASSERT_EQ(back.GetSize(), 2);
+    ASSERT_NE(back[0], nullptr);
+    EXPECT_EQ(static_cast<CTestPoint*>(back[0])->x, 1);
+    EXPECT_EQ(back[1], nullptr);
+    delete back[0];
+}
+
+// Over a pipe the archive cannot know how much is left: a lying count must
+// still end at the end of the data, growing storage only as data arrives.
+// (Reading a pipe whose writer has gone fails as ERROR_BROKEN_PIPE, so the
+// end shows as a file exception, as it does on Windows.)
+TEST(CArchiveBad, HugeCountOverAPipeEndsAtTheData)
+{
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    Bytes data;
+    Append(data, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}); // 0x7FFFFFFF strings
+    for (int i = 0; i < 5000; ++i) Append(data, {0xFF, 0xFE, 0xFF, 1, 'a', 0});
+    std::thread writer([&] {
+        DWORD written = 0;
+        WriteFile(writeEnd, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+        CloseHandle(writeEnd);
+    });
+    CFile pipe(readEnd);
+    bool ended = false;
+    CStringArray strings;
+    try {
+        CArchive ar(&pipe, CArchive::load | CArchive::bNoFlushOnDelete);
+        strings.Serialize(ar);
+    } catch (CFileException* e) {
+        ended = e->m_lOsError == static_cast<LONG>(ERROR_BROKEN_PIPE);
+        e->Delete();
+    } catch (CArchiveException* e) {
+        ended = e->m_cause == CArchiveException::endOfFile;
+        e->Delete();
+    }
+    writer.join();
+    CloseHandle(readEnd);
+    EXPECT_TRUE(ended);
+    EXPECT_LE(strings.GetSize(), 2 * 8192) << "storage grew with the data, not with the count";
+    EXPECT_EQ(strings[4999], u"a");
+}
