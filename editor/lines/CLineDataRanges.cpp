@@ -5,6 +5,7 @@
 #include "editor/lines/LinePools.h"
 #include "editor/lines/LineRanges.h"
 #include "editor/lines/SyntaxColors.h"
+#include "editor/lines/TagScanContext.h"
 
 #include <algorithm>
 
@@ -76,6 +77,70 @@ void CLineData::AdjustColorRanges(int position, int delta)
         first->nLength = next->nLength;
         first->pNext = next->pNext;
         FreeColorRange(next);
+    }
+}
+
+ColorRange* CLineData::BreakColorRangeAt(int column, ColorRange** before)
+{
+    ColorRange* previous = nullptr;
+    int s = 0;
+    for (ColorRange* node = m_pColorRanges; node; previous = node, node = node->pNext) {
+        if (column == s && node->nLength > 0) {
+            if (before) *before = previous;
+            return node;
+        }
+        if (column > s && column < s + node->nLength) {
+            ColorRange* next = node->pNext;
+            ColorRange* rest = NewColorRange(node, s + node->nLength - column, node->pColor);
+            rest->pNext = next;
+            node->nLength = column - s;
+            if (before) *before = node;
+            return rest;
+        }
+        s += node->nLength;
+    }
+    if (before) *before = previous;
+    return nullptr;
+}
+
+void CLineData::SetColorRange(int start, TagScanContext* context, int length, CSyntaxColorItem* color)
+{
+    if (start < 0 || start >= m_nLength || length <= 0) return;
+    if (length > m_nLength - start) length = m_nLength - start;
+    const int end = start + length;
+    ColorRange* before = nullptr;
+    ColorRange* first = BreakColorRangeAt(start, &before);
+    if (!first) return;
+    ColorRange* after = end < m_nLength ? BreakColorRangeAt(end, nullptr) : nullptr;
+    // The nodes of the span become one node of the element.
+    for (ColorRange* node = first->pNext; node && node != after;) {
+        ColorRange* next = node->pNext;
+        FreeColorRange(node);
+        node = next;
+    }
+    first->pNext = after;
+    first->pColor = color;
+    first->nLength = length;
+    // Neighbours of the same element are one range.
+    if (after && after->pColor == color) {
+        first->nLength += after->nLength;
+        first->pNext = after->pNext;
+        FreeColorRange(after);
+        after = first->pNext;
+    }
+    ColorRange* current = first;
+    int currentStart = start;
+    if (before && before->pColor == color) {
+        currentStart -= before->nLength;
+        before->nLength += first->nLength;
+        before->pNext = first->pNext;
+        FreeColorRange(first);
+        current = before;
+    }
+    if (context) {
+        context->pRange = current;
+        context->nStartColumn = currentStart;
+        context->pPosition = m_pText + end;
     }
 }
 

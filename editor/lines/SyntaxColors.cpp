@@ -160,6 +160,28 @@ void SetSyntaxColor(CSyntaxColorItem* element, LPCTSTR name)
     ForgetDirectReferences();
 }
 
+int RemoveUnregisteredSyntaxColors()
+{
+    Scheme& s = TheScheme();
+    std::vector<std::pair<CString, CSyntaxColorItem*>> doomed;
+    for (auto* pair = s.map.PGetFirstAssoc(); pair; pair = s.map.PGetNextAssoc(pair)) {
+        auto* item = static_cast<CSyntaxColorItem*>(pair->value);
+        if (item && !item->m_nRegistered) doomed.emplace_back(pair->key, item);
+    }
+    for (auto& [key, item] : doomed) {
+        s.map.RemoveKey(key);
+        for (CMapStringToPtr* keywords : s.keywordMaps) {
+            std::vector<CString> stale;
+            for (auto* pair = keywords->PGetFirstAssoc(); pair; pair = keywords->PGetNextAssoc(pair))
+                if (pair->value == item) stale.push_back(pair->key);
+            for (const CString& keyword : stale) keywords->RemoveKey(keyword);
+        }
+        s.retired.push_back(item);
+    }
+    if (!doomed.empty()) ForgetDirectReferences();
+    return static_cast<int>(doomed.size());
+}
+
 void ClearSyntaxColors()
 {
     Scheme& s = TheScheme();

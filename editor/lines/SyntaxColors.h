@@ -23,6 +23,11 @@ CSyntaxColorItem* FindSyntaxColor(LPCTSTR name);
 CSyntaxColorItem* GetSyntaxColor(DWORD typeBits, LPCTSTR name, LPCTSTR displayName);
 void SetSyntaxColor(CSyntaxColorItem* element, LPCTSTR name);
 void ClearSyntaxColors();
+// Takes the elements that nothing asked for since start-up out of the scheme
+// (the syntax colour dialog lists only the others); keyword maps lose their
+// entries for them, and colour ranges keep a live element until the program
+// ends. Returns how many went.
+int RemoveUnregisteredSyntaxColors();
 // Makes sure of the built-in elements and refreshes the direct references.
 void EnsureBuiltinSyntaxColors();
 CMapStringToPtr& SyntaxColorMap();
