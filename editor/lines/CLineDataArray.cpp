@@ -28,7 +28,7 @@ void CLineDataArray::SetSize(int growthStep, int count)
         delete[] m_pItems;
         m_pItems = items;
     }
-    m_nHighestSlot = std::max(count - 1, m_nHighestSlot);
+    m_nHighestSlot = count - 1;
 }
 
 void CLineDataArray::Grow()
@@ -251,6 +251,8 @@ void CLineDataArray::InsertAtRow(CLineData* record, int row)
         const int change = std::min<int>(record->m_nDepthChange, 0) + previous->AncestorCount() - lastHidden->AncestorCount();
         CLineData::LinkLine(lastHidden, record, next, change);
     } else {
+        // A first child of a line that had none: that line shows it.
+        if (record->m_nDepthChange > 0 && !previous->m_pFirstChild) previous->m_nChildrenVisible = 1;
         CLineData::LinkLine(previous, record, next, record->m_nDepthChange);
     }
     ++m_nLastLineNumber;
@@ -403,6 +405,8 @@ CLineData* CLineDataArray::RelinkLines(int first, int last, LineOutlineInfo* out
         }
         record = record->NextInDocument();
     }
+    // The new shape may show or hide lines: rows follow it.
+    if (CLineData* start = GetLine(first)) RefillRowsAfter(start->PrevInDocument(), start, nullptr);
     return result;
 }
 
@@ -416,11 +420,15 @@ void CLineDataArray::DemoteLines(int line, int last)
         moving.push_back(r);
         if (r == end) break;
     }
+    bool moved = false;
     for (CLineData* r : moving) {
         if (r->m_pParent == owner || CLineData::IsDescendantOf(r->m_pParent, owner)) continue;
         CLineData::Unlink(r, false);
         owner->AppendChild(r);
+        moved = true;
     }
+    // Lines moved under a folded line leave their rows.
+    if (moved && !(owner->m_nChildrenVisible && owner->m_nRow >= 0)) RefillRowsAfter(owner, owner->NextInDocument(), nullptr);
 }
 
 bool CLineDataArray::CheckConsistency() const

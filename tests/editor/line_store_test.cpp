@@ -157,9 +157,17 @@ TEST(LineStore, InsertingAtARowAfterAFoldKeepsTheRecordShownAndInOrder)
     EXPECT_EQ(TextOf(store.GetLine(3)), u"3");
     EXPECT_EQ(TextOf(store.GetLine(5)), u"4");
     EXPECT_TRUE(store.CheckConsistency());
-    store.InsertAtRow(MakeLine(u"end"), 99);
-    EXPECT_EQ(TextOf(store.GetLine(6)), u"end");
-    EXPECT_EQ(store.GetAt(store.GetLastRow())->m_nLineNumber, 6);
+    // A first child of a line without children is shown where it was put.
+    CLineData* leaf = store.GetLine(6 - 1);
+    leaf->m_nChildrenVisible = 0;
+    store.InsertAtRow(MakeLine(u"child", 1, 1), store.GetLastRow() + 1);
+    EXPECT_EQ(store.GetAt(store.GetLastRow())->m_pParent, leaf);
+    EXPECT_EQ(leaf->m_nChildrenVisible, 1);
+    EXPECT_TRUE(store.CheckConsistency());
+    store.InsertAtRow(MakeLine(u"end", -1, 1), 99);
+    EXPECT_EQ(TextOf(store.GetLine(7)), u"end");
+    EXPECT_EQ(store.GetLine(7)->m_pParent, nullptr);
+    EXPECT_EQ(store.GetAt(store.GetLastRow())->m_nLineNumber, 7);
 }
 
 TEST(LineStore, OutwardDepthChangeBeyondTheNextLineKeepsDocumentOrder)
@@ -204,7 +212,7 @@ TEST(LineStore, RelinkAndDemoteReshapeWithoutRenumbering)
 
     LineOutlineInfo shape;
     shape.Append(1, 0);
-    shape.Append(1, 1);
+    shape.Append(0, 1);
     shape.Append(1, 1);
     shape.Append(1, 0);
     shape.Append(1, -2);
@@ -213,6 +221,14 @@ TEST(LineStore, RelinkAndDemoteReshapeWithoutRenumbering)
     store.RelinkLines(0, 5, &shape);
     EXPECT_EQ(Depths(store), (std::vector<int>{0, 1, 2, 2, 0, 0}));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(TextOf(store.GetLine(i)), Num(i));
+    // Line 1 is folded in the new shape: its children left the rows.
+    EXPECT_EQ(store.GetLastRow(), 3);
+    EXPECT_EQ(store.FindRow(2), -1);
+    EXPECT_EQ(store.FindRow(4), 2);
+    // Lines demoted under a folded line leave the rows too.
+    store.DemoteLines(1, 4);
+    EXPECT_EQ(store.GetLastRow(), 2);
+    EXPECT_EQ(store.FindRowOrPrevious(4), 1);
     EXPECT_TRUE(store.CheckConsistency());
 }
 
