@@ -1,9 +1,13 @@
 // Entry point of the Vesk Pro executable.
+#include "app/NamedPathRedirection.h"
+
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
+    // Before any folder is looked up: "@Name/..." paths work in every file call.
+    InstallNamedPathRedirection();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-version") == 0)
             break;

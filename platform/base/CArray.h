@@ -10,7 +10,10 @@
 // Misuse never crashes: an index outside the array is reported through
 // vesk::ReportCollectionFault; reads get a default element (writes to it are
 // lost), SetAt/RemoveAt/InsertAt with a bad index or count change nothing.
-// Serialize is declared here and defined with the framework's archive.
+// Derived from CObject as in the framework. Serialize stores the count and
+// the elements (SerializeElements); loading refuses a count the data left
+// cannot hold before allocating, or grows the array as elements arrive when
+// the archive cannot tell how much is left.
 #pragma once
 
 #include "platform/base/collsupport.h"
@@ -23,10 +26,10 @@
 #include <vector>
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
-class CArray {
+class CArray : public CObject {
 public:
     CArray() = default;
-    ~CArray() { SetSize(0, -1); }
+    ~CArray() override { SetSize(0, -1); }
     CArray(const CArray&) = delete;
     CArray& operator=(const CArray&) = delete;
 
@@ -67,8 +70,7 @@ public:
     void InsertAt(INT_PTR nStartIndex, CArray* pNewArray);
     void RemoveAt(INT_PTR nIndex, INT_PTR nCount = 1);
 
-    // Defined with the framework's archive, which alone knows the format.
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 
 protected:
     TYPE* m_pData = nullptr;
@@ -294,4 +296,27 @@ void CArray<TYPE, ARG_TYPE>::RemoveAt(INT_PTR nIndex, INT_PTR nCount)
     std::move(m_pData + nIndex + nCount, m_pData + m_nSize, m_pData + nIndex);
     Destroy(m_pData + m_nSize - nCount, nCount);
     m_nSize -= nCount;
+}
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
+{
+    CObject::Serialize(ar);
+    if (vesk::ArchiveIsStoring(ar)) {
+        vesk::ArchiveWriteCount(ar, static_cast<DWORD_PTR>(m_nSize));
+        SerializeElements<TYPE>(ar, m_pData, m_nSize);
+        return;
+    }
+    const DWORD_PTR count = vesk::ArchiveReadCount(ar);
+    INT_PTR batch = vesk::ArchiveLoadBatch(ar, count, vesk::ArchivedElementSize<TYPE>());
+    const INT_PTR total = static_cast<INT_PTR>(count);
+    if (total == 0) SetSize(0, -1);
+    for (INT_PTR done = 0; done < total;) {
+        const INT_PTR n = std::min(batch, total - done);
+        SetSize(done + n, -1);
+        if (m_nSize != done + n) vesk::ArchiveThrow(ar, 3 /* CArchiveException::endOfFile */);
+        SerializeElements<TYPE>(ar, m_pData + done, n);
+        done += n;
+        batch = std::max(batch, done);
+    }
 }

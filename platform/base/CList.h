@@ -8,7 +8,8 @@
 // vesk::ReportCollectionFault; reads get a default element (writes to it are
 // lost), RemoveHead/RemoveTail return a default value, SetAt/RemoveAt change
 // nothing. A position from another list cannot be detected.
-// Serialize is declared here and defined with the framework's archive.
+// Derived from CObject as in the framework; Serialize stores the count and
+// the elements (SerializeElements) from head to tail.
 #pragma once
 
 #include "platform/base/collsupport.h"
@@ -19,7 +20,7 @@
 #include <type_traits>
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
-class CList {
+class CList : public CObject {
 protected:
     struct CNode {
         CNode* pNext;
@@ -29,7 +30,7 @@ protected:
 
 public:
     explicit CList(INT_PTR nBlockSize = 10) : m_pool(sizeof(CNode), alignof(CNode), nBlockSize) {}
-    ~CList() { RemoveAll(); }
+    ~CList() override { RemoveAll(); }
     CList(const CList&) = delete;
     CList& operator=(const CList&) = delete;
 
@@ -76,8 +77,7 @@ public:
     // The position of the nIndex-th element, or NULL when out of range.
     POSITION FindIndex(INT_PTR nIndex) const;
 
-    // Defined with the framework's archive, which alone knows the format.
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 
 protected:
     CNode* m_pNodeHead = nullptr;
@@ -292,4 +292,21 @@ POSITION CList<TYPE, ARG_TYPE>::FindIndex(INT_PTR nIndex) const
     CNode* node = m_pNodeHead;
     while (nIndex-- > 0) node = node->pNext;
     return reinterpret_cast<POSITION>(node);
+}
+
+template <class TYPE, class ARG_TYPE>
+void CList<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
+{
+    CObject::Serialize(ar);
+    if (vesk::ArchiveIsStoring(ar)) {
+        vesk::ArchiveWriteCount(ar, static_cast<DWORD_PTR>(m_nCount));
+        for (CNode* node = m_pNodeHead; node; node = node->pNext) SerializeElements<TYPE>(ar, &node->data, 1);
+        return;
+    }
+    // Element by element: a count past the end of the data stops at the end.
+    for (DWORD_PTR count = vesk::ArchiveReadCount(ar); count > 0; --count) {
+        TYPE newData{};
+        SerializeElements<TYPE>(ar, &newData, 1);
+        AddTail(newData);
+    }
 }

@@ -11,7 +11,8 @@
 // vesk::ReportCollectionFault and leaves the outputs unchanged;
 // InitHashTable on a non-empty map (which would lose its associations) or
 // with size 0 is refused and reported.
-// Serialize is declared here and defined with the framework's archive.
+// Derived from CObject as in the framework; Serialize stores the count and
+// each key and value (SerializeElements) in iteration order.
 #pragma once
 
 #include "platform/base/collsupport.h"
@@ -21,7 +22,7 @@
 #include <new>
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-class CMap {
+class CMap : public CObject {
 public:
     struct CPair {
         const KEY key;
@@ -40,7 +41,7 @@ protected:
 
 public:
     explicit CMap(INT_PTR nBlockSize = 10) : m_pool(sizeof(CAssoc), alignof(CAssoc), nBlockSize) {}
-    ~CMap() { RemoveAll(); }
+    ~CMap() override { RemoveAll(); }
     CMap(const CMap&) = delete;
     CMap& operator=(const CMap&) = delete;
 
@@ -68,8 +69,7 @@ public:
     UINT GetHashTableSize() const { return m_nHashTableSize; }
     void InitHashTable(UINT hashSize, BOOL bAllocNow = TRUE);
 
-    // Defined with the framework's archive, which alone knows the format.
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 
 protected:
     CAssoc** m_pHashTable = nullptr;
@@ -222,4 +222,28 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetNextAssoc(POSITION& rNextPosition,
     rNextPosition = reinterpret_cast<POSITION>(Next(assoc));
     rKey = assoc->key;
     rValue = assoc->value;
+}
+
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
+void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Serialize(CArchive& ar)
+{
+    CObject::Serialize(ar);
+    if (vesk::ArchiveIsStoring(ar)) {
+        vesk::ArchiveWriteCount(ar, static_cast<DWORD_PTR>(m_nCount));
+        if (m_nCount == 0 || !m_pHashTable) return;
+        for (UINT bucket = 0; bucket < m_nHashTableSize; ++bucket) {
+            for (CAssoc* assoc = m_pHashTable[bucket]; assoc; assoc = assoc->pNext) {
+                SerializeElements<KEY>(ar, const_cast<KEY*>(&assoc->key), 1);
+                SerializeElements<VALUE>(ar, &assoc->value, 1);
+            }
+        }
+        return;
+    }
+    for (DWORD_PTR count = vesk::ArchiveReadCount(ar); count > 0; --count) {
+        KEY newKey{};
+        VALUE newValue{};
+        SerializeElements<KEY>(ar, &newKey, 1);
+        SerializeElements<VALUE>(ar, &newValue, 1);
+        SetAt(newKey, newValue);
+    }
 }

@@ -1,9 +1,10 @@
 // What the framework's collection templates (CArray, CList, CMap) share:
-// POSITION, the hashing and comparison hooks program code may specialise,
-// the block allocator of list nodes and map associations, and the report of
-// a misuse (an index or position outside the collection).
+// POSITION, the hashing, comparison and serialisation hooks program code
+// may specialise, the block allocator of list nodes and map associations,
+// and the report of a misuse (an index or position outside the collection).
 #pragma once
 
+#include "platform/base/CObject.h"
 #include "platform/base/windef.h"
 
 #include <cstddef>
@@ -71,6 +72,39 @@ UINT AFXAPI HashKey<CString>(CString key);
 
 namespace vesk {
 
+// The archive calls the collections' Serialize members need. They are
+// defined with the framework's archive (CArchive), which alone knows the
+// format; a failure throws the archive's exceptions.
+bool ArchiveIsStoring(CArchive& ar);
+void ArchiveWriteCount(CArchive& ar, DWORD_PTR count);
+DWORD_PTR ArchiveReadCount(CArchive& ar);
+// How many of `count` elements, each taking at least `minBytes` in the
+// archive, to allocate at once while loading: all of them when the data
+// left can hold them. When the archive cannot tell how much is left, a
+// first batch (the loader grows the collection as elements arrive). When
+// it can tell and they cannot fit, throws CArchiveException::endOfFile
+// before anything is allocated.
+INT_PTR ArchiveLoadBatch(CArchive& ar, DWORD_PTR count, std::size_t minBytes);
+void ArchiveWrite(CArchive& ar, const void* data, std::size_t bytes);
+// Throws CArchiveException::endOfFile when fewer bytes are left.
+void ArchiveReadExact(CArchive& ar, void* data, std::size_t bytes);
+void ArchiveWriteString(CArchive& ar, const CString& text);
+void ArchiveReadString(CArchive& ar, CString& text);
+void ArchiveWriteObject(CArchive& ar, const CObject* object);
+// Throws CArchiveException with the given cause.
+[[noreturn]] void ArchiveThrow(CArchive& ar, int cause);
+// Throws CNotSupportedException: the element type has no stored form.
+[[noreturn]] void ArchiveElementsNotSupported();
+
+// The fewest bytes one element of TYPE takes in an archive.
+template <class TYPE>
+constexpr std::size_t ArchivedElementSize()
+{
+    if constexpr (std::is_same_v<TYPE, CString>) return 1;                                      // length byte
+    else if constexpr (std::is_pointer_v<TYPE> && std::is_convertible_v<TYPE, const CObject*>) return 2; // tag
+    else return sizeof(TYPE);
+}
+
 // Reports a misuse of a collection to the debug log (standard error in
 // debug builds). The call itself goes on safely, as its comment says.
 void ReportCollectionFault(const char* what, LONG_PTR index, LONG_PTR size);
@@ -115,3 +149,46 @@ TYPE& MisuseScratch()
 
 } // namespace detail
 } // namespace vesk
+
+// Stores or loads nCount elements for the collection templates' Serialize.
+// Strings go in the archive's string form, pointers to framework objects as
+// objects (WriteObject/ReadObject; a loaded object of another class is
+// refused with CArchiveException::badClass), other plain types byte for
+// byte. Any other type throws CNotSupportedException: specialise
+// SerializeElements for it.
+template <class TYPE>
+void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
+{
+    if (nCount <= 0 || !pElements) return;
+    const bool storing = vesk::ArchiveIsStoring(ar);
+    if constexpr (std::is_same_v<TYPE, CString>) {
+        for (INT_PTR i = 0; i < nCount; ++i) {
+            if (storing) vesk::ArchiveWriteString(ar, pElements[i]);
+            else vesk::ArchiveReadString(ar, pElements[i]);
+        }
+    } else if constexpr (std::is_pointer_v<TYPE> && std::is_convertible_v<TYPE, const CObject*>) {
+        for (INT_PTR i = 0; i < nCount; ++i) {
+            if (storing) {
+                vesk::ArchiveWriteObject(ar, pElements[i]);
+            } else {
+                // Asking for the element's class refuses another one before
+                // anything is created.
+                using Pointee = std::remove_cv_t<std::remove_pointer_t<TYPE>>;
+                const CRuntimeClass* wanted = nullptr;
+                if constexpr (requires { Pointee::GetThisClass(); }) wanted = Pointee::GetThisClass();
+                // (A class that is not serialisable cannot be asked for.)
+                if (wanted && wanted->m_wSchema == 0xFFFF) wanted = nullptr;
+                CObject* object = vesk::ArchiveReadObject(ar, wanted);
+                TYPE typed = dynamic_cast<TYPE>(object);
+                if (object && !typed) vesk::ArchiveThrow(ar, 6 /* CArchiveException::badClass */);
+                pElements[i] = typed;
+            }
+        }
+    } else if constexpr (std::is_trivially_copyable_v<TYPE> && !std::is_pointer_v<TYPE>) {
+        const std::size_t bytes = static_cast<std::size_t>(nCount) * sizeof(TYPE);
+        if (storing) vesk::ArchiveWrite(ar, pElements, bytes);
+        else vesk::ArchiveReadExact(ar, pElements, bytes);
+    } else {
+        vesk::ArchiveElementsNotSupported();
+    }
+}

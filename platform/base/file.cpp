@@ -4,7 +4,11 @@
 #include "platform/base/handle.h"
 #include "platform/base/path.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <string>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -646,6 +650,31 @@ BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILE
     if (fstat(f->fd(), &st) != 0) return FailFromErrno(errno);
     vesk::FileTimesFromStat(st, creation, lastAccess, lastWrite);
     return TRUE;
+}
+
+DWORD GetFinalPathNameByHandle(HANDLE file, LPWSTR path, DWORD size, DWORD)
+{
+    auto f = vesk::LookupFile(file);
+    if (!f) return 0;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", f->fd());
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(link, target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+        FailFromErrno(n < 0 ? errno : ENAMETOOLONG);
+        return 0;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    // The kernel marks a file removed since it was opened.
+    if (target.ends_with(" (deleted)")) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    const std::u16string text = vesk::ProgramPath(target);
+    if (!path || size <= text.size()) return static_cast<DWORD>(text.size() + 1);
+    std::copy(text.begin(), text.end(), path);
+    path[text.size()] = 0;
+    return static_cast<DWORD>(text.size());
 }
 
 BOOL SetFileTime(HANDLE file, const FILETIME*, const FILETIME* lastAccess, const FILETIME* lastWrite)

@@ -129,6 +129,17 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info);
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
 
+constexpr DWORD FILE_NAME_NORMALIZED = 0x0;
+constexpr DWORD FILE_NAME_OPENED = 0x8;
+constexpr DWORD VOLUME_NAME_DOS = 0x0;
+
+// The path of the file the handle has open, every link followed, in program
+// form ('/' separators, no "\\?\" prefix: there is one volume and it is the
+// root). Returns the length without the NUL, or, when the buffer is too
+// small, the size it needs including the NUL; 0 with the last error set for
+// a handle that is not a file or a file that no longer has a name.
+DWORD GetFinalPathNameByHandle(HANDLE file, LPWSTR path, DWORD size, DWORD flags);
+
 namespace vesk {
 
 // The file attributes of a stat result; `leaf` is the entry's name.

@@ -395,3 +395,37 @@ TEST_F(FileTest, CharacterDevicesAndDescriptors)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileTest, FinalPathFollowsLinksAndMeasuresItsBuffer)
+{
+    MakeFile("real/Target.txt");
+    ASSERT_EQ(symlink(N("real/Target.txt").c_str(), N("link.lnk").c_str()), 0);
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(N("real/Target.txt").c_str(), real), nullptr);
+    const std::u16string expected = vesk::Utf8ToUtf16(real);
+
+    HANDLE h = Open("link.lnk", R, SR);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // Too small a buffer asks for the size with the NUL and is left alone.
+    WCHAR small[4] = {u'x', 0, 0, 0};
+    EXPECT_EQ(GetFinalPathNameByHandle(h, small, 4, FILE_NAME_NORMALIZED), expected.size() + 1);
+    EXPECT_EQ(small[0], u'x');
+    WCHAR buf[MAX_PATH * 4];
+    EXPECT_EQ(GetFinalPathNameByHandle(h, buf, MAX_PATH * 4, FILE_NAME_NORMALIZED), expected.size());
+    EXPECT_EQ(std::u16string(buf), expected);
+
+    // A file removed while open has no name any more.
+    ASSERT_EQ(unlink(real), 0);
+    SetLastError(0);
+    EXPECT_EQ(GetFinalPathNameByHandle(h, buf, MAX_PATH * 4, FILE_NAME_NORMALIZED), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    CloseHandle(h);
+
+    SetLastError(0);
+    EXPECT_EQ(GetFinalPathNameByHandle(nullptr, buf, MAX_PATH * 4, 0), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+} // namespace

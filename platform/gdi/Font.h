@@ -1,0 +1,56 @@
+// Logical fonts and what they resolve to through Pango and fontconfig.
+#pragma once
+
+#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/gdidefs.h"
+
+#include <mutex>
+#include <string>
+
+typedef struct _PangoFontDescription PangoFontDescription;
+
+namespace vesk::gdi {
+
+// What stands in for the symbol faces that controls draw arrows and check
+// marks with: their glyphs are drawn as vectors.
+enum class SymbolFace { None, Marlett, Wingdings };
+
+struct FontMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
+    int internalLeading = 0;
+    int externalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+    int underlinePos = 0;       // below the baseline
+    int underlineThickness = 1;
+    int strikePos = 0;          // above the baseline
+    bool fixedPitch = false;
+};
+
+class Font : public GdiObject {
+public:
+    ~Font() override;
+    DWORD ObjectType() const override { return OBJ_FONT; }
+
+    // The Pango description (family list after substitution, pixel size,
+    // weight, style); made on first use.
+    PangoFontDescription* Description();
+    const FontMetrics& Metrics();
+    // Family list handed to Pango for a face name of the program.
+    static std::string SubstituteFamily(const std::u16string& face, BYTE pitchAndFamily);
+
+    LOGFONTW lf {};
+    SymbolFace symbol = SymbolFace::None;
+    // Angle of the text in tenths of a degree, counter-clockwise.
+    int Escapement() const { return lf.lfEscapement; }
+
+private:
+    std::mutex lock_;
+    PangoFontDescription* desc_ = nullptr;
+    FontMetrics metrics_;
+    bool haveMetrics_ = false;
+};
+
+} // namespace vesk::gdi

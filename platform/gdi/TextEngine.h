@@ -1,0 +1,50 @@
+// Text through Pango: one Pango context per thread at 96 dpi, cached layouts,
+// measurement and painting of one line of UTF-16 text.
+#pragma once
+
+#include "platform/gdi/gdidefs.h"
+
+#include <string>
+#include <vector>
+
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+
+namespace vesk::gdi {
+
+class Font;
+
+struct CellMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+    int underlinePos = 0;
+    int underlineThickness = 1;
+    int strikePos = 0;
+    bool fixedPitch = false;
+};
+
+PangoContext* ThreadPangoContext();
+CellMetrics MeasureCell(PangoFontDescription* desc);
+
+// One line of text laid out in a font. Advances are whole pixels per UTF-16
+// unit (the second unit of a surrogate pair gets 0), so extents and caret
+// positions add up as on Windows.
+struct LineLayout {
+    PangoLayout* layout = nullptr; // owned by the cache
+    std::vector<int> advances;     // per UTF-16 unit
+    int width = 0;
+};
+
+// Lays out text (control characters shown as spaces) in the font; the result
+// stays valid until the next call on this thread.
+const LineLayout& LayoutLine(Font& font, const char16_t* text, int count);
+// Paints a laid-out line with its left baseline point at (x, y) of `cr`
+// (user space); when dx is given, glyphs are placed at those advances.
+void ShowLine(cairo_t* cr, Font& font, const LineLayout& line, double x, double y, const INT* dx, int count);
+
+} // namespace vesk::gdi
