@@ -12,6 +12,7 @@
 #include "editor/seams/CTag.h"
 #include "editor/seams/CTagHandle.h"
 #include "platform/base/collections.h"
+#include "platform/gdi/SurfaceDC.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +217,7 @@ TEST_F(LineEditTest, ColouredBackgroundUnderARange)
     SetRanges(line->m_pBackgrounds, {{script, -1}});
     EXPECT_TRUE(OverlapsColoredBackground(line->m_pColorRanges, line));
     g_bStyleOn = false;
-    EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), g_pfnSyntaxSysColor(kSysColorWindow));
+    EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), vesk::gdi::SysColor(COLOR_WINDOW));
     g_bStyleOn = true;
     EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), script->m_color);
 }
