@@ -38,6 +38,19 @@ void CopyFace(WCHAR (&face)[LF_FACESIZE], const CString& name)
     std::fill(face + n, face + LF_FACESIZE, WCHAR(0));
 }
 
+// A face name as a string; a longer one read is cut to fit.
+void SerializeFace(CArchive& ar, WCHAR (&face)[LF_FACESIZE])
+{
+    if (ar.IsStoring()) {
+        const WCHAR* end = std::find(std::begin(face), std::end(face), WCHAR(0));
+        ar << CString(face, static_cast<int>(end - face));
+    } else {
+        CString name;
+        ar >> name;
+        CopyFace(face, name);
+    }
+}
+
 CString FileOf(LPCTSTR path) { return path ? CString(path) : g_dataPath + u"/SyntaxColors.bin"; }
 
 // An element read from the file: an element already made under its key (a
@@ -149,10 +162,7 @@ void SerializeLogFont(CArchive& ar, LOGFONTW& font)
            << static_cast<int>(font.lfOrientation) << static_cast<int>(font.lfWeight);
         ar << font.lfItalic << font.lfUnderline << font.lfStrikeOut << font.lfCharSet << font.lfOutPrecision
            << font.lfClipPrecision << font.lfQuality << font.lfPitchAndFamily;
-        WCHAR face[LF_FACESIZE];
-        std::copy(std::begin(font.lfFaceName), std::end(font.lfFaceName), face);
-        face[LF_FACESIZE - 1] = 0;
-        ar << CString(face);
+        SerializeFace(ar, font.lfFaceName);
         return;
     }
     int height = 0, width = 0, escapement = 0, orientation = 0, weight = 0;
@@ -164,9 +174,7 @@ void SerializeLogFont(CArchive& ar, LOGFONTW& font)
     font.lfWeight = weight;
     ar >> font.lfItalic >> font.lfUnderline >> font.lfStrikeOut >> font.lfCharSet >> font.lfOutPrecision >>
         font.lfClipPrecision >> font.lfQuality >> font.lfPitchAndFamily;
-    CString face;
-    ar >> face;
-    CopyFace(font.lfFaceName, face);
+    SerializeFace(ar, font.lfFaceName);
 }
 
 void SerializeCharFormat(CArchive& ar, EditorCharFormat& format, bool withEffects)
@@ -176,10 +184,7 @@ void SerializeCharFormat(CArchive& ar, EditorCharFormat& format, bool withEffect
         if (withEffects) ar << static_cast<int>(format.dwEffects);
         ar << static_cast<int>(format.yHeight) << static_cast<int>(format.yOffset) << format.bCharSet
            << format.bPitchAndFamily << static_cast<int>(format.crTextColor);
-        WCHAR face[LF_FACESIZE];
-        std::copy(std::begin(format.szFaceName), std::end(format.szFaceName), face);
-        face[LF_FACESIZE - 1] = 0;
-        ar << CString(face);
+        SerializeFace(ar, format.szFaceName);
         return;
     }
     int mask = 0, effects = 0, height = 0, offset = 0, color = 0;
@@ -191,9 +196,7 @@ void SerializeCharFormat(CArchive& ar, EditorCharFormat& format, bool withEffect
     format.yHeight = height;
     format.yOffset = offset;
     format.crTextColor = static_cast<COLORREF>(color);
-    CString face;
-    ar >> face;
-    CopyFace(format.szFaceName, face);
+    SerializeFace(ar, format.szFaceName);
 }
 
 void LoadSyntaxColors(LPCTSTR path)
