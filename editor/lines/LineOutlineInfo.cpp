@@ -42,7 +42,7 @@ void LineOutlineInfo::AppendLine(const CLineData* previous, const CLineData* rec
         return;
     }
     int change = 0;
-    if (m_nCount > 0 && previous) change = record->AncestorCount() - previous->AncestorCount();
+    if (m_nCount > 0 && previous) change = CLineData::DepthChange(previous, record);
     if (m_nDepth + change < 0) change = -m_nDepth;
     m_nDepth += change;
     Append(record->m_nChildrenVisible, change);

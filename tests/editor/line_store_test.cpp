@@ -326,3 +326,55 @@ TEST(LineStore, WalkersGoBothWaysOverFolds)
 }
 
 } // namespace
+
+namespace {
+
+// An outline as deep as the file is long (each line the first child of the
+// one before), as a damaged or hostile folding file can describe it.
+TEST(LineStore, OutlineAsDeepAsTheDocumentStaysUsable)
+{
+    constexpr int kLines = 100000;
+    LineOutlineInfo shape;
+    shape.Append(1, 0);
+    for (int i = 1; i < kLines; ++i) shape.Append(1, 1);
+    ASSERT_TRUE(shape.IsValid());
+    shape.Rewind();
+    CLineDataArray store;
+    store.SetSize(0, kLines);
+    CLineData* previous = nullptr;
+    for (int i = 0; i < kLines; ++i) {
+        CLineData* line = AllocLineData(&shape);
+        store.AppendLine(line, previous);
+        previous = line;
+    }
+    EXPECT_EQ(store.GetLastRow(), kLines - 1);
+    EXPECT_EQ(previous->AncestorCount(), kLines - 1);
+
+    EXPECT_EQ(store.FoldRow(1), kLines);
+    EXPECT_EQ(store.GetLastRow(), 1);
+    EXPECT_EQ(store.GetLine(kLines - 1), previous);
+    EXPECT_EQ(store.FindRowOrPrevious(kLines / 2), 1);
+    store.UnfoldRow(1);
+    EXPECT_EQ(store.GetLastRow(), kLines - 1);
+
+    std::unique_ptr<CLinesPromotedList> promoted(store.DeleteLines(500, 500, nullptr));
+    ASSERT_NE(promoted, nullptr);
+    EXPECT_EQ(store.GetLineCount(), kLines - 1);
+    EXPECT_EQ(store.GetAt(500)->m_nLineNumber, 500);
+
+    LineOutlineInfo saved;
+    CLineData* last = nullptr;
+    for (CLineData* r = store.GetLine(0); r; r = r->NextInDocument()) {
+        saved.AppendLine(last, r);
+        last = r;
+    }
+    EXPECT_EQ(saved.m_nCount, 2 * (kLines - 1));
+
+    EXPECT_TRUE(store.PromoteAll());
+    EXPECT_EQ(store.GetLine(kLines - 2)->m_pParent, nullptr);
+    EXPECT_TRUE(store.CheckConsistency());
+    store.ClearLines();
+    EXPECT_EQ(store.GetLineCount(), 0);
+}
+
+} // namespace
