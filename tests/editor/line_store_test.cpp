@@ -369,6 +369,11 @@ TEST(LineStore, OutlineAsDeepAsTheDocumentStaysUsable)
         last = r;
     }
     EXPECT_EQ(saved.m_nCount, 2 * (kLines - 1));
+    EXPECT_TRUE(saved.IsValid());
+    // A line after the deepest one, back at the top: the change is cut to
+    // what 16 bits hold, not wrapped into a deeper one.
+    saved.AppendLine(last, store.GetLine(0));
+    EXPECT_EQ(saved.m_pData[saved.m_nCount - 1], -32768);
 
     EXPECT_TRUE(store.PromoteAll());
     EXPECT_EQ(store.GetLine(kLines - 2)->m_pParent, nullptr);
