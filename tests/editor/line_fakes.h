@@ -6,6 +6,7 @@
 #include "editor/lines/LinePools.h"
 #include "editor/seams/ILineView.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ public:
     }
     int GetHighestColoredLine() const override { return highestColored; }
     void AddPendingRecolor(int lineNumber) override { pending.push_back(lineNumber); }
+    bool IsRecolorPending(int lineNumber) const override
+    {
+        return std::find(pending.begin(), pending.end(), lineNumber) != pending.end();
+    }
     CTag* GetHeadTag() const override { return headTag; }
     int GetBookmarkLine(const CBookmark*) const override { return bookmarkLine; }
 
