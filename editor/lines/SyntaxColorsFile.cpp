@@ -3,6 +3,7 @@
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
 #include "platform/base/collections.h"
+#include "platform/base/fileops.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
@@ -224,28 +225,38 @@ void LoadSyntaxColors(LPCTSTR path)
 
 void SaveSyntaxColors(LPCTSTR path)
 {
-    CFile file;
-    if (!file.Open(FileOf(path), CFile::modeCreate | CFile::modeWrite)) return;
-    try {
-        CArchive ar(&file, CArchive::store);
-        ar << kFileVersion;
-        SerializeLogFont(ar, g_outputLogFont);
-        SerializeCharFormat(ar, g_outputCharFormat);
-        SerializeLogFont(ar, g_editorLogFont);
-        SerializeCharFormat(ar, g_editorCharFormat);
-        SerializeLogFont(ar, g_printerLogFont);
-        SerializeCharFormat(ar, g_printerCharFormat);
-        ar << static_cast<int>(g_lastWindowTextColor) << static_cast<int>(g_selectionTextColor)
-           << static_cast<int>(g_selectionBackColor);
-        CMapStringToPtr& map = SyntaxColorMap();
-        for (auto* pair = map.PGetFirstAssoc(); pair; pair = map.PGetNextAssoc(pair)) {
-            if (!pair->value) continue;
-            ar << pair->key;
-            static_cast<CSyntaxColorItem*>(pair->value)->Serialize(ar);
+    // Written beside the file and moved over it only when complete, so that
+    // a failed save (a full disk) leaves the old settings whole.
+    const CString target = FileOf(path);
+    const CString partial = target + u".saving";
+    bool complete = false;
+    {
+        CFile file;
+        if (!file.Open(partial, CFile::modeCreate | CFile::modeWrite)) return;
+        try {
+            CArchive ar(&file, CArchive::store);
+            ar << kFileVersion;
+            SerializeLogFont(ar, g_outputLogFont);
+            SerializeCharFormat(ar, g_outputCharFormat);
+            SerializeLogFont(ar, g_editorLogFont);
+            SerializeCharFormat(ar, g_editorCharFormat);
+            SerializeLogFont(ar, g_printerLogFont);
+            SerializeCharFormat(ar, g_printerCharFormat);
+            ar << static_cast<int>(g_lastWindowTextColor) << static_cast<int>(g_selectionTextColor)
+               << static_cast<int>(g_selectionBackColor);
+            CMapStringToPtr& map = SyntaxColorMap();
+            for (auto* pair = map.PGetFirstAssoc(); pair; pair = map.PGetNextAssoc(pair)) {
+                if (!pair->value) continue;
+                ar << pair->key;
+                static_cast<CSyntaxColorItem*>(pair->value)->Serialize(ar);
+            }
+            ar << CString();
+            ar.Close();
+            file.Close();
+            complete = true;
+        } catch (CException* e) {
+            e->Delete();
         }
-        ar << CString();
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
     }
+    if (!complete || !MoveFileEx(partial, target, MOVEFILE_REPLACE_EXISTING)) DeleteFile(partial);
 }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -221,6 +223,34 @@ TEST_F(SyntaxColorsFileTest, ChangedSystemTextColourReachesPlainText)
     EXPECT_EQ(g_lastWindowTextColor, 0x112233u);
     EXPECT_EQ(g_editorCharFormat.crTextColor, 0x112233u);
     EXPECT_EQ(FindSyntaxColor(u"plain text")->m_color, 0x112233u);
+}
+
+TEST_F(SyntaxColorsFileTest, FailedSaveLeavesTheOldFileWhole)
+{
+    EnsureBuiltinSyntaxColors();
+    SaveSyntaxColors(path);
+    const fs::path file = folder / "SyntaxColors.bin";
+    std::ifstream before(file, std::ios::binary);
+    const std::string old((std::istreambuf_iterator<char>(before)), {});
+    ASSERT_FALSE(old.empty());
+    for (int i = 0; i < 50; ++i)
+        GetSyntaxColor(1, CString(u"a long element name that makes the file grow ") + CString(char16_t(u'A' + i % 26)) +
+                              CString(char16_t(u'a' + i / 26)), u"x");
+    // Writes past this size fail, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = old.size() + 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    SaveSyntaxColors(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), old);
+    EXPECT_FALSE(fs::exists(folder / "SyntaxColors.bin.saving"));
+    // With room again the save goes through.
+    SaveSyntaxColors(path);
+    EXPECT_GT(fs::file_size(file), old.size());
 }
 
 TEST_F(SyntaxColorsFileTest, BookmarkRecordRoundTrips)
