@@ -70,16 +70,16 @@ inline CLineData* MakeLine(const std::u16string& text, int depthChange = 0, int 
 }
 
 // Loads lines given as (text, depth change, children visible).
-struct LineSpec {
+struct LineShape {
     std::u16string text;
     int depthChange;
     int visible;
 };
 
-inline void LoadLines(CLineDataArray& store, const std::vector<LineSpec>& specs)
+inline void LoadLines(CLineDataArray& store, const std::vector<LineShape>& shapes)
 {
     CLineData* previous = nullptr;
-    for (const LineSpec& s : specs) {
+    for (const LineShape& s : shapes) {
         CLineData* line = MakeLine(s.text, s.depthChange, s.visible);
         store.AppendLine(line, previous);
         previous = line;

@@ -13,13 +13,12 @@ namespace {
 
 std::u16string Num(int i) { return u"line" + std::u16string(1, char16_t(u'A' + i % 26)) + char16_t(u'0' + i / 26); }
 
-// Lines 0..count-1; `children` maps a parent line to its run of direct
-// children (given as [first, last]), all folded when `folded` is set.
+// Lines 0..count-1, all top-level.
 void LoadFlat(CLineDataArray& store, int count)
 {
-    std::vector<LineSpec> specs;
-    for (int i = 0; i < count; ++i) specs.push_back({Num(i), 0, 1});
-    LoadLines(store, specs);
+    std::vector<LineShape> shapes;
+    for (int i = 0; i < count; ++i) shapes.push_back({Num(i), 0, 1});
+    LoadLines(store, shapes);
 }
 
 std::vector<int> Depths(const CLineDataArray& store)
@@ -46,9 +45,9 @@ TEST(LineStore, EmptyStoreLookups)
 TEST(LineStore, FoldedLastLineKeepsNumberingPastTheEnd)
 {
     CLineDataArray store;
-    std::vector<LineSpec> specs;
-    for (int i = 0; i < 100; ++i) specs.push_back({Num(i), i == 51 ? 1 : 0, 1});
-    LoadLines(store, specs);
+    std::vector<LineShape> shapes;
+    for (int i = 0; i < 100; ++i) shapes.push_back({Num(i), i == 51 ? 1 : 0, 1});
+    LoadLines(store, shapes);
     ASSERT_EQ(store.GetLine(51)->m_pParent, store.GetLine(50));
     EXPECT_EQ(store.GetLineNumber(100), 100);
     EXPECT_EQ(store.FoldRow(50), 100);
