@@ -118,7 +118,8 @@ CLineData* CLineDataArray::GetLine(int lineNumber) const
 int CLineDataArray::GetLineNumber(int row) const
 {
     if (row >= 0 && row <= m_nLastRow && m_pItems[row]) return m_pItems[row]->m_nLineNumber;
-    if (m_nLastRow < 0 || !m_pItems[m_nLastRow]) return row;
+    // A row before the first stays before the first line, folds or not.
+    if (row < 0 || m_nLastRow < 0 || !m_pItems[m_nLastRow]) return row;
     return m_nLastLineNumber + row - m_nLastRow;
 }
 

@@ -54,6 +54,7 @@ TEST(LineStore, FoldedLastLineKeepsNumberingPastTheEnd)
     EXPECT_EQ(store.GetLastRow(), 50);
     EXPECT_EQ(store.GetLineNumber(51), 100);
     EXPECT_EQ(store.GetLineNumber(52), 101);
+    EXPECT_EQ(store.GetLineNumber(-1), -1);
     // Hidden lines are found through the fold, and map to the folded row.
     EXPECT_EQ(TextOf(store.GetLine(77)), Num(77));
     EXPECT_EQ(store.GetLine(77)->m_nRow, -1);
