@@ -17,6 +17,7 @@ class CTagHandle;
 class ILineView;
 class LineOutlineInfo;
 struct ColorRange;
+struct TagScanContext;
 
 class CLineData {
 public:
@@ -42,6 +43,11 @@ public:
     CLineData* LastChild() const;
     static bool IsDescendantOf(const CLineData* record, const CLineData* ancestor);
     bool AllAncestorsExpanded() const;
+    // The same answer in constant time while the parent's row is up to date
+    // (a record has a row exactly when it is shown).
+    bool ShownByParent() const { return !m_pParent || (m_pParent->m_nRow >= 0 && m_pParent->m_nChildrenVisible); }
+    // Outline depth of `record` minus that of `previous`, the line before it.
+    static int DepthChange(const CLineData* previous, const CLineData* record);
     CLineData* FirstShownAncestor() const;
     int VisibleRowsUnder() const;
     int AncestorCount() const;
@@ -59,6 +65,9 @@ public:
     // Colour ranges after an insertion (delta > 0) or a deletion of -delta
     // characters at `position`: they keep covering the whole line.
     void AdjustColorRanges(int position, int delta);
+    // Gives `length` columns from `start` one colour element, splitting and
+    // merging ranges; the context's range and position move past them.
+    void SetColorRange(int start, TagScanContext* context, int length, CSyntaxColorItem* color);
     // Sum of the colour-range lengths (equals the length while consistent).
     int ColorRangeTotal() const;
 
@@ -124,6 +133,9 @@ private:
     void ReplaceText(TCHAR* buffer, int length);
     bool Reindent(const CString& indent, CString* oldIndent, ILineView* view);
     void AfterLengthChange(ILineView* view);
+    // Makes a range boundary at a column inside the line, both parts keeping
+    // the element; the node that starts there, or null at the end.
+    ColorRange* BreakColorRangeAt(int column, ColorRange** before);
 };
 
 // The constant empty text of new lines: never written, never freed.

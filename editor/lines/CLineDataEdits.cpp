@@ -115,9 +115,13 @@ void CLineData::SetText(LPTSTR text, int length, int tabWidth, ILineView* view, 
 {
     // The buffer stays the caller's; a buffer the line made itself goes now,
     // so that the caller's is never taken for one the line owns.
-    if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
-    m_nReallocCount = 0;
+    if (text != m_pText) {
+        if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
+        m_nReallocCount = 0;
+    }
     if (!text || length <= 0) {
+        if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
+        m_nReallocCount = 0;
         m_pText = g_emptyLineText;
         length = 0;
     } else {

@@ -5,6 +5,8 @@
 #include "editor/lines/LinePools.h"
 #include "editor/lines/LineRanges.h"
 #include "editor/lines/SyntaxColors.h"
+#include "editor/lines/TagScanContext.h"
+#include "platform/gdi/SurfaceDC.h"
 
 #include <algorithm>
 
@@ -76,6 +78,70 @@ void CLineData::AdjustColorRanges(int position, int delta)
         first->nLength = next->nLength;
         first->pNext = next->pNext;
         FreeColorRange(next);
+    }
+}
+
+ColorRange* CLineData::BreakColorRangeAt(int column, ColorRange** before)
+{
+    ColorRange* previous = nullptr;
+    int s = 0;
+    for (ColorRange* node = m_pColorRanges; node; previous = node, node = node->pNext) {
+        if (column == s && node->nLength > 0) {
+            if (before) *before = previous;
+            return node;
+        }
+        if (column > s && column < s + node->nLength) {
+            ColorRange* next = node->pNext;
+            ColorRange* rest = NewColorRange(node, s + node->nLength - column, node->pColor);
+            rest->pNext = next;
+            node->nLength = column - s;
+            if (before) *before = node;
+            return rest;
+        }
+        s += node->nLength;
+    }
+    if (before) *before = previous;
+    return nullptr;
+}
+
+void CLineData::SetColorRange(int start, TagScanContext* context, int length, CSyntaxColorItem* color)
+{
+    if (start < 0 || start >= m_nLength || length <= 0) return;
+    if (length > m_nLength - start) length = m_nLength - start;
+    const int end = start + length;
+    ColorRange* before = nullptr;
+    ColorRange* first = BreakColorRangeAt(start, &before);
+    if (!first) return;
+    ColorRange* after = end < m_nLength ? BreakColorRangeAt(end, nullptr) : nullptr;
+    // The nodes of the span become one node of the element.
+    for (ColorRange* node = first->pNext; node && node != after;) {
+        ColorRange* next = node->pNext;
+        FreeColorRange(node);
+        node = next;
+    }
+    first->pNext = after;
+    first->pColor = color;
+    first->nLength = length;
+    // Neighbours of the same element are one range.
+    if (after && after->pColor == color) {
+        first->nLength += after->nLength;
+        first->pNext = after->pNext;
+        FreeColorRange(after);
+        after = first->pNext;
+    }
+    ColorRange* current = first;
+    int currentStart = start;
+    if (before && before->pColor == color) {
+        currentStart -= before->nLength;
+        before->nLength += first->nLength;
+        before->pNext = first->pNext;
+        FreeColorRange(first);
+        current = before;
+    }
+    if (context) {
+        context->pRange = current;
+        context->nStartColumn = currentStart;
+        context->pPosition = m_pText + end;
     }
 }
 
@@ -217,7 +283,7 @@ void CLineData::SplitFirstColorRange(int column)
 COLORREF GetRangeBackgroundColor(const ColorRange* node)
 {
     if (g_bStyleOn && node && node->pColor) return node->pColor->m_color;
-    return g_pfnSyntaxSysColor(kSysColorWindow);
+    return vesk::gdi::SysColor(COLOR_WINDOW);
 }
 
 bool OverlapsColoredBackground(const ColorRange* range, const CLineData* line)
@@ -229,7 +295,7 @@ bool OverlapsColoredBackground(const ColorRange* range, const CLineData* line)
     for (const ColorRange* n = line->m_pColorRanges; n && n != range; n = n->pNext) first += n->nLength;
     // Its last character too, so that a range running onto a block counts.
     const int last = first + std::max(range->nLength, 1) - 1;
-    const COLORREF window = g_pfnSyntaxSysColor(kSysColorWindow);
+    const COLORREF window = vesk::gdi::SysColor(COLOR_WINDOW);
     // The colour under a column: 1 coloured, 0 window, -1 no node holds it.
     auto under = [&](int column) {
         int s = 0;

@@ -81,6 +81,19 @@ public:
         lines.insert(lines.begin() + n, ModelLine{text, depth, 0});
     }
 
+    // Lines after `line` up to `last` move under it with their subtrees.
+    void Demote(int line, int last)
+    {
+        const int size = static_cast<int>(lines.size());
+        for (int j = line + 1; j <= last && j < size; ++j) {
+            if (lines[j].depth > lines[line].depth) continue;
+            const int old = lines[j].depth;
+            const int delta = lines[line].depth + 1 - old;
+            lines[j].depth += delta;
+            for (int k = j + 1; k < size && lines[k].depth > old; ++k) lines[k].depth += delta;
+        }
+    }
+
     void Delete(int first, int last)
     {
         std::vector<int> parent = Parents();
@@ -214,6 +227,34 @@ protected:
             std::snprintf(description, 96, "insert line %d change %d", n, change);
             store->InsertLine(n, MakeLine(text, change, 0));
             model.Insert(n, change, text);
+        } else if (kind == 3 && Random(0, 1)) {
+            const int row = Random(0, store->GetLastRow() + 1);
+            const int change = Random(-2, 1);
+            const std::u16string text = NewText();
+            std::snprintf(description, 96, "insert at row %d change %d", row, change);
+            std::vector<bool> shown = model.Shown();
+            std::vector<int> rowLines;
+            for (int i = 0; i < size; ++i)
+                if (shown[i]) rowLines.push_back(i);
+            const int n = row < static_cast<int>(rowLines.size()) ? rowLines[row] : size;
+            store->InsertAtRow(MakeLine(text, change, 0), row);
+            if (row == 0) {
+                model.Insert(0, 0, text);
+            } else {
+                const int previous = rowLines[row - 1];
+                if (model.HasChildren(previous) && !model.lines[previous].visible) {
+                    model.Insert(n, std::min(change, 0) + model.lines[previous].depth - model.lines[n - 1].depth, text);
+                } else {
+                    if (change > 0 && !model.HasChildren(previous)) model.lines[previous].visible = 1;
+                    model.Insert(n, change, text);
+                }
+            }
+        } else if (kind == 4 && Random(0, 2) == 0) {
+            const int line = Random(0, size - 2);
+            const int last = std::min(size - 1, line + Random(1, 5));
+            std::snprintf(description, 96, "demote lines %d-%d under %d", line + 1, last, line);
+            store->DemoteLines(line, last);
+            model.Demote(line, last);
         } else if (kind <= 4) {
             const int first = Random(0, size - 1);
             const int last = std::min(size - 1, first + Random(0, 6));

@@ -1,0 +1,15 @@
+// What the colour scheme's keyword files and the line export need of the script host and of the
+// application's document opening, neither of which is built yet. They install
+// these at start-up; until then no script runs and no document opens.
+#pragma once
+
+#include "platform/base/CString.h"
+
+// Runs a script file's DoCommand; true when it ran.
+extern bool (*g_pfnEditorRunDoCommand)(const CString& scriptPath);
+// Calls a function of a script file with two string arguments; true when
+// the call was made.
+extern bool (*g_pfnEditorCallScriptFunction)(const CString& scriptPath, LPCTSTR function, const CString& first,
+                                             const CString& second);
+// Opens a file in an editor window (the application's OpenDocumentFile).
+extern void (*g_pfnEditorOpenDocument)(const CString& path);
