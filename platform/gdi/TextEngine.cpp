@@ -266,3 +266,14 @@ void ShowLine(cairo_t* cr, Font& font, const LineLayout& line, double x, double 
 }
 
 } // namespace vesk::gdi
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the element arrays of its patterns as offsets from the
+// pattern rather than as pointers, so the leak checker cannot see that they
+// are still in use by the font map's caches. Weak: a program with its own
+// list keeps it (and should name fontconfig there too).
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
