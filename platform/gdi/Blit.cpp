@@ -83,7 +83,17 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
     RECT d = dst.LpToDp(RECT {x, y, x + w, y + h});
     bool mirrorX = (d.right < d.left) != (sw < 0);
     bool mirrorY = (d.bottom < d.top) != (sh < 0);
+    // A mirrored rectangle covers the pixels from x + w + 1 to x inclusive, as
+    // the usual "StretchBlt(dc, width - 1, 0, -width, ...)" expects.
     RECT ds = dst.LpToSp(RECT {x, y, x + w, y + h});
+    if (d.right < d.left) {
+        ++ds.left;
+        ++ds.right;
+    }
+    if (d.bottom < d.top) {
+        ++ds.top;
+        ++ds.bottom;
+    }
     if (sw < 0) {
         sx += sw;
         sw = -sw;

@@ -23,6 +23,11 @@ BOOL DeleteDC(HDC hdc)
 {
     auto dc = LookupDC(hdc);
     if (!dc) return FALSE;
+    if (dc->kind == DeviceContext::Kind::Surface) {
+        // Window DCs go back through ReleaseDC/EndPaint.
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
     if (dc->st.bitmap) --dc->st.bitmap->selectCount;
     for (auto& s : dc->saved)
         if (s.bitmap) --s.bitmap->selectCount;

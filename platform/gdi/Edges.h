@@ -1,0 +1,12 @@
+// The drawing behind DrawEdge, shared with the frame controls.
+#pragma once
+
+#include "platform/gdi/gdidefs.h"
+
+namespace vesk::gdi {
+
+class DeviceContext;
+
+void DrawEdgeRect(DeviceContext& dc, RECT* rect, UINT edge, UINT flags);
+
+} // namespace vesk::gdi
