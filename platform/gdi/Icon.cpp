@@ -53,6 +53,8 @@ void PaintArgb(DeviceContext& dc, cairo_surface_t* argb, int x, int y, int w, in
     cairo_scale(cr, double(w) / iw, double(h) / ih);
     cairo_set_source_surface(cr, argb, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), (w == iw && h == ih) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    // Scaled edges keep their own colour instead of fading into nothing.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, iw, ih);
     cairo_fill(cr);
     dc.End();
