@@ -195,7 +195,7 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state)
         PushButton(d, &face, (state & ~DFCS_CHECKED) | DFCS_ADJUSTRECT);
         if (state & DFCS_ADJUSTRECT) *rect = face;
         RECT g = Square(face);
-        double inset = std::max(1.0, (g.right - g.left) / 8.0);
+        double inset = type == DFC_CAPTION ? 1.0 : std::max(1.0, (g.right - g.left) / 8.0);
         double gx = g.left + inset, gy = g.top + inset, gs = g.right - g.left - 2 * inset;
         COLORREF ink = SysColor(COLOR_BTNTEXT);
         Glyph(d, state, ink, [&](cairo_t* cr, double ox, double oy) {
