@@ -533,9 +533,16 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL)
 {
     auto dc = LookupDC(hdc);
     if (!dc) return nullptr;
-    // Every DC is true colour; the palette handle is only handed back.
-    static HPALETTE current = nullptr;
-    return std::exchange(current, palette);
+    // Every DC is true colour; the palette handle is only kept and handed back.
+    if (palette && GetObjectType(palette) != OBJ_PAL) return nullptr;
+    return std::exchange(dc->st.palette, palette);
+}
+
+COLORREF GetNearestColor(HDC hdc, COLORREF color)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc) return CLR_INVALID;
+    return dc->MapColor(color);
 }
 
 UINT RealizePalette(HDC hdc)

@@ -9,24 +9,24 @@
 
 namespace vesk::gdi {
 
-namespace {
-
-void Solid(DeviceContext& dc, const RECT& logical, COLORREF c)
+void FillSolid(DeviceContext& dc, const RECT& logical, COLORREF c)
 {
     Brush b;
     b.color = c;
     dc.PatRect(dc.LpToSp(logical), PATCOPY, &b);
 }
 
+namespace {
+
 // One ring of the border: top/left in `tl`, bottom/right in `br`. Top and
 // left stop short of the far corners, which belong to bottom and right.
 void Ring(DeviceContext& dc, const RECT& r, UINT sides, COLORREF tl, COLORREF br)
 {
     if (r.right <= r.left || r.bottom <= r.top) return;
-    if (sides & BF_TOP) Solid(dc, RECT {r.left, r.top, r.right - ((sides & BF_RIGHT) ? 1 : 0), r.top + 1}, tl);
-    if (sides & BF_LEFT) Solid(dc, RECT {r.left, r.top, r.left + 1, r.bottom - ((sides & BF_BOTTOM) ? 1 : 0)}, tl);
-    if (sides & BF_BOTTOM) Solid(dc, RECT {r.left, r.bottom - 1, r.right, r.bottom}, br);
-    if (sides & BF_RIGHT) Solid(dc, RECT {r.right - 1, r.top, r.right, r.bottom}, br);
+    if (sides & BF_TOP) FillSolid(dc, RECT {r.left, r.top, r.right - ((sides & BF_RIGHT) ? 1 : 0), r.top + 1}, tl);
+    if (sides & BF_LEFT) FillSolid(dc, RECT {r.left, r.top, r.left + 1, r.bottom - ((sides & BF_BOTTOM) ? 1 : 0)}, tl);
+    if (sides & BF_BOTTOM) FillSolid(dc, RECT {r.left, r.bottom - 1, r.right, r.bottom}, br);
+    if (sides & BF_RIGHT) FillSolid(dc, RECT {r.right - 1, r.top, r.right, r.bottom}, br);
 }
 
 } // namespace
@@ -38,15 +38,19 @@ void DrawEdgeRect(DeviceContext& dc, RECT* rect, UINT edge, UINT flags)
     COLORREF light = SysColor(COLOR_3DLIGHT), hilight = SysColor(COLOR_3DHILIGHT);
     COLORREF shadow = SysColor(COLOR_3DSHADOW), dark = SysColor(COLOR_3DDKSHADOW);
     COLORREF face = SysColor(COLOR_3DFACE);
-    if (flags & BF_MONO) {
-        COLORREF frame = SysColor(COLOR_WINDOWFRAME), window = SysColor(COLOR_WINDOW);
-        if (outer) Ring(dc, r, flags, frame, frame);
-        if (outer) r = RECT {r.left + ((flags & BF_LEFT) ? 1 : 0), r.top + ((flags & BF_TOP) ? 1 : 0), r.right - ((flags & BF_RIGHT) ? 1 : 0), r.bottom - ((flags & BF_BOTTOM) ? 1 : 0)};
-        if (inner) Ring(dc, r, flags, window, window);
-    } else if (flags & BF_FLAT) {
-        if (outer) Ring(dc, r, flags, shadow, shadow);
-        if (outer) r = RECT {r.left + ((flags & BF_LEFT) ? 1 : 0), r.top + ((flags & BF_TOP) ? 1 : 0), r.right - ((flags & BF_RIGHT) ? 1 : 0), r.bottom - ((flags & BF_BOTTOM) ? 1 : 0)};
-        if (inner) Ring(dc, r, flags, face, face);
+    auto shrink = [&](RECT& x) {
+        x = RECT {x.left + ((flags & BF_LEFT) ? 1 : 0), x.top + ((flags & BF_TOP) ? 1 : 0),
+                  x.right - ((flags & BF_RIGHT) ? 1 : 0), x.bottom - ((flags & BF_BOTTOM) ? 1 : 0)};
+    };
+    if (flags & (BF_MONO | BF_FLAT)) {
+        // One colour per ring: frame and window (mono) or shadow and face (flat).
+        COLORREF outerColor = (flags & BF_MONO) ? SysColor(COLOR_WINDOWFRAME) : shadow;
+        COLORREF innerColor = (flags & BF_MONO) ? SysColor(COLOR_WINDOW) : face;
+        if (outer) {
+            Ring(dc, r, flags, outerColor, outerColor);
+            shrink(r);
+        }
+        if (inner) Ring(dc, r, flags, innerColor, innerColor);
     } else {
         bool soft = (flags & BF_SOFT) != 0;
         if (outer) {
@@ -60,7 +64,7 @@ void DrawEdgeRect(DeviceContext& dc, RECT* rect, UINT edge, UINT flags)
                 br = hilight;
             }
             Ring(dc, r, flags, tl, br);
-            r = RECT {r.left + ((flags & BF_LEFT) ? 1 : 0), r.top + ((flags & BF_TOP) ? 1 : 0), r.right - ((flags & BF_RIGHT) ? 1 : 0), r.bottom - ((flags & BF_BOTTOM) ? 1 : 0)};
+            shrink(r);
         }
         if (inner) {
             COLORREF tl = 0, br = 0;
@@ -82,7 +86,7 @@ void DrawEdgeRect(DeviceContext& dc, RECT* rect, UINT edge, UINT flags)
     if (flags & BF_RIGHT) in.right -= width;
     if (flags & BF_BOTTOM) in.bottom -= width;
     if ((flags & BF_MIDDLE) && in.right > in.left && in.bottom > in.top)
-        Solid(dc, in, (flags & BF_MONO) ? SysColor(COLOR_WINDOW) : face);
+        FillSolid(dc, in, (flags & BF_MONO) ? SysColor(COLOR_WINDOW) : face);
     if (flags & BF_ADJUST) *rect = in;
 }
 

@@ -27,13 +27,6 @@ using namespace vesk::gdi;
 
 namespace {
 
-void Solid(DeviceContext& dc, const RECT& logical, COLORREF c)
-{
-    Brush b;
-    b.color = c;
-    dc.PatRect(dc.LpToSp(logical), PATCOPY, &b);
-}
-
 // Runs `draw` (cairo, logical coordinates, antialiased) with the colour.
 void Vector(DeviceContext& dc, COLORREF color, const std::function<void(cairo_t*)>& draw)
 {
@@ -74,17 +67,11 @@ void PushButton(DeviceContext& dc, RECT* r, UINT state)
     else DrawEdgeRect(dc, &box, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
     if ((state & DFCS_CHECKED) && !(state & DFCS_PUSHED)) {
         // A checked (latched) button shows a light dither.
-        Brush dither;
-        dither.style = BS_PATTERN;
-        static const WORD kChecker[8] = {0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555};
-        auto pat = Bitmap::Create(8, 8, true);
-        pat->FromDdbBits(kChecker);
-        dither.pattern = cairo_surface_reference(pat->surface);
-        dither.monoPattern = true;
+        static const std::shared_ptr<Brush> dither = MakeHalftoneBrush();
         COLORREF t = dc.st.textColor, b = dc.st.bkColor;
         dc.st.textColor = SysColor(COLOR_3DHILIGHT);
         dc.st.bkColor = SysColor(COLOR_3DFACE);
-        dc.PatRect(dc.LpToSp(box), PATCOPY, &dither);
+        dc.PatRect(dc.LpToSp(box), PATCOPY, dither.get());
         dc.st.textColor = t;
         dc.st.bkColor = b;
     }
@@ -103,7 +90,7 @@ void CheckBox(DeviceContext& dc, const RECT& r0, UINT state)
     if (flat) DrawEdgeRect(dc, &box, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_ADJUST);
     else DrawEdgeRect(dc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     bool grey = (state & (DFCS_PUSHED | DFCS_INACTIVE)) != 0;
-    Solid(dc, box, grey ? SysColor(COLOR_3DFACE) : SysColor(COLOR_WINDOW));
+    FillSolid(dc, box, grey ? SysColor(COLOR_3DFACE) : SysColor(COLOR_WINDOW));
     if (state & DFCS_CHECKED) {
         COLORREF ink = (state & DFCS_INACTIVE) || ((state & DFCS_BUTTON3STATE) == DFCS_BUTTON3STATE) ? SysColor(COLOR_3DSHADOW) : SysColor(COLOR_WINDOWTEXT);
         Vector(dc, ink, [&](cairo_t* cr) {
@@ -119,7 +106,7 @@ void RadioButton(DeviceContext& dc, const RECT& r0, UINT state)
     double rad = (r.right - r.left) / 2.0 - 0.5;
     if (state & DFCS_BUTTONRADIOMASK) {
         // The shape's mask: black disc on white.
-        Solid(dc, r, RGB(255, 255, 255));
+        FillSolid(dc, r, RGB(255, 255, 255));
         Vector(dc, RGB(0, 0, 0), [&](cairo_t* cr) {
             cairo_arc(cr, cx, cy, rad + 0.5, 0, 2 * M_PI);
             cairo_fill(cr);
@@ -175,7 +162,7 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state)
     case DFC_SCROLL: {
         UINT part = state & 0xFF;
         if (type == DFC_SCROLL && (part == DFCS_SCROLLSIZEGRIP || part == DFCS_SCROLLSIZEGRIPRIGHT)) {
-            Solid(d, r, SysColor(COLOR_3DFACE));
+            FillSolid(d, r, SysColor(COLOR_3DFACE));
             // Three pairs of diagonal lines in the bottom-right corner.
             int s = std::min(r.right - r.left, r.bottom - r.top);
             for (int k = 0; k < 3; ++k) {
@@ -185,7 +172,7 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state)
                     int dd = d0 + j;
                     for (int t = 0; t <= dd && t < s; ++t) {
                         int x = r.right - 1 - (dd - t), y = r.bottom - 1 - t;
-                        if (x >= r.left && y >= r.top) Solid(d, RECT {x, y, x + 1, y + 1}, c);
+                        if (x >= r.left && y >= r.top) FillSolid(d, RECT {x, y, x + 1, y + 1}, c);
                     }
                 }
             }
@@ -214,7 +201,7 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state)
     case DFC_MENU:
     case DFC_POPUPMENU: {
         // Menu marks are drawn black on white, for the caller to blit as a mask.
-        Solid(d, r, RGB(255, 255, 255));
+        FillSolid(d, r, RGB(255, 255, 255));
         RECT g = Square(r);
         UINT part = state & 0xFF;
         Vector(d, RGB(0, 0, 0), [&](cairo_t* cr) {

@@ -232,9 +232,17 @@ int AbortDoc(HDC hdc)
     return 1;
 }
 
-int Escape(HDC hdc, int escape, int, LPCSTR in, LPVOID)
+int Escape(HDC hdc, int escape, int, LPCSTR in, LPVOID out)
 {
     switch (escape) {
+    case GETPHYSPAGESIZE:
+    case GETPRINTINGOFFSET: {
+        auto dc = Printer(hdc);
+        if (!dc || !out) return SP_ERROR;
+        auto* p = static_cast<POINT*>(out);
+        *p = escape == GETPHYSPAGESIZE ? POINT {dc->pageWidth, dc->pageHeight} : POINT {0, 0};
+        return 1;
+    }
     case NEWFRAME: {
         int r = EndPage(hdc);
         return r > 0 ? StartPage(hdc) : r;

@@ -356,6 +356,11 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    for (int k = 0; k < polygons; ++k)
+        if (counts[k] < 2) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
     Fill(*dc, [&](cairo_t* cr) {
         cairo_set_fill_rule(cr, dc->st.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         const POINT* p = points;

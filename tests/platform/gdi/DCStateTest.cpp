@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using gditest::Canvas;
 
 namespace {
@@ -220,6 +224,54 @@ TEST(DCState, BadHandlesFailEverywhere)
     EXPECT_FALSE(DeleteObject(junk));
     EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());
     DeleteDC(live);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DCState, PalettesAreKeptAndHandedBack)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    struct {
+        LOGPALETTE lp;
+        PALETTEENTRY more[1];
+    } pal {{0x300, 2, {{255, 0, 0, 0}}}, {{0, 0, 255, 0}}};
+    HPALETTE p = CreatePalette(&pal.lp);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(OBJ_PAL, GetObjectType(p));
+    PALETTEENTRY e[2];
+    EXPECT_EQ(2u, GetPaletteEntries(p, 0, 2, e));
+    EXPECT_EQ(255, e[0].peRed);
+    EXPECT_EQ(nullptr, SelectPalette(dc, p, FALSE));
+    EXPECT_EQ(p, SelectPalette(dc, nullptr, FALSE));
+    EXPECT_EQ(0u, RealizePalette(dc));
+    EXPECT_TRUE(DeleteObject(p));
+    DeleteDC(dc);
+}
+
+TEST(DCState, ThreadsPaintTextAtTheSameTime)
+{
+    // Each thread has its own text machinery; fonts are shared objects.
+    HFONT font = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+    std::vector<std::thread> threads;
+    std::atomic<int> inked {0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            gditest::Canvas c(200, 20);
+            SelectObject(c.dc, font);
+            for (int i = 0; i < 30; ++i) {
+                c.Clear(kWhite);
+                TextOut(c.dc, 0, 0, u"Threaded text", 13);
+                SIZE s;
+                GetTextExtentPoint32(c.dc, u"Threaded text", 13, &s);
+            }
+            if (c.Count(RECT {0, 0, 200, 20}, gditest::Dark) > 20) ++inked;
+            SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(4, inked.load());
+    DeleteObject(font);
 }
 
 } // namespace
