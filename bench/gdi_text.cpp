@@ -100,3 +100,25 @@ void BM_FreshText(benchmark::State& state)
 BENCHMARK(BM_FreshText)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The double-buffered paint that controls do: a memory bitmap of the whole
+// window copied to the window surface.
+void BM_BlitFullScreen(benchmark::State& state)
+{
+    cairo_surface_t* surface = vesk::gdi::CreateWindowSurface(kWidth, kHeight);
+    HDC dc = vesk::gdi::CreateSurfaceDC(surface, POINT {0, 0}, nullptr);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, kWidth, kHeight);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    for (auto _ : state) BitBlt(dc, 0, 0, kWidth, kHeight, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    vesk::gdi::DestroySurfaceDC(dc);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_BlitFullScreen)->Unit(benchmark::kMillisecond);
+
+} // namespace

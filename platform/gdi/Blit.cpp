@@ -112,19 +112,37 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
         fore = ToPixel(dst.st.textColor);
         back = ToPixel(dst.st.bkColor);
     }
+    // Source column and row of each destination column and row (-1 when
+    // outside the source), by nearest sample.
+    std::vector<int> colSrc, rowSrc;
+    if (src) {
+        colSrc.resize(static_cast<size_t>(dw));
+        rowSrc.resize(static_cast<size_t>(dh));
+        for (int i = 0; i < dw; ++i) {
+            int ix = static_cast<int>((static_cast<long long>(i) * sw) / dw);
+            if (mirrorX) ix = sw - 1 - ix;
+            int px = sx + ix;
+            colSrc[i] = px >= 0 && px < src->width ? px : -1;
+        }
+        for (int i = 0; i < dh; ++i) {
+            int iy = static_cast<int>((static_cast<long long>(i) * sh) / dh);
+            if (mirrorY) iy = sh - 1 - iy;
+            int py = sy + iy;
+            rowSrc[i] = py >= 0 && py < src->height ? py : -1;
+        }
+    }
+    bool convert = src && src->mono != dstMono;
+    uint32_t srcBack = src ? ToPixel(src->bkColor) : 0;
     // The source pixel for a destination pixel, after conversion; false when
     // it falls outside the source.
     auto sample = [&](int dxPix, int dyPix, uint32_t& out, uint32_t& raw) -> bool {
-        int ix = static_cast<int>((static_cast<long long>(dxPix) * sw) / dw);
-        int iy = static_cast<int>((static_cast<long long>(dyPix) * sh) / dh);
-        if (mirrorX) ix = sw - 1 - ix;
-        if (mirrorY) iy = sh - 1 - iy;
-        int px = sx + ix, py = sy + iy;
-        if (px < 0 || py < 0 || px >= src->width || py >= src->height) return false;
+        int px = colSrc[dxPix], py = rowSrc[dyPix];
+        if (px < 0 || py < 0) return false;
         raw = src->Row(py)[px];
         uint32_t p = raw & 0xFFFFFF;
         if (src->mono && !dstMono) p = p ? back : fore;          // 0 -> text colour, 1 -> background
-        else if (!src->mono && dstMono) p = p == ToPixel(src->bkColor) ? 0xFFFFFF : 0; // background -> white
+        else if (!src->mono && dstMono) p = p == srcBack ? 0xFFFFFF : 0; // background -> white
+        else p = raw; // a plain copy keeps all four bytes, as between 32-bit DIBs
         out = p;
         return true;
     };
@@ -152,7 +170,7 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
                 uint32_t s = 0, raw = 0;
                 bool have = useSrc ? sample(xx, yy, s, raw) : true;
                 if (!useSrc) s = Rop3(t.rop, 0xFFFFFF, 0, usePat ? (solid ? solidPattern : pattern[yy * dw + xx]) : 0);
-                bool keyed = t.transparentKey && s == *t.transparentKey;
+                bool keyed = t.transparentKey && (s & 0xFFFFFF) == *t.transparentKey;
                 row[xx] = have && !keyed ? 0xFF000000u | s : 0;
             }
         }
@@ -165,6 +183,28 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
             dst.End();
         }
         cairo_surface_destroy(img);
+        return TRUE;
+    }
+    if (useSrc && !convert && !usePat && t.rop == SRCCOPY && !t.transparentKey && !t.blend && !t.mask && sw == dw &&
+        sh == dh && !mirrorX && !mirrorY && src->surface != dst.Target()) {
+        // Straight copy between different surfaces: row by row.
+        dst.ForEachVisibleRun(ds, [&](uint32_t* row, int x0, int x1, int yAbs) {
+            int py = rowSrc[yAbs - ds.top];
+            if (py < 0) return;
+            const uint32_t* in = src->Row(py);
+            int x = x0;
+            while (x < x1) {
+                int px = colSrc[x - ds.left];
+                if (px < 0) {
+                    ++x;
+                    continue;
+                }
+                int run = 1;
+                while (x + run < x1 && colSrc[x + run - ds.left] == px + run) ++run;
+                std::memcpy(row + x, in + px, static_cast<size_t>(run) * sizeof(uint32_t));
+                x += run;
+            }
+        });
         return TRUE;
     }
     // Read the whole source block first: source and destination may overlap.
@@ -199,7 +239,7 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
             }
             uint32_t& dpx = row[xAbs];
             if (t.transparentKey) {
-                if (s != key) dpx = s;
+                if ((s & 0xFFFFFF) != key) dpx = s;
                 continue;
             }
             if (t.blend) {
@@ -226,7 +266,7 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
                 rop = fg ? t.rop : t.backRop;
             }
             if (rop == SRCCOPY) dpx = s;
-            else dpx = Rop3(rop, dpx & 0xFFFFFF, s, p);
+            else dpx = Rop3(rop, dpx & 0xFFFFFF, s & 0xFFFFFF, p);
             if (dstMono) dpx = IsWhiteOnMono(FromPixel(dpx)) ? 0xFFFFFF : 0;
         }
     });
