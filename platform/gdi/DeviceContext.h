@@ -79,7 +79,7 @@ public:
     int ScaleY(int v) const;
     POINT SurfaceOrigin() const { return origin_; }
     // Device -> surface.
-    POINT DpToSp(POINT p) const { return POINT {p.x + origin_.x, p.y + origin_.y}; }
+    POINT DpToSp(POINT p) const;
     RECT LpToSp(const RECT& r) const;
 
     // Clipping ---------------------------------------------------------------

@@ -236,6 +236,7 @@ int DoDrawText(HDC hdc, LPWSTR textIn, int count, RECT* rect, UINT format, DRAWT
         count = 0;
         while (textIn[count]) ++count;
     }
+    RECT box = ClampRect(*rect);
     if (params) params->uiLengthDrawn = 0;
     const FontMetrics& fm = dc->st.font->Metrics();
     int lineHeight = fm.height + ((format & DT_EXTERNALLEADING) ? fm.externalLeading : 0);
@@ -252,7 +253,7 @@ int DoDrawText(HDC hdc, LPWSTR textIn, int count, RECT* rect, UINT format, DRAWT
 
     std::u16string text(textIn, static_cast<size_t>(count));
     bool prefix = !(format & DT_NOPREFIX);
-    int boxWidth = rect->right - rect->left - leftMargin - rightMargin;
+    int boxWidth = box.right - box.left - leftMargin - rightMargin;
 
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
@@ -309,32 +310,32 @@ int DoDrawText(HDC hdc, LPWSTR textIn, int count, RECT* rect, UINT format, DRAWT
 
     if (format & DT_CALCRECT) {
         // With word breaks the rectangle also narrows to the widest line.
-        rect->right = lines.empty() ? rect->left : rect->left + leftMargin + maxWidth + rightMargin;
-        rect->bottom = rect->top + total;
+        rect->right = lines.empty() ? box.left : ClampCoord(static_cast<long long>(box.left) + leftMargin + maxWidth + rightMargin);
+        rect->bottom = ClampCoord(static_cast<long long>(box.top) + total);
         if (params) params->uiLengthDrawn = static_cast<UINT>(count);
         return total;
     }
 
-    int y = rect->top;
+    int y = box.top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-        else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+        if (format & DT_VCENTER) y = box.top + (box.bottom - box.top - lineHeight) / 2;
+        else if (format & DT_BOTTOM) y = box.bottom - lineHeight;
     }
     UINT savedAlign = dc->st.textAlign;
     dc->st.textAlign = TA_LEFT | TA_TOP;
     std::optional<Region> savedClip = dc->st.clip;
     if (!(format & DT_NOCLIP)) {
-        RECT d = dc->LpToDp(*rect);
+        RECT d = dc->LpToDp(box);
         Region r(d);
         dc->st.clip = dc->st.clip ? Region::Combine(*dc->st.clip, r, RGN_AND) : r;
         dc->ClipChanged();
     }
     int bottomOfText = y;
     for (const Line& l : lines) {
-        if ((format & DT_EDITCONTROL) && y + lineHeight > rect->bottom && y > rect->top) break;
-        int x = rect->left + leftMargin;
-        if (format & DT_CENTER) x = rect->left + leftMargin + (boxWidth - l.width) / 2;
-        else if (format & DT_RIGHT) x = rect->right - rightMargin - l.width;
+        if ((format & DT_EDITCONTROL) && y + lineHeight > box.bottom && y > box.top) break;
+        int x = box.left + leftMargin;
+        if (format & DT_CENTER) x = box.left + leftMargin + (boxWidth - l.width) / 2;
+        else if (format & DT_RIGHT) x = box.right - rightMargin - l.width;
         if (!(format & DT_PREFIXONLY))
             TabbedLine(*dc, x, y, l.text.data(), static_cast<int>(l.text.size()), useTabs, true, lineHeight);
         if (l.underline >= 0 && !(format & DT_HIDEPREFIX) && l.underline < static_cast<int>(l.text.size())) {
@@ -355,7 +356,7 @@ int DoDrawText(HDC hdc, LPWSTR textIn, int count, RECT* rect, UINT format, DRAWT
         dc->ClipChanged();
     }
     if (params) params->uiLengthDrawn = static_cast<UINT>(count);
-    if (format & (DT_VCENTER | DT_BOTTOM) && (format & DT_SINGLELINE)) return bottomOfText - rect->top;
+    if (format & (DT_VCENTER | DT_BOTTOM) && (format & DT_SINGLELINE)) return bottomOfText - box.top;
     return total;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Edges.h"
+#include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/drawing.h"
 
@@ -102,7 +103,7 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags)
     }
     if (flags & BF_DIAGONAL) {
         // A diagonal edge: one line per ring from corner to corner.
-        RECT r = *rect;
+        RECT r = vesk::gdi::ClampRect(*rect);
         vesk::gdi::Brush b;
         b.color = (edge & (BDR_SUNKENOUTER | BDR_SUNKENINNER)) ? vesk::gdi::SysColor(COLOR_3DSHADOW) : vesk::gdi::SysColor(COLOR_3DHILIGHT);
         int w = r.right - r.left, h = r.bottom - r.top, n = std::min(w, h);
@@ -113,6 +114,8 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags)
         }
         return TRUE;
     }
-    vesk::gdi::DrawEdgeRect(*dc, rect, edge, flags);
+    RECT r = vesk::gdi::ClampRect(*rect);
+    vesk::gdi::DrawEdgeRect(*dc, &r, edge, flags);
+    if (flags & BF_ADJUST) *rect = r;
     return TRUE;
 }

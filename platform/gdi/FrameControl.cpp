@@ -145,7 +145,8 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state)
         return FALSE;
     }
     DeviceContext& d = *dc;
-    RECT r = *rect;
+    RECT r = ClampRect(*rect);
+    *rect = r;
     int oldMode = d.st.rop2;
     d.st.rop2 = R2_COPYPEN;
     BOOL ok = TRUE;

@@ -59,7 +59,7 @@ void PaintArgb(DeviceContext& dc, cairo_surface_t* argb, int x, int y, int w, in
     cairo_fill(cr);
     dc.End();
     if (dc.MonoTarget()) {
-        RECT s = dc.LpToSp(RECT {x, y, x + w, y + h});
+        RECT s = dc.LpToSp(RectOf(x, y, w, h));
         dc.ForEachVisibleRun(s, [](uint32_t* row, int x0, int x1, int) {
             for (int i = x0; i < x1; ++i) row[i] = IsWhiteOnMono(FromPixel(row[i])) ? 0xFFFFFF : 0;
         });
@@ -247,7 +247,7 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON hicon, int cx, int cy, UINT, HBRUSH
     if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? 32 : i->width;
     if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? 32 : i->height;
     if (flickerFree) {
-        RECT r {x, y, x + cx, y + cy};
+        RECT r = RectOf(x, y, cx, cy);
         FillRect(hdc, &r, flickerFree);
     }
     if ((flags & DI_NORMAL) == DI_NORMAL || (flags & DI_NORMAL) == 0) {

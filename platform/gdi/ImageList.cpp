@@ -448,7 +448,7 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC hdc, int x, int y, int dx,
         src = work;
     }
     if (!transparent) {
-        RECT r {x, y, x + w, y + h};
+        RECT r = RectOf(x, y, w, h);
         HBRUSH b = CreateSolidBrush(bk);
         FillRect(hdc, &r, b);
         DeleteObject(b);
