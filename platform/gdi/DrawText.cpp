@@ -81,6 +81,9 @@ LONG Tabbed(HDC hdc, int x, int y, LPCWSTR text, int count, int tabCount, const 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    x = ClampCoord(x);
+    y = ClampCoord(y);
+    origin = ClampCoord(origin);
     const FontMetrics& fm = dc->st.font->Metrics();
     Tabs tabs;
     tabs.count = tabCount;

@@ -85,14 +85,18 @@ BOOL PaintText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, 
     }
     int width = mt.width;
     if (dx) {
-        width = 0;
-        for (int i = 0; i < count; ++i) width += dx[i];
+        long long sum = 0;
+        for (int i = 0; i < count; ++i) sum += dx[i];
+        width = ClampCoord(sum);
     }
     UINT align = dc.st.textAlign;
     if (align & TA_UPDATECP) {
         x = dc.st.current.x;
         y = dc.st.current.y;
     }
+    x = ClampCoord(x);
+    y = ClampCoord(y);
+    width = ClampCoord(width);
     // Offsets of the text box from the reference point along the text
     // direction (u) and across it (v).
     int u0 = 0;

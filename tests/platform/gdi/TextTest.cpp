@@ -246,7 +246,16 @@ TEST(Text, WidthsAgreeWithExtents)
     }
     SIZE ext;
     GetTextExtentPoint32(c.dc, s, n, &ext);
-    EXPECT_NEAR(sum, ext.cx, 2);
+    EXPECT_EQ(sum, ext.cx);
+    // Extents add up over any split, even for pairs fonts kern ("AV", "To").
+    for (const char16_t* pair : {u"AVATAR", u"Today", u"WAVE"}) {
+        int len = static_cast<int>(std::u16string(pair).size());
+        SIZE whole, left, right;
+        GetTextExtentPoint32(c.dc, pair, len, &whole);
+        GetTextExtentPoint32(c.dc, pair, 2, &left);
+        GetTextExtentPoint32(c.dc, pair + 2, len - 2, &right);
+        EXPECT_EQ(whole.cx, left.cx + right.cx);
+    }
     // Prefix extents add up to the whole.
     INT fit = 0;
     INT dx[11];
