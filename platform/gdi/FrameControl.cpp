@@ -28,10 +28,14 @@ using namespace vesk::gdi;
 namespace {
 
 // Runs `draw` (cairo, logical coordinates, antialiased) with the colour.
+// The rectangle of the frame control being drawn: vector parts stay inside it.
+thread_local RECT t_controlArea {0, 0, 0, 0};
+
 void Vector(DeviceContext& dc, COLORREF color, const std::function<void(cairo_t*)>& draw)
 {
     cairo_t* cr = dc.Begin();
     if (!cr) return;
+    dc.MarkDrawn(dc.LpToSp(t_controlArea));
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     SetCairoColor(cr, dc.MapColor(color));
     draw(cr);
@@ -147,6 +151,7 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state)
     DeviceContext& d = *dc;
     RECT r = ClampRect(*rect);
     *rect = r;
+    t_controlArea = r;
     int oldMode = d.st.rop2;
     d.st.rop2 = R2_COPYPEN;
     BOOL ok = TRUE;

@@ -219,6 +219,7 @@ void Fill(DeviceContext& dc, const std::function<void(cairo_t*)>& path)
         if (!cr) return;
         dc.SetBrushSource(cr, b);
         path(cr);
+        dc.MarkPath(cr, false);
         cairo_fill(cr);
         dc.End();
         return;
@@ -249,6 +250,7 @@ void Stroke(DeviceContext& dc, const std::function<void(cairo_t*)>& path)
             for (double& d : dashes) d *= pen.width > 1 ? pen.width : 1;
             cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
         }
+        dc.MarkPath(cr, true);
         cairo_stroke(cr);
     });
 }

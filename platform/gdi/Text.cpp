@@ -176,11 +176,15 @@ BOOL PaintText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, 
             cairo_fill(cr);
         }
     }
+    // The cell, with room for overhanging glyphs.
+    RECT box = RectOf(static_cast<long long>(surf.x) + u0 - fm.height, static_cast<long long>(surf.y) + v0 - 2,
+                      static_cast<long long>(width) + 2 * fm.height, fm.height + 4);
+    if (rotated) box = RectOf(static_cast<long long>(surf.x) - width - fm.height, static_cast<long long>(surf.y) - width - fm.height,
+                              2 * (static_cast<long long>(width) + fm.height), 2 * (static_cast<long long>(width) + fm.height));
+    if (count > 0) dc.MarkDrawn(box);
     dc.End();
     if (dc.MonoTarget() && count > 0) {
         // Monochrome bitmaps hold black and white only.
-        RECT box {surf.x + u0 - 2, surf.y + v0 - 2, surf.x + u0 + width + 2, surf.y + v0 + fm.height + 2};
-        if (rotated) box = RECT {surf.x - width - fm.height, surf.y - width - fm.height, surf.x + width + fm.height, surf.y + width + fm.height};
         dc.ForEachVisibleRun(box, [](uint32_t* row, int x0, int x1, int) {
             for (int i = x0; i < x1; ++i) row[i] = IsWhiteOnMono(FromPixel(row[i])) ? 0xFFFFFF : 0;
         });
