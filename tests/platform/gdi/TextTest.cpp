@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using gditest::Canvas;
 using gditest::Dark;
 
@@ -360,6 +363,57 @@ TEST(Text, BadHandles)
     EXPECT_FALSE(GetTextMetrics(dead, &tm));
     EXPECT_EQ(CLR_INVALID, SetTextColor(dead, 0));
     EXPECT_FALSE(TextOut(c.dc, 0, 0, nullptr, 3));
+}
+
+} // namespace
+
+namespace {
+
+int CALLBACK CountFaces(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM data)
+{
+    auto* faces = reinterpret_cast<std::vector<std::u16string>*>(data);
+    faces->push_back(lf->lfFaceName);
+    EXPECT_GT(tm->tmHeight, 0);
+    EXPECT_EQ(TRUETYPE_FONTTYPE, type);
+    return 1;
+}
+
+TEST(Text, FontFamiliesAndFaceNames)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::vector<std::u16string> faces;
+    // Windows faces the layer stands in for count as present.
+    EXPECT_EQ(1, EnumFontFamilies(dc, u"Courier New", CountFaces, reinterpret_cast<LPARAM>(&faces)));
+    ASSERT_EQ(1u, faces.size());
+    EXPECT_EQ(u"Courier New", faces[0]);
+    faces.clear();
+    EnumFontFamilies(dc, u"DejaVu Sans", CountFaces, reinterpret_cast<LPARAM>(&faces));
+    EXPECT_EQ(1u, faces.size());
+    faces.clear();
+    EnumFontFamilies(dc, u"No Such Face 123", CountFaces, reinterpret_cast<LPARAM>(&faces));
+    EXPECT_TRUE(faces.empty());
+    EnumFontFamilies(dc, nullptr, CountFaces, reinterpret_cast<LPARAM>(&faces));
+    EXPECT_GE(faces.size(), 2u); // every installed family
+    // A callback answering 0 stops the enumeration and is answered.
+    int calls = 0;
+    auto stop = [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
+        ++*reinterpret_cast<int*>(p);
+        return 0;
+    };
+    EXPECT_EQ(0, EnumFontFamilies(dc, nullptr, stop, reinterpret_cast<LPARAM>(&calls)));
+    EXPECT_EQ(1, calls);
+
+    HFONT f = MakeFont(u"Segoe UI", -12);
+    HGDIOBJ old = SelectObject(dc, f);
+    WCHAR face[LF_FACESIZE];
+    EXPECT_EQ(9, GetTextFace(dc, LF_FACESIZE, face));
+    EXPECT_EQ(u"Segoe UI", std::u16string(face));
+    EXPECT_EQ(4, GetTextFace(dc, 4, face)); // cut to the buffer, terminated
+    EXPECT_EQ(u"Seg", std::u16string(face));
+    EXPECT_EQ(ANSI_CHARSET, GetTextCharset(dc));
+    SelectObject(dc, old);
+    DeleteObject(f);
+    DeleteDC(dc);
 }
 
 } // namespace
