@@ -284,7 +284,10 @@ void Bitmap::ToDibBits(void* dst, const BITMAPINFO* info, int firstLine, int lin
             }
             case 8: out[x] = static_cast<BYTE>(Nearest(pal, ncolors, px & 0xFFFFFF)); break;
             case 16: {
-                WORD v = static_cast<WORD>((((px >> 19) & 0x1F) << 10) | (((px >> 11) & 0x1F) << 5) | ((px >> 3) & 0x1F));
+                // 5-5-5 unless the masks ask for 5-6-5.
+                bool five65 = h.biCompression == BI_BITFIELDS && reinterpret_cast<const DWORD*>(info->bmiColors)[1] == 0x07E0;
+                WORD v = five65 ? static_cast<WORD>((((px >> 19) & 0x1F) << 11) | (((px >> 10) & 0x3F) << 5) | ((px >> 3) & 0x1F))
+                                : static_cast<WORD>((((px >> 19) & 0x1F) << 10) | (((px >> 11) & 0x1F) << 5) | ((px >> 3) & 0x1F));
                 out[x * 2] = v & 0xFF;
                 out[x * 2 + 1] = v >> 8;
                 break;
