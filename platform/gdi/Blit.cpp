@@ -18,6 +18,20 @@ using namespace vesk::gdi;
 
 namespace {
 
+// Layouts the pixel converters read: uncompressed rows of 1, 4, 8, 16, 24 or
+// 32 bits, or bit fields at 16 and 32. Compressed (RLE) data is refused
+// rather than read as rows it does not have.
+bool ReadableDib(const BITMAPINFO* info)
+{
+    if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biWidth <= 0 ||
+        info->bmiHeader.biHeight == 0)
+        return false;
+    int bpp = info->bmiHeader.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    DWORD c = info->bmiHeader.biCompression;
+    return c == BI_RGB || (c == BI_BITFIELDS && (bpp == 16 || bpp == 32));
+}
+
 HBITMAP Register(std::shared_ptr<Bitmap> b)
 {
     if (!b) {
@@ -361,7 +375,7 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, const void* bits, const 
 {
     auto b = Lookup<Bitmap>(hbm);
     if (!b) return 0;
-    if (!bits || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
+    if (!bits || !ReadableDib(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -397,11 +411,11 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
         }
         h.biSizeImage = static_cast<DWORD>(DibStride(h.biWidth, h.biBitCount) * std::abs(h.biHeight));
     }
-    int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+    if (!ReadableDib(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    int bpp = h.biBitCount;
     if (bpp <= 8) {
         // The colour table: black and white for 1 bit, a grey ramp plus a
         // colour cube otherwise (the bitmap itself is true colour).
@@ -438,7 +452,13 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
                 info->bmiColors[1].rgbRed == 255 && dc && dc->MonoTarget();
     auto b = Bitmap::Create(w, h, mono);
     if (!b) return Register(nullptr);
-    if ((init & CBM_INIT) && bits && info) b->FromDibBits(bits, info, 0, h);
+    if ((init & CBM_INIT) && bits) {
+        if (!ReadableDib(info)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        b->FromDibBits(bits, info, 0, std::abs(info->bmiHeader.biHeight));
+    }
     (void)usage;
     return Register(b);
 }
