@@ -43,6 +43,10 @@ MeasuredText MeasureText(DeviceContext& dc, const char16_t* text, int count)
         const LineLayout& line = LayoutLine(font, text, count);
         out.advances = line.advances;
         out.line = &line;
+        // A width given in the LOGFONT stretches or squeezes every character.
+        double scale = font.WidthScale();
+        if (scale != 1.0)
+            for (int& a : out.advances) a = static_cast<int>(std::lround(a * scale));
     }
     int extra = dc.st.charExtra;
     int width = 0;
@@ -159,13 +163,17 @@ BOOL PaintText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, 
                 pen += adv;
             }
         } else {
-            const INT* spacing = dx;
-            std::vector<INT> own;
-            if (!spacing && (dc.st.charExtra || dc.st.textJustBreaks)) {
-                own.assign(mt.advances.begin(), mt.advances.end());
-                spacing = own.data();
+            double scale = font.WidthScale();
+            std::vector<double> spacing;
+            if (dx || dc.st.charExtra || dc.st.textJustBreaks || scale != 1.0) {
+                // Explicit positions, in the glyphs' own (unstretched) units.
+                spacing.resize(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i) spacing[i] = (dx ? dx[i] : mt.advances[i]) / scale;
             }
-            ShowLine(cr, font, *mt.line, u0, baseline, spacing, count);
+            cairo_save(cr);
+            cairo_scale(cr, scale, 1);
+            ShowLine(cr, *mt.line, u0 / scale, baseline, spacing.empty() ? nullptr : spacing.data(), count);
+            cairo_restore(cr);
         }
         if (font.lf.lfUnderline) {
             cairo_rectangle(cr, u0, baseline + fm.underlinePos, width, fm.underlineThickness);

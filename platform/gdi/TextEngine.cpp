@@ -199,9 +199,8 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     return e.line;
 }
 
-void ShowLine(cairo_t* cr, Font& font, const LineLayout& line, double x, double y, const INT* dx, int count)
+void ShowLine(cairo_t* cr, const LineLayout& line, double x, double y, const double* dx, int count)
 {
-    (void)font;
     PangoLayoutLine* pl = pango_layout_get_line_readonly(line.layout, 0);
     if (!pl) return;
     if (!dx) {

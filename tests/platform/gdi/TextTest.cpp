@@ -417,3 +417,38 @@ TEST(Text, FontFamiliesAndFaceNames)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Text, LogicalWidthStretchesCharacters)
+{
+    Canvas c(400, 40);
+    SetBkMode(c.dc, TRANSPARENT);
+    HFONT natural = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    HGDIOBJ old = SelectObject(c.dc, natural);
+    TEXTMETRICW tm;
+    GetTextMetrics(c.dc, &tm);
+    SIZE n;
+    GetTextExtentPoint32(c.dc, u"Stretch", 7, &n);
+    TextOut(c.dc, 0, 0, u"Stretch", 7);
+    RECT inkN = c.Ink(kWhite);
+    HFONT wide = CreateFont(-16, tm.tmAveCharWidth * 2, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    SelectObject(c.dc, wide);
+    TEXTMETRICW tw;
+    GetTextMetrics(c.dc, &tw);
+    EXPECT_EQ(tm.tmAveCharWidth * 2, tw.tmAveCharWidth);
+    EXPECT_EQ(tm.tmHeight, tw.tmHeight);
+    SIZE w;
+    GetTextExtentPoint32(c.dc, u"Stretch", 7, &w);
+    EXPECT_NEAR(2 * n.cx, w.cx, 7);
+    c.Clear(kWhite);
+    TextOut(c.dc, 0, 0, u"Stretch", 7);
+    RECT inkW = c.Ink(kWhite);
+    EXPECT_NEAR(2 * (inkN.right - inkN.left), inkW.right - inkW.left, 6);
+    EXPECT_EQ(inkN.bottom - inkN.top, inkW.bottom - inkW.top);
+    SelectObject(c.dc, old);
+    DeleteObject(natural);
+    DeleteObject(wide);
+}
+
+} // namespace
