@@ -130,8 +130,6 @@ public:
     int pageHeight = 0;
     std::u16string printerName;
     std::string outputPath;
-    // Image-list drag and DC pens answered for by the DC itself.
-    HDC handleAsDC() const { return static_cast<HDC>(handle); }
 
 private:
     void Flush();

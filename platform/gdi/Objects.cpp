@@ -7,8 +7,6 @@
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/dc.h"
 
-#include "platform/base/wstring.h"
-
 #include <cairo.h>
 
 #include <array>
