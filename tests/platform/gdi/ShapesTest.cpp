@@ -277,3 +277,38 @@ TEST(Shapes, ExtremeCoordinatesAreClippedNotWalked)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Shapes, WidePensCentreOnTheOutlineUnlessInsideFrame)
+{
+    Canvas c(60, 60);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    HPEN centred = CreatePen(PS_SOLID, 6, kRed), inside = CreatePen(PS_INSIDEFRAME, 6, kRed);
+    HGDIOBJ old = SelectObject(c.dc, centred);
+    Rectangle(c.dc, 20, 20, 40, 40);
+    RECT ink = c.Ink(kWhite);
+    EXPECT_LT(ink.left, 20); // half the pen lies outside
+    EXPECT_GT(ink.right, 40);
+    c.Clear(kWhite);
+    SelectObject(c.dc, inside);
+    Rectangle(c.dc, 20, 20, 40, 40);
+    ink = c.Ink(kWhite);
+    EXPECT_EQ(20, ink.left);
+    EXPECT_EQ(40, ink.right);
+    EXPECT_EQ(40, ink.bottom);
+    // A dotted pen wider than one pixel draws solid.
+    HPEN wideDot = CreatePen(PS_DOT, 3, kBlue);
+    SelectObject(c.dc, wideDot);
+    c.Clear(kWhite);
+    MoveToEx(c.dc, 5, 55, nullptr);
+    LineTo(c.dc, 55, 55);
+    EXPECT_EQ(0, c.CountColor(RECT {10, 55, 50, 56}, kWhite));
+    SelectObject(c.dc, old);
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(centred);
+    DeleteObject(inside);
+    DeleteObject(wideDot);
+}
+
+} // namespace
