@@ -604,53 +604,66 @@ BOOL MaskBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, HB
     return Blit(*dst, x, y, w, h, view ? &*view : nullptr, sx, sy, sw, sh, t);
 }
 
-BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, UINT transparent)
+namespace {
+
+// The common start of TransparentBlt and AlphaBlend: both DCs, sizes that are
+// not negative, and the source rectangle in source surface pixels.
+struct SourcedTransfer {
+    std::shared_ptr<DeviceContext> dst;
+    std::optional<SourceView> view;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+};
+
+bool PrepareSourced(HDC hdest, HDC hsrc, int w, int h, int xs, int ys, int ws, int hs, SourcedTransfer& out)
 {
-    auto dst = LookupDC(hdest);
-    if (!dst) return FALSE;
+    out.dst = LookupDC(hdest);
+    if (!out.dst) return false;
     auto src = LookupDC(hsrc);
-    if (!src) return FALSE;
+    if (!src) return false;
     if (w < 0 || h < 0 || ws < 0 || hs < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        return false;
     }
-    std::optional<SourceView> view = ViewOf(*src);
-    if (!view) return FALSE;
-    int sx, sy, sw, sh;
-    SourceRect(*src, xs, ys, ws, hs, sx, sy, sw, sh);
+    out.view = ViewOf(*src);
+    if (!out.view) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    SourceRect(*src, xs, ys, ws, hs, out.sx, out.sy, out.sw, out.sh);
+    return true;
+}
+
+} // namespace
+
+BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, UINT transparent)
+{
+    SourcedTransfer p;
+    if (!PrepareSourced(hdest, hsrc, w, h, xs, ys, ws, hs, p)) return FALSE;
     Transfer t;
     t.rop = SRCCOPY;
     // The key is compared with source pixels after conversion to the
     // destination's format (so a monochrome source keys on text/background).
-    uint32_t key = ToPixel(transparent);
-    if (view->mono && !dst->MonoTarget()) key = ToPixel(transparent);
-    t.transparentKey = key;
-    return Blit(*dst, x, y, w, h, &*view, sx, sy, sw, sh, t);
+    t.transparentKey = ToPixel(transparent);
+    return Blit(*p.dst, x, y, w, h, &*p.view, p.sx, p.sy, p.sw, p.sh, t);
 }
 
 BOOL AlphaBlend(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, BLENDFUNCTION blend)
 {
-    auto dst = LookupDC(hdest);
-    if (!dst) return FALSE;
-    auto src = LookupDC(hsrc);
-    if (!src) return FALSE;
-    if (w < 0 || h < 0 || ws < 0 || hs < 0 || blend.BlendOp != AC_SRC_OVER) {
+    if (blend.BlendOp != AC_SRC_OVER) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::optional<SourceView> view = ViewOf(*src);
-    if (!view) return FALSE;
-    int sx, sy, sw, sh;
-    SourceRect(*src, xs, ys, ws, hs, sx, sy, sw, sh);
+    SourcedTransfer p;
+    if (!PrepareSourced(hdest, hsrc, w, h, xs, ys, ws, hs, p)) return FALSE;
     // The source rectangle must lie inside the source surface.
-    if (sx < 0 || sy < 0 || sx + sw > view->width || sy + sh > view->height) {
+    if (p.sx < 0 || p.sy < 0 || p.sx + p.sw > p.view->width || p.sy + p.sh > p.view->height) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     Transfer t;
     t.rop = SRCCOPY;
     t.blend = &blend;
-    return Blit(*dst, x, y, w, h, &*view, sx, sy, sw, sh, t);
+    return Blit(*p.dst, x, y, w, h, &*p.view, p.sx, p.sy, p.sw, p.sh, t);
 }
 
 namespace {

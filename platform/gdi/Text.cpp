@@ -224,16 +224,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
 
 BOOL GetTextExtentPoint32(HDC hdc, LPCWSTR text, int count, SIZE* size)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc) return FALSE;
-    if (!size || count < 0 || (count > 0 && !text)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    MeasuredText mt = MeasureText(*dc, text, count);
-    size->cx = mt.width;
-    size->cy = dc->st.font->Metrics().height;
-    return TRUE;
+    return GetTextExtentExPoint(hdc, text, count, 0, nullptr, nullptr, size);
 }
 
 BOOL GetTextExtentPoint(HDC hdc, LPCWSTR text, int count, SIZE* size)
