@@ -87,6 +87,12 @@ std::shared_ptr<Bitmap> Bitmap::CreateDib(const BITMAPINFO* info, UINT usage, vo
             for (int i = 0; i < n; ++i) bmp->colors[i] = info->bmiColors[i];
         else
             for (int i = 0; i < n; ++i) bmp->colors[i] = RGBQUAD {BYTE(i), BYTE(i), BYTE(i), 0};
+        if (bpp == 1) {
+            const RGBQUAD& a = bmp->colors[0];
+            const RGBQUAD& b = bmp->colors[1];
+            bmp->blackAndWhite = a.rgbRed == 0 && a.rgbGreen == 0 && a.rgbBlue == 0 && b.rgbRed == 255 &&
+                                 b.rgbGreen == 255 && b.rgbBlue == 255;
+        }
     }
     bmp->native = bpp == 32 && bmp->topDown && h.biCompression == BI_RGB;
     try {
