@@ -257,7 +257,19 @@ TEST(Shapes, ExtremeCoordinatesAreClippedNotWalked)
     MoveToEx(c.dc, INT32_MIN, INT32_MIN, nullptr);
     LineTo(c.dc, INT32_MAX, INT32_MAX);
     Rectangle(c.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    // A vast ellipse around the bitmap covers all of it.
+    HBRUSH red = CreateSolidBrush(kRed);
+    HGDIOBJ oldBrush = SelectObject(c.dc, red);
+    c.Clear(kWhite);
     Ellipse(c.dc, -100000000, -100000000, 100000000, 100000000);
+    EXPECT_EQ(2500, c.CountColor(RECT {0, 0, 50, 50}, kRed));
+    // And one whose edge crosses it shows that edge in the right place.
+    c.Clear(kWhite);
+    Ellipse(c.dc, -50000000, 25, 50000000, 100000025); // top edge at y = 25, nearly flat here
+    EXPECT_EQ(kWhite, c.At(25, 20));
+    EXPECT_EQ(kRed, c.At(25, 30));
+    SelectObject(c.dc, oldBrush);
+    DeleteObject(red);
     SetViewportOrgEx(c.dc, INT32_MAX, INT32_MAX, nullptr);
     RECT r {INT32_MAX - 10, 0, INT32_MAX, 10};
     EXPECT_TRUE(FillRect(c.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
