@@ -53,8 +53,46 @@ public:
         for (int v : pattern_) period_ += v;
     }
 
-    // Bresenham from a to b (surface coordinates), b itself left out.
+    // From a to b (surface coordinates), b itself left out. A long line
+    // is first cut to the visible box so that only pixels that can show are
+    // walked (the style keeps its phase).
     void Line(POINT a, POINT b)
+    {
+        long long len = std::max(std::llabs(static_cast<long long>(b.x) - a.x), std::llabs(static_cast<long long>(b.y) - a.y));
+        RECT box = dc_.EffectiveClip().Box();
+        auto inside = [&](POINT p) { return p.x >= box.left - 1 && p.x <= box.right && p.y >= box.top - 1 && p.y <= box.bottom; };
+        if (len > 1024 && (!inside(a) || !inside(b))) {
+            double t0 = 0, t1 = 1;
+            double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+            auto clip = [&](double p, double q) {
+                if (p == 0) return q >= 0;
+                double r = q / p;
+                if (p < 0) {
+                    if (r > t1) return false;
+                    t0 = std::max(t0, r);
+                } else {
+                    if (r < t0) return false;
+                    t1 = std::min(t1, r);
+                }
+                return true;
+            };
+            double l = box.left - 1.0, r = box.right + 0.0, t = box.top - 1.0, bt = box.bottom + 0.0;
+            if (!clip(-dx, a.x - l) || !clip(dx, r - a.x) || !clip(-dy, a.y - t) || !clip(dy, bt - a.y)) {
+                step_ += static_cast<int>(len % 1000000);
+                return;
+            }
+            POINT a2 {static_cast<LONG>(std::lround(a.x + t0 * dx)), static_cast<LONG>(std::lround(a.y + t0 * dy))};
+            POINT b2 {static_cast<LONG>(std::lround(a.x + t1 * dx)), static_cast<LONG>(std::lround(a.y + t1 * dy))};
+            step_ += static_cast<int>(std::llround(t0 * len) % 1000000);
+            Walk(a2, b2);
+            if (t1 < 1) Plot(b2.x, b2.y);
+            return;
+        }
+        Walk(a, b);
+    }
+
+    // Bresenham from a to b, b left out.
+    void Walk(POINT a, POINT b)
     {
         int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
         int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
@@ -172,8 +210,181 @@ void WithRop(DeviceContext& dc, COLORREF color, const std::function<void(cairo_t
     cairo_surface_destroy(mask);
 }
 
-void Fill(DeviceContext& dc, const std::function<void(cairo_t*)>& path)
+// Shape outlines built in double precision, in logical coordinates. cairo
+// keeps device coordinates in 24.8 fixed point, so a path reaching past a
+// few million pixels would wrap around: such a path is cut to the visible
+// box (with room for the pen) before cairo sees it; the parts cut away could
+// not show anyway. Curves are flattened here, finely enough that the error
+// stays under a tenth of a pixel for any shape that fits on a surface.
+class Geometry {
+public:
+    using Pt = std::pair<double, double>;
+    struct Sub {
+        std::vector<Pt> pts;
+        bool closed = false;
+    };
+
+    void MoveTo(double x, double y) { subs_.push_back(Sub {{Pt {x, y}}, false}); }
+    void LineTo(double x, double y)
+    {
+        if (subs_.empty()) MoveTo(x, y);
+        else subs_.back().pts.emplace_back(x, y);
+    }
+    void Close()
+    {
+        if (!subs_.empty()) subs_.back().closed = true;
+    }
+    void Rect(double l, double t, double w, double h)
+    {
+        MoveTo(l, t);
+        LineTo(l + w, t);
+        LineTo(l + w, t + h);
+        LineTo(l, t + h);
+        Close();
+    }
+    // Points of the ellipse in the box from angle a0 to a1 (radians,
+    // counter-clockwise on screen when a1 < a0 as the screen's y grows down).
+    void EllipseArc(double l, double t, double r, double b, double a0, double a1, bool connect)
+    {
+        double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+        if (rx <= 0 || ry <= 0) return;
+        double span = std::fabs(a1 - a0);
+        int n = Segments(std::max(rx, ry), span);
+        for (int i = 0; i <= n; ++i) {
+            double a = a0 + (a1 - a0) * i / n;
+            double x = cx + rx * std::cos(a), y = cy + ry * std::sin(a);
+            if (i == 0 && !connect) MoveTo(x, y);
+            else LineTo(x, y);
+        }
+    }
+    void Ellipse(double l, double t, double r, double b)
+    {
+        EllipseArc(l, t, r, b, 0, 2 * M_PI, false);
+        Close();
+    }
+    void RoundRect(double l, double t, double r, double b, double ew, double eh)
+    {
+        double rx = std::min(ew / 2, (r - l) / 2), ry = std::min(eh / 2, (b - t) / 2);
+        if (rx <= 0 || ry <= 0) {
+            Rect(l, t, r - l, b - t);
+            return;
+        }
+        MoveTo(r - rx, t);
+        EllipseArc(r - 2 * rx, t, r, t + 2 * ry, -M_PI / 2, 0, true);
+        EllipseArc(r - 2 * rx, b - 2 * ry, r, b, 0, M_PI / 2, true);
+        EllipseArc(l, b - 2 * ry, l + 2 * rx, b, M_PI / 2, M_PI, true);
+        EllipseArc(l, t, l + 2 * rx, t + 2 * ry, M_PI, 1.5 * M_PI, true);
+        Close();
+    }
+
+    // Sends the outline to cairo, cut to the visible box when it is vast.
+    void Emit(DeviceContext& dc, cairo_t* cr, double margin) const
+    {
+        constexpr double kSafe = 1 << 21;
+        std::vector<Sub> device = subs_;
+        bool huge = false;
+        for (Sub& s : device)
+            for (Pt& p : s.pts) {
+                cairo_user_to_device(cr, &p.first, &p.second);
+                if (std::fabs(p.first) > kSafe || std::fabs(p.second) > kSafe) huge = true;
+            }
+        if (huge) device = Cut(device, dc.EffectiveClip().Box(), margin);
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        for (const Sub& s : device) {
+            if (s.pts.empty()) continue;
+            cairo_move_to(cr, s.pts[0].first, s.pts[0].second);
+            for (size_t k = 1; k < s.pts.size(); ++k) cairo_line_to(cr, s.pts[k].first, s.pts[k].second);
+            if (s.closed) cairo_close_path(cr);
+        }
+        cairo_restore(cr);
+    }
+
+private:
+    // Enough straight pieces for a tenth of a pixel of error, at most 20000
+    // for a whole turn.
+    int Segments(double radius, double span) const
+    {
+        double step = radius > 0.05 ? 2 * std::acos(std::max(-1.0, 1 - 0.1 / radius)) : M_PI / 2;
+        double n = std::ceil(span / std::max(step, 2 * M_PI / 20000));
+        return static_cast<int>(std::clamp(n, 4.0, 20000.0));
+    }
+
+    static std::vector<Sub> Cut(const std::vector<Sub>& in, const RECT& box, double margin)
+    {
+        const double l = box.left - margin, t = box.top - margin, r = box.right + margin, b = box.bottom + margin;
+        auto inside = [&](const Pt& p, int side) {
+            switch (side) {
+            case 0: return p.first >= l;
+            case 1: return p.first <= r;
+            case 2: return p.second >= t;
+            default: return p.second <= b;
+            }
+        };
+        auto cross = [&](const Pt& a, const Pt& c, int side) {
+            double edge = side == 0 ? l : side == 1 ? r : side == 2 ? t : b;
+            if (side < 2) {
+                double f = (edge - a.first) / (c.first - a.first);
+                return Pt {edge, a.second + f * (c.second - a.second)};
+            }
+            double f = (edge - a.second) / (c.second - a.second);
+            return Pt {a.first + f * (c.first - a.first), edge};
+        };
+        std::vector<Sub> out;
+        for (const Sub& s : in) {
+            if (s.closed) {
+                // Sutherland-Hodgman: the cut polygon, closed along the box.
+                std::vector<Pt> poly = s.pts;
+                for (int side = 0; side < 4 && !poly.empty(); ++side) {
+                    std::vector<Pt> next;
+                    for (size_t k = 0; k < poly.size(); ++k) {
+                        const Pt& a = poly[k];
+                        const Pt& c = poly[(k + 1) % poly.size()];
+                        bool ia = inside(a, side), ic = inside(c, side);
+                        if (ia) next.push_back(a);
+                        if (ia != ic) next.push_back(cross(a, c, side));
+                    }
+                    poly = std::move(next);
+                }
+                if (poly.size() >= 2) out.push_back(Sub {std::move(poly), true});
+                continue;
+            }
+            // Open outlines: each piece cut on its own (Liang-Barsky).
+            for (size_t k = 0; k + 1 < s.pts.size(); ++k) {
+                Pt a = s.pts[k], c = s.pts[k + 1];
+                double t0 = 0, t1 = 1, dx = c.first - a.first, dy = c.second - a.second;
+                auto clip = [&](double p, double q) {
+                    if (p == 0) return q >= 0;
+                    double ratio = q / p;
+                    if (p < 0) {
+                        if (ratio > t1) return false;
+                        t0 = std::max(t0, ratio);
+                    } else {
+                        if (ratio < t0) return false;
+                        t1 = std::min(t1, ratio);
+                    }
+                    return true;
+                };
+                if (!clip(-dx, a.first - l) || !clip(dx, r - a.first) || !clip(-dy, a.second - t) || !clip(dy, b - a.second))
+                    continue;
+                out.push_back(Sub {{Pt {a.first + t0 * dx, a.second + t0 * dy}, Pt {a.first + t1 * dx, a.second + t1 * dy}}, false});
+            }
+        }
+        return out;
+    }
+
+    std::vector<Sub> subs_;
+};
+
+void Fill(DeviceContext& dc, const std::function<void(Geometry&)>& build, bool winding = false)
 {
+    Geometry g;
+    build(g);
+    auto path = [&](cairo_t* cr) {
+        cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        g.Emit(dc, cr, 4);
+    };
     const Brush& b = *dc.st.brush;
     if (b.Null()) return;
     if (dc.st.rop2 == R2_COPYPEN || !dc.TargetIsImage()) {
@@ -181,6 +392,7 @@ void Fill(DeviceContext& dc, const std::function<void(cairo_t*)>& path)
         if (!cr) return;
         dc.SetBrushSource(cr, b);
         path(cr);
+        dc.MarkPath(cr, false);
         cairo_fill(cr);
         dc.End();
         return;
@@ -192,25 +404,30 @@ void Fill(DeviceContext& dc, const std::function<void(cairo_t*)>& path)
 }
 
 // Strokes a path with a wide (or vector-target) pen.
-void Stroke(DeviceContext& dc, const std::function<void(cairo_t*)>& path)
+void Stroke(DeviceContext& dc, const std::function<void(Geometry&)>& build)
 {
     const Pen& pen = *dc.st.pen;
     if (pen.Null()) return;
+    Geometry g;
+    build(g);
     WithRop(dc, dc.PenColor(), [&](cairo_t* cr) {
-        path(cr);
         double w = std::max(1, pen.width);
+        g.Emit(dc, cr, 2 * w + 8);
         cairo_set_line_width(cr, w);
         int cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
         cairo_set_line_cap(cr, cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
                                : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
                                 : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
-        std::vector<int> style = StylePattern(pen);
+        // Dashes and dots belong to one-pixel pens; CreatePen makes wider
+        // ones solid.
+        std::vector<int> style = pen.extended || pen.width <= 1 ? StylePattern(pen) : std::vector<int> {};
         if (!style.empty()) {
             std::vector<double> dashes(style.begin(), style.end());
             for (double& d : dashes) d *= pen.width > 1 ? pen.width : 1;
             cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
         }
+        dc.MarkPath(cr, true);
         cairo_stroke(cr);
     });
 }
@@ -230,60 +447,28 @@ void Outline(DeviceContext& dc, const std::vector<POINT>& logical, bool closed)
         line.Flush();
         return;
     }
-    Stroke(dc, [&](cairo_t* cr) {
+    Stroke(dc, [&](Geometry& g) {
         double off = dc.st.pen->width % 2 ? 0.5 : 0;
-        cairo_move_to(cr, logical[0].x + off, logical[0].y + off);
-        for (size_t i = 1; i < logical.size(); ++i) cairo_line_to(cr, logical[i].x + off, logical[i].y + off);
-        if (closed) cairo_close_path(cr);
+        g.MoveTo(logical[0].x + off, logical[0].y + off);
+        for (size_t i = 1; i < logical.size(); ++i) g.LineTo(logical[i].x + off, logical[i].y + off);
+        if (closed) g.Close();
     });
-}
-
-void EllipsePath(cairo_t* cr, double l, double t, double r, double b)
-{
-    double w = r - l, h = b - t;
-    if (w <= 0 || h <= 0) return;
-    cairo_save(cr);
-    cairo_translate(cr, l + w / 2, t + h / 2);
-    cairo_scale(cr, w / 2, h / 2);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-    cairo_close_path(cr);
-}
-
-void RoundRectPath(cairo_t* cr, double l, double t, double r, double b, double ew, double eh)
-{
-    double rx = std::min(ew / 2, (r - l) / 2), ry = std::min(eh / 2, (b - t) / 2);
-    if (rx <= 0 || ry <= 0) {
-        cairo_rectangle(cr, l, t, r - l, b - t);
-        return;
-    }
-    auto corner = [&](double cx, double cy, double a0) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, rx, ry);
-        cairo_arc(cr, 0, 0, 1, a0, a0 + M_PI / 2);
-        cairo_restore(cr);
-    };
-    cairo_new_sub_path(cr);
-    corner(r - rx, t + ry, -M_PI / 2);
-    corner(r - rx, b - ry, 0);
-    corner(l + rx, b - ry, M_PI / 2);
-    corner(l + rx, t + ry, M_PI);
-    cairo_close_path(cr);
 }
 
 RECT Normalized(int l, int t, int r, int b)
 {
-    return RECT {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+    return ClampRect(RECT {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
 }
 
-// Inset of the outline path for a pen: cosmetic pens run through pixel
-// centres, wide ones keep inside the box like PS_INSIDEFRAME.
+// Inset of the outline path from the shape's box: the path runs through the
+// centres of the border pixels, so a wide pen spreads to both sides of it;
+// PS_INSIDEFRAME keeps the whole pen inside the box.
 double PenInset(const DeviceContext& dc)
 {
     const Pen& p = *dc.st.pen;
     if (p.Null()) return 0;
-    return std::max(1, p.width) / 2.0;
+    if (p.Style() == PS_INSIDEFRAME) return std::max(1, dc.ScaleX(p.width)) / 2.0;
+    return 0.5;
 }
 
 } // namespace
@@ -356,18 +541,22 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Fill(*dc, [&](cairo_t* cr) {
-        cairo_set_fill_rule(cr, dc->st.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    for (int k = 0; k < polygons; ++k)
+        if (counts[k] < 2) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+    Fill(*dc, [&](Geometry& g) {
         const POINT* p = points;
         for (int k = 0; k < polygons; ++k) {
             for (int i = 0; i < counts[k]; ++i) {
-                if (i == 0) cairo_move_to(cr, p[i].x, p[i].y);
-                else cairo_line_to(cr, p[i].x, p[i].y);
+                if (i == 0) g.MoveTo(p[i].x, p[i].y);
+                else g.LineTo(p[i].x, p[i].y);
             }
-            cairo_close_path(cr);
+            g.Close();
             p += counts[k];
         }
-    });
+    }, dc->st.polyFillMode == WINDING);
     const POINT* p = points;
     for (int k = 0; k < polygons; ++k) {
         if (counts[k] >= 2) Outline(*dc, std::vector<POINT>(p, p + counts[k]), true);
@@ -395,11 +584,11 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     const Pen& pen = *dc->st.pen;
     bool cosmetic = Cosmetic(*dc, pen);
     // Right and bottom edges are excluded: the box covers [left, right-1].
-    Fill(*dc, [&](cairo_t* cr) {
-        if (pen.Null() || cosmetic) cairo_rectangle(cr, r.left, r.top, r.right - r.left - (pen.Null() ? 1 : 0), r.bottom - r.top - (pen.Null() ? 1 : 0));
+    Fill(*dc, [&](Geometry& g) {
+        if (pen.Null() || cosmetic) g.Rect(r.left, r.top, r.right - r.left - (pen.Null() ? 1 : 0), r.bottom - r.top - (pen.Null() ? 1 : 0));
         else {
             double in = PenInset(*dc);
-            cairo_rectangle(cr, r.left + in, r.top + in, r.right - r.left - 2 * in, r.bottom - r.top - 2 * in);
+            g.Rect(r.left + in, r.top + in, r.right - r.left - 2 * in, r.bottom - r.top - 2 * in);
         }
     });
     if (pen.Null()) return TRUE;
@@ -407,7 +596,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
         Outline(*dc, {POINT {r.left, r.top}, POINT {r.right - 1, r.top}, POINT {r.right - 1, r.bottom - 1}, POINT {r.left, r.bottom - 1}}, true);
     } else {
         double in = PenInset(*dc);
-        Stroke(*dc, [&](cairo_t* cr) { cairo_rectangle(cr, r.left + in, r.top + in, r.right - r.left - 2 * in, r.bottom - r.top - 2 * in); });
+        Stroke(*dc, [&](Geometry& g) { g.Rect(r.left + in, r.top + in, r.right - r.left - 2 * in, r.bottom - r.top - 2 * in); });
     }
     return TRUE;
 }
@@ -420,8 +609,8 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
     double in = dc->st.pen->Null() ? 0 : 0.5;
     double inW = dc->st.pen->Null() ? 0 : PenInset(*dc);
-    Fill(*dc, [&](cairo_t* cr) { RoundRectPath(cr, r.left + in, r.top + in, r.right - in - (in ? 0 : 1), r.bottom - in - (in ? 0 : 1), width, height); });
-    Stroke(*dc, [&](cairo_t* cr) { RoundRectPath(cr, r.left + inW, r.top + inW, r.right - inW, r.bottom - inW, width, height); });
+    Fill(*dc, [&](Geometry& g) { g.RoundRect(r.left + in, r.top + in, r.right - in - (in ? 0 : 1), r.bottom - in - (in ? 0 : 1), width, height); });
+    Stroke(*dc, [&](Geometry& g) { g.RoundRect(r.left + inW, r.top + inW, r.right - inW, r.bottom - inW, width, height); });
     return TRUE;
 }
 
@@ -432,8 +621,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     RECT r = Normalized(left, top, right, bottom);
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
     double in = dc->st.pen->Null() ? 0 : PenInset(*dc);
-    Fill(*dc, [&](cairo_t* cr) { EllipsePath(cr, r.left + in, r.top + in, r.right - in, r.bottom - in); });
-    Stroke(*dc, [&](cairo_t* cr) { EllipsePath(cr, r.left + in, r.top + in, r.right - in, r.bottom - in); });
+    Fill(*dc, [&](Geometry& g) { g.Ellipse(r.left + in, r.top + in, r.right - in, r.bottom - in); });
+    Stroke(*dc, [&](Geometry& g) { g.Ellipse(r.left + in, r.top + in, r.right - in, r.bottom - in); });
     return TRUE;
 }
 
@@ -441,20 +630,18 @@ namespace {
 
 // Arcs run counter-clockwise (on screen) from the ray through (x1,y1) to
 // the ray through (x2,y2).
-void ArcPath(cairo_t* cr, RECT r, int x1, int y1, int x2, int y2, bool pie)
+void ArcPath(Geometry& g, RECT r, int x1, int y1, int x2, int y2, bool pie)
 {
     double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
     double rx = (r.right - r.left) / 2.0 - 0.5, ry = (r.bottom - r.top) / 2.0 - 0.5;
     if (rx <= 0 || ry <= 0) return;
     double a1 = std::atan2((y1 - cy) / ry, (x1 - cx) / rx);
     double a2 = std::atan2((y2 - cy) / ry, (x2 - cx) / rx);
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    if (pie) cairo_move_to(cr, 0, 0);
-    cairo_arc_negative(cr, 0, 0, 1, a1, a2);
-    if (pie) cairo_close_path(cr);
-    cairo_restore(cr);
+    // Counter-clockwise on screen is decreasing angle when y grows down.
+    while (a2 >= a1) a2 -= 2 * M_PI;
+    if (pie) g.MoveTo(cx, cy);
+    g.EllipseArc(cx - rx, cy - ry, cx + rx, cy + ry, a1, a2, pie);
+    if (pie) g.Close();
 }
 
 } // namespace
@@ -464,8 +651,8 @@ BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, in
     auto dc = LookupDC(hdc);
     if (!dc) return FALSE;
     RECT r = Normalized(left, top, right, bottom);
-    Fill(*dc, [&](cairo_t* cr) { ArcPath(cr, r, xr1, yr1, xr2, yr2, true); });
-    Stroke(*dc, [&](cairo_t* cr) { ArcPath(cr, r, xr1, yr1, xr2, yr2, true); });
+    Fill(*dc, [&](Geometry& g) { ArcPath(g, r, xr1, yr1, xr2, yr2, true); });
+    Stroke(*dc, [&](Geometry& g) { ArcPath(g, r, xr1, yr1, xr2, yr2, true); });
     return TRUE;
 }
 
@@ -474,7 +661,7 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, in
     auto dc = LookupDC(hdc);
     if (!dc) return FALSE;
     RECT r = Normalized(left, top, right, bottom);
-    Stroke(*dc, [&](cairo_t* cr) { ArcPath(cr, r, xr1, yr1, xr2, yr2, false); });
+    Stroke(*dc, [&](Geometry& g) { ArcPath(g, r, xr1, yr1, xr2, yr2, false); });
     return TRUE;
 }
 
