@@ -538,6 +538,7 @@ BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 
 BOOL ShowWindow(HWND hwnd, int cmd)
 {
     if (!GetWnd(hwnd)) return FALSE;
+    if (IsRemoteWindow(hwnd)) return RemoteShow(hwnd, cmd) ? TRUE : FALSE;
     return ShowWindowCore(hwnd, cmd) ? TRUE : FALSE;
 }
 

@@ -103,6 +103,7 @@ struct Wnd {
     HICON iconSmall = nullptr;
     HWND lastActivePopup = nullptr;
     cairo_surface_t* surface = nullptr; // top-levels only
+    bool crossServed = false; // counted by the cross-process server of its class
     // Mouse tracking (TrackMouseEvent)
     DWORD trackFlags = 0;
     DWORD hoverTime = 0;
@@ -293,6 +294,14 @@ void SurfaceForTopLevel(Wnd* w);
 void DestroySurface(cairo_surface_t* surface); // (re)creates the surface after a size change (lock held)
 void DrawNonClient(HWND hwnd, HRGN clip);
 LRESULT DefEraseBackground(HWND hwnd, HDC dc);
+
+// --- Cross-process windows
+void CrossProcessWindowCreated(Wnd* w);
+void CrossProcessWindowGone(Wnd* w);
+bool IsRemoteWindow(HWND hwnd);
+DWORD RemoteProcessId(HWND hwnd);
+bool RemoteActivate(HWND hwnd);
+bool RemoteShow(HWND hwnd, int cmd);
 
 // --- Back end
 void NotifyBackend(const std::function<void(DisplayBackend*)>& fn);
