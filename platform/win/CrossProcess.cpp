@@ -446,14 +446,18 @@ bool FindRemoteWindow(LPCWSTR className, LPCWSTR windowName, HWND* out)
     pid_t pid = 0;
     if (!Exchange(path, rq, name.data(), &rp, &title, &pid) || !rp.status) return false;
     if (static_cast<DWORD>(pid) == GetCurrentProcessId()) return false; // our own windows are found directly
+    std::vector<HWND> known;
     {
         std::lock_guard g(Mutex());
         for (auto& [h, r] : Remotes())
-            if (r.path == path && r.hwnd == rp.hwnd && IsWindow(h)) {
-                *out = h;
-                return true;
-            }
+            if (r.path == path && r.hwnd == rp.hwnd) known.push_back(h);
     }
+    // Checked outside our lock: the user lock is always taken first.
+    for (HWND h : known)
+        if (IsWindow(h)) {
+            *out = h;
+            return true;
+        }
     static bool registered = [] {
         RegisterSystemClass(u"#RemoteWindow", RemoteProc);
         return true;

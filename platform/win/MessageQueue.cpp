@@ -149,7 +149,7 @@ QueuePtr FindQueue(DWORD tid)
 
 void ThreadQueue::Wake() { WakeThread(tid); }
 
-void ThreadQueue::NoteArrival(DWORD bits) { changedBits |= bits; }
+void ThreadQueue::NoteArrival(DWORD bits) { changedBits.fetch_or(bits); }
 
 bool ThreadQueue::AddSent(const SentPtr& s)
 {
@@ -236,7 +236,7 @@ bool ThreadQueue::HasInput(DWORD wakeMask, DWORD flags)
     DWORD changed;
     {
         std::lock_guard g(mu);
-        changed = changedBits;
+        changed = changedBits.load();
     }
     // Timers and painting are states, not arrivals: they count while present.
     DWORD counted = (flags & MWMO_INPUTAVAILABLE) ? present : ((changed & present) | (present & (QS_TIMER | QS_PAINT)));
@@ -310,7 +310,7 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
     if (!kinds) kinds = QS_ALLINPUT;
     {
         std::lock_guard g(q.mu);
-        q.changedBits = 0;
+        q.changedBits.store(0);
         q.lastLook = std::chrono::steady_clock::now();
     }
     q.ServeSentMessages();
@@ -766,8 +766,7 @@ DWORD GetQueueStatus(UINT flags)
     ThreadQueue& q = CurrentQueue();
     DWORD present = q.StatusBits() & flags;
     std::lock_guard g(q.mu);
-    DWORD changed = q.changedBits & flags;
-    q.changedBits &= ~flags;
+    DWORD changed = q.changedBits.fetch_and(~flags) & flags;
     return MAKELONG(changed, present);
 }
 

@@ -196,7 +196,7 @@ public:
     void Wake();
     // QS_ bits of what is waiting now.
     DWORD StatusBits();
-    // Marks new arrivals (the "changed since last looked" bits).
+    // Marks new arrivals (the "changed since last looked" bits); needs no lock.
     void NoteArrival(DWORD bits);
 
     const DWORD tid;
@@ -208,7 +208,7 @@ public:
     std::deque<SentPtr> replies;
     bool quit = false;
     int quitCode = 0;
-    DWORD changedBits = 0;
+    std::atomic<DWORD> changedBits{0}; // set by any thread without `mu` (painting marks it under the user lock)
     std::chrono::steady_clock::time_point lastLook;
 
     // --- Owner thread only from here

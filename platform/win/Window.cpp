@@ -201,6 +201,7 @@ void FreeSilently(Wnd* w, std::vector<WndPtr>& keep)
 {
     for (Wnd* c : std::vector<Wnd*>(w->children)) FreeSilently(c, keep);
     keep.push_back(GetWndQuiet(w->hwnd));
+    if (w->queue) WindowGoingAway(w, *w->queue);
     w->destroyed = true;
     CrossProcessWindowGone(w);
     Unlink(w);
