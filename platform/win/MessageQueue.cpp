@@ -105,7 +105,10 @@ int QueuePoll(pollfd* fds, nfds_t count, int timeoutMs)
         auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
         if (ms < INT_MAX && (timeoutMs < 0 || ms < timeoutMs)) timeoutMs = static_cast<int>(ms);
     }
-    return CurrentDisplayBackend()->Poll(fds, count, timeoutMs);
+    q.sleepingInQueueWait.store(true);
+    int r = CurrentDisplayBackend()->Poll(fds, count, timeoutMs);
+    q.sleepingInQueueWait.store(false);
+    return r;
 }
 
 DWORD InputBits(const HardwareInput& in)
@@ -425,8 +428,9 @@ SendResult SendAcross(const WndPtr& w, UINT msg, WPARAM wParam, LPARAM lParam, U
     QueuePtr target = w->queue;
     QueuePtr me = CurrentQueuePtr();
     if (flags & SMTO_ABORTIFHUNG) {
+        // Hung: not looking at its queue for five seconds, and not idle in a message wait either.
         std::lock_guard g(target->mu);
-        if (std::chrono::steady_clock::now() - target->lastLook > std::chrono::seconds(5)) {
+        if (!target->sleepingInQueueWait.load() && std::chrono::steady_clock::now() - target->lastLook > std::chrono::seconds(5)) {
             SetLastError(ERROR_TIMEOUT);
             return SendResult::TimedOut;
         }

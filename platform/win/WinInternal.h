@@ -210,6 +210,8 @@ public:
     int quitCode = 0;
     std::atomic<DWORD> changedBits{0}; // set by any thread without `mu` (painting marks it under the user lock)
     std::chrono::steady_clock::time_point lastLook;
+    // True while the thread sleeps in a message wait: such a thread is idle, not hung.
+    std::atomic<bool> sleepingInQueueWait{false};
 
     // --- Owner thread only from here
     HANDLE replyEvent = nullptr;
