@@ -180,8 +180,8 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         }
         if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
         visibleNow = (w->style & WS_VISIBLE) != 0;
-        top = IsTopLevel(w.get());
-        if (top && sizeChanged) SurfaceForTopLevel(w.get());
+        if (IsTopLevel(w.get()) && sizeChanged) SurfaceForTopLevel(w.get());
+        top = IsDisplayed(w.get());
         screenRect = w->rcWindow;
         if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rcWindow;
         AfterGeometryChange(w.get(), oldWindow, wasVisible != visibleNow, sizeChanged,

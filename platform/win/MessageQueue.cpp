@@ -402,7 +402,12 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
         MSG m{};
         m.message = WM_PAINT;
         m.time = NowTicks();
-        m.hwnd = FindWindowToPaint(q, hwnd == reinterpret_cast<HWND>(-1) ? nullptr : hwnd);
+        for (int guard = 0; guard < 1000; ++guard) {
+            m.hwnd = FindWindowToPaint(q, hwnd == reinterpret_cast<HWND>(-1) ? nullptr : hwnd);
+            // A frame alone is painted here and now, as no WM_PAINT would do it.
+            if (!m.hwnd || !OnlyFramePending(m.hwnd)) break;
+            NcPaintNow(m.hwnd);
+        }
         if (m.hwnd && hwnd != reinterpret_cast<HWND>(-1) && MessageMatches(m, hwnd, min, max)) return done(m);
     }
     if (kinds & QS_TIMER) {
@@ -762,7 +767,10 @@ LRESULT DispatchMessage(const MSG* msg)
         SetLastError(ERROR_MESSAGE_SYNC_ONLY);
         return 0;
     }
-    return CallProcOf(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT r = CallProcOf(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // A WM_PAINT handler that never called BeginPaint leaves its frame to us.
+    if (msg->message == WM_PAINT && OnlyFramePending(msg->hwnd)) NcPaintNow(msg->hwnd);
+    return r;
 }
 
 DWORD GetQueueStatus(UINT flags)

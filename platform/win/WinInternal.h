@@ -117,7 +117,8 @@ Wnd* DesktopWnd();                  // lock held or not: created once, never des
 HWND NewHandle(WndPtr wnd);
 void ForgetHandle(HWND hwnd);
 std::vector<WndPtr> AllWindows();   // every live window, no order
-bool IsTopLevel(const Wnd* w);      // parent is the desktop
+bool IsTopLevel(const Wnd* w);      // parent is the desktop (or the root of message-only windows)
+bool IsDisplayed(const Wnd* w);     // a top-level window the display back end mirrors
 Wnd* TopLevelOf(Wnd* w);            // lock held
 POINT ClientOriginOnScreen(const Wnd* w); // lock held
 POINT WindowOriginOnScreen(const Wnd* w); // lock held
@@ -296,6 +297,8 @@ void SurfaceForTopLevel(Wnd* w);
 void DestroySurface(cairo_surface_t* surface); // (re)creates the surface after a size change (lock held)
 void DrawNonClient(HWND hwnd, HRGN clip);
 LRESULT DefEraseBackground(HWND hwnd, HDC dc);
+bool OnlyFramePending(HWND hwnd);
+void NcPaintNow(HWND hwnd); // sends WM_NCPAINT when the frame waits to be painted
 
 // --- Cross-process windows
 void CrossProcessWindowCreated(Wnd* w);

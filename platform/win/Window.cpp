@@ -118,6 +118,8 @@ std::vector<WndPtr> AllWindows()
 
 bool IsTopLevel(const Wnd* w) { return w->parent && (w->parent == Table().desktop || w->parent == Table().messageRoot); }
 
+bool IsDisplayed(const Wnd* w) { return w->parent && w->parent == Table().desktop; }
+
 Wnd* TopLevelOf(Wnd* w)
 {
     while (w && w->parent && !IsTopLevel(w)) w = w->parent;
@@ -261,7 +263,7 @@ void FreeWindow(HWND hwnd)
         if (w->queue) WindowGoingAway(w.get(), *w->queue);
         if (w->queue && w->tid == GetCurrentThreadId()) KillWindowTimers(*w->queue, hwnd);
         PaintWindowGone(w.get());
-        top = IsTopLevel(w.get());
+        top = IsDisplayed(w.get());
         w->destroyed = true;
         CrossProcessWindowGone(w.get());
         // Owned windows of other threads lose their owner.
@@ -294,7 +296,7 @@ void DestroyThreadWindows(DWORD tid)
         UserLock g(UserMutex());
         for (auto& w : AllWindows()) {
             if (w->destroyed || w->tid != tid) continue;
-            if (IsTopLevel(w.get())) tops.push_back(w->hwnd);
+            if (IsDisplayed(w.get())) tops.push_back(w->hwnd);
             PaintWindowGone(w.get());
             FreeSilently(w.get(), keep);
         }
@@ -446,7 +448,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     bool top;
     {
         UserLock g(UserMutex());
-        top = IsTopLevel(w.get());
+        top = IsDisplayed(w.get());
     }
     if (top && !(style & WS_CHILD)) {
         MINMAXINFO mmi{};

@@ -354,4 +354,25 @@ TEST_F(Painting, RegionsInvalidateAndComeBackExactly)
     for (HRGN r : {a, b, got}) DeleteObject(r);
 }
 
+TEST_F(Painting, AWmPaintHandlerThatOnlyValidatesDoesNotLoop)
+{
+    HWND h = Make(WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, {0, 0, 50, 50});
+    SetHandler(h, [](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT*) {
+        if (msg != WM_PAINT) return false;
+        ValidateRect(hwnd, nullptr);
+        return true;
+    });
+    InvalidateRect(h, nullptr, TRUE);
+    RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    MSG m;
+    int paints = 0;
+    while (paints < 10 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_PAINT) ++paints;
+        DispatchMessage(&m);
+    }
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(MessageLog::Get().Count(h, WM_NCPAINT) >= 1, true); // the frame was still painted
+    EXPECT_EQ(dt::WindowPixelAt(h, 0, 20), GetSysColor(COLOR_WINDOWFRAME));
+}
+
 } // namespace
