@@ -274,13 +274,11 @@ void FreeWindow(HWND hwnd)
         w->props.clear();
         ForgetHandle(hwnd);
     }
-    if (top) {
-        CurrentDisplayBackend()->TopLevelDestroyed(hwnd);
-        UserLock g(UserMutex());
-        if (w->surface) {
-            DestroySurface(w->surface);
-            w->surface = nullptr;
-        }
+    if (top) CurrentDisplayBackend()->TopLevelDestroyed(hwnd);
+    UserLock g(UserMutex());
+    if (w->surface) {
+        DestroySurface(w->surface);
+        w->surface = nullptr;
     }
 }
 
