@@ -132,10 +132,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
             wp.y = oldWindow.top;
         }
     }
-    if (!(wp.flags & SWP_NOSENDCHANGING) || true) {
-        // Sent always, as the window must be able to change the request.
-        SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    }
+    if (!(wp.flags & SWP_NOSENDCHANGING)) SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!IsWindow(hwnd)) return false;
     if (wp.cx < 0) wp.cx = 0;
     if (wp.cy < 0) wp.cy = 0;
@@ -184,8 +181,9 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         top = IsDisplayed(w.get());
         screenRect = w->rcWindow;
         if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rcWindow;
-        AfterGeometryChange(w.get(), oldWindow, wasVisible != visibleNow, sizeChanged,
-                            (wp.flags & SWP_FRAMECHANGED) != 0);
+        if (!(wp.flags & SWP_NOREDRAW))
+            AfterGeometryChange(w.get(), oldWindow, wasVisible != visibleNow, sizeChanged,
+                                (wp.flags & SWP_FRAMECHANGED) != 0);
     }
     if (top) {
         TopLevelGeometryToBackend(hwnd, wasVisible != visibleNow, visibleNow, sizeChanged || moved, screenRect);

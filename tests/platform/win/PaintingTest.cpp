@@ -375,4 +375,30 @@ TEST_F(Painting, AWmPaintHandlerThatOnlyValidatesDoesNotLoop)
     EXPECT_EQ(dt::WindowPixelAt(h, 0, 20), GetSysColor(COLOR_WINDOWFRAME));
 }
 
+TEST_F(Painting, ScrollDcAndTheWindowDc)
+{
+    HWND h = Make(WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, {0, 0, 62, 62});
+    dt::PumpUntilIdle();
+    HDC dc = GetDC(h);
+    HBRUSH r = CreateSolidBrush(kRed);
+    RECT band{0, 0, 60, 10};
+    FillRect(dc, &band, r);
+    RECT upd;
+    ASSERT_TRUE(ScrollDC(dc, 0, 20, nullptr, nullptr, nullptr, &upd));
+    ReleaseDC(h, dc);
+    EXPECT_EQ(dt::PixelAt(h, 30, 25), kRed); // moved down by 20
+    EXPECT_EQ(upd.top, 0);
+    EXPECT_EQ(upd.bottom, 20);
+
+    // The window DC starts at the frame.
+    HDC wdc = GetWindowDC(h);
+    RECT corner{0, 0, 1, 1};
+    FillRect(wdc, &corner, r);
+    ReleaseDC(h, wdc);
+    EXPECT_EQ(dt::WindowPixelAt(h, 0, 0), kRed);
+    EXPECT_EQ(dt::PixelAt(h, 0, 0), kWhite); // the client area begins past the 1-pixel border
+    DeleteObject(r);
+    EXPECT_EQ(WindowFromDC(nullptr), nullptr);
+}
+
 } // namespace
