@@ -392,11 +392,11 @@ TEST_F(Painting, ScrollDcAndTheWindowDc)
 
     // The window DC starts at the frame.
     HDC wdc = GetWindowDC(h);
-    RECT corner{0, 0, 1, 1};
-    FillRect(wdc, &corner, r);
+    RECT spot{0, 40, 1, 41};
+    FillRect(wdc, &spot, r);
     ReleaseDC(h, wdc);
-    EXPECT_EQ(dt::WindowPixelAt(h, 0, 0), kRed);
-    EXPECT_EQ(dt::PixelAt(h, 0, 0), kWhite); // the client area begins past the 1-pixel border
+    EXPECT_EQ(dt::WindowPixelAt(h, 0, 40), kRed);
+    EXPECT_EQ(dt::PixelAt(h, 0, 39), kWhite); // the client area begins past the 1-pixel border
     DeleteObject(r);
     EXPECT_EQ(WindowFromDC(nullptr), nullptr);
 }
