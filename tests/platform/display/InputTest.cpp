@@ -418,4 +418,44 @@ TEST(Keyboard, TheFixedEnglishTableAnswersKeyQuestions)
     }
 }
 
+TEST_F(Input, ContextMenuHelpAndMenuKeysComeFromDefWindowProc)
+{
+    SetUpWindows();
+    SetFocus(child);
+    dt::Click(child, POINT{12, 13}, dt::Button::Right);
+    dt::PumpUntilIdle();
+    std::vector<Logged> menus;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.msg == WM_CONTEXTMENU) menus.push_back(e);
+    ASSERT_EQ(menus.size(), 2u); // the child, then its parent asked on its behalf
+    EXPECT_EQ(menus[0].hwnd, child);
+    EXPECT_EQ(menus[1].hwnd, top);
+    EXPECT_EQ(reinterpret_cast<HWND>(menus[1].wParam), child);
+    EXPECT_EQ(menus[0].lParam, MAKELPARAM(212, 213)); // screen coordinates
+
+    MessageLog::Get().Clear();
+    dt::Press(VK_APPS);
+    dt::Press(VK_F10, true);
+    dt::PumpUntilIdle();
+    int fromKeys = 0;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.msg == WM_CONTEXTMENU && e.hwnd == child && e.lParam == -1) ++fromKeys;
+    EXPECT_EQ(fromKeys, 2);
+
+    MessageLog::Get().Clear();
+    dt::Press(VK_F1);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(MessageLog::Get().Count(child, WM_HELP), 1);
+    EXPECT_EQ(MessageLog::Get().Count(top, WM_HELP), 1);
+
+    MessageLog::Get().Clear();
+    dt::Press(VK_MENU);        // Alt alone
+    dt::Press('F', false, false, true); // Alt+F
+    dt::PumpUntilIdle();
+    std::vector<LPARAM> keyMenus;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.hwnd == top && e.msg == WM_SYSCOMMAND && (e.wParam & 0xFFF0) == SC_KEYMENU) keyMenus.push_back(e.lParam);
+    EXPECT_EQ(keyMenus, (std::vector<LPARAM>{0, 'f'}));
+}
+
 } // namespace
