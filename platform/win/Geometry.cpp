@@ -122,7 +122,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         if (wp.cx == Width(oldWindow) && wp.cy == Height(oldWindow)) wp.flags |= SWP_NOSIZE;
         if (wp.x == oldWindow.left && wp.y == oldWindow.top) wp.flags |= SWP_NOMOVE;
         if (insertAfter == hwnd) wp.flags |= SWP_NOZORDER;
-        if (!IsTopLevel(w.get())) wp.flags |= SWP_NOACTIVATE;
+        if (!IsTopLevel(w.get()) || (w->exStyle & WS_EX_NOACTIVATE)) wp.flags |= SWP_NOACTIVATE;
         if (wp.flags & SWP_NOSIZE) {
             wp.cx = Width(oldWindow);
             wp.cy = Height(oldWindow);

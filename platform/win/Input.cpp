@@ -281,7 +281,8 @@ bool CookInput(ThreadQueue& q, HardwareInput& in, MSG* out, bool remove, HWND fi
     if (msg == WM_MOUSEMOVE || !captured) MouseMovedTo(q, target, client, in.pt);
     if (IsButtonDown(in.mouseMsg) && !captured) {
         HWND top = GetAncestor(target, GA_ROOT);
-        if (top && top != q.active) {
+        bool noActivate = top && (GetWindowLong(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+        if (top && top != q.active && !noActivate) {
             LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, msg));
             if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) ActivateWindow(top, WA_CLICKACTIVE, true);
             if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return false;
