@@ -401,4 +401,30 @@ TEST_F(Painting, ScrollDcAndTheWindowDc)
     EXPECT_EQ(WindowFromDC(nullptr), nullptr);
 }
 
+TEST_F(Painting, AWindowShapeCutsPaintingAndHitTesting)
+{
+    HWND top = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, {300, 300, 400, 400});
+    HWND child = Make(WS_CHILD | WS_VISIBLE, top, {20, 20, 60, 60});
+    PaintsWith(top, kWhite);
+    PaintsWith(child, kBlue);
+    HRGN none = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(child, none), ERROR); // no shape yet
+    DeleteObject(none);
+    ASSERT_TRUE(SetWindowRgn(child, CreateRectRgn(0, 0, 10, 10), TRUE));
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(top, 25, 25), kBlue);
+    EXPECT_EQ(dt::PixelAt(top, 45, 45), kWhite); // outside the shape the parent shows
+    EXPECT_EQ(WindowFromPoint(POINT{325, 325}), child);
+    EXPECT_EQ(WindowFromPoint(POINT{345, 345}), top);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(child, copy), SIMPLEREGION);
+    RECT box;
+    GetRgnBox(copy, &box);
+    EXPECT_EQ(box.right, 10);
+    DeleteObject(copy);
+    SetWindowRgn(child, nullptr, TRUE); // the rectangle again
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(top, 45, 45), kBlue);
+}
+
 } // namespace
