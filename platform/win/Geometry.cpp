@@ -100,6 +100,7 @@ void GetMinMax(HWND hwnd, MINMAXINFO* mmi)
 
 bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
+    const bool activateChild = !(flags & SWP_NOACTIVATE);
     WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED)};
     wp.flags |= flags & SWP_STATECHANGED;
     RECT oldWindow, oldClient;
@@ -217,6 +218,9 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         if (GetCapture() == hwnd) ReleaseCapture();
     }
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    // A child moved or sized without SWP_NOACTIVATE hears of it (MDI children rely on it).
+    if (activateChild && (GetWindowLong(hwnd, GWL_STYLE) & (WS_CHILD | WS_POPUP)) == WS_CHILD)
+        SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
     return true;
 }
 

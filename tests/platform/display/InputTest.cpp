@@ -458,4 +458,38 @@ TEST_F(Input, ContextMenuHelpAndMenuKeysComeFromDefWindowProc)
     EXPECT_EQ(keyMenus, (std::vector<LPARAM>{0, 'f'}));
 }
 
+TEST_F(Input, SendInputAndKeybdEventQueueLikeTheDisplay)
+{
+    SetUpWindows();
+    SetFocus(child);
+    INPUT in[4]{};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = 'Q';
+    in[1].type = INPUT_KEYBOARD;
+    in[1].ki.wVk = 'Q';
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    in[2].type = INPUT_KEYBOARD;
+    in[2].ki.wScan = u'\u00fc';
+    in[2].ki.dwFlags = KEYEVENTF_UNICODE;
+    in[3].type = INPUT_MOUSE;
+    in[3].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP;
+    SetCursorPos(230, 240);
+    in[3].mi.dx = 0;
+    in[3].mi.dy = 0;
+    EXPECT_EQ(SendInput(4, in, sizeof(INPUT)), 4u);
+    keybd_event(VK_SPACE, 0, 0, 0);
+    keybd_event(VK_SPACE, 0, KEYEVENTF_KEYUP, 0);
+    dt::PumpUntilIdle();
+    std::u16string chars;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.hwnd == child && e.msg == WM_CHAR) chars += static_cast<char16_t>(e.wParam);
+    EXPECT_EQ(chars, u"q\u00fc ");
+    ASSERT_EQ(MessageLog::Get().Count(child, WM_LBUTTONDOWN), 1);
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.hwnd == child && e.msg == WM_LBUTTONDOWN) {
+            EXPECT_EQ(e.lParam, MAKELPARAM(30, 40));
+        }
+    EXPECT_EQ(SendInput(1, in, 3), 0u);
+}
+
 } // namespace
