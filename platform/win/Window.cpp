@@ -323,7 +323,7 @@ BOOL IsWindowUnicode(HWND hwnd) { return GetWnd(hwnd) ? TRUE : FALSE; }
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    ThreadQueue& q = CurrentQueue();
+    CurrentQueue(); // the creating thread owns the window and needs a queue
     auto w = std::make_shared<Wnd>();
     {
         UserLock g(UserMutex());
@@ -420,7 +420,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         if (sendNcDestroy && IsWindow(hwnd)) {
             DestroyWindow(hwnd);
         } else if (auto still = GetWndQuiet(hwnd)) {
-            std::vector<WndPtr> keep;
+            // Refused before it had a frame: it goes without further messages.
             UserLock g(UserMutex());
             PaintWindowGone(still.get());
             if (still->queue) WindowGoingAway(still.get(), *still->queue);
@@ -502,14 +502,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     if (!IsWindow(hwnd)) return nullptr;
 
     if (!(style & WS_VISIBLE)) {
-        RECT client, wr;
+        RECT client;
         {
             UserLock g(UserMutex());
             client = w->rcClient;
-            wr = w->rcWindow;
             w->needSizeMove = false;
         }
-        (void)wr;
         SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Width(client), Height(client)));
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     }
@@ -521,10 +519,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         int cmd = SW_SHOW;
         if (style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
         else if (style & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
-        if (style & WS_CHILD) cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW;
         ShowWindowCore(hwnd, cmd);
     }
-    (void)q;
     if (!IsWindow(hwnd)) return nullptr;
     if (top) CrossProcessWindowCreated(w.get());
     return hwnd;
