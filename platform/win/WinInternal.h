@@ -103,6 +103,7 @@ struct Wnd {
     HICON iconSmall = nullptr;
     HWND lastActivePopup = nullptr;
     cairo_surface_t* surface = nullptr; // top-levels only
+    bool crossServed = false; // counted by the cross-process server of its class
     // Mouse tracking (TrackMouseEvent)
     DWORD trackFlags = 0;
     DWORD hoverTime = 0;
@@ -161,6 +162,10 @@ struct HardwareInput {
     std::u16string typed;
     bool dead = false;
     DWORD time = 0;
+    // Mouse: the window and hit-test code, found once when first looked at.
+    bool resolved = false;
+    HWND target = nullptr;
+    LRESULT hit = 0;
 };
 
 struct Timer {
@@ -289,6 +294,14 @@ void SurfaceForTopLevel(Wnd* w);
 void DestroySurface(cairo_surface_t* surface); // (re)creates the surface after a size change (lock held)
 void DrawNonClient(HWND hwnd, HRGN clip);
 LRESULT DefEraseBackground(HWND hwnd, HDC dc);
+
+// --- Cross-process windows
+void CrossProcessWindowCreated(Wnd* w);
+void CrossProcessWindowGone(Wnd* w);
+bool IsRemoteWindow(HWND hwnd);
+DWORD RemoteProcessId(HWND hwnd);
+bool RemoteActivate(HWND hwnd);
+bool RemoteShow(HWND hwnd, int cmd);
 
 // --- Back end
 void NotifyBackend(const std::function<void(DisplayBackend*)>& fn);

@@ -202,6 +202,7 @@ void FreeSilently(Wnd* w, std::vector<WndPtr>& keep)
     for (Wnd* c : std::vector<Wnd*>(w->children)) FreeSilently(c, keep);
     keep.push_back(GetWndQuiet(w->hwnd));
     w->destroyed = true;
+    CrossProcessWindowGone(w);
     Unlink(w);
     w->parent = nullptr;
     if (w->cls) --w->cls->windows;
@@ -261,6 +262,7 @@ void FreeWindow(HWND hwnd)
         PaintWindowGone(w.get());
         top = IsTopLevel(w.get());
         w->destroyed = true;
+        CrossProcessWindowGone(w.get());
         // Owned windows of other threads lose their owner.
         for (auto& other : AllWindows())
             if (other->owner == w.get()) other->owner = nullptr;
@@ -522,13 +524,27 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         ShowWindowCore(hwnd, cmd);
     }
     (void)q;
-    return IsWindow(hwnd) ? hwnd : nullptr;
+    if (!IsWindow(hwnd)) return nullptr;
+    if (top) CrossProcessWindowCreated(w.get());
+    return hwnd;
 }
 
 BOOL DestroyWindow(HWND hwnd)
 {
     WndPtr w = GetWnd(hwnd);
     if (!w) return FALSE;
+    if (IsRemoteWindow(hwnd)) {
+        // A stand-in for another process's window: only the stand-in goes.
+        SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+        UserLock g(UserMutex());
+        w->destroyed = true;
+        CrossProcessWindowGone(w.get());
+        auto& s = w->parent->children;
+        s.erase(std::remove(s.begin(), s.end(), w.get()), s.end());
+        --w->cls->windows;
+        ForgetHandle(hwnd);
+        return TRUE;
+    }
     if (w.get() == DesktopWnd() || !w->queue) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;

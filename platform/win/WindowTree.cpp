@@ -309,6 +309,10 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 {
     auto w = GetWnd(hwnd);
     if (!w) return 0;
+    if (IsRemoteWindow(hwnd)) {
+        if (processId) *processId = RemoteProcessId(hwnd);
+        return 0;
+    }
     if (processId) *processId = GetCurrentProcessId();
     return w->tid;
 }
