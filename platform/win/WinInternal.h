@@ -125,6 +125,10 @@ POINT ClientOriginOnScreen(const Wnd* w); // lock held
 POINT WindowOriginOnScreen(const Wnd* w); // lock held
 bool IsVisibleChain(const Wnd* w);  // visible with all ancestors (lock held)
 std::shared_ptr<WndClass> FindClass(LPCWSTR name, HINSTANCE instance); // lock held
+// A class of the layer's own (not unregistrable), with the caller's fields.
+void RegisterSystemClassEx(const WNDCLASSEX& wc);
+// Registers the standard controls and the dialog class (defined with them).
+void RegisterControlClasses();
 
 // --- Calling window procedures
 // Calls the window procedure of `hwnd` on this thread with the

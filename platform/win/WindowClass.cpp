@@ -90,6 +90,13 @@ std::u16string GlobalAtomName(ATOM atom)
 std::shared_ptr<WndClass> FindClass(LPCWSTR name, HINSTANCE instance)
 {
     if (!name) return nullptr;
+    // The standard controls and the dialog class exist before anyone asks,
+    // as they do on Windows; registered on the first look-up of any class.
+    static bool controlsRegistered = false;
+    if (!controlsRegistered) {
+        controlsRegistered = true;
+        RegisterControlClasses();
+    }
     std::u16string n = NameOf(name);
     std::shared_ptr<WndClass> any;
     for (auto& c : Classes()) {
@@ -177,6 +184,11 @@ void RegisterSystemClass(LPCWSTR name, WNDPROC proc)
     wc.style = CS_GLOBALCLASS;
     wc.lpfnWndProc = proc;
     wc.lpszClassName = name;
+    if (Register(wc)) Classes().back()->system = true;
+}
+
+void RegisterSystemClassEx(const WNDCLASSEX& wc)
+{
     if (Register(wc)) Classes().back()->system = true;
 }
 
