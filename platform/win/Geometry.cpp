@@ -257,7 +257,7 @@ bool ChangeState(HWND hwnd, State to, RECT* rect)
     UserLock g(UserMutex());
     if (from == State::Normal) w->normalRect = w->rcWindow;
     if (from == State::Max && to == State::Min) w->restoreToMax = true;
-    else if (to != State::Min) w->restoreToMax = false;
+    else if (from == State::Normal) w->restoreToMax = false;
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     switch (to) {
     case State::Min: {

@@ -348,7 +348,17 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
             MSG m{};
             bool matched = false;
             bool keep = CookInput(q, in, &m, false, hwnd, min, max, &matched);
-            if (!matched || !keep) {
+            {
+                // What was worked out (the hit test) is kept for the next look.
+                std::lock_guard g(q.mu);
+                if (i < q.input.size()) q.input[i] = in;
+            }
+            if (!keep) {
+                std::lock_guard g(q.mu);
+                if (i < q.input.size()) q.input.erase(q.input.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            if (!matched) {
                 ++i;
                 continue;
             }

@@ -161,6 +161,10 @@ struct HardwareInput {
     std::u16string typed;
     bool dead = false;
     DWORD time = 0;
+    // Mouse: the window and hit-test code, found once when first looked at.
+    bool resolved = false;
+    HWND target = nullptr;
+    LRESULT hit = 0;
 };
 
 struct Timer {
