@@ -163,10 +163,10 @@ gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data)
     auto* t = static_cast<Top*>(data);
     gtk_im_context_focus_out(t->im);
     if (t->focusOutSource) return FALSE;
-    // Reported once the events queued with it are handled, so that a focus-in
-    // right behind it can cancel it.
-    t->focusOutSource = g_idle_add_full(
-        G_PRIORITY_LOW,
+    // Reported a moment later, so that a focus-in right behind it (X moving
+    // from pointer focus to explicit focus, a grab) cancels it.
+    t->focusOutSource = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, 50,
         +[](gpointer data) -> gboolean {
             auto* top = static_cast<Top*>(data);
             top->focusOutSource = 0;

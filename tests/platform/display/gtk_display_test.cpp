@@ -143,6 +143,9 @@ protected:
         made.clear();
         vesk::display::test::PumpUntilIdle();
         vesk::SetDisplayBackend(previous_);
+        // The pointer shape is global: leave none, so that the next shape set
+        // reaches the back end in use then.
+        SetCursor(nullptr);
     }
 
     // A shown top-level window with a child, both painted, mirrored on the X
@@ -158,7 +161,12 @@ protected:
             GtkWidget* w = gtk_->WidgetOf(*top);
             return xid != 0 && w && gtk_widget_get_mapped(w);
         });
-        // Let the first exposure paint before anything looks at the screen.
+        // The user brings the window to the front; the first exposure paints
+        // before anything looks at the screen.
+        if (xid) {
+            Command focus("timeout 10 xdotool windowfocus --sync " + std::to_string(xid));
+            focus.Finish();
+        }
         vesk::display::test::PumpUntil([] { return false; }, 300);
         return xid;
     }
@@ -226,7 +234,7 @@ TEST_F(GtkDisplayTest, RealKeyAndClickReachTheChildAndItsPixelsAreOnScreen)
     MessageLog::Get().Clear();
     POINT click{10, 15};
     ClientToScreen(child, &click);
-    Command input("xdotool windowfocus --sync " + std::to_string(xid) + " key a mousemove " +
+    Command input("timeout 10 xdotool windowfocus --sync " + std::to_string(xid) + " key a mousemove " +
                   std::to_string(click.x) + " " + std::to_string(click.y) + " click 1 2>&1");
     std::string out = input.Finish();
     EXPECT_EQ(input.Status(), 0) << out;
@@ -259,18 +267,19 @@ TEST_F(GtkDisplayTest, ShiftedKeysAndNavigationKeysGiveTheirVirtualKeys)
     ASSERT_NE(xid, 0u);
     SetFocus(child);
     MessageLog::Get().Clear();
-    Command input("xdotool windowfocus --sync " + std::to_string(xid) +
-                  " key shift+1 Left KP_Enter ctrl+b F5 2>&1");
+    Command input("timeout 10 xdotool windowfocus --sync " + std::to_string(xid) +
+                  " key shift+1 Left KP_Enter ctrl+b F5 alt+f 2>&1");
     std::string out = input.Finish();
     EXPECT_EQ(input.Status(), 0) << out;
-    vesk::display::test::PumpUntil([&] { return MessageLog::Get().Count(child, WM_KEYUP) >= 7; });
+    vesk::display::test::PumpUntil([&] { return MessageLog::Get().Count(child, WM_SYSCHAR) > 0; });
 
     std::vector<std::pair<UINT, WPARAM>> seen;
-    for (auto& e : MessagesOf(child, {WM_KEYDOWN, WM_CHAR})) seen.emplace_back(e.msg, e.wParam);
+    for (auto& e : MessagesOf(child, {WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR})) seen.emplace_back(e.msg, e.wParam);
     std::vector<std::pair<UINT, WPARAM>> want = {
         {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, '1'},      {WM_CHAR, u'!'},     {WM_KEYDOWN, VK_LEFT},
         {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 0x0D},       {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'B'},
-        {WM_CHAR, 0x02},         {WM_KEYDOWN, VK_F5},
+        {WM_CHAR, 0x02},         {WM_KEYDOWN, VK_F5},   {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'},
+        {WM_SYSCHAR, u'f'},
     };
     EXPECT_EQ(seen, want);
     // Left is an extended key, KP_Enter too (bit 24).
@@ -290,7 +299,7 @@ TEST_F(GtkDisplayTest, WheelAndOtherButtonsArriveOnce)
     MessageLog::Get().Clear();
     POINT at{30, 40};
     ClientToScreen(child, &at);
-    Command input("xdotool windowfocus --sync " + std::to_string(xid) + " mousemove " + std::to_string(at.x) +
+    Command input("timeout 10 xdotool windowfocus --sync " + std::to_string(xid) + " mousemove " + std::to_string(at.x) +
                   " " + std::to_string(at.y) + " click 3 click 4 click 5 2>&1");
     input.Finish();
     vesk::display::test::PumpUntil([&] { return MessagesOf(child, {WM_MOUSEWHEEL}).size() >= 2; }, 3000);
@@ -308,7 +317,7 @@ TEST_F(GtkDisplayTest, WindowManagerMovesAndCloseRequestsReachTheLayer)
     HWND top, child;
     unsigned long xid = ShowWindowWithChild(&top, &child);
     ASSERT_NE(xid, 0u);
-    Command move("xdotool windowmove --sync " + std::to_string(xid) + " 300 250 2>&1");
+    Command move("timeout 10 xdotool windowmove --sync " + std::to_string(xid) + " 300 250 2>&1");
     move.Finish();
     RECT r{};
     vesk::display::test::PumpUntil([&] {
@@ -400,6 +409,73 @@ TEST_F(GtkDisplayTest, WindowsOfAnotherThreadAppearOnTheGtkThread)
     EXPECT_EQ(gtk_->WidgetOf(h), nullptr);
 }
 
+TEST_F(GtkDisplayTest, CaptureGrabsThePointerAndCursorAndIconReachTheWindow)
+{
+    HWND top, child;
+    unsigned long xid = ShowWindowWithChild(&top, &child);
+    ASSERT_NE(xid, 0u);
+    GdkDisplay* d = gdk_display_get_default();
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(d));
+
+    // With capture, motion far outside every window of ours still comes to
+    // the capturing child, in its client coordinates.
+    SetCapture(child);
+    vesk::display::test::PumpUntil([&] { return gdk_display_device_is_grabbed(d, pointer); }, 2000);
+    EXPECT_TRUE(gdk_display_device_is_grabbed(d, pointer));
+    MessageLog::Get().Clear();
+    Command away("timeout 10 xdotool mousemove 900 800");
+    away.Finish();
+    POINT origin{0, 0};
+    ClientToScreen(child, &origin);
+    vesk::display::test::PumpUntil([&] {
+        for (auto& e : MessagesOf(child, {WM_MOUSEMOVE}))
+            if (e.lParam == MAKELPARAM(900 - origin.x, 800 - origin.y)) return true;
+        return false;
+    }, 3000);
+    bool seen = false;
+    for (auto& e : MessagesOf(child, {WM_MOUSEMOVE})) seen |= e.lParam == MAKELPARAM(900 - origin.x, 800 - origin.y);
+    EXPECT_TRUE(seen) << "motion outside the window under capture";
+    ReleaseCapture();
+    vesk::display::test::PumpUntil([&] { return !gdk_display_device_is_grabbed(d, pointer); }, 2000);
+    EXPECT_FALSE(gdk_display_device_is_grabbed(d, pointer));
+
+    // SetCursorPos moves the real pointer.
+    SetCursorPos(610, 505);
+    gint x = 0, y = 0;
+    vesk::display::test::PumpUntil([&] {
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        return x == 610 && y == 505;
+    }, 2000);
+    EXPECT_EQ(x, 610);
+    EXPECT_EQ(y, 505);
+
+    // SetCursor changes the shape over our windows; no cursor is a blank one.
+    GdkWindow* gw = gtk_widget_get_window(gtk_->WidgetOf(top));
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    SetCursor(nullptr);
+    vesk::display::test::PumpUntilIdle();
+    ASSERT_NE(gdk_window_get_cursor(gw), nullptr);
+    EXPECT_EQ(gdk_cursor_get_cursor_type(gdk_window_get_cursor(gw)), GDK_BLANK_CURSOR);
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    vesk::display::test::PumpUntilIdle();
+    ASSERT_NE(gdk_window_get_cursor(gw), nullptr);
+    EXPECT_NE(gdk_cursor_get_cursor_type(gdk_window_get_cursor(gw)), GDK_BLANK_CURSOR);
+
+    // The icon the window manager shows, from a PNG file.
+    std::string png = std::string(VESK_SOURCE_DIR) + "/build/test/gtk_icon_test.png";
+    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_t* cr = cairo_create(icon);
+    cairo_set_source_rgb(cr, 0, 0.6, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(icon, png.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(icon);
+    EXPECT_TRUE(gtk_->SetIconFromPng(top, png));
+    EXPECT_NE(gtk_window_get_icon(GTK_WINDOW(gtk_->WidgetOf(top))), nullptr);
+    EXPECT_FALSE(gtk_->SetIconFromPng(top, png + ".missing"));
+    unlink(png.c_str());
+}
+
 // --- Clipboard ------------------------------------------------------------------
 
 void PutText(HWND owner, const std::u16string& text)
@@ -433,7 +509,7 @@ TEST_F(GtkDisplayTest, CopiedTextIsReadByAnotherProgram)
     HWND top, child;
     ShowWindowWithChild(&top, &child);
     PutText(top, u"Gr\u00fc\u00dfe \u2603 from the layer");
-    Command xclip("xclip -o -selection clipboard");
+    Command xclip("timeout 10 xclip -o -selection clipboard");
     std::string out = xclip.Finish();
     EXPECT_EQ(out, "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x83 from the layer");
     EXPECT_TRUE(gtk_->Clipboard() && static_cast<vesk::display::GtkClipboard*>(gtk_->Clipboard())->Owned());
@@ -464,6 +540,16 @@ TEST_F(GtkDisplayTest, TextAnotherProgramCopiedIsReadAndReplacesOurs)
         _exit(127);
     }
     close(in[0]);
+    // Ended by its id however the test goes.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    } reaper{pid};
     const char text[] = "from xclip \xe2\x98\x83 \xf0\x9f\x98\x80";
     ASSERT_EQ(write(in[1], text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
     close(in[1]);
@@ -478,10 +564,6 @@ TEST_F(GtkDisplayTest, TextAnotherProgramCopiedIsReadAndReplacesOurs)
     EXPECT_EQ(wide, u"from xclip \u2603 \U0001F600") << "an astral character is a surrogate pair";
     ASSERT_TRUE(ReadText(top, CF_TEXT, &narrow, &wide));
     EXPECT_EQ(narrow.substr(0, 10), "from xclip");
-
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
 }
 
 TEST_F(GtkDisplayTest, WhenNobodyOwnsTheClipboardReadsFailQuickly)
