@@ -310,6 +310,14 @@ TEST_F(GtkDisplayTest, WheelAndOtherButtonsArriveOnce)
     auto right = MessagesOf(child, {WM_RBUTTONDOWN, WM_RBUTTONUP});
     ASSERT_EQ(right.size(), 2u);
     EXPECT_EQ(right[0].lParam, MAKELPARAM(30, 40));
+
+    // The pointer leaving the X window ends mouse tracking.
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, child, 0};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    Command leave("timeout 10 xdotool mousemove 1000 900");
+    leave.Finish();
+    EXPECT_TRUE(vesk::display::test::PumpUntil([&] { return MessageLog::Get().Count(child, WM_MOUSELEAVE) == 1; },
+                                               3000));
 }
 
 TEST_F(GtkDisplayTest, WindowManagerMovesAndCloseRequestsReachTheLayer)
@@ -340,6 +348,17 @@ TEST_F(GtkDisplayTest, WindowManagerMovesAndCloseRequestsReachTheLayer)
     gdk_window_get_origin(gtk_widget_get_window(gtk_->WidgetOf(top)), &x, &y);
     EXPECT_EQ(x, 70);
     EXPECT_EQ(y, 80);
+
+    // Title, hiding and showing follow the layer.
+    SetWindowText(top, u"Gr\u00fc\u00dfe \u2603");
+    vesk::display::test::PumpUntilIdle();
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(gtk_->WidgetOf(top))), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x83");
+    ShowWindow(top, SW_HIDE);
+    vesk::display::test::PumpUntilIdle();
+    EXPECT_FALSE(gtk_widget_get_visible(gtk_->WidgetOf(top)));
+    ShowWindow(top, SW_SHOW);
+    vesk::display::test::PumpUntil([&] { return gtk_widget_get_mapped(gtk_->WidgetOf(top)); }, 2000);
+    EXPECT_TRUE(gtk_widget_get_mapped(gtk_->WidgetOf(top)));
 
     // The window manager's close button: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE.
     MessageLog::Get().Clear();
