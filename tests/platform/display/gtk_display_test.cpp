@@ -422,6 +422,16 @@ TEST_F(GtkDisplayTest, WindowsOfAnotherThreadAppearOnTheGtkThread)
     EXPECT_TRUE(gtk_widget_get_mapped(w));
     // A popup without caption is not managed by the window manager.
     EXPECT_EQ(gtk_window_get_window_type(GTK_WINDOW(w)), GTK_WINDOW_POPUP);
+    // An owned window with a caption is managed, and transient for its owner.
+    HWND dlg = CreateWindowEx(0, u"GtkTestBlue", u"owned", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 520, 520,
+                              200, 100, h, nullptr, nullptr, nullptr);
+    ASSERT_NE(dlg, nullptr);
+    vesk::display::test::PumpUntilIdle();
+    GtkWidget* dw = gtk_->WidgetOf(dlg);
+    ASSERT_NE(dw, nullptr);
+    EXPECT_EQ(gtk_window_get_window_type(GTK_WINDOW(dw)), GTK_WINDOW_TOPLEVEL);
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dw)), GTK_WINDOW(w));
+    DestroyWindow(dlg);
     quit = true;
     ui.join();
     vesk::display::test::PumpUntil([&] { return gtk_->WidgetOf(h) == nullptr; }, 2000);
@@ -583,6 +593,20 @@ TEST_F(GtkDisplayTest, TextAnotherProgramCopiedIsReadAndReplacesOurs)
     EXPECT_EQ(wide, u"from xclip \u2603 \U0001F600") << "an astral character is a surrogate pair";
     ASSERT_TRUE(ReadText(top, CF_TEXT, &narrow, &wide));
     EXPECT_EQ(narrow.substr(0, 10), "from xclip");
+
+    // A worker thread reads it too: the GTK thread fetches it for the worker
+    // while it pumps.
+    vesk::ForeignClipboardChanged(); // forget what was read, ask again
+    std::u16string fromWorker;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        std::string n;
+        ReadText(nullptr, CF_UNICODETEXT, &n, &fromWorker);
+        done = true;
+    });
+    vesk::display::test::PumpUntil([&] { return done.load(); }, 5000);
+    worker.join();
+    EXPECT_EQ(fromWorker, u"from xclip \u2603 \U0001F600");
 }
 
 TEST_F(GtkDisplayTest, WhenNobodyOwnsTheClipboardReadsFailQuickly)
