@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace vesk::gdi {
 
@@ -53,7 +54,10 @@ std::shared_ptr<Bitmap> Bitmap::Create(int width, int height, bool mono)
     bmp->height = height;
     bmp->bpp = mono ? 1 : 32;
     bmp->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     // New device bitmaps are black, as on Windows.
     Fill(bmp->surface, 0);
     return bmp;
@@ -83,19 +87,29 @@ std::shared_ptr<Bitmap> Bitmap::CreateDib(const BITMAPINFO* info, UINT usage, vo
             for (int i = 0; i < n; ++i) bmp->colors[i] = info->bmiColors[i];
         else
             for (int i = 0; i < n; ++i) bmp->colors[i] = RGBQUAD {BYTE(i), BYTE(i), BYTE(i), 0};
+        if (bpp == 1) {
+            const RGBQUAD& a = bmp->colors[0];
+            const RGBQUAD& b = bmp->colors[1];
+            bmp->blackAndWhite = a.rgbRed == 0 && a.rgbGreen == 0 && a.rgbBlue == 0 && b.rgbRed == 255 &&
+                                 b.rgbGreen == 255 && b.rgbBlue == 255;
+        }
     }
     bmp->native = bpp == 32 && bmp->topDown && h.biCompression == BI_RGB;
-    if (bmp->native) {
+    try {
         bmp->ownBits_.assign(static_cast<size_t>(bmp->dibStride) * height, 0);
-        bmp->bits = bmp->ownBits_.data();
-        bmp->surface = cairo_image_surface_create_for_data(bmp->bits, CAIRO_FORMAT_RGB24, width, height, bmp->dibStride);
-    } else {
-        bmp->ownBits_.assign(static_cast<size_t>(bmp->dibStride) * height, 0);
-        bmp->bits = bmp->ownBits_.data();
-        bmp->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        bmp->PullFromBits();
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
     }
-    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    bmp->bits = bmp->ownBits_.data();
+    if (bmp->native)
+        bmp->surface = cairo_image_surface_create_for_data(bmp->bits, CAIRO_FORMAT_RGB24, width, height, bmp->dibStride);
+    else bmp->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    bmp->PullFromBits();
     if (bitsOut) *bitsOut = bmp->bits;
     return bmp;
 }
@@ -276,7 +290,10 @@ void Bitmap::ToDibBits(void* dst, const BITMAPINFO* info, int firstLine, int lin
             }
             case 8: out[x] = static_cast<BYTE>(Nearest(pal, ncolors, px & 0xFFFFFF)); break;
             case 16: {
-                WORD v = static_cast<WORD>((((px >> 19) & 0x1F) << 10) | (((px >> 11) & 0x1F) << 5) | ((px >> 3) & 0x1F));
+                // 5-5-5 unless the masks ask for 5-6-5.
+                bool five65 = h.biCompression == BI_BITFIELDS && reinterpret_cast<const DWORD*>(info->bmiColors)[1] == 0x07E0;
+                WORD v = five65 ? static_cast<WORD>((((px >> 19) & 0x1F) << 11) | (((px >> 10) & 0x3F) << 5) | ((px >> 3) & 0x1F))
+                                : static_cast<WORD>((((px >> 19) & 0x1F) << 10) | (((px >> 11) & 0x1F) << 5) | ((px >> 3) & 0x1F));
                 out[x * 2] = v & 0xFF;
                 out[x * 2 + 1] = v >> 8;
                 break;

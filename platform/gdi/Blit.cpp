@@ -18,6 +18,20 @@ using namespace vesk::gdi;
 
 namespace {
 
+// Layouts the pixel converters read: uncompressed rows of 1, 4, 8, 16, 24 or
+// 32 bits, or bit fields at 16 and 32. Compressed (RLE) data is refused
+// rather than read as rows it does not have.
+bool ReadableDib(const BITMAPINFO* info)
+{
+    if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biWidth <= 0 ||
+        info->bmiHeader.biHeight == 0)
+        return false;
+    int bpp = info->bmiHeader.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    DWORD c = info->bmiHeader.biCompression;
+    return c == BI_RGB || (c == BI_BITFIELDS && (bpp == 16 || bpp == 32));
+}
+
 HBITMAP Register(std::shared_ptr<Bitmap> b)
 {
     if (!b) {
@@ -80,41 +94,70 @@ struct Transfer {
 BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src, int sx, int sy, int sw, int sh,
           const Transfer& t)
 {
-    RECT d = dst.LpToDp(RECT {x, y, x + w, y + h});
+    RECT logical = RectOf(x, y, w, h);
+    RECT d = dst.LpToDp(logical);
     bool mirrorX = (d.right < d.left) != (sw < 0);
     bool mirrorY = (d.bottom < d.top) != (sh < 0);
-    RECT ds = dst.LpToSp(RECT {x, y, x + w, y + h});
+    // A mirrored rectangle covers the pixels from x + w + 1 to x inclusive, as
+    // the usual "StretchBlt(dc, width - 1, 0, -width, ...)" expects.
+    RECT ds = dst.LpToSp(logical);
+    if (d.right < d.left) {
+        ++ds.left;
+        ++ds.right;
+    }
+    if (d.bottom < d.top) {
+        ++ds.top;
+        ++ds.bottom;
+    }
     if (sw < 0) {
-        sx += sw;
+        sx = ClampCoord(static_cast<long long>(sx) + sw);
         sw = -sw;
     }
     if (sh < 0) {
-        sy += sh;
+        sy = ClampCoord(static_cast<long long>(sy) + sh);
         sh = -sh;
     }
-    int dw = ds.right - ds.left, dh = ds.bottom - ds.top;
+    long long dw = static_cast<long long>(ds.right) - ds.left, dh = static_cast<long long>(ds.bottom) - ds.top;
     if (dw <= 0 || dh <= 0) return TRUE;
+    // Only the visible part of the destination is worked on.
+    RECT vb = IntersectRects(ds, dst.EffectiveClip().Box());
+    if (RectEmpty(vb)) return TRUE;
+    int vw = vb.right - vb.left, vh = vb.bottom - vb.top;
     bool useSrc = src && (RopUsesSource(t.rop) || (t.mask && RopUsesSource(t.backRop)) || t.transparentKey || t.blend);
     bool usePat = (RopUsesPattern(t.rop) || (t.mask && RopUsesPattern(t.backRop))) && !t.transparentKey && !t.blend;
     bool dstMono = dst.MonoTarget();
     uint32_t fore = ToPixel(dst.MapColor(dst.st.textColor)), back = ToPixel(dst.MapColor(dst.st.bkColor));
-    if (!dstMono) {
-        fore = ToPixel(dst.st.textColor);
-        back = ToPixel(dst.st.bkColor);
+    // Source column and row of each visible destination column and row (-1
+    // when outside the source), by nearest sample.
+    std::vector<int> colSrc, rowSrc;
+    if (src) {
+        colSrc.resize(static_cast<size_t>(vw));
+        rowSrc.resize(static_cast<size_t>(vh));
+        for (int i = 0; i < vw; ++i) {
+            long long ix = (static_cast<long long>(vb.left - ds.left + i) * sw) / dw;
+            if (mirrorX) ix = sw - 1 - ix;
+            long long px = sx + ix;
+            colSrc[i] = px >= 0 && px < src->width ? static_cast<int>(px) : -1;
+        }
+        for (int i = 0; i < vh; ++i) {
+            long long iy = (static_cast<long long>(vb.top - ds.top + i) * sh) / dh;
+            if (mirrorY) iy = sh - 1 - iy;
+            long long py = sy + iy;
+            rowSrc[i] = py >= 0 && py < src->height ? static_cast<int>(py) : -1;
+        }
     }
-    // The source pixel for a destination pixel, after conversion; false when
-    // it falls outside the source.
-    auto sample = [&](int dxPix, int dyPix, uint32_t& out, uint32_t& raw) -> bool {
-        int ix = static_cast<int>((static_cast<long long>(dxPix) * sw) / dw);
-        int iy = static_cast<int>((static_cast<long long>(dyPix) * sh) / dh);
-        if (mirrorX) ix = sw - 1 - ix;
-        if (mirrorY) iy = sh - 1 - iy;
-        int px = sx + ix, py = sy + iy;
-        if (px < 0 || py < 0 || px >= src->width || py >= src->height) return false;
+    bool convert = src && src->mono != dstMono;
+    uint32_t srcBack = src ? ToPixel(src->bkColor) : 0;
+    // The source pixel for a visible destination pixel, after conversion;
+    // false when it falls outside the source.
+    auto sample = [&](int xx, int yy, uint32_t& out, uint32_t& raw) -> bool {
+        int px = colSrc[xx], py = rowSrc[yy];
+        if (px < 0 || py < 0) return false;
         raw = src->Row(py)[px];
         uint32_t p = raw & 0xFFFFFF;
-        if (src->mono && !dstMono) p = p ? back : fore;          // 0 -> text colour, 1 -> background
-        else if (!src->mono && dstMono) p = p == ToPixel(src->bkColor) ? 0xFFFFFF : 0; // background -> white
+        if (src->mono && !dstMono) p = p ? back : fore;                  // 0 -> text colour, 1 -> background
+        else if (!src->mono && dstMono) p = p == srcBack ? 0xFFFFFF : 0; // background -> white
+        else p = raw; // a plain copy keeps all four bytes, as between 32-bit DIBs
         out = p;
         return true;
     };
@@ -126,23 +169,23 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
         if (!b || b->Null()) usePat = false;
         else if (b->style == BS_SOLID || (b->style != BS_HATCHED && !b->pattern)) solidPattern = ToPixel(dst.BrushColor(*b));
         else {
-            pattern = dst.BrushPixels(*b, ds);
+            pattern = dst.BrushPixels(*b, vb);
             solid = false;
         }
     }
     if (!dst.TargetIsImage()) {
         // Vector targets: draw the converted source (or pattern) as an image.
-        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
+        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vw, vh);
         cairo_surface_flush(img);
         auto* data = cairo_image_surface_get_data(img);
         int stride = cairo_image_surface_get_stride(img);
-        for (int yy = 0; yy < dh; ++yy) {
+        for (int yy = 0; yy < vh; ++yy) {
             auto* row = reinterpret_cast<uint32_t*>(data + yy * stride);
-            for (int xx = 0; xx < dw; ++xx) {
+            for (int xx = 0; xx < vw; ++xx) {
                 uint32_t s = 0, raw = 0;
                 bool have = useSrc ? sample(xx, yy, s, raw) : true;
-                if (!useSrc) s = Rop3(t.rop, 0xFFFFFF, 0, usePat ? (solid ? solidPattern : pattern[yy * dw + xx]) : 0);
-                bool keyed = t.transparentKey && s == *t.transparentKey;
+                if (!useSrc) s = Rop3(t.rop, 0xFFFFFF, 0, usePat ? (solid ? solidPattern : pattern[static_cast<size_t>(yy) * vw + xx]) : 0);
+                bool keyed = t.transparentKey && (s & 0xFFFFFF) == *t.transparentKey;
                 row[xx] = have && !keyed ? 0xFF000000u | s : 0;
             }
         }
@@ -150,11 +193,33 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
         cairo_t* cr = dst.Begin();
         if (cr) {
             cairo_identity_matrix(cr);
-            cairo_set_source_surface(cr, img, ds.left, ds.top);
+            cairo_set_source_surface(cr, img, vb.left, vb.top);
             cairo_paint(cr);
             dst.End();
         }
         cairo_surface_destroy(img);
+        return TRUE;
+    }
+    if (useSrc && !convert && !usePat && t.rop == SRCCOPY && !t.transparentKey && !t.blend && !t.mask && sw == dw &&
+        sh == dh && !mirrorX && !mirrorY && src->surface != dst.Target()) {
+        // Straight copy between different surfaces: row by row.
+        dst.ForEachVisibleRun(vb, [&](uint32_t* row, int x0, int x1, int yAbs) {
+            int py = rowSrc[yAbs - vb.top];
+            if (py < 0) return;
+            const uint32_t* in = src->Row(py);
+            int x = x0;
+            while (x < x1) {
+                int px = colSrc[x - vb.left];
+                if (px < 0) {
+                    ++x;
+                    continue;
+                }
+                int run = 1;
+                while (x + run < x1 && colSrc[x + run - vb.left] == px + run) ++run;
+                std::memcpy(row + x, in + px, static_cast<size_t>(run) * sizeof(uint32_t));
+                x += run;
+            }
+        });
         return TRUE;
     }
     // Read the whole source block first: source and destination may overlap.
@@ -162,13 +227,13 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
     std::vector<uint32_t> rawBlock;
     std::vector<uint8_t> valid;
     if (useSrc) {
-        block.resize(static_cast<size_t>(dw) * dh);
-        valid.assign(static_cast<size_t>(dw) * dh, 0);
+        block.resize(static_cast<size_t>(vw) * vh);
+        valid.assign(static_cast<size_t>(vw) * vh, 0);
         if (t.blend) rawBlock.resize(block.size());
-        for (int yy = 0; yy < dh; ++yy)
-            for (int xx = 0; xx < dw; ++xx) {
+        for (int yy = 0; yy < vh; ++yy)
+            for (int xx = 0; xx < vw; ++xx) {
                 uint32_t s, raw;
-                size_t i = static_cast<size_t>(yy) * dw + xx;
+                size_t i = static_cast<size_t>(yy) * vw + xx;
                 if (sample(xx, yy, s, raw)) {
                     block[i] = s;
                     valid[i] = 1;
@@ -177,11 +242,11 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
             }
     }
     uint32_t key = t.transparentKey.value_or(0);
-    dst.ForEachVisibleRun(ds, [&](uint32_t* row, int x0, int x1, int yAbs) {
-        int yy = yAbs - ds.top;
+    dst.ForEachVisibleRun(vb, [&](uint32_t* row, int x0, int x1, int yAbs) {
+        int yy = yAbs - vb.top;
         for (int xAbs = x0; xAbs < x1; ++xAbs) {
-            int xx = xAbs - ds.left;
-            size_t i = static_cast<size_t>(yy) * dw + xx;
+            int xx = xAbs - vb.left;
+            size_t i = static_cast<size_t>(yy) * vw + xx;
             uint32_t s = 0;
             if (useSrc) {
                 if (!valid[i]) continue;
@@ -189,21 +254,21 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
             }
             uint32_t& dpx = row[xAbs];
             if (t.transparentKey) {
-                if (s != key) dpx = s;
+                if ((s & 0xFFFFFF) != key) dpx = s;
                 continue;
             }
             if (t.blend) {
                 uint32_t raw = rawBlock[i];
                 unsigned sca = t.blend->SourceConstantAlpha;
                 unsigned sa = (t.blend->AlphaFormat & AC_SRC_ALPHA) ? (raw >> 24) & 0xFF : 255;
-                unsigned a = sa * sca / 255; // weight of what stays below
+                unsigned a = sa * sca / 255; // weight of the source over what is below
                 uint32_t out = 0;
-                for (int sh2 = 0; sh2 < 24; sh2 += 8) {
-                    unsigned sc = (raw >> sh2) & 0xFF, dc2 = (dpx >> sh2) & 0xFF;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    unsigned sc = (raw >> shift) & 0xFF, dc2 = (dpx >> shift) & 0xFF;
                     unsigned v;
                     if (t.blend->AlphaFormat & AC_SRC_ALPHA) v = (sc * sca) / 255 + dc2 * (255 - a) / 255; // premultiplied
                     else v = (sc * sca + dc2 * (255 - sca)) / 255;
-                    out |= std::min(v, 255u) << sh2;
+                    out |= std::min(v, 255u) << shift;
                 }
                 dpx = out;
                 continue;
@@ -211,12 +276,14 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
             uint32_t p = usePat ? (solid ? solidPattern : pattern[i]) : 0;
             DWORD rop = t.rop;
             if (t.mask) {
-                int mx = t.maskOrg.x + xx, my = t.maskOrg.y + yy;
-                bool fg = mx >= 0 && my >= 0 && mx < t.mask->width && my < t.mask->height && (t.mask->Row(my)[mx] & 0xFFFFFF);
+                long long mx = t.maskOrg.x + (static_cast<long long>(xAbs) - ds.left);
+                long long my = t.maskOrg.y + (static_cast<long long>(yAbs) - ds.top);
+                bool fg = mx >= 0 && my >= 0 && mx < t.mask->width && my < t.mask->height &&
+                          (t.mask->Row(static_cast<int>(my))[mx] & 0xFFFFFF);
                 rop = fg ? t.rop : t.backRop;
             }
             if (rop == SRCCOPY) dpx = s;
-            else dpx = Rop3(rop, dpx & 0xFFFFFF, s, p);
+            else dpx = Rop3(rop, dpx & 0xFFFFFF, s & 0xFFFFFF, p);
             if (dstMono) dpx = IsWhiteOnMono(FromPixel(dpx)) ? 0xFFFFFF : 0;
         }
     });
@@ -225,7 +292,7 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
 
 bool SourceRect(DeviceContext& src, int xs, int ys, int ws, int hs, int& sx, int& sy, int& sw, int& sh)
 {
-    RECT l {xs, ys, xs + ws, ys + hs};
+    RECT l = RectOf(xs, ys, ws, hs);
     RECT d = src.LpToDp(l);
     POINT o = src.SurfaceOrigin();
     sx = d.left + o.x;
@@ -308,7 +375,7 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, const void* bits, const 
 {
     auto b = Lookup<Bitmap>(hbm);
     if (!b) return 0;
-    if (!bits || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
+    if (!bits || !ReadableDib(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -344,11 +411,11 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
         }
         h.biSizeImage = static_cast<DWORD>(DibStride(h.biWidth, h.biBitCount) * std::abs(h.biHeight));
     }
-    int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+    if (!ReadableDib(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    int bpp = h.biBitCount;
     if (bpp <= 8) {
         // The colour table: black and white for 1 bit, a grey ramp plus a
         // colour cube otherwise (the bitmap itself is true colour).
@@ -385,7 +452,13 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
                 info->bmiColors[1].rgbRed == 255 && dc && dc->MonoTarget();
     auto b = Bitmap::Create(w, h, mono);
     if (!b) return Register(nullptr);
-    if ((init & CBM_INIT) && bits && info) b->FromDibBits(bits, info, 0, h);
+    if ((init & CBM_INIT) && bits) {
+        if (!ReadableDib(info)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        b->FromDibBits(bits, info, 0, std::abs(info->bmiHeader.biHeight));
+    }
     (void)usage;
     return Register(b);
 }
@@ -480,11 +553,11 @@ BOOL BitBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, DWO
         // Same size in device pixels on both sides.
         auto dst = LookupDC(hdest);
         if (dst) {
-            RECT dd = dst->LpToDp(RECT {x, y, x + w, y + h});
-            int dw = std::abs(dd.right - dd.left), dh = std::abs(dd.bottom - dd.top);
-            RECT sd = src->LpToDp(RECT {xs, ys, xs + w, ys + h});
-            if (std::abs(sd.right - sd.left) != dw || std::abs(sd.bottom - sd.top) != dh) {
-                POINT a = src->DpToLp(POINT {sd.left, sd.top}), b = src->DpToLp(POINT {sd.left + dw, sd.top + dh});
+            RECT dd = dst->LpToDp(RectOf(x, y, w, h));
+            long long dw = std::llabs(static_cast<long long>(dd.right) - dd.left), dh = std::llabs(static_cast<long long>(dd.bottom) - dd.top);
+            RECT sd = src->LpToDp(RectOf(xs, ys, w, h));
+            if (std::llabs(static_cast<long long>(sd.right) - sd.left) != dw || std::llabs(static_cast<long long>(sd.bottom) - sd.top) != dh) {
+                POINT a = src->DpToLp(POINT {sd.left, sd.top}), b = src->DpToLp(POINT {ClampCoord(sd.left + dw), ClampCoord(sd.top + dh)});
                 ws = b.x - a.x;
                 hs = b.y - a.y;
             }
@@ -531,53 +604,66 @@ BOOL MaskBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, HB
     return Blit(*dst, x, y, w, h, view ? &*view : nullptr, sx, sy, sw, sh, t);
 }
 
-BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, UINT transparent)
+namespace {
+
+// The common start of TransparentBlt and AlphaBlend: both DCs, sizes that are
+// not negative, and the source rectangle in source surface pixels.
+struct SourcedTransfer {
+    std::shared_ptr<DeviceContext> dst;
+    std::optional<SourceView> view;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+};
+
+bool PrepareSourced(HDC hdest, HDC hsrc, int w, int h, int xs, int ys, int ws, int hs, SourcedTransfer& out)
 {
-    auto dst = LookupDC(hdest);
-    if (!dst) return FALSE;
+    out.dst = LookupDC(hdest);
+    if (!out.dst) return false;
     auto src = LookupDC(hsrc);
-    if (!src) return FALSE;
+    if (!src) return false;
     if (w < 0 || h < 0 || ws < 0 || hs < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        return false;
     }
-    std::optional<SourceView> view = ViewOf(*src);
-    if (!view) return FALSE;
-    int sx, sy, sw, sh;
-    SourceRect(*src, xs, ys, ws, hs, sx, sy, sw, sh);
+    out.view = ViewOf(*src);
+    if (!out.view) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    SourceRect(*src, xs, ys, ws, hs, out.sx, out.sy, out.sw, out.sh);
+    return true;
+}
+
+} // namespace
+
+BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, UINT transparent)
+{
+    SourcedTransfer p;
+    if (!PrepareSourced(hdest, hsrc, w, h, xs, ys, ws, hs, p)) return FALSE;
     Transfer t;
     t.rop = SRCCOPY;
     // The key is compared with source pixels after conversion to the
     // destination's format (so a monochrome source keys on text/background).
-    uint32_t key = ToPixel(transparent);
-    if (view->mono && !dst->MonoTarget()) key = ToPixel(transparent);
-    t.transparentKey = key;
-    return Blit(*dst, x, y, w, h, &*view, sx, sy, sw, sh, t);
+    t.transparentKey = ToPixel(transparent);
+    return Blit(*p.dst, x, y, w, h, &*p.view, p.sx, p.sy, p.sw, p.sh, t);
 }
 
 BOOL AlphaBlend(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, BLENDFUNCTION blend)
 {
-    auto dst = LookupDC(hdest);
-    if (!dst) return FALSE;
-    auto src = LookupDC(hsrc);
-    if (!src) return FALSE;
-    if (w < 0 || h < 0 || ws < 0 || hs < 0 || blend.BlendOp != AC_SRC_OVER) {
+    if (blend.BlendOp != AC_SRC_OVER) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::optional<SourceView> view = ViewOf(*src);
-    if (!view) return FALSE;
-    int sx, sy, sw, sh;
-    SourceRect(*src, xs, ys, ws, hs, sx, sy, sw, sh);
+    SourcedTransfer p;
+    if (!PrepareSourced(hdest, hsrc, w, h, xs, ys, ws, hs, p)) return FALSE;
     // The source rectangle must lie inside the source surface.
-    if (sx < 0 || sy < 0 || sx + sw > view->width || sy + sh > view->height) {
+    if (p.sx < 0 || p.sy < 0 || p.sx + p.sw > p.view->width || p.sy + p.sh > p.view->height) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     Transfer t;
     t.rop = SRCCOPY;
     t.blend = &blend;
-    return Blit(*dst, x, y, w, h, &*view, sx, sy, sw, sh, t);
+    return Blit(*p.dst, x, y, w, h, &*p.view, p.sx, p.sy, p.sw, p.sh, t);
 }
 
 namespace {

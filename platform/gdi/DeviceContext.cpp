@@ -88,24 +88,29 @@ SIZE DeviceContext::DeviceSize() const
 
 namespace {
 
-LONG Scale(LONG v, LONG num, LONG den)
+long long Scale(long long v, LONG num, LONG den)
 {
     if (num == den || den == 0) return v;
-    return static_cast<LONG>(std::lround(static_cast<double>(v) * num / den));
+    return std::llround(static_cast<double>(v) * num / den);
 }
 
 } // namespace
 
 POINT DeviceContext::LpToDp(POINT p) const
 {
-    return POINT {Scale(p.x - st.windowOrg.x, st.viewportExt.cx, st.windowExt.cx) + st.viewportOrg.x,
-                  Scale(p.y - st.windowOrg.y, st.viewportExt.cy, st.windowExt.cy) + st.viewportOrg.y};
+    return POINT {ClampCoord(Scale(static_cast<long long>(p.x) - st.windowOrg.x, st.viewportExt.cx, st.windowExt.cx) + st.viewportOrg.x),
+                  ClampCoord(Scale(static_cast<long long>(p.y) - st.windowOrg.y, st.viewportExt.cy, st.windowExt.cy) + st.viewportOrg.y)};
 }
 
 POINT DeviceContext::DpToLp(POINT p) const
 {
-    return POINT {Scale(p.x - st.viewportOrg.x, st.windowExt.cx, st.viewportExt.cx) + st.windowOrg.x,
-                  Scale(p.y - st.viewportOrg.y, st.windowExt.cy, st.viewportExt.cy) + st.windowOrg.y};
+    return POINT {ClampCoord(Scale(static_cast<long long>(p.x) - st.viewportOrg.x, st.windowExt.cx, st.viewportExt.cx) + st.windowOrg.x),
+                  ClampCoord(Scale(static_cast<long long>(p.y) - st.viewportOrg.y, st.windowExt.cy, st.viewportExt.cy) + st.windowOrg.y)};
+}
+
+POINT DeviceContext::DpToSp(POINT p) const
+{
+    return POINT {ClampCoord(static_cast<long long>(p.x) + origin_.x), ClampCoord(static_cast<long long>(p.y) + origin_.y)};
 }
 
 RECT DeviceContext::LpToDp(const RECT& r) const
@@ -124,17 +129,18 @@ RECT DeviceContext::LpToSp(const RECT& r) const
 {
     RECT d = LpToDp(r);
     d = NormalizedRect(d.left, d.top, d.right, d.bottom);
-    return RECT {d.left + origin_.x, d.top + origin_.y, d.right + origin_.x, d.bottom + origin_.y};
+    POINT a = DpToSp(POINT {d.left, d.top}), b = DpToSp(POINT {d.right, d.bottom});
+    return RECT {a.x, a.y, b.x, b.y};
 }
 
 int DeviceContext::ScaleX(int v) const
 {
-    return std::abs(Scale(v, st.viewportExt.cx, st.windowExt.cx));
+    return std::abs(ClampCoord(Scale(v, st.viewportExt.cx, st.windowExt.cx)));
 }
 
 int DeviceContext::ScaleY(int v) const
 {
-    return std::abs(Scale(v, st.viewportExt.cy, st.windowExt.cy));
+    return std::abs(ClampCoord(Scale(v, st.viewportExt.cy, st.windowExt.cy)));
 }
 
 // Clipping --------------------------------------------------------------------
@@ -212,9 +218,48 @@ void DeviceContext::End()
     if (--depth_ == 0) Flush();
 }
 
+void DeviceContext::MarkDrawn(const RECT& box)
+{
+    if (RectEmpty(box)) return;
+    if (RectEmpty(drawn_)) drawn_ = box;
+    else drawn_ = RECT {std::min(drawn_.left, box.left), std::min(drawn_.top, box.top), std::max(drawn_.right, box.right),
+                        std::max(drawn_.bottom, box.bottom)};
+}
+
+void DeviceContext::MarkPath(cairo_t* cr, bool stroke)
+{
+    double x1, y1, x2, y2;
+    if (stroke) cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+    else cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    // Extents are in user space; take the device box of their corners.
+    double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+    double l = 1e18, t = 1e18, r = -1e18, b = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        l = std::min(l, xs[i]);
+        t = std::min(t, ys[i]);
+        r = std::max(r, xs[i]);
+        b = std::max(b, ys[i]);
+    }
+    if (r < l) return;
+    MarkDrawn(RECT {ClampCoord(static_cast<long long>(std::floor(l)) - 1), ClampCoord(static_cast<long long>(std::floor(t)) - 1),
+                    ClampCoord(static_cast<long long>(std::ceil(r)) + 1), ClampCoord(static_cast<long long>(std::ceil(b)) + 1)});
+}
+
 void DeviceContext::Flush()
 {
     cairo_surface_flush(target_);
+    if (!RectEmpty(drawn_) && st.bitmap && st.bitmap->dib && st.bitmap->dibBpp == 32 && TargetIsImage()) {
+        RECT box = IntersectRects(drawn_, RECT {0, 0, TargetWidth(), TargetHeight()});
+        unsigned char* data = cairo_image_surface_get_data(target_);
+        int stride = cairo_image_surface_get_stride(target_);
+        for (int y = box.top; y < box.bottom; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+            for (int x = box.left; x < box.right; ++x) row[x] &= 0xFFFFFF;
+        }
+        cairo_surface_mark_dirty(target_);
+    }
+    drawn_ = RECT {0, 0, 0, 0};
     if (st.bitmap && st.bitmap->Shadowed()) st.bitmap->PushToBits();
 }
 
@@ -385,7 +430,10 @@ std::vector<uint32_t> DeviceContext::BrushPixels(const Brush& b, const RECT& rc)
 void DeviceContext::PatRect(const RECT& rc0, DWORD rop, const Brush* brush)
 {
     RECT rc = NormalizedRect(rc0.left, rc0.top, rc0.right, rc0.bottom);
-    if (RectEmpty(rc) || !target_) return;
+    if (!target_) return;
+    // Only the visible part is worked on (pattern pixels are made for it).
+    rc = IntersectRects(rc, EffectiveClip().Box());
+    if (RectEmpty(rc)) return;
     bool usesPattern = (((rop >> 16) & 0xFF) >> 4) != (((rop >> 16) & 0xFF) & 0xF);
     if (usesPattern && (!brush || brush->Null())) return;
     if (!TargetIsImage()) {

@@ -48,6 +48,7 @@ struct DCState {
     int charExtra = 0;
     int textJustExtra = 0;
     int textJustBreaks = 0;
+    HPALETTE palette = nullptr;
 };
 
 class DeviceContext : public GdiObject {
@@ -78,7 +79,7 @@ public:
     int ScaleY(int v) const;
     POINT SurfaceOrigin() const { return origin_; }
     // Device -> surface.
-    POINT DpToSp(POINT p) const { return POINT {p.x + origin_.x, p.y + origin_.y}; }
+    POINT DpToSp(POINT p) const;
     RECT LpToSp(const RECT& r) const;
 
     // Clipping ---------------------------------------------------------------
@@ -93,6 +94,12 @@ public:
     // transform, inside a save/restore pair: call Begin/End around drawing.
     cairo_t* Begin();
     void End();
+    // What cairo drew on (surface coordinates): on 32-bit DIB sections the
+    // fourth byte of those pixels is cleared at End(), as GDI drawing leaves
+    // it, so that image lists and icons made from the bitmap do not mistake
+    // cairo's coverage for the program's alpha.
+    void MarkDrawn(const RECT& surfaceBox);
+    void MarkPath(cairo_t* cr, bool stroke);
     // The colour as it lands on the target (monochrome targets get black or
     // white).
     COLORREF MapColor(COLORREF c) const;
@@ -123,8 +130,6 @@ public:
     int pageHeight = 0;
     std::u16string printerName;
     std::string outputPath;
-    // Image-list drag and DC pens answered for by the DC itself.
-    HDC handleAsDC() const { return static_cast<HDC>(handle); }
 
 private:
     void Flush();
@@ -135,6 +140,7 @@ private:
     bool clipDirty_ = true;
     cairo_t* cr_ = nullptr;
     int depth_ = 0;
+    RECT drawn_ {0, 0, 0, 0};
 };
 
 std::shared_ptr<DeviceContext> LookupDC(HDC dc);
@@ -147,5 +153,7 @@ std::shared_ptr<Bitmap> DefaultBitmap();
 
 // The brush a handle names: a brush object, or (HBRUSH)(COLOR_x + 1).
 std::shared_ptr<Brush> ResolveBrush(HBRUSH brush);
+// The 8x8 checker of text and background colour (not registered).
+std::shared_ptr<Brush> MakeHalftoneBrush();
 
 } // namespace vesk::gdi

@@ -7,8 +7,6 @@
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/dc.h"
 
-#include "platform/base/wstring.h"
-
 #include <cairo.h>
 
 #include <array>
@@ -206,11 +204,37 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
-    b->monoPattern = bmp->Mono() || (bmp->dib && bmp->dibBpp == 1);
-    if (b->monoPattern && bmp->dib && bmp->dibBpp == 1) {
-        // A 1-bpp DIB pattern keeps its own two colours, unlike a DDB.
-        b->monoPattern = false;
+    // A monochrome device bitmap takes the DC's text and background colours;
+    // a DIB keeps its own.
+    b->monoPattern = bmp->Mono() && !bmp->dib;
+    return static_cast<HBRUSH>(RegisterObject(b));
+}
+
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage)
+{
+    // A packed DIB: header, colour table, then the rows.
+    const auto* info = static_cast<const BITMAPINFO*>(packedDib);
+    if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biCompression != BI_RGB) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
+    auto bmp = Bitmap::CreateDib(info, usage, nullptr);
+    if (!bmp) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    int bpp = info->bmiHeader.biBitCount;
+    size_t colors = bpp <= 8 ? (info->bmiHeader.biClrUsed ? info->bmiHeader.biClrUsed : (1u << bpp)) : 0;
+    size_t colorBytes = colors * (usage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD));
+    const auto* rows = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize + colorBytes;
+    bmp->FromDibBits(rows, info, 0, bmp->height);
+    auto b = MakeBrush(BS_DIBPATTERNPT, 0);
+    b->pattern = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bmp->width, bmp->height);
+    cairo_t* cr = cairo_create(b->pattern);
+    cairo_set_source_surface(cr, bmp->surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
     return static_cast<HBRUSH>(RegisterObject(b));
 }
 
@@ -229,7 +253,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)
     }
 }
 
-HBRUSH CreateHalftoneBrush()
+std::shared_ptr<Brush> vesk::gdi::MakeHalftoneBrush()
 {
     static const WORD kChecker[8] = {0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555};
     auto bmp = Bitmap::Create(8, 8, true);
@@ -237,7 +261,43 @@ HBRUSH CreateHalftoneBrush()
     auto b = MakeBrush(BS_PATTERN, 0);
     b->pattern = cairo_surface_reference(bmp->surface);
     b->monoPattern = true;
-    return static_cast<HBRUSH>(RegisterObject(b));
+    return b;
+}
+
+HBRUSH CreateHalftoneBrush()
+{
+    return static_cast<HBRUSH>(RegisterObject(MakeHalftoneBrush()));
+}
+
+namespace {
+
+class Palette : public GdiObject {
+public:
+    DWORD ObjectType() const override { return OBJ_PAL; }
+    std::vector<PALETTEENTRY> entries;
+};
+
+} // namespace
+
+HPALETTE CreatePalette(const LOGPALETTE* palette)
+{
+    if (!palette || palette->palNumEntries == 0 || palette->palNumEntries > 1024) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto p = std::make_shared<Palette>();
+    p->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+    return static_cast<HPALETTE>(RegisterObject(p));
+}
+
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries)
+{
+    auto p = Lookup<Palette>(palette);
+    if (!p) return 0;
+    if (!entries) return static_cast<UINT>(p->entries.size());
+    UINT n = 0;
+    for (UINT i = start; i < p->entries.size() && n < count; ++i) entries[n++] = p->entries[i];
+    return n;
 }
 
 HFONT CreateFontIndirect(const LOGFONTW* lf)
@@ -421,6 +481,10 @@ int GetObject(HGDIOBJ object, int size, void* buffer)
             return copy(&ds, sizeof(ds));
         }
         return copy(&bm, sizeof(bm));
+    }
+    case OBJ_PAL: {
+        WORD n = static_cast<WORD>(std::static_pointer_cast<Palette>(o)->entries.size());
+        return copy(&n, sizeof(n));
     }
     case OBJ_REGION: SetLastError(ERROR_INVALID_HANDLE); return 0;
     default: SetLastError(ERROR_INVALID_HANDLE); return 0;

@@ -34,21 +34,20 @@ struct ThreadText {
         g_object_unref(context);
     }
     struct Entry {
-        const Font* font;
-        PangoFontDescription* desc;
+        uint64_t font;
         std::u16string text;
         LineLayout line;
     };
     std::list<Entry> lru;
     struct Key {
-        const Font* font;
+        uint64_t font;
         std::u16string_view text;
         bool operator==(const Key& o) const { return font == o.font && text == o.text; }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const
         {
-            return std::hash<std::u16string_view>()(k.text) ^ (std::hash<const void*>()(k.font) << 1);
+            return std::hash<std::u16string_view>()(k.text) ^ (std::hash<uint64_t>()(k.font) << 1);
         }
     };
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
@@ -141,16 +140,10 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     ThreadText& t = thread();
     std::u16string_view key(text, static_cast<size_t>(std::max(count, 0)));
     PangoFontDescription* desc = font.Description();
-    auto it = t.index.find(ThreadText::Key {&font, key});
-    if (it != t.index.end() && it->second->desc == desc) {
+    auto it = t.index.find(ThreadText::Key {font.serial, key});
+    if (it != t.index.end()) {
         t.lru.splice(t.lru.begin(), t.lru, it->second);
         return it->second->line;
-    }
-    if (it != t.index.end()) {
-        // Another font object now lives at this address: drop the stale entry.
-        g_object_unref(it->second->line.layout);
-        t.lru.erase(it->second);
-        t.index.erase(it);
     }
     if (t.lru.size() >= kCacheSize) {
         auto& last = t.lru.back();
@@ -158,9 +151,9 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
         g_object_unref(last.line.layout);
         t.lru.pop_back();
     }
-    t.lru.push_front(ThreadText::Entry {&font, desc, std::u16string(key), LineLayout {}});
+    t.lru.push_front(ThreadText::Entry {font.serial, std::u16string(key), LineLayout {}});
     ThreadText::Entry& e = t.lru.front();
-    t.index.emplace(ThreadText::Key {&font, e.text}, t.lru.begin());
+    t.index.emplace(ThreadText::Key {font.serial, e.text}, t.lru.begin());
 
     std::vector<int> unitToByte;
     std::string utf8 = ToUtf8(e.text.data(), count, unitToByte);
@@ -168,9 +161,11 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     pango_layout_set_font_description(layout, desc);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     PangoAttrList* attrs = pango_attr_list_new();
-    // No ligatures: one glyph cluster per character keeps per-character
-    // advances meaningful.
-    pango_attr_list_insert(attrs, pango_attr_font_features_new("liga=0, clig=0, dlig=0"));
+    // No ligatures and no kerning, as GDI's plain text output: one glyph
+    // cluster per character, and the extent of a string is the sum of its
+    // characters' widths, so prefix measurements (caret placement, hit
+    // tests, tab expansion) agree with what is painted.
+    pango_attr_list_insert(attrs, pango_attr_font_features_new("liga=0, clig=0, dlig=0, kern=0"));
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
@@ -192,13 +187,11 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
         }
     }
     e.line.advances.assign(static_cast<size_t>(count), 0);
-    double carry = 0;
     for (int i = 0; i < count; ++i) {
         int b = unitToByte[i];
         if (i > 0 && unitToByte[i - 1] == b) continue; // low surrogate
-        double exact = byteAdvance[b] / double(PANGO_SCALE) + carry;
-        int px = static_cast<int>(std::lround(exact));
-        carry = exact - px;
+        // Each character on its own (hinted advances are whole pixels).
+        int px = static_cast<int>(std::lround(byteAdvance[b] / double(PANGO_SCALE)));
         e.line.advances[i] = px;
         total += px;
     }
@@ -206,9 +199,8 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     return e.line;
 }
 
-void ShowLine(cairo_t* cr, Font& font, const LineLayout& line, double x, double y, const INT* dx, int count)
+void ShowLine(cairo_t* cr, const LineLayout& line, double x, double y, const double* dx, int count)
 {
-    (void)font;
     PangoLayoutLine* pl = pango_layout_get_line_readonly(line.layout, 0);
     if (!pl) return;
     if (!dx) {
@@ -266,3 +258,14 @@ void ShowLine(cairo_t* cr, Font& font, const LineLayout& line, double x, double 
 }
 
 } // namespace vesk::gdi
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the element arrays of its patterns as offsets from the
+// pattern rather than as pointers, so the leak checker cannot see that they
+// are still in use by the font map's caches. Weak: a program with its own
+// list keeps it (and should name fontconfig there too).
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

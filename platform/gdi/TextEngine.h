@@ -15,18 +15,7 @@ typedef struct _cairo cairo_t;
 namespace vesk::gdi {
 
 class Font;
-
-struct CellMetrics {
-    int ascent = 0;
-    int descent = 0;
-    int height = 0;
-    int aveCharWidth = 0;
-    int maxCharWidth = 0;
-    int underlinePos = 0;
-    int underlineThickness = 1;
-    int strikePos = 0;
-    bool fixedPitch = false;
-};
+struct CellMetrics;
 
 PangoContext* ThreadPangoContext();
 CellMetrics MeasureCell(PangoFontDescription* desc);
@@ -45,6 +34,6 @@ struct LineLayout {
 const LineLayout& LayoutLine(Font& font, const char16_t* text, int count);
 // Paints a laid-out line with its left baseline point at (x, y) of `cr`
 // (user space); when dx is given, glyphs are placed at those advances.
-void ShowLine(cairo_t* cr, Font& font, const LineLayout& line, double x, double y, const INT* dx, int count);
+void ShowLine(cairo_t* cr, const LineLayout& line, double x, double y, const double* dx, int count);
 
 } // namespace vesk::gdi

@@ -62,8 +62,16 @@ public:
     // Position or size changed; the surface was replaced when the size changed.
     virtual void TopLevelMoved(HWND hwnd, const RECT& screenRect) = 0;
     virtual void TopLevelTitle(HWND hwnd, std::u16string_view title) = 0;
-    // The window went above `insertAfter` (null: top of all) in the z-order.
+    // The window went to the top of its band (topmost or not) in the z-order.
     virtual void TopLevelRaised(HWND hwnd) { (void)hwnd; }
+    // Styles or owner changed after creation (SetWindowLong).
+    virtual void TopLevelStyleChanged(HWND hwnd, DWORD style, DWORD exStyle, HWND owner)
+    {
+        (void)hwnd, (void)style, (void)exStyle, (void)owner;
+    }
+    // The window's shape (SetWindowRgn), in window coordinates; null: its rectangle.
+    // The region is the layer's: copy it (GetRegionData) before returning.
+    virtual void TopLevelShaped(HWND hwnd, HRGN shape) { (void)hwnd, (void)shape; }
     // Pixels of `rect` (window coordinates) in the window's surface changed.
     virtual void SurfaceDamaged(HWND hwnd, const RECT& rect) = 0;
 

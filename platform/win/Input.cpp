@@ -281,7 +281,8 @@ bool CookInput(ThreadQueue& q, HardwareInput& in, MSG* out, bool remove, HWND fi
     if (msg == WM_MOUSEMOVE || !captured) MouseMovedTo(q, target, client, in.pt);
     if (IsButtonDown(in.mouseMsg) && !captured) {
         HWND top = GetAncestor(target, GA_ROOT);
-        if (top && top != q.active) {
+        bool noActivate = top && (GetWindowLong(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+        if (top && top != q.active && !noActivate) {
             LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, msg));
             if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) ActivateWindow(top, WA_CLICKACTIVE, true);
             if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return false;
@@ -515,3 +516,83 @@ void Exposed(HWND topLevel, const RECT& rect)
 }
 
 } // namespace vesk::input
+
+// --- Synthesised input ---------------------------------------------------------------
+
+namespace {
+
+void InjectMouse(const MOUSEINPUT& mi)
+{
+    POINT p = CursorPosition();
+    if (mi.dwFlags & MOUSEEVENTF_MOVE) {
+        if (mi.dwFlags & MOUSEEVENTF_ABSOLUTE) {
+            RECT s = CurrentDisplayBackend()->ScreenRect();
+            p.x = s.left + static_cast<LONG>(static_cast<long long>(mi.dx) * Width(s) / 65536);
+            p.y = s.top + static_cast<LONG>(static_cast<long long>(mi.dy) * Height(s) / 65536);
+        } else {
+            p.x += mi.dx;
+            p.y += mi.dy;
+        }
+    }
+    HWND under = WindowFromPoint(p);
+    HWND top = under ? GetAncestor(under, GA_ROOT) : nullptr;
+    if (!top) {
+        SetCursorPosition(p);
+        return;
+    }
+    using vesk::input::Button;
+    if (mi.dwFlags & MOUSEEVENTF_MOVE) vesk::input::MouseMove(top, p, mi.time);
+    struct {
+        DWORD flag;
+        Button button;
+        bool down;
+    } const buttons[] = {{MOUSEEVENTF_LEFTDOWN, Button::Left, true},     {MOUSEEVENTF_LEFTUP, Button::Left, false},
+                         {MOUSEEVENTF_RIGHTDOWN, Button::Right, true},   {MOUSEEVENTF_RIGHTUP, Button::Right, false},
+                         {MOUSEEVENTF_MIDDLEDOWN, Button::Middle, true}, {MOUSEEVENTF_MIDDLEUP, Button::Middle, false}};
+    for (auto& b : buttons)
+        if (mi.dwFlags & b.flag) vesk::input::MouseButton(top, p, b.button, b.down, mi.time);
+    if (mi.dwFlags & (MOUSEEVENTF_WHEEL | MOUSEEVENTF_HWHEEL))
+        vesk::input::MouseWheel(top, p, static_cast<int>(static_cast<LONG>(mi.mouseData)),
+                                (mi.dwFlags & MOUSEEVENTF_HWHEEL) != 0, mi.time);
+}
+
+void InjectKey(const KEYBDINPUT& ki)
+{
+    bool up = (ki.dwFlags & KEYEVENTF_KEYUP) != 0;
+    if (ki.dwFlags & KEYEVENTF_UNICODE) {
+        if (!up) {
+            char16_t c = static_cast<char16_t>(ki.wScan);
+            vesk::input::Text(std::u16string_view(&c, 1));
+        }
+        return;
+    }
+    UINT vk = ki.wVk;
+    if ((ki.dwFlags & KEYEVENTF_SCANCODE) || !vk) vk = MapVirtualKey(ki.wScan, MAPVK_VSC_TO_VK);
+    if (!vk) return;
+    vesk::input::Key(vk, ki.wScan, (ki.dwFlags & KEYEVENTF_EXTENDEDKEY) != 0, !up, {}, false, ki.time);
+}
+
+} // namespace
+
+UINT SendInput(UINT count, LPINPUT inputs, int size)
+{
+    if (!inputs || size != static_cast<int>(sizeof(INPUT))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    for (UINT i = 0; i < count; ++i) {
+        if (inputs[i].type == INPUT_MOUSE) InjectMouse(inputs[i].mi);
+        else if (inputs[i].type == INPUT_KEYBOARD) InjectKey(inputs[i].ki);
+    }
+    return count;
+}
+
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo)
+{
+    InjectKey(KEYBDINPUT{vk, scan, flags, 0, extraInfo});
+}
+
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extraInfo)
+{
+    InjectMouse(MOUSEINPUT{static_cast<LONG>(dx), static_cast<LONG>(dy), data, flags, 0, extraInfo});
+}

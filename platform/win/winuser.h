@@ -526,6 +526,11 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
 BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+// The window's shape, in window coordinates: the system owns the region from
+// then on (and deletes it); null restores the rectangle.
+int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw);
+// Copies the shape into `rgn`: the region type, or ERROR when the window has none.
+int GetWindowRgn(HWND hwnd, HRGN rgn);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 
 constexpr UINT WPF_SETMINPOSITION = 0x0001;

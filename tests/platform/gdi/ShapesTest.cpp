@@ -237,3 +237,118 @@ TEST(Shapes, HatchAndPatternBrushesUseDcColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Shapes, ExtremeCoordinatesAreClippedNotWalked)
+{
+    // Coordinates far outside (and at the ends of the int range) must
+    // neither overflow nor take time proportional to their size.
+    Canvas c(50, 50);
+    RECT huge {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(255, 0, 0));
+    EXPECT_TRUE(FillRect(c.dc, &huge, hatch));
+    EXPECT_GT(c.CountColor(RECT {0, 0, 50, 50}, RGB(255, 0, 0)), 100);
+    DeleteObject(hatch);
+    c.Clear(RGB(255, 255, 255));
+    MoveToEx(c.dc, -2000000000, 25, nullptr);
+    EXPECT_TRUE(LineTo(c.dc, 2000000000, 25));
+    EXPECT_EQ(50, c.CountColor(RECT {0, 25, 50, 26}, RGB(0, 0, 0)));
+    MoveToEx(c.dc, INT32_MIN, INT32_MIN, nullptr);
+    LineTo(c.dc, INT32_MAX, INT32_MAX);
+    Rectangle(c.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    Ellipse(c.dc, -100000000, -100000000, 100000000, 100000000);
+    SetViewportOrgEx(c.dc, INT32_MAX, INT32_MAX, nullptr);
+    RECT r {INT32_MAX - 10, 0, INT32_MAX, 10};
+    EXPECT_TRUE(FillRect(c.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    SetViewportOrgEx(c.dc, 0, 0, nullptr);
+    HDC mem = CreateCompatibleDC(c.dc);
+    EXPECT_TRUE(StretchBlt(c.dc, -1000000000, -1000000000, 2000000000, 2000000000, mem, 0, 0, 1, 1, SRCCOPY));
+    EXPECT_TRUE(BitBlt(c.dc, INT32_MAX - 5, 0, 100, 100, mem, INT32_MIN, 0, SRCCOPY));
+    DeleteDC(mem);
+    HRGN far = CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    int kind = OffsetRgn(far, INT32_MAX, INT32_MAX);
+    EXPECT_TRUE(kind == NULLREGION || kind == SIMPLEREGION);
+    EXPECT_EQ(nullptr, CreateEllipticRgn(0, 0, 10, 500000000)); // too tall to build row by row
+    DeleteObject(far);
+    RECT text {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_GT(DrawText(c.dc, u"Far and wide words wrapped", -1, &text, DT_WORDBREAK | DT_CENTER), 0);
+    EXPECT_TRUE(TextOut(c.dc, 2000000000, -2000000000, u"x", 1));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Shapes, WidePensCentreOnTheOutlineUnlessInsideFrame)
+{
+    Canvas c(60, 60);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    HPEN centred = CreatePen(PS_SOLID, 6, kRed), inside = CreatePen(PS_INSIDEFRAME, 6, kRed);
+    HGDIOBJ old = SelectObject(c.dc, centred);
+    Rectangle(c.dc, 20, 20, 40, 40);
+    RECT ink = c.Ink(kWhite);
+    EXPECT_LT(ink.left, 20); // half the pen lies outside
+    EXPECT_GT(ink.right, 40);
+    c.Clear(kWhite);
+    SelectObject(c.dc, inside);
+    Rectangle(c.dc, 20, 20, 40, 40);
+    ink = c.Ink(kWhite);
+    EXPECT_EQ(20, ink.left);
+    EXPECT_EQ(40, ink.right);
+    EXPECT_EQ(40, ink.bottom);
+    // A dotted pen wider than one pixel draws solid.
+    HPEN wideDot = CreatePen(PS_DOT, 3, kBlue);
+    SelectObject(c.dc, wideDot);
+    c.Clear(kWhite);
+    MoveToEx(c.dc, 5, 55, nullptr);
+    LineTo(c.dc, 55, 55);
+    EXPECT_EQ(0, c.CountColor(RECT {10, 55, 50, 56}, kWhite));
+    SelectObject(c.dc, old);
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(centred);
+    DeleteObject(inside);
+    DeleteObject(wideDot);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Shapes, DibPatternBrushesKeepTheirColours)
+{
+    // An 8x8 1-bit DIB with red and blue: left half red, right half blue.
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[2];
+        DWORD rows[8];
+    } dib {};
+    dib.h = BITMAPINFOHEADER {sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
+    dib.colors[0] = RGBQUAD {0, 0, 255, 0}; // red
+    dib.colors[1] = RGBQUAD {255, 0, 0, 0}; // blue
+    for (DWORD& r : dib.rows) r = 0x0F;      // first byte 00001111
+    HBRUSH b = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+    ASSERT_NE(nullptr, b);
+    Canvas c(16, 8);
+    RECT all {0, 0, 16, 8};
+    FillRect(c.dc, &all, b);
+    EXPECT_EQ(kRed, c.At(0, 0));
+    EXPECT_EQ(kBlue, c.At(5, 0));
+    EXPECT_EQ(kRed, c.At(8, 3));
+    DeleteObject(b);
+    // The same bits as a DIB section keep their colours when copied.
+    void* bits = nullptr;
+    HBITMAP sec = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS, &bits, nullptr, 0);
+    memcpy(bits, dib.rows, sizeof(dib.rows));
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, sec);
+    c.Clear(kWhite);
+    BitBlt(c.dc, 0, 0, 8, 8, mem, 0, 0, SRCCOPY);
+    EXPECT_EQ(kRed, c.At(1, 1));
+    EXPECT_EQ(kBlue, c.At(6, 1));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(sec);
+}
+
+} // namespace
