@@ -28,6 +28,7 @@ struct ClipboardState {
     HWND openWnd = nullptr;
     HWND owner = nullptr;
     bool changed = false;
+    bool foreignChanged = false; // another program changed it while open
     std::vector<Entry> entries;
 };
 
@@ -117,6 +118,36 @@ std::vector<UINT> LocalClipboardFormats()
     return v;
 }
 
+namespace {
+
+// Drops the store for a new foreign owner (lock held); the owner to tell.
+HWND DropForForeign(win::ClipboardState& c)
+{
+    bool ours = std::any_of(c.entries.begin(), c.entries.end(), [](const win::Entry& e) { return !e.synthesized; });
+    HWND oldOwner = ours ? c.owner : nullptr;
+    win::FreeAll(c);
+    c.owner = nullptr;
+    c.foreignChanged = false;
+    return oldOwner;
+}
+
+} // namespace
+
+void ForeignClipboardChanged()
+{
+    HWND oldOwner = nullptr;
+    {
+        auto& c = win::Clip();
+        std::lock_guard g(c.mu);
+        if (c.openTid) {
+            c.foreignChanged = true;
+            return;
+        }
+        oldOwner = DropForForeign(c);
+    }
+    if (oldOwner && IsWindow(oldOwner)) SendNotifyMessage(oldOwner, WM_DESTROYCLIPBOARD, 0, 0);
+}
+
 bool ReadLocalClipboard(UINT format, std::vector<BYTE>* data)
 {
     auto& c = win::Clip();
@@ -148,6 +179,7 @@ BOOL OpenClipboard(HWND owner)
 BOOL CloseClipboard()
 {
     bool changed;
+    HWND oldOwner = nullptr;
     {
         auto& c = Clip();
         std::lock_guard g(c.mu);
@@ -159,7 +191,12 @@ BOOL CloseClipboard()
         c.openWnd = nullptr;
         changed = c.changed;
         c.changed = false;
+        // What this thread put there is newer than the foreign change; a
+        // reader's view of the old foreign contents is not.
+        if (c.foreignChanged && !changed) oldOwner = vesk::DropForForeign(c);
+        c.foreignChanged = false;
     }
+    if (oldOwner && IsWindow(oldOwner)) SendNotifyMessage(oldOwner, WM_DESTROYCLIPBOARD, 0, 0);
     if (changed) {
         if (auto* seam = Seam()) seam->LocalClipboardChanged();
     }
@@ -246,8 +283,10 @@ HANDLE GetClipboardData(UINT format)
     }
     auto& c = Clip();
     std::lock_guard g(c.mu);
-    if (c.entries.empty()) {
-        // Another program's clipboard, through the back end.
+    // Nothing of the program's own (only what was read before from another
+    // program): another program's clipboard, through the back end.
+    bool foreign = std::none_of(c.entries.begin(), c.entries.end(), [](const Entry& e) { return !e.synthesized; });
+    if (foreign) {
         if (auto* seam = Seam()) {
             std::vector<BYTE> data;
             UINT from = format;

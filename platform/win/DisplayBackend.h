@@ -112,6 +112,12 @@ cairo_surface_t* TopLevelSurface(HWND hwnd);
 // the formats, and the bytes of one (false when absent).
 std::vector<UINT> LocalClipboardFormats();
 bool ReadLocalClipboard(UINT format, std::vector<BYTE>* data);
+// Another program took the system clipboard or changed what it holds: the
+// layer's store (and anything it kept of the previous foreign contents) is
+// dropped, so that reads go to the new owner; the window that owned the
+// store gets WM_DESTROYCLIPBOARD. While a thread has the clipboard open this
+// happens when it closes it.
+void ForeignClipboardChanged();
 
 } // namespace vesk
 

@@ -1,0 +1,737 @@
+// The GTK 3 back end. Each top-level window of the layer is an undecorated
+// GtkWindow (the layer draws the frame and caption into its own surface, so
+// the GTK window shows the whole window rectangle); menus and other popups
+// without a caption are override-redirect GTK_WINDOW_POPUP windows; owned
+// windows are transient for their owner. GTK events become hardware input of
+// the layer, which turns them into messages on the owner thread.
+#include "platform/display/GtkDisplay.h"
+
+#include "platform/base/thread.h"
+#include "platform/display/GtkClipboard.h"
+#include "platform/display/GtkDrop.h"
+#include "platform/display/GtkKeyMap.h"
+#include "platform/display/GtkText.h"
+#include "platform/win/WinInternal.h"
+#include "platform/win/keyboard.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+// Xlib names event types with macros that clash with the layer's calls.
+#undef FocusIn
+#undef FocusOut
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <deque>
+
+namespace vesk::display {
+
+namespace {
+
+std::atomic<GtkDisplay*> g_instance{nullptr};
+
+POINT RootPoint(double x, double y)
+{
+    return POINT{static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y))};
+}
+
+const char* CursorName(UINT id)
+{
+    switch (id) {
+    case 32513: return "text";         // IDC_IBEAM
+    case 32514: return "wait";         // IDC_WAIT
+    case 32515: return "crosshair";    // IDC_CROSS
+    case 32516: return "default";      // IDC_UPARROW
+    case 32642: return "nwse-resize";  // IDC_SIZENWSE
+    case 32643: return "nesw-resize";  // IDC_SIZENESW
+    case 32644: return "ew-resize";    // IDC_SIZEWE
+    case 32645: return "ns-resize";    // IDC_SIZENS
+    case 32646: return "move";         // IDC_SIZEALL
+    case 32648: return "not-allowed";  // IDC_NO
+    case 32649: return "pointer";      // IDC_HAND
+    case 32650: return "progress";     // IDC_APPSTARTING
+    case 32651: return "help";         // IDC_HELP
+    default: return "default";         // IDC_ARROW and anything else
+    }
+}
+
+// A popup without a caption (menu, list of a combo box, tip) is kept out of
+// the window manager's hands; everything else is a managed top-level window.
+bool IsOverrideRedirect(DWORD style)
+{
+    return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+}
+
+} // namespace
+
+struct GtkDisplay::Top {
+    GtkDisplay* display = nullptr;
+    HWND hwnd = nullptr;
+    GtkWidget* win = nullptr;
+    GtkIMContext* im = nullptr;
+    RECT rect{};
+    // Geometry we asked for and whose configure events are still to come:
+    // those echo our own request and must not be reported back as a user move.
+    std::deque<RECT> pending;
+    bool popup = false;
+    double wheelX = 0;
+    double wheelY = 0;
+    // Text the input method committed while filtering the current key press.
+    bool inKey = false;
+    std::u16string committed;
+    // A focus-out waiting to see whether focus comes straight back.
+    guint focusOutSource = 0;
+};
+
+namespace {
+
+using Top = GtkDisplay::Top;
+
+// --- Painting
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    cairo_surface_t* s = nullptr;
+    {
+        // The reference is taken under the layer's lock so that a resize on
+        // the owner thread cannot free the surface in between.
+        win::UserLock g(win::UserMutex());
+        s = TopLevelSurface(t->hwnd);
+        if (s) cairo_surface_reference(s);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (s) {
+        cairo_surface_flush(s);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_destroy(s);
+    } else {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
+    return TRUE;
+}
+
+// --- Window manager
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    RECT r{ev->x, ev->y, ev->x + ev->width, ev->y + ev->height};
+    auto same = [&](const RECT& p) { return EqualRect(&p, &r) != FALSE; };
+    auto it = std::find_if(t->pending.begin(), t->pending.end(), same);
+    if (it != t->pending.end()) {
+        t->pending.erase(t->pending.begin(), it + 1);
+        return FALSE;
+    }
+    if (EqualRect(&r, &t->rect)) return FALSE;
+    t->rect = r;
+    t->pending.clear();
+    HWND hwnd = t->hwnd;
+    t->display->CallLayer([hwnd, r] { vesk::input::Configured(hwnd, r); });
+    return FALSE;
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    vesk::input::CloseRequested(static_cast<Top*>(data)->hwnd);
+    return TRUE; // the program decides whether the window goes
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    gtk_im_context_focus_in(t->im);
+    if (t->focusOutSource) {
+        // Focus left and came back at once (X moving between pointer and
+        // explicit focus): the window never stopped being active.
+        g_source_remove(t->focusOutSource);
+        t->focusOutSource = 0;
+        return FALSE;
+    }
+    HWND hwnd = t->hwnd;
+    t->display->CallLayer([hwnd] { vesk::input::FocusIn(hwnd); });
+    return FALSE;
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    gtk_im_context_focus_out(t->im);
+    if (t->focusOutSource) return FALSE;
+    // Reported a moment later, so that a focus-in right behind it (X moving
+    // from pointer focus to explicit focus, a grab) cancels it.
+    t->focusOutSource = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, 50,
+        +[](gpointer data) -> gboolean {
+            auto* top = static_cast<Top*>(data);
+            top->focusOutSource = 0;
+            HWND hwnd = top->hwnd;
+            top->display->CallLayer([hwnd] { vesk::input::FocusOut(hwnd); });
+            return G_SOURCE_REMOVE;
+        },
+        t, nullptr);
+    return FALSE;
+}
+
+// --- Keyboard
+
+GtkKeyCode KeyOf(GdkEventKey* ev)
+{
+    // Keypad values carry the Num Lock state the key was pressed with.
+    if (ev->keyval >= GDK_KEY_KP_Space && ev->keyval <= GDK_KEY_KP_9) {
+        GtkKeyCode k = VkFromKeyval(ev->keyval);
+        if (k.vk) return k;
+    }
+    // Otherwise the key is named by its unshifted value, as Windows names it
+    // by its place on the keyboard: Shift+1 is still VK '1'.
+    GdkKeymap* km = gdk_keymap_get_for_display(gdk_window_get_display(ev->window));
+    guint base = 0;
+    if (gdk_keymap_translate_keyboard_state(km, ev->hardware_keycode, static_cast<GdkModifierType>(0), ev->group,
+                                            &base, nullptr, nullptr, nullptr)) {
+        GtkKeyCode k = VkFromKeyval(base);
+        if (k.vk) return k;
+    }
+    GtkKeyCode k = VkFromKeyval(ev->keyval);
+    if (k.vk || ev->group == 0) return k;
+    // A non-Latin group: the Latin group names the key.
+    if (gdk_keymap_translate_keyboard_state(km, ev->hardware_keycode, static_cast<GdkModifierType>(0), 0, &base,
+                                            nullptr, nullptr, nullptr))
+        return VkFromKeyval(base);
+    return k;
+}
+
+void OnCommit(GtkIMContext*, const gchar* str, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    std::u16string text = Utf16FromUtf8(str);
+    if (t->inKey) {
+        t->committed += text;
+    } else {
+        // Composed text finished outside a key press (an input method's
+        // candidate chosen, a compose sequence ended on release).
+        vesk::input::Text(text);
+    }
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    bool down = ev->type == GDK_KEY_PRESS;
+    GtkKeyCode code = KeyOf(ev);
+    UINT scan = ScanCodeFromKeycode(ev->hardware_keycode);
+    if (!down) {
+        gtk_im_context_filter_keypress(t->im, ev);
+        if (code.vk) vesk::input::Key(code.vk, scan, code.extended, false);
+        return TRUE;
+    }
+    t->inKey = true;
+    t->committed.clear();
+    bool filtered = gtk_im_context_filter_keypress(t->im, ev) != FALSE;
+    t->inKey = false;
+    std::u16string committed;
+    committed.swap(t->committed);
+    if (filtered) {
+        if (!committed.empty()) {
+            // The key typed this text: it becomes the key's WM_CHAR through
+            // TranslateMessage, in order after WM_KEYDOWN.
+            vesk::input::Key(code.vk ? code.vk : VK_PACKET, scan, code.extended, true, committed);
+        } else if (char16_t dead = DeadKeyChar(ev->keyval)) {
+            vesk::input::Key(code.vk ? code.vk : VK_PACKET, scan, code.extended, true, std::u16string(1, dead), true);
+        } else {
+            // The input method took the key into a composition, as an IME
+            // does on Windows.
+            vesk::input::Key(VK_PROCESSKEY, scan, false, true);
+        }
+        return TRUE;
+    }
+    std::u16string typed;
+    if (!(ev->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
+        gunichar c = gdk_keyval_to_unicode(ev->keyval);
+        if (c >= 0x20 && c != 0x7F) {
+            gchar buf[8];
+            buf[g_unichar_to_utf8(c, buf)] = 0;
+            typed = Utf16FromUtf8(buf);
+        }
+    }
+    if (code.vk) {
+        vesk::input::Key(code.vk, scan, code.extended, true, typed);
+    } else if (!typed.empty()) {
+        vesk::input::Text(typed);
+    }
+    return TRUE;
+}
+
+// --- Mouse
+
+bool ButtonOf(guint button, vesk::input::Button* out)
+{
+    switch (button) {
+    case 1: *out = vesk::input::Button::Left; return true;
+    case 2: *out = vesk::input::Button::Middle; return true;
+    case 3: *out = vesk::input::Button::Right; return true;
+    case 8: *out = vesk::input::Button::X1; return true;
+    case 9: *out = vesk::input::Button::X2; return true;
+    default: return false;
+    }
+}
+
+gboolean OnButton(GtkWidget*, GdkEventButton* ev, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    // GDK's own double and triple clicks are not passed on: the layer makes
+    // WM_xBUTTONDBLCLK from the presses by the class style and the timing.
+    if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return TRUE;
+    vesk::input::Button b;
+    if (!ButtonOf(ev->button, &b)) return TRUE;
+    vesk::input::MouseButton(t->hwnd, RootPoint(ev->x_root, ev->y_root), b, ev->type == GDK_BUTTON_PRESS);
+    return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* ev, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    vesk::input::MouseMove(t->hwnd, RootPoint(ev->x_root, ev->y_root));
+    return TRUE;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* ev, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    POINT pt = RootPoint(ev->x_root, ev->y_root);
+    switch (ev->direction) {
+    case GDK_SCROLL_UP: vesk::input::MouseWheel(t->hwnd, pt, WHEEL_DELTA, false); break;
+    case GDK_SCROLL_DOWN: vesk::input::MouseWheel(t->hwnd, pt, -WHEEL_DELTA, false); break;
+    case GDK_SCROLL_LEFT: vesk::input::MouseWheel(t->hwnd, pt, -WHEEL_DELTA, true); break;
+    case GDK_SCROLL_RIGHT: vesk::input::MouseWheel(t->hwnd, pt, WHEEL_DELTA, true); break;
+    case GDK_SCROLL_SMOOTH: {
+        // One step of a wheel is 1.0; fractions of touchpads add up, and the
+        // layer gets them in WHEEL_DELTA units (down is negative there).
+        t->wheelY -= ev->delta_y * WHEEL_DELTA;
+        t->wheelX += ev->delta_x * WHEEL_DELTA;
+        int dy = static_cast<int>(t->wheelY);
+        int dx = static_cast<int>(t->wheelX);
+        if (dy) {
+            t->wheelY -= dy;
+            vesk::input::MouseWheel(t->hwnd, pt, dy, false);
+        }
+        if (dx) {
+            t->wheelX -= dx;
+            vesk::input::MouseWheel(t->hwnd, pt, dx, true);
+        }
+        break;
+    }
+    }
+    return TRUE;
+}
+
+gboolean OnCrossing(GtkWidget*, GdkEventCrossing* ev, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    if (ev->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+    if (ev->type == GDK_ENTER_NOTIFY) {
+        vesk::input::MouseMove(t->hwnd, RootPoint(ev->x_root, ev->y_root));
+    } else if (ev->mode == GDK_CROSSING_NORMAL) {
+        vesk::input::MouseLeft(t->hwnd);
+    }
+    return FALSE;
+}
+
+void OnRealize(GtkWidget* widget, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    gtk_im_context_set_client_window(t->im, gtk_widget_get_window(widget));
+}
+
+} // namespace
+
+// --- The back end ---------------------------------------------------------------
+
+GtkDisplay::GtkDisplay() = default;
+
+GtkDisplay* GtkDisplay::Instance() { return g_instance.load(); }
+
+bool GtkDisplay::OnGtkThread() const { return GetCurrentThreadId() == gtkThread_; }
+
+bool GtkDisplay::Init(const char* displayName)
+{
+    if (displayName && *displayName) g_setenv("DISPLAY", displayName, TRUE);
+    // The back end speaks X11 (XIDs, selections, the test tools); a Wayland
+    // session still has Xwayland.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    gtkThread_ = GetCurrentThreadId();
+    UpdateMonitor();
+    GdkScreen* screen = gdk_screen_get_default();
+    auto changed = +[](GdkScreen*, gpointer self) { static_cast<GtkDisplay*>(self)->UpdateMonitor(); };
+    g_signal_connect(screen, "monitors-changed", G_CALLBACK(changed), this);
+    g_signal_connect(screen, "size-changed", G_CALLBACK(changed), this);
+    clipboard_ = std::make_unique<GtkClipboard>(this);
+    return true;
+}
+
+void GtkDisplay::UpdateMonitor()
+{
+    GdkDisplay* d = gdk_display_get_default();
+    GdkMonitor* m = gdk_display_get_primary_monitor(d);
+    if (!m && gdk_display_get_n_monitors(d) > 0) m = gdk_display_get_monitor(d, 0);
+    if (!m) return;
+    GdkRectangle g, w;
+    gdk_monitor_get_geometry(m, &g);
+    gdk_monitor_get_workarea(m, &w);
+    std::lock_guard lock(monitorMu_);
+    screen_ = RECT{g.x, g.y, g.x + g.width, g.y + g.height};
+    work_ = RECT{w.x, w.y, w.x + w.width, w.y + w.height};
+}
+
+RECT GtkDisplay::ScreenRect()
+{
+    std::lock_guard lock(monitorMu_);
+    return screen_;
+}
+
+RECT GtkDisplay::WorkArea()
+{
+    std::lock_guard lock(monitorMu_);
+    return work_;
+}
+
+ClipboardSeam* GtkDisplay::Clipboard() { return clipboard_.get(); }
+
+void GtkDisplay::RunOnGtkThread(std::function<void()> fn)
+{
+    if (OnGtkThread()) {
+        fn();
+        return;
+    }
+    // Queued as a source of the default context, never run by the calling
+    // thread: only the GTK thread iterates that context.
+    auto* heap = new std::function<void()>(std::move(fn));
+    GSource* src = g_idle_source_new();
+    g_source_set_priority(src, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        src,
+        +[](gpointer p) -> gboolean {
+            (*static_cast<std::function<void()>*>(p))();
+            return G_SOURCE_REMOVE;
+        },
+        heap, +[](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+    g_source_attach(src, g_main_context_default());
+    g_source_unref(src);
+}
+
+void GtkDisplay::BeginNestedWait() { ++nestedWait_; }
+
+void GtkDisplay::EndNestedWait()
+{
+    if (--nestedWait_ > 0 || deferred_.empty()) return;
+    // Run them from the main loop, after the layer call that waited is done.
+    g_idle_add(
+        +[](gpointer self) -> gboolean {
+            auto* d = static_cast<GtkDisplay*>(self);
+            if (d->nestedWait_ > 0) return G_SOURCE_CONTINUE;
+            std::vector<std::function<void()>> work;
+            work.swap(d->deferred_);
+            for (auto& fn : work) fn();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void GtkDisplay::CallLayer(std::function<void()> fn)
+{
+    if (nestedWait_ > 0) deferred_.push_back(std::move(fn));
+    else fn();
+}
+
+GtkDisplay::Top* GtkDisplay::Find(HWND hwnd)
+{
+    auto it = tops_.find(hwnd);
+    return it == tops_.end() ? nullptr : it->second.get();
+}
+
+GtkWidget* GtkDisplay::WidgetOf(HWND hwnd)
+{
+    Top* t = Find(hwnd);
+    return t ? t->win : nullptr;
+}
+
+unsigned long GtkDisplay::XWindowOf(HWND hwnd)
+{
+    Top* t = Find(hwnd);
+    if (!t || !gtk_widget_get_realized(t->win)) return 0;
+    return gdk_x11_window_get_xid(gtk_widget_get_window(t->win));
+}
+
+HWND GtkDisplay::HwndOf(GtkWidget* widget)
+{
+    for (auto& [h, t] : tops_)
+        if (t->win == widget) return h;
+    return nullptr;
+}
+
+void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style, DWORD exStyle, HWND owner)
+{
+    RunOnGtkThread([this, hwnd, screenRect, style, exStyle, owner] {
+        if (Find(hwnd)) return;
+        auto t = std::make_unique<Top>();
+        t->display = this;
+        t->hwnd = hwnd;
+        t->rect = screenRect;
+        t->popup = IsOverrideRedirect(style);
+        t->win = gtk_window_new(t->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+        GtkWindow* w = GTK_WINDOW(t->win);
+        gtk_window_set_decorated(w, FALSE);
+        gtk_widget_set_app_paintable(t->win, TRUE);
+        if (!t->popup) {
+            if (exStyle & WS_EX_TOOLWINDOW) gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
+            else if (owner) gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
+            if (exStyle & WS_EX_TOPMOST) gtk_window_set_keep_above(w, TRUE);
+        }
+        if (Top* o = owner ? Find(owner) : nullptr) gtk_window_set_transient_for(w, GTK_WINDOW(o->win));
+        int cx = std::max<LONG>(1, screenRect.right - screenRect.left);
+        int cy = std::max<LONG>(1, screenRect.bottom - screenRect.top);
+        gtk_window_set_default_size(w, cx, cy);
+        gtk_window_resize(w, cx, cy);
+        gtk_window_move(w, screenRect.left, screenRect.top);
+        gtk_widget_add_events(t->win, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                          GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_SCROLL_MASK |
+                                          GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                          GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+        t->im = gtk_im_multicontext_new();
+        Top* raw = t.get();
+        g_signal_connect(t->im, "commit", G_CALLBACK(OnCommit), raw);
+        g_signal_connect(t->win, "realize", G_CALLBACK(OnRealize), raw);
+        g_signal_connect(t->win, "draw", G_CALLBACK(OnDraw), raw);
+        g_signal_connect(t->win, "configure-event", G_CALLBACK(OnConfigure), raw);
+        g_signal_connect(t->win, "delete-event", G_CALLBACK(OnDelete), raw);
+        g_signal_connect(t->win, "focus-in-event", G_CALLBACK(OnFocusIn), raw);
+        g_signal_connect(t->win, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
+        g_signal_connect(t->win, "key-press-event", G_CALLBACK(OnKey), raw);
+        g_signal_connect(t->win, "key-release-event", G_CALLBACK(OnKey), raw);
+        g_signal_connect(t->win, "button-press-event", G_CALLBACK(OnButton), raw);
+        g_signal_connect(t->win, "button-release-event", G_CALLBACK(OnButton), raw);
+        g_signal_connect(t->win, "motion-notify-event", G_CALLBACK(OnMotion), raw);
+        g_signal_connect(t->win, "scroll-event", G_CALLBACK(OnScroll), raw);
+        g_signal_connect(t->win, "enter-notify-event", G_CALLBACK(OnCrossing), raw);
+        g_signal_connect(t->win, "leave-notify-event", G_CALLBACK(OnCrossing), raw);
+        EnableFileDrops(this, t->win);
+        gtk_widget_realize(t->win);
+        ApplyCursor(raw);
+        tops_[hwnd] = std::move(t);
+    });
+}
+
+void GtkDisplay::TopLevelDestroyed(HWND hwnd)
+{
+    RunOnGtkThread([this, hwnd] {
+        auto it = tops_.find(hwnd);
+        if (it == tops_.end()) return;
+        Top* t = it->second.get();
+        if (grab_ == hwnd) {
+            gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+            grab_ = nullptr;
+        }
+        if (t->focusOutSource) g_source_remove(t->focusOutSource);
+        gtk_im_context_set_client_window(t->im, nullptr);
+        g_object_unref(t->im);
+        gtk_widget_destroy(t->win);
+        tops_.erase(it);
+    });
+}
+
+void GtkDisplay::TopLevelShown(HWND hwnd, bool visible)
+{
+    RunOnGtkThread([this, hwnd, visible] {
+        Top* t = Find(hwnd);
+        if (!t) return;
+        if (visible) gtk_widget_show(t->win);
+        else gtk_widget_hide(t->win);
+    });
+}
+
+void GtkDisplay::TopLevelMoved(HWND hwnd, const RECT& screenRect)
+{
+    RunOnGtkThread([this, hwnd, screenRect] {
+        Top* t = Find(hwnd);
+        if (!t || EqualRect(&t->rect, &screenRect)) return;
+        t->rect = screenRect;
+        t->pending.push_back(screenRect);
+        if (t->pending.size() > 16) t->pending.pop_front();
+        GtkWindow* w = GTK_WINDOW(t->win);
+        gtk_window_move(w, screenRect.left, screenRect.top);
+        gtk_window_resize(w, std::max<LONG>(1, screenRect.right - screenRect.left),
+                          std::max<LONG>(1, screenRect.bottom - screenRect.top));
+        gtk_widget_queue_draw(t->win);
+    });
+}
+
+void GtkDisplay::TopLevelTitle(HWND hwnd, std::u16string_view title)
+{
+    std::string utf8 = Utf8FromUtf16(title);
+    RunOnGtkThread([this, hwnd, utf8] {
+        if (Top* t = Find(hwnd)) gtk_window_set_title(GTK_WINDOW(t->win), utf8.c_str());
+    });
+}
+
+void GtkDisplay::TopLevelRaised(HWND hwnd)
+{
+    RunOnGtkThread([this, hwnd] {
+        Top* t = Find(hwnd);
+        if (t && gtk_widget_get_realized(t->win)) gdk_window_raise(gtk_widget_get_window(t->win));
+    });
+}
+
+void GtkDisplay::SurfaceDamaged(HWND hwnd, const RECT& rect)
+{
+    RunOnGtkThread([this, hwnd, rect] {
+        Top* t = Find(hwnd);
+        if (!t) return;
+        gtk_widget_queue_draw_area(t->win, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    });
+}
+
+bool GtkDisplay::SetIconFromPng(HWND hwnd, const std::string& pngPath)
+{
+    Top* t = Find(hwnd);
+    if (!t) return false;
+    GdkPixbuf* pb = gdk_pixbuf_new_from_file(pngPath.c_str(), nullptr);
+    if (!pb) return false;
+    gtk_window_set_icon(GTK_WINDOW(t->win), pb);
+    g_object_unref(pb);
+    return true;
+}
+
+// --- Pointer --------------------------------------------------------------------
+
+void GtkDisplay::ApplyCursor(Top* t)
+{
+    GdkWindow* gw = gtk_widget_get_window(t->win);
+    if (!gw) return;
+    GdkDisplay* d = gdk_display_get_default();
+    GdkCursor* c = cursorId_ ? gdk_cursor_new_from_name(d, CursorName(cursorId_))
+                             : gdk_cursor_new_for_display(d, GDK_BLANK_CURSOR);
+    if (!c) c = gdk_cursor_new_for_display(d, GDK_LEFT_PTR);
+    gdk_window_set_cursor(gw, c);
+    if (c) g_object_unref(c);
+}
+
+void GtkDisplay::CursorChanged(UINT standardCursorId)
+{
+    RunOnGtkThread([this, standardCursorId] {
+        if (cursorId_ == standardCursorId) return;
+        cursorId_ = standardCursorId;
+        for (auto& [h, t] : tops_) ApplyCursor(t.get());
+    });
+}
+
+void GtkDisplay::CaptureChanged(HWND hwnd)
+{
+    // Capture may name a child; the grab goes to its top-level GTK window.
+    HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    RunOnGtkThread([this, root] {
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        if (grab_) {
+            gdk_seat_ungrab(seat);
+            grab_ = nullptr;
+        }
+        Top* t = root ? Find(root) : nullptr;
+        if (!t || !gtk_widget_get_mapped(t->win)) return;
+        // Owner events: our other windows still see the pointer normally,
+        // and motion outside all of them comes to the grab window.
+        if (gdk_seat_grab(seat, gtk_widget_get_window(t->win), GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr,
+                          nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS)
+            grab_ = root;
+    });
+}
+
+void GtkDisplay::WarpPointer(POINT screenPt)
+{
+    RunOnGtkThread([screenPt] {
+        GdkDisplay* d = gdk_display_get_default();
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(d));
+        if (pointer) gdk_device_warp(pointer, gdk_display_get_default_screen(d), screenPt.x, screenPt.y);
+    });
+}
+
+// --- Waiting --------------------------------------------------------------------
+
+int GtkDisplay::PumpOnce(pollfd* fds, nfds_t count, int timeoutMs)
+{
+    GMainContext* ctx = g_main_context_default();
+    if (!g_main_context_acquire(ctx)) return ::poll(fds, count, timeoutMs);
+    gint maxPriority = 0;
+    bool ready = g_main_context_prepare(ctx, &maxPriority) != FALSE;
+    std::vector<GPollFD> gfds(16);
+    gint gtimeout = -1;
+    gint n;
+    while ((n = g_main_context_query(ctx, maxPriority, &gtimeout, gfds.data(), static_cast<gint>(gfds.size()))) >
+           static_cast<gint>(gfds.size()))
+        gfds.resize(static_cast<std::size_t>(n));
+    if (ready) gtimeout = 0;
+    int timeout = timeoutMs;
+    if (gtimeout >= 0 && (timeout < 0 || gtimeout < timeout)) timeout = gtimeout;
+
+    std::vector<pollfd> all(count + static_cast<std::size_t>(n));
+    for (nfds_t i = 0; i < count; ++i) all[i] = pollfd{fds[i].fd, fds[i].events, 0};
+    for (gint i = 0; i < n; ++i)
+        all[count + i] = pollfd{gfds[i].fd, static_cast<short>(gfds[i].events), 0};
+    int r = ::poll(all.data(), all.size(), timeout);
+    int err = errno;
+    for (gint i = 0; i < n; ++i) gfds[i].revents = r > 0 ? static_cast<gushort>(all[count + i].revents) : 0;
+    if (g_main_context_check(ctx, maxPriority, gfds.data(), n)) g_main_context_dispatch(ctx);
+    g_main_context_release(ctx);
+    if (r < 0) {
+        errno = err;
+        return -1;
+    }
+    if (!count) return 0;
+    // What GTK dispatched may have queued input for this very thread: look
+    // at the layer's descriptors again now.
+    return ::poll(fds, count, 0);
+}
+
+int GtkDisplay::Poll(pollfd* fds, nfds_t count, int timeoutMs)
+{
+    if (!OnGtkThread()) return ::poll(fds, count, timeoutMs);
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        int remaining = -1;
+        if (timeoutMs >= 0) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            remaining = static_cast<int>(std::max<long long>(0, left));
+        }
+        int r = PumpOnce(fds, count, remaining);
+        if (r != 0) return r;
+        if (timeoutMs >= 0 && Clock::now() >= deadline) return 0;
+    }
+}
+
+} // namespace vesk::display
+
+namespace vesk {
+
+bool InstallGtkDisplayIfAvailable(const char* displayName)
+{
+    static std::mutex mu;
+    static int state = 0; // 0 untried, 1 installed, -1 failed
+    std::lock_guard g(mu);
+    if (state) return state > 0;
+    auto* d = new display::GtkDisplay;
+    if (!d->Init(displayName)) {
+        delete d;
+        state = -1;
+        return false;
+    }
+    display::g_instance.store(d);
+    SetDisplayBackend(d);
+    state = 1;
+    return true;
+}
+
+} // namespace vesk

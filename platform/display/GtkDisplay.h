@@ -1,0 +1,108 @@
+// The GTK 3 display back end: every top-level or popup window of the layer is
+// a GTK window on X11, painted from the layer's surface of that window; GTK
+// events come back as hardware input. The program installs it at start when
+// an X display can be opened; tests install it with VESK_TEST_DISPLAY.
+//
+// Threads: GTK is initialised once per process, on the thread that installs
+// the back end (the "GTK thread", normally the user-interface thread). Every
+// GTK object lives there. The layer's notifications for windows of other
+// threads are marshalled to the GTK thread and carried out the next time it
+// pumps (any message wait of that thread pumps GLib's main context). Windows
+// owned by other threads therefore appear on screen only while the GTK thread
+// serves its messages; their input is queued for their own threads as usual.
+#pragma once
+
+#include "platform/win/DisplayBackend.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using GtkWidget = struct _GtkWidget;
+
+namespace vesk {
+
+// Opens the X display named by DISPLAY (or `displayName` when given),
+// initialises GTK on the calling thread and installs the GTK back end. Call it
+// before the first window is created. False (the headless back end stays)
+// when no display can be opened. A second call returns whether the first
+// succeeded.
+bool InstallGtkDisplayIfAvailable(const char* displayName = nullptr);
+
+} // namespace vesk
+
+namespace vesk::display {
+
+class GtkClipboard;
+
+class GtkDisplay final : public DisplayBackend {
+public:
+    // The installed GTK back end, or null.
+    static GtkDisplay* Instance();
+
+    // --- DisplayBackend
+    void TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style, DWORD exStyle, HWND owner) override;
+    void TopLevelDestroyed(HWND hwnd) override;
+    void TopLevelShown(HWND hwnd, bool visible) override;
+    void TopLevelMoved(HWND hwnd, const RECT& screenRect) override;
+    void TopLevelTitle(HWND hwnd, std::u16string_view title) override;
+    void TopLevelRaised(HWND hwnd) override;
+    void SurfaceDamaged(HWND hwnd, const RECT& rect) override;
+    void CursorChanged(UINT standardCursorId) override;
+    void CaptureChanged(HWND hwnd) override;
+    void WarpPointer(POINT screenPt) override;
+    RECT ScreenRect() override;
+    RECT WorkArea() override;
+    ClipboardSeam* Clipboard() override;
+    int Poll(pollfd* fds, nfds_t count, int timeoutMs) override;
+
+    // --- For the back end's own pieces and tests (GTK thread only)
+    bool OnGtkThread() const;
+    // The GTK window of a top-level window (null when unknown).
+    GtkWidget* WidgetOf(HWND hwnd);
+    // The X window id of a top-level window once it is realised (0 before).
+    unsigned long XWindowOf(HWND hwnd);
+    // The layer window a GTK window mirrors.
+    HWND HwndOf(GtkWidget* widget);
+    // Sets the icon the window manager shows for a top-level window from a PNG
+    // file; false when the file is no PNG.
+    bool SetIconFromPng(HWND hwnd, const std::string& pngPath);
+
+    // Runs `fn` on the GTK thread: now when called there, otherwise queued for
+    // its next pump.
+    void RunOnGtkThread(std::function<void()> fn);
+
+    // While the GTK thread runs the main context inside a layer call (a
+    // clipboard read), events that would call back into the layer
+    // synchronously (moves, activation) are held and run after it.
+    void BeginNestedWait();
+    void EndNestedWait();
+    void CallLayer(std::function<void()> fn);
+
+    struct Top;
+
+private:
+    friend bool vesk::InstallGtkDisplayIfAvailable(const char*);
+    GtkDisplay();
+    bool Init(const char* displayName);
+    void UpdateMonitor();
+    Top* Find(HWND hwnd);
+    void ApplyCursor(Top* t);
+    int PumpOnce(pollfd* fds, nfds_t count, int timeoutMs);
+
+    DWORD gtkThread_ = 0;
+    std::map<HWND, std::unique_ptr<Top>> tops_; // GTK thread only
+    UINT cursorId_ = 32512;
+    HWND grab_ = nullptr;
+    int nestedWait_ = 0;
+    std::vector<std::function<void()>> deferred_;
+    std::mutex monitorMu_;
+    RECT screen_{0, 0, 1280, 1024};
+    RECT work_{0, 0, 1280, 1024};
+    std::unique_ptr<GtkClipboard> clipboard_;
+};
+
+} // namespace vesk::display

@@ -1,0 +1,35 @@
+// Dropped files: the HDROP block a WM_DROPFILES message carries (and the
+// CF_HDROP clipboard format), read with DragQueryFile and DragQueryPoint and
+// freed with DragFinish. A window receives WM_DROPFILES only with the
+// WS_EX_ACCEPTFILES style, which DragAcceptFiles sets.
+#pragma once
+
+#include "platform/base/windef.h"
+
+#include <string>
+#include <vector>
+
+// The block's header, followed at `pFiles` by the file names, each ended by a
+// zero and the list by one more (UTF-16 when `fWide`, else the ANSI code page).
+struct DROPFILES {
+    DWORD pFiles;
+    POINT pt;  // client coordinates of the window dropped on (screen ones when fNC)
+    BOOL fNC;  // dropped on the non-client area
+    BOOL fWide;
+};
+using LPDROPFILES = DROPFILES*;
+
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+// The number of files when `file` is 0xFFFFFFFF; the length of a name without
+// its zero when `buffer` is null; else the characters copied (the name is
+// cut to fit `cch` with its zero). 0 for a bad handle or index.
+UINT DragQueryFile(HDROP drop, UINT file, LPWSTR buffer, UINT cch);
+// The drop point; TRUE when it is in the client area.
+BOOL DragQueryPoint(HDROP drop, LPPOINT pt);
+void DragFinish(HDROP drop);
+
+namespace vesk {
+// Builds an HDROP block (wide names) as a display back end hands it over;
+// null when the list is empty.
+HDROP MakeDropFiles(const std::vector<std::u16string>& paths, POINT pt, bool nonClient);
+} // namespace vesk

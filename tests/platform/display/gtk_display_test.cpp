@@ -1,0 +1,629 @@
+// The GTK back end on a real X server (tools/run-tests starts Xvfb and names
+// it in VESK_TEST_DISPLAY; without it these tests skip). Input comes from
+// xdotool through XTest, as from a user, and pixels are read back from the X
+// server, so the whole path window layer -> GTK -> X and back is covered.
+#include "platform/base/globalmem.h"
+#include "platform/base/thread.h"
+#include "platform/base/wintime.h"
+#include "platform/display/GtkClipboard.h"
+#include "platform/display/GtkDisplay.h"
+#include "platform/display/HeadlessTest.h"
+#include "platform/gdi/dc.h"
+#include "platform/win/WinTestSupport.h"
+#include "platform/win/messages.h"
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using vesk::display::GtkDisplay;
+using wintest::MessageLog;
+
+// Runs a shell command on a thread of its own while the calling (GTK) thread
+// keeps pumping, so that the command can talk to our windows; the output.
+class Command {
+public:
+    explicit Command(std::string cmd)
+        : thread_([this, cmd] {
+              FILE* f = popen(cmd.c_str(), "r");
+              if (f) {
+                  char buf[512];
+                  std::size_t n;
+                  while ((n = fread(buf, 1, sizeof buf, f)) > 0) output_.append(buf, n);
+                  status_ = pclose(f);
+              }
+              done_.store(true);
+          })
+    {
+    }
+    ~Command()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+    bool Done() const { return done_.load(); }
+    // Pumps until the command ends; its output.
+    std::string Finish(DWORD timeoutMs = 15000)
+    {
+        vesk::display::test::PumpUntil([&] { return Done(); }, timeoutMs);
+        if (thread_.joinable() && Done()) thread_.join();
+        return output_;
+    }
+    int Status() const { return status_; }
+
+private:
+    std::string output_;
+    int status_ = -1;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// The display tests share one X server with tests running in parallel:
+// focus, pointer and clipboard are the server's, so these tests take turns.
+class XServerTurn {
+public:
+    explicit XServerTurn(const std::string& display)
+    {
+        std::string name = display;
+        std::replace(name.begin(), name.end(), ':', '_');
+        std::replace(name.begin(), name.end(), '/', '_');
+        std::string path = "/tmp/vesk-gtk-tests" + name + ".lock";
+        fd_ = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~XServerTurn()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+LRESULT CALLBACK PaintProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return wintest::LogProc(hwnd, msg, wParam, lParam);
+}
+
+void RegisterColourClasses()
+{
+    static bool done = [] {
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = PaintProc;
+        wc.hbrBackground = CreateSolidBrush(RGB(0, 0, 200));
+        wc.lpszClassName = u"GtkTestBlue";
+        RegisterClassEx(&wc);
+        wc.hbrBackground = CreateSolidBrush(RGB(220, 0, 0));
+        wc.lpszClassName = u"GtkTestRed";
+        RegisterClassEx(&wc);
+        return true;
+    }();
+    (void)done;
+}
+
+class GtkDisplayTest : public ::testing::Test, public wintest::WinTest {
+protected:
+    void SetUp() override
+    {
+        const char* d = std::getenv("VESK_TEST_DISPLAY");
+        if (!d || !*d) GTEST_SKIP() << "no X server for display tests (VESK_TEST_DISPLAY unset)";
+        turn_ = std::make_unique<XServerTurn>(d);
+        setenv("DISPLAY", d, 1);
+        setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1); // no input-method daemon under Xvfb
+        setenv("NO_AT_BRIDGE", "1", 1);                       // nor an accessibility bus
+        previous_ = vesk::CurrentDisplayBackend();
+        ASSERT_TRUE(vesk::InstallGtkDisplayIfAvailable());
+        gtk_ = GtkDisplay::Instance();
+        ASSERT_NE(gtk_, nullptr);
+        vesk::SetDisplayBackend(gtk_);
+        RegisterColourClasses();
+    }
+    void TearDown() override
+    {
+        if (!gtk_) return;
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            if (IsWindow(*it)) DestroyWindow(*it);
+        made.clear();
+        vesk::display::test::PumpUntilIdle();
+        vesk::SetDisplayBackend(previous_);
+        // The pointer shape is global: leave none, so that the next shape set
+        // reaches the back end in use then.
+        SetCursor(nullptr);
+    }
+
+    // A shown top-level window with a child, both painted, mirrored on the X
+    // server; its X window id.
+    unsigned long ShowWindowWithChild(HWND* top, HWND* child)
+    {
+        *top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{100, 100, 420, 340}, 0, u"GtkTestBlue");
+        *child = Make(WS_CHILD | WS_VISIBLE, *top, RECT{20, 30, 170, 130}, 0, u"GtkTestRed");
+        UpdateWindow(*top);
+        unsigned long xid = 0;
+        vesk::display::test::PumpUntil([&] {
+            xid = gtk_->XWindowOf(*top);
+            GtkWidget* w = gtk_->WidgetOf(*top);
+            return xid != 0 && w && gtk_widget_get_mapped(w);
+        });
+        // The user brings the window to the front; the first exposure paints
+        // before anything looks at the screen.
+        if (xid) {
+            Command focus("timeout 10 xdotool windowfocus --sync " + std::to_string(xid));
+            focus.Finish();
+        }
+        vesk::display::test::PumpUntil([] { return false; }, 300);
+        return xid;
+    }
+
+    // The colour the X server shows at window coordinates of a top-level.
+    COLORREF ScreenPixel(HWND top, int x, int y)
+    {
+        GdkWindow* gw = gtk_widget_get_window(gtk_->WidgetOf(top));
+        GdkPixbuf* pb = gdk_pixbuf_get_from_window(gw, x, y, 1, 1);
+        if (!pb) return CLR_INVALID;
+        const guchar* p = gdk_pixbuf_read_pixels(pb);
+        COLORREF c = RGB(p[0], p[1], p[2]);
+        g_object_unref(pb);
+        return c;
+    }
+
+    GtkDisplay* gtk_ = nullptr;
+    vesk::DisplayBackend* previous_ = nullptr;
+    std::unique_ptr<XServerTurn> turn_;
+};
+
+std::vector<wintest::Logged> MessagesOf(HWND hwnd, std::initializer_list<UINT> which)
+{
+    std::vector<wintest::Logged> out;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.hwnd == hwnd && std::find(which.begin(), which.end(), e.msg) != which.end()) out.push_back(e);
+    return out;
+}
+
+TEST_F(GtkDisplayTest, RealKeyAndClickReachTheChildAndItsPixelsAreOnScreen)
+{
+    HWND top, child;
+    unsigned long xid = ShowWindowWithChild(&top, &child);
+    ASSERT_NE(xid, 0u);
+    SetFocus(child);
+
+    // What the X server shows is what the layer painted: the child red, the
+    // parent's client area blue.
+    RECT wr;
+    GetWindowRect(top, &wr);
+    POINT inChild{5, 5}, inParent{200, 150};
+    ClientToScreen(child, &inChild);
+    ClientToScreen(top, &inParent);
+    EXPECT_EQ(ScreenPixel(top, inChild.x - wr.left, inChild.y - wr.top), RGB(220, 0, 0));
+    EXPECT_EQ(ScreenPixel(top, inParent.x - wr.left, inParent.y - wr.top), RGB(0, 0, 200));
+
+    // The window as the X server has it, for a look by eye.
+    std::string dir = std::string(VESK_SOURCE_DIR) + "/build/test/snapshots";
+    mkdir((std::string(VESK_SOURCE_DIR) + "/build").c_str(), 0777);
+    mkdir((std::string(VESK_SOURCE_DIR) + "/build/test").c_str(), 0777);
+    mkdir(dir.c_str(), 0777);
+    GdkWindow* gw = gtk_widget_get_window(gtk_->WidgetOf(top));
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gw, 0, 0, wr.right - wr.left, wr.bottom - wr.top);
+    ASSERT_NE(shot, nullptr);
+    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, wr.right - wr.left, wr.bottom - wr.top);
+    cairo_t* cr = cairo_create(png);
+    gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(cairo_surface_write_to_png(png, (dir + "/gtk_window_with_child.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(png);
+    g_object_unref(shot);
+
+    // A real key press and a click, through XTest.
+    MessageLog::Get().Clear();
+    POINT click{10, 15};
+    ClientToScreen(child, &click);
+    Command input("timeout 10 xdotool windowfocus --sync " + std::to_string(xid) + " key a mousemove " +
+                  std::to_string(click.x) + " " + std::to_string(click.y) + " click 1 2>&1");
+    std::string out = input.Finish();
+    EXPECT_EQ(input.Status(), 0) << out;
+    vesk::display::test::PumpUntil([&] {
+        return MessageLog::Get().Count(child, WM_LBUTTONUP) > 0 && MessageLog::Get().Count(child, WM_KEYUP) > 0;
+    });
+
+    auto keys = MessagesOf(child, {WM_KEYDOWN, WM_CHAR, WM_KEYUP});
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].msg, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ((keys[0].lParam >> 16) & 0xFF, 0x1E) << "scan code of A";
+    EXPECT_EQ(keys[1].msg, static_cast<UINT>(WM_CHAR));
+    EXPECT_EQ(keys[1].wParam, static_cast<WPARAM>(u'a'));
+    EXPECT_EQ(keys[2].msg, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(keys[2].wParam, static_cast<WPARAM>('A'));
+
+    auto clicks = MessagesOf(child, {WM_LBUTTONDOWN, WM_LBUTTONUP});
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0].msg, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(clicks[0].lParam, MAKELPARAM(10, 15));
+    EXPECT_EQ(clicks[1].msg, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(MessageLog::Get().Count(top, WM_LBUTTONDOWN), 0);
+}
+
+TEST_F(GtkDisplayTest, ShiftedKeysAndNavigationKeysGiveTheirVirtualKeys)
+{
+    HWND top, child;
+    unsigned long xid = ShowWindowWithChild(&top, &child);
+    ASSERT_NE(xid, 0u);
+    SetFocus(child);
+    MessageLog::Get().Clear();
+    Command input("timeout 10 xdotool windowfocus --sync " + std::to_string(xid) +
+                  " key shift+1 Left KP_Enter ctrl+b F5 alt+f 2>&1");
+    std::string out = input.Finish();
+    EXPECT_EQ(input.Status(), 0) << out;
+    vesk::display::test::PumpUntil([&] { return MessageLog::Get().Count(child, WM_SYSCHAR) > 0; });
+
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    for (auto& e : MessagesOf(child, {WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR})) seen.emplace_back(e.msg, e.wParam);
+    std::vector<std::pair<UINT, WPARAM>> want = {
+        {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, '1'},      {WM_CHAR, u'!'},     {WM_KEYDOWN, VK_LEFT},
+        {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 0x0D},       {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'B'},
+        {WM_CHAR, 0x02},         {WM_KEYDOWN, VK_F5},   {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'},
+        {WM_SYSCHAR, u'f'},
+    };
+    EXPECT_EQ(seen, want);
+    // Left is an extended key, KP_Enter too (bit 24).
+    for (auto& e : MessagesOf(child, {WM_KEYDOWN})) {
+        if (e.wParam == VK_LEFT || e.wParam == VK_RETURN) {
+            EXPECT_TRUE(e.lParam & (1 << 24)) << e.wParam;
+        }
+    }
+}
+
+TEST_F(GtkDisplayTest, WheelAndOtherButtonsArriveOnce)
+{
+    HWND top, child;
+    unsigned long xid = ShowWindowWithChild(&top, &child);
+    ASSERT_NE(xid, 0u);
+    SetFocus(child);
+    MessageLog::Get().Clear();
+    POINT at{30, 40};
+    ClientToScreen(child, &at);
+    Command input("timeout 10 xdotool windowfocus --sync " + std::to_string(xid) + " mousemove " + std::to_string(at.x) +
+                  " " + std::to_string(at.y) + " click 3 click 4 click 5 2>&1");
+    input.Finish();
+    vesk::display::test::PumpUntil([&] { return MessagesOf(child, {WM_MOUSEWHEEL}).size() >= 2; }, 3000);
+    auto wheels = MessagesOf(child, {WM_MOUSEWHEEL});
+    ASSERT_EQ(wheels.size(), 2u);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(wheels[0].wParam)), 120);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(wheels[1].wParam)), -120);
+    auto right = MessagesOf(child, {WM_RBUTTONDOWN, WM_RBUTTONUP});
+    ASSERT_EQ(right.size(), 2u);
+    EXPECT_EQ(right[0].lParam, MAKELPARAM(30, 40));
+
+    // The pointer leaving the X window ends mouse tracking.
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, child, 0};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    Command leave("timeout 10 xdotool mousemove 1000 900");
+    leave.Finish();
+    EXPECT_TRUE(vesk::display::test::PumpUntil([&] { return MessageLog::Get().Count(child, WM_MOUSELEAVE) == 1; },
+                                               3000));
+}
+
+TEST_F(GtkDisplayTest, WindowManagerMovesAndCloseRequestsReachTheLayer)
+{
+    HWND top, child;
+    unsigned long xid = ShowWindowWithChild(&top, &child);
+    ASSERT_NE(xid, 0u);
+    Command move("timeout 10 xdotool windowmove --sync " + std::to_string(xid) + " 300 250 2>&1");
+    move.Finish();
+    RECT r{};
+    vesk::display::test::PumpUntil([&] {
+        GetWindowRect(top, &r);
+        return r.left == 300 && r.top == 250;
+    });
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 250);
+    EXPECT_EQ(r.right - r.left, 320) << "a move keeps the size";
+
+    // The layer moving the window moves the X window, and the echo of that
+    // configure is not taken for a user move back.
+    SetWindowPos(top, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(top, nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    vesk::display::test::PumpUntil([] { return false; }, 300);
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, 70);
+    EXPECT_EQ(r.top, 80);
+    gint x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(gtk_->WidgetOf(top)), &x, &y);
+    EXPECT_EQ(x, 70);
+    EXPECT_EQ(y, 80);
+
+    // Title, hiding and showing follow the layer.
+    SetWindowText(top, u"Gr\u00fc\u00dfe \u2603");
+    vesk::display::test::PumpUntilIdle();
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(gtk_->WidgetOf(top))), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x83");
+    ShowWindow(top, SW_HIDE);
+    vesk::display::test::PumpUntilIdle();
+    EXPECT_FALSE(gtk_widget_get_visible(gtk_->WidgetOf(top)));
+    ShowWindow(top, SW_SHOW);
+    vesk::display::test::PumpUntil([&] { return gtk_widget_get_mapped(gtk_->WidgetOf(top)); }, 2000);
+    EXPECT_TRUE(gtk_widget_get_mapped(gtk_->WidgetOf(top)));
+
+    // The window manager's close button: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE.
+    MessageLog::Get().Clear();
+    GdkEvent* ev = gdk_event_new(GDK_DELETE);
+    ev->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(gtk_->WidgetOf(top))));
+    gtk_main_do_event(ev);
+    gdk_event_free(ev);
+    wintest::SetHandler(top, [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+        *r = 0;
+        return msg == WM_CLOSE; // kept open, as a program asking "save?" would
+    });
+    vesk::display::test::PumpUntil([&] { return MessageLog::Get().Count(top, WM_CLOSE) > 0; }, 2000);
+    auto seq = MessagesOf(top, {WM_SYSCOMMAND, WM_CLOSE});
+    ASSERT_EQ(seq.size(), 2u);
+    EXPECT_EQ(seq[0].wParam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));
+    EXPECT_TRUE(IsWindow(top));
+}
+
+TEST_F(GtkDisplayTest, CrossThreadSendIsServedWhileTheGtkThreadWaits)
+{
+    HWND top, child;
+    ShowWindowWithChild(&top, &child);
+    // The GTK thread sits in GetMessage, which pumps GLib through the back
+    // end's Poll; a worker's SendMessage must still be served there.
+    wintest::SetHandler(top, [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+        if (msg != WM_USER + 7) return false;
+        *r = 4242;
+        PostQuitMessage(3);
+        return true;
+    });
+    std::atomic<LRESULT> got{0};
+    std::thread worker([&] { got = SendMessage(top, WM_USER + 7, 0, 0); });
+    MSG m;
+    int guard = 0;
+    while (GetMessage(&m, nullptr, 0, 0) > 0 && ++guard < 100000) DispatchMessage(&m);
+    worker.join();
+    EXPECT_EQ(got.load(), 4242);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+}
+
+TEST_F(GtkDisplayTest, WindowsOfAnotherThreadAppearOnTheGtkThread)
+{
+    std::atomic<HWND> made{nullptr};
+    std::atomic<bool> quit{false};
+    std::thread ui([&] {
+        HWND h = CreateWindowEx(0, u"GtkTestRed", u"other thread", WS_POPUP | WS_VISIBLE, 500, 500, 60, 40, nullptr,
+                                nullptr, nullptr, nullptr);
+        made = h;
+        while (!quit) vesk::display::test::PumpUntil([&] { return quit.load(); }, 50);
+        DestroyWindow(h);
+    });
+    vesk::display::test::PumpUntil([&] {
+        HWND h = made.load();
+        GtkWidget* w = h ? gtk_->WidgetOf(h) : nullptr;
+        return w && gtk_widget_get_mapped(w);
+    });
+    HWND h = made.load();
+    ASSERT_NE(h, nullptr);
+    GtkWidget* w = gtk_->WidgetOf(h);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(gtk_widget_get_mapped(w));
+    // A popup without caption is not managed by the window manager.
+    EXPECT_EQ(gtk_window_get_window_type(GTK_WINDOW(w)), GTK_WINDOW_POPUP);
+    // An owned window with a caption is managed, and transient for its owner.
+    HWND dlg = CreateWindowEx(0, u"GtkTestBlue", u"owned", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 520, 520,
+                              200, 100, h, nullptr, nullptr, nullptr);
+    ASSERT_NE(dlg, nullptr);
+    vesk::display::test::PumpUntilIdle();
+    GtkWidget* dw = gtk_->WidgetOf(dlg);
+    ASSERT_NE(dw, nullptr);
+    EXPECT_EQ(gtk_window_get_window_type(GTK_WINDOW(dw)), GTK_WINDOW_TOPLEVEL);
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dw)), GTK_WINDOW(w));
+    DestroyWindow(dlg);
+    quit = true;
+    ui.join();
+    vesk::display::test::PumpUntil([&] { return gtk_->WidgetOf(h) == nullptr; }, 2000);
+    EXPECT_EQ(gtk_->WidgetOf(h), nullptr);
+}
+
+TEST_F(GtkDisplayTest, CaptureGrabsThePointerAndCursorAndIconReachTheWindow)
+{
+    HWND top, child;
+    unsigned long xid = ShowWindowWithChild(&top, &child);
+    ASSERT_NE(xid, 0u);
+    GdkDisplay* d = gdk_display_get_default();
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(d));
+
+    // With capture, motion far outside every window of ours still comes to
+    // the capturing child, in its client coordinates.
+    SetCapture(child);
+    vesk::display::test::PumpUntil([&] { return gdk_display_device_is_grabbed(d, pointer); }, 2000);
+    EXPECT_TRUE(gdk_display_device_is_grabbed(d, pointer));
+    MessageLog::Get().Clear();
+    Command away("timeout 10 xdotool mousemove 900 800");
+    away.Finish();
+    POINT origin{0, 0};
+    ClientToScreen(child, &origin);
+    vesk::display::test::PumpUntil([&] {
+        for (auto& e : MessagesOf(child, {WM_MOUSEMOVE}))
+            if (e.lParam == MAKELPARAM(900 - origin.x, 800 - origin.y)) return true;
+        return false;
+    }, 3000);
+    bool seen = false;
+    for (auto& e : MessagesOf(child, {WM_MOUSEMOVE})) seen |= e.lParam == MAKELPARAM(900 - origin.x, 800 - origin.y);
+    EXPECT_TRUE(seen) << "motion outside the window under capture";
+    ReleaseCapture();
+    vesk::display::test::PumpUntil([&] { return !gdk_display_device_is_grabbed(d, pointer); }, 2000);
+    EXPECT_FALSE(gdk_display_device_is_grabbed(d, pointer));
+
+    // SetCursorPos moves the real pointer.
+    SetCursorPos(610, 505);
+    gint x = 0, y = 0;
+    vesk::display::test::PumpUntil([&] {
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        return x == 610 && y == 505;
+    }, 2000);
+    EXPECT_EQ(x, 610);
+    EXPECT_EQ(y, 505);
+
+    // SetCursor changes the shape over our windows; no cursor is a blank one.
+    GdkWindow* gw = gtk_widget_get_window(gtk_->WidgetOf(top));
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    SetCursor(nullptr);
+    vesk::display::test::PumpUntilIdle();
+    ASSERT_NE(gdk_window_get_cursor(gw), nullptr);
+    EXPECT_EQ(gdk_cursor_get_cursor_type(gdk_window_get_cursor(gw)), GDK_BLANK_CURSOR);
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    vesk::display::test::PumpUntilIdle();
+    ASSERT_NE(gdk_window_get_cursor(gw), nullptr);
+    EXPECT_NE(gdk_cursor_get_cursor_type(gdk_window_get_cursor(gw)), GDK_BLANK_CURSOR);
+
+    // The icon the window manager shows, from a PNG file.
+    std::string png = std::string(VESK_SOURCE_DIR) + "/build/test/gtk_icon_test.png";
+    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_t* cr = cairo_create(icon);
+    cairo_set_source_rgb(cr, 0, 0.6, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(icon, png.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(icon);
+    EXPECT_TRUE(gtk_->SetIconFromPng(top, png));
+    EXPECT_NE(gtk_window_get_icon(GTK_WINDOW(gtk_->WidgetOf(top))), nullptr);
+    EXPECT_FALSE(gtk_->SetIconFromPng(top, png + ".missing"));
+    unlink(png.c_str());
+}
+
+// --- Clipboard ------------------------------------------------------------------
+
+void PutText(HWND owner, const std::u16string& text)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    ASSERT_TRUE(EmptyClipboard());
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    GlobalUnlock(h);
+    ASSERT_NE(SetClipboardData(CF_UNICODETEXT, h), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+}
+
+bool ReadText(HWND owner, UINT format, std::string* narrow, std::u16string* wide)
+{
+    if (!OpenClipboard(owner)) return false;
+    HANDLE h = GetClipboardData(format);
+    bool ok = h != nullptr;
+    if (ok) {
+        const void* p = GlobalLock(h);
+        if (format == CF_UNICODETEXT) *wide = static_cast<const char16_t*>(p);
+        else *narrow = static_cast<const char*>(p);
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return ok;
+}
+
+TEST_F(GtkDisplayTest, CopiedTextIsReadByAnotherProgram)
+{
+    HWND top, child;
+    ShowWindowWithChild(&top, &child);
+    PutText(top, u"Gr\u00fc\u00dfe \u2603 from the layer");
+    Command xclip("timeout 10 xclip -o -selection clipboard");
+    std::string out = xclip.Finish();
+    EXPECT_EQ(out, "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x83 from the layer");
+    EXPECT_TRUE(gtk_->Clipboard() && static_cast<vesk::display::GtkClipboard*>(gtk_->Clipboard())->Owned());
+    // Our own reads still come from our own store while we own it.
+    std::u16string wide;
+    std::string narrow;
+    ASSERT_TRUE(ReadText(top, CF_UNICODETEXT, &narrow, &wide));
+    EXPECT_EQ(wide, u"Gr\u00fc\u00dfe \u2603 from the layer");
+}
+
+TEST_F(GtkDisplayTest, TextAnotherProgramCopiedIsReadAndReplacesOurs)
+{
+    HWND top, child;
+    ShowWindowWithChild(&top, &child);
+    PutText(top, u"ours first");
+    // xclip keeps serving the selection in the foreground (-quiet) until it
+    // loses it or is stopped; it is our child, ended by its id.
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        close(in[0]);
+        close(in[1]);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        execlp("xclip", "xclip", "-i", "-selection", "clipboard", "-quiet", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    // Ended by its id however the test goes.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    } reaper{pid};
+    const char text[] = "from xclip \xe2\x98\x83 \xf0\x9f\x98\x80";
+    ASSERT_EQ(write(in[1], text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+    close(in[1]);
+
+    // We lose the selection: our store goes, the foreign text is offered.
+    auto* seam = static_cast<vesk::display::GtkClipboard*>(gtk_->Clipboard());
+    EXPECT_TRUE(vesk::display::test::PumpUntil([&] { return !seam->Owned(); }, 5000));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    std::u16string wide;
+    std::string narrow;
+    ASSERT_TRUE(ReadText(top, CF_UNICODETEXT, &narrow, &wide));
+    EXPECT_EQ(wide, u"from xclip \u2603 \U0001F600") << "an astral character is a surrogate pair";
+    ASSERT_TRUE(ReadText(top, CF_TEXT, &narrow, &wide));
+    EXPECT_EQ(narrow.substr(0, 10), "from xclip");
+
+    // A worker thread reads it too: the GTK thread fetches it for the worker
+    // while it pumps.
+    vesk::ForeignClipboardChanged(); // forget what was read, ask again
+    std::u16string fromWorker;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        std::string n;
+        ReadText(nullptr, CF_UNICODETEXT, &n, &fromWorker);
+        done = true;
+    });
+    vesk::display::test::PumpUntil([&] { return done.load(); }, 5000);
+    worker.join();
+    EXPECT_EQ(fromWorker, u"from xclip \u2603 \U0001F600");
+}
+
+TEST_F(GtkDisplayTest, WhenNobodyOwnsTheClipboardReadsFailQuickly)
+{
+    HWND top, child;
+    ShowWindowWithChild(&top, &child);
+    PutText(top, u"soon gone");
+    // Our claim given up from the GTK side (as when the selection is lost):
+    // the store goes with it and nobody offers anything.
+    gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    vesk::display::test::PumpUntil([] { return false; }, 200);
+    ULONGLONG start = GetTickCount64();
+    std::u16string wide;
+    std::string narrow;
+    EXPECT_FALSE(ReadText(top, CF_UNICODETEXT, &narrow, &wide));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_LT(GetTickCount64() - start, static_cast<ULONGLONG>(vesk::display::GtkClipboard::kWaitMs * 2 + 500));
+}
+
+} // namespace
