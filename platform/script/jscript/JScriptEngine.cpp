@@ -119,7 +119,7 @@ JScriptEngine::JScriptEngine() = default;
 
 JScriptEngine::~JScriptEngine()
 {
-    ReleaseAll();
+    Shutdown();
     ExcepInfoClear(&interruptInfo_);
 }
 
@@ -288,15 +288,27 @@ void JScriptEngine::ReleaseAll()
 
 HRESULT JScriptEngine::Close()
 {
-    if (state_ == SCRIPTSTATE_CLOSED) return S_FALSE;
-    if (running_ > 0 && thread_ && thread_->OnOwnThread()) {
-        // Closing from inside a script: stop it first; the run unwinds.
+    if (state_.exchange(SCRIPTSTATE_CLOSED) == SCRIPTSTATE_CLOSED) return S_FALSE;
+    if (site_) site_->OnStateChange(SCRIPTSTATE_CLOSED);
+    if (running_ > 0) {
+        // A script still runs (on this thread, below us, or on its own
+        // thread): stop it; the last LeaveCall on its thread lets go of
+        // everything, as its objects are in use until then.
         interrupt_ = true;
+        if (thread_) thread_->RequestInterrupt();
+        return S_OK;
     }
-    ChangeState(SCRIPTSTATE_CLOSED);
-    if (running_ == 0 || !thread_ || !thread_->OnOwnThread()) ReleaseAll();
-    if (IActiveScriptSite* site = std::exchange(site_, nullptr)) site->Release();
+    Shutdown();
     return S_OK;
+}
+
+void JScriptEngine::Shutdown()
+{
+    std::lock_guard lock(shutdownLock_);
+    if (shutDown_) return;
+    shutDown_ = true;
+    ReleaseAll();
+    if (IActiveScriptSite* site = std::exchange(site_, nullptr)) site->Release();
 }
 
 HRESULT JScriptEngine::AddNamedItem(LPCOLESTR name, DWORD flags)
@@ -391,9 +403,10 @@ HRESULT JScriptEngine::GetScriptThreadID(DWORD win32ThreadId, SCRIPTTHREADID* id
 HRESULT JScriptEngine::GetScriptThreadState(SCRIPTTHREADID id, SCRIPTTHREADSTATE* state)
 {
     if (!state) return E_POINTER;
+    // The engine has one script thread; the pseudo ids all name it, so a
+    // host on another thread can ask whether its script still runs.
     const DWORD owner = thread_ ? thread_->ThreadId() : 0;
-    if (id == SCRIPTTHREADID_CURRENT) id = GetCurrentThreadId();
-    if (id == SCRIPTTHREADID_BASE) id = owner;
+    if (id == SCRIPTTHREADID_CURRENT || id == SCRIPTTHREADID_BASE || id == SCRIPTTHREADID_ALL) id = owner;
     if (id != owner) return E_INVALIDARG;
     *state = running_ > 0 ? SCRIPTTHREADSTATE_RUNNING : SCRIPTTHREADSTATE_NOTINSCRIPT;
     return S_OK;
@@ -490,8 +503,8 @@ void JScriptEngine::LeaveCall()
         }
         if (site_) site_->OnLeaveScript();
         thread_->DrainReleases();
-        // A Close from inside the script waited for it to unwind.
-        if (state_ == SCRIPTSTATE_CLOSED) ReleaseAll();
+        // A Close during the run waited for it to unwind.
+        if (state_ == SCRIPTSTATE_CLOSED) Shutdown();
     }
 }
 

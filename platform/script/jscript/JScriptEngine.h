@@ -96,12 +96,15 @@ private:
     HRESULT ReportToSite(EXCEPINFO& info, const char* fileName, ULONG line, LONG column);
     void ChangeState(SCRIPTSTATE state);
     void ReleaseAll();
+    void Shutdown();
 
     std::atomic<ULONG> refs_{1};
     std::atomic<SCRIPTSTATE> state_{SCRIPTSTATE_UNINITIALIZED};
     std::atomic<bool> interrupt_{false};
     std::atomic<int> running_{0};
     std::mutex interruptLock_;
+    std::mutex shutdownLock_;
+    bool shutDown_ = false;
     EXCEPINFO interruptInfo_{};
     bool hasInterruptInfo_ = false;
 

@@ -157,3 +157,45 @@ TEST(JScriptThreads, EngineRefusesCallsFromAnotherThread)
 }
 
 }  // namespace
+
+namespace {
+
+// A host stopping a script from its own thread asks whether the script runs,
+// interrupts it and closes the engine; the script thread then unwinds and
+// ends without touching what the close let go of.
+TEST(JScriptThreads, CloseFromAnotherThreadStopsTheScript)
+{
+    std::promise<IActiveScript*> ready;
+    std::promise<HRESULT> result;
+    Host* host = new Host();
+    std::thread worker([&] {
+        ComThread com;
+        Engine e;
+        e.AddItem(u"Host", AsDispatch(host));
+        e.Start();
+        e.script->AddRef();  // the host's reference, given to the stopping thread
+        ready.set_value(e.script.Get());
+        result.set_value(e.Run(u"for (;;) { Host.Name = 'x'; }"));
+        EXPECT_EQ(e.Run(u"1"), E_UNEXPECTED);
+    });
+    IActiveScript* script = ready.get_future().get();
+    SCRIPTTHREADSTATE state = SCRIPTTHREADSTATE_NOTINSCRIPT;
+    for (int i = 0; i < 2000 && state != SCRIPTTHREADSTATE_RUNNING; ++i) {
+        script->GetScriptThreadState(SCRIPTTHREADID_CURRENT, &state);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(state, SCRIPTTHREADSTATE_RUNNING);
+    const auto asked = Clock::now();
+    EXPECT_EQ(script->InterruptScriptThread(SCRIPTTHREADID_ALL, nullptr, 0), S_OK);
+    EXPECT_EQ(script->Close(), S_OK);
+    auto done = result.get_future();
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) std::abort();
+    EXPECT_EQ(done.get(), E_ABORT);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count(), 100);
+    worker.join();
+    script->Release();
+    host->Release();
+    EXPECT_EQ(LiveObjects().load(), 0);
+}
+
+}  // namespace
