@@ -140,6 +140,9 @@ TEST_F(JScriptObjectsTest, CollectionsWalkWithForInAndEnumerator)
                          u" a + ',' + end + ',' + en.item()"),
               u"gamma,true:undefined,alpha");
     EXPECT_EQ(e.EvalText(u"new Enumerator().atEnd()"), u"true");
+    // An object without an enumerator lists its members.
+    EXPECT_EQ(e.EvalText(u"var m = []; for (var k in Host) m.push(k); m.indexOf('Name') >= 0 && m.indexOf('Echo') >= 0"),
+              u"true");
     EXPECT_EQ(e.EvalText(u"try { new Enumerator(Host); 'no' } catch (x) { 'not a collection' }"), u"not a collection");
 }
 
