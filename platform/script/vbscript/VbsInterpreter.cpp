@@ -246,6 +246,22 @@ SAFEARRAY* ArrayOf(const VARIANT& v)
 
 }  // namespace
 
+// Marks the outermost entry into script code: the stack depth of nested
+// calls is measured from here.
+struct StackScope {
+    explicit StackScope(Interpreter* self) : self(self), outermost(self->stackBase_ == nullptr)
+    {
+        if (outermost) self->stackBase_ = &here;
+    }
+    ~StackScope()
+    {
+        if (outermost) self->stackBase_ = nullptr;
+    }
+    Interpreter* self;
+    bool outermost;
+    char here = 0;
+};
+
 // ---------------------------------------------------------------------------
 Interpreter::Interpreter(HostHooks hooks) : hooks_(std::move(hooks))
 {
@@ -421,17 +437,7 @@ void Interpreter::Declare(const ProgramP& program)
 void Interpreter::Run(const ProgramP& program)
 {
     Declare(program);
-    char here;
-    const bool outermost = stackBase_ == nullptr;
-    if (outermost) stackBase_ = &here;
-    struct Reset {
-        Interpreter* self;
-        bool outermost;
-        ~Reset()
-        {
-            if (outermost) self->stackBase_ = nullptr;
-        }
-    } reset{this, outermost};
+    StackScope stack(this);
     Frame* saved = frame_;
     frame_ = global_;
     const Program* savedProgram = global_->program;
@@ -449,17 +455,7 @@ void Interpreter::Run(const ProgramP& program)
 
 Value Interpreter::Evaluate(const ProgramP& program)
 {
-    char here;
-    const bool outermost = stackBase_ == nullptr;
-    if (outermost) stackBase_ = &here;
-    struct Reset {
-        Interpreter* self;
-        bool outermost;
-        ~Reset()
-        {
-            if (outermost) self->stackBase_ = nullptr;
-        }
-    } reset{this, outermost};
+    StackScope stack(this);
     programs_.push_back(program);
     const Stmt& s = *program->body.front();
     try {
@@ -519,17 +515,7 @@ Value Interpreter::CallGlobal(const std::u16string& folded, std::vector<Value> v
         a.value = std::move(v);
         args.push_back(std::move(a));
     }
-    char here;
-    const bool outermost = stackBase_ == nullptr;
-    if (outermost) stackBase_ = &here;
-    struct Reset {
-        Interpreter* self;
-        bool outermost;
-        ~Reset()
-        {
-            if (outermost) self->stackBase_ = nullptr;
-        }
-    } reset{this, outermost};
+    StackScope stack(this);
     return CallProc(*proc, args, nullptr);
 }
 

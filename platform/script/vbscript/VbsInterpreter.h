@@ -199,6 +199,7 @@ private:
     std::shared_ptr<Interpreter*> self_;
     friend class GlobalObject;
     friend struct Frame;
+    friend struct StackScope;
     friend class ClassInstance;
 };
 

@@ -640,10 +640,7 @@ private:
             auto s = MakeStmt(StmtKind::ReDim, pos);
             s->preserve = Accept(T::KPreserve);
             do {
-                DimItem item;
-                item.pos = Peek().pos;
-                item.rawName = Name();
-                item.name = vesk::com::FoldName(item.rawName);
+                DimItem item = NamedItem();
                 Expect(T::LParen, 1005);
                 do item.bounds.push_back(Expression());
                 while (Accept(T::Comma));
@@ -659,10 +656,7 @@ private:
             Advance();
             auto s = MakeStmt(StmtKind::Erase, pos);
             do {
-                DimItem item;
-                item.pos = Peek().pos;
-                item.rawName = Name();
-                item.name = vesk::com::FoldName(item.rawName);
+                DimItem item = NamedItem();
                 s->items.push_back(std::move(item));
             } while (Accept(T::Comma));
             return s;
@@ -726,17 +720,8 @@ private:
             if (!AtStatementEnd()) s->value = Expression();
             return s;
         }
-        case T::KSet: {
-            Advance();
-            auto s = MakeStmt(StmtKind::Set, pos);
-            s->target = Postfix();
-            Expect(T::Eq, 1011);
-            s->value = Expression();
-            return s;
-        }
-        case T::KLet: {
-            Advance();
-            auto s = MakeStmt(StmtKind::Assign, pos);
+        case T::KSet: case T::KLet: {
+            auto s = MakeStmt(Advance().type == T::KSet ? StmtKind::Set : StmtKind::Assign, pos);
             s->target = Postfix();
             Expect(T::Eq, 1011);
             s->value = Expression();
@@ -761,14 +746,21 @@ private:
         return AssignOrCall();
     }
 
+    // A declared name with its position.
+    DimItem NamedItem()
+    {
+        DimItem item;
+        item.pos = Peek().pos;
+        item.rawName = Name();
+        item.name = vesk::com::FoldName(item.rawName);
+        return item;
+    }
+
     StmtP ConstStmt(Pos pos)
     {
         auto s = MakeStmt(StmtKind::Const, pos);
         do {
-            DimItem item;
-            item.pos = Peek().pos;
-            item.rawName = Name();
-            item.name = vesk::com::FoldName(item.rawName);
+            DimItem item = NamedItem();
             Expect(T::Eq, 1011);
             item.bounds.push_back(Expression());
             s->items.push_back(std::move(item));
@@ -779,10 +771,7 @@ private:
     void DimList(Stmt& s)
     {
         do {
-            DimItem item;
-            item.pos = Peek().pos;
-            item.rawName = Name();
-            item.name = vesk::com::FoldName(item.rawName);
+            DimItem item = NamedItem();
             if (Accept(T::LParen)) {
                 item.isArray = true;
                 if (!Accept(T::RParen)) {
