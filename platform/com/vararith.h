@@ -40,3 +40,8 @@ HRESULT VarFix(LPVARIANT in, LPVARIANT result);
 HRESULT VarInt(LPVARIANT in, LPVARIANT result);
 // To `decimals` places, half to even.
 HRESULT VarRound(LPVARIANT in, int decimals, LPVARIANT result);
+
+// Appends len characters to *bstr (which may be null), reserving room so
+// that repeated appends to the same string take amortized constant time; the
+// result is an ordinary BSTR. FALSE when out of memory.
+INT BstrAppend(BSTR* bstr, LPCOLESTR text, UINT len);

@@ -545,6 +545,7 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
 {
     switch (s.kind) {
     case StmtKind::Assign:
+        if (AppendInPlace(s)) return Flow::Normal;
         Assign(*s.target, Eval(*s.value), false);
         return Flow::Normal;
     case StmtKind::Set: {
@@ -662,6 +663,46 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
     return Flow::Normal;
 }
 
+// "s = s & a & b" with plain operands appends to s where it lies instead of
+// copying the whole text each time.
+bool Interpreter::AppendInPlace(const Stmt& s)
+{
+    const Expr& t = *s.target;
+    if (t.kind != ExprKind::Ident || s.value->kind != ExprKind::Binary || s.value->op != Op::Cat) return false;
+    std::vector<const Expr*> parts;
+    const Expr* e = s.value.get();
+    while (e->kind == ExprKind::Binary && e->op == Op::Cat && !e->parenthesized) {
+        parts.push_back(e->b.get());
+        e = e->a.get();
+    }
+    if (e->kind != ExprKind::Ident || e->name != t.name || e->parenthesized) return false;
+    bool isConst = false;
+    Value* var = FindVariable(t.name, &isConst);
+    if (!var || isConst || var->vt != VT_BSTR) return false;
+    for (const Expr* p : parts) {
+        // Only operands that cannot run code (and so cannot change s meanwhile).
+        if (p->kind == ExprKind::Literal) continue;
+        if (p->kind == ExprKind::Ident && p->name != t.name && FindVariable(p->name)) continue;
+        return false;
+    }
+    std::vector<Value> texts;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        Value v = Eval(**it);
+        if (v.vt != VT_BSTR) {
+            Value empty = Value::Str(u""), joined;
+            const HRESULT hr = VarCat(&empty, &v, &joined);
+            if (FAILED(hr)) RaiseHr(hr);
+            if (joined.vt == VT_NULL) continue;
+            v = std::move(joined);
+        }
+        texts.push_back(std::move(v));
+    }
+    for (auto& v : texts) {
+        if (!BstrAppend(&var->bstrVal, v.bstrVal, SysStringLen(v.bstrVal))) Raise(14);
+    }
+    return true;
+}
+
 void Interpreter::ExecDim(const Stmt& s)
 {
     // Declarations were hoisted; a Dim reached in a procedure that is run
@@ -777,9 +818,16 @@ Interpreter::Flow Interpreter::ExecFor(const Stmt& s)
             VariantChangeType(&counter, &counter, 0, wide);
         }
     }
+    // Integer counters, the usual case, step without the variant calls.
+    auto small = [](const Value& v) { return v.vt == VT_I2 || v.vt == VT_I4; };
+    auto num = [](const Value& v) -> long long { return v.vt == VT_I2 ? v.iVal : v.lVal; };
     for (;;) {
-        const HRESULT cmp = VarCmp(&counter, &end, LOCALE_USER_DEFAULT, 0);
-        if (down ? cmp == VARCMP_LT : cmp == VARCMP_GT) break;
+        if (small(counter) && small(end)) {
+            if (down ? num(counter) < num(end) : num(counter) > num(end)) break;
+        } else {
+            const HRESULT cmp = VarCmp(&counter, &end, LOCALE_USER_DEFAULT, 0);
+            if (down ? cmp == VARCMP_LT : cmp == VARCMP_GT) break;
+        }
         Assign(*s.target, counter, false);
         const Flow f = ExecBlock(s.body);
         if (f == Flow::ExitFor) break;
@@ -787,6 +835,17 @@ Interpreter::Flow Interpreter::ExecFor(const Stmt& s)
         CheckInterrupt();
         // The loop continues from the variable's current value.
         Value current = Eval(*s.target);
+        if (small(current) && small(step) && current.vt == counter.vt) {
+            const long long n = num(current) + num(step);
+            if (counter.vt == VT_I2 && n >= -32768 && n <= 32767 && step.vt == VT_I2) {
+                counter = Value::I2(static_cast<SHORT>(n));
+                continue;
+            }
+            if (n >= INT32_MIN && n <= INT32_MAX && counter.vt == VT_I4) {
+                counter = Value::I4(static_cast<LONG>(n));
+                continue;
+            }
+        }
         Value next;
         const HRESULT hr = VarAdd(&current, &step, &next);
         if (FAILED(hr)) RaiseHr(hr);
@@ -1007,6 +1066,11 @@ Value Interpreter::EvalBinary(const Expr& e)
         return Value::Bool(identity(a) == identity(b));
     }
     if (e.op >= Op::Eq && e.op <= Op::Ge) return Compare(e.op, std::move(a), std::move(b));
+    if (e.op == Op::Cat && a.vt == VT_BSTR && b.vt == VT_BSTR) {
+        // Joining two texts, the common case, in one allocation.
+        if (!BstrAppend(&a.bstrVal, b.bstrVal, SysStringLen(b.bstrVal))) Raise(14);
+        return a;
+    }
     // Fast path for the common Integer/Long arithmetic.
     if ((a.vt == VT_I2 || a.vt == VT_I4) && (b.vt == VT_I2 || b.vt == VT_I4) &&
         (e.op == Op::Add || e.op == Op::Sub)) {
@@ -1015,6 +1079,13 @@ Value Interpreter::EvalBinary(const Expr& e)
         if (a.vt == VT_I2 && b.vt == VT_I2 && r >= -32768 && r <= 32767) return Value::I2(static_cast<SHORT>(r));
         if (r >= INT32_MIN && r <= INT32_MAX) return Value::I4(static_cast<LONG>(r));
         return Value::R8(static_cast<double>(r));
+    }
+    if ((a.vt == VT_R8 || a.vt == VT_I2 || a.vt == VT_I4) && (b.vt == VT_R8 || b.vt == VT_I2 || b.vt == VT_I4) &&
+        (a.vt == VT_R8 || b.vt == VT_R8) && (e.op == Op::Add || e.op == Op::Sub || e.op == Op::Mul)) {
+        const double x = a.vt == VT_R8 ? a.dblVal : a.vt == VT_I2 ? a.iVal : a.lVal;
+        const double y = b.vt == VT_R8 ? b.dblVal : b.vt == VT_I2 ? b.iVal : b.lVal;
+        const double r = e.op == Op::Add ? x + y : e.op == Op::Sub ? x - y : x * y;
+        if (std::isfinite(r)) return Value::R8(r);
     }
     if (IsArray(a) || IsArray(b)) Raise(13);
     if ((IsObject(a) && !a.punkVal) || (IsObject(b) && !b.punkVal)) Raise(91);

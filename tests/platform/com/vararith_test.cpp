@@ -178,6 +178,25 @@ TEST(VarArith, RoundHalfToEven)
     EXPECT_EQ(VarRound(&i, -1, &out), E_INVALIDARG);
 }
 
+TEST(VarArith, BstrAppendGrowsInPlace)
+{
+    BSTR s = nullptr;
+    ASSERT_TRUE(BstrAppend(&s, u"ab", 2));
+    BSTR first = s;
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(BstrAppend(&s, u"c", 1));
+    EXPECT_EQ(s, first) << "room reserved for further appends";
+    EXPECT_EQ(Text(s), u"abcccccccccc");
+    EXPECT_EQ(SysStringByteLen(s), 24u);
+    // A copy is an ordinary string and never shares the room.
+    BSTR copy = SysAllocStringLen(s, SysStringLen(s));
+    ASSERT_TRUE(BstrAppend(&copy, u"x", 1));
+    ASSERT_TRUE(BstrAppend(&s, u"y", 1));
+    EXPECT_EQ(Text(copy), u"abccccccccccx");
+    EXPECT_EQ(Text(s), u"abccccccccccy");
+    SysFreeString(copy);
+    SysFreeString(s);
+}
+
 // An object takes part through its default property.
 TEST(VarArith, ObjectsReadTheirDefaultProperty)
 {

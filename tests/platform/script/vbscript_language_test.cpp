@@ -107,6 +107,10 @@ TEST(VBScriptLanguage, Statements)
         {"empty and null tests", u"Dim v\nHost.Echo IsEmpty(v) & IsNull(Null) & IsEmpty(Empty)", "TrueTrueTrue"},
         {"execute and eval", u"Execute \"y = 6\"\nHost.Echo Eval(\"y * 7\")\nExecuteGlobal \"Function G(): G = 9: End Function\"\nHost.Echo G()",
          "42|9"},
+        {"appending to a text leaves copies alone",
+         u"s = \"a\"\nn = 1\nFor i = 1 To 3: s = s & n & \"-\": Next\nt = s\ns = s & Null & \"z\"\nHost.Echo s, t\n"
+         u"Sub Add(ByRef x): x = x & \"!\": End Sub\nAdd s\nHost.Echo s",
+         "a1-1-1-z a1-1-1-|a1-1-1-z!"},
         {"on error goto 0 after resume next",
          u"On Error Resume Next\nx = 1 / 0\nHost.Echo Err.Number\nOn Error GoTo 0\nHost.Echo Err.Number", "11|0"},
     };
