@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include <pthread.h>
 
 namespace vbs {
 
@@ -245,6 +248,24 @@ SAFEARRAY* ArrayOf(const VARIANT& v)
 }
 
 }  // namespace
+
+// How deep script calls may go on this thread's stack: a third of it, at
+// most 2 MB, leaving room for the host and for calls out of the script.
+static std::ptrdiff_t StackAllowance()
+{
+    static thread_local std::ptrdiff_t allowance = [] {
+        std::ptrdiff_t size = 8 * 1024 * 1024;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* addr = nullptr;
+            std::size_t bytes = 0;
+            if (pthread_attr_getstack(&attr, &addr, &bytes) == 0 && bytes) size = static_cast<std::ptrdiff_t>(bytes);
+            pthread_attr_destroy(&attr);
+        }
+        return std::min<std::ptrdiff_t>(size / 3, 2 * 1024 * 1024);
+    }();
+    return allowance;
+}
 
 // Marks the outermost entry into script code: the stack depth of nested
 // calls is measured from here.
@@ -732,16 +753,20 @@ void Interpreter::ExecReDim(const Stmt& s)
             if (n < -1 || n > 0x7FFFFFF) Raise(n < -1 ? 9 : 7);
             ubounds.push_back(static_cast<LONG>(n));
         }
-        Variable* var = FindVariableRecord(item.name);
-        if (!var) {
-            if (explicit_) Raise(500, u"Variable is undefined: '" + item.rawName + u"'");
-            var = &(*frame_->vars)[item.name];
-            if (frame_ == global_) globalOrder_.push_back(item.name);
+        Value* target = nullptr;
+        if (auto r = frame_->refs.find(item.name); r != frame_->refs.end()) {
+            target = r->second;  // a parameter passed by reference
+        } else {
+            Variable* var = FindVariableRecord(item.name);
+            if (!var) {
+                if (explicit_) Raise(500, u"Variable is undefined: '" + item.rawName + u"'");
+                var = &(*frame_->vars)[item.name];
+                if (frame_ == global_) globalOrder_.push_back(item.name);
+            }
+            if (var->isConst) Raise(501);
+            if (var->fixedArray) Raise(10);
+            target = &var->v;
         }
-        if (var->isConst) Raise(501);
-        if (var->fixedArray) Raise(10);
-        Value* target = &var->v;
-        if (auto r = frame_->refs.find(item.name); r != frame_->refs.end()) target = r->second;
         std::vector<SAFEARRAYBOUND> b;
         for (LONG u : ubounds) b.push_back({static_cast<ULONG>(u + 1), 0});
         if (s.preserve && IsArray(*target)) {
@@ -1524,7 +1549,7 @@ Value Interpreter::CallProc(const Proc& proc, Args& args, ClassInstance* me, con
 {
     CheckInterrupt();
     char here;
-    if (stackBase_ && (stackBase_ - &here > 2 * 1024 * 1024 || &here - stackBase_ > 2 * 1024 * 1024)) Raise(28);
+    if (stackBase_ && std::abs(stackBase_ - &here) > StackAllowance()) Raise(28);
     if (depth_ > 2000) Raise(28);
     const std::size_t expected = proc.params.size() - (putValue ? 1 : 0);
     if (args.size() != expected) Raise(450, u"Wrong number of arguments or invalid property assignment: '" + proc.rawName + u"'");

@@ -3,6 +3,8 @@
 // malformed text.
 #include "vbscript_fixture.h"
 
+#include "platform/script/vbscript/VBScriptUi.h"
+
 #include "platform/base/wintime.h"
 
 #include <chrono>
@@ -328,6 +330,36 @@ TEST(VBScriptEngine, SameHandlerAsJScript)
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[0], "saved/REPORT.TXT:10");
     EXPECT_EQ(outcomes[0], outcomes[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VBScriptEngine, MsgBoxAndInputBoxGoThroughTheInstalledDialogs)
+{
+    std::u16string shown;
+    SetVbsMessageBoxHandler([&](HWND owner, const std::u16string& prompt, const std::u16string& title, int buttons) {
+        EXPECT_EQ(owner, nullptr);  // the test site has no window
+        shown = title + u"/" + prompt;
+        return buttons == 4 ? 6 : 1;  // vbYesNo answers vbYes
+    });
+    SetVbsInputBoxHandler([](HWND, const std::u16string& prompt, const std::u16string&, const std::u16string& def,
+                             std::u16string& answer) {
+        answer = prompt + def;
+        return true;
+    });
+    {
+        Engine e;
+        ASSERT_EQ(e.Run(u"Host.Echo MsgBox(\"Save?\", vbYesNo, \"Editor\") = vbYes\nHost.Echo InputBox(\"Name\", \"T\", \"x\")"), S_OK);
+        EXPECT_EQ(e.host->out, "True|Namex");
+        EXPECT_EQ(shown, u"Editor/Save?");
+    }
+    SetVbsMessageBoxHandler(nullptr);
+    SetVbsInputBoxHandler(nullptr);
+    Engine e;
+    ASSERT_EQ(e.Run(u"Host.Echo MsgBox(\"headless\") & \"[\" & InputBox(\"q\") & \"]\""), S_OK);
+    EXPECT_EQ(e.host->out, "1[]");
 }
 
 }  // namespace

@@ -97,6 +97,9 @@ TEST(VBScriptLanguage, Statements)
         {"procedures are hoisted", u"Host.Echo Twice(4)\nFunction Twice(x): Twice = x * 2: End Function", "8"},
         {"arrays and bounds",
          u"Dim a(2, 3)\na(1, 2) = \"x\"\nHost.Echo UBound(a) & UBound(a, 2) & LBound(a) & a(1, 2)", "230x"},
+        {"redim of a parameter passed by reference",
+         u"Sub Grow(arr): ReDim Preserve arr(2): arr(2) = \"z\": End Sub\nDim a()\nReDim a(0)\nGrow a\nHost.Echo UBound(a) & a(2)",
+         "2z"},
         {"redim preserve", u"ReDim a(1)\na(0) = 5: a(1) = 6\nReDim Preserve a(3)\na(3) = 7\nHost.Echo Join(a, \",\")", "5,6,,7"},
         {"erase", u"Dim a(): ReDim a(2): a(0) = 1\nErase a\nHost.Echo UBound(a)", "-1"},
         {"for each over an array", u"For Each x In Array(\"a\", \"b\")\n Host.Echo x\nNext", "a|b"},
@@ -147,6 +150,8 @@ TEST(VBScriptLanguage, BuiltInFunctions)
                    u"Set m = r.Execute(\"10-20 and 30-40\")\nHost.Echo m.Count & m(1).Value & m(0).SubMatches(1) & m(1).FirstIndex\n"
                    u"Host.Echo r.Replace(\"1-2\", \"$2+$1\") & r.Test(\"x\")",
          "230-402010|2+1False"},
+        {"variables as arguments of typed members",
+         u"s = \"abc\": p = \"b\"\nSet r = New RegExp\nr.Pattern = p\nHost.Echo r.Test(s) & Len(r.Replace(s, p))", "True3"},
         {"regexp ignore case via CreateObject",
          u"Set r = CreateObject(\"VBScript.RegExp\")\nr.Pattern = \"^ab\"\nr.IgnoreCase = True\nHost.Echo r.Test(\"ABc\")", "True"},
         {"dictionary",
