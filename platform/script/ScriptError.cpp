@@ -10,7 +10,7 @@ namespace {
 
 BSTR CopyBstr(BSTR b) { return b ? SysAllocStringLen(b, SysStringLen(b)) : nullptr; }
 
-class ScriptError final : public IActiveScriptError {
+class ScriptError final : public IActiveScriptError64 {
 public:
     ScriptError(const EXCEPINFO& info, DWORD_PTR context, ULONG line, LONG column, std::u16string_view text)
         : context_(context), line_(line), column_(column), text_(text)
@@ -25,8 +25,8 @@ public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IActiveScriptError) {
-            *ppv = static_cast<IActiveScriptError*>(this);
+        if (riid == IID_IUnknown || riid == IID_IActiveScriptError || riid == IID_IActiveScriptError64) {
+            *ppv = static_cast<IActiveScriptError64*>(this);
             AddRef();
             return S_OK;
         }
@@ -51,6 +51,11 @@ public:
         if (lineNumber) *lineNumber = line_;
         if (charPosition) *charPosition = column_;
         return S_OK;
+    }
+    HRESULT GetSourcePosition64(DWORDLONG* sourceContext, ULONG* lineNumber, LONG* charPosition) override
+    {
+        if (sourceContext) *sourceContext = context_;
+        return GetSourcePosition(nullptr, lineNumber, charPosition);
     }
     HRESULT GetSourceLineText(BSTR* sourceLine) override
     {

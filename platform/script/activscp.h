@@ -14,6 +14,8 @@
 
 #include "platform/com/oaidl.h"
 
+using DWORDLONG = ULONGLONG;
+
 // ---------------------------------------------------------------------------
 // States. Uninitialized: no site. Initialized: a site, code parsed but not
 // run. Started: code runs (immediate code runs on entering this state).
@@ -91,6 +93,7 @@ constexpr IID IID_IActiveScriptParse = IID_IActiveScriptParse64;
 constexpr IID IID_IActiveScriptSite = {0xDB01A1E3, 0xA42B, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
 constexpr IID IID_IActiveScriptSiteWindow = {0xD10F6761, 0x83E9, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
 constexpr IID IID_IActiveScriptError = {0xEAE1BA61, 0xA4ED, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
+constexpr IID IID_IActiveScriptError64 = {0xB21FB2A1, 0x5B8F, 0x4963, {0x8C, 0x21, 0x21, 0x45, 0x0F, 0x84, 0xED, 0x7F}};
 
 constexpr CLSID CLSID_JScript = {0xF414C260, 0x6AC0, 0x11CF, {0xB6, 0xD1, 0x00, 0xAA, 0x00, 0xBB, 0xBB, 0x58}};
 constexpr CLSID CLSID_VBScript = {0xB54F3741, 0x5B07, 0x11CF, {0xA4, 0xB0, 0x00, 0xAA, 0x00, 0x4A, 0x55, 0xE8}};
@@ -109,6 +112,13 @@ struct IActiveScriptError : IUnknown {
     virtual HRESULT GetSourcePosition(DWORD* sourceContext, ULONG* lineNumber, LONG* charPosition) = 0;
     // The text of the faulting line without its line break; E_FAIL when unknown.
     virtual HRESULT GetSourceLineText(BSTR* sourceLine) = 0;
+};
+
+// The same with the whole pointer-sized source cookie (hosts that pass an
+// object pointer as the cookie read it here; GetSourcePosition truncates it).
+struct IActiveScriptError64 : IActiveScriptError {
+    static constexpr const IID& kIID = IID_IActiveScriptError64;
+    virtual HRESULT GetSourcePosition64(DWORDLONG* sourceContext, ULONG* lineNumber, LONG* charPosition) = 0;
 };
 
 // The host's side. Calls come on the thread running the script.

@@ -117,6 +117,13 @@ TEST(ScriptErrorRecord, HandsOutCopiesOfWhatItWasGiven)
     EXPECT_EQ(context, 0x34567890u);
     EXPECT_EQ(line, 41u);
     EXPECT_EQ(column, 7);
+    // The whole cookie, for hosts that pass an object pointer as the cookie.
+    CComPtr<IActiveScriptError64> error64;
+    ASSERT_EQ(error.QueryInterface(&error64), S_OK);
+    DWORDLONG context64 = 0;
+    ASSERT_EQ(error64->GetSourcePosition64(&context64, &line, &column), S_OK);
+    EXPECT_EQ(context64, 0x1234567890ull);
+    EXPECT_EQ(line, 41u);
     CComBSTR text;
     ASSERT_EQ(error->GetSourceLineText(&text), S_OK);
     EXPECT_EQ(text.View(), u"  bad();");
