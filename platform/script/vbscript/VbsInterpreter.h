@@ -198,7 +198,6 @@ private:
     std::unique_ptr<RunError> innerError_;
     bool innerInterrupt_ = false;
     std::shared_ptr<Interpreter*> self_;
-    friend class GlobalObject;
     friend struct Frame;
     friend struct StackScope;
     friend class ClassInstance;
