@@ -82,3 +82,33 @@ UINT SysStringByteLen(BSTR bstr)
 }
 
 UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / 2; }
+
+// The spare header word of a block records the room for text it was
+// allocated with (0 for ordinary strings: exactly their length), so that
+// repeated appends to one string grow it geometrically.
+INT BstrAppend(BSTR* bstr, LPCOLESTR text, UINT len)
+{
+    if (!bstr || (len && !text)) return FALSE;
+    const UINT old = SysStringLen(*bstr);
+    if (len > std::numeric_limits<UINT>::max() / 4 - old) return FALSE;
+    const UINT bytes = (old + len) * 2;
+    UINT room = 0;
+    if (*bstr) std::memcpy(&room, BlockOf(*bstr), 4);
+    if (*bstr && room >= bytes) {
+        std::memmove(reinterpret_cast<unsigned char*>(*bstr) + old * 2, text, len * 2);
+        std::memcpy(BlockOf(*bstr) + kHeader - 4, &bytes, 4);
+        std::memset(reinterpret_cast<unsigned char*>(*bstr) + bytes, 0, 3);
+        return TRUE;
+    }
+    const UINT grown = bytes < 64 ? 64 : (bytes > std::numeric_limits<UINT>::max() / 4 ? bytes : bytes * 2);
+    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + grown + 3));
+    if (!block) return FALSE;
+    std::memcpy(block, &grown, 4);
+    std::memcpy(block + kHeader - 4, &bytes, 4);
+    if (old) std::memcpy(block + kHeader, *bstr, old * 2);
+    if (len) std::memcpy(block + kHeader + old * 2, text, len * 2);
+    std::memset(block + kHeader + bytes, 0, 3);
+    SysFreeString(*bstr);
+    *bstr = reinterpret_cast<BSTR>(block + kHeader);
+    return TRUE;
+}

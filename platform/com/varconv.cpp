@@ -61,6 +61,7 @@ unsigned long long UnsignedMax(VARTYPE vt)
 bool BoolToUnsigned(const VARIANT& in, VARTYPE vt, VARIANT& out)
 {
     if (in.vt != VT_BOOL) return false;
+    if (vt != VT_UI1 && vt != VT_UI2 && vt != VT_UI4 && vt != VT_UINT && vt != VT_UI8) return false;
     const unsigned long long v = in.boolVal ? UnsignedMax(vt) : 0;
     out.vt = vt;
     out.ullVal = 0;

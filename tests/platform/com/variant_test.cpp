@@ -179,6 +179,7 @@ TEST(VariantChangeTypeTest, FollowsTheAutomationRules)
         // Booleans and Empty
         {"true is -1", Bool(true), VT_I4, 0, S_OK, I4(-1)},
         {"true is all bits unsigned", Bool(true), VT_UI1, 0, S_OK, UI1(255)},
+        {"true is -1 as a real", Bool(true), VT_R8, 0, S_OK, R8(-1)},
         {"zero is false", I4(0), VT_BOOL, 0, S_OK, Bool(false)},
         {"any nonzero is true", R8(0.1), VT_BOOL, 0, S_OK, Bool(true)},
         {"empty is 0", Empty(), VT_I4, 0, S_OK, I4(0)},

@@ -1,0 +1,83 @@
+// A VARIANT that owns its value, movable, as the interpreter passes values.
+#pragma once
+
+#include "platform/com/oleauto.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vbs {
+
+struct Value : VARIANT {
+    Value() { VariantInit(this); }
+    Value(const Value& o)
+    {
+        VariantInit(this);
+        VariantCopy(this, &o);
+    }
+    Value(Value&& o) noexcept
+    {
+        *static_cast<VARIANT*>(this) = o;
+        o.vt = VT_EMPTY;
+    }
+    explicit Value(const VARIANT& o)
+    {
+        VariantInit(this);
+        VariantCopy(this, &o);
+    }
+    ~Value() { VariantClear(this); }
+    Value& operator=(const Value& o)
+    {
+        if (this != &o) VariantCopy(this, &o);
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept
+    {
+        if (this != &o) {
+            VariantClear(this);
+            *static_cast<VARIANT*>(this) = o;
+            o.vt = VT_EMPTY;
+        }
+        return *this;
+    }
+    // Takes over a VARIANT the caller owned.
+    static Value Adopt(VARIANT& v)
+    {
+        Value r;
+        *static_cast<VARIANT*>(&r) = v;
+        v.vt = VT_EMPTY;
+        return r;
+    }
+    VARIANT Detach()
+    {
+        VARIANT v = *this;
+        vt = VT_EMPTY;
+        return v;
+    }
+
+    static Value I2(SHORT x) { Value v; v.vt = VT_I2; v.iVal = x; return v; }
+    static Value I4(LONG x) { Value v; v.vt = VT_I4; v.lVal = x; return v; }
+    static Value R8(double x) { Value v; v.vt = VT_R8; v.dblVal = x; return v; }
+    static Value Bool(bool x) { Value v; v.vt = VT_BOOL; v.boolVal = x ? VARIANT_TRUE : VARIANT_FALSE; return v; }
+    static Value Null() { Value v; v.vt = VT_NULL; return v; }
+    static Value Date(double x) { Value v; v.vt = VT_DATE; v.date = x; return v; }
+    static Value Str(std::u16string_view s)
+    {
+        Value v;
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+        return v;
+    }
+    // Takes the reference.
+    static Value Object(IDispatch* d)
+    {
+        Value v;
+        v.vt = VT_DISPATCH;
+        v.pdispVal = d;
+        return v;
+    }
+    std::u16string_view Text() const { return bstrVal ? std::u16string_view(bstrVal, SysStringLen(bstrVal)) : u""; }
+};
+
+}  // namespace vbs
