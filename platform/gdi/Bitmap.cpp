@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace vesk::gdi {
 
@@ -53,7 +54,10 @@ std::shared_ptr<Bitmap> Bitmap::Create(int width, int height, bool mono)
     bmp->height = height;
     bmp->bpp = mono ? 1 : 32;
     bmp->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     // New device bitmaps are black, as on Windows.
     Fill(bmp->surface, 0);
     return bmp;
@@ -85,17 +89,21 @@ std::shared_ptr<Bitmap> Bitmap::CreateDib(const BITMAPINFO* info, UINT usage, vo
             for (int i = 0; i < n; ++i) bmp->colors[i] = RGBQUAD {BYTE(i), BYTE(i), BYTE(i), 0};
     }
     bmp->native = bpp == 32 && bmp->topDown && h.biCompression == BI_RGB;
-    if (bmp->native) {
+    try {
         bmp->ownBits_.assign(static_cast<size_t>(bmp->dibStride) * height, 0);
-        bmp->bits = bmp->ownBits_.data();
-        bmp->surface = cairo_image_surface_create_for_data(bmp->bits, CAIRO_FORMAT_RGB24, width, height, bmp->dibStride);
-    } else {
-        bmp->ownBits_.assign(static_cast<size_t>(bmp->dibStride) * height, 0);
-        bmp->bits = bmp->ownBits_.data();
-        bmp->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        bmp->PullFromBits();
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
     }
-    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    bmp->bits = bmp->ownBits_.data();
+    if (bmp->native)
+        bmp->surface = cairo_image_surface_create_for_data(bmp->bits, CAIRO_FORMAT_RGB24, width, height, bmp->dibStride);
+    else bmp->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    bmp->PullFromBits();
     if (bitsOut) *bitsOut = bmp->bits;
     return bmp;
 }

@@ -80,41 +80,70 @@ struct Transfer {
 BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src, int sx, int sy, int sw, int sh,
           const Transfer& t)
 {
-    RECT d = dst.LpToDp(RECT {x, y, x + w, y + h});
+    RECT logical = RectOf(x, y, w, h);
+    RECT d = dst.LpToDp(logical);
     bool mirrorX = (d.right < d.left) != (sw < 0);
     bool mirrorY = (d.bottom < d.top) != (sh < 0);
-    RECT ds = dst.LpToSp(RECT {x, y, x + w, y + h});
+    // A mirrored rectangle covers the pixels from x + w + 1 to x inclusive, as
+    // the usual "StretchBlt(dc, width - 1, 0, -width, ...)" expects.
+    RECT ds = dst.LpToSp(logical);
+    if (d.right < d.left) {
+        ++ds.left;
+        ++ds.right;
+    }
+    if (d.bottom < d.top) {
+        ++ds.top;
+        ++ds.bottom;
+    }
     if (sw < 0) {
-        sx += sw;
+        sx = ClampCoord(static_cast<long long>(sx) + sw);
         sw = -sw;
     }
     if (sh < 0) {
-        sy += sh;
+        sy = ClampCoord(static_cast<long long>(sy) + sh);
         sh = -sh;
     }
-    int dw = ds.right - ds.left, dh = ds.bottom - ds.top;
+    long long dw = static_cast<long long>(ds.right) - ds.left, dh = static_cast<long long>(ds.bottom) - ds.top;
     if (dw <= 0 || dh <= 0) return TRUE;
+    // Only the visible part of the destination is worked on.
+    RECT vb = IntersectRects(ds, dst.EffectiveClip().Box());
+    if (RectEmpty(vb)) return TRUE;
+    int vw = vb.right - vb.left, vh = vb.bottom - vb.top;
     bool useSrc = src && (RopUsesSource(t.rop) || (t.mask && RopUsesSource(t.backRop)) || t.transparentKey || t.blend);
     bool usePat = (RopUsesPattern(t.rop) || (t.mask && RopUsesPattern(t.backRop))) && !t.transparentKey && !t.blend;
     bool dstMono = dst.MonoTarget();
     uint32_t fore = ToPixel(dst.MapColor(dst.st.textColor)), back = ToPixel(dst.MapColor(dst.st.bkColor));
-    if (!dstMono) {
-        fore = ToPixel(dst.st.textColor);
-        back = ToPixel(dst.st.bkColor);
+    // Source column and row of each visible destination column and row (-1
+    // when outside the source), by nearest sample.
+    std::vector<int> colSrc, rowSrc;
+    if (src) {
+        colSrc.resize(static_cast<size_t>(vw));
+        rowSrc.resize(static_cast<size_t>(vh));
+        for (int i = 0; i < vw; ++i) {
+            long long ix = (static_cast<long long>(vb.left - ds.left + i) * sw) / dw;
+            if (mirrorX) ix = sw - 1 - ix;
+            long long px = sx + ix;
+            colSrc[i] = px >= 0 && px < src->width ? static_cast<int>(px) : -1;
+        }
+        for (int i = 0; i < vh; ++i) {
+            long long iy = (static_cast<long long>(vb.top - ds.top + i) * sh) / dh;
+            if (mirrorY) iy = sh - 1 - iy;
+            long long py = sy + iy;
+            rowSrc[i] = py >= 0 && py < src->height ? static_cast<int>(py) : -1;
+        }
     }
-    // The source pixel for a destination pixel, after conversion; false when
-    // it falls outside the source.
-    auto sample = [&](int dxPix, int dyPix, uint32_t& out, uint32_t& raw) -> bool {
-        int ix = static_cast<int>((static_cast<long long>(dxPix) * sw) / dw);
-        int iy = static_cast<int>((static_cast<long long>(dyPix) * sh) / dh);
-        if (mirrorX) ix = sw - 1 - ix;
-        if (mirrorY) iy = sh - 1 - iy;
-        int px = sx + ix, py = sy + iy;
-        if (px < 0 || py < 0 || px >= src->width || py >= src->height) return false;
+    bool convert = src && src->mono != dstMono;
+    uint32_t srcBack = src ? ToPixel(src->bkColor) : 0;
+    // The source pixel for a visible destination pixel, after conversion;
+    // false when it falls outside the source.
+    auto sample = [&](int xx, int yy, uint32_t& out, uint32_t& raw) -> bool {
+        int px = colSrc[xx], py = rowSrc[yy];
+        if (px < 0 || py < 0) return false;
         raw = src->Row(py)[px];
         uint32_t p = raw & 0xFFFFFF;
-        if (src->mono && !dstMono) p = p ? back : fore;          // 0 -> text colour, 1 -> background
-        else if (!src->mono && dstMono) p = p == ToPixel(src->bkColor) ? 0xFFFFFF : 0; // background -> white
+        if (src->mono && !dstMono) p = p ? back : fore;                  // 0 -> text colour, 1 -> background
+        else if (!src->mono && dstMono) p = p == srcBack ? 0xFFFFFF : 0; // background -> white
+        else p = raw; // a plain copy keeps all four bytes, as between 32-bit DIBs
         out = p;
         return true;
     };
@@ -126,23 +155,23 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
         if (!b || b->Null()) usePat = false;
         else if (b->style == BS_SOLID || (b->style != BS_HATCHED && !b->pattern)) solidPattern = ToPixel(dst.BrushColor(*b));
         else {
-            pattern = dst.BrushPixels(*b, ds);
+            pattern = dst.BrushPixels(*b, vb);
             solid = false;
         }
     }
     if (!dst.TargetIsImage()) {
         // Vector targets: draw the converted source (or pattern) as an image.
-        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
+        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vw, vh);
         cairo_surface_flush(img);
         auto* data = cairo_image_surface_get_data(img);
         int stride = cairo_image_surface_get_stride(img);
-        for (int yy = 0; yy < dh; ++yy) {
+        for (int yy = 0; yy < vh; ++yy) {
             auto* row = reinterpret_cast<uint32_t*>(data + yy * stride);
-            for (int xx = 0; xx < dw; ++xx) {
+            for (int xx = 0; xx < vw; ++xx) {
                 uint32_t s = 0, raw = 0;
                 bool have = useSrc ? sample(xx, yy, s, raw) : true;
-                if (!useSrc) s = Rop3(t.rop, 0xFFFFFF, 0, usePat ? (solid ? solidPattern : pattern[yy * dw + xx]) : 0);
-                bool keyed = t.transparentKey && s == *t.transparentKey;
+                if (!useSrc) s = Rop3(t.rop, 0xFFFFFF, 0, usePat ? (solid ? solidPattern : pattern[static_cast<size_t>(yy) * vw + xx]) : 0);
+                bool keyed = t.transparentKey && (s & 0xFFFFFF) == *t.transparentKey;
                 row[xx] = have && !keyed ? 0xFF000000u | s : 0;
             }
         }
@@ -150,11 +179,33 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
         cairo_t* cr = dst.Begin();
         if (cr) {
             cairo_identity_matrix(cr);
-            cairo_set_source_surface(cr, img, ds.left, ds.top);
+            cairo_set_source_surface(cr, img, vb.left, vb.top);
             cairo_paint(cr);
             dst.End();
         }
         cairo_surface_destroy(img);
+        return TRUE;
+    }
+    if (useSrc && !convert && !usePat && t.rop == SRCCOPY && !t.transparentKey && !t.blend && !t.mask && sw == dw &&
+        sh == dh && !mirrorX && !mirrorY && src->surface != dst.Target()) {
+        // Straight copy between different surfaces: row by row.
+        dst.ForEachVisibleRun(vb, [&](uint32_t* row, int x0, int x1, int yAbs) {
+            int py = rowSrc[yAbs - vb.top];
+            if (py < 0) return;
+            const uint32_t* in = src->Row(py);
+            int x = x0;
+            while (x < x1) {
+                int px = colSrc[x - vb.left];
+                if (px < 0) {
+                    ++x;
+                    continue;
+                }
+                int run = 1;
+                while (x + run < x1 && colSrc[x + run - vb.left] == px + run) ++run;
+                std::memcpy(row + x, in + px, static_cast<size_t>(run) * sizeof(uint32_t));
+                x += run;
+            }
+        });
         return TRUE;
     }
     // Read the whole source block first: source and destination may overlap.
@@ -162,13 +213,13 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
     std::vector<uint32_t> rawBlock;
     std::vector<uint8_t> valid;
     if (useSrc) {
-        block.resize(static_cast<size_t>(dw) * dh);
-        valid.assign(static_cast<size_t>(dw) * dh, 0);
+        block.resize(static_cast<size_t>(vw) * vh);
+        valid.assign(static_cast<size_t>(vw) * vh, 0);
         if (t.blend) rawBlock.resize(block.size());
-        for (int yy = 0; yy < dh; ++yy)
-            for (int xx = 0; xx < dw; ++xx) {
+        for (int yy = 0; yy < vh; ++yy)
+            for (int xx = 0; xx < vw; ++xx) {
                 uint32_t s, raw;
-                size_t i = static_cast<size_t>(yy) * dw + xx;
+                size_t i = static_cast<size_t>(yy) * vw + xx;
                 if (sample(xx, yy, s, raw)) {
                     block[i] = s;
                     valid[i] = 1;
@@ -177,11 +228,11 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
             }
     }
     uint32_t key = t.transparentKey.value_or(0);
-    dst.ForEachVisibleRun(ds, [&](uint32_t* row, int x0, int x1, int yAbs) {
-        int yy = yAbs - ds.top;
+    dst.ForEachVisibleRun(vb, [&](uint32_t* row, int x0, int x1, int yAbs) {
+        int yy = yAbs - vb.top;
         for (int xAbs = x0; xAbs < x1; ++xAbs) {
-            int xx = xAbs - ds.left;
-            size_t i = static_cast<size_t>(yy) * dw + xx;
+            int xx = xAbs - vb.left;
+            size_t i = static_cast<size_t>(yy) * vw + xx;
             uint32_t s = 0;
             if (useSrc) {
                 if (!valid[i]) continue;
@@ -189,21 +240,21 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
             }
             uint32_t& dpx = row[xAbs];
             if (t.transparentKey) {
-                if (s != key) dpx = s;
+                if ((s & 0xFFFFFF) != key) dpx = s;
                 continue;
             }
             if (t.blend) {
                 uint32_t raw = rawBlock[i];
                 unsigned sca = t.blend->SourceConstantAlpha;
                 unsigned sa = (t.blend->AlphaFormat & AC_SRC_ALPHA) ? (raw >> 24) & 0xFF : 255;
-                unsigned a = sa * sca / 255; // weight of what stays below
+                unsigned a = sa * sca / 255; // weight of the source over what is below
                 uint32_t out = 0;
-                for (int sh2 = 0; sh2 < 24; sh2 += 8) {
-                    unsigned sc = (raw >> sh2) & 0xFF, dc2 = (dpx >> sh2) & 0xFF;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    unsigned sc = (raw >> shift) & 0xFF, dc2 = (dpx >> shift) & 0xFF;
                     unsigned v;
                     if (t.blend->AlphaFormat & AC_SRC_ALPHA) v = (sc * sca) / 255 + dc2 * (255 - a) / 255; // premultiplied
                     else v = (sc * sca + dc2 * (255 - sca)) / 255;
-                    out |= std::min(v, 255u) << sh2;
+                    out |= std::min(v, 255u) << shift;
                 }
                 dpx = out;
                 continue;
@@ -211,12 +262,14 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
             uint32_t p = usePat ? (solid ? solidPattern : pattern[i]) : 0;
             DWORD rop = t.rop;
             if (t.mask) {
-                int mx = t.maskOrg.x + xx, my = t.maskOrg.y + yy;
-                bool fg = mx >= 0 && my >= 0 && mx < t.mask->width && my < t.mask->height && (t.mask->Row(my)[mx] & 0xFFFFFF);
+                long long mx = t.maskOrg.x + (static_cast<long long>(xAbs) - ds.left);
+                long long my = t.maskOrg.y + (static_cast<long long>(yAbs) - ds.top);
+                bool fg = mx >= 0 && my >= 0 && mx < t.mask->width && my < t.mask->height &&
+                          (t.mask->Row(static_cast<int>(my))[mx] & 0xFFFFFF);
                 rop = fg ? t.rop : t.backRop;
             }
             if (rop == SRCCOPY) dpx = s;
-            else dpx = Rop3(rop, dpx & 0xFFFFFF, s, p);
+            else dpx = Rop3(rop, dpx & 0xFFFFFF, s & 0xFFFFFF, p);
             if (dstMono) dpx = IsWhiteOnMono(FromPixel(dpx)) ? 0xFFFFFF : 0;
         }
     });
@@ -225,7 +278,7 @@ BOOL Blit(DeviceContext& dst, int x, int y, int w, int h, const SourceView* src,
 
 bool SourceRect(DeviceContext& src, int xs, int ys, int ws, int hs, int& sx, int& sy, int& sw, int& sh)
 {
-    RECT l {xs, ys, xs + ws, ys + hs};
+    RECT l = RectOf(xs, ys, ws, hs);
     RECT d = src.LpToDp(l);
     POINT o = src.SurfaceOrigin();
     sx = d.left + o.x;
@@ -480,11 +533,11 @@ BOOL BitBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, DWO
         // Same size in device pixels on both sides.
         auto dst = LookupDC(hdest);
         if (dst) {
-            RECT dd = dst->LpToDp(RECT {x, y, x + w, y + h});
-            int dw = std::abs(dd.right - dd.left), dh = std::abs(dd.bottom - dd.top);
-            RECT sd = src->LpToDp(RECT {xs, ys, xs + w, ys + h});
-            if (std::abs(sd.right - sd.left) != dw || std::abs(sd.bottom - sd.top) != dh) {
-                POINT a = src->DpToLp(POINT {sd.left, sd.top}), b = src->DpToLp(POINT {sd.left + dw, sd.top + dh});
+            RECT dd = dst->LpToDp(RectOf(x, y, w, h));
+            long long dw = std::llabs(static_cast<long long>(dd.right) - dd.left), dh = std::llabs(static_cast<long long>(dd.bottom) - dd.top);
+            RECT sd = src->LpToDp(RectOf(xs, ys, w, h));
+            if (std::llabs(static_cast<long long>(sd.right) - sd.left) != dw || std::llabs(static_cast<long long>(sd.bottom) - sd.top) != dh) {
+                POINT a = src->DpToLp(POINT {sd.left, sd.top}), b = src->DpToLp(POINT {ClampCoord(sd.left + dw), ClampCoord(sd.top + dh)});
                 ws = b.x - a.x;
                 hs = b.y - a.y;
             }

@@ -23,6 +23,11 @@ BOOL DeleteDC(HDC hdc)
 {
     auto dc = LookupDC(hdc);
     if (!dc) return FALSE;
+    if (dc->kind == DeviceContext::Kind::Surface) {
+        // Window DCs go back through ReleaseDC/EndPaint.
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
     if (dc->st.bitmap) --dc->st.bitmap->selectCount;
     for (auto& s : dc->saved)
         if (s.bitmap) --s.bitmap->selectCount;
@@ -528,9 +533,16 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL)
 {
     auto dc = LookupDC(hdc);
     if (!dc) return nullptr;
-    // Every DC is true colour; the palette handle is only handed back.
-    static HPALETTE current = nullptr;
-    return std::exchange(current, palette);
+    // Every DC is true colour; the palette handle is only kept and handed back.
+    if (palette && GetObjectType(palette) != OBJ_PAL) return nullptr;
+    return std::exchange(dc->st.palette, palette);
+}
+
+COLORREF GetNearestColor(HDC hdc, COLORREF color)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc) return CLR_INVALID;
+    return dc->MapColor(color);
 }
 
 UINT RealizePalette(HDC hdc)

@@ -88,24 +88,29 @@ SIZE DeviceContext::DeviceSize() const
 
 namespace {
 
-LONG Scale(LONG v, LONG num, LONG den)
+long long Scale(long long v, LONG num, LONG den)
 {
     if (num == den || den == 0) return v;
-    return static_cast<LONG>(std::lround(static_cast<double>(v) * num / den));
+    return std::llround(static_cast<double>(v) * num / den);
 }
 
 } // namespace
 
 POINT DeviceContext::LpToDp(POINT p) const
 {
-    return POINT {Scale(p.x - st.windowOrg.x, st.viewportExt.cx, st.windowExt.cx) + st.viewportOrg.x,
-                  Scale(p.y - st.windowOrg.y, st.viewportExt.cy, st.windowExt.cy) + st.viewportOrg.y};
+    return POINT {ClampCoord(Scale(static_cast<long long>(p.x) - st.windowOrg.x, st.viewportExt.cx, st.windowExt.cx) + st.viewportOrg.x),
+                  ClampCoord(Scale(static_cast<long long>(p.y) - st.windowOrg.y, st.viewportExt.cy, st.windowExt.cy) + st.viewportOrg.y)};
 }
 
 POINT DeviceContext::DpToLp(POINT p) const
 {
-    return POINT {Scale(p.x - st.viewportOrg.x, st.windowExt.cx, st.viewportExt.cx) + st.windowOrg.x,
-                  Scale(p.y - st.viewportOrg.y, st.windowExt.cy, st.viewportExt.cy) + st.windowOrg.y};
+    return POINT {ClampCoord(Scale(static_cast<long long>(p.x) - st.viewportOrg.x, st.windowExt.cx, st.viewportExt.cx) + st.windowOrg.x),
+                  ClampCoord(Scale(static_cast<long long>(p.y) - st.viewportOrg.y, st.windowExt.cy, st.viewportExt.cy) + st.windowOrg.y)};
+}
+
+POINT DeviceContext::DpToSp(POINT p) const
+{
+    return POINT {ClampCoord(static_cast<long long>(p.x) + origin_.x), ClampCoord(static_cast<long long>(p.y) + origin_.y)};
 }
 
 RECT DeviceContext::LpToDp(const RECT& r) const
@@ -124,17 +129,18 @@ RECT DeviceContext::LpToSp(const RECT& r) const
 {
     RECT d = LpToDp(r);
     d = NormalizedRect(d.left, d.top, d.right, d.bottom);
-    return RECT {d.left + origin_.x, d.top + origin_.y, d.right + origin_.x, d.bottom + origin_.y};
+    POINT a = DpToSp(POINT {d.left, d.top}), b = DpToSp(POINT {d.right, d.bottom});
+    return RECT {a.x, a.y, b.x, b.y};
 }
 
 int DeviceContext::ScaleX(int v) const
 {
-    return std::abs(Scale(v, st.viewportExt.cx, st.windowExt.cx));
+    return std::abs(ClampCoord(Scale(v, st.viewportExt.cx, st.windowExt.cx)));
 }
 
 int DeviceContext::ScaleY(int v) const
 {
-    return std::abs(Scale(v, st.viewportExt.cy, st.windowExt.cy));
+    return std::abs(ClampCoord(Scale(v, st.viewportExt.cy, st.windowExt.cy)));
 }
 
 // Clipping --------------------------------------------------------------------
@@ -385,7 +391,10 @@ std::vector<uint32_t> DeviceContext::BrushPixels(const Brush& b, const RECT& rc)
 void DeviceContext::PatRect(const RECT& rc0, DWORD rop, const Brush* brush)
 {
     RECT rc = NormalizedRect(rc0.left, rc0.top, rc0.right, rc0.bottom);
-    if (RectEmpty(rc) || !target_) return;
+    if (!target_) return;
+    // Only the visible part is worked on (pattern pixels are made for it).
+    rc = IntersectRects(rc, EffectiveClip().Box());
+    if (RectEmpty(rc)) return;
     bool usesPattern = (((rop >> 16) & 0xFF) >> 4) != (((rop >> 16) & 0xFF) & 0xF);
     if (usesPattern && (!brush || brush->Null())) return;
     if (!TargetIsImage()) {

@@ -48,6 +48,7 @@ struct DCState {
     int charExtra = 0;
     int textJustExtra = 0;
     int textJustBreaks = 0;
+    HPALETTE palette = nullptr;
 };
 
 class DeviceContext : public GdiObject {
@@ -78,7 +79,7 @@ public:
     int ScaleY(int v) const;
     POINT SurfaceOrigin() const { return origin_; }
     // Device -> surface.
-    POINT DpToSp(POINT p) const { return POINT {p.x + origin_.x, p.y + origin_.y}; }
+    POINT DpToSp(POINT p) const;
     RECT LpToSp(const RECT& r) const;
 
     // Clipping ---------------------------------------------------------------
@@ -147,5 +148,7 @@ std::shared_ptr<Bitmap> DefaultBitmap();
 
 // The brush a handle names: a brush object, or (HBRUSH)(COLOR_x + 1).
 std::shared_ptr<Brush> ResolveBrush(HBRUSH brush);
+// The 8x8 checker of text and background colour (not registered).
+std::shared_ptr<Brush> MakeHalftoneBrush();
 
 } // namespace vesk::gdi

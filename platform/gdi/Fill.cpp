@@ -97,7 +97,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    dc->PatRect(dc->LpToSp(RECT {x, y, x + width, y + height}), rop, dc->st.brush.get());
+    dc->PatRect(dc->LpToSp(RectOf(x, y, width, height)), rop, dc->st.brush.get());
     return TRUE;
 }
 

@@ -2,9 +2,12 @@
 
 #include "platform/gdi/TextEngine.h"
 
+#include "platform/base/utf.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -48,19 +51,7 @@ std::string Font::SubstituteFamily(const std::u16string& face, BYTE pitchAndFami
         if (f == p.face) return p.family;
     if (!f.empty()) {
         // A face fontconfig knows is used as it is, with a generic fallback.
-        std::string name;
-        for (char16_t c : face) {
-            if (!c) break;
-            if (c < 0x80) name.push_back(static_cast<char>(c));
-            else if (c < 0x800) {
-                name.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                name.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            } else {
-                name.push_back(static_cast<char>(0xE0 | (c >> 12)));
-                name.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                name.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            }
-        }
+        std::string name = vesk::Utf16ToUtf8(std::u16string_view(face.c_str()));
         for (char& c : name)
             if (c == ',') c = ' ';
         bool mono = (pitchAndFamily & 3) == FIXED_PITCH || (pitchAndFamily & 0xF0) == FF_MODERN;
@@ -70,6 +61,14 @@ std::string Font::SubstituteFamily(const std::u16string& face, BYTE pitchAndFami
     if ((pitchAndFamily & 3) == FIXED_PITCH || (pitchAndFamily & 0xF0) == FF_MODERN) return kMono;
     if ((pitchAndFamily & 0xF0) == FF_ROMAN) return kSerif;
     return kSans;
+}
+
+Font::Font()
+    : serial([] {
+          static std::atomic<uint64_t> next {1};
+          return next++;
+      }())
+{
 }
 
 Font::~Font()
@@ -113,20 +112,11 @@ const FontMetrics& Font::Metrics()
     PangoFontDescription* d = Description();
     std::lock_guard<std::mutex> g(lock_);
     if (haveMetrics_) return metrics_;
-    CellMetrics c = MeasureCell(d);
     FontMetrics& m = metrics_;
-    m.ascent = c.ascent;
-    m.descent = c.descent;
-    m.height = c.ascent + c.descent;
+    static_cast<CellMetrics&>(m) = MeasureCell(d);
     double em = pango_font_description_get_size(d) / double(PANGO_SCALE);
     m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(em)));
     m.externalLeading = 0;
-    m.aveCharWidth = c.aveCharWidth;
-    m.maxCharWidth = c.maxCharWidth;
-    m.underlinePos = c.underlinePos;
-    m.underlineThickness = std::max(1, c.underlineThickness);
-    m.strikePos = c.strikePos;
-    m.fixedPitch = c.fixedPitch;
     if (lf.lfHeight > 0 && m.height != lf.lfHeight) {
         // Keep the requested cell height exact; the difference goes to the descent.
         m.descent += lf.lfHeight - m.height;

@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/gdidefs.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -15,18 +16,23 @@ namespace vesk::gdi {
 // marks with: their glyphs are drawn as vectors.
 enum class SymbolFace { None, Marlett, Wingdings };
 
-struct FontMetrics {
+// What a face measures at a size (whole pixels).
+struct CellMetrics {
     int ascent = 0;
     int descent = 0;
     int height = 0;
-    int internalLeading = 0;
-    int externalLeading = 0;
     int aveCharWidth = 0;
     int maxCharWidth = 0;
-    int underlinePos = 0;       // below the baseline
+    int underlinePos = 0; // below the baseline
     int underlineThickness = 1;
-    int strikePos = 0;          // above the baseline
+    int strikePos = 0; // above the baseline
     bool fixedPitch = false;
+};
+
+// The metrics GetTextMetrics reports for a logical font.
+struct FontMetrics : CellMetrics {
+    int internalLeading = 0;
+    int externalLeading = 0;
 };
 
 class Font : public GdiObject {
@@ -41,8 +47,11 @@ public:
     // Family list handed to Pango for a face name of the program.
     static std::string SubstituteFamily(const std::u16string& face, BYTE pitchAndFamily);
 
+    Font();
     LOGFONTW lf {};
     SymbolFace symbol = SymbolFace::None;
+    // Unique per font object ever made: caches key on it, not on addresses.
+    const uint64_t serial;
     // Angle of the text in tenths of a degree, counter-clockwise.
     int Escapement() const { return lf.lfEscapement; }
 

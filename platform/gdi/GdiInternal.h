@@ -11,6 +11,22 @@ namespace vesk::gdi {
 
 void SetCairoColor(cairo_t* cr, COLORREF c);
 
+// Coordinates are kept within +-2^29 so that sums and differences of two of
+// them never overflow; what lies beyond is off every surface anyway.
+constexpr long long kCoordLimit = 1LL << 29;
+inline LONG ClampCoord(long long v)
+{
+    return static_cast<LONG>(v < -kCoordLimit ? -kCoordLimit : v > kCoordLimit ? kCoordLimit : v);
+}
+inline RECT ClampRect(const RECT& r)
+{
+    return RECT {ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom)};
+}
+inline RECT RectOf(long long x, long long y, long long w, long long h)
+{
+    return RECT {ClampCoord(x), ClampCoord(y), ClampCoord(x + w), ClampCoord(y + h)};
+}
+
 // COLORREF <-> the 0x00RRGGBB layout of RGB24 pixels.
 inline uint32_t ToPixel(COLORREF c)
 {

@@ -229,7 +229,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)
     }
 }
 
-HBRUSH CreateHalftoneBrush()
+std::shared_ptr<Brush> vesk::gdi::MakeHalftoneBrush()
 {
     static const WORD kChecker[8] = {0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555};
     auto bmp = Bitmap::Create(8, 8, true);
@@ -237,7 +237,43 @@ HBRUSH CreateHalftoneBrush()
     auto b = MakeBrush(BS_PATTERN, 0);
     b->pattern = cairo_surface_reference(bmp->surface);
     b->monoPattern = true;
-    return static_cast<HBRUSH>(RegisterObject(b));
+    return b;
+}
+
+HBRUSH CreateHalftoneBrush()
+{
+    return static_cast<HBRUSH>(RegisterObject(MakeHalftoneBrush()));
+}
+
+namespace {
+
+class Palette : public GdiObject {
+public:
+    DWORD ObjectType() const override { return OBJ_PAL; }
+    std::vector<PALETTEENTRY> entries;
+};
+
+} // namespace
+
+HPALETTE CreatePalette(const LOGPALETTE* palette)
+{
+    if (!palette || palette->palNumEntries == 0 || palette->palNumEntries > 1024) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto p = std::make_shared<Palette>();
+    p->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+    return static_cast<HPALETTE>(RegisterObject(p));
+}
+
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries)
+{
+    auto p = Lookup<Palette>(palette);
+    if (!p) return 0;
+    if (!entries) return static_cast<UINT>(p->entries.size());
+    UINT n = 0;
+    for (UINT i = start; i < p->entries.size() && n < count; ++i) entries[n++] = p->entries[i];
+    return n;
 }
 
 HFONT CreateFontIndirect(const LOGFONTW* lf)
@@ -421,6 +457,10 @@ int GetObject(HGDIOBJ object, int size, void* buffer)
             return copy(&ds, sizeof(ds));
         }
         return copy(&bm, sizeof(bm));
+    }
+    case OBJ_PAL: {
+        WORD n = static_cast<WORD>(std::static_pointer_cast<Palette>(o)->entries.size());
+        return copy(&n, sizeof(n));
     }
     case OBJ_REGION: SetLastError(ERROR_INVALID_HANDLE); return 0;
     default: SetLastError(ERROR_INVALID_HANDLE); return 0;

@@ -1,5 +1,7 @@
 #include "platform/gdi/Region.h"
 
+#include "platform/gdi/GdiInternal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +27,8 @@ RECT IntersectRects(const RECT& a, const RECT& b)
 
 Region::Region(const RECT& r)
 {
-    RECT n = NormalizedRect(r.left, r.top, r.right, r.bottom);
+    RECT c = ClampRect(r);
+    RECT n = NormalizedRect(c.left, c.top, c.right, c.bottom);
     if (!RectEmpty(n)) AppendBand(n.top, n.bottom, {Span {n.left, n.right}});
 }
 
@@ -84,13 +87,22 @@ std::size_t Region::RectCount() const
 void Region::Offset(LONG dx, LONG dy)
 {
     for (Band& b : bands_) {
-        b.top += dy;
-        b.bottom += dy;
+        b.top = ClampCoord(static_cast<long long>(b.top) + dy);
+        b.bottom = ClampCoord(static_cast<long long>(b.bottom) + dy);
         for (Span& s : b.spans) {
-            s.left += dx;
-            s.right += dx;
+            s.left = ClampCoord(static_cast<long long>(s.left) + dx);
+            s.right = ClampCoord(static_cast<long long>(s.right) + dx);
         }
     }
+    // Bands squeezed together at the limit become empty.
+    std::vector<Band> kept;
+    for (Band& b : bands_) {
+        std::vector<Span> spans;
+        for (const Span& s : b.spans)
+            if (s.right > s.left) spans.push_back(s);
+        if (b.bottom > b.top && !spans.empty()) kept.push_back(Band {b.top, b.bottom, std::move(spans)});
+    }
+    bands_ = std::move(kept);
     UpdateBox();
 }
 

@@ -29,6 +29,10 @@ public:
     Region() = default;
     explicit Region(const RECT& r);
 
+    // Shaped regions are built row by row; taller than kMaxShapedRows they
+    // are refused (empty result, `ok` false).
+    static constexpr LONG kMaxShapedRows = 65536;
+    static bool ShapeFits(LONG top, LONG bottom) { return static_cast<long long>(bottom) - top <= kMaxShapedRows; }
     static Region Ellipse(LONG left, LONG top, LONG right, LONG bottom);
     static Region RoundRect(LONG left, LONG top, LONG right, LONG bottom, LONG ew, LONG eh);
     static Region Polygon(const POINT* pts, const int* counts, int polys, int fillMode);

@@ -2,6 +2,7 @@
 #include "platform/gdi/Region.h"
 #include "platform/gdi/region.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace vesk::gdi;
@@ -39,6 +40,10 @@ HRGN CreateRectRgnIndirect(const RECT* rect)
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
 {
+    if (!Region::ShapeFits(std::min(top, bottom), std::max(top, bottom))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return NewRegion(Region::Ellipse(left, top, right, bottom));
 }
 
@@ -53,6 +58,10 @@ HRGN CreateEllipticRgnIndirect(const RECT* rect)
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh)
 {
+    if (!Region::ShapeFits(std::min(top, bottom), std::max(top, bottom))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return NewRegion(Region::RoundRect(left, top, right, bottom, ew, eh));
 }
 
@@ -62,11 +71,24 @@ HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    for (int i = 0; i < polygons; ++i)
+    LONG top = 0, bottom = 0;
+    const POINT* p = points;
+    for (int i = 0; i < polygons; ++i) {
         if (counts[i] < 2) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
+        for (int k = 0; k < counts[i]; ++k) {
+            if (i == 0 && k == 0) top = bottom = p[k].y;
+            top = std::min(top, p[k].y);
+            bottom = std::max(bottom, p[k].y);
+        }
+        p += counts[i];
+    }
+    if (!Region::ShapeFits(top, bottom)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return NewRegion(Region::Polygon(points, counts, polygons, fillMode));
 }
 

@@ -53,8 +53,46 @@ public:
         for (int v : pattern_) period_ += v;
     }
 
-    // Bresenham from a to b (surface coordinates), b itself left out.
+    // From a to b (surface coordinates), b itself left out. A long line
+    // is first cut to the visible box so that only pixels that can show are
+    // walked (the style keeps its phase).
     void Line(POINT a, POINT b)
+    {
+        long long len = std::max(std::llabs(static_cast<long long>(b.x) - a.x), std::llabs(static_cast<long long>(b.y) - a.y));
+        RECT box = dc_.EffectiveClip().Box();
+        auto inside = [&](POINT p) { return p.x >= box.left - 1 && p.x <= box.right && p.y >= box.top - 1 && p.y <= box.bottom; };
+        if (len > 1024 && (!inside(a) || !inside(b))) {
+            double t0 = 0, t1 = 1;
+            double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+            auto clip = [&](double p, double q) {
+                if (p == 0) return q >= 0;
+                double r = q / p;
+                if (p < 0) {
+                    if (r > t1) return false;
+                    t0 = std::max(t0, r);
+                } else {
+                    if (r < t0) return false;
+                    t1 = std::min(t1, r);
+                }
+                return true;
+            };
+            double l = box.left - 1.0, r = box.right + 0.0, t = box.top - 1.0, bt = box.bottom + 0.0;
+            if (!clip(-dx, a.x - l) || !clip(dx, r - a.x) || !clip(-dy, a.y - t) || !clip(dy, bt - a.y)) {
+                step_ += static_cast<int>(len % 1000000);
+                return;
+            }
+            POINT a2 {static_cast<LONG>(std::lround(a.x + t0 * dx)), static_cast<LONG>(std::lround(a.y + t0 * dy))};
+            POINT b2 {static_cast<LONG>(std::lround(a.x + t1 * dx)), static_cast<LONG>(std::lround(a.y + t1 * dy))};
+            step_ += static_cast<int>(std::llround(t0 * len) % 1000000);
+            Walk(a2, b2);
+            if (t1 < 1) Plot(b2.x, b2.y);
+            return;
+        }
+        Walk(a, b);
+    }
+
+    // Bresenham from a to b, b left out.
+    void Walk(POINT a, POINT b)
     {
         int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
         int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
@@ -274,7 +312,7 @@ void RoundRectPath(cairo_t* cr, double l, double t, double r, double b, double e
 
 RECT Normalized(int l, int t, int r, int b)
 {
-    return RECT {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+    return ClampRect(RECT {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
 }
 
 // Inset of the outline path for a pen: cosmetic pens run through pixel
@@ -356,6 +394,11 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    for (int k = 0; k < polygons; ++k)
+        if (counts[k] < 2) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
     Fill(*dc, [&](cairo_t* cr) {
         cairo_set_fill_rule(cr, dc->st.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         const POINT* p = points;

@@ -115,20 +115,30 @@ void DrawSymbolGlyph(cairo_t* cr, SymbolFace face, char16_t c, double x, double 
         cairo_restore(cr);
         return;
     }
-    double m = std::round(s * 0.2); // margin of caption glyphs
+    double m = std::round(s * 0.12); // margin of caption glyphs
+    x = std::round(x);
+    top = std::round(top);
+    s = std::round(s);
+    if (c == u'0' || c == u'1' || c == u'2') cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     switch (c) {
     case u'0': // minimise
-        cairo_rectangle(cr, x + m, top + s - m - 2 * t, s - 2 * m - t, 2 * t);
+        cairo_rectangle(cr, x + m + t, top + s - m - 2 * t, std::round((s - 2 * m) * 0.6), 2 * t);
         cairo_fill(cr);
         break;
     case u'1': // maximise
         Box(cr, x + m, top + m, s - 2 * m, s - 2 * m, t, 2 * t);
         break;
-    case u'2': { // restore: two overlapping windows
-        double w = (s - 2 * m) * 0.75;
-        Box(cr, x + s - m - w, top + m, w, w, t, 2 * t);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        Box(cr, x + m, top + s - m - w, w, w, t, 2 * t);
+    case u'2': { // restore: a window in front of another
+        double w = std::round((s - 2 * m) * 0.75);
+        double bx = x + s - m - w, by = top + m;  // back
+        double fx = x + m, fy = top + s - m - w;  // front
+        // The back window shows only where the front one does not cover it.
+        cairo_rectangle(cr, bx, by, w, 2 * t);
+        cairo_rectangle(cr, bx + w - t, by, t, w);
+        cairo_rectangle(cr, bx, by, t, std::max(0.0, fy - by));
+        cairo_rectangle(cr, fx + w, by + w - t, std::max(0.0, bx + w - fx - w), t);
+        cairo_fill(cr);
+        Box(cr, fx, fy, w, w, t, 2 * t);
         break;
     }
     case u'r': // close

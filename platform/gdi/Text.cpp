@@ -10,6 +10,8 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/text.h"
 
+#include "platform/base/utf.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -389,24 +391,6 @@ BOOL TranslateCharsetInfo(DWORD* src, CHARSETINFO* cs, DWORD flags)
 
 namespace {
 
-std::string Utf8Of(const char16_t* s)
-{
-    std::string out;
-    for (; s && *s; ++s) {
-        char16_t c = *s;
-        if (c < 0x80) out.push_back(static_cast<char>(c));
-        else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 int CallFor(HDC hdc, const std::u16string& face, BYTE charset, FONTENUMPROCW proc, LPARAM data)
 {
     LOGFONTW lf {};
@@ -458,7 +442,7 @@ int EnumFontFamiliesEx(HDC hdc, const LOGFONTW* lf, FONTENUMPROCW proc, LPARAM d
     if (!face.empty()) {
         // A Windows face we stand in for counts as present.
         std::string family = Font::SubstituteFamily(face, 0);
-        std::string name = Utf8Of(face.c_str());
+        std::string name = vesk::Utf16ToUtf8(face);
         bool known = family.rfind(name + ",", 0) != 0 || FamilyExists(name);
         if (!known) return 1;
         return CallFor(hdc, face, charset, proc, data);

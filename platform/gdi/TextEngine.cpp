@@ -34,21 +34,20 @@ struct ThreadText {
         g_object_unref(context);
     }
     struct Entry {
-        const Font* font;
-        PangoFontDescription* desc;
+        uint64_t font;
         std::u16string text;
         LineLayout line;
     };
     std::list<Entry> lru;
     struct Key {
-        const Font* font;
+        uint64_t font;
         std::u16string_view text;
         bool operator==(const Key& o) const { return font == o.font && text == o.text; }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const
         {
-            return std::hash<std::u16string_view>()(k.text) ^ (std::hash<const void*>()(k.font) << 1);
+            return std::hash<std::u16string_view>()(k.text) ^ (std::hash<uint64_t>()(k.font) << 1);
         }
     };
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
@@ -141,16 +140,10 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     ThreadText& t = thread();
     std::u16string_view key(text, static_cast<size_t>(std::max(count, 0)));
     PangoFontDescription* desc = font.Description();
-    auto it = t.index.find(ThreadText::Key {&font, key});
-    if (it != t.index.end() && it->second->desc == desc) {
+    auto it = t.index.find(ThreadText::Key {font.serial, key});
+    if (it != t.index.end()) {
         t.lru.splice(t.lru.begin(), t.lru, it->second);
         return it->second->line;
-    }
-    if (it != t.index.end()) {
-        // Another font object now lives at this address: drop the stale entry.
-        g_object_unref(it->second->line.layout);
-        t.lru.erase(it->second);
-        t.index.erase(it);
     }
     if (t.lru.size() >= kCacheSize) {
         auto& last = t.lru.back();
@@ -158,9 +151,9 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
         g_object_unref(last.line.layout);
         t.lru.pop_back();
     }
-    t.lru.push_front(ThreadText::Entry {&font, desc, std::u16string(key), LineLayout {}});
+    t.lru.push_front(ThreadText::Entry {font.serial, std::u16string(key), LineLayout {}});
     ThreadText::Entry& e = t.lru.front();
-    t.index.emplace(ThreadText::Key {&font, e.text}, t.lru.begin());
+    t.index.emplace(ThreadText::Key {font.serial, e.text}, t.lru.begin());
 
     std::vector<int> unitToByte;
     std::string utf8 = ToUtf8(e.text.data(), count, unitToByte);
@@ -266,3 +259,14 @@ void ShowLine(cairo_t* cr, Font& font, const LineLayout& line, double x, double 
 }
 
 } // namespace vesk::gdi
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the element arrays of its patterns as offsets from the
+// pattern rather than as pointers, so the leak checker cannot see that they
+// are still in use by the font map's caches. Weak: a program with its own
+// list keeps it (and should name fontconfig there too).
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

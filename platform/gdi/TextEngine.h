@@ -15,18 +15,7 @@ typedef struct _cairo cairo_t;
 namespace vesk::gdi {
 
 class Font;
-
-struct CellMetrics {
-    int ascent = 0;
-    int descent = 0;
-    int height = 0;
-    int aveCharWidth = 0;
-    int maxCharWidth = 0;
-    int underlinePos = 0;
-    int underlineThickness = 1;
-    int strikePos = 0;
-    bool fixedPitch = false;
-};
+struct CellMetrics;
 
 PangoContext* ThreadPangoContext();
 CellMetrics MeasureCell(PangoFontDescription* desc);

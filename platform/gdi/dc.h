@@ -93,5 +93,19 @@ BOOL PtVisible(HDC dc, int x, int y);
 BOOL RectVisible(HDC dc, const RECT* rect);
 
 // Palettes: bookkeeping only (every DC is true colour).
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+COLORREF GetNearestColor(HDC dc, COLORREF color);
 UINT RealizePalette(HDC dc);

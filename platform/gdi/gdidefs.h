@@ -260,6 +260,38 @@ constexpr DWORD RASTER_FONTTYPE = 0x1;
 constexpr DWORD DEVICE_FONTTYPE = 0x2;
 constexpr DWORD TRUETYPE_FONTTYPE = 0x4;
 
+// Character formatting as the rich-text and font dialogs pass it around.
+struct CHARFORMATW {
+    UINT cbSize;
+    DWORD dwMask;
+    DWORD dwEffects;
+    LONG yHeight;  // twips
+    LONG yOffset;
+    COLORREF crTextColor;
+    BYTE bCharSet;
+    BYTE bPitchAndFamily;
+    WCHAR szFaceName[LF_FACESIZE];
+};
+using CHARFORMAT = CHARFORMATW;
+constexpr DWORD CFM_BOLD = 0x00000001;
+constexpr DWORD CFM_ITALIC = 0x00000002;
+constexpr DWORD CFM_UNDERLINE = 0x00000004;
+constexpr DWORD CFM_STRIKEOUT = 0x00000008;
+constexpr DWORD CFM_PROTECTED = 0x00000010;
+constexpr DWORD CFM_LINK = 0x00000020;
+constexpr DWORD CFM_SIZE = 0x80000000;
+constexpr DWORD CFM_COLOR = 0x40000000;
+constexpr DWORD CFM_FACE = 0x20000000;
+constexpr DWORD CFM_OFFSET = 0x10000000;
+constexpr DWORD CFM_CHARSET = 0x08000000;
+constexpr DWORD CFE_BOLD = 0x0001;
+constexpr DWORD CFE_ITALIC = 0x0002;
+constexpr DWORD CFE_UNDERLINE = 0x0004;
+constexpr DWORD CFE_STRIKEOUT = 0x0008;
+constexpr DWORD CFE_PROTECTED = 0x0010;
+constexpr DWORD CFE_LINK = 0x0020;
+constexpr DWORD CFE_AUTOCOLOR = 0x40000000;
+
 // ---------------------------------------------------------------------------
 // Text output
 constexpr int TRANSPARENT = 1;
@@ -705,6 +737,8 @@ constexpr int NEWFRAME = 1;
 constexpr int ABORTDOC = 2;
 constexpr int STARTDOC = 10;
 constexpr int ENDDOC = 11;
+constexpr int GETPHYSPAGESIZE = 12;
+constexpr int GETPRINTINGOFFSET = 13;
 
 // ---------------------------------------------------------------------------
 // System colour indexes (GetSysColor itself belongs to the window layer; the

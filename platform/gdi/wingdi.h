@@ -8,3 +8,6 @@
 #include "platform/gdi/text.h"
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/icon.h"
+#include "platform/gdi/imagelist.h"
+#include "platform/gdi/printing.h"

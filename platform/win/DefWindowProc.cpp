@@ -7,6 +7,7 @@
 #include <cstring>
 
 namespace vesk::win {
+int ScrollCodeAt(HWND hwnd, int bar, POINT screen);
 void ScrollBarsCreated(HWND hwnd);
 void TitleChanged(HWND hwnd);
 void RedrawCaption(HWND hwnd);
@@ -214,6 +215,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); return 0;
         case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); return 0;
         case HTMAXBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); return 0;
+        case HTVSCROLL:
+        case HTHSCROLL: {
+            // A click on the window's own scroll bar: one step, then the end of scrolling.
+            bool vertical = wParam == HTVSCROLL;
+            int code = ScrollCodeAt(hwnd, vertical ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            if (code < 0) return 0;
+            UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+            WPARAM wp = static_cast<WPARAM>(code);
+            if (code == SB_THUMBPOSITION) wp = MAKEWPARAM(SB_THUMBPOSITION, GetScrollPos(hwnd, vertical ? SB_VERT : SB_HORZ));
+            SendMessage(hwnd, msg, wp, 0);
+            SendMessage(hwnd, msg, SB_ENDSCROLL, 0);
+            return 0;
+        }
         default: return 0;
         }
     case WM_NCLBUTTONDBLCLK:

@@ -236,6 +236,7 @@ BOOL SetForegroundWindow(HWND hwnd)
 {
     auto w = GetWnd(hwnd);
     if (!w) return FALSE;
+    if (IsRemoteWindow(hwnd)) return RemoteActivate(hwnd) ? TRUE : FALSE;
     HWND top = GetAncestor(hwnd, GA_ROOT);
     if (w->tid == GetCurrentThreadId()) return ActivateWindow(top, WA_ACTIVE, true) ? TRUE : FALSE;
     // Another thread's window: that thread activates it when it next serves

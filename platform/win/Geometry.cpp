@@ -180,8 +180,8 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         }
         if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
         visibleNow = (w->style & WS_VISIBLE) != 0;
-        top = IsTopLevel(w.get());
-        if (top && sizeChanged) SurfaceForTopLevel(w.get());
+        if (IsTopLevel(w.get()) && sizeChanged) SurfaceForTopLevel(w.get());
+        top = IsDisplayed(w.get());
         screenRect = w->rcWindow;
         if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rcWindow;
         AfterGeometryChange(w.get(), oldWindow, wasVisible != visibleNow, sizeChanged,
@@ -257,7 +257,7 @@ bool ChangeState(HWND hwnd, State to, RECT* rect)
     UserLock g(UserMutex());
     if (from == State::Normal) w->normalRect = w->rcWindow;
     if (from == State::Max && to == State::Min) w->restoreToMax = true;
-    else if (to != State::Min) w->restoreToMax = false;
+    else if (from == State::Normal) w->restoreToMax = false;
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     switch (to) {
     case State::Min: {
@@ -538,6 +538,7 @@ BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 
 BOOL ShowWindow(HWND hwnd, int cmd)
 {
     if (!GetWnd(hwnd)) return FALSE;
+    if (IsRemoteWindow(hwnd)) return RemoteShow(hwnd, cmd) ? TRUE : FALSE;
     return ShowWindowCore(hwnd, cmd) ? TRUE : FALSE;
 }
 

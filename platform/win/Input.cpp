@@ -211,7 +211,11 @@ bool CookInput(ThreadQueue& q, HardwareInput& in, MSG* out, bool remove, HWND fi
         *out = m;
         return true;
     }
-    if (!target) {
+    if (!target && in.resolved) {
+        target = in.target;
+        hit = in.hit;
+        if (!IsWindow(target)) return false;
+    } else if (!target) {
         auto top = GetWndQuiet(in.topLevel);
         if (!top) return false;
         target = WindowAtPoint(in.pt, top.get());
@@ -225,6 +229,9 @@ bool CookInput(ThreadQueue& q, HardwareInput& in, MSG* out, bool remove, HWND fi
             target = parent;
         }
         if (hit == HTERROR || hit == HTTRANSPARENT) return false;
+        in.resolved = true;
+        in.target = target;
+        in.hit = hit;
     }
     UINT msg = in.mouseMsg;
     bool client = captured || hit == HTCLIENT;

@@ -105,7 +105,10 @@ int QueuePoll(pollfd* fds, nfds_t count, int timeoutMs)
         auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
         if (ms < INT_MAX && (timeoutMs < 0 || ms < timeoutMs)) timeoutMs = static_cast<int>(ms);
     }
-    return CurrentDisplayBackend()->Poll(fds, count, timeoutMs);
+    q.sleepingInQueueWait.store(true);
+    int r = CurrentDisplayBackend()->Poll(fds, count, timeoutMs);
+    q.sleepingInQueueWait.store(false);
+    return r;
 }
 
 DWORD InputBits(const HardwareInput& in)
@@ -149,7 +152,7 @@ QueuePtr FindQueue(DWORD tid)
 
 void ThreadQueue::Wake() { WakeThread(tid); }
 
-void ThreadQueue::NoteArrival(DWORD bits) { changedBits |= bits; }
+void ThreadQueue::NoteArrival(DWORD bits) { changedBits.fetch_or(bits); }
 
 bool ThreadQueue::AddSent(const SentPtr& s)
 {
@@ -236,7 +239,7 @@ bool ThreadQueue::HasInput(DWORD wakeMask, DWORD flags)
     DWORD changed;
     {
         std::lock_guard g(mu);
-        changed = changedBits;
+        changed = changedBits.load();
     }
     // Timers and painting are states, not arrivals: they count while present.
     DWORD counted = (flags & MWMO_INPUTAVAILABLE) ? present : ((changed & present) | (present & (QS_TIMER | QS_PAINT)));
@@ -310,7 +313,7 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
     if (!kinds) kinds = QS_ALLINPUT;
     {
         std::lock_guard g(q.mu);
-        q.changedBits = 0;
+        q.changedBits.store(0);
         q.lastLook = std::chrono::steady_clock::now();
     }
     q.ServeSentMessages();
@@ -348,7 +351,17 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
             MSG m{};
             bool matched = false;
             bool keep = CookInput(q, in, &m, false, hwnd, min, max, &matched);
-            if (!matched || !keep) {
+            {
+                // What was worked out (the hit test) is kept for the next look.
+                std::lock_guard g(q.mu);
+                if (i < q.input.size()) q.input[i] = in;
+            }
+            if (!keep) {
+                std::lock_guard g(q.mu);
+                if (i < q.input.size()) q.input.erase(q.input.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            if (!matched) {
                 ++i;
                 continue;
             }
@@ -389,7 +402,12 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
         MSG m{};
         m.message = WM_PAINT;
         m.time = NowTicks();
-        m.hwnd = FindWindowToPaint(q, hwnd == reinterpret_cast<HWND>(-1) ? nullptr : hwnd);
+        for (int guard = 0; guard < 1000; ++guard) {
+            m.hwnd = FindWindowToPaint(q, hwnd == reinterpret_cast<HWND>(-1) ? nullptr : hwnd);
+            // A frame alone is painted here and now, as no WM_PAINT would do it.
+            if (!m.hwnd || !OnlyFramePending(m.hwnd)) break;
+            NcPaintNow(m.hwnd);
+        }
         if (m.hwnd && hwnd != reinterpret_cast<HWND>(-1) && MessageMatches(m, hwnd, min, max)) return done(m);
     }
     if (kinds & QS_TIMER) {
@@ -415,8 +433,9 @@ SendResult SendAcross(const WndPtr& w, UINT msg, WPARAM wParam, LPARAM lParam, U
     QueuePtr target = w->queue;
     QueuePtr me = CurrentQueuePtr();
     if (flags & SMTO_ABORTIFHUNG) {
+        // Hung: not looking at its queue for five seconds, and not idle in a message wait either.
         std::lock_guard g(target->mu);
-        if (std::chrono::steady_clock::now() - target->lastLook > std::chrono::seconds(5)) {
+        if (!target->sleepingInQueueWait.load() && std::chrono::steady_clock::now() - target->lastLook > std::chrono::seconds(5)) {
             SetLastError(ERROR_TIMEOUT);
             return SendResult::TimedOut;
         }
@@ -748,7 +767,10 @@ LRESULT DispatchMessage(const MSG* msg)
         SetLastError(ERROR_MESSAGE_SYNC_ONLY);
         return 0;
     }
-    return CallProcOf(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT r = CallProcOf(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // A WM_PAINT handler that never called BeginPaint leaves its frame to us.
+    if (msg->message == WM_PAINT && OnlyFramePending(msg->hwnd)) NcPaintNow(msg->hwnd);
+    return r;
 }
 
 DWORD GetQueueStatus(UINT flags)
@@ -756,8 +778,7 @@ DWORD GetQueueStatus(UINT flags)
     ThreadQueue& q = CurrentQueue();
     DWORD present = q.StatusBits() & flags;
     std::lock_guard g(q.mu);
-    DWORD changed = q.changedBits & flags;
-    q.changedBits &= ~flags;
+    DWORD changed = q.changedBits.fetch_and(~flags) & flags;
     return MAKELONG(changed, present);
 }
 

@@ -396,6 +396,8 @@ bool EraseNow(HWND hwnd, HRGN update)
     return true;
 }
 
+} // namespace
+
 void NcPaintNow(HWND hwnd)
 {
     bool due;
@@ -408,6 +410,17 @@ void NcPaintNow(HWND hwnd)
     }
     if (due) SendMessage(hwnd, WM_NCPAINT, 1, 0);
 }
+
+// True when only the frame of `hwnd` waits to be painted (the client area is valid).
+bool OnlyFramePending(HWND hwnd)
+{
+    auto w = GetWndQuiet(hwnd);
+    if (!w) return false;
+    UserLock g(UserMutex());
+    return w->ncPaintNeeded && !w->internalPaint && RegionEmpty(w->update);
+}
+
+namespace {
 
 void UpdateTree(HWND hwnd, bool children, bool eraseOnly)
 {
@@ -447,7 +460,7 @@ using namespace vesk::win;
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags)
 {
-    if (!hwnd) {
+    if (!hwnd || hwnd == GetDesktopWindow()) {
         // The screen: programs measure with it; drawing lands nowhere.
         static cairo_surface_t* screen = vesk::gdi::CreateWindowSurface(1, 1);
         return vesk::gdi::CreateSurfaceDC(screen, POINT{0, 0}, nullptr);

@@ -103,6 +103,7 @@ struct Wnd {
     HICON iconSmall = nullptr;
     HWND lastActivePopup = nullptr;
     cairo_surface_t* surface = nullptr; // top-levels only
+    bool crossServed = false; // counted by the cross-process server of its class
     // Mouse tracking (TrackMouseEvent)
     DWORD trackFlags = 0;
     DWORD hoverTime = 0;
@@ -116,12 +117,17 @@ Wnd* DesktopWnd();                  // lock held or not: created once, never des
 HWND NewHandle(WndPtr wnd);
 void ForgetHandle(HWND hwnd);
 std::vector<WndPtr> AllWindows();   // every live window, no order
-bool IsTopLevel(const Wnd* w);      // parent is the desktop
+bool IsTopLevel(const Wnd* w);      // parent is the desktop (or the root of message-only windows)
+bool IsDisplayed(const Wnd* w);     // a top-level window the display back end mirrors
 Wnd* TopLevelOf(Wnd* w);            // lock held
 POINT ClientOriginOnScreen(const Wnd* w); // lock held
 POINT WindowOriginOnScreen(const Wnd* w); // lock held
 bool IsVisibleChain(const Wnd* w);  // visible with all ancestors (lock held)
 std::shared_ptr<WndClass> FindClass(LPCWSTR name, HINSTANCE instance); // lock held
+// A class of the layer's own (not unregistrable), with the caller's fields.
+void RegisterSystemClassEx(const WNDCLASSEX& wc);
+// Registers the standard controls and the dialog class (defined with them).
+void RegisterControlClasses();
 
 // --- Calling window procedures
 // Calls the window procedure of `hwnd` on this thread with the
@@ -161,6 +167,10 @@ struct HardwareInput {
     std::u16string typed;
     bool dead = false;
     DWORD time = 0;
+    // Mouse: the window and hit-test code, found once when first looked at.
+    bool resolved = false;
+    HWND target = nullptr;
+    LRESULT hit = 0;
 };
 
 struct Timer {
@@ -191,7 +201,7 @@ public:
     void Wake();
     // QS_ bits of what is waiting now.
     DWORD StatusBits();
-    // Marks new arrivals (the "changed since last looked" bits).
+    // Marks new arrivals (the "changed since last looked" bits); needs no lock.
     void NoteArrival(DWORD bits);
 
     const DWORD tid;
@@ -203,8 +213,10 @@ public:
     std::deque<SentPtr> replies;
     bool quit = false;
     int quitCode = 0;
-    DWORD changedBits = 0;
+    std::atomic<DWORD> changedBits{0}; // set by any thread without `mu` (painting marks it under the user lock)
     std::chrono::steady_clock::time_point lastLook;
+    // True while the thread sleeps in a message wait: such a thread is idle, not hung.
+    std::atomic<bool> sleepingInQueueWait{false};
 
     // --- Owner thread only from here
     HANDLE replyEvent = nullptr;
@@ -289,6 +301,16 @@ void SurfaceForTopLevel(Wnd* w);
 void DestroySurface(cairo_surface_t* surface); // (re)creates the surface after a size change (lock held)
 void DrawNonClient(HWND hwnd, HRGN clip);
 LRESULT DefEraseBackground(HWND hwnd, HDC dc);
+bool OnlyFramePending(HWND hwnd);
+void NcPaintNow(HWND hwnd); // sends WM_NCPAINT when the frame waits to be painted
+
+// --- Cross-process windows
+void CrossProcessWindowCreated(Wnd* w);
+void CrossProcessWindowGone(Wnd* w);
+bool IsRemoteWindow(HWND hwnd);
+DWORD RemoteProcessId(HWND hwnd);
+bool RemoteActivate(HWND hwnd);
+bool RemoteShow(HWND hwnd, int cmd);
 
 // --- Back end
 void NotifyBackend(const std::function<void(DisplayBackend*)>& fn);

@@ -118,6 +118,8 @@ std::vector<WndPtr> AllWindows()
 
 bool IsTopLevel(const Wnd* w) { return w->parent && (w->parent == Table().desktop || w->parent == Table().messageRoot); }
 
+bool IsDisplayed(const Wnd* w) { return w->parent && w->parent == Table().desktop; }
+
 Wnd* TopLevelOf(Wnd* w)
 {
     while (w && w->parent && !IsTopLevel(w)) w = w->parent;
@@ -201,7 +203,9 @@ void FreeSilently(Wnd* w, std::vector<WndPtr>& keep)
 {
     for (Wnd* c : std::vector<Wnd*>(w->children)) FreeSilently(c, keep);
     keep.push_back(GetWndQuiet(w->hwnd));
+    if (w->queue) WindowGoingAway(w, *w->queue);
     w->destroyed = true;
+    CrossProcessWindowGone(w);
     Unlink(w);
     w->parent = nullptr;
     if (w->cls) --w->cls->windows;
@@ -259,8 +263,9 @@ void FreeWindow(HWND hwnd)
         if (w->queue) WindowGoingAway(w.get(), *w->queue);
         if (w->queue && w->tid == GetCurrentThreadId()) KillWindowTimers(*w->queue, hwnd);
         PaintWindowGone(w.get());
-        top = IsTopLevel(w.get());
+        top = IsDisplayed(w.get());
         w->destroyed = true;
+        CrossProcessWindowGone(w.get());
         // Owned windows of other threads lose their owner.
         for (auto& other : AllWindows())
             if (other->owner == w.get()) other->owner = nullptr;
@@ -269,13 +274,11 @@ void FreeWindow(HWND hwnd)
         w->props.clear();
         ForgetHandle(hwnd);
     }
-    if (top) {
-        CurrentDisplayBackend()->TopLevelDestroyed(hwnd);
-        UserLock g(UserMutex());
-        if (w->surface) {
-            DestroySurface(w->surface);
-            w->surface = nullptr;
-        }
+    if (top) CurrentDisplayBackend()->TopLevelDestroyed(hwnd);
+    UserLock g(UserMutex());
+    if (w->surface) {
+        DestroySurface(w->surface);
+        w->surface = nullptr;
     }
 }
 
@@ -291,7 +294,7 @@ void DestroyThreadWindows(DWORD tid)
         UserLock g(UserMutex());
         for (auto& w : AllWindows()) {
             if (w->destroyed || w->tid != tid) continue;
-            if (IsTopLevel(w.get())) tops.push_back(w->hwnd);
+            if (IsDisplayed(w.get())) tops.push_back(w->hwnd);
             PaintWindowGone(w.get());
             FreeSilently(w.get(), keep);
         }
@@ -443,7 +446,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     bool top;
     {
         UserLock g(UserMutex());
-        top = IsTopLevel(w.get());
+        top = IsDisplayed(w.get());
     }
     if (top && !(style & WS_CHILD)) {
         MINMAXINFO mmi{};
@@ -522,13 +525,27 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         ShowWindowCore(hwnd, cmd);
     }
     (void)q;
-    return IsWindow(hwnd) ? hwnd : nullptr;
+    if (!IsWindow(hwnd)) return nullptr;
+    if (top) CrossProcessWindowCreated(w.get());
+    return hwnd;
 }
 
 BOOL DestroyWindow(HWND hwnd)
 {
     WndPtr w = GetWnd(hwnd);
     if (!w) return FALSE;
+    if (IsRemoteWindow(hwnd)) {
+        // A stand-in for another process's window: only the stand-in goes.
+        SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+        UserLock g(UserMutex());
+        w->destroyed = true;
+        CrossProcessWindowGone(w.get());
+        auto& s = w->parent->children;
+        s.erase(std::remove(s.begin(), s.end(), w.get()), s.end());
+        --w->cls->windows;
+        ForgetHandle(hwnd);
+        return TRUE;
+    }
     if (w.get() == DesktopWnd() || !w->queue) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;

@@ -50,8 +50,9 @@ std::u16string NameOf(LPCWSTR nameOrAtom)
         auto n = static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(nameOrAtom));
         std::u16string s = GlobalAtomName(static_cast<ATOM>(n));
         if (!s.empty()) return s;
-        std::string digits = "#" + std::to_string(n);
-        return std::u16string(digits.begin(), digits.end());
+        std::u16string out = u"#";
+        for (char c : std::to_string(n)) out.push_back(static_cast<char16_t>(c));
+        return out;
     }
     return std::u16string(nameOrAtom);
 }
@@ -89,6 +90,13 @@ std::u16string GlobalAtomName(ATOM atom)
 std::shared_ptr<WndClass> FindClass(LPCWSTR name, HINSTANCE instance)
 {
     if (!name) return nullptr;
+    // The standard controls and the dialog class exist before anyone asks,
+    // as they do on Windows; registered on the first look-up of any class.
+    static bool controlsRegistered = false;
+    if (!controlsRegistered) {
+        controlsRegistered = true;
+        RegisterControlClasses();
+    }
     std::u16string n = NameOf(name);
     std::shared_ptr<WndClass> any;
     for (auto& c : Classes()) {
@@ -176,6 +184,11 @@ void RegisterSystemClass(LPCWSTR name, WNDPROC proc)
     wc.style = CS_GLOBALCLASS;
     wc.lpfnWndProc = proc;
     wc.lpszClassName = name;
+    if (Register(wc)) Classes().back()->system = true;
+}
+
+void RegisterSystemClassEx(const WNDCLASSEX& wc)
+{
     if (Register(wc)) Classes().back()->system = true;
 }
 

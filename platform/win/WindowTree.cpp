@@ -137,6 +137,7 @@ HWND SetParent(HWND child, HWND newParent)
     }
     HWND old;
     bool visible;
+    bool wasDisplayed = false, nowDisplayed = false;
     {
         UserLock g(UserMutex());
         for (Wnd* a = p.get(); a; a = a->parent)
@@ -154,9 +155,11 @@ HWND SetParent(HWND child, HWND newParent)
         auto& s = w->parent->children;
         s.erase(std::remove(s.begin(), s.end(), w.get()), s.end());
         bool wasTop = IsTopLevel(w.get());
+        wasDisplayed = IsDisplayed(w.get());
         w->parent = p.get();
         p->children.insert(p->children.begin(), w.get());
         bool nowTop = IsTopLevel(w.get());
+        nowDisplayed = IsDisplayed(w.get());
         if (wasTop != nowTop) {
             if (wasTop && w->surface) {
                 DestroySurface(w->surface);
@@ -164,6 +167,14 @@ HWND SetParent(HWND child, HWND newParent)
             }
             if (nowTop) SurfaceForTopLevel(w.get());
         }
+    }
+    if (wasDisplayed && !nowDisplayed) CurrentDisplayBackend()->TopLevelDestroyed(child);
+    if (nowDisplayed && !wasDisplayed) {
+        RECT r;
+        GetWindowRect(child, &r);
+        CurrentDisplayBackend()->TopLevelCreated(child, r, static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)),
+                                                 static_cast<DWORD>(GetWindowLong(child, GWL_EXSTYLE)),
+                                                 GetWindow(child, GW_OWNER));
     }
     if (visible) ShowWindow(child, SW_SHOWNA);
     if (old == GetDesktopWindow()) return GetDesktopWindow();
@@ -309,6 +320,10 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 {
     auto w = GetWnd(hwnd);
     if (!w) return 0;
+    if (IsRemoteWindow(hwnd)) {
+        if (processId) *processId = RemoteProcessId(hwnd);
+        return 0;
+    }
     if (processId) *processId = GetCurrentProcessId();
     return w->tid;
 }

@@ -237,3 +237,43 @@ TEST(Shapes, HatchAndPatternBrushesUseDcColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Shapes, ExtremeCoordinatesAreClippedNotWalked)
+{
+    // Coordinates far outside (and at the ends of the int range) must
+    // neither overflow nor take time proportional to their size.
+    Canvas c(50, 50);
+    RECT huge {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(255, 0, 0));
+    EXPECT_TRUE(FillRect(c.dc, &huge, hatch));
+    EXPECT_GT(c.CountColor(RECT {0, 0, 50, 50}, RGB(255, 0, 0)), 100);
+    DeleteObject(hatch);
+    c.Clear(RGB(255, 255, 255));
+    MoveToEx(c.dc, -2000000000, 25, nullptr);
+    EXPECT_TRUE(LineTo(c.dc, 2000000000, 25));
+    EXPECT_EQ(50, c.CountColor(RECT {0, 25, 50, 26}, RGB(0, 0, 0)));
+    MoveToEx(c.dc, INT32_MIN, INT32_MIN, nullptr);
+    LineTo(c.dc, INT32_MAX, INT32_MAX);
+    Rectangle(c.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    Ellipse(c.dc, -100000000, -100000000, 100000000, 100000000);
+    SetViewportOrgEx(c.dc, INT32_MAX, INT32_MAX, nullptr);
+    RECT r {INT32_MAX - 10, 0, INT32_MAX, 10};
+    EXPECT_TRUE(FillRect(c.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    SetViewportOrgEx(c.dc, 0, 0, nullptr);
+    HDC mem = CreateCompatibleDC(c.dc);
+    EXPECT_TRUE(StretchBlt(c.dc, -1000000000, -1000000000, 2000000000, 2000000000, mem, 0, 0, 1, 1, SRCCOPY));
+    EXPECT_TRUE(BitBlt(c.dc, INT32_MAX - 5, 0, 100, 100, mem, INT32_MIN, 0, SRCCOPY));
+    DeleteDC(mem);
+    HRGN far = CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    int kind = OffsetRgn(far, INT32_MAX, INT32_MAX);
+    EXPECT_TRUE(kind == NULLREGION || kind == SIMPLEREGION);
+    EXPECT_EQ(nullptr, CreateEllipticRgn(0, 0, 10, 500000000)); // too tall to build row by row
+    DeleteObject(far);
+    RECT text {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_GT(DrawText(c.dc, u"Far and wide words wrapped", -1, &text, DT_WORDBREAK | DT_CENTER), 0);
+    EXPECT_TRUE(TextOut(c.dc, 2000000000, -2000000000, u"x", 1));
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 // relatives, classes.
 #include "WinTestSupport.h"
 
+#include "platform/display/HeadlessDisplay.h"
+
 #include <gtest/gtest.h>
 
 using namespace wintest;
@@ -300,6 +302,32 @@ TEST_F(WindowLife, PointsFindTheDeepestVisibleEnabledWindow)
     EXPECT_EQ(ChildWindowFromPointEx(top, POINT{150, 20}, CWP_SKIPINVISIBLE), top);
     EXPECT_EQ(ChildWindowFromPointEx(top, POINT{150, 150}, CWP_SKIPDISABLED), top);
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{500, 5}), nullptr);
+}
+
+TEST_F(WindowLife, MessageOnlyWindowsAreNotShownNorEnumerated)
+{
+    HWND m = Make(WS_OVERLAPPED | WS_VISIBLE, HWND_MESSAGE);
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(vesk::display::HeadlessDisplay::Instance().Knows(m));
+    EXPECT_EQ(GetParent(m), nullptr);
+    std::vector<HWND> tops;
+    EnumWindows([](HWND h, LPARAM lp) {
+        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&tops));
+    EXPECT_EQ(std::find(tops.begin(), tops.end(), m), tops.end());
+    SetWindowText(m, u"only messages");
+    EXPECT_EQ(FindWindowEx(HWND_MESSAGE, nullptr, u"LogWnd", u"only messages"), m);
+    EXPECT_EQ(FindWindow(u"LogWnd", u"only messages"), nullptr);
+    EXPECT_EQ(SendMessage(m, WM_GETTEXTLENGTH, 0, 0), 13);
+    // The display hears of a child that becomes a top-level window, and of the reverse.
+    HWND top = Make(WS_POPUP);
+    HWND child = Make(WS_CHILD, top);
+    EXPECT_FALSE(vesk::display::HeadlessDisplay::Instance().Knows(child));
+    SetParent(child, nullptr);
+    EXPECT_TRUE(vesk::display::HeadlessDisplay::Instance().Knows(child));
+    SetParent(child, top);
+    EXPECT_FALSE(vesk::display::HeadlessDisplay::Instance().Knows(child));
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+// Windows that another instance of the program can find and send data to.
+//
+// A program publishes a window class; while it has a top-level window of
+// that class, FindWindow in another process of the same user finds that
+// window and SendMessage(WM_COPYDATA) delivers the data to it. The two meet
+// over a Unix socket in the per-user runtime folder named after the class;
+// only a peer of the same user is served, both ways (checked with the
+// socket's peer credentials).
+//
+// What the other process gets from FindWindow is a stand-in window: IsWindow,
+// GetWindowText (the title when found), GetWindowThreadProcessId (the other
+// process's id), SendMessage/SendMessageTimeout with WM_COPYDATA or WM_NULL,
+// SetForegroundWindow and ShowWindow work on it; other messages answer 0, as
+// they could not carry their pointers across processes anyway.
+#pragma once
+
+#include "platform/base/windef.h"
+
+namespace vesk {
+
+// Makes top-level windows of `className` findable from other processes.
+// FALSE with ERROR_INVALID_PARAMETER for an empty name.
+BOOL PublishWindowClass(LPCWSTR className);
+
+} // namespace vesk

@@ -1,0 +1,300 @@
+#include "GdiTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+using gditest::Canvas;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/vesk-gdi-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { (void)std::system(("rm -rf '" + path + "'").c_str()); }
+    std::u16string File(const char* name) const
+    {
+        std::string p = path + "/" + name;
+        return std::u16string(p.begin(), p.end());
+    }
+    std::string path;
+};
+
+// 4x2 PNG: top row opaque red, bottom row transparent.
+void WritePng(const std::string& path)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 2);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 4, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+}
+
+// 3x2 24-bit bottom-up BMP: bottom row blue, top row magenta.
+void WriteBmp(const std::string& path)
+{
+    int stride = 12; // 3*3 padded to 4
+    BITMAPFILEHEADER fh {0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + 2 * stride), 0, 0,
+                         static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
+    BITMAPINFOHEADER ih {sizeof(BITMAPINFOHEADER), 3, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    BYTE rows[24] = {};
+    for (int x = 0; x < 3; ++x) {
+        rows[x * 3 + 0] = 255; // bottom: blue
+        rows[stride + x * 3 + 0] = 255; // top: magenta
+        rows[stride + x * 3 + 2] = 255;
+    }
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
+    f.write(reinterpret_cast<const char*>(&ih), sizeof(ih));
+    f.write(reinterpret_cast<const char*>(rows), sizeof(rows));
+}
+
+TEST(Images, LoadFromPngAndBmpFiles)
+{
+    TempDir dir;
+    WritePng(dir.path + "/red.png");
+    WriteBmp(dir.path + "/key.bmp");
+    Canvas c(20, 20);
+    HBITMAP bmp = static_cast<HBITMAP>(LoadImage(nullptr, dir.File("key.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(nullptr, bmp);
+    BITMAP bm;
+    GetObject(bmp, sizeof(bm), &bm);
+    EXPECT_EQ(3, bm.bmWidth);
+    EXPECT_EQ(2, bm.bmHeight);
+    HDC mem = CreateCompatibleDC(c.dc);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    EXPECT_EQ(kMagenta, GetPixel(mem, 0, 0));
+    EXPECT_EQ(kBlue, GetPixel(mem, 2, 1));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+
+    // A PNG as an icon keeps its transparency.
+    HICON icon = static_cast<HICON>(LoadImage(nullptr, dir.File("red.png").c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(nullptr, icon);
+    c.Clear(kWhite);
+    ASSERT_TRUE(DrawIconEx(c.dc, 2, 2, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(kRed, c.At(2, 2));
+    EXPECT_EQ(kRed, c.At(5, 2));
+    EXPECT_EQ(kWhite, c.At(2, 3));
+    EXPECT_EQ(kWhite, c.At(6, 2));
+    // Scaled to 8x4.
+    c.Clear(kWhite);
+    DrawIconEx(c.dc, 0, 0, icon, 8, 4, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(kRed, c.At(7, 0));
+    EXPECT_EQ(kWhite, c.At(7, 3));
+    ICONINFO ii;
+    ASSERT_TRUE(GetIconInfo(icon, &ii));
+    BITMAP mb;
+    GetObject(ii.hbmMask, sizeof(mb), &mb);
+    EXPECT_EQ(1, mb.bmBitsPixel);
+    // The pieces make an equal icon again.
+    HICON again = CreateIconIndirect(&ii);
+    ASSERT_NE(nullptr, again);
+    c.Clear(kWhite);
+    DrawIconEx(c.dc, 2, 2, again, 0, 0, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(kRed, c.At(3, 2));
+    EXPECT_EQ(kWhite, c.At(3, 3));
+    DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+    EXPECT_TRUE(DestroyIcon(again));
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());
+    EXPECT_FALSE(DrawIconEx(c.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+
+    // Missing and broken files fail cleanly.
+    EXPECT_EQ(nullptr, LoadImage(nullptr, dir.File("none.png").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    {
+        std::ofstream f(dir.path + "/junk.png", std::ios::binary);
+        f << "\x89PNG\r\n\x1a\nnot really";
+    }
+    EXPECT_EQ(nullptr, LoadImage(nullptr, dir.File("junk.png").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    EXPECT_EQ(ERROR_INVALID_DATA, GetLastError());
+}
+
+std::string g_resourceDir;
+
+std::string Lookup(HINSTANCE, LPCWSTR name, UINT type)
+{
+    if (IS_INTRESOURCE(name) && reinterpret_cast<uintptr_t>(name) == 101 && type == IMAGE_BITMAP)
+        return g_resourceDir + "/key.bmp";
+    return {};
+}
+
+TEST(Images, ResourcesThroughTheLookupAndStandardImages)
+{
+    TempDir dir;
+    WriteBmp(dir.path + "/key.bmp");
+    g_resourceDir = dir.path;
+    HINSTANCE module = reinterpret_cast<HINSTANCE>(0x400000);
+    EXPECT_EQ(nullptr, LoadBitmap(module, MAKEINTRESOURCE(101))); // no lookup yet
+    vesk::gdi::SetImageResourceLookup(Lookup);
+    HBITMAP b = LoadBitmap(module, MAKEINTRESOURCE(101));
+    ASSERT_NE(nullptr, b);
+    DeleteObject(b);
+    EXPECT_EQ(nullptr, LoadBitmap(module, MAKEINTRESOURCE(102)));
+    EXPECT_EQ(ERROR_RESOURCE_NAME_NOT_FOUND, GetLastError());
+    vesk::gdi::SetImageResourceLookup(nullptr);
+
+    // Standard icons and cursors are shared and know their ids.
+    HICON app = LoadIcon(nullptr, IDI_APPLICATION);
+    ASSERT_NE(nullptr, app);
+    EXPECT_EQ(app, LoadIcon(nullptr, IDI_APPLICATION));
+    EXPECT_TRUE(DestroyIcon(app)); // shared: stays usable
+    EXPECT_EQ(32512, vesk::gdi::StandardIdOf(app));
+    for (LPCWSTR id : {IDI_ERROR, IDI_WARNING, IDI_INFORMATION, IDI_QUESTION, IDI_WINLOGO})
+        EXPECT_NE(nullptr, LoadIcon(nullptr, id));
+    for (LPCWSTR id : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_NO, IDC_SIZEWE, IDC_SIZENS, IDC_HAND, IDC_CROSS}) {
+        HCURSOR cur = LoadCursor(nullptr, id);
+        ASSERT_NE(nullptr, cur);
+        EXPECT_EQ(static_cast<int>(reinterpret_cast<uintptr_t>(id)), vesk::gdi::StandardIdOf(cur));
+    }
+    POINT hot;
+    EXPECT_NE(nullptr, vesk::gdi::IconImage(LoadCursor(nullptr, IDC_ARROW), &hot));
+    EXPECT_EQ(1, hot.x);
+    EXPECT_EQ(nullptr, LoadCursor(nullptr, MAKEINTRESOURCE(1)));
+    // OBM_ bitmaps
+    HBITMAP grip = LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_SIZE));
+    ASSERT_NE(nullptr, grip);
+    DeleteObject(grip);
+    HBITMAP boxes = LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_CHECKBOXES));
+    BITMAP bm;
+    GetObject(boxes, sizeof(bm), &bm);
+    EXPECT_EQ(52, bm.bmWidth);
+    DeleteObject(boxes);
+}
+
+TEST(Images, ImageListsDrawMaskedImages)
+{
+    Canvas c(64, 32);
+    // Two 8x8 images from one 16x8 bitmap with a magenta key.
+    HBITMAP strip = CreateBitmap(16, 8, 1, 32, nullptr);
+    {
+        HDC m = CreateCompatibleDC(nullptr);
+        HGDIOBJ o = SelectObject(m, strip);
+        HBRUSH mag = CreateSolidBrush(kMagenta), red = CreateSolidBrush(kRed), blue = CreateSolidBrush(kBlue);
+        RECT all {0, 0, 16, 8}, a {2, 2, 6, 6}, b {10, 2, 14, 6};
+        FillRect(m, &all, mag);
+        FillRect(m, &a, red);
+        FillRect(m, &b, blue);
+        SelectObject(m, o);
+        DeleteDC(m);
+        DeleteObject(mag);
+        DeleteObject(red);
+        DeleteObject(blue);
+    }
+    HIMAGELIST il = ImageList_Create(8, 8, ILC_COLOR24 | ILC_MASK, 2, 2);
+    ASSERT_NE(nullptr, il);
+    EXPECT_EQ(0, ImageList_AddMasked(il, strip, kMagenta));
+    EXPECT_EQ(2, ImageList_GetImageCount(il));
+    DeleteObject(strip);
+    c.Clear(kWhite);
+    ASSERT_TRUE(ImageList_Draw(il, 1, c.dc, 10, 10, ILD_TRANSPARENT));
+    EXPECT_EQ(kBlue, c.At(13, 13));
+    EXPECT_EQ(kWhite, c.At(10, 10)); // the key is transparent
+    // ILD_NORMAL with a background colour fills the transparent parts.
+    ImageList_SetBkColor(il, RGB(0, 255, 0));
+    ImageList_Draw(il, 0, c.dc, 30, 10, ILD_NORMAL);
+    EXPECT_EQ(RGB(0, 255, 0), c.At(30, 10));
+    EXPECT_EQ(kRed, c.At(33, 13));
+    // The mask alone.
+    ImageList_Draw(il, 0, c.dc, 50, 10, ILD_MASK);
+    EXPECT_EQ(kWhite, c.At(50, 10));
+    EXPECT_EQ(RGB(0, 0, 0), c.At(53, 13));
+    // Selected: blended with the highlight colour.
+    c.Clear(kWhite);
+    ImageList_Draw(il, 0, c.dc, 0, 0, ILD_TRANSPARENT | ILD_SELECTED);
+    EXPECT_NE(kRed, c.At(3, 3));
+    EXPECT_EQ(kWhite, c.At(0, 0));
+
+    IMAGEINFO info;
+    ASSERT_TRUE(ImageList_GetImageInfo(il, 1, &info));
+    EXPECT_EQ(8, info.rcImage.right - info.rcImage.left);
+    EXPECT_NE(nullptr, info.hbmMask);
+    HICON icon = ImageList_GetIcon(il, 1, ILD_NORMAL);
+    ASSERT_NE(nullptr, icon);
+    EXPECT_EQ(2, ImageList_ReplaceIcon(il, -1, icon));
+    EXPECT_TRUE(ImageList_Remove(il, 0));
+    EXPECT_EQ(2, ImageList_GetImageCount(il));
+    c.Clear(kWhite);
+    ImageList_Draw(il, 1, c.dc, 0, 0, ILD_TRANSPARENT); // the icon copy of the blue image
+    EXPECT_EQ(kBlue, c.At(3, 3));
+    EXPECT_TRUE(ImageList_SetImageCount(il, 5));
+    EXPECT_EQ(5, ImageList_GetImageCount(il));
+    EXPECT_FALSE(ImageList_Draw(il, 7, c.dc, 0, 0, ILD_NORMAL));
+    // Drag state
+    EXPECT_TRUE(ImageList_BeginDrag(il, 0, 2, 3));
+    EXPECT_TRUE(ImageList_DragEnter(nullptr, 10, 20));
+    EXPECT_TRUE(ImageList_DragMove(15, 25));
+    POINT pt, hs;
+    EXPECT_EQ(il, ImageList_GetDragImage(&pt, &hs));
+    EXPECT_EQ(15, pt.x);
+    EXPECT_EQ(3, hs.y);
+    ImageList_EndDrag();
+    EXPECT_EQ(nullptr, ImageList_GetDragImage(&pt, &hs));
+    DestroyIcon(icon);
+    EXPECT_TRUE(ImageList_Destroy(il));
+    EXPECT_FALSE(ImageList_Destroy(il));
+    EXPECT_EQ(0, ImageList_GetImageCount(il));
+    EXPECT_EQ(-1, ImageList_Add(il, nullptr, nullptr));
+}
+
+TEST(Printing, PagesGoToAPdfFile)
+{
+    TempDir dir;
+    HDC pdc = CreateDC(nullptr, u"PDF Printer", nullptr, nullptr);
+    ASSERT_NE(nullptr, pdc);
+    EXPECT_EQ(96, GetDeviceCaps(pdc, LOGPIXELSX));
+    EXPECT_EQ(794, GetDeviceCaps(pdc, HORZRES));
+    EXPECT_EQ(DT_RASPRINTER, GetDeviceCaps(pdc, TECHNOLOGY));
+    std::u16string out = dir.File("out.pdf");
+    DOCINFOW di {sizeof(DOCINFOW), u"Test document", out.c_str(), nullptr, 0};
+    EXPECT_EQ(SP_ERROR, StartPage(pdc)); // no document yet
+    ASSERT_GT(StartDoc(pdc, &di), 0);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_GT(StartPage(pdc), 0);
+        TextOut(pdc, 100, 100, u"Printed page", 12);
+        Rectangle(pdc, 50, 50, 300, 200);
+        RECT r {60, 300, 400, 400};
+        DrawText(pdc, u"A paragraph of text that wraps across lines on the page.", -1, &r, DT_WORDBREAK);
+        ASSERT_GT(EndPage(pdc), 0);
+    }
+    ASSERT_GT(EndDoc(pdc), 0);
+    EXPECT_TRUE(DeleteDC(pdc));
+    std::ifstream f(dir.path + "/out.pdf", std::ios::binary);
+    std::string pdf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(pdf.size(), 500u);
+    EXPECT_EQ("%PDF", pdf.substr(0, 4));
+    EXPECT_NE(std::string::npos, pdf.find("/Count 2"));
+    EXPECT_EQ(dir.path + "/out.pdf", vesk::gdi::LastPrintedFile());
+
+    // An aborted document leaves no file.
+    HDC p2 = CreateDC(nullptr, u"PDF Printer", nullptr, nullptr);
+    std::u16string out2 = dir.File("aborted.pdf");
+    DOCINFOW d2 {sizeof(DOCINFOW), u"Aborted", out2.c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(p2, &d2), 0);
+    StartPage(p2);
+    EXPECT_GT(AbortDoc(p2), 0);
+    EXPECT_NE(0, access((dir.path + "/aborted.pdf").c_str(), F_OK));
+    DeleteDC(p2);
+    // Printing calls on other DCs fail.
+    HDC mem = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SP_ERROR, StartDoc(mem, &di));
+    DeleteDC(mem);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// FindWindow and WM_COPYDATA between two processes: this test binary starts
+// itself again as the other instance (the CrossProcessChild test, which only
+// runs when started so).
+#include "WinTestSupport.h"
+
+#include "platform/base/runtimedir.h"
+#include "platform/base/utf.h"
+#include "platform/base/wintime.h"
+#include "platform/win/CrossProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+constexpr ULONG_PTR kQuit = 0xDEAD;
+
+LRESULT Checksum(const COPYDATASTRUCT* cds)
+{
+    LRESULT sum = static_cast<LRESULT>(cds->dwData) * 100000;
+    auto* p = static_cast<const unsigned char*>(cds->lpData);
+    for (DWORD i = 0; i < cds->cbData; ++i) sum += p[i] * static_cast<LRESULT>(i + 1);
+    return sum;
+}
+
+LRESULT CALLBACK ChildProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COPYDATA) {
+        auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+        if (cds->dwData == kQuit) PostQuitMessage(0);
+        return Checksum(cds);
+    }
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+std::string SocketOf(const std::u16string& cls)
+{
+    std::string name = vesk::Utf16ToUtf8(cls), hex;
+    for (unsigned char c : name) {
+        char b[3];
+        std::snprintf(b, sizeof b, "%02x", std::tolower(c));
+        hex += b;
+    }
+    return vesk::RuntimeFolder() + "/wnd-" + hex + ".sock";
+}
+
+TEST(CrossProcessChild, ServeOneWindow)
+{
+    const char* cls = std::getenv("VESK_CROSS_CLASS");
+    if (!cls) GTEST_SKIP() << "run by the CrossProcess test only";
+    std::u16string name = vesk::Utf8ToUtf16(cls);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ChildProc;
+    wc.lpszClassName = name.c_str();
+    ASSERT_TRUE(RegisterClass(&wc));
+    ASSERT_TRUE(vesk::PublishWindowClass(name.c_str()));
+    HWND h = CreateWindowEx(0, name.c_str(), u"child window", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_TRUE(h);
+    SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(3); }); // never hang
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+    EXPECT_EQ(m.wParam, 0u);
+    DestroyWindow(h);
+}
+
+TEST(CrossProcess, FindWindowAndCopyDataReachAnotherInstance)
+{
+    std::u16string cls = u"VeskCrossTest" + vesk::Utf8ToUtf16(std::to_string(getpid()));
+    EXPECT_EQ(FindWindow(cls.c_str(), nullptr), nullptr); // nobody serves it yet
+
+    std::string exe(4096, '\0');
+    ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    ASSERT_GT(n, 0);
+    exe.resize(static_cast<size_t>(n));
+    std::string classVar = "VESK_CROSS_CLASS=" + vesk::Utf16ToUtf8(cls);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "VESK_CROSS_CLASS=", 17) != 0) env.emplace_back(*e);
+    env.push_back(classVar);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=CrossProcessChild.ServeOneWindow";
+    char* argv[] = {exe.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    HWND remote = nullptr;
+    for (int i = 0; i < 500 && !remote; ++i) {
+        remote = FindWindow(cls.c_str(), nullptr);
+        if (!remote) Sleep(20);
+    }
+    ASSERT_TRUE(remote) << "the other instance never showed its window";
+    EXPECT_TRUE(IsWindow(remote));
+    EXPECT_EQ(FindWindow(cls.c_str(), nullptr), remote); // found again: the same stand-in
+    EXPECT_EQ(FindWindow(cls.c_str(), u"child window"), remote);
+    EXPECT_EQ(FindWindow(cls.c_str(), u"other title"), nullptr);
+    WCHAR title[64];
+    EXPECT_EQ(GetWindowText(remote, title, 64), 12);
+    EXPECT_EQ(std::u16string(title), u"child window");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(remote, &pid);
+    EXPECT_EQ(pid, static_cast<DWORD>(child));
+
+    // Only the user's own processes may talk to the socket; it is private.
+    struct stat st{};
+    ASSERT_EQ(stat(SocketOf(cls).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_EQ(st.st_uid, geteuid());
+
+    // Garbage on the socket is dropped; the window is still served after it.
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, SocketOf(cls).c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const char junk[64] = "not a request at all, just bytes";
+    ASSERT_EQ(write(fd, junk, sizeof junk), static_cast<ssize_t>(sizeof junk));
+    char back[8];
+    EXPECT_LE(read(fd, back, sizeof back), 0);
+    close(fd);
+
+    const char narrow[] = "-open C:/work/file.java";
+    COPYDATASTRUCT a{7, sizeof narrow, const_cast<char*>(narrow)};
+    EXPECT_EQ(SendMessage(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&a)), Checksum(&a));
+    const char16_t wide[] = u"d\u00e9j\u00e0 vu \u20ac";
+    COPYDATASTRUCT b{8, sizeof wide, const_cast<char16_t*>(wide)};
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(SendMessageTimeout(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&b), SMTO_ABORTIFHUNG, 5000, &result));
+    EXPECT_EQ(static_cast<LRESULT>(result), Checksum(&b));
+    COPYDATASTRUCT empty{9, 0, nullptr};
+    EXPECT_EQ(SendMessage(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&empty)), 900000);
+
+    COPYDATASTRUCT quit{kQuit, 0, nullptr};
+    SendMessage(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&quit));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // The other instance is gone: its window cannot be found or reached.
+    EXPECT_EQ(FindWindow(cls.c_str(), nullptr), nullptr);
+    EXPECT_EQ(SendMessage(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&a)), 0);
+    EXPECT_TRUE(DestroyWindow(remote));
+    EXPECT_FALSE(IsWindow(remote));
+}
+
+TEST(CrossProcess, PublishingNeedsAName)
+{
+    SetLastError(0);
+    EXPECT_FALSE(vesk::PublishWindowClass(u""));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(vesk::PublishWindowClass(nullptr));
+}
+
+} // namespace

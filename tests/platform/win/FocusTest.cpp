@@ -1,0 +1,101 @@
+// Focus, activation and capture.
+#include "WinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace wintest;
+
+namespace {
+
+class Focus : public ::testing::Test, public WinTest {};
+
+TEST_F(Focus, SetFocusSendsKillThenSetWithTheOtherWindow)
+{
+    HWND top = Make(WS_POPUP | WS_VISIBLE);
+    HWND a = Make(WS_CHILD | WS_VISIBLE, top);
+    HWND b = Make(WS_CHILD | WS_VISIBLE, top);
+    SetFocus(a);
+    MessageLog::Get().Clear();
+    EXPECT_EQ(SetFocus(b), a);
+    EXPECT_EQ(GetFocus(), b);
+    auto e = MessageLog::Get().Entries();
+    std::vector<Logged> focus;
+    for (auto& x : e)
+        if (x.msg == WM_KILLFOCUS || x.msg == WM_SETFOCUS) focus.push_back(x);
+    ASSERT_EQ(focus.size(), 2u);
+    EXPECT_EQ(focus[0].hwnd, a);
+    EXPECT_EQ(focus[0].msg, WM_KILLFOCUS);
+    EXPECT_EQ(reinterpret_cast<HWND>(focus[0].wParam), b);
+    EXPECT_EQ(focus[1].hwnd, b);
+    EXPECT_EQ(focus[1].msg, WM_SETFOCUS);
+    EXPECT_EQ(reinterpret_cast<HWND>(focus[1].wParam), a);
+
+    EXPECT_EQ(SetFocus(nullptr), b);
+    EXPECT_EQ(GetFocus(), nullptr);
+    // Destroying the focus window hands focus to its parent.
+    SetFocus(b);
+    DestroyWindow(b);
+    EXPECT_EQ(GetFocus(), top);
+}
+
+TEST_F(Focus, ActivationMessagesGoToTheOldThenTheNewWindow)
+{
+    HWND one = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND two = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_EQ(GetActiveWindow(), two);
+    EXPECT_EQ(GetForegroundWindow(), two);
+    MessageLog::Get().Clear();
+    EXPECT_EQ(SetActiveWindow(one), two);
+    auto seq = MessageLog::Get().Sequence({WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS});
+    std::vector<std::pair<HWND, UINT>> expected = {{two, WM_NCACTIVATE}, {two, WM_ACTIVATE}, {one, WM_NCACTIVATE},
+                                                   {one, WM_ACTIVATE},   {two, WM_KILLFOCUS}, {one, WM_SETFOCUS}};
+    EXPECT_EQ(seq, expected);
+    for (auto& e : MessageLog::Get().Entries()) {
+        if (e.msg != WM_ACTIVATE) continue;
+        if (e.hwnd == two) {
+            EXPECT_EQ(LOWORD(e.wParam), WA_INACTIVE);
+            EXPECT_EQ(reinterpret_cast<HWND>(e.lParam), one);
+        } else {
+            EXPECT_EQ(LOWORD(e.wParam), WA_ACTIVE);
+            EXPECT_EQ(reinterpret_cast<HWND>(e.lParam), two);
+        }
+    }
+    EXPECT_EQ(GetActiveWindow(), one);
+    EXPECT_EQ(GetFocus(), one);
+    // Hiding the active window activates another.
+    ShowWindow(one, SW_HIDE);
+    EXPECT_NE(GetActiveWindow(), one);
+    // Focus on a child activates its top-level window.
+    HWND child = Make(WS_CHILD | WS_VISIBLE, one);
+    ShowWindow(one, SW_SHOWNA);
+    SetFocus(child);
+    EXPECT_EQ(GetActiveWindow(), one);
+    EXPECT_EQ(GetFocus(), child);
+}
+
+TEST_F(Focus, CaptureChangesAreAnnounced)
+{
+    HWND top = Make(WS_POPUP | WS_VISIBLE);
+    HWND a = Make(WS_CHILD | WS_VISIBLE, top);
+    HWND b = Make(WS_CHILD | WS_VISIBLE, top);
+    EXPECT_EQ(SetCapture(a), nullptr);
+    EXPECT_EQ(GetCapture(), a);
+    MessageLog::Get().Clear();
+    EXPECT_EQ(SetCapture(b), a);
+    EXPECT_TRUE(ReleaseCapture());
+    EXPECT_EQ(GetCapture(), nullptr);
+    std::vector<Logged> changes;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.msg == WM_CAPTURECHANGED) changes.push_back(e);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].hwnd, a);
+    EXPECT_EQ(reinterpret_cast<HWND>(changes[0].lParam), b);
+    EXPECT_EQ(changes[1].hwnd, b);
+    EXPECT_EQ(changes[1].lParam, 0);
+    // A destroyed capture window leaves no capture behind.
+    SetCapture(a);
+    DestroyWindow(a);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+} // namespace
