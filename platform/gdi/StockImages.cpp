@@ -310,4 +310,10 @@ HBITMAP StockBitmap(int id)
     return bmp;
 }
 
+int StandardImageId(HICON icon)
+{
+    auto i = LookupIcon(icon);
+    return i ? i->standardId : 0;
+}
+
 } // namespace vesk::gdi

@@ -11,5 +11,7 @@ namespace vesk::gdi {
 HICON StockIcon(int id, bool cursor);
 // A new bitmap for an OBM_ id, null for an unknown one.
 HBITMAP StockBitmap(int id);
+// The IDI_/IDC_ id of a standard icon or cursor, 0 for any other handle.
+int StandardImageId(HICON icon);
 
 } // namespace vesk::gdi

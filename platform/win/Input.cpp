@@ -5,6 +5,8 @@
 // hooks, click activation (WM_MOUSEACTIVATE), WM_SETCURSOR and key state.
 #include "platform/win/WinInternal.h"
 
+#include "platform/gdi/StockImages.h"
+
 #include "platform/base/thread.h"
 
 #include <algorithm>
@@ -301,28 +303,10 @@ using namespace vesk::win;
 
 // --- Cursor -----------------------------------------------------------------------
 
-HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name)
-{
-    if (instance || !IS_INTRESOURCE(name)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    auto id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-    static const UINT known[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643, 32644,
-                                 32645, 32646, 32648, 32649, 32650, 32651};
-    if (std::find(std::begin(known), std::end(known), id) == std::end(known)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    // Standard cursors are shared handles that encode their id.
-    return reinterpret_cast<HCURSOR>(static_cast<ULONG_PTR>(0xC10000 + id));
-}
-
 namespace vesk::win {
 UINT StandardCursorId(HCURSOR c)
 {
-    auto v = reinterpret_cast<ULONG_PTR>(c);
-    return v > 0xC10000 && v < 0xC20000 ? static_cast<UINT>(v - 0xC10000) : 0;
+    return static_cast<UINT>(vesk::gdi::StandardImageId(c));
 }
 } // namespace vesk::win
 
