@@ -198,6 +198,27 @@ TEST_F(JScriptObjectsTest, ScriptFunctionsAndObjectsGoToTheProgram)
               u"caught");
 }
 
+TEST_F(JScriptObjectsTest, RecursionThroughTheProgramIsAnErrorNotACrash)
+{
+    Engine& e = *engine;
+    EXPECT_EQ(e.Run(u"function f(n) { return Host.Call(f, n + 1); }\nf(0);"), SCRIPT_E_REPORTED);
+    ASSERT_EQ(e.site.errors.size(), 1u);
+    EXPECT_EQ(e.EvalText(u"Host.Call(function (n) { return n + 1; }, 1)"), u"2");
+}
+
+TEST_F(JScriptObjectsTest, ScriptObjectsOfOneEngineReachAnotherOnTheSameThread)
+{
+    Engine other;
+    other.AddItem(u"Host", AsDispatch(host));
+    other.Start();
+    ASSERT_EQ(engine->Run(u"Host.Echo({v: 5, twice: function (n) { return 2 * n; }});"), S_OK);
+    EXPECT_EQ(other.EvalText(u"var o = Host.Last; o.v + ':' + o.twice(21)"), u"5:42");
+    // Once the first engine is closed its objects refuse calls cleanly.
+    engine->script->Close();
+    EXPECT_EQ(other.EvalText(u"try { Host.Last.v; 'no' } catch (x) { 'refused' }"), u"refused");
+    host->last.Clear();
+}
+
 TEST_F(JScriptObjectsTest, ActiveXObjectCreatesRegisteredClasses)
 {
     const CLSID clsid = {0x1234ABCD, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
