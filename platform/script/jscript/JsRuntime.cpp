@@ -7,6 +7,7 @@
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/String.h>
+#include <js/Symbol.h>
 #include <mozilla/Range.h>
 
 #include <pthread.h>
@@ -120,6 +121,7 @@ void JsThread::Shutdown()
     }
     if (!cx) return;
     for (RootHolder* h : holders_) h->root_.reset();
+    exceptionSymbol_.reset();
     holders_.clear();
     JS_DestroyContext(cx);
     --liveContexts;
@@ -139,6 +141,16 @@ RootHolder* JsThread::Hold(JSObject* obj)
     auto* h = new RootHolder(shared_from_this(), cx_, obj);
     holders_.insert(h);
     return h;
+}
+
+JS::Symbol* JsThread::ExceptionSymbol()
+{
+    if (!exceptionSymbol_) {
+        JS::Symbol* sym = JS::NewSymbol(cx_, nullptr);
+        if (!sym) return nullptr;
+        exceptionSymbol_ = std::make_unique<JS::PersistentRooted<JS::Symbol*>>(cx_, sym);
+    }
+    return exceptionSymbol_->get();
 }
 
 void RootHolder::Destroy()

@@ -156,11 +156,25 @@ TEST_F(JScriptObjectsTest, DispatchExceptionIsCatchableAndUncaughtReachesSite)
     EXPECT_EQ(e.Run(u"var before = 1;\nHost.Fail();\nvar after = 1;", 30, 9), SCRIPT_E_REPORTED);
     ASSERT_EQ(e.site.errors.size(), 1u);
     const ReportedError& r = e.site.errors[0];
+    // The site sees the exception as the member raised it: its program code,
+    // description and source.
     EXPECT_EQ(r.description, u"Custom failure");
-    EXPECT_EQ(r.scode, (HRESULT)0x800A03E8L);
+    EXPECT_EQ(r.wCode, 1000);
+    EXPECT_EQ(r.scode, 0);
+    EXPECT_EQ(r.source, u"Test.Host");
     EXPECT_EQ(r.line, 31u);
     EXPECT_EQ(r.lineText, u"Host.Fail();");
     EXPECT_EQ(e.EvalText(u"typeof after"), u"undefined");
+    // Caught and thrown again, it is still the member's exception.
+    EXPECT_EQ(e.Run(u"try { Host.Fail(); } catch (x) { throw x; }"), SCRIPT_E_REPORTED);
+    ASSERT_EQ(e.site.errors.size(), 2u);
+    EXPECT_EQ(e.site.errors[1].wCode, 1000);
+    // A script's own errors carry JScript's codes.
+    EXPECT_EQ(e.Run(u"undefinedName;"), SCRIPT_E_REPORTED);
+    ASSERT_EQ(e.site.errors.size(), 3u);
+    EXPECT_EQ(e.site.errors[2].wCode, 0);
+    EXPECT_EQ(e.site.errors[2].scode, (HRESULT)0x800A1391L);
+    EXPECT_EQ(e.site.errors[2].source, u"JScript runtime error");
 }
 
 TEST_F(JScriptObjectsTest, ArraysAsSafeArraysAndVBArray)
