@@ -103,6 +103,8 @@ TEST_F(JScriptEngineTest, ErrorsReachTheSiteWithTheirPosition)
         {"throw", u"function f() {\n  throw new Error('boom');\n}\nf();", 5, 6, 8, u"  throw new Error('boom');",
          u"boom"},
         {"null member", u"var o = null;\no.x;", 0, 1, 0, u"o.x;", u""},
+        // Hosts put a unit number in the high word of the start line.
+        {"unit-numbered lines", u"a = 1;\n\tb.c.d = 2;", (3u << 16) + 1, (3u << 16) + 2, 1, u"\tb.c.d = 2;", u"b"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -51,6 +51,9 @@ TEST_F(JScriptObjectsTest, PropertiesMethodsAndDefaultMembers)
               u"caught -2146827850");  // doesn't support this property or method
     EXPECT_EQ(e.EvalText(u"try { Host.Add(1); 'no' } catch (x) { 'caught' }"), u"caught");
     EXPECT_EQ(e.EvalText(u"'Name' in Host"), u"true");
+    // Objects are objects to typeof; one with a default member can be called.
+    EXPECT_EQ(e.EvalText(u"typeof Host + ' ' + typeof Host.Items + ' ' + typeof Host.Add"), u"object function function");
+    EXPECT_EQ(e.EvalText(u"try { Host(1); 'no' } catch (x) { x instanceof TypeError }"), u"true");
 }
 
 TEST_F(JScriptObjectsTest, ValuesFromScriptReachTheProgramAsVariants)
