@@ -90,7 +90,10 @@ JsThread* JsThread::CurrentIfAny() { return tlsSlot.thread.get(); }
 
 bool JsThread::Init()
 {
-    JSContext* cx = JS_NewContext(JS::DefaultHeapMaxBytes);
+    // Room for scripts that work on whole files; beyond it a script gets an
+    // out-of-memory error instead of taking the process down.
+    constexpr uint32_t kHeapMaxBytes = 512u * 1024 * 1024;
+    JSContext* cx = JS_NewContext(kHeapMaxBytes);
     if (!cx) return false;
     JS_SetNativeStackQuota(cx, StackQuota());
     if (!JS::InitSelfHostedCode(cx)) {

@@ -246,6 +246,8 @@ TEST_F(JScriptEngineTest, BadTextNeverCrashes)
     CComVariant v = e.Eval(u"'a\\uD800b'");
     ASSERT_EQ(v.vt, VT_BSTR);
     EXPECT_EQ(Text(v.bstrVal), std::u16string(u"a\xD800" u"b"));
+    // A string grown past the engine's limits is an error, not a crash.
+    EXPECT_EQ(e.Run(u"var s = 'x'; for (;;) s = s + s;"), SCRIPT_E_REPORTED);
     // Deep recursion is an error, not a crash.
     EXPECT_EQ(e.Run(u"function r(n) { return r(n + 1) + 1; } r(0);"), SCRIPT_E_REPORTED);
     EXPECT_EQ(e.EvalText(u"'still ' + 'fine'"), u"still fine");
