@@ -492,7 +492,7 @@ HRESULT JScriptEngine::ParseScriptText(LPCOLESTR code, LPCOLESTR, IUnknown*, LPC
 
 HRESULT JScriptEngine::EnterCall()
 {
-    if (state_ == SCRIPTSTATE_CLOSED || !global_) return E_UNEXPECTED;
+    if (state_ == SCRIPTSTATE_CLOSED || !global_ || JsThread::ProcessExiting()) return E_UNEXPECTED;
     if (!thread_ || !thread_->OnOwnThread()) return RPC_E_WRONG_THREAD_;
     thread_->RunOrphans();
     if (running_++ == 0 && site_) site_->OnEnterScript();

@@ -13,21 +13,52 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace vesk::jscript {
 
 namespace {
 
-std::atomic<int> liveContexts{0};
+// Threads with a context, for the end of the process.
+std::mutex& LiveLock()
+{
+    static std::mutex* m = new std::mutex;  // outlives every static destructor
+    return *m;
+}
+std::vector<JsThread*>& LiveThreads()
+{
+    static auto* v = new std::vector<JsThread*>;
+    return *v;
+}
+std::atomic<bool> processExiting{false};
 
 void ProcessShutdown()
 {
     // SpiderMonkey's helper threads must stop before its static objects are
-    // destroyed, or their locks are destroyed while held. Only possible when
-    // no thread still has a context (the main thread's went with its
-    // thread-local objects, which end before exit handlers run).
-    if (liveContexts.load() == 0) JS_ShutDown();
+    // destroyed, or their locks are destroyed while held. Threads still in a
+    // script (the process ends under them) are stopped first and get no
+    // further runs; the main thread's context already went with its
+    // thread-local objects, which end before exit handlers run.
+    processExiting = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (;;) {
+        bool busy = false;
+        {
+            std::lock_guard lock(LiveLock());
+            for (JsThread* t : LiveThreads()) {
+                if (t->RunningDepth() > 0) {
+                    busy = true;
+                    t->RequestInterrupt();
+                }
+            }
+        }
+        if (!busy) break;
+        if (std::chrono::steady_clock::now() > deadline) return;  // leave the runtime be rather than pull it away
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    JS_ShutDown();
 }
 
 bool ProcessInit()
@@ -103,7 +134,10 @@ bool JsThread::Init()
     JS_SetContextPrivate(cx, this);
     JS_AddInterruptCallback(cx, InterruptCallback);
     threadId_ = GetCurrentThreadId();
-    ++liveContexts;
+    {
+        std::lock_guard live(LiveLock());
+        LiveThreads().push_back(this);
+    }
     std::lock_guard lock(lock_);
     cx_ = cx;
     return true;
@@ -127,7 +161,11 @@ void JsThread::Shutdown()
     exceptionSymbol_.reset();
     holders_.clear();
     JS_DestroyContext(cx);
-    --liveContexts;
+    {
+        std::lock_guard live(LiveLock());
+        auto& v = LiveThreads();
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
     DrainReleases();
 }
 
@@ -199,16 +237,24 @@ void JsThread::DrainReleases()
     }
 }
 
-void JsThread::EnterEngine(JScriptEngine* engine) { running_.push_back(engine); }
+bool JsThread::ProcessExiting() { return processExiting.load(); }
+
+void JsThread::EnterEngine(JScriptEngine* engine)
+{
+    running_.push_back(engine);
+    ++depth_;
+}
 
 void JsThread::LeaveEngine(JScriptEngine* engine)
 {
     auto it = std::find(running_.rbegin(), running_.rend(), engine);
     if (it != running_.rend()) running_.erase(std::next(it).base());
+    --depth_;
 }
 
 bool JsThread::Interrupted() const
 {
+    if (processExiting.load(std::memory_order_relaxed)) return true;
     return std::any_of(running_.begin(), running_.end(), [](JScriptEngine* e) { return e->InterruptPending(); });
 }
 

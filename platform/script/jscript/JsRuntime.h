@@ -83,6 +83,9 @@ public:
     void EnterEngine(JScriptEngine* engine);
     void LeaveEngine(JScriptEngine* engine);
     bool Interrupted() const;
+    int RunningDepth() const { return depth_.load(); }
+    // Set once the process is ending: no script starts any more.
+    static bool ProcessExiting();
     // From any thread: makes the running script check its interrupt flag soon.
     void RequestInterrupt();
 
@@ -98,6 +101,7 @@ private:
     std::unordered_set<RootHolder*> holders_;  // touched on this thread only
     std::vector<IUnknown*> pendingReleases_;
     std::vector<JScriptEngine*> running_;
+    std::atomic<int> depth_{0};
     std::unique_ptr<JS::PersistentRooted<JS::Symbol*>> exceptionSymbol_;
 };
 
