@@ -47,6 +47,7 @@ void PaintArgb(DeviceContext& dc, cairo_surface_t* argb, int x, int y, int w, in
 {
     int iw = cairo_image_surface_get_width(argb), ih = cairo_image_surface_get_height(argb);
     if (w <= 0 || h <= 0 || iw <= 0 || ih <= 0) return;
+    if (RectEmpty(IntersectRects(dc.LpToSp(RectOf(x, y, w, h)), dc.EffectiveClip().Box()))) return;
     cairo_t* cr = dc.Begin();
     if (!cr) return;
     cairo_translate(cr, x, y);

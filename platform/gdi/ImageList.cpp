@@ -454,7 +454,8 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC hdc, int x, int y, int dx,
         DeleteObject(b);
     }
     // Draw the cell's visible part through a clip of w x h.
-    cairo_t* cr = dc->Begin();
+    bool visible = !RectEmpty(IntersectRects(dc->LpToSp(RectOf(x, y, w, h)), dc->EffectiveClip().Box()));
+    cairo_t* cr = visible ? dc->Begin() : nullptr;
     if (cr) {
         cairo_rectangle(cr, x, y, w, h);
         dc->MarkPath(cr, false);
