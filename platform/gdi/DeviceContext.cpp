@@ -356,15 +356,22 @@ bool DeviceContext::SetBrushSource(cairo_t* cr, const Brush& b, POINT shift)
         }
         cairo_surface_mark_dirty(tile);
     }
+    int tw = cairo_image_surface_get_width(tile), th = cairo_image_surface_get_height(tile);
     cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
     cairo_surface_destroy(tile);
     cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
-    // Anchor the tile at the brush origin, in device pixels.
+    // Anchor the tile at the brush origin, in device pixels; the tile
+    // repeats, so only the offset within one tile matters (and stays small
+    // for the renderer's fixed-point transforms).
     cairo_matrix_t user;
     cairo_get_matrix(cr, &user);
+    long long ax = static_cast<long long>(origin_.x) + st.brushOrg.x - shift.x;
+    long long ay = static_cast<long long>(origin_.y) + st.brushOrg.y - shift.y;
+    ax = ((ax % tw) + tw) % tw;
+    ay = ((ay % th) + th) % th;
     cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, shift.x - (origin_.x + st.brushOrg.x), shift.y - (origin_.y + st.brushOrg.y));
+    cairo_matrix_init_translate(&m, static_cast<double>(-ax), static_cast<double>(-ay));
     // pattern space = device - anchor; user -> device is `user`.
     cairo_matrix_t full;
     cairo_matrix_multiply(&full, &user, &m);

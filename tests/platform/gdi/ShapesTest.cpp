@@ -223,6 +223,18 @@ TEST(Shapes, HatchAndPatternBrushesUseDcColours)
     FillRect(c.dc, &all, hatch);
     EXPECT_EQ(256 - red, c.CountColor(all, kWhite));
     SetBkMode(c.dc, OPAQUE);
+    // A view scrolled far down by its window origin still lines the hatch up
+    // with the device: the same pixels as before.
+    std::vector<COLORREF> before;
+    c.Clear(kWhite);
+    FillRect(c.dc, &all, hatch);
+    for (int i = 0; i < 256; ++i) before.push_back(c.At(i % 16, i / 16));
+    SetWindowOrgEx(c.dc, 0, 1000003, nullptr);
+    RECT scrolled {0, 1000003, 16, 1000019};
+    c.Clear(kWhite);
+    FillRect(c.dc, &scrolled, hatch);
+    SetWindowOrgEx(c.dc, 0, 0, nullptr);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(before[i], c.At(i % 16, i / 16)) << i;
     DeleteObject(hatch);
     // The halftone checker takes text colour for 0 bits and background for 1.
     HBRUSH half = CreateHalftoneBrush();
