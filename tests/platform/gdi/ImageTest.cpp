@@ -261,6 +261,14 @@ TEST(Printing, PagesGoToAPdfFile)
     EXPECT_EQ(96, GetDeviceCaps(pdc, LOGPIXELSX));
     EXPECT_EQ(794, GetDeviceCaps(pdc, HORZRES));
     EXPECT_EQ(DT_RASPRINTER, GetDeviceCaps(pdc, TECHNOLOGY));
+    int query = GETPHYSPAGESIZE;
+    EXPECT_EQ(1, Escape(pdc, QUERYESCSUPPORT, sizeof(query), reinterpret_cast<LPCSTR>(&query), nullptr));
+    query = 9999;
+    EXPECT_EQ(0, Escape(pdc, QUERYESCSUPPORT, sizeof(query), reinterpret_cast<LPCSTR>(&query), nullptr));
+    POINT page;
+    EXPECT_EQ(1, Escape(pdc, GETPHYSPAGESIZE, 0, nullptr, &page));
+    EXPECT_EQ(794, page.x);
+    EXPECT_EQ(1123, page.y);
     std::u16string out = dir.File("out.pdf");
     DOCINFOW di {sizeof(DOCINFOW), u"Test document", out.c_str(), nullptr, 0};
     EXPECT_EQ(SP_ERROR, StartPage(pdc)); // no document yet
