@@ -28,6 +28,7 @@ BOOL DeleteDC(HDC hdc)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    AbandonDocument(*dc);
     if (dc->st.bitmap) --dc->st.bitmap->selectCount;
     for (auto& s : dc->saved)
         if (s.bitmap) --s.bitmap->selectCount;

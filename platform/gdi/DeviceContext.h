@@ -153,6 +153,10 @@ std::shared_ptr<Bitmap> DefaultBitmap();
 
 // The brush a handle names: a brush object, or (HBRUSH)(COLOR_x + 1).
 std::shared_ptr<Brush> ResolveBrush(HBRUSH brush);
+// A printer DC deleted in the middle of a document: the document is dropped,
+// as AbortDoc drops it.
+void AbandonDocument(DeviceContext& dc);
+
 // The 8x8 checker of text and background colour (not registered).
 std::shared_ptr<Brush> MakeHalftoneBrush();
 

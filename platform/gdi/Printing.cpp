@@ -139,6 +139,11 @@ void Finish(DeviceContext& dc, bool keep)
 
 } // namespace
 
+void vesk::gdi::AbandonDocument(DeviceContext& dc)
+{
+    if (dc.kind == DeviceContext::Kind::Printer && dc.inDoc) Finish(dc, false);
+}
+
 HDC CreateDC(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW* mode)
 {
     return MakePrinterDC(driver, device, mode, DeviceContext::Kind::Printer);

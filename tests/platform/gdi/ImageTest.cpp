@@ -299,6 +299,15 @@ TEST(Printing, PagesGoToAPdfFile)
     EXPECT_GT(AbortDoc(p2), 0);
     EXPECT_NE(0, access((dir.path + "/aborted.pdf").c_str(), F_OK));
     DeleteDC(p2);
+    // A printer DC deleted in the middle of a document drops it too.
+    HDC p3 = CreateDC(nullptr, u"PDF Printer", nullptr, nullptr);
+    std::u16string out3 = dir.File("dropped.pdf");
+    DOCINFOW d3 {sizeof(DOCINFOW), u"Dropped", out3.c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(p3, &d3), 0);
+    StartPage(p3);
+    TextOut(p3, 10, 10, u"lost", 4);
+    EXPECT_TRUE(DeleteDC(p3));
+    EXPECT_NE(0, access((dir.path + "/dropped.pdf").c_str(), F_OK));
     // Printing calls on other DCs fail.
     HDC mem = CreateCompatibleDC(nullptr);
     EXPECT_EQ(SP_ERROR, StartDoc(mem, &di));
