@@ -10,10 +10,10 @@
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/SymbolGlyphs.h"
 #include "platform/gdi/TextOutput.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing.h"
-#include "platform/gdi/icon.h"
+#include "platform/gdi/images.h"
 #include "platform/gdi/text.h"
 
 #include <cairo.h>

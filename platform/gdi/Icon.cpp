@@ -3,9 +3,9 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/drawing.h"
-#include "platform/gdi/icon.h"
+#include "platform/gdi/images.h"
 #include "platform/gdi/region.h"
 
 #include <cairo.h>

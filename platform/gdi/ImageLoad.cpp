@@ -4,8 +4,8 @@
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/StockImages.h"
 #include "platform/gdi/SurfaceDC.h"
-#include "platform/gdi/bitmap.h"
-#include "platform/gdi/icon.h"
+#include "platform/gdi/bitmaps.h"
+#include "platform/gdi/images.h"
 #include "platform/gdi/region.h"
 
 #include "platform/base/path.h"
