@@ -37,7 +37,7 @@ DeviceContext::~DeviceContext()
     }
 }
 
-void DeviceContext::SetTarget(cairo_surface_t* surface, POINT origin, const Region* visible)
+void DeviceContext::SetTarget(cairo_surface_t* surface, POINT origin, const BandRegion* visible)
 {
     if (cr_) {
         cairo_destroy(cr_);
@@ -145,18 +145,18 @@ int DeviceContext::ScaleY(int v) const
 
 // Clipping --------------------------------------------------------------------
 
-const Region& DeviceContext::EffectiveClip()
+const BandRegion& DeviceContext::EffectiveClip()
 {
     if (clipDirty_) {
         SIZE dev = DeviceSize();
         RECT bounds {origin_.x, origin_.y, origin_.x + dev.cx, origin_.y + dev.cy};
         if (TargetIsImage()) bounds = IntersectRects(bounds, RECT {0, 0, TargetWidth(), TargetHeight()});
-        effective_ = Region(bounds);
-        if (visible_) effective_ = Region::Combine(effective_, *visible_, RGN_AND);
+        effective_ = BandRegion(bounds);
+        if (visible_) effective_ = BandRegion::Combine(effective_, *visible_, RGN_AND);
         if (st.clip) {
-            Region c = *st.clip;
+            BandRegion c = *st.clip;
             c.Offset(origin_.x, origin_.y);
-            effective_ = Region::Combine(effective_, c, RGN_AND);
+            effective_ = BandRegion::Combine(effective_, c, RGN_AND);
         }
         clipDirty_ = false;
         if (cr_) {
@@ -174,7 +174,7 @@ const Region& DeviceContext::EffectiveClip()
 
 int DeviceContext::ClipBoxDevice(RECT* box)
 {
-    const Region& eff = EffectiveClip();
+    const BandRegion& eff = EffectiveClip();
     RECT b = eff.Box();
     if (!eff.Empty()) {
         b.left -= origin_.x;
@@ -386,7 +386,7 @@ void DeviceContext::ForEachVisibleRun(const RECT& rc, const std::function<void(u
     if (!TargetIsImage()) return;
     if (cr_ && depth_ == 0) cairo_surface_flush(target_);
     if (st.bitmap && st.bitmap->Shadowed() && depth_ == 0) st.bitmap->PullFromBits();
-    const Region& clip = EffectiveClip();
+    const BandRegion& clip = EffectiveClip();
     cairo_surface_flush(target_);
     unsigned char* data = cairo_image_surface_get_data(target_);
     int stride = cairo_image_surface_get_stride(target_);

@@ -366,11 +366,11 @@ int DoDrawText(HDC hdc, LPWSTR textIn, int count, RECT* rect, UINT format, DRAWT
     }
     UINT savedAlign = dc->st.textAlign;
     dc->st.textAlign = TA_LEFT | TA_TOP;
-    std::optional<Region> savedClip = dc->st.clip;
+    std::optional<BandRegion> savedClip = dc->st.clip;
     if (!(format & DT_NOCLIP)) {
         RECT d = dc->LpToDp(box);
-        Region r(d);
-        dc->st.clip = dc->st.clip ? Region::Combine(*dc->st.clip, r, RGN_AND) : r;
+        BandRegion r(d);
+        dc->st.clip = dc->st.clip ? BandRegion::Combine(*dc->st.clip, r, RGN_AND) : r;
         dc->ClipChanged();
     }
     int bottomOfText = y;

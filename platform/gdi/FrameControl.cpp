@@ -6,14 +6,14 @@
 #include "platform/gdi/Edges.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/Icon.h"
+#include "platform/gdi/IconObject.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/SymbolGlyphs.h"
 #include "platform/gdi/TextOutput.h"
 #include "platform/gdi/bitmaps.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing.h"
-#include "platform/gdi/images.h"
+#include "platform/gdi/icon.h"
 #include "platform/gdi/text.h"
 
 #include <cairo.h>

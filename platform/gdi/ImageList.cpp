@@ -4,11 +4,11 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/Icon.h"
+#include "platform/gdi/IconObject.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/bitmaps.h"
 #include "platform/gdi/drawing.h"
-#include "platform/gdi/images.h"
+#include "platform/gdi/icon.h"
 #include "platform/gdi/imagelist.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/region.h"
@@ -379,7 +379,7 @@ HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return Icon::Create(Copy(l->images[index]), true, POINT {l->cx / 2, l->cy / 2});
+    return IconObject::Create(Copy(l->images[index]), true, POINT {l->cx / 2, l->cy / 2});
 }
 
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color)

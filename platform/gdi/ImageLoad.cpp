@@ -1,11 +1,11 @@
 // LoadImage and friends: PNG, BMP and ICO files, resources through the
 // registered lookup, and the layer's own standard images.
 #include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Icon.h"
+#include "platform/gdi/IconObject.h"
 #include "platform/gdi/StockImages.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/bitmaps.h"
-#include "platform/gdi/images.h"
+#include "platform/gdi/icon.h"
 #include "platform/gdi/region.h"
 
 #include "platform/base/path.h"
@@ -383,7 +383,7 @@ HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UI
         // The hot spot moves with the picture when it is scaled.
         int w1 = cairo_image_surface_get_width(s), h1 = cairo_image_surface_get_height(s);
         hot = POINT {hot.x * w1 / std::max(w0, 1), hot.y * h1 / std::max(h0, 1)};
-        HICON icon = Icon::Create(s, type == IMAGE_ICON, hot);
+        HICON icon = IconObject::Create(s, type == IMAGE_ICON, hot);
         result = icon;
     }
     if (result && (flags & LR_SHARED)) {
@@ -436,7 +436,7 @@ HICON CreateIconFromResourceEx(const BYTE* data, DWORD size, BOOL icon, DWORD, i
         return nullptr;
     }
     s = Scaled(s, cx, cy);
-    return Icon::Create(s, icon, hot);
+    return IconObject::Create(s, icon, hot);
 }
 
 HICON CreateIconFromResource(const BYTE* data, DWORD size, BOOL icon, DWORD version)

@@ -8,6 +8,6 @@
 #include "platform/gdi/text.h"
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/bitmaps.h"
-#include "platform/gdi/images.h"
+#include "platform/gdi/icon.h"
 #include "platform/gdi/imagelist.h"
 #include "platform/gdi/printing.h"
