@@ -6,7 +6,7 @@
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 
 #include <cairo.h>
 

@@ -28,6 +28,7 @@ BOOL DeleteDC(HDC hdc)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    AbandonDocument(*dc);
     if (dc->st.bitmap) --dc->st.bitmap->selectCount;
     for (auto& s : dc->saved)
         if (s.bitmap) --s.bitmap->selectCount;
@@ -421,15 +422,15 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode)
         }
         dc->st.clip.reset();
     } else {
-        const Region* r = RegionOf(rgn);
+        const BandRegion* r = RegionOf(rgn);
         if (!r) return ERROR;
         if (mode == RGN_COPY) {
             dc->st.clip = *r;
         } else {
             // Without a clip region of its own the DC's whole area takes part.
             SIZE size = dc->DeviceSize();
-            Region base = dc->st.clip ? *dc->st.clip : Region(RECT {0, 0, size.cx, size.cy});
-            dc->st.clip = Region::Combine(base, *r, mode);
+            BandRegion base = dc->st.clip ? *dc->st.clip : BandRegion(RECT {0, 0, size.cx, size.cy});
+            dc->st.clip = BandRegion::Combine(base, *r, mode);
         }
     }
     dc->ClipChanged();
@@ -449,16 +450,16 @@ int ClipRect(HDC hdc, int left, int top, int right, int bottom, int mode)
     auto dc = LookupDC(hdc);
     if (!dc) return ERROR;
     RECT d = dc->LpToDp(RECT {left, top, right, bottom});
-    Region r(d);
+    BandRegion r(d);
     if (!dc->st.clip) {
         SIZE s = dc->DeviceSize();
         // An unclipped DC may be drawn anywhere its device reaches (a window
         // DC's surface can be bigger than the window): use a large area.
         RECT whole {-0x3FFFFFF, -0x3FFFFFF, 0x3FFFFFF, 0x3FFFFFF};
         if (dc->kind == DeviceContext::Kind::Memory) whole = RECT {0, 0, s.cx, s.cy};
-        dc->st.clip = Region(whole);
+        dc->st.clip = BandRegion(whole);
     }
-    dc->st.clip = Region::Combine(*dc->st.clip, r, mode);
+    dc->st.clip = BandRegion::Combine(*dc->st.clip, r, mode);
     dc->ClipChanged();
     RECT box;
     return dc->ClipBoxDevice(&box);

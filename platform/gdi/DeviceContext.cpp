@@ -37,7 +37,7 @@ DeviceContext::~DeviceContext()
     }
 }
 
-void DeviceContext::SetTarget(cairo_surface_t* surface, POINT origin, const Region* visible)
+void DeviceContext::SetTarget(cairo_surface_t* surface, POINT origin, const BandRegion* visible)
 {
     if (cr_) {
         cairo_destroy(cr_);
@@ -145,18 +145,18 @@ int DeviceContext::ScaleY(int v) const
 
 // Clipping --------------------------------------------------------------------
 
-const Region& DeviceContext::EffectiveClip()
+const BandRegion& DeviceContext::EffectiveClip()
 {
     if (clipDirty_) {
         SIZE dev = DeviceSize();
         RECT bounds {origin_.x, origin_.y, origin_.x + dev.cx, origin_.y + dev.cy};
         if (TargetIsImage()) bounds = IntersectRects(bounds, RECT {0, 0, TargetWidth(), TargetHeight()});
-        effective_ = Region(bounds);
-        if (visible_) effective_ = Region::Combine(effective_, *visible_, RGN_AND);
+        effective_ = BandRegion(bounds);
+        if (visible_) effective_ = BandRegion::Combine(effective_, *visible_, RGN_AND);
         if (st.clip) {
-            Region c = *st.clip;
+            BandRegion c = *st.clip;
             c.Offset(origin_.x, origin_.y);
-            effective_ = Region::Combine(effective_, c, RGN_AND);
+            effective_ = BandRegion::Combine(effective_, c, RGN_AND);
         }
         clipDirty_ = false;
         if (cr_) {
@@ -174,7 +174,7 @@ const Region& DeviceContext::EffectiveClip()
 
 int DeviceContext::ClipBoxDevice(RECT* box)
 {
-    const Region& eff = EffectiveClip();
+    const BandRegion& eff = EffectiveClip();
     RECT b = eff.Box();
     if (!eff.Empty()) {
         b.left -= origin_.x;
@@ -356,15 +356,22 @@ bool DeviceContext::SetBrushSource(cairo_t* cr, const Brush& b, POINT shift)
         }
         cairo_surface_mark_dirty(tile);
     }
+    int tw = cairo_image_surface_get_width(tile), th = cairo_image_surface_get_height(tile);
     cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
     cairo_surface_destroy(tile);
     cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
-    // Anchor the tile at the brush origin, in device pixels.
+    // Anchor the tile at the brush origin, in device pixels; the tile
+    // repeats, so only the offset within one tile matters (and stays small
+    // for the renderer's fixed-point transforms).
     cairo_matrix_t user;
     cairo_get_matrix(cr, &user);
+    long long ax = static_cast<long long>(origin_.x) + st.brushOrg.x - shift.x;
+    long long ay = static_cast<long long>(origin_.y) + st.brushOrg.y - shift.y;
+    ax = ((ax % tw) + tw) % tw;
+    ay = ((ay % th) + th) % th;
     cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, shift.x - (origin_.x + st.brushOrg.x), shift.y - (origin_.y + st.brushOrg.y));
+    cairo_matrix_init_translate(&m, static_cast<double>(-ax), static_cast<double>(-ay));
     // pattern space = device - anchor; user -> device is `user`.
     cairo_matrix_t full;
     cairo_matrix_multiply(&full, &user, &m);
@@ -379,7 +386,7 @@ void DeviceContext::ForEachVisibleRun(const RECT& rc, const std::function<void(u
     if (!TargetIsImage()) return;
     if (cr_ && depth_ == 0) cairo_surface_flush(target_);
     if (st.bitmap && st.bitmap->Shadowed() && depth_ == 0) st.bitmap->PullFromBits();
-    const Region& clip = EffectiveClip();
+    const BandRegion& clip = EffectiveClip();
     cairo_surface_flush(target_);
     unsigned char* data = cairo_image_surface_get_data(target_);
     int stride = cairo_image_surface_get_stride(target_);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/gdi/GdiObject.h"
-#include "platform/gdi/Region.h"
+#include "platform/gdi/BandRegion.h"
 #include "platform/gdi/gdidefs.h"
 
 #include <functional>
@@ -40,7 +40,7 @@ struct DCState {
     SIZE viewportExt {1, 1};
     SIZE windowExt {1, 1};
     // The program's clip region in device coordinates, if any.
-    std::optional<Region> clip;
+    std::optional<BandRegion> clip;
     int stretchMode = BLACKONWHITE;
     int polyFillMode = ALTERNATE;
     int graphicsMode = GM_COMPATIBLE;
@@ -60,7 +60,7 @@ public:
     DWORD ObjectType() const override { return kind == Kind::Memory ? OBJ_MEMDC : OBJ_DC; }
 
     // Target -----------------------------------------------------------------
-    void SetTarget(cairo_surface_t* surface, POINT origin, const Region* visible);
+    void SetTarget(cairo_surface_t* surface, POINT origin, const BandRegion* visible);
     cairo_surface_t* Target() const { return target_; }
     bool TargetIsImage() const;
     int TargetWidth() const;
@@ -84,7 +84,7 @@ public:
 
     // Clipping ---------------------------------------------------------------
     // The area drawing may touch, in surface coordinates.
-    const Region& EffectiveClip();
+    const BandRegion& EffectiveClip();
     void ClipChanged() { clipDirty_ = true; }
     // The clip box in device coordinates (whole device when unclipped).
     int ClipBoxDevice(RECT* box);
@@ -135,8 +135,8 @@ private:
     void Flush();
     cairo_surface_t* target_ = nullptr;
     POINT origin_ {0, 0};
-    std::optional<Region> visible_;
-    Region effective_;
+    std::optional<BandRegion> visible_;
+    BandRegion effective_;
     bool clipDirty_ = true;
     cairo_t* cr_ = nullptr;
     int depth_ = 0;
@@ -153,6 +153,10 @@ std::shared_ptr<Bitmap> DefaultBitmap();
 
 // The brush a handle names: a brush object, or (HBRUSH)(COLOR_x + 1).
 std::shared_ptr<Brush> ResolveBrush(HBRUSH brush);
+// A printer DC deleted in the middle of a document: the document is dropped,
+// as AbortDoc drops it.
+void AbandonDocument(DeviceContext& dc);
+
 // The 8x8 checker of text and background colour (not registered).
 std::shared_ptr<Brush> MakeHalftoneBrush();
 

@@ -296,8 +296,10 @@ int DoDrawText(HDC hdc, LPWSTR textIn, int count, RECT* rect, UINT format, DRAWT
             std::u16string para = text.substr(i, j - i);
             int ul = -1;
             if (prefix) para = StripPrefix(para, ul);
-            if ((format & DT_WORDBREAK) && boxWidth > 0)
-                WrapParagraph(*dc, para, ul, boxWidth, useTabs, (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0, lines);
+            // With no width at all every word is a line of its own.
+            if (format & DT_WORDBREAK)
+                WrapParagraph(*dc, para, ul, std::max(boxWidth, 0), useTabs,
+                              boxWidth <= 0 || (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0, lines);
             else {
                 Line l;
                 l.text = para;
@@ -364,11 +366,11 @@ int DoDrawText(HDC hdc, LPWSTR textIn, int count, RECT* rect, UINT format, DRAWT
     }
     UINT savedAlign = dc->st.textAlign;
     dc->st.textAlign = TA_LEFT | TA_TOP;
-    std::optional<Region> savedClip = dc->st.clip;
+    std::optional<BandRegion> savedClip = dc->st.clip;
     if (!(format & DT_NOCLIP)) {
         RECT d = dc->LpToDp(box);
-        Region r(d);
-        dc->st.clip = dc->st.clip ? Region::Combine(*dc->st.clip, r, RGN_AND) : r;
+        BandRegion r(d);
+        dc->st.clip = dc->st.clip ? BandRegion::Combine(*dc->st.clip, r, RGN_AND) : r;
         dc->ClipChanged();
     }
     int bottomOfText = y;

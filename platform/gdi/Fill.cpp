@@ -12,7 +12,7 @@ using namespace vesk::gdi;
 namespace {
 
 // Fills a region given in device coordinates with a raster operation.
-void PatRegion(DeviceContext& dc, const Region& deviceRgn, DWORD rop, const Brush* brush)
+void PatRegion(DeviceContext& dc, const BandRegion& deviceRgn, DWORD rop, const Brush* brush)
 {
     POINT o = dc.SurfaceOrigin();
     for (const Band& b : deviceRgn.Bands())
@@ -20,13 +20,13 @@ void PatRegion(DeviceContext& dc, const Region& deviceRgn, DWORD rop, const Brus
             dc.PatRect(RECT {s.left + o.x, b.top + o.y, s.right + o.x, b.bottom + o.y}, rop, brush);
 }
 
-Region DeviceRegion(DeviceContext& dc, const Region& logical)
+BandRegion DeviceRegion(DeviceContext& dc, const BandRegion& logical)
 {
     if (dc.st.windowOrg.x == dc.st.viewportOrg.x && dc.st.windowOrg.y == dc.st.viewportOrg.y &&
         dc.st.mapMode == MM_TEXT)
         return logical;
-    Region out;
-    for (const RECT& r : logical.Rects()) out = Region::Combine(out, Region(dc.LpToDp(r)), RGN_OR);
+    BandRegion out;
+    for (const RECT& r : logical.Rects()) out = BandRegion::Combine(out, BandRegion(dc.LpToDp(r)), RGN_OR);
     return out;
 }
 
@@ -105,7 +105,7 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH hbrush)
 {
     auto dc = LookupDC(hdc);
     if (!dc) return FALSE;
-    const Region* r = RegionOf(rgn);
+    const BandRegion* r = RegionOf(rgn);
     auto brush = ResolveBrush(hbrush);
     if (!r || !brush) return FALSE;
     PatRegion(*dc, DeviceRegion(*dc, *r), PATCOPY, brush.get());
@@ -116,7 +116,7 @@ BOOL PaintRgn(HDC hdc, HRGN rgn)
 {
     auto dc = LookupDC(hdc);
     if (!dc) return FALSE;
-    const Region* r = RegionOf(rgn);
+    const BandRegion* r = RegionOf(rgn);
     if (!r) return FALSE;
     PatRegion(*dc, DeviceRegion(*dc, *r), PATCOPY, dc->st.brush.get());
     return TRUE;
@@ -126,7 +126,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn)
 {
     auto dc = LookupDC(hdc);
     if (!dc) return FALSE;
-    const Region* r = RegionOf(rgn);
+    const BandRegion* r = RegionOf(rgn);
     if (!r) return FALSE;
     PatRegion(*dc, DeviceRegion(*dc, *r), DSTINVERT, nullptr);
     return TRUE;
@@ -136,19 +136,19 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH hbrush, int width, int height)
 {
     auto dc = LookupDC(hdc);
     if (!dc) return FALSE;
-    const Region* r = RegionOf(rgn);
+    const BandRegion* r = RegionOf(rgn);
     auto brush = ResolveBrush(hbrush);
     if (!r || !brush) return FALSE;
     // The frame is the region minus the region shrunk by width/height.
-    Region dev = DeviceRegion(*dc, *r);
-    Region inner = dev;
+    BandRegion dev = DeviceRegion(*dc, *r);
+    BandRegion inner = dev;
     for (int dx = -width; dx <= width; dx += std::max(1, width)) {
         for (int dy = -height; dy <= height; dy += std::max(1, height)) {
-            Region moved = dev;
+            BandRegion moved = dev;
             moved.Offset(dx, dy);
-            inner = Region::Combine(inner, moved, RGN_AND);
+            inner = BandRegion::Combine(inner, moved, RGN_AND);
         }
     }
-    PatRegion(*dc, Region::Combine(dev, inner, RGN_DIFF), PATCOPY, brush.get());
+    PatRegion(*dc, BandRegion::Combine(dev, inner, RGN_DIFF), PATCOPY, brush.get());
     return TRUE;
 }

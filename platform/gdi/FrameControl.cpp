@@ -6,11 +6,11 @@
 #include "platform/gdi/Edges.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/Icon.h"
+#include "platform/gdi/IconObject.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/SymbolGlyphs.h"
 #include "platform/gdi/TextOutput.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/icon.h"
@@ -33,6 +33,13 @@ thread_local RECT t_controlArea {0, 0, 0, 0};
 
 void Vector(DeviceContext& dc, COLORREF color, const std::function<void(cairo_t*)>& draw)
 {
+    // Glyphs of controls beyond cairo's coordinate range, or out of sight,
+    // are left out.
+    RECT area = dc.LpToSp(t_controlArea);
+    constexpr LONG kSafe = 1 << 21;
+    if (area.left < -kSafe || area.top < -kSafe || area.right > kSafe || area.bottom > kSafe ||
+        RectEmpty(IntersectRects(area, dc.EffectiveClip().Box())))
+        return;
     cairo_t* cr = dc.Begin();
     if (!cr) return;
     dc.MarkDrawn(dc.LpToSp(t_controlArea));

@@ -4,9 +4,9 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/Icon.h"
+#include "platform/gdi/IconObject.h"
 #include "platform/gdi/SurfaceDC.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/imagelist.h"
@@ -379,7 +379,7 @@ HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return Icon::Create(Copy(l->images[index]), true, POINT {l->cx / 2, l->cy / 2});
+    return IconObject::Create(Copy(l->images[index]), true, POINT {l->cx / 2, l->cy / 2});
 }
 
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color)
@@ -454,7 +454,8 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC hdc, int x, int y, int dx,
         DeleteObject(b);
     }
     // Draw the cell's visible part through a clip of w x h.
-    cairo_t* cr = dc->Begin();
+    bool visible = !RectEmpty(IntersectRects(dc->LpToSp(RectOf(x, y, w, h)), dc->EffectiveClip().Box()));
+    cairo_t* cr = visible ? dc->Begin() : nullptr;
     if (cr) {
         cairo_rectangle(cr, x, y, w, h);
         dc->MarkPath(cr, false);

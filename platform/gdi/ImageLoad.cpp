@@ -1,10 +1,10 @@
 // LoadImage and friends: PNG, BMP and ICO files, resources through the
 // registered lookup, and the layer's own standard images.
 #include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Icon.h"
+#include "platform/gdi/IconObject.h"
 #include "platform/gdi/StockImages.h"
 #include "platform/gdi/SurfaceDC.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/region.h"
 
@@ -12,7 +12,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -208,11 +210,41 @@ cairo_surface_t* Scaled(cairo_surface_t* s, int cx, int cy)
 }
 
 // Decodes an image file of any supported kind.
+// The hot spot a PNG cursor names in a tEXt chunk "hotspot" ("x,y").
+bool PngHotspot(const BYTE* d, size_t n, POINT* hotspot)
+{
+    size_t pos = 8;
+    while (pos + 12 <= n) {
+        uint32_t len = (uint32_t(d[pos]) << 24) | (uint32_t(d[pos + 1]) << 16) | (uint32_t(d[pos + 2]) << 8) | d[pos + 3];
+        if (len > n - pos - 12) return false;
+        const BYTE* type = d + pos + 4;
+        const BYTE* data = d + pos + 8;
+        if (std::memcmp(type, "tEXt", 4) == 0 && len > 8 && std::memcmp(data, "hotspot", 8) == 0) {
+            std::string value(reinterpret_cast<const char*>(data + 8), len - 8);
+            int x = 0, y = 0;
+            if (std::sscanf(value.c_str(), "%d,%d", &x, &y) == 2) {
+                *hotspot = POINT {x, y};
+                return true;
+            }
+            return false;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) return false;
+        pos += 12 + len;
+    }
+    return false;
+}
+
 cairo_surface_t* DecodeFile(const std::vector<BYTE>& bytes, int cx, int cy, POINT* hotspot)
 {
     const BYTE* d = bytes.data();
     size_t n = bytes.size();
-    if (IsPng(d, n)) return DecodePng(d, n);
+    if (IsPng(d, n)) {
+        cairo_surface_t* s = DecodePng(d, n);
+        // Without a named hot spot a PNG cursor points with its centre.
+        if (s && hotspot && !PngHotspot(d, n, hotspot))
+            *hotspot = POINT {cairo_image_surface_get_width(s) / 2, cairo_image_surface_get_height(s) / 2};
+        return s;
+    }
     if (n >= 2 && d[0] == 'B' && d[1] == 'M') return DecodeBmpFile(d, n);
     return DecodeIco(d, n, cx, cy, hotspot);
 }
@@ -346,8 +378,12 @@ HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UI
         result = BitmapFromArgb(s, flags);
         cairo_surface_destroy(s);
     } else {
+        int w0 = cairo_image_surface_get_width(s), h0 = cairo_image_surface_get_height(s);
         s = Scaled(s, cx, cy);
-        HICON icon = Icon::Create(s, type == IMAGE_ICON, hot);
+        // The hot spot moves with the picture when it is scaled.
+        int w1 = cairo_image_surface_get_width(s), h1 = cairo_image_surface_get_height(s);
+        hot = POINT {hot.x * w1 / std::max(w0, 1), hot.y * h1 / std::max(h0, 1)};
+        HICON icon = IconObject::Create(s, type == IMAGE_ICON, hot);
         result = icon;
     }
     if (result && (flags & LR_SHARED)) {
@@ -400,7 +436,7 @@ HICON CreateIconFromResourceEx(const BYTE* data, DWORD size, BOOL icon, DWORD, i
         return nullptr;
     }
     s = Scaled(s, cx, cy);
-    return Icon::Create(s, icon, hot);
+    return IconObject::Create(s, icon, hot);
 }
 
 HICON CreateIconFromResource(const BYTE* data, DWORD size, BOOL icon, DWORD version)

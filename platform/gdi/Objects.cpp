@@ -191,19 +191,30 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color)
     return static_cast<HBRUSH>(RegisterObject(MakeBrush(BS_HATCHED, color, hatch)));
 }
 
+namespace {
+
+// A pattern brush over a copy of the bitmap's pixels: the program may delete
+// the bitmap at once.
+std::shared_ptr<Brush> PatternOf(const Bitmap& bmp, UINT style)
+{
+    auto b = MakeBrush(style, 0);
+    b->pattern = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bmp.width, bmp.height);
+    cairo_t* cr = cairo_create(b->pattern);
+    cairo_set_source_surface(cr, bmp.surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return b;
+}
+
+} // namespace
+
 HBRUSH CreatePatternBrush(HBITMAP bitmap)
 {
     auto bmp = Lookup<Bitmap>(bitmap);
     if (!bmp) return nullptr;
     bmp->PullFromBits();
-    auto b = MakeBrush(BS_PATTERN, 0);
-    // The brush keeps a copy: the program may delete the bitmap at once.
-    b->pattern = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bmp->width, bmp->height);
-    cairo_t* cr = cairo_create(b->pattern);
-    cairo_set_source_surface(cr, bmp->surface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    auto b = PatternOf(*bmp, BS_PATTERN);
     // A monochrome device bitmap takes the DC's text and background colours;
     // a DIB keeps its own.
     b->monoPattern = bmp->Mono() && !bmp->dib;
@@ -228,14 +239,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage)
     size_t colorBytes = colors * (usage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD));
     const auto* rows = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize + colorBytes;
     bmp->FromDibBits(rows, info, 0, bmp->height);
-    auto b = MakeBrush(BS_DIBPATTERNPT, 0);
-    b->pattern = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bmp->width, bmp->height);
-    cairo_t* cr = cairo_create(b->pattern);
-    cairo_set_source_surface(cr, bmp->surface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return static_cast<HBRUSH>(RegisterObject(b));
+    return static_cast<HBRUSH>(RegisterObject(PatternOf(*bmp, BS_DIBPATTERNPT)));
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)

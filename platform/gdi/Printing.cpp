@@ -13,6 +13,7 @@
 #include <cairo.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +139,11 @@ void Finish(DeviceContext& dc, bool keep)
 
 } // namespace
 
+void vesk::gdi::AbandonDocument(DeviceContext& dc)
+{
+    if (dc.kind == DeviceContext::Kind::Printer && dc.inDoc) Finish(dc, false);
+}
+
 HDC CreateDC(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW* mode)
 {
     return MakePrinterDC(driver, device, mode, DeviceContext::Kind::Printer);
@@ -235,6 +241,16 @@ int AbortDoc(HDC hdc)
 int Escape(HDC hdc, int escape, int, LPCSTR in, LPVOID out)
 {
     switch (escape) {
+    case QUERYESCSUPPORT: {
+        // Which of the escapes below a DC takes.
+        if (!in) return 0;
+        int code;
+        std::memcpy(&code, in, sizeof(code));
+        return code == NEWFRAME || code == ABORTDOC || code == STARTDOC || code == ENDDOC || code == GETPHYSPAGESIZE ||
+                       code == GETPRINTINGOFFSET || code == QUERYESCSUPPORT
+                   ? 1
+                   : 0;
+    }
     case GETPHYSPAGESIZE:
     case GETPRINTINGOFFSET: {
         auto dc = Printer(hdc);

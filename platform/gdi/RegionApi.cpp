@@ -1,5 +1,5 @@
-// The HRGN calls over Region.
-#include "platform/gdi/Region.h"
+// The HRGN calls over BandRegion.
+#include "platform/gdi/BandRegion.h"
 #include "platform/gdi/region.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@ using namespace vesk::gdi;
 
 namespace {
 
-HRGN NewRegion(Region r)
+HRGN NewRegion(BandRegion r)
 {
     auto obj = std::make_shared<RegionObject>();
     obj->region = std::move(r);
@@ -18,7 +18,7 @@ HRGN NewRegion(Region r)
 
 } // namespace
 
-const Region* vesk::gdi::RegionOf(HRGN rgn)
+const BandRegion* vesk::gdi::RegionOf(HRGN rgn)
 {
     auto obj = Lookup<RegionObject>(rgn);
     return obj ? &obj->region : nullptr;
@@ -26,7 +26,7 @@ const Region* vesk::gdi::RegionOf(HRGN rgn)
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
-    return NewRegion(Region(RECT {left, top, right, bottom}));
+    return NewRegion(BandRegion(RECT {left, top, right, bottom}));
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect)
@@ -40,11 +40,11 @@ HRGN CreateRectRgnIndirect(const RECT* rect)
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
 {
-    if (!Region::ShapeFits(std::min(top, bottom), std::max(top, bottom))) {
+    if (!BandRegion::ShapeFits(std::min(top, bottom), std::max(top, bottom))) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    return NewRegion(Region::Ellipse(left, top, right, bottom));
+    return NewRegion(BandRegion::Ellipse(left, top, right, bottom));
 }
 
 HRGN CreateEllipticRgnIndirect(const RECT* rect)
@@ -58,11 +58,11 @@ HRGN CreateEllipticRgnIndirect(const RECT* rect)
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh)
 {
-    if (!Region::ShapeFits(std::min(top, bottom), std::max(top, bottom))) {
+    if (!BandRegion::ShapeFits(std::min(top, bottom), std::max(top, bottom))) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    return NewRegion(Region::RoundRect(left, top, right, bottom, ew, eh));
+    return NewRegion(BandRegion::RoundRect(left, top, right, bottom, ew, eh));
 }
 
 HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, int fillMode)
@@ -85,11 +85,11 @@ HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, 
         }
         p += counts[i];
     }
-    if (!Region::ShapeFits(top, bottom)) {
+    if (!BandRegion::ShapeFits(top, bottom)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    return NewRegion(Region::Polygon(points, counts, polygons, fillMode));
+    return NewRegion(BandRegion::Polygon(points, counts, polygons, fillMode));
 }
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
@@ -104,12 +104,12 @@ HRGN ExtCreateRegion(const void* /*xform*/, DWORD count, const RGNDATA* data)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    Region r;
+    BandRegion r;
     const char* p = reinterpret_cast<const char*>(data) + sizeof(RGNDATAHEADER);
     for (DWORD i = 0; i < data->rdh.nCount; ++i) {
         RECT rc;
         std::memcpy(&rc, p + i * sizeof(RECT), sizeof(RECT));
-        r = Region::Combine(r, Region(rc), RGN_OR);
+        r = BandRegion::Combine(r, BandRegion(rc), RGN_OR);
     }
     return NewRegion(std::move(r));
 }
@@ -129,7 +129,7 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode)
     }
     auto b = Lookup<RegionObject>(src2);
     if (!b) return ERROR;
-    d->region = Region::Combine(a->region, b->region, mode);
+    d->region = BandRegion::Combine(a->region, b->region, mode);
     return d->region.Kind();
 }
 
@@ -157,7 +157,7 @@ BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom)
 {
     auto r = Lookup<RegionObject>(rgn);
     if (!r) return FALSE;
-    r->region = Region(RECT {left, top, right, bottom});
+    r->region = BandRegion(RECT {left, top, right, bottom});
     return TRUE;
 }
 

@@ -3,10 +3,10 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Edges.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/Icon.h"
+#include "platform/gdi/IconObject.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/SymbolGlyphs.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/icon.h"
@@ -252,7 +252,7 @@ HICON StockIcon(int id, bool cursor)
     if (cursor) hot = DrawCursorShape(cr, id);
     else DrawIconShape(cr, id);
     cairo_destroy(cr);
-    HICON icon = Icon::Create(s, !cursor, hot, id);
+    HICON icon = IconObject::Create(s, !cursor, hot, id);
     made[key] = icon;
     return icon;
 }

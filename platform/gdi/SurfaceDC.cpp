@@ -31,7 +31,7 @@ HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, HRGN visible)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const Region* vis = nullptr;
+    const BandRegion* vis = nullptr;
     if (visible && !(vis = RegionOf(visible))) return nullptr;
     auto dc = std::make_shared<DeviceContext>(DeviceContext::Kind::Surface);
     dc->SetTarget(surface, origin, vis);
@@ -57,7 +57,7 @@ BOOL SetSurfaceDCOrigin(HDC hdc, POINT origin, HRGN visible)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    const Region* vis = nullptr;
+    const BandRegion* vis = nullptr;
     if (visible && !(vis = RegionOf(visible))) return FALSE;
     dc->SetTarget(dc->Target(), origin, vis);
     return TRUE;

@@ -133,6 +133,14 @@ BOOL PaintText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, 
     bk.color = bkColor;
     if ((options & ETO_OPAQUE) && rect) dc.PatRect(dc.LpToSp(*rect), PATCOPY, &bk);
 
+    // The cell, with room for overhanging glyphs. Text wholly outside the
+    // visible area is not drawn: cairo could not even place it.
+    RECT box = RectOf(static_cast<long long>(surf.x) + u0 - fm.height, static_cast<long long>(surf.y) + v0 - 2,
+                      static_cast<long long>(width) + 2 * fm.height, fm.height + 4);
+    if (rotated) box = RectOf(static_cast<long long>(surf.x) - width - fm.height, static_cast<long long>(surf.y) - width - fm.height,
+                              2 * (static_cast<long long>(width) + fm.height), 2 * (static_cast<long long>(width) + fm.height));
+    if (RectEmpty(IntersectRects(box, dc.EffectiveClip().Box()))) return TRUE;
+
     cairo_t* cr = dc.Begin();
     if (!cr) return TRUE;
     if ((options & ETO_CLIPPED) && rect) {
@@ -184,11 +192,6 @@ BOOL PaintText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, 
             cairo_fill(cr);
         }
     }
-    // The cell, with room for overhanging glyphs.
-    RECT box = RectOf(static_cast<long long>(surf.x) + u0 - fm.height, static_cast<long long>(surf.y) + v0 - 2,
-                      static_cast<long long>(width) + 2 * fm.height, fm.height + 4);
-    if (rotated) box = RectOf(static_cast<long long>(surf.x) - width - fm.height, static_cast<long long>(surf.y) - width - fm.height,
-                              2 * (static_cast<long long>(width) + fm.height), 2 * (static_cast<long long>(width) + fm.height));
     if (count > 0) dc.MarkDrawn(box);
     dc.End();
     if (dc.MonoTarget() && count > 0) {

@@ -735,6 +735,7 @@ constexpr short DMPAPER_A4 = 9;
 constexpr int SP_ERROR = -1;
 constexpr int NEWFRAME = 1;
 constexpr int ABORTDOC = 2;
+constexpr int QUERYESCSUPPORT = 8;
 constexpr int STARTDOC = 10;
 constexpr int ENDDOC = 11;
 constexpr int GETPHYSPAGESIZE = 12;

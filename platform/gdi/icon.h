@@ -63,7 +63,9 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
 HCURSOR LoadCursorFromFile(LPCWSTR path);
 HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name);
 // IMAGE_BITMAP answers an HBITMAP, IMAGE_ICON/IMAGE_CURSOR an HICON; from a
-// PNG or BMP file with LR_LOADFROMFILE, else from a resource.
+// PNG, BMP, ICO or CUR file with LR_LOADFROMFILE, else from a resource. A PNG
+// cursor's hot spot is the "x,y" of a tEXt chunk named "hotspot", else its
+// centre.
 HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 #define LoadIconW LoadIcon
 #define LoadCursorW LoadCursor

@@ -11,7 +11,8 @@ int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
 int StartPage(HDC dc);
 int EndPage(HDC dc);
-// NEWFRAME, ABORTDOC, STARTDOC (in: document name, char*), ENDDOC.
+// NEWFRAME, ABORTDOC, STARTDOC (in: document name, char*), ENDDOC,
+// GETPHYSPAGESIZE and GETPRINTINGOFFSET (out: POINT), QUERYESCSUPPORT (in: int).
 int Escape(HDC dc, int escape, int inCount, LPCSTR in, LPVOID out);
 BOOL DeleteEnhMetaFile(HANDLE metafile);
 

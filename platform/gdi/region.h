@@ -26,8 +26,8 @@ BOOL DeleteObject(HGDIOBJ object);
 DWORD GetObjectType(HGDIOBJ object);
 
 namespace vesk::gdi {
-class Region;
+class BandRegion;
 // The region behind a handle (null with ERROR_INVALID_HANDLE), for the
 // window layer's update and visible regions.
-const Region* RegionOf(HRGN rgn);
+const BandRegion* RegionOf(HRGN rgn);
 } // namespace vesk::gdi

@@ -7,7 +7,7 @@
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/text.h"
 #include "platform/gdi/shapes.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/imagelist.h"
 #include "platform/gdi/printing.h"

@@ -66,6 +66,7 @@ TEST(Blit, CopyAndRasterOperations)
         {"BLACKNESS", BLACKNESS, kGreen, kBlack},
         {"WHITENESS", WHITENESS, kGreen, kWhite},
         {"DSTINVERT", DSTINVERT, kGreen, kMagenta},
+        {"0x220326 (D & ~S)", 0x00220326, kWhite, RGB(0, 255, 255)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -90,6 +90,10 @@ TEST_F(DrawTextTest, WordBreakWrapsWithinTheWidth)
     int hh = DrawText(c.dc, u"Supercalifragilistic", -1, &narrow, DT_WORDBREAK | DT_CALCRECT);
     EXPECT_GE(hh, 2 * tm.tmHeight);
     EXPECT_LE(narrow.right, 40);
+    // No width at all: one word per line.
+    RECT none {0, 0, 0, 0};
+    EXPECT_EQ(3 * tm.tmHeight, DrawText(c.dc, u"one two three", -1, &none, DT_WORDBREAK | DT_CALCRECT));
+    EXPECT_EQ(Extent(u"three"), none.right);
 }
 
 TEST_F(DrawTextTest, AlignmentInTheRectangle)

@@ -135,6 +135,58 @@ std::string Lookup(HINSTANCE, LPCWSTR name, UINT type)
     return {};
 }
 
+uint32_t Crc32(const BYTE* p, size_t n)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A 16x16 PNG with a "hotspot" text chunk, written by hand (cairo writes
+// none): signature, IHDR, tEXt, then cairo's IDAT/IEND copied over.
+std::vector<BYTE> PngWithHotspot(const std::string& tmp)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_surface_write_to_png(s, tmp.c_str());
+    cairo_surface_destroy(s);
+    std::ifstream f(tmp, std::ios::binary);
+    std::vector<BYTE> png((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const char text[] = "hotspot\0" "3,5";
+    std::vector<BYTE> chunk = {0, 0, 0, static_cast<BYTE>(sizeof(text) - 1), 't', 'E', 'X', 't'};
+    chunk.insert(chunk.end(), text, text + sizeof(text) - 1);
+    uint32_t crc = Crc32(chunk.data() + 4, chunk.size() - 4);
+    for (int i = 3; i >= 0; --i) chunk.push_back(static_cast<BYTE>(crc >> (8 * i)));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end()); // after signature (8) and IHDR (25)
+    return png;
+}
+
+TEST(Images, PngCursorsTakeTheirHotSpot)
+{
+    TempDir dir;
+    std::vector<BYTE> png = PngWithHotspot(dir.path + "/plain.png");
+    {
+        std::ofstream f(dir.path + "/split.png", std::ios::binary);
+        f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    HCURSOR named = LoadCursorFromFile(dir.File("split.png").c_str());
+    ASSERT_NE(nullptr, named);
+    POINT hot;
+    vesk::gdi::IconImage(named, &hot);
+    // Loaded at the default 32x32, the 16x16 picture's (3,5) doubles.
+    EXPECT_EQ(6, hot.x);
+    EXPECT_EQ(10, hot.y);
+    HCURSOR plain = static_cast<HCURSOR>(LoadImage(nullptr, dir.File("plain.png").c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(nullptr, plain);
+    vesk::gdi::IconImage(plain, &hot);
+    EXPECT_EQ(8, hot.x); // the centre
+    EXPECT_EQ(8, hot.y);
+    DestroyCursor(named);
+    DestroyCursor(plain);
+}
+
 TEST(Images, ResourcesThroughTheLookupAndStandardImages)
 {
     TempDir dir;
@@ -261,6 +313,14 @@ TEST(Printing, PagesGoToAPdfFile)
     EXPECT_EQ(96, GetDeviceCaps(pdc, LOGPIXELSX));
     EXPECT_EQ(794, GetDeviceCaps(pdc, HORZRES));
     EXPECT_EQ(DT_RASPRINTER, GetDeviceCaps(pdc, TECHNOLOGY));
+    int query = GETPHYSPAGESIZE;
+    EXPECT_EQ(1, Escape(pdc, QUERYESCSUPPORT, sizeof(query), reinterpret_cast<LPCSTR>(&query), nullptr));
+    query = 9999;
+    EXPECT_EQ(0, Escape(pdc, QUERYESCSUPPORT, sizeof(query), reinterpret_cast<LPCSTR>(&query), nullptr));
+    POINT page;
+    EXPECT_EQ(1, Escape(pdc, GETPHYSPAGESIZE, 0, nullptr, &page));
+    EXPECT_EQ(794, page.x);
+    EXPECT_EQ(1123, page.y);
     std::u16string out = dir.File("out.pdf");
     DOCINFOW di {sizeof(DOCINFOW), u"Test document", out.c_str(), nullptr, 0};
     EXPECT_EQ(SP_ERROR, StartPage(pdc)); // no document yet
@@ -291,6 +351,15 @@ TEST(Printing, PagesGoToAPdfFile)
     EXPECT_GT(AbortDoc(p2), 0);
     EXPECT_NE(0, access((dir.path + "/aborted.pdf").c_str(), F_OK));
     DeleteDC(p2);
+    // A printer DC deleted in the middle of a document drops it too.
+    HDC p3 = CreateDC(nullptr, u"PDF Printer", nullptr, nullptr);
+    std::u16string out3 = dir.File("dropped.pdf");
+    DOCINFOW d3 {sizeof(DOCINFOW), u"Dropped", out3.c_str(), nullptr, 0};
+    ASSERT_GT(StartDoc(p3, &d3), 0);
+    StartPage(p3);
+    TextOut(p3, 10, 10, u"lost", 4);
+    EXPECT_TRUE(DeleteDC(p3));
+    EXPECT_NE(0, access((dir.path + "/dropped.pdf").c_str(), F_OK));
     // Printing calls on other DCs fail.
     HDC mem = CreateCompatibleDC(nullptr);
     EXPECT_EQ(SP_ERROR, StartDoc(mem, &di));

@@ -1,4 +1,4 @@
-#include "platform/gdi/Region.h"
+#include "platform/gdi/BandRegion.h"
 #include "platform/gdi/region.h"
 
 #include <gtest/gtest.h>

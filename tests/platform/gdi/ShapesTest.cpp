@@ -223,6 +223,18 @@ TEST(Shapes, HatchAndPatternBrushesUseDcColours)
     FillRect(c.dc, &all, hatch);
     EXPECT_EQ(256 - red, c.CountColor(all, kWhite));
     SetBkMode(c.dc, OPAQUE);
+    // A view scrolled far down by its window origin still lines the hatch up
+    // with the device: the same pixels as before.
+    std::vector<COLORREF> before;
+    c.Clear(kWhite);
+    FillRect(c.dc, &all, hatch);
+    for (int i = 0; i < 256; ++i) before.push_back(c.At(i % 16, i / 16));
+    SetWindowOrgEx(c.dc, 0, 1000003, nullptr);
+    RECT scrolled {0, 1000003, 16, 1000019};
+    c.Clear(kWhite);
+    FillRect(c.dc, &scrolled, hatch);
+    SetWindowOrgEx(c.dc, 0, 0, nullptr);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(before[i], c.At(i % 16, i / 16)) << i;
     DeleteObject(hatch);
     // The halftone checker takes text colour for 0 bits and background for 1.
     HBRUSH half = CreateHalftoneBrush();
@@ -285,7 +297,19 @@ TEST(Shapes, ExtremeCoordinatesAreClippedNotWalked)
     DeleteObject(far);
     RECT text {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     EXPECT_GT(DrawText(c.dc, u"Far and wide words wrapped", -1, &text, DT_WORDBREAK | DT_CENTER), 0);
-    EXPECT_TRUE(TextOut(c.dc, 2000000000, -2000000000, u"x", 1));
+    // Far-away text, icons and controls leave the bitmap alone.
+    c.Clear(kWhite);
+    EXPECT_TRUE(TextOut(c.dc, 2000000000, -2000000000, u"far away", 8));
+    EXPECT_TRUE(TextOut(c.dc, 16777216 + 10, 10, u"wrapped?", 8)); // 2^24 + 10: where 24.8 fixed point would wrap
+    EXPECT_TRUE(DrawIconEx(c.dc, 16777216 + 5, 5, LoadIcon(nullptr, IDI_ERROR), 0, 0, 0, nullptr, DI_NORMAL));
+    RECT away {16777216, 0, 16777216 + 20, 20};
+    EXPECT_TRUE(DrawFrameControl(c.dc, &away, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+    RECT vast {-1000000000, -1000000000, 1000000000, 1000000000};
+    DrawFrameControl(c.dc, &vast, DFC_SCROLL, DFCS_SCROLLUP);
+    c.Clear(kWhite);
+    DrawIconEx(c.dc, 16777216 + 5, 5, LoadIcon(nullptr, IDI_ERROR), 0, 0, 0, nullptr, DI_NORMAL);
+    TextOut(c.dc, 16777216 + 10, 10, u"wrapped?", 8);
+    EXPECT_EQ(2500, c.CountColor(RECT {0, 0, 50, 50}, kWhite));
 }
 
 } // namespace

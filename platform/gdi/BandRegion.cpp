@@ -1,4 +1,4 @@
-#include "platform/gdi/Region.h"
+#include "platform/gdi/BandRegion.h"
 
 #include "platform/gdi/GdiInternal.h"
 
@@ -25,14 +25,14 @@ RECT IntersectRects(const RECT& a, const RECT& b)
     return r;
 }
 
-Region::Region(const RECT& r)
+BandRegion::BandRegion(const RECT& r)
 {
     RECT c = ClampRect(r);
     RECT n = NormalizedRect(c.left, c.top, c.right, c.bottom);
     if (!RectEmpty(n)) AppendBand(n.top, n.bottom, {Span {n.left, n.right}});
 }
 
-void Region::AppendBand(LONG top, LONG bottom, std::vector<Span> spans)
+void BandRegion::AppendBand(LONG top, LONG bottom, std::vector<Span> spans)
 {
     if (top >= bottom || spans.empty()) return;
     if (!bands_.empty()) {
@@ -47,7 +47,7 @@ void Region::AppendBand(LONG top, LONG bottom, std::vector<Span> spans)
     UpdateBox();
 }
 
-void Region::UpdateBox()
+void BandRegion::UpdateBox()
 {
     if (bands_.empty()) {
         box_ = RECT {0, 0, 0, 0};
@@ -61,14 +61,14 @@ void Region::UpdateBox()
     box_ = RECT {l, bands_.front().top, r, bands_.back().bottom};
 }
 
-int Region::Kind() const
+int BandRegion::Kind() const
 {
     if (bands_.empty()) return NULLREGION;
     if (bands_.size() == 1 && bands_[0].spans.size() == 1) return SIMPLEREGION;
     return COMPLEXREGION;
 }
 
-std::vector<RECT> Region::Rects() const
+std::vector<RECT> BandRegion::Rects() const
 {
     std::vector<RECT> out;
     out.reserve(RectCount());
@@ -77,14 +77,14 @@ std::vector<RECT> Region::Rects() const
     return out;
 }
 
-std::size_t Region::RectCount() const
+std::size_t BandRegion::RectCount() const
 {
     std::size_t n = 0;
     for (const Band& b : bands_) n += b.spans.size();
     return n;
 }
 
-void Region::Offset(LONG dx, LONG dy)
+void BandRegion::Offset(LONG dx, LONG dy)
 {
     for (Band& b : bands_) {
         b.top = ClampCoord(static_cast<long long>(b.top) + dy);
@@ -106,7 +106,7 @@ void Region::Offset(LONG dx, LONG dy)
     UpdateBox();
 }
 
-bool Region::Contains(LONG x, LONG y) const
+bool BandRegion::Contains(LONG x, LONG y) const
 {
     if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return false;
     for (const Band& b : bands_) {
@@ -119,7 +119,7 @@ bool Region::Contains(LONG x, LONG y) const
     return false;
 }
 
-bool Region::Intersects(const RECT& rc) const
+bool BandRegion::Intersects(const RECT& rc) const
 {
     RECT r = NormalizedRect(rc.left, rc.top, rc.right, rc.bottom);
     if (RectEmpty(r)) return false;
@@ -195,16 +195,16 @@ std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Spa
 // Rows of a region given as a function of the row; consecutive equal rows
 // become one band.
 template <class RowSpans>
-Region FromRows(LONG top, LONG bottom, RowSpans rowSpans)
+BandRegion FromRows(LONG top, LONG bottom, RowSpans rowSpans)
 {
-    Region r;
+    BandRegion r;
     for (LONG y = top; y < bottom; ++y) r.AppendBand(y, y + 1, rowSpans(y));
     return r;
 }
 
 } // namespace
 
-Region Region::Combine(const Region& a, const Region& b, int mode)
+BandRegion BandRegion::Combine(const BandRegion& a, const BandRegion& b, int mode)
 {
     if (mode == RGN_COPY) return a;
     std::vector<LONG> ys;
@@ -219,7 +219,7 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    Region out;
+    BandRegion out;
     static const std::vector<Span> none;
     std::size_t ia = 0, ib = 0;
     for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
@@ -233,10 +233,10 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
     return out;
 }
 
-Region Region::Ellipse(LONG left, LONG top, LONG right, LONG bottom)
+BandRegion BandRegion::Ellipse(LONG left, LONG top, LONG right, LONG bottom)
 {
     RECT n = NormalizedRect(left, top, right, bottom);
-    if (RectEmpty(n)) return Region();
+    if (RectEmpty(n)) return BandRegion();
     double cx = (n.left + n.right) / 2.0, cy = (n.top + n.bottom) / 2.0;
     double rx = (n.right - n.left) / 2.0, ry = (n.bottom - n.top) / 2.0;
     return FromRows(n.top, n.bottom, [&](LONG y) {
@@ -248,13 +248,13 @@ Region Region::Ellipse(LONG left, LONG top, LONG right, LONG bottom)
     });
 }
 
-Region Region::RoundRect(LONG left, LONG top, LONG right, LONG bottom, LONG ew, LONG eh)
+BandRegion BandRegion::RoundRect(LONG left, LONG top, LONG right, LONG bottom, LONG ew, LONG eh)
 {
     RECT n = NormalizedRect(left, top, right, bottom);
-    if (RectEmpty(n)) return Region();
+    if (RectEmpty(n)) return BandRegion();
     double rx = std::min<double>(std::abs(ew), n.right - n.left) / 2.0;
     double ry = std::min<double>(std::abs(eh), n.bottom - n.top) / 2.0;
-    if (rx < 1 || ry < 1) return Region(n);
+    if (rx < 1 || ry < 1) return BandRegion(n);
     return FromRows(n.top, n.bottom, [&](LONG y) {
         double yc = y + 0.5;
         double inset = 0;
@@ -269,7 +269,7 @@ Region Region::RoundRect(LONG left, LONG top, LONG right, LONG bottom, LONG ew, 
     });
 }
 
-Region Region::Polygon(const POINT* pts, const int* counts, int polys, int fillMode)
+BandRegion BandRegion::Polygon(const POINT* pts, const int* counts, int polys, int fillMode)
 {
     struct Edge {
         double x0, y0, x1, y1;
@@ -295,7 +295,7 @@ Region Region::Polygon(const POINT* pts, const int* counts, int polys, int fillM
         }
         p += n;
     }
-    if (edges.empty()) return Region();
+    if (edges.empty()) return BandRegion();
     return FromRows(top, bottom, [&](LONG y) {
         double yc = y + 0.5;
         std::vector<std::pair<double, int>> xs;

@@ -11,9 +11,9 @@ namespace vesk::gdi {
 
 class DeviceContext;
 
-class Icon : public GdiObject {
+class IconObject : public GdiObject {
 public:
-    ~Icon() override;
+    ~IconObject() override;
     DWORD ObjectType() const override { return 0; }
 
     // Takes over one reference of an ARGB32 surface.
@@ -29,7 +29,7 @@ public:
     bool shared = false;
 };
 
-std::shared_ptr<Icon> LookupIcon(HICON icon);
+std::shared_ptr<IconObject> LookupIcon(HICON icon);
 // Paints a premultiplied ARGB surface into a logical rectangle of the DC.
 void PaintArgb(DeviceContext& dc, cairo_surface_t* argb, int x, int y, int w, int h);
 // A premultiplied ARGB copy of a colour bitmap with an optional monochrome

@@ -24,19 +24,19 @@ struct Band {
     bool operator==(const Band&) const = default;
 };
 
-class Region {
+class BandRegion {
 public:
-    Region() = default;
-    explicit Region(const RECT& r);
+    BandRegion() = default;
+    explicit BandRegion(const RECT& r);
 
     // Shaped regions are built row by row; taller than kMaxShapedRows they
     // are refused (empty result, `ok` false).
     static constexpr LONG kMaxShapedRows = 65536;
     static bool ShapeFits(LONG top, LONG bottom) { return static_cast<long long>(bottom) - top <= kMaxShapedRows; }
-    static Region Ellipse(LONG left, LONG top, LONG right, LONG bottom);
-    static Region RoundRect(LONG left, LONG top, LONG right, LONG bottom, LONG ew, LONG eh);
-    static Region Polygon(const POINT* pts, const int* counts, int polys, int fillMode);
-    static Region Combine(const Region& a, const Region& b, int mode);
+    static BandRegion Ellipse(LONG left, LONG top, LONG right, LONG bottom);
+    static BandRegion RoundRect(LONG left, LONG top, LONG right, LONG bottom, LONG ew, LONG eh);
+    static BandRegion Polygon(const POINT* pts, const int* counts, int polys, int fillMode);
+    static BandRegion Combine(const BandRegion& a, const BandRegion& b, int mode);
 
     bool Empty() const { return bands_.empty(); }
     // NULLREGION, SIMPLEREGION or COMPLEXREGION.
@@ -50,8 +50,8 @@ public:
     void Offset(LONG dx, LONG dy);
     bool Contains(LONG x, LONG y) const;
     bool Intersects(const RECT& r) const;
-    void IntersectRect(const RECT& r) { *this = Combine(*this, Region(r), RGN_AND); }
-    bool operator==(const Region& o) const { return bands_ == o.bands_; }
+    void IntersectRect(const RECT& r) { *this = Combine(*this, BandRegion(r), RGN_AND); }
+    bool operator==(const BandRegion& o) const { return bands_ == o.bands_; }
 
     // Appends a band below the existing ones; merges it into the last band
     // when they touch and have the same spans.
@@ -66,7 +66,7 @@ private:
 class RegionObject : public GdiObject {
 public:
     DWORD ObjectType() const override { return OBJ_REGION; }
-    Region region;
+    BandRegion region;
 };
 
 RECT NormalizedRect(LONG l, LONG t, LONG r, LONG b);

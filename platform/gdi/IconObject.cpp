@@ -1,9 +1,9 @@
-#include "platform/gdi/Icon.h"
+#include "platform/gdi/IconObject.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/region.h"
@@ -15,19 +15,19 @@
 
 namespace vesk::gdi {
 
-Icon::~Icon()
+IconObject::~IconObject()
 {
     if (image) cairo_surface_destroy(image);
 }
 
-HICON Icon::Create(cairo_surface_t* argb, bool isIcon, POINT hotspot, int standardId)
+HICON IconObject::Create(cairo_surface_t* argb, bool isIcon, POINT hotspot, int standardId)
 {
     if (!argb || cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS) {
         if (argb) cairo_surface_destroy(argb);
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto icon = std::make_shared<Icon>();
+    auto icon = std::make_shared<IconObject>();
     icon->image = argb;
     icon->width = cairo_image_surface_get_width(argb);
     icon->height = cairo_image_surface_get_height(argb);
@@ -38,15 +38,16 @@ HICON Icon::Create(cairo_surface_t* argb, bool isIcon, POINT hotspot, int standa
     return static_cast<HICON>(RegisterObject(icon));
 }
 
-std::shared_ptr<Icon> LookupIcon(HICON icon)
+std::shared_ptr<IconObject> LookupIcon(HICON icon)
 {
-    return Lookup<Icon>(icon);
+    return Lookup<IconObject>(icon);
 }
 
 void PaintArgb(DeviceContext& dc, cairo_surface_t* argb, int x, int y, int w, int h)
 {
     int iw = cairo_image_surface_get_width(argb), ih = cairo_image_surface_get_height(argb);
     if (w <= 0 || h <= 0 || iw <= 0 || ih <= 0) return;
+    if (RectEmpty(IntersectRects(dc.LpToSp(RectOf(x, y, w, h)), dc.EffectiveClip().Box()))) return;
     cairo_t* cr = dc.Begin();
     if (!cr) return;
     cairo_translate(cr, x, y);
@@ -155,7 +156,7 @@ HICON CreateIconIndirect(const ICONINFO* info)
     }
     cairo_surface_t* argb = ArgbFromBitmaps(info->hbmColor, info->hbmMask, w, h);
     POINT hot = info->fIcon ? POINT {w / 2, h / 2} : POINT {static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot)};
-    return Icon::Create(argb, info->fIcon != FALSE, hot);
+    return IconObject::Create(argb, info->fIcon != FALSE, hot);
 }
 
 HICON CreateIcon(HINSTANCE, int width, int height, BYTE planes, BYTE bitsPixel, const BYTE* andBits, const BYTE* xorBits)
@@ -183,7 +184,7 @@ HICON CopyIcon(HICON hicon)
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
-    return Icon::Create(copy, i->isIcon, i->hotspot, 0);
+    return IconObject::Create(copy, i->isIcon, i->hotspot, 0);
 }
 
 BOOL DestroyIcon(HICON hicon)
