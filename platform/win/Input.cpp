@@ -6,6 +6,7 @@
 #include "platform/win/WinInternal.h"
 
 #include "platform/base/thread.h"
+#include "platform/gdi/icon.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -301,31 +302,6 @@ using namespace vesk::win;
 
 // --- Cursor -----------------------------------------------------------------------
 
-HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name)
-{
-    if (instance || !IS_INTRESOURCE(name)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    auto id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-    static const UINT known[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643, 32644,
-                                 32645, 32646, 32648, 32649, 32650, 32651};
-    if (std::find(std::begin(known), std::end(known), id) == std::end(known)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    // Standard cursors are shared handles that encode their id.
-    return reinterpret_cast<HCURSOR>(static_cast<ULONG_PTR>(0xC10000 + id));
-}
-
-namespace vesk::win {
-UINT StandardCursorId(HCURSOR c)
-{
-    auto v = reinterpret_cast<ULONG_PTR>(c);
-    return v > 0xC10000 && v < 0xC20000 ? static_cast<UINT>(v - 0xC10000) : 0;
-}
-} // namespace vesk::win
-
 HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR old;
@@ -334,7 +310,8 @@ HCURSOR SetCursor(HCURSOR cursor)
         old = g_cursor;
         g_cursor = cursor;
     }
-    if (old != cursor) CurrentDisplayBackend()->CursorChanged(cursor ? (StandardCursorId(cursor) ? StandardCursorId(cursor) : 32512) : 0);
+    if (old != cursor)
+        CurrentDisplayBackend()->CursorChanged(cursor, cursor ? static_cast<UINT>(vesk::gdi::StandardIdOf(cursor)) : 0);
     return old;
 }
 

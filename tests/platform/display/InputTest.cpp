@@ -282,7 +282,7 @@ TEST_F(Input, CursorsComeFromTheParentChainThenTheClass)
     dt::MouseMove(child, POINT{6, 6});
     dt::PumpUntilIdle();
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
-    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(1)), nullptr);
+    EXPECT_EQ(vesk::display::HeadlessDisplay::Instance().Cursor(), 32514u);
 }
 
 TEST_F(Input, TrackMouseEventReportsLeavingAndHovering)
