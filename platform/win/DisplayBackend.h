@@ -72,6 +72,8 @@ public:
     // The window's shape (SetWindowRgn), in window coordinates; null: its rectangle.
     // The region is the layer's: copy it (GetRegionData) before returning.
     virtual void TopLevelShaped(HWND hwnd, HRGN shape) { (void)hwnd, (void)shape; }
+    // The window's icons changed (WM_SETICON); either may be null.
+    virtual void TopLevelIcon(HWND hwnd, HICON big, HICON small) { (void)hwnd; (void)big; (void)small; }
     // Pixels of `rect` (window coordinates) in the window's surface changed.
     virtual void SurfaceDamaged(HWND hwnd, const RECT& rect) = 0;
 
