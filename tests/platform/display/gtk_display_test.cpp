@@ -121,6 +121,17 @@ void RegisterColourClasses()
     (void)done;
 }
 
+// A pixel as the X server has it, read from a GDK window.
+COLORREF PixelOf(GdkWindow* window, int x, int y)
+{
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(window, x, y, 1, 1);
+    if (!pb) return CLR_INVALID;
+    const guchar* p = gdk_pixbuf_read_pixels(pb);
+    COLORREF c = RGB(p[0], p[1], p[2]);
+    g_object_unref(pb);
+    return c;
+}
+
 class GtkDisplayTest : public ::testing::Test, public wintest::WinTest {
 protected:
     void SetUp() override
@@ -177,13 +188,7 @@ protected:
     // The colour the X server shows at window coordinates of a top-level.
     COLORREF ScreenPixel(HWND top, int x, int y)
     {
-        GdkWindow* gw = gtk_widget_get_window(gtk_->WidgetOf(top));
-        GdkPixbuf* pb = gdk_pixbuf_get_from_window(gw, x, y, 1, 1);
-        if (!pb) return CLR_INVALID;
-        const guchar* p = gdk_pixbuf_read_pixels(pb);
-        COLORREF c = RGB(p[0], p[1], p[2]);
-        g_object_unref(pb);
-        return c;
+        return PixelOf(gtk_widget_get_window(gtk_->WidgetOf(top)), x, y);
     }
 
     GtkDisplay* gtk_ = nullptr;
@@ -541,14 +546,7 @@ TEST_F(GtkDisplayTest, AWindowRegionShapesTheXWindow)
     RECT wr;
     GetWindowRect(top, &wr);
     GdkWindow* root = gdk_get_default_root_window();
-    auto rootPixel = [&](int x, int y) {
-        GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
-        if (!pb) return CLR_INVALID;
-        const guchar* p = gdk_pixbuf_read_pixels(pb);
-        COLORREF c = RGB(p[0], p[1], p[2]);
-        g_object_unref(pb);
-        return c;
-    };
+    auto rootPixel = [&](int x, int y) { return PixelOf(root, x, y); };
     // Right of the child, in the parent's blue client area.
     int x = wr.left + 250, y = wr.top + 150;
     EXPECT_EQ(rootPixel(x, y), RGB(0, 0, 200));
