@@ -191,6 +191,7 @@ bool ThreadQueue::AddInput(HardwareInput in)
         std::lock_guard g(mu);
         if (!alive) return false;
         NoteArrival(InputBits(in));
+        in.seq = nextInputSeq++;
         input.push_back(std::move(in));
     }
     Wake();
@@ -341,35 +342,38 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
         if (found) return done(m);
     }
     if (kinds & QS_INPUT) {
-        for (std::size_t i = 0;;) {
+        // Procedures run while input is looked at (WM_NCHITTEST), and may read
+        // the queue themselves: entries are found again by their number.
+        auto update = [&](const HardwareInput& in, bool erase) {
+            std::lock_guard g(q.mu);
+            for (auto it = q.input.begin(); it != q.input.end(); ++it)
+                if (it->seq == in.seq) {
+                    if (erase) q.input.erase(it);
+                    else *it = in;
+                    return;
+                }
+        };
+        uint64_t after = 0; // entries up to this one were looked at and left
+        for (;;) {
             HardwareInput in;
             {
                 std::lock_guard g(q.mu);
-                if (i >= q.input.size()) break;
-                in = q.input[i];
+                auto it = q.input.begin();
+                while (it != q.input.end() && it->seq <= after) ++it;
+                if (it == q.input.end()) break;
+                in = *it;
             }
             MSG m{};
             bool matched = false;
             bool keep = CookInput(q, in, &m, false, hwnd, min, max, &matched);
-            {
-                // What was worked out (the hit test) is kept for the next look.
-                std::lock_guard g(q.mu);
-                if (i < q.input.size()) q.input[i] = in;
-            }
-            if (!keep) {
-                std::lock_guard g(q.mu);
-                if (i < q.input.size()) q.input.erase(q.input.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
+            update(in, !keep); // the hit test is kept for the next look; dead input goes
+            if (!keep) continue;
             if (!matched) {
-                ++i;
+                after = in.seq;
                 continue;
             }
             if (!remove) return done(m);
-            {
-                std::lock_guard g(q.mu);
-                if (i < q.input.size()) q.input.erase(q.input.begin() + static_cast<std::ptrdiff_t>(i));
-            }
+            update(in, true);
             // Removing runs the hooks and the side effects (activation, key state).
             if (CookInput(q, in, &m, true, hwnd, min, max, &matched) && matched) return done(m);
         }

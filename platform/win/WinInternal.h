@@ -164,6 +164,7 @@ struct HardwareInput {
     std::u16string typed;
     bool dead = false;
     DWORD time = 0;
+    uint64_t seq = 0; // identifies the entry while procedures run between looks
     // Mouse: the window and hit-test code, found once when first looked at.
     bool resolved = false;
     HWND target = nullptr;
@@ -207,6 +208,7 @@ public:
     std::deque<SentPtr> sent;
     std::deque<MSG> posted;
     std::deque<HardwareInput> input;
+    uint64_t nextInputSeq = 1;
     std::deque<SentPtr> replies;
     bool quit = false;
     int quitCode = 0;

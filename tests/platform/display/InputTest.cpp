@@ -492,4 +492,18 @@ TEST_F(Input, SendInputAndKeybdEventQueueLikeTheDisplay)
     EXPECT_EQ(SendInput(1, in, 3), 0u);
 }
 
+TEST_F(Input, MovesInARowArriveAsTheLastOne)
+{
+    SetUpWindows();
+    dt::MouseMove(child, POINT{1, 1});
+    dt::MouseMove(child, POINT{2, 2});
+    dt::MouseMove(child, POINT{3, 4});
+    dt::PumpUntilIdle();
+    ASSERT_EQ(MessageLog::Get().Count(child, WM_MOUSEMOVE), 1);
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.msg == WM_MOUSEMOVE) {
+            EXPECT_EQ(e.lParam, MAKELPARAM(3, 4));
+        }
+}
+
 } // namespace
