@@ -244,8 +244,9 @@ DWORD ThreadQueue::StatusBits()
         if (NextTimerDue(*this) <= now) bits |= QS_TIMER;
         if (FindWindowToPaint(*this, nullptr)) bits |= QS_PAINT;
     }
+    // A due hover is a timer's doing: it counts while it waits, like a timer.
     std::chrono::steady_clock::time_point hover;
-    if (HoverDue(*this, &hover) && hover <= now) bits |= QS_POSTMESSAGE;
+    if (HoverDue(*this, &hover) && hover <= now) bits |= QS_POSTMESSAGE | QS_TIMER;
     return bits;
 }
 
