@@ -259,6 +259,15 @@ gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
     bool down = ev->type == GDK_KEY_PRESS;
     GtkKeyCode code = KeyOf(ev);
     UINT scan = ScanCodeFromKeycode(ev->hardware_keycode);
+    if (ev->keyval == GDK_KEY_ISO_Level3_Shift) {
+        // AltGr is Ctrl+Alt to Windows programs: left Ctrl goes down with
+        // the right Alt, so that AltGr+Q types '@' and is no Alt shortcut.
+        gtk_im_context_filter_keypress(t->im, ev);
+        if (down) vesk::input::Key(VK_LCONTROL, 0, false, true);
+        vesk::input::Key(VK_RMENU, 0, true, down);
+        if (!down) vesk::input::Key(VK_LCONTROL, 0, false, false);
+        return TRUE;
+    }
     if (!down) {
         gtk_im_context_filter_keypress(t->im, ev);
         if (code.vk) vesk::input::Key(code.vk, scan, code.extended, false);

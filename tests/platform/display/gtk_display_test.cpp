@@ -276,7 +276,7 @@ TEST_F(GtkDisplayTest, ShiftedKeysAndNavigationKeysGiveTheirVirtualKeys)
     SetFocus(child);
     MessageLog::Get().Clear();
     Command input("timeout 10 xdotool windowfocus --sync " + std::to_string(xid) +
-                  " key shift+1 Left KP_Enter ctrl+b F5 alt+f 2>&1");
+                  " key shift+1 Left KP_Enter ctrl+b F5 ISO_Level3_Shift alt+f 2>&1");
     std::string out = input.Finish();
     EXPECT_EQ(input.Status(), 0) << out;
     vesk::display::test::PumpUntil([&] { return MessageLog::Get().Count(child, WM_SYSCHAR) > 0; });
@@ -286,8 +286,10 @@ TEST_F(GtkDisplayTest, ShiftedKeysAndNavigationKeysGiveTheirVirtualKeys)
     std::vector<std::pair<UINT, WPARAM>> want = {
         {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, '1'},      {WM_CHAR, u'!'},     {WM_KEYDOWN, VK_LEFT},
         {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 0x0D},       {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'B'},
-        {WM_CHAR, 0x02},         {WM_KEYDOWN, VK_F5},   {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'},
-        {WM_SYSCHAR, u'f'},
+        {WM_CHAR, 0x02},         {WM_KEYDOWN, VK_F5},
+        // AltGr: Ctrl and Alt, no system key
+        {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_MENU},
+        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'}, {WM_SYSCHAR, u'f'},
     };
     EXPECT_EQ(seen, want);
     // Left is an extended key, KP_Enter too (bit 24).
