@@ -11,6 +11,8 @@
 #include "platform/display/GtkDrop.h"
 #include "platform/display/GtkKeyMap.h"
 #include "platform/display/GtkText.h"
+#include "platform/gdi/icon.h"
+#include "platform/gdi/region.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/keyboard.h"
 
@@ -56,6 +58,39 @@ const char* CursorName(UINT id)
     case 32651: return "help";         // IDC_HELP
     default: return "default";         // IDC_ARROW and anything else
     }
+}
+
+// A copy of an icon's or cursor's image (the program may destroy the handle
+// before the GTK thread uses it); null for none.
+cairo_surface_t* CopyOfImage(HICON h, POINT* hotspot)
+{
+    if (!h) return nullptr;
+    DWORD err = GetLastError();
+    POINT hot{0, 0};
+    cairo_surface_t* src = gdi::IconImage(h, &hot);
+    SetLastError(err);
+    if (!src || cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) return nullptr;
+    int w = cairo_image_surface_get_width(src), ht = cairo_image_surface_get_height(src);
+    if (w <= 0 || ht <= 0) return nullptr;
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, ht);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, src, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    if (hotspot) *hotspot = hot;
+    return copy;
+}
+
+// The image of an icon as GTK takes it (null for no icon).
+GdkPixbuf* PixbufOfIcon(HICON h)
+{
+    cairo_surface_t* img = CopyOfImage(h, nullptr);
+    if (!img) return nullptr;
+    GdkPixbuf* pb =
+        gdk_pixbuf_get_from_surface(img, 0, 0, cairo_image_surface_get_width(img), cairo_image_surface_get_height(img));
+    cairo_surface_destroy(img);
+    return pb;
 }
 
 // A popup without a caption (menu, list of a combo box, tip) is kept out of
@@ -224,6 +259,15 @@ gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
     bool down = ev->type == GDK_KEY_PRESS;
     GtkKeyCode code = KeyOf(ev);
     UINT scan = ScanCodeFromKeycode(ev->hardware_keycode);
+    if (ev->keyval == GDK_KEY_ISO_Level3_Shift) {
+        // AltGr is Ctrl+Alt to Windows programs: left Ctrl goes down with
+        // the right Alt, so that AltGr+Q types '@' and is no Alt shortcut.
+        gtk_im_context_filter_keypress(t->im, ev);
+        if (down) vesk::input::Key(VK_LCONTROL, 0, false, true);
+        vesk::input::Key(VK_RMENU, 0, true, down);
+        if (!down) vesk::input::Key(VK_LCONTROL, 0, false, false);
+        return TRUE;
+    }
     if (!down) {
         gtk_im_context_filter_keypress(t->im, ev);
         if (code.vk) vesk::input::Key(code.vk, scan, code.extended, false);
@@ -476,7 +520,11 @@ HWND GtkDisplay::HwndOf(GtkWidget* widget)
 
 void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style, DWORD exStyle, HWND owner)
 {
-    RunOnGtkThread([this, hwnd, screenRect, style, exStyle, owner] {
+    // The class icons until the program sets its own (read here: the class
+    // may go before the GTK thread runs this).
+    GdkPixbuf* big = PixbufOfIcon(reinterpret_cast<HICON>(GetClassLongPtr(hwnd, GCLP_HICON)));
+    GdkPixbuf* small = PixbufOfIcon(reinterpret_cast<HICON>(GetClassLongPtr(hwnd, GCLP_HICONSM)));
+    RunOnGtkThread([this, hwnd, screenRect, style, exStyle, owner, big, small] {
         if (Find(hwnd)) return;
         auto t = std::make_unique<Top>();
         t->display = this;
@@ -523,7 +571,29 @@ void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style,
         gtk_widget_realize(t->win);
         ApplyCursor(raw);
         tops_[hwnd] = std::move(t);
+        SetIcons(hwnd, big, small);
     });
+}
+
+void GtkDisplay::TopLevelIcon(HWND hwnd, HICON big, HICON small)
+{
+    GdkPixbuf* b = PixbufOfIcon(big);
+    GdkPixbuf* s = PixbufOfIcon(small);
+    RunOnGtkThread([this, hwnd, b, s] { SetIcons(hwnd, b, s); });
+}
+
+void GtkDisplay::SetIcons(HWND hwnd, GdkPixbuf* big, GdkPixbuf* small)
+{
+    Top* t = Find(hwnd);
+    if (t && (big || small)) {
+        GList* list = nullptr;
+        if (small) list = g_list_append(list, small);
+        if (big) list = g_list_append(list, big);
+        gtk_window_set_icon_list(GTK_WINDOW(t->win), list);
+        g_list_free(list);
+    }
+    if (big) g_object_unref(big);
+    if (small) g_object_unref(small);
 }
 
 void GtkDisplay::TopLevelDestroyed(HWND hwnd)
@@ -613,19 +683,76 @@ void GtkDisplay::ApplyCursor(Top* t)
     GdkWindow* gw = gtk_widget_get_window(t->win);
     if (!gw) return;
     GdkDisplay* d = gdk_display_get_default();
-    GdkCursor* c = cursorId_ ? gdk_cursor_new_from_name(d, CursorName(cursorId_))
-                             : gdk_cursor_new_for_display(d, GDK_BLANK_CURSOR);
+    GdkCursor* c = nullptr;
+    if (cursorHidden_) c = gdk_cursor_new_for_display(d, GDK_BLANK_CURSOR);
+    else if (!cursorId_ && customCursor_) c = GDK_CURSOR(g_object_ref(customCursor_));
+    else c = gdk_cursor_new_from_name(d, CursorName(cursorId_));
     if (!c) c = gdk_cursor_new_for_display(d, GDK_LEFT_PTR);
     gdk_window_set_cursor(gw, c);
     if (c) g_object_unref(c);
 }
 
-void GtkDisplay::CursorChanged(UINT standardCursorId)
+void GtkDisplay::CursorChanged(HCURSOR cursor, UINT standardCursorId)
 {
-    RunOnGtkThread([this, standardCursorId] {
-        if (cursorId_ == standardCursorId) return;
+    POINT hot{0, 0};
+    cairo_surface_t* image = cursor && !standardCursorId ? CopyOfImage(cursor, &hot) : nullptr;
+    RunOnGtkThread([this, cursor, standardCursorId, image, hot] {
+        if (customCursor_) {
+            g_object_unref(customCursor_);
+            customCursor_ = nullptr;
+        }
+        cursorHidden_ = cursor == nullptr;
         cursorId_ = standardCursorId;
+        if (image) {
+            customCursor_ = gdk_cursor_new_from_surface(gdk_display_get_default(), image, hot.x, hot.y);
+            cairo_surface_destroy(image);
+        } else if (cursor && !standardCursorId) {
+            cursorId_ = 32512; // an image we cannot show: the arrow
+        }
         for (auto& [h, t] : tops_) ApplyCursor(t.get());
+    });
+}
+
+void GtkDisplay::TopLevelStyleChanged(HWND hwnd, DWORD style, DWORD exStyle, HWND owner)
+{
+    RunOnGtkThread([this, hwnd, style, exStyle, owner] {
+        Top* t = Find(hwnd);
+        // Whether GTK manages the window is fixed when it is made; what can
+        // follow later is the owner and staying on top.
+        if (!t || t->popup) return;
+        (void)style;
+        GtkWindow* w = GTK_WINDOW(t->win);
+        Top* o = owner ? Find(owner) : nullptr;
+        gtk_window_set_transient_for(w, o ? GTK_WINDOW(o->win) : nullptr);
+        gtk_window_set_keep_above(w, (exStyle & WS_EX_TOPMOST) ? TRUE : FALSE);
+    });
+}
+
+void GtkDisplay::TopLevelShaped(HWND hwnd, HRGN shape)
+{
+    // The region is the layer's: its rectangles are copied now.
+    std::vector<cairo_rectangle_int_t> rects;
+    bool shaped = shape != nullptr;
+    if (shaped) {
+        DWORD size = GetRegionData(shape, 0, nullptr);
+        std::vector<BYTE> buf(size);
+        if (size && GetRegionData(shape, size, reinterpret_cast<RGNDATA*>(buf.data()))) {
+            auto* data = reinterpret_cast<RGNDATA*>(buf.data());
+            const auto* r = reinterpret_cast<const RECT*>(data->Buffer);
+            for (DWORD i = 0; i < data->rdh.nCount; ++i)
+                rects.push_back(cairo_rectangle_int_t{r[i].left, r[i].top, r[i].right - r[i].left, r[i].bottom - r[i].top});
+        }
+    }
+    RunOnGtkThread([this, hwnd, shaped, rects] {
+        Top* t = Find(hwnd);
+        if (!t) return;
+        if (!shaped) {
+            gtk_widget_shape_combine_region(t->win, nullptr);
+            return;
+        }
+        cairo_region_t* region = cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
+        gtk_widget_shape_combine_region(t->win, region);
+        cairo_region_destroy(region);
     });
 }
 

@@ -22,6 +22,8 @@
 #include <vector>
 
 using GtkWidget = struct _GtkWidget;
+using GdkPixbuf = struct _GdkPixbuf;
+using GdkCursor = struct _GdkCursor;
 
 namespace vesk {
 
@@ -50,8 +52,11 @@ public:
     void TopLevelMoved(HWND hwnd, const RECT& screenRect) override;
     void TopLevelTitle(HWND hwnd, std::u16string_view title) override;
     void TopLevelRaised(HWND hwnd) override;
+    void TopLevelIcon(HWND hwnd, HICON big, HICON small) override;
     void SurfaceDamaged(HWND hwnd, const RECT& rect) override;
-    void CursorChanged(UINT standardCursorId) override;
+    void TopLevelStyleChanged(HWND hwnd, DWORD style, DWORD exStyle, HWND owner) override;
+    void TopLevelShaped(HWND hwnd, HRGN shape) override;
+    void CursorChanged(HCURSOR cursor, UINT standardCursorId) override;
     void CaptureChanged(HWND hwnd) override;
     void WarpPointer(POINT screenPt) override;
     RECT ScreenRect() override;
@@ -91,11 +96,16 @@ private:
     void UpdateMonitor();
     Top* Find(HWND hwnd);
     void ApplyCursor(Top* t);
+    // Gives the window manager the icons (taken over; null ones skipped).
+    void SetIcons(HWND hwnd, GdkPixbuf* big, GdkPixbuf* small);
     int PumpOnce(pollfd* fds, nfds_t count, int timeoutMs);
 
     DWORD gtkThread_ = 0;
     std::map<HWND, std::unique_ptr<Top>> tops_; // GTK thread only
     UINT cursorId_ = 32512;
+    // The program's own cursor (cursorId_ 0 and this set), one reference.
+    GdkCursor* customCursor_ = nullptr;
+    bool cursorHidden_ = false;
     HWND grab_ = nullptr;
     int nestedWait_ = 0;
     std::vector<std::function<void()>> deferred_;

@@ -310,10 +310,4 @@ HBITMAP StockBitmap(int id)
     return bmp;
 }
 
-int StandardImageId(HICON icon)
-{
-    auto i = LookupIcon(icon);
-    return i ? i->standardId : 0;
-}
-
 } // namespace vesk::gdi

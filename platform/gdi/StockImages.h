@@ -11,7 +11,5 @@ namespace vesk::gdi {
 HICON StockIcon(int id, bool cursor);
 // A new bitmap for an OBM_ id, null for an unknown one.
 HBITMAP StockBitmap(int id);
-// The IDI_/IDC_ id of a standard icon or cursor, 0 for any other handle.
-int StandardImageId(HICON icon);
 
 } // namespace vesk::gdi

@@ -304,10 +304,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETICON: {
         auto w = GetWndQuiet(hwnd);
         if (!w) return 0;
-        UserLock g(UserMutex());
-        HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
-        HICON old = slot;
-        slot = reinterpret_cast<HICON>(lParam);
+        HICON old, big, small;
+        bool top;
+        {
+            UserLock g(UserMutex());
+            HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
+            old = slot;
+            slot = reinterpret_cast<HICON>(lParam);
+            big = w->iconBig;
+            small = w->iconSmall;
+            top = IsTopLevel(w.get());
+        }
+        if (top && old != reinterpret_cast<HICON>(lParam)) CurrentDisplayBackend()->TopLevelIcon(hwnd, big, small);
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_CTLCOLORMSGBOX:

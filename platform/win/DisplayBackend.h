@@ -72,12 +72,15 @@ public:
     // The window's shape (SetWindowRgn), in window coordinates; null: its rectangle.
     // The region is the layer's: copy it (GetRegionData) before returning.
     virtual void TopLevelShaped(HWND hwnd, HRGN shape) { (void)hwnd, (void)shape; }
+    // The window's icons changed (WM_SETICON); either may be null.
+    virtual void TopLevelIcon(HWND hwnd, HICON big, HICON small) { (void)hwnd; (void)big; (void)small; }
     // Pixels of `rect` (window coordinates) in the window's surface changed.
     virtual void SurfaceDamaged(HWND hwnd, const RECT& rect) = 0;
 
     // --- Pointer, capture, screen
-    // The cursor shape chosen by SetCursor (a standard IDC_ id, or 0 for none).
-    virtual void CursorChanged(UINT standardCursorId) { (void)standardCursorId; }
+    // The cursor chosen by SetCursor (null: none) and its standard IDC_ id (0
+    // for a cursor of the program's own: its pixels come from vesk::gdi::IconImage).
+    virtual void CursorChanged(HCURSOR cursor, UINT standardCursorId) { (void)cursor, (void)standardCursorId; }
     // Capture moved to `hwnd` (null: released); a GTK back end grabs the pointer.
     virtual void CaptureChanged(HWND hwnd) { (void)hwnd; }
     virtual void WarpPointer(POINT screenPt) { (void)screenPt; }

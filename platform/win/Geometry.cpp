@@ -164,6 +164,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
 
     bool top = false;
     bool visibleNow = wasVisible;
+    bool topmostChanged = false;
     RECT screenRect{};
     {
         auto w = GetWnd(hwnd);
@@ -171,7 +172,11 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         UserLock g(UserMutex());
         w->rcWindow = newWindow;
         w->rcClient = newClient;
-        if (!(wp.flags & SWP_NOZORDER)) Restack(w.get(), wp.hwndInsertAfter);
+        if (!(wp.flags & SWP_NOZORDER)) {
+            DWORD before = w->exStyle & WS_EX_TOPMOST;
+            Restack(w.get(), wp.hwndInsertAfter);
+            topmostChanged = before != (w->exStyle & WS_EX_TOPMOST);
+        }
         if (wp.flags & SWP_SHOWWINDOW) {
             w->style |= WS_VISIBLE;
             w->everShown = true;
@@ -188,6 +193,10 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
     }
     if (top) {
         TopLevelGeometryToBackend(hwnd, wasVisible != visibleNow, visibleNow, sizeChanged || moved, screenRect);
+        if (topmostChanged)
+            CurrentDisplayBackend()->TopLevelStyleChanged(hwnd, static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)),
+                                                          static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)),
+                                                          GetWindow(hwnd, GW_OWNER));
         if (!(wp.flags & SWP_NOZORDER) && visibleNow) CurrentDisplayBackend()->TopLevelRaised(hwnd);
         if ((wp.flags & SWP_SHOWWINDOW) && !(wp.flags & SWP_NOACTIVATE)) ActivateWindow(hwnd, WA_ACTIVE, true);
         else if (!(wp.flags & SWP_NOACTIVATE) && !(wp.flags & SWP_NOZORDER) && visibleNow &&

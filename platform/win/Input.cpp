@@ -5,9 +5,8 @@
 // hooks, click activation (WM_MOUSEACTIVATE), WM_SETCURSOR and key state.
 #include "platform/win/WinInternal.h"
 
-#include "platform/gdi/StockImages.h"
-
 #include "platform/base/thread.h"
+#include "platform/gdi/icon.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -303,13 +302,6 @@ using namespace vesk::win;
 
 // --- Cursor -----------------------------------------------------------------------
 
-namespace vesk::win {
-UINT StandardCursorId(HCURSOR c)
-{
-    return static_cast<UINT>(vesk::gdi::StandardImageId(c));
-}
-} // namespace vesk::win
-
 HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR old;
@@ -318,7 +310,8 @@ HCURSOR SetCursor(HCURSOR cursor)
         old = g_cursor;
         g_cursor = cursor;
     }
-    if (old != cursor) CurrentDisplayBackend()->CursorChanged(cursor ? (StandardCursorId(cursor) ? StandardCursorId(cursor) : 32512) : 0);
+    if (old != cursor)
+        CurrentDisplayBackend()->CursorChanged(cursor, cursor ? static_cast<UINT>(vesk::gdi::StandardIdOf(cursor)) : 0);
     return old;
 }
 
@@ -382,6 +375,7 @@ void QueueMouse(HWND topLevel, POINT pt, UINT msg, int delta, DWORD time)
         if (!w->queue->input.empty()) {
             auto& last = w->queue->input.back();
             if (last.kind == HardwareInput::Kind::Mouse && last.mouseMsg == WM_MOUSEMOVE && last.topLevel == topLevel) {
+                in.seq = last.seq;
                 last = in;
                 return;
             }

@@ -448,18 +448,16 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         UserLock g(UserMutex());
         top = IsDisplayed(w.get());
     }
-    if (top && !(style & WS_CHILD)) {
+    // Overlapped and sizeable windows are asked for their tracking limits.
+    if (top && !(style & WS_CHILD) && ((style & WS_THICKFRAME) || !(style & WS_POPUP))) {
         MINMAXINFO mmi{};
         GetMinMax(hwnd, &mmi);
         SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         UserLock g(UserMutex());
-        int cx = Width(w->rcWindow);
-        int cy = Height(w->rcWindow);
-        // Overlapped and sizeable windows keep to the tracking limits.
-        if ((style & WS_THICKFRAME) || !(style & WS_POPUP)) {
-            cx = std::clamp<int>(cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-            cy = std::clamp<int>(cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
-        }
+        int cx = std::clamp<int>(Width(w->rcWindow), mmi.ptMinTrackSize.x,
+                                 std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        int cy = std::clamp<int>(Height(w->rcWindow), mmi.ptMinTrackSize.y,
+                                 std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
         w->rcWindow.right = w->rcWindow.left + cx;
         w->rcWindow.bottom = w->rcWindow.top + cy;
         w->rcClient = w->rcWindow;

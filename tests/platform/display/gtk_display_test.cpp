@@ -8,7 +8,10 @@
 #include "platform/display/GtkClipboard.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"
+#include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/icon.h"
+#include "platform/gdi/region.h"
 #include "platform/win/WinTestSupport.h"
 #include "platform/win/messages.h"
 
@@ -118,6 +121,17 @@ void RegisterColourClasses()
     (void)done;
 }
 
+// A pixel as the X server has it, read from a GDK window.
+COLORREF PixelOf(GdkWindow* window, int x, int y)
+{
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(window, x, y, 1, 1);
+    if (!pb) return CLR_INVALID;
+    const guchar* p = gdk_pixbuf_read_pixels(pb);
+    COLORREF c = RGB(p[0], p[1], p[2]);
+    g_object_unref(pb);
+    return c;
+}
+
 class GtkDisplayTest : public ::testing::Test, public wintest::WinTest {
 protected:
     void SetUp() override
@@ -174,13 +188,7 @@ protected:
     // The colour the X server shows at window coordinates of a top-level.
     COLORREF ScreenPixel(HWND top, int x, int y)
     {
-        GdkWindow* gw = gtk_widget_get_window(gtk_->WidgetOf(top));
-        GdkPixbuf* pb = gdk_pixbuf_get_from_window(gw, x, y, 1, 1);
-        if (!pb) return CLR_INVALID;
-        const guchar* p = gdk_pixbuf_read_pixels(pb);
-        COLORREF c = RGB(p[0], p[1], p[2]);
-        g_object_unref(pb);
-        return c;
+        return PixelOf(gtk_widget_get_window(gtk_->WidgetOf(top)), x, y);
     }
 
     GtkDisplay* gtk_ = nullptr;
@@ -268,7 +276,7 @@ TEST_F(GtkDisplayTest, ShiftedKeysAndNavigationKeysGiveTheirVirtualKeys)
     SetFocus(child);
     MessageLog::Get().Clear();
     Command input("timeout 10 xdotool windowfocus --sync " + std::to_string(xid) +
-                  " key shift+1 Left KP_Enter ctrl+b F5 alt+f 2>&1");
+                  " key shift+1 Left KP_Enter ctrl+b F5 ISO_Level3_Shift alt+f 2>&1");
     std::string out = input.Finish();
     EXPECT_EQ(input.Status(), 0) << out;
     vesk::display::test::PumpUntil([&] { return MessageLog::Get().Count(child, WM_SYSCHAR) > 0; });
@@ -278,8 +286,10 @@ TEST_F(GtkDisplayTest, ShiftedKeysAndNavigationKeysGiveTheirVirtualKeys)
     std::vector<std::pair<UINT, WPARAM>> want = {
         {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, '1'},      {WM_CHAR, u'!'},     {WM_KEYDOWN, VK_LEFT},
         {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 0x0D},       {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'B'},
-        {WM_CHAR, 0x02},         {WM_KEYDOWN, VK_F5},   {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'},
-        {WM_SYSCHAR, u'f'},
+        {WM_CHAR, 0x02},         {WM_KEYDOWN, VK_F5},
+        // AltGr: Ctrl and Alt, no system key
+        {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_MENU},
+        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'}, {WM_SYSCHAR, u'f'},
     };
     EXPECT_EQ(seen, want);
     // Left is an extended key, KP_Enter too (bit 24).
@@ -478,7 +488,8 @@ TEST_F(GtkDisplayTest, CaptureGrabsThePointerAndCursorAndIconReachTheWindow)
     EXPECT_EQ(x, 610);
     EXPECT_EQ(y, 505);
 
-    // SetCursor changes the shape over our windows; no cursor is a blank one.
+    // SetCursor changes the shape over our windows; no cursor is a blank one,
+    // and a cursor of the program's own shows its image.
     GdkWindow* gw = gtk_widget_get_window(gtk_->WidgetOf(top));
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     SetCursor(nullptr);
@@ -490,7 +501,31 @@ TEST_F(GtkDisplayTest, CaptureGrabsThePointerAndCursorAndIconReachTheWindow)
     ASSERT_NE(gdk_window_get_cursor(gw), nullptr);
     EXPECT_NE(gdk_cursor_get_cursor_type(gdk_window_get_cursor(gw)), GDK_BLANK_CURSOR);
 
-    // The icon the window manager shows, from a PNG file.
+    std::vector<DWORD> pixels(16 * 16, 0xFF00C000);
+    std::vector<BYTE> opaque(16 * 2, 0);
+    HBITMAP colour = CreateBitmap(16, 16, 1, 32, pixels.data());
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, opaque.data());
+    ICONINFO info{FALSE, 3, 4, mask, colour};
+    HCURSOR own = CreateIconIndirect(&info);
+    ASSERT_NE(own, nullptr);
+    SetCursor(own);
+    DestroyCursor(own); // the shape stays on screen however the program handles its cursor
+    DeleteObject(colour);
+    DeleteObject(mask);
+    vesk::display::test::PumpUntilIdle();
+    GdkCursor* shown = gdk_window_get_cursor(gw);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(gdk_cursor_get_cursor_type(shown), GDK_CURSOR_IS_PIXMAP);
+
+    // The icons the window manager shows: WM_SETICON, or a PNG file.
+    HICON appIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    ASSERT_NE(appIcon, nullptr);
+    SendMessage(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(appIcon));
+    vesk::display::test::PumpUntilIdle();
+    GList* icons = gtk_window_get_icon_list(GTK_WINDOW(gtk_->WidgetOf(top)));
+    EXPECT_EQ(g_list_length(icons), 1u);
+    g_list_free(icons);
+
     std::string png = std::string(VESK_SOURCE_DIR) + "/build/test/gtk_icon_test.png";
     cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
     cairo_t* cr = cairo_create(icon);
@@ -503,6 +538,28 @@ TEST_F(GtkDisplayTest, CaptureGrabsThePointerAndCursorAndIconReachTheWindow)
     EXPECT_NE(gtk_window_get_icon(GTK_WINDOW(gtk_->WidgetOf(top))), nullptr);
     EXPECT_FALSE(gtk_->SetIconFromPng(top, png + ".missing"));
     unlink(png.c_str());
+}
+
+TEST_F(GtkDisplayTest, AWindowRegionShapesTheXWindow)
+{
+    HWND top, child;
+    unsigned long xid = ShowWindowWithChild(&top, &child);
+    ASSERT_NE(xid, 0u);
+    RECT wr;
+    GetWindowRect(top, &wr);
+    GdkWindow* root = gdk_get_default_root_window();
+    auto rootPixel = [&](int x, int y) { return PixelOf(root, x, y); };
+    // Right of the child, in the parent's blue client area.
+    int x = wr.left + 250, y = wr.top + 150;
+    EXPECT_EQ(rootPixel(x, y), RGB(0, 0, 200));
+    // Cut down to its left part: what was right of it is no longer ours.
+    SetWindowRgn(top, CreateRectRgn(0, 0, 200, 240), TRUE);
+    vesk::display::test::PumpUntil([&] { return rootPixel(x, y) != RGB(0, 0, 200); }, 2000);
+    EXPECT_NE(rootPixel(x, y), RGB(0, 0, 200));
+    EXPECT_EQ(rootPixel(wr.left + 190, y), RGB(0, 0, 200));
+    SetWindowRgn(top, nullptr, TRUE);
+    vesk::display::test::PumpUntil([&] { return rootPixel(x, y) == RGB(0, 0, 200); }, 2000);
+    EXPECT_EQ(rootPixel(x, y), RGB(0, 0, 200));
 }
 
 // --- Clipboard ------------------------------------------------------------------
