@@ -8,7 +8,7 @@
 #include "platform/display/GtkClipboard.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"
-#include "platform/gdi/bitmap.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/region.h"
