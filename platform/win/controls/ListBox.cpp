@@ -679,7 +679,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_MOUSEMOVE: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (s->combo && !s->tracking) {
+        if (s->combo && !s->tracking && !(style & WS_CHILD)) {
             // The drop-down list follows the pointer without a button held.
             RECT rc;
             GetClientRect(hwnd, &rc);
