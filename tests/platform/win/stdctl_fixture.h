@@ -44,7 +44,12 @@ protected:
     }
 
     // The recorder goes before the members it writes to (windows die later).
-    void TearDown() override { wintest::ClearHandlers(); }
+    // Input still queued is read first, so no key stays down for the next test.
+    void TearDown() override
+    {
+        dt::PumpUntilIdle();
+        wintest::ClearHandlers();
+    }
 
     HWND Ctl(LPCWSTR cls, LPCWSTR text, DWORD style, RECT r, int id, DWORD exStyle = 0)
     {
