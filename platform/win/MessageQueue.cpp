@@ -105,7 +105,10 @@ int QueuePoll(pollfd* fds, nfds_t count, int timeoutMs)
         auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
         if (ms < INT_MAX && (timeoutMs < 0 || ms < timeoutMs)) timeoutMs = static_cast<int>(ms);
     }
-    return CurrentDisplayBackend()->Poll(fds, count, timeoutMs);
+    q.sleepingInQueueWait.store(true);
+    int r = CurrentDisplayBackend()->Poll(fds, count, timeoutMs);
+    q.sleepingInQueueWait.store(false);
+    return r;
 }
 
 DWORD InputBits(const HardwareInput& in)
@@ -149,7 +152,7 @@ QueuePtr FindQueue(DWORD tid)
 
 void ThreadQueue::Wake() { WakeThread(tid); }
 
-void ThreadQueue::NoteArrival(DWORD bits) { changedBits |= bits; }
+void ThreadQueue::NoteArrival(DWORD bits) { changedBits.fetch_or(bits); }
 
 bool ThreadQueue::AddSent(const SentPtr& s)
 {
@@ -188,6 +191,7 @@ bool ThreadQueue::AddInput(HardwareInput in)
         std::lock_guard g(mu);
         if (!alive) return false;
         NoteArrival(InputBits(in));
+        in.seq = nextInputSeq++;
         input.push_back(std::move(in));
     }
     Wake();
@@ -236,7 +240,7 @@ bool ThreadQueue::HasInput(DWORD wakeMask, DWORD flags)
     DWORD changed;
     {
         std::lock_guard g(mu);
-        changed = changedBits;
+        changed = changedBits.load();
     }
     // Timers and painting are states, not arrivals: they count while present.
     DWORD counted = (flags & MWMO_INPUTAVAILABLE) ? present : ((changed & present) | (present & (QS_TIMER | QS_PAINT)));
@@ -310,7 +314,7 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
     if (!kinds) kinds = QS_ALLINPUT;
     {
         std::lock_guard g(q.mu);
-        q.changedBits = 0;
+        q.changedBits.store(0);
         q.lastLook = std::chrono::steady_clock::now();
     }
     q.ServeSentMessages();
@@ -338,35 +342,38 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
         if (found) return done(m);
     }
     if (kinds & QS_INPUT) {
-        for (std::size_t i = 0;;) {
+        // Procedures run while input is looked at (WM_NCHITTEST), and may read
+        // the queue themselves: entries are found again by their number.
+        auto update = [&](const HardwareInput& in, bool erase) {
+            std::lock_guard g(q.mu);
+            for (auto it = q.input.begin(); it != q.input.end(); ++it)
+                if (it->seq == in.seq) {
+                    if (erase) q.input.erase(it);
+                    else *it = in;
+                    return;
+                }
+        };
+        uint64_t after = 0; // entries up to this one were looked at and left
+        for (;;) {
             HardwareInput in;
             {
                 std::lock_guard g(q.mu);
-                if (i >= q.input.size()) break;
-                in = q.input[i];
+                auto it = q.input.begin();
+                while (it != q.input.end() && it->seq <= after) ++it;
+                if (it == q.input.end()) break;
+                in = *it;
             }
             MSG m{};
             bool matched = false;
             bool keep = CookInput(q, in, &m, false, hwnd, min, max, &matched);
-            {
-                // What was worked out (the hit test) is kept for the next look.
-                std::lock_guard g(q.mu);
-                if (i < q.input.size()) q.input[i] = in;
-            }
-            if (!keep) {
-                std::lock_guard g(q.mu);
-                if (i < q.input.size()) q.input.erase(q.input.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
+            update(in, !keep); // the hit test is kept for the next look; dead input goes
+            if (!keep) continue;
             if (!matched) {
-                ++i;
+                after = in.seq;
                 continue;
             }
             if (!remove) return done(m);
-            {
-                std::lock_guard g(q.mu);
-                if (i < q.input.size()) q.input.erase(q.input.begin() + static_cast<std::ptrdiff_t>(i));
-            }
+            update(in, true);
             // Removing runs the hooks and the side effects (activation, key state).
             if (CookInput(q, in, &m, true, hwnd, min, max, &matched) && matched) return done(m);
         }
@@ -399,7 +406,12 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
         MSG m{};
         m.message = WM_PAINT;
         m.time = NowTicks();
-        m.hwnd = FindWindowToPaint(q, hwnd == reinterpret_cast<HWND>(-1) ? nullptr : hwnd);
+        for (int guard = 0; guard < 1000; ++guard) {
+            m.hwnd = FindWindowToPaint(q, hwnd == reinterpret_cast<HWND>(-1) ? nullptr : hwnd);
+            // A frame alone is painted here and now, as no WM_PAINT would do it.
+            if (!m.hwnd || !OnlyFramePending(m.hwnd)) break;
+            NcPaintNow(m.hwnd);
+        }
         if (m.hwnd && hwnd != reinterpret_cast<HWND>(-1) && MessageMatches(m, hwnd, min, max)) return done(m);
     }
     if (kinds & QS_TIMER) {
@@ -425,8 +437,9 @@ SendResult SendAcross(const WndPtr& w, UINT msg, WPARAM wParam, LPARAM lParam, U
     QueuePtr target = w->queue;
     QueuePtr me = CurrentQueuePtr();
     if (flags & SMTO_ABORTIFHUNG) {
+        // Hung: not looking at its queue for five seconds, and not idle in a message wait either.
         std::lock_guard g(target->mu);
-        if (std::chrono::steady_clock::now() - target->lastLook > std::chrono::seconds(5)) {
+        if (!target->sleepingInQueueWait.load() && std::chrono::steady_clock::now() - target->lastLook > std::chrono::seconds(5)) {
             SetLastError(ERROR_TIMEOUT);
             return SendResult::TimedOut;
         }
@@ -727,8 +740,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 
 BOOL WaitMessage()
 {
-    ThreadQueue& q = CurrentQueue();
-    (void)q;
+    CurrentQueue(); // the wait needs the thread's queue as its hook
     DWORD r = vesk::WaitCore(0, nullptr, false, INFINITE, QS_ALLINPUT, vesk::WAIT_SERVE_SENT_MESSAGES);
     return r == WAIT_FAILED ? FALSE : TRUE;
 }
@@ -758,7 +770,10 @@ LRESULT DispatchMessage(const MSG* msg)
         SetLastError(ERROR_MESSAGE_SYNC_ONLY);
         return 0;
     }
-    return CallProcOf(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT r = CallProcOf(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // A WM_PAINT handler that never called BeginPaint leaves its frame to us.
+    if (msg->message == WM_PAINT && OnlyFramePending(msg->hwnd)) NcPaintNow(msg->hwnd);
+    return r;
 }
 
 DWORD GetQueueStatus(UINT flags)
@@ -766,8 +781,7 @@ DWORD GetQueueStatus(UINT flags)
     ThreadQueue& q = CurrentQueue();
     DWORD present = q.StatusBits() & flags;
     std::lock_guard g(q.mu);
-    DWORD changed = q.changedBits & flags;
-    q.changedBits &= ~flags;
+    DWORD changed = q.changedBits.fetch_and(~flags) & flags;
     return MAKELONG(changed, present);
 }
 

@@ -134,7 +134,7 @@ void TitleChanged(HWND hwnd)
     std::u16string title;
     if (auto w = GetWndQuiet(hwnd)) {
         UserLock g(UserMutex());
-        top = IsTopLevel(w.get());
+        top = IsDisplayed(w.get());
         title = w->text;
     }
     if (top) CurrentDisplayBackend()->TopLevelTitle(hwnd, title);

@@ -103,6 +103,7 @@ struct Wnd {
     HICON iconSmall = nullptr;
     HWND lastActivePopup = nullptr;
     cairo_surface_t* surface = nullptr; // top-levels only
+    HRGN shape = nullptr;                // SetWindowRgn, window coordinates
     bool crossServed = false; // counted by the cross-process server of its class
     // Mouse tracking (TrackMouseEvent)
     DWORD trackFlags = 0;
@@ -117,7 +118,8 @@ Wnd* DesktopWnd();                  // lock held or not: created once, never des
 HWND NewHandle(WndPtr wnd);
 void ForgetHandle(HWND hwnd);
 std::vector<WndPtr> AllWindows();   // every live window, no order
-bool IsTopLevel(const Wnd* w);      // parent is the desktop
+bool IsTopLevel(const Wnd* w);      // parent is the desktop (or the root of message-only windows)
+bool IsDisplayed(const Wnd* w);     // a top-level window the display back end mirrors
 Wnd* TopLevelOf(Wnd* w);            // lock held
 POINT ClientOriginOnScreen(const Wnd* w); // lock held
 POINT WindowOriginOnScreen(const Wnd* w); // lock held
@@ -166,6 +168,7 @@ struct HardwareInput {
     std::u16string typed;
     bool dead = false;
     DWORD time = 0;
+    uint64_t seq = 0; // identifies the entry while procedures run between looks
     // Mouse: the window and hit-test code, found once when first looked at.
     bool resolved = false;
     HWND target = nullptr;
@@ -200,7 +203,7 @@ public:
     void Wake();
     // QS_ bits of what is waiting now.
     DWORD StatusBits();
-    // Marks new arrivals (the "changed since last looked" bits).
+    // Marks new arrivals (the "changed since last looked" bits); needs no lock.
     void NoteArrival(DWORD bits);
 
     const DWORD tid;
@@ -209,11 +212,14 @@ public:
     std::deque<SentPtr> sent;
     std::deque<MSG> posted;
     std::deque<HardwareInput> input;
+    uint64_t nextInputSeq = 1;
     std::deque<SentPtr> replies;
     bool quit = false;
     int quitCode = 0;
-    DWORD changedBits = 0;
+    std::atomic<DWORD> changedBits{0}; // set by any thread without `mu` (painting marks it under the user lock)
     std::chrono::steady_clock::time_point lastLook;
+    // True while the thread sleeps in a message wait: such a thread is idle, not hung.
+    std::atomic<bool> sleepingInQueueWait{false};
 
     // --- Owner thread only from here
     HANDLE replyEvent = nullptr;
@@ -298,6 +304,8 @@ void SurfaceForTopLevel(Wnd* w);
 void DestroySurface(cairo_surface_t* surface); // (re)creates the surface after a size change (lock held)
 void DrawNonClient(HWND hwnd, HRGN clip);
 LRESULT DefEraseBackground(HWND hwnd, HDC dc);
+bool OnlyFramePending(HWND hwnd);
+void NcPaintNow(HWND hwnd); // sends WM_NCPAINT when the frame waits to be painted
 
 // --- Cross-process windows
 void CrossProcessWindowCreated(Wnd* w);

@@ -118,6 +118,8 @@ std::vector<WndPtr> AllWindows()
 
 bool IsTopLevel(const Wnd* w) { return w->parent && (w->parent == Table().desktop || w->parent == Table().messageRoot); }
 
+bool IsDisplayed(const Wnd* w) { return w->parent && w->parent == Table().desktop; }
+
 Wnd* TopLevelOf(Wnd* w)
 {
     while (w && w->parent && !IsTopLevel(w)) w = w->parent;
@@ -201,6 +203,7 @@ void FreeSilently(Wnd* w, std::vector<WndPtr>& keep)
 {
     for (Wnd* c : std::vector<Wnd*>(w->children)) FreeSilently(c, keep);
     keep.push_back(GetWndQuiet(w->hwnd));
+    if (w->queue) WindowGoingAway(w, *w->queue);
     w->destroyed = true;
     CrossProcessWindowGone(w);
     Unlink(w);
@@ -260,7 +263,7 @@ void FreeWindow(HWND hwnd)
         if (w->queue) WindowGoingAway(w.get(), *w->queue);
         if (w->queue && w->tid == GetCurrentThreadId()) KillWindowTimers(*w->queue, hwnd);
         PaintWindowGone(w.get());
-        top = IsTopLevel(w.get());
+        top = IsDisplayed(w.get());
         w->destroyed = true;
         CrossProcessWindowGone(w.get());
         // Owned windows of other threads lose their owner.
@@ -271,13 +274,11 @@ void FreeWindow(HWND hwnd)
         w->props.clear();
         ForgetHandle(hwnd);
     }
-    if (top) {
-        CurrentDisplayBackend()->TopLevelDestroyed(hwnd);
-        UserLock g(UserMutex());
-        if (w->surface) {
-            DestroySurface(w->surface);
-            w->surface = nullptr;
-        }
+    if (top) CurrentDisplayBackend()->TopLevelDestroyed(hwnd);
+    UserLock g(UserMutex());
+    if (w->surface) {
+        DestroySurface(w->surface);
+        w->surface = nullptr;
     }
 }
 
@@ -293,7 +294,7 @@ void DestroyThreadWindows(DWORD tid)
         UserLock g(UserMutex());
         for (auto& w : AllWindows()) {
             if (w->destroyed || w->tid != tid) continue;
-            if (IsTopLevel(w.get())) tops.push_back(w->hwnd);
+            if (IsDisplayed(w.get())) tops.push_back(w->hwnd);
             PaintWindowGone(w.get());
             FreeSilently(w.get(), keep);
         }
@@ -322,7 +323,7 @@ BOOL IsWindowUnicode(HWND hwnd) { return GetWnd(hwnd) ? TRUE : FALSE; }
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    ThreadQueue& q = CurrentQueue();
+    CurrentQueue(); // the creating thread owns the window and needs a queue
     auto w = std::make_shared<Wnd>();
     {
         UserLock g(UserMutex());
@@ -419,7 +420,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         if (sendNcDestroy && IsWindow(hwnd)) {
             DestroyWindow(hwnd);
         } else if (auto still = GetWndQuiet(hwnd)) {
-            std::vector<WndPtr> keep;
+            // Refused before it had a frame: it goes without further messages.
             UserLock g(UserMutex());
             PaintWindowGone(still.get());
             if (still->queue) WindowGoingAway(still.get(), *still->queue);
@@ -445,20 +446,18 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     bool top;
     {
         UserLock g(UserMutex());
-        top = IsTopLevel(w.get());
+        top = IsDisplayed(w.get());
     }
-    if (top && !(style & WS_CHILD)) {
+    // Overlapped and sizeable windows are asked for their tracking limits.
+    if (top && !(style & WS_CHILD) && ((style & WS_THICKFRAME) || !(style & WS_POPUP))) {
         MINMAXINFO mmi{};
         GetMinMax(hwnd, &mmi);
         SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         UserLock g(UserMutex());
-        int cx = Width(w->rcWindow);
-        int cy = Height(w->rcWindow);
-        // Overlapped and sizeable windows keep to the tracking limits.
-        if ((style & WS_THICKFRAME) || !(style & WS_POPUP)) {
-            cx = std::clamp<int>(cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-            cy = std::clamp<int>(cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
-        }
+        int cx = std::clamp<int>(Width(w->rcWindow), mmi.ptMinTrackSize.x,
+                                 std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        int cy = std::clamp<int>(Height(w->rcWindow), mmi.ptMinTrackSize.y,
+                                 std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
         w->rcWindow.right = w->rcWindow.left + cx;
         w->rcWindow.bottom = w->rcWindow.top + cy;
         w->rcClient = w->rcWindow;
@@ -501,14 +500,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     if (!IsWindow(hwnd)) return nullptr;
 
     if (!(style & WS_VISIBLE)) {
-        RECT client, wr;
+        RECT client;
         {
             UserLock g(UserMutex());
             client = w->rcClient;
-            wr = w->rcWindow;
             w->needSizeMove = false;
         }
-        (void)wr;
         SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Width(client), Height(client)));
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     }
@@ -520,10 +517,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         int cmd = SW_SHOW;
         if (style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
         else if (style & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
-        if (style & WS_CHILD) cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW;
         ShowWindowCore(hwnd, cmd);
     }
-    (void)q;
     if (!IsWindow(hwnd)) return nullptr;
     if (top) CrossProcessWindowCreated(w.get());
     return hwnd;

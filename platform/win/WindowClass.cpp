@@ -50,8 +50,9 @@ std::u16string NameOf(LPCWSTR nameOrAtom)
         auto n = static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(nameOrAtom));
         std::u16string s = GlobalAtomName(static_cast<ATOM>(n));
         if (!s.empty()) return s;
-        std::string digits = "#" + std::to_string(n);
-        return std::u16string(digits.begin(), digits.end());
+        std::u16string out = u"#";
+        for (char c : std::to_string(n)) out.push_back(static_cast<char16_t>(c));
+        return out;
     }
     return std::u16string(nameOrAtom);
 }

@@ -277,4 +277,29 @@ TEST_F(Geometry, ShowWindowMessagesAndVisibility)
     EXPECT_FALSE(d.Info(top).shown);
 }
 
+TEST_F(Geometry, MinMaxInfoLimitsSizingOfSizeableWindows)
+{
+    HWND h = Make(WS_OVERLAPPEDWINDOW, nullptr, {0, 0, 300, 300});
+    SetHandler(h, [](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+        if (msg != WM_GETMINMAXINFO) return false;
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMinTrackSize = POINT{150, 120};
+        mmi->ptMaxTrackSize = POINT{400, 350};
+        return true;
+    });
+    RECT r;
+    SetWindowPos(h, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.right - r.left, 150);
+    EXPECT_EQ(r.bottom - r.top, 120);
+    SetWindowPos(h, nullptr, 0, 0, 900, 900, SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 350);
+    // A popup without a sizing frame takes any size.
+    HWND p = Make(WS_POPUP, nullptr, {0, 0, 5, 5});
+    GetWindowRect(p, &r);
+    EXPECT_EQ(r.right - r.left, 5);
+}
+
 } // namespace

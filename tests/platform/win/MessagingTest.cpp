@@ -417,4 +417,86 @@ TEST_F(Messaging, DispatchToAnotherThreadsWindowIsRefused)
     EXPECT_EQ(calls.load(), 0);
 }
 
+TEST_F(Messaging, SmtoBlockDoesNotServeSendsWhileWaiting)
+{
+    HWND mine = Make(WS_POPUP);
+    SetHandler(mine, [](HWND, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+        if (msg != WM_USER + 20) return false;
+        *r = 5;
+        return true;
+    });
+    WindowThread other;
+    std::atomic<LRESULT> backResult{0};
+    SetHandler(other.hwnd(), [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+        if (msg != WM_USER + 21) return false;
+        backResult = SendMessage(mine, WM_USER + 20, 0, 0); // back to a sender that does not serve
+        *r = 1;
+        return true;
+    });
+    DWORD_PTR result = 0;
+    SetLastError(0);
+    EXPECT_FALSE(SendMessageTimeout(other.hwnd(), WM_USER + 21, 0, 0, SMTO_BLOCK, 150, &result));
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    EXPECT_EQ(backResult.load(), 0);
+    // Served when this thread next reads its queue; the other side then finishes.
+    EXPECT_TRUE(dt::PumpUntil([&] { return backResult.load() == 5; }));
+    // Without SMTO_BLOCK the same exchange completes.
+    backResult = 0;
+    EXPECT_TRUE(SendMessageTimeout(other.hwnd(), WM_USER + 21, 0, 0, SMTO_NORMAL, 5000, &result));
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(backResult.load(), 5);
+}
+
+TEST_F(Messaging, AnIdleThreadIsNotHung)
+{
+    WindowThread idle;
+    Sleep(5200); // longer than the hung limit, spent waiting for messages
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(SendMessageTimeout(idle.hwnd(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result));
+}
+
+TEST_F(Messaging, QueueLimitsAndThreadsWithoutQueues)
+{
+    HWND h = Make(WS_POPUP);
+    int posted = 0;
+    while (posted < 10001 && PostMessage(h, WM_USER, 0, 0)) ++posted;
+    EXPECT_EQ(posted, 10000); // the per-queue limit; the caller keeps what failed to post
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_TRUE(GetQueueStatus(QS_POSTMESSAGE) >> 16 & QS_POSTMESSAGE);
+    MSG m;
+    while (PeekMessage(&m, h, WM_USER, WM_USER, PM_REMOVE)) {
+    }
+    SetLastError(0);
+    DWORD plainId = 0;
+    {
+        // A thread that never touched a window has no queue to post to.
+        HANDLE got = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        std::thread t([&] {
+            plainId = GetCurrentThreadId();
+            SetEvent(got);
+            Sleep(100);
+        });
+        WaitForSingleObject(got, INFINITE);
+        EXPECT_FALSE(PostThreadMessage(plainId, WM_USER, 0, 0));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
+        t.join();
+        CloseHandle(got);
+    }
+    EXPECT_FALSE(GetInputState());
+}
+
+TEST_F(Messaging, WaitMessageReturnsForNewInput)
+{
+    HWND h = Make(WS_POPUP);
+    dt::PumpUntilIdle();
+    std::thread poster([&] {
+        Sleep(20);
+        PostMessage(h, WM_USER, 0, 0);
+    });
+    EXPECT_TRUE(WaitMessage());
+    poster.join();
+    MSG m;
+    EXPECT_TRUE(PeekMessage(&m, h, WM_USER, WM_USER, PM_REMOVE));
+}
+
 } // namespace

@@ -5,7 +5,11 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/wingdi.h"
 
+#include "platform/base/synch.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace wintest;
 namespace dt = vesk::display::test;
@@ -280,6 +284,171 @@ TEST_F(Painting, CaretInvertsItsRectangleWhileShown)
     EXPECT_TRUE(DestroyCaret());
     EXPECT_EQ(dt::PixelAt(h, 20, 20), kWhite);
     EXPECT_FALSE(DestroyCaret());
+}
+
+TEST_F(Painting, RedrawWindowFlagsReachTheRightWindows)
+{
+    struct Case {
+        const char* name;
+        DWORD parentStyle;
+        UINT flags;
+        bool parentPaints;
+        bool childPaints;
+        bool childFrame;
+    };
+    const Case cases[] = {
+        // The parent paints over the child's frame too, so the frame is repainted.
+        {"children follow a parent without WS_CLIPCHILDREN", 0, RDW_INVALIDATE, true, true, true},
+        {"WS_CLIPCHILDREN keeps them out", WS_CLIPCHILDREN, RDW_INVALIDATE, true, false, false},
+        {"RDW_ALLCHILDREN brings them in", WS_CLIPCHILDREN, RDW_INVALIDATE | RDW_ALLCHILDREN, true, true, true},
+        {"RDW_NOCHILDREN keeps them out", 0, RDW_INVALIDATE | RDW_NOCHILDREN, true, false, false},
+        {"RDW_INTERNALPAINT paints with nothing invalid", WS_CLIPCHILDREN, RDW_INTERNALPAINT, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = Make(WS_POPUP | WS_VISIBLE | c.parentStyle, nullptr, {0, 0, 100, 100});
+        HWND child = Make(WS_CHILD | WS_VISIBLE | WS_BORDER, top, {10, 10, 50, 50});
+        dt::PumpUntilIdle();
+        MessageLog::Get().Clear();
+        RedrawWindow(top, nullptr, nullptr, c.flags);
+        dt::PumpUntilIdle();
+        EXPECT_EQ(MessageLog::Get().Count(top, WM_PAINT), c.parentPaints ? 1 : 0);
+        EXPECT_EQ(MessageLog::Get().Count(child, WM_PAINT), c.childPaints ? 1 : 0);
+        EXPECT_EQ(MessageLog::Get().Count(child, WM_NCPAINT), c.childFrame ? 1 : 0);
+        DestroyWindow(top);
+    }
+    // Validating everything, frames included, leaves nothing to paint.
+    HWND top = Make(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 100, 100});
+    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_BORDER, top, {10, 10, 50, 50});
+    dt::PumpUntilIdle();
+    MessageLog::Get().Clear();
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(MessageLog::Get().Count(top, WM_PAINT), 0);
+    EXPECT_EQ(MessageLog::Get().Count(child, WM_PAINT), 0);
+}
+
+TEST_F(Painting, RegionsInvalidateAndComeBackExactly)
+{
+    HWND h = Make(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 100, 100});
+    dt::PumpUntilIdle();
+    HRGN a = CreateRectRgn(0, 0, 10, 10);
+    HRGN b = CreateRectRgn(50, 50, 60, 60);
+    InvalidateRgn(h, a, FALSE);
+    InvalidateRgn(h, b, FALSE);
+    HRGN got = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(h, got, FALSE), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(got, 5, 5));
+    EXPECT_TRUE(PtInRegion(got, 55, 55));
+    EXPECT_FALSE(PtInRegion(got, 30, 30)); // the region, not its bounding box
+    ValidateRgn(h, a);
+    EXPECT_EQ(GetUpdateRgn(h, got, FALSE), SIMPLEREGION);
+    EXPECT_FALSE(PtInRegion(got, 5, 5));
+    ValidateRgn(h, nullptr);
+    EXPECT_EQ(GetUpdateRgn(h, got, FALSE), NULLREGION);
+    // Outside the client area nothing is invalid.
+    RECT outside{200, 200, 300, 300};
+    InvalidateRect(h, &outside, TRUE);
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+    // An invisible window collects nothing.
+    ShowWindow(h, SW_HIDE);
+    InvalidateRect(h, nullptr, TRUE);
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
+    for (HRGN r : {a, b, got}) DeleteObject(r);
+}
+
+TEST_F(Painting, AWmPaintHandlerThatOnlyValidatesDoesNotLoop)
+{
+    HWND h = Make(WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, {0, 0, 50, 50});
+    SetHandler(h, [](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT*) {
+        if (msg != WM_PAINT) return false;
+        ValidateRect(hwnd, nullptr);
+        return true;
+    });
+    InvalidateRect(h, nullptr, TRUE);
+    RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    MSG m;
+    int paints = 0;
+    while (paints < 10 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_PAINT) ++paints;
+        DispatchMessage(&m);
+    }
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(MessageLog::Get().Count(h, WM_NCPAINT) >= 1, true); // the frame was still painted
+    EXPECT_EQ(dt::WindowPixelAt(h, 0, 20), GetSysColor(COLOR_WINDOWFRAME));
+}
+
+TEST_F(Painting, ScrollDcAndTheWindowDc)
+{
+    HWND h = Make(WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, {0, 0, 62, 62});
+    dt::PumpUntilIdle();
+    HDC dc = GetDC(h);
+    HBRUSH r = CreateSolidBrush(kRed);
+    RECT band{0, 0, 60, 10};
+    FillRect(dc, &band, r);
+    RECT upd;
+    ASSERT_TRUE(ScrollDC(dc, 0, 20, nullptr, nullptr, nullptr, &upd));
+    ReleaseDC(h, dc);
+    EXPECT_EQ(dt::PixelAt(h, 30, 25), kRed); // moved down by 20
+    EXPECT_EQ(upd.top, 0);
+    EXPECT_EQ(upd.bottom, 20);
+
+    // The window DC starts at the frame.
+    HDC wdc = GetWindowDC(h);
+    RECT spot{0, 40, 1, 41};
+    FillRect(wdc, &spot, r);
+    ReleaseDC(h, wdc);
+    EXPECT_EQ(dt::WindowPixelAt(h, 0, 40), kRed);
+    EXPECT_EQ(dt::PixelAt(h, 0, 39), kWhite); // the client area begins past the 1-pixel border
+    DeleteObject(r);
+    EXPECT_EQ(WindowFromDC(nullptr), nullptr);
+}
+
+TEST_F(Painting, AWindowShapeCutsPaintingAndHitTesting)
+{
+    HWND top = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, {300, 300, 400, 400});
+    HWND child = Make(WS_CHILD | WS_VISIBLE, top, {20, 20, 60, 60});
+    PaintsWith(top, kWhite);
+    PaintsWith(child, kBlue);
+    HRGN none = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(child, none), ERROR); // no shape yet
+    DeleteObject(none);
+    ASSERT_TRUE(SetWindowRgn(child, CreateRectRgn(0, 0, 10, 10), TRUE));
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(top, 25, 25), kBlue);
+    EXPECT_EQ(dt::PixelAt(top, 45, 45), kWhite); // outside the shape the parent shows
+    EXPECT_EQ(WindowFromPoint(POINT{325, 325}), child);
+    EXPECT_EQ(WindowFromPoint(POINT{345, 345}), top);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(child, copy), SIMPLEREGION);
+    RECT box;
+    GetRgnBox(copy, &box);
+    EXPECT_EQ(box.right, 10);
+    DeleteObject(copy);
+    SetWindowRgn(child, nullptr, TRUE); // the rectangle again
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(top, 45, 45), kBlue);
+}
+
+TEST_F(Painting, InvalidationFromAnotherThreadWakesTheOwner)
+{
+    HWND h = Make(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 40, 40});
+    std::vector<RECT> painted;
+    PaintsWith(h, kRed, &painted);
+    dt::PumpUntilIdle();
+    painted.clear();
+    std::thread worker([&] {
+        Sleep(20);
+        RECT r{1, 2, 3, 4};
+        InvalidateRect(h, &r, FALSE);
+    });
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_PAINT), WAIT_OBJECT_0);
+    worker.join();
+    dt::PumpUntilIdle();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].left, 1);
+    EXPECT_EQ(painted[0].bottom, 4);
 }
 
 } // namespace
