@@ -293,7 +293,7 @@ void MeasureItem(HWND hwnd, ListState* s, int i)
     HWND item = ItemWindow(hwnd, s);
     mis.CtlType = s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
     mis.CtlID = static_cast<UINT>(GetDlgCtrlID(item));
-    mis.itemID = static_cast<UINT>(i);
+    mis.itemID = static_cast<UINT>(Valid(s, i) ? i : 0); // fixed height: asked as item 0
     mis.itemHeight = static_cast<UINT>(s->itemHeight);
     RECT rc;
     GetClientRect(hwnd, &rc);
@@ -618,7 +618,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         s->hscroll = (reinterpret_cast<CREATESTRUCT*>(lParam)->style & WS_HSCROLL) != 0;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE:
-        if (style & LBS_OWNERDRAWFIXED) MeasureItem(hwnd, s, -1);
+        // A combo box's list is measured once it knows its combo box.
+        if ((style & LBS_OWNERDRAWFIXED) && !(style & LBS_COMBOBOX)) MeasureItem(hwnd, s, -1);
         IntegralHeight(hwnd, s);
         UpdateScroll(hwnd, s);
         return 0;

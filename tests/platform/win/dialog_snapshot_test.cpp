@@ -1,5 +1,5 @@
 // A dialog with one of each standard control, and a message box, painted
-// headless and saved as PNG files under snapshots/ for a look by eye; the
+// headless and saved as PNG files in build/test/snapshots/ for a look by eye; the
 // checks here catch a blank or unpainted surface.
 #include "stdctl_fixture.h"
 
@@ -67,11 +67,18 @@ int DistinctColours(HWND h, const RECT& r)
     return static_cast<int>(seen.size());
 }
 
+// Beside the other snapshots of the build, wherever the test runs from.
+std::string SnapshotPath(const char* name)
+{
+    std::filesystem::path dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
 class Snapshot : public ControlTest {};
 
 TEST_F(Snapshot, DialogWithEachControlAndAMessageBox)
 {
-    std::filesystem::create_directories("snapshots");
     HWND d = CreateDialogIndirectParam(nullptr, &AllControls(), host, nullptr, 0);
     ASSERT_NE(d, nullptr);
     CheckDlgButton(d, 107, BST_CHECKED);
@@ -83,7 +90,7 @@ TEST_F(Snapshot, DialogWithEachControlAndAMessageBox)
     SetScrollInfo(GetDlgItem(d, 114), SB_CTL, &si, TRUE);
     SetScrollInfo(GetDlgItem(d, 115), SB_CTL, &si, TRUE);
     dt::PumpUntilIdle();
-    EXPECT_TRUE(dt::SaveWindowPng(d, "snapshots/dialog_controls.png"));
+    EXPECT_TRUE(dt::SaveWindowPng(d, SnapshotPath("dialog_controls.png")));
     // Every control painted something beyond a flat fill.
     for (int id : {101, 103, 105, 107, 111, 113, 114, IDOK}) {
         HWND c = GetDlgItem(d, id);
@@ -100,13 +107,13 @@ TEST_F(Snapshot, DialogWithEachControlAndAMessageBox)
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     GetComboBoxInfo(GetDlgItem(d, 103), &info);
-    EXPECT_TRUE(dt::SaveWindowPng(info.hwndList, "snapshots/dialog_combo_list.png"));
+    EXPECT_TRUE(dt::SaveWindowPng(info.hwndList, SnapshotPath("dialog_combo_list.png")));
     SendDlgItemMessage(d, 103, CB_SHOWDROPDOWN, FALSE, 0);
     DestroyWindow(d);
 
     vesk::dialogs::test::SetMessageBoxHook([](HWND box, LPCWSTR, LPCWSTR, UINT) {
         dt::PumpUntilIdle();
-        EXPECT_TRUE(dt::SaveWindowPng(box, "snapshots/message_box.png"));
+        EXPECT_TRUE(dt::SaveWindowPng(box, SnapshotPath("message_box.png")));
         return IDNO;
     });
     EXPECT_EQ(MessageBox(host, u"The file Main.java has changed.\nDo you want to save the changes?", u"Vesk Pro",

@@ -229,3 +229,57 @@ TEST_F(ComboBox, ListMessagesAndBadInput)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComboBox, OwnerDrawnFieldAndItemsGoToTheParent)
+{
+    std::vector<UINT> measuredIds;
+    std::vector<std::pair<UINT, UINT>> drawn; // item, state
+    extra = [&](UINT msg, WPARAM, LPARAM lParam, LRESULT* r) {
+        if (msg == WM_MEASUREITEM) {
+            auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            EXPECT_EQ(m->CtlType, ODT_COMBOBOX);
+            EXPECT_EQ(m->CtlID, 12u);
+            measuredIds.push_back(m->itemID);
+            m->itemHeight = m->itemID == static_cast<UINT>(-1) ? 20 : 18;
+            *r = TRUE;
+            return true;
+        }
+        if (msg == WM_DRAWITEM) {
+            auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            EXPECT_EQ(d->CtlType, ODT_COMBOBOX);
+            drawn.emplace_back(d->itemID, d->itemState);
+            *r = TRUE;
+            return true;
+        }
+        return false;
+    };
+    HWND cb = Ctl(u"ComboBox", u"", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL, {10, 10, 210, 200}, 12);
+    // The selection field first, then the list's fixed item height.
+    ASSERT_GE(measuredIds.size(), 2u);
+    EXPECT_EQ(measuredIds[0], static_cast<UINT>(-1));
+    EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 20);
+    EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, 0, 0), 18);
+    SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"first"));
+    SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"second"));
+    SendMessage(cb, CB_SETCURSEL, 1, 0);
+    drawn.clear();
+    SetFocus(cb);
+    UpdateWindow(cb);
+    dt::PumpUntilIdle();
+    bool field = false;
+    for (auto& [item, state] : drawn)
+        if (item == 1 && (state & ODS_COMBOBOXEDIT) && (state & ODS_FOCUS)) field = true;
+    EXPECT_TRUE(field);
+    drawn.clear();
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    dt::PumpUntilIdle();
+    bool listItem = false;
+    for (auto& [item, state] : drawn)
+        if (item == 0 && !(state & ODS_COMBOBOXEDIT)) listItem = true;
+    EXPECT_TRUE(listItem);
+    SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+} // namespace
