@@ -227,10 +227,26 @@ DWORD ThreadQueue::StatusBits()
         if (!sent.empty() || !replies.empty()) bits |= QS_SENDMESSAGE;
         for (auto& in : input) bits |= InputBits(in);
     }
-    if (NextTimerDue(*this) <= std::chrono::steady_clock::now()) bits |= QS_TIMER;
+    auto now = std::chrono::steady_clock::now();
+    const bool own = tid == GetCurrentThreadId();
+    if (own && filtering) {
+        for (auto& t : timers) {
+            MSG m{};
+            m.hwnd = t.hwnd;
+            m.message = WM_TIMER;
+            if (t.due <= now && MessageMatches(m, waitFilter, 0, 0)) {
+                bits |= QS_TIMER;
+                break;
+            }
+        }
+        if (waitFilter != reinterpret_cast<HWND>(-1) && FindWindowToPaint(*this, waitFilter)) bits |= QS_PAINT;
+    } else {
+        if (NextTimerDue(*this) <= now) bits |= QS_TIMER;
+        if (FindWindowToPaint(*this, nullptr)) bits |= QS_PAINT;
+    }
+    // A due hover is a timer's doing: it counts while it waits, like a timer.
     std::chrono::steady_clock::time_point hover;
-    if (HoverDue(*this, &hover) && hover <= std::chrono::steady_clock::now()) bits |= QS_POSTMESSAGE;
-    if (FindWindowToPaint(*this, nullptr)) bits |= QS_PAINT;
+    if (HoverDue(*this, &hover) && hover <= now) bits |= QS_POSTMESSAGE | QS_TIMER;
     return bits;
 }
 
@@ -275,8 +291,12 @@ void ThreadQueue::ServeSentMessages()
             continue;
         }
         serving.push_back(s);
+        // The procedure's own waits are not those of the GetMessage around them.
+        bool wasFiltering = filtering;
+        filtering = false;
         LRESULT r = 0;
         if (IsWindow(s->hwnd)) r = CallProcOf(s->hwnd, s->msg, s->wParam, s->lParam);
+        filtering = wasFiltering;
         serving.pop_back();
         Reply(s, r);
     }
@@ -715,7 +735,14 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
+        ThreadQueue& q = CurrentQueue();
+        bool wasFiltering = q.filtering;
+        HWND oldFilter = q.waitFilter;
+        q.filtering = hwnd != nullptr;
+        q.waitFilter = hwnd;
         vesk::WaitCore(0, nullptr, false, INFINITE, mask, vesk::WAIT_SERVE_SENT_MESSAGES);
+        q.filtering = wasFiltering;
+        q.waitFilter = oldFilter;
     }
 }
 

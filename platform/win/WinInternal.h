@@ -222,6 +222,10 @@ public:
     std::atomic<bool> sleepingInQueueWait{false};
 
     // --- Owner thread only from here
+    // The window filter of the GetMessage waiting now: painting and timers of
+    // other windows must not wake it (it could not take them).
+    bool filtering = false;
+    HWND waitFilter = nullptr;
     HANDLE replyEvent = nullptr;
     std::vector<SentPtr> serving; // stack of sent messages being handled (InSendMessage)
     std::vector<Timer> timers;
