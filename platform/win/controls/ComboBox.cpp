@@ -310,9 +310,15 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto* s = StateOf<ComboState>(hwnd);
     if (!s && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_NCCREATE:
+    case WM_NCCREATE: {
         SetStateOf(hwnd, new ComboState);
+        // The scroll-bar styles are the list's; the combo box shows none itself.
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+        if (cs->style & (WS_VSCROLL | WS_HSCROLL)) {
+            SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(static_cast<DWORD>(cs->style) & ~(WS_VSCROLL | WS_HSCROLL)));
+        }
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         DWORD st = static_cast<DWORD>(cs->style);

@@ -1,7 +1,6 @@
 #include "platform/win/controls/ControlSupport.h"
 
 #include "platform/base/globalmem.h"
-#include "platform/gdi/StockImages.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/wingdi.h"
 
@@ -48,11 +47,10 @@ bool KeyIsDown(int vk) { return GetKeyState(vk) < 0; }
 
 HANDLE LoadResourceImage(HINSTANCE instance, LPCWSTR name, UINT type)
 {
-    if (instance || type != IMAGE_ICON || !IS_INTRESOURCE(name)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return vesk::gdi::StockIcon(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)), false);
+    // Shared: statics do not own the images they load, as on Windows.
+    HANDLE h = LoadImage(instance, name, type, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
+    if (!h && instance) h = LoadImage(nullptr, name, type, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
+    return h;
 }
 
 std::u16string ControlText(HWND hwnd)

@@ -24,9 +24,7 @@ HFONT PaintFont(HFONT set);
 int FontHeight(HFONT font, int* avgCharWidth = nullptr);
 
 bool KeyIsDown(int vk);
-// A standard icon (IDI_ ids); other resources are not found yet: the
-// graphics layer's LoadIcon/LoadImage share an object with a LoadCursor
-// the window layer also defines, so they cannot be linked together here.
+// An icon or bitmap of the module's resources, or a standard one.
 HANDLE LoadResourceImage(HINSTANCE instance, LPCWSTR name, UINT type);
 // Text folded for the case-insensitive prefix searches of lists.
 std::u16string FoldCaseForFind(LPCWSTR text);

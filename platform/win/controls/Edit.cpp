@@ -49,6 +49,7 @@ struct EditState {
     bool selecting = false; // mouse held down
     bool dialogMode = false;
     bool swallowChar = false;
+    bool vscroll = false; // WS_VSCROLL at creation
 };
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
@@ -227,10 +228,10 @@ int IndexAt(HWND hwnd, EditState* s, POINT pt, int* lineOut = nullptr)
 
 void UpdateScrollBars(HWND hwnd, EditState* s)
 {
-    DWORD style = StyleOf(hwnd);
-    if (!Multi(hwnd) || !(style & WS_VSCROLL)) return;
+    if (!Multi(hwnd) || !s->vscroll) return;
+    // The bar of an edit stays, disabled, when there is nothing to scroll.
     RECT fr = FormatRect(hwnd, s);
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(s->lines.size()) - 1,
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, static_cast<int>(s->lines.size()) - 1,
                   static_cast<UINT>(std::max<LONG>(1, (fr.bottom - fr.top) / std::max(1, s->lineHeight))), s->firstLine, 0};
     SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
@@ -627,6 +628,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetStateOf(hwnd, s);
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         DWORD style = static_cast<DWORD>(cs->style);
+        s->vscroll = (style & WS_VSCROLL) != 0;
         // A multi-line edit without a horizontal scroll bar or auto-scroll wraps.
         if (style & ES_PASSWORD) s->passwordChar = u'*';
         if ((style & ES_MULTILINE) && (style & ES_PASSWORD)) SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style & ~ES_PASSWORD));
@@ -764,6 +766,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (msg == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
         }
         return 0;
+    case WM_CONTEXTMENU:
+        // Seam: the edit's own menu (Undo, Cut, Copy, Paste, Delete, Select
+        // All) comes with the layer's menus; until then the parent gets it.
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
             SetCursor(LoadCursor(nullptr, IDC_IBEAM));

@@ -38,6 +38,9 @@ struct ListState {
     DWORD typedTime = 0;
     std::vector<int> tabStops;
     HWND combo = nullptr; // the combo box this list belongs to
+    // Scroll bars asked for at creation (the style bits come and go as they show).
+    bool vscroll = false;
+    bool hscroll = false;
 };
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
@@ -171,7 +174,7 @@ void UpdateScroll(HWND hwnd, ListState* s)
 {
     DWORD style = StyleOf(hwnd);
     if (style & LBS_MULTICOLUMN) {
-        if (!(style & WS_HSCROLL)) return;
+        if (!s->hscroll) return;
         int rows = RowsPerColumn(hwnd, s);
         RECT rc;
         GetClientRect(hwnd, &rc);
@@ -181,12 +184,12 @@ void UpdateScroll(HWND hwnd, ListState* s)
         SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
         return;
     }
-    if (style & WS_VSCROLL) {
+    if (s->vscroll) {
         SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | ((style & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0U), 0,
                       std::max(0, Count(s) - 1), static_cast<UINT>(PageSize(hwnd, s)), s->top, 0};
         SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
     }
-    if (style & WS_HSCROLL) {
+    if (s->hscroll) {
         RECT rc;
         GetClientRect(hwnd, &rc);
         SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, s->hExtent - 1), static_cast<UINT>(rc.right),
@@ -290,7 +293,7 @@ void MeasureItem(HWND hwnd, ListState* s, int i)
     HWND item = ItemWindow(hwnd, s);
     mis.CtlType = s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
     mis.CtlID = static_cast<UINT>(GetDlgCtrlID(item));
-    mis.itemID = static_cast<UINT>(i);
+    mis.itemID = static_cast<UINT>(Valid(s, i) ? i : 0); // fixed height: asked as item 0
     mis.itemHeight = static_cast<UINT>(s->itemHeight);
     RECT rc;
     GetClientRect(hwnd, &rc);
@@ -611,9 +614,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         s = new ListState;
         SetStateOf(hwnd, s);
         s->itemHeight = FontHeight(nullptr);
+        s->vscroll = (reinterpret_cast<CREATESTRUCT*>(lParam)->style & WS_VSCROLL) != 0;
+        s->hscroll = (reinterpret_cast<CREATESTRUCT*>(lParam)->style & WS_HSCROLL) != 0;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE:
-        if (style & LBS_OWNERDRAWFIXED) MeasureItem(hwnd, s, -1);
+        // A combo box's list is measured once it knows its combo box.
+        if ((style & LBS_OWNERDRAWFIXED) && !(style & LBS_COMBOBOX)) MeasureItem(hwnd, s, -1);
         IntegralHeight(hwnd, s);
         UpdateScroll(hwnd, s);
         return 0;
@@ -679,7 +685,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_MOUSEMOVE: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (s->combo && !s->tracking) {
+        if (s->combo && !s->tracking && !(style & WS_CHILD)) {
             // The drop-down list follows the pointer without a button held.
             RECT rc;
             GetClientRect(hwnd, &rc);

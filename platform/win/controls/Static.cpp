@@ -30,10 +30,6 @@ void LoadImageFromText(HWND hwnd, StaticState* s, LPCWSTR text)
     } else if (!IS_INTRESOURCE(text) && !*text) {
         return;
     }
-    (void)instance;
-    // Standard icons by id. Images of the program's resources come through
-    // STM_SETIMAGE until resource loading links beside the window layer's
-    // cursor calls (see LoadResourceImage).
     if (HANDLE image = LoadResourceImage(instance, name, t == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP)) {
         s->image = image;
         s->imageType = t == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP;

@@ -142,15 +142,11 @@ HWND CreateDialogCore(HINSTANCE instance, LPCDLGTEMPLATE t, HWND parent, DLGPROC
     HWND owner = parent;
     if (!(style & WS_CHILD)) {
         if (style & DS_CENTER) {
-            RECT area{};
-            SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-            if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(GetAncestor(owner, GA_ROOT), &area);
-            x = area.left + ((area.right - area.left) - width) / 2;
-            y = area.top + ((area.bottom - area.top) - height) / 2;
+            // Centred in the work area (of the one screen there is).
             RECT work{};
             SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-            x = std::clamp(x, static_cast<int>(work.left), std::max(static_cast<int>(work.left), static_cast<int>(work.right) - width));
-            y = std::clamp(y, static_cast<int>(work.top), std::max(static_cast<int>(work.top), static_cast<int>(work.bottom) - height));
+            x = std::max(static_cast<int>(work.left), static_cast<int>(work.left + ((work.right - work.left) - width) / 2));
+            y = std::max(static_cast<int>(work.top), static_cast<int>(work.top + ((work.bottom - work.top) - height) / 2));
         } else if (owner && !(style & DS_ABSALIGN)) {
             // Template positions are from the owner's client area.
             POINT o{0, 0};

@@ -52,7 +52,7 @@ struct DLGITEMTEMPLATE {
     DWORD style = 0;
     DWORD dwExtendedStyle = 0;
     // The init data of a combo or list box: strings added in order.
-    std::vector<LPCWSTR> initStrings;
+    std::vector<LPCWSTR> initStrings{};
     LPVOID creationData = nullptr; // lpCreateParams of the control's WM_CREATE
 };
 using LPCDLGITEMTEMPLATE = const DLGITEMTEMPLATE*;
@@ -69,7 +69,7 @@ struct DLGTEMPLATE {
     BYTE italic = 0;
     LPCWSTR menu = nullptr;        // resource name or null
     LPCWSTR windowClass = nullptr; // null: the dialog class "#32770"
-    std::vector<DLGITEMTEMPLATE> items;
+    std::vector<DLGITEMTEMPLATE> items{};
 };
 using LPCDLGTEMPLATE = const DLGTEMPLATE*;
 using LPDLGTEMPLATE = DLGTEMPLATE*;

@@ -44,7 +44,14 @@ protected:
     }
 
     // The recorder goes before the members it writes to (windows die later).
-    void TearDown() override { wintest::ClearHandlers(); }
+    // Input still queued is read first, so no key stays down for the next test.
+    // A test's own handler goes first: it may refer to the test's locals.
+    void TearDown() override
+    {
+        extra = nullptr;
+        dt::PumpUntilIdle();
+        wintest::ClearHandlers();
+    }
 
     HWND Ctl(LPCWSTR cls, LPCWSTR text, DWORD style, RECT r, int id, DWORD exStyle = 0)
     {
