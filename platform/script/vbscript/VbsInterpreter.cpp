@@ -1080,6 +1080,8 @@ Value Interpreter::InvokeDispId(IDispatch* obj, DISPID id, Args& args, WORD flag
     innerInterrupt_ = false;
     const HRESULT hr = obj->Invoke(id, IID_NULL, hooks_.lcid, flags, &dp, putValue ? nullptr : &result, &info, nullptr);
     if (FAILED(hr)) RaiseInvoke(hr, info);
+    // The host may have stopped the script (or closed the engine) meanwhile.
+    CheckInterrupt();
     if (result.vt & VT_BYREF) {
         Value d;
         VariantCopyInd(&d, &result);

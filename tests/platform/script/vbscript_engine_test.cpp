@@ -90,7 +90,9 @@ TEST(VBScriptEngine, RunTimeErrorsCarryNumberLineAndText)
         const auto& err = e.site.errors[0];
         EXPECT_EQ(err.number, c.number) << Narrow(err.description);
         EXPECT_EQ(err.line, 3 + c.line);
-        if (c.text) EXPECT_EQ(Narrow(err.text), Narrow(c.text));
+        if (c.text) {
+            EXPECT_EQ(Narrow(err.text), Narrow(c.text));
+        }
     }
     Engine e;
     e.Run(u"Err.Raise 1234, \"src\", \"my text\"");
@@ -360,6 +362,47 @@ TEST(VBScriptEngine, MsgBoxAndInputBoxGoThroughTheInstalledDialogs)
     Engine e;
     ASSERT_EQ(e.Run(u"Host.Echo MsgBox(\"headless\") & \"[\" & InputBox(\"q\") & \"]\""), S_OK);
     EXPECT_EQ(e.host->out, "1[]");
+}
+
+}  // namespace
+
+namespace {
+
+// The host may close the engine from a call the script makes, or from
+// another thread while the script runs: the script stops, nothing is freed
+// under its feet.
+TEST(VBScriptEngine, ClosingWhileTheScriptRuns)
+{
+    class Closer : public DispatchObject {
+    public:
+        explicit Closer(IActiveScript* s) : script(s)
+        {
+            Table().Method(u"CloseEngine", DISPID_UNKNOWN, VT_EMPTY, {}, [](DispCall& c) {
+                Self<Closer>(c)->script->Close();
+            });
+        }
+        IActiveScript* script;
+    };
+    {
+        Engine e;
+        auto* closer = new Closer(e.script);
+        e.AddObject(u"Closer", static_cast<IDispatchEx*>(closer));
+        EXPECT_TRUE(FAILED(e.Run(u"Host.Echo 1\nCloser.CloseEngine\nHost.Echo 2\nDo: Loop")));
+        EXPECT_EQ(e.host->out, "1");
+        SCRIPTSTATE state;
+        e.script->GetScriptState(&state);
+        EXPECT_EQ(state, SCRIPTSTATE_CLOSED);
+        closer->Release();
+    }
+    {
+        Engine e;
+        std::thread closer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(e.script->Close(), S_OK);
+        });
+        EXPECT_TRUE(FAILED(e.Run(u"Do\n x = x + 1\nLoop")));
+        closer.join();
+    }
 }
 
 }  // namespace
