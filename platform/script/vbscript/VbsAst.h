@@ -49,6 +49,9 @@ struct Expr {
     std::vector<ExprP> args;  // Call
     Op op = Op::Add;
     bool parenthesized = false;  // (expr): passed by value
+    // Ident: the variable found for it in the frame numbered cacheFrame.
+    mutable unsigned long long cacheFrame = 0;
+    mutable Value* cacheSlot = nullptr;
 };
 
 struct Stmt;

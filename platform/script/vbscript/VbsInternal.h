@@ -8,7 +8,9 @@
 
 namespace vbs {
 
+// The variables of one running procedure (or of the global code).
 struct Frame {
+    unsigned long long id = 0;  // unique per frame, for the variable caches of the syntax tree
     std::unordered_map<std::u16string, Variable> own;
     std::unordered_map<std::u16string, Variable>* vars = &own;
     std::unordered_map<std::u16string, Value*> refs;

@@ -56,6 +56,7 @@ Interpreter::Interpreter(HostHooks hooks) : hooks_(std::move(hooks))
 {
     self_ = std::make_shared<Interpreter*>(this);
     globalFrame_ = std::make_unique<Frame>();
+    globalFrame_->id = ++frameCounter_;
     globalFrame_->vars = &globals_;
     global_ = globalFrame_.get();
     frame_ = global_;
@@ -912,8 +913,7 @@ Value Interpreter::Eval(const Expr& e)
     case ExprKind::Literal: return e.value;
     case ExprKind::Ident: {
         // Fast path: a plain variable.
-        if (auto r = frame_->refs.find(e.name); r != frame_->refs.end()) return *r->second;
-        if (auto it = frame_->vars->find(e.name); it != frame_->vars->end()) return it->second.v;
+        if (Value* v = CachedVariable(e)) return *v;
         return EvalRef(e, nullptr, false);
     }
     case ExprKind::Member: return EvalRef(e, nullptr, false);
@@ -951,6 +951,18 @@ Value Interpreter::Eval(const Expr& e)
     }
     }
     return Value();
+}
+
+Value* Interpreter::CachedVariable(const Expr& e)
+{
+    if (e.cacheFrame == frame_->id && e.cacheSlot) return e.cacheSlot;
+    bool isConst = false;
+    Value* v = FindVariable(e.name, &isConst);
+    if (v && !isConst) {
+        e.cacheFrame = frame_->id;
+        e.cacheSlot = v;
+    }
+    return v;
 }
 
 Variable* Interpreter::FindVariableRecord(const std::u16string& name)
@@ -1248,8 +1260,19 @@ void Interpreter::Assign(const Expr& target, Value value, bool isSet)
     }
     if (t->kind != ExprKind::Ident) Raise(501);
     const std::u16string& name = t->name;
+    if (!argExprs && t->cacheFrame == frame_->id && t->cacheSlot) {
+        *t->cacheSlot = std::move(value);
+        return;
+    }
     bool isConst = false;
-    Value* var = FindVariable(name, &isConst);
+    Value* var = argExprs ? FindVariable(name, &isConst) : nullptr;
+    if (!argExprs) {
+        var = FindVariable(name, &isConst);
+        if (var && !isConst) {
+            t->cacheFrame = frame_->id;
+            t->cacheSlot = var;
+        }
+    }
     if (var && argExprs) {
         Args args = EvalArgs(*argExprs);
         if (IsArray(*var)) {
@@ -1324,6 +1347,7 @@ Value Interpreter::CallProc(const Proc& proc, Args& args, ClassInstance* me, con
     const std::size_t expected = proc.params.size() - (putValue ? 1 : 0);
     if (args.size() != expected) Raise(450, u"Wrong number of arguments or invalid property assignment: '" + proc.rawName + u"'");
     Frame f;
+    f.id = ++frameCounter_;
     f.proc = &proc;
     f.me = me;
     f.program = proc.owner;

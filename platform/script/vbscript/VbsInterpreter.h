@@ -156,6 +156,7 @@ private:
     void Assign(const Expr& target, Value value, bool isSet);
     Value* FindVariable(const std::u16string& name, bool* isConst = nullptr, bool* fixedArray = nullptr);
     Variable* FindVariableRecord(const std::u16string& name);
+    Value* CachedVariable(const Expr& e);
     Value* ArrayElement(Value& arr, Args& args);
     IDispatch* WithObject();
     Value CallProc(const Proc& proc, Args& args, ClassInstance* me, const Value* putValue = nullptr);
@@ -193,6 +194,7 @@ private:
     const Stmt* currentStmt_ = nullptr;
     char* stackBase_ = nullptr;
     int depth_ = 0;
+    unsigned long long frameCounter_ = 0;
     // An error raised inside a class member called through IDispatch,
     // rethrown with its own position by the calling code.
     std::unique_ptr<RunError> innerError_;

@@ -9,10 +9,17 @@
 
 namespace vbs {
 
+// Types that own nothing: copied and dropped without the variant calls.
+inline bool IsPlain(VARTYPE vt) { return vt <= VT_DATE || vt == VT_BOOL || vt == VT_ERROR || vt == VT_UI1; }
+
 struct Value : VARIANT {
     Value() { VariantInit(this); }
     Value(const Value& o)
     {
+        if (IsPlain(o.vt)) {
+            *static_cast<VARIANT*>(this) = o;
+            return;
+        }
         VariantInit(this);
         VariantCopy(this, &o);
     }
@@ -26,16 +33,24 @@ struct Value : VARIANT {
         VariantInit(this);
         VariantCopy(this, &o);
     }
-    ~Value() { VariantClear(this); }
+    ~Value()
+    {
+        if (!IsPlain(vt)) VariantClear(this);
+    }
     Value& operator=(const Value& o)
     {
-        if (this != &o) VariantCopy(this, &o);
+        if (this == &o) return *this;
+        if (IsPlain(vt) && IsPlain(o.vt)) {
+            *static_cast<VARIANT*>(this) = o;
+            return *this;
+        }
+        VariantCopy(this, &o);
         return *this;
     }
     Value& operator=(Value&& o) noexcept
     {
         if (this != &o) {
-            VariantClear(this);
+            if (!IsPlain(vt)) VariantClear(this);
             *static_cast<VARIANT*>(this) = o;
             o.vt = VT_EMPTY;
         }
