@@ -4,7 +4,7 @@
 #include "platform/com/comutil.h"
 #include "platform/script/ScriptEngines.h"
 #include "platform/script/vbscript/VBScriptUi.h"
-#include "platform/script/vbscript/VbsInterpreter.h"
+#include "platform/script/vbscript/VbsInternal.h"
 #include "platform/script/vbscript/VbsParser.h"
 #include "platform/script/vbscript/VbsRuntimeObjects.h"
 
@@ -387,9 +387,7 @@ private:
     HRESULT Report(const vbs::RunError& e, EXCEPINFO* excep)
     {
         EXCEPINFO info{};
-        info.scode = VbsErrorScode(e.number);
-        info.bstrDescription = vesk::com::AllocBstr(e.description);
-        info.bstrSource = vesk::com::AllocBstr(e.source);
+        vbs::FillExcepInfo(&info, e);
         ULONG line = 0;
         LONG column = 0;
         std::u16string text;

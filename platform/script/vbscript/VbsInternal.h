@@ -5,6 +5,7 @@
 #include "platform/script/vbscript/VbsInterpreter.h"
 
 #include "platform/com/comutil.h"
+#include "platform/script/vbscript/VbsRuntimeObjects.h"
 
 namespace vbs {
 
@@ -125,6 +126,16 @@ private:
     ULONG refs_ = 1;
     bool terminated_ = false;
 };
+
+// A run-time error as an exception for a caller through IDispatch.
+inline void FillExcepInfo(EXCEPINFO* excep, const RunError& e)
+{
+    if (!excep) return;
+    *excep = EXCEPINFO{};
+    excep->scode = VbsErrorScode(e.number);
+    excep->bstrDescription = vesk::com::AllocBstr(e.description);
+    excep->bstrSource = vesk::com::AllocBstr(e.source);
+}
 
 // The script's global name space for the host: procedures and variables.
 IDispatch* CreateGlobalObject(std::shared_ptr<Interpreter*> owner);
