@@ -261,6 +261,12 @@ TEST(VBScriptEngine, MalformedTextGivesCompileErrors)
     std::u16string deep;
     for (int i = 0; i < 1000; ++i) deep += u"If x Then\n";
     texts.push_back(deep);
+    std::u16string longChain = u"x = 1";
+    for (int i = 0; i < 100000; ++i) longChain += u" + 1";
+    texts.push_back(longChain);
+    std::u16string longMembers = u"x = a";
+    for (int i = 0; i < 100000; ++i) longMembers += u".b";
+    texts.push_back(longMembers);
     std::u16string deepExpr = u"x = ";
     for (int i = 0; i < 3000; ++i) deepExpr += u"-(";
     texts.push_back(deepExpr);
