@@ -108,6 +108,33 @@ void BM_PropertyGet(benchmark::State& state)
     RunCalls(state, u"var t = 0; for (var i = 0; i < 1000000; i++) t = Host.Count; t");
 }
 
+// What a host does to run a small script on a thread that has run scripts
+// before: a new engine, its site and one named item, the text parsed and run
+// to its first statement's effect, the engine closed.
+void BM_EngineStartRunClose(benchmark::State& state)
+{
+    CoInitialize(nullptr);
+    auto* adder = new Adder();
+    IDispatch* disp = static_cast<IDispatch*>(static_cast<IDispatchEx*>(adder));
+    Site site(disp);
+    for (auto _ : state) {
+        CComPtr<IActiveScript> engine;
+        CreateScriptEngine(u"JScript", &engine);
+        CComPtr<IActiveScriptParse> parse;
+        engine.QueryInterface(&parse);
+        engine->SetScriptSite(&site);
+        engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE);
+        parse->ParseScriptText(u"function DoCommand(n) { return Host.Add(n, 1); }\nvar started = Host.Count;", nullptr,
+                               nullptr, nullptr, 0, 1, 0, nullptr, nullptr);
+        engine->SetScriptState(SCRIPTSTATE_CONNECTED);
+        engine->Close();
+    }
+    if (site.errors) state.SkipWithError("the script failed");
+    disp->Release();
+    CoUninitialize();
+}
+
+BENCHMARK(BM_EngineStartRunClose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MethodCall)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 BENCHMARK(BM_PropertyGet)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 

@@ -24,6 +24,7 @@ namespace vesk::jscript {
 namespace {
 
 constexpr size_t kCacheSlot = 0;        // proxy slot: object of name -> function or dispid
+constexpr size_t kCallableSlot = 1;     // proxy slot: whether the object has a default member
 constexpr size_t kFnTarget = 0;         // method function slots: the proxy
 constexpr size_t kFnDispid = 1;         //   and the member's DISPID
 constexpr LCID kLcid = 0x0400;          // LOCALE_USER_DEFAULT
@@ -283,7 +284,13 @@ public:
         return InvokeDispatch(cx, DispatchOfProxy(proxy), DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args,
                               args.rval(), u"");
     }
-    bool isCallable(JSObject*) const override { return true; }
+    // Only an object with a default member can be called (obj(1)); others
+    // are plain objects to typeof, as automation objects are in JScript.
+    bool isCallable(JSObject* obj) const override
+    {
+        const JS::Value& v = js::GetProxyReservedSlot(obj, kCallableSlot);
+        return !v.isBoolean() || v.toBoolean();
+    }
     bool isConstructor(JSObject*) const override { return false; }
 
     bool enumerate(JSContext* cx, JS::HandleObject proxy, JS::MutableHandleIdVector props) const override
@@ -354,7 +361,29 @@ private:
 
 const char DispatchProxyHandler::family = 0;
 const DispatchProxyHandler kHandler;
-const JSClass kProxyClass = PROXY_CLASS_DEF("Object", JSCLASS_HAS_RESERVED_SLOTS(1));
+const JSClass kProxyClass = PROXY_CLASS_DEF("Object", JSCLASS_HAS_RESERVED_SLOTS(2));
+
+// Whether the type information lists a default member; without type
+// information the object may have one, so it is taken as callable.
+bool HasDefaultMember(IDispatch* disp)
+{
+    UINT count = 0;
+    if (FAILED(disp->GetTypeInfoCount(&count)) || count == 0) return true;
+    CComPtr<ITypeInfo> info;
+    if (FAILED(disp->GetTypeInfo(0, kLcid, &info)) || !info) return true;
+    TYPEATTR* attr = nullptr;
+    if (FAILED(info->GetTypeAttr(&attr)) || !attr) return true;
+    const WORD funcs = attr->cFuncs;
+    info->ReleaseTypeAttr(attr);
+    bool found = false;
+    for (UINT i = 0; i < funcs && !found; ++i) {
+        FUNCDESC* fd = nullptr;
+        if (FAILED(info->GetFuncDesc(i, &fd)) || !fd) continue;
+        found = fd->memid == DISPID_VALUE;
+        info->ReleaseFuncDesc(fd);
+    }
+    return found;
+}
 
 bool MethodCall(JSContext* cx, unsigned argc, JS::Value* vp)
 {
@@ -461,7 +490,9 @@ JSObject* NewDispatchProxy(JSContext* cx, IDispatch* disp)
     if (!disp) return nullptr;
     JS::RootedValue priv(cx, JS::PrivateValue(disp));
     JSObject* obj = js::NewProxyObject(cx, &kHandler, priv, nullptr, js::ProxyOptions().setClass(&kProxyClass));
-    if (obj) disp->AddRef();
+    if (!obj) return nullptr;
+    disp->AddRef();
+    js::SetProxyReservedSlot(obj, kCallableSlot, JS::BooleanValue(HasDefaultMember(disp)));
     return obj;
 }
 

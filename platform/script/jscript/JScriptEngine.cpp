@@ -82,6 +82,7 @@ bool TakeException(JSContext* cx, EXCEPINFO& info, std::string& file, ULONG& lin
     JSErrorReport* r = builder.report();
     info = EXCEPINFO{};
     HRESULT code = r ? CodeOfErrorType(r->exnType) : JSERR_UNCAUGHT;
+    std::u16string source = r && r->exnType == JSEXN_SYNTAXERR ? u"JScript compilation error" : u"JScript runtime error";
     std::u16string message = r && r->message() ? Utf8ToText(r->message().c_str()) : u"Exception thrown and not caught";
     // An Error we raised for an automation exception (or a script's own
     // Error with a number) carries its code and description.
@@ -95,14 +96,22 @@ bool TakeException(JSContext* cx, EXCEPINFO& info, std::string& file, ULONG& lin
         if (JS_GetOwnPropertyDescriptor(cx, obj, "description", &desc) && desc.isSome() && desc->hasValue() &&
             desc->value().isString())
             message = JsToText(cx, desc->value().toString());
+        // An automation exception nobody caught reaches the site as it was
+        // raised: its program code (exclusive with the scode) and source.
+        WORD wCode = 0;
+        std::u16string objectSource;
+        if (AutomationErrorInfo(cx, obj, &wCode, &objectSource)) {
+            info.wCode = wCode;
+            if (!objectSource.empty()) source = objectSource;
+            if (wCode) code = 0;
+        }
         JS_ClearPendingException(cx);
     } else if (exn.isString()) {
         message = JsToText(cx, exn.toString());
     }
     info.scode = code;
     info.bstrDescription = vesk::com::AllocBstr(message);
-    info.bstrSource = vesk::com::AllocBstr(r && r->exnType == JSEXN_SYNTAXERR ? u"JScript compilation error"
-                                                                              : u"JScript runtime error");
+    info.bstrSource = vesk::com::AllocBstr(source);
     file = r && r->filename ? r->filename : "";
     line = r && r->lineno ? r->lineno - 1 : 0;
     column = r ? static_cast<LONG>(r->column) : 0;
@@ -483,7 +492,7 @@ HRESULT JScriptEngine::ParseScriptText(LPCOLESTR code, LPCOLESTR, IUnknown*, LPC
 
 HRESULT JScriptEngine::EnterCall()
 {
-    if (state_ == SCRIPTSTATE_CLOSED || !global_) return E_UNEXPECTED;
+    if (state_ == SCRIPTSTATE_CLOSED || !global_ || JsThread::ProcessExiting()) return E_UNEXPECTED;
     if (!thread_ || !thread_->OnOwnThread()) return RPC_E_WRONG_THREAD_;
     thread_->RunOrphans();
     if (running_++ == 0 && site_) site_->OnEnterScript();
@@ -600,7 +609,8 @@ HRESULT JScriptEngine::ReportToSite(EXCEPINFO& info, const char* fileName, ULONG
     }
     CComPtr<IActiveScriptError> error;
     HRESULT hr = CreateScriptError(info, cookie, line, column, text, &error);
-    const HRESULT code = info.scode;
+    HRESULT code = ExcepInfoResult(info);
+    if (SUCCEEDED(code)) code = E_FAIL;
     ExcepInfoClear(&info);
     if (FAILED(hr)) return hr;
     if (!site_) return code;

@@ -1,7 +1,9 @@
 // The JScript engine: IActiveScript and IActiveScriptParse over a
 // SpiderMonkey global of its own. The engine belongs to the thread that
-// gives it its site; calls from other threads other than
-// InterruptScriptThread, GetScriptState and Close fail with E_UNEXPECTED.
+// gives it its site; from other threads only InterruptScriptThread,
+// GetScriptState, GetScriptThreadState and Close work (a Close while the
+// script runs stops it, and its thread lets go of everything as it unwinds);
+// the rest fail with E_UNEXPECTED.
 #pragma once
 
 #include "platform/script/activscp.h"

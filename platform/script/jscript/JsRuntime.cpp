@@ -7,26 +7,58 @@
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/String.h>
+#include <js/Symbol.h>
 #include <mozilla/Range.h>
 
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace vesk::jscript {
 
 namespace {
 
-std::atomic<int> liveContexts{0};
+// Threads with a context, for the end of the process.
+std::mutex& LiveLock()
+{
+    static std::mutex* m = new std::mutex;  // outlives every static destructor
+    return *m;
+}
+std::vector<JsThread*>& LiveThreads()
+{
+    static auto* v = new std::vector<JsThread*>;
+    return *v;
+}
+std::atomic<bool> processExiting{false};
 
 void ProcessShutdown()
 {
     // SpiderMonkey's helper threads must stop before its static objects are
-    // destroyed, or their locks are destroyed while held. Only possible when
-    // no thread still has a context (the main thread's went with its
-    // thread-local objects, which end before exit handlers run).
-    if (liveContexts.load() == 0) JS_ShutDown();
+    // destroyed, or their locks are destroyed while held. Threads still in a
+    // script (the process ends under them) are stopped first and get no
+    // further runs; the main thread's context already went with its
+    // thread-local objects, which end before exit handlers run.
+    processExiting = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (;;) {
+        bool busy = false;
+        {
+            std::lock_guard lock(LiveLock());
+            for (JsThread* t : LiveThreads()) {
+                if (t->RunningDepth() > 0) {
+                    busy = true;
+                    t->RequestInterrupt();
+                }
+            }
+        }
+        if (!busy) break;
+        if (std::chrono::steady_clock::now() > deadline) return;  // leave the runtime be rather than pull it away
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    JS_ShutDown();
 }
 
 bool ProcessInit()
@@ -89,7 +121,10 @@ JsThread* JsThread::CurrentIfAny() { return tlsSlot.thread.get(); }
 
 bool JsThread::Init()
 {
-    JSContext* cx = JS_NewContext(JS::DefaultHeapMaxBytes);
+    // Room for scripts that work on whole files; beyond it a script gets an
+    // out-of-memory error instead of taking the process down.
+    constexpr uint32_t kHeapMaxBytes = 512u * 1024 * 1024;
+    JSContext* cx = JS_NewContext(kHeapMaxBytes);
     if (!cx) return false;
     JS_SetNativeStackQuota(cx, StackQuota());
     if (!JS::InitSelfHostedCode(cx)) {
@@ -99,7 +134,10 @@ bool JsThread::Init()
     JS_SetContextPrivate(cx, this);
     JS_AddInterruptCallback(cx, InterruptCallback);
     threadId_ = GetCurrentThreadId();
-    ++liveContexts;
+    {
+        std::lock_guard live(LiveLock());
+        LiveThreads().push_back(this);
+    }
     std::lock_guard lock(lock_);
     cx_ = cx;
     return true;
@@ -120,9 +158,14 @@ void JsThread::Shutdown()
     }
     if (!cx) return;
     for (RootHolder* h : holders_) h->root_.reset();
+    exceptionSymbol_.reset();
     holders_.clear();
     JS_DestroyContext(cx);
-    --liveContexts;
+    {
+        std::lock_guard live(LiveLock());
+        auto& v = LiveThreads();
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
     DrainReleases();
 }
 
@@ -139,6 +182,16 @@ RootHolder* JsThread::Hold(JSObject* obj)
     auto* h = new RootHolder(shared_from_this(), cx_, obj);
     holders_.insert(h);
     return h;
+}
+
+JS::Symbol* JsThread::ExceptionSymbol()
+{
+    if (!exceptionSymbol_) {
+        JS::Symbol* sym = JS::NewSymbol(cx_, nullptr);
+        if (!sym) return nullptr;
+        exceptionSymbol_ = std::make_unique<JS::PersistentRooted<JS::Symbol*>>(cx_, sym);
+    }
+    return exceptionSymbol_->get();
 }
 
 void RootHolder::Destroy()
@@ -184,16 +237,24 @@ void JsThread::DrainReleases()
     }
 }
 
-void JsThread::EnterEngine(JScriptEngine* engine) { running_.push_back(engine); }
+bool JsThread::ProcessExiting() { return processExiting.load(); }
+
+void JsThread::EnterEngine(JScriptEngine* engine)
+{
+    running_.push_back(engine);
+    ++depth_;
+}
 
 void JsThread::LeaveEngine(JScriptEngine* engine)
 {
     auto it = std::find(running_.rbegin(), running_.rend(), engine);
     if (it != running_.rend()) running_.erase(std::next(it).base());
+    --depth_;
 }
 
 bool JsThread::Interrupted() const
 {
+    if (processExiting.load(std::memory_order_relaxed)) return true;
     return std::any_of(running_.begin(), running_.end(), [](JScriptEngine* e) { return e->InterruptPending(); });
 }
 

@@ -67,6 +67,9 @@ public:
     bool Alive() const;
 
     RootHolder* Hold(JSObject* obj);
+    // A symbol of this context under which script errors raised for
+    // automation exceptions keep the exception's code and source.
+    JS::Symbol* ExceptionSymbol();
 
     // COM references dropped by finalizers wait here: a Release may run
     // program code, which must not happen inside a garbage collection.
@@ -80,6 +83,9 @@ public:
     void EnterEngine(JScriptEngine* engine);
     void LeaveEngine(JScriptEngine* engine);
     bool Interrupted() const;
+    int RunningDepth() const { return depth_.load(); }
+    // Set once the process is ending: no script starts any more.
+    static bool ProcessExiting();
     // From any thread: makes the running script check its interrupt flag soon.
     void RequestInterrupt();
 
@@ -95,6 +101,8 @@ private:
     std::unordered_set<RootHolder*> holders_;  // touched on this thread only
     std::vector<IUnknown*> pendingReleases_;
     std::vector<JScriptEngine*> running_;
+    std::atomic<int> depth_{0};
+    std::unique_ptr<JS::PersistentRooted<JS::Symbol*>> exceptionSymbol_;
 };
 
 // ---------------------------------------------------------------------------
@@ -121,6 +129,11 @@ bool JsToSafeArray(JSContext* cx, JS::HandleValue v, VARIANT* out);
 // no exception is set, so that nothing can catch the interruption.
 bool ThrowDispatchError(JSContext* cx, HRESULT hr, EXCEPINFO* excep, std::u16string_view member);
 bool ThrowScriptError(JSContext* cx, HRESULT code, std::u16string_view message);
+// The same for an automation exception with a program code (wCode) and a source.
+bool ThrowAutomationError(JSContext* cx, HRESULT code, std::u16string_view message, WORD wCode,
+                          std::u16string_view source);
+// The program code and source ThrowAutomationError kept on an error, if any.
+bool AutomationErrorInfo(JSContext* cx, JS::HandleObject error, WORD* wCode, std::u16string* source);
 
 // Error codes JScript reports (FACILITY_CONTROL).
 constexpr HRESULT JSERR_OBJECT_NOT_SUPPORT_PROPERTY = (HRESULT)0x800A01B6L;  // doesn't support this property or method

@@ -6,6 +6,7 @@
 #include <js/Array.h>
 #include <js/Date.h>
 #include <js/PropertyAndElement.h>
+#include <js/Symbol.h>
 #include <js/Wrapper.h>
 
 #include <cmath>
@@ -225,6 +226,12 @@ bool JsToSafeArray(JSContext* cx, JS::HandleValue v, VARIANT* out)
 
 bool ThrowScriptError(JSContext* cx, HRESULT code, std::u16string_view message)
 {
+    return ThrowAutomationError(cx, code, message, 0, {});
+}
+
+bool ThrowAutomationError(JSContext* cx, HRESULT code, std::u16string_view message, WORD wCode,
+                          std::u16string_view source)
+{
     JS::RootedObject global(cx, JS::CurrentGlobalOrNull(cx));
     JS::RootedValue ctor(cx);
     if (!global || !JS_GetProperty(cx, global, "Error", &ctor)) return false;
@@ -239,9 +246,41 @@ bool ThrowScriptError(JSContext* cx, HRESULT code, std::u16string_view message)
     if (!JS_DefineProperty(cx, error, "number", number, JSPROP_ENUMERATE) ||
         !JS_DefineProperty(cx, error, "description", text, JSPROP_ENUMERATE))
         return false;
+    if (wCode || !source.empty()) {
+        // Kept out of sight of the script (a symbol of our own, not enumerable).
+        JsThread* t = JsThread::CurrentIfAny();
+        JS::Symbol* sym = t ? t->ExceptionSymbol() : nullptr;
+        JS::RootedObject info(cx, JS_NewPlainObject(cx));
+        JS::RootedString src(cx, NewJsString(cx, source));
+        if (!sym || !info || !src) return false;
+        JS::RootedValue codeValue(cx, JS::Int32Value(wCode));
+        JS::RootedValue srcValue(cx, JS::StringValue(src));
+        JS::RootedId key(cx, JS::PropertyKey::Symbol(sym));
+        if (!JS_DefineProperty(cx, info, "code", codeValue, 0) || !JS_DefineProperty(cx, info, "source", srcValue, 0) ||
+            !JS_DefinePropertyById(cx, error, key, info, 0))
+            return false;
+    }
     JS::RootedValue ev(cx, JS::ObjectValue(*error));
     JS_SetPendingException(cx, ev);
     return false;
+}
+
+bool AutomationErrorInfo(JSContext* cx, JS::HandleObject error, WORD* wCode, std::u16string* source)
+{
+    JsThread* t = JsThread::CurrentIfAny();
+    JS::Symbol* sym = t ? t->ExceptionSymbol() : nullptr;
+    if (!sym) return false;
+    JS::RootedId key(cx, JS::PropertyKey::Symbol(sym));
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> desc(cx);
+    if (!JS_GetOwnPropertyDescriptorById(cx, error, key, &desc) || desc.isNothing() || !desc->hasValue() ||
+        !desc->value().isObject())
+        return false;
+    JS::RootedObject info(cx, &desc->value().toObject());
+    JS::RootedValue code(cx), src(cx);
+    if (!JS_GetProperty(cx, info, "code", &code) || !JS_GetProperty(cx, info, "source", &src)) return false;
+    *wCode = code.isInt32() ? static_cast<WORD>(code.toInt32()) : 0;
+    *source = src.isString() ? JsToText(cx, src.toString()) : std::u16string();
+    return true;
 }
 
 bool ThrowDispatchError(JSContext* cx, HRESULT hr, EXCEPINFO* excep, std::u16string_view member)
@@ -255,9 +294,11 @@ bool ThrowDispatchError(JSContext* cx, HRESULT hr, EXCEPINFO* excep, std::u16str
         ExcepInfoFill(excep);
         const HRESULT code = ExcepInfoResult(*excep);
         std::u16string text(vesk::com::BstrView(excep->bstrDescription));
-        if (text.empty()) text = std::u16string(vesk::com::BstrView(excep->bstrSource));
+        const std::u16string source(vesk::com::BstrView(excep->bstrSource));
+        if (text.empty()) text = source;
+        const WORD wCode = excep->wCode;
         ExcepInfoClear(excep);
-        return ThrowScriptError(cx, code, text);
+        return ThrowAutomationError(cx, code, text, wCode, source);
     }
     if (excep) ExcepInfoClear(excep);
     switch (hr) {

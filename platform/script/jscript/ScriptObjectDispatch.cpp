@@ -90,7 +90,7 @@ public:
     }
     HRESULT DeleteMemberByDispID(DISPID id) override
     {
-        if (!OwnThread()) return RPC_E_WRONG_THREAD_;
+        if (const HRESULT hr = Usable(); FAILED(hr)) return hr;
         if (id < 1 || static_cast<size_t>(id) > names_.size()) return DISP_E_MEMBERNOTFOUND;
         JSContext* cx = holder_->Thread()->Cx();
         JS::RootedObject obj(cx, Object());
@@ -124,6 +124,12 @@ public:
     }
 
 private:
+    // E_UNEXPECTED once the engine closed, RPC_E_WRONG_THREAD off its thread.
+    HRESULT Usable() const
+    {
+        if (!holder_->Get()) return E_UNEXPECTED;
+        return OwnThread() ? S_OK : RPC_E_WRONG_THREAD_;
+    }
     ~ScriptObjectDispatch()
     {
         if (engine_) engine_->ForgetHolder(holder_);
@@ -162,7 +168,7 @@ private:
 HRESULT ScriptObjectDispatch::GetDispIdOf(std::u16string_view name, bool ensure, bool caseSensitive, DISPID* id)
 {
     *id = DISPID_UNKNOWN;
-    if (!OwnThread()) return RPC_E_WRONG_THREAD_;
+    if (const HRESULT hr = Usable(); FAILED(hr)) return hr;
     JSContext* cx = holder_->Thread()->Cx();
     JS::RootedObject obj(cx, Object());
     JSAutoRealm ar(cx, obj);
@@ -206,7 +212,7 @@ HRESULT ScriptObjectDispatch::GetNextDispID(DWORD, DISPID id, DISPID* next)
 {
     if (!next) return E_POINTER;
     *next = DISPID_STARTENUM;
-    if (!OwnThread()) return RPC_E_WRONG_THREAD_;
+    if (const HRESULT hr = Usable(); FAILED(hr)) return hr;
     JSContext* cx = holder_->Thread()->Cx();
     JS::RootedObject obj(cx, Object());
     JSAutoRealm ar(cx, obj);

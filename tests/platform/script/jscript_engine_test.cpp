@@ -103,6 +103,8 @@ TEST_F(JScriptEngineTest, ErrorsReachTheSiteWithTheirPosition)
         {"throw", u"function f() {\n  throw new Error('boom');\n}\nf();", 5, 6, 8, u"  throw new Error('boom');",
          u"boom"},
         {"null member", u"var o = null;\no.x;", 0, 1, 0, u"o.x;", u""},
+        // Hosts put a unit number in the high word of the start line.
+        {"unit-numbered lines", u"a = 1;\n\tb.c.d = 2;", (3u << 16) + 1, (3u << 16) + 2, 1, u"\tb.c.d = 2;", u"b"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,6 +246,8 @@ TEST_F(JScriptEngineTest, BadTextNeverCrashes)
     CComVariant v = e.Eval(u"'a\\uD800b'");
     ASSERT_EQ(v.vt, VT_BSTR);
     EXPECT_EQ(Text(v.bstrVal), std::u16string(u"a\xD800" u"b"));
+    // A string grown past the engine's limits is an error, not a crash.
+    EXPECT_EQ(e.Run(u"var s = 'x'; for (;;) s = s + s;"), SCRIPT_E_REPORTED);
     // Deep recursion is an error, not a crash.
     EXPECT_EQ(e.Run(u"function r(n) { return r(n + 1) + 1; } r(0);"), SCRIPT_E_REPORTED);
     EXPECT_EQ(e.EvalText(u"'still ' + 'fine'"), u"still fine");

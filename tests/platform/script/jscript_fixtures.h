@@ -245,6 +245,7 @@ public:
                         else if (kind == u"error") { r.vt = VT_ERROR; r.scode = DISP_E_PARAMNOTFOUND; }
                         else if (kind == u"dispatch") { r.vt = VT_DISPATCH; r.pdispVal = nullptr; }
                     })
+            .Property(u"Last", 11, VT_VARIANT, [this](DispCall& c) { c.ReturnVariant(last); })
             .Method(u"GetProp", 10, VT_VARIANT, {DispParam{VT_DISPATCH}, DispParam{VT_BSTR}},
                     [](DispCall& c) {
                         // Reads a property of a script object the way the program does.

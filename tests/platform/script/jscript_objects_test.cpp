@@ -51,6 +51,9 @@ TEST_F(JScriptObjectsTest, PropertiesMethodsAndDefaultMembers)
               u"caught -2146827850");  // doesn't support this property or method
     EXPECT_EQ(e.EvalText(u"try { Host.Add(1); 'no' } catch (x) { 'caught' }"), u"caught");
     EXPECT_EQ(e.EvalText(u"'Name' in Host"), u"true");
+    // Objects are objects to typeof; one with a default member can be called.
+    EXPECT_EQ(e.EvalText(u"typeof Host + ' ' + typeof Host.Items + ' ' + typeof Host.Add"), u"object function function");
+    EXPECT_EQ(e.EvalText(u"try { Host(1); 'no' } catch (x) { x instanceof TypeError }"), u"true");
 }
 
 TEST_F(JScriptObjectsTest, ValuesFromScriptReachTheProgramAsVariants)
@@ -140,6 +143,9 @@ TEST_F(JScriptObjectsTest, CollectionsWalkWithForInAndEnumerator)
                          u" a + ',' + end + ',' + en.item()"),
               u"gamma,true:undefined,alpha");
     EXPECT_EQ(e.EvalText(u"new Enumerator().atEnd()"), u"true");
+    // An object without an enumerator lists its members.
+    EXPECT_EQ(e.EvalText(u"var m = []; for (var k in Host) m.push(k); m.indexOf('Name') >= 0 && m.indexOf('Echo') >= 0"),
+              u"true");
     EXPECT_EQ(e.EvalText(u"try { new Enumerator(Host); 'no' } catch (x) { 'not a collection' }"), u"not a collection");
 }
 
@@ -153,11 +159,25 @@ TEST_F(JScriptObjectsTest, DispatchExceptionIsCatchableAndUncaughtReachesSite)
     EXPECT_EQ(e.Run(u"var before = 1;\nHost.Fail();\nvar after = 1;", 30, 9), SCRIPT_E_REPORTED);
     ASSERT_EQ(e.site.errors.size(), 1u);
     const ReportedError& r = e.site.errors[0];
+    // The site sees the exception as the member raised it: its program code,
+    // description and source.
     EXPECT_EQ(r.description, u"Custom failure");
-    EXPECT_EQ(r.scode, (HRESULT)0x800A03E8L);
+    EXPECT_EQ(r.wCode, 1000);
+    EXPECT_EQ(r.scode, 0);
+    EXPECT_EQ(r.source, u"Test.Host");
     EXPECT_EQ(r.line, 31u);
     EXPECT_EQ(r.lineText, u"Host.Fail();");
     EXPECT_EQ(e.EvalText(u"typeof after"), u"undefined");
+    // Caught and thrown again, it is still the member's exception.
+    EXPECT_EQ(e.Run(u"try { Host.Fail(); } catch (x) { throw x; }"), SCRIPT_E_REPORTED);
+    ASSERT_EQ(e.site.errors.size(), 2u);
+    EXPECT_EQ(e.site.errors[1].wCode, 1000);
+    // A script's own errors carry JScript's codes.
+    EXPECT_EQ(e.Run(u"undefinedName;"), SCRIPT_E_REPORTED);
+    ASSERT_EQ(e.site.errors.size(), 3u);
+    EXPECT_EQ(e.site.errors[2].wCode, 0);
+    EXPECT_EQ(e.site.errors[2].scode, (HRESULT)0x800A1391L);
+    EXPECT_EQ(e.site.errors[2].source, u"JScript runtime error");
 }
 
 TEST_F(JScriptObjectsTest, ArraysAsSafeArraysAndVBArray)
@@ -193,6 +213,27 @@ TEST_F(JScriptObjectsTest, ScriptFunctionsAndObjectsGoToTheProgram)
     EXPECT_EQ(e.EvalText(u"try { Host.Call(function () { throw new Error('inner'); }, 0); 'no' }"
                          u" catch (x) { 'caught' }"),
               u"caught");
+}
+
+TEST_F(JScriptObjectsTest, RecursionThroughTheProgramIsAnErrorNotACrash)
+{
+    Engine& e = *engine;
+    EXPECT_EQ(e.Run(u"function f(n) { return Host.Call(f, n + 1); }\nf(0);"), SCRIPT_E_REPORTED);
+    ASSERT_EQ(e.site.errors.size(), 1u);
+    EXPECT_EQ(e.EvalText(u"Host.Call(function (n) { return n + 1; }, 1)"), u"2");
+}
+
+TEST_F(JScriptObjectsTest, ScriptObjectsOfOneEngineReachAnotherOnTheSameThread)
+{
+    Engine other;
+    other.AddItem(u"Host", AsDispatch(host));
+    other.Start();
+    ASSERT_EQ(engine->Run(u"Host.Echo({v: 5, twice: function (n) { return 2 * n; }});"), S_OK);
+    EXPECT_EQ(other.EvalText(u"var o = Host.Last; o.v + ':' + o.twice(21)"), u"5:42");
+    // Once the first engine is closed its objects refuse calls cleanly.
+    engine->script->Close();
+    EXPECT_EQ(other.EvalText(u"try { Host.Last.v; 'no' } catch (x) { 'refused' }"), u"refused");
+    host->last.Clear();
 }
 
 TEST_F(JScriptObjectsTest, ActiveXObjectCreatesRegisteredClasses)

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <future>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 using namespace jstest;
@@ -196,6 +198,46 @@ TEST(JScriptThreads, CloseFromAnotherThreadStopsTheScript)
     script->Release();
     host->Release();
     EXPECT_EQ(LiveObjects().load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The process ending while a script still runs on a worker thread (the
+// engine never closed) ends cleanly: the script is stopped and the runtime
+// shut down, no crash in the exit handlers.
+TEST(JScriptThreadsDeathTest, ProcessEndsCleanlyWhileAScriptRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child process ends while its script thread still holds the
+    // context and the objects it made; that memory goes with the process, so
+    // the leak check (which would fail the exit code) is off for the child,
+    // which the threadsafe style starts afresh with this environment.
+    const char* old = getenv("ASAN_OPTIONS");
+    const std::string saved = old ? old : "";
+    setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> running{false};
+            std::thread([&running] {
+                ComThread com;
+                auto* e = new Engine();  // never closed: the process ends under it
+                e->Start();
+                running = true;
+                // Short runs one after another: the exit meets the thread in
+                // a script or between two, compiling the next.
+                for (;;) e->Run(u"var i = 0; while (i < 1000) i++;");
+            }).detach();
+            while (!running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    if (old)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
 }
 
 }  // namespace
