@@ -412,3 +412,37 @@ TEST(VBScriptEngine, ClosingWhileTheScriptRuns)
 }
 
 }  // namespace
+
+namespace {
+
+// CreateObject and GetObject reach the program's classes through the class table.
+TEST(VBScriptEngine, CreateObjectAndGetObjectUseTheClassTable)
+{
+    Engine e;
+    const CLSID clsid = {0x1234ABCD, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+    DWORD cookie = 0;
+    ASSERT_EQ(ComRegisterClass(clsid, u"VbsTest.Thing.1",
+                               [](IUnknown* outer, REFIID riid, void** ppv) -> HRESULT {
+                                   if (outer) return CLASS_E_NOAGGREGATION;
+                                   auto* obj = new HostObject;
+                                   const HRESULT hr = obj->QueryInterface(riid, ppv);
+                                   obj->Release();
+                                   return hr;
+                               },
+                               &cookie),
+              S_OK);
+    auto* active = new HostObject;
+    DWORD activeCookie = 0;
+    ASSERT_EQ(RegisterActiveObject(static_cast<IDispatchEx*>(active), clsid, ACTIVEOBJECT_STRONG, &activeCookie), S_OK);
+    EXPECT_EQ(e.Run(u"Set t = CreateObject(\"VbsTest.Thing\")\nt.Value = 5\nHost.Echo t.Value\n"
+                    u"Set a = GetObject(, \"VbsTest.Thing\")\na.Echo \"active\"\n"
+                    u"On Error Resume Next\nSet u = CreateObject(\"No.Such\")\nHost.Echo Err.Number"),
+              S_OK);
+    EXPECT_EQ(e.host->out, "5|429");
+    EXPECT_EQ(active->out, "active");
+    RevokeActiveObject(activeCookie, nullptr);
+    active->Release();
+    ComRevokeClass(cookie);
+}
+
+}  // namespace
