@@ -316,13 +316,18 @@ private:
             old = std::move(interp_);
         }
         if (!old) return;
-        if (runDepth_ > 0) {
+        // Script code runs from ParseScriptText or from the host calling a
+        // procedure through the global dispatch.
+        if (runDepth_ > 0 || old->ActiveEntries() > 0) {
             old->Interrupt();
-            if (runThread_ == GetCurrentThreadId()) {
+            const bool here = runDepth_ > 0 ? runThread_ == GetCurrentThreadId()
+                                             : old->EntryThread() == GetCurrentThreadId();
+            if (here) {
                 retired_.push_back(std::move(old));
                 return;
             }
-            while (runDepth_.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (runDepth_.load() > 0 || old->ActiveEntries() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         old.reset();
     }

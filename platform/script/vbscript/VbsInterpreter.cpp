@@ -1,6 +1,7 @@
 // Statements, expressions, procedures and classes of the VBScript interpreter.
 #include "platform/script/vbscript/VbsInternal.h"
 
+#include "platform/base/thread.h"
 #include "platform/com/comutil.h"
 #include "platform/com/vararith.h"
 #include "platform/script/vbscript/VbsParser.h"
@@ -40,11 +41,16 @@ static std::ptrdiff_t StackAllowance()
 struct StackScope {
     explicit StackScope(Interpreter* self) : self(self), outermost(self->stackBase_ == nullptr)
     {
-        if (outermost) self->stackBase_ = &here;
+        if (!outermost) return;
+        self->stackBase_ = &here;
+        self->entryThread_ = GetCurrentThreadId();
+        ++self->entries_;
     }
     ~StackScope()
     {
-        if (outermost) self->stackBase_ = nullptr;
+        if (!outermost) return;
+        self->stackBase_ = nullptr;
+        --self->entries_;
     }
     Interpreter* self;
     bool outermost;

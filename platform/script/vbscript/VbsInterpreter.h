@@ -70,6 +70,10 @@ public:
     void Declare(const ProgramP& program);
     // True while script code runs on the interpreter's thread.
     bool Running() const { return stackBase_ != nullptr; }
+    // Outermost entries into script code now running, on whatever thread,
+    // and the thread of the latest.
+    int ActiveEntries() const { return entries_.load(); }
+    DWORD EntryThread() const { return entryThread_.load(); }
     // Evaluates an expression program (Parse(..., true)).
     Value Evaluate(const ProgramP& program);
 
@@ -195,6 +199,8 @@ private:
     char* stackBase_ = nullptr;
     int depth_ = 0;
     unsigned long long frameCounter_ = 0;
+    std::atomic<int> entries_{0};
+    std::atomic<DWORD> entryThread_{0};
     // An error raised inside a class member called through IDispatch,
     // rethrown with its own position by the calling code.
     std::unique_ptr<RunError> innerError_;

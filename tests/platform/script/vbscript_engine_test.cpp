@@ -409,6 +409,30 @@ TEST(VBScriptEngine, ClosingWhileTheScriptRuns)
         EXPECT_TRUE(FAILED(e.Run(u"Do\n x = x + 1\nLoop")));
         closer.join();
     }
+    {
+        // A procedure the host called through the global dispatch.
+        Engine e;
+        ASSERT_EQ(e.Run(u"Sub Spin()\n Do: Loop\nEnd Sub"), S_OK);
+        CComPtr<IDispatch> global;
+        ASSERT_EQ(e.script->GetScriptDispatch(nullptr, &global), S_OK);
+        DISPID id;
+        LPOLESTR name = const_cast<LPOLESTR>(u"Spin");
+        ASSERT_EQ(global->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+        std::atomic<bool> started{false};
+        HRESULT hr = S_OK;
+        std::thread worker([&] {
+            DISPPARAMS none{nullptr, nullptr, 0, 0};
+            started = true;
+            hr = global->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
+        });
+        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(e.script->Close(), S_OK);
+        worker.join();
+        EXPECT_TRUE(FAILED(hr));
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        EXPECT_EQ(global->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), E_UNEXPECTED);
+    }
 }
 
 }  // namespace
