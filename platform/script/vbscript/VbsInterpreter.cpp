@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 
 #include <pthread.h>
 
@@ -322,8 +324,15 @@ Interpreter::Flow Interpreter::ExecBlock(const Block& block)
 {
     for (const auto& s : block) {
         try {
-            const Flow f = Exec(*s);
-            if (f != Flow::Normal) return f;
+            try {
+                const Flow f = Exec(*s);
+                if (f != Flow::Normal) return f;
+            } catch (const std::bad_alloc&) {
+                // A script that builds a string or array too big for memory.
+                Raise(7);
+            } catch (const std::length_error&) {
+                Raise(7);
+            }
         } catch (RunError& e) {
             if (!e.positioned) {
                 e.positioned = true;
@@ -494,7 +503,9 @@ bool Interpreter::AppendInPlace(const Stmt& s)
         texts.push_back(std::move(v));
     }
     for (auto& v : texts) {
-        if (!BstrAppend(&var->bstrVal, v.bstrVal, SysStringLen(v.bstrVal))) Raise(14);
+        const UINT add = SysStringLen(v.bstrVal);
+        if (add > kMaxTextLength - std::min(kMaxTextLength, SysStringLen(var->bstrVal))) Raise(14);
+        if (!BstrAppend(&var->bstrVal, v.bstrVal, add)) Raise(14);
     }
     return true;
 }
@@ -868,6 +879,8 @@ Value Interpreter::EvalBinary(const Expr& e)
     if (e.op >= Op::Eq && e.op <= Op::Ge) return Compare(e.op, std::move(a), std::move(b));
     if (e.op == Op::Cat && a.vt == VT_BSTR && b.vt == VT_BSTR) {
         // Joining two texts, the common case, in one allocation.
+        if (static_cast<unsigned long long>(SysStringLen(a.bstrVal)) + SysStringLen(b.bstrVal) > kMaxTextLength)
+            Raise(14);
         if (!BstrAppend(&a.bstrVal, b.bstrVal, SysStringLen(b.bstrVal))) Raise(14);
         return a;
     }
@@ -910,6 +923,7 @@ Value Interpreter::EvalBinary(const Expr& e)
     default: Raise(51);
     }
     if (FAILED(hr)) RaiseHr(hr);
+    if (r.vt == VT_BSTR && SysStringLen(r.bstrVal) > kMaxTextLength) Raise(14);
     return r;
 }
 

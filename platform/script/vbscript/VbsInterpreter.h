@@ -32,6 +32,10 @@ struct RunError {
 // Thrown when the script is interrupted; On Error does not catch it.
 struct Interrupted {};
 
+// The longest text a script may build (characters): past it the script
+// gets "Out of string space" instead of exhausting the process's memory.
+constexpr UINT kMaxTextLength = 64u * 1024 * 1024;
+
 struct Variable {
     Value v;
     bool isConst = false;

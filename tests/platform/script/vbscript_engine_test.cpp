@@ -81,6 +81,8 @@ TEST(VBScriptEngine, RunTimeErrorsCarryNumberLineAndText)
         {"Err.Raise with own number", u"Err.Raise 1234, \"src\", \"my text\"", 1234, 0, nullptr},
         {"Err.Raise with vbObjectError", u"\n Err.Raise vbObjectError + 5", static_cast<LONG>(0x80040005), 1, nullptr},
         {"out of stack space", u"Sub R(): R: End Sub\nR", 28, 0, nullptr},
+        {"out of string space", u"s = \"abcdefgh\"\nFor i = 1 To 40\n s = Replace(s, \"a\", s)\nNext", 14, 2, nullptr},
+        {"out of string space joining", u"s = Space(1000000)\nDo\n s = s & s\nLoop", 14, 2, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
