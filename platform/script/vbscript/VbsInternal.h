@@ -58,7 +58,7 @@ public:
                     b.push_back({static_cast<ULONG>(n + 1), 0});
                 }
                 v.v.vt = VT_ARRAY | VT_VARIANT;
-                v.v.parray = SafeArrayCreate(VT_VARIANT, static_cast<UINT>(b.size()), b.data());
+                v.v.parray = CreateVariantArray(b.data(), b.size());
                 v.fixedArray = true;
             }
         }

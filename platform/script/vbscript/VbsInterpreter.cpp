@@ -165,7 +165,7 @@ void Interpreter::Hoist(const Block& block, std::unordered_map<std::u16string, V
                     if (b.empty()) {
                         v.v.parray = SafeArrayCreateVector(VT_VARIANT, 0, 0);
                     } else {
-                        v.v.parray = SafeArrayCreate(VT_VARIANT, static_cast<UINT>(b.size()), b.data());
+                        v.v.parray = CreateVariantArray(b.data(), b.size());
                         v.fixedArray = true;
                     }
                     if (!v.v.parray) Raise(7);
@@ -396,7 +396,7 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
                     SafeArrayGetUBound(sa, d + 1, &hi);
                     b[d] = {static_cast<ULONG>(hi - lo + 1), lo};
                 }
-                SAFEARRAY* fresh = SafeArrayCreate(VT_VARIANT, dims, b.data());
+                SAFEARRAY* fresh = CreateVariantArray(b.data(), dims);
                 VariantClear(&var->v);
                 var->v.vt = VT_ARRAY | VT_VARIANT;
                 var->v.parray = fresh;
@@ -523,8 +523,9 @@ void Interpreter::ExecDim(const Stmt& s)
             for (auto it = item.bounds.begin(); it != item.bounds.end(); ++it)
                 b.push_back({static_cast<ULONG>(ToLong(Eval(**it)) + 1), 0});
             v.v.parray = b.empty() ? SafeArrayCreateVector(VT_VARIANT, 0, 0)
-                                   : SafeArrayCreate(VT_VARIANT, static_cast<UINT>(b.size()), b.data());
+                                   : CreateVariantArray(b.data(), b.size());
             v.fixedArray = !b.empty();
+            if (!v.v.parray) Raise(7);
         }
         if (frame_ == global_) globalOrder_.push_back(item.name);
     }
@@ -554,7 +555,12 @@ void Interpreter::ExecReDim(const Stmt& s)
             target = &var->v;
         }
         std::vector<SAFEARRAYBOUND> b;
-        for (LONG u : ubounds) b.push_back({static_cast<ULONG>(u + 1), 0});
+        unsigned long long count = 1;
+        for (LONG u : ubounds) {
+            b.push_back({static_cast<ULONG>(u + 1), 0});
+            count *= static_cast<unsigned long long>(u + 1);
+            if (count > kMaxArrayElements) Raise(7);
+        }
         if (s.preserve && IsArray(*target)) {
             SAFEARRAY* sa = ArrayOf(*target);
             const UINT dims = SafeArrayGetDim(sa);
@@ -571,7 +577,7 @@ void Interpreter::ExecReDim(const Stmt& s)
             if (FAILED(hr)) RaiseHr(hr);
             continue;
         }
-        SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, static_cast<UINT>(b.size()), b.data());
+        SAFEARRAY* sa = CreateVariantArray(b.data(), b.size());
         if (!sa) Raise(7);
         VariantClear(target);
         target->vt = VT_ARRAY | VT_VARIANT;

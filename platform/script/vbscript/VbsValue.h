@@ -95,4 +95,20 @@ struct Value : VARIANT {
     std::u16string_view Text() const { return bstrVal ? std::u16string_view(bstrVal, SysStringLen(bstrVal)) : u""; }
 };
 
+// The most elements a script array may have: past it the script gets "Out
+// of memory" instead of exhausting the process's memory.
+constexpr unsigned long long kMaxArrayElements = 16ull * 1024 * 1024;
+
+// A variant array of the given bounds (left to right), or null when it is
+// too large or memory runs out.
+inline SAFEARRAY* CreateVariantArray(const SAFEARRAYBOUND* bounds, std::size_t dims)
+{
+    unsigned long long n = 1;
+    for (std::size_t d = 0; d < dims; ++d) {
+        n *= bounds[d].cElements;
+        if (n > kMaxArrayElements) return nullptr;
+    }
+    return SafeArrayCreate(VT_VARIANT, static_cast<UINT>(dims), bounds);
+}
+
 }  // namespace vbs

@@ -76,6 +76,7 @@ TEST(VBScriptEngine, RunTimeErrorsCarryNumberLineAndText)
         {"undefined function", u"x = Nope(1)", 13, 0, u"x = Nope(1)"},
         {"object variable not set", u"Set o = Nothing\no.Foo", 91, 1, u"o.Foo"},
         {"invalid use of null", u"x = Len(Null) + CLng(Null)", 94, 0, u"x = Len(Null) + CLng(Null)"},
+        {"array too large", u"ReDim a(10)\nReDim Preserve a(100000000)", 7, 1, nullptr},
         {"fixed array redim", u"Dim a(1)\nReDim a(3)", 10, 1, u"ReDim a(3)"},
         {"inside a function: innermost line", u"Function F()\n  F = 1 / 0\nEnd Function\nx = F()", 11, 1, u"  F = 1 / 0"},
         {"Err.Raise with own number", u"Err.Raise 1234, \"src\", \"my text\"", 1234, 0, nullptr},
