@@ -13,6 +13,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -262,6 +263,40 @@ void JsThread::RequestInterrupt()
 {
     std::lock_guard lock(lock_);
     if (cx_) JS_RequestInterruptCallback(cx_);
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+
+// An IUnknown whose release runs the work, so it queues with the releases.
+class Deferred final : public IUnknown {
+public:
+    explicit Deferred(std::function<void()> fn) : fn_(std::move(fn)) {}
+    HRESULT QueryInterface(REFIID, void** ppv) override
+    {
+        if (ppv) *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override
+    {
+        fn_();
+        delete this;
+        return 0;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+}  // namespace
+
+void RunAfterCollection(std::function<void()> fn)
+{
+    if (JsThread* t = JsThread::CurrentIfAny())
+        t->ReleaseLater(new Deferred(std::move(fn)));
+    else
+        fn();
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <js/Object.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -167,6 +168,11 @@ JSObject* ScriptObjectOfDispatch(IDispatch* disp);
 
 // ActiveXObject, Enumerator, VBArray and the ScriptEngine functions.
 bool DefineBuiltins(JSContext* cx, JS::HandleObject global);
+bool DefineEnumerator(JSContext* cx, JS::HandleObject global);
+bool DefineVBArray(JSContext* cx, JS::HandleObject global);
+// Work a finalizer must not do during a collection (releasing objects,
+// freeing arrays that hold them), run once the collection is over.
+void RunAfterCollection(std::function<void()> fn);
 // A VBArray over a SAFEARRAY it takes over.
 JSObject* NewVBArray(JSContext* cx, SAFEARRAY* owned);
 // A VBArray's SAFEARRAY (owned by the object), or null.
