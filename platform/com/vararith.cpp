@@ -463,6 +463,24 @@ HRESULT Unary(UnaryOp op, LPVARIANT in, LPVARIANT result)
     return S_OK;
 }
 
+// Both operands as numbers (text read as a Double). S_FALSE when either is
+// Null: the result is then Null already.
+HRESULT LoadNumbers(LPVARIANT left, LPVARIANT right, LPVARIANT result, Operand& a, Operand& b)
+{
+    if (!left || !right || !result) return E_INVALIDARG;
+    HRESULT hr = Load(left, a);
+    if (SUCCEEDED(hr)) hr = Load(right, b);
+    if (FAILED(hr)) return hr;
+    if (a.kind == kNull || b.kind == kNull) {
+        VariantClear(result);
+        SetNull(result);
+        return S_FALSE;
+    }
+    if (a.kind == kStr && FAILED(hr = TextToReal(a))) return hr;
+    if (b.kind == kStr && FAILED(hr = TextToReal(b))) return hr;
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT VarAdd(LPVARIANT left, LPVARIANT right, LPVARIANT result) { return Arith(ArithOp::Add, left, right, result); }
@@ -471,18 +489,9 @@ HRESULT VarMul(LPVARIANT left, LPVARIANT right, LPVARIANT result) { return Arith
 
 HRESULT VarDiv(LPVARIANT left, LPVARIANT right, LPVARIANT result)
 {
-    if (!left || !right || !result) return E_INVALIDARG;
     Operand a, b;
-    HRESULT hr = Load(left, a);
-    if (SUCCEEDED(hr)) hr = Load(right, b);
-    if (FAILED(hr)) return hr;
-    if (a.kind == kNull || b.kind == kNull) {
-        VariantClear(result);
-        SetNull(result);
-        return S_OK;
-    }
-    if (a.kind == kStr && FAILED(hr = TextToReal(a))) return hr;
-    if (b.kind == kStr && FAILED(hr = TextToReal(b))) return hr;
+    HRESULT hr = LoadNumbers(left, right, result, a, b);
+    if (hr != S_OK) return SUCCEEDED(hr) ? S_OK : hr;
     const double x = RealOf(a), y = RealOf(b);
     if (y == 0) return x == 0 || std::isnan(x) ? DISP_E_OVERFLOW : DISP_E_DIVBYZERO;
     auto narrow = [](Kind k) { return k == kR4 || k == kUI1 || k == kI2 || k == kBool || k == kEmpty; };
@@ -503,18 +512,9 @@ HRESULT VarMod(LPVARIANT left, LPVARIANT right, LPVARIANT result) { return Integ
 
 HRESULT VarPow(LPVARIANT left, LPVARIANT right, LPVARIANT result)
 {
-    if (!left || !right || !result) return E_INVALIDARG;
     Operand a, b;
-    HRESULT hr = Load(left, a);
-    if (SUCCEEDED(hr)) hr = Load(right, b);
-    if (FAILED(hr)) return hr;
-    if (a.kind == kNull || b.kind == kNull) {
-        VariantClear(result);
-        SetNull(result);
-        return S_OK;
-    }
-    if (a.kind == kStr && FAILED(hr = TextToReal(a))) return hr;
-    if (b.kind == kStr && FAILED(hr = TextToReal(b))) return hr;
+    HRESULT hr = LoadNumbers(left, right, result, a, b);
+    if (hr != S_OK) return SUCCEEDED(hr) ? S_OK : hr;
     const double x = RealOf(a), y = RealOf(b);
     const double v = std::pow(x, y);
     if (std::isnan(v)) return E_INVALIDARG;

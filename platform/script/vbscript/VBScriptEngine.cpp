@@ -4,11 +4,13 @@
 #include "platform/com/comutil.h"
 #include "platform/script/ScriptEngines.h"
 #include "platform/script/vbscript/VBScriptUi.h"
-#include "platform/script/vbscript/VbsInterpreter.h"
+#include "platform/script/vbscript/VbsInternal.h"
 #include "platform/script/vbscript/VbsParser.h"
 #include "platform/script/vbscript/VbsRuntimeObjects.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <mutex>
 
 namespace {
@@ -127,7 +129,7 @@ public:
         if (state_ == SCRIPTSTATE_CLOSED) return S_OK;
         pending_.clear();
         items_.clear();
-        interp_.reset();
+        Retire();
         ChangeState(SCRIPTSTATE_CLOSED);
         site_.Release();
         return S_OK;
@@ -166,7 +168,7 @@ public:
     HRESULT GetScriptThreadState(SCRIPTTHREADID, SCRIPTTHREADSTATE* state) override
     {
         if (!state) return E_POINTER;
-        *state = running_.load() ? SCRIPTTHREADSTATE_RUNNING : SCRIPTTHREADSTATE_NOTINSCRIPT;
+        *state = runDepth_.load() > 0 ? SCRIPTTHREADSTATE_RUNNING : SCRIPTTHREADSTATE_NOTINSCRIPT;
         return S_OK;
     }
     HRESULT InterruptScriptThread(SCRIPTTHREADID, const EXCEPINFO* info, DWORD flags) override
@@ -249,10 +251,7 @@ public:
     }
 
 private:
-    ~VBScriptEngine()
-    {
-        interp_.reset();
-    }
+    ~VBScriptEngine() { Retire(); }
 
     void Reset()
     {
@@ -287,6 +286,7 @@ private:
         };
         hooks.reportError = [this](const vbs::RunError& e) { Report(e, nullptr); };
         auto fresh = std::make_unique<vbs::Interpreter>(std::move(hooks));
+        Retire();
         {
             std::lock_guard lock(interruptLock_);
             interp_ = std::move(fresh);
@@ -302,6 +302,34 @@ private:
         }
         items_ = std::move(keep);
         pending_.clear();
+    }
+
+    // Lets the interpreter go. A script running on this thread (the host
+    // closing the engine from a call the script made) is stopped and the
+    // interpreter freed when the script has unwound; one running on another
+    // thread is stopped and waited for.
+    void Retire()
+    {
+        std::unique_ptr<vbs::Interpreter> old;
+        {
+            std::lock_guard lock(interruptLock_);
+            old = std::move(interp_);
+        }
+        if (!old) return;
+        // Script code runs from ParseScriptText or from the host calling a
+        // procedure through the global dispatch.
+        if (runDepth_ > 0 || old->ActiveEntries() > 0) {
+            old->Interrupt();
+            const bool here = runDepth_ > 0 ? runThread_ == GetCurrentThreadId()
+                                             : old->EntryThread() == GetCurrentThreadId();
+            if (here) {
+                retired_.push_back(std::move(old));
+                return;
+            }
+            while (runDepth_.load() > 0 || old->ActiveEntries() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        old.reset();
     }
 
     HWND SiteWindow()
@@ -323,8 +351,9 @@ private:
 
     HRESULT Execute(const vbs::ProgramP& program, VARIANT* result, bool expression = false)
     {
-        const bool outermost = !interp_->Running();
-        if (outermost) interp_->ClearInterrupt();
+        vbs::Interpreter* in = interp_.get();
+        if (!in) return E_UNEXPECTED;
+        if (!in->Running()) in->ClearInterrupt();
         CComPtr<IActiveScriptSite> site = site_;
         AddRef();
         struct Unref {
@@ -332,17 +361,17 @@ private:
             ~Unref() { self->Release(); }
         } unref{this};
         if (site) site->OnEnterScript();
-        running_ = true;
+        if (runDepth_++ == 0) runThread_ = GetCurrentThreadId();
         HRESULT hr = S_OK;
         try {
             if (expression) {
-                vbs::Value v = interp_->Evaluate(program);
+                vbs::Value v = in->Evaluate(program);
                 if (result) {
                     VariantClear(result);
                     *result = v.Detach();
                 }
             } else {
-                interp_->Run(program);
+                in->Run(program);
             }
         } catch (const vbs::RunError& e) {
             hr = Report(e, nullptr);
@@ -354,7 +383,7 @@ private:
             }
             hr = info ? Report(*info, nullptr) : E_ABORT;
         }
-        running_ = false;
+        if (--runDepth_ == 0) retired_.clear();
         if (site) site->OnLeaveScript();
         return hr;
     }
@@ -363,9 +392,7 @@ private:
     HRESULT Report(const vbs::RunError& e, EXCEPINFO* excep)
     {
         EXCEPINFO info{};
-        info.scode = VbsErrorScode(e.number);
-        info.bstrDescription = vesk::com::AllocBstr(e.description);
-        info.bstrSource = vesk::com::AllocBstr(e.source);
+        vbs::FillExcepInfo(&info, e);
         ULONG line = 0;
         LONG column = 0;
         std::u16string text;
@@ -405,7 +432,9 @@ private:
     std::vector<vbs::ProgramP> pending_;
     std::vector<Item> items_;
     DWORD threadId_ = 0;
-    std::atomic<bool> running_{false};
+    std::atomic<int> runDepth_{0};
+    std::atomic<DWORD> runThread_{0};
+    std::vector<std::unique_ptr<vbs::Interpreter>> retired_;
 };
 
 }  // namespace

@@ -49,6 +49,10 @@ struct Expr {
     std::vector<ExprP> args;  // Call
     Op op = Op::Add;
     bool parenthesized = false;  // (expr): passed by value
+    int height = 1;              // levels of the tree below and including this node
+    // Ident: the variable found for it in the frame numbered cacheFrame.
+    mutable unsigned long long cacheFrame = 0;
+    mutable Value* cacheSlot = nullptr;
 };
 
 struct Stmt;

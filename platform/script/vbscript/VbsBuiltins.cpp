@@ -235,6 +235,7 @@ const std::unordered_map<std::u16string, Builtin>& Table()
                  if (p == std::u16string::npos) break;
                  out.append(s, pos, p - pos);
                  out += with;
+                 if (out.size() > kMaxTextLength) in.Raise(14);
                  pos = p + find.size();
                  ++done;
              }
@@ -278,6 +279,7 @@ const std::unordered_map<std::u16string, Builtin>& Table()
                  SafeArrayGetElement(sa, &i, &el);
                  if (i > lo) out += delim;
                  if (el.vt != VT_NULL && el.vt != VT_EMPTY) out += in.ToText(el);
+                 if (out.size() > kMaxTextLength) in.Raise(14);
              }
              return Value::Str(out);
          }}},
@@ -310,12 +312,12 @@ const std::unordered_map<std::u16string, Builtin>& Table()
          }}},
         {u"space", {1, 1, [](Interpreter& in, Vals& a) -> Value {
              const long n = Count(in, a[0]);
-             if (n > 0x1000000) in.Raise(14);
+             if (static_cast<unsigned long>(n) > kMaxTextLength) in.Raise(14);
              return Value::Str(std::u16string(static_cast<std::size_t>(n), u' '));
          }}},
         {u"string", {2, 2, [](Interpreter& in, Vals& a) -> Value {
              const long n = Count(in, a[0]);
-             if (n > 0x1000000) in.Raise(14);
+             if (static_cast<unsigned long>(n) > kMaxTextLength) in.Raise(14);
              if (IsNullV(a[1])) return Value::Null();
              Value c = in.Deref(a[1]);
              char16_t ch;

@@ -80,12 +80,7 @@ public:
             } catch (const RunError& e) {
                 if (interp->Running()) interp->innerError_ = std::make_unique<RunError>(e);
                 else if (interp->Hooks().reportError) interp->Hooks().reportError(e);
-                if (excep) {
-                    *excep = EXCEPINFO{};
-                    excep->scode = VbsErrorScode(e.number);
-                    excep->bstrDescription = vesk::com::AllocBstr(e.description);
-                    excep->bstrSource = vesk::com::AllocBstr(e.source);
-                }
+                FillExcepInfo(excep, e);
                 return DISP_E_EXCEPTION;
             } catch (const Interrupted&) {
                 interp->innerInterrupt_ = true;
@@ -207,12 +202,7 @@ HRESULT Interpreter::InvokeInstance(ClassInstance* self, DISPID id, WORD flags, 
         return S_OK;
     } catch (const RunError& e) {
         innerError_ = std::make_unique<RunError>(e);
-        if (excep) {
-            *excep = EXCEPINFO{};
-            excep->scode = VbsErrorScode(e.number);
-            excep->bstrDescription = vesk::com::AllocBstr(e.description);
-            excep->bstrSource = vesk::com::AllocBstr(e.source);
-        }
+        FillExcepInfo(excep, e);
         return DISP_E_EXCEPTION;
     } catch (const Interrupted&) {
         innerInterrupt_ = true;

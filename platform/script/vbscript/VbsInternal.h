@@ -5,10 +5,13 @@
 #include "platform/script/vbscript/VbsInterpreter.h"
 
 #include "platform/com/comutil.h"
+#include "platform/script/vbscript/VbsRuntimeObjects.h"
 
 namespace vbs {
 
+// The variables of one running procedure (or of the global code).
 struct Frame {
+    unsigned long long id = 0;  // unique per frame, for the variable caches of the syntax tree
     std::unordered_map<std::u16string, Variable> own;
     std::unordered_map<std::u16string, Variable>* vars = &own;
     std::unordered_map<std::u16string, Value*> refs;
@@ -55,7 +58,7 @@ public:
                     b.push_back({static_cast<ULONG>(n + 1), 0});
                 }
                 v.v.vt = VT_ARRAY | VT_VARIANT;
-                v.v.parray = SafeArrayCreate(VT_VARIANT, static_cast<UINT>(b.size()), b.data());
+                v.v.parray = CreateVariantArray(b.data(), b.size());
                 v.fixedArray = true;
             }
         }
@@ -123,6 +126,16 @@ private:
     ULONG refs_ = 1;
     bool terminated_ = false;
 };
+
+// A run-time error as an exception for a caller through IDispatch.
+inline void FillExcepInfo(EXCEPINFO* excep, const RunError& e)
+{
+    if (!excep) return;
+    *excep = EXCEPINFO{};
+    excep->scode = VbsErrorScode(e.number);
+    excep->bstrDescription = vesk::com::AllocBstr(e.description);
+    excep->bstrSource = vesk::com::AllocBstr(e.source);
+}
 
 // The script's global name space for the host: procedures and variables.
 IDispatch* CreateGlobalObject(std::shared_ptr<Interpreter*> owner);

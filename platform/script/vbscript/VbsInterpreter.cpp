@@ -1,6 +1,7 @@
 // Statements, expressions, procedures and classes of the VBScript interpreter.
 #include "platform/script/vbscript/VbsInternal.h"
 
+#include "platform/base/thread.h"
 #include "platform/com/comutil.h"
 #include "platform/com/vararith.h"
 #include "platform/script/vbscript/VbsParser.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 
 #include <pthread.h>
 
@@ -40,11 +43,16 @@ static std::ptrdiff_t StackAllowance()
 struct StackScope {
     explicit StackScope(Interpreter* self) : self(self), outermost(self->stackBase_ == nullptr)
     {
-        if (outermost) self->stackBase_ = &here;
+        if (!outermost) return;
+        self->stackBase_ = &here;
+        self->entryThread_ = GetCurrentThreadId();
+        ++self->entries_;
     }
     ~StackScope()
     {
-        if (outermost) self->stackBase_ = nullptr;
+        if (!outermost) return;
+        self->stackBase_ = nullptr;
+        --self->entries_;
     }
     Interpreter* self;
     bool outermost;
@@ -56,6 +64,7 @@ Interpreter::Interpreter(HostHooks hooks) : hooks_(std::move(hooks))
 {
     self_ = std::make_shared<Interpreter*>(this);
     globalFrame_ = std::make_unique<Frame>();
+    globalFrame_->id = ++frameCounter_;
     globalFrame_->vars = &globals_;
     global_ = globalFrame_.get();
     frame_ = global_;
@@ -156,7 +165,7 @@ void Interpreter::Hoist(const Block& block, std::unordered_map<std::u16string, V
                     if (b.empty()) {
                         v.v.parray = SafeArrayCreateVector(VT_VARIANT, 0, 0);
                     } else {
-                        v.v.parray = SafeArrayCreate(VT_VARIANT, static_cast<UINT>(b.size()), b.data());
+                        v.v.parray = CreateVariantArray(b.data(), b.size());
                         v.fixedArray = true;
                     }
                     if (!v.v.parray) Raise(7);
@@ -315,8 +324,15 @@ Interpreter::Flow Interpreter::ExecBlock(const Block& block)
 {
     for (const auto& s : block) {
         try {
-            const Flow f = Exec(*s);
-            if (f != Flow::Normal) return f;
+            try {
+                const Flow f = Exec(*s);
+                if (f != Flow::Normal) return f;
+            } catch (const std::bad_alloc&) {
+                // A script that builds a string or array too big for memory.
+                Raise(7);
+            } catch (const std::length_error&) {
+                Raise(7);
+            }
         } catch (RunError& e) {
             if (!e.positioned) {
                 e.positioned = true;
@@ -380,7 +396,7 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
                     SafeArrayGetUBound(sa, d + 1, &hi);
                     b[d] = {static_cast<ULONG>(hi - lo + 1), lo};
                 }
-                SAFEARRAY* fresh = SafeArrayCreate(VT_VARIANT, dims, b.data());
+                SAFEARRAY* fresh = CreateVariantArray(b.data(), dims);
                 VariantClear(&var->v);
                 var->v.vt = VT_ARRAY | VT_VARIANT;
                 var->v.parray = fresh;
@@ -487,7 +503,9 @@ bool Interpreter::AppendInPlace(const Stmt& s)
         texts.push_back(std::move(v));
     }
     for (auto& v : texts) {
-        if (!BstrAppend(&var->bstrVal, v.bstrVal, SysStringLen(v.bstrVal))) Raise(14);
+        const UINT add = SysStringLen(v.bstrVal);
+        if (add > kMaxTextLength - std::min(kMaxTextLength, SysStringLen(var->bstrVal))) Raise(14);
+        if (!BstrAppend(&var->bstrVal, v.bstrVal, add)) Raise(14);
     }
     return true;
 }
@@ -505,8 +523,9 @@ void Interpreter::ExecDim(const Stmt& s)
             for (auto it = item.bounds.begin(); it != item.bounds.end(); ++it)
                 b.push_back({static_cast<ULONG>(ToLong(Eval(**it)) + 1), 0});
             v.v.parray = b.empty() ? SafeArrayCreateVector(VT_VARIANT, 0, 0)
-                                   : SafeArrayCreate(VT_VARIANT, static_cast<UINT>(b.size()), b.data());
+                                   : CreateVariantArray(b.data(), b.size());
             v.fixedArray = !b.empty();
+            if (!v.v.parray) Raise(7);
         }
         if (frame_ == global_) globalOrder_.push_back(item.name);
     }
@@ -536,7 +555,12 @@ void Interpreter::ExecReDim(const Stmt& s)
             target = &var->v;
         }
         std::vector<SAFEARRAYBOUND> b;
-        for (LONG u : ubounds) b.push_back({static_cast<ULONG>(u + 1), 0});
+        unsigned long long count = 1;
+        for (LONG u : ubounds) {
+            b.push_back({static_cast<ULONG>(u + 1), 0});
+            count *= static_cast<unsigned long long>(u + 1);
+            if (count > kMaxArrayElements) Raise(7);
+        }
         if (s.preserve && IsArray(*target)) {
             SAFEARRAY* sa = ArrayOf(*target);
             const UINT dims = SafeArrayGetDim(sa);
@@ -553,7 +577,7 @@ void Interpreter::ExecReDim(const Stmt& s)
             if (FAILED(hr)) RaiseHr(hr);
             continue;
         }
-        SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, static_cast<UINT>(b.size()), b.data());
+        SAFEARRAY* sa = CreateVariantArray(b.data(), b.size());
         if (!sa) Raise(7);
         VariantClear(target);
         target->vt = VT_ARRAY | VT_VARIANT;
@@ -861,6 +885,8 @@ Value Interpreter::EvalBinary(const Expr& e)
     if (e.op >= Op::Eq && e.op <= Op::Ge) return Compare(e.op, std::move(a), std::move(b));
     if (e.op == Op::Cat && a.vt == VT_BSTR && b.vt == VT_BSTR) {
         // Joining two texts, the common case, in one allocation.
+        if (static_cast<unsigned long long>(SysStringLen(a.bstrVal)) + SysStringLen(b.bstrVal) > kMaxTextLength)
+            Raise(14);
         if (!BstrAppend(&a.bstrVal, b.bstrVal, SysStringLen(b.bstrVal))) Raise(14);
         return a;
     }
@@ -903,6 +929,7 @@ Value Interpreter::EvalBinary(const Expr& e)
     default: Raise(51);
     }
     if (FAILED(hr)) RaiseHr(hr);
+    if (r.vt == VT_BSTR && SysStringLen(r.bstrVal) > kMaxTextLength) Raise(14);
     return r;
 }
 
@@ -912,8 +939,7 @@ Value Interpreter::Eval(const Expr& e)
     case ExprKind::Literal: return e.value;
     case ExprKind::Ident: {
         // Fast path: a plain variable.
-        if (auto r = frame_->refs.find(e.name); r != frame_->refs.end()) return *r->second;
-        if (auto it = frame_->vars->find(e.name); it != frame_->vars->end()) return it->second.v;
+        if (Value* v = CachedVariable(e)) return *v;
         return EvalRef(e, nullptr, false);
     }
     case ExprKind::Member: return EvalRef(e, nullptr, false);
@@ -951,6 +977,18 @@ Value Interpreter::Eval(const Expr& e)
     }
     }
     return Value();
+}
+
+Value* Interpreter::CachedVariable(const Expr& e)
+{
+    if (e.cacheFrame == frame_->id && e.cacheSlot) return e.cacheSlot;
+    bool isConst = false;
+    Value* v = FindVariable(e.name, &isConst);
+    if (v && !isConst) {
+        e.cacheFrame = frame_->id;
+        e.cacheSlot = v;
+    }
+    return v;
 }
 
 Variable* Interpreter::FindVariableRecord(const std::u16string& name)
@@ -1080,6 +1118,8 @@ Value Interpreter::InvokeDispId(IDispatch* obj, DISPID id, Args& args, WORD flag
     innerInterrupt_ = false;
     const HRESULT hr = obj->Invoke(id, IID_NULL, hooks_.lcid, flags, &dp, putValue ? nullptr : &result, &info, nullptr);
     if (FAILED(hr)) RaiseInvoke(hr, info);
+    // The host may have stopped the script (or closed the engine) meanwhile.
+    CheckInterrupt();
     if (result.vt & VT_BYREF) {
         Value d;
         VariantCopyInd(&d, &result);
@@ -1246,8 +1286,19 @@ void Interpreter::Assign(const Expr& target, Value value, bool isSet)
     }
     if (t->kind != ExprKind::Ident) Raise(501);
     const std::u16string& name = t->name;
+    if (!argExprs && t->cacheFrame == frame_->id && t->cacheSlot) {
+        *t->cacheSlot = std::move(value);
+        return;
+    }
     bool isConst = false;
-    Value* var = FindVariable(name, &isConst);
+    Value* var = argExprs ? FindVariable(name, &isConst) : nullptr;
+    if (!argExprs) {
+        var = FindVariable(name, &isConst);
+        if (var && !isConst) {
+            t->cacheFrame = frame_->id;
+            t->cacheSlot = var;
+        }
+    }
     if (var && argExprs) {
         Args args = EvalArgs(*argExprs);
         if (IsArray(*var)) {
@@ -1322,6 +1373,7 @@ Value Interpreter::CallProc(const Proc& proc, Args& args, ClassInstance* me, con
     const std::size_t expected = proc.params.size() - (putValue ? 1 : 0);
     if (args.size() != expected) Raise(450, u"Wrong number of arguments or invalid property assignment: '" + proc.rawName + u"'");
     Frame f;
+    f.id = ++frameCounter_;
     f.proc = &proc;
     f.me = me;
     f.program = proc.owner;

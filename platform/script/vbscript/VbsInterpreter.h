@@ -32,6 +32,10 @@ struct RunError {
 // Thrown when the script is interrupted; On Error does not catch it.
 struct Interrupted {};
 
+// The longest text a script may build (characters): past it the script
+// gets "Out of string space" instead of exhausting the process's memory.
+constexpr UINT kMaxTextLength = 64u * 1024 * 1024;
+
 struct Variable {
     Value v;
     bool isConst = false;
@@ -70,6 +74,10 @@ public:
     void Declare(const ProgramP& program);
     // True while script code runs on the interpreter's thread.
     bool Running() const { return stackBase_ != nullptr; }
+    // Outermost entries into script code now running, on whatever thread,
+    // and the thread of the latest.
+    int ActiveEntries() const { return entries_.load(); }
+    DWORD EntryThread() const { return entryThread_.load(); }
     // Evaluates an expression program (Parse(..., true)).
     Value Evaluate(const ProgramP& program);
 
@@ -156,6 +164,7 @@ private:
     void Assign(const Expr& target, Value value, bool isSet);
     Value* FindVariable(const std::u16string& name, bool* isConst = nullptr, bool* fixedArray = nullptr);
     Variable* FindVariableRecord(const std::u16string& name);
+    Value* CachedVariable(const Expr& e);
     Value* ArrayElement(Value& arr, Args& args);
     IDispatch* WithObject();
     Value CallProc(const Proc& proc, Args& args, ClassInstance* me, const Value* putValue = nullptr);
@@ -193,6 +202,9 @@ private:
     const Stmt* currentStmt_ = nullptr;
     char* stackBase_ = nullptr;
     int depth_ = 0;
+    unsigned long long frameCounter_ = 0;
+    std::atomic<int> entries_{0};
+    std::atomic<DWORD> entryThread_{0};
     // An error raised inside a class member called through IDispatch,
     // rethrown with its own position by the calling code.
     std::unique_ptr<RunError> innerError_;

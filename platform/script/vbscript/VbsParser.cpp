@@ -3,6 +3,7 @@
 
 #include "platform/com/comutil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -322,6 +323,9 @@ private:
 };
 
 constexpr int kMaxDepth = 200;
+// Evaluating and freeing a tree recurse along its height: long operator
+// chains (a + b + c ...) are limited as nesting is.
+constexpr int kMaxHeight = 1000;
 
 class Parser {
 public:
@@ -1028,9 +1032,17 @@ private:
         return Imp();
     }
 
+    // The height of a node over its children; too tall a tree is an error.
+    void Grow(Expr& e, const Expr* a, const Expr* b = nullptr)
+    {
+        e.height = 1 + std::max(a ? a->height : 0, b ? b->height : 0);
+        if (e.height > kMaxHeight) FailAt(28, e.pos);
+    }
+
     ExprP Binary(Op op, ExprP a, ExprP b, Pos pos)
     {
         auto e = MakeExpr(ExprKind::Binary, pos);
+        Grow(*e, a.get(), b.get());
         e->op = op;
         e->a = std::move(a);
         e->b = std::move(b);
@@ -1067,6 +1079,7 @@ private:
             auto e = MakeExpr(ExprKind::Unary, Advance().pos);
             e->op = Op::Not;
             e->a = Not();
+            Grow(*e, e->a.get());
             return e;
         }
         return Compare();
@@ -1088,6 +1101,7 @@ private:
             auto e = MakeExpr(ExprKind::Unary, Peek().pos);
             e->op = Advance().type == T::Minus ? Op::Neg : Op::Plus;
             e->a = Unary();
+            Grow(*e, e->a.get());
             return e;
         }
         return Power();
@@ -1103,6 +1117,7 @@ private:
                 auto e = MakeExpr(ExprKind::Unary, Peek().pos);
                 e->op = Advance().type == T::Minus ? Op::Neg : Op::Plus;
                 e->a = Power();
+                Grow(*e, e->a.get());
                 right = std::move(e);
             } else {
                 right = Postfix();
@@ -1124,6 +1139,7 @@ private:
                 auto m = MakeExpr(ExprKind::Member, Peek().pos);
                 m->rawName = MemberName();
                 m->name = vesk::com::FoldName(m->rawName);
+                Grow(*m, e.get());
                 m->a = std::move(e);
                 e = std::move(m);
                 if (lastParen) *lastParen = 0;
@@ -1145,6 +1161,11 @@ private:
                         break;
                     }
                 }
+                int argHeight = 0;
+                for (const auto& arg : c->args) argHeight = std::max(argHeight, arg->height);
+                Grow(*c, e.get());
+                c->height = std::max(c->height, argHeight + 1);
+                if (c->height > kMaxHeight) FailAt(28, c->pos);
                 c->a = std::move(e);
                 e = std::move(c);
                 if (lastParen) *lastParen = at;

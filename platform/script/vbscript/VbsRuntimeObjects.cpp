@@ -350,16 +350,17 @@ public:
                 else self->items_[it->second].second = std::move(v);
             },
             {DispParam{VT_VARIANT}});
-        Table().PropertyRef(
-            u"Item", DISPID_VALUE, VT_VARIANT, {},
-            [](DispCall& c) {
-                auto* self = Self<DictionaryObject>(c);
-                const std::u16string key = self->Key(c.Arg(0));
-                Value v(c.Value());
-                auto it = self->index_.find(key);
-                if (it == self->index_.end()) self->Insert(key, c.Arg(0), std::move(v));
-                else self->items_[it->second].second = std::move(v);
-            });
+        // Set d(key) = object
+        Table().Add(DispMember{u"Item", DISPID_VALUE, DISPATCH_PROPERTYPUTREF, VT_EMPTY,
+                               {DispParam{VT_VARIANT}, DispParam{VT_VARIANT}}, [](DispCall& c) {
+                                   auto* self = Self<DictionaryObject>(c);
+                                   const std::u16string key = self->Key(c.Arg(0));
+                                   Value v(c.Value());
+                                   if (v.vt == (VT_BYREF | VT_VARIANT)) v = Value(*v.pvarVal);
+                                   auto it = self->index_.find(key);
+                                   if (it == self->index_.end()) self->Insert(key, c.Arg(0), std::move(v));
+                                   else self->items_[it->second].second = std::move(v);
+                               }});
         Table().Method(u"Add", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_VARIANT}, DispParam{VT_VARIANT}},
                        [](DispCall& c) {
                            auto* self = Self<DictionaryObject>(c);

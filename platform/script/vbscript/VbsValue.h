@@ -9,10 +9,17 @@
 
 namespace vbs {
 
+// Types that own nothing: copied and dropped without the variant calls.
+inline bool IsPlain(VARTYPE vt) { return vt <= VT_DATE || vt == VT_BOOL || vt == VT_ERROR || vt == VT_UI1; }
+
 struct Value : VARIANT {
     Value() { VariantInit(this); }
     Value(const Value& o)
     {
+        if (IsPlain(o.vt)) {
+            *static_cast<VARIANT*>(this) = o;
+            return;
+        }
         VariantInit(this);
         VariantCopy(this, &o);
     }
@@ -26,16 +33,24 @@ struct Value : VARIANT {
         VariantInit(this);
         VariantCopy(this, &o);
     }
-    ~Value() { VariantClear(this); }
+    ~Value()
+    {
+        if (!IsPlain(vt)) VariantClear(this);
+    }
     Value& operator=(const Value& o)
     {
-        if (this != &o) VariantCopy(this, &o);
+        if (this == &o) return *this;
+        if (IsPlain(vt) && IsPlain(o.vt)) {
+            *static_cast<VARIANT*>(this) = o;
+            return *this;
+        }
+        VariantCopy(this, &o);
         return *this;
     }
     Value& operator=(Value&& o) noexcept
     {
         if (this != &o) {
-            VariantClear(this);
+            if (!IsPlain(vt)) VariantClear(this);
             *static_cast<VARIANT*>(this) = o;
             o.vt = VT_EMPTY;
         }
@@ -79,5 +94,21 @@ struct Value : VARIANT {
     }
     std::u16string_view Text() const { return bstrVal ? std::u16string_view(bstrVal, SysStringLen(bstrVal)) : u""; }
 };
+
+// The most elements a script array may have: past it the script gets "Out
+// of memory" instead of exhausting the process's memory.
+constexpr unsigned long long kMaxArrayElements = 16ull * 1024 * 1024;
+
+// A variant array of the given bounds (left to right), or null when it is
+// too large or memory runs out.
+inline SAFEARRAY* CreateVariantArray(const SAFEARRAYBOUND* bounds, std::size_t dims)
+{
+    unsigned long long n = 1;
+    for (std::size_t d = 0; d < dims; ++d) {
+        n *= bounds[d].cElements;
+        if (n > kMaxArrayElements) return nullptr;
+    }
+    return SafeArrayCreate(VT_VARIANT, static_cast<UINT>(dims), bounds);
+}
 
 }  // namespace vbs

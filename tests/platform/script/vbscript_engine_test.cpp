@@ -76,11 +76,14 @@ TEST(VBScriptEngine, RunTimeErrorsCarryNumberLineAndText)
         {"undefined function", u"x = Nope(1)", 13, 0, u"x = Nope(1)"},
         {"object variable not set", u"Set o = Nothing\no.Foo", 91, 1, u"o.Foo"},
         {"invalid use of null", u"x = Len(Null) + CLng(Null)", 94, 0, u"x = Len(Null) + CLng(Null)"},
+        {"array too large", u"ReDim a(10)\nReDim Preserve a(100000000)", 7, 1, nullptr},
         {"fixed array redim", u"Dim a(1)\nReDim a(3)", 10, 1, u"ReDim a(3)"},
         {"inside a function: innermost line", u"Function F()\n  F = 1 / 0\nEnd Function\nx = F()", 11, 1, u"  F = 1 / 0"},
         {"Err.Raise with own number", u"Err.Raise 1234, \"src\", \"my text\"", 1234, 0, nullptr},
         {"Err.Raise with vbObjectError", u"\n Err.Raise vbObjectError + 5", static_cast<LONG>(0x80040005), 1, nullptr},
         {"out of stack space", u"Sub R(): R: End Sub\nR", 28, 0, nullptr},
+        {"out of string space", u"s = \"abcdefgh\"\nFor i = 1 To 40\n s = Replace(s, \"a\", s)\nNext", 14, 2, nullptr},
+        {"out of string space joining", u"s = Space(1000000)\nDo\n s = s & s\nLoop", 14, 2, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +93,9 @@ TEST(VBScriptEngine, RunTimeErrorsCarryNumberLineAndText)
         const auto& err = e.site.errors[0];
         EXPECT_EQ(err.number, c.number) << Narrow(err.description);
         EXPECT_EQ(err.line, 3 + c.line);
-        if (c.text) EXPECT_EQ(Narrow(err.text), Narrow(c.text));
+        if (c.text) {
+            EXPECT_EQ(Narrow(err.text), Narrow(c.text));
+        }
     }
     Engine e;
     e.Run(u"Err.Raise 1234, \"src\", \"my text\"");
@@ -259,6 +264,12 @@ TEST(VBScriptEngine, MalformedTextGivesCompileErrors)
     std::u16string deep;
     for (int i = 0; i < 1000; ++i) deep += u"If x Then\n";
     texts.push_back(deep);
+    std::u16string longChain = u"x = 1";
+    for (int i = 0; i < 100000; ++i) longChain += u" + 1";
+    texts.push_back(longChain);
+    std::u16string longMembers = u"x = a";
+    for (int i = 0; i < 100000; ++i) longMembers += u".b";
+    texts.push_back(longMembers);
     std::u16string deepExpr = u"x = ";
     for (int i = 0; i < 3000; ++i) deepExpr += u"-(";
     texts.push_back(deepExpr);
@@ -360,6 +371,105 @@ TEST(VBScriptEngine, MsgBoxAndInputBoxGoThroughTheInstalledDialogs)
     Engine e;
     ASSERT_EQ(e.Run(u"Host.Echo MsgBox(\"headless\") & \"[\" & InputBox(\"q\") & \"]\""), S_OK);
     EXPECT_EQ(e.host->out, "1[]");
+}
+
+}  // namespace
+
+namespace {
+
+// The host may close the engine from a call the script makes, or from
+// another thread while the script runs: the script stops, nothing is freed
+// under its feet.
+TEST(VBScriptEngine, ClosingWhileTheScriptRuns)
+{
+    class Closer : public DispatchObject {
+    public:
+        explicit Closer(IActiveScript* s) : script(s)
+        {
+            Table().Method(u"CloseEngine", DISPID_UNKNOWN, VT_EMPTY, {}, [](DispCall& c) {
+                Self<Closer>(c)->script->Close();
+            });
+        }
+        IActiveScript* script;
+    };
+    {
+        Engine e;
+        auto* closer = new Closer(e.script);
+        e.AddObject(u"Closer", static_cast<IDispatchEx*>(closer));
+        EXPECT_TRUE(FAILED(e.Run(u"Host.Echo 1\nCloser.CloseEngine\nHost.Echo 2\nDo: Loop")));
+        EXPECT_EQ(e.host->out, "1");
+        SCRIPTSTATE state;
+        e.script->GetScriptState(&state);
+        EXPECT_EQ(state, SCRIPTSTATE_CLOSED);
+        closer->Release();
+    }
+    {
+        Engine e;
+        std::thread closer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(e.script->Close(), S_OK);
+        });
+        EXPECT_TRUE(FAILED(e.Run(u"Do\n x = x + 1\nLoop")));
+        closer.join();
+    }
+    {
+        // A procedure the host called through the global dispatch.
+        Engine e;
+        ASSERT_EQ(e.Run(u"Sub Spin()\n Do: Loop\nEnd Sub"), S_OK);
+        CComPtr<IDispatch> global;
+        ASSERT_EQ(e.script->GetScriptDispatch(nullptr, &global), S_OK);
+        DISPID id;
+        LPOLESTR name = const_cast<LPOLESTR>(u"Spin");
+        ASSERT_EQ(global->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+        std::atomic<bool> started{false};
+        HRESULT hr = S_OK;
+        std::thread worker([&] {
+            DISPPARAMS none{nullptr, nullptr, 0, 0};
+            started = true;
+            hr = global->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
+        });
+        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(e.script->Close(), S_OK);
+        worker.join();
+        EXPECT_TRUE(FAILED(hr));
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        EXPECT_EQ(global->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), E_UNEXPECTED);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// CreateObject and GetObject reach the program's classes through the class table.
+TEST(VBScriptEngine, CreateObjectAndGetObjectUseTheClassTable)
+{
+    Engine e;
+    const CLSID clsid = {0x1234ABCD, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+    DWORD cookie = 0;
+    ASSERT_EQ(ComRegisterClass(clsid, u"VbsTest.Thing.1",
+                               [](IUnknown* outer, REFIID riid, void** ppv) -> HRESULT {
+                                   if (outer) return CLASS_E_NOAGGREGATION;
+                                   auto* obj = new HostObject;
+                                   const HRESULT hr = obj->QueryInterface(riid, ppv);
+                                   obj->Release();
+                                   return hr;
+                               },
+                               &cookie),
+              S_OK);
+    auto* active = new HostObject;
+    DWORD activeCookie = 0;
+    ASSERT_EQ(RegisterActiveObject(static_cast<IDispatchEx*>(active), clsid, ACTIVEOBJECT_STRONG, &activeCookie), S_OK);
+    EXPECT_EQ(e.Run(u"Set t = CreateObject(\"VbsTest.Thing\")\nt.Value = 5\nHost.Echo t.Value\n"
+                    u"Set a = GetObject(, \"VbsTest.Thing\")\na.Echo \"active\"\n"
+                    u"On Error Resume Next\nSet u = CreateObject(\"No.Such\")\nHost.Echo Err.Number"),
+              S_OK);
+    EXPECT_EQ(e.host->out, "5|429");
+    EXPECT_EQ(active->out, "active");
+    RevokeActiveObject(activeCookie, nullptr);
+    active->Release();
+    ComRevokeClass(cookie);
 }
 
 }  // namespace

@@ -159,6 +159,10 @@ TEST(VBScriptLanguage, BuiltInFunctions)
          u"Host.Echo d.Count & d(\"a\") & d.Exists(\"b\") & d.Exists(\"z\")\nFor Each k In d: Host.Echo k & \"=\" & d(k): Next\n"
          u"d.Remove \"a\"\nHost.Echo Join(d.Keys, \",\")",
          "211TrueFalse|a=11|b=2|b"},
+        {"dictionary holding objects",
+         u"Set d = CreateObject(\"Scripting.Dictionary\")\nSet d(\"h\") = Host\nd(\"h\").Echo \"via item\"\n"
+         u"On Error Resume Next\nd(\"x\") = Host\nHost.Echo Err.Number",
+         "via item|438"},
         {"constants", u"Host.Echo Len(vbCrLf) & vbTextCompare & (vbObjectError = &H80040000)", "21True"},
     };
     RunTable(cases, std::size(cases));
@@ -197,6 +201,38 @@ TEST(VBScriptLanguage, ClassesWithProperties)
               S_OK);
     EXPECT_EQ(e.host->out, "init|9,18,c1:9|True|438|5,9|term c1|done");
     EXPECT_TRUE(e.site.errors.empty());
+
+    // The host reaches an instance through IDispatch: public members only.
+    e.host->out.clear();
+    ASSERT_EQ(e.Run(u"Set c = New Counter\nc.Name = \"c2\"\nSet Host.Value = c\nSet c = Nothing"), S_OK);
+    ASSERT_EQ(e.host->value.vt, VT_DISPATCH);
+    IDispatch* obj = e.host->value.pdispVal;
+    DISPID count, hidden;
+    LPOLESTR countName = const_cast<LPOLESTR>(u"count");
+    LPOLESTR hiddenName = const_cast<LPOLESTR>(u"m_count");
+    ASSERT_EQ(obj->GetIDsOfNames(IID_NULL, &countName, 1, 0, &count), S_OK);
+    EXPECT_EQ(obj->GetIDsOfNames(IID_NULL, &hiddenName, 1, 0, &hidden), DISP_E_UNKNOWNNAME);
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = 33;
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS putParams{&v, &put, 1, 1};
+    ASSERT_EQ(obj->Invoke(count, IID_NULL, 0, DISPATCH_PROPERTYPUT, &putParams, nullptr, nullptr, nullptr), S_OK);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    CComVariant got;
+    ASSERT_EQ(obj->Invoke(count, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &got, nullptr, nullptr), S_OK);
+    EXPECT_EQ(got.vt, VT_I4);  // the value as the host gave it
+    EXPECT_EQ(got.lVal, 33);
+    // Property Let raising an error gives the caller an exception.
+    v.lVal = -1;
+    EXCEPINFO info{};
+    EXPECT_EQ(obj->Invoke(count, IID_NULL, 0, DISPATCH_PROPERTYPUT, &putParams, nullptr, &info, nullptr),
+              DISP_E_EXCEPTION);
+    EXPECT_EQ(info.scode, static_cast<SCODE>(0x800A0005));
+    ExcepInfoClear(&info);
+    EXPECT_EQ(e.host->out, "init");
+    VariantClear(&e.host->value);
+    EXPECT_EQ(e.host->out, "init|term c2");
 }
 
 // A program collection as a host exposes it: Item by index, Count, _NewEnum.
