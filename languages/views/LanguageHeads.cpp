@@ -11,3 +11,15 @@ CLangTag* MakeJavaHeadTag()
 }
 
 CLangTag* MakeGenericHeadTag(const LanguageSettings& settings) { return new CGenericTag(settings); }
+
+#include "languages/views/HtmlTags.h"
+#include "languages/views/ScriptTags.h"
+#include "languages/views/VBScriptTags.h"
+
+CLangTag* MakeJavaScriptHeadTag() { return new CJavaScriptTag(0, u"", nullptr, 0, &g_javaScriptKeywords, 0, 0, TRUE, u""); }
+CLangTag* MakeVBScriptHeadTag() { return new CVBScriptTag(nullptr, u"", 0, &g_vbScriptKeywords); }
+
+CLangTag* MakeHtmlPageTag(bool singleQuoteStrings, bool doubleQuoteStrings, DWORD flags, LPCTSTR specialChars, int backgroundMode)
+{
+    return new CHtmlPageTag(singleQuoteStrings, doubleQuoteStrings, flags, specialChars, backgroundMode);
+}
