@@ -23,3 +23,20 @@ CLangTag* MakeHtmlPageTag(bool singleQuoteStrings, bool doubleQuoteStrings, DWOR
 {
     return new CHtmlPageTag(singleQuoteStrings, doubleQuoteStrings, flags, specialChars, backgroundMode);
 }
+
+#include "languages/views/DocumentTags.h"
+
+CLangTag* MakeTexHeadTag() { return new CTexTag(&g_texKeywords); }
+
+CLangTag* MakeScriptFileHeadTag()
+{
+    InitScriptLanguageNames();
+    return new CScriptTag();
+}
+
+CLangTag* MakeVrmlHeadTag()
+{
+    // The VRML maps are filled when the first VRML document is set up.
+    LoadVrmlKeywordMaps();
+    return new CVRMLTag(&g_vrmlKeywords);
+}
