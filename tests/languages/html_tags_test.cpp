@@ -72,3 +72,93 @@ TEST_F(HtmlTagsTest, PageColours)
 }
 
 } // namespace
+
+namespace {
+
+class HtmlTemplatesTest : public HtmlTagsTest {
+public:
+    std::unique_ptr<CTagHost> Page(const std::u16string& text, DWORD flags = 0, LPCTSTR special = u"", int serverLanguage = 1)
+    {
+        auto host = Open(text, MakeHtmlPageTag(false, false, flags, special, 0));
+        host->m_nServerLanguage = serverLanguage;
+        host->ColorAll();
+        return host;
+    }
+};
+
+// A Java page: a JSP comment (its opener coloured as comment when "<%--" is
+// no keyword), an expression block and a code block coloured as Java.
+TEST_F(HtmlTemplatesTest, JspBlocks)
+{
+    auto host = Page(u"<%-- note --%><%= new X() %>\n<% int i; %>", 0, u"", 3);
+    EXPECT_EQ(Letters(*host, 0), "cccccccccccccchhhpkkkppppphh");
+    EXPECT_EQ(Letters(*host, 1), "hhpkkkpppphh");
+}
+
+TEST_F(HtmlTemplatesTest, ServerLanguageFromDirectiveAndComment)
+{
+    auto host = Page(u"<%@ language=javascript %>\n<% var x %>\n<!-- language=vbscript -->\n<% dim x %>\n<!-- tabwidth=3 -->");
+    EXPECT_EQ(Letters(*host, 1), "hhpkkkppphh");
+    EXPECT_EQ(Letters(*host, 3), "hhpkkkppphh");
+    EXPECT_EQ(host->m_nPostedTabWidth, 3);
+}
+
+TEST_F(HtmlTemplatesTest, VelocityDirectivesAndReferences)
+{
+    const std::u16string text =
+        u"#if ($a)\n"
+        u"  $user.name ${x}\n"
+        u"#else\n"
+        u"  ## a line comment\n"
+        u"#end\n"
+        u"#* block\n"
+        u"   comment *#\n"
+        u"\\#if not $";
+    auto host = Page(text, 0, u"#$");
+    EXPECT_EQ(Letters(*host, 0).substr(0, 3), "vvv");
+    EXPECT_EQ(Letters(*host, 2), "vvvvv");
+    EXPECT_EQ(Letters(*host, 3), "pplllllllllllllllll");
+    EXPECT_EQ(Letters(*host, 4), "vvvv");
+    EXPECT_EQ(Letters(*host, 5), "cccccccc");
+    EXPECT_EQ(Letters(*host, 6), "ccccccccccccc");
+    EXPECT_EQ(Letters(*host, 7), "pppppppppp");
+    // "#end" lines align with their "#if"; the body is one level in.
+    EXPECT_EQ(host->SmartIndentLevel(4), 0);
+}
+
+TEST_F(HtmlTemplatesTest, FreemarkerAndPrefixedTags)
+{
+    auto host = Page(u"<#if x><@macro a=1/></@macro></#if>\n<#-- note -->\n<#-- note --]");
+    EXPECT_EQ(Letters(*host, 0), "hhhhpphhhhhhhhpppphhhhhhhhhhhhhhhhh");
+    EXPECT_EQ(Letters(*host, 1), "ccccccccccccc");
+    EXPECT_EQ(Letters(*host, 2), "ccccccccccccc");
+}
+
+TEST_F(HtmlTemplatesTest, XmlRules)
+{
+    auto host = Page(u"<?xml version=\"1.0\"?>\n<root><child a='1'/></root>\n<![CDATA[ x\n y ]]>", HTML_XML_RULES);
+    EXPECT_EQ(Letters(*host, 1), "xxxxxxxxxxxxpppsssxxxxxxxxx");
+    EXPECT_EQ(Letters(*host, 2), "ccccccccccc");
+    EXPECT_EQ(Letters(*host, 3), "cccccc");
+    // A line inside CDATA keeps its indentation.
+    EXPECT_EQ(host->SmartIndentLevel(3), -1);
+}
+
+TEST_F(HtmlTemplatesTest, NestingIndentation)
+{
+    const std::u16string text =
+        u"<HTML>\n"
+        u"<TABLE>\n"
+        u"<TR><BR>\n"
+        u"text\n"
+        u"</TR>\n"
+        u"</TABLE>\n"
+        u"</HTML>";
+    auto host = Open(text, MakeHtmlPageTag(false, false, 0, u"", 0));
+    host->m_unpairedOpen.push_back(u"<BR");
+    host->ColorAll();
+    const int expected[] = {0, 1, 2, 3, 2, 1, 0};
+    for (int l = 0; l < 7; ++l) EXPECT_EQ(host->SmartIndentLevel(l), expected[l]) << "line " << l;
+}
+
+} // namespace

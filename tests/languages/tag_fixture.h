@@ -35,7 +35,9 @@ inline std::string Letters(const CTagHost& host, int line)
 {
     std::string out;
     for (const CString& name : host.ElementsOf(line)) {
-        const std::u16string n = static_cast<LPCTSTR>(name);
+        CString lower = name;
+        lower.MakeLower();
+        const std::u16string n = static_cast<LPCTSTR>(lower);
         char ch = '?';
         if (n.empty()) ch = '-';
         else if (n == u"plain text") ch = 'p';
