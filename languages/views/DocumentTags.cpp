@@ -27,6 +27,10 @@ void CTexTag::Scan(ScanContext& context, BOOL)
             while (q < end && scan::IsAlpha(*q)) ++q;
             scan::ColorTo(context, p, q, Colors().attribute);
             context.pPosition = q;
+        } else if (*p == '\\') {
+            // A control symbol: the character after the backslash is escaped
+            // ("\%" is a percent sign, not a comment).
+            context.pPosition = std::min(end, p + 2);
         } else if (*p == '%') {
             auto* comment = new CEOLCommentTag(scan::Col(context), context.pLine, 2, u"%");
             LinkTag(comment, this, context);
@@ -167,6 +171,13 @@ void CVRMLStringTag::Scan(ScanContext& context, BOOL atOwnStart)
             auto* script = new CJavaScriptTag(scan::Col(context), u"\"", context.pLine, 0, &g_vrmlScriptKeywords, 1, 1, TRUE, u"");
             LinkTag(script, this, context);
             script->Scan(context, TRUE);
+            // The script block ends before the closing quote; the quote closes
+            // this string, so the text after it is not string text.
+            if (!scan::AtEnd(context) && *context.pPosition == m_chQuote) {
+                scan::Color(context, scan::Col(context), 1, Colors().quotedString);
+                CLangTag::CreateCloser(context, FALSE);
+                ++context.pPosition;
+            }
             return;
         }
     }
