@@ -9,6 +9,8 @@
 #include "languages/tags/ScanText.h"
 #include "platform/base/wstring.h"
 
+#include <vector>
+
 CLangTag::CLangTag(CLineData* line, int column, DWORD type, int extent)
     : m_nExtent(static_cast<SHORT>(extent))
 {
@@ -23,9 +25,78 @@ CLangTag::CLangTag(CLineData* line, int column, DWORD type, int extent)
     }
 }
 
+namespace {
+
+// Free lists by size in 16-byte steps; larger tags go to the heap.
+constexpr size_t kPoolStep = 16;
+constexpr size_t kPoolClasses = 24;
+struct FreeBlock {
+    FreeBlock* next;
+};
+thread_local FreeBlock* t_freeLists[kPoolClasses] = {};
+
+std::vector<CLangTag**>& TagSlots()
+{
+    static std::vector<CLangTag**> slots;
+    return slots;
+}
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every tag is its own heap block, so that a tag
+// used after its destruction is reported.
+constexpr bool kPoolTags = false;
+#else
+constexpr bool kPoolTags = true;
+#endif
+
+void* CLangTag::operator new(size_t size)
+{
+    if (!kPoolTags) return ::operator new(size);
+    const size_t index = (size + kPoolStep - 1) / kPoolStep;
+    if (index >= kPoolClasses) return ::operator new(size);
+    if (FreeBlock* block = t_freeLists[index]) {
+        t_freeLists[index] = block->next;
+        return block;
+    }
+    return ::operator new(index * kPoolStep);
+}
+
+void CLangTag::operator delete(void* block, size_t size)
+{
+    if (!kPoolTags) {
+        ::operator delete(block);
+        return;
+    }
+    const size_t index = (size + kPoolStep - 1) / kPoolStep;
+    if (!block) return;
+    if (index >= kPoolClasses) {
+        ::operator delete(block);
+        return;
+    }
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = t_freeLists[index];
+    t_freeLists[index] = free;
+}
+
+void RegisterTagSlot(CLangTag** slot) { TagSlots().push_back(slot); }
+
+void UnregisterTagSlot(CLangTag** slot)
+{
+    auto& slots = TagSlots();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i] == slot) {
+            slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
 CLangTag::~CLangTag()
 {
     ReleaseTagHandle(m_pParentHandle);
+    for (CLangTag** slot : TagSlots())
+        if (*slot == this) *slot = nullptr;
 }
 
 // --- Positions -------------------------------------------------------------------

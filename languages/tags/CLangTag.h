@@ -56,6 +56,10 @@ public:
     CLangTag(CLineData* line, int column, DWORD type, int extent);
     ~CLangTag() override;
 
+    // Tags come and go with every re-scan: they are kept in free lists by size.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
     // --- Line store part (editor's CTag) ---------------------------------------
     BOOL AdjustColumn(int position, int delta) override { return ShiftColumn(position, delta); }
     CTag* GetContext(int lineNumber, int column) override { return GetTagAt(lineNumber, column); }
@@ -148,6 +152,11 @@ public:
     CTempTag(int lineNumber, int column) : CLangTag(nullptr, column, 0, -1), m_nLine(lineNumber) {}
     int m_nLine;
 };
+
+// A slot that holds a tag without a handle (a view's last-linked tag): the
+// tag's destruction clears it. Slots register while they live.
+void RegisterTagSlot(CLangTag** slot);
+void UnregisterTagSlot(CLangTag** slot);
 
 // Inserts a new tag into the chain after every tag at or before its position
 // and makes it the view's last-linked tag.

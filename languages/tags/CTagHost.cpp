@@ -5,7 +5,7 @@
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/LinePools.h"
 #include "editor/seams/CTagHandle.h"
-#include "editor/seams/CTagSet.h"
+#include "languages/tags/LineTagRecord.h"
 #include "languages/tags/CLangTag.h"
 #include "languages/tags/ScanText.h"
 #include "platform/base/wstring.h"
@@ -20,16 +20,19 @@ namespace {
 constexpr int kBracketSearchLines = 200;
 } // namespace
 
-CTagHost::CTagHost() = default;
+CTagHost::CTagHost()
+{
+    RegisterTagSlot(&m_pLastLinked);
+}
 
 CTagHost::~CTagHost()
 {
-    ReleaseTagHandle(m_pLastLinked);
     ReleaseTagHandle(m_pDocTypeHandle);
     for (POSITION pos = m_scriptBlocks.GetHeadPosition(); pos;) static_cast<CTagHandle*>(m_scriptBlocks.GetNext(pos))->Release();
     m_scriptBlocks.RemoveAll();
     m_lines.DeleteAll();
     FreeLines();
+    UnregisterTagSlot(&m_pLastLinked);
 }
 
 void CTagHost::FreeLines()
@@ -85,13 +88,9 @@ void CTagHost::SetHeadTag(CLangTag* tag)
 CTag* CTagHost::GetHeadTag() const { return m_lines.m_pHeadTag ? m_lines.m_pHeadTag->m_pTag : nullptr; }
 CLangTag* CTagHost::GetRootTag() const { return AsLangTag(GetHeadTag()); }
 
-CLangTag* CTagHost::GetLastLinkedTag() const { return m_pLastLinked ? AsLangTag(m_pLastLinked->m_pTag) : nullptr; }
+CLangTag* CTagHost::GetLastLinkedTag() const { return m_pLastLinked; }
 
-void CTagHost::SetLastLinkedTag(CLangTag* tag)
-{
-    ReleaseTagHandle(m_pLastLinked);
-    if (tag) m_pLastLinked = tag->GetHandle();
-}
+void CTagHost::SetLastLinkedTag(CLangTag* tag) { m_pLastLinked = tag; }
 
 // --- Colouring bridge ---------------------------------------------------------------
 
@@ -202,7 +201,7 @@ void CTagHost::ColorLineFrom(CLineData* line, int c)
     }
     ColorRange* range = ResetRangesFrom(line, s);
     line->TruncateBackgroundsAt(s);
-    CTagSet set;
+    LineTagRecord set;
     set.RecordBefore(line);
     if (t->m_pLine == line) line->DeleteTagsAfter(t);
     else line->DeleteTagsFrom(s);

@@ -139,6 +139,7 @@ public:
 private:
     void FreeLines();
     std::vector<TCHAR*> m_buffers;
-    CTagHandle* m_pLastLinked = nullptr;
+    // The last-linked tag: cleared by the tag's destruction (a registered slot).
+    CLangTag* m_pLastLinked = nullptr;
     CPtrList m_scriptBlocks;
 };

@@ -44,23 +44,9 @@ LPCTSTR FindNoCase(LPCTSTR p, LPCTSTR end, LPCTSTR text)
     return nullptr;
 }
 
-bool IsAlpha(TCHAR ch)
-{
-    if (ch < 0x80) return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-    return IsCharAlpha(ch);
-}
-
-bool IsAlnum(TCHAR ch)
-{
-    if (ch < 0x80) return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
-    return IsCharAlphaNumeric(ch);
-}
-
-bool IsBlank(TCHAR ch)
-{
-    if (ch < 0x80) return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
-    return std::iswspace(ch);
-}
+bool IsAlphaWide(TCHAR ch) { return IsCharAlpha(ch); }
+bool IsAlnumWide(TCHAR ch) { return IsCharAlphaNumeric(ch); }
+bool IsBlankWide(TCHAR ch) { return std::iswspace(ch); }
 
 LPCTSTR SkipWord(LPCTSTR p, LPCTSTR end, LPCTSTR extra)
 {

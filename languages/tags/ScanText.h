@@ -36,9 +36,25 @@ inline bool IsNoCase(const TagScanContext& c, LPCTSTR text) { return IsNoCase(c.
 LPCTSTR Find(LPCTSTR p, LPCTSTR end, LPCTSTR text);
 LPCTSTR FindNoCase(LPCTSTR p, LPCTSTR end, LPCTSTR text);
 
-bool IsAlpha(TCHAR ch);
-bool IsAlnum(TCHAR ch);
-bool IsBlank(TCHAR ch); // space, tab and other white space
+bool IsAlphaWide(TCHAR ch);
+bool IsAlnumWide(TCHAR ch);
+bool IsBlankWide(TCHAR ch);
+inline bool IsAlpha(TCHAR ch)
+{
+    if (ch < 0x80) return static_cast<unsigned>((ch | 0x20) - 'a') < 26u;
+    return IsAlphaWide(ch);
+}
+inline bool IsAlnum(TCHAR ch)
+{
+    if (ch < 0x80) return static_cast<unsigned>((ch | 0x20) - 'a') < 26u || static_cast<unsigned>(ch - '0') < 10u;
+    return IsAlnumWide(ch);
+}
+// Space, tab and other white space.
+inline bool IsBlank(TCHAR ch)
+{
+    if (ch < 0x80) return ch == ' ' || (ch >= '\t' && ch <= '\r');
+    return IsBlankWide(ch);
+}
 inline bool IsHigh(TCHAR ch) { return (ch & 0x80) != 0 && ch >= 0x80; }
 // Word characters: letters, digits, '_' and characters with the 0x80 bit.
 inline bool IsWordChar(TCHAR ch) { return ch == '_' || IsHigh(ch) || IsAlnum(ch); }

@@ -16,6 +16,12 @@ enum Kind { kNone = 0, kIf = 1, kElse = 2, kTry = 3, kCase = 4, kCatch = 5, kSyn
 
 Kind StatementKind(LPCTSTR word, int length)
 {
+    // Only words of 2 to 12 lower-case letters starting with one of these can be statement words.
+    if (length < 2 || length > 12) return kNone;
+    switch (word[0]) {
+    case 'c': case 'd': case 'e': case 'f': case 'i': case 's': case 't': case 'w': break;
+    default: return kNone;
+    }
     struct Entry {
         const char16_t* text;
         Kind kind;
@@ -78,8 +84,12 @@ CLangTag* CJavaTag::CreateCloser(ScanContext& context, BOOL atPrecedingCloser)
 
 int CJavaTag::ScanCommon(ScanContext& context, BOOL startsStatement)
 {
-    if (scan::AtEnd(context) || MatchEnd(context)) return 2;
+    if (scan::AtEnd(context) || (!m_strText.IsEmpty() && MatchEnd(context))) return 2;
     const TCHAR ch = *context.pPosition;
+    if (ch == ' ' || ch == '\t') {
+        ++context.pPosition;
+        return 1;
+    }
     const int column = scan::Col(context);
     CLangTag* made = nullptr;
     if (IsJavaWordStart(ch)) {
