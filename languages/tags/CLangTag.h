@@ -113,6 +113,11 @@ public:
     virtual BOOL ScanTemplateDirective(ScanContext& context);
     virtual CLangTag* CopyTextInRange(ITagView* view, CString& out, DWORD kinds, TextPosition from, TextPosition to);
 
+    // State a construct carries from one line to the next beyond its kind and
+    // position (a quote, an argument count): lines after an open construct
+    // are scanned again when it changes.
+    virtual DWORD ScanState() const { return 0; }
+
     // --- Helpers ---------------------------------------------------------------------
     CLangTag* Next() const { return static_cast<CLangTag*>(m_pNext); }
     CLangTag* Prev() const { return static_cast<CLangTag*>(m_pPrev); }

@@ -44,6 +44,7 @@ void CTagHost::FreeLines()
 void CTagHost::LoadText(const std::u16string& text)
 {
     m_lines.ClearLines();
+    m_entryState.clear();
     m_nHighestColored = -1;
     m_nPendingFirst = kNoPending;
     m_nPendingLast = -1;
@@ -80,6 +81,7 @@ void CTagHost::SetHeadTag(CLangTag* tag)
     m_lines.m_pHeadTag = tag ? tag->GetHandle() : nullptr;
     SetLastLinkedTag(tag);
     for (CLineData* l = m_lines.GetLine(0); l; l = l->NextInDocument()) ReleaseTagHandle(l->m_pContextTag);
+    m_entryState.clear();
     m_nHighestColored = -1;
     m_nPendingFirst = kNoPending;
     m_nPendingLast = -1;
@@ -136,6 +138,28 @@ void CTagHost::ColorAll()
     ColorLine(m_lines.GetLine(m_lines.GetLastLineNumber()), 0);
 }
 
+// The open constructs from the innermost outwards: kind, position and carried
+// state of each.
+static unsigned long long OpenConstructsSignature(CLangTag* tag)
+{
+    unsigned long long h = 1469598103934665603ull;
+    auto mix = [&h](unsigned long long v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    for (int depth = 0; tag && depth < 1000; ++depth) {
+        mix(tag->GetType());
+        mix(static_cast<unsigned long long>(tag->GetLineNumber() + 1) << 20 ^ static_cast<unsigned long long>(tag->m_nColumn));
+        mix(tag->ScanState());
+        mix(static_cast<unsigned long long>(tag->m_nSubtype) << 32 | tag->m_nFlags);
+        for (LPCTSTR p = tag->m_strText; *p; ++p) mix(*p);
+        CLangTag* parent = tag->GetParent(FALSE);
+        if (parent == tag) break;
+        tag = parent;
+    }
+    return h;
+}
+
 // Merges the colour ranges from column s to the line's end into one plain
 // text range; returns it.
 static ColorRange* ResetRangesFrom(CLineData* line, int s)
@@ -164,47 +188,38 @@ static ColorRange* ResetRangesFrom(CLineData* line, int s)
     return node;
 }
 
-void CTagHost::ColorLineFrom(CLineData* line, int c)
+void CTagHost::ColorLineFrom(CLineData* line, int)
 {
     ++m_nScans;
     const int number = line->m_nLineNumber;
-    MarkLineColored(number);
-    CLangTag* t = AsLangTag(line->GetContextTag(c, this));
-    if (!t) return;
-    c = std::clamp(c, 0, line->m_nLength);
-    if (t->RescansWholeLine()) c = 0;
-    int s = 0;
-    line->FindColorRangeCovering(c, &s);
-    if (s > c) s = c;
-    if (t->RestartsAtLineStart() && s > 0) s = 0;
-    if (s <= c && t->m_pLine == line && t->m_nColumn >= s) t = AsLangTag(line->GetContextTag(s, this));
-    if ((!t->IsOutsideOwnText(line, c) || m_bForceRescan) && t->m_nColumn >= s) {
-        if (s > 0) {
-            int s2 = 0;
-            line->FindColorRangeCovering(s - 1, &s2);
-            s = s2;
-            while (t->IsAfterPos(number, s)) t = t->GetParent(TRUE);
-        } else {
-            while (t->GetLineNumber() >= number) t = t->GetParent(TRUE);
-        }
-    }
-    if (t->m_pLine == line) {
-        int s3 = 0;
-        line->FindColorRangeCovering(t->m_nColumn, &s3);
-        if (s3 < t->m_nColumn) {
-            while (t->GetLineNumber() >= number) t = t->GetParent(TRUE);
-            line->DeleteTagsFrom(0);
-            s = 0;
-        } else {
-            s = s3;
-        }
-    }
-    ColorRange* range = ResetRangesFrom(line, s);
-    line->TruncateBackgroundsAt(s);
+    // The line's constructs before the scan, taken before any of its tags go.
     LineTagRecord set;
     set.RecordBefore(line);
-    if (t->m_pLine == line) line->DeleteTagsAfter(t);
-    else line->DeleteTagsFrom(s);
+    // A pending line's tags were made in a context that has changed since:
+    // they only serve the comparison above, and the scan starts afresh.
+    if (number >= m_nPendingFirst && number <= m_nPendingLast) {
+        line->DeleteTagsFrom(0);
+        ReleaseTagHandle(line->m_pContextTag);
+    }
+    MarkLineColored(number);
+    // The whole line is scanned again from the construct open at its start.
+    // Starting in the middle of the line (at the colour range of the edit)
+    // would resume constructs whose state was built over the whole line
+    // (argument counts, labels, element names) and would miss closers that
+    // lie between the range's start and the edit.
+    CLangTag* t = AsLangTag(line->GetContextTag(0, this));
+    if (!t) return;
+    while (t->m_pLine == line) {
+        CLangTag* parent = t->GetParent(TRUE);
+        if (!parent || parent == t) break;
+        t = parent;
+    }
+    const unsigned long long entry = OpenConstructsSignature(t);
+    line->DeleteTagsFrom(0);
+    const int s = 0;
+    ColorRange* range = ResetRangesFrom(line, s);
+    line->TruncateBackgroundsAt(s);
+    CLangTag* const t0 = t;
     ScanContext context;
     context.pLine = line;
     context.pView = static_cast<ITagView*>(this);
@@ -222,6 +237,15 @@ void CTagHost::ColorLineFrom(CLineData* line, int c)
     }
     set.RecordAfter(line);
     int last = set.GetLastAffectedLine();
+    m_entryState[line] = entry;
+    // The constructs open at the end of this line are the next line's
+    // entry: when they differ from those it was scanned in, it goes again.
+    if (CLineData* next = line->NextInDocument()) {
+        CLangTag* end = line->GetFirstTag() ? AsLangTag(line->GetLastTag()) : t0;
+        if (end && !end->IsOpener()) end = end->GetParent(TRUE);
+        auto it = m_entryState.find(next);
+        if (it == m_entryState.end() || it->second != OpenConstructsSignature(end)) last = std::max(last, next->m_nLineNumber);
+    }
     if (last >= 0) PropagateRecolour(line, std::min(last, m_lines.GetLastLineNumber()));
 }
 
@@ -232,12 +256,12 @@ void CTagHost::PropagateRecolour(CLineData* line, int lastAffected)
     const int v = next->m_nLineNumber;
     const int through = std::min(lastAffected, m_nHighestColored);
     if (v > through) return;
-    // The lines whose constructs the change reaches lose their tags and are
-    // scanned again, in order, when they are next needed.
-    for (CLineData* l = next; l && l->m_nLineNumber <= through; l = l->NextInDocument()) {
-        l->DeleteTagsFrom(0);
-        ReleaseTagHandle(l->m_pContextTag);
-    }
+    // The lines whose constructs the change reaches are scanned again, in
+    // order, when they are next needed. They keep their old tags until then:
+    // each re-scan compares a line's old tags with its new ones, which is what
+    // carries a change on for as long as it changes lines. Their cached
+    // context tags go now.
+    for (CLineData* l = next; l && l->m_nLineNumber <= through; l = l->NextInDocument()) ReleaseTagHandle(l->m_pContextTag);
     if (v < m_nPendingFirst) m_nPendingFirst = v;
     if (through > m_nPendingLast) m_nPendingLast = through;
 }
@@ -246,10 +270,7 @@ void CTagHost::RecolorLines(int first, int last)
 {
     last = std::min(last, m_lines.GetLastLineNumber());
     for (int n = first; n <= last && n <= m_nHighestColored; ++n) {
-        if (CLineData* l = m_lines.GetLine(n)) {
-            l->DeleteTagsFrom(0);
-            ReleaseTagHandle(l->m_pContextTag);
-        }
+        if (CLineData* l = m_lines.GetLine(n)) ReleaseTagHandle(l->m_pContextTag);
     }
     MarkLinesForRecolour(first, last);
 }
@@ -279,6 +300,7 @@ void CTagHost::InsertLine(int line, const std::u16string& text)
     record->m_nChildrenVisible = 1;
     if (!text.empty()) record->InsertText(static_cast<int>(text.size()), text.c_str(), 0, m_nTabSize, nullptr, FALSE);
     m_lines.InsertLine(line, record);
+    m_entryState.erase(record);
     if (line <= m_nHighestColored) ++m_nHighestColored;
     if (m_nPendingFirst != kNoPending) {
         if (m_nPendingFirst >= line) ++m_nPendingFirst;

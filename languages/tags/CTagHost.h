@@ -11,6 +11,7 @@
 #include "platform/base/collections.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CLangTag;
@@ -139,6 +140,9 @@ public:
 private:
     void FreeLines();
     std::vector<TCHAR*> m_buffers;
+    // The open constructs each line was last scanned in (a signature); a
+    // line whose predecessor now ends in other constructs is scanned again.
+    std::unordered_map<const CLineData*, unsigned long long> m_entryState;
     // The last-linked tag: cleared by the tag's destruction (a registered slot).
     CLangTag* m_pLastLinked = nullptr;
     CPtrList m_scriptBlocks;

@@ -3,6 +3,7 @@
 #include "editor/lines/CLineData.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
+#include "editor/seams/CTagHandle.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
 #include "platform/base/collections.h"
@@ -64,9 +65,20 @@ bool IsDashScan(const ScanContext& context)
 // --- Strings ---------------------------------------------------------------------------
 
 CStringTag::CStringTag(int column, CLineData* line, TCHAR quote, BOOL multiLine, CLangTag* owner, TCHAR escape)
-    : CLangTag(line, column, TAG_STRING, 1), m_chQuote(quote), m_pOwner(owner), m_chEscape(escape)
+    : CLangTag(line, column, TAG_STRING, 1), m_chQuote(quote), m_chEscape(escape)
 {
     m_bMultiLine = multiLine;
+    if (owner) m_pOwnerHandle = owner->GetHandle();
+}
+
+CStringTag::~CStringTag()
+{
+    ReleaseTagHandle(m_pOwnerHandle);
+}
+
+CLangTag* CStringTag::GetOwner() const
+{
+    return m_pOwnerHandle ? AsLangTag(m_pOwnerHandle->GetTag()) : nullptr;
 }
 
 void CStringTag::Scan(ScanContext& context, BOOL atOwnStart)
@@ -75,7 +87,7 @@ void CStringTag::Scan(ScanContext& context, BOOL atOwnStart)
     if (atOwnStart && !scan::AtEnd(context)) ++context.pPosition;
     if (IsDashScan(context)) ScanWithDirectives(context, start);
     else ScanPlain(context, start);
-    if (m_pOwner) m_pOwner->OnAttributeValue(scan::View(context), this);
+    if (CLangTag* owner = GetOwner()) owner->OnAttributeValue(scan::View(context), this);
 }
 
 void CStringTag::ScanPlain(ScanContext& context, LPCTSTR start)

@@ -88,15 +88,20 @@ bool IsDashScan(const ScanContext& context);
 class CStringTag : public CLangTag {
 public:
     CStringTag(int column, CLineData* line, TCHAR quote, BOOL multiLine, CLangTag* owner, TCHAR escape);
+    ~CStringTag() override;
+    // The construct whose attribute value the string is; null once it is gone
+    // (a re-scan of the owner's line may outlive the string's own line).
+    CLangTag* GetOwner() const;
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     int ComputeIndent(ITagView*, TextPosition, CLineData*, int, TCHAR) override { return -1; }
     LPCTSTR MatchEnd(ScanContext& context) override;
     CLangTag* GetPartner() const override { return FindNextOpener(); }
+    DWORD ScanState() const override { return m_chQuote | (m_chEscape << 16); }
     virtual void ScanPlain(ScanContext& context, LPCTSTR start);
     virtual void ScanWithDirectives(ScanContext& context, LPCTSTR start);
 
     TCHAR m_chQuote;
-    CLangTag* m_pOwner;
+    CTagHandle* m_pOwnerHandle = nullptr;
     TCHAR m_chEscape;
 };
 
@@ -116,6 +121,7 @@ public:
     LPCTSTR MatchEnd(ScanContext& context) override;
     CLangTag* FindNextCloser() const override;
     BOOL AcceptIndentChange(int newLevel, int oldLevel, ITagView* view) override;
+    DWORD ScanState() const override { return m_strCloser.GetLength() ? m_strCloser[0] | (m_bNested << 16) : 0; }
     CString m_strOpener, m_strCloser;
     BOOL m_bNested;
     int m_nIndentDelta = 0;

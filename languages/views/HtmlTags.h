@@ -47,6 +47,7 @@ public:
     int ComputeIndent(ITagView* view, TextPosition position, CLineData* line, int reserved, TCHAR key) override;
     BOOL SetAttribute(ITagView* view, const CString& name, const CString& value) override;
     int GetIndentWeight() override { return m_nWeight; }
+    DWORD ScanState() const override { return static_cast<DWORD>(m_nWeight + 1) | (m_pNameColor ? 0x100 : 0); }
     BOOL IsElement() override { return TRUE; }
     BOOL IsMarked() override { return (m_nFlags & HTML_XML_RULES) != 0; }
     CString GetName() override { return m_strSpecialChars; }
@@ -229,6 +230,7 @@ public:
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     int ComputeIndent(ITagView* view, TextPosition position, CLineData* line, int reserved, TCHAR key) override;
     virtual void ScanArguments(ScanContext& context);
+    DWORD ScanState() const override { return static_cast<DWORD>(m_nOpenParens) | (static_cast<DWORD>(m_nCloseParens) << 16); }
     int m_nOpenParens = 0;
     int m_nCloseParens = 0;
     CString m_strDirective;
@@ -285,6 +287,7 @@ public:
     CSimpleDataTag(int column, CLineData* line, TextPosition end);
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     BOOL IsOutsideOwnText(CLineData*, int) const override { return FALSE; }
+    DWORD ScanState() const override { return static_cast<DWORD>(m_nEndLine) * 131u + static_cast<DWORD>(m_nEndColumn); }
     int m_nEndLine = -1;
     int m_nEndColumn = -1;
 };

@@ -89,6 +89,7 @@ public:
     BOOL DefersIndentToParent() override { return FALSE; }
     int GetIndentWeight() override { return 0; }
     void OnChildStatement(CLangTag*, ScanContext&, BOOL) override {}
+    DWORD ScanState() const override { return static_cast<DWORD>(m_bLabelEnded); }
     int m_bLabelEnded = 0;
 };
 

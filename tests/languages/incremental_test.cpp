@@ -33,7 +33,8 @@ protected:
                 std::u16string piece;
                 const int n = 1 + static_cast<int>(rng() % 3);
                 for (int k = 0; k < n; ++k) piece += alphabet[rng() % alphabet.size()];
-                host->InsertText(line, static_cast<int>(rng() % (length + 1)), piece);
+                const int at = static_cast<int>(rng() % (length + 1));
+                host->InsertText(line, at, piece);
             } else if (kind < 9) {
                 const int from = static_cast<int>(rng() % length);
                 const int to = std::min(length, from + 1 + static_cast<int>(rng() % 3));
@@ -49,7 +50,13 @@ protected:
             auto fresh = Open(all, head());
             fresh->ColorAll();
             for (int l = 0; l < host->LineCount(); ++l) {
-                ASSERT_EQ(Letters(*host, l), Letters(*fresh, l)) << "edit " << i << " line " << l;
+                if (Letters(*host, l) == Letters(*fresh, l)) continue;
+                std::string dump;
+                for (int k = 0; k < host->LineCount(); ++k) {
+                    for (char16_t ch : host->LineText(k)) dump += ch < 128 ? static_cast<char>(ch) : '?';
+                    dump += "\n  " + Letters(*host, k) + "\n  " + Letters(*fresh, k) + "\n";
+                }
+                FAIL() << "edit " << i << " line " << l << "\n" << dump;
             }
         }
     }
@@ -70,6 +77,42 @@ const std::u16string kJava =
 TEST_F(IncrementalTest, JavaCommentsAndStrings)
 {
     Run(kJava, [] { return MakeJavaHeadTag(); }, u"/*\"\\ a{};'", 400, 11);
+}
+
+const std::u16string kHtml =
+    u"<HTML>\n"
+    u"<!-- a comment\n"
+    u"   over lines -->\n"
+    u"<SCRIPT language=\"javascript\">\n"
+    u"var s = \"a string\"; /* block\n"
+    u"   comment */ f();\n"
+    u"</SCRIPT>\n"
+    u"<P class='x'>text</P>\n"
+    u"<![CDATA[ raw\n"
+    u" ]]>\n"
+    u"<% x = \"1\" %>\n"
+    u"</HTML>\n";
+
+TEST_F(IncrementalTest, HtmlPage)
+{
+    g_htmlKeywords.RemoveAll();
+    AddKeywords(g_htmlKeywords, {u"<HTML", u"</HTML>", u"<P", u"</P>", u"<SCRIPT", u"</SCRIPT>", u"<%", u"%>"}, u"keywords");
+    Run(kHtml, [] { return MakeHtmlPageTag(false, false, 0, u"#$", 0); }, u"<!->/*\"' %#$", 300, 7);
+}
+
+TEST_F(IncrementalTest, JavaScriptDocument)
+{
+    Run(u"/* a\n b */ var x = 'y';\nfunction f() { // c\n  return \"s\\\"t\";\n}\n/* open\n", [] { return MakeJavaScriptHeadTag(); }, u"/*\"'\\ a{}", 300, 5);
+}
+
+TEST_F(IncrementalTest, VrmlStrings)
+{
+    Run(u"Shape { url \"javascript: f();\" }\n# note \"x\n\"open\nstring\"\n", [] { return MakeVrmlHeadTag(); }, u"\"#{ j:", 300, 3);
+}
+
+TEST_F(IncrementalTest, VBScriptDocument)
+{
+    Run(u"Dim x ' note\nIf x Then\n  y = \"s\"\nEnd If\nREM old\n", [] { return MakeVBScriptHeadTag(); }, u"\"' R:", 200, 9);
 }
 
 } // namespace
