@@ -204,16 +204,31 @@ CLangTag* CLangTag::FindMatch() const
     return nullptr;
 }
 
+namespace {
+// Steps a forward search for a partner may take while a tag record is made
+// (0: unbounded). A partner further away counts as the end of the document,
+// which only makes a re-scan reach further; it keeps a line of many
+// unclosed constructs from costing the square of their number.
+thread_local int t_partnerSteps = 0;
+
+bool StepAllowed(int& steps)
+{
+    return t_partnerSteps == 0 || ++steps <= t_partnerSteps;
+}
+} // namespace
+
 CLangTag* CLangTag::FindNextOpener() const
 {
-    for (CLangTag* t = Next(); t; t = t->Next())
+    int steps = 0;
+    for (CLangTag* t = Next(); t && StepAllowed(steps); t = t->Next())
         if (t->m_bStart && t->m_dwType == m_dwType) return t;
     return nullptr;
 }
 
 CLangTag* CLangTag::FindNextCloser() const
 {
-    for (CLangTag* t = Next(); t; t = t->Next())
+    int steps = 0;
+    for (CLangTag* t = Next(); t && StepAllowed(steps); t = t->Next())
         if (!t->m_bStart && t->m_dwType == m_dwType) return t;
     return nullptr;
 }
@@ -225,6 +240,10 @@ CLangTag* CLangTag::GetPartner() const
 
 int CLangTag::GetPartnerLine() const
 {
+    struct Bound {
+        Bound() { t_partnerSteps = 4096; }
+        ~Bound() { t_partnerSteps = 0; }
+    } bound;
     if (m_bStart) {
         if (!m_bMultiLine) return GetLineNumber();
         CLangTag* closer = FindNextCloser();
@@ -484,6 +503,10 @@ LPCTSTR TagTypeName(DWORD type)
 
 static bool InSet(TCHAR ch, LPCTSTR set) { return set && ch && wcschr(set, ch) != nullptr; }
 
+// Attribute names and values longer than this are no attribute words: the
+// bound keeps a long line of '=' signs linear to scan.
+constexpr int kAttributeWordLimit = 1024;
+
 BOOL GetAttributeName(ITagView* view, CLineData* line, int column, LPCTSTR delimiters, CString& name, TextPosition* start)
 {
     name.Empty();
@@ -504,13 +527,14 @@ BOOL GetAttributeName(ITagView* view, CLineData* line, int column, LPCTSTR delim
     if (text[i] == '"' || text[i] == '\'') {
         const TCHAR quote = text[i];
         int j = i - 1;
-        while (j >= 0 && !(text[j] == quote && !(j > 0 && escape && text[j - 1] == escape))) --j;
-        if (j < 0) return FALSE;
+        while (j >= 0 && i - j < kAttributeWordLimit && !(text[j] == quote && !(j > 0 && escape && text[j - 1] == escape))) --j;
+        if (j < 0 || i - j >= kAttributeWordLimit) return FALSE;
         first = j + 1;
         last = i;
     } else {
         int j = i;
-        while (j >= 0 && !InSet(text[j], delimiters)) --j;
+        while (j >= 0 && i - j < kAttributeWordLimit && !InSet(text[j], delimiters)) --j;
+        if (j >= 0 && i - j >= kAttributeWordLimit) return FALSE;
         first = j + 1;
     }
     for (int k = first; k < last; ++k) name += text[k];
@@ -537,12 +561,12 @@ BOOL GetAttributeValue(ITagView* view, CString& value, CLineData* line, int colu
     if (text[i] == '"' || text[i] == '\'') {
         const TCHAR quote = text[i];
         int j = i + 1;
-        while (j < n && !(text[j] == quote && !(escape && text[j - 1] == escape))) ++j;
-        if (j >= n) return FALSE;
+        while (j < n && j - i < kAttributeWordLimit && !(text[j] == quote && !(escape && text[j - 1] == escape))) ++j;
+        if (j >= n || j - i >= kAttributeWordLimit) return FALSE;
         for (int k = i + 1; k < j; ++k) value += text[k];
     } else {
         int j = i;
-        while (j < n && !InSet(text[j], delimiters)) ++j;
+        while (j < n && j - i < kAttributeWordLimit && !InSet(text[j], delimiters)) ++j;
         for (int k = i; k < j; ++k) value += text[k];
     }
     return !value.IsEmpty();

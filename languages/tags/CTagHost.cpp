@@ -16,8 +16,9 @@
 namespace {
 // How far a bracket search for a template reference looks: a reference that
 // spans more lines than this is not one, and an unmatched "${" must not make
-// every scan of its line read the rest of the document.
+// every scan of its line read the rest of the document (or of the line).
 constexpr int kBracketSearchLines = 200;
+constexpr int kBracketSearchChars = 2000;
 } // namespace
 
 CTagHost::CTagHost()
@@ -412,10 +413,12 @@ BOOL CTagHost::FindMatchingBracket(TCHAR bracket, TextPosition from, TextPositio
         open = opens[index];
     }
     int depth = 1;
+    int budget = kBracketSearchChars;
     if (forward) {
         for (int n = from.line; n <= m_lines.GetLastLineNumber() && n <= from.line + kBracketSearchLines; ++n) {
             CLineData* l = m_lines.GetLine(n);
             for (int i = n == from.line ? from.character : 0; i < l->m_nLength; ++i) {
+                if (--budget < 0) return FALSE;
                 const TCHAR ch = l->m_pText[i];
                 if (ch == open && open != close) ++depth;
                 else if (ch == close && --depth == 0) {
@@ -429,6 +432,7 @@ BOOL CTagHost::FindMatchingBracket(TCHAR bracket, TextPosition from, TextPositio
     for (int n = from.line; n >= 0 && n >= from.line - kBracketSearchLines; --n) {
         CLineData* l = m_lines.GetLine(n);
         for (int i = n == from.line ? std::min(from.character, l->m_nLength) - 1 : l->m_nLength - 1; i >= 0; --i) {
+            if (--budget < 0) return FALSE;
             const TCHAR ch = l->m_pText[i];
             if (ch == close && open != close) ++depth;
             else if (ch == open && --depth == 0) {

@@ -247,8 +247,12 @@ CLangTag* CMultilineCommentTag::FindNextCloser() const
 {
     CLangTag* closer = CLangTag::FindNextCloser();
     if (!closer || !closer->m_pLine || m_strCloser.IsEmpty()) return nullptr;
+    // A block-comment closer stands right after its closer text.
     CLineData* line = closer->m_pLine;
-    return scan::Find(line->m_pText, line->m_pText + line->m_nLength, m_strCloser) ? closer : nullptr;
+    const int n = m_strCloser.GetLength();
+    const int at = closer->m_nColumn - n;
+    if (at < 0 || closer->m_nColumn > line->m_nLength) return nullptr;
+    return scan::Is(line->m_pText + at, line->m_pText + closer->m_nColumn, m_strCloser) ? closer : nullptr;
 }
 
 BOOL CMultilineCommentTag::AcceptIndentChange(int newLevel, int oldLevel, ITagView*)

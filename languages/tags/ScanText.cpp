@@ -1,5 +1,7 @@
 #include "languages/tags/ScanText.h"
 
+#include "editor/lines/ColorRange.h"
+#include "editor/lines/LinePools.h"
 #include "editor/lines/SyntaxColors.h"
 #include "platform/base/collections.h"
 #include "platform/base/wstring.h"
@@ -7,6 +9,8 @@
 #include <cwctype>
 
 namespace scan {
+
+thread_local int t_scanDepth = 0;
 
 bool Is(LPCTSTR p, LPCTSTR end, LPCTSTR text)
 {
@@ -100,12 +104,49 @@ bool HasKeyword(const CMapStringToPtr* map, LPCTSTR word)
 
 void Color(TagScanContext& c, int column, int length, CSyntaxColorItem* element)
 {
-    const int lineLength = c.pLine->m_nLength;
+    CLineData* line = c.pLine;
+    const int lineLength = line->m_nLength;
     if (column < 0 || column >= lineLength || length <= 0) return;
     if (length > lineLength - column) length = lineLength - column;
-    LPCTSTR cursor = c.pPosition;
-    c.pLine->SetColorRange(column, &c, length, element);
-    c.pPosition = cursor;
+    CSyntaxColorItem* plain = Colors().plainText;
+    // The context's range is the line's last node and covers [start, end of
+    // line): colouring left to right appends in constant time.
+    if (!c.pRange || column < c.nStartColumn) {
+        // Colouring behind the current range: the range at the column is cut
+        // there and everything after it becomes one plain range again.
+        if (!line->m_pColorRanges) line->m_pColorRanges = NewColorRange(nullptr, 0, plain);
+        int s = 0;
+        ColorRange* node = line->m_pColorRanges;
+        while (node->pNext && s + node->nLength <= column) {
+            s += node->nLength;
+            node = node->pNext;
+        }
+        ColorRange* rest = node->pNext;
+        node->pNext = nullptr;
+        FreeColorRangeList(rest);
+        if (s < column) {
+            node->nLength = column - s;
+            node = NewColorRange(node, 0, plain);
+        }
+        node->pColor = plain;
+        node->nLength = lineLength - column;
+        c.pRange = node;
+        c.nStartColumn = column;
+    }
+    ColorRange* current = c.pRange;
+    const int end = c.nStartColumn + current->nLength;
+    if (column == c.nStartColumn) {
+        current->pColor = element;
+        current->nLength = length;
+        c.nStartColumn += length;
+        if (end > c.nStartColumn) c.pRange = NewColorRange(current, end - c.nStartColumn, plain);
+        return;
+    }
+    current->nLength = column - c.nStartColumn;
+    ColorRange* colored = NewColorRange(current, length, element);
+    c.pRange = colored;
+    c.nStartColumn = column + length;
+    if (end > c.nStartColumn) c.pRange = NewColorRange(colored, end - c.nStartColumn, plain);
 }
 
 } // namespace scan

@@ -70,6 +70,19 @@ CSyntaxColorItem* LookupKeywordUpper(const CMapStringToPtr* map, LPCTSTR word, i
 CSyntaxColorItem* LookupKeywordLower(const CMapStringToPtr* map, LPCTSTR word, int length);
 bool HasKeyword(const CMapStringToPtr* map, LPCTSTR word);
 
+// Nested constructs are scanned by nested calls; past this depth a scanner
+// makes no further nested tag (the text is passed over), so that text nested
+// thousands deep cannot exhaust the stack.
+constexpr int kMaxScanDepth = 200;
+extern thread_local int t_scanDepth;
+struct NestedScan {
+    NestedScan() { ++t_scanDepth; }
+    ~NestedScan() { --t_scanDepth; }
+    NestedScan(const NestedScan&) = delete;
+    NestedScan& operator=(const NestedScan&) = delete;
+};
+inline bool TooDeep() { return t_scanDepth >= kMaxScanDepth; }
+
 // Colours [column, column+length) without moving the cursor.
 void Color(TagScanContext& c, int column, int length, CSyntaxColorItem* element);
 inline void ColorTo(TagScanContext& c, LPCTSTR from, LPCTSTR to, CSyntaxColorItem* element)

@@ -363,8 +363,16 @@ void CHtmlTag::Scan(ScanContext& context, BOOL atOwnStart)
             } else if (scan::Is(context, u"<#")) {
                 made = new CHtmlTag(context.pLine, column, 0, keywords, m_nSubtype, m_nFlags | HTML_KEEP_CASE, m_strSpecialChars);
             }
-            if (made) LinkAndScan(made, this, context);
-            else ++context.pPosition;
+            if (made && scan::TooDeep()) {
+                delete made;
+                made = nullptr;
+            }
+            if (made) {
+                scan::NestedScan nested;
+                LinkAndScan(made, this, context);
+            } else {
+                ++context.pPosition;
+            }
         } else if (ch == '=') {
             CString name, value;
             TextPosition start{0, 0};

@@ -116,6 +116,11 @@ int CJavaTag::ScanCommon(ScanContext& context, BOOL startsStatement)
 
 void CJavaTag::ScanOpenBrace(ScanContext& context)
 {
+    if (scan::TooDeep()) {
+        ++context.pPosition;
+        return;
+    }
+    scan::NestedScan nested;
     bool bare = false;
     for (CLangTag* t = AsLangTag(context.pLine->FindTagAtOrBefore(scan::Col(context))); t; t = t->Prev()) {
         if (IsGroup(t)) {
@@ -181,11 +186,13 @@ void CJavaTag::ScanWord(ScanContext& context, BOOL startsStatement)
         break;
     }
     }
-    if (!tag) {
+    if (!tag || scan::TooDeep()) {
+        delete tag;
         context.pPosition = end;
         ColorWord(context, start, end);
         return;
     }
+    scan::NestedScan nested;
     LinkTag(tag, this, context);
     tag->Scan(context, TRUE);
 }
@@ -224,7 +231,10 @@ void CJavaStatementTag::ScanBody(ScanContext& context)
         if (r == 1) continue;
         const TCHAR ch = *context.pPosition;
         const int column = scan::Col(context);
-        if (ch == '{' || ch == '(') {
+        if ((ch == '{' || ch == '(') && scan::TooDeep()) {
+            ++context.pPosition;
+        } else if (ch == '{' || ch == '(') {
+            scan::NestedScan nested;
             auto* group = new CJavaGroupTag(context.pLine, column, ch == '(');
             if (ch == '{' && (m_dwType & TAG_SWITCH) && scan::View(context) && scan::View(context)->IndentCaseLabel()) group->m_nIndentWeight = 1;
             LinkTag(group, this, context);
@@ -325,6 +335,7 @@ CJavaIfElseStatementTag::CJavaIfElseStatementTag(CLineData* line, int column, DW
 void CJavaIfElseStatementTag::Scan(ScanContext& context, BOOL atOwnStart)
 {
     if (!atOwnStart) return;
+    scan::NestedScan nested;
     auto* inner = new CJavaStatementTag(context.pLine, scan::Col(context));
     LinkTag(inner, this, context);
     inner->Scan(context, TRUE);
@@ -395,7 +406,10 @@ void CJavaGroupTag::Scan(ScanContext& context, BOOL atOwnStart)
         } else if (ch == '(') {
             if (scan::Peek(context, 1) == ')') {
                 context.pPosition += 2;
+            } else if (scan::TooDeep()) {
+                ++context.pPosition;
             } else {
+                scan::NestedScan nested;
                 auto* group = new CJavaGroupTag(context.pLine, scan::Col(context), TRUE);
                 LinkTag(group, this, context);
                 group->Scan(context, TRUE);
