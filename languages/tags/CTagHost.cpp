@@ -278,11 +278,18 @@ void CTagHost::RecolorLines(int first, int last)
 
 // --- Edits ----------------------------------------------------------------------------
 
+// An edit adjusts the tags of its line: they must be there first.
+void CTagHost::EnsureColored(CLineData* line)
+{
+    const int n = line->m_nLineNumber;
+    if (n > m_nHighestColored || (n >= m_nPendingFirst && n <= m_nPendingLast)) ColorLine(line, 0);
+}
+
 void CTagHost::InsertText(int line, int column, const std::u16string& text)
 {
     CLineData* l = m_lines.GetLine(line);
     if (!l || text.empty()) return;
-    ColorLine(l, 0);
+    EnsureColored(l);
     l->InsertText(static_cast<int>(text.size()), text.c_str(), std::clamp(column, 0, l->m_nLength), m_nTabSize, this, TRUE);
 }
 
@@ -290,7 +297,7 @@ void CTagHost::DeleteText(int line, int from, int to)
 {
     CLineData* l = m_lines.GetLine(line);
     if (!l) return;
-    ColorLine(l, 0);
+    EnsureColored(l);
     l->DeleteRange(from, to, this, TRUE);
 }
 

@@ -139,6 +139,7 @@ public:
 
 private:
     void FreeLines();
+    void EnsureColored(CLineData* line);
     std::vector<TCHAR*> m_buffers;
     // The open constructs each line was last scanned in (a signature); a
     // line whose predecessor now ends in other constructs is scanned again.
