@@ -238,14 +238,13 @@ void CTagHost::ColorLineFrom(CLineData* line, int)
     }
     set.RecordAfter(line);
     int last = set.GetLastAffectedLine();
-    m_entryState[line] = entry;
+    SetEntry(line, entry);
     // The constructs open at the end of this line are the next line's
     // entry: when they differ from those it was scanned in, it goes again.
     if (CLineData* next = line->NextInDocument()) {
         CLangTag* end = line->GetFirstTag() ? AsLangTag(line->GetLastTag()) : t0;
         if (end && !end->IsOpener()) end = end->GetParent(TRUE);
-        auto it = m_entryState.find(next);
-        if (it == m_entryState.end() || it->second != OpenConstructsSignature(end)) last = std::max(last, next->m_nLineNumber);
+        if (!SameEntry(next, OpenConstructsSignature(end))) last = std::max(last, next->m_nLineNumber);
     }
     if (last >= 0) PropagateRecolour(line, std::min(last, m_lines.GetLastLineNumber()));
 }
@@ -278,6 +277,19 @@ void CTagHost::RecolorLines(int first, int last)
 
 // --- Edits ----------------------------------------------------------------------------
 
+bool CTagHost::SameEntry(const CLineData* line, unsigned long long signature) const
+{
+    const auto n = static_cast<size_t>(line->m_nLineNumber);
+    return n < m_entryState.size() && m_entryState[n].line == line && m_entryState[n].signature == signature;
+}
+
+void CTagHost::SetEntry(const CLineData* line, unsigned long long signature)
+{
+    const auto n = static_cast<size_t>(line->m_nLineNumber);
+    if (n >= m_entryState.size()) m_entryState.resize(n + 1 + n / 2);
+    m_entryState[n] = EntryState{line, signature};
+}
+
 // An edit adjusts the tags of its line: they must be there first.
 void CTagHost::EnsureColored(CLineData* line)
 {
@@ -308,7 +320,7 @@ void CTagHost::InsertLine(int line, const std::u16string& text)
     record->m_nChildrenVisible = 1;
     if (!text.empty()) record->InsertText(static_cast<int>(text.size()), text.c_str(), 0, m_nTabSize, nullptr, FALSE);
     m_lines.InsertLine(line, record);
-    m_entryState.erase(record);
+    if (static_cast<size_t>(line) <= m_entryState.size()) m_entryState.insert(m_entryState.begin() + line, EntryState{});
     if (line <= m_nHighestColored) ++m_nHighestColored;
     if (m_nPendingFirst != kNoPending) {
         if (m_nPendingFirst >= line) ++m_nPendingFirst;

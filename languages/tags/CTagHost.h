@@ -141,9 +141,16 @@ private:
     void FreeLines();
     void EnsureColored(CLineData* line);
     std::vector<TCHAR*> m_buffers;
-    // The open constructs each line was last scanned in (a signature); a
-    // line whose predecessor now ends in other constructs is scanned again.
-    std::unordered_map<const CLineData*, unsigned long long> m_entryState;
+    // The open constructs each line was last scanned in (a signature), by
+    // line number with the record it was taken for; a line whose predecessor
+    // now ends in other constructs is scanned again.
+    struct EntryState {
+        const CLineData* line = nullptr;
+        unsigned long long signature = 0;
+    };
+    std::vector<EntryState> m_entryState;
+    bool SameEntry(const CLineData* line, unsigned long long signature) const;
+    void SetEntry(const CLineData* line, unsigned long long signature);
     // The last-linked tag: cleared by the tag's destruction (a registered slot).
     CLangTag* m_pLastLinked = nullptr;
     CPtrList m_scriptBlocks;
