@@ -185,3 +185,61 @@ TEST_F(GenericTest, SyntaxColourExpressionsAndNoRules)
 }
 
 } // namespace
+
+namespace {
+
+struct HookCall {
+    int calls = 0;
+    CString matched;
+};
+HookCall g_hook;
+
+SyntaxHookResult ColourHook(const CString&, int, int, const CString& matched, const CString&)
+{
+    ++g_hook.calls;
+    g_hook.matched = matched;
+    SyntaxHookResult r;
+    if (matched == u"@@long") {
+        r.kind = SyntaxHookResult::Association;
+        r.spans.emplace_back(u"attribute", 100); // past the line's end: clipped
+    } else if (matched == u"@@pair") {
+        r.kind = SyntaxHookResult::Array;
+        r.spans.emplace_back(u"comment", 2);
+        r.spans.emplace_back(u"attribute", 4);
+    } else if (!matched.IsEmpty() && matched[0] >= 'A' && matched[0] <= 'Z') {
+        r.kind = SyntaxHookResult::Association;
+        r.spans.emplace_back(u"comment", matched.GetLength());
+    } else if (matched == u"@@none") {
+        r.kind = SyntaxHookResult::Association;
+        r.spans.emplace_back(u"no such element", 3);
+    }
+    return r;
+}
+
+// A special keyword expression hands its match to the type's
+// "onSyntaxColor.script"; what the script leaves alone falls to the keyword map.
+TEST_F(GenericTest, SpecialExpressionsAndTheColourHook)
+{
+    CMapStringToPtr keywords;
+    keywords.SetAt(u"@@none", Element(u"keywords"));
+    LanguageSettings settings;
+    settings.keywords = &keywords;
+    settings.expression1 = u"@@[a-z]+";
+    settings.expression2 = u"[A-Z]+";
+    settings.anchored2 = true;
+    g_pfnSyntaxColorHook = ColourHook;
+    g_hook = HookCall{};
+    auto host = Open(u"x @@long tail\n@@pair rest\n@@none\nABC DEF\n  GHI", MakeGenericHeadTag(settings));
+    host->ColorAll();
+    g_pfnSyntaxColorHook = nullptr;
+    EXPECT_EQ(Letters(*host, 0), "ppaaaaaaaaaaa");
+    EXPECT_EQ(Letters(*host, 1), "ccaaaappppp");
+    EXPECT_EQ(Letters(*host, 2), "kkkkkk");
+    // The anchored expression is tried once, from column 0, while the cursor
+    // has not passed the first non-blank character.
+    EXPECT_EQ(Letters(*host, 3), "cccpppp");
+    EXPECT_EQ(Letters(*host, 4), "ppppp");
+    EXPECT_GE(g_hook.calls, 3);
+}
+
+} // namespace
