@@ -4,6 +4,7 @@
 
 #include "platform/base/CString.h"
 
+class CArchive;
 class ILineDocument;
 
 class CBookmark {
@@ -25,6 +26,10 @@ public:
     CBookmark(const CBookmark&) = default;
     CBookmark& operator=(const CBookmark&) = default;
     virtual ~CBookmark() = default;
+
+    // The record of a .marks file: name, partner name, line, column, use
+    // count, kind.
+    void Serialize(CArchive& ar);
 
     // Ordinary bookmarks and block ends are kept in the .marks file.
     bool IsPersistent() const { return m_nKind < 0 || m_nKind == kBlockStart || m_nKind == kBlockEnd; }

@@ -5,6 +5,7 @@
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/lines/LinePools.h"
+#include "editor/lines/LineWalker.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/seams/CTag.h"
 #include "editor/seams/CTagHandle.h"
@@ -232,12 +233,22 @@ CLineData* CLineData::FirstShownAncestor() const
 
 int CLineData::VisibleRowsUnder() const
 {
+    // A walk, not recursion: an outline may be as deep as the file is long.
+    LineWalker walker;
+    walker.StartSubtree(const_cast<CLineData*>(this), true);
     int count = 0;
-    for (const CLineData* c = m_pFirstChild; c; c = c->m_pNextSibling) {
-        ++count;
-        if (c->m_pFirstChild && c->m_nChildrenVisible) count += c->VisibleRowsUnder();
-    }
+    while (walker.Next()) ++count;
     return count;
+}
+
+int CLineData::DepthChange(const CLineData* previous, const CLineData* record)
+{
+    if (!previous || !record) return 0;
+    if (record->m_pParent == previous) return 1;
+    int change = 0;
+    for (const CLineData* p = previous; p; p = p->m_pParent, --change)
+        if (p->m_pNextSibling == record) return change;
+    return record->AncestorCount() - previous->AncestorCount();
 }
 
 int CLineData::AncestorCount() const

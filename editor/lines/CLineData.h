@@ -43,6 +43,11 @@ public:
     CLineData* LastChild() const;
     static bool IsDescendantOf(const CLineData* record, const CLineData* ancestor);
     bool AllAncestorsExpanded() const;
+    // The same answer in constant time while the parent's row is up to date
+    // (a record has a row exactly when it is shown).
+    bool ShownByParent() const { return !m_pParent || (m_pParent->m_nRow >= 0 && m_pParent->m_nChildrenVisible); }
+    // Outline depth of `record` minus that of `previous`, the line before it.
+    static int DepthChange(const CLineData* previous, const CLineData* record);
     CLineData* FirstShownAncestor() const;
     int VisibleRowsUnder() const;
     int AncestorCount() const;

@@ -118,7 +118,8 @@ CLineData* CLineDataArray::GetLine(int lineNumber) const
 int CLineDataArray::GetLineNumber(int row) const
 {
     if (row >= 0 && row <= m_nLastRow && m_pItems[row]) return m_pItems[row]->m_nLineNumber;
-    if (m_nLastRow < 0 || !m_pItems[m_nLastRow]) return row;
+    // A row before the first stays before the first line, folds or not.
+    if (row < 0 || m_nLastRow < 0 || !m_pItems[m_nLastRow]) return row;
     return m_nLastLineNumber + row - m_nLastRow;
 }
 
@@ -163,7 +164,7 @@ int CLineDataArray::AppendLine(CLineData* record, CLineData* previous)
     if (!previous) previous = GetLine(m_nLastLineNumber);
     CLineData::LinkAfter(previous, record->m_nDepthChange, record);
     record->m_nLineNumber = ++m_nLastLineNumber;
-    if (record->AllAncestorsExpanded()) {
+    if (record->ShownByParent()) {
         record->m_nRow = ++m_nLastRow;
         m_pItems[m_nLastRow] = record;
     } else {
@@ -175,22 +176,22 @@ int CLineDataArray::AppendLine(CLineData* record, CLineData* previous)
 void CLineDataArray::RefillRowsAfter(CLineData* previous, CLineData* start, std::vector<CLineData*>* gained)
 {
     int row = previous ? RowOfLine(previous) + 1 : 0;
+    const int oldLast = m_nLastRow;
+    // In document order a parent comes before its children, so its row is
+    // already the new one when a child asks whether it is shown.
     std::vector<CLineData*> shown;
     for (CLineData* record = start; record; record = record->NextInDocument()) {
-        if (record->AllAncestorsExpanded()) {
+        if (record->ShownByParent()) {
             if (gained && record->m_nRow < 0) gained->push_back(record);
+            record->m_nRow = row + static_cast<int>(shown.size());
             shown.push_back(record);
         } else {
             record->m_nRow = -1;
         }
     }
-    const int oldLast = m_nLastRow;
     m_nLastRow = row - 1;
     EnsureRoom(static_cast<int>(shown.size()));
-    for (CLineData* r : shown) {
-        r->m_nRow = row;
-        m_pItems[row++] = r;
-    }
+    for (CLineData* r : shown) m_pItems[row++] = r;
     m_nLastRow = row - 1;
     for (int i = row; i <= oldLast; ++i) m_pItems[i] = nullptr;
 }
@@ -223,7 +224,7 @@ void CLineDataArray::InsertLine(int lineNumber, CLineData* record)
     if (record->m_pFirstChild) {
         // It took over lines that followed it: their rows follow the outline.
         RefillRowsAfter(previous, previous->NextInDocument(), nullptr);
-    } else if (record->AllAncestorsExpanded()) {
+    } else if (record->ShownByParent()) {
         const int row = RowOfLine(previous) + 1;
         MoveRows(row, 1);
         m_pItems[row] = record;
@@ -321,11 +322,10 @@ int CLineDataArray::FoldRow(int row)
 {
     CLineData* record = GetAt(row);
     if (!record || !record->m_pFirstChild || !record->m_nChildrenVisible) return row;
-    int end = row + 1;
-    while (end <= m_nLastRow && m_pItems[end] && CLineData::IsDescendantOf(m_pItems[end], record)) {
-        m_pItems[end]->m_nRow = -1;
-        ++end;
-    }
+    // The rows of the subtree follow the record: as many as it shows.
+    const int end = std::min(m_nLastRow + 1, row + 1 + record->VisibleRowsUnder());
+    for (int r = row + 1; r < end; ++r)
+        if (m_pItems[r]) m_pItems[r]->m_nRow = -1;
     const int hidden = end - row - 1;
     if (hidden > 0) {
         std::memmove(m_pItems + row + 1, m_pItems + end, sizeof(CLineData*) * (m_nLastRow - end + 1));
@@ -368,13 +368,15 @@ void CLineDataArray::UnfoldAll()
 bool CLineDataArray::PromoteAll()
 {
     UnfoldAll();
+    // With everything unfolded the rows are document order: every line becomes
+    // a top-level line in that order (one pass, however deep the outline).
     bool any = false;
-    for (int row = m_nLastRow; row >= 0; --row) {
+    for (int row = 0; row <= m_nLastRow; ++row) {
         CLineData* record = m_pItems[row];
-        if (record && record->m_pFirstChild) {
-            record->PromoteChildren();
-            any = true;
-        }
+        any = any || record->m_pFirstChild;
+        record->m_pParent = record->m_pFirstChild = nullptr;
+        record->m_pPrevSibling = row > 0 ? m_pItems[row - 1] : nullptr;
+        record->m_pNextSibling = row < m_nLastRow ? m_pItems[row + 1] : nullptr;
     }
     return any;
 }

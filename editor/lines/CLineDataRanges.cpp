@@ -6,6 +6,7 @@
 #include "editor/lines/LineRanges.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/lines/TagScanContext.h"
+#include "platform/gdi/SurfaceDC.h"
 
 #include <algorithm>
 
@@ -282,7 +283,7 @@ void CLineData::SplitFirstColorRange(int column)
 COLORREF GetRangeBackgroundColor(const ColorRange* node)
 {
     if (g_bStyleOn && node && node->pColor) return node->pColor->m_color;
-    return g_pfnSyntaxSysColor(kSysColorWindow);
+    return vesk::gdi::SysColor(COLOR_WINDOW);
 }
 
 bool OverlapsColoredBackground(const ColorRange* range, const CLineData* line)
@@ -294,7 +295,7 @@ bool OverlapsColoredBackground(const ColorRange* range, const CLineData* line)
     for (const ColorRange* n = line->m_pColorRanges; n && n != range; n = n->pNext) first += n->nLength;
     // Its last character too, so that a range running onto a block counts.
     const int last = first + std::max(range->nLength, 1) - 1;
-    const COLORREF window = g_pfnSyntaxSysColor(kSysColorWindow);
+    const COLORREF window = vesk::gdi::SysColor(COLOR_WINDOW);
     // The colour under a column: 1 coloured, 0 window, -1 no node holds it.
     auto under = [&](int column) {
         int s = 0;

@@ -1,5 +1,7 @@
 #include "editor/lines/KeywordFiles.h"
 
+#include "app/AppFolders.h"
+#include "app/CodePages.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/seams/EditorAppHooks.h"
@@ -16,14 +18,12 @@
 
 namespace {
 
-CString EmptyPath() { return CString(); }
-UINT AnsiCodePage() { return 0; }
 bool NoScript(const CString&) { return false; }
 void NoDocument(const CString&) {}
 
 constexpr int kMaxKeyword = 259;
 
-CString KeywordsFolder() { return g_pfnEditorToolsPath() + u"/Data/Keywords/"; }
+CString KeywordsFolder() { return g_toolsPath + u"/Data/Keywords/"; }
 
 bool FileExists(const CString& path)
 {
@@ -50,8 +50,6 @@ bool IsControlByte(unsigned char b) { return b < 0x20 || (b >= 0x7F && b <= 0x9F
 
 } // namespace
 
-CString (*g_pfnEditorToolsPath)() = EmptyPath;
-UINT (*g_pfnEditorDefaultCodePage)() = AnsiCodePage;
 bool (*g_pfnEditorRunDoCommand)(const CString& scriptPath) = NoScript;
 void (*g_pfnEditorOpenDocument)(const CString& path) = NoDocument;
 
@@ -108,7 +106,7 @@ void LoadHtmlTagNames(CMapStringToPtr* tagNames, void* defaultHandler)
     if (!tagNames) return;
     std::string bytes;
     if (!ReadWholeFile(KeywordsFolder() + u"html/html tags.data", bytes)) return;
-    const UINT codePage = g_pfnEditorDefaultCodePage();
+    const UINT codePage = static_cast<UINT>(g_defaultCodePage);
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -134,7 +132,7 @@ int RunKeywordContextScript(LPCTSTR keyword, const CSyntaxColorItem* element)
     CString word;
     for (LPCTSTR p = keyword; p && *p && word.GetLength() < 260; ++p)
         if (IsCharAlphaNumeric(*p) || iswspace(*p)) word += *p;
-    const CString folder = g_pfnEditorToolsPath() + u"/EventHandlers/Keywords/" + element->m_strDisplayName;
+    const CString folder = g_toolsPath + u"/EventHandlers/Keywords/" + element->m_strDisplayName;
     const CString specific = folder + u"/on" + word + u".script";
     const CString general = folder + u"/onKeywordContext.script";
     const CString* script = FileExists(specific) ? &specific : FileExists(general) ? &general : nullptr;

@@ -30,8 +30,10 @@ void LineOutlineInfo::Append(int visible, int depthChange)
         m_pData = data;
         m_nCapacity = capacity;
     }
+    // The form holds 16-bit values: a change beyond them is cut, never
+    // wrapped into one of the other sign.
     m_pData[m_nPosition++] = static_cast<SHORT>(visible);
-    m_pData[m_nPosition++] = static_cast<SHORT>(depthChange);
+    m_pData[m_nPosition++] = static_cast<SHORT>(std::clamp(depthChange, -32768, 32767));
     m_nCount = m_nPosition;
 }
 
@@ -42,7 +44,8 @@ void LineOutlineInfo::AppendLine(const CLineData* previous, const CLineData* rec
         return;
     }
     int change = 0;
-    if (m_nCount > 0 && previous) change = record->AncestorCount() - previous->AncestorCount();
+    if (m_nCount > 0 && previous) change = CLineData::DepthChange(previous, record);
+    change = std::clamp(change, -32768, 32767);
     if (m_nDepth + change < 0) change = -m_nDepth;
     m_nDepth += change;
     Append(record->m_nChildrenVisible, change);

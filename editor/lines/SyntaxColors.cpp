@@ -2,16 +2,12 @@
 
 #include "editor/lines/CSyntaxColorItem.h"
 #include "platform/base/collections.h"
+#include "platform/gdi/SurfaceDC.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-COLORREF ClassicSysColor(int index)
-{
-    return index == kSysColorWindow ? RGB(255, 255, 255) : RGB(0, 0, 0);
-}
 
 struct Builtin {
     const char16_t* name;
@@ -75,14 +71,13 @@ void ForgetDirectReferences()
 
 } // namespace
 
-COLORREF (*g_pfnSyntaxSysColor)(int index) = ClassicSysColor;
 bool g_bStyleOn = true;
 
 CMapStringToPtr& SyntaxColorMap() { return TheScheme().map; }
 
 void DefaultSyntaxColor(DWORD bits, COLORREF* color, DWORD* stored)
 {
-    const COLORREF text = g_pfnSyntaxSysColor(kSysColorWindowText);
+    const COLORREF text = vesk::gdi::SysColor(COLOR_WINDOWTEXT);
     COLORREF c = 0xFF0000;
     DWORD s = 0;
     switch (bits) {
@@ -105,7 +100,7 @@ void DefaultSyntaxColor(DWORD bits, COLORREF* color, DWORD* stored)
     case 0x1000000: c = 0xCFC8FF; s = 0x1000000; break;
     case 0x10000000: c = 0xE8E8E8; s = 0x10000000; break;
     case 0x20000000: case 0x40000000: c = 0xC8FFFF; s = bits; break;
-    case 0x78000000: c = g_pfnSyntaxSysColor(kSysColorWindow); s = 0x78000000; break;
+    case 0x78000000: c = vesk::gdi::SysColor(COLOR_WINDOW); s = 0x78000000; break;
     case 0x80000000: c = 0xFAFAC8; s = 0x80000000; break;
     default: break;
     }

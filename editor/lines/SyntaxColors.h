@@ -1,6 +1,7 @@
 // The syntax colour scheme: one process-wide map from lower-case element name
-// to CSyntaxColorItem, with the built-in elements the editor refers to
-// directly.
+// to CSyntaxColorItem, the built-in elements the editor refers to directly,
+// the three fonts of the program (editor, printer, output panel) and the
+// selection colours, kept in SyntaxColors.bin in the data folder.
 //
 // Elements are never deleted while the program runs: colour ranges and keyword
 // maps point at them. Replacing an element under a name (SetSyntaxColor)
@@ -9,15 +10,43 @@
 #pragma once
 
 #include "platform/base/windef.h"
+#include "platform/gdi/gdidefs.h"
 
+class CArchive;
 class CMapStringToPtr;
 class CSyntaxColorItem;
 
-// System colours the scheme's defaults follow; the windowing layer installs
-// its GetSysColor here. Index 5 is the window colour, 8 the window text.
-constexpr int kSysColorWindow = 5;
-constexpr int kSysColorWindowText = 8;
-extern COLORREF (*g_pfnSyntaxSysColor)(int index);
+// The rich-edit character format the font dialogs work on (size 92).
+struct EditorCharFormat {
+    UINT cbSize;
+    DWORD dwMask;
+    DWORD dwEffects;
+    LONG yHeight;
+    LONG yOffset;
+    COLORREF crTextColor;
+    BYTE bCharSet;
+    BYTE bPitchAndFamily;
+    WCHAR szFaceName[LF_FACESIZE];
+};
+
+extern LOGFONTW g_editorLogFont;
+extern LOGFONTW g_printerLogFont;
+extern LOGFONTW g_outputLogFont;
+extern EditorCharFormat g_editorCharFormat;
+extern EditorCharFormat g_printerCharFormat;
+extern EditorCharFormat g_outputCharFormat;
+extern COLORREF g_selectionTextColor;
+extern COLORREF g_selectionBackColor;
+extern COLORREF g_lastWindowTextColor;
+
+// Syntax colouring on ("StyleOn"): when off every range paints in the system
+// window and window-text colours.
+extern bool g_bStyleOn;
+
+// Static construction: the default fonts and colours.
+void InitSyntaxColorDefaults();
+// The logical font the font dialog makes of a character format.
+LOGFONTW LogFontFromCharFormat(const EditorCharFormat& format);
 
 CSyntaxColorItem* FindSyntaxColor(LPCTSTR name);
 CSyntaxColorItem* GetSyntaxColor(DWORD typeBits, LPCTSTR name, LPCTSTR displayName);
@@ -43,6 +72,9 @@ void DefaultSyntaxColor(DWORD typeBits, COLORREF* color, DWORD* storedBits);
 CSyntaxColorItem* SyntaxPlainText();
 CSyntaxColorItem* SyntaxBackgroundWindow();
 
-// Syntax colouring on ("StyleOn"): when off every range paints in the system
-// window and window-text colours.
-extern bool g_bStyleOn;
+// SyntaxColors.bin in the data folder (another path when given).
+void LoadSyntaxColors(LPCTSTR path = nullptr);
+void SaveSyntaxColors(LPCTSTR path = nullptr);
+// The archive forms of a logical font and of a character format.
+void SerializeLogFont(CArchive& ar, LOGFONTW& font);
+void SerializeCharFormat(CArchive& ar, EditorCharFormat& format, bool withEffects = true);

@@ -1,6 +1,7 @@
 #include "editor/seams/CTagHandle.h"
 
 #include "editor/seams/CTag.h"
+#include "platform/base/collections.h"
 
 CTagHandle::~CTagHandle()
 {
@@ -10,4 +11,10 @@ CTagHandle::~CTagHandle()
 void CTagHandle::Release()
 {
     if (--m_nRefs <= 0) delete this;
+}
+
+void ReleaseTagHandleList(CPtrList* list)
+{
+    if (!list) return;
+    while (!list->IsEmpty()) static_cast<CTagHandle*>(list->RemoveHead())->Release();
 }

@@ -29,3 +29,7 @@ inline void ReleaseTagHandle(CTagHandle*& handle)
         h->Release();
     }
 }
+
+class CPtrList;
+// Releases every tag handle of a list and empties it.
+void ReleaseTagHandleList(CPtrList* list);

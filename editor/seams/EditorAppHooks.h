@@ -1,15 +1,15 @@
-// What the colour scheme's keyword files need of the application shell and the
-// script host. The shell installs these at start-up; until then the tools
-// folder is empty, no script runs and no document opens.
+// What the colour scheme's keyword files and the line export need of the script host and of the
+// application's document opening, neither of which is built yet. They install
+// these at start-up; until then no script runs and no document opens.
 #pragma once
 
 #include "platform/base/CString.h"
 
-// The tools folder (no trailing separator).
-extern CString (*g_pfnEditorToolsPath)();
-// The global default code page used to convert keyword and tag-name bytes.
-extern UINT (*g_pfnEditorDefaultCodePage)();
 // Runs a script file's DoCommand; true when it ran.
 extern bool (*g_pfnEditorRunDoCommand)(const CString& scriptPath);
-// Opens a file in an editor window.
+// Calls a function of a script file with two string arguments; true when
+// the call was made.
+extern bool (*g_pfnEditorCallScriptFunction)(const CString& scriptPath, LPCTSTR function, const CString& first,
+                                             const CString& second);
+// Opens a file in an editor window (the application's OpenDocumentFile).
 extern void (*g_pfnEditorOpenDocument)(const CString& path);

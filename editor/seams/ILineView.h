@@ -18,6 +18,7 @@ public:
     // that painting works off.
     virtual int GetHighestColoredLine() const = 0;
     virtual void AddPendingRecolor(int lineNumber) = 0;
+    virtual bool IsRecolorPending(int lineNumber) const = 0;
     // The document's root tag, or null.
     virtual CTag* GetHeadTag() const = 0;
     // The line a named bookmark is on now, or -1 when the document does not know it.

@@ -5,13 +5,16 @@
 #include "editor/lines/CBookmark.h"
 #include "editor/lines/CLinesPromotedList.h"
 #include "editor/lines/ColorRange.h"
+#include "editor/lines/LineExport.h"
 #include "editor/lines/LineRanges.h"
+#include "editor/seams/EditorAppHooks.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/lines/TabText.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/seams/CTag.h"
 #include "editor/seams/CTagHandle.h"
 #include "platform/base/collections.h"
+#include "platform/gdi/SurfaceDC.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +219,7 @@ TEST_F(LineEditTest, ColouredBackgroundUnderARange)
     SetRanges(line->m_pBackgrounds, {{script, -1}});
     EXPECT_TRUE(OverlapsColoredBackground(line->m_pColorRanges, line));
     g_bStyleOn = false;
-    EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), g_pfnSyntaxSysColor(kSysColorWindow));
+    EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), vesk::gdi::SysColor(COLOR_WINDOW));
     g_bStyleOn = true;
     EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), script->m_color);
 }
@@ -506,6 +509,49 @@ TEST_F(LineEditTest, DeletingTagsFromAColumnHonoursTheStartFlag)
     EXPECT_EQ(a->m_pNext, nullptr);
     line->ResetTagObjects();
     EXPECT_EQ(a->m_nObjectLink, -1);
+}
+
+// --- Export and handle lists ------------------------------------------------------------
+
+std::vector<std::pair<CString, CString>> g_exported;
+
+TEST_F(LineEditTest, ExportHandsEachColouredRunToTheScript)
+{
+    g_pfnEditorCallScriptFunction = [](const CString& path, LPCTSTR function, const CString& first, const CString& second) {
+        EXPECT_EQ(path, CString(u"export.script"));
+        EXPECT_EQ(CString(function), CString(u"OnExport"));
+        g_exported.emplace_back(first, second);
+        return true;
+    };
+    CLineData* line = Line(u"int x;");
+    SetRanges(line->m_pColorRanges, {{Kw(), 3}, {Plain(), 0}, {Str(), 3}});
+    view.document.highestColored = 5;
+    ExportLineRuns(u"export.script", line, &view);
+    EXPECT_TRUE(view.colored.empty());
+    ASSERT_EQ(g_exported.size(), 2u);
+    EXPECT_EQ(g_exported[0].first, CString(u"test keyword"));
+    EXPECT_EQ(g_exported[0].second, CString(u"int"));
+    EXPECT_EQ(g_exported[1].second, CString(u" x;"));
+    // A line in the pending range is coloured first.
+    view.document.pending.push_back(line->m_nLineNumber);
+    ExportLineRuns(u"export.script", line, &view);
+    EXPECT_EQ(view.colored.size(), 1u);
+    g_exported.clear();
+    g_pfnEditorCallScriptFunction = [](const CString&, LPCTSTR, const CString&, const CString&) { return false; };
+}
+
+TEST_F(LineEditTest, HandleListsReleaseEveryHandle)
+{
+    CLineData* line = Line(u"abc");
+    CTag head;
+    auto* tag = new TestTag(line, 1, &head);
+    CPtrList handles;
+    handles.AddTail(tag->GetHandle());
+    handles.AddTail(tag->GetHandle());
+    EXPECT_EQ(tag->m_pHandle->m_nRefs, 3);  // the line's list holds one
+    ReleaseTagHandleList(&handles);
+    EXPECT_TRUE(handles.IsEmpty());
+    EXPECT_EQ(tag->m_pHandle->m_nRefs, 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "editor/lines/LinePools.h"
 #include "editor/seams/ILineView.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ public:
     }
     int GetHighestColoredLine() const override { return highestColored; }
     void AddPendingRecolor(int lineNumber) override { pending.push_back(lineNumber); }
+    bool IsRecolorPending(int lineNumber) const override
+    {
+        return std::find(pending.begin(), pending.end(), lineNumber) != pending.end();
+    }
     CTag* GetHeadTag() const override { return headTag; }
     int GetBookmarkLine(const CBookmark*) const override { return bookmarkLine; }
 
@@ -65,16 +70,16 @@ inline CLineData* MakeLine(const std::u16string& text, int depthChange = 0, int 
 }
 
 // Loads lines given as (text, depth change, children visible).
-struct LineSpec {
+struct LineShape {
     std::u16string text;
     int depthChange;
     int visible;
 };
 
-inline void LoadLines(CLineDataArray& store, const std::vector<LineSpec>& specs)
+inline void LoadLines(CLineDataArray& store, const std::vector<LineShape>& shapes)
 {
     CLineData* previous = nullptr;
-    for (const LineSpec& s : specs) {
+    for (const LineShape& s : shapes) {
         CLineData* line = MakeLine(s.text, s.depthChange, s.visible);
         store.AppendLine(line, previous);
         previous = line;

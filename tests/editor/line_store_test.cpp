@@ -13,13 +13,12 @@ namespace {
 
 std::u16string Num(int i) { return u"line" + std::u16string(1, char16_t(u'A' + i % 26)) + char16_t(u'0' + i / 26); }
 
-// Lines 0..count-1; `children` maps a parent line to its run of direct
-// children (given as [first, last]), all folded when `folded` is set.
+// Lines 0..count-1, all top-level.
 void LoadFlat(CLineDataArray& store, int count)
 {
-    std::vector<LineSpec> specs;
-    for (int i = 0; i < count; ++i) specs.push_back({Num(i), 0, 1});
-    LoadLines(store, specs);
+    std::vector<LineShape> shapes;
+    for (int i = 0; i < count; ++i) shapes.push_back({Num(i), 0, 1});
+    LoadLines(store, shapes);
 }
 
 std::vector<int> Depths(const CLineDataArray& store)
@@ -46,15 +45,16 @@ TEST(LineStore, EmptyStoreLookups)
 TEST(LineStore, FoldedLastLineKeepsNumberingPastTheEnd)
 {
     CLineDataArray store;
-    std::vector<LineSpec> specs;
-    for (int i = 0; i < 100; ++i) specs.push_back({Num(i), i == 51 ? 1 : 0, 1});
-    LoadLines(store, specs);
+    std::vector<LineShape> shapes;
+    for (int i = 0; i < 100; ++i) shapes.push_back({Num(i), i == 51 ? 1 : 0, 1});
+    LoadLines(store, shapes);
     ASSERT_EQ(store.GetLine(51)->m_pParent, store.GetLine(50));
     EXPECT_EQ(store.GetLineNumber(100), 100);
     EXPECT_EQ(store.FoldRow(50), 100);
     EXPECT_EQ(store.GetLastRow(), 50);
     EXPECT_EQ(store.GetLineNumber(51), 100);
     EXPECT_EQ(store.GetLineNumber(52), 101);
+    EXPECT_EQ(store.GetLineNumber(-1), -1);
     // Hidden lines are found through the fold, and map to the folded row.
     EXPECT_EQ(TextOf(store.GetLine(77)), Num(77));
     EXPECT_EQ(store.GetLine(77)->m_nRow, -1);
@@ -323,6 +323,63 @@ TEST(LineStore, WalkersGoBothWaysOverFolds)
     subtree.clear();
     while (CLineData* r = walker.Next()) subtree += TextOf(r);
     EXPECT_EQ(subtree, u"23");
+}
+
+} // namespace
+
+namespace {
+
+// An outline as deep as the file is long (each line the first child of the
+// one before), as a damaged or hostile folding file can describe it.
+TEST(LineStore, OutlineAsDeepAsTheDocumentStaysUsable)
+{
+    constexpr int kLines = 100000;
+    LineOutlineInfo shape;
+    shape.Append(1, 0);
+    for (int i = 1; i < kLines; ++i) shape.Append(1, 1);
+    ASSERT_TRUE(shape.IsValid());
+    shape.Rewind();
+    CLineDataArray store;
+    store.SetSize(0, kLines);
+    CLineData* previous = nullptr;
+    for (int i = 0; i < kLines; ++i) {
+        CLineData* line = AllocLineData(&shape);
+        store.AppendLine(line, previous);
+        previous = line;
+    }
+    EXPECT_EQ(store.GetLastRow(), kLines - 1);
+    EXPECT_EQ(previous->AncestorCount(), kLines - 1);
+
+    EXPECT_EQ(store.FoldRow(1), kLines);
+    EXPECT_EQ(store.GetLastRow(), 1);
+    EXPECT_EQ(store.GetLine(kLines - 1), previous);
+    EXPECT_EQ(store.FindRowOrPrevious(kLines / 2), 1);
+    store.UnfoldRow(1);
+    EXPECT_EQ(store.GetLastRow(), kLines - 1);
+
+    std::unique_ptr<CLinesPromotedList> promoted(store.DeleteLines(500, 500, nullptr));
+    ASSERT_NE(promoted, nullptr);
+    EXPECT_EQ(store.GetLineCount(), kLines - 1);
+    EXPECT_EQ(store.GetAt(500)->m_nLineNumber, 500);
+
+    LineOutlineInfo saved;
+    CLineData* last = nullptr;
+    for (CLineData* r = store.GetLine(0); r; r = r->NextInDocument()) {
+        saved.AppendLine(last, r);
+        last = r;
+    }
+    EXPECT_EQ(saved.m_nCount, 2 * (kLines - 1));
+    EXPECT_TRUE(saved.IsValid());
+    // A line after the deepest one, back at the top: the change is cut to
+    // what 16 bits hold, not wrapped into a deeper one.
+    saved.AppendLine(last, store.GetLine(0));
+    EXPECT_EQ(saved.m_pData[saved.m_nCount - 1], -32768);
+
+    EXPECT_TRUE(store.PromoteAll());
+    EXPECT_EQ(store.GetLine(kLines - 2)->m_pParent, nullptr);
+    EXPECT_TRUE(store.CheckConsistency());
+    store.ClearLines();
+    EXPECT_EQ(store.GetLineCount(), 0);
 }
 
 } // namespace

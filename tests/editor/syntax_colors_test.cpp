@@ -6,8 +6,10 @@
 #include "editor/lines/KeywordFiles.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/lines/TagScanContext.h"
+#include "app/AppFolders.h"
 #include "editor/seams/EditorAppHooks.h"
 #include "platform/base/collections.h"
+#include "platform/gdi/SurfaceDC.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +50,7 @@ TEST(SyntaxColors, DefaultsByRequestedTypeBits)
     DWORD stored = 0;
     COLORREF color = 0;
     DefaultSyntaxColor(0x78000000, &color, &stored);
-    EXPECT_EQ(color, g_pfnSyntaxSysColor(kSysColorWindow));
+    EXPECT_EQ(color, vesk::gdi::SysColor(COLOR_WINDOW));
 }
 
 TEST(SyntaxColors, ElementsAreFoundByLowerCaseNameAndRegisteredWhenAskedFor)
@@ -110,8 +112,7 @@ protected:
         char pattern[] = "/tmp/vesk-keywords-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
-        s_root = root;
-        g_pfnEditorToolsPath = [] { return CString(s_root.c_str()); };
+        g_toolsPath = CString(root.string().c_str());
         g_pfnEditorRunDoCommand = [](const CString& path) {
             s_ran = path;
             return true;
@@ -133,7 +134,6 @@ protected:
 
     fs::path root;
     CMapStringToPtr keywords;
-    static inline std::string s_root;
     static inline CString s_ran;
     static inline CString s_opened;
 };
