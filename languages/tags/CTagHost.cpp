@@ -29,8 +29,7 @@ CTagHost::CTagHost()
 CTagHost::~CTagHost()
 {
     ReleaseTagHandle(m_pDocTypeHandle);
-    for (POSITION pos = m_scriptBlocks.GetHeadPosition(); pos;) static_cast<CTagHandle*>(m_scriptBlocks.GetNext(pos))->Release();
-    m_scriptBlocks.RemoveAll();
+    ReleaseTagHandleList(&m_scriptBlocks);
     m_lines.DeleteAll();
     FreeLines();
     UnregisterTagSlot(&m_pLastLinked);

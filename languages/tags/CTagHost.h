@@ -77,6 +77,7 @@ public:
     void UpdateMaxLineLength(int) override {}
     int GetHighestColoredLine() const override { return m_nHighestColored; }
     void AddPendingRecolor(int lineNumber) override { MarkLinesForRecolour(lineNumber, lineNumber); }
+    bool IsRecolorPending(int lineNumber) const override { return lineNumber >= m_nPendingFirst && lineNumber <= m_nPendingLast; }
     CTag* GetHeadTag() const override;
     int GetBookmarkLine(const CBookmark*) const override { return -1; }
 

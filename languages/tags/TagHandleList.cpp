@@ -41,10 +41,3 @@ CLangTag* FindListedTagBefore(CPtrList* list, CLangTag* tag, DWORD mask)
     }
     return nullptr;
 }
-
-void ReleaseTagHandleList(CPtrList* list)
-{
-    if (!list) return;
-    for (POSITION pos = list->GetHeadPosition(); pos;) static_cast<CTagHandle*>(list->GetNext(pos))->Release();
-    list->RemoveAll();
-}

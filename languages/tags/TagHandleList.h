@@ -11,5 +11,4 @@ class CPtrList;
 void InsertTagHandleSorted(CPtrList* list, CLangTag* tag);
 // The last listed tag strictly before `tag` whose type shares a bit with mask.
 CLangTag* FindListedTagBefore(CPtrList* list, CLangTag* tag, DWORD mask);
-// Releases every handle and empties the list.
-void ReleaseTagHandleList(CPtrList* list);
+// ReleaseTagHandleList (releasing every handle of a list) is the editor's.

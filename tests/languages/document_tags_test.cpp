@@ -1,6 +1,6 @@
 // TeX, script files, VRML and generic languages defined by keyword files.
 #include "editor/lines/KeywordFiles.h"
-#include "editor/seams/EditorAppHooks.h"
+#include "app/AppFolders.h"
 #include "languages/tags/GenericTags.h"
 #include "languages/views/DocumentTags.h"
 #include "tag_fixture.h"
@@ -94,18 +94,19 @@ protected:
         std::filesystem::create_directories(root / "Data/Keywords/javascript");
         std::ofstream(root / "Data/Keywords/vrml/nodes.data") << "Transform\nShape\nchildren\n";
         std::ofstream(root / "Data/Keywords/javascript/words.data") << "function\nvar\n";
-        static std::string path;
-        path = root.string();
-        g_pfnEditorToolsPath = [] { return CString(std::u16string(path.begin(), path.end()).c_str()); };
+        const std::string path = root.string();
+        savedTools = g_toolsPath;
+        g_toolsPath = CString(std::u16string(path.begin(), path.end()).c_str());
         g_vrmlKeywords.RemoveAll();
         g_vrmlScriptKeywords.RemoveAll();
     }
     void TearDown() override
     {
-        g_pfnEditorToolsPath = [] { return CString(); };
+        g_toolsPath = savedTools;
         std::filesystem::remove_all(root);
     }
     std::filesystem::path root;
+    CString savedTools;
 };
 
 TEST_F(VrmlTest, KeywordMapsLoadWhenADocumentIsSetUp)

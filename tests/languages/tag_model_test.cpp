@@ -1,5 +1,6 @@
 // The tag chain, nesting, matching, handles and the colouring bridge's reach.
 #include "editor/seams/CTagHandle.h"
+#include "platform/base/collections.h"
 #include "languages/tags/TagHandleList.h"
 #include "tag_fixture.h"
 
