@@ -1,3 +1,4 @@
+#include "editor/lines/ColorRange.h"
 #include "languages/views/HtmlTags.h"
 #include "tag_fixture.h"
 
@@ -159,6 +160,33 @@ TEST_F(HtmlTemplatesTest, NestingIndentation)
     host->ColorAll();
     const int expected[] = {0, 1, 2, 3, 2, 1, 0};
     for (int l = 0; l < 7; ++l) EXPECT_EQ(host->SmartIndentLevel(l), expected[l]) << "line " << l;
+}
+
+} // namespace
+
+namespace {
+
+std::string Backgrounds(const CTagHost& host, int line)
+{
+    std::string out;
+    for (ColorRange* r = host.m_lines.GetLine(line)->m_pBackgrounds; r; r = r->pNext) {
+        if (!out.empty()) out += ',';
+        out += (r->pColor && r->pColor->m_strName == CString(u"background script block")) ? 'B' : 'w';
+        out += std::to_string(r->nLength);
+    }
+    return out;
+}
+
+// A script block paints its background from its start to its end text; a
+// line wholly inside it is one range that starts at the block's indentation.
+TEST_F(HtmlTagsTest, ScriptBlockBackground)
+{
+    auto host = Open(u"  <SCRIPT>var a;\n    var b;\n  </SCRIPT> after", MakeHtmlPageTag(false, false, 0, u"", 1));
+    host->ColorAll();
+    EXPECT_EQ(Backgrounds(*host, 0), "w10,B0");
+    EXPECT_EQ(Backgrounds(*host, 1), "B-1");
+    EXPECT_EQ(host->m_lines.GetLine(1)->m_pBackgrounds->nIndent, 1);
+    EXPECT_EQ(Backgrounds(*host, 2), "w2,B0,w0");
 }
 
 } // namespace
