@@ -1,0 +1,37 @@
+// VBScript text: the head tag of VBScript documents and the scanner of
+// VBScript blocks in pages, with the line-based indentation rules of the
+// statement-keyword map.
+#pragma once
+
+#include "languages/tags/CLangTag.h"
+
+class CMapStringToPtr;
+
+class CVBScriptTag : public CLangTag {
+public:
+    CVBScriptTag(CLineData* line, LPCTSTR endText, int column, CMapStringToPtr* keywords);
+    void Scan(ScanContext& context, BOOL atOwnStart) override;
+    BOOL IsIndentKey(LPCTSTR, LPCTSTR, TCHAR) override { return TRUE; }
+    int ComputeIndent(ITagView* view, TextPosition position, CLineData* line, int reserved, TCHAR key) override;
+    LPCTSTR MatchEnd(ScanContext& context) override;
+    virtual BOOL IsCommentOpener(LPCTSTR text, LPCTSTR end, CString& opener);
+    virtual BOOL IsCommentCloser(LPCTSTR text, LPCTSTR end, CString& closer);
+
+protected:
+    int m_nIndentOption = 0;
+};
+
+class CHtmlVBScriptTag : public CVBScriptTag {
+public:
+    CHtmlVBScriptTag(CLineData* line, LPCTSTR endText, int column, CMapStringToPtr* keywords);
+    CLangTag* CreateCloser(ScanContext& context, BOOL atPrecedingCloser) override;
+    BOOL IsCommentOpener(LPCTSTR text, LPCTSTR end, CString& opener) override;
+};
+
+struct VBLineRule {
+    int adjust;
+    int next;
+};
+
+VBLineRule VBScriptLineRule(LPCTSTR text, int length, ITagView* view, CLineData* line);
+int ComputeVBScriptIndent(CLangTag* tag, CLineData* line, int indentOption, ITagView* view);
