@@ -53,7 +53,7 @@ void HeadlessDisplay::SurfaceDamaged(HWND hwnd, const RECT&)
     ++tops_[hwnd].damageCount;
 }
 
-void HeadlessDisplay::CursorChanged(UINT id)
+void HeadlessDisplay::CursorChanged(HCURSOR, UINT id)
 {
     std::lock_guard g(mu_);
     cursor_ = id;

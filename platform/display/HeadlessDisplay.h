@@ -31,7 +31,7 @@ public:
     void TopLevelMoved(HWND hwnd, const RECT& screenRect) override;
     void TopLevelTitle(HWND hwnd, std::u16string_view title) override;
     void SurfaceDamaged(HWND hwnd, const RECT& rect) override;
-    void CursorChanged(UINT standardCursorId) override;
+    void CursorChanged(HCURSOR cursor, UINT standardCursorId) override;
 
 private:
     std::mutex mu_;

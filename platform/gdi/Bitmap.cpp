@@ -87,6 +87,12 @@ std::shared_ptr<Bitmap> Bitmap::CreateDib(const BITMAPINFO* info, UINT usage, vo
             for (int i = 0; i < n; ++i) bmp->colors[i] = info->bmiColors[i];
         else
             for (int i = 0; i < n; ++i) bmp->colors[i] = RGBQUAD {BYTE(i), BYTE(i), BYTE(i), 0};
+        if (bpp == 1) {
+            const RGBQUAD& a = bmp->colors[0];
+            const RGBQUAD& b = bmp->colors[1];
+            bmp->blackAndWhite = a.rgbRed == 0 && a.rgbGreen == 0 && a.rgbBlue == 0 && b.rgbRed == 255 &&
+                                 b.rgbGreen == 255 && b.rgbBlue == 255;
+        }
     }
     bmp->native = bpp == 32 && bmp->topDown && h.biCompression == BI_RGB;
     try {
@@ -284,7 +290,10 @@ void Bitmap::ToDibBits(void* dst, const BITMAPINFO* info, int firstLine, int lin
             }
             case 8: out[x] = static_cast<BYTE>(Nearest(pal, ncolors, px & 0xFFFFFF)); break;
             case 16: {
-                WORD v = static_cast<WORD>((((px >> 19) & 0x1F) << 10) | (((px >> 11) & 0x1F) << 5) | ((px >> 3) & 0x1F));
+                // 5-5-5 unless the masks ask for 5-6-5.
+                bool five65 = h.biCompression == BI_BITFIELDS && reinterpret_cast<const DWORD*>(info->bmiColors)[1] == 0x07E0;
+                WORD v = five65 ? static_cast<WORD>((((px >> 19) & 0x1F) << 11) | (((px >> 10) & 0x3F) << 5) | ((px >> 3) & 0x1F))
+                                : static_cast<WORD>((((px >> 19) & 0x1F) << 10) | (((px >> 11) & 0x1F) << 5) | ((px >> 3) & 0x1F));
                 out[x * 2] = v & 0xFF;
                 out[x * 2 + 1] = v >> 8;
                 break;

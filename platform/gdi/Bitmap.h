@@ -25,7 +25,10 @@ public:
     static std::shared_ptr<Bitmap> Create(int width, int height, bool mono);
     static std::shared_ptr<Bitmap> CreateDib(const BITMAPINFO* info, UINT usage, void** bits);
 
-    bool Mono() const { return bpp == 1; }
+    // Monochrome: a 1-bit device bitmap, or a 1-bit DIB whose colours are
+    // black and white. A 1-bit DIB of other colours acts as a colour bitmap
+    // whose pixels are matched to its two colours.
+    bool Mono() const { return bpp == 1 && (!dib || blackAndWhite); }
     // Before the surface is read or drawn / after it was drawn.
     void PullFromBits();
     void PushToBits();
@@ -47,6 +50,7 @@ public:
     bool dib = false;
     bool native = false;
     bool topDown = false;
+    bool blackAndWhite = true;
     int dibBpp = 32;
     int dibStride = 0;
     BYTE* bits = nullptr;

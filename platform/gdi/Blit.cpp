@@ -18,6 +18,20 @@ using namespace vesk::gdi;
 
 namespace {
 
+// Layouts the pixel converters read: uncompressed rows of 1, 4, 8, 16, 24 or
+// 32 bits, or bit fields at 16 and 32. Compressed (RLE) data is refused
+// rather than read as rows it does not have.
+bool ReadableDib(const BITMAPINFO* info)
+{
+    if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biWidth <= 0 ||
+        info->bmiHeader.biHeight == 0)
+        return false;
+    int bpp = info->bmiHeader.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    DWORD c = info->bmiHeader.biCompression;
+    return c == BI_RGB || (c == BI_BITFIELDS && (bpp == 16 || bpp == 32));
+}
+
 HBITMAP Register(std::shared_ptr<Bitmap> b)
 {
     if (!b) {
@@ -361,7 +375,7 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, const void* bits, const 
 {
     auto b = Lookup<Bitmap>(hbm);
     if (!b) return 0;
-    if (!bits || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
+    if (!bits || !ReadableDib(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -397,11 +411,11 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
         }
         h.biSizeImage = static_cast<DWORD>(DibStride(h.biWidth, h.biBitCount) * std::abs(h.biHeight));
     }
-    int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+    if (!ReadableDib(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    int bpp = h.biBitCount;
     if (bpp <= 8) {
         // The colour table: black and white for 1 bit, a grey ramp plus a
         // colour cube otherwise (the bitmap itself is true colour).
@@ -438,7 +452,13 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
                 info->bmiColors[1].rgbRed == 255 && dc && dc->MonoTarget();
     auto b = Bitmap::Create(w, h, mono);
     if (!b) return Register(nullptr);
-    if ((init & CBM_INIT) && bits && info) b->FromDibBits(bits, info, 0, h);
+    if ((init & CBM_INIT) && bits) {
+        if (!ReadableDib(info)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        b->FromDibBits(bits, info, 0, std::abs(info->bmiHeader.biHeight));
+    }
     (void)usage;
     return Register(b);
 }
@@ -584,53 +604,66 @@ BOOL MaskBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, HB
     return Blit(*dst, x, y, w, h, view ? &*view : nullptr, sx, sy, sw, sh, t);
 }
 
-BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, UINT transparent)
+namespace {
+
+// The common start of TransparentBlt and AlphaBlend: both DCs, sizes that are
+// not negative, and the source rectangle in source surface pixels.
+struct SourcedTransfer {
+    std::shared_ptr<DeviceContext> dst;
+    std::optional<SourceView> view;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+};
+
+bool PrepareSourced(HDC hdest, HDC hsrc, int w, int h, int xs, int ys, int ws, int hs, SourcedTransfer& out)
 {
-    auto dst = LookupDC(hdest);
-    if (!dst) return FALSE;
+    out.dst = LookupDC(hdest);
+    if (!out.dst) return false;
     auto src = LookupDC(hsrc);
-    if (!src) return FALSE;
+    if (!src) return false;
     if (w < 0 || h < 0 || ws < 0 || hs < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        return false;
     }
-    std::optional<SourceView> view = ViewOf(*src);
-    if (!view) return FALSE;
-    int sx, sy, sw, sh;
-    SourceRect(*src, xs, ys, ws, hs, sx, sy, sw, sh);
+    out.view = ViewOf(*src);
+    if (!out.view) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    SourceRect(*src, xs, ys, ws, hs, out.sx, out.sy, out.sw, out.sh);
+    return true;
+}
+
+} // namespace
+
+BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, UINT transparent)
+{
+    SourcedTransfer p;
+    if (!PrepareSourced(hdest, hsrc, w, h, xs, ys, ws, hs, p)) return FALSE;
     Transfer t;
     t.rop = SRCCOPY;
     // The key is compared with source pixels after conversion to the
     // destination's format (so a monochrome source keys on text/background).
-    uint32_t key = ToPixel(transparent);
-    if (view->mono && !dst->MonoTarget()) key = ToPixel(transparent);
-    t.transparentKey = key;
-    return Blit(*dst, x, y, w, h, &*view, sx, sy, sw, sh, t);
+    t.transparentKey = ToPixel(transparent);
+    return Blit(*p.dst, x, y, w, h, &*p.view, p.sx, p.sy, p.sw, p.sh, t);
 }
 
 BOOL AlphaBlend(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, BLENDFUNCTION blend)
 {
-    auto dst = LookupDC(hdest);
-    if (!dst) return FALSE;
-    auto src = LookupDC(hsrc);
-    if (!src) return FALSE;
-    if (w < 0 || h < 0 || ws < 0 || hs < 0 || blend.BlendOp != AC_SRC_OVER) {
+    if (blend.BlendOp != AC_SRC_OVER) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::optional<SourceView> view = ViewOf(*src);
-    if (!view) return FALSE;
-    int sx, sy, sw, sh;
-    SourceRect(*src, xs, ys, ws, hs, sx, sy, sw, sh);
+    SourcedTransfer p;
+    if (!PrepareSourced(hdest, hsrc, w, h, xs, ys, ws, hs, p)) return FALSE;
     // The source rectangle must lie inside the source surface.
-    if (sx < 0 || sy < 0 || sx + sw > view->width || sy + sh > view->height) {
+    if (p.sx < 0 || p.sy < 0 || p.sx + p.sw > p.view->width || p.sy + p.sh > p.view->height) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     Transfer t;
     t.rop = SRCCOPY;
     t.blend = &blend;
-    return Blit(*dst, x, y, w, h, &*view, sx, sy, sw, sh, t);
+    return Blit(*p.dst, x, y, w, h, &*p.view, p.sx, p.sy, p.sw, p.sh, t);
 }
 
 namespace {

@@ -218,9 +218,48 @@ void DeviceContext::End()
     if (--depth_ == 0) Flush();
 }
 
+void DeviceContext::MarkDrawn(const RECT& box)
+{
+    if (RectEmpty(box)) return;
+    if (RectEmpty(drawn_)) drawn_ = box;
+    else drawn_ = RECT {std::min(drawn_.left, box.left), std::min(drawn_.top, box.top), std::max(drawn_.right, box.right),
+                        std::max(drawn_.bottom, box.bottom)};
+}
+
+void DeviceContext::MarkPath(cairo_t* cr, bool stroke)
+{
+    double x1, y1, x2, y2;
+    if (stroke) cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+    else cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    // Extents are in user space; take the device box of their corners.
+    double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+    double l = 1e18, t = 1e18, r = -1e18, b = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        l = std::min(l, xs[i]);
+        t = std::min(t, ys[i]);
+        r = std::max(r, xs[i]);
+        b = std::max(b, ys[i]);
+    }
+    if (r < l) return;
+    MarkDrawn(RECT {ClampCoord(static_cast<long long>(std::floor(l)) - 1), ClampCoord(static_cast<long long>(std::floor(t)) - 1),
+                    ClampCoord(static_cast<long long>(std::ceil(r)) + 1), ClampCoord(static_cast<long long>(std::ceil(b)) + 1)});
+}
+
 void DeviceContext::Flush()
 {
     cairo_surface_flush(target_);
+    if (!RectEmpty(drawn_) && st.bitmap && st.bitmap->dib && st.bitmap->dibBpp == 32 && TargetIsImage()) {
+        RECT box = IntersectRects(drawn_, RECT {0, 0, TargetWidth(), TargetHeight()});
+        unsigned char* data = cairo_image_surface_get_data(target_);
+        int stride = cairo_image_surface_get_stride(target_);
+        for (int y = box.top; y < box.bottom; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+            for (int x = box.left; x < box.right; ++x) row[x] &= 0xFFFFFF;
+        }
+        cairo_surface_mark_dirty(target_);
+    }
+    drawn_ = RECT {0, 0, 0, 0};
     if (st.bitmap && st.bitmap->Shadowed()) st.bitmap->PushToBits();
 }
 

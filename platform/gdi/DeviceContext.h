@@ -94,6 +94,12 @@ public:
     // transform, inside a save/restore pair: call Begin/End around drawing.
     cairo_t* Begin();
     void End();
+    // What cairo drew on (surface coordinates): on 32-bit DIB sections the
+    // fourth byte of those pixels is cleared at End(), as GDI drawing leaves
+    // it, so that image lists and icons made from the bitmap do not mistake
+    // cairo's coverage for the program's alpha.
+    void MarkDrawn(const RECT& surfaceBox);
+    void MarkPath(cairo_t* cr, bool stroke);
     // The colour as it lands on the target (monochrome targets get black or
     // white).
     COLORREF MapColor(COLORREF c) const;
@@ -124,8 +130,6 @@ public:
     int pageHeight = 0;
     std::u16string printerName;
     std::string outputPath;
-    // Image-list drag and DC pens answered for by the DC itself.
-    HDC handleAsDC() const { return static_cast<HDC>(handle); }
 
 private:
     void Flush();
@@ -136,6 +140,7 @@ private:
     bool clipDirty_ = true;
     cairo_t* cr_ = nullptr;
     int depth_ = 0;
+    RECT drawn_ {0, 0, 0, 0};
 };
 
 std::shared_ptr<DeviceContext> LookupDC(HDC dc);

@@ -81,6 +81,9 @@ LONG Tabbed(HDC hdc, int x, int y, LPCWSTR text, int count, int tabCount, const 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    x = ClampCoord(x);
+    y = ClampCoord(y);
+    origin = ClampCoord(origin);
     const FontMetrics& fm = dc->st.font->Metrics();
     Tabs tabs;
     tabs.count = tabCount;
@@ -144,13 +147,24 @@ void EndEllipsis(DeviceContext& dc, Line& line, int max, const Tabs* tabs, bool 
     auto measure = [&](const std::u16string& s) { return TabbedLine(dc, 0, 0, s.data(), static_cast<int>(s.size()), tabs, false, 0); };
     if (line.width <= max) return;
     std::u16string base = line.text;
-    while (!base.empty()) {
-        base.pop_back();
-        if (wordEllipsis) {
-            while (!base.empty() && base.back() != u' ') base.pop_back();
+    if (!tabs && !wordEllipsis && !base.empty()) {
+        // The longest prefix that leaves room for the ellipsis, from one
+        // measurement of the line.
+        MeasuredText mt = MeasureText(dc, base.data(), static_cast<int>(base.size()));
+        long long room = static_cast<long long>(max) - measure(kEllipsis), used = 0;
+        size_t n = 0;
+        while (n < base.size() && used + mt.advances[n] <= room) used += mt.advances[n++];
+        if (n > 0 && n < base.size() && base[n - 1] >= 0xD800 && base[n - 1] < 0xDC00) --n; // keep pairs whole
+        base.resize(n);
+    } else {
+        while (!base.empty()) {
+            base.pop_back();
+            if (wordEllipsis) {
+                while (!base.empty() && base.back() != u' ') base.pop_back();
+            }
             while (!base.empty() && base.back() == u' ') base.pop_back();
+            if (measure(base + kEllipsis) <= max) break;
         }
-        if (measure(base + kEllipsis) <= max) break;
     }
     if (line.underline >= static_cast<int>(base.size())) line.underline = -1;
     line.text = base + kEllipsis;
@@ -174,11 +188,21 @@ void PathEllipsis(DeviceContext& dc, Line& line, int max, const Tabs* tabs)
 }
 
 // Splits a paragraph into lines no wider than max, at spaces; a word wider
-// than a line on its own is broken between characters.
+// than a line on its own is broken between characters, or kept whole (to be
+// cut at the edge) when `keepLongWords`.
 void WrapParagraph(DeviceContext& dc, const std::u16string& para, int underline, int max, const Tabs* tabs,
-                   std::vector<Line>& out)
+                   bool keepLongWords, std::vector<Line>& out)
 {
-    auto measure = [&](size_t from, size_t to) {
+    // Without tabs a piece's width is a difference of prefix sums (character
+    // advances add up), so the paragraph is laid out once.
+    std::vector<long long> prefix;
+    if (!tabs && !para.empty()) {
+        MeasuredText mt = MeasureText(dc, para.data(), static_cast<int>(para.size()));
+        prefix.assign(para.size() + 1, 0);
+        for (size_t i = 0; i < para.size(); ++i) prefix[i + 1] = prefix[i] + mt.advances[i];
+    }
+    auto measure = [&](size_t from, size_t to) -> int {
+        if (!prefix.empty()) return static_cast<int>(prefix[to] - prefix[from]);
         return TabbedLine(dc, 0, 0, para.data() + from, static_cast<int>(to - from), tabs, false, 0);
     };
     size_t start = 0;
@@ -195,7 +219,7 @@ void WrapParagraph(DeviceContext& dc, const std::u16string& para, int underline,
             while (wordEnd < para.size() && para[wordEnd] == u' ') ++wordEnd;
             while (wordEnd < para.size() && para[wordEnd] != u' ') ++wordEnd;
             if (measure(start, wordEnd) <= max || !any) {
-                if (measure(start, wordEnd) > max && !any) {
+                if (measure(start, wordEnd) > max && !any && !keepLongWords) {
                     // The first word alone is too wide: break inside it.
                     size_t k = start + 1;
                     while (k < wordEnd && measure(start, k + 1) <= max) ++k;
@@ -272,7 +296,8 @@ int DoDrawText(HDC hdc, LPWSTR textIn, int count, RECT* rect, UINT format, DRAWT
             std::u16string para = text.substr(i, j - i);
             int ul = -1;
             if (prefix) para = StripPrefix(para, ul);
-            if ((format & DT_WORDBREAK) && boxWidth > 0) WrapParagraph(*dc, para, ul, boxWidth, useTabs, lines);
+            if ((format & DT_WORDBREAK) && boxWidth > 0)
+                WrapParagraph(*dc, para, ul, boxWidth, useTabs, (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0, lines);
             else {
                 Line l;
                 l.text = para;
@@ -289,7 +314,23 @@ int DoDrawText(HDC hdc, LPWSTR textIn, int count, RECT* rect, UINT format, DRAWT
     if (count == 0) lines.clear();
 
     if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-        for (Line& l : lines) {
+        bool wrapped = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+        if (wrapped && !(format & DT_CALCRECT) && !lines.empty()) {
+            // Wrapped text that runs past the bottom ends with "..." on the
+            // last line that fits.
+            int height = box.bottom - box.top;
+            size_t fit = static_cast<size_t>(std::max(1, height / std::max(1, lineHeight)));
+            if (lines.size() > fit) {
+                lines.resize(fit);
+                lines.back().text += u" ";
+                lines.back().width = boxWidth + 1; // force the ellipsis
+            }
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Line& l = lines[i];
+            // Within wrapped text only the end of the string gets an ellipsis;
+            // a long word elsewhere is cut at the edge.
+            if (wrapped && i + 1 < lines.size() && !(format & DT_WORD_ELLIPSIS)) continue;
             if (format & DT_PATH_ELLIPSIS) PathEllipsis(*dc, l, boxWidth, useTabs);
             else EndEllipsis(*dc, l, boxWidth, useTabs, (format & DT_WORD_ELLIPSIS) && !(format & DT_END_ELLIPSIS));
         }

@@ -54,31 +54,22 @@ void DrawEdgeRect(DeviceContext& dc, RECT* rect, UINT edge, UINT flags)
         if (inner) Ring(dc, r, flags, innerColor, innerColor);
     } else {
         bool soft = (flags & BF_SOFT) != 0;
+        // Top-left and bottom-right colours of each ring, raised or sunken.
+        struct RingColors {
+            COLORREF raisedTl, raisedBr, sunkenTl, sunkenBr;
+        };
+        const RingColors outerColors {soft ? hilight : light, dark, soft ? dark : shadow, hilight};
+        const RingColors innerColors {soft ? light : hilight, shadow, soft ? shadow : dark, light};
+        auto ring = [&](UINT bits, UINT raisedBit, const RingColors& c) {
+            // The sunken bit of a ring is the raised bit shifted by one.
+            bool raised = (bits & raisedBit) && !(bits & (raisedBit << 1));
+            Ring(dc, r, flags, raised ? c.raisedTl : c.sunkenTl, raised ? c.raisedBr : c.sunkenBr);
+        };
         if (outer) {
-            COLORREF tl = 0, br = 0;
-            if (outer & BDR_RAISEDOUTER) {
-                tl = soft ? hilight : light;
-                br = dark;
-            }
-            if (outer & BDR_SUNKENOUTER) {
-                tl = soft ? dark : shadow;
-                br = hilight;
-            }
-            Ring(dc, r, flags, tl, br);
+            ring(outer, BDR_RAISEDOUTER, outerColors);
             shrink(r);
         }
-        if (inner) {
-            COLORREF tl = 0, br = 0;
-            if (inner & BDR_RAISEDINNER) {
-                tl = soft ? light : hilight;
-                br = shadow;
-            }
-            if (inner & BDR_SUNKENINNER) {
-                tl = soft ? shadow : dark;
-                br = light;
-            }
-            Ring(dc, r, flags, tl, br);
-        }
+        if (inner) ring(inner, BDR_RAISEDINNER, innerColors);
     }
     RECT in = *rect;
     int width = (outer ? 1 : 0) + (inner ? 1 : 0);

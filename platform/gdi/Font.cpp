@@ -117,6 +117,11 @@ const FontMetrics& Font::Metrics()
     double em = pango_font_description_get_size(d) / double(PANGO_SCALE);
     m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(em)));
     m.externalLeading = 0;
+    if (lf.lfWidth > 0 && m.aveCharWidth > 0) {
+        widthScale_ = static_cast<double>(lf.lfWidth) / m.aveCharWidth;
+        m.aveCharWidth = lf.lfWidth;
+        m.maxCharWidth = static_cast<int>(std::lround(m.maxCharWidth * widthScale_));
+    }
     if (lf.lfHeight > 0 && m.height != lf.lfHeight) {
         // Keep the requested cell height exact; the difference goes to the descent.
         m.descent += lf.lfHeight - m.height;
@@ -125,6 +130,12 @@ const FontMetrics& Font::Metrics()
     }
     haveMetrics_ = true;
     return metrics_;
+}
+
+double Font::WidthScale()
+{
+    Metrics();
+    return widthScale_;
 }
 
 } // namespace vesk::gdi

@@ -44,6 +44,9 @@ public:
     // weight, style); made on first use.
     PangoFontDescription* Description();
     const FontMetrics& Metrics();
+    // Horizontal stretch asked for by lfWidth (1 when it is 0): the given
+    // average character width over the face's own.
+    double WidthScale();
     // Family list handed to Pango for a face name of the program.
     static std::string SubstituteFamily(const std::u16string& face, BYTE pitchAndFamily);
 
@@ -60,6 +63,7 @@ private:
     PangoFontDescription* desc_ = nullptr;
     FontMetrics metrics_;
     bool haveMetrics_ = false;
+    double widthScale_ = 1.0;
 };
 
 } // namespace vesk::gdi

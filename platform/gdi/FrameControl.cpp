@@ -28,10 +28,14 @@ using namespace vesk::gdi;
 namespace {
 
 // Runs `draw` (cairo, logical coordinates, antialiased) with the colour.
+// The rectangle of the frame control being drawn: vector parts stay inside it.
+thread_local RECT t_controlArea {0, 0, 0, 0};
+
 void Vector(DeviceContext& dc, COLORREF color, const std::function<void(cairo_t*)>& draw)
 {
     cairo_t* cr = dc.Begin();
     if (!cr) return;
+    dc.MarkDrawn(dc.LpToSp(t_controlArea));
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     SetCairoColor(cr, dc.MapColor(color));
     draw(cr);
@@ -147,6 +151,7 @@ BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state)
     DeviceContext& d = *dc;
     RECT r = ClampRect(*rect);
     *rect = r;
+    t_controlArea = r;
     int oldMode = d.st.rop2;
     d.st.rop2 = R2_COPYPEN;
     BOOL ok = TRUE;
@@ -242,7 +247,7 @@ void DrawContent(HDC target, UINT type, DRAWSTATEPROC proc, LPARAM data, WPARAM 
             n = 0;
             while (s[n]) ++n;
         }
-        RECT r {x, y, x + cx, y + cy};
+        RECT r = RectOf(x, y, cx, cy);
         UINT fmt = DT_SINGLELINE | DT_NOCLIP | (type == DST_TEXT ? DT_NOPREFIX : 0);
         if (flags & DSS_HIDEPREFIX) fmt |= DT_HIDEPREFIX;
         if (flags & DSS_PREFIXONLY) fmt |= DT_PREFIXONLY;
@@ -338,7 +343,7 @@ BOOL DrawState(HDC hdc, HBRUSH hbrush, DRAWSTATEPROC proc, LPARAM data, WPARAM w
     DeleteObject(scratch);
     auto paint = [&](int ox, int oy, COLORREF c, bool dither) {
         uint32_t pixel = ToPixel(dc->MapColor(c));
-        RECT s = dc->LpToSp(RECT {x + ox, y + oy, x + ox + cx, y + oy + cy});
+        RECT s = dc->LpToSp(RectOf(static_cast<long long>(x) + ox, static_cast<long long>(y) + oy, cx, cy));
         dc->ForEachVisibleRun(s, [&](uint32_t* row, int x0, int x1, int yAbs) {
             int yy = yAbs - s.top;
             for (int xAbs = x0; xAbs < x1; ++xAbs) {

@@ -56,6 +56,7 @@ void PaintArgb(DeviceContext& dc, cairo_surface_t* argb, int x, int y, int w, in
     // Scaled edges keep their own colour instead of fading into nothing.
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, iw, ih);
+    dc.MarkPath(cr, false);
     cairo_fill(cr);
     dc.End();
     if (dc.MonoTarget()) {

@@ -457,6 +457,7 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC hdc, int x, int y, int dx,
     cairo_t* cr = dc->Begin();
     if (cr) {
         cairo_rectangle(cr, x, y, w, h);
+        dc->MarkPath(cr, false);
         cairo_clip(cr);
         cairo_set_source_surface(cr, src, x, y);
         cairo_paint(cr);

@@ -7,8 +7,6 @@
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/dc.h"
 
-#include "platform/base/wstring.h"
-
 #include <cairo.h>
 
 #include <array>
@@ -206,11 +204,37 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
-    b->monoPattern = bmp->Mono() || (bmp->dib && bmp->dibBpp == 1);
-    if (b->monoPattern && bmp->dib && bmp->dibBpp == 1) {
-        // A 1-bpp DIB pattern keeps its own two colours, unlike a DDB.
-        b->monoPattern = false;
+    // A monochrome device bitmap takes the DC's text and background colours;
+    // a DIB keeps its own.
+    b->monoPattern = bmp->Mono() && !bmp->dib;
+    return static_cast<HBRUSH>(RegisterObject(b));
+}
+
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage)
+{
+    // A packed DIB: header, colour table, then the rows.
+    const auto* info = static_cast<const BITMAPINFO*>(packedDib);
+    if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biCompression != BI_RGB) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
+    auto bmp = Bitmap::CreateDib(info, usage, nullptr);
+    if (!bmp) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    int bpp = info->bmiHeader.biBitCount;
+    size_t colors = bpp <= 8 ? (info->bmiHeader.biClrUsed ? info->bmiHeader.biClrUsed : (1u << bpp)) : 0;
+    size_t colorBytes = colors * (usage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD));
+    const auto* rows = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize + colorBytes;
+    bmp->FromDibBits(rows, info, 0, bmp->height);
+    auto b = MakeBrush(BS_DIBPATTERNPT, 0);
+    b->pattern = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bmp->width, bmp->height);
+    cairo_t* cr = cairo_create(b->pattern);
+    cairo_set_source_surface(cr, bmp->surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
     return static_cast<HBRUSH>(RegisterObject(b));
 }
 

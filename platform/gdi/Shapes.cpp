@@ -219,6 +219,7 @@ void Fill(DeviceContext& dc, const std::function<void(cairo_t*)>& path)
         if (!cr) return;
         dc.SetBrushSource(cr, b);
         path(cr);
+        dc.MarkPath(cr, false);
         cairo_fill(cr);
         dc.End();
         return;
@@ -243,12 +244,15 @@ void Stroke(DeviceContext& dc, const std::function<void(cairo_t*)>& path)
                                : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
                                 : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_ROUND);
-        std::vector<int> style = StylePattern(pen);
+        // Dashes and dots belong to one-pixel pens; CreatePen makes wider
+        // ones solid.
+        std::vector<int> style = pen.extended || pen.width <= 1 ? StylePattern(pen) : std::vector<int> {};
         if (!style.empty()) {
             std::vector<double> dashes(style.begin(), style.end());
             for (double& d : dashes) d *= pen.width > 1 ? pen.width : 1;
             cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
         }
+        dc.MarkPath(cr, true);
         cairo_stroke(cr);
     });
 }
@@ -315,13 +319,15 @@ RECT Normalized(int l, int t, int r, int b)
     return ClampRect(RECT {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
 }
 
-// Inset of the outline path for a pen: cosmetic pens run through pixel
-// centres, wide ones keep inside the box like PS_INSIDEFRAME.
+// Inset of the outline path from the shape's box: the path runs through the
+// centres of the border pixels, so a wide pen spreads to both sides of it;
+// PS_INSIDEFRAME keeps the whole pen inside the box.
 double PenInset(const DeviceContext& dc)
 {
     const Pen& p = *dc.st.pen;
     if (p.Null()) return 0;
-    return std::max(1, p.width) / 2.0;
+    if (p.Style() == PS_INSIDEFRAME) return std::max(1, dc.ScaleX(p.width)) / 2.0;
+    return 0.5;
 }
 
 } // namespace

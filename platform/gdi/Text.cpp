@@ -43,6 +43,10 @@ MeasuredText MeasureText(DeviceContext& dc, const char16_t* text, int count)
         const LineLayout& line = LayoutLine(font, text, count);
         out.advances = line.advances;
         out.line = &line;
+        // A width given in the LOGFONT stretches or squeezes every character.
+        double scale = font.WidthScale();
+        if (scale != 1.0)
+            for (int& a : out.advances) a = static_cast<int>(std::lround(a * scale));
     }
     int extra = dc.st.charExtra;
     int width = 0;
@@ -85,14 +89,18 @@ BOOL PaintText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, 
     }
     int width = mt.width;
     if (dx) {
-        width = 0;
-        for (int i = 0; i < count; ++i) width += dx[i];
+        long long sum = 0;
+        for (int i = 0; i < count; ++i) sum += dx[i];
+        width = ClampCoord(sum);
     }
     UINT align = dc.st.textAlign;
     if (align & TA_UPDATECP) {
         x = dc.st.current.x;
         y = dc.st.current.y;
     }
+    x = ClampCoord(x);
+    y = ClampCoord(y);
+    width = ClampCoord(width);
     // Offsets of the text box from the reference point along the text
     // direction (u) and across it (v).
     int u0 = 0;
@@ -155,13 +163,17 @@ BOOL PaintText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, 
                 pen += adv;
             }
         } else {
-            const INT* spacing = dx;
-            std::vector<INT> own;
-            if (!spacing && (dc.st.charExtra || dc.st.textJustBreaks)) {
-                own.assign(mt.advances.begin(), mt.advances.end());
-                spacing = own.data();
+            double scale = font.WidthScale();
+            std::vector<double> spacing;
+            if (dx || dc.st.charExtra || dc.st.textJustBreaks || scale != 1.0) {
+                // Explicit positions, in the glyphs' own (unstretched) units.
+                spacing.resize(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i) spacing[i] = (dx ? dx[i] : mt.advances[i]) / scale;
             }
-            ShowLine(cr, font, *mt.line, u0, baseline, spacing, count);
+            cairo_save(cr);
+            cairo_scale(cr, scale, 1);
+            ShowLine(cr, *mt.line, u0 / scale, baseline, spacing.empty() ? nullptr : spacing.data(), count);
+            cairo_restore(cr);
         }
         if (font.lf.lfUnderline) {
             cairo_rectangle(cr, u0, baseline + fm.underlinePos, width, fm.underlineThickness);
@@ -172,11 +184,15 @@ BOOL PaintText(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, 
             cairo_fill(cr);
         }
     }
+    // The cell, with room for overhanging glyphs.
+    RECT box = RectOf(static_cast<long long>(surf.x) + u0 - fm.height, static_cast<long long>(surf.y) + v0 - 2,
+                      static_cast<long long>(width) + 2 * fm.height, fm.height + 4);
+    if (rotated) box = RectOf(static_cast<long long>(surf.x) - width - fm.height, static_cast<long long>(surf.y) - width - fm.height,
+                              2 * (static_cast<long long>(width) + fm.height), 2 * (static_cast<long long>(width) + fm.height));
+    if (count > 0) dc.MarkDrawn(box);
     dc.End();
     if (dc.MonoTarget() && count > 0) {
         // Monochrome bitmaps hold black and white only.
-        RECT box {surf.x + u0 - 2, surf.y + v0 - 2, surf.x + u0 + width + 2, surf.y + v0 + fm.height + 2};
-        if (rotated) box = RECT {surf.x - width - fm.height, surf.y - width - fm.height, surf.x + width + fm.height, surf.y + width + fm.height};
         dc.ForEachVisibleRun(box, [](uint32_t* row, int x0, int x1, int) {
             for (int i = x0; i < x1; ++i) row[i] = IsWhiteOnMono(FromPixel(row[i])) ? 0xFFFFFF : 0;
         });
@@ -208,16 +224,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
 
 BOOL GetTextExtentPoint32(HDC hdc, LPCWSTR text, int count, SIZE* size)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc) return FALSE;
-    if (!size || count < 0 || (count > 0 && !text)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    MeasuredText mt = MeasureText(*dc, text, count);
-    size->cx = mt.width;
-    size->cy = dc->st.font->Metrics().height;
-    return TRUE;
+    return GetTextExtentExPoint(hdc, text, count, 0, nullptr, nullptr, size);
 }
 
 BOOL GetTextExtentPoint(HDC hdc, LPCWSTR text, int count, SIZE* size)

@@ -161,9 +161,11 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     pango_layout_set_font_description(layout, desc);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     PangoAttrList* attrs = pango_attr_list_new();
-    // No ligatures: one glyph cluster per character keeps per-character
-    // advances meaningful.
-    pango_attr_list_insert(attrs, pango_attr_font_features_new("liga=0, clig=0, dlig=0"));
+    // No ligatures and no kerning, as GDI's plain text output: one glyph
+    // cluster per character, and the extent of a string is the sum of its
+    // characters' widths, so prefix measurements (caret placement, hit
+    // tests, tab expansion) agree with what is painted.
+    pango_attr_list_insert(attrs, pango_attr_font_features_new("liga=0, clig=0, dlig=0, kern=0"));
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
@@ -185,13 +187,11 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
         }
     }
     e.line.advances.assign(static_cast<size_t>(count), 0);
-    double carry = 0;
     for (int i = 0; i < count; ++i) {
         int b = unitToByte[i];
         if (i > 0 && unitToByte[i - 1] == b) continue; // low surrogate
-        double exact = byteAdvance[b] / double(PANGO_SCALE) + carry;
-        int px = static_cast<int>(std::lround(exact));
-        carry = exact - px;
+        // Each character on its own (hinted advances are whole pixels).
+        int px = static_cast<int>(std::lround(byteAdvance[b] / double(PANGO_SCALE)));
         e.line.advances[i] = px;
         total += px;
     }
@@ -199,9 +199,8 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     return e.line;
 }
 
-void ShowLine(cairo_t* cr, Font& font, const LineLayout& line, double x, double y, const INT* dx, int count)
+void ShowLine(cairo_t* cr, const LineLayout& line, double x, double y, const double* dx, int count)
 {
-    (void)font;
     PangoLayoutLine* pl = pango_layout_get_line_readonly(line.layout, 0);
     if (!pl) return;
     if (!dx) {

@@ -34,6 +34,6 @@ struct LineLayout {
 const LineLayout& LayoutLine(Font& font, const char16_t* text, int count);
 // Paints a laid-out line with its left baseline point at (x, y) of `cr`
 // (user space); when dx is given, glyphs are placed at those advances.
-void ShowLine(cairo_t* cr, Font& font, const LineLayout& line, double x, double y, const INT* dx, int count);
+void ShowLine(cairo_t* cr, const LineLayout& line, double x, double y, const double* dx, int count);
 
 } // namespace vesk::gdi

@@ -17,6 +17,9 @@ using namespace vesk::win;
 
 namespace {
 
+// Alt (or F10) went down with nothing else since: its release opens the menu.
+thread_local bool t_menuKeyAlone = false;
+
 HWND ParentOfChild(HWND hwnd)
 {
     auto w = GetWndQuiet(hwnd);
@@ -200,7 +203,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
     case WM_APPCOMMAND:
     case WM_HELP:
-        if (HWND parent = ParentOfChild(hwnd)) return SendMessage(parent, msg, msg == WM_CONTEXTMENU ? wParam : wParam, lParam);
+        // Unanswered, these go to the parent (the context menu keeps naming the child).
+        if (HWND parent = ParentOfChild(hwnd)) return SendMessage(parent, msg, wParam, lParam);
         return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
@@ -238,10 +242,53 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SYSKEYDOWN:
+        t_menuKeyAlone = (wParam == VK_MENU || wParam == VK_F10) && !(lParam & (1 << 30));
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
             HWND top = GetAncestor(hwnd, GA_ROOT);
             if (top) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
+        if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+            t_menuKeyAlone = false;
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        }
+        return 0;
+    case WM_SYSKEYUP:
+        // Alt or F10 pressed and released alone opens the window's menu.
+        if ((wParam == VK_MENU || wParam == VK_F10) && t_menuKeyAlone) {
+            t_menuKeyAlone = false;
+            if (HWND top = GetAncestor(hwnd, GA_ROOT)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt with a character: a menu mnemonic.
+        t_menuKeyAlone = false;
+        if (wParam != VK_TAB && wParam != VK_ESCAPE && wParam != VK_RETURN)
+            if (HWND top = GetAncestor(hwnd, GA_ROOT)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, wParam);
+        return 0;
+    case WM_KEYDOWN:
+        t_menuKeyAlone = false;
+        if (wParam == VK_F1 && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+            HELPINFO hi{};
+            hi.cbSize = sizeof hi;
+            hi.iContextType = HELPINFO_WINDOW;
+            hi.iCtrlId = GetDlgCtrlID(hwnd);
+            hi.hItemHandle = hwnd;
+            GetCursorPos(&hi.MousePos);
+            SendMessage(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+        }
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS) SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &p);
+        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
+        return 0;
+    }
+    case WM_NCRBUTTONUP:
+        if (wParam == HTCAPTION || wParam == HTSYSMENU || wParam == HTCLIENT)
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);
         return 0;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd) ReleaseCapture();

@@ -62,14 +62,23 @@ public:
     // Position or size changed; the surface was replaced when the size changed.
     virtual void TopLevelMoved(HWND hwnd, const RECT& screenRect) = 0;
     virtual void TopLevelTitle(HWND hwnd, std::u16string_view title) = 0;
-    // The window went above `insertAfter` (null: top of all) in the z-order.
+    // The window went to the top of its band (topmost or not) in the z-order.
     virtual void TopLevelRaised(HWND hwnd) { (void)hwnd; }
+    // Styles or owner changed after creation (SetWindowLong).
+    virtual void TopLevelStyleChanged(HWND hwnd, DWORD style, DWORD exStyle, HWND owner)
+    {
+        (void)hwnd, (void)style, (void)exStyle, (void)owner;
+    }
+    // The window's shape (SetWindowRgn), in window coordinates; null: its rectangle.
+    // The region is the layer's: copy it (GetRegionData) before returning.
+    virtual void TopLevelShaped(HWND hwnd, HRGN shape) { (void)hwnd, (void)shape; }
     // Pixels of `rect` (window coordinates) in the window's surface changed.
     virtual void SurfaceDamaged(HWND hwnd, const RECT& rect) = 0;
 
     // --- Pointer, capture, screen
-    // The cursor shape chosen by SetCursor (a standard IDC_ id, or 0 for none).
-    virtual void CursorChanged(UINT standardCursorId) { (void)standardCursorId; }
+    // The cursor chosen by SetCursor (null: none) and its standard IDC_ id (0
+    // for a cursor of the program's own: its pixels come from vesk::gdi::IconImage).
+    virtual void CursorChanged(HCURSOR cursor, UINT standardCursorId) { (void)cursor, (void)standardCursorId; }
     // Capture moved to `hwnd` (null: released); a GTK back end grabs the pointer.
     virtual void CaptureChanged(HWND hwnd) { (void)hwnd; }
     virtual void WarpPointer(POINT screenPt) { (void)screenPt; }

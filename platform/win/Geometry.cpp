@@ -100,6 +100,7 @@ void GetMinMax(HWND hwnd, MINMAXINFO* mmi)
 
 bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
+    const bool activateChild = !(flags & SWP_NOACTIVATE);
     WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED)};
     wp.flags |= flags & SWP_STATECHANGED;
     RECT oldWindow, oldClient;
@@ -122,7 +123,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         if (wp.cx == Width(oldWindow) && wp.cy == Height(oldWindow)) wp.flags |= SWP_NOSIZE;
         if (wp.x == oldWindow.left && wp.y == oldWindow.top) wp.flags |= SWP_NOMOVE;
         if (insertAfter == hwnd) wp.flags |= SWP_NOZORDER;
-        if (!IsTopLevel(w.get())) wp.flags |= SWP_NOACTIVATE;
+        if (!IsTopLevel(w.get()) || (w->exStyle & WS_EX_NOACTIVATE)) wp.flags |= SWP_NOACTIVATE;
         if (wp.flags & SWP_NOSIZE) {
             wp.cx = Width(oldWindow);
             wp.cy = Height(oldWindow);
@@ -132,10 +133,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
             wp.y = oldWindow.top;
         }
     }
-    if (!(wp.flags & SWP_NOSENDCHANGING) || true) {
-        // Sent always, as the window must be able to change the request.
-        SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    }
+    if (!(wp.flags & SWP_NOSENDCHANGING)) SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!IsWindow(hwnd)) return false;
     if (wp.cx < 0) wp.cx = 0;
     if (wp.cy < 0) wp.cy = 0;
@@ -166,6 +164,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
 
     bool top = false;
     bool visibleNow = wasVisible;
+    bool topmostChanged = false;
     RECT screenRect{};
     {
         auto w = GetWnd(hwnd);
@@ -173,7 +172,11 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         UserLock g(UserMutex());
         w->rcWindow = newWindow;
         w->rcClient = newClient;
-        if (!(wp.flags & SWP_NOZORDER)) Restack(w.get(), wp.hwndInsertAfter);
+        if (!(wp.flags & SWP_NOZORDER)) {
+            DWORD before = w->exStyle & WS_EX_TOPMOST;
+            Restack(w.get(), wp.hwndInsertAfter);
+            topmostChanged = before != (w->exStyle & WS_EX_TOPMOST);
+        }
         if (wp.flags & SWP_SHOWWINDOW) {
             w->style |= WS_VISIBLE;
             w->everShown = true;
@@ -184,11 +187,16 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         top = IsDisplayed(w.get());
         screenRect = w->rcWindow;
         if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rcWindow;
-        AfterGeometryChange(w.get(), oldWindow, wasVisible != visibleNow, sizeChanged,
-                            (wp.flags & SWP_FRAMECHANGED) != 0);
+        if (!(wp.flags & SWP_NOREDRAW))
+            AfterGeometryChange(w.get(), oldWindow, wasVisible != visibleNow, sizeChanged,
+                                (wp.flags & SWP_FRAMECHANGED) != 0);
     }
     if (top) {
         TopLevelGeometryToBackend(hwnd, wasVisible != visibleNow, visibleNow, sizeChanged || moved, screenRect);
+        if (topmostChanged)
+            CurrentDisplayBackend()->TopLevelStyleChanged(hwnd, static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)),
+                                                          static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)),
+                                                          GetWindow(hwnd, GW_OWNER));
         if (!(wp.flags & SWP_NOZORDER) && visibleNow) CurrentDisplayBackend()->TopLevelRaised(hwnd);
         if ((wp.flags & SWP_SHOWWINDOW) && !(wp.flags & SWP_NOACTIVATE)) ActivateWindow(hwnd, WA_ACTIVE, true);
         else if (!(wp.flags & SWP_NOACTIVATE) && !(wp.flags & SWP_NOZORDER) && visibleNow &&
@@ -219,6 +227,9 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         if (GetCapture() == hwnd) ReleaseCapture();
     }
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    // A child moved or sized without SWP_NOACTIVATE hears of it (MDI children rely on it).
+    if (activateChild && (GetWindowLong(hwnd, GWL_STYLE) & (WS_CHILD | WS_POPUP)) == WS_CHILD)
+        SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
     return true;
 }
 

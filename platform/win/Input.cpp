@@ -6,6 +6,7 @@
 #include "platform/win/WinInternal.h"
 
 #include "platform/base/thread.h"
+#include "platform/gdi/icon.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -281,7 +282,8 @@ bool CookInput(ThreadQueue& q, HardwareInput& in, MSG* out, bool remove, HWND fi
     if (msg == WM_MOUSEMOVE || !captured) MouseMovedTo(q, target, client, in.pt);
     if (IsButtonDown(in.mouseMsg) && !captured) {
         HWND top = GetAncestor(target, GA_ROOT);
-        if (top && top != q.active) {
+        bool noActivate = top && (GetWindowLong(top, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+        if (top && top != q.active && !noActivate) {
             LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, msg));
             if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) ActivateWindow(top, WA_CLICKACTIVE, true);
             if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return false;
@@ -300,31 +302,6 @@ using namespace vesk::win;
 
 // --- Cursor -----------------------------------------------------------------------
 
-HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name)
-{
-    if (instance || !IS_INTRESOURCE(name)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    auto id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-    static const UINT known[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643, 32644,
-                                 32645, 32646, 32648, 32649, 32650, 32651};
-    if (std::find(std::begin(known), std::end(known), id) == std::end(known)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    // Standard cursors are shared handles that encode their id.
-    return reinterpret_cast<HCURSOR>(static_cast<ULONG_PTR>(0xC10000 + id));
-}
-
-namespace vesk::win {
-UINT StandardCursorId(HCURSOR c)
-{
-    auto v = reinterpret_cast<ULONG_PTR>(c);
-    return v > 0xC10000 && v < 0xC20000 ? static_cast<UINT>(v - 0xC10000) : 0;
-}
-} // namespace vesk::win
-
 HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR old;
@@ -333,7 +310,8 @@ HCURSOR SetCursor(HCURSOR cursor)
         old = g_cursor;
         g_cursor = cursor;
     }
-    if (old != cursor) CurrentDisplayBackend()->CursorChanged(cursor ? (StandardCursorId(cursor) ? StandardCursorId(cursor) : 32512) : 0);
+    if (old != cursor)
+        CurrentDisplayBackend()->CursorChanged(cursor, cursor ? static_cast<UINT>(vesk::gdi::StandardIdOf(cursor)) : 0);
     return old;
 }
 
@@ -515,3 +493,83 @@ void Exposed(HWND topLevel, const RECT& rect)
 }
 
 } // namespace vesk::input
+
+// --- Synthesised input ---------------------------------------------------------------
+
+namespace {
+
+void InjectMouse(const MOUSEINPUT& mi)
+{
+    POINT p = CursorPosition();
+    if (mi.dwFlags & MOUSEEVENTF_MOVE) {
+        if (mi.dwFlags & MOUSEEVENTF_ABSOLUTE) {
+            RECT s = CurrentDisplayBackend()->ScreenRect();
+            p.x = s.left + static_cast<LONG>(static_cast<long long>(mi.dx) * Width(s) / 65536);
+            p.y = s.top + static_cast<LONG>(static_cast<long long>(mi.dy) * Height(s) / 65536);
+        } else {
+            p.x += mi.dx;
+            p.y += mi.dy;
+        }
+    }
+    HWND under = WindowFromPoint(p);
+    HWND top = under ? GetAncestor(under, GA_ROOT) : nullptr;
+    if (!top) {
+        SetCursorPosition(p);
+        return;
+    }
+    using vesk::input::Button;
+    if (mi.dwFlags & MOUSEEVENTF_MOVE) vesk::input::MouseMove(top, p, mi.time);
+    struct {
+        DWORD flag;
+        Button button;
+        bool down;
+    } const buttons[] = {{MOUSEEVENTF_LEFTDOWN, Button::Left, true},     {MOUSEEVENTF_LEFTUP, Button::Left, false},
+                         {MOUSEEVENTF_RIGHTDOWN, Button::Right, true},   {MOUSEEVENTF_RIGHTUP, Button::Right, false},
+                         {MOUSEEVENTF_MIDDLEDOWN, Button::Middle, true}, {MOUSEEVENTF_MIDDLEUP, Button::Middle, false}};
+    for (auto& b : buttons)
+        if (mi.dwFlags & b.flag) vesk::input::MouseButton(top, p, b.button, b.down, mi.time);
+    if (mi.dwFlags & (MOUSEEVENTF_WHEEL | MOUSEEVENTF_HWHEEL))
+        vesk::input::MouseWheel(top, p, static_cast<int>(static_cast<LONG>(mi.mouseData)),
+                                (mi.dwFlags & MOUSEEVENTF_HWHEEL) != 0, mi.time);
+}
+
+void InjectKey(const KEYBDINPUT& ki)
+{
+    bool up = (ki.dwFlags & KEYEVENTF_KEYUP) != 0;
+    if (ki.dwFlags & KEYEVENTF_UNICODE) {
+        if (!up) {
+            char16_t c = static_cast<char16_t>(ki.wScan);
+            vesk::input::Text(std::u16string_view(&c, 1));
+        }
+        return;
+    }
+    UINT vk = ki.wVk;
+    if ((ki.dwFlags & KEYEVENTF_SCANCODE) || !vk) vk = MapVirtualKey(ki.wScan, MAPVK_VSC_TO_VK);
+    if (!vk) return;
+    vesk::input::Key(vk, ki.wScan, (ki.dwFlags & KEYEVENTF_EXTENDEDKEY) != 0, !up, {}, false, ki.time);
+}
+
+} // namespace
+
+UINT SendInput(UINT count, LPINPUT inputs, int size)
+{
+    if (!inputs || size != static_cast<int>(sizeof(INPUT))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    for (UINT i = 0; i < count; ++i) {
+        if (inputs[i].type == INPUT_MOUSE) InjectMouse(inputs[i].mi);
+        else if (inputs[i].type == INPUT_KEYBOARD) InjectKey(inputs[i].ki);
+    }
+    return count;
+}
+
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo)
+{
+    InjectKey(KEYBDINPUT{vk, scan, flags, 0, extraInfo});
+}
+
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extraInfo)
+{
+    InjectMouse(MOUSEINPUT{static_cast<LONG>(dx), static_cast<LONG>(dy), data, flags, 0, extraInfo});
+}

@@ -736,8 +736,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 
 BOOL WaitMessage()
 {
-    ThreadQueue& q = CurrentQueue();
-    (void)q;
+    CurrentQueue(); // the wait needs the thread's queue as its hook
     DWORD r = vesk::WaitCore(0, nullptr, false, INFINITE, QS_ALLINPUT, vesk::WAIT_SERVE_SENT_MESSAGES);
     return r == WAIT_FAILED ? FALSE : TRUE;
 }

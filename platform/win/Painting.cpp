@@ -123,6 +123,18 @@ HRGN VisibleRegion(const Wnd* w, bool window, bool clipChildren, bool clipSiblin
         OffsetRect(&own, co.x, co.y);
     }
     HRGN rgn = RectRgn(own);
+    // The shapes of the window and its ancestors cut it too.
+    for (const Wnd* a = w; a && a->parent; a = a->parent) {
+        if (a->shape) {
+            HRGN s = CreateRectRgn(0, 0, 0, 0);
+            CombineRgn(s, a->shape, nullptr, RGN_COPY);
+            POINT o = WindowOffsetInTop(a);
+            OffsetRgn(s, o.x, o.y);
+            CombineRgn(rgn, rgn, s, RGN_AND);
+            DeleteObject(s);
+        }
+        if (IsTopLevel(a)) break;
+    }
     // Every ancestor's client area, and its siblings above when it clips them.
     if (clipSiblings) ClipSiblingsAbove(w, rgn);
     for (const Wnd* a = w; a->parent && !IsTopLevel(a); a = a->parent) {
@@ -216,6 +228,10 @@ void PaintWindowGone(Wnd* w)
     if (w->update) {
         DeleteObject(w->update);
         w->update = nullptr;
+    }
+    if (w->shape) {
+        DeleteObject(w->shape);
+        w->shape = nullptr;
     }
     if (g_locked == w->hwnd) g_locked = nullptr;
 }
@@ -802,4 +818,41 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN
     if (updateRect) GetRgnBox(area, updateRect);
     DeleteObject(area);
     return TRUE;
+}
+
+int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw)
+{
+    bool displayed;
+    {
+        auto w = GetWnd(hwnd);
+        if (!w) return 0;
+        UserLock g(UserMutex());
+        if (w->shape && w->shape != rgn) DeleteObject(w->shape);
+        w->shape = rgn;
+        displayed = IsDisplayed(w.get());
+    }
+    if (displayed) CurrentDisplayBackend()->TopLevelShaped(hwnd, rgn);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (redraw ? 0 : SWP_NOREDRAW));
+    if (redraw) {
+        // What the old shape covered in the parent shows again.
+        HWND parent = GetAncestor(hwnd, GA_PARENT);
+        if (parent && parent != GetDesktopWindow()) {
+            RECT r;
+            GetWindowRect(hwnd, &r);
+            MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+            RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    return 1;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN rgn)
+{
+    auto w = GetWnd(hwnd);
+    if (!w || !rgn) return ERROR;
+    UserLock g(UserMutex());
+    if (!w->shape) return ERROR;
+    return CombineRgn(rgn, w->shape, nullptr, RGN_COPY);
 }

@@ -121,7 +121,6 @@ void DrawScrollBars(HDC dc, HWND hwnd, const RECT& client, DWORD style)
 // A click on a scroll bar of the non-client area: the scroll code it means.
 int ScrollCodeAt(HWND hwnd, int bar, POINT screen)
 {
-    RECT wr;
     RECT client;
     ScrollBarState s;
     {
@@ -132,7 +131,6 @@ int ScrollCodeAt(HWND hwnd, int bar, POINT screen)
         client = RECT{o.x, o.y, o.x + Width(w->rcClient), o.y + Height(w->rcClient)};
         s = bar == SB_VERT ? w->vbar : w->hbar;
     }
-    (void)wr;
     bool vertical = bar == SB_VERT;
     int length = vertical ? Height(client) : Width(client);
     int at = vertical ? screen.y - client.top : screen.x - client.left;

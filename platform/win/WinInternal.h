@@ -103,6 +103,7 @@ struct Wnd {
     HICON iconSmall = nullptr;
     HWND lastActivePopup = nullptr;
     cairo_surface_t* surface = nullptr; // top-levels only
+    HRGN shape = nullptr;                // SetWindowRgn, window coordinates
     bool crossServed = false; // counted by the cross-process server of its class
     // Mouse tracking (TrackMouseEvent)
     DWORD trackFlags = 0;

@@ -323,7 +323,7 @@ BOOL IsWindowUnicode(HWND hwnd) { return GetWnd(hwnd) ? TRUE : FALSE; }
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    ThreadQueue& q = CurrentQueue();
+    CurrentQueue(); // the creating thread owns the window and needs a queue
     auto w = std::make_shared<Wnd>();
     {
         UserLock g(UserMutex());
@@ -420,7 +420,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         if (sendNcDestroy && IsWindow(hwnd)) {
             DestroyWindow(hwnd);
         } else if (auto still = GetWndQuiet(hwnd)) {
-            std::vector<WndPtr> keep;
+            // Refused before it had a frame: it goes without further messages.
             UserLock g(UserMutex());
             PaintWindowGone(still.get());
             if (still->queue) WindowGoingAway(still.get(), *still->queue);
@@ -448,18 +448,16 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         UserLock g(UserMutex());
         top = IsDisplayed(w.get());
     }
-    if (top && !(style & WS_CHILD)) {
+    // Overlapped and sizeable windows are asked for their tracking limits.
+    if (top && !(style & WS_CHILD) && ((style & WS_THICKFRAME) || !(style & WS_POPUP))) {
         MINMAXINFO mmi{};
         GetMinMax(hwnd, &mmi);
         SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         UserLock g(UserMutex());
-        int cx = Width(w->rcWindow);
-        int cy = Height(w->rcWindow);
-        // Overlapped and sizeable windows keep to the tracking limits.
-        if ((style & WS_THICKFRAME) || !(style & WS_POPUP)) {
-            cx = std::clamp<int>(cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-            cy = std::clamp<int>(cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
-        }
+        int cx = std::clamp<int>(Width(w->rcWindow), mmi.ptMinTrackSize.x,
+                                 std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        int cy = std::clamp<int>(Height(w->rcWindow), mmi.ptMinTrackSize.y,
+                                 std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
         w->rcWindow.right = w->rcWindow.left + cx;
         w->rcWindow.bottom = w->rcWindow.top + cy;
         w->rcClient = w->rcWindow;
@@ -502,14 +500,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     if (!IsWindow(hwnd)) return nullptr;
 
     if (!(style & WS_VISIBLE)) {
-        RECT client, wr;
+        RECT client;
         {
             UserLock g(UserMutex());
             client = w->rcClient;
-            wr = w->rcWindow;
             w->needSizeMove = false;
         }
-        (void)wr;
         SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Width(client), Height(client)));
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
     }
@@ -521,10 +517,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         int cmd = SW_SHOW;
         if (style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
         else if (style & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
-        if (style & WS_CHILD) cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW;
         ShowWindowCore(hwnd, cmd);
     }
-    (void)q;
     if (!IsWindow(hwnd)) return nullptr;
     if (top) CrossProcessWindowCreated(w.get());
     return hwnd;

@@ -68,6 +68,20 @@ LONG_PTR ChangeStyle(HWND hwnd, int index, DWORD value)
         }
         ss.styleNew = index == GWL_STYLE ? w->style : w->exStyle;
     }
+    {
+        auto w = GetWndQuiet(hwnd);
+        bool displayed = false;
+        DWORD style = 0, ex = 0;
+        HWND owner = nullptr;
+        if (w) {
+            UserLock g(UserMutex());
+            displayed = IsDisplayed(w.get());
+            style = w->style;
+            ex = w->exStyle;
+            owner = w->owner ? w->owner->hwnd : nullptr;
+        }
+        if (displayed) CurrentDisplayBackend()->TopLevelStyleChanged(hwnd, style, ex, owner);
+    }
     SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
     SetLastError(ERROR_SUCCESS);
     return static_cast<LONG_PTR>(old);
@@ -162,6 +176,9 @@ LONG_PTR WindowLong(HWND hwnd, int index, bool set, LONG_PTR value, std::size_t 
                 Wnd* old = w->owner;
                 auto o = GetWndQuiet(reinterpret_cast<HWND>(value));
                 w->owner = o ? TopLevelOf(o.get()) : nullptr;
+                if (IsDisplayed(w.get()))
+                    CurrentDisplayBackend()->TopLevelStyleChanged(hwnd, w->style, w->exStyle,
+                                                                  w->owner ? w->owner->hwnd : nullptr);
                 return reinterpret_cast<LONG_PTR>(old ? old->hwnd : nullptr);
             }
             return 0;

@@ -2,6 +2,7 @@
 #include "platform/win/WinInternal.h"
 
 #include "platform/base/thread.h"
+#include "platform/gdi/region.h"
 
 #include <algorithm>
 
@@ -18,6 +19,14 @@ HWND HandleOf(const Wnd* w) { return w ? w->hwnd : nullptr; }
 
 bool IsRoot(const Wnd* w) { return w == DesktopWnd() || w == MessageRootWnd(); }
 
+// Inside the window's rectangle (parent client coordinates) and its shape.
+bool Contains(const Wnd* c, POINT pt)
+{
+    const RECT& r = c->rcWindow;
+    if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) return false;
+    return !c->shape || PtInRegion(c->shape, pt.x - r.left, pt.y - r.top);
+}
+
 // Children that the point (parent client coordinates) falls in, topmost first.
 Wnd* ChildAt(Wnd* parent, POINT pt, UINT skip)
 {
@@ -25,8 +34,7 @@ Wnd* ChildAt(Wnd* parent, POINT pt, UINT skip)
         if ((skip & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
         if ((skip & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
         if ((skip & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT)) continue;
-        RECT r = c->rcWindow;
-        if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return c;
+        if (Contains(c, pt)) return c;
     }
     return nullptr;
 }
@@ -361,11 +369,12 @@ HWND WindowAtPoint(POINT screen, Wnd* root)
         POINT o = WindowOriginOnScreen(root);
         RECT r{o.x, o.y, o.x + Width(root->rcWindow), o.y + Height(root->rcWindow)};
         if (!(root->style & WS_VISIBLE) || !PtInRect(&r, screen)) return nullptr;
+        if (root->shape && !PtInRegion(root->shape, screen.x - o.x, screen.y - o.y)) return nullptr;
         hit = root;
     } else {
         for (Wnd* t : parent->children) {
             if (!(t->style & WS_VISIBLE)) continue;
-            if (PtInRect(&t->rcWindow, screen)) {
+            if (Contains(t, screen)) {
                 hit = t;
                 break;
             }

@@ -10,6 +10,7 @@
 
 #include "platform/base/synch.h"
 #include "platform/base/windef.h"
+#include "platform/gdi/icon.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/messages.h"
 #include "platform/win/sysparams.h"
@@ -389,22 +390,7 @@ using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme);
 
 // ---------------------------------------------------------------------------
-// Cursors and caret
-#define IDC_ARROW MAKEINTRESOURCE(32512)
-#define IDC_IBEAM MAKEINTRESOURCE(32513)
-#define IDC_WAIT MAKEINTRESOURCE(32514)
-#define IDC_CROSS MAKEINTRESOURCE(32515)
-#define IDC_UPARROW MAKEINTRESOURCE(32516)
-#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
-#define IDC_SIZENESW MAKEINTRESOURCE(32643)
-#define IDC_SIZEWE MAKEINTRESOURCE(32644)
-#define IDC_SIZENS MAKEINTRESOURCE(32645)
-#define IDC_SIZEALL MAKEINTRESOURCE(32646)
-#define IDC_NO MAKEINTRESOURCE(32648)
-#define IDC_HAND MAKEINTRESOURCE(32649)
-#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
-#define IDC_HELP MAKEINTRESOURCE(32651)
-HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
+// Cursors (LoadCursor and the IDC_ ids come with the graphics layer) and caret
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
@@ -526,6 +512,11 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
 BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+// The window's shape, in window coordinates: the system owns the region from
+// then on (and deletes it); null restores the rectangle.
+int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw);
+// Copies the shape into `rgn`: the region type, or ERROR when the window has none.
+int GetWindowRgn(HWND hwnd, HRGN rgn);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 
 constexpr UINT WPF_SETMINPOSITION = 0x0001;

@@ -282,7 +282,7 @@ TEST_F(Input, CursorsComeFromTheParentChainThenTheClass)
     dt::MouseMove(child, POINT{6, 6});
     dt::PumpUntilIdle();
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
-    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(1)), nullptr);
+    EXPECT_EQ(vesk::display::HeadlessDisplay::Instance().Cursor(), 32514u);
 }
 
 TEST_F(Input, TrackMouseEventReportsLeavingAndHovering)
@@ -416,6 +416,80 @@ TEST(Keyboard, TheFixedEnglishTableAnswersKeyQuestions)
         GetKeyNameText(c.lParam, buf, 32);
         EXPECT_EQ(std::u16string(buf), c.name);
     }
+}
+
+TEST_F(Input, ContextMenuHelpAndMenuKeysComeFromDefWindowProc)
+{
+    SetUpWindows();
+    SetFocus(child);
+    dt::Click(child, POINT{12, 13}, dt::Button::Right);
+    dt::PumpUntilIdle();
+    std::vector<Logged> menus;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.msg == WM_CONTEXTMENU) menus.push_back(e);
+    ASSERT_EQ(menus.size(), 2u); // the child, then its parent asked on its behalf
+    EXPECT_EQ(menus[0].hwnd, child);
+    EXPECT_EQ(menus[1].hwnd, top);
+    EXPECT_EQ(reinterpret_cast<HWND>(menus[1].wParam), child);
+    EXPECT_EQ(menus[0].lParam, MAKELPARAM(212, 213)); // screen coordinates
+
+    MessageLog::Get().Clear();
+    dt::Press(VK_APPS);
+    dt::Press(VK_F10, true);
+    dt::PumpUntilIdle();
+    int fromKeys = 0;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.msg == WM_CONTEXTMENU && e.hwnd == child && e.lParam == -1) ++fromKeys;
+    EXPECT_EQ(fromKeys, 2);
+
+    MessageLog::Get().Clear();
+    dt::Press(VK_F1);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(MessageLog::Get().Count(child, WM_HELP), 1);
+    EXPECT_EQ(MessageLog::Get().Count(top, WM_HELP), 1);
+
+    MessageLog::Get().Clear();
+    dt::Press(VK_MENU);        // Alt alone
+    dt::Press('F', false, false, true); // Alt+F
+    dt::PumpUntilIdle();
+    std::vector<LPARAM> keyMenus;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.hwnd == top && e.msg == WM_SYSCOMMAND && (e.wParam & 0xFFF0) == SC_KEYMENU) keyMenus.push_back(e.lParam);
+    EXPECT_EQ(keyMenus, (std::vector<LPARAM>{0, 'f'}));
+}
+
+TEST_F(Input, SendInputAndKeybdEventQueueLikeTheDisplay)
+{
+    SetUpWindows();
+    SetFocus(child);
+    INPUT in[4]{};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = 'Q';
+    in[1].type = INPUT_KEYBOARD;
+    in[1].ki.wVk = 'Q';
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    in[2].type = INPUT_KEYBOARD;
+    in[2].ki.wScan = u'\u00fc';
+    in[2].ki.dwFlags = KEYEVENTF_UNICODE;
+    in[3].type = INPUT_MOUSE;
+    in[3].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP;
+    SetCursorPos(230, 240);
+    in[3].mi.dx = 0;
+    in[3].mi.dy = 0;
+    EXPECT_EQ(SendInput(4, in, sizeof(INPUT)), 4u);
+    keybd_event(VK_SPACE, 0, 0, 0);
+    keybd_event(VK_SPACE, 0, KEYEVENTF_KEYUP, 0);
+    dt::PumpUntilIdle();
+    std::u16string chars;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.hwnd == child && e.msg == WM_CHAR) chars += static_cast<char16_t>(e.wParam);
+    EXPECT_EQ(chars, u"q\u00fc ");
+    ASSERT_EQ(MessageLog::Get().Count(child, WM_LBUTTONDOWN), 1);
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.hwnd == child && e.msg == WM_LBUTTONDOWN) {
+            EXPECT_EQ(e.lParam, MAKELPARAM(30, 40));
+        }
+    EXPECT_EQ(SendInput(1, in, 3), 0u);
 }
 
 } // namespace

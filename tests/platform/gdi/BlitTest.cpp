@@ -275,3 +275,42 @@ TEST(Blit, BitmapSelectionRules)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Blit, DrawingLeavesTheAlphaByteOfDibSectionsClear)
+{
+    // GDI drawing on a 32-bit DIB leaves the fourth byte at zero, so an image
+    // list made from it goes by the mask, not by a stray alpha.
+    BITMAPINFO bi {};
+    bi.bmiHeader = BITMAPINFOHEADER {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    uint32_t* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    {
+        MemDC m(dib);
+        RECT all {0, 0, 16, 16};
+        FillRect(m.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+        Ellipse(m.dc, 2, 2, 14, 14);
+        SetBkMode(m.dc, TRANSPARENT);
+        TextOut(m.dc, 0, 0, u"Ab", 2);
+        RECT box {0, 0, 16, 16};
+        DrawFrameControl(m.dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+        GdiFlush();
+        int alpha = 0;
+        for (int i = 0; i < 256; ++i)
+            if (bits[i] >> 24) ++alpha;
+        EXPECT_EQ(0, alpha);
+        m.bmp = nullptr;
+    }
+    HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    ImageList_AddMasked(il, dib, RGB(255, 0, 255));
+    Canvas c(16, 16);
+    c.Clear(RGB(0, 255, 0));
+    ImageList_Draw(il, 0, c.dc, 0, 0, ILD_TRANSPARENT);
+    EXPECT_EQ(0, c.CountColor(RECT {0, 0, 16, 16}, RGB(0, 255, 0))); // all opaque
+    ImageList_Destroy(il);
+    DeleteObject(dib);
+}
+
+} // namespace

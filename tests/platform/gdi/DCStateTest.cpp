@@ -1,5 +1,7 @@
 #include "GdiTestUtil.h"
 
+#include "platform/gdi/GdiObject.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -272,6 +274,54 @@ TEST(DCState, ThreadsPaintTextAtTheSameTime)
     for (auto& t : threads) t.join();
     EXPECT_EQ(4, inked.load());
     DeleteObject(font);
+}
+
+} // namespace
+
+namespace {
+
+void Workload()
+{
+    gditest::Canvas c(64, 64);
+    HFONT f = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+    HGDIOBJ oldFont = SelectObject(c.dc, f);
+    RECT r {0, 0, 64, 64};
+    DrawText(c.dc, u"Some &text to wrap around", -1, &r, DT_WORDBREAK);
+    DrawState(c.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(u"Grey"), 0, 0, 0, 0, 0, DST_TEXT | DSS_DISABLED);
+    DrawFrameControl(c.dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+    HBITMAP strip = CreateCompatibleBitmap(c.dc, 32, 16);
+    HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
+    ImageList_AddMasked(il, strip, RGB(0, 0, 0));
+    IMAGEINFO info;
+    ImageList_GetImageInfo(il, 0, &info);
+    HICON icon = ImageList_GetIcon(il, 1, 0);
+    ICONINFO ii;
+    GetIconInfo(icon, &ii);
+    DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+    DrawIconEx(c.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    DestroyIcon(icon);
+    ImageList_Destroy(il);
+    DeleteObject(strip);
+    HBITMAP obm = LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_CHECKBOXES));
+    DeleteObject(obm);
+    HRGN a = CreateEllipticRgn(0, 0, 30, 30), b = CreateRectRgn(10, 10, 50, 50);
+    CombineRgn(a, a, b, RGN_XOR);
+    SelectClipRgn(c.dc, a);
+    FrameRgn(c.dc, a, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 2, 2);
+    DeleteObject(a);
+    DeleteObject(b);
+    SelectObject(c.dc, oldFont);
+    DeleteObject(f);
+}
+
+TEST(DCState, NothingIsLeftBehind)
+{
+    Workload(); // shared images and caches are made once
+    size_t before = vesk::gdi::LiveObjectCount();
+    Workload();
+    Workload();
+    EXPECT_EQ(before, vesk::gdi::LiveObjectCount());
 }
 
 } // namespace

@@ -148,6 +148,34 @@ TEST_F(DrawTextTest, EllipsesFitAndKeepTheRightPart)
     EXPECT_EQ(shortText, std::u16string(sb.data()));
 }
 
+TEST_F(DrawTextTest, WrappedTextEndsWithAnEllipsisWhereItIsCut)
+{
+    // Three lines' worth of text in a box two lines high.
+    std::u16string text = u"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda";
+    RECT calc {0, 0, 90, 0};
+    DrawText(c.dc, text.c_str(), -1, &calc, DT_WORDBREAK | DT_CALCRECT);
+    ASSERT_GE(calc.bottom, 3 * tm.tmHeight);
+    RECT box {0, 0, 90, 2 * tm.tmHeight};
+    std::vector<char16_t> buf(text.begin(), text.end());
+    buf.resize(text.size() + 5, 0);
+    DrawText(c.dc, text.c_str(), -1, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
+    RECT ink = c.Ink(kWhite);
+    EXPECT_LE(ink.bottom, 2 * tm.tmHeight);
+    EXPECT_LE(ink.right, 90);
+    // The second line ends in three dots: the last ink is a short run of
+    // small marks near the baseline.
+    int lastInkX = 0;
+    for (int x = 0; x < 90; ++x)
+        if (c.Count(RECT {x, tm.tmHeight, x + 1, 2 * tm.tmHeight}, Dark) > 0) lastInkX = x;
+    int dotsTop = 2 * tm.tmHeight;
+    for (int y = tm.tmHeight; y < 2 * tm.tmHeight; ++y)
+        if (c.Count(RECT {lastInkX - 1, y, lastInkX + 1, y + 1}, Dark) > 0) {
+            dotsTop = y;
+            break;
+        }
+    EXPECT_GT(dotsTop, tm.tmHeight + tm.tmAscent - 4); // only low ink at the end: a dot
+}
+
 TEST_F(DrawTextTest, PrefixUnderlines)
 {
     // The underline sits under the prefixed character only.

@@ -298,3 +298,71 @@ TEST(Printing, PagesGoToAPdfFile)
 }
 
 } // namespace
+
+namespace {
+
+// An icon resource image: a 4x4 24-bit DIB (double height) with its AND mask;
+// all green, the top-left pixel masked out.
+std::vector<BYTE> IconDib()
+{
+    std::vector<BYTE> d(sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER ih {sizeof(BITMAPINFOHEADER), 4, 8, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    memcpy(d.data(), &ih, sizeof(ih));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            d.push_back(0);
+            d.push_back(255);
+            d.push_back(0);
+        }
+    // AND mask rows (bottom-up, 4 bytes each): the last row is the top one.
+    for (int y = 0; y < 4; ++y) {
+        BYTE bits = y == 3 ? 0x80 : 0x00;
+        d.push_back(bits);
+        d.push_back(0);
+        d.push_back(0);
+        d.push_back(0);
+    }
+    return d;
+}
+
+TEST(Images, IconFilesAndResourceData)
+{
+    std::vector<BYTE> dib = IconDib();
+    HICON fromRes = CreateIconFromResourceEx(dib.data(), static_cast<DWORD>(dib.size()), TRUE, 0x30000, 0, 0, 0);
+    ASSERT_NE(nullptr, fromRes);
+    Canvas c(10, 10);
+    DrawIconEx(c.dc, 0, 0, fromRes, 0, 0, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(RGB(255, 255, 255), c.At(0, 0));
+    EXPECT_EQ(RGB(0, 255, 0), c.At(1, 0));
+    EXPECT_EQ(RGB(0, 255, 0), c.At(3, 3));
+    DestroyIcon(fromRes);
+
+    // The same image inside an .ico file.
+    TempDir dir;
+    std::vector<BYTE> ico = {0, 0, 1, 0, 1, 0, 4, 4, 0, 0, 1, 0, 24, 0};
+    DWORD size = static_cast<DWORD>(dib.size()), offset = 22;
+    for (int i = 0; i < 4; ++i) ico.push_back(static_cast<BYTE>(size >> (8 * i)));
+    for (int i = 0; i < 4; ++i) ico.push_back(static_cast<BYTE>(offset >> (8 * i)));
+    ico.insert(ico.end(), dib.begin(), dib.end());
+    {
+        std::ofstream f(dir.path + "/app.ico", std::ios::binary);
+        f.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
+    }
+    HICON icon = static_cast<HICON>(LoadImage(nullptr, dir.File("app.ico").c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(nullptr, icon);
+    c.Clear(RGB(255, 255, 255));
+    DrawIconEx(c.dc, 2, 2, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(RGB(255, 255, 255), c.At(2, 2));
+    EXPECT_EQ(RGB(0, 255, 0), c.At(5, 5));
+    // Only the mask: opaque parts black.
+    c.Clear(RGB(255, 255, 255));
+    DrawIconEx(c.dc, 2, 2, icon, 0, 0, 0, nullptr, DI_MASK);
+    EXPECT_EQ(RGB(0, 0, 0), c.At(5, 5));
+    EXPECT_EQ(RGB(255, 255, 255), c.At(2, 2));
+    DestroyIcon(icon);
+    // Truncated data is refused.
+    EXPECT_EQ(nullptr, CreateIconFromResourceEx(dib.data(), 20, TRUE, 0x30000, 0, 0, 0));
+    EXPECT_EQ(nullptr, CreateIconFromResourceEx(dib.data(), static_cast<DWORD>(dib.size() - 30), TRUE, 0x30000, 0, 0, 0));
+}
+
+} // namespace

@@ -277,3 +277,78 @@ TEST(Shapes, ExtremeCoordinatesAreClippedNotWalked)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Shapes, WidePensCentreOnTheOutlineUnlessInsideFrame)
+{
+    Canvas c(60, 60);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    HPEN centred = CreatePen(PS_SOLID, 6, kRed), inside = CreatePen(PS_INSIDEFRAME, 6, kRed);
+    HGDIOBJ old = SelectObject(c.dc, centred);
+    Rectangle(c.dc, 20, 20, 40, 40);
+    RECT ink = c.Ink(kWhite);
+    EXPECT_LT(ink.left, 20); // half the pen lies outside
+    EXPECT_GT(ink.right, 40);
+    c.Clear(kWhite);
+    SelectObject(c.dc, inside);
+    Rectangle(c.dc, 20, 20, 40, 40);
+    ink = c.Ink(kWhite);
+    EXPECT_EQ(20, ink.left);
+    EXPECT_EQ(40, ink.right);
+    EXPECT_EQ(40, ink.bottom);
+    // A dotted pen wider than one pixel draws solid.
+    HPEN wideDot = CreatePen(PS_DOT, 3, kBlue);
+    SelectObject(c.dc, wideDot);
+    c.Clear(kWhite);
+    MoveToEx(c.dc, 5, 55, nullptr);
+    LineTo(c.dc, 55, 55);
+    EXPECT_EQ(0, c.CountColor(RECT {10, 55, 50, 56}, kWhite));
+    SelectObject(c.dc, old);
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(centred);
+    DeleteObject(inside);
+    DeleteObject(wideDot);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Shapes, DibPatternBrushesKeepTheirColours)
+{
+    // An 8x8 1-bit DIB with red and blue: left half red, right half blue.
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[2];
+        DWORD rows[8];
+    } dib {};
+    dib.h = BITMAPINFOHEADER {sizeof(BITMAPINFOHEADER), 8, 8, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
+    dib.colors[0] = RGBQUAD {0, 0, 255, 0}; // red
+    dib.colors[1] = RGBQUAD {255, 0, 0, 0}; // blue
+    for (DWORD& r : dib.rows) r = 0x0F;      // first byte 00001111
+    HBRUSH b = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+    ASSERT_NE(nullptr, b);
+    Canvas c(16, 8);
+    RECT all {0, 0, 16, 8};
+    FillRect(c.dc, &all, b);
+    EXPECT_EQ(kRed, c.At(0, 0));
+    EXPECT_EQ(kBlue, c.At(5, 0));
+    EXPECT_EQ(kRed, c.At(8, 3));
+    DeleteObject(b);
+    // The same bits as a DIB section keep their colours when copied.
+    void* bits = nullptr;
+    HBITMAP sec = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS, &bits, nullptr, 0);
+    memcpy(bits, dib.rows, sizeof(dib.rows));
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, sec);
+    c.Clear(kWhite);
+    BitBlt(c.dc, 0, 0, 8, 8, mem, 0, 0, SRCCOPY);
+    EXPECT_EQ(kRed, c.At(1, 1));
+    EXPECT_EQ(kBlue, c.At(6, 1));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(sec);
+}
+
+} // namespace

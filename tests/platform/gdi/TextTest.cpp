@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using gditest::Canvas;
 using gditest::Dark;
 
@@ -246,7 +249,16 @@ TEST(Text, WidthsAgreeWithExtents)
     }
     SIZE ext;
     GetTextExtentPoint32(c.dc, s, n, &ext);
-    EXPECT_NEAR(sum, ext.cx, 2);
+    EXPECT_EQ(sum, ext.cx);
+    // Extents add up over any split, even for pairs fonts kern ("AV", "To").
+    for (const char16_t* pair : {u"AVATAR", u"Today", u"WAVE"}) {
+        int len = static_cast<int>(std::u16string(pair).size());
+        SIZE whole, left, right;
+        GetTextExtentPoint32(c.dc, pair, len, &whole);
+        GetTextExtentPoint32(c.dc, pair, 2, &left);
+        GetTextExtentPoint32(c.dc, pair + 2, len - 2, &right);
+        EXPECT_EQ(whole.cx, left.cx + right.cx);
+    }
     // Prefix extents add up to the whole.
     INT fit = 0;
     INT dx[11];
@@ -351,6 +363,92 @@ TEST(Text, BadHandles)
     EXPECT_FALSE(GetTextMetrics(dead, &tm));
     EXPECT_EQ(CLR_INVALID, SetTextColor(dead, 0));
     EXPECT_FALSE(TextOut(c.dc, 0, 0, nullptr, 3));
+}
+
+} // namespace
+
+namespace {
+
+int CALLBACK CountFaces(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM data)
+{
+    auto* faces = reinterpret_cast<std::vector<std::u16string>*>(data);
+    faces->push_back(lf->lfFaceName);
+    EXPECT_GT(tm->tmHeight, 0);
+    EXPECT_EQ(TRUETYPE_FONTTYPE, type);
+    return 1;
+}
+
+TEST(Text, FontFamiliesAndFaceNames)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::vector<std::u16string> faces;
+    // Windows faces the layer stands in for count as present.
+    EXPECT_EQ(1, EnumFontFamilies(dc, u"Courier New", CountFaces, reinterpret_cast<LPARAM>(&faces)));
+    ASSERT_EQ(1u, faces.size());
+    EXPECT_EQ(u"Courier New", faces[0]);
+    faces.clear();
+    EnumFontFamilies(dc, u"DejaVu Sans", CountFaces, reinterpret_cast<LPARAM>(&faces));
+    EXPECT_EQ(1u, faces.size());
+    faces.clear();
+    EnumFontFamilies(dc, u"No Such Face 123", CountFaces, reinterpret_cast<LPARAM>(&faces));
+    EXPECT_TRUE(faces.empty());
+    EnumFontFamilies(dc, nullptr, CountFaces, reinterpret_cast<LPARAM>(&faces));
+    EXPECT_GE(faces.size(), 2u); // every installed family
+    // A callback answering 0 stops the enumeration and is answered.
+    int calls = 0;
+    auto stop = [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
+        ++*reinterpret_cast<int*>(p);
+        return 0;
+    };
+    EXPECT_EQ(0, EnumFontFamilies(dc, nullptr, stop, reinterpret_cast<LPARAM>(&calls)));
+    EXPECT_EQ(1, calls);
+
+    HFONT f = MakeFont(u"Segoe UI", -12);
+    HGDIOBJ old = SelectObject(dc, f);
+    WCHAR face[LF_FACESIZE];
+    EXPECT_EQ(9, GetTextFace(dc, LF_FACESIZE, face));
+    EXPECT_EQ(u"Segoe UI", std::u16string(face));
+    EXPECT_EQ(4, GetTextFace(dc, 4, face)); // cut to the buffer, terminated
+    EXPECT_EQ(u"Seg", std::u16string(face));
+    EXPECT_EQ(ANSI_CHARSET, GetTextCharset(dc));
+    SelectObject(dc, old);
+    DeleteObject(f);
+    DeleteDC(dc);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Text, LogicalWidthStretchesCharacters)
+{
+    Canvas c(400, 40);
+    SetBkMode(c.dc, TRANSPARENT);
+    HFONT natural = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    HGDIOBJ old = SelectObject(c.dc, natural);
+    TEXTMETRICW tm;
+    GetTextMetrics(c.dc, &tm);
+    SIZE n;
+    GetTextExtentPoint32(c.dc, u"Stretch", 7, &n);
+    TextOut(c.dc, 0, 0, u"Stretch", 7);
+    RECT inkN = c.Ink(kWhite);
+    HFONT wide = CreateFont(-16, tm.tmAveCharWidth * 2, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    SelectObject(c.dc, wide);
+    TEXTMETRICW tw;
+    GetTextMetrics(c.dc, &tw);
+    EXPECT_EQ(tm.tmAveCharWidth * 2, tw.tmAveCharWidth);
+    EXPECT_EQ(tm.tmHeight, tw.tmHeight);
+    SIZE w;
+    GetTextExtentPoint32(c.dc, u"Stretch", 7, &w);
+    EXPECT_NEAR(2 * n.cx, w.cx, 7);
+    c.Clear(kWhite);
+    TextOut(c.dc, 0, 0, u"Stretch", 7);
+    RECT inkW = c.Ink(kWhite);
+    EXPECT_NEAR(2 * (inkN.right - inkN.left), inkW.right - inkW.left, 6);
+    EXPECT_EQ(inkN.bottom - inkN.top, inkW.bottom - inkW.top);
+    SelectObject(c.dc, old);
+    DeleteObject(natural);
+    DeleteObject(wide);
 }
 
 } // namespace

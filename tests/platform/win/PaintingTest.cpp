@@ -375,4 +375,56 @@ TEST_F(Painting, AWmPaintHandlerThatOnlyValidatesDoesNotLoop)
     EXPECT_EQ(dt::WindowPixelAt(h, 0, 20), GetSysColor(COLOR_WINDOWFRAME));
 }
 
+TEST_F(Painting, ScrollDcAndTheWindowDc)
+{
+    HWND h = Make(WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, {0, 0, 62, 62});
+    dt::PumpUntilIdle();
+    HDC dc = GetDC(h);
+    HBRUSH r = CreateSolidBrush(kRed);
+    RECT band{0, 0, 60, 10};
+    FillRect(dc, &band, r);
+    RECT upd;
+    ASSERT_TRUE(ScrollDC(dc, 0, 20, nullptr, nullptr, nullptr, &upd));
+    ReleaseDC(h, dc);
+    EXPECT_EQ(dt::PixelAt(h, 30, 25), kRed); // moved down by 20
+    EXPECT_EQ(upd.top, 0);
+    EXPECT_EQ(upd.bottom, 20);
+
+    // The window DC starts at the frame.
+    HDC wdc = GetWindowDC(h);
+    RECT spot{0, 40, 1, 41};
+    FillRect(wdc, &spot, r);
+    ReleaseDC(h, wdc);
+    EXPECT_EQ(dt::WindowPixelAt(h, 0, 40), kRed);
+    EXPECT_EQ(dt::PixelAt(h, 0, 39), kWhite); // the client area begins past the 1-pixel border
+    DeleteObject(r);
+    EXPECT_EQ(WindowFromDC(nullptr), nullptr);
+}
+
+TEST_F(Painting, AWindowShapeCutsPaintingAndHitTesting)
+{
+    HWND top = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, {300, 300, 400, 400});
+    HWND child = Make(WS_CHILD | WS_VISIBLE, top, {20, 20, 60, 60});
+    PaintsWith(top, kWhite);
+    PaintsWith(child, kBlue);
+    HRGN none = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(child, none), ERROR); // no shape yet
+    DeleteObject(none);
+    ASSERT_TRUE(SetWindowRgn(child, CreateRectRgn(0, 0, 10, 10), TRUE));
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(top, 25, 25), kBlue);
+    EXPECT_EQ(dt::PixelAt(top, 45, 45), kWhite); // outside the shape the parent shows
+    EXPECT_EQ(WindowFromPoint(POINT{325, 325}), child);
+    EXPECT_EQ(WindowFromPoint(POINT{345, 345}), top);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(child, copy), SIMPLEREGION);
+    RECT box;
+    GetRgnBox(copy, &box);
+    EXPECT_EQ(box.right, 10);
+    DeleteObject(copy);
+    SetWindowRgn(child, nullptr, TRUE); // the rectangle again
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dt::PixelAt(top, 45, 45), kBlue);
+}
+
 } // namespace

@@ -4,7 +4,12 @@
 
 #include "platform/display/HeadlessDisplay.h"
 
+#include "platform/base/handle.h"
+#include "platform/base/synch.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace wintest;
 
@@ -39,6 +44,8 @@ TEST_F(WindowLife, CreationMessageOrderByKindOfWindow)
         {"visible top-level", WS_OVERLAPPEDWINDOW | WS_VISIBLE, false, 0,
          {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP,
           WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}},
+        {"hidden popup: no tracking limits asked", WS_POPUP, false, 0,
+         {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
         {"hidden child", WS_CHILD, true, 0, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_PARENTNOTIFY}},
         {"visible child", WS_CHILD | WS_VISIBLE, true, 0,
          {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_PARENTNOTIFY, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
@@ -328,6 +335,67 @@ TEST_F(WindowLife, MessageOnlyWindowsAreNotShownNorEnumerated)
     EXPECT_TRUE(vesk::display::HeadlessDisplay::Instance().Knows(child));
     SetParent(child, top);
     EXPECT_FALSE(vesk::display::HeadlessDisplay::Instance().Knows(child));
+}
+
+TEST_F(WindowLife, NullsAndBadArgumentsFailCleanly)
+{
+    HWND h = Make(WS_POPUP);
+    MSG m{};
+    EXPECT_EQ(GetMessage(nullptr, nullptr, 0, 0), -1);
+    EXPECT_EQ(GetMessage(&m, reinterpret_cast<HWND>(static_cast<UINT_PTR>(0xbad0)), 0, 0), -1);
+    EXPECT_FALSE(PeekMessage(nullptr, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(DispatchMessage(nullptr), 0);
+    EXPECT_FALSE(TranslateMessage(nullptr));
+    EXPECT_EQ(CallWindowProc(nullptr, h, WM_USER, 0, 0), 0);
+    EXPECT_FALSE(EnumChildWindows(h, nullptr, 0));
+    EXPECT_FALSE(SetProp(h, nullptr, nullptr));
+    EXPECT_EQ(GetProp(h, nullptr), nullptr);
+    EXPECT_FALSE(TrackMouseEvent(nullptr));
+    EXPECT_EQ(BeginPaint(h, nullptr), nullptr);
+    EXPECT_FALSE(EndPaint(h, nullptr));
+    EXPECT_FALSE(GetWindowRect(h, nullptr));
+    EXPECT_FALSE(GetClientRect(h, nullptr));
+    EXPECT_FALSE(ShowWindow(h, 99));
+    EXPECT_EQ(GetAncestor(h, 42), nullptr);
+    EXPECT_EQ(GetWindow(h, 77), nullptr);
+    EXPECT_EQ(GetWindowText(h, nullptr, 10), 0);
+    EXPECT_EQ(GetClassName(h, nullptr, 0), 0);
+    EXPECT_EQ(SetTimer(reinterpret_cast<HWND>(static_cast<UINT_PTR>(0xbad0)), 1, 10, nullptr), 0u);
+    EXPECT_EQ(DeferWindowPos(nullptr, h, nullptr, 0, 0, 1, 1, 0), nullptr);
+    EXPECT_FALSE(EndDeferWindowPos(nullptr));
+    HDWP d = BeginDeferWindowPos(1);
+    EXPECT_EQ(DeferWindowPos(d, reinterpret_cast<HWND>(static_cast<UINT_PTR>(0xbad0)), nullptr, 0, 0, 1, 1, 0), nullptr);
+    EXPECT_FALSE(SetScrollInfo(h, SB_VERT, nullptr, TRUE));
+    EXPECT_FALSE(GetScrollInfo(h, SB_VERT, nullptr));
+    EXPECT_FALSE(SetWindowsHookEx(WH_JOURNALRECORD, [](int, WPARAM, LPARAM) -> LRESULT { return 0; }, nullptr, 0));
+    EXPECT_FALSE(SetWindowsHookEx(WH_CBT, nullptr, nullptr, 0));
+    EXPECT_EQ(RegisterClass(nullptr), 0);
+    WNDCLASS noName{};
+    EXPECT_EQ(RegisterClass(&noName), 0);
+    EXPECT_EQ(CreateWindowEx(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
+    EXPECT_EQ(CreateWindowEx(0, u"LogWnd", u"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
+    EXPECT_FALSE(DestroyWindow(GetDesktopWindow()));
+    EXPECT_EQ(SetParent(h, h), nullptr);
+    // A window of another thread cannot be destroyed from here.
+    HWND theirs = nullptr;
+    HANDLE made = CreateEvent(nullptr, TRUE, FALSE, nullptr), done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::thread t([&] {
+        RegisterLogClasses();
+        theirs = CreateWindowEx(0, u"LogWnd", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        SetEvent(made);
+        MsgWaitForMultipleObjects(1, &done, FALSE, 5000, 0);
+    });
+    WaitForSingleObject(made, INFINITE);
+    SetLastError(0);
+    EXPECT_FALSE(DestroyWindow(theirs));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(SetTimer(theirs, 1, 10, nullptr), 0u);
+    SetEvent(done);
+    t.join();
+    CloseHandle(made);
+    CloseHandle(done);
 }
 
 } // namespace
