@@ -60,11 +60,12 @@ public:
 
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMsg, UINT nCode, UINT nID) const;
 
+    // The object's reference count (1 at construction).
+    long m_dwRef = 1;
+
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
-
-    long m_dwRef = 1;
 
 private:
     friend class CCmdTargetDispatch;

@@ -174,14 +174,18 @@ DispHandler DispSetVar(M T::*member, void (T::*after)() = nullptr)
 {
     return [member, after](DispCall& call) {
         T* self = static_cast<T*>(DispOwner(call));
-        auto held = DispArg<const M&>::Get(call, call.ArgCount() - 1);
-        if constexpr (std::is_same_v<M, BSTR>) {
+        const UINT last = call.ArgCount() - 1;
+        if constexpr (std::is_same_v<M, bool>) {
+            self->*member = call.ArgBool(last);
+        } else if constexpr (std::is_integral_v<M>) {
+            self->*member = static_cast<M>(call.ArgI4(last));
+        } else if constexpr (std::is_floating_point_v<M>) {
+            self->*member = static_cast<M>(call.ArgR8(last));
+        } else if constexpr (std::is_same_v<M, BSTR>) {
             SysFreeString(self->*member);
-            self->*member = SysAllocString(held.c_str());
-        } else if constexpr (std::is_integral_v<M> || std::is_floating_point_v<M>) {
-            self->*member = held;
+            self->*member = SysAllocString(call.ArgStr(last).c_str());
         } else {
-            self->*member = held.c_str();  // CString and other text
+            self->*member = call.ArgStr(last).c_str();  // CString and other text
         }
         if (after) (self->*after)();
     };
