@@ -39,9 +39,10 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
 {
     vesk::win::EnsureMDIClientClass();
     CLIENTCREATESTRUCT ccs{nullptr, AFX_IDM_FIRST_MDICHILD};
-    const DWORD style = WS_VISIBLE | WS_CHILD | WS_BORDER | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL;
-    m_hWndMDIClient = ::CreateWindowEx(WS_EX_CLIENTEDGE, u"MDIClient", nullptr, style & ~(WS_HSCROLL | WS_VSCROLL), 0,
-                                       0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
+    // A sunken client edge in place of a border, as the frame's other panes have.
+    const DWORD style = WS_VISIBLE | WS_CHILD | WS_CLIPCHILDREN;
+    m_hWndMDIClient = ::CreateWindowEx(WS_EX_CLIENTEDGE, u"MDIClient", nullptr, style, 0, 0, 0, 0, m_hWnd,
+                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
                                        AfxGetInstanceHandle(), &ccs);
     return m_hWndMDIClient != nullptr;
 }
