@@ -8,6 +8,17 @@ thread_local DWORD t_lastError = ERROR_SUCCESS;
 
 DWORD GetLastError() { return t_lastError; }
 
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0) return -1;
+    long long p = static_cast<long long>(a) * b;
+    long long q = p / c, r = p % c;
+    // Round half away from zero: compare twice the remainder with the divisor.
+    if (2 * (r < 0 ? -r : r) >= (c < 0 ? -static_cast<long long>(c) : c)) q += ((p < 0) != (c < 0)) ? -1 : 1;
+    if (q > 2147483647LL || q < -2147483648LL) return -1;
+    return static_cast<int>(q);
+}
+
 void SetLastError(DWORD error) { t_lastError = error; }
 
 DWORD ErrnoToWin32(int err)

@@ -314,6 +314,9 @@ constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 constexpr DWORD STILL_ACTIVE = 259;
 
 // The last error is per thread, as on Windows.
+// (a * b) / c with a 64-bit product, rounded half away from zero; -1 when c
+// is 0 or the result does not fit an int.
+int MulDiv(int a, int b, int c);
 DWORD GetLastError();
 void SetLastError(DWORD error);
 

@@ -3,7 +3,9 @@
 
 #include "platform/win/WinInternal.h"
 
+#include "platform/base/handle.h"
 #include "platform/base/runtimedir.h"
+#include "platform/base/synch.h"
 #include "platform/base/thread.h"
 #include "platform/base/utf.h"
 
@@ -31,6 +33,8 @@ namespace {
 constexpr uint32_t kMagic = 0x4E574B56; // "VKWN"
 constexpr uint32_t kMaxPayload = 64u << 20;
 constexpr int kIoTimeoutMs = 10000;
+// The receiver has this long to answer WM_COPYDATA (it waits as long for its window).
+constexpr int kReplyTimeoutMs = 65000;
 
 enum Op : uint32_t { OpFind = 1, OpCopyData = 2, OpActivate = 3, OpShow = 4, OpPing = 5 };
 
@@ -97,11 +101,11 @@ bool WaitFd(int fd, short events, int ms)
     }
 }
 
-bool ReadAll(int fd, void* buf, size_t n)
+bool ReadAll(int fd, void* buf, size_t n, int timeoutMs = kIoTimeoutMs)
 {
     auto* p = static_cast<char*>(buf);
     while (n) {
-        if (!WaitFd(fd, POLLIN, kIoTimeoutMs)) return false;
+        if (!WaitFd(fd, POLLIN, timeoutMs)) return false;
         ssize_t r = read(fd, p, n);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
@@ -281,13 +285,14 @@ bool Connect(const std::string& path, int* out, pid_t* pid)
     return true;
 }
 
-bool Exchange(const std::string& path, Request rq, const void* payload, Reply* rp, std::u16string* title, pid_t* pid)
+bool Exchange(const std::string& path, Request rq, const void* payload, Reply* rp, std::u16string* title, pid_t* pid,
+              int replyTimeoutMs = kIoTimeoutMs)
 {
     int fd;
     if (!Connect(path, &fd, pid)) return false;
     rq.magic = kMagic;
     bool ok = WriteAll(fd, &rq, sizeof rq) && (!rq.length || WriteAll(fd, payload, rq.length)) &&
-              ReadAll(fd, rp, sizeof *rp) && rp->magic == kMagic && rp->length <= kMaxPayload;
+              ReadAll(fd, rp, sizeof *rp, replyTimeoutMs) && rp->magic == kMagic && rp->length <= kMaxPayload;
     if (ok && rp->length) {
         std::u16string t(rp->length / 2, u'\0');
         ok = ReadAll(fd, t.data(), rp->length & ~1u);
@@ -332,8 +337,21 @@ LRESULT CALLBACK RemoteProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         rq.op = OpCopyData;
         rq.arg = cds->dwData;
         rq.length = cds->cbData;
-        if (!Exchange(r.path, rq, cds->lpData, &rp, nullptr, nullptr)) return 0;
-        return rp.status ? static_cast<LRESULT>(rp.result) : 0;
+        // The exchange runs beside this thread, which meanwhile serves what is
+        // sent to its own windows: the other instance may send back while it
+        // handles the data.
+        HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        if (!done) return 0;
+        bool ok = false;
+        std::thread io([&] {
+            ok = Exchange(r.path, rq, cds->lpData, &rp, nullptr, nullptr, kReplyTimeoutMs);
+            SetEvent(done);
+        });
+        while (MsgWaitForMultipleObjectsEx(1, &done, INFINITE, 0, 0) != WAIT_OBJECT_0) {
+        }
+        io.join();
+        CloseHandle(done);
+        return ok && rp.status ? static_cast<LRESULT>(rp.result) : 0;
     }
     case WM_NULL:
         rq.op = OpPing;

@@ -375,6 +375,7 @@ void QueueMouse(HWND topLevel, POINT pt, UINT msg, int delta, DWORD time)
         if (!w->queue->input.empty()) {
             auto& last = w->queue->input.back();
             if (last.kind == HardwareInput::Kind::Mouse && last.mouseMsg == WM_MOUSEMOVE && last.topLevel == topLevel) {
+                in.seq = last.seq;
                 last = in;
                 return;
             }

@@ -191,6 +191,7 @@ bool ThreadQueue::AddInput(HardwareInput in)
         std::lock_guard g(mu);
         if (!alive) return false;
         NoteArrival(InputBits(in));
+        in.seq = nextInputSeq++;
         input.push_back(std::move(in));
     }
     Wake();
@@ -226,10 +227,26 @@ DWORD ThreadQueue::StatusBits()
         if (!sent.empty() || !replies.empty()) bits |= QS_SENDMESSAGE;
         for (auto& in : input) bits |= InputBits(in);
     }
-    if (NextTimerDue(*this) <= std::chrono::steady_clock::now()) bits |= QS_TIMER;
+    auto now = std::chrono::steady_clock::now();
+    const bool own = tid == GetCurrentThreadId();
+    if (own && filtering) {
+        for (auto& t : timers) {
+            MSG m{};
+            m.hwnd = t.hwnd;
+            m.message = WM_TIMER;
+            if (t.due <= now && MessageMatches(m, waitFilter, 0, 0)) {
+                bits |= QS_TIMER;
+                break;
+            }
+        }
+        if (waitFilter != reinterpret_cast<HWND>(-1) && FindWindowToPaint(*this, waitFilter)) bits |= QS_PAINT;
+    } else {
+        if (NextTimerDue(*this) <= now) bits |= QS_TIMER;
+        if (FindWindowToPaint(*this, nullptr)) bits |= QS_PAINT;
+    }
+    // A due hover is a timer's doing: it counts while it waits, like a timer.
     std::chrono::steady_clock::time_point hover;
-    if (HoverDue(*this, &hover) && hover <= std::chrono::steady_clock::now()) bits |= QS_POSTMESSAGE;
-    if (FindWindowToPaint(*this, nullptr)) bits |= QS_PAINT;
+    if (HoverDue(*this, &hover) && hover <= now) bits |= QS_POSTMESSAGE | QS_TIMER;
     return bits;
 }
 
@@ -274,8 +291,12 @@ void ThreadQueue::ServeSentMessages()
             continue;
         }
         serving.push_back(s);
+        // The procedure's own waits are not those of the GetMessage around them.
+        bool wasFiltering = filtering;
+        filtering = false;
         LRESULT r = 0;
         if (IsWindow(s->hwnd)) r = CallProcOf(s->hwnd, s->msg, s->wParam, s->lParam);
+        filtering = wasFiltering;
         serving.pop_back();
         Reply(s, r);
     }
@@ -341,35 +362,38 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
         if (found) return done(m);
     }
     if (kinds & QS_INPUT) {
-        for (std::size_t i = 0;;) {
+        // Procedures run while input is looked at (WM_NCHITTEST), and may read
+        // the queue themselves: entries are found again by their number.
+        auto update = [&](const HardwareInput& in, bool erase) {
+            std::lock_guard g(q.mu);
+            for (auto it = q.input.begin(); it != q.input.end(); ++it)
+                if (it->seq == in.seq) {
+                    if (erase) q.input.erase(it);
+                    else *it = in;
+                    return;
+                }
+        };
+        uint64_t after = 0; // entries up to this one were looked at and left
+        for (;;) {
             HardwareInput in;
             {
                 std::lock_guard g(q.mu);
-                if (i >= q.input.size()) break;
-                in = q.input[i];
+                auto it = q.input.begin();
+                while (it != q.input.end() && it->seq <= after) ++it;
+                if (it == q.input.end()) break;
+                in = *it;
             }
             MSG m{};
             bool matched = false;
             bool keep = CookInput(q, in, &m, false, hwnd, min, max, &matched);
-            {
-                // What was worked out (the hit test) is kept for the next look.
-                std::lock_guard g(q.mu);
-                if (i < q.input.size()) q.input[i] = in;
-            }
-            if (!keep) {
-                std::lock_guard g(q.mu);
-                if (i < q.input.size()) q.input.erase(q.input.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
+            update(in, !keep); // the hit test is kept for the next look; dead input goes
+            if (!keep) continue;
             if (!matched) {
-                ++i;
+                after = in.seq;
                 continue;
             }
             if (!remove) return done(m);
-            {
-                std::lock_guard g(q.mu);
-                if (i < q.input.size()) q.input.erase(q.input.begin() + static_cast<std::ptrdiff_t>(i));
-            }
+            update(in, true);
             // Removing runs the hooks and the side effects (activation, key state).
             if (CookInput(q, in, &m, true, hwnd, min, max, &matched) && matched) return done(m);
         }
@@ -711,7 +735,14 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
+        ThreadQueue& q = CurrentQueue();
+        bool wasFiltering = q.filtering;
+        HWND oldFilter = q.waitFilter;
+        q.filtering = hwnd != nullptr;
+        q.waitFilter = hwnd;
         vesk::WaitCore(0, nullptr, false, INFINITE, mask, vesk::WAIT_SERVE_SENT_MESSAGES);
+        q.filtering = wasFiltering;
+        q.waitFilter = oldFilter;
     }
 }
 

@@ -168,6 +168,7 @@ struct HardwareInput {
     std::u16string typed;
     bool dead = false;
     DWORD time = 0;
+    uint64_t seq = 0; // identifies the entry while procedures run between looks
     // Mouse: the window and hit-test code, found once when first looked at.
     bool resolved = false;
     HWND target = nullptr;
@@ -211,6 +212,7 @@ public:
     std::deque<SentPtr> sent;
     std::deque<MSG> posted;
     std::deque<HardwareInput> input;
+    uint64_t nextInputSeq = 1;
     std::deque<SentPtr> replies;
     bool quit = false;
     int quitCode = 0;
@@ -220,6 +222,10 @@ public:
     std::atomic<bool> sleepingInQueueWait{false};
 
     // --- Owner thread only from here
+    // The window filter of the GetMessage waiting now: painting and timers of
+    // other windows must not wake it (it could not take them).
+    bool filtering = false;
+    HWND waitFilter = nullptr;
     HANDLE replyEvent = nullptr;
     std::vector<SentPtr> serving; // stack of sent messages being handled (InSendMessage)
     std::vector<Timer> timers;

@@ -3,6 +3,7 @@
 // TranslateMessage applying as for real input.
 #include "../win/WinTestSupport.h"
 
+#include "platform/base/handle.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
 #include "platform/display/HeadlessDisplay.h"
@@ -292,7 +293,24 @@ TEST_F(Input, TrackMouseEventReportsLeavingAndHovering)
     dt::PumpUntilIdle();
     TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE | TME_HOVER, child, 30};
     ASSERT_TRUE(TrackMouseEvent(&tme));
-    EXPECT_TRUE(dt::PumpUntil([&] { return MessageLog::Get().Count(child, WM_MOUSEHOVER) == 1; }, 2000));
+    // GetMessage alone, with nothing else arriving, wakes for the hover.
+    HWND hovered = nullptr;
+    HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::thread watchdog([&] {
+        if (WaitForSingleObject(stop, 3000) == WAIT_TIMEOUT) PostMessage(top, WM_USER + 77, 0, 0);
+    });
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) {
+        DispatchMessage(&m);
+        if (m.message == WM_MOUSEHOVER) hovered = m.hwnd;
+        if (m.message == WM_MOUSEHOVER || m.message == WM_USER + 77) break;
+    }
+    EXPECT_EQ(hovered, child);
+    SetEvent(stop);
+    watchdog.join();
+    CloseHandle(stop);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(MessageLog::Get().Count(child, WM_MOUSEHOVER), 1);
     dt::MouseMove(top, POINT{150, 50});
     dt::PumpUntilIdle();
     EXPECT_EQ(MessageLog::Get().Count(child, WM_MOUSELEAVE), 1);
@@ -490,6 +508,20 @@ TEST_F(Input, SendInputAndKeybdEventQueueLikeTheDisplay)
             EXPECT_EQ(e.lParam, MAKELPARAM(30, 40));
         }
     EXPECT_EQ(SendInput(1, in, 3), 0u);
+}
+
+TEST_F(Input, MovesInARowArriveAsTheLastOne)
+{
+    SetUpWindows();
+    dt::MouseMove(child, POINT{1, 1});
+    dt::MouseMove(child, POINT{2, 2});
+    dt::MouseMove(child, POINT{3, 4});
+    dt::PumpUntilIdle();
+    ASSERT_EQ(MessageLog::Get().Count(child, WM_MOUSEMOVE), 1);
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.msg == WM_MOUSEMOVE) {
+            EXPECT_EQ(e.lParam, MAKELPARAM(3, 4));
+        }
 }
 
 } // namespace

@@ -34,13 +34,28 @@ LRESULT Checksum(const COPYDATASTRUCT* cds)
     return sum;
 }
 
+constexpr ULONG_PTR kCallBack = 5;
+
 LRESULT CALLBACK ChildProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_COPYDATA) {
         auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
         if (cds->dwData == kQuit) PostQuitMessage(0);
+        if (cds->dwData == kCallBack) {
+            // Back to the sender while it waits for this answer.
+            std::u16string parent = vesk::Utf8ToUtf16(std::getenv("VESK_CROSS_PARENT"));
+            HWND back = FindWindow(parent.c_str(), nullptr);
+            COPYDATASTRUCT again{6, 0, nullptr};
+            return back ? 1000 + SendMessage(back, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&again)) : -1;
+        }
         return Checksum(cds);
     }
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COPYDATA) return reinterpret_cast<const COPYDATASTRUCT*>(lp)->dwData == 6 ? 77 : 0;
     return DefWindowProc(hwnd, msg, wp, lp);
 }
 
@@ -79,6 +94,15 @@ TEST(CrossProcess, FindWindowAndCopyDataReachAnotherInstance)
 {
     std::u16string cls = u"VeskCrossTest" + vesk::Utf8ToUtf16(std::to_string(getpid()));
     EXPECT_EQ(FindWindow(cls.c_str(), nullptr), nullptr); // nobody serves it yet
+    // This side publishes a window too, for the other instance to answer through.
+    std::u16string parentCls = u"VeskCrossParent" + vesk::Utf8ToUtf16(std::to_string(getpid()));
+    WNDCLASS pwc{};
+    pwc.lpfnWndProc = ParentProc;
+    pwc.lpszClassName = parentCls.c_str();
+    ASSERT_TRUE(RegisterClass(&pwc));
+    ASSERT_TRUE(vesk::PublishWindowClass(parentCls.c_str()));
+    HWND mine = CreateWindowEx(0, parentCls.c_str(), u"parent", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(mine);
 
     std::string exe(4096, '\0');
     ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
@@ -87,8 +111,9 @@ TEST(CrossProcess, FindWindowAndCopyDataReachAnotherInstance)
     std::string classVar = "VESK_CROSS_CLASS=" + vesk::Utf16ToUtf8(cls);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "VESK_CROSS_CLASS=", 17) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "VESK_CROSS_", 11) != 0) env.emplace_back(*e);
     env.push_back(classVar);
+    env.push_back("VESK_CROSS_PARENT=" + vesk::Utf16ToUtf8(parentCls));
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -143,6 +168,10 @@ TEST(CrossProcess, FindWindowAndCopyDataReachAnotherInstance)
     COPYDATASTRUCT empty{9, 0, nullptr};
     EXPECT_EQ(SendMessage(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&empty)), 900000);
 
+    // The other instance sends back while handling ours: served here meanwhile.
+    COPYDATASTRUCT callBack{kCallBack, 0, nullptr};
+    EXPECT_EQ(SendMessage(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&callBack)), 1077);
+
     COPYDATASTRUCT quit{kQuit, 0, nullptr};
     SendMessage(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&quit));
     int status = 0;
@@ -154,6 +183,7 @@ TEST(CrossProcess, FindWindowAndCopyDataReachAnotherInstance)
     EXPECT_EQ(SendMessage(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&a)), 0);
     EXPECT_TRUE(DestroyWindow(remote));
     EXPECT_FALSE(IsWindow(remote));
+    DestroyWindow(mine);
 }
 
 TEST(CrossProcess, PublishingNeedsAName)

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+#include <time.h>
+
 using namespace wintest;
 namespace dt = vesk::display::test;
 
@@ -497,6 +499,28 @@ TEST_F(Messaging, WaitMessageReturnsForNewInput)
     poster.join();
     MSG m;
     EXPECT_TRUE(PeekMessage(&m, h, WM_USER, WM_USER, PM_REMOVE));
+}
+
+TEST_F(Messaging, AGetMessageForOneWindowSleepsWhileAnotherNeedsPainting)
+{
+    HWND a = Make(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 20, 20});
+    HWND b = Make(WS_POPUP);
+    SetTimer(a, 1, 10, nullptr);
+    InvalidateRect(a, nullptr, TRUE); // left unpainted: only b's messages are read below
+    std::thread poster([&] {
+        Sleep(150);
+        PostMessage(b, WM_USER, 0, 0);
+    });
+    timespec before{}, after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    MSG m;
+    ASSERT_EQ(GetMessage(&m, b, 0, 0), TRUE);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    poster.join();
+    EXPECT_EQ(m.message, WM_USER);
+    double cpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+    EXPECT_LT(cpuMs, 60.0); // it slept instead of spinning on a's paint and timer
+    KillTimer(a, 1);
 }
 
 } // namespace

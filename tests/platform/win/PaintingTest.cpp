@@ -5,7 +5,11 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/wingdi.h"
 
+#include "platform/base/synch.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace wintest;
 namespace dt = vesk::display::test;
@@ -425,6 +429,26 @@ TEST_F(Painting, AWindowShapeCutsPaintingAndHitTesting)
     SetWindowRgn(child, nullptr, TRUE); // the rectangle again
     dt::PumpUntilIdle();
     EXPECT_EQ(dt::PixelAt(top, 45, 45), kBlue);
+}
+
+TEST_F(Painting, InvalidationFromAnotherThreadWakesTheOwner)
+{
+    HWND h = Make(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 40, 40});
+    std::vector<RECT> painted;
+    PaintsWith(h, kRed, &painted);
+    dt::PumpUntilIdle();
+    painted.clear();
+    std::thread worker([&] {
+        Sleep(20);
+        RECT r{1, 2, 3, 4};
+        InvalidateRect(h, &r, FALSE);
+    });
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_PAINT), WAIT_OBJECT_0);
+    worker.join();
+    dt::PumpUntilIdle();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].left, 1);
+    EXPECT_EQ(painted[0].bottom, 4);
 }
 
 } // namespace

@@ -173,8 +173,8 @@ TEST_F(WindowData, EnableWindowReportsThePreviousStateAndSendsWmEnable)
 TEST_F(WindowData, TimersFireWithoutPilingUpAndThreadTimersCallTheirProcedure)
 {
     HWND h = Make(WS_POPUP);
-    EXPECT_EQ(SetTimer(h, 7, 15, nullptr), 7u);
-    Sleep(80); // several periods: still one WM_TIMER waiting
+    EXPECT_EQ(SetTimer(h, 7, 150, nullptr), 7u);
+    Sleep(400); // several periods: still one WM_TIMER waiting
     MSG m;
     int timers = 0;
     while (PeekMessage(&m, h, WM_TIMER, WM_TIMER, PM_REMOVE)) {
@@ -185,7 +185,7 @@ TEST_F(WindowData, TimersFireWithoutPilingUpAndThreadTimersCallTheirProcedure)
     // It comes again after its period, by waiting alone.
     ULONGLONG start = GetTickCount64();
     ASSERT_TRUE(GetMessage(&m, h, WM_TIMER, WM_TIMER));
-    EXPECT_GE(GetTickCount64() - start + 2, 10u);
+    EXPECT_GE(GetTickCount64() - start + 2, 100u);
     EXPECT_TRUE(KillTimer(h, 7));
     SetLastError(0);
     EXPECT_FALSE(KillTimer(h, 7));
@@ -213,13 +213,13 @@ TEST_F(WindowData, TimersFireWithoutPilingUpAndThreadTimersCallTheirProcedure)
 TEST_F(WindowData, ResettingATimerRestartsItsPeriod)
 {
     HWND h = Make(WS_POPUP);
-    SetTimer(h, 1, 40, nullptr);
-    Sleep(30);
-    SetTimer(h, 1, 40, nullptr); // again: the count starts over
-    Sleep(20);
+    SetTimer(h, 1, 400, nullptr);
+    Sleep(250);
+    SetTimer(h, 1, 400, nullptr); // again: the count starts over
+    Sleep(200);                   // past the first period, not the second
     MSG m;
     EXPECT_FALSE(PeekMessage(&m, h, WM_TIMER, WM_TIMER, PM_REMOVE));
-    Sleep(40);
+    Sleep(250);
     EXPECT_TRUE(PeekMessage(&m, h, WM_TIMER, WM_TIMER, PM_REMOVE));
     KillTimer(h, 1);
 }
