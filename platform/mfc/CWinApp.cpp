@@ -9,6 +9,8 @@
 #include "platform/base/wstring.h"
 #include "platform/gdi/icon.h"
 #include "platform/mfc/AfxState.h"
+#include "platform/mfc/CException.h"
+#include "platform/win/dialogs/dialogs.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocManager.h"
 #include "platform/mfc/CRecentFileList.h"
@@ -32,20 +34,6 @@ AfxMessageBoxHandler& BoxHandler()
 {
     static AfxMessageBoxHandler handler;
     return handler;
-}
-
-// What an unattended box answers: its default button.
-int DefaultAnswer(UINT nType)
-{
-    static const std::vector<std::vector<int>> buttons = {
-        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
-        {IDYES, IDNO}, {IDRETRY, IDCANCEL}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
-    const UINT kind = nType & MB_TYPEMASK;
-    if (kind >= buttons.size()) return IDOK;
-    const auto& b = buttons[kind];
-    size_t def = (nType & MB_DEFMASK) >> 8;
-    if (def >= b.size()) def = 0;
-    return b[def];
 }
 
 void FreeString(LPCTSTR& s)
@@ -72,9 +60,7 @@ int AfxCallMessageBox(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UIN
         handler = BoxHandler();
     }
     if (handler) return handler(hWndOwner, lpszText, lpszCaption, nType);
-    fprintf(stderr, "[message box] %s: %s\n", vesk::Utf16ToUtf8(lpszCaption ? lpszCaption : u"").c_str(),
-            vesk::Utf16ToUtf8(lpszText ? lpszText : u"").c_str());
-    return DefaultAnswer(nType);
+    return ::MessageBox(hWndOwner, lpszText, lpszCaption, nType);
 }
 
 CWinApp* AfxGetApp() { return g_pApp; }
@@ -120,6 +106,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     if (lpszAppName) m_pszAppName = _wcsdup(lpszAppName);
     g_pApp = this;
     m_bAutoDelete = FALSE;
+    // An exception's ReportError shows its box as the application's others.
+    vesk::SetReportErrorHandler([](LPCTSTR text, UINT type, UINT help) { return AfxMessageBox(text, type, help); });
     AttachToCurrentThread();
 }
 
@@ -135,7 +123,10 @@ CWinApp::~CWinApp()
     FreeString(m_pszProfileName);
     FreeString(m_pszRegistryKey);
     free(m_lpCmdLine);
-    if (g_pApp == this) g_pApp = nullptr;
+    if (g_pApp == this) {
+        g_pApp = nullptr;
+        vesk::SetReportErrorHandler(nullptr);
+    }
     m_hThread = nullptr;  // the process's own thread: not ours to close
 }
 

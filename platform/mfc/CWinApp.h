@@ -120,9 +120,8 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = UINT(-1));
 int AfxWinMain(int argc, char** argv);
 BOOL AfxWinInit(int argc, char** argv);
 
-// Where the framework's message boxes go. The default answers as the box's
-// default button would (and logs the text); a test or the program sets a
-// handler that shows a real box or answers for the user.
+// Where the framework's message boxes go: the layer's MessageBox unless a
+// handler is set (a test answering for the user).
 using AfxMessageBoxHandler = std::function<int(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)>;
 AfxMessageBoxHandler AfxSetMessageBoxHandler(AfxMessageBoxHandler handler);
 int AfxCallMessageBox(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);

@@ -48,6 +48,18 @@ void Renumber(HWND client, ClientData* d)
     (void)client;
 }
 
+// Maximised, a child's client area is the MDI client's: its frame lies outside.
+void Maximize(HWND client, HWND child)
+{
+    if (!::IsZoomed(child)) ::ShowWindow(child, SW_SHOWMAXIMIZED);
+    RECT rc;
+    ::GetClientRect(client, &rc);
+    ::AdjustWindowRectEx(&rc, static_cast<DWORD>(::GetWindowLong(child, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLong(child, GWL_EXSTYLE)));
+    ::SetWindowPos(child, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Activate(HWND client, ClientData* d, HWND child)
 {
     if (child == d->active) {
@@ -64,7 +76,7 @@ void Activate(HWND client, ClientData* d, HWND child)
     }
     if (child) {
         ::SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (wasMax && !::IsZoomed(child)) ::ShowWindow(child, SW_SHOWMAXIMIZED);
+        if (wasMax) Maximize(client, child);
         if (!::IsWindowVisible(child)) ::ShowWindow(child, SW_SHOWNORMAL);
         ::SendMessage(child, WM_NCACTIVATE, TRUE, 0);
         ::SendMessage(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
@@ -149,7 +161,8 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (std::find(d->children.begin(), d->children.end(), child) == d->children.end())
             d->children.push_back(child);
         if (want & WS_VISIBLE) {
-            ::ShowWindow(child, (want & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+            ::ShowWindow(child, SW_SHOWNORMAL);
+            if (want & WS_MAXIMIZE) Maximize(hwnd, child);
             Activate(hwnd, d, child);
         }
         return reinterpret_cast<LRESULT>(child);
@@ -193,7 +206,8 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_MDIMAXIMIZE:
-        ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_SHOWMAXIMIZED);
+        if (std::find(d->children.begin(), d->children.end(), reinterpret_cast<HWND>(wParam)) != d->children.end())
+            Maximize(hwnd, reinterpret_cast<HWND>(wParam));
         return 0;
     case WM_MDIRESTORE:
         ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE);
@@ -228,13 +242,7 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(d->frameMenu);
     case WM_SIZE: {
         // A maximised child follows the client's size.
-        if (d->active && ::IsZoomed(d->active)) {
-            RECT rc{0, 0, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            ::AdjustWindowRectEx(&rc, static_cast<DWORD>(::GetWindowLong(d->active, GWL_STYLE)), FALSE,
-                                 static_cast<DWORD>(::GetWindowLong(d->active, GWL_EXSTYLE)));
-            ::SetWindowPos(d->active, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        if (d->active && ::IsZoomed(d->active)) Maximize(hwnd, d->active);
         return ::DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_SETFOCUS:

@@ -5,6 +5,7 @@
 #include "platform/base/registry.h"
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"
+#include "platform/win/dialogs/dialogs.h"
 
 #include <fstream>
 #include <sstream>
@@ -195,18 +196,20 @@ TEST_F(AppProfileTest, MessageBoxesGoThroughTheApplication)
     EXPECT_EQ(AfxMessageBox(u"Fine"), IDOK);
 }
 
-TEST(MessageBoxDefaultTest, WithoutAHandlerTheDefaultButtonAnswers)
+TEST(MessageBoxDefaultTest, WithoutAHandlerTheLayersMessageBoxAsks)
 {
-    struct Case {
-        UINT type;
-        int answer;
-    };
-    const Case cases[] = {
-        {MB_OK, IDOK},
-        {MB_YESNO, IDYES},
-        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-        {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
-        {MB_OKCANCEL | MB_DEFBUTTON4, IDOK},  // no fourth button: the first
-    };
-    for (const Case& c : cases) EXPECT_EQ(AfxCallMessageBox(nullptr, u"t", u"c", c.type), c.answer) << c.type;
+    CTestApp app;
+    std::u16string text, caption;
+    UINT type = 0;
+    vesk::dialogs::test::SetMessageBoxHook([&](HWND, LPCWSTR t, LPCWSTR c, UINT ty) {
+        text = t;
+        caption = c;
+        type = ty;
+        return IDNO;
+    });
+    EXPECT_EQ(AfxMessageBox(u"Save it?", MB_YESNOCANCEL), IDNO);
+    vesk::dialogs::test::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(text, u"Save it?");
+    EXPECT_EQ(caption, u"FrameworkTest");  // the application's name
+    EXPECT_EQ(type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
 }
