@@ -664,11 +664,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
 
 CWnd* CWnd::GetDescendantWindow(HWND hWnd, int nID, BOOL bOnlyPerm)
 {
+    // A direct child first, then the children's descendants.
     if (HWND direct = ::GetDlgItem(hWnd, nID)) {
-        if (::GetTopWindow(direct) == nullptr || !bOnlyPerm || FromHandlePermanent(direct)) {
-            if (!bOnlyPerm) return FromHandle(direct);
-            if (CWnd* p = FromHandlePermanent(direct)) return p;
-        }
+        if (!bOnlyPerm) return FromHandle(direct);
+        if (CWnd* p = FromHandlePermanent(direct)) return p;
     }
     for (HWND child = ::GetTopWindow(hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (CWnd* p = GetDescendantWindow(child, nID, bOnlyPerm)) return p;
