@@ -92,7 +92,11 @@ public:
     // --- Waiting
     // Replaces poll(2) while a thread waits in a message wait (see
     // vesk::SetThreadPollFunction): a GTK back end runs its main context here.
-    // The default polls.
+    // Every thread with a message queue comes here, workers included (a worker
+    // blocked in SendMessage waits in a message wait), so a back end whose
+    // toolkit belongs to one thread polls plainly on the others. PeekMessage
+    // also calls it with no descriptors and a zero timeout, to let pending
+    // display work run. The default polls.
     virtual int Poll(pollfd* fds, nfds_t count, int timeoutMs) { return ::poll(fds, count, timeoutMs); }
 };
 

@@ -139,7 +139,7 @@ bool ActivateWindow(HWND hwnd, WPARAM how, bool)
     return true;
 }
 
-void WindowGoingAway(Wnd* w, ThreadQueue& q)
+bool WindowGoingAway(Wnd* w, ThreadQueue& q)
 {
     if (q.tid == GetCurrentThreadId()) {
         if (q.focus == w->hwnd) q.focus = nullptr;
@@ -159,7 +159,7 @@ void WindowGoingAway(Wnd* w, ThreadQueue& q)
             captureLost = true;
         }
     }
-    if (captureLost) CurrentDisplayBackend()->CaptureChanged(nullptr);
+    return captureLost;
 }
 
 } // namespace vesk::win

@@ -276,7 +276,9 @@ LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam, bool* call
 void ClearThreadHooks(ThreadQueue& q);
 
 // --- Focus/activation/capture
-void WindowGoingAway(Wnd* w, ThreadQueue& q); // releases focus/capture/activation held by w
+// Releases focus, capture and activation held by `w` (lock held); true when
+// it had the capture, which the caller reports to the back end after unlocking.
+bool WindowGoingAway(Wnd* w, ThreadQueue& q);
 bool ActivateWindow(HWND hwnd, WPARAM how, bool setFocus);
 HWND GetCaptureWindow();
 HWND ExchangeCapture(HWND hwnd);

@@ -198,12 +198,14 @@ void Unlink(Wnd* w)
     }
 }
 
+bool g_captureLostSilently = false; // under the user lock
+
 // Removes a window from the table (lock held); its children first.
 void FreeSilently(Wnd* w, std::vector<WndPtr>& keep)
 {
     for (Wnd* c : std::vector<Wnd*>(w->children)) FreeSilently(c, keep);
     keep.push_back(GetWndQuiet(w->hwnd));
-    if (w->queue) WindowGoingAway(w, *w->queue);
+    if (w->queue && WindowGoingAway(w, *w->queue)) g_captureLostSilently = true;
     w->destroyed = true;
     CrossProcessWindowGone(w);
     Unlink(w);
@@ -258,9 +260,10 @@ void FreeWindow(HWND hwnd)
     WndPtr w = GetWndQuiet(hwnd);
     if (!w) return;
     bool top = false;
+    bool captureLost = false;
     {
         UserLock g(UserMutex());
-        if (w->queue) WindowGoingAway(w.get(), *w->queue);
+        if (w->queue) captureLost = WindowGoingAway(w.get(), *w->queue);
         if (w->queue && w->tid == GetCurrentThreadId()) KillWindowTimers(*w->queue, hwnd);
         PaintWindowGone(w.get());
         top = IsDisplayed(w.get());
@@ -274,6 +277,7 @@ void FreeWindow(HWND hwnd)
         w->props.clear();
         ForgetHandle(hwnd);
     }
+    if (captureLost) CurrentDisplayBackend()->CaptureChanged(nullptr);
     if (top) CurrentDisplayBackend()->TopLevelDestroyed(hwnd);
     UserLock g(UserMutex());
     if (w->surface) {
@@ -290,8 +294,10 @@ void DestroyThreadWindows(DWORD tid)
 {
     std::vector<WndPtr> keep;
     std::vector<HWND> tops;
+    bool captureLost;
     {
         UserLock g(UserMutex());
+        g_captureLostSilently = false;
         for (auto& w : AllWindows()) {
             if (w->destroyed || w->tid != tid) continue;
             if (IsDisplayed(w.get())) tops.push_back(w->hwnd);
@@ -301,7 +307,9 @@ void DestroyThreadWindows(DWORD tid)
         for (auto& w : AllWindows())
             for (auto& k : keep)
                 if (w->owner == k.get()) w->owner = nullptr;
+        captureLost = g_captureLostSilently;
     }
+    if (captureLost) CurrentDisplayBackend()->CaptureChanged(nullptr);
     for (HWND h : tops) CurrentDisplayBackend()->TopLevelDestroyed(h);
     for (auto& k : keep)
         if (k && k->surface) {
@@ -423,6 +431,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
             // Refused before it had a frame: it goes without further messages.
             UserLock g(UserMutex());
             PaintWindowGone(still.get());
+            // A window refused at creation never took the capture.
             if (still->queue) WindowGoingAway(still.get(), *still->queue);
             still->destroyed = true;
             if (still->parent) {

@@ -116,12 +116,42 @@ WNDPROC SetProc(Wnd& w, WNDPROC p)
     return old;
 }
 
+// GWLP_HWNDPARENT set on a top-level window changes its owner (children
+// change parents with SetParent only).
+LONG_PTR SetOwner(const WndPtr& w, HWND newOwner)
+{
+    HWND old = nullptr, owner = nullptr;
+    DWORD style = 0, ex = 0;
+    bool displayed;
+    {
+        UserLock g(UserMutex());
+        if (!IsTopLevel(w.get())) return 0;
+        old = w->owner ? w->owner->hwnd : nullptr;
+        auto o = GetWndQuiet(newOwner);
+        Wnd* candidate = o ? TopLevelOf(o.get()) : nullptr;
+        // An owner chain never comes back to the window itself.
+        for (Wnd* c = candidate; c; c = c->owner)
+            if (c == w.get()) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+        w->owner = candidate;
+        owner = w->owner ? w->owner->hwnd : nullptr;
+        style = w->style;
+        ex = w->exStyle;
+        displayed = IsDisplayed(w.get());
+    }
+    if (displayed) CurrentDisplayBackend()->TopLevelStyleChanged(w->hwnd, style, ex, owner);
+    return reinterpret_cast<LONG_PTR>(old);
+}
+
 LONG_PTR WindowLong(HWND hwnd, int index, bool set, LONG_PTR value, std::size_t width)
 {
     auto w = GetWnd(hwnd);
     if (!w) return 0;
     if (set && (index == GWL_STYLE || index == GWL_EXSTYLE))
         return ChangeStyle(hwnd, index, static_cast<DWORD>(value));
+    if (set && index == GWLP_HWNDPARENT) return SetOwner(w, reinterpret_cast<HWND>(value));
     UserLock g(UserMutex());
     SetLastError(ERROR_SUCCESS);
     if (index >= 0) {
@@ -170,19 +200,6 @@ LONG_PTR WindowLong(HWND hwnd, int index, bool set, LONG_PTR value, std::size_t 
         return old;
     }
     case GWLP_HWNDPARENT:
-        if (set) {
-            // For a top-level window this changes the owner.
-            if (IsTopLevel(w.get())) {
-                Wnd* old = w->owner;
-                auto o = GetWndQuiet(reinterpret_cast<HWND>(value));
-                w->owner = o ? TopLevelOf(o.get()) : nullptr;
-                if (IsDisplayed(w.get()))
-                    CurrentDisplayBackend()->TopLevelStyleChanged(hwnd, w->style, w->exStyle,
-                                                                  w->owner ? w->owner->hwnd : nullptr);
-                return reinterpret_cast<LONG_PTR>(old ? old->hwnd : nullptr);
-            }
-            return 0;
-        }
         if (IsTopLevel(w.get())) return reinterpret_cast<LONG_PTR>(w->owner ? w->owner->hwnd : nullptr);
         return reinterpret_cast<LONG_PTR>(w->parent ? w->parent->hwnd : nullptr);
     case GWLP_WNDPROC:

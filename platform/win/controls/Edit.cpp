@@ -766,6 +766,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (msg == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
         }
         return 0;
+    case WM_CONTEXTMENU:
+        // Seam: the edit's own menu (Undo, Cut, Copy, Paste, Delete, Select
+        // All) comes with the layer's menus; until then the parent gets it.
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
             SetCursor(LoadCursor(nullptr, IDC_IBEAM));

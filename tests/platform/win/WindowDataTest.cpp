@@ -335,4 +335,19 @@ TEST_F(WindowData, MessageFilterHooksSeeModalLoopMessages)
     UnhookWindowsHookEx(f);
 }
 
+TEST_F(WindowData, OwnersChangeButNeverInACircle)
+{
+    HWND a = Make(WS_POPUP);
+    HWND b = Make(WS_POPUP, a);
+    HWND c = Make(WS_OVERLAPPED);
+    EXPECT_EQ(GetWindow(b, GW_OWNER), a);
+    EXPECT_EQ(SetWindowLongPtr(b, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(c)), reinterpret_cast<LONG_PTR>(a));
+    EXPECT_EQ(GetWindow(b, GW_OWNER), c);
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongPtr(c, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(b)), 0); // b is owned by c
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(GetWindow(c, GW_OWNER), nullptr);
+    EXPECT_EQ(GetAncestor(b, GA_ROOTOWNER), c);
+}
+
 } // namespace

@@ -89,6 +89,8 @@ TEST_F(Snapshot, DialogWithEachControlAndAMessageBox)
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 100, 20, 30, 0};
     SetScrollInfo(GetDlgItem(d, 114), SB_CTL, &si, TRUE);
     SetScrollInfo(GetDlgItem(d, 115), SB_CTL, &si, TRUE);
+    // The focus on the check box, to show its focus rectangle.
+    SendMessage(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, 107)), TRUE);
     dt::PumpUntilIdle();
     EXPECT_TRUE(dt::SaveWindowPng(d, SnapshotPath("dialog_controls.png")));
     // Every control painted something beyond a flat fill.

@@ -252,3 +252,22 @@ TEST_F(Edit, BadArgumentsAnswerWithoutHarm)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Edit, RichEditClassIsAPlainTextEdit)
+{
+    HWND r = Ctl(RICHEDIT_CLASS, u"line one\r\nline two", WS_BORDER | ES_MULTILINE | ES_READONLY, {10, 10, 300, 100}, 8);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(SendMessage(r, EM_GETLINECOUNT, 0, 0), 2);
+    SendMessage(r, EM_SETSEL, 10, 14);
+    SendMessage(r, WM_COPY, 0, 0);
+    SendMessage(r, WM_CLEAR, 0, 0); // read-only
+    EXPECT_EQ(Text(r), u"line one\r\nline two");
+    SendMessage(r, EM_SETREADONLY, FALSE, 0);
+    SendMessage(r, EM_SETSEL, 0, 0);
+    SendMessage(r, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(r), u"lineline one\r\nline two");
+}
+
+} // namespace
