@@ -4,6 +4,7 @@
 #include "languages/tags/GenericTags.h"
 #include "tag_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -102,8 +103,11 @@ TEST_F(BadInputTest, LongLinesScanInLinearTime)
                 host->InsertText(0, static_cast<int>(length / 2), u"z");
                 return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             };
-            const double small = std::max(timeOf(4000), 1e-4);
-            const double large = timeOf(40000);
+            // Timings on a busy machine jitter: the best of a few runs is
+            // what tells linear from quadratic growth.
+            const double small = std::max(std::min({timeOf(4000), timeOf(4000), timeOf(4000)}), 1e-4);
+            double large = timeOf(40000);
+            if (large >= 40 * small + 0.05) large = std::min(large, timeOf(40000));
             EXPECT_LT(large, 40 * small + 0.05) << lang.name << " pattern " << std::string(pattern.begin(), pattern.end());
         }
     }
