@@ -12,6 +12,7 @@
 #include "platform/base/synch.h"
 #include "platform/base/path.h"
 #include "platform/base/utf.h"
+#include "platform/base/wintime.h"
 
 #include <cerrno>
 #include <climits>
@@ -205,7 +206,11 @@ BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
     m_pDecodedText = std::move(decoded.text);
     AddInitialLine();
     SetModifiedFlag(FALSE);
-    m_bReadOnlyAttribute = (GetFileAttributes(path) & FILE_ATTRIBUTE_READONLY) != 0;
+    const DWORD attributes = GetFileAttributes(path);
+    m_bReadOnlyAttribute = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    RecordFileTime(path);
+    // No outside-change check within the next second.
+    m_dwLastChangeCheck = GetTickCount();
     m_bLoading = FALSE;
     return TRUE;
 }
@@ -425,6 +430,7 @@ BOOL CSourceDoc::OnSaveDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
     SetFileCodePage(codePage, path, false);
+    RecordFileTime(path);
     m_bTextDiffersFromFile = FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;

@@ -31,6 +31,9 @@ public:
     BOOL m_bSaving = FALSE;
     BOOL m_bClosing = FALSE;
     BOOL m_bCheckingOutsideChange = FALSE;
+    BOOL m_bReady = TRUE;              // outside-change checks allowed
+    ULONGLONG m_ftLastWrite = 0;       // the file's last-write time, 100 ns units; 0 before one is known
+    DWORD m_dwLastChangeCheck = 0;     // tick count of the last check
     int GetLineEndType() const { return m_nLineEndType; }
     void SetLineEndType(int type) { m_nLineEndType = type; }
     bool IsBusy() const { return m_bLoading || m_bSaving || m_bClosing || m_bCheckingOutsideChange; }
@@ -48,6 +51,17 @@ public:
     BOOL OpenFile(LPCTSTR path, bool interactive);
     // Makes the named code page the document's; asks whether to reload.
     void ChangeCodePage(const CString& codePageText);
+
+    // --- Outside changes ---------------------------------------------------------
+    // Looks whether the file changed on disk since it was read or saved and
+    // lets the user choose what to do; non-zero when a choice was applied.
+    int CheckOutsideChange(BOOL force);
+    // 1 reload, 2 keep the editor's text and mark it modified, 3 no change.
+    BOOL ApplyReloadChoice(BOOL wasReadOnly, int choice, const CString& path);
+    // Re-reads the file; the document is unchanged when it cannot be read.
+    BOOL ReloadFromDisk(const CString& path);
+    // Remembers the file's current last-write time.
+    void RecordFileTime(const CString& path);
 
     CLineData* GetLine(int lineNumber) const;
     CLineData* GetRowLine(int row) const;

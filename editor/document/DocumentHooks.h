@@ -22,3 +22,12 @@ extern void (*g_pfnWriteOutput)(const CString& text);
 extern bool g_bCheckControlCharacters;
 // The "BadCharacterCode" setting: what replaces invalid characters in memory.
 extern TCHAR g_chBadCharacter;
+
+// The "File Changed" question: the choice for a file changed outside the
+// program (1 reload, 2 set the modified flag, 3 no changes). Without a
+// handler the last choice stands (1 at first).
+extern int (*g_pfnAskReloadChoice)(const CString& message);
+extern int g_nReloadChoice;
+// "Check for changed files" and "Reload changed files automatically".
+extern bool g_bCheckChangedFiles;
+extern bool g_bReloadChangedFilesAutomatically;
