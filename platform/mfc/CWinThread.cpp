@@ -4,6 +4,7 @@
 #include "platform/mfc/AfxState.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CException.h"
+#include "platform/mfc/CImageList.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
 
@@ -12,6 +13,15 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 using vesk::afx::State;
 
 namespace {
+// Temporary wrappers made by FromHandle live until idle time or the thread's end.
+void DeleteTempMaps()
+{
+    CWnd::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+    CDC::DeleteTempMap();
+    CImageList::DeleteTempMap();
+}
+
 LRESULT MsgFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
     CWinThread* pThread = AfxGetThread();
@@ -60,9 +70,7 @@ DWORD CWinThread::ThreadEntry(LPVOID p)
         e->Delete();
         nResult = -1;
     }
-    CWnd::DeleteTempMap();
-    CGdiObject::DeleteTempMap();
-    CDC::DeleteTempMap();
+    DeleteTempMaps();
     if (pThread->m_hHookMsgFilter) {
         ::UnhookWindowsHookEx(pThread->m_hHookMsgFilter);
         pThread->m_hHookMsgFilter = nullptr;
@@ -153,9 +161,7 @@ BOOL CWinThread::OnIdle(LONG lCount)
             pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         }
     } else {
-        CWnd::DeleteTempMap();
-        CGdiObject::DeleteTempMap();
-        CDC::DeleteTempMap();
+        DeleteTempMaps();
     }
     return lCount < 0;
 }
@@ -240,7 +246,7 @@ void AfxEndThread(UINT nExitCode, BOOL bDelete)
         State().pThread = nullptr;
         if (bDelete) pThread->Delete();
     }
-    CWnd::DeleteTempMap();
+    DeleteTempMaps();
     ::ExitThread(nExitCode);
 }
 

@@ -363,7 +363,6 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_pfnSuper) return ::CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam);
     WNDPROC* super = GetSuperWndProcAddr();
     if (*super) return ::CallWindowProc(*super, m_hWnd, message, wParam, lParam);
     return ::DefWindowProc(m_hWnd, message, wParam, lParam);
@@ -665,11 +664,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
 
 CWnd* CWnd::GetDescendantWindow(HWND hWnd, int nID, BOOL bOnlyPerm)
 {
+    // A direct child first, then the children's descendants.
     if (HWND direct = ::GetDlgItem(hWnd, nID)) {
-        if (::GetTopWindow(direct) == nullptr || !bOnlyPerm || FromHandlePermanent(direct)) {
-            if (!bOnlyPerm) return FromHandle(direct);
-            if (CWnd* p = FromHandlePermanent(direct)) return p;
-        }
+        if (!bOnlyPerm) return FromHandle(direct);
+        if (CWnd* p = FromHandlePermanent(direct)) return p;
     }
     for (HWND child = ::GetTopWindow(hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (CWnd* p = GetDescendantWindow(child, nID, bOnlyPerm)) return p;

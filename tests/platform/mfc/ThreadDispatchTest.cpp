@@ -138,20 +138,24 @@ TEST(ThreadTest, AThreadClassRunsItsLoopIdleTimeAndThreadMessages)
     CWinThread* t = AfxBeginThread(RUNTIME_CLASS(CLoopThread));
     ASSERT_NE(t, nullptr);
     t->m_bAutoDelete = FALSE;
-    // The thread message goes through the thread's map.
-    while (!t->PostThreadMessage(UM_WORK, 3, 0)) ::Sleep(1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (CLoopThread::work.load() < 3 && std::chrono::steady_clock::now() < deadline) ::Sleep(1);
+    auto waitFor = [&](const auto& done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) ::Sleep(1);
+        return done();
+    };
+    // Idle with an empty queue first.
+    ASSERT_TRUE(waitFor([] { return CLoopThread::idleZero.load() >= 1; }));
+    // The thread message goes through the thread's map, and idle time starts again after it.
+    EXPECT_TRUE(t->PostThreadMessage(UM_WORK, 3, 0));
+    EXPECT_TRUE(waitFor([] { return CLoopThread::work.load() == 3 && CLoopThread::idleZero.load() >= 2; }));
     t->PostThreadMessage(UM_WORK, 4, 0);
-    while (CLoopThread::work.load() < 7 && std::chrono::steady_clock::now() < deadline) ::Sleep(1);
-    EXPECT_EQ(CLoopThread::work.load(), 7);
+    EXPECT_TRUE(waitFor([] { return CLoopThread::work.load() == 7; }));
     t->PostThreadMessage(WM_QUIT, 0, 0);
     ASSERT_EQ(::WaitForSingleObject(t->m_hThread, 5000), WAIT_OBJECT_0);
     DWORD code = 0;
     ::GetExitCodeThread(t->m_hThread, &code);
     EXPECT_EQ(code, 42u);  // ExitInstance's result
-    // Idle time began again after each message and stopped when OnIdle said so.
-    EXPECT_GE(CLoopThread::idleZero.load(), 2);
+    // Each idle period stopped when OnIdle said so.
     EXPECT_EQ(CLoopThread::maxIdle.load(), 2);
     delete t;
 }

@@ -282,3 +282,117 @@ TEST_F(WndTest, DescendantsStylesAndPlacement)
     EXPECT_EQ(Narrow(text), "");
     top.DestroyWindow();
 }
+
+namespace {
+
+// Every window-message entry with CWnd's own handlers, which pass the
+// message on: the entries compile against the framework's signatures and
+// answer as the window would without them.
+class CPassThrough : public CWnd {
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPassThrough, CWnd)
+    ON_WM_CREATE()
+    ON_WM_NCCREATE()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_SIZING()
+    ON_WM_MOVING()
+    ON_WM_PAINT()
+    ON_WM_NCPAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_TIMER()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_ENABLE()
+    ON_WM_SHOWWINDOW()
+    ON_WM_ACTIVATE()
+    ON_WM_ACTIVATEAPP()
+    ON_WM_NCACTIVATE()
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_CHILDACTIVATE()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_RBUTTONDBLCLK()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+    ON_WM_MOUSEHOVER()
+    ON_WM_MOUSELEAVE()
+    ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCLBUTTONUP()
+    ON_WM_NCLBUTTONDBLCLK()
+    ON_WM_NCRBUTTONDOWN()
+    ON_WM_NCMOUSEMOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_CAPTURECHANGED()
+    ON_WM_NCHITTEST()
+    ON_WM_NCCALCSIZE()
+    ON_WM_SETCURSOR()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_CHAR()
+    ON_WM_SYSKEYDOWN()
+    ON_WM_SYSKEYUP()
+    ON_WM_SYSCHAR()
+    ON_WM_DEADCHAR()
+    ON_WM_GETDLGCODE()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_CTLCOLOR()
+    ON_WM_CONTEXTMENU()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_WINDOWPOSCHANGING()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_STYLECHANGED()
+    ON_WM_SYSCOMMAND()
+    ON_WM_MENUSELECT()
+    ON_WM_ENTERMENULOOP()
+    ON_WM_EXITMENULOOP()
+    ON_WM_ENTERIDLE()
+    ON_WM_DROPFILES()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
+    ON_WM_FONTCHANGE()
+    ON_WM_TIMECHANGE()
+    ON_WM_CANCELMODE()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_ENDSESSION()
+    ON_WM_COPYDATA()
+    ON_WM_HELPINFO()
+    ON_WM_PARENTNOTIFY()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(WndTest, DefaultHandlersAnswerAsTheWindowProcedure)
+{
+    CPassThrough w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"plain", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr, nullptr));
+    HWND plain = ::CreateWindowEx(0, ForeignClass(), u"plain", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr, nullptr,
+                                  nullptr, nullptr);
+    // Results of the default procedure come through the handlers unchanged.
+    for (UINT msg : {WM_GETDLGCODE, WM_QUERYENDSESSION, WM_NCACTIVATE, WM_MOUSEACTIVATE}) {
+        EXPECT_EQ(w.SendMessage(msg, TRUE, 0), ::SendMessage(plain, msg, TRUE, 0)) << std::hex << msg;
+    }
+    POINT pt{40, 60};
+    ::ClientToScreen(w.m_hWnd, &pt);
+    POINT pt2{40, 60};
+    ::ClientToScreen(plain, &pt2);
+    EXPECT_EQ(w.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTCLIENT);
+    EXPECT_EQ(::SendMessage(plain, WM_NCHITTEST, 0, MAKELPARAM(pt2.x, pt2.y)), HTCLIENT);
+    w.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"changed"));
+    CString text;
+    w.GetWindowText(text);
+    EXPECT_EQ(Narrow(text), "changed");
+    ::DestroyWindow(plain);
+    w.DestroyWindow();
+}
