@@ -70,7 +70,6 @@ TEST_F(SourceDocTest, SaveIntoAReadOnlyFolderKeepsTheOriginal)
 
 TEST_F(SourceDocTest, ReadOnlyTargetIsRefused)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     WriteBytes(Path("ro.txt"), "old\n");
     CSourceDoc doc;
     ASSERT_TRUE(doc.OpenFile(WidePath("ro.txt"), true));
@@ -79,6 +78,8 @@ TEST_F(SourceDocTest, ReadOnlyTargetIsRefused)
     EXPECT_FALSE(doc.OnSaveDocument(WidePath("ro.txt")));
     EXPECT_TRUE(SawBoxContaining(u"is a read-only file. You must save to a different file."));
     EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadBytes(Path("ro.txt")), "old\n");
+    EXPECT_EQ(FolderEntries().size(), 1u);
 }
 
 TEST_F(SourceDocTest, SaveKeepsModeAndFollowsLinks)
