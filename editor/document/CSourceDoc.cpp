@@ -313,6 +313,8 @@ void CSourceDoc::BuildLinesFromText(TCHAR* text, int length)
         else m_nLineEndType = first + 1 < length && text[first + 1] == u'\n' ? LINE_END_CRLF : LINE_END_CR;
     }
     m_bEndsWithLineEnd = FALSE;
+    if (GetDocTemplate() && g_pfnRunOnNotifyScript)
+        g_pfnRunOnNotifyScript(this, u"onConfigureEditor.script", CString(text, length < 128 ? length : 128));
     const int characters = length;
     m_lines.SetSize(0, characters / 25 > 100 ? characters / 25 : 100);
     CLineData* previous = nullptr;
