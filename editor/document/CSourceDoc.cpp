@@ -48,7 +48,7 @@ void WriteOutputLine(const CString& text)
 
 // Reads a whole file and two zero bytes after it. False with a message for
 // the user when the file cannot be read as a whole.
-bool ReadWholeFile(LPCTSTR path, std::vector<BYTE>& bytes, CString& message)
+bool ReadWholeFile(LPCTSTR path, std::unique_ptr<BYTE[]>& bytes, size_t& size, CString& message)
 {
     const std::string native = vesk::NativePath(path);
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
@@ -68,9 +68,9 @@ bool ReadWholeFile(LPCTSTR path, std::vector<BYTE>& bytes, CString& message)
         message = u"The file " + Quoted(path) + u" is too large to be opened (2 GB or more).";
         return false;
     }
-    try {
-        bytes.resize(size_t(st.st_size) + 2);
-    } catch (const std::bad_alloc&) {
+    // Not cleared first: every byte is read over.
+    bytes.reset(new (std::nothrow) BYTE[size_t(st.st_size) + 2]);
+    if (!bytes) {
         ::close(fd);
         message = u"There is not enough memory to open the file " + Quoted(path) + u".";
         return false;
@@ -78,7 +78,7 @@ bool ReadWholeFile(LPCTSTR path, std::vector<BYTE>& bytes, CString& message)
     size_t got = 0;
     const size_t want = size_t(st.st_size);
     while (got < want) {
-        const ssize_t n = ::read(fd, bytes.data() + got, want - got);
+        const ssize_t n = ::read(fd, bytes.get() + got, want - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int error = errno;
@@ -90,7 +90,7 @@ bool ReadWholeFile(LPCTSTR path, std::vector<BYTE>& bytes, CString& message)
         got += size_t(n);
     }
     ::close(fd);
-    bytes.resize(got + 2);
+    size = got;
     bytes[got] = bytes[got + 1] = 0;
     return true;
 }
@@ -184,17 +184,18 @@ void CSourceDoc::AddInitialLine()
 BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
 {
     if (m_bLoading) return FALSE;
-    std::vector<BYTE> bytes;
+    std::unique_ptr<BYTE[]> bytes;
+    size_t size = 0;
     CString message;
-    if (!ReadWholeFile(path, bytes, message)) {
+    if (!ReadWholeFile(path, bytes, size, message)) {
         AppServices::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_bLoading = TRUE;
     DecodedText decoded;
-    const bool ok = DecodeFileText(path, bytes.data(), bytes.size() - 2, interactive, decoded);
+    const bool ok = DecodeFileText(path, bytes.get(), size, interactive, decoded);
     // The bytes are not needed past here; the decoded text is.
-    std::vector<BYTE>().swap(bytes);
+    bytes.reset();
     if (!ok) {
         m_bLoading = FALSE;
         return FALSE;

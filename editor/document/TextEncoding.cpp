@@ -76,6 +76,50 @@ bool IsUtf16(int codePage, bool* bigEndian)
            codePage == CP_UTF16BE_NOBOM;
 }
 
+// UTF-8 to UTF-16 in one pass, ASCII runs widened directly. An invalid or
+// cut-off sequence becomes one U+FFFD and marks the text lossy. `out` has
+// room for `length` units, which UTF-8 never exceeds.
+int DecodeUtf8(const BYTE* p, size_t length, TCHAR* out, bool* lossy)
+{
+    const BYTE* const end = p + length;
+    TCHAR* o = out;
+    while (p < end) {
+        const BYTE b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0, min = 0;
+        if (b >= 0xC2 && b <= 0xDF) extra = 1, cp = b & 0x1F, min = 0x80;
+        else if (b >= 0xE0 && b <= 0xEF) extra = 2, cp = b & 0x0F, min = 0x800;
+        else if (b >= 0xF0 && b <= 0xF4) extra = 3, cp = b & 0x07, min = 0x10000;
+        int taken = 1;
+        bool valid = extra > 0 && end - p > extra;
+        for (int i = 1; valid && i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) valid = false;
+            else cp = (cp << 6) | (p[i] & 0x3F), ++taken;
+        }
+        if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
+        if (!valid) {
+            *lossy = true;
+            *o++ = 0xFFFD;
+            p += taken;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *o++ = TCHAR(0xD800 + (cp >> 10));
+            *o++ = TCHAR(0xDC00 + (cp & 0x3FF));
+        } else {
+            *o++ = TCHAR(cp);
+        }
+        p += taken;
+    }
+    return int(o - out);
+}
+
 bool Allocate(DecodedText& out, size_t characters)
 {
     out.text.reset(new (std::nothrow) TCHAR[characters + 1]);
@@ -108,6 +152,12 @@ bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& ou
     if (byteCount == 0) {
         if (!Allocate(out, 0)) return false;
         out.text[0] = 0;
+        return true;
+    }
+    if (converter == CP_UTF8) {
+        if (!Allocate(out, length)) return false;
+        out.length = DecodeUtf8(bytes, length, out.text.get(), &out.lossy);
+        out.text[out.length] = 0;
         return true;
     }
     // A byte count of its own, not -1, so that zero bytes are decoded like any
