@@ -3,6 +3,7 @@
 #include "platform/base/codepage.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -84,6 +85,16 @@ int DecodeUtf8(const BYTE* p, size_t length, TCHAR* out, bool* lossy)
     const BYTE* const end = p + length;
     TCHAR* o = out;
     while (p < end) {
+        // Eight ASCII bytes at a time, the usual case of source text.
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            for (int i = 0; i < 8; ++i) o[i] = p[i];
+            o += 8;
+            p += 8;
+        }
+        if (p >= end) break;
         const BYTE b = *p;
         if (b < 0x80) {
             *o++ = b;
