@@ -1,0 +1,98 @@
+// The source document: opening a large UTF-8 file into the line store and
+// saving it back, in MB/s, with the process's peak memory.
+#include "app/CodePages.h"
+#include "editor/document/CSourceDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLines = 2000000;
+
+// About 100 MB in 2 million lines, with some non-ASCII text.
+struct LargeFile {
+    std::filesystem::path folder;
+    std::string path;
+    size_t size = 0;
+
+    LargeFile()
+    {
+        folder = std::filesystem::temp_directory_path() / ("editor_document_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        path = (folder / "large.txt").string();
+        std::mt19937 rng(1);
+        std::string text;
+        text.reserve(105u << 20);
+        for (int i = 0; i < kLines; ++i) {
+            text.append(rng() % 4, '\t');
+            text += "value_";
+            text += std::to_string(i);
+            text += " = compute(\"na\xC3\xAFve caf\xC3\xA9\", ";
+            text.append(rng() % 24, 'x');
+            text += ");\n";
+        }
+        std::ofstream(path, std::ios::binary) << text;
+        size = text.size();
+    }
+    ~LargeFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+LargeFile& File()
+{
+    static LargeFile file;
+    return file;
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_OpenLargeUtf8(benchmark::State& state)
+{
+    g_defaultCodePage = 65001;
+    LargeFile& file = File();
+    const CString path(file.path.c_str());
+    for (auto _ : state) {
+        CSourceDoc doc;
+        if (!doc.OpenFile(path, true) || doc.m_lines.GetLineCount() != kLines) state.SkipWithError("open failed");
+        state.PauseTiming();
+        doc.DeleteContents();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size));
+    state.counters["file_MB"] = double(file.size) / (1 << 20);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OpenLargeUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveLargeUtf8(benchmark::State& state)
+{
+    g_defaultCodePage = 65001;
+    LargeFile& file = File();
+    CSourceDoc doc;
+    if (!doc.OpenFile(CString(file.path.c_str()), true)) state.SkipWithError("open failed");
+    const CString target((file.folder / "saved.txt").string().c_str());
+    for (auto _ : state) {
+        if (!doc.OnSaveDocument(target)) state.SkipWithError("save failed");
+    }
+    if (std::filesystem::file_size((file.folder / "saved.txt")) != file.size) state.SkipWithError("size differs");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size));
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_SaveLargeUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,11 @@
+#include "editor/document/DocumentHooks.h"
+
+bool (*g_pfnRunOnEventScript)(CDocument*, LPCTSTR, const CString&, CString&) = nullptr;
+void (*g_pfnRunOnNotifyScript)(CDocument*, LPCTSTR, const CString&) = nullptr;
+void (*g_pfnWriteOutput)(const CString&) = nullptr;
+bool g_bCheckControlCharacters = false;
+TCHAR g_chBadCharacter = u'$';
+int (*g_pfnAskReloadChoice)(const CString&) = nullptr;
+int g_nReloadChoice = 1;
+bool g_bCheckChangedFiles = true;
+bool g_bReloadChangedFilesAutomatically = false;

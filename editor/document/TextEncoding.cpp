@@ -1,0 +1,247 @@
+#include "editor/document/TextEncoding.h"
+
+#include "platform/base/codepage.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+bool DetectUtf16(size_t length, const BYTE* bytes, int& codePage)
+{
+    size_t n = length < 4000 ? length : 4000;
+    n &= ~size_t(3);
+    size_t little = 0, big = 0;
+    for (size_t i = 0; i < n; i += 4) {
+        const BYTE* b = bytes + i;
+        if (b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ++little;
+        else if (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0) ++big;
+    }
+    const size_t threshold = n / 8;
+    if (little > threshold) {
+        codePage = CP_UTF16LE_NOBOM;
+        return true;
+    }
+    if (big > threshold) {
+        codePage = CP_UTF16BE_NOBOM;
+        return true;
+    }
+    return false;
+}
+
+CString WrapMessageText(const CString& text)
+{
+    CString result = text;
+    int width = 50;
+    int lastBreak = 0;
+    bool firstBreak = true;
+    for (int i = 0; i < result.GetLength(); ++i) {
+        if (result[i] != u' ' || i - lastBreak <= width) continue;
+        result.SetAt(i, u'\n');
+        if (firstBreak) {
+            width = i;
+            firstBreak = false;
+        }
+        lastBreak = i;
+    }
+    return result;
+}
+
+int CodePageFromByteOrderMark(const BYTE* bytes, size_t length, int* markLength)
+{
+    *markLength = 0;
+    if (length >= 4 && ((bytes[0] == 0xFF && bytes[1] == 0xFE && bytes[2] == 0 && bytes[3] == 0) ||
+                        (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0xFE && bytes[3] == 0xFF)))
+        return -1;
+    if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        *markLength = 3;
+        return CP_UTF8_BOM;
+    }
+    if (length >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        *markLength = 2;
+        return CP_UTF16BE;
+    }
+    if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        *markLength = 2;
+        return CP_UTF16LE;
+    }
+    return 0;
+}
+
+namespace {
+
+bool IsUtf16(int codePage, bool* bigEndian)
+{
+    *bigEndian = codePage == CP_UTF16BE || codePage == CP_UTF16BE_NOBOM;
+    return codePage == CP_UTF16LE || codePage == CP_UTF16BE || codePage == CP_UTF16LE_NOBOM ||
+           codePage == CP_UTF16BE_NOBOM;
+}
+
+// UTF-8 to UTF-16 in one pass, ASCII runs widened directly. An invalid or
+// cut-off sequence becomes one U+FFFD and marks the text lossy. `out` has
+// room for `length` units, which UTF-8 never exceeds.
+int DecodeUtf8(const BYTE* p, size_t length, TCHAR* out, bool* lossy)
+{
+    const BYTE* const end = p + length;
+    TCHAR* o = out;
+    while (p < end) {
+        // Eight ASCII bytes at a time, the usual case of source text.
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            for (int i = 0; i < 8; ++i) o[i] = p[i];
+            o += 8;
+            p += 8;
+        }
+        if (p >= end) break;
+        const BYTE b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0, min = 0;
+        if (b >= 0xC2 && b <= 0xDF) extra = 1, cp = b & 0x1F, min = 0x80;
+        else if (b >= 0xE0 && b <= 0xEF) extra = 2, cp = b & 0x0F, min = 0x800;
+        else if (b >= 0xF0 && b <= 0xF4) extra = 3, cp = b & 0x07, min = 0x10000;
+        int taken = 1;
+        bool valid = extra > 0 && end - p > extra;
+        for (int i = 1; valid && i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) valid = false;
+            else cp = (cp << 6) | (p[i] & 0x3F), ++taken;
+        }
+        if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
+        if (!valid) {
+            *lossy = true;
+            *o++ = 0xFFFD;
+            p += taken;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *o++ = TCHAR(0xD800 + (cp >> 10));
+            *o++ = TCHAR(0xDC00 + (cp & 0x3FF));
+        } else {
+            *o++ = TCHAR(cp);
+        }
+        p += taken;
+    }
+    return int(o - out);
+}
+
+bool Allocate(DecodedText& out, size_t characters)
+{
+    out.text.reset(new (std::nothrow) TCHAR[characters + 1]);
+    return out.text != nullptr;
+}
+
+} // namespace
+
+bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& out)
+{
+    out = DecodedText();
+    bool bigEndian = false;
+    if (IsUtf16(codePage, &bigEndian)) {
+        const size_t count = length / 2;
+        if (count > size_t(INT_MAX) - 1 || !Allocate(out, count)) return false;
+        TCHAR* text = out.text.get();
+        std::memcpy(text, bytes, count * 2);
+        if (bigEndian)
+            for (size_t i = 0; i < count; ++i) text[i] = TCHAR((text[i] >> 8) | (text[i] << 8));
+        text[count] = 0;
+        out.length = static_cast<int>(count);
+        // An odd last byte is no character; it cannot be written back.
+        out.lossy = (length & 1) != 0;
+        return true;
+    }
+    if (length > size_t(INT_MAX) - 1) return false;
+    const UINT converter = codePage == CP_UTF8_BOM ? CP_UTF8 : UINT(codePage);
+    const LPCSTR source = reinterpret_cast<LPCSTR>(bytes);
+    const int byteCount = static_cast<int>(length);
+    if (byteCount == 0) {
+        if (!Allocate(out, 0)) return false;
+        out.text[0] = 0;
+        return true;
+    }
+    if (converter == CP_UTF8) {
+        if (!Allocate(out, length)) return false;
+        out.length = DecodeUtf8(bytes, length, out.text.get(), &out.lossy);
+        out.text[out.length] = 0;
+        return true;
+    }
+    // A byte count of its own, not -1, so that zero bytes are decoded like any
+    // other and the text after them is kept.
+    int needed = MultiByteToWideChar(converter, MB_ERR_INVALID_CHARS, source, byteCount, nullptr, 0);
+    if (needed <= 0) {
+        out.lossy = true;
+        needed = MultiByteToWideChar(converter, 0, source, byteCount, nullptr, 0);
+        if (needed <= 0) return false;
+    }
+    if (!Allocate(out, size_t(needed))) return false;
+    const int written =
+        MultiByteToWideChar(converter, out.lossy ? 0 : MB_ERR_INVALID_CHARS, source, byteCount, out.text.get(), needed);
+    if (written <= 0) return false;
+    out.text[written] = 0;
+    out.length = written;
+    return true;
+}
+
+bool EncodeText(int codePage, const TCHAR* text, size_t length, std::string& out, bool* unrepresentable, bool withMark)
+{
+    out.clear();
+    if (unrepresentable) *unrepresentable = false;
+    bool bigEndian = false;
+    if (IsUtf16(codePage, &bigEndian)) {
+        const bool mark = withMark && (codePage == CP_UTF16LE || codePage == CP_UTF16BE);
+        out.resize((mark ? 2 : 0) + length * 2);
+        char* p = out.data();
+        if (mark) {
+            *p++ = bigEndian ? char(0xFE) : char(0xFF);
+            *p++ = bigEndian ? char(0xFF) : char(0xFE);
+        }
+        if (!bigEndian) {
+            std::memcpy(p, text, length * 2);
+        } else {
+            for (size_t i = 0; i < length; ++i) {
+                *p++ = char(text[i] >> 8);
+                *p++ = char(text[i] & 0xFF);
+            }
+        }
+        return true;
+    }
+    if (withMark && codePage == CP_UTF8_BOM) out.assign("\xEF\xBB\xBF");
+    const size_t prefix = out.size();
+    if (length == 0) return true;
+    if (length > size_t(INT_MAX)) return false;
+    const bool utf8 = codePage == CP_UTF8_BOM || codePage == int(CP_UTF8);
+    const UINT converter = utf8 ? CP_UTF8 : UINT(codePage);
+    const int count = static_cast<int>(length);
+    // Room for the worst case of three bytes per UTF-16 unit (four per pair)
+    // in one call; the string is cut to what was written.
+    const size_t room = length * 3 + 1;
+    if (room > size_t(INT_MAX)) return false;
+    out.resize(prefix + room);
+    int written = 0;
+    if (utf8) {
+        written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, count, out.data() + prefix, int(room),
+                                      nullptr, nullptr);
+        if (written <= 0) {
+            // A lone surrogate has no UTF-8 form.
+            if (unrepresentable) *unrepresentable = true;
+            written = WideCharToMultiByte(CP_UTF8, 0, text, count, out.data() + prefix, int(room), nullptr, nullptr);
+        }
+    } else {
+        BOOL usedDefault = FALSE;
+        written = WideCharToMultiByte(converter, 0, text, count, out.data() + prefix, int(room), nullptr,
+                                      &usedDefault);
+        if (unrepresentable && usedDefault) *unrepresentable = true;
+    }
+    if (written <= 0) {
+        out.clear();
+        return false;
+    }
+    out.resize(prefix + size_t(written));
+    return true;
+}

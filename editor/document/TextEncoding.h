@@ -1,0 +1,48 @@
+// Turning a file's bytes into the document's UTF-16 text and back, in the
+// code pages a source document can hold: the system's code pages and the
+// program's own numbers 65002 (UTF-8 with a byte-order mark), 65003 and 65004
+// (UTF-16 little- and big-endian without one). 1200 and 1201 are UTF-16
+// written with a byte-order mark.
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <memory>
+#include <string>
+
+constexpr int CP_UTF8_BOM = 65002;
+constexpr int CP_UTF16LE_NOBOM = 65003;
+constexpr int CP_UTF16BE_NOBOM = 65004;
+constexpr int CP_UTF16LE = 1200;
+constexpr int CP_UTF16BE = 1201;
+
+// Whether the bytes look like UTF-16 without a byte-order mark; sets
+// codePage to 65003 or 65004 when they do.
+bool DetectUtf16(size_t length, const BYTE* bytes, int& codePage);
+
+// Breaks a long message at spaces for a message box.
+CString WrapMessageText(const CString& text);
+
+// What the byte-order mark at the start of a file says: the code page and
+// the mark's length; 0 with no mark. UTF-32 marks answer -1.
+int CodePageFromByteOrderMark(const BYTE* bytes, size_t length, int* markLength);
+
+struct DecodedText {
+    std::unique_ptr<TCHAR[]> text; // `length` characters and a 0 after them
+    int length = 0;
+    // Some bytes could not be decoded (and became U+FFFD or were dropped):
+    // writing the text back would not give the file's bytes.
+    bool lossy = false;
+};
+
+// Decodes the bytes after any byte-order mark in `codePage`. Every byte is
+// decoded: zero bytes become zero characters, invalid sequences U+FFFD.
+// False only when the text cannot be held (too large for memory).
+bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& out);
+
+// The bytes of `text` in `codePage`, with the byte-order mark the code page
+// calls for. `unrepresentable` tells whether some character had no form in
+// the code page and was written as its default character.
+// Without `withMark` the mark is left out (the later pieces of a text).
+bool EncodeText(int codePage, const TCHAR* text, size_t length, std::string& out, bool* unrepresentable,
+                bool withMark = true);

@@ -1,0 +1,329 @@
+// Opening and saving source documents: every encoding round-trips byte for
+// byte, refusals and bad input give a message and lose nothing.
+#include "editor/document/CSafeSaveFile.h"
+#include "editor/document/CSourceDoc.h"
+#include "editor/document/DocumentHooks.h"
+#include "editor/document/TextEncoding.h"
+#include "editor/lines/CLineData.h"
+#include "srcdoc_fixture.h"
+
+#include <random>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string Utf16Le(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t ch : text) {
+        out.push_back(char(ch & 0xFF));
+        out.push_back(char(ch >> 8));
+    }
+    return out;
+}
+
+std::string Utf16Be(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t ch : text) {
+        out.push_back(char(ch >> 8));
+        out.push_back(char(ch & 0xFF));
+    }
+    return out;
+}
+
+std::u16string LineText(const CSourceDoc& doc, int line)
+{
+    const CLineData* record = doc.GetLine(line);
+    return record ? std::u16string(record->m_pText, size_t(record->m_nLength)) : u"<none>";
+}
+
+struct RoundTrip {
+    const char* name;
+    std::string bytes;
+    int recordedCodePage; // 0: none recorded for the file
+    int documentCodePage; // what the document reads it as
+    bool interactive;     // the character check on
+    std::string saved;    // empty: the same bytes as read
+};
+
+} // namespace
+
+TEST_F(SourceDocTest, EveryEncodingRoundTripsByteExact)
+{
+    const std::u16string crlf = u"first line\r\nsecond \u00e9\u4e2d\r\n";
+    const RoundTrip cases[] = {
+        {"utf8", "h\xC3\xA9llo\r\nw\xC3\xB6rld \xE2\x82\xAC \xF0\x9F\x98\x80\r\n", 0, 65001, true, ""},
+        {"utf8 bom", "\xEF\xBB\xBF" "a\nb\xC3\xA9\n", 0, 65002, true, ""},
+        {"utf8 bom only", "\xEF\xBB\xBF", 0, 65002, true, ""},
+        {"utf16le bom", "\xFF\xFE" + Utf16Le(crlf), 0, 1200, true, ""},
+        {"utf16be bom", "\xFE\xFF" + Utf16Be(crlf), 0, 1201, true, ""},
+        {"utf16le sniffed", Utf16Le(u"plain ascii text\r\nmore of it\r\n"), 0, 65003, true, ""},
+        {"utf16be sniffed", Utf16Be(u"plain ascii text\r\nmore of it\r\n"), 0, 65004, true, ""},
+        {"utf16le recorded", Utf16Le(u"\u00e9\u00e8\r\n\u4e2d"), 65003, 65003, true, ""},
+        {"cp1252", "caf\xE9 \x80 \x9C\r\nna\xEFve\r\n", 1252, 1252, true, ""},
+        {"cp932", "\x82\xA0\x82\xA2 abc\n\x93\xFA\x96\x7B\n", 932, 932, true, ""},
+        {"cp936", "\xC4\xE3\xBA\xC3\r\n\xCA\xC0\xBD\xE7", 936, 936, true, ""},
+        {"no final line end", "one\ntwo\nthree", 0, 65001, true, ""},
+        {"cr only", "one\rtwo\rthree\r", 0, 65001, true, ""},
+        {"empty lines", "\n\n\n", 0, 65001, true, ""},
+        {"empty file", "", 0, 65001, true, ""},
+        {"zero bytes kept unchecked", "a\0b\nc\0"s, 0, 65001, false, ""},
+        // One line-end type per document: mixed ends take the first one.
+        {"mixed ends", "a\r\nb\nc\rd\r\n", 0, 65001, true, "a\r\nb\r\nc\r\nd\r\n"},
+        {"lf cr pair", "a\n\rb", 0, 65001, true, "a\nb"},
+    };
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = Path("in.txt"), out = Path(std::string("out_") + c.name + ".txt");
+        std::filesystem::remove(in);
+        WriteBytes(in, c.bytes);
+        SetFileCodePage(-1, CString(in.c_str()), false);
+        if (c.recordedCodePage) SetFileCodePage(c.recordedCodePage, CString(in.c_str()), false);
+        answers = {IDYES};
+        CSourceDoc doc;
+        ASSERT_TRUE(doc.OpenFile(CString(in.c_str()), c.interactive));
+        EXPECT_EQ(doc.m_nCodePage, c.documentCodePage);
+        EXPECT_FALSE(doc.m_bTextDiffersFromFile);
+        ASSERT_TRUE(doc.OnSaveDocument(CString(out.c_str())));
+        EXPECT_EQ(ReadBytes(out), c.saved.empty() ? c.bytes : c.saved);
+        // The new name remembers the code page the document was read in.
+        int recorded = 0;
+        GetFileCodePage(recorded, CString(out.c_str()));
+        EXPECT_EQ(recorded, c.documentCodePage);
+    }
+}
+
+TEST_F(SourceDocTest, LinesAndLineEndsAreBuiltFromTheText)
+{
+    struct Case {
+        const char* bytes;
+        std::vector<std::u16string> lines;
+        int lineEndType;
+        bool endsWithLineEnd;
+    } cases[] = {
+        {"a\r\n", {u"a"}, LINE_END_CRLF, true},
+        {"a\n\rb", {u"a", u"b"}, LINE_END_LF, false},
+        {"a\r\r\nb", {u"a", u"", u"b"}, LINE_END_CR, false},
+        {"", {u""}, LINE_END_LF, false}, // keeps the type it had
+        {"x\ry\n", {u"x", u"y"}, LINE_END_CR, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        WriteBytes(Path("f.txt"), c.bytes);
+        CSourceDoc doc;
+        doc.m_nLineEndType = LINE_END_LF;
+        ASSERT_TRUE(doc.OpenFile(WidePath("f.txt"), true));
+        ASSERT_EQ(doc.m_lines.GetLineCount(), int(c.lines.size()));
+        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(LineText(doc, int(i)), c.lines[i]);
+        EXPECT_EQ(doc.m_nLineEndType, c.lineEndType);
+        EXPECT_EQ(bool(doc.m_bEndsWithLineEnd), c.endsWithLineEnd);
+    }
+}
+
+TEST_F(SourceDocTest, Utf16QuestionAnsweredNoKeepsEveryByte)
+{
+    // No line ends: read as UTF-8 a CR, zero, LF would be two line ends.
+    const std::string bytes = Utf16Le(u"abcdefghijkl");
+    WriteBytes(Path("w.txt"), bytes);
+    answers = {IDNO};
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OpenFile(WidePath("w.txt"), false));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_GE(boxes[0].Find(u"UTF-16LE"), 0);
+    EXPECT_EQ(doc.m_nCodePage, 65001);
+    // Read as UTF-8 the zero bytes are characters; nothing after the first
+    // one is cut off, so the save gives the file back.
+    EXPECT_EQ(doc.GetLine(0)->m_nLength, 24);
+    ASSERT_TRUE(doc.OnSaveDocument(WidePath("w2.txt")));
+    EXPECT_EQ(ReadBytes(Path("w2.txt")), bytes);
+}
+
+TEST_F(SourceDocTest, Utf32IsRefusedAndTheDocumentKeepsItsText)
+{
+    WriteBytes(Path("ok.txt"), "kept\n");
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OpenFile(WidePath("ok.txt"), true));
+    for (const std::string& bytes : {"\xFF\xFE\0\0a\0\0\0"s, "\0\0\xFE\xFF\0\0\0a"s}) {
+        WriteBytes(Path("u32.txt"), bytes);
+        boxes.clear();
+        EXPECT_FALSE(doc.OpenFile(WidePath("u32.txt"), true));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], CString(u"UTF-32 files cannot be opened by this program"));
+        EXPECT_EQ(LineText(doc, 0), u"kept");
+    }
+}
+
+TEST_F(SourceDocTest, ZeroCharactersAreAllReplacedAndSavingAsksFirst)
+{
+    std::string bytes = "start\n";
+    for (int i = 0; i < 150; ++i) bytes += "x"s + '\0';
+    bytes += "\nafter the zeros\n";
+    WriteBytes(Path("z.txt"), bytes);
+    static int outputLines;
+    outputLines = 0;
+    g_pfnWriteOutput = [](const CString&) { ++outputLines; };
+    answers = {IDNO}; // x, 0, x, 0 looks like UTF-16LE: not this time
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OpenFile(WidePath("z.txt"), true));
+    g_pfnWriteOutput = nullptr;
+    EXPECT_EQ(outputLines, 1);
+    ASSERT_EQ(doc.m_lines.GetLineCount(), 3);
+    const std::u16string middle = LineText(doc, 1);
+    EXPECT_EQ(middle.size(), 300u);
+    EXPECT_EQ(std::count(middle.begin(), middle.end(), u'$'), 150);
+    EXPECT_EQ(LineText(doc, 2), u"after the zeros");
+    EXPECT_GE(doc.m_strLoadWarning.Find(u"contains null characters"), 0);
+    EXPECT_LT(doc.m_strLoadWarning.Find(u"truncated"), 0);
+    EXPECT_TRUE(doc.m_bTextDiffersFromFile);
+
+    answers = {IDNO};
+    EXPECT_FALSE(doc.OnSaveDocument(WidePath("z.txt")));
+    EXPECT_EQ(ReadBytes(Path("z.txt")), bytes);
+    answers = {IDYES};
+    ASSERT_TRUE(doc.OnSaveDocument(WidePath("z.txt")));
+    EXPECT_EQ(ReadBytes(Path("z.txt")).size(), bytes.size());
+    EXPECT_FALSE(doc.m_bTextDiffersFromFile);
+}
+
+TEST_F(SourceDocTest, InvalidBytesInEveryEncodingOpenAndLoseNothingUnasked)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int codePage;
+    } cases[] = {
+        {"utf8 bad lead", "ok\n\xFF\xFE\xFD tail\n", 65001},
+        {"utf8 truncated sequence", "abc \xE2\x82", 65001},
+        {"utf8 overlong", "\xC0\xAF slash\n", 65001},
+        {"utf8 surrogate", "\xED\xA0\x80 x\n", 65001},
+        {"utf8 bom then bad", "\xEF\xBB\xBF\x80\x80\n", 0},
+        {"utf16le odd length", "\xFF\xFE" "a\0b\0c"s, 0},
+        {"utf16be lone surrogate", "\xFE\xFF\xD8\x00\x00a"s, 0},
+        {"cp932 lone lead", "\x82\n\x82\xA0", 932},
+        {"cp936 lone lead", "ab\x81", 936},
+        {"cp1252 undefined", "a\x81\x8D\x8F\x90\x9D", 1252},
+    };
+    std::mt19937 rng(7);
+    std::string binary(65536, '\0');
+    for (char& ch : binary) ch = char(rng());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("bad.txt");
+        WriteBytes(path, c.bytes);
+        SetFileCodePage(-1, CString(path.c_str()), false);
+        if (c.codePage) SetFileCodePage(c.codePage, CString(path.c_str()), false);
+        CSourceDoc doc;
+        answers.clear();
+        ASSERT_TRUE(doc.OpenFile(CString(path.c_str()), true));
+        ASSERT_GE(doc.m_lines.GetLineCount(), 1);
+        // Either the text is the file, or saving over it is put to the user.
+        boxes.clear();
+        answers = {IDNO};
+        const BOOL saved = doc.OnSaveDocument(CString(path.c_str()));
+        if (doc.m_bTextDiffersFromFile) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(SawBoxContaining(u"was not read exactly"));
+            EXPECT_FALSE(doc.m_strLoadWarning.IsEmpty());
+        } else {
+            EXPECT_TRUE(saved);
+        }
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+    }
+    {
+        SCOPED_TRACE("binary");
+        WriteBytes(Path("bin.dat"), binary);
+        CSourceDoc doc;
+        answers = {IDNO};
+        ASSERT_TRUE(doc.OpenFile(WidePath("bin.dat"), true));
+        answers = {IDNO};
+        EXPECT_FALSE(doc.OnSaveDocument(WidePath("bin.dat")));
+        EXPECT_EQ(ReadBytes(Path("bin.dat")), binary);
+    }
+}
+
+TEST_F(SourceDocTest, FilesThatCannotBeReadGiveAMessage)
+{
+    CSourceDoc doc;
+    WriteBytes(Path("kept.txt"), "kept\n");
+    ASSERT_TRUE(doc.OpenFile(WidePath("kept.txt"), true));
+    std::filesystem::create_directory(folder / "dir.txt");
+    WriteBytes(Path("locked.txt"), "secret");
+    std::filesystem::permissions(Path("locked.txt"), std::filesystem::perms::none);
+    struct Case {
+        const char* name;
+        const char16_t* expected;
+    } cases[] = {{"vanished.txt", u"No such file"}, {"dir.txt", u"not a file"}, {"locked.txt", u"Permission denied"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.name == std::string("locked.txt") && ::geteuid() == 0) continue; // root reads anything
+        boxes.clear();
+        EXPECT_FALSE(doc.OpenFile(WidePath(c.name), true));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_GE(boxes[0].Find(u"srcdoc_"), 0) << "names the file";
+        EXPECT_GE(boxes[0].Find(c.expected), 0);
+        EXPECT_EQ(LineText(doc, 0), u"kept");
+    }
+}
+
+TEST_F(SourceDocTest, UnrepresentableCharactersAreAskedAbout)
+{
+    WriteBytes(Path("l.txt"), "caf\xE9\n");
+    SetFileCodePage(1252, WidePath("l.txt"), false);
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OpenFile(WidePath("l.txt"), true));
+    CLineData* line = doc.GetLine(0);
+    static TCHAR wider[] = u"caf\u00e9 \u65e5\u672c";
+    line->SetText(wider, 7, 4, nullptr, FALSE);
+    doc.SetModifiedFlag(TRUE);
+    answers = {IDNO};
+    EXPECT_FALSE(doc.OnSaveDocument(WidePath("l.txt")));
+    EXPECT_TRUE(SawBoxContaining(u"cannot be represented in code page 1252"));
+    EXPECT_EQ(ReadBytes(Path("l.txt")), "caf\xE9\n");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(FolderEntries().size() == 1u) << "no temporary file left";
+    answers = {IDYES};
+    ASSERT_TRUE(doc.OnSaveDocument(WidePath("l.txt")));
+    EXPECT_EQ(ReadBytes(Path("l.txt")), "caf\xE9 ??\n");
+}
+
+TEST_F(SourceDocTest, ChangedCodePageIsRecordedAndUsedOnReload)
+{
+    WriteBytes(Path("c.txt"), "caf\xE9\n");
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OpenFile(WidePath("c.txt"), true));
+    doc.SetPathName(WidePath("c.txt"), FALSE);
+    EXPECT_TRUE(doc.m_bTextDiffersFromFile) << "0xE9 alone is no UTF-8";
+    answers = {IDYES};
+    doc.ChangeCodePage(u"1252");
+    EXPECT_EQ(doc.m_nCodePage, 1252);
+    EXPECT_EQ(LineText(doc, 0), u"caf\u00e9");
+    EXPECT_FALSE(doc.m_bTextDiffersFromFile);
+    int recorded = 0;
+    EXPECT_TRUE(GetFileCodePage(recorded, WidePath("c.txt")));
+    EXPECT_EQ(recorded, 1252);
+}
+
+TEST(SourceDocEncoding, DetectUtf16NeedsAnEighthOfTheGroups)
+{
+    int codePage = 0;
+    const std::string le = Utf16Le(u"abcdefgh");
+    EXPECT_TRUE(DetectUtf16(le.size(), reinterpret_cast<const BYTE*>(le.data()), codePage));
+    EXPECT_EQ(codePage, 65003);
+    const std::string be = Utf16Be(u"abcdefgh");
+    EXPECT_TRUE(DetectUtf16(be.size(), reinterpret_cast<const BYTE*>(be.data()), codePage));
+    EXPECT_EQ(codePage, 65004);
+    const std::string text = "plain text, no zeros";
+    codePage = 0;
+    EXPECT_FALSE(DetectUtf16(text.size(), reinterpret_cast<const BYTE*>(text.data()), codePage));
+    EXPECT_EQ(codePage, 0);
+}
+
+TEST(SourceDocEncoding, WrapMessageTextBreaksAtSpacesPastTheWidth)
+{
+    const CString wrapped = WrapMessageText(
+        u"The file /a/rather/long/path/name.txt looks like it is encoded as a UTF-16LE file. Do you want to open it?");
+    EXPECT_GE(wrapped.Find(u'\n'), 50);
+    EXPECT_LT(wrapped.Find(u'\n'), 60);
+}

@@ -1,0 +1,139 @@
+// Changes made to a document's file outside the program: noticed, reloaded
+// when the user agrees, and the user's text kept when not.
+#include "editor/document/CSourceDoc.h"
+#include "editor/document/DocumentHooks.h"
+#include "editor/lines/CLineData.h"
+#include "srcdoc_fixture.h"
+
+#include "platform/base/wintime.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::u16string FirstLine(const CSourceDoc& doc)
+{
+    const CLineData* line = doc.GetLine(0);
+    return std::u16string(line->m_pText, size_t(line->m_nLength));
+}
+
+// Moves the file's last-write time by `seconds`.
+void ShiftWriteTime(const std::string& path, long seconds)
+{
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec += seconds;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class ReloadTest : public SourceDocTest {
+protected:
+    void SetUp() override
+    {
+        SourceDocTest::SetUp();
+        WriteBytes(Path("f.txt"), "original\n");
+        ASSERT_TRUE(doc.OpenFile(WidePath("f.txt"), true));
+        doc.SetPathName(WidePath("f.txt"), FALSE);
+        asked = 0;
+        g_pfnAskReloadChoice = [](const CString&) {
+            ++asked;
+            return choice;
+        };
+    }
+    void TearDown() override
+    {
+        g_pfnAskReloadChoice = nullptr;
+        g_nReloadChoice = 1;
+        SourceDocTest::TearDown();
+    }
+    // Lets the next check run at once.
+    void ChangeOnDisk(const char* text, long shift = 5)
+    {
+        WriteBytes(Path("f.txt"), text);
+        ShiftWriteTime(Path("f.txt"), shift);
+        doc.m_dwLastChangeCheck -= 2000;
+    }
+
+    CSourceDoc doc;
+    static inline int asked = 0;
+    static inline int choice = 1;
+};
+
+} // namespace
+
+TEST_F(ReloadTest, ChoicesAppliedToAChangedFile)
+{
+    struct Case {
+        int choice;
+        const char16_t* text;
+        bool modified;
+    } cases[] = {{1, u"changed", false}, {2, u"original", true}, {3, u"original", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        WriteBytes(Path("f.txt"), "original\n");
+        ASSERT_TRUE(doc.OpenFile(WidePath("f.txt"), true));
+        doc.SetModifiedFlag(FALSE);
+        choice = c.choice;
+        asked = 0;
+        ChangeOnDisk("changed\n");
+        EXPECT_NE(doc.CheckOutsideChange(FALSE), 0);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(FirstLine(doc), c.text);
+        EXPECT_EQ(bool(doc.IsModified()), c.modified);
+    }
+}
+
+TEST_F(ReloadTest, OnlyAnExactHourIsIgnored)
+{
+    choice = 3;
+    ShiftWriteTime(Path("f.txt"), 3600);
+    doc.m_dwLastChangeCheck -= 2000;
+    EXPECT_EQ(doc.CheckOutsideChange(FALSE), 0);
+    EXPECT_EQ(asked, 0);
+    // Two hours from the stored time, same minute and second: a real change.
+    ShiftWriteTime(Path("f.txt"), 3600);
+    doc.m_dwLastChangeCheck -= 2000;
+    EXPECT_NE(doc.CheckOutsideChange(FALSE), 0);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(ReloadTest, ModifiedDocumentsAndQuickRepeatsAreLeftAlone)
+{
+    choice = 1;
+    doc.SetModifiedFlag(TRUE);
+    ChangeOnDisk("changed\n");
+    EXPECT_EQ(doc.CheckOutsideChange(FALSE), 0);
+    EXPECT_EQ(FirstLine(doc), u"original") << "the user's text stays";
+    doc.SetModifiedFlag(FALSE);
+    EXPECT_NE(doc.CheckOutsideChange(FALSE), 0);
+    ChangeOnDisk("again\n");
+    doc.m_dwLastChangeCheck = GetTickCount();
+    EXPECT_EQ(doc.CheckOutsideChange(FALSE), 0) << "within a second of the last check";
+    EXPECT_EQ(FirstLine(doc), u"changed");
+}
+
+TEST_F(ReloadTest, ReloadThatCannotReadKeepsTheText)
+{
+    choice = 1;
+    ChangeOnDisk(std::string("\xFF\xFE\0\0x\0\0\0", 8).c_str());
+    WriteBytes(Path("f.txt"), std::string("\xFF\xFE\0\0x\0\0\0", 8));
+    ShiftWriteTime(Path("f.txt"), 20);
+    EXPECT_NE(doc.CheckOutsideChange(FALSE), 0);
+    EXPECT_EQ(FirstLine(doc), u"original");
+    EXPECT_TRUE(SawBoxContaining(u"UTF-32"));
+    std::filesystem::remove(Path("f.txt"));
+    doc.m_dwLastChangeCheck -= 2000;
+    EXPECT_EQ(doc.CheckOutsideChange(FALSE), 0) << "a file that has gone is not reported";
+    EXPECT_EQ(FirstLine(doc), u"original");
+}
+
+TEST_F(ReloadTest, SavingStoresTheNewTime)
+{
+    doc.SetModifiedFlag(TRUE);
+    ASSERT_TRUE(doc.OnSaveDocument(WidePath("f.txt")));
+    doc.m_dwLastChangeCheck -= 2000;
+    EXPECT_EQ(doc.CheckOutsideChange(FALSE), 0);
+    EXPECT_EQ(asked, 0);
+}

@@ -1,0 +1,151 @@
+// Saving is safe: a save that fails part of the way leaves the old file as
+// it was and the document modified; a save keeps the file's mode and links.
+#include "editor/document/CSafeSaveFile.h"
+#include "editor/document/CSourceDoc.h"
+#include "editor/lines/CLineData.h"
+#include "srcdoc_fixture.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string LargeText()
+{
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(i) + " of the original file\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(SourceDocTest, SaveFailingOnAFullDiskKeepsTheOriginal)
+{
+    const std::string original = LargeText();
+    WriteBytes(Path("big.txt"), original);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The temporary file hits the size limit half-way through.
+        std::signal(SIGXFSZ, SIG_IGN);
+        CSourceDoc doc;
+        if (!doc.OpenFile(WidePath("big.txt"), true)) _exit(10);
+        doc.SetModifiedFlag(TRUE);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = original.size() / 2;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (doc.OnSaveDocument(WidePath("big.txt"))) _exit(11);
+        if (!doc.IsModified()) _exit(12);
+        bool told = false;
+        for (const CString& box : boxes) told = told || box.Find(u"Failed to save document") >= 0;
+        _exit(told ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(Path("big.txt")), original);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"big.txt"}) << "the temporary file is gone";
+}
+
+TEST_F(SourceDocTest, SaveIntoAReadOnlyFolderKeepsTheOriginal)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    WriteBytes(Path("f.txt"), "old\n");
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OpenFile(WidePath("f.txt"), true));
+    doc.SetModifiedFlag(TRUE);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(doc.OnSaveDocument(WidePath("f.txt")));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadBytes(Path("f.txt")), "old\n");
+    EXPECT_TRUE(SawBoxContaining(u"Failed to save document"));
+}
+
+TEST_F(SourceDocTest, ReadOnlyTargetIsRefused)
+{
+    WriteBytes(Path("ro.txt"), "old\n");
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OpenFile(WidePath("ro.txt"), true));
+    doc.SetModifiedFlag(TRUE);
+    chmod(Path("ro.txt").c_str(), 0444);
+    EXPECT_FALSE(doc.OnSaveDocument(WidePath("ro.txt")));
+    EXPECT_TRUE(SawBoxContaining(u"is a read-only file. You must save to a different file."));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadBytes(Path("ro.txt")), "old\n");
+    EXPECT_EQ(FolderEntries().size(), 1u);
+}
+
+TEST_F(SourceDocTest, SaveKeepsModeAndFollowsLinks)
+{
+    WriteBytes(Path("real.txt"), "one\ntwo\n");
+    chmod(Path("real.txt").c_str(), 0640);
+    std::filesystem::create_symlink(Path("real.txt"), folder / "link.txt");
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OpenFile(WidePath("link.txt"), true));
+    static TCHAR changed[] = u"ONE";
+    doc.GetLine(0)->SetText(changed, 3, 4, nullptr, FALSE);
+    ASSERT_TRUE(doc.OnSaveDocument(WidePath("link.txt")));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.txt"));
+    EXPECT_EQ(ReadBytes(Path("real.txt")), "ONE\ntwo\n");
+    struct stat st {};
+    ASSERT_EQ(stat(Path("real.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderEntries().size(), 2u);
+}
+
+TEST_F(SourceDocTest, SaveAsKeepsTheDocumentsEncoding)
+{
+    const std::string bytes = "\xFF\xFE" "a\0\r\0\n\0"s;
+    WriteBytes(Path("u.txt"), bytes);
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OpenFile(WidePath("u.txt"), true));
+    // A code page recorded for the new name from earlier does not take over.
+    SetFileCodePage(1252, WidePath("new.txt"), false);
+    ASSERT_TRUE(doc.OnSaveDocument(WidePath("new.txt")));
+    EXPECT_EQ(ReadBytes(Path("new.txt")), bytes);
+    int recorded = 0;
+    EXPECT_TRUE(GetFileCodePage(recorded, WidePath("new.txt")));
+    EXPECT_EQ(recorded, 1200);
+}
+
+TEST_F(SourceDocTest, NewDocumentSavesWithoutFinalLineEnd)
+{
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.m_lines.GetLineCount(), 1);
+    ASSERT_TRUE(doc.OnSaveDocument(WidePath("empty.txt")));
+    EXPECT_EQ(ReadBytes(Path("empty.txt")), "");
+}
+
+TEST_F(SourceDocTest, MoveFileWithFlagsReportsTheMove)
+{
+    WriteBytes(Path("a"), "A");
+    WriteBytes(Path("b"), "B");
+    EXPECT_TRUE(MoveFileWithFlags(WidePath("a"), WidePath("b"), 1));
+    EXPECT_EQ(ReadBytes(Path("b")), "A");
+    EXPECT_FALSE(MoveFileWithFlags(WidePath("a"), WidePath("b"), 1)) << "the source is gone";
+    EXPECT_EQ(ReadBytes(Path("b")), "A");
+}
+
+TEST_F(SourceDocTest, TemporaryNamesAreFree)
+{
+    WriteBytes(Path("Zv0.tmp"), "");
+    CString sibling;
+    MakeSiblingTempFileName(WidePath("doc.txt"), sibling);
+    EXPECT_EQ(sibling, WidePath("Zv1.tmp"));
+    CString first, second;
+    MakeUniqueTempFileName(WidePath("bk"), first);
+    MakeUniqueTempFileName(WidePath("bk"), second);
+    EXPECT_NE(first, second);
+    CString name;
+    EXPECT_TRUE(TakeFileName(u"c:\\dir/sub\\file.txt", name));
+    EXPECT_EQ(name, CString(u"file.txt"));
+    EXPECT_FALSE(TakeFileName(u"dir/", name));
+}
