@@ -415,6 +415,9 @@ LRESULT HeaderNotify(HWND hwnd, State* s, NMHDR* hdr)
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         break;
+    case HDN_ENDDRAG:
+        InvalidateRect(hwnd, nullptr, TRUE); // the columns show in their new order
+        break;
     case HDN_DIVIDERDBLCLICK:
         if (!r && nm->iItem >= 0 && nm->iItem < static_cast<int>(s->cols.size()))
             SetColumnWidth(hwnd, s, nm->iItem, LVSCW_AUTOSIZE);
