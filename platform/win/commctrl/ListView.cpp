@@ -41,11 +41,16 @@ bool SetState(HWND hwnd, State* s, int i, UINT state, UINT mask)
     if (!Valid(s, i)) return false; // the parent deleted it meanwhile
     s->items[static_cast<size_t>(i)].state = next;
     if ((next & LVIS_FOCUSED) && !(old & LVIS_FOCUSED)) {
-        if (Valid(s, s->focus) && s->focus != i) {
-            s->items[static_cast<size_t>(s->focus)].state &= ~LVIS_FOCUSED;
-            InvalidateItem(hwnd, s, s->focus);
-        }
+        // The item losing the focus hears of it like any other change.
+        int was = s->focus;
         s->focus = i;
+        if (Valid(s, was) && was != i && (s->items[static_cast<size_t>(was)].state & LVIS_FOCUSED)) {
+            UINT wasState = s->items[static_cast<size_t>(was)].state;
+            s->items[static_cast<size_t>(was)].state &= ~LVIS_FOCUSED;
+            InvalidateItem(hwnd, s, was);
+            NotifyListView(hwnd, LVN_ITEMCHANGED, was, 0, {}, LVIF_STATE, wasState & ~LVIS_FOCUSED, wasState);
+        }
+        if (!Valid(s, i)) return false;
     } else if (!(next & LVIS_FOCUSED) && s->focus == i) {
         s->focus = -1;
     }
