@@ -461,8 +461,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (HandleInput(hwnd, s, msg, wParam, lParam, &result)) return result;
     switch (msg) {
     case WM_CREATE:
-        s->header = CreateWindowEx(0, WC_HEADER, u"", WS_CHILD | HDS_BUTTONS | HDS_HORZ, 0, 0, 0, 0, hwnd, nullptr,
-                                   nullptr, nullptr);
+        // Without LVS_NOSORTHEADER the column headings are buttons the user clicks to sort.
+        s->header = CreateWindowEx(0, WC_HEADER, u"",
+                                   WS_CHILD | HDS_HORZ | ((StyleOf(hwnd) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS), 0, 0, 0,
+                                   0, hwnd, nullptr, nullptr, nullptr);
         LayoutHeader(hwnd, s);
         return 0;
     case WM_DESTROY:
