@@ -122,6 +122,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         ComputeNonClient(style, ex, false, r);
+        if (!(style & WS_CHILD) && HasMenuBar(hwnd)) {
+            // The bar sits between the caption and the client edge.
+            int edges = (ex & WS_EX_CLIENTEDGE) ? 4 : (ex & WS_EX_STATICEDGE) ? 2 : 0;
+            r->top += MenuBarHeight(hwnd, Width(*r) + edges);
+            if (r->top > r->bottom) r->top = r->bottom;
+        }
         return 0;
     }
     case WM_NCHITTEST: return DefNcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -212,6 +218,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU: MenuSysCommand(hwnd, wParam, lParam); return 0;
         default: return 0;
         }
     case WM_NCLBUTTONDOWN:
@@ -219,6 +227,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); return 0;
         case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); return 0;
         case HTMAXBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); return 0;
+        case HTMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam); return 0;
         case HTVSCROLL:
         case HTHSCROLL: {
             // A click on the window's own scroll bar: one step, then the end of scrolling.
