@@ -172,6 +172,17 @@ HFONT MenuFont()
     return font;
 }
 
+HFONT BoldMenuFont()
+{
+    static HFONT font = [] {
+        LOGFONT lf;
+        GetObject(MenuFont(), sizeof lf, &lf);
+        lf.lfWeight = 700;
+        return CreateFontIndirect(&lf);
+    }();
+    return font;
+}
+
 HWND CreatePopupWindow(HMENU menu, HWND owner)
 {
     RegisterPopupClass();
@@ -193,11 +204,15 @@ SIZE LayoutPopup(HMENU menu, HWND owner)
     std::vector<UINT> types(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         ItemCopy c = CopyItem(menu, i);
+        // The default item is drawn bold: measured bold too.
+        HFONT bold = (c.item.state & MFS_DEFAULT) ? BoldMenuFont() : nullptr;
+        if (bold) SelectObject(dc, bold);
         sizes[static_cast<size_t>(i)] = Measure(dc, c.item, owner, false);
         std::u16string acc;
         SplitText(c.item.text, nullptr, &acc);
         accelW[static_cast<size_t>(i)] = acc.empty() || (c.item.type & MFT_OWNERDRAW) ? 0 : TextSize(dc, acc).cx;
         types[static_cast<size_t>(i)] = c.item.type;
+        if (bold) SelectObject(dc, MenuFont());
     }
     SelectObject(dc, oldFont);
     ReleaseDC(nullptr, dc);
@@ -317,14 +332,7 @@ void DrawItem(HDC dc, HMENU menu, int index, HWND owner, bool bar, bool)
     FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
     COLORREF fg = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     HGDIOBJ oldFont = SelectObject(dc, MenuFont());
-    HFONT bold = nullptr;
-    if (it.state & MFS_DEFAULT) {
-        LOGFONT lf;
-        GetObject(MenuFont(), sizeof lf, &lf);
-        lf.lfWeight = 700;
-        bold = CreateFontIndirect(&lf);
-        SelectObject(dc, bold);
-    }
+    if (it.state & MFS_DEFAULT) SelectObject(dc, BoldMenuFont());
     SetBkMode(dc, TRANSPARENT);
     std::u16string label, acc;
     SplitText(it.text, &label, &acc);
@@ -381,7 +389,6 @@ void DrawItem(HDC dc, HMENU menu, int index, HWND owner, bool bar, bool)
         }
     }
     SelectObject(dc, oldFont);
-    if (bold) DeleteObject(bold);
 }
 
 } // namespace vesk::win::menus

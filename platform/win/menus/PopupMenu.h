@@ -12,5 +12,6 @@ HWND CreatePopupWindow(HMENU menu, HWND owner);
 HMENU PopupWindowMenu(HWND popup);
 // The menu's font (created once).
 HFONT MenuFont();
+HFONT BoldMenuFont(); // for default items
 
 } // namespace vesk::win::menus
