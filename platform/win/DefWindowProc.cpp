@@ -20,6 +20,13 @@ namespace {
 // Alt (or F10) went down with nothing else since: its release opens the menu.
 thread_local bool t_menuKeyAlone = false;
 
+} // namespace
+
+// A key taken by an accelerator never reaches this procedure, yet it was pressed with Alt.
+void vesk::win::ForgetMenuKeyAlone() { t_menuKeyAlone = false; }
+
+namespace {
+
 HWND ParentOfChild(HWND hwnd)
 {
     auto w = GetWndQuiet(hwnd);

@@ -318,6 +318,7 @@ bool HasMenuBar(HWND hwnd);                  // a frame (not a child) with a val
 int MenuBarHeight(HWND hwnd, int barWidth);  // 0 without a bar
 void PaintMenuBar(HDC dc, HWND hwnd, const RECT& barInWindow);
 void MenuSysCommand(HWND hwnd, WPARAM cmd, LPARAM lParam); // SC_KEYMENU, SC_MOUSEMENU
+void ForgetMenuKeyAlone(); // the Alt released next does not open the menu
 
 // --- Cross-process windows
 void CrossProcessWindowCreated(Wnd* w);
