@@ -161,6 +161,7 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg)
         if (hit) break;
     }
     if (!hit) return 0;
+    ForgetMenuKeyAlone();
     UINT cmd = hit->cmd;
     Found f;
     HMENU bar = (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) ? nullptr : GetMenu(hwnd);
