@@ -319,6 +319,7 @@ int MenuBarHeight(HWND hwnd, int barWidth);  // 0 without a bar
 void PaintMenuBar(HDC dc, HWND hwnd, const RECT& barInWindow);
 void MenuSysCommand(HWND hwnd, WPARAM cmd, LPARAM lParam); // SC_KEYMENU, SC_MOUSEMENU
 void ForgetMenuKeyAlone(); // the Alt released next does not open the menu
+void MenuWindowGone(HWND hwnd); // destroys the window's bar and system menu
 
 // --- Cross-process windows
 void CrossProcessWindowCreated(Wnd* w);
