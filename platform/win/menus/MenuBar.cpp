@@ -40,6 +40,25 @@ void PaintMenuBar(HDC dc, HWND hwnd, const RECT& r)
     SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
+void MenuWindowGone(HWND hwnd)
+{
+    // A frame's menus go with it, as the menu of a window that is destroyed does.
+    HMENU bar = menus::BarOf(hwnd);
+    HMENU sys = nullptr;
+    {
+        UserLock g(UserMutex());
+        auto it = SystemMenus().find(hwnd);
+        if (it != SystemMenus().end()) {
+            sys = it->second;
+            SystemMenus().erase(it);
+        }
+        if (bar)
+            if (auto w = GetWndQuiet(hwnd)) w->id = 0;
+    }
+    if (bar) DestroyMenu(bar);
+    if (sys && IsMenu(sys)) DestroyMenu(sys);
+}
+
 void MenuSysCommand(HWND hwnd, WPARAM cmd, LPARAM lParam)
 {
     if ((cmd & 0xFFF0) == SC_KEYMENU)

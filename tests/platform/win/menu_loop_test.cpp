@@ -203,6 +203,25 @@ TEST_F(MenuLoop, BarByKeyboardCrossesToNextMenuAndIntoSubMenu)
     EXPECT_EQ(opened, want);
 }
 
+TEST_F(MenuLoop, F10SelectsTheBarAndArrowsOpenIt)
+{
+    Menus m;
+    ASSERT_TRUE(SetMenu(frame, m.bar));
+    dt::PumpUntilIdle();
+    wintest::MessageLog::Get().Clear();
+    Key(VK_RIGHT); // Edit, still closed
+    Key(VK_DOWN);  // opens Edit with Copy selected
+    Key(VK_RETURN);
+    dt::Press(VK_F10);
+    dt::PumpUntil([&] { return wintest::MessageLog::Get().Count(frame, WM_COMMAND) > 0; }, 5000);
+    auto notes = Notes();
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back().wParam, MAKEWPARAM(ID_COPY, 0));
+    int popups = 0;
+    for (auto& n : notes) popups += n.msg == WM_INITMENUPOPUP;
+    EXPECT_EQ(popups, 1); // File was only selected, never opened
+}
+
 TEST_F(MenuLoop, BarByMouse)
 {
     Menus m;

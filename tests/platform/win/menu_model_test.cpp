@@ -250,6 +250,19 @@ TEST_F(MenuWindow, SetMenuReservesTheBarAndSystemMenu)
     EXPECT_EQ(GetMenuDefaultItem(sys, FALSE, 0), SC_CLOSE);
     EXPECT_EQ(GetSystemMenu(frame, TRUE), nullptr);
     EXPECT_FALSE(IsMenu(sys));
+
+    // A destroyed frame takes its bar and system menu with it; a menu it no longer holds survives.
+    HWND other = Make(WS_OVERLAPPEDWINDOW, nullptr, {0, 0, 200, 100});
+    HMENU kept = CreateMenu();
+    HMENU held = CreateMenu();
+    SetMenu(other, kept);
+    SetMenu(other, held);
+    HMENU otherSys = GetSystemMenu(other, FALSE);
+    DestroyWindow(other);
+    EXPECT_FALSE(IsMenu(held));
+    EXPECT_FALSE(IsMenu(otherSys));
+    EXPECT_TRUE(IsMenu(kept));
+    DestroyMenu(kept);
 }
 
 TEST_F(MenuWindow, SystemMenuFromAltSpaceSendsSysCommand)
