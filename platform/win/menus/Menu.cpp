@@ -4,6 +4,7 @@
 #include "platform/base/wstring.h"
 #include "platform/win/WinInternal.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -49,8 +50,22 @@ Menu* FindMenu(HMENU h)
     return it->second.get();
 }
 
+namespace {
+int ItemIndexAt(Menu* m, UINT item, UINT flags, Menu** where, std::vector<Menu*>& seen);
+} // namespace
+
 int ItemIndex(Menu* m, UINT item, UINT flags, Menu** where)
 {
+    std::vector<Menu*> seen;
+    return ItemIndexAt(m, item, flags, where, seen);
+}
+
+namespace {
+// Sub-menus can be made to contain each other: each menu is searched once.
+int ItemIndexAt(Menu* m, UINT item, UINT flags, Menu** where, std::vector<Menu*>& seen)
+{
+    if (std::find(seen.begin(), seen.end(), m) != seen.end()) return -1;
+    seen.push_back(m);
     if (flags & MF_BYPOSITION) {
         *where = m;
         return item < m->items.size() ? static_cast<int>(item) : -1;
@@ -61,7 +76,7 @@ int ItemIndex(Menu* m, UINT item, UINT flags, Menu** where)
         if (it.sub) {
             auto s = Tab().menus.find(it.sub);
             if (s != Tab().menus.end()) {
-                int r = ItemIndex(s->second.get(), item, flags, where);
+                int r = ItemIndexAt(s->second.get(), item, flags, where, seen);
                 if (r >= 0) return r;
             }
             // A pop-up item can be named by its own id too.
@@ -76,6 +91,7 @@ int ItemIndex(Menu* m, UINT item, UINT flags, Menu** where)
     }
     return -1;
 }
+} // namespace
 
 void SplitText(const std::u16string& s, std::u16string* label, std::u16string* accel)
 {

@@ -165,6 +165,12 @@ struct MenuTemplateItem {
     UINT id = 0;
     LPCWSTR text = nullptr;
     std::vector<MenuTemplateItem> items;
+
+    MenuTemplateItem(UINT f = MF_STRING, UINT i = 0, LPCWSTR t = nullptr) : flags(f), id(i), text(t) {}
+    MenuTemplateItem(UINT f, UINT i, LPCWSTR t, std::initializer_list<MenuTemplateItem> sub)
+        : flags(f), id(i), text(t), items(sub)
+    {
+    }
 };
 struct MenuTemplate {
     std::vector<MenuTemplateItem> items;

@@ -113,7 +113,9 @@ TEST_F(AccelLoop, KeysBecomeCommandsUnlessTheItemIsDisabled)
         EXPECT_EQ(kinds, c.notes);
         if (!notes.empty() && c.wParam) {
             EXPECT_EQ(notes.back().wParam, c.wParam);
-            if (notes.back().msg == WM_COMMAND) EXPECT_EQ(notes.back().lParam, 0);
+            if (notes.back().msg == WM_COMMAND) {
+                EXPECT_EQ(notes.back().lParam, 0);
+            }
         }
         if (c.notes.size() > 2 && c.notes[0] == WM_INITMENU) {
             EXPECT_EQ(reinterpret_cast<HMENU>(notes[0].wParam), bar);

@@ -69,7 +69,9 @@ TEST(MenuModel, CheckEnableRadioAndDefault)
         mi.fMask = MIIM_STATE | MIIM_FTYPE;
         ASSERT_TRUE(GetMenuItemInfo(m, id, FALSE, &mi));
         EXPECT_EQ((mi.fState & MFS_CHECKED) != 0, id == 2) << id;
-        if (id == 2) EXPECT_TRUE(mi.fType & MFT_RADIOCHECK);
+        if (id == 2) {
+            EXPECT_TRUE(mi.fType & MFT_RADIOCHECK);
+        }
     }
     EXPECT_EQ(GetMenuDefaultItem(m, FALSE, 0), 0xFFFFFFFFu);
     ASSERT_TRUE(SetMenuDefaultItem(m, 4, FALSE));
@@ -171,7 +173,13 @@ TEST(MenuModel, BadHandles)
     EXPECT_FALSE(DeleteMenu(m, 3, MF_BYPOSITION));
     EXPECT_EQ(GetLastError(), ERROR_MENU_ITEM_NOT_FOUND);
     EXPECT_EQ(GetMenuItemID(m, -1), 0xFFFFFFFFu);
-    DestroyMenu(m);
+    // Menus made to contain each other are searched and destroyed without end.
+    HMENU other = CreatePopupMenu();
+    AppendMenu(m, MF_POPUP, reinterpret_cast<UINT_PTR>(other), u"a");
+    AppendMenu(other, MF_POPUP, reinterpret_cast<UINT_PTR>(m), u"b");
+    EXPECT_EQ(GetMenuState(m, 1234, MF_BYCOMMAND), 0xFFFFFFFFu);
+    EXPECT_TRUE(DestroyMenu(m));
+    EXPECT_FALSE(IsMenu(other));
 }
 
 TEST(MenuModel, TemplatesLoadByIdAndIndirectly)
@@ -234,6 +242,16 @@ TEST_F(MenuWindow, SetMenuReservesTheBarAndSystemMenu)
     SetLastError(0);
     EXPECT_FALSE(SetMenu(child, bar));
     EXPECT_EQ(GetLastError(), ERROR_CHILD_WINDOW_MENU);
+    // HiliteMenuItem paints the bar item selected.
+    dt::PumpUntilIdle();
+    RECT item;
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &item));
+    GetWindowRect(frame, &win);
+    ASSERT_TRUE(HiliteMenuItem(frame, bar, 0, MF_BYPOSITION | MF_HILITE));
+    EXPECT_TRUE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_HILITE);
+    EXPECT_EQ(dt::WindowPixelAt(frame, item.left + 1 - win.left, item.top + 1 - win.top), GetSysColor(COLOR_HIGHLIGHT));
+    ASSERT_TRUE(HiliteMenuItem(frame, bar, 1, MF_BYCOMMAND | MF_UNHILITE));
+    EXPECT_EQ(dt::WindowPixelAt(frame, item.left + 1 - win.left, item.top + 1 - win.top), GetSysColor(COLOR_MENU));
     ASSERT_TRUE(SetMenu(frame, nullptr));
     GetClientRect(frame, &after);
     EXPECT_EQ(after.bottom, before.bottom);
