@@ -20,6 +20,13 @@ namespace {
 // Alt (or F10) went down with nothing else since: its release opens the menu.
 thread_local bool t_menuKeyAlone = false;
 
+} // namespace
+
+// A key taken by an accelerator never reaches this procedure, yet it was pressed with Alt.
+void vesk::win::ForgetMenuKeyAlone() { t_menuKeyAlone = false; }
+
+namespace {
+
 HWND ParentOfChild(HWND hwnd)
 {
     auto w = GetWndQuiet(hwnd);
@@ -122,6 +129,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         ComputeNonClient(style, ex, false, r);
+        if (!(style & WS_CHILD) && HasMenuBar(hwnd)) {
+            // The bar sits between the caption and the client edge.
+            int edges = (ex & WS_EX_CLIENTEDGE) ? 4 : (ex & WS_EX_STATICEDGE) ? 2 : 0;
+            r->top += MenuBarHeight(hwnd, Width(*r) + edges);
+            if (r->top > r->bottom) r->top = r->bottom;
+        }
         return 0;
     }
     case WM_NCHITTEST: return DefNcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -212,6 +225,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU: MenuSysCommand(hwnd, wParam, lParam); return 0;
         default: return 0;
         }
     case WM_NCLBUTTONDOWN:
@@ -219,6 +234,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); return 0;
         case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); return 0;
         case HTMAXBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); return 0;
+        case HTMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam); return 0;
         case HTVSCROLL:
         case HTHSCROLL: {
             // A click on the window's own scroll bar: one step, then the end of scrolling.

@@ -445,6 +445,7 @@ LRESULT DefNcHitTest(HWND hwnd, POINT pt)
         }
         return HTCAPTION;
     }
+    if (pt.y < client.top && !(style & WS_CHILD) && HasMenuBar(hwnd)) return HTMENU;
     // Scroll bars sit just outside the client area.
     if ((style & WS_VSCROLL) && pt.x >= client.right && pt.y >= client.top && pt.y < client.bottom) return HTVSCROLL;
     if ((style & WS_HSCROLL) && pt.y >= client.bottom && pt.x >= client.left && pt.x < client.right) return HTHSCROLL;

@@ -107,6 +107,12 @@ void DrawNonClient(HWND hwnd, HRGN)
             ExtTextOut(dc, text.left, text.top + 2, ETO_CLIPPED, &text, title.c_str(), static_cast<UINT>(title.size()), nullptr);
         r.top += cap;
     }
+    if (!(style & WS_CHILD) && HasMenuBar(hwnd)) {
+        int clientEdge = (exStyle & WS_EX_CLIENTEDGE) ? 2 : (exStyle & WS_EX_STATICEDGE) ? 1 : 0;
+        RECT bar{r.left, r.top, r.right, clientInWindow.top - clientEdge};
+        if (bar.bottom > bar.top) PaintMenuBar(dc, hwnd, bar);
+        r.top = bar.bottom;
+    }
     if (exStyle & WS_EX_CLIENTEDGE) {
         Bevel(dc, r, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT);
         Bevel(dc, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT);

@@ -313,6 +313,14 @@ LRESULT DefEraseBackground(HWND hwnd, HDC dc);
 bool OnlyFramePending(HWND hwnd);
 void NcPaintNow(HWND hwnd); // sends WM_NCPAINT when the frame waits to be painted
 
+// --- Menu bars (platform/win/menus)
+bool HasMenuBar(HWND hwnd);                  // a frame (not a child) with a valid menu
+int MenuBarHeight(HWND hwnd, int barWidth);  // 0 without a bar
+void PaintMenuBar(HDC dc, HWND hwnd, const RECT& barInWindow);
+void MenuSysCommand(HWND hwnd, WPARAM cmd, LPARAM lParam); // SC_KEYMENU, SC_MOUSEMENU
+void ForgetMenuKeyAlone(); // the Alt released next does not open the menu
+void MenuWindowGone(HWND hwnd); // destroys the window's bar and system menu
+
 // --- Cross-process windows
 void CrossProcessWindowCreated(Wnd* w);
 void CrossProcessWindowGone(Wnd* w);

@@ -257,6 +257,7 @@ void FreeWindow(HWND hwnd)
     }
     for (HWND c : kids) FreeWindow(c);
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    MenuWindowGone(hwnd);
     WndPtr w = GetWndQuiet(hwnd);
     if (!w) return;
     bool top = false;

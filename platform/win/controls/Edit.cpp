@@ -6,6 +6,7 @@
 #include "platform/base/wstring.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/dialogs/dialogs.h"
+#include "platform/win/menus/menus.h"
 
 #include <algorithm>
 #include <vector>
@@ -618,6 +619,42 @@ void Char(HWND hwnd, EditState* s, char16_t c)
 
 } // namespace
 
+// The standard menu of a text field: the message each item sends is its command id.
+void ShowContextMenu(HWND hwnd, EditState* s, LPARAM lParam)
+{
+    if (GetFocus() != hwnd) SetFocus(hwnd);
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (lParam == -1) {
+        // From the keyboard: at the control's top-left corner.
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        p = POINT{r.left + 4, r.top + 4};
+    }
+    bool readOnly = ReadOnly(hwnd);
+    bool password = (StyleOf(hwnd) & ES_PASSWORD) != 0;
+    bool selection = SelMin(s) != SelMax(s);
+    bool all = SelMin(s) == 0 && SelMax(s) == static_cast<int>(s->text.size());
+    auto on = [](bool b) { return b ? MF_ENABLED : MF_GRAYED; };
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING | on(s->canUndo && !readOnly), WM_UNDO, u"&Undo");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_STRING | on(selection && !readOnly && !password), WM_CUT, u"Cu&t");
+    AppendMenu(m, MF_STRING | on(selection && !password), WM_COPY, u"&Copy");
+    AppendMenu(m, MF_STRING | on(!readOnly && IsClipboardFormatAvailable(CF_UNICODETEXT)), WM_PASTE, u"&Paste");
+    AppendMenu(m, MF_STRING | on(selection && !readOnly), WM_CLEAR, u"&Delete");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_STRING | on(!s->text.empty() && !all), EM_SETSEL, u"Select &All");
+    UINT cmd = static_cast<UINT>(TrackPopupMenu(m, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd, nullptr));
+    DestroyMenu(m);
+    if (!IsWindow(hwnd)) return;
+    if (cmd == EM_SETSEL)
+        SendMessage(hwnd, EM_SETSEL, 0, -1);
+    else if (cmd == WM_UNDO)
+        SendMessage(hwnd, EM_UNDO, 0, 0);
+    else if (cmd)
+        SendMessage(hwnd, cmd, 0, 0);
+}
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* s = StateOf<EditState>(hwnd);
@@ -766,10 +803,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (msg == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
         }
         return 0;
-    case WM_CONTEXTMENU:
-        // Seam: the edit's own menu (Undo, Cut, Copy, Paste, Delete, Select
-        // All) comes with the layer's menus; until then the parent gets it.
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CONTEXTMENU: ShowContextMenu(hwnd, s, lParam); return 0;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
             SetCursor(LoadCursor(nullptr, IDC_IBEAM));
