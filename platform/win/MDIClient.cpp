@@ -367,11 +367,12 @@ LRESULT DefMDIChildProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 BOOL TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg)
 {
-    if (!lpMsg || !IsClient(hWndClient)) return FALSE;
+    if (!lpMsg || !::IsWindow(hWndClient)) return FALSE;
     if (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN) return FALSE;
-    if (::GetKeyState(VK_CONTROL) >= 0) return FALSE;
-    ClientData* d = DataOf(hWndClient);
-    if (!d || !d->active || !::IsWindowEnabled(d->active)) return FALSE;
+    if (::GetKeyState(VK_CONTROL) >= 0 || ::GetKeyState(VK_MENU) < 0) return FALSE;
+    // Asked by message, so a client of any class that keeps MDI children works.
+    HWND active = reinterpret_cast<HWND>(::SendMessage(hWndClient, WM_MDIGETACTIVE, 0, 0));
+    if (!active || !::IsWindow(active) || !::IsWindowEnabled(active)) return FALSE;
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     WPARAM cmd = 0;
     switch (lpMsg->wParam) {
@@ -380,7 +381,7 @@ BOOL TranslateMDISysAccel(HWND hWndClient, LPMSG lpMsg)
     case VK_TAB: cmd = shift ? SC_PREVWINDOW : SC_NEXTWINDOW; break;
     default: return FALSE;
     }
-    ::SendMessage(d->active, WM_SYSCOMMAND, cmd, 0);
+    ::SendMessage(active, WM_SYSCOMMAND, cmd, 0);
     return TRUE;
 }
 

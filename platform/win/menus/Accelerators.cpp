@@ -186,18 +186,3 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg)
     return TRUE;
 }
 
-BOOL TranslateMDISysAccel(HWND client, LPMSG msg)
-{
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    if (!IsWindow(client)) return FALSE;
-    if (!Down(VK_CONTROL) || Down(VK_MENU)) return FALSE;
-    UINT vk = static_cast<UINT>(msg->wParam);
-    if (vk != VK_F4 && vk != VK_F6 && vk != VK_TAB) return FALSE;
-    HWND active = reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0));
-    if (!active || !IsWindow(active)) return FALSE;
-    if (vk == VK_F4)
-        SendMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-        SendMessage(client, WM_MDINEXT, reinterpret_cast<WPARAM>(active), Down(VK_SHIFT) ? 1 : 0);
-    return TRUE;
-}

@@ -199,7 +199,6 @@ int CopyAcceleratorTable(HACCEL accel, LPACCEL out, int count);
 void RegisterAcceleratorTable(UINT id, std::vector<ACCEL> accels);
 HACCEL LoadAccelerators(HINSTANCE instance, LPCWSTR name);
 int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg);
-BOOL TranslateMDISysAccel(HWND client, LPMSG msg);
 
 #define CreateMenuW CreateMenu
 #define AppendMenuW AppendMenu

@@ -1,6 +1,7 @@
 // Accelerator tables: creation and copies, loading by id, and the keys a
 // message loop turns into WM_COMMAND/WM_SYSCOMMAND through TranslateAccelerator.
 #include "menu_fixture.h"
+#include "platform/win/mdi.h"
 
 namespace menutest {
 namespace {
@@ -201,7 +202,11 @@ TEST_F(AccelLoop, MdiSysAccelsGoToTheActiveChild)
     EXPECT_EQ(run(VK_F6, true), 1);
     EXPECT_EQ(run(VK_TAB, true), 1);
     EXPECT_EQ(run(VK_F6, false), 0);
-    std::vector<std::pair<HWND, UINT>> want{{child, static_cast<UINT>(SC_CLOSE)}, {client, WM_MDINEXT}, {client, WM_MDINEXT}};
+    // As on Windows the child is asked to move on; its DefMDIChildProc passes
+    // that to the client as WM_MDINEXT.
+    std::vector<std::pair<HWND, UINT>> want{{child, static_cast<UINT>(SC_CLOSE)},
+                                            {child, static_cast<UINT>(SC_NEXTWINDOW)},
+                                            {child, static_cast<UINT>(SC_NEXTWINDOW)}};
     EXPECT_EQ(got, want);
 }
 
