@@ -1,0 +1,25 @@
+// Pieces the bar controls share: WM_NOTIFY to the parent, custom-draw
+// stages and small geometry helpers.
+#pragma once
+
+#include "platform/win/commctrl/commctrl_common.h"
+#include "platform/win/controls/ControlSupport.h"
+
+#include <string>
+
+namespace vesk::bars {
+
+// Fills the header of `nm` (the control, its id, `code`) and sends WM_NOTIFY
+// to `to` (the parent when null); the parent's answer.
+LRESULT SendNotify(HWND control, UINT code, NMHDR* nm, HWND to = nullptr);
+// The text of a string pointer or a string resource of `instance`.
+std::u16string TextOrResource(HINSTANCE instance, LPCWSTR text);
+// Copies `text` into `buffer` of `cch` units, cut and terminated; the length copied.
+int CopyOut(const std::u16string& text, LPWSTR buffer, int cch);
+// The client rectangle of `hwnd`.
+RECT ClientRect(HWND hwnd);
+// A filled triangle pointing down (a drop-down arrow) centred in `r`.
+void DrawDownArrow(HDC dc, const RECT& r, COLORREF color);
+bool Contains(const RECT& r, POINT pt);
+
+} // namespace vesk::bars
