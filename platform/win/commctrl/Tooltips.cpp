@@ -16,6 +16,8 @@ namespace {
 
 constexpr UINT_PTR kInitialTimer = 1;
 constexpr UINT_PTR kAutoPopTimer = 2;
+constexpr UINT_PTR kLeaveTimer = 3; // watches for the pointer leaving the current tool
+constexpr UINT kLeaveCheckMs = 100;
 constexpr int kNoTool = -1;
 
 struct Tool {
@@ -236,6 +238,20 @@ int ToolAt(TipState* s, HWND window, POINT pt)
     return kNoTool;
 }
 
+bool PointerOnTool(TipState* s, int index)
+{
+    if (index == kNoTool || index >= static_cast<int>(s->tools.size())) return false;
+    const Tool& t = s->tools[static_cast<size_t>(index)];
+    POINT pt{};
+    GetCursorPos(&pt);
+    HWND under = WindowFromPoint(pt);
+    HWND window = (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd;
+    if (under != window) return false;
+    if (t.flags & TTF_IDISHWND) return true;
+    ScreenToClient(window, &pt);
+    return Contains(t.rect, pt);
+}
+
 void Relay(HWND hwnd, TipState* s, const MSG* m)
 {
     if (!m || !s->active) return;
@@ -248,7 +264,11 @@ void Relay(HWND hwnd, TipState* s, const MSG* m)
         Pop(hwnd, s);
         KillTimer(hwnd, kInitialTimer);
         s->current = tool;
-        if (tool == kNoTool) return;
+        if (tool == kNoTool) {
+            KillTimer(hwnd, kLeaveTimer);
+            return;
+        }
+        SetTimer(hwnd, kLeaveTimer, kLeaveCheckMs, nullptr);
         // Moving from one tip straight to the next tool shows it after the short reshow delay.
         bool quick = wasShown || GetTickCount() - s->lastPop < static_cast<DWORD>(ReshowDelay(s));
         SetTimer(hwnd, kInitialTimer, static_cast<UINT>(quick ? ReshowDelay(s) : InitialDelay(s)), nullptr);
@@ -348,6 +368,14 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (s->current != kNoTool && s->active) Show(hwnd, s, s->current);
         } else if (wParam == kAutoPopTimer) {
             Pop(hwnd, s);
+        } else if (wParam == kLeaveTimer) {
+            // A tool's window is not told when the pointer leaves it for another window.
+            if (!PointerOnTool(s, s->current)) {
+                KillTimer(hwnd, kLeaveTimer);
+                KillTimer(hwnd, kInitialTimer);
+                if (s->shown != s->tracked) Pop(hwnd, s);
+                s->current = kNoTool;
+            }
         }
         return 0;
     case TTM_ACTIVATE:
