@@ -494,9 +494,12 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index, NMTBCUSTOMDRAW* 
         textRc = RECT{face.left + 2, iy + s->bitmapSize.cy + 1, face.right - 2, iy + s->bitmapSize.cy + 1 + ts.cy};
     }
     if (hasImage) {
-        UINT ild = ILD_TRANSPARENT;
-        if (!enabled && !s->disabled) ild |= ILD_BLEND50;
-        ImageList_Draw(il, b.image, dc, ix + off, iy + off, ild);
+        if (!enabled && !s->disabled) {
+            // No disabled images: the picture faded into the button face.
+            ImageList_DrawEx(il, b.image, dc, ix, iy, 0, 0, CLR_NONE, GetSysColor(COLOR_BTNFACE), ILD_TRANSPARENT | ILD_BLEND50);
+        } else {
+            ImageList_Draw(il, b.image, dc, ix + off, iy + off, ILD_TRANSPARENT);
+        }
     }
     if (text) {
         SetBkMode(dc, TRANSPARENT);
