@@ -18,6 +18,8 @@ void RegisterBarClasses()
         {u"msctls_statusbar32", bars::StatusBarProc, CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW},
         {u"SysTabControl32", bars::TabControlProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},
         {u"msctls_progress32", bars::ProgressProc, CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},
+        {u"msctls_updown32", bars::UpDownProc, CS_HREDRAW | CS_VREDRAW},
+        {u"msctls_trackbar32", bars::TrackbarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
     };
     for (const Entry& e : entries) {
         WNDCLASSEX wc{};
