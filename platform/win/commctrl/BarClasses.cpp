@@ -20,6 +20,9 @@ void RegisterBarClasses()
         {u"msctls_progress32", bars::ProgressProc, CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},
         {u"msctls_updown32", bars::UpDownProc, CS_HREDRAW | CS_VREDRAW},
         {u"msctls_trackbar32", bars::TrackbarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+        {u"msctls_hotkey32", bars::HotKeyProc, CS_HREDRAW | CS_VREDRAW},
+        {u"SysAnimate32", bars::AnimateProc, CS_DBLCLKS},
+        {u"SysIPAddress32", bars::IPAddressProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
     };
     for (const Entry& e : entries) {
         WNDCLASSEX wc{};
