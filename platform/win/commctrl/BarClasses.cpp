@@ -23,6 +23,7 @@ void RegisterBarClasses()
         {u"msctls_hotkey32", bars::HotKeyProc, CS_HREDRAW | CS_VREDRAW},
         {u"SysAnimate32", bars::AnimateProc, CS_DBLCLKS},
         {u"SysIPAddress32", bars::IPAddressProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+        {u"SysDateTimePick32", bars::DateTimePickerProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
     };
     for (const Entry& e : entries) {
         WNDCLASSEX wc{};
