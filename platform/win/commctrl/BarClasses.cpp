@@ -24,6 +24,7 @@ void RegisterBarClasses()
         {u"SysAnimate32", bars::AnimateProc, CS_DBLCLKS},
         {u"SysIPAddress32", bars::IPAddressProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
         {u"SysDateTimePick32", bars::DateTimePickerProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+        {u"SysMonthCal32", bars::MonthCalendarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
     };
     for (const Entry& e : entries) {
         WNDCLASSEX wc{};

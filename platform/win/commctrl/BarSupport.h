@@ -2,6 +2,7 @@
 // stages and small geometry helpers.
 #pragma once
 
+#include "platform/base/wintime.h"
 #include "platform/win/commctrl/commctrl_common.h"
 #include "platform/win/controls/ControlSupport.h"
 
@@ -21,5 +22,12 @@ RECT ClientRect(HWND hwnd);
 // A filled triangle pointing down (a drop-down arrow) centred in `r`.
 void DrawDownArrow(HDC dc, const RECT& r, COLORREF color);
 bool Contains(const RECT& r, POINT pt);
+
+// Calendar arithmetic of the Gregorian calendar for the date controls.
+int DaysIn(int year, int month);
+// 0 for Sunday.
+int DayOfWeek(int year, int month, int day);
+// A date and time SYSTEMTIME can hold (years 1601 to 30827).
+bool ValidTime(const SYSTEMTIME& t);
 
 } // namespace vesk::bars

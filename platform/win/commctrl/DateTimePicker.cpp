@@ -31,25 +31,6 @@ struct PickerState {
 
 PickerState* State(HWND hwnd) { return ctl::StateOf<PickerState>(hwnd); }
 
-bool Leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int DaysIn(int y, int m)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && Leap(y) ? 29 : days[(m - 1) % 12];
-}
-int DayOfWeek(int y, int m, int d)
-{
-    static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    if (m < 3) y -= 1;
-    return (y + y / 4 - y / 100 + y / 400 + t[m - 1] + d) % 7;
-}
-
-bool Valid(const SYSTEMTIME& t)
-{
-    return t.wYear >= 1601 && t.wYear <= 30827 && t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1 && t.wDay <= DaysIn(t.wYear, t.wMonth) &&
-           t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
-}
-
 long long Key(const SYSTEMTIME& t)
 {
     return ((((static_cast<long long>(t.wYear) * 13 + t.wMonth) * 32 + t.wDay) * 24 + t.wHour) * 60 + t.wMinute) * 60 + t.wSecond;
@@ -312,7 +293,7 @@ LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
             return TRUE;
         }
         auto* t = reinterpret_cast<const SYSTEMTIME*>(lParam);
-        if (static_cast<LRESULT>(wParam) != GDT_VALID || !t || !Valid(*t)) return FALSE;
+        if (static_cast<LRESULT>(wParam) != GDT_VALID || !t || !ValidTime(*t)) return FALSE;
         s->time = *t;
         s->time.wDayOfWeek = static_cast<WORD>(DayOfWeek(t->wYear, t->wMonth, t->wDay));
         s->none = false;
@@ -323,8 +304,8 @@ LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     case DTM_SETRANGE: {
         auto* t = reinterpret_cast<const SYSTEMTIME*>(lParam);
         if (((wParam & GDTR_MIN) || (wParam & GDTR_MAX)) && !t) return FALSE;
-        if ((wParam & GDTR_MIN) && !Valid(t[0])) return FALSE;
-        if ((wParam & GDTR_MAX) && !Valid(t[1])) return FALSE;
+        if ((wParam & GDTR_MIN) && !ValidTime(t[0])) return FALSE;
+        if ((wParam & GDTR_MAX) && !ValidTime(t[1])) return FALSE;
         s->hasMin = wParam & GDTR_MIN;
         s->hasMax = wParam & GDTR_MAX;
         if (s->hasMin) s->min = t[0];

@@ -80,3 +80,44 @@ TEST_F(DateTimePicker, ArrowKeysStepTheChosenField)
 }
 
 } // namespace
+
+#include "platform/win/commctrl/monthcal.h"
+
+namespace {
+
+class MonthCalendar : public bars::BarTest {};
+
+TEST_F(MonthCalendar, ClicksAndKeysSelectDays)
+{
+    HWND mc = Ctl(MONTHCAL_CLASS, nullptr, 0, {10, 10, 234, 170}, 122);
+    SYSTEMTIME t = Date(2024, 3, 15);
+    EXPECT_TRUE(SendMessage(mc, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&t)));
+    SYSTEMTIME bad = Date(2024, 2, 30);
+    EXPECT_FALSE(SendMessage(mc, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&bad)));
+    EXPECT_FALSE(SendMessage(mc, MCM_SETCURSEL, 0, 0));
+    EXPECT_FALSE(SendMessage(mc, MCM_GETCURSEL, 0, 0));
+    // March 2024 starts on a Friday: the 1st is in the sixth column of the first week.
+    RECT c;
+    GetClientRect(mc, &c);
+    int cellW = c.right / 7, cellH = c.bottom / 8;
+    dt::Click(mc, POINT{5 * cellW + cellW / 2, 2 * cellH + cellH / 2});
+    dt::PumpUntilIdle();
+    SYSTEMTIME got{};
+    SendMessage(mc, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.wDay, 1);
+    EXPECT_EQ(Sequence({MCN_SELCHANGE, MCN_SELECT}), (std::vector<UINT>{MCN_SELCHANGE, MCN_SELECT}));
+    dt::Press(VK_LEFT);
+    dt::PumpUntilIdle();
+    SendMessage(mc, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.wMonth, 2);
+    EXPECT_EQ(got.wDay, 29);
+    dt::Press(VK_NEXT);
+    dt::PumpUntilIdle();
+    SendMessage(mc, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.wMonth, 3);
+    EXPECT_EQ(got.wDay, 29);
+    EXPECT_EQ(CountCode(MCN_SELECT), 1) << "keys change the selection without choosing";
+    EXPECT_EQ(CountCode(MCN_SELCHANGE), 3);
+}
+
+} // namespace
