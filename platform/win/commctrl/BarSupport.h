@@ -23,6 +23,23 @@ RECT ClientRect(HWND hwnd);
 void DrawDownArrow(HDC dc, const RECT& r, COLORREF color);
 bool Contains(const RECT& r, POINT pt);
 
+// WM_PAINT of a control: `paint` draws its state into the paint DC.
+template <class S> LRESULT PaintWith(HWND hwnd, S* s, void (*paint)(HWND, S*, HDC))
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    paint(hwnd, s, dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+// WM_NCDESTROY of a control: frees its state, then the default handling.
+template <class S> LRESULT DestroyState(HWND hwnd, S* s, WPARAM wParam, LPARAM lParam)
+{
+    delete s;
+    ctl::SetStateOf(hwnd, nullptr);
+    return DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
+}
+
 // Calendar arithmetic of the Gregorian calendar for the date controls.
 int DaysIn(int year, int month);
 // 0 for Sunday.

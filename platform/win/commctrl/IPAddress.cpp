@@ -105,9 +105,7 @@ LRESULT CALLBACK IPAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         ctl::SetStateOf(hwnd, new IPState);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-        delete s;
-        ctl::SetStateOf(hwnd, nullptr);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+        return DestroyState(hwnd, s, wParam, lParam);
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         return 0;
@@ -179,13 +177,8 @@ LRESULT CALLBACK IPAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWith(hwnd, s, Paint);
     case IPM_CLEARADDRESS:
         for (int& v : s->value) v = -1;
         InvalidateRect(hwnd, nullptr, TRUE);

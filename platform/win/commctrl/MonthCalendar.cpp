@@ -137,9 +137,7 @@ LRESULT CALLBACK MonthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_NCDESTROY:
-        delete s;
-        ctl::SetStateOf(hwnd, nullptr);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+        return DestroyState(hwnd, s, wParam, lParam);
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         return 0;
@@ -174,13 +172,8 @@ LRESULT CALLBACK MonthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         }
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWith(hwnd, s, Paint);
     case MCM_GETCURSEL:
         if (!lParam) return FALSE;
         *reinterpret_cast<SYSTEMTIME*>(lParam) = s->sel;

@@ -854,9 +854,7 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NCDESTROY:
         if (s->bitmaps) ImageList_Destroy(s->bitmaps);
-        delete s;
-        ctl::SetStateOf(hwnd, nullptr);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+        return DestroyState(hwnd, s, wParam, lParam);
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         Changed(hwnd, s);
@@ -871,13 +869,8 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWith(hwnd, s, Paint);
     case WM_NOTIFY: {
         // The tips' questions go on to the owner, which knows the buttons' texts.
         auto* nm = reinterpret_cast<NMHDR*>(lParam);

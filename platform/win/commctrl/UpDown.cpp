@@ -209,18 +209,11 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         ReleaseBuddy(hwnd);
         return 0;
     case WM_NCDESTROY:
-        delete s;
-        ctl::SetStateOf(hwnd, nullptr);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+        return DestroyState(hwnd, s, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWith(hwnd, s, Paint);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (s->buddy && GetFocus() != s->buddy) SetFocus(s->buddy);
