@@ -1,6 +1,7 @@
 // Set-up of the common control classes and the notification helpers every
 // control uses.
 #include "platform/win/commctrl/commctrl_common.h"
+#include "platform/win/commctrl/BarClasses.h"
 
 namespace vesk::cc {
 
@@ -32,6 +33,9 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc)
 {
     if (!icc || icc->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
     if (icc->dwICC & (ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES)) vesk::cc::RegisterListTreeClasses();
+    if (icc->dwICC & (ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES | ICC_HOTKEY_CLASS |
+                      ICC_ANIMATE_CLASS | ICC_DATE_CLASSES | ICC_INTERNET_CLASSES))
+        vesk::cc::RegisterBarClasses();
     // Other families register here as their files add their functions.
     return TRUE;
 }

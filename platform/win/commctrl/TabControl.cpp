@@ -1,0 +1,540 @@
+// The tab control. Tabs are measured from their text and image (or all one
+// size with TCS_FIXEDWIDTH / TCM_SETITEMSIZE) and laid out in rows; with
+// TCS_MULTILINE the row of the selected tab moves next to the display area,
+// as the user expects of stacked tabs.
+#include "platform/win/commctrl/tabctrl.h"
+#include "platform/win/commctrl/BarClasses.h"
+#include "platform/win/commctrl/BarSupport.h"
+
+#include "platform/gdi/wingdi.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vesk::bars {
+namespace {
+
+constexpr int kTop = 2;        // room above the first row for the raised selected tab
+constexpr int kBodyInset = 4;  // border and margin of the display area
+constexpr int kButtonGap = 3;
+
+struct Item {
+    std::u16string text;
+    int image = -1;
+    LPARAM param = 0;
+    DWORD state = 0;
+    RECT rc{};
+    int row = 0;
+};
+
+struct TabState {
+    std::vector<Item> items;
+    int sel = -1;
+    int focus = -1;
+    HIMAGELIST images = nullptr;
+    SIZE itemSize{0, 0};
+    SIZE padding{6, 3};
+    int minWidth = -1;
+    int rows = 1;
+    HFONT font = nullptr;
+    bool hasFocus = false;
+    HWND tips = nullptr;
+    DWORD exStyle = 0;
+};
+
+TabState* State(HWND hwnd) { return ctl::StateOf<TabState>(hwnd); }
+DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+bool Valid(TabState* s, INT_PTR i) { return i >= 0 && i < static_cast<INT_PTR>(s->items.size()); }
+bool Buttons(HWND hwnd) { return Style(hwnd) & TCS_BUTTONS; }
+
+int TabHeight(HWND hwnd, TabState* s)
+{
+    if (s->itemSize.cy > 0) return s->itemSize.cy;
+    int h = ctl::FontHeight(ctl::PaintFont(s->font));
+    int ix = 0, iy = 0;
+    if (s->images) ImageList_GetIconSize(s->images, &ix, &iy);
+    (void)hwnd;
+    return std::max(h, iy) + 2 * s->padding.cy;
+}
+
+int TabWidth(HWND hwnd, TabState* s, const Item& it)
+{
+    if ((Style(hwnd) & TCS_FIXEDWIDTH) && s->itemSize.cx > 0) return s->itemSize.cx;
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, ctl::PaintFont(s->font));
+    SIZE sz{};
+    GetTextExtentPoint32(dc, it.text.c_str(), static_cast<int>(it.text.size()), &sz);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    int w = sz.cx + 2 * s->padding.cx;
+    if (s->images && it.image >= 0) {
+        int ix = 0, iy = 0;
+        ImageList_GetIconSize(s->images, &ix, &iy);
+        w += ix + s->padding.cx / 2;
+    }
+    int minW = s->minWidth >= 0 ? s->minWidth : 42;
+    return std::max(w, minW);
+}
+
+void Layout(HWND hwnd, TabState* s)
+{
+    DWORD style = Style(hwnd);
+    RECT c = ClientRect(hwnd);
+    bool buttons = style & TCS_BUTTONS;
+    bool multi = style & TCS_MULTILINE;
+    int h = TabHeight(hwnd, s);
+    int limit = c.right - (buttons ? 0 : 2);
+    int fixed = 0;
+    if (style & TCS_FIXEDWIDTH)
+        for (const Item& it : s->items) fixed = std::max(fixed, TabWidth(hwnd, s, it));
+    int x = buttons ? 0 : 2, row = 0;
+    for (Item& it : s->items) {
+        int w = fixed ? fixed : TabWidth(hwnd, s, it);
+        if (multi && x > (buttons ? 0 : 2) && x + w > limit) {
+            x = buttons ? 0 : 2;
+            ++row;
+        }
+        it.row = row;
+        it.rc = RECT{x, 0, x + w, h};
+        x += w + (buttons ? kButtonGap : 0);
+    }
+    s->rows = s->items.empty() ? 1 : row + 1;
+    // Stacked tabs: the selected tab's row goes next to the display area.
+    int selRow = Valid(s, s->sel) && !buttons ? s->items[static_cast<size_t>(s->sel)].row : s->rows - 1;
+    bool bottom = style & TCS_BOTTOM;
+    int pitch = h + (buttons ? kButtonGap : 0);
+    for (Item& it : s->items) {
+        int r = it.row;
+        int y;
+        if (buttons) {
+            y = bottom ? c.bottom - (r + 1) * pitch : r * pitch;
+        } else {
+            r = (r - selRow - 1 + 2 * s->rows) % s->rows; // the selected row becomes the last
+            y = bottom ? c.bottom - kTop - (r + 1) * h : kTop + r * h;
+        }
+        OffsetRect(&it.rc, 0, y - it.rc.top);
+    }
+}
+
+int HeaderHeight(HWND hwnd, TabState* s)
+{
+    if (s->items.empty() && !Buttons(hwnd)) return kTop + TabHeight(hwnd, s);
+    Layout(hwnd, s);
+    int h = TabHeight(hwnd, s);
+    return Buttons(hwnd) ? s->rows * (h + kButtonGap) : kTop + s->rows * h;
+}
+
+int HitTest(HWND hwnd, TabState* s, POINT pt, UINT* flags)
+{
+    Layout(hwnd, s);
+    for (size_t i = 0; i < s->items.size(); ++i) {
+        if (!Contains(s->items[i].rc, pt)) continue;
+        if (flags) {
+            *flags = TCHT_ONITEMLABEL;
+            if (s->images && s->items[i].image >= 0) {
+                int ix = 0, iy = 0;
+                ImageList_GetIconSize(s->images, &ix, &iy);
+                if (pt.x < s->items[i].rc.left + s->padding.cx + ix) *flags = TCHT_ONITEMICON;
+            }
+        }
+        return static_cast<int>(i);
+    }
+    if (flags) *flags = TCHT_NOWHERE;
+    return -1;
+}
+
+void AdjustRect(HWND hwnd, TabState* s, bool larger, RECT* r)
+{
+    int header = HeaderHeight(hwnd, s);
+    bool buttons = Buttons(hwnd);
+    bool bottom = Style(hwnd) & TCS_BOTTOM;
+    int side = buttons ? 0 : kBodyInset;
+    int top = bottom ? (buttons ? 0 : kBodyInset) : header + (buttons ? 0 : kBodyInset - 2);
+    int bot = bottom ? header + (buttons ? 0 : kBodyInset - 2) : (buttons ? 0 : kBodyInset);
+    int sign = larger ? -1 : 1;
+    r->left += sign * side;
+    r->right -= sign * side;
+    r->top += sign * top;
+    r->bottom -= sign * bot;
+}
+
+// Moves the selection to `index` with TCN_SELCHANGING (which may refuse) and TCN_SELCHANGE.
+bool Select(HWND hwnd, TabState* s, int index)
+{
+    if (!Valid(s, index) || index == s->sel) return false;
+    NMHDR nm{};
+    if (SendNotify(hwnd, TCN_SELCHANGING, &nm)) return false;
+    if (!Valid(s, index)) return false;
+    s->sel = index;
+    s->focus = index;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    NMHDR ch{};
+    SendNotify(hwnd, TCN_SELCHANGE, &ch);
+    return true;
+}
+
+void PaintTab(HWND hwnd, TabState* s, HDC dc, int i)
+{
+    DWORD style = Style(hwnd);
+    const Item& it = s->items[static_cast<size_t>(i)];
+    bool selected = i == s->sel;
+    bool buttons = style & TCS_BUTTONS;
+    bool bottom = style & TCS_BOTTOM;
+    RECT r = it.rc;
+    if (buttons) {
+        bool down = selected || (it.state & TCIS_BUTTONPRESSED);
+        if (it.state & TCIS_HIGHLIGHTED) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        if (down) {
+            RECT in = r;
+            InflateRect(&in, -1, -1);
+            if (!(it.state & TCIS_HIGHLIGHTED)) FillRect(dc, &in, GetSysColorBrush(COLOR_3DHILIGHT));
+            DrawEdge(dc, &r, (style & TCS_FLATBUTTONS) ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT);
+        } else if (!(style & TCS_FLATBUTTONS)) {
+            DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+        }
+    } else {
+        if (selected) {
+            InflateRect(&r, 2, 0);
+            if (bottom) r.bottom += 2;
+            else r.top -= 2;
+            // Joins the body: cover the body's edge under the tab.
+            if (bottom) r.top -= 1;
+            else r.bottom += 1;
+        }
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        if (it.state & TCIS_HIGHLIGHTED) {
+            RECT in = r;
+            InflateRect(&in, -2, -2);
+            FillRect(dc, &in, GetSysColorBrush(COLOR_HIGHLIGHT));
+        }
+        RECT edge = r;
+        if (bottom) DrawEdge(dc, &edge, EDGE_RAISED, BF_LEFT | BF_RIGHT | BF_BOTTOM | BF_SOFT);
+        else DrawEdge(dc, &edge, EDGE_RAISED, BF_LEFT | BF_RIGHT | BF_TOP | BF_SOFT);
+    }
+    RECT content = r;
+    if (style & TCS_OWNERDRAWFIXED) {
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_TAB;
+        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+        dis.itemID = static_cast<UINT>(i);
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = selected ? ODS_SELECTED : 0;
+        dis.hwndItem = hwnd;
+        dis.hDC = dc;
+        dis.rcItem = content;
+        InflateRect(&dis.rcItem, -2, -2);
+        dis.itemData = static_cast<ULONG_PTR>(it.param);
+        if (HWND parent = GetParent(hwnd)) SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        return;
+    }
+    int off = (buttons && selected) ? 1 : 0;
+    RECT text = content;
+    text.left += s->padding.cx + off;
+    text.right -= s->padding.cx / 2;
+    text.top += off;
+    text.bottom += off;
+    if (s->images && it.image >= 0) {
+        int ix = 0, iy = 0;
+        ImageList_GetIconSize(s->images, &ix, &iy);
+        ImageList_Draw(s->images, it.image, dc, text.left, (text.top + text.bottom - iy) / 2, ILD_TRANSPARENT);
+        text.left += ix + s->padding.cx / 2;
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor((it.state & TCIS_HIGHLIGHTED) ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+    UINT align = (style & TCS_FORCELABELLEFT) || (s->images && it.image >= 0) ? DT_LEFT : DT_CENTER;
+    if (align == DT_CENTER) text.left = content.left + off;
+    DrawText(dc, it.text.c_str(), static_cast<int>(it.text.size()), &text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    if (s->hasFocus && i == s->focus && !(style & TCS_FOCUSNEVER)) {
+        RECT f = content;
+        InflateRect(&f, -3, -3);
+        DrawFocusRect(dc, &f);
+    }
+}
+
+void Paint(HWND hwnd, TabState* s, HDC dc)
+{
+    Layout(hwnd, s);
+    DWORD style = Style(hwnd);
+    RECT c = ClientRect(hwnd);
+    FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ oldFont = SelectObject(dc, ctl::PaintFont(s->font));
+    if (!(style & TCS_BUTTONS)) {
+        RECT body = c;
+        int header = HeaderHeight(hwnd, s);
+        if (style & TCS_BOTTOM) body.bottom -= header;
+        else body.top += header;
+        DrawEdge(dc, &body, EDGE_RAISED, BF_RECT | BF_SOFT);
+    }
+    for (size_t i = 0; i < s->items.size(); ++i)
+        if (static_cast<int>(i) != s->sel) PaintTab(hwnd, s, dc, static_cast<int>(i));
+    // The selected tab last: it overlaps its neighbours.
+    if (Valid(s, s->sel)) PaintTab(hwnd, s, dc, s->sel);
+    SelectObject(dc, oldFont);
+}
+
+void FromItem(Item& it, const TCITEMW* ti)
+{
+    if (ti->mask & TCIF_TEXT) it.text = ti->pszText && ti->pszText != LPSTR_TEXTCALLBACK ? ti->pszText : u"";
+    if (ti->mask & TCIF_IMAGE) it.image = ti->iImage;
+    if (ti->mask & TCIF_PARAM) it.param = ti->lParam;
+    if (ti->mask & TCIF_STATE) it.state = (it.state & ~ti->dwStateMask) | (ti->dwState & ti->dwStateMask);
+}
+
+void Key(HWND hwnd, TabState* s, WPARAM vk)
+{
+    NMTCKEYDOWN kd{};
+    kd.wVKey = static_cast<WORD>(vk);
+    SendNotify(hwnd, TCN_KEYDOWN, &kd.hdr);
+    int n = static_cast<int>(s->items.size());
+    if (n == 0) return;
+    int cur = Valid(s, s->focus) ? s->focus : std::max(s->sel, 0);
+    int to = cur;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    switch (vk) {
+    case VK_LEFT:
+    case VK_UP:
+        to = cur - 1;
+        break;
+    case VK_RIGHT:
+    case VK_DOWN:
+        to = cur + 1;
+        break;
+    case VK_HOME:
+        to = 0;
+        break;
+    case VK_END:
+        to = n - 1;
+        break;
+    case VK_TAB:
+        if (!ctrl) return;
+        // Ctrl+Tab goes round the tabs.
+        to = (cur + (GetKeyState(VK_SHIFT) < 0 ? n - 1 : 1)) % n;
+        break;
+    case VK_PRIOR:
+        if (!ctrl) return;
+        to = (cur + n - 1) % n;
+        break;
+    case VK_NEXT:
+        if (!ctrl) return;
+        to = (cur + 1) % n;
+        break;
+    default:
+        return;
+    }
+    to = std::clamp(to, 0, n - 1);
+    Select(hwnd, s, to);
+}
+
+} // namespace
+
+LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    TabState* s = State(hwnd);
+    if (!s && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_NCCREATE:
+        ctl::SetStateOf(hwnd, new TabState);
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY:
+        return DestroyState(hwnd, s, wParam, lParam);
+    case WM_SETFONT:
+        s->font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s->font);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        return PaintWith(hwnd, s, Paint);
+    case WM_SIZE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        s->hasFocus = msg == WM_SETFOCUS;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        NMHDR nm{};
+        SendNotify(hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        Key(hwnd, s, wParam);
+        return 0;
+    case WM_LBUTTONDOWN: {
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        DWORD style = Style(hwnd);
+        if (!(style & TCS_FOCUSNEVER) && ((style & TCS_FOCUSONBUTTONDOWN) || !(style & TCS_BUTTONS))) SetFocus(hwnd);
+        int i = HitTest(hwnd, s, pt, nullptr);
+        if (i >= 0) Select(hwnd, s, i);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+        NMHDR nm{};
+        SendNotify(hwnd, msg == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, &nm);
+        return 0;
+    }
+    case TCM_GETITEMCOUNT:
+        return static_cast<LRESULT>(s->items.size());
+    case TCM_INSERTITEMW: {
+        auto* ti = reinterpret_cast<const TCITEMW*>(lParam);
+        int at = static_cast<int>(wParam);
+        if (!ti || at < 0) return -1;
+        at = std::min<int>(at, static_cast<int>(s->items.size()));
+        Item it;
+        FromItem(it, ti);
+        s->items.insert(s->items.begin() + at, it);
+        if (s->sel >= at) ++s->sel;
+        if (s->focus >= at) ++s->focus;
+        // The first tab becomes the selection, without notifications.
+        if (s->sel < 0) s->sel = s->focus = 0;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return at;
+    }
+    case TCM_SETITEMW: {
+        auto* ti = reinterpret_cast<const TCITEMW*>(lParam);
+        if (!ti || !Valid(s, static_cast<INT_PTR>(wParam))) return FALSE;
+        FromItem(s->items[wParam], ti);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    }
+    case TCM_GETITEMW: {
+        auto* ti = reinterpret_cast<TCITEMW*>(lParam);
+        if (!ti || !Valid(s, static_cast<INT_PTR>(wParam))) return FALSE;
+        const Item& it = s->items[wParam];
+        if ((ti->mask & TCIF_TEXT) && ti->pszText) CopyOut(it.text, ti->pszText, ti->cchTextMax);
+        if (ti->mask & TCIF_IMAGE) ti->iImage = it.image;
+        if (ti->mask & TCIF_PARAM) ti->lParam = it.param;
+        if (ti->mask & TCIF_STATE) ti->dwState = it.state & ti->dwStateMask;
+        return TRUE;
+    }
+    case TCM_DELETEITEM: {
+        int i = static_cast<int>(wParam);
+        if (!Valid(s, i)) return FALSE;
+        s->items.erase(s->items.begin() + i);
+        // Deleting the selected tab leaves no selection; the owner picks one.
+        if (s->sel == i) s->sel = -1;
+        else if (s->sel > i) --s->sel;
+        if (s->focus == i) s->focus = -1;
+        else if (s->focus > i) --s->focus;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    }
+    case TCM_DELETEALLITEMS:
+        s->items.clear();
+        s->sel = s->focus = -1;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    case TCM_GETCURSEL:
+        return s->sel;
+    case TCM_SETCURSEL: {
+        int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+        if (!Valid(s, i)) return -1;
+        int old = s->sel;
+        s->sel = s->focus = i;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return old;
+    }
+    case TCM_GETCURFOCUS:
+        return s->focus;
+    case TCM_SETCURFOCUS: {
+        int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+        if (!Valid(s, i)) return 0;
+        if (Buttons(hwnd)) {
+            s->focus = i;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            NMHDR nm{};
+            SendNotify(hwnd, TCN_FOCUSCHANGE, &nm);
+        } else {
+            Select(hwnd, s, i);
+        }
+        return 0;
+    }
+    case TCM_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (!r || !Valid(s, static_cast<INT_PTR>(wParam))) return FALSE;
+        Layout(hwnd, s);
+        *r = s->items[wParam].rc;
+        return TRUE;
+    }
+    case TCM_HITTEST: {
+        auto* hi = reinterpret_cast<TCHITTESTINFO*>(lParam);
+        if (!hi) return -1;
+        return HitTest(hwnd, s, hi->pt, &hi->flags);
+    }
+    case TCM_ADJUSTRECT:
+        if (lParam) AdjustRect(hwnd, s, wParam != 0, reinterpret_cast<RECT*>(lParam));
+        return 0;
+    case TCM_SETIMAGELIST: {
+        HIMAGELIST old = s->images;
+        s->images = reinterpret_cast<HIMAGELIST>(lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case TCM_GETIMAGELIST:
+        return reinterpret_cast<LRESULT>(s->images);
+    case TCM_REMOVEIMAGE: {
+        int img = static_cast<int>(wParam);
+        if (s->images) ImageList_Remove(s->images, img);
+        for (Item& it : s->items) {
+            if (it.image == img) it.image = -1;
+            else if (it.image > img) --it.image;
+        }
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    }
+    case TCM_SETITEMSIZE: {
+        Layout(hwnd, s);
+        SIZE old{Valid(s, 0) ? s->items[0].rc.right - s->items[0].rc.left : 0, TabHeight(hwnd, s)};
+        s->itemSize = SIZE{LOWORD(lParam), HIWORD(lParam)};
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return MAKELONG(old.cx, old.cy);
+    }
+    case TCM_SETPADDING:
+        s->padding = SIZE{LOWORD(lParam), HIWORD(lParam)};
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case TCM_SETMINTABWIDTH: {
+        int old = s->minWidth >= 0 ? s->minWidth : 42;
+        s->minWidth = static_cast<int>(lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return old;
+    }
+    case TCM_GETROWCOUNT:
+        Layout(hwnd, s);
+        return s->rows;
+    case TCM_HIGHLIGHTITEM: {
+        if (!Valid(s, static_cast<INT_PTR>(wParam))) return FALSE;
+        DWORD& st = s->items[wParam].state;
+        st = LOWORD(lParam) ? (st | TCIS_HIGHLIGHTED) : (st & ~TCIS_HIGHLIGHTED);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    }
+    case TCM_DESELECTALL:
+        for (size_t i = 0; i < s->items.size(); ++i)
+            if (!wParam || static_cast<int>(i) != s->sel) s->items[i].state &= ~TCIS_BUTTONPRESSED;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case TCM_SETITEMEXTRA:
+        return s->items.empty() ? TRUE : FALSE;
+    case TCM_GETTOOLTIPS:
+        return reinterpret_cast<LRESULT>(s->tips);
+    case TCM_SETTOOLTIPS:
+        s->tips = reinterpret_cast<HWND>(wParam);
+        return 0;
+    case TCM_SETEXTENDEDSTYLE: {
+        DWORD old = s->exStyle;
+        s->exStyle = wParam ? (old & ~static_cast<DWORD>(wParam)) | (static_cast<DWORD>(lParam) & static_cast<DWORD>(wParam)) : static_cast<DWORD>(lParam);
+        return old;
+    }
+    case TCM_GETEXTENDEDSTYLE:
+        return s->exStyle;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+} // namespace vesk::bars

@@ -1,0 +1,271 @@
+// The toolbar control ("ToolbarWindow32"): buttons with images and text,
+// check groups and drop-downs, wrapping rows, hot tracking, an insert mark,
+// customisation by Shift+drag and state saved to the registry.
+#pragma once
+
+#include "platform/win/commctrl/commctrl_common.h"
+#include "platform/gdi/gdidefs.h"
+
+#define TOOLBARCLASSNAME u"ToolbarWindow32"
+
+// TB_ADDBITMAP's instance for the standard button bitmaps.
+#define HINST_COMMCTRL (reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(-1)))
+constexpr UINT_PTR IDB_STD_SMALL_COLOR = 0;
+constexpr UINT_PTR IDB_STD_LARGE_COLOR = 1;
+constexpr UINT_PTR IDB_VIEW_SMALL_COLOR = 4;
+constexpr UINT_PTR IDB_VIEW_LARGE_COLOR = 5;
+
+// Button states and styles.
+constexpr BYTE TBSTATE_CHECKED = 0x01;
+constexpr BYTE TBSTATE_PRESSED = 0x02;
+constexpr BYTE TBSTATE_ENABLED = 0x04;
+constexpr BYTE TBSTATE_HIDDEN = 0x08;
+constexpr BYTE TBSTATE_INDETERMINATE = 0x10;
+constexpr BYTE TBSTATE_WRAP = 0x20;
+constexpr BYTE TBSTATE_ELLIPSES = 0x40;
+constexpr BYTE TBSTATE_MARKED = 0x80;
+
+constexpr BYTE BTNS_BUTTON = 0x00;
+constexpr BYTE BTNS_SEP = 0x01;
+constexpr BYTE BTNS_CHECK = 0x02;
+constexpr BYTE BTNS_GROUP = 0x04;
+constexpr BYTE BTNS_CHECKGROUP = BTNS_GROUP | BTNS_CHECK;
+constexpr BYTE BTNS_DROPDOWN = 0x08;
+constexpr BYTE BTNS_AUTOSIZE = 0x10;
+constexpr BYTE BTNS_NOPREFIX = 0x20;
+constexpr BYTE BTNS_SHOWTEXT = 0x40;
+constexpr BYTE BTNS_WHOLEDROPDOWN = 0x80;
+constexpr BYTE TBSTYLE_BUTTON = BTNS_BUTTON;
+constexpr BYTE TBSTYLE_SEP = BTNS_SEP;
+constexpr BYTE TBSTYLE_CHECK = BTNS_CHECK;
+constexpr BYTE TBSTYLE_GROUP = BTNS_GROUP;
+constexpr BYTE TBSTYLE_CHECKGROUP = BTNS_CHECKGROUP;
+constexpr BYTE TBSTYLE_DROPDOWN = BTNS_DROPDOWN;
+constexpr BYTE TBSTYLE_AUTOSIZE = BTNS_AUTOSIZE;
+constexpr BYTE TBSTYLE_NOPREFIX = BTNS_NOPREFIX;
+
+// Window styles.
+constexpr DWORD TBSTYLE_TOOLTIPS = 0x0100;
+constexpr DWORD TBSTYLE_WRAPABLE = 0x0200;
+constexpr DWORD TBSTYLE_ALTDRAG = 0x0400;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+constexpr DWORD TBSTYLE_LIST = 0x1000;
+constexpr DWORD TBSTYLE_CUSTOMERASE = 0x2000;
+constexpr DWORD TBSTYLE_REGISTERDROP = 0x4000;
+constexpr DWORD TBSTYLE_TRANSPARENT = 0x8000;
+
+constexpr DWORD TBSTYLE_EX_DRAWDDARROWS = 0x01;
+constexpr DWORD TBSTYLE_EX_MIXEDBUTTONS = 0x08;
+constexpr DWORD TBSTYLE_EX_HIDECLIPPEDBUTTONS = 0x10;
+constexpr DWORD TBSTYLE_EX_DOUBLEBUFFER = 0x80;
+
+// Messages.
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;
+constexpr UINT TB_CHECKBUTTON = WM_USER + 2;
+constexpr UINT TB_PRESSBUTTON = WM_USER + 3;
+constexpr UINT TB_HIDEBUTTON = WM_USER + 4;
+constexpr UINT TB_INDETERMINATE = WM_USER + 5;
+constexpr UINT TB_MARKBUTTON = WM_USER + 6;
+constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;
+constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
+constexpr UINT TB_ISBUTTONPRESSED = WM_USER + 11;
+constexpr UINT TB_ISBUTTONHIDDEN = WM_USER + 12;
+constexpr UINT TB_ISBUTTONINDETERMINATE = WM_USER + 13;
+constexpr UINT TB_ISBUTTONHIGHLIGHTED = WM_USER + 14;
+constexpr UINT TB_SETSTATE = WM_USER + 17;
+constexpr UINT TB_GETSTATE = WM_USER + 18;
+constexpr UINT TB_ADDBITMAP = WM_USER + 19;
+constexpr UINT TB_ADDBUTTONSA = WM_USER + 20;
+constexpr UINT TB_INSERTBUTTONA = WM_USER + 21;
+constexpr UINT TB_DELETEBUTTON = WM_USER + 22;
+constexpr UINT TB_GETBUTTON = WM_USER + 23;
+constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+constexpr UINT TB_COMMANDTOINDEX = WM_USER + 25;
+constexpr UINT TB_SAVERESTOREA = WM_USER + 26;
+constexpr UINT TB_CUSTOMIZE = WM_USER + 27;
+constexpr UINT TB_ADDSTRINGA = WM_USER + 28;
+constexpr UINT TB_GETITEMRECT = WM_USER + 29;
+constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
+constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;
+constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;
+constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_GETTOOLTIPS = WM_USER + 35;
+constexpr UINT TB_SETTOOLTIPS = WM_USER + 36;
+constexpr UINT TB_SETPARENT = WM_USER + 37;
+constexpr UINT TB_SETROWS = WM_USER + 39;
+constexpr UINT TB_GETROWS = WM_USER + 40;
+constexpr UINT TB_SETCMDID = WM_USER + 42;
+constexpr UINT TB_GETBITMAP = WM_USER + 44;
+constexpr UINT TB_SETINDENT = WM_USER + 47;
+constexpr UINT TB_SETIMAGELIST = WM_USER + 48;
+constexpr UINT TB_GETIMAGELIST = WM_USER + 49;
+constexpr UINT TB_GETRECT = WM_USER + 51;
+constexpr UINT TB_SETHOTIMAGELIST = WM_USER + 52;
+constexpr UINT TB_GETHOTIMAGELIST = WM_USER + 53;
+constexpr UINT TB_SETDISABLEDIMAGELIST = WM_USER + 54;
+constexpr UINT TB_GETDISABLEDIMAGELIST = WM_USER + 55;
+constexpr UINT TB_SETSTYLE = WM_USER + 56;
+constexpr UINT TB_GETSTYLE = WM_USER + 57;
+constexpr UINT TB_GETBUTTONSIZE = WM_USER + 58;
+constexpr UINT TB_SETBUTTONWIDTH = WM_USER + 59;
+constexpr UINT TB_SETMAXTEXTROWS = WM_USER + 60;
+constexpr UINT TB_GETTEXTROWS = WM_USER + 61;
+constexpr UINT TB_GETBUTTONINFOW = WM_USER + 63;
+constexpr UINT TB_SETBUTTONINFOW = WM_USER + 64;
+constexpr UINT TB_INSERTBUTTONW = WM_USER + 67;
+constexpr UINT TB_ADDBUTTONSW = WM_USER + 68;
+constexpr UINT TB_HITTEST = WM_USER + 69;
+constexpr UINT TB_GETHOTITEM = WM_USER + 71;
+constexpr UINT TB_SETHOTITEM = WM_USER + 72;
+constexpr UINT TB_GETBUTTONTEXTW = WM_USER + 75;
+constexpr UINT TB_SAVERESTOREW = WM_USER + 76;
+constexpr UINT TB_ADDSTRINGW = WM_USER + 77;
+constexpr UINT TB_GETINSERTMARK = WM_USER + 79;
+constexpr UINT TB_SETINSERTMARK = WM_USER + 80;
+constexpr UINT TB_INSERTMARKHITTEST = WM_USER + 81;
+constexpr UINT TB_MOVEBUTTON = WM_USER + 82;
+constexpr UINT TB_GETMAXSIZE = WM_USER + 83;
+constexpr UINT TB_SETEXTENDEDSTYLE = WM_USER + 84;
+constexpr UINT TB_GETEXTENDEDSTYLE = WM_USER + 85;
+constexpr UINT TB_SETINSERTMARKCOLOR = WM_USER + 88;
+constexpr UINT TB_GETINSERTMARKCOLOR = WM_USER + 89;
+constexpr UINT TB_GETBUTTONINFO = TB_GETBUTTONINFOW;
+constexpr UINT TB_SETBUTTONINFO = TB_SETBUTTONINFOW;
+constexpr UINT TB_INSERTBUTTON = TB_INSERTBUTTONW;
+constexpr UINT TB_ADDBUTTONS = TB_ADDBUTTONSW;
+constexpr UINT TB_GETBUTTONTEXT = TB_GETBUTTONTEXTW;
+constexpr UINT TB_SAVERESTORE = TB_SAVERESTOREW;
+constexpr UINT TB_ADDSTRING = TB_ADDSTRINGW;
+
+// Notifications.
+constexpr UINT TBN_GETBUTTONINFOA = TBN_FIRST - 0;
+constexpr UINT TBN_BEGINDRAG = TBN_FIRST - 1;
+constexpr UINT TBN_ENDDRAG = TBN_FIRST - 2;
+constexpr UINT TBN_BEGINADJUST = TBN_FIRST - 3;
+constexpr UINT TBN_ENDADJUST = TBN_FIRST - 4;
+constexpr UINT TBN_RESET = TBN_FIRST - 5;
+constexpr UINT TBN_QUERYINSERT = TBN_FIRST - 6;
+constexpr UINT TBN_QUERYDELETE = TBN_FIRST - 7;
+constexpr UINT TBN_TOOLBARCHANGE = TBN_FIRST - 8;
+constexpr UINT TBN_CUSTHELP = TBN_FIRST - 9;
+constexpr UINT TBN_DROPDOWN = TBN_FIRST - 10;
+constexpr UINT TBN_HOTITEMCHANGE = TBN_FIRST - 13;
+constexpr UINT TBN_DRAGOUT = TBN_FIRST - 14;
+constexpr UINT TBN_DELETINGBUTTON = TBN_FIRST - 15;
+constexpr UINT TBN_GETINFOTIPW = TBN_FIRST - 19;
+constexpr UINT TBN_GETBUTTONINFOW = TBN_FIRST - 20;
+constexpr UINT TBN_INITCUSTOMIZE = TBN_FIRST - 23;
+constexpr UINT TBN_GETBUTTONINFO = TBN_GETBUTTONINFOW;
+
+constexpr LRESULT TBDDRET_DEFAULT = 0;
+constexpr LRESULT TBDDRET_NODEFAULT = 1;
+constexpr LRESULT TBDDRET_TREATPRESSED = 2;
+
+constexpr DWORD HICF_OTHER = 0x0000;
+constexpr DWORD HICF_MOUSE = 0x0001;
+constexpr DWORD HICF_ARROWKEYS = 0x0002;
+constexpr DWORD HICF_ACCELERATOR = 0x0004;
+constexpr DWORD HICF_ENTERING = 0x0010;
+constexpr DWORD HICF_LEAVING = 0x0020;
+
+constexpr DWORD TBIF_IMAGE = 0x0001;
+constexpr DWORD TBIF_TEXT = 0x0002;
+constexpr DWORD TBIF_STATE = 0x0004;
+constexpr DWORD TBIF_STYLE = 0x0008;
+constexpr DWORD TBIF_LPARAM = 0x0010;
+constexpr DWORD TBIF_COMMAND = 0x0020;
+constexpr DWORD TBIF_SIZE = 0x0040;
+constexpr DWORD TBIF_BYINDEX = 0x80000000;
+
+constexpr DWORD TBIMHT_AFTER = 0x0001;
+constexpr DWORD TBIMHT_BACKGROUND = 0x0002;
+
+constexpr LRESULT TBCDRF_NOEDGES = 0x00010000;
+constexpr LRESULT TBCDRF_HILITEHOTTRACK = 0x00020000;
+constexpr LRESULT TBCDRF_NOOFFSET = 0x00040000;
+constexpr LRESULT TBCDRF_NOMARK = 0x00080000;
+constexpr LRESULT TBCDRF_NOETCHEDEFFECT = 0x00100000;
+constexpr LRESULT TBCDRF_BLENDICON = 0x00200000;
+constexpr LRESULT TBCDRF_NOBACKGROUND = 0x00400000;
+constexpr LRESULT TBCDRF_USECDCOLORS = 0x00800000;
+
+struct TBBUTTON {
+    int iBitmap;
+    int idCommand;
+    BYTE fsState;
+    BYTE fsStyle;
+    BYTE bReserved[6];
+    DWORD_PTR dwData;
+    INT_PTR iString;
+};
+using LPTBBUTTON = TBBUTTON*;
+using LPCTBBUTTON = const TBBUTTON*;
+
+struct TBADDBITMAP {
+    HINSTANCE hInst;
+    UINT_PTR nID;
+};
+
+struct TBBUTTONINFOW {
+    UINT cbSize;
+    DWORD dwMask;
+    int idCommand;
+    int iImage;
+    BYTE fsState;
+    BYTE fsStyle;
+    WORD cx;
+    DWORD_PTR lParam;
+    LPWSTR pszText;
+    int cchText;
+};
+using TBBUTTONINFO = TBBUTTONINFOW;
+using LPTBBUTTONINFO = TBBUTTONINFOW*;
+
+struct TBINSERTMARK {
+    int iButton;
+    DWORD dwFlags;
+};
+
+struct TBSAVEPARAMSW {
+    HKEY hkr;
+    LPCWSTR pszSubKey;
+    LPCWSTR pszValueName;
+};
+using TBSAVEPARAMS = TBSAVEPARAMSW;
+
+struct NMTOOLBARW {
+    NMHDR hdr;
+    int iItem;
+    TBBUTTON tbButton;
+    int cchText;
+    LPWSTR pszText;
+    RECT rcButton;
+};
+using NMTOOLBAR = NMTOOLBARW;
+using LPNMTOOLBAR = NMTOOLBARW*;
+
+struct NMTBHOTITEM {
+    NMHDR hdr;
+    int idOld;
+    int idNew;
+    DWORD dwFlags;
+};
+using LPNMTBHOTITEM = NMTBHOTITEM*;
+
+struct NMTBCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    HBRUSH hbrMonoDither;
+    HBRUSH hbrLines;
+    HPEN hpenLines;
+    COLORREF clrText;
+    COLORREF clrMark;
+    COLORREF clrTextHighlight;
+    COLORREF clrBtnFace;
+    COLORREF clrBtnHighlight;
+    COLORREF clrHighlightHotTrack;
+    RECT rcText;
+    int nStringBkMode;
+    int nHLStringBkMode;
+    int iListGap;
+};
+using LPNMTBCUSTOMDRAW = NMTBCUSTOMDRAW*;
