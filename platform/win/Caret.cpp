@@ -1,11 +1,15 @@
 // The caret: one per thread, drawn by inverting its rectangle in the
 // window's surface while shown. ShowCaret/HideCaret count, and a new caret
-// starts hidden. Painting hides it between BeginPaint and EndPaint. It does
-// not blink: a steady caret reads the same in every test and on screen.
+// starts hidden. Painting hides it between BeginPaint and EndPaint. A shown
+// caret blinks: the thread's message loop inverts it every blink time,
+// through a timer of the layer that makes no message.
 #include "platform/win/WinInternal.h"
 
 #include "platform/base/thread.h"
 #include "platform/gdi/wingdi.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace vesk::win {
 
@@ -22,6 +26,11 @@ struct Caret {
 };
 
 thread_local Caret t_caret;
+// GetDC on the caret's window takes the caret off until the DC is released,
+// so drawing through it never mixes with the inverted pixels.
+thread_local std::vector<HDC> t_caretDcs;
+
+bool HeldOffByDC() { return !t_caretDcs.empty(); }
 std::atomic<UINT> g_blink{530};
 
 void Invert(Caret& c)
@@ -40,9 +49,25 @@ void Undraw(Caret& c)
     if (c.drawn) Invert(c);
 }
 
+constexpr UINT_PTR kBlinkTimer = 0xFFFF;
+
+void Blink()
+{
+    if (HeldOffByDC()) return;
+    Caret& c = t_caret;
+    if (c.hwnd && c.hidden == 0) Invert(c);
+}
+
+// Shows the caret (when it is to be seen) and starts a full "on" phase of the blink.
 void Redraw(Caret& c)
 {
-    if (c.hidden == 0 && !c.drawn && c.hwnd) Invert(c);
+    if (HeldOffByDC()) return;
+    if (c.hidden == 0 && c.hwnd) {
+        if (!c.drawn) Invert(c);
+        SetInternalTimer(c.hwnd, kBlinkTimer, g_blink.load(), &Blink);
+    } else {
+        SetInternalTimer(nullptr, kBlinkTimer, 0, nullptr);
+    }
 }
 
 } // namespace
@@ -52,12 +77,33 @@ void CaretWindowGone(HWND hwnd)
     if (t_caret.hwnd == hwnd) {
         t_caret.drawn = false;
         t_caret = Caret{};
+        SetInternalTimer(nullptr, kBlinkTimer, 0, nullptr);
     }
 }
 
 void CaretHideForPaint(HWND hwnd)
 {
-    if (t_caret.hwnd == hwnd) Undraw(t_caret);
+    if (t_caret.hwnd == hwnd) {
+        Undraw(t_caret);
+        SetInternalTimer(nullptr, kBlinkTimer, 0, nullptr);
+    }
+}
+
+void CaretShowAfterPaint(HWND hwnd);
+
+void CaretHideForDC(HWND hwnd, HDC dc)
+{
+    if (!dc || !hwnd || t_caret.hwnd != hwnd) return;
+    if (t_caretDcs.empty()) CaretHideForPaint(hwnd);
+    t_caretDcs.push_back(dc);
+}
+
+void CaretDCReleased(HDC dc)
+{
+    auto it = std::find(t_caretDcs.begin(), t_caretDcs.end(), dc);
+    if (it == t_caretDcs.end()) return;
+    t_caretDcs.erase(it);
+    if (t_caretDcs.empty() && t_caret.hwnd) CaretShowAfterPaint(t_caret.hwnd);
 }
 
 void CaretShowAfterPaint(HWND hwnd)
@@ -105,6 +151,7 @@ BOOL DestroyCaret()
     }
     Undraw(c);
     c = Caret{};
+    SetInternalTimer(nullptr, kBlinkTimer, 0, nullptr);
     return TRUE;
 }
 
@@ -129,6 +176,7 @@ BOOL HideCaret(HWND hwnd)
     }
     Undraw(c);
     ++c.hidden;
+    SetInternalTimer(nullptr, kBlinkTimer, 0, nullptr);
     return TRUE;
 }
 
@@ -160,6 +208,12 @@ UINT GetCaretBlinkTime() { return g_blink.load(); }
 
 BOOL SetCaretBlinkTime(UINT ms)
 {
+    if (ms == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     g_blink = ms;
+    Caret& c = t_caret;
+    if (c.hwnd && c.hidden == 0) Redraw(c);
     return TRUE;
 }

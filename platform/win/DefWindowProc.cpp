@@ -7,7 +7,9 @@
 #include <cstring>
 
 namespace vesk::win {
-int ScrollCodeAt(HWND hwnd, int bar, POINT screen);
+void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen);
+void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM lParam);
+void TrackCaptionButton(HWND hwnd, LRESULT hit, WPARAM command, LPARAM lParam);
 void ScrollBarsCreated(HWND hwnd);
 void TitleChanged(HWND hwnd);
 void RedrawCaption(HWND hwnd);
@@ -227,27 +229,29 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
         case SC_KEYMENU:
         case SC_MOUSEMENU: MenuSysCommand(hwnd, wParam, lParam); return 0;
+        case SC_MOVE:
+        case SC_SIZE: RunMoveSizeLoop(hwnd, wParam, lParam); return 0;
         default: return 0;
         }
     case WM_NCLBUTTONDOWN:
         switch (wParam) {
-        case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); return 0;
-        case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); return 0;
-        case HTMAXBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); return 0;
+        case HTCLOSE: TrackCaptionButton(hwnd, HTCLOSE, SC_CLOSE, lParam); return 0;
+        case HTMINBUTTON: TrackCaptionButton(hwnd, HTMINBUTTON, SC_MINIMIZE, lParam); return 0;
+        case HTMAXBUTTON: TrackCaptionButton(hwnd, HTMAXBUTTON, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); return 0;
         case HTMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam); return 0;
-        case HTVSCROLL:
-        case HTHSCROLL: {
-            // A click on the window's own scroll bar: one step, then the end of scrolling.
-            bool vertical = wParam == HTVSCROLL;
-            int code = ScrollCodeAt(hwnd, vertical ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            if (code < 0) return 0;
-            UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
-            WPARAM wp = static_cast<WPARAM>(code);
-            if (code == SB_THUMBPOSITION) wp = MAKEWPARAM(SB_THUMBPOSITION, GetScrollPos(hwnd, vertical ? SB_VERT : SB_HORZ));
-            SendMessage(hwnd, msg, wp, 0);
-            SendMessage(hwnd, msg, SB_ENDSCROLL, 0);
+        case HTCAPTION:
+            // Dragging the caption or a border moves or sizes the window (only while the button is held).
+            if (GetKeyState(VK_LBUTTON) < 0) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
             return 0;
-        }
+        case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT:
+        case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+            if (GetKeyState(VK_LBUTTON) < 0) SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
+            return 0;
+        case HTVSCROLL:
+        case HTHSCROLL:
+            TrackWindowScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                 POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         default: return 0;
         }
     case WM_NCLBUTTONDBLCLK:

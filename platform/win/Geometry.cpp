@@ -226,6 +226,17 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         }
         if (GetCapture() == hwnd) ReleaseCapture();
     }
+    // A window shown, sized or given a new frame has its frame and background
+    // painted before SetWindowPos returns, as on Windows; WM_PAINT stays queued.
+    bool onDesktop = false; // message-only windows are never drawn
+    if (auto w = GetWndQuiet(hwnd)) {
+        UserLock g(UserMutex());
+        Wnd* t = TopLevelOf(w.get());
+        onDesktop = t && t->parent == DesktopWnd();
+    }
+    if (!(wp.flags & SWP_NOREDRAW) && visibleNow && onDesktop &&
+        (wasVisible != visibleNow || sizeChanged || (wp.flags & SWP_FRAMECHANGED)) && IsWindowVisible(hwnd))
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_ERASENOW | RDW_ALLCHILDREN);
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     // A child moved or sized without SWP_NOACTIVATE hears of it (MDI children rely on it).
     if (activateChild && (GetWindowLong(hwnd, GWL_STYLE) & (WS_CHILD | WS_POPUP)) == WS_CHILD)
@@ -739,3 +750,149 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp)
     }
     return TRUE;
 }
+
+namespace vesk::win {
+
+// The modal move/size loop of WM_SYSCOMMAND SC_MOVE/SC_SIZE: the window
+// follows the mouse (each step offered to the program as WM_MOVING or
+// WM_SIZING with a rectangle it may change), sizes stay within
+// WM_GETMINMAXINFO's tracking limits, the button's release or Enter ends it
+// and Escape puts the window back where it started.
+void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM lParam)
+{
+    if (!IsWindowVisible(hwnd) || IsZoomed(hwnd) || IsIconic(hwnd)) return;
+    const bool sizing = (command & 0xFFF0) == SC_SIZE;
+    const WPARAM edge = command & 0x0F;
+    if (sizing && (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT)) return; // the keyboard's pick of an edge is not offered
+    LONG style = GetWindowLong(hwnd, GWL_STYLE);
+    if (sizing && !(style & WS_THICKFRAME)) return;
+    MINMAXINFO mmi{};
+    GetMinMax(hwnd, &mmi);
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    HWND parent = GetAncestor(hwnd, GA_PARENT);
+    const bool child = (style & WS_CHILD) && parent && parent != GetDesktopWindow();
+    RECT startRect; // screen coordinates
+    GetWindowRect(hwnd, &startRect);
+    POINT startPt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const bool held = GetKeyState(VK_LBUTTON) < 0;
+    if (!held) GetCursorPos(&startPt);
+    POINT last = startPt;
+
+    auto place = [&](const RECT& screenRect) {
+        RECT r = screenRect;
+        if (child) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r),
+                     SWP_NOZORDER | SWP_NOACTIVATE | (sizing ? 0 : SWP_NOSIZE));
+    };
+    auto follow = [&](POINT pt) {
+        if (pt.x == last.x && pt.y == last.y) return;
+        last = pt;
+        int dx = pt.x - startPt.x, dy = pt.y - startPt.y;
+        RECT r = startRect;
+        if (!sizing) {
+            OffsetRect(&r, dx, dy);
+            SendMessage(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+        } else {
+            bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+            bool right = edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT;
+            bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+            bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
+            if (left) r.left += dx;
+            if (right) r.right += dx;
+            if (top) r.top += dy;
+            if (bottom) r.bottom += dy;
+            // The tracking limits hold the edge being dragged, never the opposite one.
+            int w = std::clamp<int>(Width(r), mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+            int h = std::clamp<int>(Height(r), mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+            if (left) r.left = r.right - w;
+            else r.right = r.left + w;
+            if (top) r.top = r.bottom - h;
+            else r.bottom = r.top + h;
+            SendMessage(hwnd, WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
+        }
+        place(r);
+    };
+
+    SetCapture(hwnd);
+    SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    bool done = false;
+    bool pressedAgain = false;
+    while (!done && IsWindow(hwnd) && GetCapture() == hwnd) {
+        MSG m;
+        if (!GetMessage(&m, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        switch (m.message) {
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE: follow(m.pt); break;
+        case WM_LBUTTONDOWN:
+        case WM_NCLBUTTONDOWN: pressedAgain = true; break;
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP:
+            // A loop started from the keyboard ends on a click; one started by a press, on its release.
+            if (held || pressedAgain) {
+                follow(m.pt);
+                done = true;
+            }
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (m.wParam == VK_ESCAPE) {
+                place(startRect);
+                done = true;
+            } else if (m.wParam == VK_RETURN) {
+                done = true;
+            }
+            break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+        case WM_CHAR:
+        case WM_SYSCHAR: break; // the loop owns the keyboard
+        default:
+            if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) break;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    if (!IsWindow(hwnd)) return;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+} // namespace vesk::win
+
+namespace vesk::win {
+
+// A press on a caption button: the command goes when the button is released
+// over the same button, as a push button does; released elsewhere, nothing.
+void TrackCaptionButton(HWND hwnd, LRESULT hit, WPARAM command, LPARAM lParam)
+{
+    if (GetKeyState(VK_LBUTTON) >= 0) {
+        SendMessage(hwnd, WM_SYSCOMMAND, command, lParam);
+        return;
+    }
+    SetCapture(hwnd);
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    bool released = false;
+    while (!released && IsWindow(hwnd) && GetCapture() == hwnd) {
+        MSG m;
+        if (!GetMessage(&m, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
+            at = m.pt;
+            released = true;
+        } else if (m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    if (!IsWindow(hwnd)) return;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (released && SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)) == hit)
+        SendMessage(hwnd, WM_SYSCOMMAND, command, MAKELPARAM(at.x, at.y));
+}
+
+} // namespace vesk::win

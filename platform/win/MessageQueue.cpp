@@ -324,6 +324,20 @@ void RunGetMessageHook(MSG* m, bool remove)
     CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(m), &called);
 }
 
+bool NoRemoveHooksEat(const HardwareInput& in, const MSG& m)
+{
+    bool called = false;
+    if (in.kind == HardwareInput::Kind::Char) return false; // no hook sees typed text when removed either
+    if (in.kind == HardwareInput::Kind::Key) {
+        if (!HasHooks(WH_KEYBOARD)) return false;
+        return CallHooks(WH_KEYBOARD, HC_NOREMOVE, m.wParam, m.lParam, &called) != 0;
+    }
+    if (!HasHooks(WH_MOUSE)) return false;
+    bool wheel = m.message == WM_MOUSEWHEEL || m.message == WM_MOUSEHWHEEL;
+    MOUSEHOOKSTRUCT mh{in.pt, m.hwnd, static_cast<UINT>(wheel || !in.resolved ? HTCLIENT : in.hit), 0};
+    return CallHooks(WH_MOUSE, HC_NOREMOVE, m.message, reinterpret_cast<LPARAM>(&mh), &called) != 0;
+}
+
 } // namespace
 
 bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
@@ -392,7 +406,15 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags)
                 after = in.seq;
                 continue;
             }
-            if (!remove) return done(m);
+            if (!remove) {
+                // A look that leaves the input tells the hooks so; a hook that
+                // answers nonzero throws the input away.
+                if (NoRemoveHooksEat(in, m)) {
+                    update(in, true);
+                    continue;
+                }
+                return done(m);
+            }
             update(in, true);
             // Removing runs the hooks and the side effects (activation, key state).
             if (CookInput(q, in, &m, true, hwnd, min, max, &matched) && matched) return done(m);

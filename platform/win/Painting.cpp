@@ -21,6 +21,8 @@ namespace vesk::win {
 
 void CaretHideForPaint(HWND hwnd);
 void CaretShowAfterPaint(HWND hwnd);
+void CaretHideForDC(HWND hwnd, HDC dc);
+void CaretDCReleased(HDC dc);
 
 namespace {
 
@@ -452,6 +454,7 @@ void UpdateTree(HWND hwnd, bool children, bool eraseOnly)
     }
     if (needs) {
         if (eraseOnly) {
+            CaretHideForPaint(hwnd);
             NcPaintNow(hwnd);
             HRGN upd = CreateRectRgn(0, 0, 0, 0);
             {
@@ -461,6 +464,7 @@ void UpdateTree(HWND hwnd, bool children, bool eraseOnly)
             }
             EraseNow(hwnd, upd);
             DeleteObject(upd);
+            CaretShowAfterPaint(hwnd);
         } else {
             SendMessage(hwnd, WM_PAINT, 0, 0);
         }
@@ -505,9 +509,19 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags)
     return dc;
 }
 
-HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, hwnd ? 0x00010000 : 0); }
+HDC GetDC(HWND hwnd)
+{
+    HDC dc = GetDCEx(hwnd, nullptr, hwnd ? 0x00010000 : 0);
+    CaretHideForDC(hwnd, dc);
+    return dc;
+}
 
-HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW | 0x00010000); }
+HDC GetWindowDC(HWND hwnd)
+{
+    HDC dc = GetDCEx(hwnd, nullptr, DCX_WINDOW | 0x00010000);
+    CaretHideForDC(hwnd, dc);
+    return dc;
+}
 
 int ReleaseDC(HWND, HDC dc)
 {
@@ -515,6 +529,7 @@ int ReleaseDC(HWND, HDC dc)
     if (!vesk::gdi::IsSurfaceDC(dc)) return 0;
     vesk::gdi::DestroySurfaceDC(dc);
     ReportDamage(dc);
+    CaretDCReleased(dc);
     return 1;
 }
 
@@ -589,8 +604,9 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags)
         if (flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT | RDW_NOERASE))
             InvalidateInternal(w.get(), rect, rgn, flags);
     }
+    // Frames and backgrounds first, then the paints (RDW_UPDATENOW implies the erasing).
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateTree(hwnd, !(flags & RDW_NOCHILDREN), true);
     if (flags & RDW_UPDATENOW) UpdateTree(hwnd, !(flags & RDW_NOCHILDREN), false);
-    else if (flags & RDW_ERASENOW) UpdateTree(hwnd, !(flags & RDW_NOCHILDREN), true);
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // painting in the non-client area, and clicks on them.
 #include "platform/win/WinInternal.h"
 
+#include "platform/base/wintime.h"
 #include "platform/gdi/wingdi.h"
 
 #include <algorithm>
@@ -62,7 +63,8 @@ BarLayout Layout(const ScrollBarState& s, int length)
     l.length = length;
     l.arrow = std::min(GetSystemMetrics(SM_CXVSCROLL), length / 2);
     int track = length - 2 * l.arrow;
-    if (track <= 0 || s.max <= s.min || (s.disabled & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH) return l;
+    // No thumb while disabled or when the page shows the whole range.
+    if (track <= 0 || !Needed(s) || (s.disabled & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH) return l;
     int range = s.max - s.min + 1;
     l.thumbLen = s.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * s.page / range)) : 16;
     if (l.thumbLen > track) {
@@ -70,8 +72,20 @@ BarLayout Layout(const ScrollBarState& s, int length)
         return l;
     }
     int maxPos = MaxPos(s);
-    l.thumbPos = maxPos > s.min ? static_cast<int>(static_cast<long long>(track - l.thumbLen) * (s.pos - s.min) / (maxPos - s.min)) : 0;
+    int pos = s.tracking ? s.trackPos : s.pos;
+    l.thumbPos = maxPos > s.min ? static_cast<int>(static_cast<long long>(track - l.thumbLen) * (pos - s.min) / (maxPos - s.min)) : 0;
     return l;
+}
+
+// The position a thumb placed `thumbPos` pixels into the track stands for.
+int PosForThumb(const ScrollBarState& s, const BarLayout& l, int thumbPos)
+{
+    int track = l.length - 2 * l.arrow;
+    int span = track - l.thumbLen;
+    int maxPos = MaxPos(s);
+    if (span <= 0 || maxPos <= s.min) return s.min;
+    thumbPos = std::clamp(thumbPos, 0, span);
+    return s.min + static_cast<int>((static_cast<long long>(thumbPos) * (maxPos - s.min) + span / 2) / span);
 }
 
 } // namespace
@@ -102,8 +116,12 @@ void DrawScrollBars(HDC dc, HWND hwnd, const RECT& client, DWORD style)
         RECT a1 = vertical ? RECT{r.left, r.top, r.right, r.top + l.arrow} : RECT{r.left, r.top, r.left + l.arrow, r.bottom};
         RECT a2 = vertical ? RECT{r.left, r.bottom - l.arrow, r.right, r.bottom}
                            : RECT{r.right - l.arrow, r.top, r.right, r.bottom};
-        DrawRaisedBox(dc, a1);
-        DrawRaisedBox(dc, a2);
+        // The arrows are greyed when disabled or when there is nothing to scroll.
+        bool fits = !Needed(s);
+        UINT off1 = fits || (s.disabled & ESB_DISABLE_UP) ? DFCS_INACTIVE : 0;
+        UINT off2 = fits || (s.disabled & ESB_DISABLE_DOWN) ? DFCS_INACTIVE : 0;
+        DrawFrameControl(dc, &a1, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | off1);
+        DrawFrameControl(dc, &a2, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | off2);
         if (l.thumbLen) {
             RECT t = vertical ? RECT{r.left, r.top + l.arrow + l.thumbPos, r.right, r.top + l.arrow + l.thumbPos + l.thumbLen}
                               : RECT{r.left + l.arrow + l.thumbPos, r.top, r.left + l.arrow + l.thumbPos + l.thumbLen, r.bottom};
@@ -142,6 +160,117 @@ int ScrollCodeAt(HWND hwnd, int bar, POINT screen)
     if (inTrack < l.thumbPos) return SB_PAGEUP;
     if (inTrack >= l.thumbPos + l.thumbLen) return SB_PAGEDOWN;
     return SB_THUMBPOSITION;
+}
+
+void DrawNonClient(HWND hwnd, HRGN clip);
+
+namespace {
+
+ScrollBarState BarState(HWND hwnd, int bar, RECT* clientOnScreen)
+{
+    ScrollBarState s;
+    auto w = GetWndQuiet(hwnd);
+    if (!w) return s;
+    UserLock g(UserMutex());
+    POINT o = ClientOriginOnScreen(w.get());
+    *clientOnScreen = RECT{o.x, o.y, o.x + Width(w->rcClient), o.y + Height(w->rcClient)};
+    return bar == SB_VERT ? w->vbar : w->hbar;
+}
+
+void SetTracking(HWND hwnd, int bar, bool tracking, int pos)
+{
+    if (auto w = GetWndQuiet(hwnd)) {
+        UserLock g(UserMutex());
+        ScrollBarState& s = bar == SB_VERT ? w->vbar : w->hbar;
+        s.tracking = tracking;
+        s.trackPos = pos;
+    }
+    DrawNonClient(hwnd, nullptr);
+}
+
+constexpr DWORD kFirstRepeatMs = 200;
+constexpr DWORD kRepeatMs = 50;
+
+} // namespace
+
+// The modal loop of a press on a window's own scroll bar, as DefWindowProc
+// runs it for WM_NCLBUTTONDOWN on HTVSCROLL/HTHSCROLL: arrows and the track
+// repeat while held, the thumb follows the mouse with SB_THUMBTRACK, and the
+// release ends with SB_THUMBPOSITION (for the thumb) and SB_ENDSCROLL.
+void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen)
+{
+    int code = ScrollCodeAt(hwnd, bar, screen);
+    if (code < 0) return;
+    const bool vertical = bar == SB_VERT;
+    const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+    RECT client;
+    ScrollBarState s = BarState(hwnd, bar, &client);
+    if (!Needed(s) || (s.disabled & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH) return;
+    if (code == SB_LINEUP && (s.disabled & ESB_DISABLE_UP)) return;
+    if (code == SB_LINEDOWN && (s.disabled & ESB_DISABLE_DOWN)) return;
+    const BarLayout start = Layout(s, vertical ? Height(client) : Width(client));
+    const int startAt = vertical ? screen.y : screen.x;
+    const bool thumb = code == SB_THUMBPOSITION;
+    int trackPos = s.pos;
+    SetCapture(hwnd);
+    if (thumb) {
+        SetTracking(hwnd, bar, true, trackPos);
+    } else {
+        SendMessage(hwnd, msg, static_cast<WPARAM>(code), 0);
+    }
+    POINT at = screen;
+    DWORD nextRepeat = GetTickCount() + kFirstRepeatMs;
+    // A press sent by program code with no button held is one step.
+    bool done = GetKeyState(VK_LBUTTON) >= 0;
+    while (!done && IsWindow(hwnd) && GetCapture() == hwnd) {
+        MSG m;
+        if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!thumb) {
+                DWORD now = GetTickCount();
+                if (static_cast<LONG>(now - nextRepeat) >= 0) {
+                    // Repeat only while the pointer stays on the part pressed
+                    // (the track's page steps stop when the thumb reaches it).
+                    if (ScrollCodeAt(hwnd, bar, at) == code) SendMessage(hwnd, msg, static_cast<WPARAM>(code), 0);
+                    nextRepeat = now + kRepeatMs;
+                    continue;
+                }
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, nextRepeat - now, QS_ALLINPUT);
+            } else {
+                WaitMessage();
+            }
+            continue;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (m.hwnd == hwnd && (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP)) {
+            at = POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+            ClientToScreen(hwnd, &at);
+            if (thumb) {
+                int moved = (vertical ? at.y : at.x) - startAt;
+                ScrollBarState now = BarState(hwnd, bar, &client);
+                int pos = PosForThumb(now, start, start.thumbPos + moved);
+                if (pos != trackPos) {
+                    trackPos = pos;
+                    SetTracking(hwnd, bar, true, trackPos);
+                    SendMessage(hwnd, msg, MAKEWPARAM(SB_THUMBTRACK, trackPos), 0);
+                }
+            }
+            if (m.message == WM_LBUTTONUP) done = true;
+            continue;
+        }
+        if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) continue; // other buttons are ignored meanwhile
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (!IsWindow(hwnd)) return;
+    if (thumb) {
+        SendMessage(hwnd, msg, MAKEWPARAM(SB_THUMBPOSITION, trackPos), 0);
+        SetTracking(hwnd, bar, false, 0);
+    }
+    SendMessage(hwnd, msg, SB_ENDSCROLL, 0);
 }
 
 } // namespace vesk::win
@@ -212,7 +341,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
     }
     if (info->fMask & SIF_PAGE) info->nPage = s->page;
     if (info->fMask & SIF_POS) info->nPos = s->pos;
-    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = s->trackPos ? s->trackPos : s->pos;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = s->tracking ? s->trackPos : s->pos;
     return TRUE;
 }
 

@@ -15,12 +15,51 @@ std::chrono::steady_clock::time_point NextTimerDue(ThreadQueue& q)
     return due;
 }
 
+void SetInternalTimer(HWND hwnd, UINT_PTR id, UINT ms, void (*action)())
+{
+    ThreadQueue& q = CurrentQueue();
+    auto it = std::find_if(q.timers.begin(), q.timers.end(),
+                           [&](const Timer& t) { return t.internal && t.id == id; });
+    if (ms == 0 || ms == INFINITE) {
+        if (it != q.timers.end()) q.timers.erase(it);
+        return;
+    }
+    auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (it == q.timers.end()) {
+        Timer t{hwnd, id, ms, nullptr, due, true};
+        t.internal = action;
+        q.timers.push_back(t);
+    } else {
+        it->hwnd = hwnd;
+        it->interval = ms;
+        it->due = due;
+        it->internal = action;
+    }
+}
+
+namespace {
+
+// Runs the layer's own due timers; they make no message.
+void RunInternalTimers(ThreadQueue& q, std::chrono::steady_clock::time_point now)
+{
+    std::vector<void (*)()> due;
+    for (auto& t : q.timers)
+        if (t.internal && t.due <= now) {
+            t.due = now + std::chrono::milliseconds(t.interval);
+            due.push_back(t.internal);
+        }
+    for (auto fn : due) fn();
+}
+
+} // namespace
+
 bool NextTimer(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove)
 {
     auto now = std::chrono::steady_clock::now();
+    RunInternalTimers(q, now);
     Timer* best = nullptr;
     for (auto& t : q.timers) {
-        if (t.due > now) continue;
+        if (t.internal || t.due > now) continue;
         MSG m{};
         m.hwnd = t.hwnd;
         m.message = t.system ? WM_SYSTIMER : WM_TIMER;
@@ -66,7 +105,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
     if (!hwnd) {
         // A thread timer keeps its id when reset, else gets a new one.
         auto it = std::find_if(q.timers.begin(), q.timers.end(),
-                               [&](const Timer& t) { return !t.hwnd && id && t.id == id; });
+                               [&](const Timer& t) { return !t.hwnd && !t.internal && id && t.id == id; });
         if (it == q.timers.end()) {
             static std::atomic<UINT_PTR> next{0x7FF0};
             id = ++next;
@@ -79,7 +118,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
         return id;
     }
     for (auto& t : q.timers)
-        if (t.hwnd == hwnd && t.id == id) {
+        if (t.hwnd == hwnd && t.id == id && !t.internal) {
             t.interval = elapseMs;
             t.proc = proc;
             t.due = due;
@@ -93,7 +132,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
     ThreadQueue& q = CurrentQueue();
     auto it = std::find_if(q.timers.begin(), q.timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id && !t.internal; });
     if (it == q.timers.end()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

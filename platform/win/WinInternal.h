@@ -50,6 +50,7 @@ struct ScrollBarState {
     UINT page = 0;
     int pos = 0;
     int trackPos = 0;
+    bool tracking = false; // the thumb is being dragged; trackPos is where
     UINT disabled = 0; // ESB_ bits
     bool used = false; // set once SetScrollInfo touched it
 };
@@ -182,6 +183,8 @@ struct Timer {
     TIMERPROC proc = nullptr;
     std::chrono::steady_clock::time_point due;
     bool system = false;
+    // The layer's own work (the caret's blink): run when due, never seen as a message.
+    void (*internal)() = nullptr;
 };
 
 struct HookEntry;
@@ -265,6 +268,8 @@ bool PeekCore(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags);
 bool NextTimer(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove);
 std::chrono::steady_clock::time_point NextTimerDue(ThreadQueue& q);
 void KillWindowTimers(ThreadQueue& q, HWND hwnd);
+// Starts (or restarts from now) the layer's own timer `id` on this thread; 0 ms stops it.
+void SetInternalTimer(HWND hwnd, UINT_PTR id, UINT ms, void (*action)());
 // Turns hardware input into a message; false when the input was eaten (hooks).
 bool CookInput(ThreadQueue& q, HardwareInput& in, MSG* out, bool remove, HWND filter, UINT min, UINT max,
                bool* matched);
