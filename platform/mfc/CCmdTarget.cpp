@@ -1,0 +1,160 @@
+#include "platform/mfc/CCmdTarget.h"
+
+#include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxdisp.h"
+
+#include <cwctype>
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
+CCmdTarget::CCmdTarget() = default;
+CCmdTarget::~CCmdTarget() = default;
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr, nullptr}};
+    static const AFX_MSGMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMsg, UINT nCode, UINT nID) const
+{
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            UINT msg = e->nMessage;
+            if (msg == AFX_REGISTERED_MESSAGE) {
+                if (!e->pnRegistered || *e->pnRegistered == 0) continue;
+                msg = *e->pnRegistered;
+            }
+            if (msg == nMsg && e->nCode == nCode && nID >= e->nID && nID <= e->nLastID) return e;
+        }
+    }
+    return nullptr;
+}
+
+BOOL AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, const AFX_MSGMAP_ENTRY* entry, void* pExtra,
+                       AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (pHandlerInfo) {
+        pHandlerInfo->pTarget = pTarget;
+        return TRUE;
+    }
+    LRESULT ignored = 0;
+    AFX_CALL call{nID, nCode, pExtra, 0, 0, &ignored};
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(pExtra);
+        ui->m_bContinueRouting = FALSE;
+        entry->pfn(pTarget, call);
+        return !ui->m_bContinueRouting;
+    }
+    return entry->pfn(pTarget, call);
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // A WM_NOTIFY or a reflected message arrives with the message in the
+    // high word of the code.
+    UINT nMsg = 0;
+    if (nCode != CN_UPDATE_COMMAND_UI) {
+        nMsg = HIWORD(static_cast<UINT>(nCode));
+        nCode = LOWORD(static_cast<UINT>(nCode));
+    }
+    if (nMsg == 0) nMsg = WM_COMMAND;
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(nMsg, static_cast<UINT>(nCode), nID);
+    if (!e) return FALSE;
+    return AfxDispatchCmdMsg(this, nID, nCode, e, pExtra, pHandlerInfo);
+}
+
+void CCmdTarget::BeginWaitCursor() { AfxGetApp() ? AfxGetApp()->DoWaitCursor(1) : void(); }
+void CCmdTarget::EndWaitCursor() { AfxGetApp() ? AfxGetApp()->DoWaitCursor(-1) : void(); }
+void CCmdTarget::RestoreWaitCursor() { AfxGetApp() ? AfxGetApp()->DoWaitCursor(0) : void(); }
+
+// --- Automation --------------------------------------------------------------
+
+const DispatchTable& CCmdTarget::GetThisDispatchTable()
+{
+    static const DispatchTable empty;
+    return empty;
+}
+
+const DispatchTable* CCmdTarget::GetDispatchTable() const { return &GetThisDispatchTable(); }
+
+void CCmdTarget::EnableAutomation()
+{
+    if (m_xDispatch) return;
+    const DispatchTable* table = GetDispatchTable();
+    // The table is a static of the class: the pointer does not own it.
+    std::shared_ptr<const DispatchTable> shared(table, [](const DispatchTable*) {});
+    m_xDispatch = std::make_unique<CCmdTargetDispatch>(this, std::move(shared));
+}
+
+IDispatch* CCmdTarget::GetIDispatch(BOOL bAddRef)
+{
+    if (!m_xDispatch) return nullptr;
+    if (bAddRef) ExternalAddRef();
+    return m_xDispatch.get();
+}
+
+CCmdTarget* CCmdTarget::FromIDispatch(IDispatch* lpDispatch)
+{
+    auto* d = dynamic_cast<CCmdTargetDispatch*>(lpDispatch);
+    return d ? d->m_pOwner : nullptr;
+}
+
+ULONG CCmdTarget::ExternalAddRef() { return static_cast<ULONG>(++m_dwRef); }
+
+ULONG CCmdTarget::ExternalRelease()
+{
+    if (m_dwRef <= 0) return 0;  // released once too often: never run the final release twice
+    const long left = --m_dwRef;
+    if (left == 0) OnFinalRelease();
+    return static_cast<ULONG>(left);
+}
+
+void CCmdTarget::OnFinalRelease() { delete this; }
+
+void CCmdTarget::GetNotSupported() { vesk::afx::DispNotSupported(); }
+void CCmdTarget::SetNotSupported() { vesk::afx::DispNotSupported(); }
+
+namespace vesk::afx {
+
+std::vector<DispParam> DispParams(const char* vts)
+{
+    std::vector<DispParam> params;
+    for (const char* p = vts ? vts : ""; *p; ++p) {
+        const auto b = static_cast<unsigned char>(*p);
+        VARTYPE vt = static_cast<VARTYPE>(b & 0x3F);
+        if (b & 0x40) vt = static_cast<VARTYPE>(vt | VT_BYREF);
+        params.push_back(DispParam{vt});
+    }
+    return params;
+}
+
+std::u16string DispName(const char* name)
+{
+    std::u16string out;
+    for (const char* p = name ? name : ""; *p; ++p) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    return out;
+}
+
+void DispDefault(DispatchTable& table, const std::u16string& name)
+{
+    std::vector<DispMember> copies;
+    for (const DispMember& m : table.Members()) {
+        if (m.name.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i) same = (towlower(m.name[i]) == towlower(name[i]));
+        if (!same) continue;
+        DispMember copy = m;
+        copy.id = DISPID_VALUE;
+        copies.push_back(std::move(copy));
+    }
+    for (DispMember& m : copies) table.Add(std::move(m));
+}
+
+void DispNotSupported() { throw DispatchError{DISP_E_MEMBERNOTFOUND}; }
+
+} // namespace vesk::afx

@@ -1,0 +1,101 @@
+#include "platform/mfc/CDC.h"
+
+#include "platform/mfc/AfxState.h"
+#include "platform/mfc/CWnd.h"
+
+IMPLEMENT_DYNCREATE(CDC, CObject)
+IMPLEMENT_DYNAMIC(CPaintDC, CDC)
+IMPLEMENT_DYNAMIC(CClientDC, CDC)
+IMPLEMENT_DYNAMIC(CWindowDC, CDC)
+
+CDC::~CDC()
+{
+    if (m_hDC) DeleteDC();
+}
+
+CDC* CDC::FromHandle(HDC hDC)
+{
+    if (!hDC) return nullptr;
+    auto& temp = vesk::afx::State().temporaryDC;
+    auto it = temp.find(hDC);
+    if (it != temp.end()) return it->second.get();
+    auto dc = std::make_unique<CDC>();
+    dc->m_hDC = dc->m_hAttribDC = hDC;
+    CDC* p = dc.get();
+    temp.emplace(hDC, std::move(dc));
+    return p;
+}
+
+void CDC::DeleteTempMap()
+{
+    auto& temp = vesk::afx::State().temporaryDC;
+    for (auto& [h, dc] : temp) dc->m_hDC = dc->m_hAttribDC = nullptr;
+    temp.clear();
+}
+
+BOOL CDC::Attach(HDC hDC)
+{
+    if (!hDC) return FALSE;
+    m_hDC = m_hAttribDC = hDC;
+    return TRUE;
+}
+
+HDC CDC::Detach()
+{
+    HDC h = m_hDC;
+    m_hDC = m_hAttribDC = nullptr;
+    return h;
+}
+
+BOOL CDC::DeleteDC()
+{
+    if (!m_hDC) return FALSE;
+    return ::DeleteDC(Detach());
+}
+
+CWnd* CDC::GetWindow() const { return CWnd::FromHandle(::WindowFromDC(m_hDC)); }
+
+void CDC::FillSolidRect(LPCRECT r, COLORREF c)
+{
+    // The background colour is the fill, as ExtTextOut with ETO_OPAQUE paints it.
+    const COLORREF old = ::SetBkColor(m_hDC, c);
+    ::ExtTextOut(m_hDC, 0, 0, ETO_OPAQUE, r, nullptr, 0, nullptr);
+    ::SetBkColor(m_hDC, old);
+}
+
+void CDC::Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight)
+{
+    Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, topLeft, bottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight)
+{
+    FillSolidRect(x, y, cx - 1, 1, topLeft);
+    FillSolidRect(x, y, 1, cy - 1, topLeft);
+    FillSolidRect(x + cx - 1, y, 1, cy, bottomRight);
+    FillSolidRect(x, y + cy - 1, cx, 1, bottomRight);
+}
+
+int CDC::GetTextFace(CString& name) const
+{
+    WCHAR buf[64] = {};
+    const int n = ::GetTextFace(m_hDC, 64, buf);
+    name = buf;
+    return n;
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+
+CPaintDC::~CPaintDC()
+{
+    ::EndPaint(m_hWnd, &m_ps);
+    Detach();
+}
+
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { Attach(::GetDC(m_hWnd)); }
+
+CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
+
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
+
+CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }

@@ -1,0 +1,189 @@
+#include "platform/mfc/CDocManager.h"
+
+#include "platform/mfc/CDocTemplate.h"
+#include "platform/mfc/CDocument.h"
+#include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CView.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxres.h"
+
+#include <mutex>
+
+IMPLEMENT_DYNAMIC(CDocManager, CObject)
+
+CDocManager* CDocManager::pStaticDocManager = nullptr;
+
+namespace {
+std::mutex g_seamLock;
+CDocManager::PromptFileNameFunc& PromptFunc()
+{
+    static CDocManager::PromptFileNameFunc f;
+    return f;
+}
+CDocManager::ChooseTemplateFunc& ChooseFunc()
+{
+    static CDocManager::ChooseTemplateFunc f;
+    return f;
+}
+} // namespace
+
+CDocManager::PromptFileNameFunc CDocManager::SetPromptFileName(PromptFileNameFunc f)
+{
+    std::lock_guard<std::mutex> lock(g_seamLock);
+    auto old = std::move(PromptFunc());
+    PromptFunc() = std::move(f);
+    return old;
+}
+
+CDocManager::ChooseTemplateFunc CDocManager::SetChooseTemplate(ChooseTemplateFunc f)
+{
+    std::lock_guard<std::mutex> lock(g_seamLock);
+    auto old = std::move(ChooseFunc());
+    ChooseFunc() = std::move(f);
+    return old;
+}
+
+CDocManager::CDocManager() = default;
+
+CDocManager::~CDocManager()
+{
+    for (POSITION pos = m_templateList.GetHeadPosition(); pos;) {
+        auto* t = static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+        if (t->m_bAutoDelete) delete t;
+    }
+    m_templateList.RemoveAll();
+}
+
+void CDocManager::AddDocTemplate(CDocTemplate* pTemplate)
+{
+    if (!pTemplate || m_templateList.Find(pTemplate)) return;
+    pTemplate->LoadTemplate();
+    m_templateList.AddTail(pTemplate);
+}
+
+CDocTemplate* CDocManager::GetNextDocTemplate(POSITION& pos) const
+{
+    return static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+}
+
+CDocument* CDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    if (!lpszFileName || !*lpszFileName) return nullptr;
+    const CString path = AfxFullPath(lpszFileName);
+    CDocTemplate::Confidence best = CDocTemplate::noAttempt;
+    CDocTemplate* bestTemplate = nullptr;
+    CDocument* openDoc = nullptr;
+    for (POSITION pos = m_templateList.GetHeadPosition(); pos;) {
+        auto* t = static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+        CDocument* match = nullptr;
+        const CDocTemplate::Confidence c = t->MatchDocType(path, match);
+        if (c > best) {
+            best = c;
+            bestTemplate = t;
+        }
+        if (c == CDocTemplate::yesAlreadyOpen) {
+            openDoc = match;
+            break;
+        }
+    }
+    if (openDoc) {
+        // Already open: its frame comes forward instead of a second copy.
+        POSITION vpos = openDoc->GetFirstViewPosition();
+        if (vpos) {
+            CView* view = openDoc->GetNextView(vpos);
+            if (CFrameWnd* frame = view->GetParentFrame()) {
+                frame->ActivateFrame();
+                CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+                if (frame->GetParent() && main && main != frame && main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+                    static_cast<CFrameWnd*>(main)->ActivateFrame();
+            }
+        }
+        return openDoc;
+    }
+    if (!bestTemplate) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+        return nullptr;
+    }
+    return bestTemplate->OpenDocumentFile(path);
+}
+
+BOOL CDocManager::SaveAllModified()
+{
+    for (POSITION pos = m_templateList.GetHeadPosition(); pos;) {
+        auto* t = static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+        if (!t->SaveAllModified()) return FALSE;
+    }
+    return TRUE;
+}
+
+void CDocManager::CloseAllDocuments(BOOL bEndSession)
+{
+    for (POSITION pos = m_templateList.GetHeadPosition(); pos;)
+        static_cast<CDocTemplate*>(m_templateList.GetNext(pos))->CloseAllDocuments(bEndSession);
+}
+
+int CDocManager::GetOpenDocumentCount()
+{
+    int n = 0;
+    for (POSITION pos = m_templateList.GetHeadPosition(); pos;) {
+        auto* t = static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+        for (POSITION d = t->GetFirstDocPosition(); d;) {
+            t->GetNextDoc(d);
+            ++n;
+        }
+    }
+    return n;
+}
+
+BOOL CDocManager::DoPromptFileName(CString& fileName, UINT, DWORD, BOOL bOpenFileDialog, CDocTemplate* pTemplate)
+{
+    PromptFileNameFunc f;
+    {
+        std::lock_guard<std::mutex> lock(g_seamLock);
+        f = PromptFunc();
+    }
+    return f ? f(fileName, bOpenFileDialog, pTemplate) : FALSE;
+}
+
+void CDocManager::OnFileNew()
+{
+    if (m_templateList.IsEmpty()) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        return;
+    }
+    auto* pTemplate = static_cast<CDocTemplate*>(m_templateList.GetHead());
+    if (m_templateList.GetCount() > 1) {
+        ChooseTemplateFunc f;
+        {
+            std::lock_guard<std::mutex> lock(g_seamLock);
+            f = ChooseFunc();
+        }
+        if (f) {
+            pTemplate = f(m_templateList);
+        } else {
+            // Without a chooser: the first type File New lists.
+            pTemplate = nullptr;
+            for (POSITION pos = m_templateList.GetHeadPosition(); pos && !pTemplate;) {
+                auto* t = static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+                CString name;
+                if (t->GetDocString(name, CDocTemplate::fileNewName) && !name.IsEmpty()) pTemplate = t;
+            }
+        }
+        if (!pTemplate) return;  // cancelled
+    }
+    pTemplate->OpenDocumentFile(nullptr);
+}
+
+void CDocManager::OnFileOpen()
+{
+    CString newName;
+    if (!DoPromptFileName(newName, AFX_IDS_OPENFILE, 0, TRUE, nullptr)) return;
+    if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(newName);
+    else OpenDocumentFile(newName);
+}
+
+void CDocManager::OnIdle()
+{
+    for (POSITION pos = m_templateList.GetHeadPosition(); pos;)
+        static_cast<CDocTemplate*>(m_templateList.GetNext(pos))->OnIdle();
+}

@@ -1,0 +1,451 @@
+#include "platform/mfc/CFrameWnd.h"
+
+#include "platform/mfc/AfxState.h"
+#include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CDocTemplate.h"
+#include "platform/mfc/CDocument.h"
+#include "platform/mfc/CView.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxres.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+namespace vesk::afx {
+LPCTSTR DeferRegisterClass(LPCTSTR name);
+}
+
+const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+    ON_WM_ACTIVATE()
+    ON_WM_ERASEBKGND()
+    ON_WM_MENUSELECT()
+    ON_WM_ENTERIDLE()
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() = default;
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, CCreateContext* pContext)
+{
+    m_strTitle = lpszWindowName ? lpszWindowName : u"";
+    int x = rect.left, y = rect.top, cx, cy;
+    if (rect.left == CW_USEDEFAULT) {
+        cx = cy = CW_USEDEFAULT;
+    } else {
+        cx = rect.right - rect.left;
+        cy = rect.bottom - rect.top;
+    }
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, cx, cy, AfxHwndOf(pParentWnd),
+                    nullptr, pContext);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    m_nIDHelp = nIDResource;
+    CString full;
+    if (full.LoadString(nIDResource)) AfxExtractSubString(m_strTitle, full, 0);
+    const CString title = m_strTitle;
+    if (!Create(nullptr, title, dwDefaultStyle, rectDefault, pParentWnd, nullptr, 0, pContext)) return FALSE;
+    if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+    return TRUE;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!cs.lpszClass) cs.lpszClass = vesk::afx::DeferRegisterClass(_afxWndFrameOrView);
+    if (cs.style & FWS_ADDTOTITLE) cs.style |= FWS_PREFIXTITLE;
+    return TRUE;
+}
+
+void CFrameWnd::PostNcDestroy() { delete this; }
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
+{
+    return OnCreateHelper(lpcs, static_cast<CCreateContext*>(lpcs->lpCreateParams));
+}
+
+int CFrameWnd::OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    if (CWnd::OnCreate(lpcs) == -1) return -1;
+    if (!OnCreateClient(lpcs, pContext)) return -1;
+    PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+{
+    if (pContext && pContext->m_pNewViewClass) {
+        if (!CreateView(pContext, AFX_IDW_PANE_FIRST)) return FALSE;
+    }
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
+{
+    if (!pContext || !pContext->m_pNewViewClass) return nullptr;
+    CObject* obj = pContext->m_pNewViewClass->CreateObject();
+    if (!obj) return nullptr;
+    if (!obj->IsKindOf(RUNTIME_CLASS(CWnd))) {
+        delete obj;
+        return nullptr;
+    }
+    auto* pView = static_cast<CWnd*>(obj);
+    // A view that fails to create has already deleted itself (PostNcDestroy).
+    if (!pView->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext)) return nullptr;
+    if (pView->GetExStyle() & WS_EX_CLIENTEDGE) ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+    return pView;
+}
+
+void CFrameWnd::OnDestroy()
+{
+    if (m_cModalStack) {
+        m_cModalStack = 1;
+        EndModalState();
+    }
+    CWnd::OnDestroy();
+}
+
+void CFrameWnd::OnClose()
+{
+    CDocument* pDocument = GetActiveDocument();
+    if (pDocument && !pDocument->CanCloseFrame(this)) return;  // the user kept it
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == this) {
+        if (!pDocument && !pApp->SaveAllModified()) return;
+        pApp->HideApplication();
+        pApp->CloseAllDocuments(FALSE);
+        // Closing the documents may have taken the main window with them.
+        if (!pApp->m_pMainWnd) {
+            ::PostQuitMessage(0);
+            return;
+        }
+        pDocument = GetActiveDocument();
+    }
+    if (pDocument && pDocument->m_bAutoDelete) {
+        bool otherFrame = false;
+        for (POSITION pos = pDocument->GetFirstViewPosition(); pos;) {
+            CView* pView = pDocument->GetNextView(pos);
+            if (pView->GetParentFrame() != this) {
+                otherFrame = true;
+                break;
+            }
+        }
+        if (!otherFrame) {
+            // The last frame of the document: closing the document closes it.
+            pDocument->OnCloseDocument();
+            return;
+        }
+        pDocument->PreCloseFrame(this);
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    if (nType != SIZE_MINIMIZED) RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
+{
+    if (m_pViewActive && m_pViewActive->m_hWnd) m_pViewActive->SetFocus();
+    else CWnd::OnSetFocus(pOldWnd);
+}
+
+void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
+    CView* pActiveView = GetActiveView();
+    if (!pActiveView) {
+        CFrameWnd* f = GetActiveFrame();
+        if (f) pActiveView = f->GetActiveView();
+    }
+    if (pActiveView) {
+        if (nState != WA_INACTIVE && !bMinimized) pActiveView->OnActivateView(TRUE, pActiveView, pActiveView);
+        pActiveView->OnActivateFrame(nState, this);
+    }
+}
+
+BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC)
+{
+    if (m_pViewActive) return TRUE;  // the view paints all of it
+    return CWnd::OnEraseBkgnd(pDC);
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    constexpr UINT kPopup = 0x0010, kSeparator = 0x0800;
+    if (nFlags == 0xFFFF && hSysMenu == nullptr) {
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;  // the menu closed
+    } else if (nFlags & (kPopup | kSeparator)) {
+        m_nIDTracking = 0;
+    } else if (nItemID >= AFX_IDM_FIRST_MDICHILD) {
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;
+    } else {
+        m_nIDTracking = nItemID;
+    }
+    if (m_nIDTracking != m_nIDLastMessage) SetMessageText(m_nIDTracking);
+}
+
+void CFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
+{
+    CWnd::OnEnterIdle(nWhy, pWho);
+    if (nWhy == MSGF_MENU && m_nIDTracking != m_nIDLastMessage) SetMessageText(m_nIDTracking);
+}
+
+// --- Views and documents ---------------------------------------------------------
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
+{
+    CView* pViewOld = m_pViewActive;
+    if (pViewNew == pViewOld) return;
+    m_pViewActive = nullptr;
+    if (pViewOld) pViewOld->OnActivateView(FALSE, pViewNew, pViewOld);
+    // A deactivation that activated something else vetoes this change.
+    if (m_pViewActive) return;
+    m_pViewActive = pViewNew;
+    if (pViewNew && bNotify) pViewNew->OnActivateView(TRUE, pViewNew, pViewOld);
+}
+
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    CView* pView = GetActiveView();
+    return pView ? pView->GetDocument() : nullptr;
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    auto& st = vesk::afx::State();
+    CFrameWnd* savedFrame = st.pRoutingFrame;
+    st.pRoutingFrame = this;
+    BOOL handled = FALSE;
+    CView* pView = GetActiveView();
+    if (pView && pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) handled = TRUE;
+    else if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) handled = TRUE;
+    else if (CWinApp* pApp = AfxGetApp(); pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) handled = TRUE;
+    st.pRoutingFrame = savedFrame;
+    return handled;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    // Accelerator tables come with the menu layer; nothing to translate yet.
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
+{
+    CView* pView = nullptr;
+    if (!GetActiveView()) {
+        CWnd* pWnd = GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
+        if (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CView))) {
+            pView = static_cast<CView*>(pWnd);
+            SetActiveView(pView, FALSE);
+        }
+    }
+    if (bMakeVisible) {
+        SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+        if (pView) pView->OnActivateFrame(WA_INACTIVE, this);
+        int nCmdShow = -1;
+        CWinApp* pApp = AfxGetApp();
+        if (pApp && pApp->m_pMainWnd == this) {
+            nCmdShow = pApp->m_nCmdShow;
+            pApp->m_nCmdShow = -1;  // shown once as the start asked
+        }
+        ActivateFrame(nCmdShow);
+        if (pView) pView->OnActivateView(TRUE, pView, pView);
+    }
+    if (pDoc) pDoc->UpdateFrameCounts();
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow)
+{
+    if (nCmdShow == -1) {
+        if (!IsWindowVisible()) nCmdShow = SW_SHOWNORMAL;
+        else if (IsIconic()) nCmdShow = SW_RESTORE;
+    }
+    if (nCmdShow != -1) ShowWindow(nCmdShow);
+    if (nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINNOACTIVE && nCmdShow != SW_SHOWNA &&
+        nCmdShow != SW_SHOWNOACTIVATE) {
+        if (!(GetStyle() & WS_CHILD)) {
+            CWnd* pLast = GetLastActivePopup();
+            if (pLast && pLast->IsWindowVisible()) pLast->BringWindowToTop();
+        } else {
+            BringWindowToTop();
+        }
+    }
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if (!(GetStyle() & FWS_ADDTOTITLE)) return;
+    CDocument* pDocument = GetActiveDocument();
+    if (bAddToTitle && pDocument) UpdateFrameTitleForDocument(pDocument->GetTitle());
+    else UpdateFrameTitleForDocument(nullptr);
+}
+
+void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)
+{
+    CString text;
+    CString number;
+    if (m_nWindow > 0) number.Format(u":%d", m_nWindow);
+    if (GetStyle() & FWS_PREFIXTITLE) {
+        if (lpszDocName) {
+            text += lpszDocName;
+            text += number;
+            text += u" - ";
+        }
+        text += m_strTitle;
+    } else {
+        text += m_strTitle;
+        if (lpszDocName) {
+            text += u" - ";
+            text += lpszDocName;
+            text += number;
+        }
+    }
+    // Set only when it changed: setting repaints the caption.
+    CString current;
+    GetWindowText(current);
+    if (current != text) SetWindowText(text);
+}
+
+// --- Layout ---------------------------------------------------------------------
+
+void CFrameWnd::RecalcLayout(BOOL)
+{
+    if (m_bInRecalcLayout) return;
+    m_bInRecalcLayout = TRUE;
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
+    m_bInRecalcLayout = FALSE;
+}
+
+// --- Message bar ------------------------------------------------------------------
+
+CWnd* CFrameWnd::GetMessageBar() { return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE); }
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
+{
+    // The prompt is the part of the string before its first newline (the
+    // rest is the tooltip).
+    if (rMessage.LoadString(nID)) {
+        const int n = rMessage.Find(u'\n');
+        if (n >= 0) rMessage = rMessage.Left(n);
+    } else {
+        rMessage.Empty();
+    }
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText)); }
+void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, nID); }
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nIDLast = m_nIDLastMessage;
+    if (CWnd* pMessageBar = GetMessageBar()) {
+        CString message;
+        LPCTSTR text = u"";
+        if (lParam) text = reinterpret_cast<LPCTSTR>(lParam);
+        else if (wParam) {
+            GetMessageString(static_cast<UINT>(wParam), message);
+            text = message;
+        }
+        pMessageBar->SetWindowText(text);
+        if (CFrameWnd* owner = pMessageBar->GetParentFrame(); owner && owner != this) {
+            owner->m_nIDLastMessage = static_cast<UINT>(wParam);
+            owner->m_nIDTracking = static_cast<UINT>(wParam);
+        }
+    }
+    m_nIDLastMessage = static_cast<UINT>(wParam);
+    m_nIDTracking = static_cast<UINT>(wParam);
+    return nIDLast;
+}
+
+LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam) return SendMessage(WM_SETMESSAGESTRING, wParam, lParam);
+    return SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+}
+
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
+{
+    if (m_nIdleFlags & idleTitle) OnUpdateFrameTitle(TRUE);
+    if (m_nIdleFlags & idleLayout) {
+        RecalcLayout(m_nIdleFlags & idleNotify);
+        UpdateWindow();
+    }
+    if (m_nIDTracking != m_nIDLastMessage) SetMessageText(m_nIDTracking);
+    m_nIdleFlags = 0;
+    return 0;
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
+{
+    CWnd* bar = GetDescendantWindow(static_cast<int>(pCmdUI->m_nID), TRUE);
+    if (!bar) {
+        pCmdUI->ContinueRouting();
+        return;
+    }
+    pCmdUI->SetCheck(bar->IsWindowVisible() ? 1 : 0);
+}
+
+// --- Modal state -----------------------------------------------------------------
+
+namespace {
+bool IsDescendant(HWND parent, HWND child)
+{
+    for (HWND h = child; h;) {
+        if (h == parent) return true;
+        h = (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : ::GetWindow(h, GW_OWNER);
+    }
+    return false;
+}
+
+BOOL CollectWindow(HWND hwnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
+    return TRUE;
+}
+} // namespace
+
+void CFrameWnd::BeginModalState()
+{
+    if (m_cModalStack++ != 0) return;
+    CWnd* top = GetTopLevelParent();
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    m_disabledForModal.clear();
+    // Every enabled window of ours under this frame's top-level window, the
+    // frame included, unless it asks to stay enabled (WM_DISABLEMODAL).
+    for (HWND h : windows) {
+        if (::IsWindowEnabled(h) && CWnd::FromHandlePermanent(h) && IsDescendant(top->m_hWnd, h) &&
+            ::SendMessage(h, WM_DISABLEMODAL, 0, 0) == 0) {
+            ::EnableWindow(h, FALSE);
+            m_disabledForModal.push_back(h);
+        }
+    }
+}
+
+void CFrameWnd::EndModalState()
+{
+    if (m_cModalStack == 0 || --m_cModalStack != 0) return;
+    for (HWND h : m_disabledForModal)
+        if (::IsWindow(h)) ::EnableWindow(h, TRUE);
+    m_disabledForModal.clear();
+}

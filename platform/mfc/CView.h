@@ -1,0 +1,50 @@
+// CView: a window that shows a document, child of a frame.
+//
+// A view is created by its frame with the document in the CCreateContext
+// and adds itself to the document on WM_CREATE; it deletes itself after its
+// window is gone. Commands it does not handle go on to its document.
+#pragma once
+
+#include "platform/mfc/CCreateContext.h"
+#include "platform/mfc/CWnd.h"
+
+class CDocument;
+class CPrintInfo;
+
+#define ON_MESSAGE_VOID(message, memberFxn) \
+    AFX_MSG_ENTRY(message, AfxSig_msg, self_->memberFxn(); AFX_SET_RESULT(0); return TRUE;),
+
+class CView : public CWnd {
+    DECLARE_DYNAMIC(CView)
+public:
+    CView();
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    virtual BOOL IsSelected(const CObject*) const { return FALSE; }
+    CFrameWnd* EnsureParentFrame() const { return GetParentFrame(); }
+
+    virtual void OnDraw(CDC* pDC) = 0;
+    virtual void OnPrepareDC(CDC*, CPrintInfo* = nullptr) {}
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+    virtual void OnActivateFrame(UINT, CFrameWnd*) {}
+    BOOL IsTopParentActive() const;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void PostNcDestroy() override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = 0) override;
+
+    CDocument* m_pDocument = nullptr;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+
+    friend class CDocument;
+    DECLARE_MESSAGE_MAP()
+};

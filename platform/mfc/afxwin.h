@@ -1,0 +1,21 @@
+// The application framework in one include.
+#pragma once
+
+#include "platform/mfc/CCmdTarget.h"
+#include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CDC.h"
+#include "platform/mfc/CDocManager.h"
+#include "platform/mfc/CDocTemplate.h"
+#include "platform/mfc/CDocument.h"
+#include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CMDIChildWnd.h"
+#include "platform/mfc/CMDIFrameWnd.h"
+#include "platform/mfc/CMiniFrameWnd.h"
+#include "platform/mfc/CMultiDocTemplate.h"
+#include "platform/mfc/CRecentFileList.h"
+#include "platform/mfc/CSingleDocTemplate.h"
+#include "platform/mfc/CView.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CWinThread.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/mfc/afxres.h"
