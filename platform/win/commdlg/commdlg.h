@@ -312,3 +312,119 @@ constexpr int FONT_SIZE = 0x0472;  // cmb3
 constexpr int FONT_STRIKEOUT = 0x0410;
 constexpr int FONT_UNDERLINE = 0x0411;
 constexpr int FONT_SAMPLE = 0x0444;
+
+// ---------------------------------------------------------------------------
+// Printing: one printer, "PDF", whose DC writes a PDF file (the layer's
+// printer DC); hDevMode/hDevNames are GlobalAlloc blocks the caller frees.
+constexpr DWORD PD_ALLPAGES = 0x00000000;
+constexpr DWORD PD_SELECTION = 0x00000001;
+constexpr DWORD PD_PAGENUMS = 0x00000002;
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_COLLATE = 0x00000010;
+constexpr DWORD PD_PRINTTOFILE = 0x00000020;
+constexpr DWORD PD_PRINTSETUP = 0x00000040;
+constexpr DWORD PD_NOWARNING = 0x00000080;
+constexpr DWORD PD_RETURNDC = 0x00000100;
+constexpr DWORD PD_RETURNIC = 0x00000200;
+constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+constexpr DWORD PD_SHOWHELP = 0x00000800;
+constexpr DWORD PD_ENABLEPRINTHOOK = 0x00001000;
+constexpr DWORD PD_ENABLESETUPHOOK = 0x00002000;
+constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
+constexpr DWORD PD_USEDEVMODECOPIESANDCOLLATE = PD_USEDEVMODECOPIES;
+constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
+constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
+constexpr DWORD PD_NONETWORKBUTTON = 0x00200000;
+constexpr DWORD PDERR_PRINTERCODES = 0x1000;
+constexpr DWORD PDERR_SETUPFAILURE = 0x1001;
+constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
+
+using LPPRINTHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+using LPSETUPHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct PRINTDLG {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HGLOBAL hDevMode;
+    HGLOBAL hDevNames;
+    HDC hDC;
+    DWORD Flags;
+    WORD nFromPage;
+    WORD nToPage;
+    WORD nMinPage;
+    WORD nMaxPage;
+    WORD nCopies;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    LPPRINTHOOKPROC lpfnPrintHook;
+    LPSETUPHOOKPROC lpfnSetupHook;
+    LPCWSTR lpPrintTemplateName;
+    LPCWSTR lpSetupTemplateName;
+    HGLOBAL hPrintTemplate;
+    HGLOBAL hSetupTemplate;
+};
+using PRINTDLGW = PRINTDLG;
+using LPPRINTDLG = PRINTDLG*;
+
+struct DEVNAMES {
+    WORD wDriverOffset; // character offsets from the start of the record
+    WORD wDeviceOffset;
+    WORD wOutputOffset;
+    WORD wDefault;
+};
+
+BOOL PrintDlg(LPPRINTDLG pd);
+
+constexpr DWORD PSD_DEFAULTMINMARGINS = 0x00000000;
+constexpr DWORD PSD_INWININIINTLMEASURE = 0x00000000;
+constexpr DWORD PSD_MINMARGINS = 0x00000001;
+constexpr DWORD PSD_MARGINS = 0x00000002;
+constexpr DWORD PSD_INTHOUSANDTHSOFINCHES = 0x00000004;
+constexpr DWORD PSD_INHUNDREDTHSOFMILLIMETERS = 0x00000008;
+constexpr DWORD PSD_DISABLEMARGINS = 0x00000010;
+constexpr DWORD PSD_DISABLEPRINTER = 0x00000020;
+constexpr DWORD PSD_NOWARNING = 0x00000080;
+constexpr DWORD PSD_DISABLEORIENTATION = 0x00000100;
+constexpr DWORD PSD_RETURNDEFAULT = 0x00000400;
+constexpr DWORD PSD_DISABLEPAPER = 0x00000200;
+constexpr DWORD PSD_ENABLEPAGESETUPHOOK = 0x00002000;
+constexpr DWORD PSD_ENABLEPAGEPAINTHOOK = 0x00040000;
+constexpr DWORD PSD_DISABLEPAGEPAINTING = 0x00080000;
+
+using LPPAGESETUPHOOK = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+using LPPAGEPAINTHOOK = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct PAGESETUPDLG {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HGLOBAL hDevMode;
+    HGLOBAL hDevNames;
+    DWORD Flags;
+    POINT ptPaperSize; // in the units of the flags
+    RECT rtMinMargin;
+    RECT rtMargin;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    LPPAGESETUPHOOK lpfnPageSetupHook;
+    LPPAGEPAINTHOOK lpfnPagePaintHook;
+    LPCWSTR lpPageSetupTemplateName;
+    HGLOBAL hPageSetupTemplate;
+};
+using PAGESETUPDLGW = PAGESETUPDLG;
+using LPPAGESETUPDLG = PAGESETUPDLG*;
+
+BOOL PageSetupDlg(LPPAGESETUPDLG psd);
+
+// Ids of the print dialogs' controls.
+constexpr int PRINT_ALL = 0x0420;       // rad1
+constexpr int PRINT_SELECTION = 0x0421; // rad2
+constexpr int PRINT_PAGES = 0x0422;     // rad3
+constexpr int PRINT_FROM = 0x0480;      // edt1
+constexpr int PRINT_TO = 0x0481;        // edt2
+constexpr int PRINT_COPIES = 0x0482;    // edt3
+constexpr int PRINT_COLLATE = 0x0410;   // chx1
+constexpr int SETUP_LEFT = 0x0483;      // edt4..edt7
+constexpr int SETUP_TOP = 0x0484;
+constexpr int SETUP_RIGHT = 0x0485;
+constexpr int SETUP_BOTTOM = 0x0486;
