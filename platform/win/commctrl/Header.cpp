@@ -5,8 +5,10 @@
 
 #include "platform/win/commctrl/commctrl.h"
 #include "platform/win/controls/ControlSupport.h"
+#include "platform/win/sysparams.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ struct HeaderState {
     int trackStartX = 0;
     int trackStartWidth = 0;
     int pressed = -1;
+    POINT pressedAt{};
+    bool dragging = false; // a column being moved to another place (HDS_DRAGDROP)
 };
 
 HeaderState* State(HWND h) { return ctl::StateOf<HeaderState>(h); }
@@ -365,8 +369,10 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 NotifyHeader(hwnd, HDN_ITEMDBLCLICK, ht.iItem, nullptr);
                 return 0;
             }
-            if (GetWindowLong(hwnd, GWL_STYLE) & HDS_BUTTONS) {
+            if (GetWindowLong(hwnd, GWL_STYLE) & (HDS_BUTTONS | HDS_DRAGDROP)) {
                 s->pressed = ht.iItem;
+                s->pressedAt = ht.pt;
+                s->dragging = false;
                 SetCapture(hwnd);
                 InvalidateRect(hwnd, nullptr, TRUE);
             }
@@ -374,6 +380,19 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_MOUSEMOVE:
+        if (s->pressed >= 0 && !s->dragging && (GetWindowLong(hwnd, GWL_STYLE) & HDS_DRAGDROP)) {
+            int x = static_cast<short>(LOWORD(lParam));
+            if (std::abs(x - s->pressedAt.x) > GetSystemMetrics(SM_CXDRAG)) {
+                // TRUE from the parent means it runs the drag itself.
+                if (NotifyHeader(hwnd, HDN_BEGINDRAG, s->pressed, nullptr)) {
+                    s->pressed = -1;
+                    ReleaseCapture();
+                    InvalidateRect(hwnd, nullptr, TRUE);
+                    return 0;
+                }
+                s->dragging = true;
+            }
+        }
         if (s->tracking >= 0) {
             int x = static_cast<short>(LOWORD(lParam));
             int w = std::max(0, s->trackStartWidth + x - s->trackStartX);
@@ -399,6 +418,24 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             HDHITTESTINFO ht{};
             ht.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
             HitTest(hwnd, s, &ht);
+            if (s->dragging) {
+                s->dragging = false;
+                // The column lands where the pointer is: before or after the item under it.
+                int to = Count(s) - 1;
+                if (ht.iItem >= 0) to = OrderOf(s, ht.iItem);
+                else if (ht.pt.x < 0) to = 0;
+                HDITEM it{};
+                it.mask = HDI_ORDER;
+                it.iOrder = to;
+                if (!NotifyHeader(hwnd, HDN_ENDDRAG, i, &it) && i < Count(s)) {
+                    HDITEM o{};
+                    o.mask = HDI_ORDER;
+                    o.iOrder = it.iOrder;
+                    ApplyItem(s, i, &o);
+                    InvalidateRect(hwnd, nullptr, TRUE);
+                }
+                return 0;
+            }
             if (ht.iItem == i && (ht.flags & HHT_ONHEADER)) NotifyHeader(hwnd, HDN_ITEMCLICK, i, nullptr);
         }
         return 0;
@@ -406,6 +443,7 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (s->tracking >= 0 && reinterpret_cast<HWND>(lParam) != hwnd) EndTrack(hwnd, s, false);
         if (s->pressed >= 0 && reinterpret_cast<HWND>(lParam) != hwnd) {
             s->pressed = -1;
+            s->dragging = false;
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return 0;

@@ -41,11 +41,16 @@ bool SetState(HWND hwnd, State* s, int i, UINT state, UINT mask)
     if (!Valid(s, i)) return false; // the parent deleted it meanwhile
     s->items[static_cast<size_t>(i)].state = next;
     if ((next & LVIS_FOCUSED) && !(old & LVIS_FOCUSED)) {
-        if (Valid(s, s->focus) && s->focus != i) {
-            s->items[static_cast<size_t>(s->focus)].state &= ~LVIS_FOCUSED;
-            InvalidateItem(hwnd, s, s->focus);
-        }
+        // The item losing the focus hears of it like any other change.
+        int was = s->focus;
         s->focus = i;
+        if (Valid(s, was) && was != i && (s->items[static_cast<size_t>(was)].state & LVIS_FOCUSED)) {
+            UINT wasState = s->items[static_cast<size_t>(was)].state;
+            s->items[static_cast<size_t>(was)].state &= ~LVIS_FOCUSED;
+            InvalidateItem(hwnd, s, was);
+            NotifyListView(hwnd, LVN_ITEMCHANGED, was, 0, {}, LVIF_STATE, wasState & ~LVIS_FOCUSED, wasState);
+        }
+        if (!Valid(s, i)) return false;
     } else if (!(next & LVIS_FOCUSED) && s->focus == i) {
         s->focus = -1;
     }
@@ -415,6 +420,9 @@ LRESULT HeaderNotify(HWND hwnd, State* s, NMHDR* hdr)
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         break;
+    case HDN_ENDDRAG:
+        InvalidateRect(hwnd, nullptr, TRUE); // the columns show in their new order
+        break;
     case HDN_DIVIDERDBLCLICK:
         if (!r && nm->iItem >= 0 && nm->iItem < static_cast<int>(s->cols.size()))
             SetColumnWidth(hwnd, s, nm->iItem, LVSCW_AUTOSIZE);
@@ -453,8 +461,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (HandleInput(hwnd, s, msg, wParam, lParam, &result)) return result;
     switch (msg) {
     case WM_CREATE:
-        s->header = CreateWindowEx(0, WC_HEADER, u"", WS_CHILD | HDS_BUTTONS | HDS_HORZ, 0, 0, 0, 0, hwnd, nullptr,
-                                   nullptr, nullptr);
+        // Without LVS_NOSORTHEADER the column headings are buttons the user clicks to sort.
+        s->header = CreateWindowEx(0, WC_HEADER, u"",
+                                   WS_CHILD | HDS_HORZ | ((StyleOf(hwnd) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS), 0, 0, 0,
+                                   0, hwnd, nullptr, nullptr, nullptr);
         LayoutHeader(hwnd, s);
         return 0;
     case WM_DESTROY:

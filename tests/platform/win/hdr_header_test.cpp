@@ -125,3 +125,29 @@ TEST_F(Header, OrderHitTestAndBadRequests)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Header, DragDropMovesAColumn)
+{
+    HWND h = Make3();
+    SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) | HDS_DRAGDROP);
+    int endOrder = -1;
+    answer = [&](NMHDR* n, LRESULT*) {
+        if (n->code == HDN_ENDDRAG) endOrder = reinterpret_cast<NMHEADER*>(n)->pitem->iOrder;
+    };
+    dt::MouseDown(h, POINT{50, 10});
+    dt::PumpUntilIdle();
+    dt::MouseMove(h, POINT{150, 10});
+    dt::PumpUntilIdle();
+    dt::MouseMove(h, POINT{250, 10});
+    dt::MouseUp(h, POINT{250, 10});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(CodesIn(HDN_FIRST, HDN_LAST), (std::vector<UINT>{HDN_BEGINDRAG, HDN_ENDDRAG})); // no click
+    EXPECT_EQ(endOrder, 2);
+    int order[3] = {};
+    ASSERT_TRUE(SendMessage(h, HDM_GETORDERARRAY, 3, reinterpret_cast<LPARAM>(order)));
+    EXPECT_EQ(std::vector<int>(order, order + 3), (std::vector<int>{1, 2, 0}));
+}
+
+} // namespace

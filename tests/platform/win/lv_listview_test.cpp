@@ -449,3 +449,58 @@ TEST_F(ListView, ScrollsAndKeepsTheFocusedItemInView)
 }
 
 } // namespace
+
+namespace {
+
+class ListViewViews : public CommonControlTest {};
+
+TEST_F(ListViewViews, EveryViewHitTestsWhereItDraws)
+{
+    for (DWORD view : {LVS_REPORT, LVS_LIST, LVS_SMALLICON, LVS_ICON}) {
+        HWND lv = Ctl(WC_LISTVIEW, u"", view, {10, 10, 410, 260}, 100 + static_cast<int>(view));
+        LvAddColumn(lv, 0, u"Name", 100);
+        for (int i = 0; i < 30; ++i) LvInsert(lv, i, u"item", i);
+        for (int i : {0, 1, 7, 12}) {
+            RECT label = LvRect(lv, i, LVIR_LABEL);
+            LVHITTESTINFO ht{};
+            ht.pt = Centre(label);
+            EXPECT_EQ(SendMessage(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), i) << "view " << view;
+            EXPECT_EQ(ht.flags, LVHT_ONITEMLABEL) << "view " << view;
+        }
+        // The item below the first is the next one in every view but the icon grids.
+        int below = static_cast<int>(SendMessage(lv, LVM_GETNEXTITEM, 0, LVNI_BELOW));
+        if (view == LVS_REPORT || view == LVS_LIST) {
+            EXPECT_EQ(below, 1) << "view " << view;
+        } else {
+            EXPECT_GT(below, 1) << "view " << view;
+            EXPECT_GT(LvRect(lv, below, LVIR_BOUNDS).top, LvRect(lv, 0, LVIR_BOUNDS).top);
+        }
+        DestroyWindow(lv);
+    }
+}
+
+TEST_F(ListViewViews, OwnerDataAsksForEveryText)
+{
+    HWND lv = Ctl(WC_LISTVIEW, u"", LVS_REPORT | LVS_OWNERDATA, {10, 10, 410, 260}, 100);
+    LvAddColumn(lv, 0, u"Name", 100);
+    int asked = 0;
+    answer = [&](NMHDR* h, LRESULT*) {
+        if (h->code != LVN_GETDISPINFO) return;
+        auto* di = reinterpret_cast<NMLVDISPINFO*>(h);
+        ++asked;
+        if (di->item.mask & LVIF_TEXT) lstrcpyn(di->item.pszText, di->item.iItem == 999 ? u"last" : u"any", di->item.cchTextMax);
+    };
+    ASSERT_TRUE(SendMessage(lv, LVM_SETITEMCOUNT, 1000, 0));
+    EXPECT_EQ(SendMessage(lv, LVM_GETITEMCOUNT, 0, 0), 1000);
+    EXPECT_EQ(LvText(lv, 999), u"last");
+    EXPECT_GT(asked, 0);
+    // Selection is still the control's to keep.
+    LVITEM st{};
+    st.stateMask = st.state = LVIS_SELECTED;
+    ASSERT_TRUE(SendMessage(lv, LVM_SETITEMSTATE, 500, reinterpret_cast<LPARAM>(&st)));
+    EXPECT_EQ(SendMessage(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 500);
+    ASSERT_TRUE(SendMessage(lv, LVM_SETITEMCOUNT, 100, 0));
+    EXPECT_EQ(SendMessage(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+}
+
+} // namespace

@@ -75,3 +75,61 @@ TEST_F(ListTreeSnapshot, ReportViewAndTreeView)
 }
 
 } // namespace
+
+namespace {
+
+// An image list of `n` filled squares of side `size`, each a different colour.
+HIMAGELIST Squares(int size, int n)
+{
+    HIMAGELIST il = ImageList_Create(size, size, ILC_COLOR32, n, 0);
+    HDC screen = GetDC(nullptr);
+    for (int i = 0; i < n; ++i) {
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bmp = CreateCompatibleBitmap(screen, size, size);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        RECT r{0, 0, size, size};
+        HBRUSH b = CreateSolidBrush(RGB(40 + 70 * i, 120, 200 - 50 * i));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ImageList_Add(il, bmp, nullptr);
+        DeleteObject(bmp);
+    }
+    ReleaseDC(nullptr, screen);
+    return il;
+}
+
+TEST_F(ListTreeSnapshot, IconAndListViews)
+{
+    HWND big = Ctl(WC_LISTVIEW, u"", LVS_ICON | WS_BORDER, {10, 10, 250, 200}, 100);
+    HWND list = Ctl(WC_LISTVIEW, u"", LVS_LIST | WS_BORDER, {260, 10, 490, 200}, 101);
+    SendMessage(big, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(Squares(32, 3)));
+    SendMessage(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(Squares(16, 3)));
+    for (int i = 0; i < 14; ++i) {
+        const char16_t* names[] = {u"Source", u"Pages", u"Images"};
+        for (HWND lv : {big, list}) {
+            LVITEM it{};
+            it.mask = LVIF_TEXT | LVIF_IMAGE;
+            it.iItem = i;
+            it.iImage = i % 3;
+            it.pszText = const_cast<LPWSTR>(names[i % 3]);
+            SendMessage(lv, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+        }
+    }
+    LVITEM st{};
+    st.stateMask = st.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(big, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&st));
+    SendMessage(list, LVM_SETITEMSTATE, 4, reinterpret_cast<LPARAM>(&st));
+    SetFocus(list);
+    dt::PumpUntilIdle();
+    UpdateWindow(host);
+    EXPECT_TRUE(dt::SaveWindowPng(host, SnapshotPath("listview_icons.png")));
+    RECT icon = LvRect(big, 0, LVIR_ICON);
+    POINT c = Centre(icon);
+    EXPECT_EQ(dt::PixelAt(big, c.x, c.y + 2), RGB(40, 120, 200));
+    RECT sel = LvRect(list, 4, LVIR_LABEL);
+    EXPECT_EQ(dt::PixelAt(list, sel.right - 2, (sel.top + sel.bottom) / 2), GetSysColor(COLOR_HIGHLIGHT));
+}
+
+} // namespace
