@@ -354,6 +354,40 @@ TEST_F(FileDialogTest, ChildTemplateSitsBelowAndControlMessagesWork)
     EXPECT_EQ(ofn.nFileExtension, P("readme.").size());
 }
 
+TEST_F(FileDialogTest, MouseOpensAFolderGoesUpAndDoubleClicksAFile)
+{
+    auto itemPoint = [](HWND list, int i) {
+        RECT r{};
+        SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+        return POINT{r.left + 5, (r.top + r.bottom) / 2};
+    };
+    std::vector<U16> inSub, afterUp;
+    ofn.Flags &= ~OFN_NOCHANGEDIR;
+    script.steps = {
+        [&](HWND dlg) { dt::DoubleClick(GetDlgItem(dlg, lst1), itemPoint(GetDlgItem(dlg, lst1), 0)); }, // sub/
+        [&](HWND dlg) {
+            inSub = ListItems(dlg);
+            RECT r;
+            GetWindowRect(GetDlgItem(dlg, psh1), &r);
+            POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ScreenToClient(dlg, &p);
+            dt::Click(dlg, p);
+        },
+        [&](HWND dlg) {
+            afterUp = ListItems(dlg);
+            dt::DoubleClick(GetDlgItem(dlg, lst1), itemPoint(GetDlgItem(dlg, lst1), 2)); // Notes.TXT
+        },
+    };
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(inSub, (std::vector<U16>{u"alpha/", u"Inner/", u"e.txt"}));
+    EXPECT_EQ(afterUp, (std::vector<U16>{u"sub/", u"a.txt", u"Notes.TXT"}));
+    EXPECT_EQ(U16(file), P("Notes.TXT"));
+    // Without OFN_NOCHANGEDIR the current folder follows the dialog.
+    char16_t cwd[MAX_PATH] = {};
+    GetCurrentDirectory(MAX_PATH, cwd);
+    EXPECT_EQ(U16(cwd), root);
+}
+
 TEST_F(FileDialogTest, SnapshotOfTheOpenDialog)
 {
     std::string path = SnapshotPath("cdlg_file_open.png");
