@@ -477,7 +477,7 @@ const DLGTEMPLATE& Template()
             {u"ComboBox", u"", cmb2, 54, 7, 168, 120, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
             {u"Button", u"&Up", psh1, 228, 6, 55, 14, WS_VISIBLE | WS_TABSTOP},
             {u"ListBox", u"", lst1, 7, 26, 276, 88,
-             WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT},
+             WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT},
             {u"Static", u"File &name:", stc3, 7, 124, 50, 8, WS_VISIBLE | SS_LEFT},
             {u"Edit", u"", edt1, 60, 122, 162, 13, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
             {u"Button", u"&Open", IDOK, 228, 121, 55, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
@@ -592,7 +592,7 @@ void Init(State& st)
         MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
         HWND list = CreateWindowEx(0, u"ListBox", u"",
                                    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
-                                       LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL,
+                                       LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL | LBS_WANTKEYBOARDINPUT,
                                    r.left, r.top, r.right - r.left, r.bottom - r.top, dlg,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(lst1)), nullptr, nullptr);
         SendMessage(list, WM_SETFONT, SendMessage(old, WM_GETFONT, 0, 0), FALSE);
@@ -623,6 +623,12 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (!st) return FALSE;
     if (msg >= CDM_FIRST && msg <= CDM_LAST) return OnCdm(*st, msg, wParam, lParam);
+    if (msg == WM_VKEYTOITEM) {
+        // Backspace in the list goes up one folder; other keys work as usual.
+        if (LOWORD(wParam) != VK_BACK) return -1;
+        if (st->folder != u"/") Navigate(*st, Parent(st->folder));
+        return -2;
+    }
     if (msg != WM_COMMAND) return FALSE;
     int id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {

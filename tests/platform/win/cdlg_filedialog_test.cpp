@@ -354,19 +354,27 @@ TEST_F(FileDialogTest, ChildTemplateSitsBelowAndControlMessagesWork)
     EXPECT_EQ(ofn.nFileExtension, P("readme.").size());
 }
 
-TEST_F(FileDialogTest, MouseOpensAFolderGoesUpAndDoubleClicksAFile)
+TEST_F(FileDialogTest, MouseAndBackspaceOpenAndLeaveFoldersAndADoubleClickChoosesAFile)
 {
     auto itemPoint = [](HWND list, int i) {
         RECT r{};
         SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
         return POINT{r.left + 5, (r.top + r.bottom) / 2};
     };
-    std::vector<U16> inSub, afterUp;
+    std::vector<U16> inSub, afterBack, afterUp;
     ofn.Flags &= ~OFN_NOCHANGEDIR;
     script.steps = {
         [&](HWND dlg) { dt::DoubleClick(GetDlgItem(dlg, lst1), itemPoint(GetDlgItem(dlg, lst1), 0)); }, // sub/
         [&](HWND dlg) {
             inSub = ListItems(dlg);
+            SetFocus(GetDlgItem(dlg, lst1));
+            dt::Press(VK_BACK);
+        },
+        [&](HWND dlg) {
+            afterBack = ListItems(dlg);
+            dt::DoubleClick(GetDlgItem(dlg, lst1), itemPoint(GetDlgItem(dlg, lst1), 0));
+        },
+        [&](HWND dlg) {
             RECT r;
             GetWindowRect(GetDlgItem(dlg, psh1), &r);
             POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -380,7 +388,8 @@ TEST_F(FileDialogTest, MouseOpensAFolderGoesUpAndDoubleClicksAFile)
     };
     ASSERT_TRUE(GetOpenFileName(&ofn));
     EXPECT_EQ(inSub, (std::vector<U16>{u"alpha/", u"Inner/", u"e.txt"}));
-    EXPECT_EQ(afterUp, (std::vector<U16>{u"sub/", u"a.txt", u"Notes.TXT"}));
+    EXPECT_EQ(afterBack, (std::vector<U16>{u"sub/", u"a.txt", u"Notes.TXT"}));
+    EXPECT_EQ(afterUp, afterBack);
     EXPECT_EQ(U16(file), P("Notes.TXT"));
     // Without OFN_NOCHANGEDIR the current folder follows the dialog.
     char16_t cwd[MAX_PATH] = {};
