@@ -1,24 +1,11 @@
 #include "app/VariantArchive.h"
 
+#include "app/ScriptParams.h"
+
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
 
 #include <vector>
-
-// Private interface by which the program's own objects recognise themselves.
-// {6B1F0C52-3E7A-4B8E-9C1D-5A2F7E44A101}
-const IID IID_IScriptObjectLink = {0x6b1f0c52, 0x3e7a, 0x4b8e, {0x9c, 0x1d, 0x5a, 0x2f, 0x7e, 0x44, 0xa1, 0x01}};
-
-CObject* DispatchToObject(IDispatch* dispatch)
-{
-    if (!dispatch)
-        return nullptr;
-    void* out = nullptr;
-    if (FAILED(dispatch->QueryInterface(IID_IScriptObjectLink, &out)) || !out)
-        return nullptr;
-    // The answer is the CObject itself; it is not reference counted.
-    return static_cast<CObject*>(out);
-}
 
 namespace {
 

@@ -17,9 +17,6 @@ protected:
     ~ScriptObjectLink() = default;
 };
 
-// The program object behind a dispatch, or null for a foreign one. Detection
-// is direct (the object answers for itself), so script threads share no state.
-CObject* DispatchToObject(IDispatch* dispatch);
 
 using ObjectsReadMap = std::map<CObject*, IDispatch*>;
 
