@@ -1,0 +1,169 @@
+#include "app/VariantArchive.h"
+
+#include "app/ScriptParams.h"
+
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CArchiveException.h"
+
+#include <vector>
+
+namespace {
+
+void WriteDispatch(IDispatch* dispatch, CArchive& ar)
+{
+    CObject* object = DispatchToObject(dispatch);
+    if (object) {
+        ar << 1;
+        ar.WriteObject(object);
+    } else {
+        ar << 0;
+    }
+}
+
+void ReadDispatch(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
+{
+    value.pdispVal = nullptr;
+    int flag = 0;
+    ar >> flag;
+    if (flag) {
+        CObject* object = ar.ReadObject(nullptr);
+        auto* link = object ? dynamic_cast<ScriptObjectLink*>(object) : nullptr;
+        if (link) {
+            IDispatch* dispatch = link->GetLinkedDispatch();
+            auto it = objectsRead.find(object);
+            if (it != objectsRead.end())
+                dispatch->AddRef();
+            else
+                objectsRead.emplace(object, dispatch);
+            value.pdispVal = dispatch;
+        } else {
+            delete object;
+        }
+    }
+    if (!value.pdispVal)
+        V_VT(&value) = VT_EMPTY;
+}
+
+} // namespace
+
+void WriteVariant(const VARIANT& in, CArchive& ar)
+{
+    const VARIANT* v = &in;
+    // A by-reference VARIANT (and a bare VT_VARIANT, which is one too) is
+    // written as the value it points to, so the reader meets a plain value.
+    while ((V_VT(v) == VT_VARIANT || V_VT(v) == (VT_VARIANT | VT_BYREF)) && v->pvarVal)
+        v = v->pvarVal;
+    VARTYPE vt = V_VT(v);
+    if (vt == VT_VARIANT || vt == (VT_VARIANT | VT_BYREF))
+        vt = VT_EMPTY; // a null reference has nothing to store
+    if (vt == (VT_DISPATCH | VT_BYREF)) {
+        ar << static_cast<WORD>(vt);
+        WriteDispatch(v->ppdispVal ? *v->ppdispVal : nullptr, ar);
+        return;
+    }
+    ar << static_cast<WORD>(vt);
+    if (vt & VT_ARRAY)
+        return;
+    switch (vt) {
+    case VT_I2: ar << static_cast<short>(v->iVal); break;
+    case VT_I4:
+    case VT_ERROR: ar << static_cast<int>(v->lVal); break;
+    case VT_R4: ar << v->fltVal; break;
+    case VT_R8:
+    case VT_DATE: ar << v->dblVal; break;
+    case VT_CY:
+        ar << static_cast<unsigned>(static_cast<unsigned long long>(v->cyVal.int64) & 0xffffffffu);
+        ar << static_cast<unsigned>(static_cast<unsigned long long>(v->cyVal.int64) >> 32);
+        break;
+    case VT_BSTR: {
+        UINT bytes = v->bstrVal ? SysStringByteLen(v->bstrVal) : 0;
+        ar << static_cast<unsigned>(bytes);
+        if (bytes)
+            ar.Write(v->bstrVal, bytes);
+        break;
+    }
+    case VT_DISPATCH: WriteDispatch(v->pdispVal, ar); break;
+    case VT_BOOL: ar << static_cast<short>(v->boolVal); break;
+    case VT_UI1: ar << static_cast<unsigned char>(v->bVal); break;
+    default: break;
+    }
+}
+
+void ReadVariant(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
+{
+    if (V_VT(&value) != VT_EMPTY)
+        VariantClear(&value);
+    WORD vt = 0;
+    ar >> vt;
+    value.llVal = 0;
+    V_VT(&value) = vt;
+    if (vt & VT_ARRAY) {
+        V_VT(&value) = VT_EMPTY;
+        return;
+    }
+    switch (vt) {
+    case VT_I2: { short s; ar >> s; value.iVal = s; break; }
+    case VT_I4:
+    case VT_ERROR: { int i; ar >> i; value.lVal = i; break; }
+    case VT_R4: ar >> value.fltVal; break;
+    case VT_R8:
+    case VT_DATE: ar >> value.dblVal; break;
+    case VT_CY: {
+        unsigned lo = 0, hi = 0;
+        ar >> lo >> hi;
+        value.cyVal.int64 = static_cast<long long>((static_cast<unsigned long long>(hi) << 32) | lo);
+        break;
+    }
+    case VT_BSTR: {
+        value.bstrVal = nullptr;
+        unsigned bytes = 0;
+        ar >> bytes;
+        if (bytes == 0)
+            break;
+        // The length comes from the file: an odd one cannot be UTF-16, and a
+        // length beyond the data must not allocate it up front. Reading in
+        // chunks raises end-of-file as soon as the data runs out.
+        if (bytes & 1) {
+            V_VT(&value) = VT_EMPTY;
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        }
+        std::vector<char> data;
+        constexpr unsigned kChunk = 64 * 1024;
+        try {
+            while (data.size() < bytes) {
+                unsigned n = std::min<unsigned>(kChunk, bytes - static_cast<unsigned>(data.size()));
+                std::size_t at = data.size();
+                data.resize(at + n);
+                ar.EnsureRead(data.data() + at, n);
+            }
+        } catch (...) {
+            V_VT(&value) = VT_EMPTY;
+            throw;
+        }
+        value.bstrVal = SysAllocStringByteLen(data.data(), bytes);
+        if (!value.bstrVal) {
+            V_VT(&value) = VT_EMPTY;
+            AfxThrowMemoryException();
+        }
+        break;
+    }
+    case VT_DISPATCH:
+    case VT_DISPATCH | VT_BYREF:
+        V_VT(&value) = VT_DISPATCH;
+        try {
+            ReadDispatch(ar, value, objectsRead);
+        } catch (...) {
+            V_VT(&value) = VT_EMPTY;
+            throw;
+        }
+        break;
+    case VT_BOOL: { short b; ar >> b; value.boolVal = b; break; }
+    case VT_UI1: ar >> value.bVal; break;
+    default:
+        // Types stored without a value, and by-reference types whose pointer
+        // would mean nothing when read back: nothing follows the type.
+        if (vt & VT_BYREF)
+            V_VT(&value) = VT_EMPTY;
+        break;
+    }
+}

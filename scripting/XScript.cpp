@@ -1,0 +1,396 @@
+#include "scripting/XScript.h"
+
+#include "app/OutputLines.h"
+#include "platform/com/objbase.h"
+#include "platform/com/oleauto.h"
+#include "platform/script/ScriptEngines.h"
+#include "scripting/XParseScript.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+std::mutex g_stopListLock;
+std::map<std::u16string, CXScript*> g_stopList;
+std::mutex g_threadsLock;
+std::condition_variable g_threadsDone;
+int g_runningThreads = 0;
+ScriptThreadStarter g_starter = nullptr;
+
+std::u16string Lower(std::u16string s)
+{
+    for (auto& c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return s;
+}
+
+std::u16string FromAscii(const char* s)
+{
+    std::u16string out;
+    while (*s)
+        out += static_cast<char16_t>(static_cast<unsigned char>(*s++));
+    return out;
+}
+
+constexpr int kTabWidth = 4;
+
+} // namespace
+
+bool IsStopCommandRegistered(const std::u16string& key)
+{
+    std::lock_guard lock(g_stopListLock);
+    return g_stopList.count(Lower(key)) != 0;
+}
+
+bool StopScriptCommand(const std::u16string& key)
+{
+    std::lock_guard lock(g_stopListLock);
+    auto it = g_stopList.find(Lower(key));
+    if (it == g_stopList.end())
+        return false;
+    it->second->Interrupt();
+    return true;
+}
+
+void SetScriptThreadStarterForTest(ScriptThreadStarter starter) { g_starter = starter; }
+
+bool WaitForScriptThreads(int timeoutMs)
+{
+    std::unique_lock lock(g_threadsLock);
+    return g_threadsDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_runningThreads == 0; });
+}
+
+CXScript::CXScript() { VariantInit(&variantArgument_); }
+
+CXScript::~CXScript()
+{
+    Close();
+    VariantClear(&variantArgument_);
+}
+
+bool CXScript::Load(const std::u16string& path)
+{
+    Path = path;
+    auto slash = path.find_last_of(u"/\\");
+    std::u16string title = path.substr(slash == std::u16string::npos ? 0 : slash + 1);
+    if (title.empty())
+        return false;
+    parser_ = std::make_unique<CXParseScript>();
+    return parser_->Parse(path, this);
+}
+
+void CXScript::Start()
+{
+    if (!parser_)
+        return;
+    Aborted = 0;
+    if (SUCCEEDED(CreateEngine(parser_->Language, parser_->Path)) && parser_->AddToEngine(this))
+        StartEngine();
+}
+
+HRESULT CXScript::CreateEngine(const std::u16string& language, const std::u16string& path)
+{
+    if (engine_)
+        Close();
+    const std::u16string lang = Lower(language);
+    const char16_t* engineName = nullptr;
+    if (lang.empty() || lang == u"javascript" || lang == u"jscript")
+        engineName = u"JScript";
+    else if (lang == u"vbscript")
+        engineName = u"VBScript";
+    if (!engineName) {
+        std::u16string msg;
+        if (lang == u"perl" || lang == u"python") {
+            msg = u"Cannot create a " + lang + u" script instance\r\n";
+            WriteOutput(msg.c_str(), -1);
+        } else {
+            msg = u"Language \"" + language + u" not recognized";
+            WriteLocatedMessage(0, msg.c_str(), path.c_str(), -2, nullptr, 1);
+        }
+        return E_FAIL;
+    }
+    IActiveScript* engine = nullptr;
+    HRESULT hr = CreateScriptEngine(engineName, &engine);
+    if (FAILED(hr) || !engine) {
+        std::u16string msg = u"Language \"" + (lang.empty() ? std::u16string(u"JavaScript") : language) +
+                             u" is not available on this machine";
+        WriteLocatedMessage(0, msg.c_str(), path.c_str(), -2, nullptr, 1);
+        return FAILED(hr) ? hr : E_FAIL;
+    }
+    IActiveScriptParse* parse = nullptr;
+    hr = engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&parse));
+    if (FAILED(hr)) {
+        engine->Release();
+        return hr;
+    }
+    {
+        std::lock_guard lock(engineLock_);
+        engine_ = engine;
+        engineParse_ = parse;
+    }
+    engine_->SetScriptSite(this);
+    engineParse_->InitNew();
+    hr = S_OK;
+    for (auto& n : named_)
+        hr = engine_->AddNamedItem(n.name.c_str(), SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);
+    return hr;
+}
+
+bool CXScript::AddUnit(CXParseScript* parser)
+{
+    Aborted = 0;
+    units_.push_back(parser);
+    ULONG start = (static_cast<ULONG>(units_.size()) << 16) + static_cast<ULONG>(parser->StartLine);
+    EXCEPINFO info{};
+    HRESULT hr = engineParse_->ParseScriptText(parser->ScriptText.c_str(), nullptr, nullptr, nullptr,
+                                               reinterpret_cast<DWORD_PTR>(parser), start, SCRIPTTEXT_ISVISIBLE,
+                                               nullptr, &info);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    return SUCCEEDED(hr);
+}
+
+void CXScript::StartEngine()
+{
+    {
+        std::lock_guard lock(startedLock_);
+        started_ = false;
+    }
+    engine_->SetScriptState(SCRIPTSTATE_CONNECTED);
+    std::unique_lock lock(startedLock_);
+    startedSignal_.wait_for(lock, std::chrono::seconds(10), [this] { return started_; });
+}
+
+IDispatch* CXScript::GetScriptDispatch()
+{
+    IDispatch* d = nullptr;
+    if (!engine_ || FAILED(engine_->GetScriptDispatch(nullptr, &d)))
+        return nullptr;
+    return d;
+}
+
+void CXScript::Close()
+{
+    std::lock_guard lock(engineLock_);
+    if (engineParse_) {
+        engineParse_->Release();
+        engineParse_ = nullptr;
+    }
+    if (engine_) {
+        SCRIPTTHREADSTATE state = SCRIPTTHREADSTATE_NOTINSCRIPT;
+        if (SUCCEEDED(engine_->GetScriptThreadState(SCRIPTTHREADID_CURRENT, &state)) &&
+            state == SCRIPTTHREADSTATE_RUNNING) {
+            EXCEPINFO info{};
+            engine_->InterruptScriptThread(SCRIPTTHREADID_ALL, &info, 0);
+            Aborted = 1;
+        }
+        engine_->Close();
+        engine_->Release();
+        engine_ = nullptr;
+    }
+    units_.clear();
+}
+
+HRESULT CXScript::Interrupt()
+{
+    std::lock_guard lock(engineLock_);
+    if (!engine_)
+        return S_OK;
+    SCRIPTSTATE state = SCRIPTSTATE_UNINITIALIZED;
+    engine_->GetScriptState(&state);
+    if (state != SCRIPTSTATE_STARTED && state != SCRIPTSTATE_CONNECTED)
+        return S_OK;
+    WriteOutput(u"Script terminated by user\r\n", -1);
+    Aborted = 1;
+    EXCEPINFO info{};
+    return engine_->InterruptScriptThread(SCRIPTTHREADID_ALL, &info, 0);
+}
+
+void CXScript::AddNamedObject(const std::u16string& name, IDispatch* object)
+{
+    named_.push_back({name, object});
+}
+
+HRESULT CXScript::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IActiveScriptSite) {
+        *ppv = static_cast<IActiveScriptSite*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT CXScript::GetLCID(LCID* lcid)
+{
+    *lcid = 0x800;
+    return S_OK;
+}
+
+HRESULT CXScript::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo)
+{
+    if (item)
+        *item = nullptr;
+    if (typeInfo)
+        *typeInfo = nullptr;
+    std::u16string key = Lower(name ? name : u"");
+    for (auto& n : named_) {
+        if (Lower(n.name) != key)
+            continue;
+        if ((mask & SCRIPTINFO_IUNKNOWN) && item) {
+            n.object->AddRef();
+            *item = n.object;
+        }
+        return S_OK;
+    }
+    return TYPE_E_ELEMENTNOTFOUND;
+}
+
+HRESULT CXScript::GetDocVersionString(BSTR* version)
+{
+    *version = SysAllocString(u"Version 1.0");
+    return S_OK;
+}
+
+HRESULT CXScript::OnStateChange(SCRIPTSTATE state)
+{
+    std::lock_guard lock(startedLock_);
+    started_ = state == SCRIPTSTATE_CONNECTED;
+    if (started_)
+        startedSignal_.notify_all();
+    return S_OK;
+}
+
+HRESULT CXScript::OnScriptError(IActiveScriptError* error)
+{
+    if (Aborted || !error)
+        return S_OK;
+    EXCEPINFO info{};
+    error->GetExceptionInfo(&info);
+    DWORD cookie = 0;
+    ULONG lineNumber = 0;
+    LONG charPos = 0;
+    error->GetSourcePosition(&cookie, &lineNumber, &charPos);
+    BSTR lineText = nullptr;
+    error->GetSourceLineText(&lineText);
+
+    const int unit = static_cast<short>(lineNumber >> 16);
+    const int line = static_cast<short>(lineNumber & 0xffff);
+    std::u16string file = Path;
+    if (unit >= 1 && unit <= static_cast<int>(units_.size()) && !units_[unit - 1]->Path.empty())
+        file = units_[unit - 1]->Path;
+
+    std::u16string src = lineText ? std::u16string(lineText, SysStringLen(lineText)) : std::u16string();
+    std::size_t tabs = 0;
+    while (tabs < src.size() && src[tabs] == u'\t')
+        ++tabs;
+    std::u16string shown = std::u16string(tabs * kTabWidth, u' ') + src.substr(tabs);
+    long c = charPos + static_cast<long>(tabs) * (kTabWidth - 1);
+    std::u16string pointer = (c >= 0 && c <= 253) ? std::u16string(static_cast<std::size_t>(c), u'-') + u"v" : u"";
+    std::u16string d = info.bstrDescription ? std::u16string(info.bstrDescription) : std::u16string();
+    int w = info.wCode;
+    std::u16string text;
+    char code[16];
+    std::snprintf(code, sizeof code, "%d", w);
+    if ((!shown.empty() && charPos > 0) || d.empty())
+        text = w ? u"Script Error:" + FromAscii(code) + u"  " + d + u"\n" + pointer + u"\n" + shown
+                 : u"Script Error: " + d + u"\n" + pointer + u"\n" + shown;
+    else
+        text = w ? u"Script Error:" + FromAscii(code) + u"  " + d : u"Script Error:  " + d;
+    if (text.size() > 1023)
+        text.resize(1023);
+    if (!file.empty())
+        WriteLocatedMessage(line, text.c_str(), file.c_str(), -2, nullptr, 1);
+    else if (!text.empty())
+        WriteOutput(text.c_str(), -2);
+    SysFreeString(lineText);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    return S_OK;
+}
+
+bool CXScript::RunAsync(std::unique_ptr<CXScript> script, const std::u16string& function, int intArgument,
+                        const VARIANT* variantArgument)
+{
+    const std::u16string key = Lower(script->Path);
+    script->Aborted = 0;
+    {
+        std::lock_guard lock(g_stopListLock);
+        if (g_stopList.count(key))
+            return false; // the same file runs already: this script ends here
+        g_stopList.emplace(key, script.get());
+    }
+    script->intArgument_ = intArgument;
+    if (variantArgument)
+        VariantCopy(&script->variantArgument_, variantArgument);
+    if (!function.empty())
+        script->functionName_ = function;
+    {
+        std::lock_guard lock(g_threadsLock);
+        ++g_runningThreads;
+    }
+    bool started = true;
+    try {
+        if (g_starter && !g_starter())
+            started = false;
+        else
+            std::thread(ScriptThreadProc, script.get(), key).detach();
+    } catch (...) {
+        started = false;
+    }
+    if (!started) {
+        // The run never began: take its stop entry back and let the script go.
+        {
+            std::lock_guard lock(g_stopListLock);
+            g_stopList.erase(key);
+        }
+        std::lock_guard lock(g_threadsLock);
+        if (--g_runningThreads == 0)
+            g_threadsDone.notify_all();
+        return false;
+    }
+    script.release(); // the worker owns it now
+    return true;
+}
+
+void CXScript::ScriptThreadProc(CXScript* script, std::u16string key)
+{
+    CoInitialize(nullptr);
+    if (script->parser_ && SUCCEEDED(script->CreateEngine(script->parser_->Language, script->parser_->Path)) &&
+        script->parser_->AddToEngine(script)) {
+        script->StartEngine();
+        if (IDispatch* d = script->GetScriptDispatch()) {
+            LPOLESTR name = script->functionName_.data();
+            DISPID id = DISPID_UNKNOWN;
+            if (SUCCEEDED(d->GetIDsOfNames(IID_NULL, &name, 1, 0x400, &id))) {
+                VARIANT args[2];
+                VariantInit(&args[0]);
+                VariantInit(&args[1]);
+                VariantCopy(&args[0], &script->variantArgument_);
+                V_VT(&args[1]) = VT_I4;
+                args[1].lVal = script->intArgument_;
+                DISPPARAMS params{args, nullptr, 2, 0};
+                d->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+                VariantClear(&args[0]);
+            }
+            d->Release();
+        }
+    }
+    {
+        // Unregister before the script goes, so a Stop finds it alive or not at all.
+        std::lock_guard lock(g_stopListLock);
+        g_stopList.erase(key);
+    }
+    delete script;
+    CoUninitialize();
+    std::lock_guard lock(g_threadsLock);
+    if (--g_runningThreads == 0)
+        g_threadsDone.notify_all();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/script/activscp.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CXParseScript;
+
+// Hosts one script file in a scripting engine; the engine's site.
+class CXScript : public IActiveScriptSite {
+public:
+    CXScript();
+    ~CXScript();
+    CXScript(const CXScript&) = delete;
+    CXScript& operator=(const CXScript&) = delete;
+
+    bool Load(const std::u16string& path);
+    void Start();
+    HRESULT CreateEngine(const std::u16string& language, const std::u16string& path);
+    bool AddUnit(CXParseScript* parser);
+    void Close();
+    HRESULT Interrupt();
+    IDispatch* GetScriptDispatch(); // one reference for the caller
+
+    // Runs `function` (DoCommand by default) on a worker thread of its own,
+    // registered as a stop entry keyed by the file. Takes ownership of the
+    // script; false when the same file already runs or the worker cannot start.
+    static bool RunAsync(std::unique_ptr<CXScript> script, const std::u16string& function, int intArgument,
+                         const VARIANT* variantArgument);
+
+    // Named items offered to the engine beside the program's own.
+    void AddNamedObject(const std::u16string& name, IDispatch* object);
+
+    // IActiveScriptSite (not reference counted: the CXScript owns itself)
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 0; }
+    HRESULT GetLCID(LCID* lcid) override;
+    HRESULT GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) override;
+    HRESULT GetDocVersionString(BSTR* version) override;
+    HRESULT OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
+    HRESULT OnStateChange(SCRIPTSTATE state) override;
+    HRESULT OnScriptError(IActiveScriptError* error) override;
+    HRESULT OnEnterScript() override { return S_OK; }
+    HRESULT OnLeaveScript() override { return S_OK; }
+
+    std::u16string Path;
+    std::atomic<int> Aborted{0};
+
+private:
+    struct Named {
+        std::u16string name;
+        IDispatch* object;
+    };
+    void StartEngine();
+    static void ScriptThreadProc(CXScript* script, std::u16string key);
+
+    std::u16string functionName_ = u"DoCommand";
+    int intArgument_ = -1;
+    VARIANT variantArgument_;
+    std::mutex startedLock_;
+    std::condition_variable startedSignal_;
+    bool started_ = false;
+    std::mutex engineLock_; // Interrupt comes from another thread
+    IActiveScript* engine_ = nullptr;
+    IActiveScriptParse* engineParse_ = nullptr;
+    std::vector<CXParseScript*> units_;
+    std::unique_ptr<CXParseScript> parser_;
+    std::vector<Named> named_;
+};
+
+// Stop entries: one per running asynchronous script, keyed by its file.
+bool IsStopCommandRegistered(const std::u16string& key);
+// Interrupts the run registered under `key`; false when none is registered.
+bool StopScriptCommand(const std::u16string& key);
+// Thread start seam for tests of the failure path: returns false to refuse.
+using ScriptThreadStarter = bool (*)();
+void SetScriptThreadStarterForTest(ScriptThreadStarter starter);
+// Waits (up to timeoutMs) until no asynchronous script thread runs.
+bool WaitForScriptThreads(int timeoutMs);

@@ -1,0 +1,352 @@
+#include "scripting/XParseScript.h"
+#include "scripting/XScript.h"
+
+#include "app/AppFolders.h"
+#include "app/OutputLines.h"
+#include "platform/base/utf.h"
+#include "platform/com/DispatchObject.h"
+#include "platform/com/objbase.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace fs = std::filesystem;
+using vesk::Utf16ToUtf8;
+using vesk::Utf8ToUtf16;
+
+namespace {
+
+// A program object the scripts reach as the named item "Prog".
+class ProgObject : public DispatchObject {
+public:
+    ProgObject()
+    {
+        Table()
+            .Method(u"Report", 1, VT_EMPTY, {DispParam{VT_VARIANT}},
+                    [this](DispCall& c) {
+                        std::lock_guard lock(m);
+                        VARIANT v;
+                        VariantInit(&v);
+                        VariantCopy(&v, &c.Arg(0));
+                        got.push_back(v);
+                    })
+            .Method(u"Get", 2, VT_VARIANT, {DispParam{VT_I4}},
+                    [](DispCall& c) {
+                        VARIANT& r = c.Result();
+                        VariantInit(&r);
+                        switch (c.Arg(0).lVal) {
+                        case 0: V_VT(&r) = VT_I2; r.iVal = -7; break;
+                        case 1: V_VT(&r) = VT_R4; r.fltVal = 0.5f; break;
+                        case 2: V_VT(&r) = VT_CY; r.cyVal.int64 = 25000; break; // 2.5
+                        case 3: V_VT(&r) = VT_UI1; r.bVal = 200; break;
+                        case 4: V_VT(&r) = VT_BOOL; r.boolVal = VARIANT_FALSE; break;
+                        default: V_VT(&r) = VT_BSTR; r.bstrVal = SysAllocString(u"text"); break;
+                        }
+                    })
+            .Method(u"Started", 3, VT_EMPTY, {}, [this](DispCall&) { started = true; })
+            .Method(u"Fail", 4, VT_EMPTY, {}, [](DispCall&) { throw DispatchException(1000, u"Member refused"); });
+    }
+    ~ProgObject() override
+    {
+        for (auto& v : got)
+            VariantClear(&v);
+    }
+    std::mutex m;
+    std::vector<VARIANT> got;
+    std::atomic<bool> started{false};
+};
+
+class ScriptHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        dir = fs::temp_directory_path() / ("vesk_scripthost_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        g_toolsPath = CString(Utf8ToUtf16(dir.string()).c_str());
+        SetOutputSink([this](const OutputRequest& r, WPARAM) {
+            std::lock_guard lock(outLock);
+            out += std::u16string(static_cast<LPCTSTR>(r.text));
+            out += u"\n";
+        });
+        prog = new ProgObject();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitForScriptThreads(5000));
+        SetOutputSink(nullptr);
+        prog->Release();
+        fs::remove_all(dir);
+        CoUninitialize();
+    }
+    std::u16string Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return Utf8ToUtf16((dir / name).string());
+    }
+    std::string Output()
+    {
+        std::lock_guard lock(outLock);
+        return Utf16ToUtf8(out);
+    }
+    std::unique_ptr<CXScript> NewScript()
+    {
+        auto s = std::make_unique<CXScript>();
+        s->AddNamedObject(u"Prog", prog);
+        return s;
+    }
+    bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    fs::path dir;
+    std::mutex outLock;
+    std::u16string out;
+    ProgObject* prog = nullptr;
+};
+
+TEST_F(ScriptHost, ScriptWithIncludesRunsOnWorkerAndPassesValuesBothWays)
+{
+    Write("lib.script", "!!script\nfunction twice(x) { return x * 2; }\n!!/script\n");
+    auto path = Write("main.script",
+                      "!!include lib.script\n"
+                      "!!script language = jscript\n"
+                      "function DoCommand(n, v) {\n"
+                      "  Prog.Report(twice(n)); Prog.Report(v); Prog.Report(true); Prog.Report(1.25);\n"
+                      "  Prog.Report(null);\n"
+                      "  for (var i = 0; i < 6; i++) Prog.Report(Prog.Get(i));\n"
+                      "}\n"
+                      "!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path)) << Output();
+    VARIANT arg;
+    VariantInit(&arg);
+    V_VT(&arg) = VT_BSTR;
+    arg.bstrVal = SysAllocString(u"arg");
+    ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 21, &arg));
+    VariantClear(&arg);
+    ASSERT_TRUE(WaitForScriptThreads(5000));
+    EXPECT_EQ(Output(), "");
+
+    std::lock_guard lock(prog->m);
+    ASSERT_EQ(prog->got.size(), 11u);
+    auto& g = prog->got;
+    VARIANT n;
+    VariantInit(&n);
+    ASSERT_EQ(VariantChangeType(&n, &g[0], 0, VT_I4), S_OK);
+    EXPECT_EQ(n.lVal, 42);
+    EXPECT_EQ(V_VT(&g[1]), VT_BSTR);
+    EXPECT_EQ(std::u16string(g[1].bstrVal), u"arg");
+    EXPECT_EQ(V_VT(&g[2]), VT_BOOL);
+    EXPECT_EQ(g[2].boolVal, VARIANT_TRUE);
+    EXPECT_EQ(V_VT(&g[3]), VT_R8);
+    EXPECT_EQ(g[3].dblVal, 1.25);
+    EXPECT_EQ(V_VT(&g[4]), VT_NULL);
+    const double numbers[] = {-7, 0.5, 2.5, 200};
+    for (int i = 0; i < 4; i++) {
+        VARIANT d;
+        VariantInit(&d);
+        ASSERT_EQ(VariantChangeType(&d, &g[5 + i], 0, VT_R8), S_OK) << i;
+        EXPECT_EQ(d.dblVal, numbers[i]) << i;
+    }
+    EXPECT_EQ(V_VT(&g[9]), VT_BOOL);
+    EXPECT_EQ(g[9].boolVal, VARIANT_FALSE);
+    EXPECT_EQ(V_VT(&g[10]), VT_BSTR);
+}
+
+TEST_F(ScriptHost, HandlerResultDecidesTheOutcome)
+{
+    auto path = Write("ev.script", "!!script\nfunction OnEvent(x) { return x > 3; }\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    s->Start();
+    IDispatch* d = s->GetScriptDispatch();
+    ASSERT_NE(d, nullptr);
+    LPOLESTR name = const_cast<LPOLESTR>(u"OnEvent");
+    DISPID id = 0;
+    ASSERT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, 0x400, &id), S_OK);
+    for (int x : {1, 5}) {
+        VARIANT a, r;
+        VariantInit(&a);
+        VariantInit(&r);
+        V_VT(&a) = VT_I4;
+        a.lVal = x;
+        DISPPARAMS p{&a, nullptr, 1, 0};
+        ASSERT_EQ(d->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &p, &r, nullptr, nullptr), S_OK);
+        EXPECT_EQ(V_VT(&r), VT_BOOL);
+        EXPECT_EQ(r.boolVal == VARIANT_TRUE, x > 3);
+    }
+    d->Release();
+}
+
+TEST_F(ScriptHost, ErrorInIncludedFileNamesThatFileAndLine)
+{
+    auto lib = Write("lib.script", "// lib\n!!script\nvar a = 1;\nfunction bad() { undefinedThing(); }\n!!/script\n");
+    auto path = Write("main.script", "!!include lib.script\n!!script\nfunction DoCommand() { bad(); }\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
+    ASSERT_TRUE(WaitForScriptThreads(5000));
+    std::string o = Output();
+    EXPECT_NE(o.find(Utf16ToUtf8(lib)), std::string::npos) << o;
+    EXPECT_NE(o.find("\" Line 4: Script Error"), std::string::npos) << o;
+    EXPECT_NE(o.find("Script Error"), std::string::npos) << o;
+    EXPECT_EQ(o.find(Utf16ToUtf8(path)), std::string::npos) << o;
+}
+
+TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
+{
+    auto path = Write("loop.script", "!!script\nfunction DoCommand() { Prog.Started(); for (;;) {} }\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return prog->started.load(); }));
+    EXPECT_TRUE(IsStopCommandRegistered(path));
+
+    // A second run of the same file while the first is registered does nothing.
+    auto again = NewScript();
+    ASSERT_TRUE(again->Load(path));
+    EXPECT_FALSE(CXScript::RunAsync(std::move(again), u"", 0, nullptr));
+
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(StopScriptCommand(path));
+    EXPECT_TRUE(WaitForScriptThreads(100));
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(ms, 100);
+    EXPECT_FALSE(IsStopCommandRegistered(path));
+    EXPECT_NE(Output().find("Script terminated by user"), std::string::npos);
+    // Nothing is reported as an error after the interrupt.
+    EXPECT_EQ(Output().find("Script Error"), std::string::npos) << Output();
+}
+
+TEST_F(ScriptHost, DispatchException1000IsCatchableInTheScript)
+{
+    auto path = Write("catch.script",
+                      "!!script\nfunction DoCommand() {\n"
+                      "  try { Prog.Fail(); Prog.Report('not thrown'); }\n"
+                      "  catch (e) { Prog.Report(e.description); Prog.Report(e.number & 0xffff); }\n}\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
+    ASSERT_TRUE(WaitForScriptThreads(5000));
+    std::lock_guard lock(prog->m);
+    ASSERT_EQ(prog->got.size(), 2u) << Output();
+    EXPECT_EQ(std::u16string(prog->got[0].bstrVal), u"Member refused");
+    VARIANT n;
+    VariantInit(&n);
+    ASSERT_EQ(VariantChangeType(&n, &prog->got[1], 0, VT_I4), S_OK);
+    EXPECT_EQ(n.lVal, 1000);
+    EXPECT_EQ(Output(), "");
+}
+
+TEST_F(ScriptHost, WorkerThatCannotStartGivesBackItsStopEntry)
+{
+    auto path = Write("w.script", "!!script\nfunction DoCommand() {}\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    SetScriptThreadStarterForTest([] { return false; });
+    EXPECT_FALSE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
+    SetScriptThreadStarterForTest(nullptr);
+    EXPECT_FALSE(IsStopCommandRegistered(path));
+    // The file can run again at once.
+    auto t = NewScript();
+    ASSERT_TRUE(t->Load(path));
+    EXPECT_TRUE(CXScript::RunAsync(std::move(t), u"", 0, nullptr));
+}
+
+TEST_F(ScriptHost, BadScriptsGiveErrorLinesAndNeverHang)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"syntax", "!!script\nfunction DoCommand( {\n!!/script\n", "Script Error"},
+        {"missing include", "!!include nothere.script\n!!script\n!!/script\n", "is not a valid script file"},
+        {"not a script include", "!!include util.js\n!!script\n!!/script\n", "\"util.js\" is not a valid script file"},
+        {"unknown language", "!!script language = cobol\nx\n!!/script\n", "not recognized"},
+        {"engine refuses php", "!!script language = php\nx\n!!/script\n", "Language \"php not recognized"},
+        {"long line", "!!script\n// " + std::string(4100, 'x') + "\n!!/script\n", "Line too long."},
+        {"missing end", "!!script\nvar a;\n", "Missing '/script' tag."},
+        {"two script tags", "!!script\n!!/script\n!!script\n!!/script\n", ""},
+        {"data without name", "!!data\n", "Data tag requires a name."},
+        {"invalid utf-8", "!!script\nvar s = '\xe9\xff';\nfunction DoCommand() {}\n!!/script\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(outLock);
+            out.clear();
+        }
+        auto path = Write("bad.script", c.text);
+        auto s = NewScript();
+        if (s->Load(path))
+            s->Start();
+        if (*c.expected) {
+            EXPECT_NE(Output().find(c.expected), std::string::npos) << Output();
+        }
+    }
+}
+
+TEST_F(ScriptHost, IncludeCycleIsReportedNotFollowed)
+{
+    Write("a.script", "!!include b.script\n!!script\n!!/script\n");
+    Write("b.script", "!!include a.script\n!!script\n!!/script\n");
+    auto path = Write("top.script", "!!include a.script\n!!script\n!!/script\n");
+    auto s = NewScript();
+    EXPECT_FALSE(s->Load(path));
+    EXPECT_NE(Output().find("includes itself"), std::string::npos) << Output();
+}
+
+TEST(ScriptText, DecodedAsUtf8WhenMarkedOrValidElseInTheSystemCodePage)
+{
+    EXPECT_EQ(DecodeScriptBytes("\xEF\xBB\xBF" "a\xC3\xA9"), u"a\u00e9");
+    EXPECT_EQ(DecodeScriptBytes("a\xC3\xA9"), u"a\u00e9");
+    std::u16string acp = DecodeScriptBytes("a\xE9");
+    ASSERT_FALSE(acp.empty());
+    EXPECT_EQ(acp[0], u'a');
+}
+
+TEST(ScriptFile, TagsIncludesAndUnitsFollowTheFileFormat)
+{
+    fs::path d = fs::temp_directory_path() / ("vesk_parse_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    g_toolsPath = CString(Utf8ToUtf16(d.string()).c_str());
+    std::ofstream(d / "b.script", std::ios::binary) << "!!script\nb();\n!!/script";
+    std::ofstream(d / "a.script", std::ios::binary) << "!!include b.script\n!!script\na();\n!!/script\n";
+    std::ofstream(d / "m.script", std::ios::binary)
+        << "!!include 'a.script'\n!!param width = 20\n!!data Block\nline\n!!/data\n!!Script\nm1\r\nm2\n!!/Script\n";
+    CXParseScript p;
+    ASSERT_TRUE(p.Parse(Utf8ToUtf16((d / "m.script").string()), nullptr));
+    EXPECT_EQ(p.StartLine, 7);
+    EXPECT_EQ(p.Language, u"");
+    EXPECT_EQ(p.ScriptText, u"m1\r\nm2\r\n");
+    EXPECT_EQ(p.Params[u"width"], u"20");
+    EXPECT_EQ(p.Data[u"Block"], u"line\r\n");
+    ASSERT_EQ(p.Includes.size(), 1u);
+    ASSERT_EQ(p.Includes[0]->Includes.size(), 1u);
+    EXPECT_EQ(p.Includes[0]->Includes[0]->ScriptText, u"b();\r\n");
+
+    std::ofstream(d / "l.script", std::ios::binary) << "!!script language=vbscript\n!!/script\n!!language=vbscript\n";
+    CXParseScript l;
+    ASSERT_TRUE(l.Parse(Utf8ToUtf16((d / "l.script").string()), nullptr));
+    EXPECT_EQ(l.Language, u"vbscript");
+    fs::remove_all(d);
+}
+
+} // namespace
