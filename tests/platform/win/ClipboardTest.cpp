@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <thread>
 
 using namespace wintest;
@@ -93,16 +94,20 @@ TEST_F(Clipboard, OpeningRulesAndTheOwnersMessages)
     EmptyClipboard();
     SetClipboardData(CF_UNICODETEXT, nullptr); // rendered when asked for
     CloseClipboard();
-    std::thread other([] {
-        // Only one opener at a time.
+    // Only one opener at a time: the other thread holds the clipboard until
+    // this one has tried and failed.
+    std::promise<void> opened, tried;
+    std::thread other([&] {
         EXPECT_TRUE(OpenClipboard(nullptr));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        opened.set_value();
+        tried.get_future().wait();
         CloseClipboard();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    opened.get_future().wait();
     SetLastError(0);
     EXPECT_FALSE(OpenClipboard(b));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    tried.set_value();
     other.join();
 
     SetHandler(a, [](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT*) {
