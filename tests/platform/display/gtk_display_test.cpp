@@ -14,6 +14,8 @@
 #include "platform/gdi/region.h"
 #include "platform/win/WinTestSupport.h"
 #include "platform/win/messages.h"
+#include "platform/win/controls/stdctrls.h"
+#include "platform/win/dialogs/dialogs.h"
 
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
@@ -681,6 +683,88 @@ TEST_F(GtkDisplayTest, WhenNobodyOwnsTheClipboardReadsFailQuickly)
     EXPECT_FALSE(ReadText(top, CF_UNICODETEXT, &narrow, &wide));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     EXPECT_LT(GetTickCount64() - start, static_cast<ULONGLONG>(vesk::display::GtkClipboard::kWaitMs * 2 + 500));
+}
+
+TEST_F(GtkDisplayTest, ADialogWithItsControlsIsOnScreenAsPainted)
+{
+    static const DLGTEMPLATE t = [] {
+        DLGTEMPLATE d;
+        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_VISIBLE;
+        d.x = 20;
+        d.y = 20;
+        d.cx = 250;
+        d.cy = 150;
+        d.title = u"Build Settings";
+        d.items = {
+            {u"Static", u"&Name:", 100, 7, 9, 36, 8, WS_VISIBLE},
+            {u"Edit", u"HelloWorld", 101, 46, 7, 90, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+            {u"ComboBox", u"", 102, 46, 23, 90, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0,
+             {u"Java application", u"Applet"}},
+            {u"Button", u"Options", 103, 7, 42, 129, 46, WS_VISIBLE | BS_GROUPBOX},
+            {u"Button", u"&Compile on save", 104, 14, 54, 110, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+            {u"Button", u"&Debug build", 105, 14, 66, 110, 10, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
+            {u"Button", u"&Release build", 106, 14, 76, 110, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+            {u"ListBox", u"", 107, 144, 7, 99, 81, WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 0,
+             {u"Main.java", u"Util.java", u"index.html", u"style.css", u"build.xml", u"README", u"LICENSE", u"NOTICE"}},
+            {u"ScrollBar", u"", 108, 7, 96, 236, 10, WS_VISIBLE | SBS_HORZ},
+            {u"Button", u"OK", IDOK, 138, 128, 50, 14, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
+            {u"Button", u"Cancel", IDCANCEL, 193, 128, 50, 14, WS_VISIBLE | WS_TABSTOP},
+        };
+        return d;
+    }();
+    HWND d = CreateDialogIndirectParam(nullptr, &t, nullptr, nullptr, 0);
+    ASSERT_NE(d, nullptr);
+    made.push_back(d);
+    CheckDlgButton(d, 104, BST_CHECKED);
+    CheckRadioButton(d, 105, 106, 105);
+    SendDlgItemMessage(d, 102, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessage(d, 107, LB_SETCURSEL, 1, 0);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 100, 20, 30, 0};
+    SetScrollInfo(GetDlgItem(d, 108), SB_CTL, &si, TRUE);
+    // The focus on a button: no blinking caret to differ between the two pictures.
+    SendMessage(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, IDCANCEL)), TRUE);
+    UpdateWindow(d);
+    unsigned long xid = 0;
+    vesk::display::test::PumpUntil([&] {
+        xid = gtk_->XWindowOf(d);
+        GtkWidget* w = gtk_->WidgetOf(d);
+        return xid != 0 && w && gtk_widget_get_mapped(w);
+    });
+    ASSERT_NE(xid, 0u);
+    Command focus("timeout 10 xdotool windowfocus --sync " + std::to_string(xid));
+    focus.Finish();
+    vesk::display::test::PumpUntil([] { return false; }, 300);
+
+    RECT wr;
+    GetWindowRect(d, &wr);
+    const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(gtk_->WidgetOf(d)), 0, 0, w, h);
+    ASSERT_NE(shot, nullptr);
+
+    // What the X server shows is what the layer painted, control by control.
+    const guchar* px = gdk_pixbuf_read_pixels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    int same = 0, total = 0;
+    for (int y = 0; y < h; y += 3)
+        for (int x = 0; x < w; x += 3) {
+            const guchar* p = px + y * stride + x * channels;
+            same += RGB(p[0], p[1], p[2]) == vesk::display::test::WindowPixelAt(d, x, y);
+            ++total;
+        }
+    EXPECT_GT(same, total * 99 / 100) << same << " of " << total << " pixels agree";
+
+    std::string dir = std::string(VESK_SOURCE_DIR) + "/build/test/snapshots";
+    mkdir((std::string(VESK_SOURCE_DIR) + "/build").c_str(), 0777);
+    mkdir((std::string(VESK_SOURCE_DIR) + "/build/test").c_str(), 0777);
+    mkdir(dir.c_str(), 0777);
+    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(png);
+    gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(cairo_surface_write_to_png(png, (dir + "/gtk_dialog_controls.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(png);
+    g_object_unref(shot);
 }
 
 } // namespace
