@@ -123,7 +123,7 @@ extern CDumpContext afxDump;
 #define DECLARE_DYNAMIC(class_name) \
 public: \
     static const CRuntimeClass class##class_name; \
-    static CRuntimeClass* PASCAL GetThisClass(); \
+    [[maybe_unused]] static CRuntimeClass* PASCAL GetThisClass(); \
     CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \

@@ -52,7 +52,7 @@ public:
     virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
     // Asks whether to save a modified document: TRUE to go on closing.
     virtual BOOL SaveModified();
-    virtual void PreCloseFrame(CFrameWnd* pFrame) {}
+    virtual void PreCloseFrame(CFrameWnd* /*pFrame*/) {}
     virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
     virtual BOOL DoFileSave();
     virtual void UpdateFrameCounts();

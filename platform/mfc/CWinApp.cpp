@@ -383,7 +383,7 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* p
     // Two letters per byte, 'A' + low nibble then 'A' + high nibble.
     const CString s = GetProfileString(lpszSection, lpszEntry, nullptr);
     const int n = s.GetLength() / 2;
-    if (n == 0) return FALSE;
+    if (n <= 0) return FALSE;
     LPCTSTR p = s;
     for (int i = 0; i < n * 2; ++i)
         if (p[i] < u'A' || p[i] > u'P') return FALSE;  // not written by WriteProfileBinary

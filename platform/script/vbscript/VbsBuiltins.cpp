@@ -142,7 +142,13 @@ std::u16string FormatFixed(double v, int digits, bool group, bool leadingZero, b
     if (group) {
         std::size_t dot = s.find('.');
         if (dot == std::string::npos) dot = s.size();
-        for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(dot) - 3; i > 0; i -= 3) s.insert(static_cast<std::size_t>(i), ",");
+        std::string grouped;
+        for (std::size_t k = 0; k < dot; ++k) {
+            if (k && (dot - k) % 3 == 0) grouped += ',';
+            grouped += s[k];
+        }
+        grouped.append(s, dot, std::string::npos);
+        s = std::move(grouped);
     }
     bool negative = v < 0;
     if (negative) {

@@ -82,7 +82,7 @@ TEST(JScriptThreads, InterruptStopsRunningScriptsWithin100ms)
         {"catch does not swallow it", u"for (;;) { try { for (;;) {} } catch (e) {} }"},
         {"catch around program calls", u"for (;;) { try { Host.Add(1, 2); } catch (e) {} }"},
         {"callback loop", u"Host.Call(function () { for (;;) {} }, 0);"},
-        {"deep recursion loop", u"function f(n) { return n > 0 ? f(n - 1) : f(100); } f(100);"},
+        {"deep recursion loop", u"function f(n) { return n > 0 ? f(n - 1) : 0; } for (;;) f(1000);"},
     };
     for (const InterruptCase& c : cases) RunAndInterrupt(c, nullptr, 0, E_ABORT, nullptr);
 }
