@@ -61,6 +61,19 @@ int ItemIndex(Menu* m, UINT item, UINT flags, Menu** where)
 }
 
 namespace {
+// The index of an item of `menu` or of one of its sub-menus (in *where), or
+// -1 with the last error set for a bad menu or a missing item.
+int FindItem(HMENU menu, UINT item, UINT flags, Menu** where)
+{
+    Menu* m = FindMenu(menu);
+    if (!m) return -1;
+    const int i = ItemIndex(m, item, flags, where);
+    if (i < 0) Fail(ERROR_MENU_ITEM_NOT_FOUND);
+    return i;
+}
+} // namespace
+
+namespace {
 // Sub-menus can be made to contain each other: each menu is searched once.
 int ItemIndexAt(Menu* m, UINT item, UINT flags, Menu** where, std::vector<Menu*>& seen)
 {
@@ -218,14 +231,9 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idNew, LPCWSTR text)
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNew, LPCWSTR text)
 {
     UserLock g(UserMutex());
-    Menu* m = FindMenu(menu);
-    if (!m) return FALSE;
     Menu* where = nullptr;
-    int i = ItemIndex(m, position, flags, &where);
-    if (i < 0) {
-        Fail(ERROR_MENU_ITEM_NOT_FOUND);
-        return FALSE;
-    }
+    const int i = FindItem(menu, position, flags, &where);
+    if (i < 0) return FALSE;
     MenuItem it = where->items[static_cast<size_t>(i)];
     HMENU oldSub = it.sub;
     if (!ItemFromFlags(it, flags, idNew, text)) return FALSE;
@@ -239,14 +247,9 @@ namespace {
 BOOL TakeOut(HMENU menu, UINT position, UINT flags, bool destroy)
 {
     UserLock g(UserMutex());
-    Menu* m = FindMenu(menu);
-    if (!m) return FALSE;
     Menu* where = nullptr;
-    int i = ItemIndex(m, position, flags, &where);
-    if (i < 0) {
-        Fail(ERROR_MENU_ITEM_NOT_FOUND);
-        return FALSE;
-    }
+    const int i = FindItem(menu, position, flags, &where);
+    if (i < 0) return FALSE;
     HMENU sub = where->items[static_cast<size_t>(i)].sub;
     where->items.erase(where->items.begin() + i);
     Changed(where);
@@ -329,14 +332,9 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO inf
 {
     if (!InfoOk(info)) return FALSE;
     UserLock g(UserMutex());
-    Menu* m = FindMenu(menu);
-    if (!m) return FALSE;
     Menu* where = nullptr;
-    int i = ItemIndex(m, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &where);
-    if (i < 0) {
-        Fail(ERROR_MENU_ITEM_NOT_FOUND);
-        return FALSE;
-    }
+    const int i = FindItem(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &where);
+    if (i < 0) return FALSE;
     MenuItem copy = where->items[static_cast<size_t>(i)];
     if (!ApplyInfo(copy, info)) return FALSE;
     where->items[static_cast<size_t>(i)] = std::move(copy);
@@ -348,14 +346,9 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info
 {
     if (!InfoOk(info)) return FALSE;
     UserLock g(UserMutex());
-    Menu* m = FindMenu(menu);
-    if (!m) return FALSE;
     Menu* where = nullptr;
-    int i = ItemIndex(m, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &where);
-    if (i < 0) {
-        Fail(ERROR_MENU_ITEM_NOT_FOUND);
-        return FALSE;
-    }
+    const int i = FindItem(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &where);
+    if (i < 0) return FALSE;
     const MenuItem& it = where->items[static_cast<size_t>(i)];
     UINT mask = info->fMask;
     if (mask & (MIIM_TYPE | MIIM_FTYPE)) info->fType = it.type;
@@ -404,14 +397,9 @@ UINT GetMenuItemID(HMENU menu, int pos)
 int GetMenuString(HMENU menu, UINT item, LPWSTR buffer, int max, UINT flags)
 {
     UserLock g(UserMutex());
-    Menu* m = FindMenu(menu);
-    if (!m) return 0;
     Menu* where = nullptr;
-    int i = ItemIndex(m, item, flags, &where);
-    if (i < 0) {
-        Fail(ERROR_MENU_ITEM_NOT_FOUND);
-        return 0;
-    }
+    const int i = FindItem(menu, item, flags, &where);
+    if (i < 0) return 0;
     const auto& text = where->items[static_cast<size_t>(i)].text;
     if (!buffer || max <= 0) return static_cast<int>(text.size());
     int n = std::min(static_cast<int>(text.size()), max - 1);
