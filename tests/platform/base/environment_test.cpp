@@ -6,6 +6,7 @@
 #include "scoped_test_state.h"
 
 #include <cstdlib>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -86,20 +87,26 @@ TEST_F(EnvironmentTest, StringsBlock)
 
 TEST_F(EnvironmentTest, ConcurrentSettersAndReaders)
 {
+    // Readers only ever see the whole value or no variable, never a torn one.
+    std::atomic<int> torn{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([t] {
+        threads.emplace_back([t, &torn] {
             char16_t buf[32];
             for (int i = 0; i < 200; ++i) {
                 if (t % 2) SetEnvironmentVariable(u"VESK_T_THREAD", i % 3 ? u"value" : nullptr);
                 else {
-                    GetEnvironmentVariable(u"VESK_T_THREAD", buf, 32);
+                    const DWORD n = GetEnvironmentVariable(u"VESK_T_THREAD", buf, 32);
+                    if (n != 0 && std::u16string(buf) != u"value") ++torn;
                     ExpandEnvironmentStrings(u"%VESK_T_THREAD%", buf, 32);
+                    const std::u16string expanded(buf);
+                    if (expanded != u"value" && expanded != u"%VESK_T_THREAD%") ++torn;
                     FreeEnvironmentStrings(GetEnvironmentStrings());
                 }
             }
         });
     for (auto& th : threads) th.join();
+    EXPECT_EQ(torn.load(), 0);
 }
 
 TEST(SplitSearchList, EmptyEntriesAreTheCurrentFolder)
