@@ -4,6 +4,7 @@
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/mfc/CView.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxres.h"
@@ -27,6 +28,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_ACTIVATE()
     ON_WM_ERASEBKGND()
     ON_WM_MENUSELECT()
+    ON_WM_INITMENUPOPUP()
     ON_WM_ENTERIDLE()
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
@@ -448,4 +450,10 @@ void CFrameWnd::EndModalState()
     for (HWND h : m_disabledForModal)
         if (::IsWindow(h)) ::EnableWindow(h, TRUE);
     m_disabledForModal.clear();
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
+{
+    if (bSysMenu) return;  // the system menu keeps its own states
+    vesk::afx::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);
 }

@@ -79,6 +79,8 @@ public:
     HACCEL m_hAccelTable = nullptr;
     BOOL m_bInRecalcLayout = FALSE;
     CRuntimeClass* m_pFloatingFrameClass = nullptr;
+    // Menu items whose command nobody handles are greyed when a popup opens.
+    BOOL m_bAutoMenuEnable = TRUE;
 
 protected:
     int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
@@ -91,6 +93,7 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
