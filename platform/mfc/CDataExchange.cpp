@@ -2,6 +2,7 @@
 
 #include "platform/base/wstring.h"
 
+#include "platform/mfc/AfxText.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
@@ -36,14 +37,7 @@ CString Narrowed(const char* s) { return CString(s); }
     pDX->Fail();
 }
 
-CString TextOf(HWND h)
-{
-    const int n = ::GetWindowTextLength(h);
-    std::u16string buf(static_cast<size_t>(n) + 1, u'\0');
-    const int got = ::GetWindowText(h, buf.data(), n + 1);
-    buf.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return CString(std::u16string_view(buf));
-}
+CString TextOf(HWND h) { return vesk::afx::WindowText(h); }
 
 // Sets a control's text only when it changes (no flicker, no EN_CHANGE).
 void SetTextOf(HWND h, LPCTSTR text)
@@ -179,12 +173,7 @@ bool IsClass(HWND h, LPCTSTR name)
 
 CString ItemText(HWND h, UINT lenMsg, UINT textMsg, int index)
 {
-    const LRESULT n = ::SendMessage(h, lenMsg, static_cast<WPARAM>(index), 0);
-    if (n < 0) return CString();
-    std::u16string buf(static_cast<size_t>(n) + 1, u'\0');
-    const LRESULT got = ::SendMessage(h, textMsg, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buf.data()));
-    buf.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return CString(std::u16string_view(buf));
+    return vesk::afx::ItemText(h, lenMsg, textMsg, static_cast<WPARAM>(index));
 }
 
 } // namespace
