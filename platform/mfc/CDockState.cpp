@@ -130,8 +130,11 @@ void CDockState::LoadState(LPCTSTR lpszProfileName)
     m_sizeScreen = CSize(static_cast<int>(app->GetProfileInt(summary, u"ScreenCX", 0)),
                          static_cast<int>(app->GetProfileInt(summary, u"ScreenCY", 0)));
     for (int i = 0; i < bars; ++i) {
+        // The sections are numbered without gaps: the first missing one
+        // ends the list, whatever the count says.
         auto info = std::make_unique<CControlBarInfo>();
-        if (info->LoadState(lpszProfileName, i)) m_arrBarInfo.push_back(std::move(info));
+        if (!info->LoadState(lpszProfileName, i)) break;
+        m_arrBarInfo.push_back(std::move(info));
     }
     ScalePoints();
 }

@@ -163,12 +163,12 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
         TBBUTTON& b = buttons[static_cast<size_t>(i)];
         b.iString = -1;
         const UINT id = lpIDArray ? lpIDArray[i] : ID_SEPARATOR;
+        b.fsState = TBSTATE_ENABLED;
         if (id == ID_SEPARATOR) {
             b.fsStyle = TBSTYLE_SEP;
             b.iBitmap = kSeparatorWidth;
         } else {
             b.idCommand = static_cast<int>(id);
-            b.fsState = TBSTATE_ENABLED;
             b.fsStyle = TBSTYLE_BUTTON;
             b.iBitmap = image++;
         }
