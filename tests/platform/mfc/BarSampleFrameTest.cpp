@@ -11,6 +11,7 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/statusbar.h"
+#include "platform/win/commctrl/toolbar.h"
 #include "platform/win/mdi.h"
 #include "platform/win/menus/menus.h"
 
@@ -209,4 +210,46 @@ TEST_F(BarSampleFrameGtk, RendersOnTheXServer)
     EXPECT_EQ(cairo_surface_write_to_png(png, SnapshotPath("mfc_bars_sample_gtk.png").c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(png);
     g_object_unref(shot);
+}
+
+// A bar standing at the left edge and one floating in its own frame, for a
+// look at both shapes.
+TEST_F(BarSampleFrame, StandingAndFloatingBarsRenderHeadless)
+{
+    Build();
+    auto* side = new CToolBar;
+    side->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(side->CreateEx(main, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_GRIPPER, CRect(2, 2, 2, 2),
+                               AFX_IDW_TOOLBAR + 5));
+    ASSERT_TRUE(side->LoadToolBar(IDR_SECONDBAR));
+    side->SetWindowText(u"Second");
+    side->EnableDocking(CBRS_ALIGN_ANY);
+    main->DockControlBar(side, AFX_IDW_DOCKBAR_LEFT);
+    main->FloatControlBar(bars.toolbar, CPoint(360, 120));
+    main->RecalcLayout();
+    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CFrameWnd* floating = bars.toolbar->GetParentFrame();
+    floating->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ht::PumpUntilIdle();
+
+    // The side bar's pictures stand in a column; the floating one keeps its row.
+    CRect s0, s2;
+    side->GetItemRect(0, &s0);
+    side->GetItemRect(2, &s2);
+    EXPECT_EQ(s0.left, s2.left);
+    EXPECT_GT(s2.top, s0.bottom);
+    CPoint c = s0.CenterPoint();
+    side->MapWindowPoints(main, &c, 1);
+    EXPECT_EQ(ht::PixelAt(main->m_hWnd, c.x, c.y), ImageColor(5));
+    CRect f0;
+    bars.toolbar->GetItemRect(0, &f0);
+    CPoint fc = f0.CenterPoint();
+    bars.toolbar->MapWindowPoints(floating, &fc, 1);
+    EXPECT_EQ(ht::PixelAt(floating->m_hWnd, fc.x, fc.y), ImageColor(0));
+    CString caption;
+    floating->GetWindowText(caption);
+    EXPECT_EQ(Narrow(caption), "Standard");
+
+    ASSERT_TRUE(ht::SaveWindowPng(main->m_hWnd, SnapshotPath("mfc_bars_side.png")));
+    ASSERT_TRUE(ht::SaveWindowPng(floating->m_hWnd, SnapshotPath("mfc_bars_floating.png")));
 }
