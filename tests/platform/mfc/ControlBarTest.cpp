@@ -295,6 +295,21 @@ TEST_F(ControlBarTest, FloatingRedockingAndBarStateRoundTripThroughTheProfile)
     ht::PumpUntilIdle();
     EXPECT_EQ(Trail(), std::vector<std::string>{"app"});
 
+    // A modal state of the frame disables its floating frames as well.
+    main->BeginModalState();
+    EXPECT_FALSE(floating->IsWindowEnabled());
+    main->EndModalState();
+    EXPECT_TRUE(floating->IsWindowEnabled());
+
+    // Closing the floating frame hides the bar; View > Toolbar brings both back.
+    floating->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(::IsWindow(floatingHwnd));
+    EXPECT_FALSE(floating->IsWindowVisible());
+    EXPECT_FALSE(tb->IsVisible());
+    main->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(floating->IsWindowVisible());
+    EXPECT_TRUE(tb->IsWindowVisible());
+
     const CPoint floatClient = WindowRectIn(&static_cast<CMiniDockFrameWnd*>(floating)->m_wndDockBar, nullptr).TopLeft();
     main->SaveBarState(u"Bars");
 
