@@ -4,6 +4,8 @@
 #include "platform/com/objbase.h"
 #include "platform/com/oleauto.h"
 #include "platform/script/ScriptEngines.h"
+#include "platform/script/ScriptThreads.h"
+#include "scripting/HostScriptData.h"
 #include "scripting/XParseScript.h"
 
 #include <chrono>
@@ -338,10 +340,11 @@ bool CXScript::RunAsync(std::unique_ptr<CXScript> script, const std::u16string& 
     }
     bool started = true;
     try {
+        CXScript* raw = script.get();
         if (g_starter && !g_starter())
             started = false;
         else
-            std::thread(ScriptThreadProc, script.get(), key).detach();
+            started = vesk::script::RunOnScriptThread([raw, key] { ScriptThreadProc(raw, key); });
     } catch (...) {
         started = false;
     }
@@ -388,6 +391,8 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key)
         std::lock_guard lock(g_stopListLock);
         g_stopList.erase(key);
     }
+    // The worker serves other runs next: nothing of this one may stay behind.
+    ReleaseThreadScripts();
     delete script;
     CoUninitialize();
     std::lock_guard lock(g_threadsLock);
