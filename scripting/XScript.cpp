@@ -175,6 +175,16 @@ IDispatch* CXScript::GetScriptDispatch()
     return d;
 }
 
+std::unique_ptr<CXScript> CXScript::CloneForThread(const CXScript& source)
+{
+    auto copy = std::make_unique<CXScript>();
+    copy->named_ = source.named_;
+    if (!copy->Load(source.Path))
+        return nullptr;
+    copy->Start();
+    return copy;
+}
+
 void CXScript::Close()
 {
     std::lock_guard lock(engineLock_);

@@ -27,6 +27,9 @@ public:
     void Close();
     HRESULT Interrupt();
     IDispatch* GetScriptDispatch(); // one reference for the caller
+    // A copy of `source` loaded and started on the calling thread, with the
+    // same named items; null when the file no longer loads.
+    static std::unique_ptr<CXScript> CloneForThread(const CXScript& source);
 
     // Runs `function` (DoCommand by default) on a worker thread of its own,
     // registered as a stop entry keyed by the file. Takes ownership of the
