@@ -30,7 +30,7 @@ std::set<std::u16string> g_noRecordScripts;
 ScriptCallHooks g_hooks;
 
 // Clones handed out without a caller to release them; they go with the thread's scripts.
-thread_local std::vector<std::unique_ptr<CXScript>> t_looseClones;
+thread_local std::vector<CXScriptPtr> t_looseClones;
 
 bool ShutDown() { return g_hooks.scriptingShutDown && g_hooks.scriptingShutDown(); }
 
@@ -141,7 +141,8 @@ CallOutcome CallEntry(HostScriptData* entry, const std::u16string& function, DIS
         --depth;
     }
     d->Release();
-    delete clone;
+    if (clone)
+        clone->ExternalRelease();
     return out;
 }
 
@@ -234,7 +235,7 @@ bool HostScriptData::GetDispatch(bool& created, IDispatch*& dispatch, CXScript*&
         return dispatch != nullptr;
     }
     if (!CachedScript) {
-        CachedScript = std::make_unique<CXScript>();
+        CachedScript = NewScript();
         if (CachedScript->Load(Path)) {
             ResetIds();
             CachedScript->Start();
@@ -257,7 +258,7 @@ bool HostScriptData::GetDispatch(bool& created, IDispatch*& dispatch, CXScript*&
         return dispatch != nullptr;
     }
     // Engines belong to their thread: another thread calls a copy of its own.
-    std::unique_ptr<CXScript> copy = CXScript::CloneForThread(*CachedScript);
+    CXScriptPtr copy = CXScript::CloneForThread(*CachedScript);
     if (!copy)
         return false;
     dispatch = copy->GetScriptDispatch();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/com/oaidl.h"
+#include "scripting/XScript.h"
 
 #include <atomic>
 #include <memory>
@@ -13,7 +14,6 @@
 #include <thread>
 
 class CCmdUI;
-class CXScript;
 
 constexpr DISPID kDispIdUnknown = -10000;
 
@@ -78,7 +78,7 @@ public:
     bool Exists = false;
     bool IsPage = false;
     std::u16string Path;
-    std::unique_ptr<CXScript> CachedScript;
+    CXScriptPtr CachedScript;
     DISPID DoCommandId = kDispIdUnknown;
     DISPID DoUpdateId = kDispIdUnknown;
     DISPID OnEventId = kDispIdUnknown;

@@ -5,7 +5,11 @@
 #include "platform/com/oleauto.h"
 #include "platform/script/ScriptEngines.h"
 #include "platform/script/ScriptThreads.h"
+#include "app/ScriptParams.h"
+#include "platform/mfc/afxdisp.h"
 #include "scripting/HostScriptData.h"
+#include "scripting/XApplication.h"
+#include "scripting/XHost.h"
 #include "scripting/XParseScript.h"
 
 #include <chrono>
@@ -39,7 +43,97 @@ std::u16string FromAscii(const char* s)
 
 constexpr int kTabWidth = 4;
 
+ScriptObjectFactory g_factory;
+
+// The process-wide objects, made by the first script; in lookup order.
+const char16_t* const kSharedNames[] = {u"CSharp", u"XML", u"Java", u"File", u"Browser",
+                                        u"Application", u"Dialog", u"HelpEngine"};
+std::mutex g_sharedLock;
+bool g_sharedMade = false;
+std::map<std::u16string, IDispatch*> g_shared; // by upper-case name
+
+std::u16string Upper(std::u16string s)
+{
+    for (auto& c : s)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    return s;
+}
+
+void MakeSharedObjects()
+{
+    std::lock_guard lock(g_sharedLock);
+    if (g_sharedMade)
+        return;
+    g_sharedMade = true;
+    for (const char16_t* name : kSharedNames) {
+        IDispatch* object = nullptr;
+        if (g_factory.newShared)
+            object = g_factory.newShared(name);
+        else if (std::u16string(name) == u"Application")
+            object = (new CXApplication)->GetIDispatch(FALSE); // takes the new object's reference
+        if (object)
+            g_shared[Upper(name)] = object;
+    }
+}
+
+// One reference for the caller, or null.
+IDispatch* SharedObject(const std::u16string& upperName)
+{
+    std::lock_guard lock(g_sharedLock);
+    auto it = g_shared.find(upperName);
+    if (it == g_shared.end())
+        return nullptr;
+    it->second->AddRef();
+    return it->second;
+}
+
+// Given to engines after Host, in this order; CSharp and HelpEngine are not.
+const char16_t* const kEngineItems[] = {u"Java", u"XML", u"File", u"Browser", u"Application", u"Dialog"};
+
 } // namespace
+
+void SetScriptObjectFactory(const ScriptObjectFactory& factory) { g_factory = factory; }
+
+void ReleaseSharedScriptObjects()
+{
+    std::map<std::u16string, IDispatch*> objects;
+    {
+        std::lock_guard lock(g_sharedLock);
+        objects.swap(g_shared);
+        g_sharedMade = false;
+    }
+    for (auto& [name, object] : objects)
+        object->Release();
+}
+
+namespace {
+// A program that never shut scripting down still lets the objects go at exit.
+struct SharedObjectsAtExit {
+    ~SharedObjectsAtExit() { ReleaseSharedScriptObjects(); }
+} g_sharedAtExit;
+} // namespace
+
+void CXScriptRelease::operator()(CXScript* script) const
+{
+    if (script)
+        script->ExternalRelease();
+}
+
+IMPLEMENT_DYNAMIC(CXScript, CCmdTarget)
+
+BEGIN_DISPATCH_MAP(CXScript, CCmdTarget)
+    DISP_PROPERTY_EX(CXScript, "type", GetType, SetNotSupported, VT_BSTR)
+    DISP_FUNCTION(CXScript, "Interrupt", InterruptMember, VT_BOOL, VTS_NONE)
+END_DISPATCH_MAP()
+
+BSTR CXScript::GetType()
+{
+    g_pLastTypedObject = this;
+    return AllocBstr(u"Script");
+}
+
+BOOL CXScript::InterruptMember() { return SUCCEEDED(Interrupt()); }
 
 bool IsStopCommandRegistered(const std::u16string& key)
 {
@@ -65,11 +159,25 @@ bool WaitForScriptThreads(int timeoutMs)
     return g_threadsDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_runningThreads == 0; });
 }
 
-CXScript::CXScript() { VariantInit(&variantArgument_); }
+CXScript::CXScript()
+{
+    VariantInit(&variantArgument_);
+    EnableAutomation();
+    MakeSharedObjects();
+    if (g_factory.newHost)
+        host_ = g_factory.newHost(this);
+    else
+        host_ = (new CXHost(this))->GetIDispatch(FALSE); // takes the new object's reference
+}
 
 CXScript::~CXScript()
 {
     Close();
+    if (host_) {
+        if (auto* host = dynamic_cast<CXHost*>(CCmdTarget::FromIDispatch(host_)))
+            host->Detach();
+        host_->Release();
+    }
     VariantClear(&variantArgument_);
 }
 
@@ -135,10 +243,7 @@ HRESULT CXScript::CreateEngine(const std::u16string& language, const std::u16str
     }
     engine_->SetScriptSite(this);
     engineParse_->InitNew();
-    hr = S_OK;
-    for (auto& n : named_)
-        hr = engine_->AddNamedItem(n.name.c_str(), SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);
-    return hr;
+    return AddNamedItems();
 }
 
 bool CXScript::AddUnit(CXParseScript* parser)
@@ -175,9 +280,25 @@ IDispatch* CXScript::GetScriptDispatch()
     return d;
 }
 
-std::unique_ptr<CXScript> CXScript::CloneForThread(const CXScript& source)
+HRESULT CXScript::AddNamedItems()
 {
-    auto copy = std::make_unique<CXScript>();
+    HRESULT hr = engine_->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE |
+                                                    SCRIPTITEM_GLOBALMEMBERS | SCRIPTITEM_ISPERSISTENT);
+    for (const char16_t* name : kEngineItems) {
+        IDispatch* object = SharedObject(Upper(name));
+        if (!object)
+            continue; // not made by this program: scripts do without it
+        object->Release();
+        hr = engine_->AddNamedItem(name, SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE | SCRIPTITEM_ISPERSISTENT);
+    }
+    for (auto& n : named_)
+        hr = engine_->AddNamedItem(n.name.c_str(), SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);
+    return hr;
+}
+
+CXScriptPtr CXScript::CloneForThread(const CXScript& source)
+{
+    CXScriptPtr copy(new CXScript);
     copy->named_ = source.named_;
     if (!copy->Load(source.Path))
         return nullptr;
@@ -251,6 +372,21 @@ HRESULT CXScript::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, IType
         *item = nullptr;
     if (typeInfo)
         *typeInfo = nullptr;
+    const std::u16string upper = Upper(name ? name : u"");
+    IDispatch* found = nullptr;
+    if (upper == u"HOST" && host_) {
+        host_->AddRef();
+        found = host_;
+    } else {
+        found = SharedObject(upper);
+    }
+    if (found) {
+        if ((mask & SCRIPTINFO_IUNKNOWN) && item)
+            *item = found;
+        else
+            found->Release();
+        return S_OK;
+    }
     std::u16string key = Lower(name ? name : u"");
     for (auto& n : named_) {
         if (Lower(n.name) != key)
@@ -328,7 +464,7 @@ HRESULT CXScript::OnScriptError(IActiveScriptError* error)
     return S_OK;
 }
 
-bool CXScript::RunAsync(std::unique_ptr<CXScript> script, const std::u16string& function, int intArgument,
+bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int intArgument,
                         const VARIANT* variantArgument)
 {
     const std::u16string key = Lower(script->Path);
@@ -403,7 +539,8 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key)
     }
     // The worker serves other runs next: nothing of this one may stay behind.
     ReleaseThreadScripts();
-    delete script;
+    script->Close();
+    script->ExternalRelease(); // the run's reference: normally the last
     CoUninitialize();
     std::lock_guard lock(g_threadsLock);
     if (--g_runningThreads == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/mfc/afxdisp.h"
 #include "platform/script/activscp.h"
 
 #include <atomic>
@@ -11,12 +12,39 @@
 #include <vector>
 
 class CXParseScript;
+class CXScript;
 
-// Hosts one script file in a scripting engine; the engine's site.
-class CXScript : public IActiveScriptSite {
+// Lets go of the holder's reference to a CXScript.
+struct CXScriptRelease {
+    void operator()(CXScript* script) const;
+};
+// One reference to a CXScript.
+using CXScriptPtr = std::unique_ptr<CXScript, CXScriptRelease>;
+
+// Where the named items of every engine come from. The Host object is made
+// per script; the others are made once for the process by the first script.
+// Until the program installs its own, a script gets a small Host (type,
+// getParameter, getData) and an Application object (type), and no other
+// process-wide objects.
+struct ScriptObjectFactory {
+    // This script's Host object, with one reference.
+    IDispatch* (*newHost)(CXScript* script) = nullptr;
+    // The process-wide object of that name ("Java", "XML", "File", "Browser",
+    // "Application", "Dialog", "CSharp", "HelpEngine"), one reference, or null.
+    IDispatch* (*newShared)(const std::u16string& name) = nullptr;
+};
+void SetScriptObjectFactory(const ScriptObjectFactory& factory);
+// Drops the process-wide objects (at shut-down); the next script makes them anew.
+void ReleaseSharedScriptObjects();
+
+// Hosts one script file in a scripting engine; the engine's site. Reference
+// counted through its automation interface (created with one reference);
+// scripts see its members `type` and `Interrupt`.
+class CXScript : public CCmdTarget, public IActiveScriptSite {
+    DECLARE_DYNAMIC(CXScript)
 public:
     CXScript();
-    ~CXScript();
+    ~CXScript() override;
     CXScript(const CXScript&) = delete;
     CXScript& operator=(const CXScript&) = delete;
 
@@ -29,18 +57,30 @@ public:
     IDispatch* GetScriptDispatch(); // one reference for the caller
     // A copy of `source` loaded and started on the calling thread, with the
     // same named items; null when the file no longer loads.
-    static std::unique_ptr<CXScript> CloneForThread(const CXScript& source);
+    static CXScriptPtr CloneForThread(const CXScript& source);
 
     // Runs `function` (DoCommand by default) on a worker thread of its own,
-    // registered as a stop entry keyed by the file. Takes ownership of the
-    // script; false when the same file already runs or the worker cannot start.
-    static bool RunAsync(std::unique_ptr<CXScript> script, const std::u16string& function, int intArgument,
+    // registered as a stop entry keyed by the file. Takes over the caller's
+    // reference; false when the same file already runs or the worker cannot
+    // start (the reference is then let go).
+    static bool RunAsync(CXScriptPtr script, const std::u16string& function, int intArgument,
                          const VARIANT* variantArgument);
 
     // Named items offered to the engine beside the program's own.
     void AddNamedObject(const std::u16string& name, IDispatch* object);
 
-    // IActiveScriptSite (not reference counted: the CXScript owns itself)
+    // Parameters and data blocks of the script file and its includes, for the Host object.
+    const CXParseScript* Parser() const { return parser_.get(); }
+    // This script's Host object (no reference added).
+    IDispatch* HostObject() const { return host_; }
+
+    // Automation members.
+    BSTR GetType();
+    BOOL InterruptMember();
+    DECLARE_DISPATCH_MAP()
+
+public:
+    // IActiveScriptSite (not reference counted: the CXScript's own count decides)
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
@@ -62,6 +102,7 @@ private:
         IDispatch* object;
     };
     void StartEngine();
+    HRESULT AddNamedItems();
     static void ScriptThreadProc(CXScript* script, std::u16string key);
 
     std::u16string functionName_ = u"DoCommand";
@@ -76,7 +117,10 @@ private:
     std::vector<CXParseScript*> units_;
     std::unique_ptr<CXParseScript> parser_;
     std::vector<Named> named_;
+    IDispatch* host_ = nullptr;
 };
+
+inline CXScriptPtr NewScript() { return CXScriptPtr(new CXScript); }
 
 // Stop entries: one per running asynchronous script, keyed by its file.
 bool IsStopCommandRegistered(const std::u16string& key);

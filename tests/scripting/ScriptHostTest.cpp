@@ -4,7 +4,9 @@
 #include "app/AppFolders.h"
 #include "app/OutputLines.h"
 #include "platform/base/utf.h"
+#include "app/ScriptParams.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/com/EnumVariant.h"
 #include "platform/com/objbase.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,33 @@ public:
     std::atomic<bool> started{false};
 };
 
+// A program collection of strings: Count, Item(i) as default, _NewEnum.
+class Names : public DispatchObject {
+public:
+    std::vector<std::u16string> names{u"alpha", u"beta", u"gamma"};
+    Names()
+    {
+        Table()
+            .Property(u"Count", 1, VT_I4, [this](DispCall& c) { c.Return(static_cast<LONG>(names.size())); })
+            .Property(u"Item", DISPID_VALUE, VT_BSTR, [this](DispCall& c) { c.Return(names.at(c.ArgI4(0))); }, {},
+                      {DispParam{VT_I4}})
+            .Method(u"_NewEnum", DISPID_NEWENUM, VT_UNKNOWN, {}, [this](DispCall& c) {
+                std::vector<VARIANT> items;
+                for (const auto& n : names) {
+                    VARIANT v;
+                    VariantInit(&v);
+                    V_VT(&v) = VT_BSTR;
+                    v.bstrVal = SysAllocStringLen(n.data(), static_cast<UINT>(n.size()));
+                    items.push_back(v);
+                }
+                IEnumVARIANT* e = nullptr;
+                CreateEnumVariant(std::move(items), &e);
+                c.Return(static_cast<IUnknown*>(e));
+                e->Release();
+            });
+    }
+};
+
 class ScriptHost : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,9 +125,9 @@ protected:
         std::lock_guard lock(outLock);
         return Utf16ToUtf8(out);
     }
-    std::unique_ptr<CXScript> NewScript()
+    CXScriptPtr NewScript()
     {
-        auto s = std::make_unique<CXScript>();
+        auto s = ::NewScript();
         s->AddNamedObject(u"Prog", prog);
         return s;
     }
@@ -166,6 +195,64 @@ TEST_F(ScriptHost, ScriptWithIncludesRunsOnWorkerAndPassesValuesBothWays)
     EXPECT_EQ(V_VT(&g[9]), VT_BOOL);
     EXPECT_EQ(g[9].boolVal, VARIANT_FALSE);
     EXPECT_EQ(V_VT(&g[10]), VT_BSTR);
+}
+
+TEST_F(ScriptHost, WorkerWalksAProgramCollectionAndReachesHostAndApplication)
+{
+    Write("lib.script", "!!script\nfunction walk(c) { var s = []; for (var x in c) s.push(x); return s.join(','); }\n"
+                        "!!/script\n");
+    auto path = Write("walk.script", "!!param width = 20\n!!data block\nline one\n!!/data\n"
+                                     "!!include lib.script\n!!script\nfunction DoCommand(n, v) {\n"
+                                     "  Prog.Report(walk(Items));\n"
+                                     "  var s = []; for (var en = new Enumerator(Items); !en.atEnd(); en.moveNext())"
+                                     " s.push(en.item().toUpperCase());\n"
+                                     "  Prog.Report(s.join(','));\n"
+                                     "  Prog.Report(Host.type + ' ' + getParameter('width') + ' ' + getData('block'));\n"
+                                     "  Prog.Report(Application.type);\n"
+                                     "}\n!!/script\n");
+    auto* items = new Names();
+    auto s = NewScript();
+    s->AddNamedObject(u"Items", items);
+    ASSERT_TRUE(s->Load(path)) << Output();
+    ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
+    ASSERT_TRUE(WaitForScriptThreads(5000));
+    items->Release();
+    EXPECT_EQ(Output(), "");
+    std::lock_guard lock(prog->m);
+    ASSERT_EQ(prog->got.size(), 4u);
+    const char16_t* expected[] = {u"alpha,beta,gamma", u"ALPHA,BETA,GAMMA", u"Host 20 line one\r\n", u"Application"};
+    for (int i = 0; i < 4; i++) {
+        ASSERT_EQ(V_VT(&prog->got[i]), VT_BSTR) << i;
+        EXPECT_EQ(std::u16string(prog->got[i].bstrVal), expected[i]) << i;
+    }
+}
+
+TEST_F(ScriptHost, ScriptIsAnAutomationObjectThatCanInterruptItself)
+{
+    auto path = Write("obj.script", "!!script\nfunction OnEvent() { return 1; }\n!!/script\n");
+    auto s = NewScript();
+    IDispatch* d = s->GetIDispatch(FALSE);
+    EXPECT_EQ(DispatchToObject(d), s.get());
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"TYPE"), const_cast<LPOLESTR>(u"interrupt")};
+    DISPID ids[2];
+    for (int i = 0; i < 2; i++)
+        ASSERT_EQ(d->GetIDsOfNames(IID_NULL, &names[i], 1, 0x400, &ids[i]), S_OK) << i;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT r;
+    VariantInit(&r);
+    ASSERT_EQ(d->Invoke(ids[0], IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
+    EXPECT_EQ(std::u16string(r.bstrVal), u"Script");
+    VariantClear(&r);
+    // Without an engine there is nothing to stop: success.
+    ASSERT_EQ(d->Invoke(ids[1], IID_NULL, 0x400, DISPATCH_METHOD, &none, &r, nullptr, nullptr), S_OK);
+    EXPECT_EQ(r.boolVal, VARIANT_TRUE);
+    // A holder of the dispatch keeps the script alive after its creator lets go.
+    d->AddRef();
+    ASSERT_TRUE(s->Load(path));
+    s.reset();
+    ASSERT_EQ(d->Invoke(ids[0], IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
+    VariantClear(&r);
+    d->Release();
 }
 
 TEST_F(ScriptHost, HandlerResultDecidesTheOutcome)
