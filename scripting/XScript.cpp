@@ -5,13 +5,19 @@
 #include "platform/com/oleauto.h"
 #include "platform/script/ScriptEngines.h"
 #include "platform/script/ScriptThreads.h"
+#include "app/PathRoutines.h"
 #include "app/ScriptParams.h"
+#include "platform/base/handle.h"
+#include "platform/base/synch.h"
+#include "platform/mfc/CWinThread.h"
+#include "platform/win/winuser.h"
 #include "platform/mfc/afxdisp.h"
 #include "scripting/HostScriptData.h"
 #include "scripting/XApplication.h"
 #include "scripting/XHost.h"
 #include "scripting/XParseScript.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -40,8 +46,6 @@ std::u16string FromAscii(const char* s)
         out += static_cast<char16_t>(static_cast<unsigned char>(*s++));
     return out;
 }
-
-constexpr int kTabWidth = 4;
 
 ScriptObjectFactory g_factory;
 
@@ -92,6 +96,8 @@ IDispatch* SharedObject(const std::u16string& upperName)
 const char16_t* const kEngineItems[] = {u"Java", u"XML", u"File", u"Browser", u"Application", u"Dialog"};
 
 } // namespace
+
+std::atomic<bool> g_pumpWhileStarting{true};
 
 void SetScriptObjectFactory(const ScriptObjectFactory& factory) { g_factory = factory; }
 
@@ -159,7 +165,7 @@ bool WaitForScriptThreads(int timeoutMs)
     return g_threadsDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_runningThreads == 0; });
 }
 
-CXScript::CXScript()
+CXScript::CXScript() : startedEvent_(CreateEvent(nullptr, TRUE, FALSE, nullptr))
 {
     VariantInit(&variantArgument_);
     EnableAutomation();
@@ -179,6 +185,7 @@ CXScript::~CXScript()
         host_->Release();
     }
     VariantClear(&variantArgument_);
+    CloseHandle(startedEvent_);
 }
 
 bool CXScript::Load(const std::u16string& path)
@@ -263,13 +270,24 @@ bool CXScript::AddUnit(CXParseScript* parser)
 
 void CXScript::StartEngine()
 {
-    {
-        std::lock_guard lock(startedLock_);
-        started_ = false;
-    }
+    ResetEvent(startedEvent_);
     engine_->SetScriptState(SCRIPTSTATE_CONNECTED);
-    std::unique_lock lock(startedLock_);
-    startedSignal_.wait_for(lock, std::chrono::seconds(10), [this] { return started_; });
+    // An engine may report the connected state later; meanwhile the thread's
+    // windows keep working. Each timeout or burst of input counts once.
+    for (int i = 0; i < 50; ++i) {
+        const DWORD r = MsgWaitForMultipleObjects(1, &startedEvent_, FALSE, 200, QS_ALLINPUT);
+        if (r == WAIT_OBJECT_0 || r == WAIT_FAILED)
+            return;
+        if (r != WAIT_OBJECT_0 + 1 || !g_pumpWhileStarting)
+            continue;
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!AfxPumpMessage()) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam)); // leave the quit to the thread's own loop
+                return;
+            }
+        }
+    }
 }
 
 IDispatch* CXScript::GetScriptDispatch()
@@ -408,10 +426,10 @@ HRESULT CXScript::GetDocVersionString(BSTR* version)
 
 HRESULT CXScript::OnStateChange(SCRIPTSTATE state)
 {
-    std::lock_guard lock(startedLock_);
-    started_ = state == SCRIPTSTATE_CONNECTED;
-    if (started_)
-        startedSignal_.notify_all();
+    if (state == SCRIPTSTATE_CONNECTED)
+        SetEvent(startedEvent_);
+    else
+        ResetEvent(startedEvent_);
     return S_OK;
 }
 
@@ -438,8 +456,9 @@ HRESULT CXScript::OnScriptError(IActiveScriptError* error)
     std::size_t tabs = 0;
     while (tabs < src.size() && src[tabs] == u'\t')
         ++tabs;
-    std::u16string shown = std::u16string(tabs * kTabWidth, u' ') + src.substr(tabs);
-    long c = charPos + static_cast<long>(tabs) * (kTabWidth - 1);
+    const int tabWidth = std::max(1, GetTabSizeForFile(file.c_str()));
+    std::u16string shown = std::u16string(tabs * tabWidth, u' ') + src.substr(tabs);
+    long c = charPos + static_cast<long>(tabs) * (tabWidth - 1);
     std::u16string pointer = (c >= 0 && c <= 253) ? std::u16string(static_cast<std::size_t>(c), u'-') + u"v" : u"";
     std::u16string d = info.bstrDescription ? std::u16string(info.bstrDescription) : std::u16string();
     int w = info.wCode;

@@ -108,9 +108,7 @@ private:
     std::u16string functionName_ = u"DoCommand";
     int intArgument_ = -1;
     VARIANT variantArgument_;
-    std::mutex startedLock_;
-    std::condition_variable startedSignal_;
-    bool started_ = false;
+    HANDLE startedEvent_; // manual reset; set while the engine reports connected
     std::mutex engineLock_; // Interrupt comes from another thread
     IActiveScript* engine_ = nullptr;
     IActiveScriptParse* engineParse_ = nullptr;
@@ -121,6 +119,10 @@ private:
 };
 
 inline CXScriptPtr NewScript() { return CXScriptPtr(new CXScript); }
+
+// Whether a script start that waits for its engine dispatches the thread's
+// messages meanwhile (callers that run scripts from painting clear it).
+extern std::atomic<bool> g_pumpWhileStarting;
 
 // Stop entries: one per running asynchronous script, keyed by its file.
 bool IsStopCommandRegistered(const std::u16string& key);
