@@ -439,17 +439,40 @@ bool RunOnNotifyScriptArgs(const std::u16string& path, const VARIANT* a1, const 
     return CallPath(path, u"OnNotify", &HostScriptData::OnNotifyId, args, a3 ? 3 : 2, nullptr).succeeded;
 }
 
-bool RunOnClickScript(const std::u16string& path, const std::u16string& text)
+bool RunOnClickScript(const std::u16string& path, const std::u16string& text, std::u16string* key, int* value)
 {
-    VARIANT arg, result;
-    VariantInit(&arg);
+    if (key)
+        key->clear();
+    if (value)
+        *value = -1;
+    VARIANT args[2], result;
+    VariantInit(&args[0]);
+    VariantInit(&args[1]);
     VariantInit(&result);
-    V_VT(&arg) = VT_BSTR;
-    arg.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    const VARIANT* args[1] = {&arg};
-    const bool ok = CallPath(path, u"OnClick", &HostScriptData::OnClickId, args, 1, &result).succeeded &&
-                    ResultIsTrue(result);
-    VariantClear(&arg);
+    V_VT(&args[0]) = VT_BSTR;
+    args[0].bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    IDispatch* association = g_hooks.newAssociation ? g_hooks.newAssociation() : nullptr;
+    if (association) {
+        V_VT(&args[1]) = VT_DISPATCH;
+        args[1].pdispVal = association;
+        association->AddRef(); // one for the argument, one to read it afterwards
+    }
+    const VARIANT* list[2] = {&args[0], &args[1]};
+    const bool ok =
+        CallPath(path, u"OnClick", &HostScriptData::OnClickId, list, 2, &result).succeeded && ResultIsTrue(result);
+    if (association) {
+        std::u16string k;
+        int v = -1;
+        if (g_hooks.readAssociation)
+            g_hooks.readAssociation(association, k, v);
+        if (key)
+            *key = k;
+        if (value)
+            *value = v;
+        association->Release();
+    }
+    VariantClear(&args[0]);
+    VariantClear(&args[1]);
     VariantClear(&result);
     return ok;
 }

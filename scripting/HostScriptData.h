@@ -36,6 +36,10 @@ struct ScriptCallHooks {
     IDispatch* (*pageScriptDispatch)(const std::u16string& path) = nullptr;
     // A new script object for a command-update request (one reference).
     IDispatch* (*newCmdUIObject)(CCmdUI* cmdUI, const std::u16string& menu, const VARIANT* parameter) = nullptr;
+    // A new association object for OnClick (one reference), and what the
+    // handler left in it: its key as text and its value as an integer.
+    IDispatch* (*newAssociation)() = nullptr;
+    void (*readAssociation)(IDispatch* association, std::u16string& key, int& value) = nullptr;
     // Tells the editor templates that a .script file changed.
     void (*scriptChanged)(const std::u16string& path) = nullptr;
 };
@@ -112,8 +116,11 @@ bool RunOnNotifyScriptText(const std::u16string& path, const std::u16string& tex
 // Two arguments, or three when a3 is given; a null a1 or a2 is passed empty.
 bool RunOnNotifyScriptArgs(const std::u16string& path, const VARIANT* a1, const VARIANT* a2,
                            const VARIANT* a3 = nullptr);
-// True when the handler's result converts to true.
-bool RunOnClickScript(const std::u16string& path, const std::u16string& text);
+// OnClick(text, association): true when the handler's result converts to
+// true. `key` and `value` get what the handler put into the association
+// (empty and -1 when it put nothing there).
+bool RunOnClickScript(const std::u16string& path, const std::u16string& text, std::u16string* key = nullptr,
+                      int* value = nullptr);
 // The named function with one argument, or none when null.
 bool CallScriptFunctionArgs(const VARIANT* argument, const std::u16string& path, const std::u16string& function,
                             VARIANT* result);

@@ -4,6 +4,7 @@
 #include "app/AppFolders.h"
 #include "app/OutputLines.h"
 #include "platform/base/utf.h"
+#include "app/AppServices.h"
 #include "app/ScriptParams.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/EnumVariant.h"
@@ -293,6 +294,26 @@ TEST_F(ScriptHost, ErrorInIncludedFileNamesThatFileAndLine)
     EXPECT_NE(o.find("\" Line 4: Script Error"), std::string::npos) << o;
     EXPECT_NE(o.find("Script Error"), std::string::npos) << o;
     EXPECT_EQ(o.find(Utf16ToUtf8(path)), std::string::npos) << o;
+}
+
+TEST_F(ScriptHost, ErrorLineExpandsTabsByTheFilesTabWidthUnderItsPointer)
+{
+    AppServices::SetTabSizeHandler([](const CString& ext) -> std::optional<int> {
+        if (ext == u".script")
+            return 3;
+        return std::nullopt;
+    });
+    auto path = Write("tabs.script", "!!script\nfunction f() {\n\t\tvar x = ;\n}\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    s->Start();
+    AppServices::SetTabSizeHandler(nullptr);
+    const std::string o = Output();
+    // Two tabs of width 3 are six spaces; the pointer stands over the ';'.
+    const std::string shown = "      var x = ;";
+    const std::string pointer = std::string(shown.find(';'), '-') + "v";
+    EXPECT_NE(o.find("\" Line 3: Script Error"), std::string::npos) << o;
+    EXPECT_NE(o.find("\n" + pointer + "\n" + shown), std::string::npos) << o;
 }
 
 TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)

@@ -53,6 +53,27 @@ public:
     }
 };
 
+// Stands in for the program's association object: a key and a value.
+class Association : public DispatchObject {
+public:
+    std::u16string key;
+    int value = -1;
+    bool keySet = false;
+    Association()
+    {
+        Table()
+            .Property(
+                u"key", 1, VT_BSTR, [this](DispCall& c) { c.Return(key); },
+                [this](DispCall& c) {
+                    key = c.ArgStr(0);
+                    keySet = true;
+                })
+            .Property(
+                u"value", 2, VT_I4, [this](DispCall& c) { c.Return(static_cast<LONG>(value)); },
+                [this](DispCall& c) { value = c.ArgI4(0); });
+    }
+};
+
 class Runners : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,6 +96,13 @@ protected:
         h.addMacroLine = [](const std::u16string& line) { g_rec->macro.push_back(line); };
         h.newCmdUIObject = [](CCmdUI* ui, const std::u16string&, const VARIANT*) -> IDispatch* {
             return new CmdUIObject(ui);
+        };
+        h.newAssociation = []() -> IDispatch* { return new Association(); };
+        h.readAssociation = [](IDispatch* d, std::u16string& key, int& value) {
+            auto* a = static_cast<Association*>(d);
+            if (a->keySet)
+                key = a->key;
+            value = a->value;
         };
         SetScriptCallHooks(h);
         SetOutputSink([this](const OutputRequest& r, WPARAM) { out += std::u16string(static_cast<LPCTSTR>(r.text)); });
@@ -236,6 +264,20 @@ TEST_F(Runners, AnEntryUsedOnAnotherThreadRunsInACopyOfItsScript)
     ASSERT_TRUE(e->CallOnEvent(&r));
     EXPECT_EQ(Text(r), "2");
     VariantClear(&r);
+}
+
+TEST_F(Runners, OnClickGivesBackWhatTheHandlerPutIntoTheAssociation)
+{
+    auto p = Write("click.script", "function OnClick(t, a) { if (t == 'set') { a.key = 'k'; a.value = 7; }"
+                                   " return t == 'set'; }");
+    std::u16string key = u"stale";
+    int value = 0;
+    EXPECT_TRUE(RunOnClickScript(p, u"set", &key, &value));
+    EXPECT_EQ(key, u"k");
+    EXPECT_EQ(value, 7);
+    EXPECT_FALSE(RunOnClickScript(p, u"other", &key, &value));
+    EXPECT_EQ(key, u"");
+    EXPECT_EQ(value, -1);
 }
 
 TEST_F(Runners, DoUpdateEnablesTheCommandUnlessTheHandlerDecides)
