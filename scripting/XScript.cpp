@@ -9,7 +9,10 @@
 #include "app/ScriptParams.h"
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
+#include "platform/base/wintime.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWinThread.h"
+#include "platform/mfc/CWnd.h"
 #include "platform/win/winuser.h"
 #include "platform/mfc/afxdisp.h"
 #include "scripting/HostScriptData.h"
@@ -24,8 +27,17 @@
 
 namespace {
 
+// The end of one asynchronous run, for a Stop that waits for it.
+struct RunEnd {
+    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ~RunEnd() { CloseHandle(event); }
+};
+struct StopEntry {
+    CXScript* script;
+    std::shared_ptr<RunEnd> end;
+};
 std::mutex g_stopListLock;
-std::map<std::u16string, CXScript*> g_stopList;
+std::map<std::u16string, StopEntry> g_stopList;
 std::mutex g_threadsLock;
 std::condition_variable g_threadsDone;
 int g_runningThreads = 0;
@@ -149,11 +161,36 @@ bool IsStopCommandRegistered(const std::u16string& key)
 
 bool StopScriptCommand(const std::u16string& key)
 {
-    std::lock_guard lock(g_stopListLock);
-    auto it = g_stopList.find(Lower(key));
-    if (it == g_stopList.end())
-        return false;
-    it->second->Interrupt();
+    std::shared_ptr<RunEnd> end;
+    {
+        // Interrupted under the lock: the worker cannot let the script go meanwhile.
+        std::lock_guard lock(g_stopListLock);
+        auto it = g_stopList.find(Lower(key));
+        if (it == g_stopList.end())
+            return false;
+        it->second.script->Interrupt();
+        end = it->second.end;
+        g_stopList.erase(it);
+    }
+    // Up to a second for the run to end; the thread's windows keep working,
+    // so that a worker waiting on them can wind down.
+    const DWORD until = GetTickCount() + 1000;
+    for (;;) {
+        const DWORD now = GetTickCount();
+        const DWORD left = static_cast<LONG>(until - now) > 0 ? until - now : 0;
+        const DWORD r = MsgWaitForMultipleObjects(1, &end->event, FALSE, left, QS_ALLINPUT);
+        if (r != WAIT_OBJECT_0 + 1)
+            break;
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return true;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
     return true;
 }
 
@@ -268,6 +305,36 @@ bool CXScript::AddUnit(CXParseScript* parser)
     return SUCCEEDED(hr);
 }
 
+bool CXScript::ParseText(const std::u16string& text)
+{
+    Aborted = 0;
+    if (!engineParse_)
+        return false;
+    const ULONG start = (static_cast<ULONG>(units_.size()) << 16) + 1;
+    EXCEPINFO info{};
+    const HRESULT hr = engineParse_->ParseScriptText(text.c_str(), nullptr, nullptr, nullptr, 0, start,
+                                                     SCRIPTTEXT_ISVISIBLE, nullptr, &info);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    return SUCCEEDED(hr);
+}
+
+HRESULT CXScript::SiteWindow::GetWindow(HWND* window)
+{
+    if (!window)
+        return E_POINTER;
+    *window = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+    return S_OK;
+}
+
+HRESULT CXScript::SiteWindow::EnableModeless(BOOL enable)
+{
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        ::EnableWindow(main->m_hWnd, enable);
+    return S_OK;
+}
+
 void CXScript::StartEngine()
 {
     ResetEvent(startedEvent_);
@@ -372,6 +439,10 @@ HRESULT CXScript::QueryInterface(REFIID riid, void** ppv)
         return E_POINTER;
     if (riid == IID_IUnknown || riid == IID_IActiveScriptSite) {
         *ppv = static_cast<IActiveScriptSite*>(this);
+        return S_OK;
+    }
+    if (riid == IID_IActiveScriptSiteWindow) {
+        *ppv = static_cast<IActiveScriptSiteWindow*>(&siteWindow_);
         return S_OK;
     }
     *ppv = nullptr;
@@ -488,11 +559,12 @@ bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int 
 {
     const std::u16string key = Lower(script->Path);
     script->Aborted = 0;
+    auto end = std::make_shared<RunEnd>();
     {
         std::lock_guard lock(g_stopListLock);
         if (g_stopList.count(key))
             return false; // the same file runs already: this script ends here
-        g_stopList.emplace(key, script.get());
+        g_stopList.emplace(key, StopEntry{script.get(), end});
     }
     script->intArgument_ = intArgument;
     if (variantArgument)
@@ -509,7 +581,7 @@ bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int 
         if (g_starter && !g_starter())
             started = false;
         else
-            started = vesk::script::RunOnScriptThread([raw, key] { ScriptThreadProc(raw, key); });
+            started = vesk::script::RunOnScriptThread([raw, key, end] { ScriptThreadProc(raw, key, end->event); });
     } catch (...) {
         started = false;
     }
@@ -517,7 +589,9 @@ bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int 
         // The run never began: take its stop entry back and let the script go.
         {
             std::lock_guard lock(g_stopListLock);
-            g_stopList.erase(key);
+            auto it = g_stopList.find(key);
+            if (it != g_stopList.end() && it->second.script == script.get())
+                g_stopList.erase(it);
         }
         std::lock_guard lock(g_threadsLock);
         if (--g_runningThreads == 0)
@@ -528,10 +602,11 @@ bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int 
     return true;
 }
 
-void CXScript::ScriptThreadProc(CXScript* script, std::u16string key)
+void CXScript::ScriptThreadProc(CXScript* script, std::u16string key, HANDLE runEnd)
 {
-    CoInitialize(nullptr);
-    if (script->parser_ && SUCCEEDED(script->CreateEngine(script->parser_->Language, script->parser_->Path)) &&
+    const bool ole = SUCCEEDED(CoInitialize(nullptr));
+    if (ole && script->parser_ &&
+        SUCCEEDED(script->CreateEngine(script->parser_->Language, script->parser_->Path)) &&
         script->parser_->AddToEngine(script)) {
         script->StartEngine();
         if (IDispatch* d = script->GetScriptDispatch()) {
@@ -552,15 +627,19 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key)
         }
     }
     {
-        // Unregister before the script goes, so a Stop finds it alive or not at all.
+        // Unregistered before the script goes, so a Stop finds it alive or not at all.
         std::lock_guard lock(g_stopListLock);
-        g_stopList.erase(key);
+        auto it = g_stopList.find(key);
+        if (it != g_stopList.end() && it->second.script == script)
+            g_stopList.erase(it);
     }
     // The worker serves other runs next: nothing of this one may stay behind.
     ReleaseThreadScripts();
     script->Close();
     script->ExternalRelease(); // the run's reference: normally the last
-    CoUninitialize();
+    if (ole)
+        CoUninitialize();
+    SetEvent(runEnd);
     std::lock_guard lock(g_threadsLock);
     if (--g_runningThreads == 0)
         g_threadsDone.notify_all();

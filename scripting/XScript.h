@@ -52,6 +52,9 @@ public:
     void Start();
     HRESULT CreateEngine(const std::u16string& language, const std::u16string& path);
     bool AddUnit(CXParseScript* parser);
+    // More code for the running engine (generator and template code); true
+    // when the engine accepts it. Its errors count as the last unit's.
+    bool ParseText(const std::u16string& text);
     void Close();
     HRESULT Interrupt();
     IDispatch* GetScriptDispatch(); // one reference for the caller
@@ -103,7 +106,7 @@ private:
     };
     void StartEngine();
     HRESULT AddNamedItems();
-    static void ScriptThreadProc(CXScript* script, std::u16string key);
+    static void ScriptThreadProc(CXScript* script, std::u16string key, HANDLE runEnd);
 
     std::u16string functionName_ = u"DoCommand";
     int intArgument_ = -1;
@@ -116,6 +119,17 @@ private:
     std::unique_ptr<CXParseScript> parser_;
     std::vector<Named> named_;
     IDispatch* host_ = nullptr;
+
+    // The site's window: the main window of the calling thread.
+    struct SiteWindow final : IActiveScriptSiteWindow {
+        CXScript* owner;
+        explicit SiteWindow(CXScript* o) : owner(o) {}
+        HRESULT QueryInterface(REFIID riid, void** ppv) override { return owner->QueryInterface(riid, ppv); }
+        ULONG AddRef() override { return 1; }
+        ULONG Release() override { return 0; }
+        HRESULT GetWindow(HWND* window) override;
+        HRESULT EnableModeless(BOOL enable) override;
+    } siteWindow_{this};
 };
 
 inline CXScriptPtr NewScript() { return CXScriptPtr(new CXScript); }
@@ -126,7 +140,9 @@ extern std::atomic<bool> g_pumpWhileStarting;
 
 // Stop entries: one per running asynchronous script, keyed by its file.
 bool IsStopCommandRegistered(const std::u16string& key);
-// Interrupts the run registered under `key`; false when none is registered.
+// Takes the run registered under `key` off the stop list, interrupts it and
+// waits up to a second for it to end, dispatching the thread's messages
+// meanwhile; false when none is registered.
 bool StopScriptCommand(const std::u16string& key);
 // Thread start seam for tests of the failure path: returns false to refuse.
 using ScriptThreadStarter = bool (*)();

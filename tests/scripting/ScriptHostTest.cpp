@@ -256,6 +256,39 @@ TEST_F(ScriptHost, ScriptIsAnAutomationObjectThatCanInterruptItself)
     d->Release();
 }
 
+TEST_F(ScriptHost, RunningScriptTakesMoreCodeAndAnswersForItsWindow)
+{
+    auto path = Write("more.script", "!!script\nvar base = 3;\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    s->Start();
+    ASSERT_TRUE(s->ParseText(u"function Added(x) { return x * base; }"));
+    IDispatch* d = s->GetScriptDispatch();
+    ASSERT_NE(d, nullptr);
+    LPOLESTR name = const_cast<LPOLESTR>(u"Added");
+    DISPID id = 0;
+    ASSERT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, 0x400, &id), S_OK);
+    VARIANT a, r;
+    VariantInit(&a);
+    VariantInit(&r);
+    V_VT(&a) = VT_I4;
+    a.lVal = 2;
+    DISPPARAMS p{&a, nullptr, 1, 0};
+    ASSERT_EQ(d->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &p, &r, nullptr, nullptr), S_OK);
+    VariantChangeType(&r, &r, 0, VT_I4);
+    EXPECT_EQ(r.lVal, 6);
+    d->Release();
+    EXPECT_FALSE(s->ParseText(u"function ("));
+    EXPECT_NE(Output().find("Script Error"), std::string::npos) << Output();
+
+    IActiveScriptSiteWindow* w = nullptr;
+    ASSERT_EQ(s->QueryInterface(IID_IActiveScriptSiteWindow, reinterpret_cast<void**>(&w)), S_OK);
+    HWND h = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(w->GetWindow(&h), S_OK);
+    EXPECT_EQ(h, nullptr); // no main window in this test
+    EXPECT_EQ(w->EnableModeless(FALSE), S_OK);
+}
+
 TEST_F(ScriptHost, HandlerResultDecidesTheOutcome)
 {
     auto path = Write("ev.script", "!!script\nfunction OnEvent(x) { return x > 3; }\n!!/script\n");
@@ -332,10 +365,21 @@ TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
 
     auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(StopScriptCommand(path));
-    EXPECT_TRUE(WaitForScriptThreads(100));
+    // The Stop returns once the run has ended.
+    EXPECT_TRUE(WaitForScriptThreads(0));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LT(ms, 100);
     EXPECT_FALSE(IsStopCommandRegistered(path));
+
+    // The file runs again, and that run's entry is its own to end.
+    prog->started = false;
+    auto third = NewScript();
+    ASSERT_TRUE(third->Load(path));
+    ASSERT_TRUE(CXScript::RunAsync(std::move(third), u"", 0, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return prog->started.load(); }));
+    EXPECT_TRUE(IsStopCommandRegistered(path));
+    ASSERT_TRUE(StopScriptCommand(path));
+    EXPECT_TRUE(WaitForScriptThreads(0));
     EXPECT_NE(Output().find("Script terminated by user"), std::string::npos);
     // Nothing is reported as an error after the interrupt.
     EXPECT_EQ(Output().find("Script Error"), std::string::npos) << Output();
