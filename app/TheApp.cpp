@@ -370,7 +370,22 @@ int CTheApp::LoadProject(LPCTSTR path)
 
 BOOL CTheApp::OnDDECommand(LPTSTR lpszCommand)
 {
-    if (CWinApp::OnDDECommand(lpszCommand)) return TRUE;
+    const std::u16string request(lpszCommand ? lpszCommand : u"");
+    const std::u16string open = u"[open(\"";
+    if (request.size() > open.size() && ::lstrcmpi(request.substr(0, open.size()).c_str(), open.c_str()) == 0) {
+        // The file is the first quoted argument; row and column may follow.
+        const size_t end = request.find(u'"', open.size());
+        if (end == std::u16string::npos) {
+            AppendToLogFile(CString(u"Unknown request: ") + request.c_str() + u"\r\n");
+            return FALSE;
+        }
+        const CString path(request.substr(open.size(), end - open.size()).c_str());
+        if (OpenDocumentFile(path)) return TRUE;
+        // Until the document types are registered no file can be opened; the
+        // request is kept in the log so that it is not lost without a trace.
+        AppendToLogFile(CString(u"Could not open the file: \"") + path + u"\"\r\n");
+        return FALSE;
+    }
     // A request this instance does not understand goes to the log.
     AppendToLogFile(CString(u"Unknown request: ") + lpszCommand + u"\r\n");
     return FALSE;
