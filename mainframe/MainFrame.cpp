@@ -192,17 +192,21 @@ LRESULT CMainFrame::OnPostOutputText(WPARAM, LPARAM lParam)
     auto* first = reinterpret_cast<OutputRequest*>(lParam);
     if (!first) return 0;
     // Bare line breaks posted right after a text join it, so that a line and
-    // its break arrive as one.
+    // its break arrive as one. Any other text is appended on its own with its
+    // own kind: joined to the one before, it would lose its line break.
     OutputRequest joined = *first;
     delete first;
     MSG msg;
     while (::PeekMessage(&msg, m_hWnd, UM_POST_OUTPUT_TEXT, UM_POST_OUTPUT_TEXT, PM_REMOVE)) {
         auto* next = reinterpret_cast<OutputRequest*>(msg.lParam);
         if (!next) continue;
-        const bool lineBreak = next->text == u"\r\n";
-        joined.text += next->text;
+        if (next->text == u"\r\n") {
+            joined.text += next->text;
+        } else {
+            AppendOutput(joined);
+            joined = *next;
+        }
         delete next;
-        if (!lineBreak) break;
     }
     AppendOutput(joined);
     return 0;
