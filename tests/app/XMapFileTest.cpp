@@ -5,6 +5,7 @@
 #include "app/XMapFile.h"
 
 #include "platform/base/temp_tree.h"
+#include "tests/app/ArchiveBytes.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CArchive.h"
@@ -19,40 +20,12 @@
 
 namespace {
 
-using Bytes = std::string;
+using namespace archive_bytes;
 
-Bytes S(std::initializer_list<int> bytes)
-{
-    Bytes out;
-    for (int b : bytes) out.push_back(static_cast<char>(b));
-    return out;
-}
-
-// An archive string of ASCII text in the wide form.
-Bytes WStr(const std::string& text)
-{
-    Bytes out = S({0xFF, 0xFE, 0xFF, static_cast<int>(text.size())});
-    for (char c : text) {
-        out.push_back(c);
-        out.push_back(0);
-    }
-    return out;
-}
-
-Bytes I4(int value) { return S({0x03, 0x00}) + Bytes(reinterpret_cast<const char*>(&value), 4); }
-
-// A VT_BSTR record of ASCII text.
-Bytes BStr(const std::string& text)
-{
-    Bytes out = S({0x08, 0x00, static_cast<int>(text.size() * 2), 0, 0, 0});
-    for (char c : text) {
-        out.push_back(c);
-        out.push_back(0);
-    }
-    return out;
-}
-
-const Bytes kEnd = S({0xFF, 0xFE, 0xFF, 0x00});
+// An archive string of ASCII text.
+Bytes WStr(const std::string& text) { return archive_bytes::WStr(std::u16string(text.begin(), text.end())); }
+Bytes I4(int value) { return I4Value(value); }
+Bytes BStr(const std::string& text) { return BStrValue(text); }
 
 VARIANT Int(int v)
 {
