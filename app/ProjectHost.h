@@ -25,6 +25,8 @@ struct ProjectHost {
     std::function<void(const CString& name)> postNotification;
 
     std::function<bool()> isShuttingDown;
+    // The preference "Install project support" (on while this is empty).
+    std::function<bool()> projectSupportInstalled;
     // Asks every open document to save its changes; false when one refuses.
     std::function<bool()> saveModifiedDocuments;
     // Dispatches pending window messages and runs the idle work.

@@ -2,6 +2,7 @@
 #include "app/ProjectPackage.h"
 #include "app/PropertyValue.h"
 #include "app/WorkspaceDoc.h"
+#include "app/WorkspaceTemplate.h"
 
 #include "platform/base/temp_tree.h"
 #include "tests/app/ArchiveBytes.h"
@@ -495,6 +496,63 @@ TEST_F(ProjectTest, NewProjectsGetTheirFoldersAndAnEmptyFile)
     EXPECT_FALSE(doc->OnNewDocument()); // a project needs its file
     delete doc;
     EXPECT_EQ(Listing(), "a old.pxv");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectTest, TheTemplateHoldsOneProjectAndKeepsItWhenItCannotBeSaved)
+{
+    CWorkspaceTemplate workspace;
+    MakeFile("one.pxv", I32(0));
+    log_.clear();
+    auto* first = static_cast<CWorkspaceDoc*>(workspace.OpenDocumentFile(P("one.pxv").c_str()));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(g_currentProject, first);
+    EXPECT_EQ(log_.back(), "notify /EventHandlers/Project/onOpenProject.script");
+    POSITION pos = workspace.GetFirstDocPosition();
+    EXPECT_EQ(workspace.GetNextDoc(pos), first);
+    EXPECT_EQ(pos, nullptr);
+    EXPECT_EQ(workspace.GetNextDoc(pos), nullptr);
+    EXPECT_TRUE(workspace.IsProjectTemplate());
+
+    // A project that cannot be saved stays open and is the answer.
+    auto* package = new CXPackage(u"p");
+    first->AddProjectItem(package);
+    package->Release();
+    CXPackage::failStoring = true;
+    EXPECT_EQ(workspace.OpenDocumentFile(P("two.pxv").c_str()), first);
+    EXPECT_TRUE(first->IsModified());
+    EXPECT_FALSE(workspace.RunCloseScripts());
+    EXPECT_EQ(g_currentProject, first);
+    EXPECT_FALSE(Exists("two.pxv"));
+    CXPackage::failStoring = false;
+
+    // Opening another saves and closes the first; a missing file is created.
+    auto* second = static_cast<CWorkspaceDoc*>(workspace.OpenDocumentFile(P("sub/two.pxv").c_str()));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(g_currentProject, second);
+    EXPECT_EQ(Read("one.pxv"), I32(8) + I32(1) + kPackageClass + Package(u"p", 0) + I32(1) + kEnd + kEnd + kEnd);
+    EXPECT_EQ(Read("sub/two.pxv"), "");
+    EXPECT_TRUE(second->IsModified());
+
+    // A damaged file: the open project is closed first, and none is open after.
+    messages_.clear();
+    MakeFile("bad.pxv", I32(8) + I32(3));
+    EXPECT_EQ(workspace.OpenDocumentFile(P("bad.pxv").c_str()), nullptr);
+    EXPECT_EQ(g_currentProject, nullptr);
+    EXPECT_EQ(workspace.GetFirstDocPosition(), nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{"Unexpected file format."});
+    EXPECT_EQ(Read("sub/two.pxv"), I32(8) + I32(0) + I32(1) + kEnd + kEnd + kEnd);
+
+    // Solutions are not opened here, nor is an untitled project made.
+    messages_.clear();
+    EXPECT_EQ(workspace.OpenDocumentFile(P("x.solution").c_str()), nullptr);
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(workspace.OpenDocumentFile(nullptr), nullptr);
+    EXPECT_EQ(g_currentProject, nullptr);
+    EXPECT_TRUE(workspace.RunCloseScripts());
 }
 
 } // namespace

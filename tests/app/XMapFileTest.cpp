@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -323,18 +322,14 @@ TEST_F(MapFileTest, AFailedSaveKeepsTheOldFileAndIsLogged)
     EXPECT_NE(Read("log.txt").find("An error occurred when updating"), std::string::npos);
     EXPECT_EQ(shutdownErrors_, 1);
 
-    // A folder that cannot be written: the open fails.
-    MakeDir("ro");
-    auto* locked = new CXMapFile;
-    ASSERT_TRUE(locked->SetFileName(P("ro/x.map").c_str()));
-    chmod(N("ro").c_str(), 0555);
-    locked->ForceUpdate();
-    locked->Release();
-    chmod(N("ro").c_str(), 0755);
-    if (geteuid() != 0) {
-        EXPECT_NE(Read("log.txt").find("Cannot open map file"), std::string::npos);
-        EXPECT_EQ(shutdownErrors_, 2);
-    }
+    // A file that cannot be created: its folder is a file.
+    MakeFile("plain");
+    auto* unwritable = new CXMapFile;
+    EXPECT_FALSE(unwritable->SetFileName(P("plain/x.map").c_str()));
+    unwritable->ForceUpdate();
+    unwritable->Release();
+    EXPECT_NE(Read("log.txt").find("Cannot open map file " + N("plain/x.map")), std::string::npos);
+    EXPECT_EQ(shutdownErrors_, 2);
 }
 
 TEST_F(MapFileTest, PathsForNames)
