@@ -4,6 +4,8 @@
 #pragma once
 
 #include "editor/lines/CLineDataArray.h"
+#include "editor/lines/LargeMemory.h"
+#include "editor/lines/LineEnds.h"
 #include "editor/lines/LineOutlineInfo.h"
 #include "platform/mfc/CDocument.h"
 
@@ -11,11 +13,8 @@
 
 class CLineData;
 struct DecodedText;
+class FileReader;
 
-// Line-end types.
-constexpr int LINE_END_CRLF = 0;
-constexpr int LINE_END_LF = 1;
-constexpr int LINE_END_CR = 2;
 
 class CSourceDoc : public CDocument {
     DECLARE_DYNCREATE(CSourceDoc)
@@ -66,21 +65,17 @@ public:
     CLineData* GetLine(int lineNumber) const;
     CLineData* GetRowLine(int row) const;
     void AddInitialLine();
-    // Decodes the bytes of a file (followed by two zero bytes that are not
-    // counted) for this document: the code page from the byte-order mark, the
-    // recorded one or the default, UTF-16 detection and the character check.
-    // False when the file is refused or cannot be held; `message` says why
-    // unless the user has been told already.
-    bool DecodeFileText(LPCTSTR path, const BYTE* bytes, size_t length, bool check, DecodedText& out);
     // Splits decoded text into lines and appends them; the text stays the
-    // document's and the lines point into it.
-    void BuildLinesFromText(TCHAR* text, int length);
+    // document's and the lines point into it. With `check`, zero characters
+    // (and control characters when they are looked for) are replaced; the
+    // count replaced is returned. Each line keeps its own line end.
+    int BuildLinesFromText(TCHAR* text, int length, bool check);
     // The document's text as saved: its lines with the document's line ends,
     // a final line end only when the file had one.
     std::u16string GetSaveText() const;
 
     CLineDataArray m_lines;
-    std::unique_ptr<TCHAR[]> m_pDecodedText;
+    TextBuffer m_pDecodedText;
     LineOutlineInfo m_foldingShape;
     BOOL m_bAutoReload = FALSE;
     BOOL m_bEndsWithLineEnd = FALSE;
@@ -92,6 +87,14 @@ public:
     CString m_strLoadWarning;
 
 private:
+    // The code page to read a file in, from its first bytes (`head`, two zero
+    // bytes after them): the byte-order mark, the recorded one or the
+    // default, the event script and UTF-16 detection. False when the file is
+    // refused (the user has been told).
+    bool ChooseCodePage(LPCTSTR path, const BYTE* head, size_t headLength, int* markLength);
+    // Decodes the file whose first bytes are in `chunk` (room for a whole
+    // piece), reading the rest; false with a message shown when it cannot.
+    bool ReadFileText(FileReader& file, BYTE* chunk, size_t got, DecodedText& out);
     bool WriteTo(const CString& path, int codePage, bool refuseUnrepresentable, bool& unrepresentable,
                  CString& error);
 };
