@@ -2,11 +2,15 @@
 
 #include "app/AppServices.h"
 #include "app/CodePages.h"
+#include "editor/document/AuxInfo.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/DocumentHooks.h"
 #include "editor/document/TextEncoding.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LinePools.h"
+#include "editor/seams/MainWindowMessages.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CWnd.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/synch.h"
@@ -26,7 +30,7 @@
 #include <emmintrin.h>
 #endif
 
-IMPLEMENT_DYNCREATE(CSourceDoc, CDocument)
+IMPLEMENT_DYNCREATE(CSourceDoc, CEditorsDoc)
 
 namespace {
 
@@ -167,6 +171,9 @@ CSourceDoc::~CSourceDoc()
 
 void CSourceDoc::DeleteContents()
 {
+    ForgetAllBookmarks();
+    m_nHighestColored = -1;
+    ClearPendingRecolor();
     m_lines.ClearLines();
     m_pDecodedText.reset();
     m_bTextDiffersFromFile = FALSE;
@@ -225,6 +232,9 @@ BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
     }
     DeleteContents();
     m_bTextDiffersFromFile = decoded.lossy;
+    // The folding shape and the properties kept for the file come in while
+    // loading, the bookmarks once the lines are there.
+    ReadLinesFile(this, path);
     const int replaced = BuildLinesFromText(decoded.text.get(), decoded.length, interactive);
     if (replaced > 0) {
         m_bTextDiffersFromFile = TRUE;
@@ -241,6 +251,8 @@ BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
     }
     m_pDecodedText = std::move(decoded.text);
     AddInitialLine();
+    ReadPropFile(this, path);
+    ReadMarksFile(this, path);
     SetModifiedFlag(FALSE);
     const DWORD attributes = GetFileAttributes(path);
     m_bReadOnlyAttribute = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
@@ -558,9 +570,85 @@ BOOL CSourceDoc::OnSaveDocument(LPCTSTR lpszPathName)
     }
     SetFileCodePage(codePage, path, false);
     RecordFileTime(path);
+    WritePropFile(this, path);
     m_bTextDiffersFromFile = FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CSourceDoc::OnCloseDocument()
+{
+    if (!IsIdle()) return;
+    const CString path = GetPathName();
+    if (!path.IsEmpty() && GetAuxInfoMap()) {
+        WriteLinesFile(this, path);
+        WriteMarksFile(this);
+    }
+    const bool autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    CEditorsDoc::OnCloseDocument();
+    // The status panes are cleared once no editor is active.
+    CWnd* main = AfxGetMainWnd();
+    if (main && ::IsWindow(main->m_hWnd) && !(g_pfnIsActiveEditorDocument && g_pfnIsActiveEditorDocument(nullptr))) {
+        ::SendMessage(main->m_hWnd, UM_SET_DOCUMENT_STATUS_TEXT, 0, reinterpret_cast<LPARAM>(u""));
+        ::SendMessage(main->m_hWnd, UM_SET_ENCODING_PANE, WPARAM(-1), 0);
+    }
+    if (autoDelete) delete this;
+}
+
+// --- Line ends and status ---------------------------------------------------------
+
+void CSourceDoc::SetLineEndType(int type)
+{
+    m_nLineEndType = type;
+    if (g_pfnIsActiveEditorDocument && g_pfnIsActiveEditorDocument(this)) ShowLineEndMode(false);
+}
+
+void CSourceDoc::ChooseLineEndType(int type)
+{
+    // Choosing the type a mixed file was read with still converts the lines
+    // that ended otherwise.
+    if (type == m_nLineEndType && !HasKeptLineEnds()) return;
+    for (CLineData* line = GetLine(0); line; line = line->NextInDocument()) line->m_nLineEnd = LINE_END_KEPT_NONE;
+    SetLineEndType(type);
+    SetModifiedFlag(TRUE);
+}
+
+CString CSourceDoc::LineEndStatusText() const
+{
+    switch (m_nLineEndType) {
+    case LINE_END_CRLF: return u"WIN";
+    case LINE_END_LF: return u"UNIX";
+    case LINE_END_CR: return u"MAC";
+    default: return CString();
+    }
+}
+
+void CSourceDoc::ShowLineEndMode(bool onlyIfActive)
+{
+    if (onlyIfActive && !(g_pfnIsActiveEditorDocument && g_pfnIsActiveEditorDocument(this))) return;
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !::IsWindow(main->m_hWnd)) return;
+    const CString text = LineEndStatusText();
+    ::SendMessage(main->m_hWnd, UM_SET_DOCUMENT_STATUS_TEXT, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(text)));
+}
+
+void CSourceDoc::UpdateStatusOnActivate()
+{
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !::IsWindow(main->m_hWnd)) return;
+    ::SendMessage(main->m_hWnd, UM_SET_READONLY_STATE, WPARAM(m_bReadOnlyAttribute), reinterpret_cast<LPARAM>(this));
+    const CString text = LineEndStatusText();
+    ::SendMessage(main->m_hWnd, UM_SET_DOCUMENT_STATUS_TEXT, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(text)));
+    ::SendMessage(main->m_hWnd, UM_SET_ENCODING_PANE, WPARAM(m_nCodePage), 0);
+}
+
+bool CSourceDoc::HasKeptLineEnds() const
+{
+    const int kept = m_nLineEndType + 1;
+    for (CLineData* line = GetLine(0); line; line = line->NextInDocument())
+        if (line->m_nLineEnd != LINE_END_KEPT_NONE && line->m_nLineEnd != kept) return true;
+    return false;
 }
 
 void CSourceDoc::ChangeCodePage(const CString& codePageText)
