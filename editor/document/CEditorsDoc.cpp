@@ -109,7 +109,9 @@ void CEditorsDoc::OnCloseDocument()
 void CEditorsDoc::MakeBackup()
 {
     const CString path = GetPathName();
-    m_bOnFixedDrive = !path.IsEmpty() && GetDriveType(path) == DRIVE_FIXED;
+    // The drive type of the file system that holds the file's folder.
+    CString folder;
+    m_bOnFixedDrive = !path.IsEmpty() && GetFolderPart(path, folder) && GetDriveType(folder) == DRIVE_FIXED;
     if (!m_bOnFixedDrive || !Exists(path)) {
         m_bBackupAllowed = FALSE;
         return;
@@ -130,10 +132,10 @@ void CEditorsDoc::MakeBackup()
     if (!g_bAutoSaveFiles || (attributes & FILE_ATTRIBUTE_READONLY) || !m_bBackupAllowed) return;
     CString title, extension;
     SplitFileName(path, title, extension);
-    const CString folder = g_dataPath + u"/Temp";
-    CreateDirectoryPath(folder);
+    const CString temp = g_dataPath + u"/Temp";
+    CreateDirectoryPath(temp);
     CString backup;
-    MakeUniqueTempFileName(folder + u"/" + title + u"_" + extension, backup);
+    MakeUniqueTempFileName(temp + u"/" + title + u"_" + extension, backup);
     m_strBackupPath = CopyFile(path, backup, FALSE) ? backup : CString();
 }
 

@@ -6,6 +6,7 @@
 #include "editor/lines/CLineData.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -273,6 +274,9 @@ void CSourceDoc::RemoveAllBlocks()
 
 void CSourceDoc::ForgetBookmarksOfLines(int first, int last)
 {
+    // A block whose one end goes with the lines goes whole: its other end
+    // would stay behind as a marker of no block, counted and kept forever.
+    std::vector<CString> partners;
     for (int n = first; n <= last; ++n) {
         CLineData* line = GetLine(n);
         if (!line || !line->m_pBookmarks) continue;
@@ -281,14 +285,26 @@ void CSourceDoc::ForgetBookmarksOfLines(int first, int last)
             void* value = nullptr;
             // Only a map entry that points at this line goes: the name may
             // have moved on to a later line.
-            if (m_persistentBookmarks.Lookup(mark->m_strName, value) && value == line) {
+            const bool mapped = m_persistentBookmarks.Lookup(mark->m_strName, value) && value == line;
+            if (mapped) {
                 m_persistentBookmarks.RemoveKey(mark->m_strName);
                 m_bBookmarksChanged = TRUE;
             }
             if (m_transientBookmarks.Lookup(mark->m_strName, value) && value == line)
                 m_transientBookmarks.RemoveKey(mark->m_strName);
             if (mark->m_nKind == CBookmark::kBlockStart) RemoveBlock(mark);
+            if (mapped && (mark->m_nKind == CBookmark::kBlockStart || mark->m_nKind == CBookmark::kBlockEnd))
+                partners.push_back(mark->m_strPartner);
         }
+    }
+    for (const CString& name : partners) {
+        void* value = nullptr;
+        if (!m_persistentBookmarks.Lookup(name, value) || !value) continue;
+        const int line = static_cast<CLineData*>(value)->m_nLineNumber;
+        if (line >= first && line <= last) continue; // goes with its line
+        CBookmark* partner = DetachBookmarkByName(name);
+        if (partner && partner->m_nKind == CBookmark::kBlockStart) RemoveBlock(partner);
+        delete partner;
     }
 }
 
