@@ -34,6 +34,7 @@ int g_bClearTypeSmoothing = 0;
 int g_bStartupScriptRun = 0;
 int g_bSaveStateAtExit = 1;
 int g_bStartingUp = 1;
+int g_bShuttingDown = 0;
 int g_bKernoEnabled = 1;
 int g_bUseSystemBrowser = 1;
 int g_bEditorsReady = 0;

@@ -46,6 +46,7 @@ extern int g_bClearTypeSmoothing;
 extern int g_bStartupScriptRun;
 extern int g_bSaveStateAtExit;
 extern int g_bStartingUp;
+extern int g_bShuttingDown;
 extern int g_bKernoEnabled;
 extern int g_bUseSystemBrowser;
 extern int g_bEditorsReady;

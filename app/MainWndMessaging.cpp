@@ -16,8 +16,6 @@
 #include <mutex>
 
 CWnd* g_pMainFrame = nullptr;
-int g_bShuttingDown = 0;
-int g_bStartingUp = 1;
 LONG volatile g_editBatchDepth = 0;
 int g_bMdiRedrawFrozen = 0;
 

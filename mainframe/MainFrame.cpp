@@ -19,7 +19,6 @@
 #include <mutex>
 #include <string>
 
-int g_bShuttingDown = 0;
 
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
