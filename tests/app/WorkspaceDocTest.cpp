@@ -10,6 +10,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
 #include "platform/mfc/CException.h"
+#include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CWinApp.h"
 
 #include <cstring>
@@ -324,12 +325,23 @@ TEST_F(ProjectTest, DamagedOrHostileFilesFailTheOpenCleanly)
         EXPECT_EQ(CXPackage::live, 0) << c.what;
         EXPECT_EQ(g_currentProject, nullptr) << c.what;
     }
-    // A file that ends inside any section.
+    // A file that ends inside any section (read from memory: every cut).
     for (size_t length = 1; length < valid.size(); ++length) {
-        messages_.clear();
-        EXPECT_EQ(Open(valid.substr(0, length)), nullptr) << "cut at " << length;
-        EXPECT_EQ(messages_.size(), 1u) << "cut at " << length;
+        CWorkspaceDoc doc;
+        Bytes cut = valid.substr(0, length);
+        CMemFile file(reinterpret_cast<BYTE*>(cut.data()), static_cast<UINT>(cut.size()));
+        CArchive ar(&file, CArchive::load);
+        int cause = -1;
+        try {
+            doc.Serialize(ar);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_EQ(cause, CArchiveException::badIndex) << "cut at " << length;
         EXPECT_EQ(g_restoreMaximized, 0) << "cut at " << length;
+        doc.DeleteContents();
+        EXPECT_EQ(CXPackage::live, 0) << "cut at " << length;
     }
     // A newer version says so, then the open fails as any other.
     messages_.clear();
