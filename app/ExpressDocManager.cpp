@@ -271,12 +271,13 @@ int CExpressDocManager::MatchFileToTemplate(LPCTSTR path, CDocTemplate*& pTempla
     return 0;
 }
 
-int CExpressDocManager::AskTemplates(LPCTSTR path, CDocTemplate*& chosen, CDocument*& document, bool skipWeb)
+int CExpressDocManager::AskTemplates(LPCTSTR path, CDocTemplate*& chosen, CDocument*& document,
+                                     const std::function<bool(CDocTemplate*)>& asked)
 {
     int best = CDocTemplate::noAttempt;
     for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {
         CDocTemplate* candidate = GetNextDocTemplate(pos);
-        if (skipWeb && IsWebTemplate(candidate)) continue;
+        if (asked && !asked(candidate)) continue;
         CDocument* match = nullptr;
         const int confidence = candidate->MatchDocType(path, match);
         // The first template keeps a tie.
@@ -291,16 +292,18 @@ int CExpressDocManager::AskTemplates(LPCTSTR path, CDocTemplate*& chosen, CDocum
 }
 
 bool CExpressDocManager::AskForDisabledOrForeignType(const CString& path, const CString& extension,
-                                                     CDocTemplate*& chosen)
+                                                     CDocTemplate*& chosen, bool knownTypesOnlyAsk)
 {
     CString typeName;
     bool enabled = true;
-    if (g_typeNameByExtension.Lookup(extension, typeName)) {
+    const bool known = g_typeNameByExtension.Lookup(extension, typeName) != FALSE;
+    if (known) {
         if (CXMapFile* types = OpenMapFile(kActiveFileTypes)) {
             types->GetBool(typeName, enabled);
             types->Release();
         }
     }
+    if (known && knownTypesOnlyAsk && enabled) return true;
     if (!enabled) {
         CString question;
         question.Format(u"The file type \"%s\" is disabled in View/Enable File Types...\nWould you like to enable it? "
@@ -324,6 +327,24 @@ bool CExpressDocManager::AskForDisabledOrForeignType(const CString& path, const 
 
 CDocument* CExpressDocManager::OpenFile(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState)
 {
+    return OpenOnRoad(lpszPathName, bMakeVisible, bActivate, nViewState, Road::any);
+}
+
+CDocument* CExpressDocManager::OpenFileInEditor(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate,
+                                                int nViewState)
+{
+    return OpenOnRoad(lpszPathName, bMakeVisible, bActivate, nViewState, Road::editor);
+}
+
+CDocument* CExpressDocManager::OpenFileInWebView(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate,
+                                                 int nViewState)
+{
+    return OpenOnRoad(lpszPathName, bMakeVisible, bActivate, nViewState, Road::web);
+}
+
+CDocument* CExpressDocManager::OpenOnRoad(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState,
+                                          Road road)
+{
     CString received = lpszPathName ? lpszPathName : u"";
     if (!received.IsEmpty() && received[0] == u'"') received = received.Mid(1);
     CString path;
@@ -332,24 +353,36 @@ CDocument* CExpressDocManager::OpenFile(LPCTSTR lpszPathName, BOOL bMakeVisible,
         return nullptr;
     }
     const LPCTSTR extensionAt = FindFileExtension(path);
-    const CString extension = Lower(extensionAt ? extensionAt : u"");
+    const CString written = extensionAt ? extensionAt : u"";
+    const CString extension = Lower(written);
+    // Which templates a road asks, and through which it opens.
+    const auto usable = [road](CDocTemplate* candidate) {
+        CUserMultiDocTemplate* user = AsUserTemplate(candidate);
+        switch (road) {
+        case Road::editor: return user && user->IsTextType();
+        case Road::web: return IsWebTemplate(candidate);
+        default: return !IsWebTemplate(candidate);
+        }
+    };
 
     CDocTemplate* chosen = nullptr;
     CDocument* open = nullptr;
     int confidence = CDocTemplate::noAttempt;
     void* byExtension = nullptr;
-    if (!path.IsEmpty() && MatchFileToTemplate(path, chosen, open) > 0) {
+    if (road == Road::web) {
+        confidence = AskTemplates(path, chosen, open, usable);
+    } else if (!path.IsEmpty() && MatchFileToTemplate(path, chosen, open) > 0) {
         confidence = open ? CDocTemplate::yesAlreadyOpen
                           : (chosen ? CDocTemplate::yesAttemptNative : CDocTemplate::yesAttemptForeign);
     } else if (g_templateByExtension.Lookup(extension, byExtension) && byExtension) {
         chosen = static_cast<CDocTemplate*>(byExtension);
         confidence = chosen->MatchDocType(path, open);
     }
-    if (!chosen) confidence = AskTemplates(path, chosen, open, true);
+    if (!chosen && road != Road::web) confidence = AskTemplates(path, chosen, open, usable);
 
     if (open) {
         if (bMakeVisible && g_host.showDocument) g_host.showDocument(*open, bActivate != FALSE);
-        RecordDocumentIdentity(path, open);
+        if (road != Road::web) RecordDocumentIdentity(path, open);
         return open;
     }
     if (!chosen) {
@@ -357,7 +390,7 @@ CDocument* CExpressDocManager::OpenFile(LPCTSTR lpszPathName, BOOL bMakeVisible,
         return nullptr;
     }
     if (bMakeVisible && confidence == CDocTemplate::yesAttemptForeign &&
-        !AskForDisabledOrForeignType(path, extension, chosen))
+        !AskForDisabledOrForeignType(path, road == Road::any ? extension : written, chosen, road != Road::any))
         return nullptr;
     if (g_host.runPreOpenScript && g_host.runPreOpenScript(received)) return nullptr;
     if (bMakeVisible && !path.IsEmpty()) {
@@ -368,8 +401,9 @@ CDocument* CExpressDocManager::OpenFile(LPCTSTR lpszPathName, BOOL bMakeVisible,
         if (g_host.runDefaultDirectoryScript) g_host.runDefaultDirectoryScript(path);
     }
     CUserMultiDocTemplate* user = AsUserTemplate(chosen);
-    CDocument* document = user ? user->OpenFileDocument(path, bMakeVisible, bActivate, nViewState) : nullptr;
-    if (document) RecordDocumentIdentity(path, document);
+    if (!user || (road == Road::editor && !user->IsTextType())) return nullptr;
+    CDocument* document = user->OpenFileDocument(path, bMakeVisible, bActivate, nViewState);
+    if (document && road != Road::web) RecordDocumentIdentity(path, document);
     return document;
 }
 
@@ -389,6 +423,20 @@ CDocument* CExpressDocManager::OpenFileByType(LPCTSTR name, BOOL bMakeVisible, B
         if ((document = user->OpenFileDocument(lower, bMakeVisible, bActivate, nViewState))) break;
     }
     return document;
+}
+
+CDocument* CExpressDocManager::OpenFileInWebViewByType(LPCTSTR name, BOOL bMakeVisible, BOOL bActivate,
+                                                       int nViewState)
+{
+    for (CUserMultiDocTemplate* user : UserTemplates()) {
+        if (!user->IsWebTemplate()) continue;
+        CDocument* match = nullptr;
+        const int confidence = user->MatchDocType(name, match);
+        if (match) return match;
+        if (confidence != CDocTemplate::yesAttemptNative) continue;
+        if (CDocument* document = user->OpenFileDocument(name, bMakeVisible, bActivate, nViewState)) return document;
+    }
+    return nullptr;
 }
 
 CDocument* CExpressDocManager::FindOpenDocument(LPCTSTR path)
@@ -418,7 +466,7 @@ CDocument* CExpressDocManager::FindOpenDocumentForPath(LPCTSTR pathText)
     CDocument* document = nullptr;
     if (!path.IsEmpty() && MatchFileToTemplate(path, pTemplate, document) > 0) return document;
     document = nullptr;
-    AskTemplates(path, pTemplate, document, false);
+    AskTemplates(path, pTemplate, document, {});
     return document;
 }
 

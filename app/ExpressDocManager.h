@@ -79,9 +79,23 @@ public:
     // --- Opening ---------------------------------------------------------------------------
     CDocument* OpenFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE, int nViewState = 0);
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override { return OpenFile(lpszFileName, TRUE, TRUE, 0); }
+    // The same road through the text templates only (web ones included)...
+    CDocument* OpenFileInEditor(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE,
+                                int nViewState = 0);
+    // ... and through the web templates only, without the identity table.
+    CDocument* OpenFileInWebView(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE,
+                                 int nViewState = 0);
     // No cleaning and no prompts; a name beginning with '.' makes a new
     // untitled document of that extension's type.
     CDocument* OpenFileByType(LPCTSTR name, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE, int nViewState = 0);
+    CDocument* OpenFileInEditorByType(LPCTSTR name, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE,
+                                      int nViewState = 0)
+    {
+        return OpenFileByType(name, bMakeVisible, bActivate, nViewState);
+    }
+    // The name unchanged, through the web templates.
+    CDocument* OpenFileInWebViewByType(LPCTSTR name, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE,
+                                       int nViewState = 0);
     // The confidence (0: no match) of the identity, then the extension.
     int MatchFileToTemplate(LPCTSTR path, CDocTemplate*& pTemplate, CDocument*& pDocument);
     CDocument* FindOpenDocument(LPCTSTR path);
@@ -101,10 +115,17 @@ public:
 private:
     // The registered templates of the program, in registration order.
     std::vector<CUserMultiDocTemplate*> UserTemplates() const;
-    // Every registered template is asked; a strictly higher answer wins,
-    // yesAlreadyOpen ends the walk.
-    int AskTemplates(LPCTSTR path, CDocTemplate*& chosen, CDocument*& document, bool skipWeb);
-    bool AskForDisabledOrForeignType(const CString& path, const CString& extension, CDocTemplate*& chosen);
+    enum class Road { any, editor, web };
+    CDocument* OpenOnRoad(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState, Road road);
+    // The registered templates that `asked` accepts (all when empty) are
+    // asked in order; a strictly higher answer wins, yesAlreadyOpen ends the walk.
+    int AskTemplates(LPCTSTR path, CDocTemplate*& chosen, CDocument*& document,
+                     const std::function<bool(CDocTemplate*)>& asked);
+    // The disabled-type question, else the Open File As dialog (false when
+    // cancelled). With knownTypesOnlyAsk a type the tables know is never
+    // given the dialog.
+    bool AskForDisabledOrForeignType(const CString& path, const CString& extension, CDocTemplate*& chosen,
+                                     bool knownTypesOnlyAsk);
 
     CString m_strDefaultTemplate = u"*.*";
     bool m_bSavingModified = false;

@@ -46,12 +46,12 @@ namespace {
 // A file type's template whose documents need no window.
 class PlainTemplate : public CUserMultiDocTemplate {
 public:
-    PlainTemplate(const char16_t* docStrings, bool web = false)
-        : CUserMultiDocTemplate(0, RUNTIME_CLASS(CPlainDoc), nullptr, nullptr), web_(web)
+    PlainTemplate(const char16_t* docStrings, bool web = false, bool text = true)
+        : CUserMultiDocTemplate(0, RUNTIME_CLASS(CPlainDoc), nullptr, nullptr), web_(web), text_(text)
     {
         m_strDocStrings = docStrings;
     }
-    BOOL IsTextType() const override { return TRUE; }
+    BOOL IsTextType() const override { return text_; }
     BOOL IsWebTemplate() const override { return web_; }
     CDocument* OpenFileDocument(LPCTSTR path, BOOL, BOOL, int) override
     {
@@ -67,6 +67,7 @@ public:
     }
     int opened = 0;
     bool web_;
+    bool text_;
 };
 
 class DocManagerTest : public TempTree {
@@ -258,6 +259,27 @@ TEST_F(DocManagerTest, TheUserAndTheEventScriptMayStopOrRedirectAnOpen)
     const std::u16string longName = P(std::string(250, 'n') + ".txt");
     EXPECT_EQ(manager_->OpenFile(longName.c_str()), nullptr);
     EXPECT_EQ(messages_, std::vector<std::string>{"Failed to open document."});
+}
+
+TEST_F(DocManagerTest, TheEditorAndWebTwinsKeepToTheirTemplates)
+{
+    auto* web = new PlainTemplate(u"\nHTML\nHTML\nWeb pages\n.htm\n", true);
+    auto* image = new PlainTemplate(u"\nImage\nImage\nImages\n.png\n", false, false);
+    manager_->AddDocTemplate(web);
+    manager_->AddDocTemplate(image);
+    MakeFile("p.htm");
+    MakeFile("i.png");
+    CDocument* page = manager_->OpenFileInWebView(P("p.htm").c_str());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetDocTemplate(), web);
+    EXPECT_EQ(manager_->OpenFileInWebView(P("p.htm").c_str()), page);
+    EXPECT_EQ(manager_->OpenFileInWebViewByType(P("p.htm").c_str()), page);
+    EXPECT_EQ(manager_->OpenFileInEditor(P("p.htm").c_str()), page); // the web template has it open
+    EXPECT_EQ(manager_->OpenFileInEditor(P("i.png").c_str()), nullptr); // not a text type
+    EXPECT_EQ(image->opened, 0);
+    CDocument* picture = manager_->OpenFile(P("i.png").c_str());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetDocTemplate(), image);
 }
 
 TEST_F(DocManagerTest, SavingAndClosingSweepOverTheOpenDocuments)
