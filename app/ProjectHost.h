@@ -34,7 +34,7 @@ struct ProjectHost {
     // The preference "Reload last project at startup" and the path it reopens.
     std::function<bool()> reloadWorkspace;
     std::function<void(const CString& path)> setReloadWorkspacePath;
-    // Part 2 of the main window's title.
+    // The second piece of the main window's title (" - " and the project title).
     std::function<void(const CString& text)> setTitlePart;
 
     // The project panel; the others are called only while this answers true.

@@ -208,7 +208,8 @@ bool CXMapFile::Load()
 
 void CXMapFile::Save()
 {
-    if (!m_loaded || !m_changed) return;
+    // A map that never had a file (only stored inside another archive) has nothing to write.
+    if (!m_loaded || !m_changed || m_path.IsEmpty()) return;
     m_changed = false;
     // The old file stays until the new one is complete: a failure midway
     // must not cost the user the state that was stored before.
@@ -216,8 +217,7 @@ void CXMapFile::Save()
     temp += u".~save";
     CFile file;
     const Hooks hooks = CurrentHooks();
-    if (m_path.IsEmpty() ||
-        !file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
         AppendToLogFile(Text(u"Warning: Cannot open map file %s for updating.\n", m_path.GetString()));
         if (hooks.reportShutdownError) hooks.reportShutdownError();
         return;

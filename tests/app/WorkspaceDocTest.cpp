@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 // The package class of project files, as the projects subsystem provides it:
 // its record here is a name and an int32.
 class CXPackage : public CProjectPackage {
@@ -487,6 +489,9 @@ TEST_F(ProjectTest, NewProjectsGetTheirFoldersAndAnEmptyFile)
     EXPECT_EQ(U8(doc->GetTitle()), "New.pxv");
     EXPECT_EQ(log_, std::vector<std::string>{"notify /EventHandlers/Project/onNewProject.script"});
     EXPECT_EQ(reloadPath_, N("a/b/c/New.pxv"));
+    // A file deleted while the project is open counts as writable.
+    ASSERT_EQ(unlink(N("a/b/c/New.pxv").c_str()), 0);
+    EXPECT_FALSE(doc->IsReadOnlyFile());
     doc->OnCloseDocument(); // writes a complete project
     EXPECT_EQ(Read("a/b/c/New.pxv"), I32(8) + I32(0) + I32(1) + kEnd + kEnd + kEnd);
 
