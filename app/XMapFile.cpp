@@ -606,15 +606,20 @@ void CXMapFile::UnregisterNotify(LPCTSTR scriptPath)
 
 CXMapFile* OpenMapFile(LPCTSTR name, bool create)
 {
+    if (!name || !*name) return nullptr;
+    const CString fullName = WithMapExtension(name);
     const CXMapFile::Hooks hooks = CurrentHooks();
-    if (hooks.openMapFile) return hooks.openMapFile(name ? name : u"");
+    if (hooks.openMapFile) return hooks.openMapFile(fullName);
     CXMapFile* file = new CXMapFile;
-    const bool exists = file->ResolvePath(name);
-    if (!exists && (!create || !file->SetFileName(name))) {
+    const bool exists = file->ResolvePath(fullName);
+    if (!exists && (!create || !file->SetFileName(fullName))) {
         file->Release(); // never loaded: nothing is written
         return nullptr;
     }
-    std::u16string key(file->GetFileName().GetString());
+    // One object per file, however the name was spelled.
+    CString onDisk;
+    if (!GetFullLongPath(onDisk, file->GetFileName())) onDisk = file->GetFileName();
+    std::u16string key(onDisk.GetString());
     for (auto& c : key)
         if (c == u'\\') c = u'/';
     std::lock_guard<std::mutex> lock(g_cacheLock);

@@ -457,8 +457,12 @@ TEST_F(MapFileTest, SharedMapFilesAreOneObjectPerFileAndHoldTheFileEncodings)
     CXMapFile::SetHooks({}); // the program's own cache
     CXMapFile* a = OpenMapFile(u"Shared.map");
     CXMapFile* b = OpenMapFile(P("data/Shared.map").c_str());
+    CXMapFile* c = OpenMapFile(u"shared"); // another spelling of the same file
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    c->Release();
+    EXPECT_EQ(OpenMapFile(u""), nullptr);
     EXPECT_EQ(OpenMapFile(u"Absent.map", false), nullptr);
     VARIANT one = Int(1);
     a->Add(u"k", &one);
