@@ -132,13 +132,15 @@ public:
     // The indentation level of the tag's own line with the view's settings.
     int LineIndentLevel(ITagView* view) const;
 
-    CTagHandle* m_pParentHandle = nullptr;
-    SHORT m_nExtent;
-    BOOL m_bMultiLine = FALSE;
-    DWORD m_nFlags = 0;
-    void* m_pData = nullptr;
+    // In this order the fields leave no holes: a document holds hundreds of
+    // thousands of tags.
     int m_nSubtype = 0;
+    CTagHandle* m_pParentHandle = nullptr;
+    void* m_pData = nullptr;
     CString m_strText;
+    DWORD m_nFlags = 0;
+    BOOL m_bMultiLine = FALSE;
+    SHORT m_nExtent;
 };
 
 inline CLangTag* AsLangTag(CTag* tag) { return static_cast<CLangTag*>(tag); }

@@ -1,6 +1,7 @@
 #include "platform/mfc/CCmdUI.h"
 
 #include "platform/mfc/CCmdTarget.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/mfc/CWnd.h"
 
 namespace {
@@ -11,6 +12,7 @@ constexpr UINT DLGC_RADIOBUTTON_ = 0x0040;
 
 void CCmdUI::Enable(BOOL bOn)
 {
+    if (m_pMenu) vesk::afx::MenuCmdUIEnable(this, bOn);
     if (m_pOther) {
         HWND h = AfxHwndOf(m_pOther);
         // A control losing its enabled state must not keep the focus, or the
@@ -26,6 +28,7 @@ void CCmdUI::Enable(BOOL bOn)
 
 void CCmdUI::SetCheck(int nCheck)
 {
+    if (m_pMenu) vesk::afx::MenuCmdUISetCheck(this, nCheck);
     if (m_pOther) {
         HWND h = AfxHwndOf(m_pOther);
         if (h && (::SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON_))
@@ -35,6 +38,10 @@ void CCmdUI::SetCheck(int nCheck)
 
 void CCmdUI::SetRadio(BOOL bOn)
 {
+    if (m_pMenu) {
+        vesk::afx::MenuCmdUISetRadio(this, bOn);
+        return;
+    }
     if (m_pOther) {
         HWND h = AfxHwndOf(m_pOther);
         if (h && (::SendMessage(h, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON_ | DLGC_RADIOBUTTON_)))
@@ -46,6 +53,7 @@ void CCmdUI::SetRadio(BOOL bOn)
 
 void CCmdUI::SetText(LPCTSTR lpszText)
 {
+    if (m_pMenu) vesk::afx::MenuCmdUISetText(this, lpszText);
     if (m_pOther && AfxHwndOf(m_pOther)) {
         // Unchanged text is not set again: it would repaint the control on
         // every idle pass.
@@ -61,8 +69,10 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     m_bEnableChanged = FALSE;
     BOOL bResult = pTarget->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
     if (bDisableIfNoHndler && !m_bEnableChanged) {
+        // Enabled exactly when some target serves the command: an item
+        // disabled on an earlier pass comes back once a handler appears.
         AFX_CMDHANDLERINFO info{nullptr};
-        if (!pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info)) Enable(FALSE);
+        Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info) ? TRUE : FALSE);
     }
     return bResult;
 }

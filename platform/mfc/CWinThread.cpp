@@ -5,6 +5,7 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CImageList.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
 
@@ -20,6 +21,7 @@ void DeleteTempMaps()
     CGdiObject::DeleteTempMap();
     CDC::DeleteTempMap();
     CImageList::DeleteTempMap();
+    CMenu::DeleteTempMap();
 }
 
 LRESULT MsgFilterHook(int code, WPARAM wParam, LPARAM lParam)

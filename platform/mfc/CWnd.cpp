@@ -7,6 +7,7 @@
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/win/controls/stdctrls.h"
 
 #include <mutex>
 #include <set>
@@ -395,9 +396,44 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         nCtlType = message - WM_CTLCOLORMSGBOX;
     }
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(lookup, 0, 0);
-    if (!e) return FALSE;
+    if (!e) return ReflectOwnerDraw(message, wParam, lParam, pResult);
     AFX_CALL call{nCtlType, 0, nullptr, wParam, lParam, &lResult};
     if (!e->pfn(this, call)) return FALSE;
+    if (pResult) *pResult = lResult;
+    return TRUE;
+}
+
+BOOL CWnd::ReflectOwnerDraw(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    // An owner-drawn control draws, measures, compares and deletes its own
+    // items when its object handles the reflected message.
+    HWND hWndChild = nullptr;
+    switch (message) {
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (dis && dis->CtlType != ODT_MENU) hWndChild = dis->hwndItem;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (mis && mis->CtlType != ODT_MENU) hWndChild = ::GetDlgItem(m_hWnd, static_cast<int>(mis->CtlID));
+        break;
+    }
+    case WM_DELETEITEM: {
+        auto* del = reinterpret_cast<DELETEITEMSTRUCT*>(lParam);
+        if (del) hWndChild = del->hwndItem;
+        break;
+    }
+    case WM_COMPAREITEM: {
+        auto* cmp = reinterpret_cast<COMPAREITEMSTRUCT*>(lParam);
+        if (cmp) hWndChild = cmp->hwndItem;
+        break;
+    }
+    default: return FALSE;
+    }
+    if (!hWndChild) return FALSE;
+    LRESULT lResult = 0;
+    if (!ReflectLastMsg(hWndChild, &lResult)) return FALSE;
     if (pResult) *pResult = lResult;
     return TRUE;
 }
