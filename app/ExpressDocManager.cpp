@@ -1,7 +1,7 @@
 #include "app/ExpressDocManager.h"
 
 #include "app/FileIdentity.h"
-#include "app/OpenDocuments.h"
+#include "app/OpenDocRegistry.h"
 #include "app/PathRoutines.h"
 #include "app/UserMultiDocTemplate.h"
 #include "app/XMapFile.h"
@@ -56,6 +56,16 @@ CString Lower(const CString& text)
     CString lower = text;
     lower.MakeLower();
     return lower;
+}
+
+// Maps a path's identity to a document (nothing for a path without one).
+// Only a registered document is entered: its unregistering removes the entry
+// again, and an entry of any other document would never be found live.
+void RecordDocumentIdentity(LPCTSTR path, CDocument* document)
+{
+    CString identity;
+    if (IsRegisteredOpenDocument(document) && GetFileIdentity(path, identity))
+        g_documentByIdentity.SetAt(identity, document);
 }
 
 // The documents of a template, collected first: closing one changes the list.
@@ -251,7 +261,7 @@ int CExpressDocManager::MatchFileToTemplate(LPCTSTR path, CDocTemplate*& pTempla
         void* stored = nullptr;
         if (g_documentByIdentity.Lookup(identity, stored)) {
             auto* document = static_cast<CDocument*>(stored);
-            if (IsLiveDocument(document)) {
+            if (IsRegisteredOpenDocument(document)) {
                 pDocument = document;
                 pTemplate = document->GetDocTemplate();
                 return 1;

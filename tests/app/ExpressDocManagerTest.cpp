@@ -1,6 +1,6 @@
 #include "app/AppFolders.h"
 #include "app/ExpressDocManager.h"
-#include "app/OpenDocuments.h"
+#include "app/OpenDocRegistry.h"
 #include "app/ProjectHost.h"
 #include "app/UserMultiDocTemplate.h"
 #include "app/WorkspaceDoc.h"
@@ -114,6 +114,9 @@ protected:
             for (CDocument* doc : docs) delete doc;
         }
         delete manager_;
+        // Every document that went has left the registry.
+        EXPECT_TRUE(g_documentByIdentity.IsEmpty());
+        EXPECT_TRUE(g_liveDocuments.IsEmpty());
         g_mappedTemplates.Empty();
         FlushMapFiles();
         CExpressDocManager::SetHost({});
