@@ -1,5 +1,8 @@
 #include "app/ExpressDocManager.h"
 
+#include "app/AppSettings.h"
+#include "app/EventScripts.h"
+
 #include "app/FileIdentity.h"
 #include "app/OpenDocRegistry.h"
 #include "app/PathRoutines.h"
@@ -66,6 +69,22 @@ void RecordDocumentIdentity(LPCTSTR path, CDocument* document)
     CString identity;
     if (IsRegisteredOpenDocument(document) && GetFileIdentity(path, identity))
         g_documentByIdentity.SetAt(identity, document);
+}
+
+// The onPreOpenFile script with the name as received; true when it took the
+// request over.
+bool RunPreOpenScript(const CString& name)
+{
+    if (g_host.runPreOpenScript) return g_host.runPreOpenScript(name);
+    CString path(EventScript::FileFolder);
+    path += EventScript::PreOpenFile;
+    VARIANT argument;
+    VariantInit(&argument);
+    V_VT(&argument) = VT_BSTR;
+    argument.bstrVal = SysAllocString(name);
+    const bool tookOver = RunEventScriptBool(path, &argument, nullptr, nullptr);
+    VariantClear(&argument);
+    return tookOver;
 }
 
 // The documents of a template, collected first: closing one changes the list.
@@ -402,13 +421,16 @@ CDocument* CExpressDocManager::OpenOnRoad(LPCTSTR lpszPathName, BOOL bMakeVisibl
     if (bMakeVisible && confidence == CDocTemplate::yesAttemptForeign &&
         !AskForDisabledOrForeignType(path, road == Road::any ? extension : written, chosen, road != Road::any))
         return nullptr;
-    if (g_host.runPreOpenScript && g_host.runPreOpenScript(received)) return nullptr;
+    if (RunPreOpenScript(received)) return nullptr;
     if (bMakeVisible && !path.IsEmpty()) {
         CString folder, fileName;
         if (GetParentPath(path, folder) && GetFileNamePart(path, fileName) && !fileName.IsEmpty() &&
-            folder != path && fileName.Find(u".pxv") < 0 && g_host.setCurrentUserFolder)
-            g_host.setCurrentUserFolder(folder);
+            folder != path && fileName.Find(u".pxv") < 0) {
+            if (g_host.setCurrentUserFolder) g_host.setCurrentUserFolder(folder);
+            else g_currentUserDirectoryPath = folder;
+        }
         if (g_host.runDefaultDirectoryScript) g_host.runDefaultDirectoryScript(path);
+        else RunDefaultDirectoryScript(path);
     }
     CUserMultiDocTemplate* user = AsUserTemplate(chosen);
     if (!user || (road == Road::editor && !user->IsTextType())) return nullptr;

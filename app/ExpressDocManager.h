@@ -32,9 +32,11 @@ extern CString g_mappedTemplates;
 class CExpressDocManager : public CDocManager {
     DECLARE_DYNAMIC(CExpressDocManager)
 public:
-    // What the open road asks of the program around it. Until installed,
-    // no script takes a request over, foreign files are not asked about,
-    // and the current user folder is not remembered.
+    // What the open road asks of the program around it; each member, when
+    // set, answers instead of the program's own part. Left empty: the
+    // program's onPreOpenFile and default-directory scripts run and the
+    // current user folder is the setting; foreign files are not asked about
+    // and an open document is not brought to the front.
     struct Host {
         // "\EventHandlers\File\onPreOpenFile.script" with the name as
         // received; true when it took the request over.
@@ -49,7 +51,6 @@ public:
         std::function<void(const CString& path)> runDefaultDirectoryScript;
         // Brings an open document's frame up (activate: to the front).
         std::function<void(CDocument& document, bool activate)> showDocument;
-        std::function<bool()> isShuttingDown;
     };
     static void SetHost(Host host);
 
