@@ -1,7 +1,7 @@
 #include "app/OpenDocRegistry.h"
 
 #include "app/MainWndMessaging.h"
-#include "app/OpenDocRegistryIdentitySeam.h"
+#include "app/FileIdentity.h"
 #include "platform/mfc/CDocument.h"
 
 CMapPtrToWord g_liveDocuments;

@@ -1,9 +1,10 @@
 // What the project document asks of the program around it: event scripts,
 // notifications, the project panel, the main window and the editor windows
-// of the window list. The application installs these when its parts exist;
-// until then each does nothing and answers as a program without those parts
-// would (no script answers true, there is no panel and no active view, and
-// no document is open to ask about saving).
+// of the window list. Each member, when set, answers instead of the
+// program's own part. Left empty: the scripts, the "project.changed"
+// notification, the shut-down flag, the reload settings and the message pump
+// are the program's own; there is no project panel and no active view, and
+// no other document is asked about saving.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -16,11 +17,12 @@ class CProjectPackage;
 class CWorkspaceDoc;
 
 struct ProjectHost {
-    // "\EventHandlers\Project\<name>" of the tools folder, run for its
-    // notification (OnNotify, no arguments); a missing script is no error.
-    std::function<void(const CString& scriptName)> runNotifyScript;
+    // A project event script ("/EventHandlers/Project/..." under the Tools
+    // folder) run for its notification (OnNotify, no arguments); a missing
+    // script is no error.
+    std::function<void(const CString& scriptPath)> runNotifyScript;
     // The same, run for a boolean answer (OnEvent, no arguments).
-    std::function<bool(const CString& scriptName)> runEventScriptBool;
+    std::function<bool(const CString& scriptPath)> runEventScriptBool;
     // Posts a notification (no value) to the scripts registered for it.
     std::function<void(const CString& name)> postNotification;
 
@@ -34,7 +36,7 @@ struct ProjectHost {
     // The preference "Reload last project at startup" and the path it reopens.
     std::function<bool()> reloadWorkspace;
     std::function<void(const CString& path)> setReloadWorkspacePath;
-    // Part 2 of the main window's title.
+    // The second piece of the main window's title (" - " and the project title).
     std::function<void(const CString& text)> setTitlePart;
 
     // The project panel; the others are called only while this answers true.

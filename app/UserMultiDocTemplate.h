@@ -21,6 +21,9 @@ public:
     virtual BOOL IsImageType() const { return FALSE; }
     BOOL IsTextOrImageType() const { return IsTextType() || IsImageType(); }
     virtual BOOL IsProjectTemplate() const { return FALSE; }
+    // The web-browser and web-edit templates: they open pages, not files
+    // of their own extension, and the open road asks them last.
+    virtual BOOL IsWebTemplate() const { return FALSE; }
 
     // makeVisible marks a request of the user (prompts may be shown);
     // activate brings the document's frame to the front; viewState is the

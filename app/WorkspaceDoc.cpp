@@ -1,5 +1,8 @@
 #include "app/WorkspaceDoc.h"
 
+#include "app/AppSettings.h"
+#include "app/EventScripts.h"
+#include "app/MainWndMessaging.h"
 #include "app/PathRoutines.h"
 #include "app/ProjectHost.h"
 #include "app/ProjectPackage.h"
@@ -36,37 +39,44 @@ constexpr UINT kViewStateBytes = 64;
 
 const ProjectHost& Host() { return GetProjectHost(); }
 
-CString ScriptPath(const char16_t* name)
+// Each step asks the installed host first; without one it reaches the
+// program's own event scripts, notifications and settings.
+void RunNotify(const ProjectHost& host, LPCTSTR script)
 {
-    CString path(u"/EventHandlers/Project/");
-    path += name;
-    return path;
+    if (host.runNotifyScript) host.runNotifyScript(script);
+    else RunNotifyScript(script);
 }
 
-void RunNotify(const ProjectHost& host, const char16_t* name)
+bool RunEventBool(LPCTSTR script)
 {
-    if (host.runNotifyScript) host.runNotifyScript(ScriptPath(name));
-}
-
-bool RunEventBool(const char16_t* name)
-{
-    return Host().runEventScriptBool && Host().runEventScriptBool(ScriptPath(name));
+    if (Host().runEventScriptBool) return Host().runEventScriptBool(script);
+    return RunEventScriptBool(script, nullptr, nullptr, nullptr);
 }
 
 void PostProjectChanged(const ProjectHost& host)
 {
     if (host.postNotification) host.postNotification(kProjectChanged);
+    else PostNotificationDispatch(nullptr, kProjectChanged);
 }
 
-bool ShuttingDown() { return Host().isShuttingDown && Host().isShuttingDown(); }
+bool ShuttingDown() { return Host().isShuttingDown ? Host().isShuttingDown() : g_bShuttingDown != 0; }
 
 bool OpenDocumentsAgreeToClose() { return !Host().saveModifiedDocuments || Host().saveModifiedDocuments(); }
 
 bool HasPanel() { return Host().hasProjectPanel && Host().hasProjectPanel(); }
 
+bool ReloadWorkspace(const ProjectHost& host) { return host.reloadWorkspace ? host.reloadWorkspace() : g_bReloadWorkspace != 0; }
+
 void SetReloadPath(const CString& path)
 {
     if (Host().setReloadWorkspacePath) Host().setReloadWorkspacePath(path);
+    else g_reloadWorkspacePath = path;
+}
+
+void PumpMessages()
+{
+    if (Host().pumpPendingMessages) Host().pumpPendingMessages();
+    else PumpPendingMessages(FALSE);
 }
 
 int LastSeparator(const CString& path) { return std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')); }
@@ -124,7 +134,7 @@ bool CWorkspaceDoc::CreateNewProject(LPCTSTR pathText)
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
     SetModifiedFlag(TRUE);
-    RunNotify(Host(), u"onNewProject.script");
+    RunNotify(Host(), EventScript::NewProject);
     SetReloadPath(GetPathName());
     return true;
 }
@@ -147,13 +157,13 @@ void CWorkspaceDoc::FinishClose()
 {
     // The document is gone after the framework's close: keep what the last step needs.
     const ProjectHost host = Host();
-    if (host.reloadWorkspace && host.reloadWorkspace()) SetReloadPath(GetPathName());
+    if (ReloadWorkspace(host)) SetReloadPath(GetPathName());
     if (HasPanel()) {
-        RunNotify(host, u"onCloseProject.script");
+        RunNotify(host, EventScript::CloseProject);
         if (host.detachProject) host.detachProject(*this);
     }
     CDocument::OnCloseDocument();
-    RunNotify(host, u"onProjectClosed.script");
+    RunNotify(host, EventScript::ProjectClosed);
 }
 
 void CWorkspaceDoc::SetTitle(LPCTSTR lpszTitle)
@@ -182,7 +192,7 @@ BOOL CWorkspaceDoc::OnNewDocument()
 
 BOOL CWorkspaceDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    if (Host().pumpPendingMessages) Host().pumpPendingMessages();
+    PumpMessages();
     SetPathName(lpszPathName, FALSE);
     if (!CDocument::OnOpenDocument(lpszPathName)) return FALSE;
     BOOL result = TRUE;
@@ -194,7 +204,7 @@ BOOL CWorkspaceDoc::OnOpenDocument(LPCTSTR lpszPathName)
 BOOL CWorkspaceDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
     if (IsReadOnlyFile()) return FALSE;
-    RunNotify(Host(), u"onSaveProject.script");
+    RunNotify(Host(), EventScript::SaveProject);
     return CDocument::OnSaveDocument(lpszPathName);
 }
 
@@ -331,7 +341,7 @@ void CWorkspaceDoc::ReadWindowList(CArchive& ar, int version)
         ~ResetFlag() { g_restoreMaximized = 0; }
     } reset;
     if (version >= 4) ar >> g_restoreMaximized;
-    const bool scriptRestores = RunEventBool(u"onLoadWindows.script");
+    const bool scriptRestores = RunEventBool(EventScript::ProjectLoadWindows);
     for (;;) {
         CString path;
         ar >> path;
@@ -372,7 +382,7 @@ void CWorkspaceDoc::WriteProjectFile(CArchive& ar)
 void CWorkspaceDoc::WriteWindowList(CArchive& ar)
 {
     std::optional<bool> maximized;
-    if (!RunEventBool(u"onSaveWindows.script") && Host().activeViewMaximized) maximized = Host().activeViewMaximized();
+    if (!RunEventBool(EventScript::ProjectSaveWindows) && Host().activeViewMaximized) maximized = Host().activeViewMaximized();
     if (maximized) {
         ar << (*maximized ? 1 : 0);
         if (Host().writeOpenEditorWindows) Host().writeOpenEditorWindows(ar);

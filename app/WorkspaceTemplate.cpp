@@ -1,5 +1,6 @@
 #include "app/WorkspaceTemplate.h"
 
+#include "app/EventScripts.h"
 #include "app/ProjectHost.h"
 #include "app/WorkspaceDoc.h"
 
@@ -96,7 +97,8 @@ CDocument* CWorkspaceTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL /*bMa
         return nullptr;
     }
     doc->SetPathName(path, TRUE);
-    if (host.runNotifyScript) host.runNotifyScript(u"/EventHandlers/Project/onOpenProject.script");
+    if (host.runNotifyScript) host.runNotifyScript(EventScript::OpenProject);
+    else RunNotifyScript(EventScript::OpenProject);
     return doc;
 }
 

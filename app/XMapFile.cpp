@@ -18,7 +18,9 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CFileException.h"
 
+#include <map>
 #include <mutex>
+#include <string>
 
 IMPLEMENT_SERIAL(CXMapFile, CObject, 1)
 
@@ -27,6 +29,14 @@ namespace {
 std::mutex g_hooksLock;
 CXMapFile::Hooks g_hooks;
 CString g_helpPathsFile;
+
+std::mutex g_cacheLock;
+// Full path (separators unified) -> the one object of that file.
+std::map<std::u16string, CXMapFile*>& SharedMapFiles()
+{
+    static auto* files = new std::map<std::u16string, CXMapFile*>;
+    return *files;
+}
 
 CXMapFile::Hooks CurrentHooks()
 {
@@ -53,6 +63,12 @@ bool IsSeparator(TCHAR c) { return c == u'/' || c == u'\\'; }
 bool BeginsWithTwoSlashes(const CString& name)
 {
     return name.GetLength() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1]);
+}
+
+bool IsAbsoluteName(LPCTSTR nameText)
+{
+    const CString name = nameText ? nameText : u"";
+    return name.Find(u':') >= 0 || (!name.IsEmpty() && IsSeparator(name[0]));
 }
 
 CString HelpPathsFile()
@@ -127,7 +143,7 @@ CString CXMapFile::MapFilePath(LPCTSTR nameText)
 {
     const CString name = nameText ? nameText : u"";
     // A drive path, a network path, or (here) any absolute path.
-    if (name.Find(u':') >= 0 || (!name.IsEmpty() && IsSeparator(name[0]))) return name;
+    if (IsAbsoluteName(name)) return name;
     if (name.Find(u"HelpPaths") >= 0) {
         const CString helpPaths = HelpPathsFile();
         if (!helpPaths.IsEmpty()) return helpPaths;
@@ -142,6 +158,8 @@ CString CXMapFile::MapFilePath(LPCTSTR nameText)
 
 bool CXMapFile::SetFileName(LPCTSTR name)
 {
+    // Without a data folder a plain name has no place: never the root folder.
+    if (g_dataPath.IsEmpty() && !IsAbsoluteName(name)) return false;
     m_path = MapFilePath(name);
     if (FileExists(m_path)) return true;
     HANDLE file = ::CreateFile(m_path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -161,7 +179,8 @@ bool CXMapFile::ResolvePath(LPCTSTR nameText)
     CString candidate = name;
     if (!name.IsEmpty() && !FileExists(name)) {
         const CString helpPaths = name.Find(u"HelpPaths") >= 0 ? HelpPathsFile() : CString();
-        candidate = helpPaths.IsEmpty() ? DataFolderPath(name) : helpPaths;
+        if (!helpPaths.IsEmpty()) candidate = helpPaths;
+        else candidate = g_dataPath.IsEmpty() ? CString() : DataFolderPath(name);
     }
     if (candidate.IsEmpty() || !FileExists(candidate)) return false;
     m_path = candidate;
@@ -189,7 +208,8 @@ bool CXMapFile::Load()
 
 void CXMapFile::Save()
 {
-    if (!m_loaded || !m_changed) return;
+    // A map that never had a file (only stored inside another archive) has nothing to write.
+    if (!m_loaded || !m_changed || m_path.IsEmpty()) return;
     m_changed = false;
     // The old file stays until the new one is complete: a failure midway
     // must not cost the user the state that was stored before.
@@ -197,8 +217,7 @@ void CXMapFile::Save()
     temp += u".~save";
     CFile file;
     const Hooks hooks = CurrentHooks();
-    if (m_path.IsEmpty() ||
-        !file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
         AppendToLogFile(Text(u"Warning: Cannot open map file %s for updating.\n", m_path.GetString()));
         if (hooks.reportShutdownError) hooks.reportShutdownError();
         return;
@@ -366,7 +385,6 @@ void CXMapFile::ResolveAt(LPCTSTR key, const VARIANT* defaultValue, VARIANT& res
         VariantCopy(&result, static_cast<VARIANT*>(item));
         return;
     }
-    const Hooks hooks = CurrentHooks();
     const int colon = text.Find(u':');
     if (colon >= 0) {
         CStringList pieces;
@@ -381,8 +399,7 @@ void CXMapFile::ResolveAt(LPCTSTR key, const VARIANT* defaultValue, VARIANT& res
         }
         return;
     }
-    if (!hooks.openMapFile) return;
-    if (CXMapFile* target = hooks.openMapFile(WithMapExtension(text.Mid(2)))) {
+    if (CXMapFile* target = OpenMapFile(WithMapExtension(text.Mid(2)))) {
         target->Lookup(key, nullptr, result);
         target->Release();
     }
@@ -390,9 +407,8 @@ void CXMapFile::ResolveAt(LPCTSTR key, const VARIANT* defaultValue, VARIANT& res
 
 CXMapFile* CXMapFile::FollowReference(CString mapName, CStringList& pieces, int depth)
 {
-    const Hooks hooks = CurrentHooks();
-    if (depth > kMaxReferenceDepth || !hooks.openMapFile) return nullptr;
-    CXMapFile* file = hooks.openMapFile(WithMapExtension(mapName));
+    if (depth > kMaxReferenceDepth) return nullptr;
+    CXMapFile* file = OpenMapFile(WithMapExtension(mapName));
     if (!file || pieces.IsEmpty()) return file;
     const CString piece = pieces.RemoveHead();
     file->EnsureLoaded();
@@ -412,7 +428,7 @@ CXMapFile* CXMapFile::FollowReference(CString mapName, CStringList& pieces, int 
         for (POSITION pos = own.GetTailPosition(); pos;) pieces.AddHead(own.GetPrev(pos));
         return FollowReference(text.Mid(2, colon - 2), pieces, depth + 1);
     }
-    return hooks.openMapFile(WithMapExtension(text.Mid(2)));
+    return OpenMapFile(WithMapExtension(text.Mid(2)));
 }
 
 POSITION CXMapFile::GetStartPosition()
@@ -584,4 +600,45 @@ void CXMapFile::UnregisterNotify(LPCTSTR scriptPath)
     CString path = scriptPath ? scriptPath : u"";
     if (!FileExists(path)) ResolveExistingPath(path);
     if (POSITION pos = m_notifyScripts.Find(path)) m_notifyScripts.RemoveAt(pos);
+}
+
+// --- The shared map files ------------------------------------------------------------------
+
+CXMapFile* OpenMapFile(LPCTSTR name, bool create)
+{
+    if (!name || !*name) return nullptr;
+    const CString fullName = WithMapExtension(name);
+    const CXMapFile::Hooks hooks = CurrentHooks();
+    if (hooks.openMapFile) return hooks.openMapFile(fullName);
+    CXMapFile* file = new CXMapFile;
+    const bool exists = file->ResolvePath(fullName);
+    if (!exists && (!create || !file->SetFileName(fullName))) {
+        file->Release(); // never loaded: nothing is written
+        return nullptr;
+    }
+    // One object per file, however the name was spelled.
+    CString onDisk;
+    if (!GetFullLongPath(onDisk, file->GetFileName())) onDisk = file->GetFileName();
+    std::u16string key(onDisk.GetString());
+    for (auto& c : key)
+        if (c == u'\\') c = u'/';
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    auto [it, added] = SharedMapFiles().emplace(key, file);
+    if (!added) file->Release();
+    it->second->AddRef();
+    return it->second;
+}
+
+void FlushMapFiles()
+{
+    std::map<std::u16string, CXMapFile*> files;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheLock);
+        files.swap(SharedMapFiles());
+    }
+    for (auto& [path, file] : files) {
+        file->SetClosing();
+        file->Save();
+        file->Release();
+    }
 }

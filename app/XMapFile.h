@@ -160,3 +160,12 @@ private:
     CMapStringToPtr m_map{200};
     CString m_name;
 };
+
+// The shared map file of a name (".map" added when missing): one object per
+// file for the whole program, so that every part that asks for a file works
+// on the same map. The caller gets one reference; an empty name gives null. With `create`, a missing file is created (in the data
+// folder for a plain name); without it, a missing file gives null. The
+// opener hook, when installed, answers instead (the script host's cache).
+CXMapFile* OpenMapFile(LPCTSTR name, bool create = true);
+// Saves every shared map file and lets go of it (at shut-down).
+void FlushMapFiles();

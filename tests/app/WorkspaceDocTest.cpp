@@ -10,11 +10,14 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
 #include "platform/mfc/CException.h"
+#include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CWinApp.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 // The package class of project files, as the projects subsystem provides it:
 // its record here is a name and an int32.
@@ -324,12 +327,23 @@ TEST_F(ProjectTest, DamagedOrHostileFilesFailTheOpenCleanly)
         EXPECT_EQ(CXPackage::live, 0) << c.what;
         EXPECT_EQ(g_currentProject, nullptr) << c.what;
     }
-    // A file that ends inside any section.
+    // A file that ends inside any section (read from memory: every cut).
     for (size_t length = 1; length < valid.size(); ++length) {
-        messages_.clear();
-        EXPECT_EQ(Open(valid.substr(0, length)), nullptr) << "cut at " << length;
-        EXPECT_EQ(messages_.size(), 1u) << "cut at " << length;
+        CWorkspaceDoc doc;
+        Bytes cut = valid.substr(0, length);
+        CMemFile file(reinterpret_cast<BYTE*>(cut.data()), static_cast<UINT>(cut.size()));
+        CArchive ar(&file, CArchive::load);
+        int cause = -1;
+        try {
+            doc.Serialize(ar);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_EQ(cause, CArchiveException::badIndex) << "cut at " << length;
         EXPECT_EQ(g_restoreMaximized, 0) << "cut at " << length;
+        doc.DeleteContents();
+        EXPECT_EQ(CXPackage::live, 0) << "cut at " << length;
     }
     // A newer version says so, then the open fails as any other.
     messages_.clear();
@@ -475,6 +489,9 @@ TEST_F(ProjectTest, NewProjectsGetTheirFoldersAndAnEmptyFile)
     EXPECT_EQ(U8(doc->GetTitle()), "New.pxv");
     EXPECT_EQ(log_, std::vector<std::string>{"notify /EventHandlers/Project/onNewProject.script"});
     EXPECT_EQ(reloadPath_, N("a/b/c/New.pxv"));
+    // A file deleted while the project is open counts as writable.
+    ASSERT_EQ(unlink(N("a/b/c/New.pxv").c_str()), 0);
+    EXPECT_FALSE(doc->IsReadOnlyFile());
     doc->OnCloseDocument(); // writes a complete project
     EXPECT_EQ(Read("a/b/c/New.pxv"), I32(8) + I32(0) + I32(1) + kEnd + kEnd + kEnd);
 

@@ -1,4 +1,5 @@
 #include "app/AppFolders.h"
+#include "app/FileEncodings.h"
 #include "app/OutputLines.h"
 #include "app/ScriptParams.h"
 #include "app/VariantArchive.h"
@@ -445,6 +446,40 @@ TEST_F(MapFileTest, ArchiveFormIsThePathThenTheMap)
     VariantInit(&v);
     EXPECT_TRUE(loaded.GetValue(u"k", v));
     EXPECT_EQ(v.lVal, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapFileTest, SharedMapFilesAreOneObjectPerFileAndHoldTheFileEncodings)
+{
+    CXMapFile::SetHooks({}); // the program's own cache
+    CXMapFile* a = OpenMapFile(u"Shared.map");
+    CXMapFile* b = OpenMapFile(P("data/Shared.map").c_str());
+    CXMapFile* c = OpenMapFile(u"shared"); // another spelling of the same file
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    c->Release();
+    EXPECT_EQ(OpenMapFile(u""), nullptr);
+    EXPECT_EQ(OpenMapFile(u"Absent.map", false), nullptr);
+    VARIANT one = Int(1);
+    a->Add(u"k", &one);
+    a->Release();
+    b->Release();
+    EXPECT_EQ(Read("data/Shared.map"), ""); // written at the flush, not before
+    FlushMapFiles();
+    EXPECT_EQ(Read("data/Shared.map"), kEnd + WStr("k") + I4(1) + kEnd);
+
+    // The code page remembered for a file lands in FileEncodings.map.
+    FileEncodingStore& encodings = OpenFileEncodings();
+    encodings.Store(u"c:\\work\\a.txt", 1252);
+    int codePage = 0;
+    EXPECT_TRUE(encodings.Lookup(u"c:\\work\\a.txt", codePage));
+    EXPECT_EQ(codePage, 1252);
+    FlushMapFiles();
+    EXPECT_NE(Read("data/FileEncodings.map").find(WStr("c:\\work\\a.txt") + I4(1252)), std::string::npos);
 }
 
 } // namespace

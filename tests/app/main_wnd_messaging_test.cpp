@@ -3,7 +3,7 @@
 #include "app/EventScripts.h"
 #include "app/MainWndMessaging.h"
 #include "app/OpenDocRegistry.h"
-#include "app/OpenDocRegistryIdentitySeam.h"
+#include "app/FileIdentity.h"
 #include "platform/base/collections.h"
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
