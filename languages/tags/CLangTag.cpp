@@ -7,6 +7,7 @@
 #include "editor/seams/CTagHandle.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
+#include "languages/tags/TemplateDirective.h"
 #include "platform/base/wstring.h"
 
 #include <cstdlib>
@@ -191,6 +192,12 @@ void LinkTag(CLangTag* tag, CLangTag* hint, ScanContext& context)
     while (current->Next() && !current->Next()->IsAfterPos(line, column)) current = current->Next();
     tag->InsertAfter(current);
     if (view) view->SetLastLinkedTag(tag);
+}
+
+void LinkAndScan(CLangTag* tag, CLangTag* hint, ScanContext& context)
+{
+    LinkTag(tag, hint, context);
+    tag->Scan(context, TRUE);
 }
 
 CLangTag* CLangTag::GetParent(BOOL includeSelf)
@@ -498,8 +505,6 @@ void FillBlockBackground(ScanContext& context, CSyntaxColorItem* element, CLangT
 }
 
 // --- Template directives -------------------------------------------------------------
-
-CLangTag* MakeTemplateDirective(CLangTag* owner, ScanContext& context); // in HtmlBlocks
 
 BOOL CLangTag::ScanTemplateDirective(ScanContext& context)
 {

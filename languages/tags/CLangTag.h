@@ -168,6 +168,8 @@ void UnregisterTagSlot(CLangTag** slot);
 // Inserts a new tag into the chain after every tag at or before its position
 // and makes it the view's last-linked tag.
 void LinkTag(CLangTag* tag, CLangTag* hint, ScanContext& context);
+// Links a new tag and scans it from its start at once.
+void LinkAndScan(CLangTag* tag, CLangTag* hint, ScanContext& context);
 // The innermost construct still open at (line, column); null when none.
 CLangTag* FindOpenTagBefore(CLineData* line, int column, CLangTag* fallback);
 LPCTSTR TagTypeName(DWORD type);

@@ -1,8 +1,9 @@
 // TeX, script files, VRML and generic languages defined by keyword files.
 #include "editor/lines/KeywordFiles.h"
 #include "app/AppFolders.h"
-#include "languages/tags/GenericTags.h"
-#include "languages/views/DocumentTags.h"
+#include "languages/tags/LanguageSettings.h"
+#include "languages/tags/SyntaxColorExpression.h"
+#include "languages/tags/SyntaxHookResult.h"
 #include "tag_fixture.h"
 
 #include <cstdio>

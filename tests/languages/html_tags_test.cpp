@@ -1,5 +1,5 @@
 #include "editor/lines/ColorRange.h"
-#include "languages/views/HtmlTags.h"
+#include "languages/views/HtmlTagFlags.h"
 #include "tag_fixture.h"
 
 
