@@ -5,6 +5,7 @@
 #include "editor/lines/LinePools.h"
 #include "editor/lines/TabText.h"
 #include "editor/seams/CTagHandle.h"
+#include "languages/tags/CSymmetricTag.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
 #include "languages/tags/TemplateDirective.h"
