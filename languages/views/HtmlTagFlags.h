@@ -1,8 +1,8 @@
+// The flag word HTML tags carry in m_nFlags.
 #pragma once
 
 #include "platform/base/windef.h"
 
-// Flag word of HTML tags.
 enum : DWORD {
     HTML_XML_RULES = 0x1,
     HTML_KEEP_CASE = 0x2,

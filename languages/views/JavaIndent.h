@@ -1,3 +1,4 @@
+// The Java smart indentation, computed from the tags in effect at a line.
 #pragma once
 
 #include "platform/base/windef.h"

@@ -2,7 +2,6 @@
 #include "languages/views/HtmlTagFlags.h"
 #include "tag_fixture.h"
 
-
 namespace {
 
 class HtmlTagsTest : public TagTest {
