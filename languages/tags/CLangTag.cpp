@@ -5,8 +5,10 @@
 #include "editor/lines/LinePools.h"
 #include "editor/lines/TabText.h"
 #include "editor/seams/CTagHandle.h"
+#include "languages/tags/CSymmetricTag.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
+#include "languages/tags/TemplateDirective.h"
 #include "platform/base/wstring.h"
 
 #include <cstdlib>
@@ -191,6 +193,12 @@ void LinkTag(CLangTag* tag, CLangTag* hint, ScanContext& context)
     while (current->Next() && !current->Next()->IsAfterPos(line, column)) current = current->Next();
     tag->InsertAfter(current);
     if (view) view->SetLastLinkedTag(tag);
+}
+
+void LinkAndScan(CLangTag* tag, CLangTag* hint, ScanContext& context)
+{
+    LinkTag(tag, hint, context);
+    tag->Scan(context, TRUE);
 }
 
 CLangTag* CLangTag::GetParent(BOOL includeSelf)
@@ -498,8 +506,6 @@ void FillBlockBackground(ScanContext& context, CSyntaxColorItem* element, CLangT
 }
 
 // --- Template directives -------------------------------------------------------------
-
-CLangTag* MakeTemplateDirective(CLangTag* owner, ScanContext& context); // in HtmlBlocks
 
 BOOL CLangTag::ScanTemplateDirective(ScanContext& context)
 {
