@@ -10,6 +10,7 @@
 #include "platform/com/objbase.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CDocument.h"
+#include "platform/win/menus/menus.h"
 #include "scripting/HostScriptData.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +347,42 @@ TEST_F(EventScriptsTest, ConfigureFilesScriptDoesNotRaiseItself)
     RunConfigureFilesScript(P("Work/$OnConfigureFiles.script").c_str(), trail);
     RunConfigureFilesScript(P("Work/a.txt").c_str(), nullptr);
     EXPECT_EQ(trail->Take(), std::vector<std::string>{"configure"});
+}
+
+TEST_F(EventScriptsTest, ContextMenuScriptsSeeTheMenuAndTheirAdditionsCanBeRemoved)
+{
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenu(menu, MF_STRING, 100, u"Cut");
+    ::AppendMenu(menu, MF_STRING, 101, u"Copy");
+    int removed = 0;
+    SetScriptMenuWrapper({[&](HMENU, LPCTSTR, LPCTSTR set) {
+                              EXPECT_EQ(std::u16string(set), u".main");
+                              trail->AddRef();
+                              return static_cast<IDispatch*>(trail);
+                          },
+                          [&](IDispatch*) { ++removed; }});
+    int count = -1;
+    EXPECT_TRUE(RunContextMenuScript(menu, u"Editor", nullptr, &count)) << "no script: the menu is shown as it is";
+    EXPECT_EQ(count, 2);
+
+    Script("EventHandlers/Context Menus/Editor.script",
+           "function OnEvent(menu, data, name) { menu.Add(name + ' ' + data); return name == 'Editor'; }");
+    VARIANT data;
+    VariantInit(&data);
+    V_VT(&data) = VT_I4;
+    data.lVal = 7;
+    ::AppendMenu(menu, MF_STRING, 20001, u"Script item");
+    EXPECT_TRUE(RunContextMenuScript(menu, u"Editor", &data, &count));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(trail->Take(), std::vector<std::string>{"Editor 7"});
+
+    ResetContextMenu(menu, 2);
+    EXPECT_EQ(::GetMenuItemCount(menu), 2);
+    EXPECT_EQ(removed, 1);
+    ::DestroyMenu(menu);
+    ResetContextMenu(menu, 0); // no longer a menu: nothing
+    EXPECT_EQ(removed, 1);
+    SetScriptMenuWrapper({});
 }
 
 TEST_F(EventScriptsTest, NotificationsReachTheMainWindowOrAreFreed)
