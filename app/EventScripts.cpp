@@ -18,9 +18,10 @@
 #include <memory>
 #include <vector>
 
-int g_bScriptingShutDown = 0;
-LONG volatile g_bStartupScriptDone = 0;
-int g_bNoStartupScript = 0;
+// Shared with the script host, which may define them too.
+__attribute__((weak)) int g_bScriptingShutDown = 0;
+__attribute__((weak)) int g_bStartupScriptDone = 0;
+__attribute__((weak)) int g_bNoStartupScript = 0;
 
 namespace eventscripts {
 

@@ -26,7 +26,7 @@ class CDocument;
 // Set once the clean-up script has run: no handler runs after it.
 extern int g_bScriptingShutDown;
 // The start-up script has run (or is missing) / is missing.
-extern LONG volatile g_bStartupScriptDone;
+extern int g_bStartupScriptDone; // set with an atomic store
 extern int g_bNoStartupScript;
 
 // The scripts the program raises, relative to the Tools folder.

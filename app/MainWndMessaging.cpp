@@ -16,8 +16,10 @@
 #include <mutex>
 
 CWnd* g_pMainFrame = nullptr;
-int g_bShuttingDown = 0;
-int g_bStartingUp = 1;
+// The main window and the application object own these two flags; these
+// definitions give way to theirs.
+__attribute__((weak)) int g_bShuttingDown = 0;
+__attribute__((weak)) int g_bStartingUp = 1;
 LONG volatile g_editBatchDepth = 0;
 int g_bMdiRedrawFrozen = 0;
 

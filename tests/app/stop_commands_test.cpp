@@ -110,6 +110,7 @@ TEST_F(StopCommandsTest, WorkerEntriesRegisterThroughTheWindowAndExactlyOneSideD
         std::atomic<CStopCommand*> entry{nullptr};
         std::atomic<bool> finish{false};
         std::atomic<bool> deletedByWorker{false};
+        std::atomic<bool> workerDone{false};
         std::thread worker([&] {
             entry = new RecordingStop(u"Transfer", u"FTP", &log);
             while (!finish) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -117,14 +118,14 @@ TEST_F(StopCommandsTest, WorkerEntriesRegisterThroughTheWindowAndExactlyOneSideD
                 delete entry.load();
                 deletedByWorker = true;
             }
+            workerDone = true;
         });
         while (!entry || !IsStopCommandRegistered(u"FTP")) WaitWithMessages(1);
-        if (userStops) EXPECT_TRUE(StopNewestCommand());
-        finish = true;
-        while (!worker.joinable() || !deletedByWorker) {
-            WaitWithMessages(1);
-            if (userStops) break;
+        if (userStops) {
+            EXPECT_TRUE(StopNewestCommand());
         }
+        finish = true;
+        while (!workerDone) WaitWithMessages(1); // its destructor's unregistering is served here
         worker.join();
         PumpPendingMessages(TRUE);
         EXPECT_EQ(deletedByWorker, !userStops);
