@@ -188,7 +188,11 @@ void RunConfigureFilesScript(LPCTSTR filePath, IDispatch* fileObject)
 
 bool RunApplicationNoticeScript(LPCTSTR noticeName, LPCTSTR text)
 {
-    Arg name(noticeName ? noticeName : u"");
+    Arg name; // an absent name is passed as an empty value
+    if (noticeName && *noticeName) {
+        V_VT(&name.v) = VT_BSTR;
+        name.v.bstrVal = SysAllocString(noticeName);
+    }
     Arg message(text);
     Arg none;
     return RunEventScriptBool(EventScript::ApplicationNotice, &name.v, &message.v, &none.v);

@@ -338,6 +338,23 @@ TEST_F(EventScriptsTest, DocumentEventsPreferTheTypesOwnScript)
     EXPECT_TRUE(GetPrintHeaderScript(nullptr).IsEmpty());
 }
 
+TEST_F(EventScriptsTest, ApplicationNoticesAndUrlRequestsAreHandledOnlyOnTrue)
+{
+    Script("EventHandlers/Application/onProcessApplicationNotice.script",
+           "function OnEvent(name, text, third) {\n"
+           "  Trail.Add(typeof name + ' ' + name + ' ' + text + ' ' + typeof third);\n"
+           "  return name == 'NoMatchFound';\n}");
+    Script("EventHandlers/Application/onGrantUrlSecurityRequest.script",
+           "function OnEvent(url) { return url.indexOf('https:') == 0 ? 1 : 0; }");
+    EXPECT_TRUE(RunApplicationNoticeScript(u"NoMatchFound", u"Not found"));
+    EXPECT_FALSE(RunApplicationNoticeScript(u"", u"text"));
+    EXPECT_EQ(trail->Take(), (std::vector<std::string>{"string NoMatchFound Not found undefined",
+                                                       "undefined undefined text undefined"}));
+    EXPECT_TRUE(RunGrantUrlSecurityScript(u"https://example.org/"));
+    EXPECT_FALSE(RunGrantUrlSecurityScript(u"file:///etc/passwd"));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(EventScriptsTest, ConfigureFilesScriptDoesNotRaiseItself)
 {
     MakeFile("Work/$OnConfigureFiles.script",
