@@ -14,11 +14,14 @@
 #include "scripting/HostScriptData.h"
 #include "scripting/XScript.h"
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
-int g_bScriptingShutDown = 0;
-LONG volatile g_bStartupScriptDone = 0;
-int g_bNoStartupScript = 0;
+// Shared with the script host, which may define them too.
+__attribute__((weak)) int g_bScriptingShutDown = 0;
+__attribute__((weak)) int g_bStartupScriptDone = 0;
+__attribute__((weak)) int g_bNoStartupScript = 0;
 
 namespace eventscripts {
 
@@ -50,18 +53,23 @@ namespace {
 // Interrupts the handler's engine; the script host writes its termination line.
 class CEventScriptStop : public CStopCommand {
 public:
-    CEventScriptStop(const CString& path, CXScript* script)
-        : CStopCommand(u"Event handler " + path, path), script_(script)
+    CEventScriptStop(const CString& path, CXScript* script, std::shared_ptr<std::atomic<bool>> stopped)
+        : CStopCommand(u"Event handler " + path, path, DeferRegistration{}), script_(script),
+          stopped_(std::move(stopped))
     {
     }
     void Stop() override
     {
-        CStopCommand::Stop();
+        *stopped_ = true; // a handler not yet begun is not begun at all
+        // First the interrupt: the handler may be keeping the user-interface
+        // thread, which the unregistering below waits for.
         if (script_) script_->Interrupt();
+        CStopCommand::Stop();
     }
 
 private:
     CXScript* script_;
+    std::shared_ptr<std::atomic<bool>> stopped_;
 };
 
 } // namespace
@@ -95,11 +103,18 @@ bool Invoke(const CString& path, LPCTSTR function, const VARIANT* const* args, U
             if (args[i]) VariantCopy(&block[count - 1 - i], args[i]);
         }
         DISPPARAMS params{count ? block.data() : nullptr, nullptr, count, 0};
-        CEventScriptStop* stop = stoppable ? new CEventScriptStop(path, entry->CachedScript.get()) : nullptr;
-        const bool listed = CStopCommand::IsRegistered(stop);
-        BeginEditBatch();
-        ok = SUCCEEDED(dispatch->Invoke(*id, IID_NULL, 0x400, DISPATCH_METHOD, &params, result, nullptr, nullptr));
-        EndEditBatch();
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        CEventScriptStop* stop = nullptr;
+        bool listed = false;
+        if (stoppable) {
+            stop = new CEventScriptStop(path, entry->CachedScript.get(), stopped);
+            listed = stop->Register(); // from here on `stop` may be gone
+        }
+        if (!*stopped) {
+            BeginEditBatch();
+            ok = SUCCEEDED(dispatch->Invoke(*id, IID_NULL, 0x400, DISPATCH_METHOD, &params, result, nullptr, nullptr));
+            EndEditBatch();
+        }
         // A Stop that took the entry over deletes it itself.
         if (stop && (!listed || CStopCommand::Withdraw(stop))) delete stop;
         for (auto& v : block) VariantClear(&v);

@@ -26,7 +26,7 @@ class CDocument;
 // Set once the clean-up script has run: no handler runs after it.
 extern int g_bScriptingShutDown;
 // The start-up script has run (or is missing) / is missing.
-extern LONG volatile g_bStartupScriptDone;
+extern int g_bStartupScriptDone; // set with an atomic store
 extern int g_bNoStartupScript;
 
 // The scripts the program raises, relative to the Tools folder.
@@ -158,6 +158,22 @@ void RunWarningScript(LPCTSTR text);
 void RunConfigureFilesScript(LPCTSTR filePath, IDispatch* fileObject);
 bool RunApplicationNoticeScript(LPCTSTR noticeName, LPCTSTR text);
 bool RunGrantUrlSecurityScript(LPCTSTR url);
+// Context menus. Scripts see a menu as a script menu object; until the
+// script menu objects join the program the wrapping is a settable function
+// (without one the script gets an empty value in its place). `removeScript
+// Items` detaches the script commands bound to a wrapped menu.
+struct ScriptMenuWrapper {
+    std::function<IDispatch*(HMENU menu, LPCTSTR label, LPCTSTR menuSet)> wrap; // one reference for the caller
+    std::function<void(IDispatch* menuObject)> removeScriptItems;
+};
+void SetScriptMenuWrapper(ScriptMenuWrapper wrapper);
+// Stores the menu's item count in `itemCount` (so that the caller can remove
+// what the script adds) and runs "Context Menus/<name>.script" with
+// OnEvent(menu object, data, name). True without a script.
+bool RunContextMenuScript(HMENU menu, LPCTSTR menuName, const VARIANT* data, int* itemCount);
+// Detaches the script commands of the menu, then deletes its items from the
+// last one down to `firstPosition`.
+void ResetContextMenu(HMENU menu, int firstPosition);
 // The folder a file dialog starts in; whether it is non-empty.
 bool QueryDefaultDirectoryScript(LPCTSTR dialogKind, CString& folder, LPCTSTR text);
 void RunDefaultDirectoryScript(LPCTSTR path);

@@ -11,6 +11,7 @@
 #include "platform/base/shellfolders.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
+#include "platform/win/menus/menus.h"
 #include "platform/win/winuser.h"
 
 #include <atomic>
@@ -69,6 +70,17 @@ void NotifyDocumentScript(CDocument* document, IDispatch* object, LPCTSTR script
 }
 
 std::atomic<bool> g_configureFilesBusy{false};
+ScriptMenuWrapper g_menuWrapper;
+
+IDispatch* WrapMenu(HMENU menu, LPCTSTR menuSet)
+{
+    ScriptMenuWrapper wrapper;
+    {
+        std::lock_guard g(g_lookupLock);
+        wrapper = g_menuWrapper;
+    }
+    return wrapper.wrap ? wrapper.wrap(menu, u"", menuSet) : nullptr;
+}
 
 } // namespace
 
@@ -114,6 +126,44 @@ CString GetPrintHeaderScript(CDocument* document)
     return DocumentScriptPath(document, EventScript::GetPrintHeader);
 }
 
+void SetScriptMenuWrapper(ScriptMenuWrapper wrapper)
+{
+    std::lock_guard g(g_lookupLock);
+    g_menuWrapper = std::move(wrapper);
+}
+
+bool RunContextMenuScript(HMENU menu, LPCTSTR menuName, const VARIANT* data, int* itemCount)
+{
+    if (itemCount) *itemCount = ::GetMenuItemCount(menu);
+    const CString script = GetToolsFolder() + EventScript::ContextMenus + (menuName ? menuName : u"") + u".script";
+    if (!IsFile(script)) return true;
+    Arg menuObject;
+    if (IDispatch* wrapped = WrapMenu(menu, u".main")) {
+        // The argument takes over the wrapper's only reference.
+        V_VT(&menuObject.v) = VT_DISPATCH;
+        menuObject.v.pdispVal = wrapped;
+    }
+    Arg name(menuName);
+    Arg none;
+    return RunEventScriptBool(script, &menuObject.v, data ? data : &none.v, &name.v);
+}
+
+void ResetContextMenu(HMENU menu, int firstPosition)
+{
+    if (!::IsMenu(menu)) return;
+    if (IDispatch* wrapped = WrapMenu(menu, u".main")) {
+        ScriptMenuWrapper wrapper;
+        {
+            std::lock_guard g(g_lookupLock);
+            wrapper = g_menuWrapper;
+        }
+        if (wrapper.removeScriptItems) wrapper.removeScriptItems(wrapped);
+        wrapped->Release();
+    }
+    for (int i = ::GetMenuItemCount(menu) - 1; i >= firstPosition && i >= 0; --i)
+        ::DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+}
+
 void RunWarningScript(LPCTSTR text)
 {
     RunNotifyScriptString(GetToolsFolder() + EventScript::FileFolder + EventScript::Warning, text);
@@ -138,7 +188,11 @@ void RunConfigureFilesScript(LPCTSTR filePath, IDispatch* fileObject)
 
 bool RunApplicationNoticeScript(LPCTSTR noticeName, LPCTSTR text)
 {
-    Arg name(noticeName ? noticeName : u"");
+    Arg name; // an absent name is passed as an empty value
+    if (noticeName && *noticeName) {
+        V_VT(&name.v) = VT_BSTR;
+        name.v.bstrVal = SysAllocString(noticeName);
+    }
     Arg message(text);
     Arg none;
     return RunEventScriptBool(EventScript::ApplicationNotice, &name.v, &message.v, &none.v);

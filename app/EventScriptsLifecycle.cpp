@@ -8,6 +8,8 @@
 #include "platform/com/oleauto.h"
 #include "scripting/HostScriptData.h"
 
+#include <atomic>
+
 using namespace eventscripts;
 
 namespace {
@@ -47,11 +49,11 @@ void RunPreStartupScript()
 void RunStartupScript()
 {
     if (!NotifyLifecycle(EventScript::Startup)) {
-        ::InterlockedExchange(&g_bStartupScriptDone, 1);
+        std::atomic_ref<int>(g_bStartupScriptDone).store(1);
         g_bNoStartupScript = 1;
         return;
     }
-    ::InterlockedExchange(&g_bStartupScriptDone, 1);
+    std::atomic_ref<int>(g_bStartupScriptDone).store(1);
     PostToMainFrame(UM_SIGNAL_EVENT, 0, 0);
 }
 

@@ -9,36 +9,25 @@
 // frees the heap payload it would have carried, as its receiver would have.
 #pragma once
 
+#include "app/MainWndMessagingIds.h"
 #include "platform/base/CString.h"
 
 class CDocument;
 class CPtrList;
 class CWnd;
 
-// Private messages of the main window that these shared routines send or
-// post. Their numbers are the main window's; its message header takes them
-// from here.
-constexpr UINT UM_RUN_IDLE_UPDATE = 35057;       // dispatch pending messages, run idle work
-constexpr UINT UM_APPEND_OUTPUT = 35132;         // wParam bring tab forward, lParam OutputRequest*
-constexpr UINT UM_CLEAR_OUTPUT = 35133;          // wParam keep focus, lParam OutputRequest*
-constexpr UINT UM_POST_SCRIPT_CALL = 35141;      // lParam heap script-call record
-constexpr UINT UM_SIGNAL_EVENT = 35151;          // no payload
-constexpr UINT UM_GET_LINE_COUNT = 35174;        // lParam editor or 0
-constexpr UINT UM_POST_INVOKE_CALLBACK = 35198;  // wParam IDispatch* (one reference), lParam heap VARIANT*
-constexpr UINT UM_POST_OUTPUT_TEXT = 35207;      // lParam heap OutputRequest*
-constexpr UINT UM_DELETE_FILE_LATER = 35268;     // lParam heap DeleteFileLaterRequest*
-constexpr UINT UM_UPDATE_MAIN_TOOLBAR = 35280;   // no payload
-constexpr UINT UM_POST_NAMED_OBJECT = 35346;     // lParam heap NamedScriptObject*
-constexpr UINT UM_POST_RUN_EVENT_SCRIPT_TEXT = 35360; // wParam heap CString* path, lParam heap CString* text
-constexpr UINT UM_EDITOR_END_GROUP = 35390;      // sent to every editor view
-constexpr UINT UM_REGISTER_STOP_COMMAND = 35429; // wParam 1 add / 0 remove, lParam CStopCommand*
+// Sent to every editor view when the edit batch ends (the editor's number).
+constexpr UINT UM_EDITOR_END_GROUP = 35390;
 
 // The record of UM_DELETE_FILE_LATER.
 struct DeleteFileLaterRequest {
     CString fileName;
 };
 
-// The main window object (null before it is created) and its closing flag.
+// The main window object (null before it is created; the main window sets
+// it when it is created and clears it when it is destroyed) and its closing
+// flag (set from the start of its close sequence until the program ends or
+// the close is cancelled).
 extern CWnd* g_pMainFrame;
 extern int g_bShuttingDown;
 // 1 until start-up is over: the waits below run no idle work meanwhile.

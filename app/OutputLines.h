@@ -8,9 +8,9 @@
 // PostOutputText posts a heap record and never waits.
 //
 // Before the main window exists (and after its window is gone) a text is
-// handed to the output sink when one is set, else dropped silently. The
-// application sets a sink that appends to the log file while it starts, so
-// that errors of start-up are not lost; tests set their own.
+// handed to the output sink when one is set, else dropped silently.
+// LogFileOutputSink keeps such text in the log file, so that errors of
+// start-up are not lost.
 #pragma once
 
 #include "platform/base/CString.h"

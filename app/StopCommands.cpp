@@ -51,8 +51,20 @@ void PostToolbarUpdate()
 
 CStopCommand::CStopCommand(LPCTSTR name, LPCTSTR key) : m_name(name ? name : u""), m_key(key ? key : u"")
 {
-    if (GetMainFrameWindow()) SendToMainFrame(UM_REGISTER_STOP_COMMAND, 1, reinterpret_cast<LPARAM>(this));
+    Register();
+}
+
+CStopCommand::CStopCommand(LPCTSTR name, LPCTSTR key, DeferRegistration)
+    : m_name(name ? name : u""), m_key(key ? key : u"")
+{
+}
+
+bool CStopCommand::Register()
+{
+    const bool sent = GetMainFrameWindow() != nullptr;
+    if (sent) SendToMainFrame(UM_REGISTER_STOP_COMMAND, 1, reinterpret_cast<LPARAM>(this));
     PostToolbarUpdate();
+    return sent;
 }
 
 CStopCommand::~CStopCommand()
@@ -123,20 +135,33 @@ CStopCommand* GetStopCommandAt(int index)
     return index >= 0 ? c : nullptr;
 }
 
+bool StopRegisteredCommand(CStopCommand* command)
+{
+    {
+        // Taken out of the list in one step with the test, so that its
+        // worker, testing with Withdraw, leaves the deleting to us.
+        StopListGuard g;
+        if (!command || !InList(command)) return false;
+        Unlink(command);
+    }
+    command->Stop();
+    delete command;
+    return true;
+}
+
 bool StopNewestCommand()
 {
     CStopCommand* head;
     {
-        // Taken out of the list in one step with the lookup, so that its
-        // worker, testing with Withdraw, leaves the deleting to us.
         StopListGuard g;
         head = g_stopCommands;
-        if (!head) return false;
-        Unlink(head);
     }
-    head->Stop();
-    delete head;
-    return true;
+    // Another thread may stop the same entry meanwhile: only one of us wins.
+    while (head && !StopRegisteredCommand(head)) {
+        StopListGuard g;
+        head = g_stopCommands;
+    }
+    return head != nullptr;
 }
 
 void StopAllCommands()

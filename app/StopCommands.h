@@ -20,6 +20,15 @@ class CStopCommand : public CObject {
 public:
     CStopCommand(LPCTSTR name, LPCTSTR key);
     ~CStopCommand() override;
+    // For a kind that overrides Stop: registering from the base constructor
+    // would let another thread stop the object before its own part exists,
+    // so such a kind constructs with this tag and calls Register at the end
+    // of its constructor.
+    struct DeferRegistration {};
+    CStopCommand(LPCTSTR name, LPCTSTR key, DeferRegistration);
+    // Whether it was handed to a main window. Once it was, another thread may
+    // stop and delete the object at any moment.
+    bool Register();
     CStopCommand(const CStopCommand&) = delete;
     CStopCommand& operator=(const CStopCommand&) = delete;
 
@@ -54,6 +63,9 @@ bool IsStopCommandRegistered(LPCTSTR key);
 CStopCommand* FindStopCommand(LPCTSTR key);
 // The n-th entry counted from the newest, or null (the stop list's items).
 CStopCommand* GetStopCommandAt(int index);
+// Stops and deletes an entry that is still registered (a pointer that may be
+// stale is only compared, never followed); false when it is not.
+bool StopRegisteredCommand(CStopCommand* command);
 // Tools/Stop: stops the newest entry and deletes it. False when none runs.
 bool StopNewestCommand();
 // Closing: stops and deletes every entry, newest first.

@@ -81,6 +81,7 @@ TEST(MainWndMessaging, PostsThatCannotBeMadeFreeTheirPayload)
         r.push_back(PostToMainFrame(UM_POST_SCRIPT_CALL, 0, 0));
         return r;
     };
+    g_scriptCallsFreed = 0;
     SetPostedPayloadRelease(UM_POST_SCRIPT_CALL, [](WPARAM, LPARAM) { ++g_scriptCallsFreed; });
 
     EXPECT_EQ(post(), std::vector<BOOL>(6, FALSE)) << "no main window";
