@@ -130,7 +130,6 @@ CTheApp::~CTheApp()
     if (g_startupDoneEvent) ::CloseHandle(g_startupDoneEvent);
     g_startupDoneEvent = nullptr;
     ::DeleteCriticalSection(&g_findInFilesLock);
-    for (POSITION pos = m_pendingRequests.GetHeadPosition(); pos;) m_pendingRequests.GetNext(pos);
     if (g_theApp == this) g_theApp = nullptr;
 }
 
@@ -157,10 +156,8 @@ BOOL CTheApp::PreInitInstance()
         g_bSaveStateAtExit = 0;
         return FALSE;
     }
-    // A start that got the mutex by waiting owns it until its window shows.
-    if (m_hInstanceMutex && ::WaitForSingleObject(m_hInstanceMutex, 0) == WAIT_OBJECT_0) {
-        ::ReleaseMutex(m_hInstanceMutex);
-    }
+    // A start that got the mutex by waiting owns it until its window shows
+    // (UM_RELEASE_MUTEX); the first instance never owns it.
 
     WNDCLASS wc{};
     wc.style = CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;

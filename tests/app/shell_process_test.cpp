@@ -56,6 +56,9 @@ TEST_F(ShellProcessTest, ASecondStartHandsItsFileToTheRunningInstanceAndEnds)
     MakeFile("note.txt", "hello");
     Process& first = Start({});
     ASSERT_TRUE(WaitForMainWindow()) << Err(first);
+    // The first instance writes the tip's setting once its splash is gone;
+    // after that nothing writes the file until it exits.
+    ASSERT_TRUE(WaitFor([&] { return Has(Ini(), "[Tip]"); }, 30000)) << Ini();
     const std::string iniBefore = Ini();
 
     Process& second = Start({N("note.txt")});
