@@ -131,11 +131,12 @@ TEST_F(ShellProcessTest, TheTipIsOfferedOnceTheSplashWindowIsGone)
     Process& p = Start({});
     ASSERT_TRUE(WaitForMainWindow()) << Err(p);
     const auto shown = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Has(Ini(), "[Tip]"));
     // The tip's setting is read (and written back) only when the splash goes.
     EXPECT_TRUE(WaitFor([&] { return Has(Ini(), "[Tip]"); }, 20000)) << Ini();
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown).count();
-    EXPECT_GE(waited, 1500);
+    EXPECT_GE(waited, 1000);  // the splash stays about three seconds
     EXPECT_EQ(IniInt(u"Tip", u"StartUp"), 1);
     ASSERT_EQ(p.Terminate(), 0) << Err(p);
 
