@@ -148,3 +148,18 @@ TEST_F(ShellProcessTest, TheTipIsOfferedOnceTheSplashWindowIsGone)
     EXPECT_FALSE(Has(Ini(), "[Tip]"));
     ASSERT_EQ(quiet.Terminate(), 0) << Err(quiet);
 }
+
+TEST_F(ShellProcessTest, TheLogonHandlerDecidesWhetherTheProgramStarts)
+{
+    MakeFile("inst/Tools/EventHandlers/Startup/onLogon.script",
+             "!!script\nfunction OnEvent(user, password) { return false; }\n!!/script\n");
+    Process& refused = Start({});
+    EXPECT_EQ(refused.Wait(60000), 0) << Err(refused);
+    EXPECT_EQ(FindMain(), nullptr);
+
+    MakeFile("inst/Tools/EventHandlers/Startup/onLogon.script",
+             "!!script\nfunction OnEvent(user, password) { return user == '' && password == ''; }\n!!/script\n");
+    Process& passed = Start({});
+    ASSERT_TRUE(WaitForMainWindow()) << Err(passed);
+    ASSERT_EQ(passed.Terminate(), 0) << Err(passed);
+}
