@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CTheApp, CWinApp)
 
@@ -51,8 +52,10 @@ CTheApp* g_theApp = nullptr;
 
 bool Exists(const CString& path) { return ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
-// Calls a named function of a script file with one string argument.
-bool CallScriptFunction(const CString& path, const CString& function, const CString& argument)
+// Calls a named function of a script file with string arguments (in the
+// order written); the result, when asked for, is the function's answer.
+bool CallScriptFunction(const CString& path, const CString& function, const std::vector<CString>& arguments,
+                        VARIANT* result = nullptr)
 {
     HostScriptData* data = GetHostScriptData(std::u16string(LPCTSTR(path)));
     if (!data) return false;
@@ -62,19 +65,43 @@ bool CallScriptFunction(const CString& path, const CString& function, const CStr
     LPOLESTR name = const_cast<LPOLESTR>(LPCTSTR(function));
     bool ok = false;
     if (SUCCEEDED(dispatch->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) {
-        VARIANT arg;
-        ::VariantInit(&arg);
-        arg.vt = VT_BSTR;
-        arg.bstrVal = ::SysAllocString(argument);
-        DISPPARAMS params{&arg, nullptr, 1, 0};
-        VARIANT result;
-        ::VariantInit(&result);
-        ok = SUCCEEDED(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr));
-        ::VariantClear(&result);
-        ::VariantClear(&arg);
+        // DISPPARAMS hold the arguments last first.
+        std::vector<VARIANT> args(arguments.size());
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            VARIANT& v = args[arguments.size() - 1 - i];
+            ::VariantInit(&v);
+            v.vt = VT_BSTR;
+            v.bstrVal = ::SysAllocString(arguments[i]);
+        }
+        DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+        VARIANT answer;
+        ::VariantInit(&answer);
+        ok = SUCCEEDED(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &answer, nullptr, nullptr));
+        if (result) *result = answer;
+        else ::VariantClear(&answer);
+        for (VARIANT& v : args) ::VariantClear(&v);
     }
     dispatch->Release();
     return ok;
+}
+
+// The logon handler decides whether this start may go on. The logon dialog
+// that asks for the name and password comes with the reusable controls;
+// until then the handler is asked with empty texts, so that an installation
+// that requires a logon stays closed rather than open.
+bool PassLogon()
+{
+    const CString script = g_toolsPath + u"/EventHandlers/Startup/onLogon.script";
+    if (!Exists(script) || g_bScriptingShutDown) return true;
+    VARIANT result;
+    ::VariantInit(&result);
+    if (!CallScriptFunction(script, u"OnEvent", {CString(), CString()}, &result)) return false;
+    VARIANT b;
+    ::VariantInit(&b);
+    const bool pass = SUCCEEDED(::VariantChangeType(&b, &result, 0, VT_BOOL)) && b.boolVal != VARIANT_FALSE;
+    ::VariantClear(&b);
+    ::VariantClear(&result);
+    return pass;
 }
 
 // The shell's rename with "rename on collision": a free name beside the
@@ -130,7 +157,6 @@ CTheApp::~CTheApp()
     if (g_startupDoneEvent) ::CloseHandle(g_startupDoneEvent);
     g_startupDoneEvent = nullptr;
     ::DeleteCriticalSection(&g_findInFilesLock);
-    for (POSITION pos = m_pendingRequests.GetHeadPosition(); pos;) m_pendingRequests.GetNext(pos);
     if (g_theApp == this) g_theApp = nullptr;
 }
 
@@ -157,10 +183,8 @@ BOOL CTheApp::PreInitInstance()
         g_bSaveStateAtExit = 0;
         return FALSE;
     }
-    // A start that got the mutex by waiting owns it until its window shows.
-    if (m_hInstanceMutex && ::WaitForSingleObject(m_hInstanceMutex, 0) == WAIT_OBJECT_0) {
-        ::ReleaseMutex(m_hInstanceMutex);
-    }
+    // A start that got the mutex by waiting owns it until its window shows
+    // (UM_RELEASE_MUTEX); the first instance never owns it.
 
     WNDCLASS wc{};
     wc.style = CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
@@ -177,6 +201,11 @@ BOOL CTheApp::PreInitInstance()
 
     LoadSettings();
     RegisterNamedFolders();
+    // A refused logon ends the program without a message.
+    if (!PassLogon()) {
+        ReleaseAllScriptMaps();
+        return FALSE;
+    }
 
     CCommandLineInfo framework;
     ParseCommandLine(framework);
@@ -341,7 +370,7 @@ BOOL CTheApp::OpenStartupFiles(CEditorsCommandLineInfo& info)
             const bool rooted = !script.IsEmpty() && (script[0] == u'\\' || script[0] == u'/');
             script = g_toolsPath + (rooted ? u"" : u"/") + info.m_strFileName;
         }
-        if (Exists(script)) CallScriptFunction(script, info.m_strMethod, info.m_strParameter);
+        if (Exists(script)) CallScriptFunction(script, info.m_strMethod, {info.m_strParameter});
     }
     return TRUE;
 }

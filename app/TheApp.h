@@ -59,7 +59,6 @@ public:
     int m_bStartupDone = 0;
     int m_bFileOnCommandLine = 0;
     HANDLE m_hInstanceMutex = nullptr;
-    int m_bOwnsInstanceMutex = 0;
     CDocTemplate* m_pWorkspaceTemplate = nullptr;
     DWORD m_dwSplashShown = 0;
     CSplashWnd* m_pSplashWnd = nullptr;

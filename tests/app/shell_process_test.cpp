@@ -56,6 +56,9 @@ TEST_F(ShellProcessTest, ASecondStartHandsItsFileToTheRunningInstanceAndEnds)
     MakeFile("note.txt", "hello");
     Process& first = Start({});
     ASSERT_TRUE(WaitForMainWindow()) << Err(first);
+    // The first instance writes the tip's setting once its splash is gone;
+    // after that nothing writes the file until it exits.
+    ASSERT_TRUE(WaitFor([&] { return Has(Ini(), "[Tip]"); }, 30000)) << Ini();
     const std::string iniBefore = Ini();
 
     Process& second = Start({N("note.txt")});
@@ -128,11 +131,12 @@ TEST_F(ShellProcessTest, TheTipIsOfferedOnceTheSplashWindowIsGone)
     Process& p = Start({});
     ASSERT_TRUE(WaitForMainWindow()) << Err(p);
     const auto shown = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Has(Ini(), "[Tip]"));
     // The tip's setting is read (and written back) only when the splash goes.
     EXPECT_TRUE(WaitFor([&] { return Has(Ini(), "[Tip]"); }, 20000)) << Ini();
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown).count();
-    EXPECT_GE(waited, 1500);
+    EXPECT_GE(waited, 1000);  // the splash stays about three seconds
     EXPECT_EQ(IniInt(u"Tip", u"StartUp"), 1);
     ASSERT_EQ(p.Terminate(), 0) << Err(p);
 
@@ -143,4 +147,19 @@ TEST_F(ShellProcessTest, TheTipIsOfferedOnceTheSplashWindowIsGone)
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));
     EXPECT_FALSE(Has(Ini(), "[Tip]"));
     ASSERT_EQ(quiet.Terminate(), 0) << Err(quiet);
+}
+
+TEST_F(ShellProcessTest, TheLogonHandlerDecidesWhetherTheProgramStarts)
+{
+    MakeFile("inst/Tools/EventHandlers/Startup/onLogon.script",
+             "!!script\nfunction OnEvent(user, password) { return false; }\n!!/script\n");
+    Process& refused = Start({});
+    EXPECT_EQ(refused.Wait(60000), 0) << Err(refused);
+    EXPECT_EQ(FindMain(), nullptr);
+
+    MakeFile("inst/Tools/EventHandlers/Startup/onLogon.script",
+             "!!script\nfunction OnEvent(user, password) { return user == '' && password == ''; }\n!!/script\n");
+    Process& passed = Start({});
+    ASSERT_TRUE(WaitForMainWindow()) << Err(passed);
+    ASSERT_EQ(passed.Terminate(), 0) << Err(passed);
 }

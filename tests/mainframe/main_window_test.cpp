@@ -205,3 +205,79 @@ TEST(MainFrameMessages, EveryPrivateMessageHasItsOwnNumber)
     EXPECT_EQ(unique.size(), ids.size());
     for (UINT id : ids) EXPECT_GE(id, static_cast<UINT>(WM_APP));
 }
+
+TEST_F(MainWindowTest, MessageBoxesCarryTheProgramsCaptionAndAWarningIcon)
+{
+    struct Seen {
+        std::string caption;
+        UINT type = 0;
+    } seen;
+    AfxMessageBoxHandler old = AfxSetMessageBoxHandler([&](HWND, LPCTSTR, LPCTSTR caption, UINT type) {
+        seen = {vesk::Utf16ToUtf8(caption), type};
+        return IDOK;
+    });
+    const struct {
+        UINT type, shown;
+    } cases[] = {
+        {MB_OK, MB_OK | MB_ICONEXCLAMATION},       {MB_YESNO, MB_YESNO | MB_ICONEXCLAMATION},
+        {MB_OKCANCEL, MB_OKCANCEL | MB_ICONEXCLAMATION}, {MB_YESNOCANCEL, MB_YESNOCANCEL | MB_ICONEXCLAMATION},
+        {MB_RETRYCANCEL, MB_RETRYCANCEL},          {MB_ABORTRETRYIGNORE, MB_ABORTRETRYIGNORE},
+        {MB_YESNO | MB_ICONQUESTION, MB_YESNO | MB_ICONQUESTION},
+    };
+    for (const auto& c : cases) {
+        AfxMessageBox(u"text", c.type);
+        EXPECT_EQ(seen.caption, "Vesk Pro");
+        EXPECT_EQ(seen.type, c.shown) << c.type;
+    }
+    AfxSetMessageBoxHandler(old);
+}
+
+TEST_F(MainWindowTest, AProjectOnTheCommandLineWaitsForTheEndOfStartUp)
+{
+    MakeFile("work/App.PXV", "");
+    app_->m_arguments = {CString(P("work/App.PXV").c_str())};
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_EQ(app_->m_bFileOnCommandLine, 1);
+    // Start-up posted the load and emptied its member.
+    EXPECT_TRUE(app_->m_strStartupProject.IsEmpty());
+    MSG msg;
+    ASSERT_TRUE(::PeekMessage(&msg, Frame()->m_hWnd, UM_POST_LOAD_PROJECT, UM_POST_LOAD_PROJECT, PM_NOREMOVE));
+    EXPECT_EQ(vesk::Utf16ToUtf8(reinterpret_cast<LPCTSTR>(msg.lParam)), N("work/App.PXV"));
+    vesk::display::test::PumpUntilIdle();  // the window frees the path
+}
+
+TEST_F(MainWindowTest, ResetAllDataKeepsTheOldDataFolderAsABackup)
+{
+    ASSERT_TRUE(app_->InitInstance());
+    app_->DestroySplash();
+    app_->m_pMainWnd->DestroyWindow();
+    app_->m_pMainWnd = nullptr;
+    g_bResetAllData = 1;
+    app_->ExitInstance();
+    g_bResetAllData = 0;
+    EXPECT_TRUE(Exists("inst/Ide/Data_Backup/Vesk Pro.ini"));
+    EXPECT_TRUE(Exists("inst/Ide/Data"));
+    EXPECT_FALSE(Exists("inst/Ide/Data/Vesk Pro.ini"));
+}
+
+TEST_F(MainWindowTest, ResetPanelsAndSolutionsDeleteTheirFilesAfterTheSave)
+{
+    MakeFile("inst/Ide/Data/WindowList.map", "x");
+    MakeFile("inst/Ide/Data/workspace.map", "x");
+    MakeFile("inst/Ide/Data/Solution/a.solution", "x");
+    MakeDir("inst/Ide/Data/Solution/keep");
+    ASSERT_TRUE(app_->InitInstance());
+    app_->DestroySplash();
+    app_->m_pMainWnd->DestroyWindow();
+    app_->m_pMainWnd = nullptr;
+    g_bResetPanels = 1;
+    g_bResetSolutions = 1;
+    app_->ExitInstance();
+    g_bResetPanels = 0;
+    g_bResetSolutions = 0;
+    for (const char* gone : {"inst/Ide/Data/Vesk Pro.ini", "inst/Ide/Data/WindowList.map", "inst/Ide/Data/workspace.map",
+                             "inst/Ide/Data/Solution/a.solution"})
+        EXPECT_FALSE(Exists(gone)) << gone;
+    EXPECT_TRUE(Exists("inst/Ide/Data/Solution/keep"));
+    EXPECT_TRUE(Exists("inst/Ide/Data/SyntaxColors.bin"));
+}
