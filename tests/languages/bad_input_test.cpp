@@ -107,7 +107,7 @@ TEST_F(BadInputTest, LongLinesScanInLinearTime)
             // what tells linear from quadratic growth.
             const double small = std::max(std::min({timeOf(4000), timeOf(4000), timeOf(4000)}), 1e-4);
             double large = timeOf(40000);
-            if (large >= 40 * small + 0.05) large = std::min(large, timeOf(40000));
+            for (int retry = 0; retry < 3 && large >= 40 * small + 0.05; ++retry) large = std::min(large, timeOf(40000));
             EXPECT_LT(large, 40 * small + 0.05) << lang.name << " pattern " << std::string(pattern.begin(), pattern.end());
         }
     }
