@@ -22,6 +22,19 @@ struct DecodedText;
 class FileReader;
 
 
+// Commands of the editor's context and main menus.
+constexpr UINT ID_EDITOR_READ_ONLY = 346;
+constexpr UINT ID_EDITOR_ENABLE_EDIT = 40339;
+constexpr UINT ID_EDITOR_LOCK_FILE = 40340;
+constexpr UINT ID_EDITOR_AUTO_RELOAD = 40341;
+constexpr UINT ID_EDITOR_AUTO_SAVE = 40623;
+constexpr UINT ID_EDITOR_LINE_END_WINDOWS = 40665;
+constexpr UINT ID_EDITOR_LINE_END_MAC = 40666;
+constexpr UINT ID_EDITOR_LINE_END_UNIX = 40667;
+constexpr UINT ID_EDITOR_SEND_MAIL = 57612;
+
+class CCmdUI;
+
 class CSourceDoc : public CEditorsDoc, public ILineDocument {
     DECLARE_DYNCREATE(CSourceDoc)
 public:
@@ -165,7 +178,25 @@ public:
     int m_nPendingFirst = 0x7ffffffe;
     int m_nPendingLast = -1;
 
+protected:
+    void OnEnableEdit();
+    void OnUpdateEnableEdit(CCmdUI* cmdUI);
+    void OnAutoSave();
+    void OnUpdateAutoSave(CCmdUI* cmdUI);
+    void OnLockFile();
+    void OnUpdateLockFile(CCmdUI* cmdUI);
+    void OnAutoReload();
+    void OnUpdateAutoReload(CCmdUI* cmdUI);
+    void OnReadOnly();
+    void OnUpdateReadOnly(CCmdUI* cmdUI);
+    void OnLineEndType(UINT id);
+    void OnUpdateLineEndType(CCmdUI* cmdUI);
+    void OnUpdateSendMail(CCmdUI* cmdUI);
+    DECLARE_MESSAGE_MAP()
+
 private:
+    // "Save changes to <path>?" with Yes, No and Cancel.
+    int AskSaveChanges();
     // The code page to read a file in, from its first bytes (`head`, two zero
     // bytes after them): the byte-order mark, the recorded one or the
     // default, the event script and UTF-16 detection. False when the file is
