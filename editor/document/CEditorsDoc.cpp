@@ -85,18 +85,6 @@ BOOL CEditorsDoc::RemovePropertyValue(const CString& name, VARIANT& old)
     return TRUE;
 }
 
-BOOL CEditorsDoc::IsModified()
-{
-    return CDocument::IsModified() || m_bAutoSavedChanges;
-}
-
-void CEditorsDoc::SetModifiedFlag(BOOL modified)
-{
-    if (IsReadOnly()) return;
-    m_bUserModified = modified;
-    CDocument::SetModifiedFlag(modified);
-}
-
 void CEditorsDoc::OnCloseDocument()
 {
     if (!IsIdle()) return;

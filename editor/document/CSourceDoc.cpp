@@ -9,6 +9,7 @@
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LinePools.h"
 #include "editor/seams/MainWindowMessages.h"
+#include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/base/file.h"
@@ -190,7 +191,17 @@ BOOL CSourceDoc::OnNewDocument()
 
 BOOL CSourceDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    return OpenFile(lpszPathName, true);
+    BeginOpen(lpszPathName);
+    // A document disabled for editing still takes the state of a fresh load.
+    const BOOL editable = m_bEditable;
+    m_bEditable = TRUE;
+    const BOOL opened = OpenFile(lpszPathName, true);
+    m_bEditable = editable;
+    if (!opened) return FALSE;
+    m_strPathName = AfxFullPath(lpszPathName);
+    MakeBackup();
+    ShowLineEndMode(true);
+    return TRUE;
 }
 
 CLineData* CSourceDoc::GetLine(int lineNumber) const

@@ -62,6 +62,10 @@ public:
     // Keeps the folding shape and the bookmarks in the auxiliary files; a
     // busy document is not closed.
     void OnCloseDocument() override;
+    // The save prompt; after an automatic save, No puts the backup back.
+    BOOL SaveModified() override;
+    // Writes the text, in the document's code page and line ends, to `file`.
+    BOOL SaveAuxFiles(LPCTSTR file) override;
 
     // Reads and decodes a file into the lines. `interactive` turns on the
     // character check (zero and control characters replaced in memory) and

@@ -5,6 +5,8 @@
 #include "editor/document/DocumentHooks.h"
 #include "editor/seams/MainWindowMessages.h"
 #include "app/AppServices.h"
+#include "app/PathRoutines.h"
+#include "platform/win/keyboard.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/mfc/CCmdUI.h"
@@ -68,6 +70,32 @@ int CSourceDoc::AskSaveChanges()
     question += GetPathName();
     question += u"?";
     return AppServices::MessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
+BOOL CSourceDoc::SaveModified()
+{
+    if (!IsModified() && !m_bAutoSavedChanges) return TRUE;
+    if (m_pLinkedDocument && m_pLinkedDocument != this) return m_pLinkedDocument->SaveModified();
+    const CString path = GetPathName();
+    if (!path.IsEmpty() && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_F4) >= 0) return DoFileSave();
+    CString name;
+    if (path.IsEmpty() || !GetFileTitlePart(path, name)) name = GetTitle();
+    CString question = u"Save changes to " + name + m_strSavePromptSuffix + u"?";
+    switch (AppServices::MessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return path.IsEmpty() ? DoSave(u"", TRUE) : DoFileSave();
+    default:
+        // Changes saved automatically are taken back off the disk.
+        if (!path.IsEmpty() && g_bAutoSaveFiles && m_bBackupAllowed) RevertFromBackup();
+        return TRUE;
+    }
+}
+
+BOOL CSourceDoc::SaveAuxFiles(LPCTSTR file)
+{
+    CString error;
+    bool unrepresentable = false;
+    return file && WriteTo(file, m_nCodePage, false, unrepresentable, error);
 }
 
 void CSourceDoc::OnEnableEdit()
