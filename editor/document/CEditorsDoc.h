@@ -9,7 +9,13 @@
 #include "platform/com/oaidl.h"
 #include "platform/mfc/CDocument.h"
 
+class CCmdUI;
 class CFile;
+
+// File commands of the editor documents besides the framework's Save and Save As.
+constexpr UINT ID_FILE_SAVE_COPY_AS_EDITOR = 57611;
+constexpr UINT ID_EDITOR_OPEN_CONTAINING_FOLDER = 40289;
+constexpr UINT ID_EDITOR_SHADOW_COPY = 40681;
 
 class CEditorsDoc : public CDocument {
     DECLARE_DYNCREATE(CEditorsDoc)
@@ -115,6 +121,20 @@ public:
     BOOL m_bAutoSaving = FALSE;
     CString m_strBackupPath;
     int m_nLineEndType = LINE_END_CRLF;
+
+protected:
+    // The document this one mirrors, when there is one other than itself.
+    CEditorsDoc* LiveLinkedDocument() const;
+    void OnEditorFileSave();
+    void OnUpdateEditorFileSave(CCmdUI* cmdUI);
+    void OnEditorFileSaveAs();
+    void OnUpdateEditorFileSaveAs(CCmdUI* cmdUI);
+    void OnFileSaveCopyAs();
+    void OnOpenContainingFolder();
+    void OnUpdateOpenContainingFolder(CCmdUI* cmdUI);
+    void OnShadowCopy();
+    void OnUpdateShadowCopy(CCmdUI* cmdUI);
+    DECLARE_MESSAGE_MAP()
 };
 
 // Preferences and settings the document base reads (the script host keeps them).
@@ -139,10 +159,13 @@ extern void (*g_pfnPostReloadDocument)(CEditorsDoc* document);
 extern void (*g_pfnRunWarningScript)(const CString& text);
 // Shows "<path> saved" and drops the cached script of that file.
 extern void (*g_pfnAnnounceSaved)(const CString& path);
+// Shows the shadow-copy settings of a file (its dialog is not built yet).
+extern void (*g_pfnRunShadowCopyDialog)(const CString& path);
 // Hands a saved file to the remote-site upload.
 extern void (*g_pfnUploadSavedFile)(const CString& path, const CString& mirrorTarget);
 
 // The paths of documents saved automatically while they had changes.
 bool IsAutoSavedFile(const CString& path);
+void ForgetAutoSavedFile(const CString& path);
 // Backups are not made of files larger than this.
 constexpr ULONGLONG kMaxBackupFileSize = 0x400000;

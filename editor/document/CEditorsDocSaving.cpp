@@ -76,6 +76,11 @@ bool IsAutoSavedFile(const CString& path)
     return AutoSavedFiles().Lookup(path, value);
 }
 
+void ForgetAutoSavedFile(const CString& path)
+{
+    AutoSavedFiles().RemoveKey(path);
+}
+
 ULONGLONG CEditorsDoc::FileWriteTime(const CString& path)
 {
     struct stat st {};

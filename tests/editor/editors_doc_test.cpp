@@ -8,6 +8,11 @@
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CFile.h"
 #include "platform/base/utf.h"
+#include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CDocManager.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxmsg.h"
+#include "platform/mfc/afxres.h"
 #include "srcdoc_fixture.h"
 
 namespace {
@@ -135,6 +140,21 @@ TEST_F(EditorsDocTest, LockedFileKeepsOtherWritersOut)
 }
 
 namespace {
+
+// Whether a command's menu item would be enabled.
+struct MenuProbe {
+    struct State : CCmdUI {
+        void Enable(BOOL on) override { enabled = on; }
+        BOOL enabled = FALSE;
+    };
+    bool Enabled(CDocument& doc, UINT id)
+    {
+        State state;
+        state.m_nID = id;
+        state.DoUpdate(&doc, FALSE);
+        return state.enabled;
+    }
+};
 
 // A source document opened as the framework opens one, with an event log.
 class SavingTest : public EditorsDocTest {
@@ -307,4 +327,70 @@ TEST_F(SavingTest, IdleCheckNoticesTheReadOnlyAttribute)
     doc->OnIdle();
     EXPECT_EQ(posted, 1);
     SetFileAttributes(WidePath("f.txt"), FILE_ATTRIBUTE_NORMAL);
+}
+
+namespace {
+
+// The save prompt answered with a fixed name (or cancelled when empty).
+class NamingDocManager : public CDocManager {
+public:
+    BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*) override
+    {
+        if (answer.IsEmpty()) return FALSE;
+        fileName = answer;
+        return TRUE;
+    }
+    CString answer;
+};
+
+} // namespace
+
+TEST_F(SavingTest, SaveCommands)
+{
+    CWinApp app(u"EditorTest");
+    auto* manager = new NamingDocManager;
+    app.m_pDocManager = manager;
+    MenuProbe probe;
+
+    std::unique_ptr<CSourceDoc> doc = Open("old.txt", "old\n");
+    EXPECT_FALSE(probe.Enabled(*doc, ID_FILE_SAVE)) << "nothing to save";
+    Type(*doc, u"x");
+    EXPECT_TRUE(probe.Enabled(*doc, ID_FILE_SAVE));
+    EXPECT_TRUE(doc->AfterSave(TRUE, TRUE)); // saved automatically into old.txt
+    EXPECT_EQ(ReadBytes(Path("old.txt")), "xold\n");
+
+    // Save As to a new name: the new file has the text, the old one is put
+    // back as it was opened, the document is editable under the new name.
+    manager->answer = WidePath("new.txt");
+    ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_AS, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(doc->GetPathName(), WidePath("new.txt"));
+    EXPECT_EQ(ReadBytes(Path("new.txt")), "xold\n");
+    EXPECT_EQ(ReadBytes(Path("old.txt")), "old\n");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->m_strBackupPath.IsEmpty());
+
+    // Save Copy As keeps the name.
+    manager->answer = WidePath("copy.txt");
+    ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_COPY_AS_EDITOR, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(ReadBytes(Path("copy.txt")), "xold\n");
+    EXPECT_EQ(doc->GetPathName(), WidePath("new.txt"));
+
+    // A cancelled Save As changes nothing.
+    manager->answer.Empty();
+    ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE_AS, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(doc->GetPathName(), WidePath("new.txt"));
+
+    // A file with the read-only attribute is not saved by File/Save.
+    Type(*doc, u"y");
+    doc->m_bReadOnlyAttribute = TRUE;
+    EXPECT_FALSE(probe.Enabled(*doc, ID_FILE_SAVE));
+    boxes.clear();
+    ASSERT_TRUE(doc->OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes[0].Find(u"is a read-only file"), 0);
+    EXPECT_EQ(ReadBytes(Path("new.txt")), "xold\n");
+    EXPECT_TRUE(probe.Enabled(*doc, ID_EDITOR_SHADOW_COPY));
+    EXPECT_TRUE(probe.Enabled(*doc, ID_EDITOR_OPEN_CONTAINING_FOLDER));
+    app.m_pDocManager = nullptr;
+    delete manager;
 }
