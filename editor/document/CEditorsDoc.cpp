@@ -89,7 +89,10 @@ void CEditorsDoc::OnCloseDocument()
 {
     if (!IsIdle()) return;
     m_bClosing = TRUE;
+    // Read before the document may delete itself.
+    const CString path = GetPathName();
     CDocument::OnCloseDocument();
+    ForgetAutoSavedFile(path);
 }
 
 // --- Backups ------------------------------------------------------------------------

@@ -206,6 +206,10 @@ TEST_F(SavingTest, AutomaticSaveKeepsTheChangesUndoable)
     answers = {IDNO};
     EXPECT_TRUE(doc->SaveModified());
     EXPECT_EQ(ReadBytes(Path("f.txt")), "old\n");
+    const CString path = doc->GetPathName();
+    doc->m_bAutoDelete = FALSE;
+    doc->OnCloseDocument();
+    EXPECT_FALSE(IsAutoSavedFile(path));
 }
 
 TEST_F(SavingTest, UserSaveClearsModifiedAndRenewsTheBackup)
