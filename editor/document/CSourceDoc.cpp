@@ -10,6 +10,7 @@
 #include "editor/lines/LinePools.h"
 #include "editor/seams/MainWindowMessages.h"
 #include "platform/mfc/CDocTemplate.h"
+#include "platform/mfc/CFile.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/base/file.h"
@@ -200,6 +201,8 @@ BOOL CSourceDoc::OnOpenDocument(LPCTSTR lpszPathName)
     if (!opened) return FALSE;
     m_strPathName = AfxFullPath(lpszPathName);
     MakeBackup();
+    // With "Lock open files" the file stays open against other writers.
+    if (g_bLockOpenFiles && m_bEditable) LockFile();
     ShowLineEndMode(true);
     return TRUE;
 }
@@ -556,6 +559,17 @@ bool CSourceDoc::WriteTo(const CString& path, int codePage, bool refuseUnreprese
 }
 
 BOOL CSourceDoc::OnSaveDocument(LPCTSTR lpszPathName)
+{
+    // A locked file is let go while it is replaced and locked again after,
+    // the lock then holding the file as saved.
+    const bool locked = m_pKeptFile && m_pKeptFile->m_hFile != CFile::hFileNull;
+    if (locked) UnlockFile();
+    const BOOL saved = WriteDocument(lpszPathName);
+    if (locked) LockFile();
+    return saved;
+}
+
+BOOL CSourceDoc::WriteDocument(LPCTSTR lpszPathName)
 {
     const CString path = lpszPathName;
     const DWORD attributes = GetFileAttributes(path);

@@ -199,6 +199,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The save itself, for OnSaveDocument.
+    BOOL WriteDocument(LPCTSTR path);
     // "Save changes to <path>?" with Yes, No and Cancel.
     int AskSaveChanges();
     // The code page to read a file in, from its first bytes (`head`, two zero

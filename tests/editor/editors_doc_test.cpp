@@ -398,3 +398,21 @@ TEST_F(SavingTest, SaveCommands)
     app.m_pDocManager = nullptr;
     delete manager;
 }
+
+TEST_F(SavingTest, LockOpenFilesHoldsTheFileAcrossSaves)
+{
+    g_bLockOpenFiles = true;
+    std::unique_ptr<CSourceDoc> doc = Open("locked.txt", "text\n");
+    g_bLockOpenFiles = false;
+    ASSERT_TRUE(doc->m_bFileLocked);
+    CFile other;
+    EXPECT_FALSE(other.Open(WidePath("locked.txt"), CFile::modeWrite | CFile::shareDenyNone));
+    Type(*doc, u"more ");
+    ASSERT_TRUE(doc->AfterSave(FALSE, TRUE));
+    EXPECT_EQ(ReadBytes(Path("locked.txt")), "more text\n");
+    EXPECT_TRUE(doc->m_bFileLocked);
+    EXPECT_FALSE(other.Open(WidePath("locked.txt"), CFile::modeWrite | CFile::shareDenyNone))
+        << "the saved file is held as the old one was";
+    doc.reset();
+    EXPECT_TRUE(other.Open(WidePath("locked.txt"), CFile::modeWrite | CFile::shareDenyNone));
+}
