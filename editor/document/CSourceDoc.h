@@ -109,6 +109,11 @@ public:
     int CopyTextRangeMasked(TCHAR* buffer, int capacity, TextPosition from, TextPosition to) const;
     // A new buffer with the text from `from` to `to`.
     std::unique_ptr<TCHAR[]> GetTextRange(TextPosition from, TextPosition to, LineOutlineInfo* outline) const;
+    // The same between (display row, character) positions: the lines folded
+    // under each row come with it; a row past the last copies to the end.
+    int CopyRowRange(TCHAR* buffer, int capacity, TextPosition from, TextPosition to,
+                     LineOutlineInfo* outline) const;
+    std::unique_ptr<TCHAR[]> CopyTextBetween(TextPosition from, TextPosition to, LineOutlineInfo* outline) const;
     void CollectOutlineInfo(int fromLine, int toLine, LineOutlineInfo& outline) const;
     // CRC-32 over every line: a line feed byte, then the UTF-16LE bytes.
     DWORD ComputeContentCrc() const;
