@@ -92,6 +92,28 @@ void BM_OpenLargeUtf8(benchmark::State& state)
 }
 BENCHMARK(BM_OpenLargeUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same once the process has opened a file of this size before: the line
+// pools hold their records already and only the text is new memory.
+void BM_OpenLargeUtf8Again(benchmark::State& state)
+{
+    g_defaultCodePage = 65001;
+    LargeFile& file = File();
+    const CString path(file.path.c_str());
+    {
+        CSourceDoc first;
+        first.OpenFile(path, true);
+    }
+    for (auto _ : state) {
+        CSourceDoc doc;
+        if (!doc.OpenFile(path, true) || doc.m_lines.GetLineCount() != kLines) state.SkipWithError("open failed");
+        state.PauseTiming();
+        doc.DeleteContents();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size));
+}
+BENCHMARK(BM_OpenLargeUtf8Again)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_SaveLargeUtf8(benchmark::State& state)
 {
     g_defaultCodePage = 65001;

@@ -146,6 +146,49 @@ void BM_DeleteAtRandomLines(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteAtRandomLines)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
+// One line by number at a time, the numbers spread over a document of
+// 200,000 lines in which 10,000 blocks of 20 are folded.
+void BM_GetLineWithTenThousandFolds(benchmark::State& state)
+{
+    DecodedText text(200000);
+    CLineDataArray store;
+    Load(store, text, true);
+    for (int row = store.GetLastRow(); row >= 0; --row) store.FoldRow(row);
+    std::mt19937 rng(3);
+    std::vector<int> numbers(4096);
+    for (int& n : numbers) n = static_cast<int>(rng() % 200000);
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.GetLine(numbers[next]));
+        next = (next + 1) & 4095;
+    }
+    state.counters["folds"] = 10000;
+    state.counters["rows"] = store.GetCount();
+}
+BENCHMARK(BM_GetLineWithTenThousandFolds)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// 100,000 single characters typed into lines spread through a document of a
+// million lines: each finds its line by number and inserts into it.
+void BM_HundredThousandInsertsInAMillionLines(benchmark::State& state)
+{
+    DecodedText text(1000000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CLineDataArray store;
+        Load(store, text, true);
+        state.ResumeTiming();
+        for (int i = 0; i < 100000; ++i) {
+            CLineData* line = store.GetLine(static_cast<int>((i * 7919LL) % 1000000));
+            line->InsertChar(u'a', line->m_nLength / 2, 4, nullptr);
+        }
+        state.PauseTiming();
+        store.ClearLines();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_HundredThousandInsertsInAMillionLines)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_TypeIntoLine(benchmark::State& state)
 {
     CLineData* line = AllocLineData(nullptr);

@@ -85,23 +85,14 @@ BOOL CEditorsDoc::RemovePropertyValue(const CString& name, VARIANT& old)
     return TRUE;
 }
 
-BOOL CEditorsDoc::IsModified()
-{
-    return CDocument::IsModified() || m_bAutoSavedChanges;
-}
-
-void CEditorsDoc::SetModifiedFlag(BOOL modified)
-{
-    if (IsReadOnly()) return;
-    m_bUserModified = modified;
-    CDocument::SetModifiedFlag(modified);
-}
-
 void CEditorsDoc::OnCloseDocument()
 {
     if (!IsIdle()) return;
     m_bClosing = TRUE;
+    // Read before the document may delete itself.
+    const CString path = GetPathName();
     CDocument::OnCloseDocument();
+    ForgetAutoSavedFile(path);
 }
 
 // --- Backups ------------------------------------------------------------------------

@@ -9,7 +9,13 @@
 #include "platform/com/oaidl.h"
 #include "platform/mfc/CDocument.h"
 
+class CCmdUI;
 class CFile;
+
+// File commands of the editor documents besides the framework's Save and Save As.
+constexpr UINT ID_FILE_SAVE_COPY_AS_EDITOR = 57611;
+constexpr UINT ID_EDITOR_OPEN_CONTAINING_FOLDER = 40289;
+constexpr UINT ID_EDITOR_SHADOW_COPY = 40681;
 
 class CEditorsDoc : public CDocument {
     DECLARE_DYNCREATE(CEditorsDoc)
@@ -48,9 +54,43 @@ public:
     BOOL LockFile();
     BOOL UnlockFile();
 
+    // --- Opening ------------------------------------------------------------------
+    // What opening a file decides before its text is read: the read-only
+    // attribute (a missing file counts as read-only), whether backups are
+    // allowed, and whether the file can be edited: one that another program
+    // holds open for writing opens disabled for editing, with a warning.
+    void BeginOpen(LPCTSTR path);
+
+    // --- Saving -------------------------------------------------------------------
+    // The one save entry of editor documents (File/Save, save-all, automatic
+    // saves): TRUE when the file was written. An automatic save never
+    // prompts, writes only a titled document on a fixed drive whose backups
+    // are allowed, and leaves the document marked modified.
+    BOOL AfterSave(BOOL automatic, BOOL announce);
+    // Takes the file's last-write time when `path` is the document's path.
+    void OnFileSaved(LPCTSTR path, BOOL announce);
+    // Writes a shadow copy of a document with unsaved changes under `folder`.
+    void PrepareUntitled(LPCTSTR folder);
+    // Writes the document's text into `file`; the text is the derived
+    // document's, so nothing here.
+    virtual BOOL SaveAuxFiles(LPCTSTR file);
+    // Runs after every successful DoSave.
+    virtual void Preprocess() {}
+    // The title by the title rule: the file title or the shortened path, and
+    // "*" while modified.
+    CString BuildTitle();
+    // The last-write time of a file in 100 ns units, 0 when it is missing.
+    static ULONGLONG FileWriteTime(const CString& path);
+
+    // --- Idle checks -------------------------------------------------------------------
+    void OnIdle() override;
+
     // --- Framework ----------------------------------------------------------------
     BOOL IsModified() override;
     void SetModifiedFlag(BOOL modified = TRUE) override;
+    void SetTitle(LPCTSTR title) override;
+    void SetPathName(LPCTSTR path, BOOL addToMRU = TRUE) override;
+    BOOL DoSave(LPCTSTR path, BOOL replace = TRUE) override;
     void OnCloseDocument() override;
 
     CFile* m_pKeptFile = nullptr;
@@ -81,10 +121,51 @@ public:
     BOOL m_bAutoSaving = FALSE;
     CString m_strBackupPath;
     int m_nLineEndType = LINE_END_CRLF;
+
+protected:
+    // The document this one mirrors, when there is one other than itself.
+    CEditorsDoc* LiveLinkedDocument() const;
+    void OnEditorFileSave();
+    void OnUpdateEditorFileSave(CCmdUI* cmdUI);
+    void OnEditorFileSaveAs();
+    void OnUpdateEditorFileSaveAs(CCmdUI* cmdUI);
+    void OnFileSaveCopyAs();
+    void OnOpenContainingFolder();
+    void OnUpdateOpenContainingFolder(CCmdUI* cmdUI);
+    void OnShadowCopy();
+    void OnUpdateShadowCopy(CCmdUI* cmdUI);
+    DECLARE_MESSAGE_MAP()
 };
 
 // Preferences and settings the document base reads (the script host keeps them).
 // "Auto save files".
 extern bool g_bAutoSaveFiles;
+// "Lock open files".
+extern bool g_bLockOpenFiles;
+// "Monitor OS for change in file read-only status".
+extern bool g_bMonitorReadOnlyStatus;
+// Workspace "MaxCaptionAbbreviatedNameLength" and "ReadOnlyUpdateInterval".
+extern int g_nMaxCaptionAbbreviatedNameLength;
+extern int g_nReadOnlyUpdateInterval;
+
+// What the base asks of the main window and the script host, neither built
+// yet; null: nothing happens.
+// Posts a script event ("editor.new", "editor.rename", "editor.saved") with
+// the document's first view when that is a source editor.
+extern void (*g_pfnPostEditorNotification)(CEditorsDoc* document, LPCTSTR event);
+// Asks the main window to reload or recheck the document (its UM_RELOAD_DOCUMENT).
+extern void (*g_pfnPostReloadDocument)(CEditorsDoc* document);
+// Runs the warning event script with a text.
+extern void (*g_pfnRunWarningScript)(const CString& text);
+// Shows "<path> saved" and drops the cached script of that file.
+extern void (*g_pfnAnnounceSaved)(const CString& path);
+// Shows the shadow-copy settings of a file (its dialog is not built yet).
+extern void (*g_pfnRunShadowCopyDialog)(const CString& path);
+// Hands a saved file to the remote-site upload.
+extern void (*g_pfnUploadSavedFile)(const CString& path, const CString& mirrorTarget);
+
+// The paths of documents saved automatically while they had changes.
+bool IsAutoSavedFile(const CString& path);
+void ForgetAutoSavedFile(const CString& path);
 // Backups are not made of files larger than this.
 constexpr ULONGLONG kMaxBackupFileSize = 0x400000;

@@ -9,6 +9,8 @@
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LinePools.h"
 #include "editor/seams/MainWindowMessages.h"
+#include "platform/mfc/CDocTemplate.h"
+#include "platform/mfc/CFile.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/base/file.h"
@@ -18,6 +20,7 @@
 #include "platform/base/utf.h"
 #include "platform/base/wintime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -189,7 +192,19 @@ BOOL CSourceDoc::OnNewDocument()
 
 BOOL CSourceDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    return OpenFile(lpszPathName, true);
+    BeginOpen(lpszPathName);
+    // A document disabled for editing still takes the state of a fresh load.
+    const BOOL editable = m_bEditable;
+    m_bEditable = TRUE;
+    const BOOL opened = OpenFile(lpszPathName, true);
+    m_bEditable = editable;
+    if (!opened) return FALSE;
+    m_strPathName = AfxFullPath(lpszPathName);
+    MakeBackup();
+    // With "Lock open files" the file stays open against other writers.
+    if (g_bLockOpenFiles && m_bEditable) LockFile();
+    ShowLineEndMode(true);
+    return TRUE;
 }
 
 CLineData* CSourceDoc::GetLine(int lineNumber) const
@@ -381,16 +396,27 @@ namespace {
 
 // The first character at or after `p` that ends a line or may be replaced by
 // the character check (a superset: the caller looks at each closely); `end`
-// when there is none.
-const TCHAR* SkipPlainText(const TCHAR* p, const TCHAR* end, bool controls)
+// when there is none. With `zeros`, zero characters on the way are replaced
+// by `bad` (counted in `replaced`), so that a file of zero bytes is checked
+// as fast as text.
+TCHAR* SkipPlainText(TCHAR* p, const TCHAR* end, bool controls, bool zeros, TCHAR bad, int& replaced)
 {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i below = _mm_set1_epi16(0x1F);
     const __m128i c1Start = _mm_set1_epi16(0x7F);
     const __m128i c1Span = _mm_set1_epi16(0x20);
+    const __m128i replacement = _mm_set1_epi16(short(bad));
     while (end - p >= 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (zeros) {
+            const __m128i isZero = _mm_cmpeq_epi16(v, zero);
+            if (const int zeroMask = _mm_movemask_epi8(isZero)) {
+                v = _mm_or_si128(_mm_andnot_si128(isZero, v), _mm_and_si128(isZero, replacement));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+                replaced += __builtin_popcount(unsigned(zeroMask)) / 2;
+            }
+        }
         // Unsigned v <= k exactly when the saturated difference is zero.
         __m128i hit = _mm_cmpeq_epi16(_mm_subs_epu16(v, below), zero);
         if (controls) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, c1Start), c1Span), zero));
@@ -398,6 +424,10 @@ const TCHAR* SkipPlainText(const TCHAR* p, const TCHAR* end, bool controls)
         if (mask) return p + __builtin_ctz(unsigned(mask)) / 2;
         p += 8;
     }
+#else
+    (void)zeros;
+    (void)bad;
+    (void)replaced;
 #endif
     while (p < end && *p >= 0x20 && !(controls && *p >= 0x7F && *p <= 0x9F)) ++p;
     return p;
@@ -436,7 +466,9 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
     // Zero characters are replaced by the check, control characters only
     // when they are looked for; an unchecked text keeps both.
     const bool controls = check && g_bCheckControlCharacters;
-    m_lines.SetSize(0, length / 25 > 100 ? length / 25 : 100);
+    // Room for the lines of usual text at once; a file of longer or more
+    // lines grows the store as it goes.
+    m_lines.SetSize(0, std::min(length / 40, 1 << 22) + 100);
     LineOutlineInfo* shape = m_foldingShape.m_nCount > 0 ? &m_foldingShape : nullptr;
     if (shape) shape->Rewind();
     const TCHAR* const stop = text + length;
@@ -445,7 +477,8 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
     for (;;) {
         int end = start;
         for (;;) {
-            end = int(SkipPlainText(text + end, stop, controls) - text);
+            end = int(SkipPlainText(text + end, stop, controls, check, g_chBadCharacter, replaced) -
+                      text);
             if (end >= length) break;
             const TCHAR ch = text[end];
             if (ch == u'\r' || ch == u'\n') break;
@@ -526,6 +559,17 @@ bool CSourceDoc::WriteTo(const CString& path, int codePage, bool refuseUnreprese
 }
 
 BOOL CSourceDoc::OnSaveDocument(LPCTSTR lpszPathName)
+{
+    // A locked file is let go while it is replaced and locked again after,
+    // the lock then holding the file as saved.
+    const bool locked = m_pKeptFile && m_pKeptFile->m_hFile != CFile::hFileNull;
+    if (locked) UnlockFile();
+    const BOOL saved = WriteDocument(lpszPathName);
+    if (locked) LockFile();
+    return saved;
+}
+
+BOOL CSourceDoc::WriteDocument(LPCTSTR lpszPathName)
 {
     const CString path = lpszPathName;
     const DWORD attributes = GetFileAttributes(path);

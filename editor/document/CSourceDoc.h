@@ -22,6 +22,19 @@ struct DecodedText;
 class FileReader;
 
 
+// Commands of the editor's context and main menus.
+constexpr UINT ID_EDITOR_READ_ONLY = 346;
+constexpr UINT ID_EDITOR_ENABLE_EDIT = 40339;
+constexpr UINT ID_EDITOR_LOCK_FILE = 40340;
+constexpr UINT ID_EDITOR_AUTO_RELOAD = 40341;
+constexpr UINT ID_EDITOR_AUTO_SAVE = 40623;
+constexpr UINT ID_EDITOR_LINE_END_WINDOWS = 40665;
+constexpr UINT ID_EDITOR_LINE_END_MAC = 40666;
+constexpr UINT ID_EDITOR_LINE_END_UNIX = 40667;
+constexpr UINT ID_EDITOR_SEND_MAIL = 57612;
+
+class CCmdUI;
+
 class CSourceDoc : public CEditorsDoc, public ILineDocument {
     DECLARE_DYNCREATE(CSourceDoc)
 public:
@@ -49,6 +62,10 @@ public:
     // Keeps the folding shape and the bookmarks in the auxiliary files; a
     // busy document is not closed.
     void OnCloseDocument() override;
+    // The save prompt; after an automatic save, No puts the backup back.
+    BOOL SaveModified() override;
+    // Writes the text, in the document's code page and line ends, to `file`.
+    BOOL SaveAuxFiles(LPCTSTR file) override;
 
     // Reads and decodes a file into the lines. `interactive` turns on the
     // character check (zero and control characters replaced in memory) and
@@ -92,6 +109,11 @@ public:
     int CopyTextRangeMasked(TCHAR* buffer, int capacity, TextPosition from, TextPosition to) const;
     // A new buffer with the text from `from` to `to`.
     std::unique_ptr<TCHAR[]> GetTextRange(TextPosition from, TextPosition to, LineOutlineInfo* outline) const;
+    // The same between (display row, character) positions: the lines folded
+    // under each row come with it; a row past the last copies to the end.
+    int CopyRowRange(TCHAR* buffer, int capacity, TextPosition from, TextPosition to,
+                     LineOutlineInfo* outline) const;
+    std::unique_ptr<TCHAR[]> CopyTextBetween(TextPosition from, TextPosition to, LineOutlineInfo* outline) const;
     void CollectOutlineInfo(int fromLine, int toLine, LineOutlineInfo& outline) const;
     // CRC-32 over every line: a line feed byte, then the UTF-16LE bytes.
     DWORD ComputeContentCrc() const;
@@ -165,7 +187,27 @@ public:
     int m_nPendingFirst = 0x7ffffffe;
     int m_nPendingLast = -1;
 
+protected:
+    void OnEnableEdit();
+    void OnUpdateEnableEdit(CCmdUI* cmdUI);
+    void OnAutoSave();
+    void OnUpdateAutoSave(CCmdUI* cmdUI);
+    void OnLockFile();
+    void OnUpdateLockFile(CCmdUI* cmdUI);
+    void OnAutoReload();
+    void OnUpdateAutoReload(CCmdUI* cmdUI);
+    void OnReadOnly();
+    void OnUpdateReadOnly(CCmdUI* cmdUI);
+    void OnLineEndType(UINT id);
+    void OnUpdateLineEndType(CCmdUI* cmdUI);
+    void OnUpdateSendMail(CCmdUI* cmdUI);
+    DECLARE_MESSAGE_MAP()
+
 private:
+    // The save itself, for OnSaveDocument.
+    BOOL WriteDocument(LPCTSTR path);
+    // "Save changes to <path>?" with Yes, No and Cancel.
+    int AskSaveChanges();
     // The code page to read a file in, from its first bytes (`head`, two zero
     // bytes after them): the byte-order mark, the recorded one or the
     // default, the event script and UTF-16 detection. False when the file is

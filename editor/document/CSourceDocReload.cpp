@@ -15,14 +15,6 @@ namespace {
 
 constexpr ULONGLONG kOneHour = 3600ULL * 10000000ULL;
 
-// The file's last-write time in 100 ns units; 0 when it does not exist.
-ULONGLONG FileWriteTime(const CString& path)
-{
-    struct stat st {};
-    if (stat(vesk::NativePath(static_cast<LPCTSTR>(path)).c_str(), &st) != 0) return 0;
-    return ULONGLONG(st.st_mtim.tv_sec) * 10000000ULL + ULONGLONG(st.st_mtim.tv_nsec) / 100 + 1;
-}
-
 bool IsFileReadOnly(const CString& path)
 {
     const DWORD attributes = GetFileAttributes(path);

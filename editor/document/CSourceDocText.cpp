@@ -110,17 +110,51 @@ int CSourceDoc::CopyTextRangeMasked(TCHAR* buffer, int capacity, TextPosition fr
     return CopyRange(buffer, capacity, from, to, nullptr, true);
 }
 
-std::unique_ptr<TCHAR[]> CSourceDoc::GetTextRange(TextPosition from, TextPosition to, LineOutlineInfo* outline) const
+namespace {
+
+// Measures a copy, allocates it and fills it; when the text grew between
+// measuring and copying, once more at its new size.
+template <class Copy> std::unique_ptr<TCHAR[]> AllocatedCopy(Copy&& copy)
 {
-    const int count = CopyTextRange(nullptr, 0, from, to, nullptr);
+    const int count = copy(nullptr, 0, false);
     std::unique_ptr<TCHAR[]> text(new TCHAR[size_t(count) + 1]);
-    const int filled = CopyTextRange(text.get(), count, from, to, outline);
+    const int filled = copy(text.get(), count, true);
     if (filled > count) {
-        // The text grew between measuring and copying: once more at its size.
         text.reset(new TCHAR[size_t(filled) + 1]);
-        CopyTextRange(text.get(), filled, from, to, nullptr);
+        copy(text.get(), filled, false);
     }
     return text;
+}
+
+} // namespace
+
+std::unique_ptr<TCHAR[]> CSourceDoc::GetTextRange(TextPosition from, TextPosition to, LineOutlineInfo* outline) const
+{
+    return AllocatedCopy([&](TCHAR* buffer, int capacity, bool withOutline) {
+        return CopyTextRange(buffer, capacity, from, to, withOutline ? outline : nullptr);
+    });
+}
+
+int CSourceDoc::CopyRowRange(TCHAR* buffer, int capacity, TextPosition from, TextPosition to,
+                             LineOutlineInfo* outline) const
+{
+    const CLineData* first = m_lines.GetAt(from.line);
+    if (!first) return CopySink(buffer, capacity, false).Finish();
+    // Rows become the lines they show; the lines folded under a row lie
+    // between it and the next row in document order and are copied with it.
+    const CLineData* last = m_lines.GetAt(to.line);
+    const TextPosition start{first->m_nLineNumber, from.character};
+    const TextPosition end = last ? TextPosition{last->m_nLineNumber, to.character}
+                                  : TextPosition{m_lines.GetLastLineNumber() + 1, 0};
+    return CopyRange(buffer, capacity, start, end, outline, false);
+}
+
+std::unique_ptr<TCHAR[]> CSourceDoc::CopyTextBetween(TextPosition from, TextPosition to,
+                                                     LineOutlineInfo* outline) const
+{
+    return AllocatedCopy([&](TCHAR* buffer, int capacity, bool withOutline) {
+        return CopyRowRange(buffer, capacity, from, to, withOutline ? outline : nullptr);
+    });
 }
 
 void CSourceDoc::CollectOutlineInfo(int fromLine, int toLine, LineOutlineInfo& outline) const

@@ -44,11 +44,14 @@ void CLineDataArray::Grow()
 void CLineDataArray::EnsureRoom(int extra)
 {
     if (m_nLastRow + extra <= m_nHighestSlot) return;
-    // As many growth steps as needed, in one reallocation.
-    const int needed = m_nLastRow + extra + 1 - (m_nHighestSlot + 1);
+    // As many growth steps as needed in one reallocation, and at least half
+    // the present size: a store that grows line by line is copied a
+    // bounded number of times, not once per growth step.
+    const int capacity = m_nHighestSlot + 1;
+    const int needed = m_nLastRow + extra + 1 - capacity;
     const int steps = (needed + m_nGrowthStep - 1) / m_nGrowthStep;
     const int saved = m_nGrowthStep;
-    m_nGrowthStep = steps * saved;
+    m_nGrowthStep = std::max(steps * saved, capacity / 2);
     Grow();
     m_nGrowthStep = saved;
 }

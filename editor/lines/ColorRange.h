@@ -4,10 +4,11 @@
 
 class CSyntaxColorItem;
 
+// Pointers first: every line holds at least one node, so padding counts.
 struct ColorRange {
     CSyntaxColorItem* pColor;
-    int nLength;
     ColorRange* pNext;
+    int nLength;
     // Background nodes only: the width, in tab stops, of an uncovered
     // indentation before a node of length -1.
     int nIndent;

@@ -11,3 +11,6 @@ constexpr UINT UM_SET_DOCUMENT_STATUS_TEXT = 35273;
 constexpr UINT UM_SET_READONLY_STATE = 35287;
 // wParam the code page, -1 to clear the pane.
 constexpr UINT UM_SET_ENCODING_PANE = 35418;
+// wParam the filter extension (LPCTSTR), lParam the folder (LPCTSTR): the
+// open prompt in that folder.
+constexpr UINT UM_OPEN_FILE_IN = 35269;

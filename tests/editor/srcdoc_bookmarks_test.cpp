@@ -180,6 +180,11 @@ TEST_F(DocLinesTest, CopiesBetweenPositions)
     EXPECT_EQ(std::u16string(text.get()), u"a\tb c\r\ntwo\r\nthree\r\n");
     EXPECT_EQ(outline.m_nCount, 6);
     EXPECT_TRUE(outline.m_bHasOutline);
+
+    // By display rows: row 1 shows line 1 with lines 2 and 3 folded under it.
+    EXPECT_EQ(std::u16string(doc.CopyTextBetween({1, 2}, {2, 2}, nullptr).get()), u"b c\r\ntwo\r\nthree\r\nfo");
+    EXPECT_EQ(std::u16string(doc.CopyTextBetween({2, 0}, {9, 0}, nullptr).get()), u"four\r\n");
+    EXPECT_EQ(doc.CopyRowRange(nullptr, 0, {7, 0}, {8, 0}, nullptr), 0);
 }
 
 TEST_F(DocLinesTest, ChecksumFollowsCharactersAndLineBreaks)

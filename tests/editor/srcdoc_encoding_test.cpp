@@ -389,3 +389,37 @@ TEST_F(SourceDocTest, CharactersAcrossReadPiecesRoundTrip)
         EXPECT_TRUE(ReadBytes(Path("big_out.txt")) == bytes);
     }
 }
+
+// A gigabyte on one line (a sparse file, zero bytes but for its ends) opens
+// as one line with every zero replaced; a file past what a line can hold is
+// refused with a message.
+TEST_F(SourceDocTest, HugeSingleLineFilesOpenOrAreRefusedCleanly)
+{
+    constexpr off_t kGigabyte = off_t(1) << 30;
+    {
+        std::ofstream out(Path("huge.txt"), std::ios::binary);
+        out << "start";
+        out.seekp(kGigabyte - 3);
+        out << "end";
+    }
+    ASSERT_EQ(std::filesystem::file_size(Path("huge.txt")), uintmax_t(kGigabyte));
+    {
+        CSourceDoc doc;
+        ASSERT_TRUE(doc.OpenFile(WidePath("huge.txt"), true));
+        ASSERT_EQ(doc.m_lines.GetLineCount(), 1);
+        const CLineData* line = doc.GetLine(0);
+        ASSERT_EQ(line->m_nLength, int(kGigabyte));
+        EXPECT_EQ(std::u16string(line->m_pText, 6), u"start$");
+        EXPECT_EQ(std::u16string(line->m_pText + kGigabyte - 4, 4), u"$end");
+        EXPECT_TRUE(doc.m_bTextDiffersFromFile) << "zeros were replaced: saving asks first";
+    }
+    std::filesystem::resize_file(Path("huge.txt"), uintmax_t(3) << 30);
+    CSourceDoc doc;
+    WriteBytes(Path("kept.txt"), "kept");
+    ASSERT_TRUE(doc.OpenFile(WidePath("kept.txt"), true));
+    boxes.clear();
+    EXPECT_FALSE(doc.OpenFile(WidePath("huge.txt"), true));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes[0].Find(u"too large"), 0);
+    EXPECT_EQ(LineText(doc, 0), u"kept");
+}

@@ -137,3 +137,21 @@ TEST_F(ReloadTest, SavingStoresTheNewTime)
     EXPECT_EQ(doc.CheckOutsideChange(FALSE), 0);
     EXPECT_EQ(asked, 0);
 }
+
+// The file goes between the check that saw it change and the reading: the
+// reload fails with a message and the document keeps its text.
+TEST_F(ReloadTest, FileVanishingBeforeTheReloadKeepsTheText)
+{
+    static std::string vanishing;
+    vanishing = Path("f.txt");
+    ChangeOnDisk("changed\n");
+    g_pfnAskReloadChoice = [](const CString&) {
+        std::filesystem::remove(vanishing);
+        return 1;
+    };
+    boxes.clear();
+    doc.CheckOutsideChange(FALSE);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(FirstLine(doc), u"original");
+    EXPECT_EQ(doc.m_lines.GetLineCount(), 1);
+}
