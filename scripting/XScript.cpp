@@ -269,10 +269,28 @@ HRESULT CXScript::CreateEngine(const std::u16string& language, const std::u16str
     IActiveScript* engine = nullptr;
     HRESULT hr = CreateScriptEngine(engineName, &engine);
     if (FAILED(hr) || !engine) {
-        std::u16string msg = u"Language \"" + (lang.empty() ? std::u16string(u"JavaScript") : language) +
-                             u" is not available on this machine";
+        if (!FAILED(hr))
+            hr = E_FAIL;
+        if (std::u16string(engineName) == u"JScript") {
+            // The engine is built in: failing to make one is no missing language.
+            auto slash = path.find_last_of(u"/\\");
+            if (Lower(path.substr(slash == std::u16string::npos ? 0 : slash + 1)) == u"onstartup.script") {
+                WriteOutput(u"The attempt to execute the onStartup script automatically was not successful\r\n"
+                            u"Before proceeding, execute the onStartup script manually by double-clicking on the "
+                            u"startup script\r\nlocated in the Tools panel under EventHandlers\\Startup\\\r\n",
+                            -1);
+            } else {
+                char code[16];
+                std::snprintf(code, sizeof code, "%x", static_cast<unsigned>(hr));
+                const std::u16string msg = u"Cannot create a JScript instance. Try again (Error: " + FromAscii(code) +
+                                           u")\r\n";
+                WriteOutput(msg.c_str(), -1);
+            }
+            return hr;
+        }
+        std::u16string msg = u"Language \"" + language + u" is not available on this machine";
         WriteLocatedMessage(0, msg.c_str(), path.c_str(), -2, nullptr, 1);
-        return FAILED(hr) ? hr : E_FAIL;
+        return hr;
     }
     IActiveScriptParse* parse = nullptr;
     hr = engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&parse));
@@ -337,8 +355,9 @@ HRESULT CXScript::SiteWindow::EnableModeless(BOOL enable)
 
 void CXScript::StartEngine()
 {
-    ResetEvent(startedEvent_);
-    engine_->SetScriptState(SCRIPTSTATE_CONNECTED);
+    // The event follows the engine's reports: set while it is connected.
+    if (!engine_ || FAILED(engine_->SetScriptState(SCRIPTSTATE_CONNECTED)))
+        return;
     // An engine may report the connected state later; meanwhile the thread's
     // windows keep working. Each timeout or burst of input counts once.
     for (int i = 0; i < 50; ++i) {

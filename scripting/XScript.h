@@ -50,6 +50,8 @@ public:
 
     bool Load(const std::u16string& path);
     void Start();
+    // Connects the engine and waits (up to 50 times 200 ms) for it to report so.
+    void StartEngine();
     HRESULT CreateEngine(const std::u16string& language, const std::u16string& path);
     bool AddUnit(CXParseScript* parser);
     // More code for the running engine (generator and template code); true
@@ -104,7 +106,6 @@ private:
         std::u16string name;
         IDispatch* object;
     };
-    void StartEngine();
     HRESULT AddNamedItems();
     static void ScriptThreadProc(CXScript* script, std::u16string key, HANDLE runEnd);
 

@@ -9,6 +9,7 @@
 #include "platform/com/DispatchObject.h"
 #include "platform/com/EnumVariant.h"
 #include "platform/com/objbase.h"
+#include "platform/script/ScriptEngines.h"
 
 #include <gtest/gtest.h>
 
@@ -453,6 +454,41 @@ TEST_F(ScriptHost, BadScriptsGiveErrorLinesAndNeverHang)
             EXPECT_NE(Output().find(c.expected), std::string::npos) << Output();
         }
     }
+}
+
+TEST_F(ScriptHost, EngineThatCannotBeMadeIsReportedByItsKind)
+{
+    const ScriptEngineFactory refuse = [](IActiveScript** out) {
+        *out = nullptr;
+        return E_OUTOFMEMORY;
+    };
+    ASSERT_EQ(RegisterScriptEngine(u"JScript", refuse), S_OK);
+    ASSERT_EQ(RegisterScriptEngine(u"VBScript", refuse), S_OK);
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"tool.script", "!!script\n!!/script\n", "Cannot create a JScript instance. Try again (Error: 8007000e)\r\n"},
+        {"onStartup.script", "!!script\n!!/script\n",
+         "The attempt to execute the onStartup script automatically was not successful"},
+        {"vb.script", "!!script language = VBScript\n!!/script\n",
+         "Language \"VBScript is not available on this machine"},
+        {"pl.script", "!!script language = perl\n!!/script\n", "Cannot create a perl script instance\r\n"},
+    };
+    for (auto& k : cases) {
+        {
+            std::lock_guard lock(outLock);
+            out.clear();
+        }
+        auto s = NewScript();
+        ASSERT_TRUE(s->Load(Write(k.file, k.text))) << k.file;
+        s->Start();
+        EXPECT_EQ(s->GetScriptDispatch(), nullptr) << k.file;
+        EXPECT_NE(Output().find(k.expected), std::string::npos) << k.file << ": " << Output();
+    }
+    UnregisterScriptEngine(u"JScript");
+    UnregisterScriptEngine(u"VBScript");
 }
 
 TEST_F(ScriptHost, IncludeCycleIsReportedNotFollowed)
