@@ -10,6 +10,7 @@
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
+#include "platform/mfc/CException.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWinThread.h"
 #include "platform/mfc/CWnd.h"
@@ -107,9 +108,30 @@ IDispatch* SharedObject(const std::u16string& upperName)
 // Given to engines after Host, in this order; CSharp and HelpEngine are not.
 const char16_t* const kEngineItems[] = {u"Java", u"XML", u"File", u"Browser", u"Application", u"Dialog"};
 
+// What a thread's end would take with it: its windows and the messages left
+// in its queue.
+void EndThreadWindows()
+{
+    std::vector<HWND> windows;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND hwnd : windows)
+        if (::IsWindow(hwnd))
+            ::DestroyWindow(hwnd);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 } // namespace
 
 std::atomic<bool> g_pumpWhileStarting{true};
+std::atomic<COutputEditor*> g_scriptErrorOutput{nullptr};
 
 void SetScriptObjectFactory(const ScriptObjectFactory& factory) { g_factory = factory; }
 
@@ -241,8 +263,12 @@ void CXScript::Start()
     if (!parser_)
         return;
     Aborted = 0;
-    if (SUCCEEDED(CreateEngine(parser_->Language, parser_->Path)) && parser_->AddToEngine(this))
-        StartEngine();
+    try {
+        if (SUCCEEDED(CreateEngine(parser_->Language, parser_->Path)) && parser_->AddToEngine(this))
+            StartEngine();
+    } catch (CException* e) {
+        e->Delete(); // a framework failure on the way leaves the script without a running engine
+    }
 }
 
 HRESULT CXScript::CreateEngine(const std::u16string& language, const std::u16string& path)
@@ -563,7 +589,7 @@ HRESULT CXScript::OnScriptError(IActiveScriptError* error)
     if (text.size() > 1023)
         text.resize(1023);
     if (!file.empty())
-        WriteLocatedMessage(line, text.c_str(), file.c_str(), -2, nullptr, 1);
+        WriteLocatedMessage(line, text.c_str(), file.c_str(), -2, g_scriptErrorOutput.load(), 1);
     else if (!text.empty())
         WriteOutput(text.c_str(), -2);
     SysFreeString(lineText);
@@ -652,8 +678,10 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key, HANDLE run
         if (it != g_stopList.end() && it->second.script == script)
             g_stopList.erase(it);
     }
-    // The worker serves other runs next: nothing of this one may stay behind.
+    // The worker serves other runs next: nothing of this one may stay behind,
+    // as if the thread had ended.
     ReleaseThreadScripts();
+    EndThreadWindows();
     script->Close();
     script->ExternalRelease(); // the run's reference: normally the last
     if (ole)

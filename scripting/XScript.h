@@ -135,6 +135,11 @@ private:
 
 inline CXScriptPtr NewScript() { return CXScriptPtr(new CXScript); }
 
+class COutputEditor;
+// Where script errors go (null: the current output tab); a generation run
+// points it at its own output while it runs.
+extern std::atomic<COutputEditor*> g_scriptErrorOutput;
+
 // Whether a script start that waits for its engine dispatches the thread's
 // messages meanwhile (callers that run scripts from painting clear it).
 extern std::atomic<bool> g_pumpWhileStarting;

@@ -9,6 +9,7 @@
 #include "platform/com/DispatchObject.h"
 #include "platform/com/EnumVariant.h"
 #include "platform/com/objbase.h"
+#include "platform/win/winuser.h"
 #include "platform/script/ScriptEngines.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,11 @@ public:
                         }
                     })
             .Method(u"Started", 3, VT_EMPTY, {}, [this](DispCall&) { started = true; })
-            .Method(u"Fail", 4, VT_EMPTY, {}, [](DispCall&) { throw DispatchException(1000, u"Member refused"); });
+            .Method(u"Fail", 4, VT_EMPTY, {}, [](DispCall&) { throw DispatchException(1000, u"Member refused"); })
+            .Method(u"MakeWindow", 5, VT_EMPTY, {}, [this](DispCall&) {
+                window = ::CreateWindowEx(0, u"STATIC", u"left open", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                          nullptr, nullptr);
+            });
     }
     ~ProgObject() override
     {
@@ -64,6 +69,7 @@ public:
     std::mutex m;
     std::vector<VARIANT> got;
     std::atomic<bool> started{false};
+    std::atomic<HWND> window{nullptr};
 };
 
 // A program collection of strings: Count, Item(i) as default, _NewEnum.
@@ -288,6 +294,18 @@ TEST_F(ScriptHost, RunningScriptTakesMoreCodeAndAnswersForItsWindow)
     EXPECT_EQ(w->GetWindow(&h), S_OK);
     EXPECT_EQ(h, nullptr); // no main window in this test
     EXPECT_EQ(w->EnableModeless(FALSE), S_OK);
+}
+
+TEST_F(ScriptHost, WindowsARunLeavesOpenEndWithTheRun)
+{
+    auto path = Write("win.script", "!!script\nfunction DoCommand() { Prog.MakeWindow(); }\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
+    ASSERT_TRUE(WaitForScriptThreads(5000));
+    ASSERT_NE(prog->window.load(), nullptr) << Output();
+    // The worker lives on for the next run, but the run's window went with the run.
+    EXPECT_FALSE(::IsWindow(prog->window));
 }
 
 TEST_F(ScriptHost, HandlerResultDecidesTheOutcome)
