@@ -509,6 +509,135 @@ TEST_F(ScriptHost, EngineThatCannotBeMadeIsReportedByItsKind)
     UnregisterScriptEngine(u"VBScript");
 }
 
+// An engine that reports the connected state only when the thread dispatches
+// the message it posts for that, as an engine with work to do first would.
+class LateEngine final : public IActiveScript, public IActiveScriptParse {
+public:
+    static constexpr UINT kConnect = WM_APP + 7;
+    static inline std::atomic<bool> reported{false};
+    explicit LateEngine(HWND w) : window_(w) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IActiveScript)
+            *ppv = static_cast<IActiveScript*>(this);
+        else if (riid == IID_IActiveScriptParse)
+            *ppv = static_cast<IActiveScriptParse*>(this);
+        else
+            return (*ppv = nullptr), E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override
+    {
+        const ULONG left = --refs_;
+        if (!left)
+            delete this;
+        return left;
+    }
+    HRESULT SetScriptSite(IActiveScriptSite* site) override
+    {
+        site_ = site;
+        return S_OK;
+    }
+    HRESULT GetScriptSite(REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT SetScriptState(SCRIPTSTATE state) override
+    {
+        if (state == SCRIPTSTATE_CONNECTED)
+            ::PostMessage(window_, kConnect, 0, reinterpret_cast<LPARAM>(this));
+        return S_OK;
+    }
+    HRESULT GetScriptState(SCRIPTSTATE* state) override
+    {
+        *state = SCRIPTSTATE_INITIALIZED;
+        return S_OK;
+    }
+    HRESULT Close() override
+    {
+        site_ = nullptr;
+        return S_OK;
+    }
+    HRESULT AddNamedItem(LPCOLESTR, DWORD) override { return S_OK; }
+    HRESULT AddTypeLib(REFGUID, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT GetScriptDispatch(LPCOLESTR, IDispatch**) override { return E_NOTIMPL; }
+    HRESULT GetCurrentScriptThreadID(SCRIPTTHREADID*) override { return E_NOTIMPL; }
+    HRESULT GetScriptThreadID(DWORD, SCRIPTTHREADID*) override { return E_NOTIMPL; }
+    HRESULT GetScriptThreadState(SCRIPTTHREADID, SCRIPTTHREADSTATE* state) override
+    {
+        *state = SCRIPTTHREADSTATE_NOTINSCRIPT;
+        return S_OK;
+    }
+    HRESULT InterruptScriptThread(SCRIPTTHREADID, const EXCEPINFO*, DWORD) override { return S_OK; }
+    HRESULT Clone(IActiveScript**) override { return E_NOTIMPL; }
+    HRESULT InitNew() override { return S_OK; }
+    HRESULT AddScriptlet(LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, DWORD_PTR, ULONG, DWORD,
+                         BSTR*, EXCEPINFO*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT ParseScriptText(LPCOLESTR, LPCOLESTR, IUnknown*, LPCOLESTR, DWORD_PTR, ULONG, DWORD, VARIANT*,
+                            EXCEPINFO*) override
+    {
+        return S_OK;
+    }
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg == kConnect) {
+            auto* engine = reinterpret_cast<LateEngine*>(lp);
+            if (engine->site_)
+                engine->site_->OnStateChange(SCRIPTSTATE_CONNECTED);
+            reported = true;
+            return 0;
+        }
+        return ::DefWindowProc(hwnd, msg, wp, lp);
+    }
+
+private:
+    ~LateEngine() = default;
+    HWND window_;
+    IActiveScriptSite* site_ = nullptr;
+    std::atomic<ULONG> refs_{1};
+};
+
+TEST_F(ScriptHost, StartingDispatchesTheThreadsMessagesUntilTheEngineIsConnected)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LateEngine::WndProc;
+    wc.lpszClassName = u"VeskLateEngineTest";
+    ::RegisterClass(&wc);
+    static HWND window;
+    window = ::CreateWindowEx(0, u"VeskLateEngineTest", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(RegisterScriptEngine(u"JScript",
+                                   [](IActiveScript** out) {
+                                       *out = new LateEngine(window);
+                                       return S_OK;
+                                   }),
+              S_OK);
+    auto path = Write("late.script", "!!script\nvar a;\n!!/script\n");
+    for (bool pump : {true, false}) {
+        LateEngine::reported = false;
+        g_pumpWhileStarting = pump;
+        auto s = NewScript();
+        ASSERT_TRUE(s->Load(path));
+        const auto t0 = std::chrono::steady_clock::now();
+        s->Start();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        // Pumping, the engine's message is served and the wait ends with it;
+        // without, waiting input ends each of the waits at once.
+        EXPECT_EQ(LateEngine::reported.load(), pump);
+        EXPECT_LT(ms, 2000) << pump;
+        s->Close();
+        MSG m;
+        while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    g_pumpWhileStarting = true;
+    UnregisterScriptEngine(u"JScript");
+    ::DestroyWindow(window);
+}
+
 TEST_F(ScriptHost, IncludeCycleIsReportedNotFollowed)
 {
     Write("a.script", "!!include b.script\n!!script\n!!/script\n");
