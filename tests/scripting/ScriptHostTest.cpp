@@ -254,6 +254,16 @@ TEST_F(ScriptHost, ScriptIsAnAutomationObjectThatCanInterruptItself)
     // Without an engine there is nothing to stop: success.
     ASSERT_EQ(d->Invoke(ids[1], IID_NULL, 0x400, DISPATCH_METHOD, &none, &r, nullptr, nullptr), S_OK);
     EXPECT_EQ(r.boolVal, VARIANT_TRUE);
+    // The file reader is one too.
+    CXParseScript parser;
+    IDispatch* pd = parser.GetIDispatch(FALSE);
+    EXPECT_EQ(DispatchToObject(pd), &parser);
+    DISPID typeId = 0;
+    ASSERT_EQ(pd->GetIDsOfNames(IID_NULL, &names[0], 1, 0x400, &typeId), S_OK);
+    ASSERT_EQ(pd->Invoke(typeId, IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
+    EXPECT_EQ(std::u16string(r.bstrVal), u"ParseScript");
+    VariantClear(&r);
+
     // A holder of the dispatch keeps the script alive after its creator lets go.
     d->AddRef();
     ASSERT_TRUE(s->Load(path));
