@@ -175,13 +175,13 @@ BSTR CXScript::GetType()
 
 BOOL CXScript::InterruptMember() { return SUCCEEDED(Interrupt()); }
 
-bool IsStopCommandRegistered(const std::u16string& key)
+bool IsScriptRunRegistered(const std::u16string& key)
 {
     std::lock_guard lock(g_stopListLock);
     return g_stopList.count(Lower(key)) != 0;
 }
 
-bool StopScriptCommand(const std::u16string& key)
+bool StopScriptRun(const std::u16string& key)
 {
     std::shared_ptr<RunEnd> end;
     {

@@ -144,12 +144,13 @@ extern std::atomic<COutputEditor*> g_scriptErrorOutput;
 // messages meanwhile (callers that run scripts from painting clear it).
 extern std::atomic<bool> g_pumpWhileStarting;
 
-// Stop entries: one per running asynchronous script, keyed by its file.
-bool IsStopCommandRegistered(const std::u16string& key);
+// The runs' own stop list: one entry per running asynchronous script, keyed
+// by its file, until the runs register with the main window's stop list.
+bool IsScriptRunRegistered(const std::u16string& key);
 // Takes the run registered under `key` off the stop list, interrupts it and
 // waits up to a second for it to end, dispatching the thread's messages
 // meanwhile; false when none is registered.
-bool StopScriptCommand(const std::u16string& key);
+bool StopScriptRun(const std::u16string& key);
 // Thread start seam for tests of the failure path: returns false to refuse.
 using ScriptThreadStarter = bool (*)();
 void SetScriptThreadStarterForTest(ScriptThreadStarter starter);

@@ -385,7 +385,7 @@ TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
     ASSERT_TRUE(s->Load(path));
     ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
     ASSERT_TRUE(WaitFor([&] { return prog->started.load(); }));
-    EXPECT_TRUE(IsStopCommandRegistered(path));
+    EXPECT_TRUE(IsScriptRunRegistered(path));
 
     // A second run of the same file while the first is registered does nothing.
     auto again = NewScript();
@@ -393,12 +393,12 @@ TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
     EXPECT_FALSE(CXScript::RunAsync(std::move(again), u"", 0, nullptr));
 
     auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(StopScriptCommand(path));
+    ASSERT_TRUE(StopScriptRun(path));
     // The Stop returns once the run has ended.
     EXPECT_TRUE(WaitForScriptThreads(0));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LT(ms, 100);
-    EXPECT_FALSE(IsStopCommandRegistered(path));
+    EXPECT_FALSE(IsScriptRunRegistered(path));
 
     // The file runs again, and that run's entry is its own to end.
     prog->started = false;
@@ -406,8 +406,8 @@ TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
     ASSERT_TRUE(third->Load(path));
     ASSERT_TRUE(CXScript::RunAsync(std::move(third), u"", 0, nullptr));
     ASSERT_TRUE(WaitFor([&] { return prog->started.load(); }));
-    EXPECT_TRUE(IsStopCommandRegistered(path));
-    ASSERT_TRUE(StopScriptCommand(path));
+    EXPECT_TRUE(IsScriptRunRegistered(path));
+    ASSERT_TRUE(StopScriptRun(path));
     EXPECT_TRUE(WaitForScriptThreads(0));
     EXPECT_NE(Output().find("Script terminated by user"), std::string::npos);
     // Nothing is reported as an error after the interrupt.
@@ -442,7 +442,7 @@ TEST_F(ScriptHost, WorkerThatCannotStartGivesBackItsStopEntry)
     SetScriptThreadStarterForTest([] { return false; });
     EXPECT_FALSE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
     SetScriptThreadStarterForTest(nullptr);
-    EXPECT_FALSE(IsStopCommandRegistered(path));
+    EXPECT_FALSE(IsScriptRunRegistered(path));
     // The file can run again at once.
     auto t = NewScript();
     ASSERT_TRUE(t->Load(path));
