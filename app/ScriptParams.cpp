@@ -152,16 +152,10 @@ std::string NarrowStringFromVariant(const VARIANT& value, const char* defaultVal
     return s;
 }
 
-BSTR AllocBstr(const std::u16string& text)
-{
-    BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return b ? b : SysAllocStringLen(u"", 1);
-}
-
 BSTR AnsiToBstr(const char* text)
 {
     const CString wide = MultiByteToNewWide(text ? text : "", -1);
-    return AllocBstr(std::u16string(wide.View()));
+    return AllocBstr(wide.View());
 }
 
 void SetVariantString(VARIANT& value, const std::u16string& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/com/oaidl.h"
+#include "platform/com/comutil.h"
 #include "platform/com/oleauto.h"
 
 #include <string>
@@ -34,7 +35,7 @@ std::u16string BstrFromVariant(const VARIANT& value);
 std::string NarrowStringFromVariant(const VARIANT& value, const char* defaultValue);
 
 // Results. A failed allocation gives a one-character empty string instead of null.
-BSTR AllocBstr(const std::u16string& text);
+using vesk::com::AllocBstr;
 BSTR AnsiToBstr(const char* text);
 // On a fresh VARIANT: the previous content is not cleared.
 void SetVariantString(VARIANT& value, const std::u16string& text);

@@ -1,7 +1,9 @@
 // Starting an asynchronous script run of a small file with one include: the
 // time from the run request to the script's first statement (target: under
-// 5 ms). Each iteration loads the file, starts its worker thread, creates the
-// engine there and waits until DoCommand's first statement calls back.
+// 5 ms). Each iteration loads the file, hands the run to a script worker
+// (an idle one keeps its script context from the run before), creates the
+// engine there and waits until DoCommand's first statement calls back. The
+// first iteration also makes the worker and its context.
 #include "app/AppFolders.h"
 #include "platform/base/utf.h"
 #include "platform/com/DispatchObject.h"

@@ -248,7 +248,9 @@ bool HostScriptData::GetDispatch(bool& created, IDispatch*& dispatch, CXScript*&
             return false;
     }
     if (std::this_thread::get_id() == CreatingThread) {
+        // An interrupted engine is connected again for the next call.
         CachedScript->Aborted = 0;
+        CachedScript->StartEngine();
         if (!dispatch_)
             dispatch_ = CachedScript->GetScriptDispatch();
         if (dispatch_) {

@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/OutputLines.h"
+#include "app/ScriptParams.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 #include "scripting/XScript.h"
@@ -13,6 +14,20 @@ using vesk::Utf16ToUtf8;
 using vesk::Utf8ToUtf16;
 #include <fstream>
 #include <sstream>
+
+IMPLEMENT_DYNAMIC(CXParseScript, CCmdTarget)
+
+BEGIN_DISPATCH_MAP(CXParseScript, CCmdTarget)
+    DISP_PROPERTY_EX(CXParseScript, "type", GetType, SetNotSupported, VT_BSTR)
+END_DISPATCH_MAP()
+
+CXParseScript::CXParseScript() { EnableAutomation(); }
+
+BSTR CXParseScript::GetType()
+{
+    g_pLastTypedObject = this;
+    return AllocBstr(u"ParseScript");
+}
 
 namespace {
 

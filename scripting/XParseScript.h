@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mfc/afxdisp.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -8,7 +10,14 @@
 class CXScript;
 
 // One script file: its tag lines, its script text and the files it includes.
-class CXParseScript {
+class CXParseScript : public CCmdTarget {
+    DECLARE_DYNAMIC(CXParseScript)
+public:
+    CXParseScript();
+    // Automation: the read-only `type`, "ParseScript".
+    BSTR GetType();
+    DECLARE_DISPATCH_MAP()
+
 public:
     static constexpr std::size_t kMaxLine = 4095;
 

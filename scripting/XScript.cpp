@@ -10,6 +10,7 @@
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
+#include "platform/mfc/CException.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWinThread.h"
 #include "platform/mfc/CWnd.h"
@@ -107,9 +108,30 @@ IDispatch* SharedObject(const std::u16string& upperName)
 // Given to engines after Host, in this order; CSharp and HelpEngine are not.
 const char16_t* const kEngineItems[] = {u"Java", u"XML", u"File", u"Browser", u"Application", u"Dialog"};
 
+// What a thread's end would take with it: its windows and the messages left
+// in its queue.
+void EndThreadWindows()
+{
+    std::vector<HWND> windows;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND hwnd : windows)
+        if (::IsWindow(hwnd))
+            ::DestroyWindow(hwnd);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 } // namespace
 
 std::atomic<bool> g_pumpWhileStarting{true};
+std::atomic<COutputEditor*> g_scriptErrorOutput{nullptr};
 
 void SetScriptObjectFactory(const ScriptObjectFactory& factory) { g_factory = factory; }
 
@@ -153,13 +175,13 @@ BSTR CXScript::GetType()
 
 BOOL CXScript::InterruptMember() { return SUCCEEDED(Interrupt()); }
 
-bool IsStopCommandRegistered(const std::u16string& key)
+bool IsScriptRunRegistered(const std::u16string& key)
 {
     std::lock_guard lock(g_stopListLock);
     return g_stopList.count(Lower(key)) != 0;
 }
 
-bool StopScriptCommand(const std::u16string& key)
+bool StopScriptRun(const std::u16string& key)
 {
     std::shared_ptr<RunEnd> end;
     {
@@ -241,8 +263,12 @@ void CXScript::Start()
     if (!parser_)
         return;
     Aborted = 0;
-    if (SUCCEEDED(CreateEngine(parser_->Language, parser_->Path)) && parser_->AddToEngine(this))
-        StartEngine();
+    try {
+        if (SUCCEEDED(CreateEngine(parser_->Language, parser_->Path)) && parser_->AddToEngine(this))
+            StartEngine();
+    } catch (CException* e) {
+        e->Delete(); // a framework failure on the way leaves the script without a running engine
+    }
 }
 
 HRESULT CXScript::CreateEngine(const std::u16string& language, const std::u16string& path)
@@ -269,10 +295,28 @@ HRESULT CXScript::CreateEngine(const std::u16string& language, const std::u16str
     IActiveScript* engine = nullptr;
     HRESULT hr = CreateScriptEngine(engineName, &engine);
     if (FAILED(hr) || !engine) {
-        std::u16string msg = u"Language \"" + (lang.empty() ? std::u16string(u"JavaScript") : language) +
-                             u" is not available on this machine";
+        if (!FAILED(hr))
+            hr = E_FAIL;
+        if (std::u16string(engineName) == u"JScript") {
+            // The engine is built in: failing to make one is no missing language.
+            auto slash = path.find_last_of(u"/\\");
+            if (Lower(path.substr(slash == std::u16string::npos ? 0 : slash + 1)) == u"onstartup.script") {
+                WriteOutput(u"The attempt to execute the onStartup script automatically was not successful\r\n"
+                            u"Before proceeding, execute the onStartup script manually by double-clicking on the "
+                            u"startup script\r\nlocated in the Tools panel under EventHandlers\\Startup\\\r\n",
+                            -1);
+            } else {
+                char code[16];
+                std::snprintf(code, sizeof code, "%x", static_cast<unsigned>(hr));
+                const std::u16string msg = u"Cannot create a JScript instance. Try again (Error: " + FromAscii(code) +
+                                           u")\r\n";
+                WriteOutput(msg.c_str(), -1);
+            }
+            return hr;
+        }
+        std::u16string msg = u"Language \"" + language + u" is not available on this machine";
         WriteLocatedMessage(0, msg.c_str(), path.c_str(), -2, nullptr, 1);
-        return FAILED(hr) ? hr : E_FAIL;
+        return hr;
     }
     IActiveScriptParse* parse = nullptr;
     hr = engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&parse));
@@ -337,8 +381,9 @@ HRESULT CXScript::SiteWindow::EnableModeless(BOOL enable)
 
 void CXScript::StartEngine()
 {
-    ResetEvent(startedEvent_);
-    engine_->SetScriptState(SCRIPTSTATE_CONNECTED);
+    // The event follows the engine's reports: set while it is connected.
+    if (!engine_ || FAILED(engine_->SetScriptState(SCRIPTSTATE_CONNECTED)))
+        return;
     // An engine may report the connected state later; meanwhile the thread's
     // windows keep working. Each timeout or burst of input counts once.
     for (int i = 0; i < 50; ++i) {
@@ -544,7 +589,7 @@ HRESULT CXScript::OnScriptError(IActiveScriptError* error)
     if (text.size() > 1023)
         text.resize(1023);
     if (!file.empty())
-        WriteLocatedMessage(line, text.c_str(), file.c_str(), -2, nullptr, 1);
+        WriteLocatedMessage(line, text.c_str(), file.c_str(), -2, g_scriptErrorOutput.load(), 1);
     else if (!text.empty())
         WriteOutput(text.c_str(), -2);
     SysFreeString(lineText);
@@ -633,8 +678,10 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key, HANDLE run
         if (it != g_stopList.end() && it->second.script == script)
             g_stopList.erase(it);
     }
-    // The worker serves other runs next: nothing of this one may stay behind.
+    // The worker serves other runs next: nothing of this one may stay behind,
+    // as if the thread had ended.
     ReleaseThreadScripts();
+    EndThreadWindows();
     script->Close();
     script->ExternalRelease(); // the run's reference: normally the last
     if (ole)

@@ -50,6 +50,8 @@ public:
 
     bool Load(const std::u16string& path);
     void Start();
+    // Connects the engine and waits (up to 50 times 200 ms) for it to report so.
+    void StartEngine();
     HRESULT CreateEngine(const std::u16string& language, const std::u16string& path);
     bool AddUnit(CXParseScript* parser);
     // More code for the running engine (generator and template code); true
@@ -104,7 +106,6 @@ private:
         std::u16string name;
         IDispatch* object;
     };
-    void StartEngine();
     HRESULT AddNamedItems();
     static void ScriptThreadProc(CXScript* script, std::u16string key, HANDLE runEnd);
 
@@ -134,16 +135,22 @@ private:
 
 inline CXScriptPtr NewScript() { return CXScriptPtr(new CXScript); }
 
+class COutputEditor;
+// Where script errors go (null: the current output tab); a generation run
+// points it at its own output while it runs.
+extern std::atomic<COutputEditor*> g_scriptErrorOutput;
+
 // Whether a script start that waits for its engine dispatches the thread's
 // messages meanwhile (callers that run scripts from painting clear it).
 extern std::atomic<bool> g_pumpWhileStarting;
 
-// Stop entries: one per running asynchronous script, keyed by its file.
-bool IsStopCommandRegistered(const std::u16string& key);
+// The runs' own stop list: one entry per running asynchronous script, keyed
+// by its file, until the runs register with the main window's stop list.
+bool IsScriptRunRegistered(const std::u16string& key);
 // Takes the run registered under `key` off the stop list, interrupts it and
 // waits up to a second for it to end, dispatching the thread's messages
 // meanwhile; false when none is registered.
-bool StopScriptCommand(const std::u16string& key);
+bool StopScriptRun(const std::u16string& key);
 // Thread start seam for tests of the failure path: returns false to refuse.
 using ScriptThreadStarter = bool (*)();
 void SetScriptThreadStarterForTest(ScriptThreadStarter starter);

@@ -37,7 +37,10 @@ std::u16string_view StrView(LPCOLESTR s)
 
 BSTR AllocBstr(std::u16string_view text)
 {
-    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    // Results handed to scripts are never null: out of memory gives a
+    // one-character empty string instead.
+    BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return b ? b : SysAllocStringLen(u"", 1);
 }
 
 const std::u16string& CachedLocaleInfo(LCID lcid, DWORD type)

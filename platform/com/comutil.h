@@ -17,6 +17,8 @@ std::u16string FoldName(std::u16string_view name);
 inline std::u16string_view BstrView(BSTR b) { return b ? std::u16string_view(b, SysStringLen(b)) : std::u16string_view(); }
 std::u16string_view StrView(LPCOLESTR s);
 
+// A BSTR copy of the text; never null (out of memory gives a one-character
+// empty string).
 BSTR AllocBstr(std::u16string_view text);
 
 // GetLocaleInfo text, remembered per thread: coercions ask for separators

@@ -70,8 +70,10 @@ bool RunOnScriptThread(std::function<void()> work)
     Pool& p = ThePool();
     {
         std::lock_guard lock(p.lock);
+        if (p.closing)
+            return false; // the process is ending: no engine may start any more
         // Only as many queued runs as idle workers to take them.
-        if (!p.closing && p.idle > static_cast<int>(p.queue.size())) {
+        if (p.idle > static_cast<int>(p.queue.size())) {
             p.queue.push_back(std::move(work));
             p.wake.notify_one();
             return true;

@@ -15,8 +15,8 @@
 
 namespace vesk::script {
 
-// Starts `work` on a worker; false when no thread could be started (the work
-// is then dropped without running).
+// Starts `work` on a worker; false when no thread could be started or the
+// process is ending (the work is then dropped without running).
 bool RunOnScriptThread(std::function<void()> work);
 
 // Idle workers of this moment; for tests.

@@ -9,6 +9,8 @@
 #include "platform/com/DispatchObject.h"
 #include "platform/com/EnumVariant.h"
 #include "platform/com/objbase.h"
+#include "platform/win/winuser.h"
+#include "platform/script/ScriptEngines.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +55,11 @@ public:
                         }
                     })
             .Method(u"Started", 3, VT_EMPTY, {}, [this](DispCall&) { started = true; })
-            .Method(u"Fail", 4, VT_EMPTY, {}, [](DispCall&) { throw DispatchException(1000, u"Member refused"); });
+            .Method(u"Fail", 4, VT_EMPTY, {}, [](DispCall&) { throw DispatchException(1000, u"Member refused"); })
+            .Method(u"MakeWindow", 5, VT_EMPTY, {}, [this](DispCall&) {
+                window = ::CreateWindowEx(0, u"STATIC", u"left open", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                          nullptr, nullptr);
+            });
     }
     ~ProgObject() override
     {
@@ -63,6 +69,7 @@ public:
     std::mutex m;
     std::vector<VARIANT> got;
     std::atomic<bool> started{false};
+    std::atomic<HWND> window{nullptr};
 };
 
 // A program collection of strings: Count, Item(i) as default, _NewEnum.
@@ -247,6 +254,16 @@ TEST_F(ScriptHost, ScriptIsAnAutomationObjectThatCanInterruptItself)
     // Without an engine there is nothing to stop: success.
     ASSERT_EQ(d->Invoke(ids[1], IID_NULL, 0x400, DISPATCH_METHOD, &none, &r, nullptr, nullptr), S_OK);
     EXPECT_EQ(r.boolVal, VARIANT_TRUE);
+    // The file reader is one too.
+    CXParseScript parser;
+    IDispatch* pd = parser.GetIDispatch(FALSE);
+    EXPECT_EQ(DispatchToObject(pd), &parser);
+    DISPID typeId = 0;
+    ASSERT_EQ(pd->GetIDsOfNames(IID_NULL, &names[0], 1, 0x400, &typeId), S_OK);
+    ASSERT_EQ(pd->Invoke(typeId, IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
+    EXPECT_EQ(std::u16string(r.bstrVal), u"ParseScript");
+    VariantClear(&r);
+
     // A holder of the dispatch keeps the script alive after its creator lets go.
     d->AddRef();
     ASSERT_TRUE(s->Load(path));
@@ -287,6 +304,18 @@ TEST_F(ScriptHost, RunningScriptTakesMoreCodeAndAnswersForItsWindow)
     EXPECT_EQ(w->GetWindow(&h), S_OK);
     EXPECT_EQ(h, nullptr); // no main window in this test
     EXPECT_EQ(w->EnableModeless(FALSE), S_OK);
+}
+
+TEST_F(ScriptHost, WindowsARunLeavesOpenEndWithTheRun)
+{
+    auto path = Write("win.script", "!!script\nfunction DoCommand() { Prog.MakeWindow(); }\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
+    ASSERT_TRUE(WaitForScriptThreads(5000));
+    ASSERT_NE(prog->window.load(), nullptr) << Output();
+    // The worker lives on for the next run, but the run's window went with the run.
+    EXPECT_FALSE(::IsWindow(prog->window));
 }
 
 TEST_F(ScriptHost, HandlerResultDecidesTheOutcome)
@@ -356,7 +385,7 @@ TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
     ASSERT_TRUE(s->Load(path));
     ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
     ASSERT_TRUE(WaitFor([&] { return prog->started.load(); }));
-    EXPECT_TRUE(IsStopCommandRegistered(path));
+    EXPECT_TRUE(IsScriptRunRegistered(path));
 
     // A second run of the same file while the first is registered does nothing.
     auto again = NewScript();
@@ -364,12 +393,12 @@ TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
     EXPECT_FALSE(CXScript::RunAsync(std::move(again), u"", 0, nullptr));
 
     auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(StopScriptCommand(path));
+    ASSERT_TRUE(StopScriptRun(path));
     // The Stop returns once the run has ended.
     EXPECT_TRUE(WaitForScriptThreads(0));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LT(ms, 100);
-    EXPECT_FALSE(IsStopCommandRegistered(path));
+    EXPECT_FALSE(IsScriptRunRegistered(path));
 
     // The file runs again, and that run's entry is its own to end.
     prog->started = false;
@@ -377,8 +406,8 @@ TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
     ASSERT_TRUE(third->Load(path));
     ASSERT_TRUE(CXScript::RunAsync(std::move(third), u"", 0, nullptr));
     ASSERT_TRUE(WaitFor([&] { return prog->started.load(); }));
-    EXPECT_TRUE(IsStopCommandRegistered(path));
-    ASSERT_TRUE(StopScriptCommand(path));
+    EXPECT_TRUE(IsScriptRunRegistered(path));
+    ASSERT_TRUE(StopScriptRun(path));
     EXPECT_TRUE(WaitForScriptThreads(0));
     EXPECT_NE(Output().find("Script terminated by user"), std::string::npos);
     // Nothing is reported as an error after the interrupt.
@@ -413,7 +442,7 @@ TEST_F(ScriptHost, WorkerThatCannotStartGivesBackItsStopEntry)
     SetScriptThreadStarterForTest([] { return false; });
     EXPECT_FALSE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
     SetScriptThreadStarterForTest(nullptr);
-    EXPECT_FALSE(IsStopCommandRegistered(path));
+    EXPECT_FALSE(IsScriptRunRegistered(path));
     // The file can run again at once.
     auto t = NewScript();
     ASSERT_TRUE(t->Load(path));
@@ -453,6 +482,170 @@ TEST_F(ScriptHost, BadScriptsGiveErrorLinesAndNeverHang)
             EXPECT_NE(Output().find(c.expected), std::string::npos) << Output();
         }
     }
+}
+
+TEST_F(ScriptHost, EngineThatCannotBeMadeIsReportedByItsKind)
+{
+    const ScriptEngineFactory refuse = [](IActiveScript** out) {
+        *out = nullptr;
+        return E_OUTOFMEMORY;
+    };
+    ASSERT_EQ(RegisterScriptEngine(u"JScript", refuse), S_OK);
+    ASSERT_EQ(RegisterScriptEngine(u"VBScript", refuse), S_OK);
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"tool.script", "!!script\n!!/script\n", "Cannot create a JScript instance. Try again (Error: 8007000e)\r\n"},
+        {"onStartup.script", "!!script\n!!/script\n",
+         "The attempt to execute the onStartup script automatically was not successful"},
+        {"vb.script", "!!script language = VBScript\n!!/script\n",
+         "Language \"VBScript is not available on this machine"},
+        {"pl.script", "!!script language = perl\n!!/script\n", "Cannot create a perl script instance\r\n"},
+    };
+    for (auto& k : cases) {
+        {
+            std::lock_guard lock(outLock);
+            out.clear();
+        }
+        auto s = NewScript();
+        ASSERT_TRUE(s->Load(Write(k.file, k.text))) << k.file;
+        s->Start();
+        EXPECT_EQ(s->GetScriptDispatch(), nullptr) << k.file;
+        EXPECT_NE(Output().find(k.expected), std::string::npos) << k.file << ": " << Output();
+    }
+    UnregisterScriptEngine(u"JScript");
+    UnregisterScriptEngine(u"VBScript");
+}
+
+// An engine that reports the connected state only when the thread dispatches
+// the message it posts for that, as an engine with work to do first would.
+class LateEngine final : public IActiveScript, public IActiveScriptParse {
+public:
+    static constexpr UINT kConnect = WM_APP + 7;
+    static inline std::atomic<bool> reported{false};
+    explicit LateEngine(HWND w) : window_(w) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IActiveScript)
+            *ppv = static_cast<IActiveScript*>(this);
+        else if (riid == IID_IActiveScriptParse)
+            *ppv = static_cast<IActiveScriptParse*>(this);
+        else
+            return (*ppv = nullptr), E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override
+    {
+        const ULONG left = --refs_;
+        if (!left)
+            delete this;
+        return left;
+    }
+    HRESULT SetScriptSite(IActiveScriptSite* site) override
+    {
+        site_ = site;
+        return S_OK;
+    }
+    HRESULT GetScriptSite(REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT SetScriptState(SCRIPTSTATE state) override
+    {
+        if (state == SCRIPTSTATE_CONNECTED)
+            ::PostMessage(window_, kConnect, 0, reinterpret_cast<LPARAM>(this));
+        return S_OK;
+    }
+    HRESULT GetScriptState(SCRIPTSTATE* state) override
+    {
+        *state = SCRIPTSTATE_INITIALIZED;
+        return S_OK;
+    }
+    HRESULT Close() override
+    {
+        site_ = nullptr;
+        return S_OK;
+    }
+    HRESULT AddNamedItem(LPCOLESTR, DWORD) override { return S_OK; }
+    HRESULT AddTypeLib(REFGUID, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT GetScriptDispatch(LPCOLESTR, IDispatch**) override { return E_NOTIMPL; }
+    HRESULT GetCurrentScriptThreadID(SCRIPTTHREADID*) override { return E_NOTIMPL; }
+    HRESULT GetScriptThreadID(DWORD, SCRIPTTHREADID*) override { return E_NOTIMPL; }
+    HRESULT GetScriptThreadState(SCRIPTTHREADID, SCRIPTTHREADSTATE* state) override
+    {
+        *state = SCRIPTTHREADSTATE_NOTINSCRIPT;
+        return S_OK;
+    }
+    HRESULT InterruptScriptThread(SCRIPTTHREADID, const EXCEPINFO*, DWORD) override { return S_OK; }
+    HRESULT Clone(IActiveScript**) override { return E_NOTIMPL; }
+    HRESULT InitNew() override { return S_OK; }
+    HRESULT AddScriptlet(LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, DWORD_PTR, ULONG, DWORD,
+                         BSTR*, EXCEPINFO*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT ParseScriptText(LPCOLESTR, LPCOLESTR, IUnknown*, LPCOLESTR, DWORD_PTR, ULONG, DWORD, VARIANT*,
+                            EXCEPINFO*) override
+    {
+        return S_OK;
+    }
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg == kConnect) {
+            auto* engine = reinterpret_cast<LateEngine*>(lp);
+            if (engine->site_)
+                engine->site_->OnStateChange(SCRIPTSTATE_CONNECTED);
+            reported = true;
+            return 0;
+        }
+        return ::DefWindowProc(hwnd, msg, wp, lp);
+    }
+
+private:
+    ~LateEngine() = default;
+    HWND window_;
+    IActiveScriptSite* site_ = nullptr;
+    std::atomic<ULONG> refs_{1};
+};
+
+TEST_F(ScriptHost, StartingDispatchesTheThreadsMessagesUntilTheEngineIsConnected)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LateEngine::WndProc;
+    wc.lpszClassName = u"VeskLateEngineTest";
+    ::RegisterClass(&wc);
+    static HWND window;
+    window = ::CreateWindowEx(0, u"VeskLateEngineTest", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(RegisterScriptEngine(u"JScript",
+                                   [](IActiveScript** out) {
+                                       *out = new LateEngine(window);
+                                       return S_OK;
+                                   }),
+              S_OK);
+    auto path = Write("late.script", "!!script\nvar a;\n!!/script\n");
+    for (bool pump : {true, false}) {
+        LateEngine::reported = false;
+        g_pumpWhileStarting = pump;
+        auto s = NewScript();
+        ASSERT_TRUE(s->Load(path));
+        const auto t0 = std::chrono::steady_clock::now();
+        s->Start();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        // Pumping, the engine's message is served and the wait ends with it;
+        // without, waiting input ends each of the waits at once.
+        EXPECT_EQ(LateEngine::reported.load(), pump);
+        EXPECT_LT(ms, 2000) << pump;
+        s->Close();
+        MSG m;
+        while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    g_pumpWhileStarting = true;
+    UnregisterScriptEngine(u"JScript");
+    ::DestroyWindow(window);
 }
 
 TEST_F(ScriptHost, IncludeCycleIsReportedNotFollowed)

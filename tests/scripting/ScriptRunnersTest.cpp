@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -237,6 +238,23 @@ TEST_F(Runners, BooleanResultsCountersAndShutDown)
     EXPECT_FALSE(RunDoCommand(p, 1, nullptr));
     EXPECT_EQ(GetHostScriptData(p), nullptr);
     EXPECT_EQ(rec.batches, 5);
+}
+
+TEST_F(Runners, VBScriptHandlersRunFromTheCacheAgainAndAgain)
+{
+    std::ofstream(dir / "vb.script") << "!!script language = VBScript\n"
+                                        "Function OnEvent(x)\n  OnEvent = x * 2\nEnd Function\n!!/script\n";
+    auto p = Utf8ToUtf16((dir / "vb.script").string());
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 3; i++) {
+        VARIANT a = Int(i), r;
+        VariantInit(&r);
+        ASSERT_TRUE(RunOnEventScript(p, &a, &r)) << Utf16ToUtf8(out);
+        EXPECT_EQ(Text(r), std::to_string(2 * i));
+        VariantClear(&r);
+    }
+    // Each reuse reconnects the engine without waiting for a report it already gave.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
 
 TEST_F(Runners, AnEntryUsedOnAnotherThreadRunsInACopyOfItsScript)
