@@ -7,6 +7,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/toolbar.h"
+#include "platform/win/commctrl/tooltips.h"
 
 #include <algorithm>
 #include <map>
@@ -358,7 +359,7 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     UpdateDialogControls(pTarget, bDisableIfNoHndler);
 }
 
-INT_PTR CToolBar::OnToolHitTest(CPoint point, void*) const
+INT_PTR CToolBar::OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const
 {
     if (!m_hWnd) return -1;
     POINT pt = point;
@@ -368,5 +369,13 @@ INT_PTR CToolBar::OnToolHitTest(CPoint point, void*) const
     if (!GetButton(hit, &b) || (b.fsStyle & TBSTYLE_SEP) || b.idCommand == 0) return -1;
     CRect r;
     GetItemRect(hit, &r);
-    return r.PtInRect(point) ? b.idCommand : -1;
+    if (!r.PtInRect(point)) return -1;
+    if (pTI) {
+        // The button as a tool whose text its owner gives.
+        pTI->hwnd = m_hWnd;
+        pTI->uId = static_cast<UINT_PTR>(b.idCommand);
+        pTI->rect = r;
+        pTI->lpszText = LPSTR_TEXTCALLBACK;
+    }
+    return b.idCommand;
 }

@@ -85,7 +85,7 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-    INT_PTR OnToolHitTest(CPoint point, void* pTI) const override;
+    INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const override;
     void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
 
     CSize m_sizeButton{23, 22};
