@@ -40,6 +40,12 @@ std::vector<void*> Slots(const CDockBar* dock)
     return out;
 }
 
+// A program's own floating frame class.
+class CTintedDockFrame : public CMiniDockFrameWnd {
+    DECLARE_DYNCREATE(CTintedDockFrame)
+};
+IMPLEMENT_DYNCREATE(CTintedDockFrame, CMiniDockFrameWnd)
+
 } // namespace
 
 class ControlBarTest : public MdiFixture {
@@ -270,13 +276,14 @@ TEST_F(ControlBarTest, FloatingRedockingAndBarStateRoundTripThroughTheProfile)
     CToolBar* tb = bars.toolbar;
     const CSize docked = tb->CalcFixedLayout(FALSE, TRUE);
 
+    main->m_pFloatingFrameClass = RUNTIME_CLASS(CTintedDockFrame);
     main->FloatControlBar(tb, CPoint(300, 200));
     const CSize size = tb->CalcFixedLayout(FALSE, TRUE);
     EXPECT_LT(size.cx, docked.cx) << "no gripper while it floats";
     ASSERT_TRUE(tb->IsFloating());
     CFrameWnd* floating = tb->GetParentFrame();
     ASSERT_NE(floating, main);
-    ASSERT_TRUE(floating->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+    ASSERT_TRUE(floating->IsKindOf(RUNTIME_CLASS(CTintedDockFrame))) << "the frame's floating frame class";
     HWND floatingHwnd = floating->m_hWnd;
     EXPECT_TRUE(floating->IsWindowVisible());
     EXPECT_EQ(WindowRectIn(floating, nullptr).TopLeft(), CPoint(300, 200));
