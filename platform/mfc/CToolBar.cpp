@@ -287,13 +287,13 @@ CString CToolBar::GetButtonText(int nIndex) const
     return CString(buffer);
 }
 
-void CToolBar::ApplyOrientation()
+void CToolBar::SetWraps(const std::vector<bool>& wraps)
 {
-    const bool column = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_ORIENT_HORZ);
     for (int i = 0, n = GetCount(); i < n; ++i) {
         TBBUTTON b;
         if (!GetButton(i, &b)) continue;
-        const BYTE state = column ? static_cast<BYTE>(b.fsState | TBSTATE_WRAP) : static_cast<BYTE>(b.fsState & ~TBSTATE_WRAP);
+        const bool wrap = static_cast<size_t>(i) < wraps.size() && wraps[static_cast<size_t>(i)];
+        const BYTE state = wrap ? static_cast<BYTE>(b.fsState | TBSTATE_WRAP) : static_cast<BYTE>(b.fsState & ~TBSTATE_WRAP);
         if (state == b.fsState) continue;
         TBBUTTONINFO bi{};
         bi.cbSize = sizeof bi;
@@ -301,6 +301,41 @@ void CToolBar::ApplyOrientation()
         bi.fsState = state;
         SendMessage(TB_SETBUTTONINFO, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&bi));
     }
+}
+
+void CToolBar::ApplyOrientation()
+{
+    const bool column = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_ORIENT_HORZ);
+    SetWraps(std::vector<bool>(static_cast<size_t>(GetCount()), column));
+}
+
+CSize CToolBar::WrapToWidth(int nWidth, std::vector<bool>* pWraps) const
+{
+    CRect inside;
+    CalcInsideRect(inside, TRUE);
+    const int border = inside.left - inside.right;
+    const int limit = nWidth - border;
+    const int height = m_hWnd ? HIWORD(SendMessage(TB_GETBUTTONSIZE)) : m_sizeButton.cy;
+    const int n = GetCount();
+    std::vector<bool> wraps(static_cast<size_t>(n), false);
+    int x = 0, widest = 0, rows = 0, last = -1;
+    for (int i = 0; i < n; ++i) {
+        TBBUTTON b;
+        if (!GetButton(i, &b) || (b.fsState & TBSTATE_HIDDEN)) continue;
+        CRect r;
+        GetItemRect(i, &r);
+        // A button that does not fit starts a new row; a separator never does.
+        if (x > 0 && x + r.Width() > limit && !(b.fsStyle & TBSTYLE_SEP) && last >= 0) {
+            wraps[static_cast<size_t>(last)] = true;
+            x = 0;
+        }
+        if (x == 0) ++rows;
+        x += r.Width();
+        widest = std::max(widest, x);
+        last = i;
+    }
+    if (pWraps) *pWraps = wraps;
+    return CSize(widest + border, rows * height + inside.top - inside.bottom);
 }
 
 void CToolBar::OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle)
@@ -337,10 +372,36 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     return size;
 }
 
-CSize CToolBar::CalcDynamicLayout(int, DWORD dwMode)
+CSize CToolBar::CalcDynamicLayout(int nLength, DWORD dwMode)
 {
-    if (dwMode & (LM_HORZDOCK | LM_VERTDOCK)) return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZDOCK) != 0);
-    return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
+    if (dwMode & (LM_HORZDOCK | LM_VERTDOCK)) {
+        // Docked: one row along the top or bottom, one column at a side.
+        ApplyOrientation();
+        return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZDOCK) != 0);
+    }
+    if (!(m_dwStyle & CBRS_SIZE_DYNAMIC)) return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
+    // A floating bar of dynamic size: its buttons wrap into rows of a
+    // width, the last one used or one that gives the length asked.
+    int width = m_nMRUWidth;
+    if (!(dwMode & LM_MRUWIDTH) && nLength != -1) {
+        if (dwMode & LM_LENGTHY) {
+            // The narrowest width whose rows fit in that height.
+            int lo = 1, hi = std::max(1, WrapToWidth(32767, nullptr).cx);
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (WrapToWidth(mid, nullptr).cy <= nLength) hi = mid;
+                else lo = mid + 1;
+            }
+            width = hi;
+        } else {
+            width = nLength;
+        }
+    }
+    std::vector<bool> wraps;
+    const CSize size = WrapToWidth(width, &wraps);
+    SetWraps(wraps);
+    if (dwMode & LM_COMMIT) m_nMRUWidth = size.cx;
+    return size;
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)

@@ -94,6 +94,10 @@ public:
 protected:
     // Standing in a column (docked at a side) every button ends its row.
     void ApplyOrientation();
+    void SetWraps(const std::vector<bool>& wraps);
+    // The size of the buttons wrapped into rows no wider than nWidth (the
+    // bar's borders included), and where each row ends.
+    CSize WrapToWidth(int nWidth, std::vector<bool>* pWraps) const;
     BOOL GetButton(int nIndex, struct TBBUTTON* pButton) const;
 
     HIMAGELIST m_hImageList = nullptr;

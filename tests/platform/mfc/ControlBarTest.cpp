@@ -642,3 +642,47 @@ TEST_F(ControlBarTest, ToolbarButtonsAndTheirImages)
     EXPECT_FALSE(tb->LoadToolBar(0x7FFF));
     EXPECT_EQ(tb->GetCount(), 6) << "a missing resource leaves the buttons";
 }
+
+TEST_F(ControlBarTest, DynamicToolbarWrapsIntoRowsWhileFloating)
+{
+    bars = MakeBars(main, true);
+    CToolBar* tb = bars.toolbar;
+    tb->SetBarStyle(tb->GetBarStyle() | CBRS_SIZE_DYNAMIC);
+    main->FloatControlBar(tb, CPoint(200, 200));
+    ASSERT_TRUE(tb->IsFloating());
+    CFrameWnd* floating = tb->GetParentFrame();
+    CRect b0;
+    tb->GetItemRect(0, &b0);
+    const int h = b0.Height();
+    const CSize row = tb->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
+
+    // About half the width: two rows, and the width is remembered.
+    const CSize two = tb->CalcDynamicLayout(row.cx / 2 + 10, LM_HORZ | LM_COMMIT);
+    EXPECT_EQ(two.cy, row.cy + h);
+    EXPECT_LE(two.cx, row.cx / 2 + 10);
+    EXPECT_EQ(tb->m_nMRUWidth, two.cx);
+    floating->RecalcLayout();
+    CRect fc;
+    floating->GetClientRect(&fc);
+    EXPECT_EQ(fc.Size(), two) << "the floating frame takes the wrapped size";
+    CRect last;
+    tb->GetItemRect(tb->GetCount() - 1, &last);
+    EXPECT_EQ(last.top, b0.bottom);
+
+    // A length across: the narrowest rows that fit in it.
+    const CSize tall = tb->CalcDynamicLayout(row.cy + 2 * h, LM_HORZ | LM_LENGTHY | LM_COMMIT);
+    EXPECT_EQ(tall.cy, row.cy + 2 * h);
+    EXPECT_LT(tall.cx, two.cx);
+    EXPECT_GT(tb->CalcDynamicLayout(tall.cx - 8, LM_HORZ).cy, row.cy + 2 * h) << "any narrower needs more rows";
+
+    // Docked again it is one row.
+    main->DockControlBar(tb, AFX_IDW_DOCKBAR_TOP);
+    main->RecalcLayout();
+    CRect b1;
+    tb->GetItemRect(0, &b0);
+    tb->GetItemRect(1, &b1);
+    EXPECT_EQ(b1.left, b0.right);
+    EXPECT_EQ(b1.top, b0.top);
+    tb->GetItemRect(tb->GetCount() - 1, &last);
+    EXPECT_EQ(last.top, b0.top);
+}
