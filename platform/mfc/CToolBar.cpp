@@ -399,7 +399,9 @@ CSize CToolBar::CalcDynamicLayout(int nLength, DWORD dwMode)
     }
     std::vector<bool> wraps;
     const CSize size = WrapToWidth(width, &wraps);
-    SetWraps(wraps);
+    // Only a size that will be shown changes the rows (a resize in progress
+    // only asks).
+    if (dwMode & (LM_COMMIT | LM_MRUWIDTH)) SetWraps(wraps);
     if (dwMode & LM_COMMIT) m_nMRUWidth = size.cx;
     return size;
 }

@@ -674,6 +674,31 @@ TEST_F(ControlBarTest, DynamicToolbarWrapsIntoRowsWhileFloating)
     EXPECT_EQ(tall.cy, row.cy + 2 * h);
     EXPECT_LT(tall.cx, two.cx);
     EXPECT_GT(tb->CalcDynamicLayout(tall.cx - 8, LM_HORZ).cy, row.cy + 2 * h) << "any narrower needs more rows";
+    floating->RecalcLayout();
+    floating->GetClientRect(&fc);
+    EXPECT_EQ(fc.Size(), tall) << "asking is not changing";
+
+    // The user pulls the right edge of the floating frame: wider, one row;
+    // back in, two rows. The left edge stays.
+    auto pullRightEdge = [&](int dx) {
+        const CRect fw = WindowRectIn(floating, nullptr);
+        CPoint edge(fw.right - 2, fw.top + fw.Height() / 2);
+        floating->ScreenToClient(&edge);
+        ht::MouseDown(floating->m_hWnd, edge);
+        ht::MouseMove(floating->m_hWnd, CPoint(edge.x + dx / 2, edge.y));
+        ht::MouseMove(floating->m_hWnd, CPoint(edge.x + dx, edge.y));
+        ht::MouseUp(floating->m_hWnd, CPoint(edge.x + dx, edge.y));
+        ht::PumpUntilIdle();
+        floating->GetClientRect(&fc);
+        return fw.left;
+    };
+    const int left = pullRightEdge(200);
+    EXPECT_EQ(fc.Size(), row);
+    EXPECT_EQ(tb->m_nMRUWidth, row.cx);
+    EXPECT_EQ(WindowRectIn(floating, nullptr).left, left);
+    pullRightEdge(-(row.cx - (row.cx / 2 + 10)));
+    EXPECT_EQ(fc.Size(), two);
+    EXPECT_EQ(WindowRectIn(floating, nullptr).left, left);
 
     // Docked again it is one row.
     main->DockControlBar(tb, AFX_IDW_DOCKBAR_TOP);
