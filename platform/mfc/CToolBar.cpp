@@ -54,6 +54,10 @@ public:
 };
 } // namespace
 
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+    ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, OnCustomDraw)
+END_MESSAGE_MAP()
+
 void RegisterToolBarTemplate(UINT id, ToolBarTemplate tmpl)
 {
     std::lock_guard<std::mutex> g(TemplateLock());
@@ -303,10 +307,35 @@ void CToolBar::SetWraps(const std::vector<bool>& wraps)
     }
 }
 
-void CToolBar::ApplyOrientation()
+void CToolBar::ApplyOrientation() { SetWraps(std::vector<bool>(static_cast<size_t>(GetCount()), IsColumn())); }
+
+BOOL CToolBar::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const bool column = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_ORIENT_HORZ);
-    SetWraps(std::vector<bool>(static_cast<size_t>(GetCount()), column));
+    // In a column the gaps between groups run across the bar: the control
+    // draws its separators upright, so they are drawn again lying down.
+    // In a row the owner may draw as it likes.
+    if (!IsColumn()) return FALSE;
+    auto* cd = reinterpret_cast<NMTBCUSTOMDRAW*>(pNMHDR);
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *pResult = CDRF_NOTIFYPOSTPAINT;
+        return TRUE;
+    }
+    if (cd->nmcd.dwDrawStage != CDDS_POSTPAINT) return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    for (int i = 0, n = GetCount(); i < n; ++i) {
+        TBBUTTON b;
+        if (!GetButton(i, &b) || !(b.fsStyle & TBSTYLE_SEP) || (b.fsState & TBSTATE_HIDDEN)) continue;
+        CRect r;
+        GetItemRect(i, &r);
+        CRect band(client.left, r.top, client.right, r.bottom);
+        ::FillRect(cd->nmcd.hdc, &band, ::GetSysColorBrush(COLOR_BTNFACE));
+        const int mid = (r.top + r.bottom) / 2;
+        CRect line(client.left + 2, mid - 1, client.right - 2, mid + 1);
+        ::DrawEdge(cd->nmcd.hdc, &line, EDGE_ETCHED, BF_TOP);
+    }
+    *pResult = CDRF_DODEFAULT;
+    return TRUE;
 }
 
 CSize CToolBar::WrapToWidth(int nWidth, std::vector<bool>* pWraps) const

@@ -99,6 +99,10 @@ protected:
     // bar's borders included), and where each row ends.
     CSize WrapToWidth(int nWidth, std::vector<bool>* pWraps) const;
     BOOL GetButton(int nIndex, struct TBBUTTON* pButton) const;
+    bool IsColumn() const { return (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_ORIENT_HORZ); }
+
+    afx_msg BOOL OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
 
     HIMAGELIST m_hImageList = nullptr;
 };

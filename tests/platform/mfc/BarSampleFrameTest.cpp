@@ -258,6 +258,15 @@ TEST_F(BarSampleFrame, StandingAndFloatingBarsRenderHeadless)
     CPoint c = s0.CenterPoint();
     side->MapWindowPoints(main, &c, 1);
     EXPECT_EQ(ht::PixelAt(main->m_hWnd, c.x, c.y), ImageColor(5));
+    // The gap between its groups is a line lying across the column.
+    CRect s1, sideClient;
+    side->GetItemRect(1, &s1);
+    side->GetClientRect(&sideClient);
+    for (int x : {4, sideClient.Width() / 2, sideClient.Width() - 4}) {
+        CPoint p(x, (s1.top + s1.bottom) / 2 - 1);
+        side->MapWindowPoints(main, &p, 1);
+        EXPECT_EQ(ht::PixelAt(main->m_hWnd, p.x, p.y), ::GetSysColor(COLOR_BTNSHADOW)) << "at x " << x;
+    }
     CRect f0;
     bars.toolbar->GetItemRect(0, &f0);
     CPoint fc = f0.CenterPoint();
