@@ -6,6 +6,7 @@
 #include "platform/mfc/CDockState.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/afxres.h"
+#include "platform/win/commctrl/tooltips.h"
 
 #include <algorithm>
 
@@ -364,14 +365,20 @@ void CControlBar::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHnd
     wndTemp.m_hWnd = nullptr;
 }
 
-INT_PTR CControlBar::OnToolHitTest(CPoint point, void*) const
+INT_PTR CControlBar::OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const
 {
     HWND child = ::ChildWindowFromPoint(m_hWnd, point);
-    if (child && child != m_hWnd && (::GetWindowLong(child, GWL_STYLE) & WS_VISIBLE)) {
-        const int id = ::GetDlgCtrlID(child);
-        return id > 0 ? id : -1;
+    if (!child || child == m_hWnd || !(::GetWindowLong(child, GWL_STYLE) & WS_VISIBLE)) return -1;
+    const int id = ::GetDlgCtrlID(child);
+    if (id <= 0) return -1;
+    if (pTI) {
+        // The control as a tool named by its window.
+        pTI->hwnd = m_hWnd;
+        pTI->uId = reinterpret_cast<UINT_PTR>(child);
+        pTI->uFlags |= TTF_IDISHWND;
+        pTI->lpszText = LPSTR_TEXTCALLBACK;
     }
-    return -1;
+    return id;
 }
 
 // --- Mouse: dragging and fly-by prompts ---------------------------------------------

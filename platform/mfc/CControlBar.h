@@ -21,6 +21,7 @@ class CDockBar;
 class CDockContext;
 class CFrameWnd;
 struct CControlBarInfo;
+struct TTTOOLINFOW;
 
 // Bar styles (m_dwStyle).
 constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
@@ -81,7 +82,6 @@ public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD dwStyle);
     virtual void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle);
-    int GetCount() const;
     void EnableDocking(DWORD dwDockStyle);
     BOOL IsFloating() const;
     virtual BOOL IsDockBar() const { return FALSE; }
@@ -101,7 +101,7 @@ public:
     // --- Command UI
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
     // The item id under a point of the client area, or -1 (the bar's own area).
-    virtual INT_PTR OnToolHitTest(CPoint point, void* pTI) const;
+    virtual INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const;
 
     // --- Saved state
     virtual void GetBarInfo(CControlBarInfo* pInfo);

@@ -5,6 +5,8 @@
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CMiniDockFrameWnd.h"
 
+#include <algorithm>
+
 namespace {
 bool Horz(DWORD dw) { return (dw & CBRS_ORIENT_HORZ) != 0; }
 bool Vert(DWORD dw) { return (dw & CBRS_ORIENT_VERT) != 0; }
@@ -18,12 +20,17 @@ void KeepPointInside(CRect& rect, CPoint pt)
 }
 
 // The window rectangle of a floating frame whose client area is `client`.
-CRect FloatingFrameRect(const CRect& client)
+CRect FloatingFrameRect(const CRect& client, DWORD dwBarStyle)
 {
     CRect r = client;
-    ::AdjustWindowRectEx(&r, CMiniDockFrameWnd::kFrameStyle, FALSE, WS_EX_TOOLWINDOW);
+    ::AdjustWindowRectEx(&r, CMiniDockFrameWnd::FrameStyle(dwBarStyle), FALSE, WS_EX_TOOLWINDOW);
     return r;
 }
+
+bool LeftEdge(int hit) { return hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT; }
+bool RightEdge(int hit) { return hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT; }
+bool TopEdge(int hit) { return hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT; }
+bool BottomEdge(int hit) { return hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT; }
 } // namespace
 
 CDockContext::CDockContext(CControlBar* pBar) : m_pBar(pBar), m_pDockSite(pBar ? pBar->m_pDockSite : nullptr)
@@ -51,12 +58,61 @@ void CDockContext::StartDrag(CPoint pt)
     // The outline stays under the pointer whichever shape it takes.
     KeepPointInside(m_rectDragHorz, pt);
     KeepPointInside(m_rectDragVert, pt);
-    m_rectFrameDragHorz = FloatingFrameRect(m_rectDragHorz);
-    m_rectFrameDragVert = FloatingFrameRect(m_rectDragVert);
+    m_rectFrameDragHorz = FloatingFrameRect(m_rectDragHorz, m_dwStyle);
+    m_rectFrameDragVert = FloatingFrameRect(m_rectDragVert, m_dwStyle);
     m_rectLast.SetRectEmpty();
     m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
     DrawFocusRect();
     Track();
+}
+
+void CDockContext::StartResize(int nHitTest, CPoint pt)
+{
+    if (!m_pBar || !m_pBar->m_hWnd) return;
+    if (!m_pDockSite) m_pDockSite = m_pBar->m_pDockSite;
+    if (!m_pDockSite) return;
+    m_bDragging = FALSE;
+    m_nHitTest = nHitTest;
+    m_dwStyle = m_pBar->m_dwStyle;
+    m_dwDockStyle = m_pBar->m_dwDockStyle;
+    m_ptLast = pt;
+    m_pBar->GetWindowRect(&m_rectRequestedSize);
+    m_rectActualSize = m_rectRequestedSize;
+    m_rectActualFrameSize = FloatingFrameRect(m_rectActualSize, m_dwStyle);
+    m_rectLast.SetRectEmpty();
+    DrawFocusRect();
+    Track();
+}
+
+void CDockContext::Stretch(CPoint pt)
+{
+    const int dx = pt.x - m_ptLast.x, dy = pt.y - m_ptLast.y;
+    m_ptLast = pt;
+    if (LeftEdge(m_nHitTest)) m_rectRequestedSize.left += dx;
+    if (RightEdge(m_nHitTest)) m_rectRequestedSize.right += dx;
+    if (TopEdge(m_nHitTest)) m_rectRequestedSize.top += dy;
+    if (BottomEdge(m_nHitTest)) m_rectRequestedSize.bottom += dy;
+    // Across the bar the width decides; along it the height asked does.
+    const bool byHeight = m_nHitTest == HTTOP || m_nHitTest == HTBOTTOM;
+    const int length = std::max<int>(1, byHeight ? m_rectRequestedSize.Height() : m_rectRequestedSize.Width());
+    const CSize size = m_pBar->CalcDynamicLayout(length, LM_HORZ | (byHeight ? LM_LENGTHY : 0));
+    // The edge not being dragged stays where it is.
+    CRect rect = m_rectRequestedSize;
+    if (LeftEdge(m_nHitTest)) rect.left = rect.right - size.cx;
+    else rect.right = rect.left + size.cx;
+    if (TopEdge(m_nHitTest)) rect.top = rect.bottom - size.cy;
+    else rect.bottom = rect.top + size.cy;
+    m_rectActualSize = rect;
+    m_rectActualFrameSize = FloatingFrameRect(rect, m_dwStyle);
+    DrawFocusRect();
+}
+
+void CDockContext::EndResize()
+{
+    CancelDrag();
+    m_pBar->CalcDynamicLayout(m_rectActualSize.Width(), LM_HORZ | LM_COMMIT);
+    m_pDockSite->FloatControlBar(m_pBar, m_rectActualFrameSize.TopLeft(),
+                                 CBRS_ALIGN_TOP | (m_dwDockStyle & CBRS_FLOAT_MULTI) | CBRS_SIZE_DYNAMIC);
 }
 
 void CDockContext::Move(CPoint pt)
@@ -125,7 +181,10 @@ void CDockContext::DrawFocusRect(BOOL bRemoveRect)
     // it would float.
     CRect rect;
     int thickness = 0;
-    if (!bRemoveRect) {
+    if (!bRemoveRect && !m_bDragging) {
+        rect = m_rectActualFrameSize;  // resizing: the frame it will have
+        thickness = 3;
+    } else if (!bRemoveRect) {
         if (m_dwOverDockStyle) {
             rect = Vert(m_dwOverDockStyle) ? m_rectDragVert : m_rectDragHorz;
             thickness = 1;
@@ -172,11 +231,17 @@ void CDockContext::Track()
         }
         switch (msg.message) {
         case WM_LBUTTONUP:
-            Move(screenPoint(msg));
-            EndDrag();
+            if (m_bDragging) {
+                Move(screenPoint(msg));
+                EndDrag();
+            } else {
+                Stretch(screenPoint(msg));
+                EndResize();
+            }
             return;
         case WM_MOUSEMOVE:
-            Move(screenPoint(msg));
+            if (m_bDragging) Move(screenPoint(msg));
+            else Stretch(screenPoint(msg));
             break;
         case WM_KEYDOWN:
         case WM_KEYUP:
@@ -184,6 +249,7 @@ void CDockContext::Track()
                 CancelDrag();
                 return;
             }
+            if (!m_bDragging) break;
             if (msg.wParam == VK_CONTROL) UpdateState(&m_bForceFrame, msg.message == WM_KEYDOWN);
             if (msg.wParam == VK_SHIFT) UpdateState(&m_bFlip, msg.message == WM_KEYDOWN);
             break;
@@ -248,7 +314,7 @@ void CDockContext::ToggleDocking()
         if (ptFloat.x < 0 || ptFloat.y < 0) {
             CRect rect;
             m_pBar->GetWindowRect(&rect);
-            ptFloat = FloatingFrameRect(rect).TopLeft();
+            ptFloat = FloatingFrameRect(rect, m_pBar->m_dwStyle).TopLeft();
         }
         m_pDockSite->FloatControlBar(m_pBar, ptFloat, m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
     }

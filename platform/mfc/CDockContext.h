@@ -23,12 +23,17 @@ public:
     virtual ~CDockContext() = default;
 
     virtual void StartDrag(CPoint pt);
+    // Resizing a floating bar of dynamic size by an edge of its frame
+    // (nHitTest: HTLEFT..HTBOTTOMRIGHT).
+    void StartResize(int nHitTest, CPoint pt);
     void ToggleDocking();
 
     // Also used by the drag loop; exposed so that a drag can be driven
     // step by step.
     void Move(CPoint pt);
     void EndDrag();
+    void Stretch(CPoint pt);
+    void EndResize();
     void CancelDrag();
     // The dock style the outline is over now (0: it would float).
     DWORD CanDock();
@@ -49,6 +54,9 @@ public:
     // The outline in each orientation, screen coordinates.
     CRect m_rectDragHorz, m_rectDragVert;
     CRect m_rectFrameDragHorz, m_rectFrameDragVert;
+    // While resizing: the size the pointer asks, the bar's answer and its frame.
+    int m_nHitTest = 0;
+    CRect m_rectRequestedSize, m_rectActualSize, m_rectActualFrameSize;
 
     // Where the bar was last docked (dock bar id and rectangle in its
     // client coordinates) and last floated.

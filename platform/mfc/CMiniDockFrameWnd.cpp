@@ -6,6 +6,7 @@ IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)
     ON_WM_CLOSE()
+    ON_WM_GETMINMAXINFO()
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCLBUTTONDBLCLK()
 END_MESSAGE_MAP()
@@ -15,7 +16,8 @@ CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE) {}
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
 {
     m_bInRecalcLayout = TRUE;
-    const DWORD style = kFrameStyle | MFS_MOVEFRAME | MFS_SYNCACTIVE | MFS_BLOCKSYSMENU | FWS_SNAPTOBARS;
+    DWORD style = kFrameStyle | MFS_SYNCACTIVE | MFS_BLOCKSYSMENU | FWS_SNAPTOBARS;
+    style |= (dwBarStyle & CBRS_SIZE_DYNAMIC) ? MFS_4THICKFRAME : MFS_MOVEFRAME;
     if (!CMiniFrameWnd::CreateEx(0, nullptr, u"", style, CRect(0, 0, 0, 0), pParent)) {
         m_bInRecalcLayout = FALSE;
         return FALSE;
@@ -54,12 +56,30 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL bNotify)
 
 void CMiniDockFrameWnd::OnClose() { m_wndDockBar.ShowAll(FALSE); }
 
+void CMiniDockFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    CMiniFrameWnd::OnGetMinMaxInfo(lpMMI);
+    // The frame fits its bar however small: no larger minimum than its edges.
+    CRect edges(0, 0, 0, 0);
+    ::AdjustWindowRectEx(&edges, GetStyle(), FALSE, GetExStyle());
+    lpMMI->ptMinTrackSize.x = edges.Width();
+    lpMMI->ptMinTrackSize.y = edges.Height();
+}
+
 void CMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
 {
     if (nHitTest == HTCAPTION && !(m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI)) {
         CControlBar* pBar = GetFirstBar();
         if (pBar && pBar->m_pDockContext) {
             pBar->m_pDockContext->StartDrag(point);
+            return;
+        }
+    }
+    if (nHitTest >= HTLEFT && nHitTest <= HTBOTTOMRIGHT && !(m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI)) {
+        // An edge of a bar of dynamic size: the bar rewraps to the new size.
+        CControlBar* pBar = GetFirstBar();
+        if (pBar && (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) && pBar->m_pDockContext) {
+            pBar->m_pDockContext->StartResize(static_cast<int>(nHitTest), point);
             return;
         }
     }

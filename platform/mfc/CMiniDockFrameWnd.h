@@ -16,6 +16,12 @@ class CMiniDockFrameWnd : public CMiniFrameWnd {
 public:
     // The window style of a floating frame (before the MFS_ styles are mapped).
     static constexpr DWORD kFrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    // The window style for bars of that style: a bar of dynamic size gets
+    // edges to resize it by.
+    static DWORD FrameStyle(DWORD dwBarStyle)
+    {
+        return kFrameStyle | ((dwBarStyle & CBRS_SIZE_DYNAMIC) ? WS_THICKFRAME : 0);
+    }
 
     CMiniDockFrameWnd();
     virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
@@ -27,6 +33,7 @@ public:
 
 protected:
     afx_msg void OnClose();
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
 

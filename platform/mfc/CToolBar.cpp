@@ -7,6 +7,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/toolbar.h"
+#include "platform/win/commctrl/tooltips.h"
 
 #include <algorithm>
 #include <map>
@@ -52,6 +53,10 @@ public:
     void SetText(LPCTSTR) override {}  // buttons keep their text
 };
 } // namespace
+
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+    ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, OnCustomDraw)
+END_MESSAGE_MAP()
 
 void RegisterToolBarTemplate(UINT id, ToolBarTemplate tmpl)
 {
@@ -286,13 +291,13 @@ CString CToolBar::GetButtonText(int nIndex) const
     return CString(buffer);
 }
 
-void CToolBar::ApplyOrientation()
+void CToolBar::SetWraps(const std::vector<bool>& wraps)
 {
-    const bool column = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_ORIENT_HORZ);
     for (int i = 0, n = GetCount(); i < n; ++i) {
         TBBUTTON b;
         if (!GetButton(i, &b)) continue;
-        const BYTE state = column ? static_cast<BYTE>(b.fsState | TBSTATE_WRAP) : static_cast<BYTE>(b.fsState & ~TBSTATE_WRAP);
+        const bool wrap = static_cast<size_t>(i) < wraps.size() && wraps[static_cast<size_t>(i)];
+        const BYTE state = wrap ? static_cast<BYTE>(b.fsState | TBSTATE_WRAP) : static_cast<BYTE>(b.fsState & ~TBSTATE_WRAP);
         if (state == b.fsState) continue;
         TBBUTTONINFO bi{};
         bi.cbSize = sizeof bi;
@@ -300,6 +305,66 @@ void CToolBar::ApplyOrientation()
         bi.fsState = state;
         SendMessage(TB_SETBUTTONINFO, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&bi));
     }
+}
+
+void CToolBar::ApplyOrientation() { SetWraps(std::vector<bool>(static_cast<size_t>(GetCount()), IsColumn())); }
+
+BOOL CToolBar::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    // In a column the gaps between groups run across the bar: the control
+    // draws its separators upright, so they are drawn again lying down.
+    // In a row the owner may draw as it likes.
+    if (!IsColumn()) return FALSE;
+    auto* cd = reinterpret_cast<NMTBCUSTOMDRAW*>(pNMHDR);
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *pResult = CDRF_NOTIFYPOSTPAINT;
+        return TRUE;
+    }
+    if (cd->nmcd.dwDrawStage != CDDS_POSTPAINT) return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    for (int i = 0, n = GetCount(); i < n; ++i) {
+        TBBUTTON b;
+        if (!GetButton(i, &b) || !(b.fsStyle & TBSTYLE_SEP) || (b.fsState & TBSTATE_HIDDEN)) continue;
+        CRect r;
+        GetItemRect(i, &r);
+        CRect band(client.left, r.top, client.right, r.bottom);
+        ::FillRect(cd->nmcd.hdc, &band, ::GetSysColorBrush(COLOR_BTNFACE));
+        const int mid = (r.top + r.bottom) / 2;
+        CRect line(client.left + 2, mid - 1, client.right - 2, mid + 1);
+        ::DrawEdge(cd->nmcd.hdc, &line, EDGE_ETCHED, BF_TOP);
+    }
+    *pResult = CDRF_DODEFAULT;
+    return TRUE;
+}
+
+CSize CToolBar::WrapToWidth(int nWidth, std::vector<bool>* pWraps) const
+{
+    CRect inside;
+    CalcInsideRect(inside, TRUE);
+    const int border = inside.left - inside.right;
+    const int limit = nWidth - border;
+    const int height = m_hWnd ? HIWORD(SendMessage(TB_GETBUTTONSIZE)) : m_sizeButton.cy;
+    const int n = GetCount();
+    std::vector<bool> wraps(static_cast<size_t>(n), false);
+    int x = 0, widest = 0, rows = 0, last = -1;
+    for (int i = 0; i < n; ++i) {
+        TBBUTTON b;
+        if (!GetButton(i, &b) || (b.fsState & TBSTATE_HIDDEN)) continue;
+        CRect r;
+        GetItemRect(i, &r);
+        // A button that does not fit starts a new row; a separator never does.
+        if (x > 0 && x + r.Width() > limit && !(b.fsStyle & TBSTYLE_SEP) && last >= 0) {
+            wraps[static_cast<size_t>(last)] = true;
+            x = 0;
+        }
+        if (x == 0) ++rows;
+        x += r.Width();
+        widest = std::max(widest, x);
+        last = i;
+    }
+    if (pWraps) *pWraps = wraps;
+    return CSize(widest + border, rows * height + inside.top - inside.bottom);
 }
 
 void CToolBar::OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle)
@@ -336,10 +401,38 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     return size;
 }
 
-CSize CToolBar::CalcDynamicLayout(int, DWORD dwMode)
+CSize CToolBar::CalcDynamicLayout(int nLength, DWORD dwMode)
 {
-    if (dwMode & (LM_HORZDOCK | LM_VERTDOCK)) return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZDOCK) != 0);
-    return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
+    if (dwMode & (LM_HORZDOCK | LM_VERTDOCK)) {
+        // Docked: one row along the top or bottom, one column at a side.
+        ApplyOrientation();
+        return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZDOCK) != 0);
+    }
+    if (!(m_dwStyle & CBRS_SIZE_DYNAMIC)) return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
+    // A floating bar of dynamic size: its buttons wrap into rows of a
+    // width, the last one used or one that gives the length asked.
+    int width = m_nMRUWidth;
+    if (!(dwMode & LM_MRUWIDTH) && nLength != -1) {
+        if (dwMode & LM_LENGTHY) {
+            // The narrowest width whose rows fit in that height.
+            int lo = 1, hi = std::max(1, WrapToWidth(32767, nullptr).cx);
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (WrapToWidth(mid, nullptr).cy <= nLength) hi = mid;
+                else lo = mid + 1;
+            }
+            width = hi;
+        } else {
+            width = nLength;
+        }
+    }
+    std::vector<bool> wraps;
+    const CSize size = WrapToWidth(width, &wraps);
+    // Only a size that will be shown changes the rows (a resize in progress
+    // only asks).
+    if (dwMode & (LM_COMMIT | LM_MRUWIDTH)) SetWraps(wraps);
+    if (dwMode & LM_COMMIT) m_nMRUWidth = size.cx;
+    return size;
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
@@ -358,7 +451,7 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     UpdateDialogControls(pTarget, bDisableIfNoHndler);
 }
 
-INT_PTR CToolBar::OnToolHitTest(CPoint point, void*) const
+INT_PTR CToolBar::OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const
 {
     if (!m_hWnd) return -1;
     POINT pt = point;
@@ -368,5 +461,13 @@ INT_PTR CToolBar::OnToolHitTest(CPoint point, void*) const
     if (!GetButton(hit, &b) || (b.fsStyle & TBSTYLE_SEP) || b.idCommand == 0) return -1;
     CRect r;
     GetItemRect(hit, &r);
-    return r.PtInRect(point) ? b.idCommand : -1;
+    if (!r.PtInRect(point)) return -1;
+    if (pTI) {
+        // The button as a tool whose text its owner gives.
+        pTI->hwnd = m_hWnd;
+        pTI->uId = static_cast<UINT_PTR>(b.idCommand);
+        pTI->rect = r;
+        pTI->lpszText = LPSTR_TEXTCALLBACK;
+    }
+    return b.idCommand;
 }

@@ -85,7 +85,7 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-    INT_PTR OnToolHitTest(CPoint point, void* pTI) const override;
+    INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const override;
     void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
 
     CSize m_sizeButton{23, 22};
@@ -94,7 +94,15 @@ public:
 protected:
     // Standing in a column (docked at a side) every button ends its row.
     void ApplyOrientation();
+    void SetWraps(const std::vector<bool>& wraps);
+    // The size of the buttons wrapped into rows no wider than nWidth (the
+    // bar's borders included), and where each row ends.
+    CSize WrapToWidth(int nWidth, std::vector<bool>* pWraps) const;
     BOOL GetButton(int nIndex, struct TBBUTTON* pButton) const;
+    bool IsColumn() const { return (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_ORIENT_HORZ); }
+
+    afx_msg BOOL OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
 
     HIMAGELIST m_hImageList = nullptr;
 };

@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -65,6 +67,21 @@ public:
 private:
     int fd_ = -1;
 };
+
+// A shell command run on a thread of its own while this thread pumps, so
+// that it can drive our windows; its exit status.
+int RunWhilePumping(const std::string& cmd, DWORD timeoutMs = 15000)
+{
+    std::atomic<bool> done{false};
+    int status = -1;
+    std::thread t([&] {
+        status = std::system(cmd.c_str());
+        done.store(true);
+    });
+    ht::PumpUntil([&] { return done.load(); }, timeoutMs);
+    t.join();
+    return status;
+}
 
 } // namespace
 
@@ -241,6 +258,15 @@ TEST_F(BarSampleFrame, StandingAndFloatingBarsRenderHeadless)
     CPoint c = s0.CenterPoint();
     side->MapWindowPoints(main, &c, 1);
     EXPECT_EQ(ht::PixelAt(main->m_hWnd, c.x, c.y), ImageColor(5));
+    // The gap between its groups is a line lying across the column.
+    CRect s1, sideClient;
+    side->GetItemRect(1, &s1);
+    side->GetClientRect(&sideClient);
+    for (int x : {4, sideClient.Width() / 2, sideClient.Width() - 4}) {
+        CPoint p(x, (s1.top + s1.bottom) / 2 - 1);
+        side->MapWindowPoints(main, &p, 1);
+        EXPECT_EQ(ht::PixelAt(main->m_hWnd, p.x, p.y), ::GetSysColor(COLOR_BTNSHADOW)) << "at x " << x;
+    }
     CRect f0;
     bars.toolbar->GetItemRect(0, &f0);
     CPoint fc = f0.CenterPoint();
@@ -252,4 +278,46 @@ TEST_F(BarSampleFrame, StandingAndFloatingBarsRenderHeadless)
 
     ASSERT_TRUE(ht::SaveWindowPng(main->m_hWnd, SnapshotPath("mfc_bars_side.png")));
     ASSERT_TRUE(ht::SaveWindowPng(floating->m_hWnd, SnapshotPath("mfc_bars_floating.png")));
+}
+
+// Real pointer input on the X server drags the toolbar off its dock bar
+// and back: the drag loop runs on the display's own events.
+TEST_F(BarSampleFrameGtk, DraggingTheToolbarWithTheRealPointer)
+{
+    Build();
+    ht::PumpUntil([&] {
+        GtkWidget* w = gtk_->WidgetOf(main->m_hWnd);
+        return w && gtk_widget_get_mapped(w);
+    });
+    ht::PumpUntil([] { return false; }, 300);
+    CToolBar* tb = bars.toolbar;
+    CRect inside;
+    tb->GetClientRect(&inside);
+    CPoint grip(-4, inside.Height() / 2);
+    tb->ClientToScreen(&grip);
+    CPoint drop(300, 200);
+    main->ClientToScreen(&drop);
+    auto xy = [](CPoint p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    const std::string drag = "timeout 10 xdotool mousemove " + xy(grip) + " mousedown 1 mousemove " +
+                             xy(CPoint(grip.x + 40, grip.y + 40)) + " sleep 0.2 mousemove " + xy(drop) +
+                             " sleep 0.2 mouseup 1";
+    ASSERT_EQ(RunWhilePumping(drag), 0);
+    ht::PumpUntil([&] { return tb->IsFloating() != FALSE; }, 3000);
+    ASSERT_TRUE(tb->IsFloating());
+    CFrameWnd* floating = tb->GetParentFrame();
+    ht::PumpUntil([&] { return floating->IsWindowVisible() != FALSE; }, 3000);
+    EXPECT_TRUE(floating->IsWindowVisible());
+
+    // Back by its caption to the top edge.
+    CPoint caption(20, -6);
+    floating->ClientToScreen(&caption);
+    CPoint top(300, 0);
+    main->ClientToScreen(&top);
+    const std::string back = "timeout 10 xdotool mousemove " + xy(caption) + " mousedown 1 mousemove " +
+                             xy(CPoint(caption.x + 10, caption.y + 10)) + " sleep 0.2 mousemove " + xy(top) +
+                             " sleep 0.2 mouseup 1";
+    ASSERT_EQ(RunWhilePumping(back), 0);
+    ht::PumpUntil([&] { return !tb->IsFloating(); }, 3000);
+    EXPECT_FALSE(tb->IsFloating());
+    EXPECT_EQ(tb->m_pDockBar, main->GetControlBar(AFX_IDW_DOCKBAR_TOP));
 }

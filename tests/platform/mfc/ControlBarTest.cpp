@@ -40,6 +40,12 @@ std::vector<void*> Slots(const CDockBar* dock)
     return out;
 }
 
+// A program's own floating frame class.
+class CTintedDockFrame : public CMiniDockFrameWnd {
+    DECLARE_DYNCREATE(CTintedDockFrame)
+};
+IMPLEMENT_DYNCREATE(CTintedDockFrame, CMiniDockFrameWnd)
+
 } // namespace
 
 class ControlBarTest : public MdiFixture {
@@ -270,13 +276,14 @@ TEST_F(ControlBarTest, FloatingRedockingAndBarStateRoundTripThroughTheProfile)
     CToolBar* tb = bars.toolbar;
     const CSize docked = tb->CalcFixedLayout(FALSE, TRUE);
 
+    main->m_pFloatingFrameClass = RUNTIME_CLASS(CTintedDockFrame);
     main->FloatControlBar(tb, CPoint(300, 200));
     const CSize size = tb->CalcFixedLayout(FALSE, TRUE);
     EXPECT_LT(size.cx, docked.cx) << "no gripper while it floats";
     ASSERT_TRUE(tb->IsFloating());
     CFrameWnd* floating = tb->GetParentFrame();
     ASSERT_NE(floating, main);
-    ASSERT_TRUE(floating->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+    ASSERT_TRUE(floating->IsKindOf(RUNTIME_CLASS(CTintedDockFrame))) << "the frame's floating frame class";
     HWND floatingHwnd = floating->m_hWnd;
     EXPECT_TRUE(floating->IsWindowVisible());
     EXPECT_EQ(WindowRectIn(floating, nullptr).TopLeft(), CPoint(300, 200));
@@ -634,4 +641,73 @@ TEST_F(ControlBarTest, ToolbarButtonsAndTheirImages)
     EXPECT_FALSE(tb->SetButtonText(40, u"x"));
     EXPECT_FALSE(tb->LoadToolBar(0x7FFF));
     EXPECT_EQ(tb->GetCount(), 6) << "a missing resource leaves the buttons";
+}
+
+TEST_F(ControlBarTest, DynamicToolbarWrapsIntoRowsWhileFloating)
+{
+    bars = MakeBars(main, true);
+    CToolBar* tb = bars.toolbar;
+    tb->SetBarStyle(tb->GetBarStyle() | CBRS_SIZE_DYNAMIC);
+    main->FloatControlBar(tb, CPoint(200, 200));
+    ASSERT_TRUE(tb->IsFloating());
+    CFrameWnd* floating = tb->GetParentFrame();
+    CRect b0;
+    tb->GetItemRect(0, &b0);
+    const int h = b0.Height();
+    const CSize row = tb->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
+
+    // About half the width: two rows, and the width is remembered.
+    const CSize two = tb->CalcDynamicLayout(row.cx / 2 + 10, LM_HORZ | LM_COMMIT);
+    EXPECT_EQ(two.cy, row.cy + h);
+    EXPECT_LE(two.cx, row.cx / 2 + 10);
+    EXPECT_EQ(tb->m_nMRUWidth, two.cx);
+    floating->RecalcLayout();
+    CRect fc;
+    floating->GetClientRect(&fc);
+    EXPECT_EQ(fc.Size(), two) << "the floating frame takes the wrapped size";
+    CRect last;
+    tb->GetItemRect(tb->GetCount() - 1, &last);
+    EXPECT_EQ(last.top, b0.bottom);
+
+    // A length across: the narrowest rows that fit in it.
+    const CSize tall = tb->CalcDynamicLayout(row.cy + 2 * h, LM_HORZ | LM_LENGTHY | LM_COMMIT);
+    EXPECT_EQ(tall.cy, row.cy + 2 * h);
+    EXPECT_LT(tall.cx, two.cx);
+    EXPECT_GT(tb->CalcDynamicLayout(tall.cx - 8, LM_HORZ).cy, row.cy + 2 * h) << "any narrower needs more rows";
+    floating->RecalcLayout();
+    floating->GetClientRect(&fc);
+    EXPECT_EQ(fc.Size(), tall) << "asking is not changing";
+
+    // The user pulls the right edge of the floating frame: wider, one row;
+    // back in, two rows. The left edge stays.
+    auto pullRightEdge = [&](int dx) {
+        const CRect fw = WindowRectIn(floating, nullptr);
+        CPoint edge(fw.right - 2, fw.top + fw.Height() / 2);
+        floating->ScreenToClient(&edge);
+        ht::MouseDown(floating->m_hWnd, edge);
+        ht::MouseMove(floating->m_hWnd, CPoint(edge.x + dx / 2, edge.y));
+        ht::MouseMove(floating->m_hWnd, CPoint(edge.x + dx, edge.y));
+        ht::MouseUp(floating->m_hWnd, CPoint(edge.x + dx, edge.y));
+        ht::PumpUntilIdle();
+        floating->GetClientRect(&fc);
+        return fw.left;
+    };
+    const int left = pullRightEdge(200);
+    EXPECT_EQ(fc.Size(), row);
+    EXPECT_EQ(tb->m_nMRUWidth, row.cx);
+    EXPECT_EQ(WindowRectIn(floating, nullptr).left, left);
+    pullRightEdge(-(row.cx - (row.cx / 2 + 10)));
+    EXPECT_EQ(fc.Size(), two);
+    EXPECT_EQ(WindowRectIn(floating, nullptr).left, left);
+
+    // Docked again it is one row.
+    main->DockControlBar(tb, AFX_IDW_DOCKBAR_TOP);
+    main->RecalcLayout();
+    CRect b1;
+    tb->GetItemRect(0, &b0);
+    tb->GetItemRect(1, &b1);
+    EXPECT_EQ(b1.left, b0.right);
+    EXPECT_EQ(b1.top, b0.top);
+    tb->GetItemRect(tb->GetCount() - 1, &last);
+    EXPECT_EQ(last.top, b0.top);
 }
