@@ -6,6 +6,10 @@
 
 IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
 
+int COleDropTarget::nScrollInset = 11;
+UINT COleDropTarget::nScrollDelay = 50;
+UINT COleDropTarget::nScrollInterval = 50;
+
 // The interface the layer calls: turns its screen points into the window's
 // client points and its data object into a COleDataObject.
 class COleDropTarget::XDropTarget : public IDropTarget {
@@ -34,7 +38,11 @@ public:
             return S_OK;
         }
         data_.Attach(data, FALSE);
-        *effect &= owner_->OnDragEnter(pWnd, &data_, keys, Client(pt));
+        owner_->m_lpDataObject = data;
+        const CPoint point = Client(pt);
+        const DROPEFFECT scroll = owner_->OnDragScroll(pWnd, keys, point);
+        if (scroll & DROPEFFECT_SCROLL) *effect = scroll;
+        else *effect &= owner_->OnDragEnter(pWnd, &data_, keys, point);
         return S_OK;
     }
     HRESULT DragOver(DWORD keys, POINTL pt, DWORD* effect) override
@@ -45,13 +53,17 @@ public:
             *effect = DROPEFFECT_NONE;
             return S_OK;
         }
-        *effect &= owner_->OnDragOver(pWnd, &data_, keys, Client(pt));
+        const CPoint point = Client(pt);
+        const DROPEFFECT scroll = owner_->OnDragScroll(pWnd, keys, point);
+        if (scroll & DROPEFFECT_SCROLL) *effect = scroll;
+        else *effect &= owner_->OnDragOver(pWnd, &data_, keys, point);
         return S_OK;
     }
     HRESULT DragLeave() override
     {
         if (CWnd* pWnd = Window()) owner_->OnDragLeave(pWnd);
         data_.Release();
+        owner_->m_lpDataObject = nullptr;
         return S_OK;
     }
     HRESULT Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) override
@@ -73,6 +85,7 @@ public:
         }
         *effect = done;
         data_.Release();
+        owner_->m_lpDataObject = nullptr;
         return S_OK;
     }
 
@@ -123,6 +136,8 @@ DROPEFFECT COleDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) { 
 DROPEFFECT COleDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
 void COleDropTarget::OnDragLeave(CWnd*) {}
 BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint) { return FALSE; }
+DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+
 DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint)
 {
     return static_cast<DROPEFFECT>(-1);

@@ -30,9 +30,23 @@ public:
     // Tried before OnDrop: an answer other than (DROPEFFECT)-1 is the drop's.
     virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
                                 DROPEFFECT dropList, CPoint point);
+    // Asked first at each move: an answer with DROPEFFECT_SCROLL means the
+    // window scrolls under the pointer, and that answer is the move's.
+    virtual DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point);
 
     IDropTarget* GetInterface();
     HWND m_hWnd = nullptr;
+
+    // State of the drag in progress, for handlers that scroll: the data
+    // object, the scroll timer, the tick of the last scroll and the delay.
+    LPDATAOBJECT m_lpDataObject = nullptr;
+    UINT_PTR m_nTimerID = 0xFFFF;
+    DWORD m_dwLastTick = 0;
+    UINT m_nScrollDelay = 0;
+    // Pixels from the edge where scrolling starts; delays in milliseconds.
+    static int nScrollInset;
+    static UINT nScrollDelay;
+    static UINT nScrollInterval;
 
 private:
     class XDropTarget;

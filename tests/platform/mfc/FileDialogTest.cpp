@@ -5,11 +5,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
-#include "platform/mfc/CColorDialog.h"
-#include "platform/mfc/CFileDialog.h"
-#include "platform/mfc/CFontDialog.h"
-#include "platform/mfc/CPageSetupDialog.h"
-#include "platform/mfc/CPrintDialog.h"
+#include "platform/mfc/afxdlgs.h"
 
 #include <fstream>
 #include <functional>

@@ -5,10 +5,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
-#include "platform/mfc/COleDataObject.h"
-#include "platform/mfc/COleDataSource.h"
-#include "platform/mfc/COleDropSource.h"
-#include "platform/mfc/COleDropTarget.h"
+#include "platform/mfc/afxole.h"
 
 #include <cstring>
 #include <functional>
@@ -70,7 +67,7 @@ public:
     }
     DROPEFFECT OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) override
     {
-        if (log.back() != "over") log.push_back("over");
+        if (log.empty() || log.back() != "over") log.push_back("over");
         return DROPEFFECT_COPY;
     }
     void OnDragLeave(CWnd*) override { log.push_back("leave"); }
@@ -158,6 +155,27 @@ TEST_F(OleDragDropTest, DragBetweenTwoWindowsDropsTheText)
     Press({[&] { dt::MouseMove(dst.m_hWnd, {30, 30}); }, [&] { dt::MouseUp(dst.m_hWnd, {30, 30}); }});
     EXPECT_EQ(src.result, DROPEFFECT_NONE);
     EXPECT_TRUE(target.log.empty());
+}
+
+TEST_F(OleDragDropTest, ScrollAnswerNearTheEdgeComesFirst)
+{
+    class CScrollTarget : public CTextTarget {
+    public:
+        DROPEFFECT OnDragScroll(CWnd*, DWORD, CPoint point) override
+        {
+            if (point.y >= 10) return DROPEFFECT_NONE;
+            log.push_back("scroll");
+            EXPECT_NE(m_lpDataObject, nullptr);  // the drag's data, for the handler
+            return DROPEFFECT_SCROLL | DROPEFFECT_COPY;
+        }
+    } target;
+    ASSERT_TRUE(target.Register(&dst));
+    Press({[&] { dt::MouseMove(dst.m_hWnd, {30, 5}); },
+           [&] { dt::MouseMove(dst.m_hWnd, {30, 40}); },
+           [&] { dt::MouseUp(dst.m_hWnd, {30, 40}); }});
+    EXPECT_EQ(target.log, (std::vector<std::string>{"scroll", "over", "drop:copy"}));
+    EXPECT_EQ(src.result, DROPEFFECT_COPY);
+    EXPECT_EQ(target.m_lpDataObject, nullptr);
 }
 
 TEST_F(OleDragDropTest, ReleasedInsideTheStartRectangleIsAClick)
