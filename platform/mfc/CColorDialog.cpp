@@ -26,5 +26,10 @@ CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : 
 INT_PTR CColorDialog::DoModal()
 {
     m_cc.hwndOwner = OwnerForModal();
-    return ResultOf(::ChooseColor(&m_cc));
+    m_cc.Flags |= CC_ENABLEHOOK;
+    m_cc.lpfnHook = &CCommonDialog::HookProc;
+    BeginHook();
+    const BOOL ok = ::ChooseColor(&m_cc);
+    EndHook();
+    return ResultOf(ok);
 }

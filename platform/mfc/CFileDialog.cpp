@@ -5,24 +5,8 @@
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 
 namespace {
-// The dialog being started on this thread, for the hook's WM_INITDIALOG.
-thread_local CFileDialog* g_starting = nullptr;
-
 bool IsSep(TCHAR c) { return c == u'/' || c == u'\\'; }
 } // namespace
-
-UINT_PTR CALLBACK AfxFileDialogHook(HWND hWnd, UINT message, WPARAM, LPARAM)
-{
-    if (message == WM_INITDIALOG) {
-        CFileDialog* dlg = g_starting;
-        g_starting = nullptr;
-        // From here on the hook's child is the object's window: its
-        // notifications reach OnNotify through the message map.
-        if (dlg && !dlg->m_hWnd) dlg->SubclassWindow(hWnd);
-        return TRUE;
-    }
-    return FALSE;
-}
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
                          LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD, BOOL)
@@ -63,11 +47,10 @@ INT_PTR CFileDialog::DoModal()
 {
     m_ofn.hwndOwner = OwnerForModal();
     m_ofn.Flags |= OFN_ENABLEHOOK | OFN_EXPLORER;
-    m_ofn.lpfnHook = &AfxFileDialogHook;
-    g_starting = this;
+    m_ofn.lpfnHook = &CCommonDialog::HookProc;
+    BeginHook();
     const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
-    g_starting = nullptr;
-    if (m_hWnd) Detach();  // the hook's child is gone with the dialog
+    EndHook();
     return ResultOf(ok);
 }
 

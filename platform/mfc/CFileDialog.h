@@ -52,9 +52,6 @@ protected:
     virtual void OnTypeChange();
 
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    // The hook's child is not ended through IDOK/IDCANCEL: the file dialog is.
-    void OnOK() override {}
-    void OnCancel() override {}
 
     TCHAR m_szFileTitle[MAX_PATH];
     TCHAR m_szFileName[MAX_PATH];
@@ -62,9 +59,6 @@ protected:
     CString m_strDefExt;
 
 private:
-    friend UINT_PTR CALLBACK AfxFileDialogHook(HWND, UINT, WPARAM, LPARAM);
     CString AskDialog(UINT msg) const;
     std::u16string m_filter;  // with NULs between the parts
 };
-
-UINT_PTR CALLBACK AfxFileDialogHook(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,6 +11,13 @@ class CFontDialog : public CCommonDialog {
 public:
     explicit CFontDialog(const LOGFONT* lplfInitial = nullptr, DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS,
                          CDC* pdcPrinter = nullptr, CWnd* pParentWnd = nullptr);
+    // Starts from a rich-edit character format: what its mask leaves out
+    // (size, face, style) cannot be chosen. Sizes in twips become the
+    // height for the device's (or the screen's) vertical resolution.
+    explicit CFontDialog(const CHARFORMAT& charformat, DWORD dwFlags = CF_SCREENFONTS, CDC* pdcPrinter = nullptr,
+                         CWnd* pParentWnd = nullptr);
+    // The chosen font as a character format (size in twips).
+    void GetCharFormat(CHARFORMAT& cf) const;
     INT_PTR DoModal() override;
 
     void GetCurrentFont(LPLOGFONT lplf) const;

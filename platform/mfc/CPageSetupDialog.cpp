@@ -19,7 +19,12 @@ CPageSetupDialog::~CPageSetupDialog()
 INT_PTR CPageSetupDialog::DoModal()
 {
     m_psd.hwndOwner = OwnerForModal();
-    return ResultOf(::PageSetupDlg(&m_psd));
+    m_psd.Flags |= PSD_ENABLEPAGESETUPHOOK;
+    m_psd.lpfnPageSetupHook = &CCommonDialog::HookProc;
+    BeginHook();
+    const BOOL ok = ::PageSetupDlg(&m_psd);
+    EndHook();
+    return ResultOf(ok);
 }
 
 void CPageSetupDialog::GetMargins(LPRECT lpRectMargins, LPRECT lpRectMinMargins) const

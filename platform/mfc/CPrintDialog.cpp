@@ -23,7 +23,13 @@ CPrintDialog::~CPrintDialog()
 INT_PTR CPrintDialog::DoModal()
 {
     m_pd.hwndOwner = OwnerForModal();
-    return ResultOf(::PrintDlg(&m_pd));
+    m_pd.Flags |= PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK;
+    m_pd.lpfnPrintHook = &CCommonDialog::HookProc;
+    m_pd.lpfnSetupHook = &CCommonDialog::HookProc;
+    BeginHook();
+    const BOOL ok = ::PrintDlg(&m_pd);
+    EndHook();
+    return ResultOf(ok);
 }
 
 CString CPrintDialog::DevNamesString(int which) const

@@ -7,6 +7,7 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/afxdlgs.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -200,6 +201,66 @@ TEST(FileDialogBufferTest, NextPathNameReadsEachFormWithinTheBuffer)
     POSITION bogus = reinterpret_cast<POSITION>(&empty);
     EXPECT_TRUE(empty.GetNextPathName(bogus).IsEmpty());
     EXPECT_EQ(bogus, nullptr);
+}
+
+// A common dialog that answers itself from its OnInitDialog, as a program's
+// derived dialog would start.
+template <class Base>
+class CAnswering : public Base {
+public:
+    using Base::Base;
+    int answer = IDOK;
+    HWND seen = nullptr;
+    BOOL OnInitDialog() override
+    {
+        Base::OnInitDialog();
+        seen = this->m_hWnd;
+        this->PostMessage(WM_COMMAND, static_cast<WPARAM>(answer), 0);
+        return TRUE;
+    }
+};
+
+TEST_F(FileDialogTest, CommonDialogsRunTheObjectsInitialisationAndAnswers)
+{
+    CHARFORMAT in{};
+    in.cbSize = sizeof in;
+    in.dwMask = CFM_SIZE | CFM_FACE | CFM_BOLD | CFM_ITALIC | CFM_COLOR;
+    in.dwEffects = CFE_BOLD;
+    in.yHeight = 240;  // 12 points
+    in.crTextColor = RGB(200, 0, 0);
+    const char16_t face[] = u"DejaVu Sans Mono";
+    std::copy(std::begin(face), std::end(face), in.szFaceName);
+    CAnswering<CFontDialog> font(in, CF_SCREENFONTS | CF_EFFECTS, nullptr, &owner);
+    EXPECT_TRUE(font.m_cf.Flags & CF_INITTOLOGFONTSTRUCT);
+    EXPECT_FALSE(font.m_cf.Flags & CF_NOSIZESEL);
+    EXPECT_LT(font.m_lf.lfHeight, 0);
+    EXPECT_EQ(font.m_lf.lfWeight, FW_BOLD);
+    ASSERT_EQ(font.DoModal(), IDOK);
+    EXPECT_NE(font.seen, nullptr);            // the object had the dialog's window
+    EXPECT_EQ(font.m_hWnd, nullptr);          // and let go of it
+    EXPECT_EQ(Narrow(font.GetFaceName()), "DejaVu Sans Mono");
+    CHARFORMAT out{};
+    font.GetCharFormat(out);
+    EXPECT_TRUE(out.dwMask & CFM_FACE);
+    EXPECT_TRUE(out.dwEffects & CFE_BOLD);
+    EXPECT_FALSE(out.dwEffects & CFE_ITALIC);
+    EXPECT_EQ(out.yHeight, 2 * font.GetSize());
+    EXPECT_EQ(out.crTextColor, RGB(200, 0, 0));
+
+    // A face the format leaves out cannot be chosen.
+    CHARFORMAT sizeOnly{};
+    sizeOnly.cbSize = sizeof sizeOnly;
+    sizeOnly.dwMask = CFM_SIZE;
+    sizeOnly.yHeight = 200;
+    CFontDialog limited(sizeOnly);
+    EXPECT_TRUE(limited.m_cf.Flags & CF_NOFACESEL);
+    EXPECT_TRUE(limited.m_cf.Flags & CF_NOSTYLESEL);
+
+    CAnswering<CColorDialog> colour(RGB(1, 2, 3), 0, &owner);
+    colour.answer = IDCANCEL;
+    EXPECT_EQ(colour.DoModal(), IDCANCEL);
+    EXPECT_NE(colour.seen, nullptr);
+    EXPECT_EQ(colour.m_hWnd, nullptr);
 }
 
 TEST(CommonDialogRecordsTest, ConstructorsFillTheRecords)
