@@ -1,10 +1,10 @@
 #include "platform/mfc/CFrameWnd.h"
 
 #include "platform/mfc/AfxState.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
-#include "platform/mfc/CMenu.h"
 #include "platform/mfc/CView.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxres.h"
@@ -202,6 +202,12 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
         m_nIDTracking = nItemID;
     }
     if (m_nIDTracking != m_nIDLastMessage) SetMessageText(m_nIDTracking);
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
+{
+    if (bSysMenu) return;  // the system menu keeps its own states
+    vesk::afx::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);
 }
 
 void CFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
@@ -450,10 +456,4 @@ void CFrameWnd::EndModalState()
     for (HWND h : m_disabledForModal)
         if (::IsWindow(h)) ::EnableWindow(h, TRUE);
     m_disabledForModal.clear();
-}
-
-void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
-{
-    if (bSysMenu) return;  // the system menu keeps its own states
-    vesk::afx::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);
 }
