@@ -13,7 +13,7 @@ public:
     virtual void Remove(const CString& key) = 0;
 };
 
-// The process-wide store, opened on first use. It lives in memory until the
-// data folder's "FileEncodings.map" can be read and written: that change is
-// made here and nowhere else.
+// The process-wide store: the data folder's "FileEncodings.map" (a shared
+// map file, written when the map files are flushed at shut-down); entries
+// stored before the data folder is known wait in memory until then.
 FileEncodingStore& OpenFileEncodings();

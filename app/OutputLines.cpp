@@ -1,6 +1,10 @@
 #include "app/OutputLines.h"
 
+#include "app/CodePages.h"
+#include "app/MainWndMessaging.h"
 #include "app/NamedFolders.h"
+#include "app/SharedUtilities.h"
+#include "platform/win/winuser.h"
 
 #include <mutex>
 
@@ -12,14 +16,30 @@ namespace {
 std::mutex g_sinkLock;
 OutputSink g_sink;
 
-void Deliver(const OutputRequest& request, WPARAM bringForward)
+// The main window when there is one, else the sink, else nowhere.
+void Deliver(UINT message, const OutputRequest& request, WPARAM wParam)
 {
+    if (HWND main = GetMainFrameWindow()) {
+        ::SendMessage(main, message, wParam, reinterpret_cast<LPARAM>(&request));
+        return;
+    }
+    if (message != UM_APPEND_OUTPUT) return;
     OutputSink sink;
     {
         std::lock_guard<std::mutex> g(g_sinkLock);
         sink = g_sink;
     }
-    if (sink) sink(request, bringForward);
+    if (sink) sink(request, wParam);
+}
+
+OutputRequest MakeRequest(CString text, int kind, COutputEditor* target, int flag)
+{
+    OutputRequest r;
+    r.text = std::move(text);
+    r.kind = kind;
+    r.target = target;
+    r.flag = flag;
+    return r;
 }
 
 } // namespace
@@ -30,29 +50,66 @@ void SetOutputSink(OutputSink sink)
     g_sink = std::move(sink);
 }
 
+OutputSink LogFileOutputSink()
+{
+    return [](const OutputRequest& r, WPARAM) {
+        CString line = r.text;
+        if (r.kind == -2 || r.kind == 1 || r.kind == 0) line += u"\r\n";
+        AppendToLogFile(line);
+    };
+}
+
 void WriteOutput(LPCTSTR text, int kind, COutputEditor* target, int flag, int namedForm)
 {
-    OutputRequest r;
-    r.text = text ? text : u"";
-    if (namedForm) r.text = TranslateOutputPaths(r.text);
-    r.kind = kind;
-    r.target = target;
-    r.flag = flag;
-    Deliver(r, 0);
+    CString t = text ? text : u"";
+    if (namedForm) t = TranslateOutputPaths(t);
+    Deliver(UM_APPEND_OUTPUT, MakeRequest(std::move(t), kind, target, flag), 0);
+}
+
+void WriteNarrowOutput(const char* text, COutputEditor* target)
+{
+    const CString wide = MultiByteToNewWide(text, -1);
+    Deliver(UM_APPEND_OUTPUT, MakeRequest(TranslateOutputPaths(wide), -1, target, 1), 0);
 }
 
 void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COutputEditor* target, int flag)
 {
     const CString named = ToNamedPath(path ? path : u"");
-    OutputRequest r;
+    CString text;
     if (line >= 1)
-        r.text.Format(u"File \"%s\" Line %d: %s", named.GetString(), line, message ? message : u"");
+        text.Format(u"File \"%s\" Line %d: %s", named.GetString(), line, message ? message : u"");
     else
-        r.text.Format(u"File \"%s\" : %s", named.GetString(), message ? message : u"");
-    r.kind = kind;
-    r.target = target;
-    r.flag = flag;
-    Deliver(r, kind != 0 ? 1 : 0);
+        text.Format(u"File \"%s\" : %s", named.GetString(), message ? message : u"");
+    Deliver(UM_APPEND_OUTPUT, MakeRequest(std::move(text), kind, target, flag), kind != 0 ? 1 : 0);
+}
+
+void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, COutputEditor* target)
+{
+    const CString named = ToNamedPath(path ? path : u"");
+    CString text;
+    if (lineText && *lineText)
+        text.Format(u"File \"%s\" Line %s : %s", named.GetString(), lineText, message ? message : u"");
+    else
+        text.Format(u"File \"%s\" : %s", named.GetString(), message ? message : u"");
+    Deliver(UM_APPEND_OUTPUT, MakeRequest(std::move(text), -2, target, 1), 1);
+}
+
+BOOL PostOutputText(LPCTSTR text, int kind, COutputEditor* target, int flag)
+{
+    auto* r = new OutputRequest(MakeRequest(TranslateOutputPaths(text ? text : u""), kind, target, flag));
+    if (!g_bShuttingDown && !GetMainFrameWindow()) {
+        // Before the main window: the sink still gets the text.
+        Deliver(UM_APPEND_OUTPUT, *r, 0);
+        delete r;
+        return FALSE;
+    }
+    return PostToMainFrame(UM_POST_OUTPUT_TEXT, 0, reinterpret_cast<LPARAM>(r));
+}
+
+void ClearOutput(COutputEditor* target, int keepFocus)
+{
+    if (!GetMainFrameWindow()) return;
+    Deliver(UM_CLEAR_OUTPUT, MakeRequest(CString(), 0, target, 1), static_cast<WPARAM>(keepFocus));
 }
 
 void WriteTrace(LPCTSTR text)
@@ -60,4 +117,29 @@ void WriteTrace(LPCTSTR text)
     if (!g_bTraceScripts) return;
     CString line = CString(u"Trace: ") + (text ? text : u"") + u"\r\n";
     WriteOutput(line, -1, nullptr, 1, 1);
+}
+
+void ReceivePostedOutputText(HWND mainWnd, OutputRequest* first)
+{
+    if (!first) return;
+    OutputRequest joined = *first;
+    delete first;
+    MSG msg;
+    while (::PeekMessage(&msg, mainWnd, UM_POST_OUTPUT_TEXT, UM_POST_OUTPUT_TEXT, PM_REMOVE)) {
+        auto* next = reinterpret_cast<OutputRequest*>(msg.lParam);
+        if (!next) continue;
+        const bool lineBreak = next->text == u"\r\n";
+        joined.text += next->text;
+        delete next;
+        if (!lineBreak) break;
+    }
+    if (mainWnd && ::IsWindow(mainWnd))
+        ::SendMessage(mainWnd, UM_APPEND_OUTPUT, 0, reinterpret_cast<LPARAM>(&joined));
+}
+
+void DiscardPostedOutputText(HWND mainWnd)
+{
+    MSG msg;
+    while (::PeekMessage(&msg, mainWnd, UM_POST_OUTPUT_TEXT, UM_POST_OUTPUT_TEXT, PM_REMOVE))
+        delete reinterpret_cast<OutputRequest*>(msg.lParam);
 }

@@ -1,8 +1,16 @@
 // Writing to the output panel from any thread.
 //
-// The panel belongs to the main window, which is not built yet: until a
-// sink is installed (SetOutputSink) every request is dropped silently, which
-// is exactly what these calls do before the main window exists.
+// The panel belongs to the main window: every call packs its text into an
+// OutputRequest and hands it to the main window with a private message
+// (app/MainWndMessaging.h), so that the panel is only touched on the
+// user-interface thread. WriteOutput and its variants send (a worker waits
+// until the text is appended, so the record can live in its frame);
+// PostOutputText posts a heap record and never waits.
+//
+// Before the main window exists (and after its window is gone) a text is
+// handed to the output sink when one is set, else dropped silently.
+// LogFileOutputSink keeps such text in the log file, so that errors of
+// start-up are not lost.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -26,12 +34,37 @@ extern int g_bTraceScripts;
 // g_bNamedDirectoriesEnabled are both non-zero.
 extern int g_bTranslateOutputPaths;
 
-// (request, wParam of the append message) -> delivered to the panel.
+// (request, wParam of the append message) -> delivered while there is no main window.
 using OutputSink = std::function<void(const OutputRequest& request, WPARAM bringForward)>;
 // An empty function removes the sink (output is dropped again).
 void SetOutputSink(OutputSink sink);
+// A sink that appends every text to the log file (AppendToLogFile), a line
+// break added for the kinds that write one.
+OutputSink LogFileOutputSink();
 
 void WriteOutput(LPCTSTR text, int kind = -1, COutputEditor* target = nullptr, int flag = 1, int namedForm = 1);
-// "File \"path\" Line n: message" (line >= 1) or "File \"path\" : message".
+// A narrow text in the default code page; paths translated, kind -1, flag 1.
+void WriteNarrowOutput(const char* text, COutputEditor* target = nullptr);
+// "File \"path\" Line n: message" (line >= 1) or "File \"path\" : message";
+// the path in its named form. Brings the tab forward when kind is non-zero.
 void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COutputEditor* target, int flag);
+// "File \"path\" Line n : message" for a line number given as text (empty:
+// the form without a line); always kind -2, flag 1, brought forward.
+void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, COutputEditor* target);
+// Queues the text without waiting; FALSE when it was not posted (closing,
+// no main window), the record then freed here.
+BOOL PostOutputText(LPCTSTR text, int kind = -1, COutputEditor* target = nullptr, int flag = 1);
+// Empties an output editor (null: the current output tab).
+void ClearOutput(COutputEditor* target, int keepFocus);
+// "Trace: " + text + "\r\n" while g_bTraceScripts is set.
 void WriteTrace(LPCTSTR text);
+
+// For the main window's handler of UM_POST_OUTPUT_TEXT: takes the queued
+// UM_POST_OUTPUT_TEXT posts that follow `first` while each is exactly
+// "\r\n" (the first other one ends the joining and is joined too), appends
+// the joined text as one UM_APPEND_OUTPUT to `mainWnd` with the first
+// record's kind, target and flag, and frees every record.
+void ReceivePostedOutputText(HWND mainWnd, OutputRequest* first);
+// For the main window when it closes: frees the records of the
+// UM_POST_OUTPUT_TEXT posts still queued for it.
+void DiscardPostedOutputText(HWND mainWnd);

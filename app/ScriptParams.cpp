@@ -1,6 +1,9 @@
 #include "app/ScriptParams.h"
 
+#include "app/CodePages.h"
+#include "platform/base/CObject.h"
 #include "platform/com/DispatchTable.h"
+#include "platform/mfc/CCmdTarget.h"
 
 thread_local CObject* g_pLastTypedObject = nullptr;
 
@@ -12,6 +15,9 @@ CObject* DispatchToObject(IDispatch* dispatch)
 {
     if (!dispatch)
         return nullptr;
+    // The program's own dispatch: the command target that embeds it.
+    if (CCmdTarget* target = CCmdTarget::FromIDispatch(dispatch))
+        return target;
     void* out = nullptr;
     if (SUCCEEDED(dispatch->QueryInterface(IID_IScriptObjectLink, &out)) && out)
         return static_cast<CObject*>(out); // not reference counted
@@ -121,4 +127,91 @@ std::u16string StringFromVariant(const VARIANT& value, const char16_t* defaultVa
     std::u16string s = out.bstrVal ? std::u16string(out.bstrVal, SysStringLen(out.bstrVal)) : std::u16string();
     VariantClear(&out);
     return s;
+}
+
+std::u16string& StringFromOptionalVariant(const VARIANT& value, const char16_t* defaultValue, std::u16string& out)
+{
+    out = StringFromVariant(value, defaultValue);
+    return out;
+}
+
+std::u16string BstrFromVariant(const VARIANT& value)
+{
+    if (V_VT(&value) != VT_BSTR || !value.bstrVal)
+        return {};
+    return std::u16string(value.bstrVal, SysStringLen(value.bstrVal));
+}
+
+std::string NarrowStringFromVariant(const VARIANT& value, const char* defaultValue)
+{
+    VARIANT out;
+    if (NoValue(value) || !Convert(value, VT_BSTR, out))
+        return defaultValue ? defaultValue : "";
+    std::string s = out.bstrVal ? WideToNewMultiByte(out.bstrVal, static_cast<int>(SysStringLen(out.bstrVal))) : "";
+    VariantClear(&out);
+    return s;
+}
+
+BSTR AllocBstr(const std::u16string& text)
+{
+    BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return b ? b : SysAllocStringLen(u"", 1);
+}
+
+BSTR AnsiToBstr(const char* text)
+{
+    const CString wide = MultiByteToNewWide(text ? text : "", -1);
+    return AllocBstr(std::u16string(wide.View()));
+}
+
+void SetVariantString(VARIANT& value, const std::u16string& text)
+{
+    V_VT(&value) = VT_BSTR;
+    value.bstrVal = AllocBstr(text);
+}
+
+void SetVariantInt(VARIANT& value, LONG number)
+{
+    VariantClear(&value);
+    V_VT(&value) = VT_I4;
+    value.lVal = number;
+}
+
+void SetVariantBool(VARIANT& value, bool flag)
+{
+    VariantClear(&value);
+    V_VT(&value) = VT_BOOL;
+    value.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+IDispatch* VariantToDispatch(const VARIANT& value)
+{
+    switch (V_VT(&value)) {
+    case VT_DISPATCH:
+        return value.pdispVal;
+    case VT_BYREF | VT_VARIANT:
+        return value.pvarVal && V_VT(value.pvarVal) == VT_DISPATCH ? value.pvarVal->pdispVal : nullptr;
+    case VT_BYREF | VT_DISPATCH:
+        return value.ppdispVal ? *value.ppdispVal : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+CObject* VariantToObject(const VARIANT& value, const CRuntimeClass* cls)
+{
+    CObject* object = DispatchToObject(VariantToDispatch(value));
+    return object && cls && object->IsKindOf(cls) ? object : nullptr;
+}
+
+CObject* GetObjectParam(const VARIANT& value, const std::u16string& param, const std::u16string& member,
+                        const CRuntimeClass* cls)
+{
+    if (CObject* object = VariantToObject(value, cls))
+        return object;
+    std::u16string name;
+    if (cls && cls->m_lpszClassName)
+        for (const char* c = cls->m_lpszClassName; *c; ++c)
+            name += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    Raise(M1(param, member) + u". Expected " + (name.size() > 2 ? name.substr(2) : name) + u" object.");
 }

@@ -54,11 +54,22 @@ LargeFile& File()
     return file;
 }
 
+// The process's peak resident memory since the last ResetPeak, in MB.
 double PeakMegabytes()
 {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Starts a new peak, so that building the test file is not counted.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void BM_OpenLargeUtf8(benchmark::State& state)
@@ -66,6 +77,7 @@ void BM_OpenLargeUtf8(benchmark::State& state)
     g_defaultCodePage = 65001;
     LargeFile& file = File();
     const CString path(file.path.c_str());
+    ResetPeak();
     for (auto _ : state) {
         CSourceDoc doc;
         if (!doc.OpenFile(path, true) || doc.m_lines.GetLineCount() != kLines) state.SkipWithError("open failed");
@@ -76,6 +88,7 @@ void BM_OpenLargeUtf8(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size));
     state.counters["file_MB"] = double(file.size) / (1 << 20);
     state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_x_file"] = PeakMegabytes() * (1 << 20) / double(file.size);
 }
 BENCHMARK(BM_OpenLargeUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -30,7 +30,6 @@ std::u16string JavaSource(int lines)
     std::u16string text;
     int n = 0;
     while (n < lines) {
-        const std::u16string id = u"C" + std::u16string(1, static_cast<char16_t>('a' + n % 26));
         const char16_t* chunk[] = {
             u"/* A class with\n   a block comment */\n",
             u"@SuppressWarnings(\"unchecked\")\n",
@@ -51,7 +50,6 @@ std::u16string JavaSource(int lines)
             text += c;
             for (const char16_t* p = c; *p; ++p) n += *p == '\n';
         }
-        (void)id;
     }
     return text;
 }

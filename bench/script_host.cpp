@@ -40,7 +40,7 @@ void BM_ScriptRunStart(benchmark::State& state)
     for (auto _ : state) {
         signal->hit = false;
         auto t0 = std::chrono::steady_clock::now();
-        auto script = std::make_unique<CXScript>();
+        auto script = NewScript();
         script->AddNamedObject(u"Signal", signal);
         if (!script->Load(path) || !CXScript::RunAsync(std::move(script), u"", 0, nullptr)) {
             state.SkipWithError("run did not start");

@@ -4,16 +4,40 @@
 #include "platform/com/objbase.h"
 #include "platform/com/oleauto.h"
 #include "platform/script/ScriptEngines.h"
+#include "platform/script/ScriptThreads.h"
+#include "app/PathRoutines.h"
+#include "app/ScriptParams.h"
+#include "platform/base/handle.h"
+#include "platform/base/synch.h"
+#include "platform/base/wintime.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CWinThread.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/win/winuser.h"
+#include "platform/mfc/afxdisp.h"
+#include "scripting/HostScriptData.h"
+#include "scripting/XApplication.h"
+#include "scripting/XHost.h"
 #include "scripting/XParseScript.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 
 namespace {
 
+// The end of one asynchronous run, for a Stop that waits for it.
+struct RunEnd {
+    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ~RunEnd() { CloseHandle(event); }
+};
+struct StopEntry {
+    CXScript* script;
+    std::shared_ptr<RunEnd> end;
+};
 std::mutex g_stopListLock;
-std::map<std::u16string, CXScript*> g_stopList;
+std::map<std::u16string, StopEntry> g_stopList;
 std::mutex g_threadsLock;
 std::condition_variable g_threadsDone;
 int g_runningThreads = 0;
@@ -35,9 +59,99 @@ std::u16string FromAscii(const char* s)
     return out;
 }
 
-constexpr int kTabWidth = 4;
+ScriptObjectFactory g_factory;
+
+// The process-wide objects, made by the first script; in lookup order.
+const char16_t* const kSharedNames[] = {u"CSharp", u"XML", u"Java", u"File", u"Browser",
+                                        u"Application", u"Dialog", u"HelpEngine"};
+std::mutex g_sharedLock;
+bool g_sharedMade = false;
+std::map<std::u16string, IDispatch*> g_shared; // by upper-case name
+
+std::u16string Upper(std::u16string s)
+{
+    for (auto& c : s)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    return s;
+}
+
+void MakeSharedObjects()
+{
+    std::lock_guard lock(g_sharedLock);
+    if (g_sharedMade)
+        return;
+    g_sharedMade = true;
+    for (const char16_t* name : kSharedNames) {
+        IDispatch* object = nullptr;
+        if (g_factory.newShared)
+            object = g_factory.newShared(name);
+        else if (std::u16string(name) == u"Application")
+            object = (new CXApplication)->GetIDispatch(FALSE); // takes the new object's reference
+        if (object)
+            g_shared[Upper(name)] = object;
+    }
+}
+
+// One reference for the caller, or null.
+IDispatch* SharedObject(const std::u16string& upperName)
+{
+    std::lock_guard lock(g_sharedLock);
+    auto it = g_shared.find(upperName);
+    if (it == g_shared.end())
+        return nullptr;
+    it->second->AddRef();
+    return it->second;
+}
+
+// Given to engines after Host, in this order; CSharp and HelpEngine are not.
+const char16_t* const kEngineItems[] = {u"Java", u"XML", u"File", u"Browser", u"Application", u"Dialog"};
 
 } // namespace
+
+std::atomic<bool> g_pumpWhileStarting{true};
+
+void SetScriptObjectFactory(const ScriptObjectFactory& factory) { g_factory = factory; }
+
+void ReleaseSharedScriptObjects()
+{
+    std::map<std::u16string, IDispatch*> objects;
+    {
+        std::lock_guard lock(g_sharedLock);
+        objects.swap(g_shared);
+        g_sharedMade = false;
+    }
+    for (auto& [name, object] : objects)
+        object->Release();
+}
+
+namespace {
+// A program that never shut scripting down still lets the objects go at exit.
+struct SharedObjectsAtExit {
+    ~SharedObjectsAtExit() { ReleaseSharedScriptObjects(); }
+} g_sharedAtExit;
+} // namespace
+
+void CXScriptRelease::operator()(CXScript* script) const
+{
+    if (script)
+        script->ExternalRelease();
+}
+
+IMPLEMENT_DYNAMIC(CXScript, CCmdTarget)
+
+BEGIN_DISPATCH_MAP(CXScript, CCmdTarget)
+    DISP_PROPERTY_EX(CXScript, "type", GetType, SetNotSupported, VT_BSTR)
+    DISP_FUNCTION(CXScript, "Interrupt", InterruptMember, VT_BOOL, VTS_NONE)
+END_DISPATCH_MAP()
+
+BSTR CXScript::GetType()
+{
+    g_pLastTypedObject = this;
+    return AllocBstr(u"Script");
+}
+
+BOOL CXScript::InterruptMember() { return SUCCEEDED(Interrupt()); }
 
 bool IsStopCommandRegistered(const std::u16string& key)
 {
@@ -47,11 +161,36 @@ bool IsStopCommandRegistered(const std::u16string& key)
 
 bool StopScriptCommand(const std::u16string& key)
 {
-    std::lock_guard lock(g_stopListLock);
-    auto it = g_stopList.find(Lower(key));
-    if (it == g_stopList.end())
-        return false;
-    it->second->Interrupt();
+    std::shared_ptr<RunEnd> end;
+    {
+        // Interrupted under the lock: the worker cannot let the script go meanwhile.
+        std::lock_guard lock(g_stopListLock);
+        auto it = g_stopList.find(Lower(key));
+        if (it == g_stopList.end())
+            return false;
+        it->second.script->Interrupt();
+        end = it->second.end;
+        g_stopList.erase(it);
+    }
+    // Up to a second for the run to end; the thread's windows keep working,
+    // so that a worker waiting on them can wind down.
+    const DWORD until = GetTickCount() + 1000;
+    for (;;) {
+        const DWORD now = GetTickCount();
+        const DWORD left = static_cast<LONG>(until - now) > 0 ? until - now : 0;
+        const DWORD r = MsgWaitForMultipleObjects(1, &end->event, FALSE, left, QS_ALLINPUT);
+        if (r != WAIT_OBJECT_0 + 1)
+            break;
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return true;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
     return true;
 }
 
@@ -63,12 +202,27 @@ bool WaitForScriptThreads(int timeoutMs)
     return g_threadsDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_runningThreads == 0; });
 }
 
-CXScript::CXScript() { VariantInit(&variantArgument_); }
+CXScript::CXScript() : startedEvent_(CreateEvent(nullptr, TRUE, FALSE, nullptr))
+{
+    VariantInit(&variantArgument_);
+    EnableAutomation();
+    MakeSharedObjects();
+    if (g_factory.newHost)
+        host_ = g_factory.newHost(this);
+    else
+        host_ = (new CXHost(this))->GetIDispatch(FALSE); // takes the new object's reference
+}
 
 CXScript::~CXScript()
 {
     Close();
+    if (host_) {
+        if (auto* host = dynamic_cast<CXHost*>(CCmdTarget::FromIDispatch(host_)))
+            host->Detach();
+        host_->Release();
+    }
     VariantClear(&variantArgument_);
+    CloseHandle(startedEvent_);
 }
 
 bool CXScript::Load(const std::u16string& path)
@@ -133,10 +287,7 @@ HRESULT CXScript::CreateEngine(const std::u16string& language, const std::u16str
     }
     engine_->SetScriptSite(this);
     engineParse_->InitNew();
-    hr = S_OK;
-    for (auto& n : named_)
-        hr = engine_->AddNamedItem(n.name.c_str(), SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);
-    return hr;
+    return AddNamedItems();
 }
 
 bool CXScript::AddUnit(CXParseScript* parser)
@@ -154,15 +305,56 @@ bool CXScript::AddUnit(CXParseScript* parser)
     return SUCCEEDED(hr);
 }
 
+bool CXScript::ParseText(const std::u16string& text)
+{
+    Aborted = 0;
+    if (!engineParse_)
+        return false;
+    const ULONG start = (static_cast<ULONG>(units_.size()) << 16) + 1;
+    EXCEPINFO info{};
+    const HRESULT hr = engineParse_->ParseScriptText(text.c_str(), nullptr, nullptr, nullptr, 0, start,
+                                                     SCRIPTTEXT_ISVISIBLE, nullptr, &info);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    return SUCCEEDED(hr);
+}
+
+HRESULT CXScript::SiteWindow::GetWindow(HWND* window)
+{
+    if (!window)
+        return E_POINTER;
+    *window = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+    return S_OK;
+}
+
+HRESULT CXScript::SiteWindow::EnableModeless(BOOL enable)
+{
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        ::EnableWindow(main->m_hWnd, enable);
+    return S_OK;
+}
+
 void CXScript::StartEngine()
 {
-    {
-        std::lock_guard lock(startedLock_);
-        started_ = false;
-    }
+    ResetEvent(startedEvent_);
     engine_->SetScriptState(SCRIPTSTATE_CONNECTED);
-    std::unique_lock lock(startedLock_);
-    startedSignal_.wait_for(lock, std::chrono::seconds(10), [this] { return started_; });
+    // An engine may report the connected state later; meanwhile the thread's
+    // windows keep working. Each timeout or burst of input counts once.
+    for (int i = 0; i < 50; ++i) {
+        const DWORD r = MsgWaitForMultipleObjects(1, &startedEvent_, FALSE, 200, QS_ALLINPUT);
+        if (r == WAIT_OBJECT_0 || r == WAIT_FAILED)
+            return;
+        if (r != WAIT_OBJECT_0 + 1 || !g_pumpWhileStarting)
+            continue;
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!AfxPumpMessage()) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam)); // leave the quit to the thread's own loop
+                return;
+            }
+        }
+    }
 }
 
 IDispatch* CXScript::GetScriptDispatch()
@@ -171,6 +363,32 @@ IDispatch* CXScript::GetScriptDispatch()
     if (!engine_ || FAILED(engine_->GetScriptDispatch(nullptr, &d)))
         return nullptr;
     return d;
+}
+
+HRESULT CXScript::AddNamedItems()
+{
+    HRESULT hr = engine_->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE |
+                                                    SCRIPTITEM_GLOBALMEMBERS | SCRIPTITEM_ISPERSISTENT);
+    for (const char16_t* name : kEngineItems) {
+        IDispatch* object = SharedObject(Upper(name));
+        if (!object)
+            continue; // not made by this program: scripts do without it
+        object->Release();
+        hr = engine_->AddNamedItem(name, SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE | SCRIPTITEM_ISPERSISTENT);
+    }
+    for (auto& n : named_)
+        hr = engine_->AddNamedItem(n.name.c_str(), SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);
+    return hr;
+}
+
+CXScriptPtr CXScript::CloneForThread(const CXScript& source)
+{
+    CXScriptPtr copy(new CXScript);
+    copy->named_ = source.named_;
+    if (!copy->Load(source.Path))
+        return nullptr;
+    copy->Start();
+    return copy;
 }
 
 void CXScript::Close()
@@ -223,6 +441,10 @@ HRESULT CXScript::QueryInterface(REFIID riid, void** ppv)
         *ppv = static_cast<IActiveScriptSite*>(this);
         return S_OK;
     }
+    if (riid == IID_IActiveScriptSiteWindow) {
+        *ppv = static_cast<IActiveScriptSiteWindow*>(&siteWindow_);
+        return S_OK;
+    }
     *ppv = nullptr;
     return E_NOINTERFACE;
 }
@@ -239,6 +461,21 @@ HRESULT CXScript::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, IType
         *item = nullptr;
     if (typeInfo)
         *typeInfo = nullptr;
+    const std::u16string upper = Upper(name ? name : u"");
+    IDispatch* found = nullptr;
+    if (upper == u"HOST" && host_) {
+        host_->AddRef();
+        found = host_;
+    } else {
+        found = SharedObject(upper);
+    }
+    if (found) {
+        if ((mask & SCRIPTINFO_IUNKNOWN) && item)
+            *item = found;
+        else
+            found->Release();
+        return S_OK;
+    }
     std::u16string key = Lower(name ? name : u"");
     for (auto& n : named_) {
         if (Lower(n.name) != key)
@@ -260,10 +497,10 @@ HRESULT CXScript::GetDocVersionString(BSTR* version)
 
 HRESULT CXScript::OnStateChange(SCRIPTSTATE state)
 {
-    std::lock_guard lock(startedLock_);
-    started_ = state == SCRIPTSTATE_CONNECTED;
-    if (started_)
-        startedSignal_.notify_all();
+    if (state == SCRIPTSTATE_CONNECTED)
+        SetEvent(startedEvent_);
+    else
+        ResetEvent(startedEvent_);
     return S_OK;
 }
 
@@ -290,8 +527,9 @@ HRESULT CXScript::OnScriptError(IActiveScriptError* error)
     std::size_t tabs = 0;
     while (tabs < src.size() && src[tabs] == u'\t')
         ++tabs;
-    std::u16string shown = std::u16string(tabs * kTabWidth, u' ') + src.substr(tabs);
-    long c = charPos + static_cast<long>(tabs) * (kTabWidth - 1);
+    const int tabWidth = std::max(1, GetTabSizeForFile(file.c_str()));
+    std::u16string shown = std::u16string(tabs * tabWidth, u' ') + src.substr(tabs);
+    long c = charPos + static_cast<long>(tabs) * (tabWidth - 1);
     std::u16string pointer = (c >= 0 && c <= 253) ? std::u16string(static_cast<std::size_t>(c), u'-') + u"v" : u"";
     std::u16string d = info.bstrDescription ? std::u16string(info.bstrDescription) : std::u16string();
     int w = info.wCode;
@@ -316,16 +554,17 @@ HRESULT CXScript::OnScriptError(IActiveScriptError* error)
     return S_OK;
 }
 
-bool CXScript::RunAsync(std::unique_ptr<CXScript> script, const std::u16string& function, int intArgument,
+bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int intArgument,
                         const VARIANT* variantArgument)
 {
     const std::u16string key = Lower(script->Path);
     script->Aborted = 0;
+    auto end = std::make_shared<RunEnd>();
     {
         std::lock_guard lock(g_stopListLock);
         if (g_stopList.count(key))
             return false; // the same file runs already: this script ends here
-        g_stopList.emplace(key, script.get());
+        g_stopList.emplace(key, StopEntry{script.get(), end});
     }
     script->intArgument_ = intArgument;
     if (variantArgument)
@@ -338,10 +577,11 @@ bool CXScript::RunAsync(std::unique_ptr<CXScript> script, const std::u16string& 
     }
     bool started = true;
     try {
+        CXScript* raw = script.get();
         if (g_starter && !g_starter())
             started = false;
         else
-            std::thread(ScriptThreadProc, script.get(), key).detach();
+            started = vesk::script::RunOnScriptThread([raw, key, end] { ScriptThreadProc(raw, key, end->event); });
     } catch (...) {
         started = false;
     }
@@ -349,7 +589,9 @@ bool CXScript::RunAsync(std::unique_ptr<CXScript> script, const std::u16string& 
         // The run never began: take its stop entry back and let the script go.
         {
             std::lock_guard lock(g_stopListLock);
-            g_stopList.erase(key);
+            auto it = g_stopList.find(key);
+            if (it != g_stopList.end() && it->second.script == script.get())
+                g_stopList.erase(it);
         }
         std::lock_guard lock(g_threadsLock);
         if (--g_runningThreads == 0)
@@ -360,10 +602,11 @@ bool CXScript::RunAsync(std::unique_ptr<CXScript> script, const std::u16string& 
     return true;
 }
 
-void CXScript::ScriptThreadProc(CXScript* script, std::u16string key)
+void CXScript::ScriptThreadProc(CXScript* script, std::u16string key, HANDLE runEnd)
 {
-    CoInitialize(nullptr);
-    if (script->parser_ && SUCCEEDED(script->CreateEngine(script->parser_->Language, script->parser_->Path)) &&
+    const bool ole = SUCCEEDED(CoInitialize(nullptr));
+    if (ole && script->parser_ &&
+        SUCCEEDED(script->CreateEngine(script->parser_->Language, script->parser_->Path)) &&
         script->parser_->AddToEngine(script)) {
         script->StartEngine();
         if (IDispatch* d = script->GetScriptDispatch()) {
@@ -384,12 +627,19 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key)
         }
     }
     {
-        // Unregister before the script goes, so a Stop finds it alive or not at all.
+        // Unregistered before the script goes, so a Stop finds it alive or not at all.
         std::lock_guard lock(g_stopListLock);
-        g_stopList.erase(key);
+        auto it = g_stopList.find(key);
+        if (it != g_stopList.end() && it->second.script == script)
+            g_stopList.erase(it);
     }
-    delete script;
-    CoUninitialize();
+    // The worker serves other runs next: nothing of this one may stay behind.
+    ReleaseThreadScripts();
+    script->Close();
+    script->ExternalRelease(); // the run's reference: normally the last
+    if (ole)
+        CoUninitialize();
+    SetEvent(runEnd);
     std::lock_guard lock(g_threadsLock);
     if (--g_runningThreads == 0)
         g_threadsDone.notify_all();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/mfc/afxdisp.h"
 #include "platform/script/activscp.h"
 
 #include <atomic>
@@ -11,12 +12,39 @@
 #include <vector>
 
 class CXParseScript;
+class CXScript;
 
-// Hosts one script file in a scripting engine; the engine's site.
-class CXScript : public IActiveScriptSite {
+// Lets go of the holder's reference to a CXScript.
+struct CXScriptRelease {
+    void operator()(CXScript* script) const;
+};
+// One reference to a CXScript.
+using CXScriptPtr = std::unique_ptr<CXScript, CXScriptRelease>;
+
+// Where the named items of every engine come from. The Host object is made
+// per script; the others are made once for the process by the first script.
+// Until the program installs its own, a script gets a small Host (type,
+// getParameter, getData) and an Application object (type), and no other
+// process-wide objects.
+struct ScriptObjectFactory {
+    // This script's Host object, with one reference.
+    IDispatch* (*newHost)(CXScript* script) = nullptr;
+    // The process-wide object of that name ("Java", "XML", "File", "Browser",
+    // "Application", "Dialog", "CSharp", "HelpEngine"), one reference, or null.
+    IDispatch* (*newShared)(const std::u16string& name) = nullptr;
+};
+void SetScriptObjectFactory(const ScriptObjectFactory& factory);
+// Drops the process-wide objects (at shut-down); the next script makes them anew.
+void ReleaseSharedScriptObjects();
+
+// Hosts one script file in a scripting engine; the engine's site. Reference
+// counted through its automation interface (created with one reference);
+// scripts see its members `type` and `Interrupt`.
+class CXScript : public CCmdTarget, public IActiveScriptSite {
+    DECLARE_DYNAMIC(CXScript)
 public:
     CXScript();
-    ~CXScript();
+    ~CXScript() override;
     CXScript(const CXScript&) = delete;
     CXScript& operator=(const CXScript&) = delete;
 
@@ -24,20 +52,38 @@ public:
     void Start();
     HRESULT CreateEngine(const std::u16string& language, const std::u16string& path);
     bool AddUnit(CXParseScript* parser);
+    // More code for the running engine (generator and template code); true
+    // when the engine accepts it. Its errors count as the last unit's.
+    bool ParseText(const std::u16string& text);
     void Close();
     HRESULT Interrupt();
     IDispatch* GetScriptDispatch(); // one reference for the caller
+    // A copy of `source` loaded and started on the calling thread, with the
+    // same named items; null when the file no longer loads.
+    static CXScriptPtr CloneForThread(const CXScript& source);
 
     // Runs `function` (DoCommand by default) on a worker thread of its own,
-    // registered as a stop entry keyed by the file. Takes ownership of the
-    // script; false when the same file already runs or the worker cannot start.
-    static bool RunAsync(std::unique_ptr<CXScript> script, const std::u16string& function, int intArgument,
+    // registered as a stop entry keyed by the file. Takes over the caller's
+    // reference; false when the same file already runs or the worker cannot
+    // start (the reference is then let go).
+    static bool RunAsync(CXScriptPtr script, const std::u16string& function, int intArgument,
                          const VARIANT* variantArgument);
 
     // Named items offered to the engine beside the program's own.
     void AddNamedObject(const std::u16string& name, IDispatch* object);
 
-    // IActiveScriptSite (not reference counted: the CXScript owns itself)
+    // Parameters and data blocks of the script file and its includes, for the Host object.
+    const CXParseScript* Parser() const { return parser_.get(); }
+    // This script's Host object (no reference added).
+    IDispatch* HostObject() const { return host_; }
+
+    // Automation members.
+    BSTR GetType();
+    BOOL InterruptMember();
+    DECLARE_DISPATCH_MAP()
+
+public:
+    // IActiveScriptSite (not reference counted: the CXScript's own count decides)
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 0; }
@@ -59,25 +105,44 @@ private:
         IDispatch* object;
     };
     void StartEngine();
-    static void ScriptThreadProc(CXScript* script, std::u16string key);
+    HRESULT AddNamedItems();
+    static void ScriptThreadProc(CXScript* script, std::u16string key, HANDLE runEnd);
 
     std::u16string functionName_ = u"DoCommand";
     int intArgument_ = -1;
     VARIANT variantArgument_;
-    std::mutex startedLock_;
-    std::condition_variable startedSignal_;
-    bool started_ = false;
+    HANDLE startedEvent_; // manual reset; set while the engine reports connected
     std::mutex engineLock_; // Interrupt comes from another thread
     IActiveScript* engine_ = nullptr;
     IActiveScriptParse* engineParse_ = nullptr;
     std::vector<CXParseScript*> units_;
     std::unique_ptr<CXParseScript> parser_;
     std::vector<Named> named_;
+    IDispatch* host_ = nullptr;
+
+    // The site's window: the main window of the calling thread.
+    struct SiteWindow final : IActiveScriptSiteWindow {
+        CXScript* owner;
+        explicit SiteWindow(CXScript* o) : owner(o) {}
+        HRESULT QueryInterface(REFIID riid, void** ppv) override { return owner->QueryInterface(riid, ppv); }
+        ULONG AddRef() override { return 1; }
+        ULONG Release() override { return 0; }
+        HRESULT GetWindow(HWND* window) override;
+        HRESULT EnableModeless(BOOL enable) override;
+    } siteWindow_{this};
 };
+
+inline CXScriptPtr NewScript() { return CXScriptPtr(new CXScript); }
+
+// Whether a script start that waits for its engine dispatches the thread's
+// messages meanwhile (callers that run scripts from painting clear it).
+extern std::atomic<bool> g_pumpWhileStarting;
 
 // Stop entries: one per running asynchronous script, keyed by its file.
 bool IsStopCommandRegistered(const std::u16string& key);
-// Interrupts the run registered under `key`; false when none is registered.
+// Takes the run registered under `key` off the stop list, interrupts it and
+// waits up to a second for it to end, dispatching the thread's messages
+// meanwhile; false when none is registered.
 bool StopScriptCommand(const std::u16string& key);
 // Thread start seam for tests of the failure path: returns false to refuse.
 using ScriptThreadStarter = bool (*)();

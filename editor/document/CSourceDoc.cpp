@@ -2,11 +2,15 @@
 
 #include "app/AppServices.h"
 #include "app/CodePages.h"
+#include "editor/document/AuxInfo.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/DocumentHooks.h"
 #include "editor/document/TextEncoding.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LinePools.h"
+#include "editor/seams/MainWindowMessages.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CWnd.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/synch.h"
@@ -22,7 +26,11 @@
 #include <unistd.h>
 #include <vector>
 
-IMPLEMENT_DYNCREATE(CSourceDoc, CDocument)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+IMPLEMENT_DYNCREATE(CSourceDoc, CEditorsDoc)
 
 namespace {
 
@@ -46,54 +54,77 @@ void WriteOutputLine(const CString& text)
     if (g_pfnWriteOutput) g_pfnWriteOutput(text);
 }
 
-// Reads a whole file and two zero bytes after it. False with a message for
-// the user when the file cannot be read as a whole.
-bool ReadWholeFile(LPCTSTR path, std::unique_ptr<BYTE[]>& bytes, size_t& size, CString& message)
-{
-    const std::string native = vesk::NativePath(path);
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        message = u"Cannot open the file " + Quoted(path) + u":\n" + SystemErrorText(errno);
-        return false;
+// The size of the pieces a file is read in: small enough to stay in the
+// cache between reading and decoding, large enough for few system calls.
+constexpr size_t kReadChunk = 1 << 20;
+
+} // namespace
+
+// A file opened for reading, its size when opened and its bytes in pieces.
+class FileReader {
+public:
+    ~FileReader()
+    {
+        if (m_fd >= 0) ::close(m_fd);
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        message = u"Cannot open " + Quoted(path) + u": it is not a file.";
-        return false;
-    }
-    // The line store counts characters in int.
-    if (st.st_size > off_t(INT_MAX) - 16) {
-        ::close(fd);
-        message = u"The file " + Quoted(path) + u" is too large to be opened (2 GB or more).";
-        return false;
-    }
-    // Not cleared first: every byte is read over.
-    bytes.reset(new (std::nothrow) BYTE[size_t(st.st_size) + 2]);
-    if (!bytes) {
-        ::close(fd);
-        message = u"There is not enough memory to open the file " + Quoted(path) + u".";
-        return false;
-    }
-    size_t got = 0;
-    const size_t want = size_t(st.st_size);
-    while (got < want) {
-        const ssize_t n = ::read(fd, bytes.get() + got, want - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            message = u"Cannot read the file " + Quoted(path) + u":\n" + SystemErrorText(error);
+    bool Open(LPCTSTR path, CString& message)
+    {
+        m_path = path;
+        const std::string native = vesk::NativePath(path);
+        m_fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            message = u"Cannot open the file " + Quoted(path) + u":\n" + SystemErrorText(errno);
             return false;
         }
-        if (n == 0) break; // the file got shorter meanwhile: what is there is the file
-        got += size_t(n);
+        struct stat st {};
+        if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            message = u"Cannot open " + Quoted(path) + u": it is not a file.";
+            return false;
+        }
+        // The line store counts characters in int.
+        if (st.st_size > off_t(INT_MAX) - 16) {
+            message = u"The file " + Quoted(path) + u" is too large to be opened (2 GB or more).";
+            return false;
+        }
+        m_size = size_t(st.st_size);
+        return true;
     }
-    ::close(fd);
-    size = got;
-    bytes[got] = bytes[got + 1] = 0;
-    return true;
-}
+    // Fills `buffer` with up to `want` bytes, fewer only at the end of the
+    // file; never reads past the size the file had when opened (what was
+    // appended since is not part of this reading).
+    bool Read(BYTE* buffer, size_t want, size_t& got, CString& message)
+    {
+        got = 0;
+        if (want > m_size - m_read) want = m_size - m_read;
+        while (got < want) {
+            const ssize_t n = ::read(m_fd, buffer + got, want - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                message = u"Cannot read the file " + Quoted(m_path) + u":\n" + SystemErrorText(errno);
+                return false;
+            }
+            if (n == 0) {
+                // The file got shorter meanwhile: what is there is the file.
+                m_size = m_read + got;
+                break;
+            }
+            got += size_t(n);
+        }
+        m_read += got;
+        return true;
+    }
+    size_t Size() const { return m_size; }
+    bool AtEnd() const { return m_read >= m_size; }
+    const CString& Path() const { return m_path; }
+
+private:
+    int m_fd = -1;
+    size_t m_size = 0;
+    size_t m_read = 0;
+    CString m_path;
+};
+
+namespace {
 
 bool IsReplacedControl(TCHAR ch)
 {
@@ -104,20 +135,10 @@ bool IsReplacedControl(TCHAR ch)
     return control && !white && ch != 0x1A;
 }
 
-const char16_t* LineEndText(int type, int* length)
-{
-    switch (type) {
-    case LINE_END_LF: *length = 1; return u"\n";
-    case LINE_END_CR: *length = 1; return u"\r";
-    default: *length = 2; return u"\r\n";
-    }
-}
-
-// Calls `sink` with pieces of the document's save text in order.
+// Calls `sink` with pieces of the document's save text in order. Every line
+// ends as it was read unless the document's line ends were converted.
 template <class Sink> bool ForEachSavePiece(const CSourceDoc& doc, Sink&& sink)
 {
-    int endLength = 0;
-    const char16_t* end = LineEndText(doc.m_nLineEndType, &endLength);
     std::u16string piece;
     piece.reserve(kSaveChunk + 4096);
     CLineData* line = doc.GetLine(0);
@@ -126,7 +147,11 @@ template <class Sink> bool ForEachSavePiece(const CSourceDoc& doc, Sink&& sink)
     while (line) {
         CLineData* next = line->NextInDocument();
         piece.append(line->m_pText, size_t(line->m_nLength));
-        if (next || doc.m_bEndsWithLineEnd) piece.append(end, size_t(endLength));
+        if (next || doc.m_bEndsWithLineEnd) {
+            int endLength = 0;
+            const char16_t* end = LineEndChars(line->m_nLineEnd, doc.m_nLineEndType, &endLength);
+            piece.append(end, size_t(endLength));
+        }
         if (piece.size() >= kSaveChunk) {
             if (!sink(piece, false)) return false;
         }
@@ -146,6 +171,9 @@ CSourceDoc::~CSourceDoc()
 
 void CSourceDoc::DeleteContents()
 {
+    ForgetAllBookmarks();
+    m_nHighestColored = -1;
+    ClearPendingRecolor();
     m_lines.ClearLines();
     m_pDecodedText.reset();
     m_bTextDiffersFromFile = FALSE;
@@ -184,28 +212,47 @@ void CSourceDoc::AddInitialLine()
 BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
 {
     if (m_bLoading) return FALSE;
-    std::unique_ptr<BYTE[]> bytes;
-    size_t size = 0;
     CString message;
-    if (!ReadWholeFile(path, bytes, size, message)) {
+    FileReader file;
+    std::unique_ptr<BYTE[]> chunk(new (std::nothrow) BYTE[kReadChunk + 8]);
+    size_t got = 0;
+    if (!chunk) message = u"There is not enough memory to open the file " + Quoted(path) + u".";
+    if (!chunk || !file.Open(path, message) || !file.Read(chunk.get(), kReadChunk, got, message)) {
         AppServices::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
+    chunk[got] = chunk[got + 1] = 0;
     m_bLoading = TRUE;
     DecodedText decoded;
-    const bool ok = DecodeFileText(path, bytes.get(), size, interactive, decoded);
-    // The bytes are not needed past here; the decoded text is.
-    bytes.reset();
+    const bool ok = ReadFileText(file, chunk.get(), got, decoded);
+    chunk.reset();
     if (!ok) {
         m_bLoading = FALSE;
         return FALSE;
     }
-    const BOOL differs = m_bTextDiffersFromFile;
     DeleteContents();
-    m_bTextDiffersFromFile = differs;
-    BuildLinesFromText(decoded.text.get(), decoded.length);
+    m_bTextDiffersFromFile = decoded.lossy;
+    // The folding shape and the properties kept for the file come in while
+    // loading, the bookmarks once the lines are there.
+    ReadLinesFile(this, path);
+    const int replaced = BuildLinesFromText(decoded.text.get(), decoded.length, interactive);
+    if (replaced > 0) {
+        m_bTextDiffersFromFile = TRUE;
+        CString warning = u"Warning: File: \"";
+        warning += path;
+        warning += u"\"";
+        warning += g_bCheckControlCharacters
+                       ? u"\r\ncontains invalid characters. Invalid characters in memory version have been replaced with '"
+                       : u"\ncontains null characters. Null characters in memory version have been replaced with '";
+        warning += CString(g_chBadCharacter, 1);
+        warning += u"'.\r\n";
+        m_strLoadWarning += warning;
+        WriteOutputLine(warning);
+    }
     m_pDecodedText = std::move(decoded.text);
     AddInitialLine();
+    ReadPropFile(this, path);
+    ReadMarksFile(this, path);
     SetModifiedFlag(FALSE);
     const DWORD attributes = GetFileAttributes(path);
     m_bReadOnlyAttribute = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
@@ -216,16 +263,14 @@ BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
     return TRUE;
 }
 
-bool CSourceDoc::DecodeFileText(LPCTSTR path, const BYTE* bytes, size_t length, bool check, DecodedText& out)
+bool CSourceDoc::ChooseCodePage(LPCTSTR path, const BYTE* head, size_t headLength, int* markLength)
 {
-    m_bTextDiffersFromFile = FALSE;
     m_strLoadWarning.Empty();
     int codePage = g_defaultCodePage;
     GetFileCodePage(codePage, path);
     m_nCodePage = codePage;
 
-    int markLength = 0;
-    const int marked = CodePageFromByteOrderMark(bytes, length, &markLength);
+    const int marked = CodePageFromByteOrderMark(head, headLength, markLength);
     if (marked < 0) {
         AppServices::MessageBox(u"UTF-32 files cannot be opened by this program", MB_OK);
         return false;
@@ -233,79 +278,140 @@ bool CSourceDoc::DecodeFileText(LPCTSTR path, const BYTE* bytes, size_t length, 
     if (marked > 0) {
         m_nCodePage = marked;
         SetFileCodePage(marked, path, false);
-    } else {
-        if (GetDocTemplate() && g_pfnRunOnEventScript) {
-            const size_t shown = length < 5120 ? length : 5120;
-            const size_t upToZero = strnlen(reinterpret_cast<const char*>(bytes), shown);
-            CString result;
-            if (g_pfnRunOnEventScript(this, u"onSetCodepage.script",
-                                      MultiByteToNewWide(reinterpret_cast<LPCSTR>(bytes), int(upToZero)), result)) {
-                const std::string number = vesk::Utf16ToUtf8(static_cast<LPCTSTR>(result));
-                char* stop = nullptr;
-                const long value = std::strtol(number.c_str(), &stop, 10);
-                if (!number.empty() && stop && *stop == 0 && value >= 0 && value <= 0xFFFF) {
-                    m_nCodePage = int(value);
-                    SetFileCodePage(m_nCodePage, path, false);
-                }
-            }
-        }
-        int sniffed = 0;
-        if (m_nCodePage != CP_UTF16LE_NOBOM && m_nCodePage != CP_UTF16BE_NOBOM &&
-            DetectUtf16(length, bytes, sniffed)) {
-            CString question;
-            question.Format(sniffed == CP_UTF16LE_NOBOM
-                                ? u"The file %s looks like it is encoded as a UTF-16LE file. Do you want to open the file in that format?"
-                                : u"The file %s looks like it is encoded as a UTF-16BE file. Do you want to open the file in that format?",
-                            path);
-            if (AppServices::MessageBox(WrapMessageText(question), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-                m_nCodePage = sniffed;
-                SetFileCodePage(sniffed, path, false);
+        return true;
+    }
+    if (GetDocTemplate() && g_pfnRunOnEventScript) {
+        const size_t shown = headLength < 5120 ? headLength : 5120;
+        const size_t upToZero = strnlen(reinterpret_cast<const char*>(head), shown);
+        CString result;
+        if (g_pfnRunOnEventScript(this, u"onSetCodepage.script",
+                                  MultiByteToNewWide(reinterpret_cast<LPCSTR>(head), int(upToZero)), result)) {
+            const std::string number = vesk::Utf16ToUtf8(static_cast<LPCTSTR>(result));
+            char* stop = nullptr;
+            const long value = std::strtol(number.c_str(), &stop, 10);
+            if (!number.empty() && stop && *stop == 0 && value >= 0 && value <= 0xFFFF) {
+                m_nCodePage = int(value);
+                SetFileCodePage(m_nCodePage, path, false);
             }
         }
     }
-    if (!DecodeBytes(m_nCodePage, bytes + markLength, length - size_t(markLength), out)) {
-        CString message = u"The file " + Quoted(path);
-        message += u" cannot be decoded in its code page or is too large for the memory available.";
-        AppServices::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    if (out.lossy) {
-        m_bTextDiffersFromFile = TRUE;
-        CString warning;
-        warning.Format(u"Warning: File: \"%s\"\r\ncontains bytes that are not valid in code page %d. They have been "
-                       u"replaced with '\xFFFD' in memory.\r\n",
-                       path, m_nCodePage);
-        m_strLoadWarning = warning;
-        WriteOutputLine(warning);
-    }
-    if (check) {
-        // Every character is checked; none after the first zero is dropped.
-        int replaced = 0;
-        TCHAR* text = out.text.get();
-        for (int i = 0; i < out.length; ++i) {
-            if (IsReplacedControl(text[i])) {
-                text[i] = g_chBadCharacter;
-                ++replaced;
-            }
-        }
-        if (replaced > 0) {
-            m_bTextDiffersFromFile = TRUE;
-            CString warning = u"Warning: File: \"";
-            warning += path;
-            warning += u"\"";
-            warning += g_bCheckControlCharacters
-                           ? u"\r\ncontains invalid characters. Invalid characters in memory version have been replaced with '"
-                           : u"\ncontains null characters. Null characters in memory version have been replaced with '";
-            warning += CString(g_chBadCharacter, 1);
-            warning += u"'.\r\n";
-            m_strLoadWarning += warning;
-            WriteOutputLine(warning);
+    int sniffed = 0;
+    if (m_nCodePage != CP_UTF16LE_NOBOM && m_nCodePage != CP_UTF16BE_NOBOM && DetectUtf16(headLength, head, sniffed)) {
+        CString question;
+        question.Format(sniffed == CP_UTF16LE_NOBOM
+                            ? u"The file %s looks like it is encoded as a UTF-16LE file. Do you want to open the file in that format?"
+                            : u"The file %s looks like it is encoded as a UTF-16BE file. Do you want to open the file in that format?",
+                        path);
+        if (AppServices::MessageBox(WrapMessageText(question), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            m_nCodePage = sniffed;
+            SetFileCodePage(sniffed, path, false);
         }
     }
     return true;
 }
 
-void CSourceDoc::BuildLinesFromText(TCHAR* text, int length)
+bool CSourceDoc::ReadFileText(FileReader& file, BYTE* chunk, size_t got, DecodedText& out)
+{
+    const CString path = file.Path();
+    int markLength = 0;
+    if (!ChooseCodePage(path, chunk, got, &markLength)) return false;
+    CString message;
+    bool decoded = false;
+    bool readFailed = false;
+    if (StreamDecoder::Handles(m_nCodePage)) {
+        // Each piece is decoded while it is in the cache; the bytes of the
+        // file are never held whole.
+        StreamDecoder decoder;
+        if (decoder.Begin(m_nCodePage, file.Size() - size_t(markLength), out)) {
+            const BYTE* data = chunk + markLength;
+            size_t have = got - size_t(markLength);
+            for (;;) {
+                const bool last = file.AtEnd();
+                const size_t used = decoder.Feed(data, have, last);
+                if (last) break;
+                const size_t carried = have - used;
+                std::memmove(chunk, data + used, carried);
+                size_t more = 0;
+                if (!file.Read(chunk + carried, kReadChunk, more, message)) {
+                    readFailed = true;
+                    break;
+                }
+                data = chunk;
+                have = carried + more;
+            }
+            decoder.Finish();
+            decoded = !readFailed;
+        }
+    } else {
+        // A converter decodes the whole text in one call.
+        const size_t size = file.Size();
+        std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[size + 2]);
+        if (bytes) {
+            std::memcpy(bytes.get(), chunk, got);
+            size_t total = got, more = 0;
+            while (!file.AtEnd() && !readFailed) {
+                if (!file.Read(bytes.get() + total, size - total, more, message)) readFailed = true;
+                total += more;
+            }
+            bytes[total] = bytes[total + 1] = 0;
+            decoded = !readFailed && DecodeBytes(m_nCodePage, bytes.get() + markLength, total - size_t(markLength), out);
+        }
+    }
+    if (!decoded) {
+        out = DecodedText();
+        if (!readFailed) {
+            message = u"The file " + Quoted(path);
+            message += u" cannot be decoded in its code page or is too large for the memory available.";
+        }
+        AppServices::MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (out.lossy) {
+        CString warning;
+        warning.Format(u"Warning: File: \"%s\"\r\ncontains bytes that are not valid in code page %d. They have been "
+                       u"replaced with '\xFFFD' in memory.\r\n",
+                       static_cast<LPCTSTR>(path), m_nCodePage);
+        m_strLoadWarning = warning;
+        WriteOutputLine(warning);
+    }
+    return true;
+}
+
+namespace {
+
+// The first character at or after `p` that ends a line or may be replaced by
+// the character check (a superset: the caller looks at each closely); `end`
+// when there is none.
+const TCHAR* SkipPlainText(const TCHAR* p, const TCHAR* end, bool controls)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i below = _mm_set1_epi16(0x1F);
+    const __m128i c1Start = _mm_set1_epi16(0x7F);
+    const __m128i c1Span = _mm_set1_epi16(0x20);
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Unsigned v <= k exactly when the saturated difference is zero.
+        __m128i hit = _mm_cmpeq_epi16(_mm_subs_epu16(v, below), zero);
+        if (controls) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, c1Start), c1Span), zero));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask) return p + __builtin_ctz(unsigned(mask)) / 2;
+        p += 8;
+    }
+#endif
+    while (p < end && *p >= 0x20 && !(controls && *p >= 0x7F && *p <= 0x9F)) ++p;
+    return p;
+}
+
+unsigned char KeptLineEnd(const TCHAR* text, int end, int next)
+{
+    if (next - end == 2) return text[end] == u'\r' ? LINE_END_KEPT_CRLF : LINE_END_KEPT_LFCR;
+    return text[end] == u'\n' ? LINE_END_KEPT_LF : LINE_END_KEPT_CR;
+}
+
+} // namespace
+
+int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
 {
     int first = 0;
     while (first < length && text[first] != u'\r' && text[first] != u'\n') ++first;
@@ -314,24 +420,51 @@ void CSourceDoc::BuildLinesFromText(TCHAR* text, int length)
         else m_nLineEndType = first + 1 < length && text[first + 1] == u'\n' ? LINE_END_CRLF : LINE_END_CR;
     }
     m_bEndsWithLineEnd = FALSE;
+    // The characters a script is shown are checked before it sees them.
+    const int shown = length < 128 ? length : 128;
+    int replaced = 0;
+    if (check) {
+        for (int i = 0; i < shown; ++i) {
+            if (IsReplacedControl(text[i])) {
+                text[i] = g_chBadCharacter;
+                ++replaced;
+            }
+        }
+    }
     if (GetDocTemplate() && g_pfnRunOnNotifyScript)
-        g_pfnRunOnNotifyScript(this, u"onConfigureEditor.script", CString(text, length < 128 ? length : 128));
-    const int characters = length;
-    m_lines.SetSize(0, characters / 25 > 100 ? characters / 25 : 100);
+        g_pfnRunOnNotifyScript(this, u"onConfigureEditor.script", CString(text, shown));
+    // Zero characters are replaced by the check, control characters only
+    // when they are looked for; an unchecked text keeps both.
+    const bool controls = check && g_bCheckControlCharacters;
+    m_lines.SetSize(0, length / 25 > 100 ? length / 25 : 100);
+    LineOutlineInfo* shape = m_foldingShape.m_nCount > 0 ? &m_foldingShape : nullptr;
+    if (shape) shape->Rewind();
+    const TCHAR* const stop = text + length;
     CLineData* previous = nullptr;
     int start = 0;
     for (;;) {
         int end = start;
-        while (end < length && text[end] != u'\r' && text[end] != u'\n') ++end;
-        CLineData* line = AllocLineData(nullptr);
+        for (;;) {
+            end = int(SkipPlainText(text + end, stop, controls) - text);
+            if (end >= length) break;
+            const TCHAR ch = text[end];
+            if (ch == u'\r' || ch == u'\n') break;
+            if (check && end >= shown && IsReplacedControl(ch)) {
+                text[end] = g_chBadCharacter;
+                ++replaced;
+            }
+            ++end;
+        }
+        CLineData* line = AllocLineData(shape);
         m_lines.AppendLine(line, previous);
         previous = line;
-        if (end == length) {
-            line->SetText(text + start, end - start, 4, nullptr, FALSE);
+        if (end >= length) {
+            line->SetText(text + start, length - start, 4, nullptr, FALSE);
             break;
         }
         int next = end + 1;
         if (next < length && text[next] != text[end] && (text[next] == u'\r' || text[next] == u'\n')) ++next;
+        line->m_nLineEnd = KeptLineEnd(text, end, next);
         text[end] = 0;
         line->SetText(text + start, end - start, 4, nullptr, FALSE);
         if (next == length) {
@@ -340,6 +473,9 @@ void CSourceDoc::BuildLinesFromText(TCHAR* text, int length)
         }
         start = next;
     }
+    // The shape has been applied; it is read again only from the file.
+    if (shape) m_foldingShape.Reset();
+    return replaced;
 }
 
 std::u16string CSourceDoc::GetSaveText() const
@@ -434,9 +570,85 @@ BOOL CSourceDoc::OnSaveDocument(LPCTSTR lpszPathName)
     }
     SetFileCodePage(codePage, path, false);
     RecordFileTime(path);
+    WritePropFile(this, path);
     m_bTextDiffersFromFile = FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CSourceDoc::OnCloseDocument()
+{
+    if (!IsIdle()) return;
+    const CString path = GetPathName();
+    if (!path.IsEmpty() && GetAuxInfoMap()) {
+        WriteLinesFile(this, path);
+        WriteMarksFile(this);
+    }
+    const bool autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    CEditorsDoc::OnCloseDocument();
+    // The status panes are cleared once no editor is active.
+    CWnd* main = AfxGetMainWnd();
+    if (main && ::IsWindow(main->m_hWnd) && !(g_pfnIsActiveEditorDocument && g_pfnIsActiveEditorDocument(nullptr))) {
+        ::SendMessage(main->m_hWnd, UM_SET_DOCUMENT_STATUS_TEXT, 0, reinterpret_cast<LPARAM>(u""));
+        ::SendMessage(main->m_hWnd, UM_SET_ENCODING_PANE, WPARAM(-1), 0);
+    }
+    if (autoDelete) delete this;
+}
+
+// --- Line ends and status ---------------------------------------------------------
+
+void CSourceDoc::SetLineEndType(int type)
+{
+    m_nLineEndType = type;
+    if (g_pfnIsActiveEditorDocument && g_pfnIsActiveEditorDocument(this)) ShowLineEndMode(false);
+}
+
+void CSourceDoc::ChooseLineEndType(int type)
+{
+    // Choosing the type a mixed file was read with still converts the lines
+    // that ended otherwise.
+    if (type == m_nLineEndType && !HasKeptLineEnds()) return;
+    for (CLineData* line = GetLine(0); line; line = line->NextInDocument()) line->m_nLineEnd = LINE_END_KEPT_NONE;
+    SetLineEndType(type);
+    SetModifiedFlag(TRUE);
+}
+
+CString CSourceDoc::LineEndStatusText() const
+{
+    switch (m_nLineEndType) {
+    case LINE_END_CRLF: return u"WIN";
+    case LINE_END_LF: return u"UNIX";
+    case LINE_END_CR: return u"MAC";
+    default: return CString();
+    }
+}
+
+void CSourceDoc::ShowLineEndMode(bool onlyIfActive)
+{
+    if (onlyIfActive && !(g_pfnIsActiveEditorDocument && g_pfnIsActiveEditorDocument(this))) return;
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !::IsWindow(main->m_hWnd)) return;
+    const CString text = LineEndStatusText();
+    ::SendMessage(main->m_hWnd, UM_SET_DOCUMENT_STATUS_TEXT, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(text)));
+}
+
+void CSourceDoc::UpdateStatusOnActivate()
+{
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !::IsWindow(main->m_hWnd)) return;
+    ::SendMessage(main->m_hWnd, UM_SET_READONLY_STATE, WPARAM(m_bReadOnlyAttribute), reinterpret_cast<LPARAM>(this));
+    const CString text = LineEndStatusText();
+    ::SendMessage(main->m_hWnd, UM_SET_DOCUMENT_STATUS_TEXT, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(text)));
+    ::SendMessage(main->m_hWnd, UM_SET_ENCODING_PANE, WPARAM(m_nCodePage), 0);
+}
+
+bool CSourceDoc::HasKeptLineEnds() const
+{
+    const int kept = m_nLineEndType + 1;
+    for (CLineData* line = GetLine(0); line; line = line->NextInDocument())
+        if (line->m_nLineEnd != LINE_END_KEPT_NONE && line->m_nLineEnd != kept) return true;
+    return false;
 }
 
 void CSourceDoc::ChangeCodePage(const CString& codePageText)

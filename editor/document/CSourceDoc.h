@@ -4,45 +4,51 @@
 #pragma once
 
 #include "editor/lines/CLineDataArray.h"
+#include "editor/lines/LargeMemory.h"
+#include "editor/lines/LineEnds.h"
 #include "editor/lines/LineOutlineInfo.h"
-#include "platform/mfc/CDocument.h"
+#include "editor/document/CEditorsDoc.h"
+#include "editor/lines/TextPosition.h"
+#include "editor/seams/ILineView.h"
 
 #include <memory>
+#include <vector>
 
+class CBookmark;
 class CLineData;
+class CLinesPromotedList;
+class CTag;
 struct DecodedText;
+class FileReader;
 
-// Line-end types.
-constexpr int LINE_END_CRLF = 0;
-constexpr int LINE_END_LF = 1;
-constexpr int LINE_END_CR = 2;
 
-class CSourceDoc : public CDocument {
+class CSourceDoc : public CEditorsDoc, public ILineDocument {
     DECLARE_DYNCREATE(CSourceDoc)
 public:
     CSourceDoc();
     ~CSourceDoc() override;
 
-    // --- What this document needs of the editor document base ----------------
-    int m_nLineEndType = LINE_END_CRLF;
-    BOOL m_bReadOnlyAttribute = FALSE;
-    BOOL m_bEditable = TRUE;
-    BOOL m_bLoading = FALSE;
-    BOOL m_bSaving = FALSE;
-    BOOL m_bClosing = FALSE;
-    BOOL m_bCheckingOutsideChange = FALSE;
-    BOOL m_bReady = TRUE;              // outside-change checks allowed
-    ULONGLONG m_ftLastWrite = 0;       // the file's last-write time, 100 ns units; 0 before one is known
-    DWORD m_dwLastChangeCheck = 0;     // tick count of the last check
-    int GetLineEndType() const { return m_nLineEndType; }
-    void SetLineEndType(int type) { m_nLineEndType = type; }
-    bool IsBusy() const { return m_bLoading || m_bSaving || m_bClosing || m_bCheckingOutsideChange; }
+    int GetLineEndType() const override { return m_nLineEndType; }
+    void SetLineEndType(int type) override;
+    // The OS File Type commands: a new line-end type for the whole document,
+    // written by the next save (every line takes it, whatever it was read
+    // with); choosing the current type does nothing.
+    void ChooseLineEndType(int type);
+    // "WIN", "UNIX", "MAC", or empty for an unknown type.
+    CString LineEndStatusText() const;
+    // The line-end, read-only and code-page panes of the main window's status
+    // bar; with `onlyIfActive` only for the active editor's document.
+    void ShowLineEndMode(bool onlyIfActive);
+    void UpdateStatusOnActivate();
 
     // --- Framework ----------------------------------------------------------
     void DeleteContents() override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    // Keeps the folding shape and the bookmarks in the auxiliary files; a
+    // busy document is not closed.
+    void OnCloseDocument() override;
 
     // Reads and decodes a file into the lines. `interactive` turns on the
     // character check (zero and control characters replaced in memory) and
@@ -66,21 +72,82 @@ public:
     CLineData* GetLine(int lineNumber) const;
     CLineData* GetRowLine(int row) const;
     void AddInitialLine();
-    // Decodes the bytes of a file (followed by two zero bytes that are not
-    // counted) for this document: the code page from the byte-order mark, the
-    // recorded one or the default, UTF-16 detection and the character check.
-    // False when the file is refused or cannot be held; `message` says why
-    // unless the user has been told already.
-    bool DecodeFileText(LPCTSTR path, const BYTE* bytes, size_t length, bool check, DecodedText& out);
     // Splits decoded text into lines and appends them; the text stays the
-    // document's and the lines point into it.
-    void BuildLinesFromText(TCHAR* text, int length);
+    // document's and the lines point into it. With `check`, zero characters
+    // (and control characters when they are looked for) are replaced; the
+    // count replaced is returned. Each line keeps its own line end.
+    int BuildLinesFromText(TCHAR* text, int length, bool check);
     // The document's text as saved: its lines with the document's line ends,
     // a final line end only when the file had one.
     std::u16string GetSaveText() const;
 
+    // --- Text services ---------------------------------------------------------------
+    // The text from `from` to `to` (line numbers) with CR LF between lines,
+    // folded lines included; writes what fits in `capacity` characters and a
+    // zero, returns the whole count. With `outline`, the outline entry of
+    // every line but the last.
+    int CopyTextRange(TCHAR* buffer, int capacity, TextPosition from, TextPosition to,
+                      LineOutlineInfo* outline) const;
+    // The same with every character that is not white space as a space.
+    int CopyTextRangeMasked(TCHAR* buffer, int capacity, TextPosition from, TextPosition to) const;
+    // A new buffer with the text from `from` to `to`.
+    std::unique_ptr<TCHAR[]> GetTextRange(TextPosition from, TextPosition to, LineOutlineInfo* outline) const;
+    void CollectOutlineInfo(int fromLine, int toLine, LineOutlineInfo& outline) const;
+    // CRC-32 over every line: a line feed byte, then the UTF-16LE bytes.
+    DWORD ComputeContentCrc() const;
+
+    // Colouring bookkeeping: the highest line coloured and a pending range.
+    void MarkLineColored(int line);
+    int GetPendingFirst() const { return m_nPendingFirst; }
+    int GetPendingLast() const { return m_nPendingLast; }
+    void SetPendingFirst(int line);
+    void SetPendingLast(int line);
+    void ClearPendingRecolor();
+    // ILineDocument
+    void UpdateMaxLineLength(int length) override;
+    int GetHighestColoredLine() const override { return m_nHighestColored; }
+    void AddPendingRecolor(int lineNumber) override;
+    bool IsRecolorPending(int lineNumber) const override;
+    CTag* GetHeadTag() const override;
+    int GetBookmarkLine(const CBookmark* bookmark) const override;
+
+    // Line insertion and deletion keeping bookmarks and colouring in step.
+    void InsertLineAtRow(int row, CLineData* record);
+    void InsertLineAtNumber(int lineNumber, CLineData* record);
+    // The promoted-line list of the store (the caller's), or null.
+    CLinesPromotedList* DeleteLines(int first, int last);
+    // Empties the document to one empty line for a rewrite of its text.
+    void ClearForRewrite();
+
+    // --- Bookmarks and marked blocks --------------------------------------------------
+    // Attaches the bookmark to its line (the document owns it then): 1, or 0
+    // when the line does not exist or has a bookmark of that name.
+    int PlaceBookmark(CBookmark* bookmark);
+    void RemoveBookmark(LPCTSTR name, bool repaint = true);
+    // The line of the named bookmark, -1 when there is none.
+    int GetBookmarkLine(LPCTSTR name);
+    CBookmark* FindBookmarkByName(LPCTSTR name);
+    bool GetBookmarkFromMaps(CBookmark& out, LPCTSTR name);
+    int BookmarkLineNumber(const CBookmark* bookmark);
+    // Takes the named bookmark off its line and out of the maps; the caller
+    // owns it then.
+    CBookmark* DetachBookmarkByName(LPCTSTR name);
+    void AddLineMarker(LPCTSTR name, int lineNumber);
+    // Persistent bookmarks, not counting the two ends of each block.
+    int GetBookmarkCount() const;
+    int GetBlockCount() const { return int(m_blocks.GetSize()); }
+    // 1 when a block from start to end may be added (blocks wholly inside
+    // it are removed), 0 when it would overlap one partly or is empty.
+    int CheckNewBlock(int startLine, int startColumn, int endLine, int endColumn);
+    CBookmark* FindBlockAt(int line, int column);
+    void InsertBlock(CBookmark* start);
+    void RemoveBlock(CBookmark* start);
+    void RemoveAllBlocks();
+    // The persistent bookmarks, each with its line's current number.
+    void CollectPersistentBookmarks(std::vector<CBookmark*>& out);
+
     CLineDataArray m_lines;
-    std::unique_ptr<TCHAR[]> m_pDecodedText;
+    TextBuffer m_pDecodedText;
     LineOutlineInfo m_foldingShape;
     BOOL m_bAutoReload = FALSE;
     BOOL m_bEndsWithLineEnd = FALSE;
@@ -90,8 +157,37 @@ public:
     BOOL m_bTextDiffersFromFile = FALSE;
     // The last warning of a load, as written to the output panel.
     CString m_strLoadWarning;
+    BOOL m_bBookmarksChanged = FALSE;
+    CMapStringToPtr m_persistentBookmarks; // name -> CLineData*
+    CMapStringToPtr m_transientBookmarks;  // name -> CLineData*
+    CPtrArray m_blocks;                    // block starts in position order
+    int m_nHighestColored = -1;
+    int m_nPendingFirst = 0x7ffffffe;
+    int m_nPendingLast = -1;
 
 private:
+    // The code page to read a file in, from its first bytes (`head`, two zero
+    // bytes after them): the byte-order mark, the recorded one or the
+    // default, the event script and UTF-16 detection. False when the file is
+    // refused (the user has been told).
+    bool ChooseCodePage(LPCTSTR path, const BYTE* head, size_t headLength, int* markLength);
+    // Decodes the file whose first bytes are in `chunk` (room for a whole
+    // piece), reading the rest; false with a message shown when it cannot.
+    bool ReadFileText(FileReader& file, BYTE* chunk, size_t got, DecodedText& out);
+    int CopyRange(TCHAR* buffer, int capacity, TextPosition from, TextPosition to, LineOutlineInfo* outline,
+                  bool masked) const;
+    void AfterLineInserted(const CLineData* record);
+    CMapStringToPtr& MapForKind(int kind);
+    CBookmark* MappedBookmark(CMapStringToPtr& map, LPCTSTR name, CLineData** line);
+    CBookmark* BlockEnd(CBookmark* start);
+    CBookmark* BlockAt(int index);
+    int FirstBlockAtOrAfter(int line, int column);
+    bool BlockContains(CBookmark* start, int line, int column);
+    void ForgetBookmarksOfLines(int first, int last);
+    void ForgetAllBookmarks();
+    void RepaintLine(const CLineData* line);
+    // Some line keeps a line end other than the document's type.
+    bool HasKeptLineEnds() const;
     bool WriteTo(const CString& path, int codePage, bool refuseUnrepresentable, bool& unrepresentable,
                  CString& error);
 };

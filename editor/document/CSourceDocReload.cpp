@@ -1,4 +1,5 @@
 // Outside changes of a source document's file and reloading it.
+#include "editor/document/AuxInfo.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/document/DocumentHooks.h"
 #include "editor/document/TextEncoding.h"
@@ -118,6 +119,10 @@ BOOL CSourceDoc::ApplyReloadChoice(BOOL wasReadOnly, int choice, const CString& 
 BOOL CSourceDoc::ReloadFromDisk(const CString& path)
 {
     if (m_bLoading || m_bSaving || m_bClosing) return FALSE;
+    // The bookmarks and folds go with the lines they are on: they are kept
+    // in the auxiliary files and read back onto the new lines.
+    WriteLinesFile(this, path);
+    WriteMarksFile(this);
     // OpenFile replaces the lines only once the new text is decoded.
     const BOOL reloaded = OpenFile(path, true);
     if (reloaded) RecordFileTime(path);

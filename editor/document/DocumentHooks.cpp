@@ -9,3 +9,6 @@ int (*g_pfnAskReloadChoice)(const CString&) = nullptr;
 int g_nReloadChoice = 1;
 bool g_bCheckChangedFiles = true;
 bool g_bReloadChangedFilesAutomatically = false;
+void (*g_pfnDeleteFileLater)(const CString&) = nullptr;
+void (*g_pfnRepaintDocumentRows)(CDocument*, int, int) = nullptr;
+bool (*g_pfnIsActiveEditorDocument)(CDocument*) = nullptr;

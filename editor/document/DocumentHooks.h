@@ -31,3 +31,13 @@ extern int g_nReloadChoice;
 // "Check for changed files" and "Reload changed files automatically".
 extern bool g_bCheckChangedFiles;
 extern bool g_bReloadChangedFilesAutomatically;
+
+// Hands a file that could not be deleted to the main window for a later
+// retry (its UM_DELETE_FILE_LATER); null: the file stays.
+extern void (*g_pfnDeleteFileLater)(const CString& path);
+// Repaints display rows first..last of every editor view of the document;
+// null while no view exists.
+extern void (*g_pfnRepaintDocumentRows)(CDocument* document, int firstRow, int lastRow);
+// Whether the document's view is the main window's active editor view; for
+// a null document, whether any editor view is active.
+extern bool (*g_pfnIsActiveEditorDocument)(CDocument* document);

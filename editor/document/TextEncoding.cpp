@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 bool DetectUtf16(size_t length, const BYTE* bytes, int& codePage)
 {
     size_t n = length < 4000 ? length : 4000;
@@ -77,63 +81,89 @@ bool IsUtf16(int codePage, bool* bigEndian)
            codePage == CP_UTF16BE_NOBOM;
 }
 
-// UTF-8 to UTF-16 in one pass, ASCII runs widened directly. An invalid or
-// cut-off sequence becomes one U+FFFD and marks the text lossy. `out` has
-// room for `length` units, which UTF-8 never exceeds.
-int DecodeUtf8(const BYTE* p, size_t length, TCHAR* out, bool* lossy)
+// One UTF-8 sequence that is not ASCII, at p (p < end): writes its units at o
+// and returns the bytes taken; an invalid or cut-off sequence becomes one
+// U+FFFD (bytes up to the first that does not continue it). Returns 0, with
+// nothing written, when the bytes end inside a sequence that may still be
+// valid and `final` is not set: the caller hands them over again with more.
+size_t DecodeUtf8Sequence(const BYTE* p, const BYTE* end, TCHAR*& o, bool final, bool* lossy)
 {
+    const BYTE b = *p;
+    int extra = 0;
+    char32_t cp = 0, min = 0;
+    if (b >= 0xC2 && b <= 0xDF) extra = 1, cp = b & 0x1F, min = 0x80;
+    else if (b >= 0xE0 && b <= 0xEF) extra = 2, cp = b & 0x0F, min = 0x800;
+    else if (b >= 0xF0 && b <= 0xF4) extra = 3, cp = b & 0x07, min = 0x10000;
+    size_t taken = 1;
+    bool valid = extra > 0;
+    const ptrdiff_t available = end - p - 1;
+    for (int i = 1; valid && i <= extra; ++i) {
+        if (i > available) {
+            if (!final) return 0;
+            valid = false;
+        } else if ((p[i] & 0xC0) != 0x80) {
+            valid = false;
+        } else {
+            cp = (cp << 6) | (p[i] & 0x3F), ++taken;
+        }
+    }
+    if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
+    if (!valid) {
+        *lossy = true;
+        *o++ = 0xFFFD;
+    } else if (cp >= 0x10000) {
+        cp -= 0x10000;
+        *o++ = TCHAR(0xD800 + (cp >> 10));
+        *o++ = TCHAR(0xDC00 + (cp & 0x3FF));
+    } else {
+        *o++ = TCHAR(cp);
+    }
+    return taken;
+}
+
+// UTF-8 to UTF-16 in one pass, ASCII runs widened sixteen bytes at a time.
+// `out` has room for `length` units, which UTF-8 never exceeds. Returns the
+// units written; `consumed` the bytes decoded (all of them when `final`).
+size_t DecodeUtf8(const BYTE* p, size_t length, TCHAR* out, bool final, size_t* consumed, bool* lossy)
+{
+    const BYTE* const begin = p;
     const BYTE* const end = p + length;
     TCHAR* o = out;
     while (p < end) {
-        // Eight ASCII bytes at a time, the usual case of source text.
-        while (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL) break;
-            for (int i = 0; i < 8; ++i) o[i] = p[i];
-            o += 8;
-            p += 8;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const int high = _mm_movemask_epi8(v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+            if (high) {
+                // The ASCII bytes before the first other one are in place.
+                const int ascii = __builtin_ctz(unsigned(high));
+                o += ascii;
+                p += ascii;
+                break;
+            }
+            o += 16;
+            p += 16;
         }
+#endif
         if (p >= end) break;
-        const BYTE b = *p;
-        if (b < 0x80) {
-            *o++ = b;
-            ++p;
+        if (*p < 0x80) {
+            *o++ = *p++;
             continue;
         }
-        int extra = 0;
-        char32_t cp = 0, min = 0;
-        if (b >= 0xC2 && b <= 0xDF) extra = 1, cp = b & 0x1F, min = 0x80;
-        else if (b >= 0xE0 && b <= 0xEF) extra = 2, cp = b & 0x0F, min = 0x800;
-        else if (b >= 0xF0 && b <= 0xF4) extra = 3, cp = b & 0x07, min = 0x10000;
-        int taken = 1;
-        bool valid = extra > 0 && end - p > extra;
-        for (int i = 1; valid && i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) valid = false;
-            else cp = (cp << 6) | (p[i] & 0x3F), ++taken;
-        }
-        if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-        if (!valid) {
-            *lossy = true;
-            *o++ = 0xFFFD;
-            p += taken;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *o++ = TCHAR(0xD800 + (cp >> 10));
-            *o++ = TCHAR(0xDC00 + (cp & 0x3FF));
-        } else {
-            *o++ = TCHAR(cp);
-        }
+        const size_t taken = DecodeUtf8Sequence(p, end, o, final, lossy);
+        if (taken == 0) break;
         p += taken;
     }
-    return int(o - out);
+    *consumed = size_t(p - begin);
+    return size_t(o - out);
 }
 
 bool Allocate(DecodedText& out, size_t characters)
 {
-    out.text.reset(new (std::nothrow) TCHAR[characters + 1]);
+    out.text = AllocateTextBuffer(characters);
     return out.text != nullptr;
 }
 
@@ -166,8 +196,9 @@ bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& ou
         return true;
     }
     if (converter == CP_UTF8) {
-        if (!Allocate(out, length)) return false;
-        out.length = DecodeUtf8(bytes, length, out.text.get(), &out.lossy);
+        if (!Allocate(out, length + 16)) return false;
+        size_t consumed = 0;
+        out.length = int(DecodeUtf8(bytes, length, out.text.get(), true, &consumed, &out.lossy));
         out.text[out.length] = 0;
         return true;
     }
@@ -186,6 +217,55 @@ bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& ou
     out.text[written] = 0;
     out.length = written;
     return true;
+}
+
+bool StreamDecoder::Handles(int codePage)
+{
+    bool bigEndian = false;
+    return IsUtf16(codePage, &bigEndian) || codePage == CP_UTF8_BOM || codePage == int(CP_UTF8);
+}
+
+bool StreamDecoder::Begin(int codePage, size_t byteCount, DecodedText& out)
+{
+    out = DecodedText();
+    m_out = &out;
+    m_written = 0;
+    m_utf8 = !IsUtf16(codePage, &m_bigEndian);
+    // UTF-8 never gives more units than bytes; the pages of the room that
+    // are never written are never touched either.
+    m_room = m_utf8 ? byteCount : byteCount / 2;
+    if (m_room > size_t(INT_MAX) - 1) return false;
+    return Allocate(out, m_room);
+}
+
+size_t StreamDecoder::Feed(const BYTE* bytes, size_t length, bool final)
+{
+    TCHAR* o = m_out->text.get() + m_written;
+    if (m_utf8) {
+        // Never more bytes than the room was made for.
+        if (length > m_room - m_written) length = m_room - m_written;
+        size_t consumed = 0;
+        m_written += DecodeUtf8(bytes, length, o, final, &consumed, &m_out->lossy);
+        return consumed;
+    }
+    size_t units = length / 2;
+    if (units > m_room - m_written) units = m_room - m_written;
+    std::memcpy(o, bytes, units * 2);
+    if (m_bigEndian)
+        for (size_t i = 0; i < units; ++i) o[i] = TCHAR((o[i] >> 8) | (o[i] << 8));
+    m_written += units;
+    if (final && (length & 1)) {
+        // An odd last byte is no character; it cannot be written back.
+        m_out->lossy = true;
+        return length;
+    }
+    return units * 2;
+}
+
+void StreamDecoder::Finish()
+{
+    m_out->text[m_written] = 0;
+    m_out->length = int(m_written);
 }
 
 bool EncodeText(int codePage, const TCHAR* text, size_t length, std::string& out, bool* unrepresentable, bool withMark)

@@ -5,6 +5,7 @@
 // written with a byte-order mark.
 #pragma once
 
+#include "editor/lines/LargeMemory.h"
 #include "platform/base/CString.h"
 
 #include <memory>
@@ -28,7 +29,7 @@ CString WrapMessageText(const CString& text);
 int CodePageFromByteOrderMark(const BYTE* bytes, size_t length, int* markLength);
 
 struct DecodedText {
-    std::unique_ptr<TCHAR[]> text; // `length` characters and a 0 after them
+    TextBuffer text; // `length` characters and a 0 after them
     int length = 0;
     // Some bytes could not be decoded (and became U+FFFD or were dropped):
     // writing the text back would not give the file's bytes.
@@ -39,6 +40,32 @@ struct DecodedText {
 // decoded: zero bytes become zero characters, invalid sequences U+FFFD.
 // False only when the text cannot be held (too large for memory).
 bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& out);
+
+// Decodes a file's bytes piece by piece as they are read, so that the bytes
+// of a large file are never held whole beside its text. Only for the code
+// pages decoded without a converter (UTF-8 and UTF-16); DecodeBytes takes the
+// others. The result is the same as DecodeBytes of all the bytes.
+class StreamDecoder {
+public:
+    static bool Handles(int codePage);
+    // Room for the text of `byteCount` bytes in `out`; false when it cannot
+    // be held.
+    bool Begin(int codePage, size_t byteCount, DecodedText& out);
+    // Decodes the bytes up to a character cut off by their end and returns
+    // how many it took: the others are given again, followed by more. With
+    // `final`, every byte is decoded. Bytes beyond the count given to Begin
+    // are not taken.
+    size_t Feed(const BYTE* bytes, size_t length, bool final);
+    // Ends the text with a zero character.
+    void Finish();
+
+private:
+    DecodedText* m_out = nullptr;
+    size_t m_room = 0;
+    size_t m_written = 0;
+    bool m_utf8 = true;
+    bool m_bigEndian = false;
+};
 
 // The bytes of `text` in `codePage`, with the byte-order mark the code page
 // calls for. `unrepresentable` tells whether some character had no form in

@@ -33,6 +33,7 @@ void CLineData::Init(LineOutlineInfo* outline)
     m_pBookmarks = nullptr;
     m_pBackgrounds = nullptr;
     m_nClientDataOffset = 0;
+    m_nLineEnd = 0;
     if (outline) outline->ReadInto(this);
 }
 

@@ -108,13 +108,9 @@ public:
     void TakeTags(CPtrList* list);
 
     // --- Fields ------------------------------------------------------------------
-    SHORT m_nChildrenVisible;
-    SHORT m_nDepthChange;
-    int m_nRow;
-    int m_nLineNumber;
+    // Pointers first and the small fields packed after them: a document holds
+    // millions of these records.
     TCHAR* m_pText;
-    int m_nLength;
-    SHORT m_nReallocCount;
     CTagHandle* m_pTagList;
     CTagHandle* m_pContextTag;
     // An opaque value of a script (a heap VARIANT); freed through
@@ -127,7 +123,17 @@ public:
     ColorRange* m_pColorRanges;
     CPtrList* m_pBookmarks;
     ColorRange* m_pBackgrounds;
+    int m_nRow;
+    int m_nLineNumber;
+    int m_nLength;
     int m_nClientDataOffset;
+    SHORT m_nChildrenVisible;
+    SHORT m_nDepthChange;
+    SHORT m_nReallocCount;
+    // The line end this line had in the file it was read from (LINE_END_KEPT_*
+    // of LineEnds.h), written back as it was; 0 for a line that takes the
+    // document's line-end type (typed lines, or after a line-end conversion).
+    BYTE m_nLineEnd;
 
 private:
     void ReplaceText(TCHAR* buffer, int length);

@@ -2,6 +2,7 @@
 
 #include "editor/lines/CLineData.h"
 #include "editor/lines/ColorRange.h"
+#include "editor/lines/LargeMemory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,14 +10,48 @@
 
 namespace {
 
-// A pool's list of its blocks: each node holds the previous node and the block.
-struct BlockNode {
-    BlockNode* previous;
-    void* block;
+// Where a pool's blocks come from: regions of 32 MB mapped at once (huge
+// pages where offered), each block carved from the current region. Filling a
+// million records then costs a few hundred page faults instead of tens of
+// thousands. Everything goes back to the system together, with the pool.
+struct BlockArena {
+    static constexpr size_t kRegion = size_t(32) << 20;
+    struct Region {
+        Region* previous;
+        size_t bytes;
+    };
+    Region* regions = nullptr;
+    char* cursor = nullptr;
+    char* limit = nullptr;
+
+    void* Take(size_t bytes)
+    {
+        bytes = (bytes + 63) & ~size_t(63);
+        if (!cursor || size_t(limit - cursor) < bytes) {
+            const size_t size = bytes + 64 > kRegion ? bytes + 64 : kRegion;
+            void* memory = MapLargeMemory(size);
+            if (!memory) throw std::bad_alloc();
+            regions = new (memory) Region{regions, size};
+            cursor = static_cast<char*>(memory) + 64;
+            limit = static_cast<char*>(memory) + size;
+        }
+        void* block = cursor;
+        cursor += bytes;
+        return block;
+    }
+    void Release()
+    {
+        while (regions) {
+            Region* region = regions;
+            regions = region->previous;
+            UnmapLargeMemory(region, region->bytes);
+        }
+        cursor = limit = nullptr;
+    }
 };
 
 struct LinePool {
-    BlockNode* blocks = nullptr;
+    BlockArena blocks;
     CLineData* freeHead = nullptr;
     long freeCount = 0;
     long made = 0;
@@ -24,7 +59,7 @@ struct LinePool {
 };
 
 struct RangePool {
-    BlockNode* blocks = nullptr;
+    BlockArena blocks;
     ColorRange* freeHead = nullptr;
     long freeCount = 0;
     long made = 0;
@@ -43,22 +78,15 @@ RangePool& Ranges()
     return pool;
 }
 
-void* NewBlock(size_t bytes, BlockNode*& list)
+// A zero-filled block of the pool's entries (mapped memory starts zeroed).
+void* NewBlock(size_t bytes, BlockArena& arena)
 {
-    void* block = std::calloc(kLinePoolBlockSize, bytes);
-    if (!block) throw std::bad_alloc();
-    list = new BlockNode{list, block};
-    return block;
+    return arena.Take(bytes * kLinePoolBlockSize);
 }
 
-void FreeBlocks(BlockNode*& list)
+void FreeBlocks(BlockArena& arena)
 {
-    while (list) {
-        BlockNode* node = list;
-        list = node->previous;
-        std::free(node->block);
-        delete node;
-    }
+    arena.Release();
 }
 
 } // namespace

@@ -1,19 +1,8 @@
 #include "languages/java/JavaLexer.h"
 
 #include <cwctype>
-#include <mutex>
-
-bool g_bJavaEnumKeyword = false;
 
 namespace {
-
-constexpr const char16_t* kKeywords[] = {
-    u"abstract", u"boolean", u"break", u"byte", u"byvalue", u"case", u"catch", u"char", u"class", u"const", u"continue", u"default",
-    u"do", u"double", u"else", u"extends", u"final", u"finally", u"float", u"for", u"goto", u"if", u"implements", u"import",
-    u"instanceof", u"int", u"interface", u"long", u"native", u"new", u"package", u"private", u"protected", u"public", u"return",
-    u"short", u"static", u"switch", u"synchronized", u"threadsafe", u"throw", u"throws", u"transient", u"try", u"volatile", u"while",
-};
-static_assert(sizeof(kKeywords) / sizeof(kKeywords[0]) == 46);
 
 constexpr const char* kNames[] = {
     "T_OP_INC", "T_OP_DEC", "T_OP_SHL", "T_OP_SHR", "T_OP_SHRR", "T_OP_GE", "T_OP_LE", "T_OP_EQ", "T_OP_NE", "T_OP_LAND", "T_OP_LOR",
@@ -21,26 +10,6 @@ constexpr const char* kNames[] = {
     "T_ASS_OR", "T_IDENTIFIER", "T_INTEGER_LITERAL", "T_FLOAT_LITERAL", "T_STRING_LITERAL", "T_CHAR_LITERAL", "T_BOOLEAN_LITERAL",
     "T_NULL_LITERAL", "T_START_TEMLATE", "T_END_TEMLATE", "T_VOID", "T_SUPER", "T_THIS", "T_ASSERT", "T_VARARGS", "T_ENUM",
 };
-
-std::mutex g_tableLock;
-std::shared_ptr<const JavaKeywordTable> g_table;
-
-std::shared_ptr<const JavaKeywordTable> BuildTable()
-{
-    auto table = std::make_shared<JavaKeywordTable>();
-    int code = T_ABSTRACT;
-    for (const char16_t* k : kKeywords) (*table)[k] = code++;
-    (*table)[u"true"] = T_BOOLEAN_LITERAL;
-    (*table)[u"false"] = T_BOOLEAN_LITERAL;
-    (*table)[u"null"] = T_NULL_LITERAL;
-    (*table)[u"void"] = T_VOID;
-    (*table)[u"super"] = T_SUPER;
-    (*table)[u"this"] = T_THIS;
-    (*table)[u"assert"] = T_ASSERT;
-    (*table)[u"strictfp"] = T_STRICTFP;
-    if (g_bJavaEnumKeyword) (*table)[u"enum"] = T_ENUM;
-    return table;
-}
 
 bool IsSpace(TCHAR ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f' || (ch >= 0x80 && std::iswspace(ch)); }
 bool IsDigit(TCHAR ch) { return ch >= '0' && ch <= '9'; }
@@ -324,30 +293,6 @@ int Dispatch(JavaLexer& lx, TCHAR ch)
 
 } // namespace
 
-void JavaKeywordsToTokens::LoadKeywords()
-{
-    auto table = BuildTable();
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    g_table = std::move(table);
-}
-
-std::shared_ptr<const JavaKeywordTable> JavaKeywordsToTokens::Current()
-{
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    if (!g_table) g_table = BuildTable();
-    return g_table;
-}
-
-bool LookupJavaKeyword(int length, LPCTSTR text, int* code)
-{
-    if (length <= 0 || length >= 32 || !text) return false;
-    auto table = JavaKeywordsToTokens::Current();
-    auto it = table->find(std::u16string(text, static_cast<size_t>(length)));
-    if (it == table->end()) return false;
-    if (code) *code = it->second;
-    return true;
-}
-
 void InitJavaLexer(JavaLexer& lexer, LPCTSTR text, JavaTokenInfo* token, JavaLexerSink* sink)
 {
     lexer = JavaLexer{};
@@ -403,7 +348,7 @@ CString JavaTokenName(int code)
     }
     if (code >= T_ABSTRACT && code <= T_WHILE) {
         CString name(u"T_");
-        for (const char16_t* p = kKeywords[code - T_ABSTRACT]; *p; ++p) name += static_cast<TCHAR>(*p - 32);
+        for (const char16_t* p = JavaKeywordsToTokens::KeywordText(code); *p; ++p) name += static_cast<TCHAR>(*p - 32);
         return name;
     }
     if (code >= T_OP_INC && code <= T_ENUM) {

@@ -2,12 +2,11 @@
 // object's expression splitting; the keyword table shared by every scan.
 #pragma once
 
+#include "languages/java/JavaKeywordsToTokens.h"
 #include "platform/base/CString.h"
 #include "platform/base/windef.h"
 
 #include <memory>
-#include <string>
-#include <unordered_map>
 
 // Token codes: below 256 the character itself, 0 the end of input.
 constexpr int T_ABSTRACT = 257;
@@ -52,7 +51,6 @@ constexpr int T_VARARGS = 338;
 constexpr int T_ENUM = 339;
 constexpr int T_STRICTFP = 340;
 
-
 // The parse sink's part the lexer calls.
 class JavaLexerSink {
 public:
@@ -72,20 +70,6 @@ struct JavaTokenInfo {
     short ParserField = 0;
 };
 
-using JavaKeywordTable = std::unordered_map<std::u16string, int>;
-
-// The keyword map: filled at start-up and refilled (on the user-interface
-// thread) when the enum option changes, while class-outline workers scan.
-// Refilling publishes a new table; a scan keeps the table it started with.
-class JavaKeywordsToTokens {
-public:
-    static void LoadKeywords();
-    static std::shared_ptr<const JavaKeywordTable> Current();
-};
-
-// "Include 'enum' as a Java keyword" (Preferences).
-extern bool g_bJavaEnumKeyword;
-
 struct JavaLexer {
     JavaLexerSink* Sink = nullptr;
     LPCTSTR Current = nullptr;
@@ -102,6 +86,5 @@ struct JavaLexer {
 void InitJavaLexer(JavaLexer& lexer, LPCTSTR text, JavaTokenInfo* token, JavaLexerSink* sink = nullptr);
 // The next token code (0 at the end; negative when the sink asked to stop).
 int ScanJavaToken(JavaLexer& lexer);
-bool LookupJavaKeyword(int length, LPCTSTR text, int* code);
 // The display name of a token code for traces and syntax-error messages.
 CString JavaTokenName(int code);

@@ -5,11 +5,17 @@
 #include "editor/lines/LinePools.h"
 #include "editor/lines/TabText.h"
 #include "editor/seams/CTagHandle.h"
+#include "languages/tags/CSymmetricTag.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
+#include "languages/tags/TemplateDirective.h"
 #include "platform/base/wstring.h"
 
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 CLangTag::CLangTag(CLineData* line, int column, DWORD type, int extent)
     : m_nExtent(static_cast<SHORT>(extent))
@@ -27,13 +33,53 @@ CLangTag::CLangTag(CLineData* line, int column, DWORD type, int extent)
 
 namespace {
 
-// Free lists by size in 16-byte steps; larger tags go to the heap.
-constexpr size_t kPoolStep = 16;
-constexpr size_t kPoolClasses = 24;
+// Free lists by size in 8-byte steps (the alignment of tags); larger tags go
+// to the heap.
+constexpr size_t kPoolStep = 8;
+constexpr size_t kPoolClasses = 48;
+static_assert(alignof(CLangTag) <= kPoolStep);
 struct FreeBlock {
     FreeBlock* next;
 };
 thread_local FreeBlock* t_freeLists[kPoolClasses] = {};
+
+// New tags are cut from large slabs: colouring a big file makes hundreds of
+// thousands of tags, and one heap allocation each was most of the time of a
+// first colouring. Like the free lists, slabs stay with the thread for reuse.
+constexpr size_t kSlabBytes = 2 * 1024 * 1024;
+thread_local char* t_slabNext = nullptr;
+thread_local char* t_slabEnd = nullptr;
+
+// A slab is one huge page where the system offers them: touching a new
+// small page costs a fault each, and a first colouring touches thousands.
+void* NewSlab()
+{
+    void* slab = std::aligned_alloc(kSlabBytes, kSlabBytes);
+    if (!slab) throw std::bad_alloc();
+    ::madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+    return slab;
+}
+
+void* CutFromSlab(size_t bytes)
+{
+    if (static_cast<size_t>(t_slabEnd - t_slabNext) < bytes) {
+        // The rest of a used-up slab goes to the free lists in blocks of the
+        // largest class that fits, so that no memory is lost.
+        while (t_slabNext && static_cast<size_t>(t_slabEnd - t_slabNext) >= kPoolStep) {
+            size_t index = static_cast<size_t>(t_slabEnd - t_slabNext) / kPoolStep;
+            if (index >= kPoolClasses) index = kPoolClasses - 1;
+            auto* free = reinterpret_cast<FreeBlock*>(t_slabNext);
+            free->next = t_freeLists[index];
+            t_freeLists[index] = free;
+            t_slabNext += index * kPoolStep;
+        }
+        t_slabNext = static_cast<char*>(NewSlab());
+        t_slabEnd = t_slabNext + kSlabBytes;
+    }
+    void* block = t_slabNext;
+    t_slabNext += bytes;
+    return block;
+}
 
 std::vector<CLangTag**>& TagSlots()
 {
@@ -60,7 +106,7 @@ void* CLangTag::operator new(size_t size)
         t_freeLists[index] = block->next;
         return block;
     }
-    return ::operator new(index * kPoolStep);
+    return CutFromSlab(index * kPoolStep);
 }
 
 void CLangTag::operator delete(void* block, size_t size)
@@ -147,6 +193,12 @@ void LinkTag(CLangTag* tag, CLangTag* hint, ScanContext& context)
     while (current->Next() && !current->Next()->IsAfterPos(line, column)) current = current->Next();
     tag->InsertAfter(current);
     if (view) view->SetLastLinkedTag(tag);
+}
+
+void LinkAndScan(CLangTag* tag, CLangTag* hint, ScanContext& context)
+{
+    LinkTag(tag, hint, context);
+    tag->Scan(context, TRUE);
 }
 
 CLangTag* CLangTag::GetParent(BOOL includeSelf)
@@ -454,8 +506,6 @@ void FillBlockBackground(ScanContext& context, CSyntaxColorItem* element, CLangT
 }
 
 // --- Template directives -------------------------------------------------------------
-
-CLangTag* MakeTemplateDirective(CLangTag* owner, ScanContext& context); // in HtmlBlocks
 
 BOOL CLangTag::ScanTemplateDirective(ScanContext& context)
 {

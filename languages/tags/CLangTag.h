@@ -132,31 +132,18 @@ public:
     // The indentation level of the tag's own line with the view's settings.
     int LineIndentLevel(ITagView* view) const;
 
-    CTagHandle* m_pParentHandle = nullptr;
-    SHORT m_nExtent;
-    BOOL m_bMultiLine = FALSE;
-    DWORD m_nFlags = 0;
-    void* m_pData = nullptr;
+    // In this order the fields leave no holes: a document holds hundreds of
+    // thousands of tags.
     int m_nSubtype = 0;
+    CTagHandle* m_pParentHandle = nullptr;
+    void* m_pData = nullptr;
     CString m_strText;
+    DWORD m_nFlags = 0;
+    BOOL m_bMultiLine = FALSE;
+    SHORT m_nExtent;
 };
 
 inline CLangTag* AsLangTag(CTag* tag) { return static_cast<CLangTag*>(tag); }
-
-// A closing tag whose text is its opener's (a string's second quote).
-class CSymmetricTag : public CLangTag {
-public:
-    CSymmetricTag(CLineData* line, int column, DWORD type) : CLangTag(line, column, type, -1) { m_bStart = FALSE; }
-    BOOL IsSymmetric() const override { return TRUE; }
-    CLangTag* GetPartner() const override { return FindNextOpener(); }
-};
-
-// A search key for a (line number, column) position; never in a line or chain.
-class CTempTag : public CLangTag {
-public:
-    CTempTag(int lineNumber, int column) : CLangTag(nullptr, column, 0, -1), m_nLine(lineNumber) {}
-    int m_nLine;
-};
 
 // A slot that holds a tag without a handle (a view's last-linked tag): the
 // tag's destruction clears it. Slots register while they live.
@@ -166,6 +153,8 @@ void UnregisterTagSlot(CLangTag** slot);
 // Inserts a new tag into the chain after every tag at or before its position
 // and makes it the view's last-linked tag.
 void LinkTag(CLangTag* tag, CLangTag* hint, ScanContext& context);
+// Links a new tag and scans it from its start at once.
+void LinkAndScan(CLangTag* tag, CLangTag* hint, ScanContext& context);
 // The innermost construct still open at (line, column); null when none.
 CLangTag* FindOpenTagBefore(CLineData* line, int column, CLangTag* fallback);
 LPCTSTR TagTypeName(DWORD type);

@@ -68,6 +68,9 @@ void CTagHost::LoadText(const std::u16string& text)
         if (last) break;
         start = end + 1;
     }
+    // One entry per line up front: growing the record line by line while a
+    // large file is coloured copied it over and over.
+    m_entryState.resize(static_cast<size_t>(m_lines.GetLineCount()));
 }
 
 void CTagHost::SetHeadTag(CLangTag* tag)
@@ -81,7 +84,7 @@ void CTagHost::SetHeadTag(CLangTag* tag)
     m_lines.m_pHeadTag = tag ? tag->GetHandle() : nullptr;
     SetLastLinkedTag(tag);
     for (CLineData* l = m_lines.GetLine(0); l; l = l->NextInDocument()) ReleaseTagHandle(l->m_pContextTag);
-    m_entryState.clear();
+    m_entryState.assign(static_cast<size_t>(m_lines.GetLineCount()), EntryState{});
     m_nHighestColored = -1;
     m_nPendingFirst = kNoPending;
     m_nPendingLast = -1;

@@ -32,6 +32,13 @@ bool IsNoCase(LPCTSTR p, LPCTSTR end, LPCTSTR text)
     return true;
 }
 
+LPCTSTR OneOf(LPCTSTR p, LPCTSTR end, std::initializer_list<const char16_t*> texts)
+{
+    for (const char16_t* text : texts)
+        if (Is(p, end, text)) return text;
+    return nullptr;
+}
+
 LPCTSTR Find(LPCTSTR p, LPCTSTR end, LPCTSTR text)
 {
     if (!*text) return p;

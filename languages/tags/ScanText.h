@@ -8,6 +8,8 @@
 #include "editor/lines/TagScanContext.h"
 #include "platform/base/CString.h"
 
+#include <initializer_list>
+
 class CMapStringToPtr;
 class CSyntaxColorItem;
 class ITagView;
@@ -32,6 +34,8 @@ bool Is(LPCTSTR p, LPCTSTR end, LPCTSTR text);
 bool IsNoCase(LPCTSTR p, LPCTSTR end, LPCTSTR text);
 inline bool Is(const TagScanContext& c, LPCTSTR text) { return Is(c.pPosition, End(c), text); }
 inline bool IsNoCase(const TagScanContext& c, LPCTSTR text) { return IsNoCase(c.pPosition, End(c), text); }
+// The first of the texts that stands at p, null when none does.
+LPCTSTR OneOf(LPCTSTR p, LPCTSTR end, std::initializer_list<const char16_t*> texts);
 // First occurrence of text in [p, end), null when none.
 LPCTSTR Find(LPCTSTR p, LPCTSTR end, LPCTSTR text);
 LPCTSTR FindNoCase(LPCTSTR p, LPCTSTR end, LPCTSTR text);

@@ -1,9 +1,8 @@
-// "<#" directives of Dash types: a "<##" comment or a "#>"-terminated block.
-#include "languages/tags/CLangTag.h"
-#include "languages/tags/GenericTags.h"
-#include "languages/tags/ScanText.h"
+#include "languages/tags/TemplateDirective.h"
 
-CLangTag* MakeHtmlAspMarker(CLangTag* owner, ScanContext& context, LPCTSTR endText, int language);
+#include "languages/tags/CMultilineCommentTag.h"
+#include "languages/tags/ScanText.h"
+#include "languages/views/HtmlMarkup.h"
 
 CLangTag* MakeTemplateDirective(CLangTag* owner, ScanContext& context)
 {

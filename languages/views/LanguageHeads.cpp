@@ -1,7 +1,13 @@
 #include "languages/views/LanguageHeads.h"
 
-#include "languages/tags/GenericTags.h"
-#include "languages/views/JavaTags.h"
+#include "languages/tags/CGenericTag.h"
+#include "languages/views/CHtmlPageTag.h"
+#include "languages/views/CJavaScriptTag.h"
+#include "languages/views/CJavaTag.h"
+#include "languages/views/CScriptTag.h"
+#include "languages/views/CTexTag.h"
+#include "languages/views/CVBScriptTag.h"
+#include "languages/views/CVRMLTag.h"
 #include "languages/views/LanguageKeywords.h"
 
 CLangTag* MakeJavaHeadTag()
@@ -12,10 +18,6 @@ CLangTag* MakeJavaHeadTag()
 
 CLangTag* MakeGenericHeadTag(const LanguageSettings& settings) { return new CGenericTag(settings); }
 
-#include "languages/views/HtmlTags.h"
-#include "languages/views/ScriptTags.h"
-#include "languages/views/VBScriptTags.h"
-
 CLangTag* MakeJavaScriptHeadTag() { return new CJavaScriptTag(0, u"", nullptr, 0, &g_javaScriptKeywords, 0, 0, TRUE, u""); }
 CLangTag* MakeVBScriptHeadTag() { return new CVBScriptTag(nullptr, u"", 0, &g_vbScriptKeywords); }
 
@@ -23,8 +25,6 @@ CLangTag* MakeHtmlPageTag(bool singleQuoteStrings, bool doubleQuoteStrings, DWOR
 {
     return new CHtmlPageTag(singleQuoteStrings, doubleQuoteStrings, flags, specialChars, backgroundMode);
 }
-
-#include "languages/views/DocumentTags.h"
 
 CLangTag* MakeTexHeadTag() { return new CTexTag(&g_texKeywords); }
 

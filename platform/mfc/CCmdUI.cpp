@@ -69,8 +69,10 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     m_bEnableChanged = FALSE;
     BOOL bResult = pTarget->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
     if (bDisableIfNoHndler && !m_bEnableChanged) {
+        // Enabled exactly when some target serves the command: an item
+        // disabled on an earlier pass comes back once a handler appears.
         AFX_CMDHANDLERINFO info{nullptr};
-        if (!pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info)) Enable(FALSE);
+        Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info) ? TRUE : FALSE);
     }
     return bResult;
 }

@@ -1,15 +1,23 @@
 #include "platform/mfc/CFrameWnd.h"
 
 #include "platform/mfc/AfxState.h"
-#include "platform/mfc/CMenu.h"
 #include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CDockBar.h"
+#include "platform/mfc/CDockState.h"
+#include "platform/mfc/CMiniDockFrameWnd.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
+#include "platform/mfc/CMenu.h"
+#include "platform/mfc/CException.h"
 #include "platform/mfc/CView.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxres.h"
+#include "platform/win/commctrl/tooltips.h"
+#include "platform/win/keyboard.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -35,6 +43,12 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -115,6 +129,7 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 
 void CFrameWnd::OnDestroy()
 {
+    DestroyDockBars();
     if (m_cModalStack) {
         m_cModalStack = 1;
         EndModalState();
@@ -202,12 +217,6 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
         m_nIDTracking = nItemID;
     }
     if (m_nIDTracking != m_nIDLastMessage) SetMessageText(m_nIDTracking);
-}
-
-void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
-{
-    if (bSysMenu) return;  // the system menu keeps its own states
-    vesk::afx::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);
 }
 
 void CFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
@@ -340,7 +349,18 @@ void CFrameWnd::RecalcLayout(BOOL)
 {
     if (m_bInRecalcLayout) return;
     m_bInRecalcLayout = TRUE;
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
+    m_nIdleFlags &= ~(idleLayout | idleNotify);
+    if (GetStyle() & FWS_SNAPTOBARS) {
+        // A frame that fits its bars (a floating frame): ask their size,
+        // lay them out in it and size the window around them.
+        CRect rect(0, 0, 32767, 32767);
+        RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &rect, &rect, FALSE);
+        RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder, &rect, TRUE);
+        CalcWindowRect(&rect);
+        SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOZORDER);
+    } else {
+        RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
+    }
     m_bInRecalcLayout = FALSE;
 }
 
@@ -391,8 +411,22 @@ LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam)
     return SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 {
+    // Floating frames are not descendants of this frame: their bars get
+    // their idle update from here.
+    std::vector<HWND> floating;
+    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (pBar->IsDockBar() && static_cast<CDockBar*>(pBar)->m_bFloating && pBar->m_hWnd)
+            floating.push_back(::GetParent(pBar->m_hWnd));
+    }
+    for (HWND h : floating) {
+        CWnd* pFrame = CWnd::FromHandlePermanent(h);
+        if (!pFrame || pFrame == this || !::IsWindowVisible(h)) continue;
+        pFrame->SendMessage(WM_IDLEUPDATECMDUI, wParam, 0);
+        if (::IsWindow(h)) pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, wParam, 0, TRUE, TRUE);
+    }
     if (m_nIdleFlags & idleTitle) OnUpdateFrameTitle(TRUE);
     if (m_nIdleFlags & idleLayout) {
         RecalcLayout(m_nIdleFlags & idleNotify);
@@ -405,7 +439,8 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
 {
-    CWnd* bar = GetDescendantWindow(static_cast<int>(pCmdUI->m_nID), TRUE);
+    CWnd* bar = GetControlBar(pCmdUI->m_nID);
+    if (!bar) bar = GetDescendantWindow(static_cast<int>(pCmdUI->m_nID), TRUE);
     if (!bar) {
         pCmdUI->ContinueRouting();
         return;
@@ -456,4 +491,320 @@ void CFrameWnd::EndModalState()
     for (HWND h : m_disabledForModal)
         if (::IsWindow(h)) ::EnableWindow(h, TRUE);
     m_disabledForModal.clear();
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
+{
+    if (bSysMenu) return;  // the system menu keeps its own states
+    vesk::afx::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);
+}
+
+// --- Control bars ----------------------------------------------------------------
+
+namespace {
+// The dock bars EnableDocking makes, in the order they take their edges:
+// top and bottom span the frame, left and right fill the height between.
+struct DockBarSlot {
+    UINT id;
+    DWORD style;
+};
+constexpr DockBarSlot kDockBars[] = {{AFX_IDW_DOCKBAR_TOP, CBRS_TOP},
+                                     {AFX_IDW_DOCKBAR_BOTTOM, CBRS_BOTTOM},
+                                     {AFX_IDW_DOCKBAR_LEFT, CBRS_LEFT},
+                                     {AFX_IDW_DOCKBAR_RIGHT, CBRS_RIGHT}};
+} // namespace
+
+void CFrameWnd::AddControlBar(CControlBar* pBar)
+{
+    if (pBar && !HasControlBar(pBar)) m_listControlBars.AddTail(pBar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar)
+{
+    if (POSITION pos = m_listControlBars.Find(pBar)) m_listControlBars.RemoveAt(pos);
+}
+
+bool CFrameWnd::HasControlBar(const CControlBar* pBar) const
+{
+    return pBar && m_listControlBars.Find(const_cast<CControlBar*>(pBar)) != nullptr;
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID)
+{
+    if (nID == 0) return nullptr;
+    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (pBar->m_hWnd && static_cast<UINT>(pBar->GetDlgCtrlID()) == nID) return pBar;
+    }
+    return nullptr;
+}
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle)
+{
+    m_pFloatingFrameClass = RUNTIME_CLASS(CMiniDockFrameWnd);
+    for (const DockBarSlot& slot : kDockBars) {
+        if (!(slot.style & dwDockStyle & CBRS_ALIGN_ANY) || GetControlBar(slot.id)) continue;
+        auto* pDock = new CDockBar;
+        pDock->m_bAutoDelete = TRUE;
+        if (!pDock->Create(this, WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CHILD | WS_VISIBLE | slot.style, slot.id)) {
+            delete pDock;
+            AfxThrowResourceException();
+        }
+    }
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect)
+{
+    CControlBar* pDock = nDockBarID ? GetControlBar(nDockBarID) : nullptr;
+    DockControlBar(pBar, pDock && pDock->IsDockBar() ? static_cast<CDockBar*>(pDock) : nullptr, lpRect);
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect)
+{
+    if (!pBar || !pBar->m_hWnd) return;
+    if (!pDockBar) {
+        // The dock bar of the edge the bar is aligned to, else the first
+        // edge it may dock at.
+        for (const DockBarSlot& slot : kDockBars) {
+            if ((slot.style & CBRS_ALIGN_ANY) == (pBar->m_dwStyle & CBRS_ALIGN_ANY)) {
+                CControlBar* p = GetControlBar(slot.id);
+                if (p && p->IsDockBar()) pDockBar = static_cast<CDockBar*>(p);
+                break;
+            }
+        }
+        for (const DockBarSlot& slot : kDockBars) {
+            if (pDockBar) break;
+            if (!(slot.style & pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) continue;
+            CControlBar* p = GetControlBar(slot.id);
+            if (p && p->IsDockBar()) pDockBar = static_cast<CDockBar*>(p);
+        }
+    }
+    if (!pDockBar) return;  // no dock bar here (EnableDocking was not called)
+    pDockBar->DockControlBar(pBar, lpRect);
+}
+
+CMiniDockFrameWnd* CFrameWnd::CreateFloatingFrame(DWORD dwStyle)
+{
+    CRuntimeClass* cls = m_pFloatingFrameClass ? m_pFloatingFrameClass : RUNTIME_CLASS(CMiniDockFrameWnd);
+    CObject* obj = cls->CreateObject();
+    if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd))) {
+        delete obj;
+        AfxThrowResourceException();
+    }
+    auto* pFrame = static_cast<CMiniDockFrameWnd*>(obj);
+    if (!pFrame->Create(this, dwStyle)) {
+        // A frame whose window was made deletes itself when it goes.
+        if (pFrame->m_hWnd) pFrame->DestroyWindow();
+        else delete pFrame;
+        AfxThrowResourceException();
+    }
+    return pFrame;
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle)
+{
+    if (!pBar || !pBar->m_hWnd) return;
+    if (CDockBar* pDockBar = pBar->m_pDockBar) {
+        // Alone in a floating frame of the right shape already: move that.
+        if (pDockBar->m_bFloating && pDockBar->GetDockedCount() == 1 &&
+            (dwStyle & pDockBar->m_dwStyle & CBRS_ALIGN_ANY)) {
+            CFrameWnd* pFrame = pDockBar->GetParentFrame();
+            pFrame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            pFrame->RecalcLayout(TRUE);
+            pFrame->UpdateWindow();
+            return;
+        }
+    }
+    if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
+        dwStyle |= CBRS_SIZE_DYNAMIC;
+        if (dwStyle & CBRS_ORIENT_VERT) dwStyle = (dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_TOP;
+    }
+    CMiniDockFrameWnd* pFrame = CreateFloatingFrame(dwStyle);
+    pFrame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pFrame->m_wndDockBar.DockControlBar(pBar);
+    pFrame->RecalcLayout(TRUE);
+    if (pBar->GetStyle() & WS_VISIBLE) {
+        pFrame->ShowWindow(SW_SHOWNA);
+        pFrame->UpdateWindow();
+    }
+    RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
+{
+    if (!pBar || !pBar->m_hWnd) return;
+    CFrameWnd* pFrame = pBar->GetDockingFrame();
+    if (!pFrame) pFrame = this;
+    if (bDelay) {
+        pBar->DelayShow(bShow);
+        pFrame->DelayRecalcLayout();
+    } else {
+        pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                           SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE |
+                               (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        pBar->DelayShow(bShow);
+        if (bShow || !pBar->IsFloating()) pFrame->RecalcLayout(FALSE);
+    }
+    if (pBar->IsFloating() && pBar->m_pDockBar) {
+        // A floating frame shows while any of its bars does.
+        if (pBar->m_pDockBar->GetDockedVisibleCount() > 0) {
+            pFrame->RecalcLayout(FALSE);
+            pFrame->ShowWindow(SW_SHOWNA);
+        } else {
+            pFrame->ShowWindow(SW_HIDE);
+        }
+    }
+}
+
+DWORD CFrameWnd::CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar)
+{
+    for (const DockBarSlot& slot : kDockBars) {
+        if (!(slot.style & dwDockStyle & CBRS_ALIGN_ANY)) continue;
+        CControlBar* p = GetControlBar(slot.id);
+        if (!p || !p->IsDockBar() || !p->IsWindowVisible()) continue;
+        CRect bar;
+        p->GetWindowRect(&bar);
+        // An empty dock bar is a line along its edge: still a target.
+        if (bar.Width() == 0) bar.right++;
+        if (bar.Height() == 0) bar.bottom++;
+        CRect overlap;
+        if (overlap.IntersectRect(&bar, &rect)) {
+            if (ppDockBar) *ppDockBar = static_cast<CDockBar*>(p);
+            return slot.style & CBRS_ALIGN_ANY;
+        }
+    }
+    return 0;
+}
+
+void CFrameWnd::DestroyDockBars()
+{
+    std::vector<CControlBar*> dockBars;
+    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (pBar->IsDockBar()) dockBars.push_back(pBar);
+    }
+    for (CControlBar* pBar : dockBars) {
+        if (!HasControlBar(pBar) || !pBar->m_hWnd) continue;  // gone with an earlier one
+        if (static_cast<CDockBar*>(pBar)->m_bFloating) {
+            if (CFrameWnd* pFrame = pBar->GetParentFrame(); pFrame && pFrame != this) pFrame->DestroyWindow();
+        } else {
+            pBar->DestroyWindow();
+        }
+    }
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT nID)
+{
+    CControlBar* pBar = GetControlBar(nID);
+    if (!pBar) return FALSE;
+    ShowControlBar(pBar, !(pBar->GetStyle() & WS_VISIBLE), FALSE);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
+{
+    int vk;
+    switch (pCmdUI->m_nID) {
+    case ID_INDICATOR_CAPS: vk = VK_CAPITAL; break;
+    case ID_INDICATOR_NUM: vk = VK_NUMLOCK; break;
+    case ID_INDICATOR_SCRL: vk = VK_SCROLL; break;
+    default:
+        pCmdUI->ContinueRouting();
+        return;
+    }
+    // The indicator shows while the lock is on.
+    pCmdUI->Enable(::GetKeyState(vk) & 1);
+}
+
+BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(pNMHDR);
+    UINT_PTR nID = pNMHDR->idFrom;
+    if (info->uFlags & TTF_IDISHWND) nID = static_cast<UINT_PTR>(::GetDlgCtrlID(reinterpret_cast<HWND>(nID)));
+    CString tip;
+    if (nID != 0) {
+        // The tip is what follows the prompt in the command's string; a
+        // command without a string has no tip from here.
+        CString full;
+        if (!full.LoadString(static_cast<UINT>(nID))) return FALSE;
+        AfxExtractSubString(tip, full, 1, u'\n');
+    }
+    const int n = std::min<int>(tip.GetLength(), static_cast<int>(std::size(info->szText)) - 1);
+    std::copy_n(static_cast<LPCTSTR>(tip), n, info->szText);
+    info->szText[n] = 0;
+    info->lpszText = info->szText;
+    if (pResult) *pResult = 0;
+    return TRUE;
+}
+
+void CFrameWnd::GetDockState(CDockState& state) const
+{
+    state.Clear();
+    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+        auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (!pBar->m_hWnd) continue;
+        auto info = std::make_unique<CControlBarInfo>();
+        pBar->GetBarInfo(info.get());
+        state.m_arrBarInfo.push_back(std::move(info));
+    }
+    state.m_sizeScreen = CDockState::GetScreenSize();
+}
+
+void CFrameWnd::SetDockState(const CDockState& state)
+{
+    // A bar named by two dock bars stays with the first.
+    std::set<UINT> placed;
+    for (auto& info : state.m_arrBarInfo) {
+        for (size_t i = 0; i < info->m_arrBarID.size(); ++i) {
+            UINT& id = info->m_arrBarID[i];
+            if (id != 0 && !placed.insert(id).second) id = 0;
+        }
+    }
+    // First the floating frames, each with its dock bar, and which bar each
+    // record stands for.
+    for (auto& info : state.m_arrBarInfo) {
+        info->m_pBar = nullptr;
+        if (info->m_bFloating) {
+            CMiniDockFrameWnd* pFrame = CreateFloatingFrame(info->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+            CRect rect(info->m_pointPos, CSize(10, 10));
+            pFrame->CalcWindowRect(&rect);
+            pFrame->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            info->m_pBar = &pFrame->m_wndDockBar;
+        } else {
+            info->m_pBar = GetControlBar(info->m_nBarID);
+            if (!info->m_pBar) continue;  // a bar this frame no longer has
+        }
+        info->m_pBar->m_nMRUWidth = info->m_nMRUWidth;
+    }
+    // Then every bar to its dock bar, row and place, shown or hidden.
+    for (auto& info : state.m_arrBarInfo)
+        if (info->m_pBar && HasControlBar(info->m_pBar)) info->m_pBar->SetBarInfo(info.get(), this);
+    // Last the floating frames that hold a visible bar appear; empty ones go.
+    for (auto& info : state.m_arrBarInfo) {
+        if (!info->m_bFloating || !info->m_pBar || !HasControlBar(info->m_pBar)) continue;
+        auto* pDock = static_cast<CDockBar*>(info->m_pBar);
+        CFrameWnd* pFrame = pDock->GetParentFrame();
+        if (!pFrame) continue;
+        if (pDock->GetDockedCount() == 0) {
+            pFrame->DestroyWindow();
+        } else if (pDock->GetDockedVisibleCount() > 0) {
+            pFrame->RecalcLayout();
+            pFrame->ShowWindow(SW_SHOWNA);
+        }
+    }
+    DelayRecalcLayout(FALSE);
+}
+
+void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const
+{
+    CDockState state;
+    GetDockState(state);
+    state.SaveState(lpszProfileName);
+}
+
+void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
+{
+    CDockState state;
+    state.LoadState(lpszProfileName);
+    SetDockState(state);
 }

@@ -9,12 +9,17 @@
 // A frame deletes itself after its window is destroyed.
 #pragma once
 
+#include "platform/base/collections.h"
+#include "platform/mfc/CControlBar.h"
 #include "platform/mfc/CCreateContext.h"
 #include "platform/mfc/CWnd.h"
 
 #include <vector>
 
+class CDockBar;
+class CDockState;
 class CDocument;
+class CMiniDockFrameWnd;
 class CView;
 
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
@@ -55,6 +60,30 @@ public:
     void SetMessageText(LPCTSTR lpszText);
     void SetMessageText(UINT nID);
     virtual CWnd* GetMessageBar();
+
+    // --- Control bars
+    // Makes dock bars along the edges named (CBRS_ALIGN_*) and lets bars float.
+    void EnableDocking(DWORD dwDockStyle);
+    // Docks a bar in the dock bar with that id (0: the one of the bar's
+    // alignment), optionally at a rectangle in screen coordinates.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    // Floats a bar in a floating frame whose window is at `point` (screen).
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    CControlBar* GetControlBar(UINT nID);
+    // Which allowed edge's dock bar a rectangle (screen) overlaps: its
+    // CBRS_ALIGN_ style, or 0.
+    DWORD CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar = nullptr);
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    void GetDockState(CDockState& state) const;
+    void SetDockState(const CDockState& state);
+    void SaveBarState(LPCTSTR lpszProfileName) const;
+    void LoadBarState(LPCTSTR lpszProfileName);
+    virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle);
+    // Every bar of this frame, dock bars and floating ones included.
+    CPtrList m_listControlBars;
 
     virtual void BeginModalState();
     virtual void EndModalState();
@@ -99,6 +128,11 @@ protected:
     afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+    afx_msg BOOL OnBarCheck(UINT nID);
+    afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+    afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    void DestroyDockBars();
+    bool HasControlBar(const CControlBar* pBar) const;
 
     int m_cModalStack = 0;
     std::vector<HWND> m_disabledForModal;

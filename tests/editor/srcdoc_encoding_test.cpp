@@ -70,9 +70,10 @@ TEST_F(SourceDocTest, EveryEncodingRoundTripsByteExact)
         {"empty lines", "\n\n\n", 0, 65001, true, ""},
         {"empty file", "", 0, 65001, true, ""},
         {"zero bytes kept unchecked", "a\0b\nc\0"s, 0, 65001, false, ""},
-        // One line-end type per document: mixed ends take the first one.
-        {"mixed ends", "a\r\nb\nc\rd\r\n", 0, 65001, true, "a\r\nb\r\nc\r\nd\r\n"},
-        {"lf cr pair", "a\n\rb", 0, 65001, true, "a\nb"},
+        // Each line keeps the line end it was read with.
+        {"mixed ends", "a\r\nb\nc\rd\r\n", 0, 65001, true, ""},
+        {"mixed ends utf16", "\xFF\xFE" + Utf16Le(u"a\nb\r\nc\rd"), 0, 1200, true, ""},
+        {"lf cr pair", "a\n\rb\r\n", 0, 65001, true, ""},
     };
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,4 +327,65 @@ TEST(SourceDocEncoding, WrapMessageTextBreaksAtSpacesPastTheWidth)
         u"The file /a/rather/long/path/name.txt looks like it is encoded as a UTF-16LE file. Do you want to open it?");
     EXPECT_GE(wrapped.Find(u'\n'), 50);
     EXPECT_LT(wrapped.Find(u'\n'), 60);
+}
+
+// Decoding in pieces gives what decoding the whole gives, wherever the
+// pieces break a character, valid or not.
+TEST(SourceDocEncoding, PiecesDecodeLikeTheWhole)
+{
+    const struct {
+        int codePage;
+        std::string bytes;
+    } cases[] = {
+        {65001, "ascii \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 0123456789abcdef0123456789 \xC3\xA9\xC3\xA9"},
+        {65001, "bad \xC3 \xE2\x82 \xF0\x9F\x98 \xFF \xC0\xAF \xED\xA0\x80 end\xE2\x82"},
+        {65001, "\x80\x80\xC3"},
+        {1200, Utf16Le(u"a\u00e9\U0001F600z") + "\x01"},
+        {65004, Utf16Be(u"b\u4e2d\r\n")},
+    };
+    for (const auto& c : cases) {
+        DecodedText whole;
+        ASSERT_TRUE(DecodeBytes(c.codePage, reinterpret_cast<const BYTE*>(c.bytes.data()), c.bytes.size(), whole));
+        const std::u16string expected(whole.text.get(), size_t(whole.length));
+        for (size_t piece = 1; piece <= 20; ++piece) {
+            SCOPED_TRACE(testing::Message() << c.codePage << " piece " << piece);
+            StreamDecoder decoder;
+            DecodedText out;
+            ASSERT_TRUE(decoder.Begin(c.codePage, c.bytes.size(), out));
+            std::string pending;
+            size_t at = 0;
+            while (true) {
+                pending += c.bytes.substr(at, piece);
+                at += piece;
+                const bool last = at >= c.bytes.size();
+                const size_t used =
+                    decoder.Feed(reinterpret_cast<const BYTE*>(pending.data()), pending.size(), last);
+                if (last) break;
+                pending.erase(0, used);
+            }
+            decoder.Finish();
+            EXPECT_EQ(std::u16string(out.text.get(), size_t(out.length)), expected);
+            EXPECT_EQ(out.lossy, whole.lossy);
+        }
+    }
+}
+
+// Files are read in pieces of a megabyte: characters and line ends that
+// straddle a piece's end come through whole.
+TEST_F(SourceDocTest, CharactersAcrossReadPiecesRoundTrip)
+{
+    for (size_t offset = 0; offset < 4; ++offset) {
+        SCOPED_TRACE(offset);
+        std::string bytes(size_t(1 << 20) - 2 - offset, 'a');
+        bytes += "\xF0\x9F\x98\x80\r\n\xE2\x82\xAC";
+        bytes += std::string(1000, 'b') + "\r";
+        WriteBytes(Path("big.txt"), bytes);
+        CSourceDoc doc;
+        ASSERT_TRUE(doc.OpenFile(WidePath("big.txt"), true));
+        ASSERT_EQ(doc.m_lines.GetLineCount(), 2);
+        EXPECT_EQ(doc.GetLine(0)->m_nLength, int((1 << 20) - offset)); // the a's and a surrogate pair
+        EXPECT_EQ(LineText(doc, 1).substr(0, 2), u"\u20ACb");
+        ASSERT_TRUE(doc.OnSaveDocument(WidePath("big_out.txt")));
+        EXPECT_TRUE(ReadBytes(Path("big_out.txt")) == bytes);
+    }
 }

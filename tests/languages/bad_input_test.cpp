@@ -1,7 +1,7 @@
 // Hostile text in every language: constructs left open at the end of the
 // file, very long lines, deep nesting, binary characters. Colouring finishes,
 // every line's colour ranges cover it exactly, and the work grows linearly.
-#include "languages/tags/GenericTags.h"
+#include "languages/tags/LanguageSettings.h"
 #include "tag_fixture.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 // TeX, script files, VRML and generic languages defined by keyword files.
 #include "editor/lines/KeywordFiles.h"
 #include "app/AppFolders.h"
-#include "languages/tags/GenericTags.h"
-#include "languages/views/DocumentTags.h"
+#include "languages/tags/LanguageSettings.h"
+#include "languages/tags/SyntaxColorExpression.h"
+#include "languages/tags/SyntaxHookResult.h"
 #include "tag_fixture.h"
 
 #include <cstdio>
@@ -71,6 +72,7 @@ TEST_F(DocumentTagsTest, BorrowedTypeBitsStayInert)
     const std::u16string java = u"class A {\n    if (x) {\n        int y;\n    }\n}";
     auto tex = Open(java, MakeTexHeadTag());
     tex->ColorAll();
+    EXPECT_EQ(tex->GetRootTag()->GetType(), static_cast<DWORD>(TAG_JAVA));
     for (int l = 0; l < tex->LineCount(); ++l) {
         EXPECT_EQ(Letters(*tex, l), std::string(tex->LineText(l).size(), 'p')) << l;
         EXPECT_EQ(tex->m_lines.GetLine(l)->GetFirstTag(), nullptr) << l;
@@ -81,6 +83,17 @@ TEST_F(DocumentTagsTest, BorrowedTypeBitsStayInert)
     auto plain = Open(js, MakeJavaScriptHeadTag());
     script->m_bIndentSpaces = plain->m_bIndentSpaces = true;
     for (int l = 0; l < plain->LineCount(); ++l) EXPECT_EQ(script->SmartIndentLevel(l + 1), plain->SmartIndentLevel(l)) << l;
+    // Outside its blocks a script file is comment whose lines keep their
+    // indentation: VRML's bracket indentation does not reach it.
+    auto brackets = Open(u"Group {\n  children [\n    Shape { }\n  ]\n}", MakeScriptFileHeadTag());
+    EXPECT_EQ(brackets->GetRootTag()->GetType(), static_cast<DWORD>(TAG_VRML));
+    brackets->m_bIndentSpaces = true;
+    brackets->m_nIndentSize = 2;
+    brackets->ColorAll();
+    for (int l = 0; l < brackets->LineCount(); ++l) {
+        EXPECT_EQ(Letters(*brackets, l), std::string(brackets->LineText(l).size(), 'c')) << l;
+        EXPECT_EQ(brackets->SmartIndentLevel(l), -1) << l;
+    }
 }
 
 class VrmlTest : public TagTest {
@@ -123,15 +136,19 @@ TEST_F(VrmlTest, KeywordMapsLoadWhenADocumentIsSetUp)
 
 TEST_F(VrmlTest, ScriptUrlNeedsTheSchemeAtTheStart)
 {
-    auto host = Open(u"url \"javascript: function f() { var a; }\"\nurl \"see javascript: here\"", MakeVrmlHeadTag());
+    auto host = Open(u"url \"javascript: function f() { var a; }\"\nurl \"see javascript: here\"\n"
+                     u"url \"vrmlscript: function f() { var a; }\"\nurl \"see vrmlscript: here\"",
+        MakeVrmlHeadTag());
     host->ColorAll();
-    const std::string script = Letters(*host, 0);
-    EXPECT_EQ(script.substr(4, 11), "sssssssssss");
-    EXPECT_EQ(script.substr(17, 8), "????????") << "function coloured as script";
-    EXPECT_EQ(script.back(), 's');
-    // The closing quote of the script URL closes the string: the next line is
-    // not string text.
-    EXPECT_EQ(Letters(*host, 1), "pppp" + std::string(22, 's'));
+    for (int l : {0, 2}) {
+        const std::string script = Letters(*host, l);
+        EXPECT_EQ(script.substr(4, 11), "sssssssssss") << l;
+        EXPECT_EQ(script.substr(17, 8), "????????") << l << ": function coloured as script";
+        EXPECT_EQ(script.back(), 's') << l;
+        // The closing quote of the script URL closes the string: the next line
+        // is not string text.
+        EXPECT_EQ(Letters(*host, l + 1), "pppp" + std::string(22, 's')) << l + 1;
+    }
 }
 
 TEST_F(VrmlTest, IndentationFollowsBrackets)

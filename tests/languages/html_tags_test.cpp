@@ -1,7 +1,6 @@
 #include "editor/lines/ColorRange.h"
-#include "languages/views/HtmlTags.h"
+#include "languages/views/HtmlTagFlags.h"
 #include "tag_fixture.h"
-
 
 namespace {
 

@@ -1,4 +1,3 @@
-#include "languages/views/JavaTags.h"
 #include "tag_fixture.h"
 
 namespace {

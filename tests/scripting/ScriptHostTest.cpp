@@ -4,7 +4,10 @@
 #include "app/AppFolders.h"
 #include "app/OutputLines.h"
 #include "platform/base/utf.h"
+#include "app/AppServices.h"
+#include "app/ScriptParams.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/com/EnumVariant.h"
 #include "platform/com/objbase.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,33 @@ public:
     std::atomic<bool> started{false};
 };
 
+// A program collection of strings: Count, Item(i) as default, _NewEnum.
+class Names : public DispatchObject {
+public:
+    std::vector<std::u16string> names{u"alpha", u"beta", u"gamma"};
+    Names()
+    {
+        Table()
+            .Property(u"Count", 1, VT_I4, [this](DispCall& c) { c.Return(static_cast<LONG>(names.size())); })
+            .Property(u"Item", DISPID_VALUE, VT_BSTR, [this](DispCall& c) { c.Return(names.at(c.ArgI4(0))); }, {},
+                      {DispParam{VT_I4}})
+            .Method(u"_NewEnum", DISPID_NEWENUM, VT_UNKNOWN, {}, [this](DispCall& c) {
+                std::vector<VARIANT> items;
+                for (const auto& n : names) {
+                    VARIANT v;
+                    VariantInit(&v);
+                    V_VT(&v) = VT_BSTR;
+                    v.bstrVal = SysAllocStringLen(n.data(), static_cast<UINT>(n.size()));
+                    items.push_back(v);
+                }
+                IEnumVARIANT* e = nullptr;
+                CreateEnumVariant(std::move(items), &e);
+                c.Return(static_cast<IUnknown*>(e));
+                e->Release();
+            });
+    }
+};
+
 class ScriptHost : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,9 +126,9 @@ protected:
         std::lock_guard lock(outLock);
         return Utf16ToUtf8(out);
     }
-    std::unique_ptr<CXScript> NewScript()
+    CXScriptPtr NewScript()
     {
-        auto s = std::make_unique<CXScript>();
+        auto s = ::NewScript();
         s->AddNamedObject(u"Prog", prog);
         return s;
     }
@@ -168,6 +198,97 @@ TEST_F(ScriptHost, ScriptWithIncludesRunsOnWorkerAndPassesValuesBothWays)
     EXPECT_EQ(V_VT(&g[10]), VT_BSTR);
 }
 
+TEST_F(ScriptHost, WorkerWalksAProgramCollectionAndReachesHostAndApplication)
+{
+    Write("lib.script", "!!script\nfunction walk(c) { var s = []; for (var x in c) s.push(x); return s.join(','); }\n"
+                        "!!/script\n");
+    auto path = Write("walk.script", "!!param width = 20\n!!data block\nline one\n!!/data\n"
+                                     "!!include lib.script\n!!script\nfunction DoCommand(n, v) {\n"
+                                     "  Prog.Report(walk(Items));\n"
+                                     "  var s = []; for (var en = new Enumerator(Items); !en.atEnd(); en.moveNext())"
+                                     " s.push(en.item().toUpperCase());\n"
+                                     "  Prog.Report(s.join(','));\n"
+                                     "  Prog.Report(Host.type + ' ' + getParameter('width') + ' ' + getData('block'));\n"
+                                     "  Prog.Report(Application.type);\n"
+                                     "}\n!!/script\n");
+    auto* items = new Names();
+    auto s = NewScript();
+    s->AddNamedObject(u"Items", items);
+    ASSERT_TRUE(s->Load(path)) << Output();
+    ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
+    ASSERT_TRUE(WaitForScriptThreads(5000));
+    items->Release();
+    EXPECT_EQ(Output(), "");
+    std::lock_guard lock(prog->m);
+    ASSERT_EQ(prog->got.size(), 4u);
+    const char16_t* expected[] = {u"alpha,beta,gamma", u"ALPHA,BETA,GAMMA", u"Host 20 line one\r\n", u"Application"};
+    for (int i = 0; i < 4; i++) {
+        ASSERT_EQ(V_VT(&prog->got[i]), VT_BSTR) << i;
+        EXPECT_EQ(std::u16string(prog->got[i].bstrVal), expected[i]) << i;
+    }
+}
+
+TEST_F(ScriptHost, ScriptIsAnAutomationObjectThatCanInterruptItself)
+{
+    auto path = Write("obj.script", "!!script\nfunction OnEvent() { return 1; }\n!!/script\n");
+    auto s = NewScript();
+    IDispatch* d = s->GetIDispatch(FALSE);
+    EXPECT_EQ(DispatchToObject(d), s.get());
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"TYPE"), const_cast<LPOLESTR>(u"interrupt")};
+    DISPID ids[2];
+    for (int i = 0; i < 2; i++)
+        ASSERT_EQ(d->GetIDsOfNames(IID_NULL, &names[i], 1, 0x400, &ids[i]), S_OK) << i;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT r;
+    VariantInit(&r);
+    ASSERT_EQ(d->Invoke(ids[0], IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
+    EXPECT_EQ(std::u16string(r.bstrVal), u"Script");
+    VariantClear(&r);
+    // Without an engine there is nothing to stop: success.
+    ASSERT_EQ(d->Invoke(ids[1], IID_NULL, 0x400, DISPATCH_METHOD, &none, &r, nullptr, nullptr), S_OK);
+    EXPECT_EQ(r.boolVal, VARIANT_TRUE);
+    // A holder of the dispatch keeps the script alive after its creator lets go.
+    d->AddRef();
+    ASSERT_TRUE(s->Load(path));
+    s.reset();
+    ASSERT_EQ(d->Invoke(ids[0], IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr), S_OK);
+    VariantClear(&r);
+    d->Release();
+}
+
+TEST_F(ScriptHost, RunningScriptTakesMoreCodeAndAnswersForItsWindow)
+{
+    auto path = Write("more.script", "!!script\nvar base = 3;\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    s->Start();
+    ASSERT_TRUE(s->ParseText(u"function Added(x) { return x * base; }"));
+    IDispatch* d = s->GetScriptDispatch();
+    ASSERT_NE(d, nullptr);
+    LPOLESTR name = const_cast<LPOLESTR>(u"Added");
+    DISPID id = 0;
+    ASSERT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, 0x400, &id), S_OK);
+    VARIANT a, r;
+    VariantInit(&a);
+    VariantInit(&r);
+    V_VT(&a) = VT_I4;
+    a.lVal = 2;
+    DISPPARAMS p{&a, nullptr, 1, 0};
+    ASSERT_EQ(d->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &p, &r, nullptr, nullptr), S_OK);
+    VariantChangeType(&r, &r, 0, VT_I4);
+    EXPECT_EQ(r.lVal, 6);
+    d->Release();
+    EXPECT_FALSE(s->ParseText(u"function ("));
+    EXPECT_NE(Output().find("Script Error"), std::string::npos) << Output();
+
+    IActiveScriptSiteWindow* w = nullptr;
+    ASSERT_EQ(s->QueryInterface(IID_IActiveScriptSiteWindow, reinterpret_cast<void**>(&w)), S_OK);
+    HWND h = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(w->GetWindow(&h), S_OK);
+    EXPECT_EQ(h, nullptr); // no main window in this test
+    EXPECT_EQ(w->EnableModeless(FALSE), S_OK);
+}
+
 TEST_F(ScriptHost, HandlerResultDecidesTheOutcome)
 {
     auto path = Write("ev.script", "!!script\nfunction OnEvent(x) { return x > 3; }\n!!/script\n");
@@ -208,6 +329,26 @@ TEST_F(ScriptHost, ErrorInIncludedFileNamesThatFileAndLine)
     EXPECT_EQ(o.find(Utf16ToUtf8(path)), std::string::npos) << o;
 }
 
+TEST_F(ScriptHost, ErrorLineExpandsTabsByTheFilesTabWidthUnderItsPointer)
+{
+    AppServices::SetTabSizeHandler([](const CString& ext) -> std::optional<int> {
+        if (ext == u".script")
+            return 3;
+        return std::nullopt;
+    });
+    auto path = Write("tabs.script", "!!script\nfunction f() {\n\t\tvar x = ;\n}\n!!/script\n");
+    auto s = NewScript();
+    ASSERT_TRUE(s->Load(path));
+    s->Start();
+    AppServices::SetTabSizeHandler(nullptr);
+    const std::string o = Output();
+    // Two tabs of width 3 are six spaces; the pointer stands over the ';'.
+    const std::string shown = "      var x = ;";
+    const std::string pointer = std::string(shown.find(';'), '-') + "v";
+    EXPECT_NE(o.find("\" Line 3: Script Error"), std::string::npos) << o;
+    EXPECT_NE(o.find("\n" + pointer + "\n" + shown), std::string::npos) << o;
+}
+
 TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
 {
     auto path = Write("loop.script", "!!script\nfunction DoCommand() { Prog.Started(); for (;;) {} }\n!!/script\n");
@@ -224,10 +365,21 @@ TEST_F(ScriptHost, EndlessLoopIsStoppedByItsStopEntry)
 
     auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(StopScriptCommand(path));
-    EXPECT_TRUE(WaitForScriptThreads(100));
+    // The Stop returns once the run has ended.
+    EXPECT_TRUE(WaitForScriptThreads(0));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LT(ms, 100);
     EXPECT_FALSE(IsStopCommandRegistered(path));
+
+    // The file runs again, and that run's entry is its own to end.
+    prog->started = false;
+    auto third = NewScript();
+    ASSERT_TRUE(third->Load(path));
+    ASSERT_TRUE(CXScript::RunAsync(std::move(third), u"", 0, nullptr));
+    ASSERT_TRUE(WaitFor([&] { return prog->started.load(); }));
+    EXPECT_TRUE(IsStopCommandRegistered(path));
+    ASSERT_TRUE(StopScriptCommand(path));
+    EXPECT_TRUE(WaitForScriptThreads(0));
     EXPECT_NE(Output().find("Script terminated by user"), std::string::npos);
     // Nothing is reported as an error after the interrupt.
     EXPECT_EQ(Output().find("Script Error"), std::string::npos) << Output();

@@ -3,6 +3,7 @@
 #include "platform/base/thread.h"
 #include "platform/base/utf.h"
 #include "platform/script/jscript/JScriptEngine.h"
+#include "platform/script/ScriptThreads.h"
 
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
@@ -59,6 +60,8 @@ void ProcessShutdown()
         if (std::chrono::steady_clock::now() > deadline) return;  // leave the runtime be rather than pull it away
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // Pooled script workers keep their contexts while idle; they must be gone too.
+    if (!vesk::script::EndScriptThreads(500)) return;
     JS_ShutDown();
 }
 
@@ -119,6 +122,11 @@ std::shared_ptr<JsThread> JsThread::Current()
 }
 
 JsThread* JsThread::CurrentIfAny() { return tlsSlot.thread.get(); }
+
+void EndThreadContext()
+{
+    if (std::shared_ptr<JsThread> t = std::move(tlsSlot.thread)) t->Shutdown();
+}
 
 bool JsThread::Init()
 {

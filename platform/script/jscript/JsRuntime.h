@@ -49,6 +49,10 @@ private:
     JS::PersistentRootedObject root_;
 };
 
+// Ends the calling thread's context now instead of at the thread's end (a
+// pooled worker's pool waits for it); later script use on the thread fails.
+void EndThreadContext();
+
 class JsThread : public std::enable_shared_from_this<JsThread> {
 public:
     // The calling thread's context, made on first use; null when

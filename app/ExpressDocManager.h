@@ -1,0 +1,135 @@
+// The application's document manager: the templates of every file type,
+// the extension tables, the extensions the user bound to a type, which
+// types are enabled, and the road every open request takes (OpenFile):
+// the name is cleaned, an already open file is found by its identity, the
+// template is chosen by extension and then by the templates' own judgement,
+// a disabled or foreign type may ask the user, the onPreOpenFile script may
+// take the request over, and the chosen template opens the file.
+//
+// User-interface thread only.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/collections.h"
+#include "platform/mfc/CDocManager.h"
+
+#include <functional>
+#include <vector>
+
+class CDocTemplate;
+class CDocument;
+class CUserMultiDocTemplate;
+
+// File extension with its dot (as the template's filterExt spells it; lookups
+// lower-case the query) -> the template of that type.
+extern CMapStringToPtr g_templateByExtension;
+// File extension -> the type's name (its fileNewName), which keys the
+// enabled-types map; the first template to claim an extension names it.
+extern CMapStringToString g_typeNameByExtension;
+// The extensions the user bound to a type: "[.ext;.filterExt]" entries.
+extern CString g_mappedTemplates;
+
+class CExpressDocManager : public CDocManager {
+    DECLARE_DYNAMIC(CExpressDocManager)
+public:
+    // What the open road asks of the program around it; each member, when
+    // set, answers instead of the program's own part. Left empty: the
+    // program's onPreOpenFile and default-directory scripts run and the
+    // current user folder is the setting; foreign files are not asked about
+    // and an open document is not brought to the front.
+    struct Host {
+        // "\EventHandlers\File\onPreOpenFile.script" with the name as
+        // received; true when it took the request over.
+        std::function<bool(const CString& name)> runPreOpenScript;
+        // The preference "Ask before opening foreign file types".
+        std::function<bool()> askBeforeForeignTypes;
+        // The Open File As dialog for a file name: false when cancelled;
+        // otherwise the chosen template and whether to remember the choice.
+        std::function<bool(const CString& fileName, CDocTemplate*& chosen, bool& remember)> chooseTemplate;
+        // The folder of a file the user opened (not for projects).
+        std::function<void(const CString& folder)> setCurrentUserFolder;
+        std::function<void(const CString& path)> runDefaultDirectoryScript;
+        // Brings an open document's frame up (activate: to the front).
+        std::function<void(CDocument& document, bool activate)> showDocument;
+    };
+    static void SetHost(Host host);
+
+    CExpressDocManager();
+    ~CExpressDocManager() override;
+
+    // --- Templates and extensions -------------------------------------------------------
+    void AddDocTemplate(CDocTemplate* pTemplate) override;
+    CDocTemplate* FindTemplateForExtension(LPCTSTR extension) const;
+    // Binds an extension to a template, also for later runs (SaveTemplateChoices).
+    void MapExtensionToTemplate(CDocTemplate* pTemplate, LPCTSTR extension);
+    void LoadTemplateChoices();
+    void SaveTemplateChoices();
+    // Applies g_mappedTemplates once every template is registered; entries
+    // whose type no longer exists are kept.
+    void ApplyMappedTemplates();
+    // The creatable types sorted by filter name (built once), and the n-th.
+    void BuildSortedTemplateList();
+    CDocTemplate* GetNewFileTemplate(int index);
+    int GetNewFileTemplateCount();
+    const CString& GetDefaultTemplate() const { return m_strDefaultTemplate; }
+
+    // --- Enabled types ("ActiveFileTypes.map": type name -> VT_BOOL) -----------
+    static bool IsFileTypeEnabled(LPCTSTR typeName);
+    static void SetFileTypeEnabled(LPCTSTR typeName, bool enabled);
+
+    // --- Opening ---------------------------------------------------------------------------
+    CDocument* OpenFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE, int nViewState = 0);
+    CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override { return OpenFile(lpszFileName, TRUE, TRUE, 0); }
+    // The same road through the text templates only (web ones included)...
+    CDocument* OpenFileInEditor(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE,
+                                int nViewState = 0);
+    // ... and through the web templates only, without the identity table.
+    CDocument* OpenFileInWebView(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE,
+                                 int nViewState = 0);
+    // No cleaning and no prompts; a name beginning with '.' makes a new
+    // untitled document of that extension's type.
+    CDocument* OpenFileByType(LPCTSTR name, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE, int nViewState = 0);
+    CDocument* OpenFileInEditorByType(LPCTSTR name, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE,
+                                      int nViewState = 0)
+    {
+        return OpenFileByType(name, bMakeVisible, bActivate, nViewState);
+    }
+    // The name unchanged, through the web templates.
+    CDocument* OpenFileInWebViewByType(LPCTSTR name, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE,
+                                       int nViewState = 0);
+    // The confidence (0: no match) of the identity, then the extension.
+    int MatchFileToTemplate(LPCTSTR path, CDocTemplate*& pTemplate, CDocument*& pDocument);
+    CDocument* FindOpenDocument(LPCTSTR path);
+    CDocument* FindOpenDocumentForPath(LPCTSTR path);
+    // The full, on-disk form of a name as the open road takes it; false for
+    // a name too long to keep whole.
+    static bool CleanFileName(LPCTSTR name, CString& cleaned);
+
+    // --- All documents ---------------------------------------------------------------------
+    // Asks each open document with a path to save its changes; false at the
+    // first refusal (and when called again from inside).
+    bool SaveModifiedDocuments();
+    bool CanCloseProjects();
+    void CloseEditorDocuments(bool all);
+    bool AreEditorDocumentsSaved();
+
+private:
+    // The registered templates of the program, in registration order.
+    std::vector<CUserMultiDocTemplate*> UserTemplates() const;
+    enum class Road { any, editor, web };
+    CDocument* OpenOnRoad(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState, Road road);
+    // The registered templates that `asked` accepts (all when empty) are
+    // asked in order; a strictly higher answer wins, yesAlreadyOpen ends the walk.
+    int AskTemplates(LPCTSTR path, CDocTemplate*& chosen, CDocument*& document,
+                     const std::function<bool(CDocTemplate*)>& asked);
+    // The disabled-type question, else the Open File As dialog (false when
+    // cancelled). With knownTypesOnlyAsk a type the tables know is never
+    // given the dialog.
+    bool AskForDisabledOrForeignType(const CString& path, const CString& extension, CDocTemplate*& chosen,
+                                     bool knownTypesOnlyAsk);
+
+    CString m_strDefaultTemplate = u"*.*";
+    bool m_bSavingModified = false;
+    std::vector<CDocTemplate*> m_newFileTemplates;
+    bool m_newFileTemplatesBuilt = false;
+};

@@ -1,0 +1,66 @@
+// Process-wide values of the application shell that start-up fixes and the
+// rest of the program reads: the folder roots, the product strings and the
+// state flags of start-up and shut-down.
+//
+// The folder strings that every subsystem uses are in AppFolders.h; the
+// settings read from the INI file are in AppSettings.h.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/collections.h"
+#include "platform/base/synch.h"
+
+// --- Folder roots and files (StartUp.cpp fills them)
+extern CString g_commonAppDataRoot;
+extern CString g_userAppDataRoot;
+extern CString g_documentsRoot;
+extern CString g_personalRoot;
+extern CString g_documentsProductRoot;
+extern CString g_programFilesRoot;
+extern CString g_layoutPath;
+extern CString g_indexPath;
+extern CString g_helpPaths;
+extern CString g_masterIniPath;
+extern CString g_programPath;   // the executable itself
+extern CString g_currentUserPath; // the folder the program was started in
+
+// --- Product strings
+extern const CString g_buildNumber; // Host.appVersion
+extern CString g_onlineUrl;
+extern CString g_updateUrl;
+extern const LPCTSTR kAppName;      // "Vesk Pro": captions, the INI file's name
+extern const LPCTSTR kVersionText;  // the about box and the splash window
+extern const LPCTSTR kMainWindowClass; // "VeskProWindow"
+
+// The code pages the open and save prompts offer ("<number> (<description>)").
+extern CStringList g_codePageList;
+extern CMap<int, int, CString, LPCTSTR> g_codePageDescriptions;
+
+// --- Start-up state
+extern HANDLE g_startupDoneEvent;  // manual reset; set as the last step of start-up
+extern int g_bWindows4OrLater;
+extern int g_bWindowsNT4OrLater;
+extern int g_nBarBackgroundColor;
+extern int g_nFileDialogNameControl;
+extern int g_bClearTypeSmoothing;
+extern int g_bStartupScriptRun;
+extern int g_bSaveStateAtExit;
+extern int g_bStartingUp;
+extern int g_bShuttingDown;
+extern int g_bKernoEnabled;
+extern int g_bUseSystemBrowser;
+extern int g_bEditorsReady;
+extern int g_bStartupComplete;
+extern int g_startupShowMaximized;
+extern int g_bShowTipAtStartup;
+extern int g_bSocketsAvailable;
+extern UINT g_lineStateClipboardFormat;
+extern UINT g_htmlClipboardFormat;
+extern CRITICAL_SECTION g_findInFilesLock;
+
+// --- Idle and shut-down
+extern DWORD g_lastDocumentIdle;
+extern int g_bUnicodeNumPadInput;
+extern int g_bResetAllData;
+extern int g_bResetPanels;
+extern int g_bResetSolutions;

@@ -1,0 +1,20 @@
+// The private messages of the main window that the shared routines send or
+// post, with the main window's numbers. The main window's message header
+// takes these from here rather than defining them again.
+#pragma once
+
+#include "platform/base/windef.h"
+
+constexpr UINT UM_RUN_IDLE_UPDATE = 35057;       // dispatch pending messages, run idle work
+constexpr UINT UM_APPEND_OUTPUT = 35132;         // wParam bring tab forward, lParam OutputRequest*
+constexpr UINT UM_CLEAR_OUTPUT = 35133;          // wParam keep focus, lParam OutputRequest*
+constexpr UINT UM_POST_SCRIPT_CALL = 35141;      // lParam heap script-call record
+constexpr UINT UM_SIGNAL_EVENT = 35151;          // no payload
+constexpr UINT UM_GET_LINE_COUNT = 35174;        // lParam editor or 0
+constexpr UINT UM_POST_INVOKE_CALLBACK = 35198;  // wParam IDispatch* (one reference), lParam heap VARIANT*
+constexpr UINT UM_POST_OUTPUT_TEXT = 35207;      // lParam heap OutputRequest*
+constexpr UINT UM_DELETE_FILE_LATER = 35268;     // lParam heap DeleteFileLaterRequest*
+constexpr UINT UM_UPDATE_MAIN_TOOLBAR = 35280;   // no payload
+constexpr UINT UM_POST_NAMED_OBJECT = 35346;     // lParam heap NamedScriptObject*
+constexpr UINT UM_POST_RUN_EVENT_SCRIPT_TEXT = 35360; // wParam heap CString* path, lParam heap CString* text
+constexpr UINT UM_REGISTER_STOP_COMMAND = 35429; // wParam 1 add / 0 remove, lParam CStopCommand*

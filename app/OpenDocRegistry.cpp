@@ -1,0 +1,44 @@
+#include "app/OpenDocRegistry.h"
+
+#include "app/MainWndMessaging.h"
+#include "app/FileIdentity.h"
+#include "platform/mfc/CDocument.h"
+
+CMapPtrToWord g_liveDocuments;
+CMapStringToPtr g_documentByIdentity;
+
+void RegisterOpenDocument(CDocument* document)
+{
+    if (!document) return;
+    WORD live = 0;
+    // A document registered twice stays one entry of the tab order.
+    if (!(g_liveDocuments.Lookup(document, live) && live == 1)) {
+        DocumentsInTabOrder().AddTail(document);
+        g_liveDocuments.SetAt(document, 1);
+    }
+    CString identity;
+    GetFileIdentity(document->GetPathName(), identity);
+    if (!identity.IsEmpty()) g_documentByIdentity.SetAt(identity, document);
+}
+
+void UnregisterOpenDocument(CDocument* document)
+{
+    if (!document) return;
+    CPtrList& order = DocumentsInTabOrder();
+    if (POSITION p = order.Find(document)) order.RemoveAt(p);
+    g_liveDocuments.RemoveKey(document);
+    const CString& path = document->GetPathName();
+    ForgetFileIdentity(path);
+    CString identity;
+    GetFileIdentity(path, identity);
+    void* mapped = nullptr;
+    // Only the document's own entry goes: another open document may hold the identity now.
+    if (!identity.IsEmpty() && g_documentByIdentity.Lookup(identity, mapped) && mapped == document)
+        g_documentByIdentity.RemoveKey(identity);
+}
+
+bool IsRegisteredOpenDocument(CDocument* document)
+{
+    WORD live = 0;
+    return document && g_liveDocuments.Lookup(document, live) && live == 1;
+}

@@ -1,0 +1,18 @@
+// The registry of open documents: the application's documents in tab order,
+// the set of documents still alive (a stored document pointer is used only
+// after IsRegisteredOpenDocument confirms it) and the map from the file
+// identity of a document's path to the document, which the document manager
+// reads to find an open document for another spelling of its path. Used on
+// the user-interface thread only.
+#pragma once
+
+#include "platform/base/collections.h"
+
+class CDocument;
+
+extern CMapPtrToWord g_liveDocuments;
+extern CMapStringToPtr g_documentByIdentity;
+
+void RegisterOpenDocument(CDocument* document);
+void UnregisterOpenDocument(CDocument* document);
+bool IsRegisteredOpenDocument(CDocument* document);

@@ -1,0 +1,3 @@
+#include "app/ProjectPackage.h"
+
+IMPLEMENT_DYNAMIC(CProjectPackage, CObject)

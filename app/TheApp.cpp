@@ -1,0 +1,600 @@
+#include "app/TheApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+#include "app/GlobalObjects.h"
+#include "app/OutputLines.h"
+#include "app/PathRoutines.h"
+#include "app/SharedUtilities.h"
+#include "app/SingleInstance.h"
+#include "app/SplashWnd.h"
+#include "app/StartUp.h"
+#include "app/StartUpScripts.h"
+#include "app/StartupResources.h"
+#include "editor/lines/SyntaxColors.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/MainFrameMessages.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "platform/base/findfile.h"
+#include "platform/base/handle.h"
+#include "platform/base/profile.h"
+#include "platform/base/synch.h"
+#include "platform/base/wintime.h"
+#include "platform/base/wstring.h"
+#include "platform/com/objbase.h"
+#include "platform/com/oleauto.h"
+#include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CDocManager.h"
+#include "platform/mfc/CView.h"
+#include "platform/mfc/CMDIChildWnd.h"
+#include "platform/mfc/afxres.h"
+#include "platform/win/CrossProcess.h"
+#include "platform/win/commctrl/commctrl.h"
+#include "platform/win/keyboard.h"
+#include "platform/win/mdi.h"
+#include "scripting/HostScriptData.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CTheApp, CWinApp)
+
+namespace {
+
+constexpr UINT ID_HELP_TIP_OF_THE_DAY = 109;
+constexpr DWORD kSplashMilliseconds = 3001;
+
+CTheApp* g_theApp = nullptr;
+
+bool Exists(const CString& path) { return ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Calls a named function of a script file with string arguments (in the
+// order written); the result, when asked for, is the function's answer.
+bool CallScriptFunction(const CString& path, const CString& function, const std::vector<CString>& arguments,
+                        VARIANT* result = nullptr)
+{
+    HostScriptData* data = GetHostScriptData(std::u16string(LPCTSTR(path)));
+    if (!data) return false;
+    IDispatch* dispatch = data->GetDispatch();
+    if (!dispatch) return false;
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR name = const_cast<LPOLESTR>(LPCTSTR(function));
+    bool ok = false;
+    if (SUCCEEDED(dispatch->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) {
+        // DISPPARAMS hold the arguments last first.
+        std::vector<VARIANT> args(arguments.size());
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            VARIANT& v = args[arguments.size() - 1 - i];
+            ::VariantInit(&v);
+            v.vt = VT_BSTR;
+            v.bstrVal = ::SysAllocString(arguments[i]);
+        }
+        DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+        VARIANT answer;
+        ::VariantInit(&answer);
+        ok = SUCCEEDED(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &answer, nullptr, nullptr));
+        if (result) *result = answer;
+        else ::VariantClear(&answer);
+        for (VARIANT& v : args) ::VariantClear(&v);
+    }
+    dispatch->Release();
+    return ok;
+}
+
+// The logon handler decides whether this start may go on. The logon dialog
+// that asks for the name and password comes with the reusable controls;
+// until then the handler is asked with empty texts, so that an installation
+// that requires a logon stays closed rather than open.
+bool PassLogon()
+{
+    const CString script = g_toolsPath + u"/EventHandlers/Startup/onLogon.script";
+    if (!Exists(script) || g_bScriptingShutDown) return true;
+    VARIANT result;
+    ::VariantInit(&result);
+    if (!CallScriptFunction(script, u"OnEvent", {CString(), CString()}, &result)) return false;
+    VARIANT b;
+    ::VariantInit(&b);
+    const bool pass = SUCCEEDED(::VariantChangeType(&b, &result, 0, VT_BOOL)) && b.boolVal != VARIANT_FALSE;
+    ::VariantClear(&b);
+    ::VariantClear(&result);
+    return pass;
+}
+
+// The shell's rename with "rename on collision": a free name beside the
+// wanted one when it is taken.
+bool RenameFolder(const CString& from, const CString& to)
+{
+    CString target = to;
+    for (int n = 2; Exists(target) && n < 1000; ++n) target.Format(u"%s (%d)", LPCTSTR(to), n);
+    return ::MoveFile(from, target) != FALSE;
+}
+
+} // namespace
+
+CTheApp* TheApp() { return g_theApp; }
+
+BEGIN_MESSAGE_MAP(CTheApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_HELP_TIP_OF_THE_DAY, OnHelpTipOfTheDay)
+    ON_COMMAND(ID_FILE_NEW, OnFileNewGuarded)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAfterStartupScript)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateAfterStartupScript)
+END_MESSAGE_MAP()
+
+CTheApp::CTheApp() : CWinApp(nullptr)
+{
+    g_theApp = this;
+    g_startupDoneEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    m_pszAppName = _wcsdup(kAppName);
+    ::InitializeCriticalSection(&g_findInFilesLock);
+    WCHAR path[MAX_PATH] = {};
+    ::GetModuleFileName(nullptr, path, MAX_PATH);
+    g_programPath = path;
+    CString folder = g_programPath;
+    TruncateAtLastSeparator(folder);
+    RemoveTrailingSeparator(folder);
+    g_installPath = folder;
+    WCHAR current[MAX_PATH] = {};
+    ::GetCurrentDirectory(MAX_PATH, current);
+    g_currentUserPath = current;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+CTheApp::~CTheApp()
+{
+    DestroySplash();
+    delete m_pSplashWnd;
+    m_pSplashWnd = nullptr;
+    g_appEvents.Close();
+    if (m_hInstanceMutex) ::CloseHandle(m_hInstanceMutex);
+    m_hInstanceMutex = nullptr;
+    if (g_startupDoneEvent) ::CloseHandle(g_startupDoneEvent);
+    g_startupDoneEvent = nullptr;
+    ::DeleteCriticalSection(&g_findInFilesLock);
+    if (g_theApp == this) g_theApp = nullptr;
+}
+
+// --- Start-up -----------------------------------------------------------------
+
+BOOL CTheApp::PreInitInstance()
+{
+    if (!InitDirectories(*this)) return FALSE;
+    g_htmlClipboardFormat = ::RegisterClipboardFormat(u"HTML Format");
+    ::CoInitialize(nullptr);
+    ParseCommandLine(m_cmdInfo);
+    if (!g_masterIniPath.IsEmpty() && Exists(g_masterIniPath)) {
+        const int mozilla = static_cast<int>(::GetPrivateProfileInt(u"Workspace", u"UseMozillaWebbrowser",
+                                                                    g_bUseSystemBrowser ? 0 : 1, g_masterIniPath));
+        g_bUseSystemBrowser = mozilla ? 0 : 1;
+    }
+    InitResources();
+
+    if (HWND running = FindRunningInstance(m_cmdInfo, m_hInstanceMutex)) {
+        ForwardToInstance(m_cmdInfo, running);
+        // This start ends here and leaves every saved state alone.
+        g_bStartupScriptRun = 1;
+        m_bTipPending = 0;
+        g_bSaveStateAtExit = 0;
+        return FALSE;
+    }
+    // A start that got the mutex by waiting owns it until its window shows
+    // (UM_RELEASE_MUTEX); the first instance never owns it.
+
+    WNDCLASS wc{};
+    wc.style = CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    wc.lpszClassName = u"TarvexHtmlPopup";
+    ::RegisterClass(&wc);
+    wc.lpszClassName = kMainWindowClass;
+    if (!::RegisterClass(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return FALSE;
+    m_bMainClassRegistered = 1;
+    vesk::PublishWindowClass(kMainWindowClass);
+
+    LoadSettings();
+    RegisterNamedFolders();
+    // A refused logon ends the program without a message.
+    if (!PassLogon()) {
+        ReleaseAllScriptMaps();
+        return FALSE;
+    }
+
+    CCommandLineInfo framework;
+    ParseCommandLine(framework);
+    // The automation server's registration lives with the automation module;
+    // a register or unregister start ends here either way.
+    if (framework.m_nShellCommand == CCommandLineInfo::AppRegister ||
+        framework.m_nShellCommand == CCommandLineInfo::AppUnregister)
+        return FALSE;
+    if (!m_pDocManager) m_pDocManager = new CDocManager;
+    return TRUE;
+}
+
+BOOL CTheApp::InitInstance()
+{
+    if (!PreInitInstance()) return FALSE;
+    INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    vesk::win::EnsureMDIClientClass();
+
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(CMainFrame::kMenuResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    // The framework keeps no print preview yet; the setting is read for it.
+    (void)GetProfileInt(u"Settings", u"PreviewPages", 0);
+
+    if (!g_bKernoEnabled) WriteOutput(u"Tarvex INdex Document Search (Kerno) engine disabled.\r\n", -1, nullptr, 1, 1);
+    if (g_bWindows4OrLater) RunInitScript();
+
+    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew ||
+        m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)
+        m_nCmdShow = SW_SHOWNORMAL;
+    m_nStartShowCmd = m_nCmdShow;
+    const int showCmd = g_startupShowMaximized ? SW_SHOWMAXIMIZED : m_nCmdShow;
+    frame->BuildMainMenu(showCmd);
+    frame->PostMessage(UM_RELEASE_MUTEX);
+
+    if (g_bWindows4OrLater) RunPreStartupScript();
+    frame->UpdateWindow();
+    frame->DragAcceptFiles(TRUE);
+
+    if (!frame->IsIconic() && m_cmdInfo.m_bShowSplash) {
+        if (!m_pSplashWnd) m_pSplashWnd = new CSplashWnd;
+        if (m_pSplashWnd->Create(frame)) {
+            ::ShowWindow(m_pSplashWnd->m_hWnd, SW_SHOW);
+            ::UpdateWindow(m_pSplashWnd->m_hWnd);
+            ::SetTimer(m_pSplashWnd->m_hWnd, 1, 300, nullptr);
+        }
+    }
+    m_dwSplashShown = ::GetTickCount();
+    g_bEditorsReady = 1;
+
+    if (g_bWindows4OrLater) {
+        g_bStartupScriptRun = 1;
+        RunStartupScript();
+    }
+
+    if (!m_cmdInfo.m_bRunEmbedded && m_pMainWnd) {
+        if (!OpenStartupFiles(m_cmdInfo)) return FALSE;
+        m_bStartupDone = 1;
+        m_nCmdShow = m_nStartShowCmd;
+        while (!m_pendingRequests.IsEmpty()) {
+            CString request = m_pendingRequests.RemoveHead();
+            OnDDECommand(request.GetBuffer());
+        }
+        while (!m_pendingFiles.IsEmpty()) {
+            const CString file = m_pendingFiles.RemoveHead();
+            OpenDocumentFileEx(file, TRUE, TRUE, 0);
+        }
+        frame->UpdateWindow();
+    }
+
+    if (m_pWorkspaceTemplate && m_strStartupProject.IsEmpty() && !m_bFileOnCommandLine && g_bReloadWorkspace &&
+        !g_reloadWorkspacePath.IsEmpty())
+        m_strStartupProject = g_reloadWorkspacePath;
+
+    if (g_bWindows4OrLater) {
+        RunRestoreScript();
+        frame->PostMessage(UM_SIGNAL_EVENT);
+    }
+    g_bStartingUp = 0;
+    g_bStartupComplete = 1;
+
+    if (!m_strStartupProject.IsEmpty()) {
+        if (Exists(m_strStartupProject))
+            frame->PostMessage(UM_POST_LOAD_PROJECT, 0, reinterpret_cast<LPARAM>(_wcsdup(m_strStartupProject)));
+        m_strStartupProject.Empty();
+    }
+    RunPostStartupScript();
+
+    const CString oldHandlers = g_dataPath + u"/File Templates";
+    if (Exists(oldHandlers)) RenameFolder(oldHandlers, g_dataPath + u"/FileHandlers");
+
+    ::SetEvent(g_startupDoneEvent);
+    return TRUE;
+}
+
+BOOL CTheApp::LoadSettings()
+{
+    m_bSettingsLoaded = 1;
+    LoadAppSettings(*this);
+    LoadSyntaxColors();
+    return TRUE;
+}
+
+void CTheApp::SaveSettings()
+{
+    if (!m_bSettingsLoaded) return;
+    SaveAppSettings(*this);
+    SaveSyntaxColors();
+}
+
+BOOL CTheApp::OpenStartupFiles(CEditorsCommandLineInfo& info)
+{
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        m_nCmdShow = SW_SHOWNORMAL;
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen: {
+        CString path;
+        if (!GetFullLongPath(path, info.m_strFileName)) path = info.m_strFileName;
+        if (Exists(path)) {
+            LPCTSTR ext = FindFileExtension(path);
+            if (ext && ::lstrcmpi(ext, u".pxv") == 0) {
+                m_strStartupProject = path;
+            } else if (!OpenDocumentFile(path)) {
+                AfxMessageBox(CString(u"Could not open the file: \"") + path +
+                                  u"\". \nIf you opened this file from explorer make sure that you\n"
+                                  u"have quotes around the %1 argument in explorer's Edit action dialog",
+                              MB_OK);
+            }
+        }
+        m_bFileOnCommandLine = 1;
+        m_nCmdShow = SW_SHOWNORMAL;
+        return TRUE;
+    }
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        m_nCmdShow = SW_HIDE;
+        OpenDocumentFile(info.m_strFileName);
+        if (m_pMainWnd) m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        return FALSE;
+    case CCommandLineInfo::FileDDE:
+        m_nCmdShow = SW_HIDE;
+        return TRUE;
+    default:
+        break;
+    }
+    if (info.m_bExec) {
+        if (info.m_bActivate && m_pMainWnd) {
+            const bool normal = m_nCmdShow == -1 || m_nCmdShow == SW_SHOWNORMAL;
+            int cmd = m_nCmdShow;
+            if (m_pMainWnd->IsIconic() && normal) cmd = SW_RESTORE;
+            else if (normal) cmd = SW_SHOW;
+            m_pMainWnd->ShowWindow(cmd);
+            if (cmd != SW_MINIMIZE) m_pMainWnd->SetForegroundWindow();
+        }
+        CString script = info.m_strFileName;
+        if (!Exists(script)) {
+            const bool rooted = !script.IsEmpty() && (script[0] == u'\\' || script[0] == u'/');
+            script = g_toolsPath + (rooted ? u"" : u"/") + info.m_strFileName;
+        }
+        if (Exists(script)) CallScriptFunction(script, info.m_strMethod, {info.m_strParameter});
+    }
+    return TRUE;
+}
+
+// --- Opening ------------------------------------------------------------------
+
+CDocument* CTheApp::OpenDocumentFile(LPCTSTR lpszFileName) { return OpenDocumentFileEx(lpszFileName, TRUE, TRUE, 0); }
+
+CDocument* CTheApp::OpenDocumentFileEx(LPCTSTR path, BOOL, BOOL, int)
+{
+    if (!m_pDocManager || !path || !*path) return nullptr;
+    return m_pDocManager->OpenDocumentFile(path);
+}
+
+CDocument* CTheApp::FindOpenDocument(LPCTSTR) { return nullptr; }
+
+int CTheApp::LoadProject(LPCTSTR path)
+{
+    for (LONG n = 0; OnIdle(n); ++n) {
+    }
+    if (!path || !*path) return 0;
+    // Projects open through the workspace template, which comes with the
+    // project support; without it the request is only acknowledged.
+    return m_pMainWnd ? m_pMainWnd->PostMessage(UM_SIGNAL_EVENT) : 0;
+}
+
+BOOL CTheApp::OnDDECommand(LPTSTR lpszCommand)
+{
+    const std::u16string request(lpszCommand ? lpszCommand : u"");
+    const std::u16string open = u"[open(\"";
+    if (request.size() > open.size() && ::lstrcmpi(request.substr(0, open.size()).c_str(), open.c_str()) == 0) {
+        // The file is the first quoted argument; row and column may follow.
+        const size_t end = request.find(u'"', open.size());
+        if (end == std::u16string::npos) {
+            AppendToLogFile(CString(u"Unknown request: ") + request.c_str() + u"\r\n");
+            return FALSE;
+        }
+        const CString path(request.substr(open.size(), end - open.size()).c_str());
+        if (OpenDocumentFile(path)) return TRUE;
+        // Until the document types are registered no file can be opened; the
+        // request is kept in the log so that it is not lost without a trace.
+        AppendToLogFile(CString(u"Could not open the file: \"") + path + u"\"\r\n");
+        return FALSE;
+    }
+    // A request this instance does not understand goes to the log.
+    AppendToLogFile(CString(u"Unknown request: ") + lpszCommand + u"\r\n");
+    return FALSE;
+}
+
+// --- The message loop ---------------------------------------------------------
+
+BOOL CTheApp::IsSplashShown() const { return m_pSplashWnd && m_pSplashWnd->m_hWnd && ::IsWindow(m_pSplashWnd->m_hWnd); }
+
+void CTheApp::DestroySplash()
+{
+    if (!IsSplashShown()) return;
+    m_pSplashWnd->DestroyWindow();
+    if (m_pMainWnd) m_pMainWnd->UpdateWindow();
+}
+
+BOOL CTheApp::OnIdle(LONG lCount)
+{
+    if (g_bStartingUp) return FALSE;
+    BOOL result = FALSE;
+    if (lCount == 0) {
+        CWinThread::OnIdle(lCount);
+        if (g_readOnlyUpdateInterval < 1000) g_readOnlyUpdateInterval = 5000;
+        result = TRUE;
+    } else if (lCount == 1) {
+        const DWORD now = ::GetTickCount();
+        if (now - g_lastDocumentIdle > g_readOnlyUpdateInterval) {
+            g_lastDocumentIdle = now;
+            if (m_pDocManager) m_pDocManager->OnIdle();
+        }
+    }
+    if (!IsSplashShown()) {
+        if (!g_bStartupScriptRun) {
+            g_bStartupScriptRun = 1;
+            RunStartupScript();
+        }
+        if (m_bTipPending) {
+            m_bTipPending = 0;
+            if (m_cmdInfo.m_bShowSplash) ShowTipOfTheDay();
+        }
+        return result;
+    }
+    if (::GetTickCount() - m_dwSplashShown < kSplashMilliseconds) return TRUE;
+    DestroySplash();
+    if (m_bTipPending) {
+        m_bTipPending = 0;
+        if (m_cmdInfo.m_bShowSplash) ShowTipOfTheDay();
+    }
+    return result;
+}
+
+BOOL CTheApp::IsIdleMessage(MSG* pMsg)
+{
+    if (!CWinApp::IsIdleMessage(pMsg)) return FALSE;
+    return pMsg->message != WM_TIMER;
+}
+
+BOOL CTheApp::PreTranslateMessage(MSG* pMsg)
+{
+    if (!m_pMainWnd) return FALSE;
+    if (g_bUnicodeNumPadInput && pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_SUBTRACT) return TRUE;
+    const BOOL handled = CWinApp::PreTranslateMessage(pMsg);
+    if (IsSplashShown()) {
+        switch (pMsg->message) {
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN:
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: DestroySplash(); break;
+        default: break;
+        }
+    }
+    if (handled) return TRUE;
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    return frame ? frame->TranslateFrameAccelerators(pMsg) : FALSE;
+}
+
+BOOL CTheApp::ProcessMessageFilter(int code, LPMSG lpMsg)
+{
+    if (m_hKeyFilterWnd && lpMsg && lpMsg->message == WM_KEYDOWN &&
+        (lpMsg->hwnd == m_hKeyFilterWnd || ::IsChild(m_hKeyFilterWnd, lpMsg->hwnd))) {
+        if (::SendMessage(m_hKeyFilterWnd, UM_FORWARD_KEYDOWN, lpMsg->wParam, lpMsg->lParam)) return TRUE;
+    }
+    return CWinApp::ProcessMessageFilter(code, lpMsg);
+}
+
+int CTheApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
+{
+    HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd)) {
+        CMDIChildWnd* child = frame->MDIGetActive();
+        if (child && ::IsWindow(child->m_hWnd) && child->IsWindowVisible())
+            if (CView* view = child->GetActiveView()) owner = view->m_hWnd;
+    }
+    if ((nType & MB_ICONMASK) == 0) {
+        const UINT buttons = nType & MB_TYPEMASK;
+        if (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO)
+            nType |= MB_ICONEXCLAMATION;
+    }
+    return AfxCallMessageBox(owner, lpszPrompt, kAppName, nType);
+}
+
+BOOL CTheApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// --- Commands -----------------------------------------------------------------
+
+void CTheApp::OnAppAbout()
+{
+    CAboutBox box(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr);
+    box.DoModal();
+}
+
+void CTheApp::OnHelpTipOfTheDay() { ShowTipOfTheDay(); }
+
+void CTheApp::OnFileNewGuarded()
+{
+    if (IsSplashShown() || m_bTipPending) return;
+    OnFileNew();
+}
+
+void CTheApp::OnUpdateAfterStartupScript(CCmdUI* pCmdUI) { pCmdUI->Enable(g_bStartupScriptDone != 0); }
+
+void CTheApp::ShowTipOfTheDay()
+{
+    // Written back as soon as it is read, so the file always shows the choice.
+    const int show = static_cast<int>(GetProfileInt(u"Tip", u"StartUp", 1));
+    WriteProfileInt(u"Tip", u"StartUp", show);
+    // The tip dialog comes with the reusable controls; nothing is shown yet.
+}
+
+void CTheApp::ReleaseInstanceMutex()
+{
+    if (m_hInstanceMutex) ::ReleaseMutex(m_hInstanceMutex);
+}
+
+// --- Shut-down ----------------------------------------------------------------
+
+int CTheApp::ExitInstance()
+{
+    if (g_bSaveStateAtExit) SaveSettings();
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
+    if (m_bMainClassRegistered) {
+        ::UnregisterClass(kMainWindowClass, AfxGetInstanceHandle());
+        m_bMainClassRegistered = 0;
+    }
+    const int code = CWinApp::ExitInstance();
+    ResetDataFolder();
+    return code;
+}
+
+void CTheApp::ResetDataFolder()
+{
+    if (g_dataPath.IsEmpty()) return;
+    if (g_bResetAllData) {
+        if (RenameFolder(g_dataPath, g_dataPath + u"_Backup")) CreateDirectoryPath(g_dataPath);
+        return;
+    }
+    if (g_bResetPanels) {
+        const CString base = g_dataPath + u"/" + kAppName;
+        for (const CString& path : {base + u".ini", base + u".bin", base + u" toolbarstates.map",
+                                    g_dataPath + u"/WindowList.map", g_dataPath + u"/restorestate.map",
+                                    g_dataPath + u"/workspace.map"})
+            ::DeleteFile(path);
+    }
+    if (g_bResetSolutions && !g_solutionPath.IsEmpty()) {
+        WIN32_FIND_DATA fd{};
+        HANDLE find = ::FindFirstFile(g_solutionPath + u"/*", &fd);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    ::DeleteFile(g_solutionPath + u"/" + fd.cFileName);
+            } while (::FindNextFile(find, &fd));
+            ::FindClose(find);
+        }
+    }
+}

@@ -1,0 +1,83 @@
+// CTheApp: the program's one application object. It finds the folders and
+// the settings, hands a second start's request to the running instance,
+// creates and shows the main window, runs the start-up scripts, opens what
+// the command line names, runs the idle work and, at exit, saves the
+// settings and carries out a data-folder reset chosen in Help/Repair.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "platform/base/collections.h"
+#include "platform/mfc/CWinApp.h"
+
+class CSplashWnd;
+class CDocTemplate;
+
+class CTheApp : public CWinApp {
+    DECLARE_DYNAMIC(CTheApp)
+public:
+    CTheApp();
+    ~CTheApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL OnIdle(LONG lCount) override;
+    BOOL IsIdleMessage(MSG* pMsg) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL ProcessMessageFilter(int code, LPMSG lpMsg) override;
+    CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
+    void AddToRecentFileList(LPCTSTR) override {}
+    int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+    BOOL OnDDECommand(LPTSTR lpszCommand) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // The own opening entry points; until the document manager of the
+    // program exists they go to the framework's.
+    virtual CDocument* OpenDocumentFileEx(LPCTSTR path, BOOL makeVisible, BOOL activate, int viewState);
+    virtual CDocument* FindOpenDocument(LPCTSTR path);
+    virtual int LoadProject(LPCTSTR path);
+
+    // The first half of start-up: 1 to go on, 0 to end the program.
+    BOOL PreInitInstance();
+    BOOL LoadSettings();
+    void SaveSettings();
+    // Carries the command line's shell command out; 0 ends start-up.
+    BOOL OpenStartupFiles(CEditorsCommandLineInfo& info);
+    void ShowTipOfTheDay();
+    // UM_RELEASE_MUTEX of the main window.
+    void ReleaseInstanceMutex();
+    // Whether the splash window is up.
+    BOOL IsSplashShown() const;
+    void DestroySplash();
+
+    HWND m_hKeyFilterWnd = nullptr;
+    CString m_strStartupProject;
+    CPtrList m_editorViews{10};
+    CPtrList m_documentsInTabOrder{10};
+    CPtrList m_colorChangeWindows{10};
+    CStringList m_pendingRequests{10};
+    CStringList m_pendingFiles{10};
+    int m_bStartupDone = 0;
+    int m_bFileOnCommandLine = 0;
+    HANDLE m_hInstanceMutex = nullptr;
+    CDocTemplate* m_pWorkspaceTemplate = nullptr;
+    DWORD m_dwSplashShown = 0;
+    CSplashWnd* m_pSplashWnd = nullptr;
+    int m_bSettingsLoaded = 0;
+    int m_bTipPending = 1;
+    int m_bMainClassRegistered = 0;
+    CEditorsCommandLineInfo m_cmdInfo;
+    // The framework's show command of step 8, restored after the files open.
+    int m_nStartShowCmd = SW_SHOWNORMAL;
+
+protected:
+    afx_msg void OnAppAbout();
+    afx_msg void OnHelpTipOfTheDay();
+    afx_msg void OnFileNewGuarded();
+    afx_msg void OnUpdateAfterStartupScript(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ResetDataFolder();
+};
+
+CTheApp* TheApp();

@@ -1,0 +1,115 @@
+#include "app/WorkspaceTemplate.h"
+
+#include "app/EventScripts.h"
+#include "app/ProjectHost.h"
+#include "app/WorkspaceDoc.h"
+
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "platform/mfc/CException.h"
+#include "platform/mfc/CWinApp.h"
+
+IMPLEMENT_DYNAMIC(CWorkspaceTemplate, CUserMultiDocTemplate)
+
+namespace {
+
+constexpr const char16_t* kNoProjectSupport =
+    u"A project file cannot be open until project support be installed.\nTo install project support go to the "
+    u"Preference dialog under the View menu,\nturn on \"install project support\" and then restart the IDE.";
+constexpr const char16_t* kNoSolutionSupport =
+    u"A solution file cannot be open until solution support be installed.\nTo install solution support go to the "
+    u"Preference dialog under the View menu,\nturn on \"install solution support\" and then restart the IDE.";
+constexpr const char16_t* kFailedToCreate = u"Failed to create empty document.";
+
+// The only position GetFirstDocPosition hands out.
+const POSITION kProjectPosition = reinterpret_cast<POSITION>(static_cast<LONG_PTR>(1));
+
+} // namespace
+
+CWorkspaceTemplate::CWorkspaceTemplate() : CUserMultiDocTemplate(5, RUNTIME_CLASS(CWorkspaceDoc), nullptr, nullptr)
+{
+    m_strDocStrings =
+        u"X\nProject\nProject file\nProject files (*.pxv)\n.pxv\nZVProject.File.4\nTarvex Project File\nProject\n";
+}
+
+void CWorkspaceTemplate::AddDocument(CDocument* pDoc)
+{
+    CUserMultiDocTemplate::AddDocument(pDoc);
+    m_pCurrentDocument = static_cast<CWorkspaceDoc*>(pDoc);
+}
+
+void CWorkspaceTemplate::RemoveDocument(CDocument* pDoc)
+{
+    CUserMultiDocTemplate::RemoveDocument(pDoc);
+    if (pDoc == m_pCurrentDocument) m_pCurrentDocument = nullptr;
+}
+
+POSITION CWorkspaceTemplate::GetFirstDocPosition() const { return m_pCurrentDocument ? kProjectPosition : nullptr; }
+
+CDocument* CWorkspaceTemplate::GetNextDoc(POSITION& rPos) const
+{
+    if (rPos != kProjectPosition) {
+        rPos = nullptr;
+        return nullptr;
+    }
+    rPos = nullptr;
+    return m_pCurrentDocument;
+}
+
+CFrameWnd* CWorkspaceTemplate::CreateNewFrame(CDocument*, CFrameWnd*) { return nullptr; }
+
+void CWorkspaceTemplate::SetDefaultTitle(CDocument*) {}
+
+CDocument* CWorkspaceTemplate::OpenFileDocument(LPCTSTR lpszPathName, BOOL, BOOL, int)
+{
+    return OpenDocumentFile(lpszPathName, TRUE);
+}
+
+CDocument* CWorkspaceTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL /*bMakeVisible*/)
+{
+    const CString path = lpszPathName ? lpszPathName : u"";
+    const ProjectHost& host = GetProjectHost();
+    if (path.Find(u".pxv") >= 0 && host.projectSupportInstalled && !host.projectSupportInstalled()) {
+        AfxMessageBox(kNoProjectSupport, MB_OK);
+        return nullptr;
+    }
+    if (path.Find(u".solution") >= 0) {
+        AfxMessageBox(kNoSolutionSupport, MB_OK);
+        return nullptr;
+    }
+    if (m_pCurrentDocument && !m_pCurrentDocument->SaveAndCloseProject()) return m_pCurrentDocument;
+
+    auto* doc = static_cast<CWorkspaceDoc*>(CreateNewDocument());
+    if (!doc) {
+        AfxMessageBox(kFailedToCreate, MB_OK);
+        return nullptr;
+    }
+    if (!lpszPathName) {
+        if (doc->OnNewDocument()) return doc;
+        delete doc;
+        return nullptr;
+    }
+    doc->SetModifiedFlag(FALSE);
+    const bool exists = ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+    if (!(exists ? doc->OnOpenDocument(path) : doc->CreateNewProject(path))) {
+        RemoveDocument(doc);
+        delete doc;
+        return nullptr;
+    }
+    doc->SetPathName(path, TRUE);
+    if (host.runNotifyScript) host.runNotifyScript(EventScript::OpenProject);
+    else RunNotifyScript(EventScript::OpenProject);
+    return doc;
+}
+
+BOOL CWorkspaceTemplate::RunCloseScripts()
+{
+    if (!m_pCurrentDocument) return TRUE;
+    return m_pCurrentDocument->SaveAndCloseProject() ? TRUE : FALSE;
+}
+
+CProjectPackage* GetProjectItem(int index)
+{
+    if (!g_currentProject) AfxThrowInvalidArgException();
+    return g_currentProject->GetPackage(index);
+}

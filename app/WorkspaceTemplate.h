@@ -1,0 +1,38 @@
+// The template of project files (".pxv"). It holds at most one document,
+// the open project, which has no frame and no view. Opening a project first
+// saves and closes the one that is open; a failed save or a refused close
+// keeps that one open, and it is the answer.
+#pragma once
+
+#include "app/UserMultiDocTemplate.h"
+
+class CProjectPackage;
+class CWorkspaceDoc;
+
+class CWorkspaceTemplate : public CUserMultiDocTemplate {
+    DECLARE_DYNAMIC(CWorkspaceTemplate)
+public:
+    CWorkspaceTemplate();
+
+    void AddDocument(CDocument* pDoc) override;
+    void RemoveDocument(CDocument* pDoc) override;
+    POSITION GetFirstDocPosition() const override;
+    CDocument* GetNextDoc(POSITION& rPos) const override;
+    CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) override;
+    void SetDefaultTitle(CDocument* pDocument) override;
+    BOOL IsProjectTemplate() const override { return TRUE; }
+    CDocument* OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState) override;
+    CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    // Saves and closes the open project before the program ends; false
+    // (the program stays) when its save fails or its close is refused.
+    BOOL RunCloseScripts() override;
+
+    CWorkspaceDoc* GetCurrentDocument() const { return m_pCurrentDocument; }
+
+private:
+    CWorkspaceDoc* m_pCurrentDocument = nullptr;
+};
+
+// The package at an index of the open project's list; the framework's
+// invalid-argument exception for an index outside it or without a project.
+CProjectPackage* GetProjectItem(int index);

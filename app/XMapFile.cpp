@@ -1,0 +1,644 @@
+#include "app/XMapFile.h"
+
+#include "app/AppFolders.h"
+#include "app/NamedFolders.h"
+#include "app/OutputLines.h"
+#include "app/PathRoutines.h"
+#include "app/ScriptParams.h"
+#include "app/SharedUtilities.h"
+#include "app/VariantArchive.h"
+
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "platform/base/handle.h"
+#include "platform/com/oleauto.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CArchiveException.h"
+#include "platform/mfc/CException.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CFileException.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+IMPLEMENT_SERIAL(CXMapFile, CObject, 1)
+
+namespace {
+
+std::mutex g_hooksLock;
+CXMapFile::Hooks g_hooks;
+CString g_helpPathsFile;
+
+std::mutex g_cacheLock;
+// Full path (separators unified) -> the one object of that file.
+std::map<std::u16string, CXMapFile*>& SharedMapFiles()
+{
+    static auto* files = new std::map<std::u16string, CXMapFile*>;
+    return *files;
+}
+
+CXMapFile::Hooks CurrentHooks()
+{
+    std::lock_guard<std::mutex> lock(g_hooksLock);
+    return g_hooks;
+}
+
+// A map file inside a VARIANT inside a map file ... : hostile data could nest
+// them until the stack runs out.
+constexpr int kMaxNesting = 32;
+thread_local int t_nesting = 0;
+
+// "$$A:x" whose value is "$$A:x" again would follow itself for ever.
+constexpr int kMaxReferenceDepth = 16;
+
+bool FileExists(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsSeparator(TCHAR c) { return c == u'/' || c == u'\\'; }
+
+bool BeginsWithTwoSlashes(const CString& name)
+{
+    return name.GetLength() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1]);
+}
+
+bool IsAbsoluteName(LPCTSTR nameText)
+{
+    const CString name = nameText ? nameText : u"";
+    return name.Find(u':') >= 0 || (!name.IsEmpty() && IsSeparator(name[0]));
+}
+
+CString HelpPathsFile()
+{
+    std::lock_guard<std::mutex> lock(g_hooksLock);
+    return g_helpPathsFile;
+}
+
+CString DataFolderPath(const CString& name)
+{
+    CString path = g_dataPath;
+    RemoveTrailingSeparator(path);
+    if (name.IsEmpty() || !IsSeparator(name[0])) path += u'/';
+    path += name;
+    return path;
+}
+
+CString WithMapExtension(CString name)
+{
+    if (name.GetLength() < 4 || name.Right(4) != u".map") name += u".map";
+    return name;
+}
+
+template <class... Args>
+CString Text(LPCTSTR format, Args... args)
+{
+    CString text;
+    text.Format(format, args...);
+    return text;
+}
+
+void EmptyVariant(VARIANT& v)
+{
+    VariantClear(&v);
+    VariantInit(&v);
+}
+
+} // namespace
+
+CXMapFile::CXMapFile() = default;
+
+CXMapFile::~CXMapFile() { FreeValues(m_map); }
+
+void CXMapFile::SetHooks(Hooks hooks)
+{
+    std::lock_guard<std::mutex> lock(g_hooksLock);
+    g_hooks = std::move(hooks);
+}
+
+void CXMapFile::SetHelpPathsFile(LPCTSTR path)
+{
+    std::lock_guard<std::mutex> lock(g_hooksLock);
+    g_helpPathsFile = path ? path : u"";
+}
+
+ULONG CXMapFile::AddRef() { return ++m_refs; }
+
+ULONG CXMapFile::Release()
+{
+    const ULONG left = --m_refs;
+    if (left == 0) {
+        m_closing = true;
+        Save();
+        delete this;
+    }
+    return left;
+}
+
+// --- The file ------------------------------------------------------------------------
+
+CString CXMapFile::MapFilePath(LPCTSTR nameText)
+{
+    const CString name = nameText ? nameText : u"";
+    // A drive path, a network path, or (here) any absolute path.
+    if (IsAbsoluteName(name)) return name;
+    if (name.Find(u"HelpPaths") >= 0) {
+        const CString helpPaths = HelpPathsFile();
+        if (!helpPaths.IsEmpty()) return helpPaths;
+    }
+    if (::GetFileAttributes(g_dataPath) == INVALID_FILE_ATTRIBUTES) CreateDirectoryPath(g_dataPath);
+    CString path = g_dataPath;
+    RemoveTrailingSeparator(path);
+    path += u'/';
+    path += name;
+    return path;
+}
+
+bool CXMapFile::SetFileName(LPCTSTR name)
+{
+    // Without a data folder a plain name has no place: never the root folder.
+    if (g_dataPath.IsEmpty() && !IsAbsoluteName(name)) return false;
+    m_path = MapFilePath(name);
+    if (FileExists(m_path)) return true;
+    HANDLE file = ::CreateFile(m_path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FileExists(m_path);
+    ::CloseHandle(file);
+    return true;
+}
+
+bool CXMapFile::ResolvePath(LPCTSTR nameText)
+{
+    CString name = nameText ? nameText : u"";
+    if (BeginsWithTwoSlashes(name)) {
+        CString mapped;
+        if (MapToDriveBasedPath(name, mapped) && !mapped.IsEmpty()) name = mapped;
+    }
+    CString candidate = name;
+    if (!name.IsEmpty() && !FileExists(name)) {
+        const CString helpPaths = name.Find(u"HelpPaths") >= 0 ? HelpPathsFile() : CString();
+        if (!helpPaths.IsEmpty()) candidate = helpPaths;
+        else candidate = g_dataPath.IsEmpty() ? CString() : DataFolderPath(name);
+    }
+    if (candidate.IsEmpty() || !FileExists(candidate)) return false;
+    m_path = candidate;
+    return true;
+}
+
+bool CXMapFile::Load()
+{
+    m_loaded = true; // a failed load is not retried
+    CFile file;
+    if (m_path.IsEmpty() || !file.Open(m_path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    if (file.GetLength() == 0) return false;
+    try {
+        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
+        ReadMap(ar, m_name, m_map);
+        ar.Close();
+    } catch (CException* e) {
+        // A damaged file keeps what was read before the damage.
+        e->Delete();
+    }
+    m_changed = false;
+    Notify();
+    return true;
+}
+
+void CXMapFile::Save()
+{
+    // A map that never had a file (only stored inside another archive) has nothing to write.
+    if (!m_loaded || !m_changed || m_path.IsEmpty()) return;
+    m_changed = false;
+    // The old file stays until the new one is complete: a failure midway
+    // must not cost the user the state that was stored before.
+    CString temp = m_path;
+    temp += u".~save";
+    CFile file;
+    const Hooks hooks = CurrentHooks();
+    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+        AppendToLogFile(Text(u"Warning: Cannot open map file %s for updating.\n", m_path.GetString()));
+        if (hooks.reportShutdownError) hooks.reportShutdownError();
+        return;
+    }
+    bool written = false;
+    try {
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
+        WriteMap(ar, m_name, m_map);
+        ar.Close();
+        file.Close();
+        written = true;
+    } catch (CException* e) {
+        e->Delete();
+    }
+    if (written && ::MoveFileEx(temp, m_path, MOVEFILE_REPLACE_EXISTING)) return;
+    file.Abort();
+    ::DeleteFile(temp);
+    AppendToLogFile(Text(u"Warning: An error occurred when updating %s. The file was left as it was.\n",
+                                 m_path.GetString()));
+    if (hooks.reportShutdownError) hooks.reportShutdownError();
+}
+
+// --- The format ------------------------------------------------------------------------
+
+void CXMapFile::WriteMap(CArchive& ar, const CString& name, const CMapStringToPtr& map)
+{
+    ar << name;
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+        CString key;
+        void* item = nullptr;
+        map.GetNextAssoc(pos, key, item);
+        if (key.IsEmpty()) continue; // an empty key would end the list early
+        ar << key;
+        if (item) {
+            WriteVariant(*static_cast<VARIANT*>(item), ar);
+        } else {
+            VARIANT empty;
+            VariantInit(&empty);
+            WriteVariant(empty, ar);
+        }
+    }
+    ar << CString();
+}
+
+void CXMapFile::ReadMap(CArchive& ar, CString& name, CMapStringToPtr& map)
+{
+    if (t_nesting >= kMaxNesting) AfxThrowArchiveException(CArchiveException::badIndex);
+    ++t_nesting;
+    struct Unnest {
+        ~Unnest() { --t_nesting; }
+    } unnest;
+    ObjectsReadMap objectsRead;
+    ar >> name;
+    for (;;) {
+        CString key;
+        ar >> key;
+        if (key.IsEmpty()) break;
+        auto* value = new VARIANT;
+        VariantInit(value);
+        try {
+            ReadVariant(ar, *value, objectsRead);
+        } catch (...) {
+            VariantClear(value);
+            delete value;
+            throw;
+        }
+        void* old = nullptr;
+        if (map.Lookup(key, old) && old) {
+            VariantClear(static_cast<VARIANT*>(old));
+            delete static_cast<VARIANT*>(old);
+        }
+        map.SetAt(key, value);
+    }
+}
+
+void CXMapFile::FreeValues(CMapStringToPtr& map)
+{
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+        CString key;
+        void* item = nullptr;
+        map.GetNextAssoc(pos, key, item);
+        if (item) {
+            VariantClear(static_cast<VARIANT*>(item));
+            delete static_cast<VARIANT*>(item);
+        }
+    }
+    map.RemoveAll();
+}
+
+void CXMapFile::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_path;
+        EnsureLoaded();
+        WriteMap(ar, m_name, m_map);
+    } else {
+        ar >> m_path;
+        ReadMap(ar, m_name, m_map);
+    }
+}
+
+// --- Entries ------------------------------------------------------------------------------
+
+VARIANT* CXMapFile::Find(LPCTSTR key) const
+{
+    void* item = nullptr;
+    if (!key || !m_map.Lookup(key, item)) return nullptr;
+    return static_cast<VARIANT*>(item);
+}
+
+int CXMapFile::GetCount()
+{
+    EnsureLoaded();
+    return static_cast<int>(m_map.GetCount());
+}
+
+bool CXMapFile::GetValue(LPCTSTR key, VARIANT& value)
+{
+    EnsureLoaded();
+    const VARIANT* stored = Find(key);
+    if (!stored) return false;
+    EmptyVariant(value);
+    VariantCopy(&value, stored);
+    return true;
+}
+
+bool CXMapFile::GetBool(LPCTSTR key, bool& flag)
+{
+    EnsureLoaded();
+    const VARIANT* stored = Find(key);
+    if (!stored || V_VT(stored) != VT_BOOL) return false;
+    flag = stored->boolVal != VARIANT_FALSE;
+    return true;
+}
+
+void CXMapFile::Lookup(LPCTSTR key, const VARIANT* defaultValue, VARIANT& result)
+{
+    EnsureLoaded();
+    EmptyVariant(result);
+    void* item = nullptr;
+    if (key && m_map.Lookup(key, item)) {
+        if (item) VariantCopy(&result, static_cast<VARIANT*>(item));
+    } else if (defaultValue) {
+        VariantCopyInd(&result, defaultValue);
+    }
+}
+
+void CXMapFile::Resolve(LPCTSTR key, const VARIANT* defaultValue, VARIANT& result)
+{
+    ResolveAt(key, defaultValue, result, 0);
+}
+
+void CXMapFile::ResolveAt(LPCTSTR key, const VARIANT* defaultValue, VARIANT& result, int depth)
+{
+    EnsureLoaded();
+    EmptyVariant(result);
+    void* item = nullptr;
+    if (!key || !m_map.Lookup(key, item)) {
+        if (defaultValue) VariantCopyInd(&result, defaultValue);
+        return;
+    }
+    if (!item) return;
+    const CString text(StringFromVariant(*static_cast<VARIANT*>(item), u"").c_str());
+    if (text.Left(2) != u"$$") {
+        VariantCopy(&result, static_cast<VARIANT*>(item));
+        return;
+    }
+    const int colon = text.Find(u':');
+    if (colon >= 0) {
+        CStringList pieces;
+        SplitToStringList(text.Mid(colon + 1), u':', pieces);
+        CXMapFile* target = FollowReference(text.Mid(2, colon - 2), pieces, depth + 1);
+        if (target) {
+            if (!pieces.IsEmpty()) {
+                const CString piece = pieces.RemoveHead();
+                target->Lookup(piece, nullptr, result);
+            }
+            target->Release();
+        }
+        return;
+    }
+    if (CXMapFile* target = OpenMapFile(WithMapExtension(text.Mid(2)))) {
+        target->Lookup(key, nullptr, result);
+        target->Release();
+    }
+}
+
+CXMapFile* CXMapFile::FollowReference(CString mapName, CStringList& pieces, int depth)
+{
+    if (depth > kMaxReferenceDepth) return nullptr;
+    CXMapFile* file = OpenMapFile(WithMapExtension(mapName));
+    if (!file || pieces.IsEmpty()) return file;
+    const CString piece = pieces.RemoveHead();
+    file->EnsureLoaded();
+    const VARIANT* stored = file->Find(piece);
+    if (!stored) return file; // the piece stays consumed
+    const CString text(StringFromVariant(*stored, u"").c_str());
+    if (text.Left(2) != u"$$") {
+        pieces.AddHead(piece);
+        return file;
+    }
+    file->Release();
+    const int colon = text.Find(u':');
+    if (colon >= 0) {
+        // The reference's own pieces come before those still to be used.
+        CStringList own;
+        SplitToStringList(text.Mid(colon + 1), u':', own);
+        for (POSITION pos = own.GetTailPosition(); pos;) pieces.AddHead(own.GetPrev(pos));
+        return FollowReference(text.Mid(2, colon - 2), pieces, depth + 1);
+    }
+    return OpenMapFile(WithMapExtension(text.Mid(2)));
+}
+
+POSITION CXMapFile::GetStartPosition()
+{
+    EnsureLoaded();
+    return m_map.GetStartPosition();
+}
+
+bool CXMapFile::GetNextString(POSITION& position, CString& key, CString& text)
+{
+    EnsureLoaded();
+    if (!position) return false;
+    void* item = nullptr;
+    m_map.GetNextAssoc(position, key, item);
+    text = item ? CString(StringFromVariant(*static_cast<VARIANT*>(item), u"").c_str()) : CString();
+    return true;
+}
+
+bool CXMapFile::IsMapFileValue(const VARIANT* value) const
+{
+    if (!value) return false;
+    while (V_VT(value) == (VT_VARIANT | VT_BYREF) && value->pvarVal) value = value->pvarVal;
+    IDispatch* dispatch = nullptr;
+    if (V_VT(value) == VT_DISPATCH) dispatch = value->pdispVal;
+    else if (V_VT(value) == (VT_DISPATCH | VT_BYREF) && value->ppdispVal) dispatch = *value->ppdispVal;
+    CObject* object = dispatch ? DispatchToObject(dispatch) : nullptr;
+    return object && object->IsKindOf(RUNTIME_CLASS(CXMapFile));
+}
+
+bool CXMapFile::RefuseMapFileValue(const VARIANT* value) const
+{
+    if (!IsMapFileValue(value)) return false;
+    WriteOutput(u"Error: Cannot add a MapFile object to a MapFile\n");
+    return true;
+}
+
+void CXMapFile::StoreCopy(LPCTSTR key, const VARIANT* value)
+{
+    auto* item = new VARIANT;
+    VariantInit(item);
+    if (value && FAILED(VariantCopyInd(item, value))) VariantInit(item);
+    m_map.SetAt(key, item);
+    MarkChanged();
+}
+
+bool CXMapFile::Add(LPCTSTR key, const VARIANT* value)
+{
+    EnsureLoaded();
+    if (RefuseMapFileValue(value)) return false;
+    if (!key || !*key) return false;
+    if (!value && g_bTraceScripts)
+        WriteTrace(Text(u"Trace: MapFile setting %s to null in %s", key, m_path.GetString()));
+    Remove(key);
+    StoreCopy(key, value);
+    return true;
+}
+
+bool CXMapFile::SetValue(LPCTSTR key, const VARIANT* value)
+{
+    EnsureLoaded();
+    VARIANT* stored = Find(key);
+    if (!stored || !value) return Add(key, value);
+    if (RefuseMapFileValue(value)) return false;
+    VARIANT copy;
+    VariantInit(&copy);
+    if (FAILED(VariantCopyInd(&copy, value))) return false;
+    VariantClear(stored);
+    *stored = copy;
+    MarkChanged();
+    return true;
+}
+
+bool CXMapFile::Define(LPCTSTR key, const VARIANT* value)
+{
+    EnsureLoaded();
+    if (RefuseMapFileValue(value)) return false;
+    if (!key || !*key || m_map.PLookup(key)) return false;
+    StoreCopy(key, value);
+    return true;
+}
+
+bool CXMapFile::SetBool(bool flag, LPCTSTR key)
+{
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_BOOL;
+    v.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
+    return Add(key, &v);
+}
+
+bool CXMapFile::SetObject(LPCTSTR key, IDispatch* object)
+{
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_DISPATCH;
+    v.pdispVal = object;
+    return Add(key, &v); // Add copies, which takes its own reference
+}
+
+bool CXMapFile::SetTargetConfiguration(LPCTSTR text)
+{
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_BSTR;
+    v.bstrVal = SysAllocString(text ? text : u"");
+    const bool stored = Add(u"$$TargetConfiguration", &v);
+    VariantClear(&v);
+    return stored;
+}
+
+bool CXMapFile::Remove(LPCTSTR key)
+{
+    EnsureLoaded();
+    void* item = nullptr;
+    if (!key || !m_map.Lookup(key, item)) return false;
+    m_map.RemoveKey(key);
+    if (item) {
+        VariantClear(static_cast<VARIANT*>(item));
+        delete static_cast<VARIANT*>(item);
+    }
+    MarkChanged();
+    return true;
+}
+
+bool CXMapFile::RemoveAll()
+{
+    EnsureLoaded();
+    FreeValues(m_map);
+    MarkChanged();
+    return true;
+}
+
+void CXMapFile::ForceUpdate()
+{
+    EnsureLoaded();
+    MarkChanged();
+}
+
+void CXMapFile::MarkChanged()
+{
+    m_changed = true;
+    Notify();
+}
+
+void CXMapFile::Notify()
+{
+    if (m_closing) return;
+    const Hooks hooks = CurrentHooks();
+    if (!hooks.runNotifyScript) return;
+    if (hooks.isShuttingDown && hooks.isShuttingDown()) return;
+    // A script may register or unregister while it runs: walk a copy.
+    CStringList scripts;
+    scripts.AddTail(&m_notifyScripts);
+    for (POSITION pos = scripts.GetHeadPosition(); pos;) hooks.runNotifyScript(scripts.GetNext(pos), *this);
+}
+
+void CXMapFile::RegisterNotify(LPCTSTR scriptPath)
+{
+    CString path = scriptPath ? scriptPath : u"";
+    if (!FileExists(path)) {
+        ResolveExistingPath(path);
+        if (!FileExists(path)) return;
+    }
+    m_notifyScripts.AddTail(path);
+}
+
+void CXMapFile::UnregisterNotify(LPCTSTR scriptPath)
+{
+    CString path = scriptPath ? scriptPath : u"";
+    if (!FileExists(path)) ResolveExistingPath(path);
+    if (POSITION pos = m_notifyScripts.Find(path)) m_notifyScripts.RemoveAt(pos);
+}
+
+// --- The shared map files ------------------------------------------------------------------
+
+CXMapFile* OpenMapFile(LPCTSTR name, bool create)
+{
+    if (!name || !*name) return nullptr;
+    const CString fullName = WithMapExtension(name);
+    const CXMapFile::Hooks hooks = CurrentHooks();
+    if (hooks.openMapFile) return hooks.openMapFile(fullName);
+    CXMapFile* file = new CXMapFile;
+    const bool exists = file->ResolvePath(fullName);
+    if (!exists && (!create || !file->SetFileName(fullName))) {
+        file->Release(); // never loaded: nothing is written
+        return nullptr;
+    }
+    // One object per file, however the name was spelled.
+    CString onDisk;
+    if (!GetFullLongPath(onDisk, file->GetFileName())) onDisk = file->GetFileName();
+    std::u16string key(onDisk.GetString());
+    for (auto& c : key)
+        if (c == u'\\') c = u'/';
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    auto [it, added] = SharedMapFiles().emplace(key, file);
+    if (!added) file->Release();
+    it->second->AddRef();
+    return it->second;
+}
+
+void FlushMapFiles()
+{
+    std::map<std::u16string, CXMapFile*> files;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheLock);
+        files.swap(SharedMapFiles());
+    }
+    for (auto& [path, file] : files) {
+        file->SetClosing();
+        file->Save();
+        file->Release();
+    }
+}

@@ -1,0 +1,44 @@
+#include "editor/lines/LargeMemory.h"
+
+#include <cstdint>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+// Below this a buffer comes from the heap: mapping costs more than it saves.
+constexpr size_t kMappedFrom = size_t(4) << 20;
+
+} // namespace
+
+void* MapLargeMemory(size_t bytes)
+{
+    if (bytes == 0) return nullptr;
+    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+#if defined(MADV_HUGEPAGE)
+    // Only a hint: without huge pages the memory is as good, only slower to fill.
+    if (bytes >= kHugePage) ::madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+void UnmapLargeMemory(void* memory, size_t bytes)
+{
+    if (memory) ::munmap(memory, bytes);
+}
+
+void TextBufferDeleter::operator()(char16_t* text) const
+{
+    if (bytes) UnmapLargeMemory(text, bytes);
+    else delete[] text;
+}
+
+TextBuffer AllocateTextBuffer(size_t characters)
+{
+    if (characters > SIZE_MAX / 2 - 1) return TextBuffer();
+    const size_t bytes = (characters + 1) * sizeof(char16_t);
+    if (bytes < kMappedFrom) return TextBuffer(new (std::nothrow) char16_t[characters + 1]);
+    return TextBuffer(static_cast<char16_t*>(MapLargeMemory(bytes)), TextBufferDeleter{bytes});
+}

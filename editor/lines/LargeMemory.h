@@ -1,0 +1,23 @@
+// Memory for the large, long-lived buffers of documents: the text of a file
+// and the blocks of the line pools. Taken from the system in whole pages,
+// zero-filled, and backed by huge pages where the system offers them, so that
+// filling hundreds of megabytes costs few page faults.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+// Null when the memory cannot be had.
+void* MapLargeMemory(size_t bytes);
+void UnmapLargeMemory(void* memory, size_t bytes);
+
+// Frees a text buffer by the way it was made: mapped (`bytes` set) or new[].
+struct TextBufferDeleter {
+    size_t bytes = 0;
+    void operator()(char16_t* text) const;
+};
+using TextBuffer = std::unique_ptr<char16_t[], TextBufferDeleter>;
+
+// Room for `characters` units and a zero after them; large buffers are
+// mapped, small ones come from the heap. Empty when it cannot be had.
+TextBuffer AllocateTextBuffer(size_t characters);

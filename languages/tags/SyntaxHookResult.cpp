@@ -1,0 +1,7 @@
+#include "languages/tags/SyntaxHookResult.h"
+
+#include "editor/lines/SyntaxColors.h"
+
+SyntaxHookResult (*g_pfnSyntaxColorHook)(const CString&, int, int, const CString&, const CString&) = nullptr;
+
+CSyntaxColorItem* SpanElement(const CString& name) { return name.IsEmpty() ? nullptr : FindSyntaxColor(name); }

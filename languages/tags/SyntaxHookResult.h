@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <utility>
+#include <vector>
+
+class CSyntaxColorItem;
+class ICustomMetaTag;
+
+// What the "onSyntaxColor.script" hook or a custom tag's colouring function
+// answered: spans (element name, length) from the match start, optionally a
+// custom tag to make, and whether a span list was an array.
+struct SyntaxHookResult {
+    enum Kind { None, Association, Array, CustomTag } kind = None;
+    std::vector<std::pair<CString, int>> spans;
+    ICustomMetaTag* customTag = nullptr;
+};
+
+// Runs "onSyntaxColor.script" of the type's event folder for a matched text;
+// installed by the script host. Answers None when no script handled it.
+extern SyntaxHookResult (*g_pfnSyntaxColorHook)(const CString& eventFolder, int lineNumber, int column, const CString& matched, const CString& lineText);
+
+// The element a span names; null when the name is empty or the scheme has none.
+CSyntaxColorItem* SpanElement(const CString& name);

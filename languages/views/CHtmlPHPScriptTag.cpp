@@ -1,0 +1,24 @@
+#include "languages/views/CHtmlPHPScriptTag.h"
+
+#include "languages/tags/ScanText.h"
+#include "languages/views/CHtmlSpecialEndTag.h"
+#include "platform/base/wstring.h"
+
+CLangTag* CHtmlPHPScriptTag::CreateCloser(ScanContext& context, BOOL atPrecedingCloser)
+{
+    return CHtmlSpecialEndTag::CloseBlock(this, context, atPrecedingCloser);
+}
+
+BOOL CHtmlPHPScriptTag::IsCommentOpener(LPCTSTR text, LPCTSTR end, CString& opener)
+{
+    LPCTSTR found = scan::OneOf(text, end, {u"<!--", u"<![CDATA["});
+    if (found) opener = found;
+    return found != nullptr;
+}
+
+BOOL CHtmlPHPScriptTag::IsCommentCloser(LPCTSTR text, LPCTSTR end, int* length)
+{
+    LPCTSTR found = scan::OneOf(text, end, {u"-->", u"]]>"});
+    if (found) *length = lstrlen(found);
+    return found != nullptr;
+}

@@ -1,0 +1,11 @@
+#include "languages/views/CJavaCatchStatementTag.h"
+
+#include "languages/tags/ScanText.h"
+#include "languages/views/JavaTagText.h"
+
+void CJavaCatchStatementTag::Scan(ScanContext& context, BOOL atOwnStart)
+{
+    javatags::ScanHeader(context, atOwnStart, m_bFollowWord, u"try");
+    if (scan::AtEnd(context) || MatchEnd(context)) return;
+    CJavaStatementTag::Scan(context, FALSE);
+}

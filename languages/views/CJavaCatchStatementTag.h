@@ -1,0 +1,11 @@
+// A "catch" or "finally" statement (and "finally try").
+#pragma once
+
+#include "languages/views/CJavaStatementTag.h"
+
+class CJavaCatchStatementTag : public CJavaStatementTag {
+public:
+    CJavaCatchStatementTag(CLineData* line, int column) : CJavaStatementTag(line, column) {}
+    void Scan(ScanContext& context, BOOL atOwnStart) override;
+    int m_bFollowWord = 1;
+};

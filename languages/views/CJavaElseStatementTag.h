@@ -1,0 +1,11 @@
+// An "else" (or "else if") statement.
+#pragma once
+
+#include "languages/views/CJavaStatementTag.h"
+
+class CJavaElseStatementTag : public CJavaStatementTag {
+public:
+    CJavaElseStatementTag(CLineData* line, int column) : CJavaStatementTag(line, column) {}
+    void Scan(ScanContext& context, BOOL atOwnStart) override;
+    int m_bFollowWord = 1;
+};

@@ -1,0 +1,9 @@
+// A "switch" statement: its brace group may indent the case labels.
+#pragma once
+
+#include "languages/views/CJavaStatementTag.h"
+
+class CJavaSwitchStatementTag : public CJavaStatementTag {
+public:
+    CJavaSwitchStatementTag(CLineData* line, int column) : CJavaStatementTag(line, column, TAG_JAVA | TAG_SWITCH) {}
+};

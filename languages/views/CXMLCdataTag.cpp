@@ -1,0 +1,8 @@
+#include "languages/views/CXMLCdataTag.h"
+
+#include "languages/tags/ScanText.h"
+
+LPCTSTR CXMLCdataTag::MatchEnd(ScanContext& context)
+{
+    return scan::IsNoCase(context, u"]]>") ? context.pPosition + 3 : nullptr;
+}

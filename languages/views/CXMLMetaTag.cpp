@@ -1,0 +1,8 @@
+#include "languages/views/CXMLMetaTag.h"
+
+#include "languages/tags/ScanText.h"
+
+LPCTSTR CXMLMetaTag::MatchEnd(ScanContext& context)
+{
+    return scan::IsNoCase(context, u"]>") ? context.pPosition + 2 : nullptr;
+}

@@ -1,0 +1,64 @@
+// CDockContext: dragging a dockable control bar with the mouse.
+//
+// StartDrag follows the pointer until the button goes up: the bar's
+// outline moves with it, in the horizontal shape over the top and bottom
+// dock bars and in the vertical shape over the left and right ones. Where
+// the outline overlaps a dock bar that the bar may dock in, dropping docks
+// it there; elsewhere it floats in a frame of its own at that place.
+// Holding Ctrl keeps it from docking; Escape or losing the capture cancels.
+// ToggleDocking (a double click) floats a docked bar where it last
+// floated, or docks a floating one where it was last docked.
+#pragma once
+
+#include "platform/mfc/atltypes.h"
+#include "platform/win/winuser.h"
+
+class CControlBar;
+class CDockBar;
+class CFrameWnd;
+
+class CDockContext {
+public:
+    explicit CDockContext(CControlBar* pBar);
+    virtual ~CDockContext() = default;
+
+    virtual void StartDrag(CPoint pt);
+    void ToggleDocking();
+
+    // Also used by the drag loop; exposed so that a drag can be driven
+    // step by step.
+    void Move(CPoint pt);
+    void EndDrag();
+    void CancelDrag();
+    // The dock style the outline is over now (0: it would float).
+    DWORD CanDock();
+    CDockBar* GetDockBar(DWORD dwOverDockStyle);
+
+    CControlBar* m_pBar;
+    CFrameWnd* m_pDockSite;
+    DWORD m_dwDockStyle = 0;       // where the bar may dock
+    DWORD m_dwOverDockStyle = 0;   // where it would dock now
+    DWORD m_dwStyle = 0;           // the bar's style when the drag began
+    BOOL m_bFlip = FALSE;          // Shift: the other orientation
+    BOOL m_bForceFrame = FALSE;    // Ctrl: float, never dock
+    BOOL m_bDragging = FALSE;
+    CPoint m_ptLast;
+    CRect m_rectLast;
+    int m_nLastThickness = 0;
+    CSize m_sizeLast;
+    // The outline in each orientation, screen coordinates.
+    CRect m_rectDragHorz, m_rectDragVert;
+    CRect m_rectFrameDragHorz, m_rectFrameDragVert;
+
+    // Where the bar was last docked (dock bar id and rectangle in its
+    // client coordinates) and last floated.
+    UINT m_uMRUDockID = 0;
+    CRect m_rectMRUDockPos;
+    DWORD m_dwMRUFloatStyle = 0;
+    CPoint m_ptMRUFloatPos{-1, -1};
+
+protected:
+    void Track();
+    void DrawFocusRect(BOOL bRemoveRect = FALSE);
+    void UpdateState(BOOL* pFlag, BOOL bNewValue);
+};

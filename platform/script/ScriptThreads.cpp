@@ -1,0 +1,118 @@
+#include "platform/script/ScriptThreads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace vesk::jscript {
+// Ends the calling thread's script context now rather than at thread exit,
+// so that whoever waits for the thread knows the context is gone.
+void EndThreadContext();
+} // namespace vesk::jscript
+
+namespace vesk::script {
+
+namespace {
+
+// Idle workers beyond this many end at once instead of waiting.
+constexpr int kMaxIdle = 4;
+
+struct Pool {
+    std::mutex lock;
+    std::condition_variable wake;  // a run was handed out, or the pool ends
+    std::condition_variable ended; // an idle worker ended
+    std::deque<std::function<void()>> queue;
+    int idle = 0; // waiting for a run
+    int live = 0; // workers whose context may still exist
+    bool closing = false;
+    std::chrono::milliseconds idleTimeout{30000};
+};
+
+Pool& ThePool()
+{
+    // Outlives every static destructor: the process-end handler uses it.
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+void Worker(std::function<void()> work)
+{
+    Pool& p = ThePool();
+    for (;;) {
+        work();
+        work = nullptr;
+        std::unique_lock lock(p.lock);
+        if (p.closing || p.idle >= kMaxIdle)
+            break;
+        ++p.idle;
+        // The timeout is read again on each wake, so a changed one counts.
+        const auto since = std::chrono::steady_clock::now();
+        while (!p.closing && p.queue.empty() && std::chrono::steady_clock::now() < since + p.idleTimeout)
+            p.wake.wait_until(lock, since + p.idleTimeout);
+        --p.idle;
+        if (p.queue.empty())
+            break;
+        work = std::move(p.queue.front());
+        p.queue.pop_front();
+    }
+    vesk::jscript::EndThreadContext();
+    std::lock_guard lock(p.lock);
+    --p.live;
+    p.ended.notify_all();
+}
+
+} // namespace
+
+bool RunOnScriptThread(std::function<void()> work)
+{
+    Pool& p = ThePool();
+    {
+        std::lock_guard lock(p.lock);
+        // Only as many queued runs as idle workers to take them.
+        if (!p.closing && p.idle > static_cast<int>(p.queue.size())) {
+            p.queue.push_back(std::move(work));
+            p.wake.notify_one();
+            return true;
+        }
+    }
+    {
+        std::lock_guard lock(p.lock);
+        ++p.live;
+    }
+    try {
+        std::thread(Worker, std::move(work)).detach();
+    } catch (...) {
+        std::lock_guard lock(p.lock);
+        --p.live;
+        return false;
+    }
+    return true;
+}
+
+int IdleScriptThreads()
+{
+    Pool& p = ThePool();
+    std::lock_guard lock(p.lock);
+    return p.idle - static_cast<int>(p.queue.size());
+}
+
+bool EndScriptThreads(int timeoutMs)
+{
+    Pool& p = ThePool();
+    std::unique_lock lock(p.lock);
+    p.closing = true;
+    p.wake.notify_all();
+    return p.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return p.live == 0; });
+}
+
+void SetScriptThreadIdleTimeout(int milliseconds)
+{
+    Pool& p = ThePool();
+    std::lock_guard lock(p.lock);
+    p.idleTimeout = std::chrono::milliseconds(milliseconds);
+    p.wake.notify_all();
+}
+
+} // namespace vesk::script

@@ -1,0 +1,33 @@
+// Worker threads for script runs that keep their script context between runs.
+//
+// A script engine needs a context of its thread, and making one costs far
+// more than a whole short run. A run handed to RunOnScriptThread goes to an
+// idle worker whose context is already made, or to a new worker when none is
+// idle. A worker waits for its next run for a while and then ends, taking its
+// context with it; at the end of the process the idle workers end before the
+// engines' runtime is shut down.
+//
+// The work must leave the thread as it found it (OLE uninitialised, its
+// per-thread caches released): the next run may be of another script.
+#pragma once
+
+#include <functional>
+
+namespace vesk::script {
+
+// Starts `work` on a worker; false when no thread could be started (the work
+// is then dropped without running).
+bool RunOnScriptThread(std::function<void()> work);
+
+// Idle workers of this moment; for tests.
+int IdleScriptThreads();
+
+// At process end: no worker waits for another run; waits up to `timeoutMs`
+// until every worker has ended its context, and says whether all did. Runs
+// under way are not stopped here.
+bool EndScriptThreads(int timeoutMs);
+
+// How long an idle worker waits for a next run before it ends.
+void SetScriptThreadIdleTimeout(int milliseconds);
+
+} // namespace vesk::script

@@ -1,0 +1,26 @@
+// The Host object of one script: its members are the script's globals. Only
+// what a script file itself brings is here so far: its parameters and data
+// blocks.
+#pragma once
+
+#include "platform/mfc/afxdisp.h"
+
+class CXScript;
+
+class CXHost : public CCmdTarget {
+    DECLARE_DYNAMIC(CXHost)
+public:
+    explicit CXHost(CXScript* script);
+    // The script ends before its Host when a script object still holds it.
+    void Detach() { m_pScript = nullptr; }
+
+    BSTR GetType();
+    // The value of a !!param line; an unknown name gives the empty string.
+    BSTR GetParameter(LPCTSTR name);
+    // The text of a !!data block; an unknown name gives the empty string.
+    BSTR GetData(LPCTSTR name);
+    DECLARE_DISPATCH_MAP()
+
+public:
+    CXScript* m_pScript;
+};

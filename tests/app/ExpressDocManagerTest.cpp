@@ -1,0 +1,344 @@
+#include "app/AppFolders.h"
+#include "app/ExpressDocManager.h"
+#include "app/OpenDocRegistry.h"
+#include "app/ProjectHost.h"
+#include "app/UserMultiDocTemplate.h"
+#include "app/WorkspaceDoc.h"
+#include "app/WorkspaceTemplate.h"
+#include "app/XMapFile.h"
+
+#include "platform/base/temp_tree.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CWinApp.h"
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// A document that holds its file's bytes, registered while it exists.
+class CPlainDoc : public CDocument {
+    DECLARE_DYNCREATE(CPlainDoc)
+public:
+    CPlainDoc() = default;
+    ~CPlainDoc() override { UnregisterOpenDocument(this); }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsLoading()) {
+            content.assign(static_cast<size_t>(ar.GetFile()->GetLength()), '\0');
+            ar.Read(content.data(), static_cast<UINT>(content.size()));
+        }
+    }
+    BOOL SaveModified() override
+    {
+        ++asked;
+        return agree;
+    }
+    std::string content;
+    int asked = 0;
+    bool agree = true;
+};
+IMPLEMENT_DYNCREATE(CPlainDoc, CDocument)
+
+namespace {
+
+// A file type's template whose documents need no window.
+class PlainTemplate : public CUserMultiDocTemplate {
+public:
+    PlainTemplate(const char16_t* docStrings, bool web = false, bool text = true)
+        : CUserMultiDocTemplate(0, RUNTIME_CLASS(CPlainDoc), nullptr, nullptr), web_(web), text_(text)
+    {
+        m_strDocStrings = docStrings;
+    }
+    BOOL IsTextType() const override { return text_; }
+    BOOL IsWebTemplate() const override { return web_; }
+    CDocument* OpenFileDocument(LPCTSTR path, BOOL, BOOL, int) override
+    {
+        auto* doc = static_cast<CPlainDoc*>(CreateNewDocument());
+        if (!doc->OnOpenDocument(path)) {
+            delete doc;
+            return nullptr;
+        }
+        doc->SetPathName(path, FALSE);
+        RegisterOpenDocument(doc);
+        ++opened;
+        return doc;
+    }
+    int opened = 0;
+    bool web_;
+    bool text_;
+};
+
+class DocManagerTest : public TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        MakeDir("data");
+        g_dataPath = P("data").c_str();
+        CXMapFile::SetHooks({});
+        AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT) {
+            messages_.push_back(vesk::Utf16ToUtf8(text));
+            return answer_;
+        });
+        CExpressDocManager::Host host;
+        host.runPreOpenScript = [this](const CString& name) {
+            preOpen_.push_back(vesk::Utf16ToUtf8(name.GetString()));
+            return takeOver_;
+        };
+        host.askBeforeForeignTypes = [this] { return askForeign_; };
+        host.chooseTemplate = [this](const CString& fileName, CDocTemplate*& chosen, bool& remember) {
+            asked_.push_back(vesk::Utf16ToUtf8(fileName.GetString()));
+            if (!pick_) return false;
+            chosen = pick_;
+            remember = remember_;
+            return true;
+        };
+        host.showDocument = [this](CDocument&, bool) { ++shown_; };
+        host.setCurrentUserFolder = [this](const CString& folder) { userFolder_ = vesk::Utf16ToUtf8(folder.GetString()); };
+        CExpressDocManager::SetHost(host);
+        manager_ = new CExpressDocManager;
+        text_ = new PlainTemplate(u"\nText\nText\nText files\n.txt\n");
+        java_ = new PlainTemplate(u"\nJava\nJava\nJava sources\n.java\n");
+        manager_->AddDocTemplate(text_);
+        manager_->AddDocTemplate(java_);
+    }
+
+    void TearDown() override
+    {
+        for (POSITION pos = manager_->GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* t = manager_->GetNextDocTemplate(pos);
+            std::vector<CDocument*> docs;
+            for (POSITION d = t->GetFirstDocPosition(); d;) docs.push_back(t->GetNextDoc(d));
+            for (CDocument* doc : docs) delete doc;
+        }
+        delete manager_;
+        // Every document that went has left the registry.
+        EXPECT_TRUE(g_documentByIdentity.IsEmpty());
+        EXPECT_TRUE(g_liveDocuments.IsEmpty());
+        g_mappedTemplates.Empty();
+        FlushMapFiles();
+        CExpressDocManager::SetHost({});
+        SetProjectHost({});
+        AfxSetMessageBoxHandler({});
+        g_dataPath.Empty();
+        TempTree::TearDown();
+    }
+
+    CExpressDocManager* manager_ = nullptr;
+    PlainTemplate* text_ = nullptr;
+    PlainTemplate* java_ = nullptr;
+    std::vector<std::string> messages_, preOpen_, asked_;
+    int answer_ = IDOK;
+    bool takeOver_ = false;
+    bool askForeign_ = false;
+    CDocTemplate* pick_ = nullptr;
+    bool remember_ = false;
+    int shown_ = 0;
+    std::string userFolder_;
+};
+
+TEST_F(DocManagerTest, EverySpellingOfAnOpenFileFindsItsDocument)
+{
+    MakeFile("Docs/Notes.txt", "hello");
+    ASSERT_EQ(symlink(N("Docs/Notes.txt").c_str(), N("link.txt").c_str()), 0);
+    auto* doc = static_cast<CPlainDoc*>(manager_->OpenFile(P("Docs/Notes.txt").c_str()));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->content, "hello");
+    EXPECT_EQ(doc->GetDocTemplate(), text_);
+    EXPECT_EQ(userFolder_, N("Docs"));
+    std::u16string backslashed = P("DOCS/notes.TXT");
+    for (auto& c : backslashed)
+        if (c == u'/') c = u'\\';
+    const std::u16string spellings[] = {
+        P("docs/notes.txt"), backslashed, P("link.txt"),
+        u"\"" + P("Docs/Notes.txt") + u"\" trailing words", // quoted, text after the quote dropped
+    };
+    for (const auto& s : spellings) EXPECT_EQ(manager_->OpenFile(s.c_str()), doc) << vesk::Utf16ToUtf8(s);
+    EXPECT_EQ(text_->opened, 1);
+    EXPECT_EQ(shown_, 4);
+    EXPECT_EQ(manager_->FindOpenDocumentForPath(P("docs/NOTES.txt").c_str()), doc);
+    EXPECT_EQ(manager_->FindOpenDocument(P("Docs/Notes.txt").c_str()), doc);
+
+    // Once the document is gone, the file opens afresh.
+    delete doc;
+    CDocument* again = manager_->OpenFile(P("docs/notes.txt").c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(text_->opened, 2);
+    EXPECT_EQ(manager_->OpenFile(P("missing.txt").c_str()), nullptr);
+}
+
+TEST_F(DocManagerTest, TemplatesAreChosenByExtensionThenByConfidence)
+{
+    auto* later = new PlainTemplate(u"\nJava2\nJava2\nJava sources too\n.java\n");
+    manager_->AddDocTemplate(later);
+    // The extension map keeps the later template, the type names the earlier one.
+    EXPECT_EQ(manager_->FindTemplateForExtension(u".JAVA"), later);
+    CString typeName;
+    ASSERT_TRUE(g_typeNameByExtension.Lookup(u".java", typeName));
+    EXPECT_EQ(typeName, CString(u"Java"));
+    EXPECT_EQ(manager_->FindTemplateForExtension(u"*.*"), nullptr);
+    EXPECT_EQ(manager_->FindTemplateForExtension(u""), nullptr);
+    // Public types are entered as enabled.
+    EXPECT_TRUE(CExpressDocManager::IsFileTypeEnabled(u"Text"));
+
+    MakeFile("A.java");
+    EXPECT_EQ(manager_->OpenFile(P("A.java").c_str())->GetDocTemplate(), later);
+    // A foreign file: every template answers alike and the first one keeps the tie.
+    MakeFile("notes.xyz");
+    EXPECT_EQ(manager_->OpenFile(P("notes.xyz").c_str())->GetDocTemplate(), text_);
+
+    // A bound extension goes to its type at once, also after the choices are
+    // saved and applied again.
+    manager_->MapExtensionToTemplate(java_, u".jav");
+    manager_->MapExtensionToTemplate(text_, u".jav");
+    EXPECT_EQ(g_mappedTemplates, CString(u"[.jav;.txt]"));
+    g_mappedTemplates += u"[.old;.gone]";
+    g_templateByExtension.RemoveKey(u".jav");
+    manager_->ApplyMappedTemplates();
+    EXPECT_EQ(manager_->FindTemplateForExtension(u".jav"), text_);
+    EXPECT_EQ(manager_->FindTemplateForExtension(u".old"), nullptr);
+    EXPECT_EQ(g_mappedTemplates, CString(u"[.jav;.txt][.old;.gone]"));
+
+    // The creatable types, by filter name.
+    ASSERT_EQ(manager_->GetNewFileTemplateCount(), 3);
+    EXPECT_EQ(manager_->GetNewFileTemplate(0), java_);
+    EXPECT_EQ(manager_->GetNewFileTemplate(1), later);
+    EXPECT_EQ(manager_->GetNewFileTemplate(2), text_);
+    EXPECT_EQ(manager_->GetNewFileTemplate(3), nullptr);
+}
+
+TEST_F(DocManagerTest, TheUserAndTheEventScriptMayStopOrRedirectAnOpen)
+{
+    MakeFile("page.htm");
+    MakeFile("other.xyz");
+    MakeFile("data.tlx");
+    auto* web = new PlainTemplate(u"\nHTML\nHTML\nWeb pages\n.htm\n", true);
+    manager_->AddDocTemplate(web);
+
+    // onPreOpenFile takes the request over: nothing opens, nothing is said.
+    takeOver_ = true;
+    EXPECT_EQ(manager_->OpenFile((u"\"" + P("other.xyz")).c_str()), nullptr);
+    EXPECT_EQ(preOpen_, std::vector<std::string>{N("other.xyz")});
+    EXPECT_EQ(text_->opened + java_->opened + web->opened, 0);
+    EXPECT_TRUE(messages_.empty());
+    takeOver_ = false;
+
+    // A disabled type asks to be enabled; No still opens the file.
+    CExpressDocManager::SetFileTypeEnabled(u"HTML", false);
+    answer_ = IDNO;
+    CDocument* page = manager_->OpenFile(P("page.htm").c_str());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].rfind("The file type \"HTML\" is disabled", 0), 0u);
+    EXPECT_FALSE(CExpressDocManager::IsFileTypeEnabled(u"HTML"));
+    delete page;
+    answer_ = IDYES;
+    page = manager_->OpenFile(P("page.htm").c_str());
+    EXPECT_EQ(messages_.size(), 2u);
+    EXPECT_TRUE(CExpressDocManager::IsFileTypeEnabled(u"HTML"));
+    delete page;
+
+    // A foreign file asks for its type: Cancel opens nothing, a remembered
+    // choice is not asked again; some extensions are never asked about.
+    askForeign_ = true;
+    EXPECT_EQ(manager_->OpenFile(P("other.xyz").c_str()), nullptr);
+    EXPECT_EQ(asked_, std::vector<std::string>{"other.xyz"});
+    pick_ = java_;
+    remember_ = true;
+    CDocument* other = manager_->OpenFile(P("other.xyz").c_str());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetDocTemplate(), java_);
+    delete other;
+    other = manager_->OpenFile(P("other.xyz").c_str());
+    EXPECT_EQ(other->GetDocTemplate(), java_);
+    EXPECT_EQ(asked_.size(), 2u);
+    EXPECT_NE(manager_->OpenFile(P("data.tlx").c_str()), nullptr);
+    EXPECT_EQ(asked_.size(), 2u);
+
+    // A name too long to keep whole is refused rather than cut to another file.
+    messages_.clear();
+    const std::u16string longName = P(std::string(250, 'n') + ".txt");
+    EXPECT_EQ(manager_->OpenFile(longName.c_str()), nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{"Failed to open document."});
+}
+
+TEST_F(DocManagerTest, TheEditorAndWebTwinsKeepToTheirTemplates)
+{
+    auto* web = new PlainTemplate(u"\nHTML\nHTML\nWeb pages\n.htm\n", true);
+    auto* image = new PlainTemplate(u"\nImage\nImage\nImages\n.png\n", false, false);
+    manager_->AddDocTemplate(web);
+    manager_->AddDocTemplate(image);
+    MakeFile("p.htm");
+    MakeFile("i.png");
+    CDocument* page = manager_->OpenFileInWebView(P("p.htm").c_str());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetDocTemplate(), web);
+    EXPECT_EQ(manager_->OpenFileInWebView(P("p.htm").c_str()), page);
+    EXPECT_EQ(manager_->OpenFileInWebViewByType(P("p.htm").c_str()), page);
+    EXPECT_EQ(manager_->OpenFileInEditor(P("p.htm").c_str()), page); // the web template has it open
+    EXPECT_EQ(manager_->OpenFileInEditor(P("i.png").c_str()), nullptr); // not a text type
+    EXPECT_EQ(image->opened, 0);
+    CDocument* picture = manager_->OpenFile(P("i.png").c_str());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetDocTemplate(), image);
+}
+
+TEST_F(DocManagerTest, SavingAndClosingSweepOverTheOpenDocuments)
+{
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    auto* a = static_cast<CPlainDoc*>(manager_->OpenFile(P("a.txt").c_str()));
+    auto* b = static_cast<CPlainDoc*>(manager_->OpenFile(P("b.txt").c_str()));
+    auto* untitled = static_cast<CPlainDoc*>(text_->CreateNewDocument());
+    ASSERT_TRUE(a && b && untitled);
+    EXPECT_TRUE(manager_->SaveModifiedDocuments());
+    EXPECT_EQ(a->asked + b->asked, 2);
+    EXPECT_EQ(untitled->asked, 0); // untitled documents are not asked
+    a->agree = false;
+    EXPECT_FALSE(manager_->SaveModifiedDocuments());
+
+    b->SetModifiedFlag(TRUE);
+    EXPECT_FALSE(manager_->AreEditorDocumentsSaved());
+    manager_->CloseEditorDocuments(false); // only the unmodified ones
+    POSITION pos = text_->GetFirstDocPosition();
+    std::vector<CDocument*> left;
+    while (pos) left.push_back(text_->GetNextDoc(pos));
+    EXPECT_EQ(left, std::vector<CDocument*>{b});
+    manager_->CloseEditorDocuments(true);
+    EXPECT_EQ(text_->GetFirstDocPosition(), nullptr);
+    EXPECT_TRUE(manager_->AreEditorDocumentsSaved());
+}
+
+TEST_F(DocManagerTest, ProjectsOpenThroughTheWorkspaceTemplate)
+{
+    auto* workspace = new CWorkspaceTemplate;
+    manager_->AddDocTemplate(workspace);
+    ProjectHost host;
+    host.saveModifiedDocuments = [this] { return manager_->SaveModifiedDocuments(); };
+    SetProjectHost(host);
+    MakeFile("proj/One.pxv", std::string("\0\0\0\0", 4));
+    MakeFile("a.txt");
+    userFolder_.clear();
+    CDocument* project = manager_->OpenFile(P("proj/one.PXV").c_str());
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project, g_currentProject);
+    EXPECT_TRUE(userFolder_.empty()); // opening a project keeps the user's folder
+    // Opening it again saves and closes it, then reads it from the file just saved.
+    project = manager_->OpenFile(P("proj/One.pxv").c_str());
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project, g_currentProject);
+    EXPECT_EQ(Read("proj/One.pxv").substr(0, 4), std::string("\x08\0\0\0", 4));
+
+    // A document that refuses to close keeps the project open too.
+    auto* a = static_cast<CPlainDoc*>(manager_->OpenFile(P("a.txt").c_str()));
+    a->agree = false;
+    EXPECT_FALSE(manager_->CanCloseProjects());
+    EXPECT_EQ(g_currentProject, project);
+    a->agree = true;
+    EXPECT_TRUE(manager_->CanCloseProjects());
+    EXPECT_EQ(g_currentProject, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// The main window as start-up builds it, in this process: its class, menu,
+// output area and status bar, the splash window's life and the tip after it,
+// closing from the menu, and a picture of it for a look by eye.
+#include "app/AppFolders.h"
+#include "app/GlobalObjects.h"
+#include "app/OutputLines.h"
+#include "app/StartUpScripts.h"
+#include "app/TheApp.h"
+#include "mainframe/MainFrame.h"
+#include "mainframe/MainFrameMessages.h"
+#include "platform/base/profile.h"
+#include "platform/base/wintime.h"
+#include "platform/base/temp_tree.h"
+#include "platform/display/GtkDisplay.h"
+#include "platform/display/HeadlessTest.h"
+#include "platform/mfc/afxres.h"
+#include "platform/win/menus/menus.h"
+#include "scripting/HostScriptData.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
+
+std::vector<std::string> MenuTexts(HMENU menu)
+{
+    std::vector<std::string> out;
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        WCHAR text[128] = {};
+        ::GetMenuString(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        out.push_back(vesk::Utf16ToUtf8(text));
+    }
+    return out;
+}
+
+class MainWindowTest : public TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        MakeDir("inst");
+        MakeDir("run");
+        chmod(N("run").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", N("run").c_str(), 1);
+        g_bStartingUp = 1;
+        g_bStartupScriptRun = 0;
+        g_bSaveStateAtExit = 1;
+        g_bShuttingDown = 0;
+        g_bScriptingShutDown = 0;
+        g_masterIniPath.Empty();
+        app_ = std::make_unique<CTheApp>();
+        g_installPath = P("inst").c_str();
+    }
+    void TearDown() override
+    {
+        if (app_ && app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->DestroyWindow();
+        app_.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+        TempTree::TearDown();
+    }
+    CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(app_->m_pMainWnd); }
+    std::unique_ptr<CTheApp> app_;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
+{
+    ASSERT_TRUE(app_->InitInstance());
+    CMainFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    HWND hwnd = frame->m_hWnd;
+    EXPECT_EQ(::FindWindow(u"VeskProWindow", nullptr), hwnd);
+    EXPECT_TRUE(::IsWindowVisible(hwnd));
+    WCHAR title[64] = {};
+    ::GetWindowText(hwnd, title, 64);
+    EXPECT_EQ(vesk::Utf16ToUtf8(title), "Vesk Pro");
+    HMENU menu = ::GetMenu(hwnd);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuTexts(menu), (std::vector<std::string>{"&File", "&Help"}));
+    const std::vector<std::string> file = MenuTexts(::GetSubMenu(menu, 0));
+    EXPECT_EQ(file.back(), "E&xit");
+    EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 1)).back(), "&About...");
+    ASSERT_NE(frame->StatusWindow(), nullptr);
+    ASSERT_NE(frame->OutputWindow(), nullptr);
+
+    // The panes share the client area: documents above the output, the
+    // status bar at the bottom.
+    RECT client{}, output{}, status{}, mdi{};
+    ::GetClientRect(hwnd, &client);
+    ::GetWindowRect(frame->OutputWindow(), &output);
+    ::GetWindowRect(frame->StatusWindow(), &status);
+    ::GetWindowRect(frame->m_hWndMDIClient, &mdi);
+    EXPECT_EQ(mdi.bottom, output.top);
+    EXPECT_EQ(output.bottom, status.top);
+    EXPECT_GT(output.bottom - output.top, 40);
+
+    // Output lines arrive from this thread at once, from workers in order.
+    WriteOutput(u"first line", -2);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([t] {
+            for (int i = 0; i < 5; ++i) {
+                CString line;
+                line.Format(u"worker %d line %d", t, i);
+                WriteOutput(line, -2);
+            }
+        });
+    for (auto& w : workers) w.join();
+    vesk::display::test::PumpUntil([&] { return U8(frame->OutputText()).find("worker 3 line 4") != std::string::npos ||
+                                                 U8(frame->OutputText()).find("worker 0 line 4") != std::string::npos; },
+                                   5000);
+    vesk::display::test::PumpUntilIdle();
+    const std::string text = U8(frame->OutputText());
+    EXPECT_NE(text.find("first line\r\n"), std::string::npos) << text;
+    for (int t = 0; t < 4; ++t) {
+        size_t at = 0;
+        for (int i = 0; i < 5; ++i) {
+            const std::string line = "worker " + std::to_string(t) + " line " + std::to_string(i) + "\r\n";
+            const size_t found = text.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << text;
+            at = found;
+        }
+    }
+
+    // A picture of the window for a look by eye (a test artifact).
+    const char* dir = std::getenv("VESK_ARTIFACTS");
+    const std::string png =
+        (dir && *dir ? std::string(dir) : std::filesystem::temp_directory_path().string()) + "/veskpro-main-window.png";
+    vesk::display::test::PumpUntilIdle();
+    EXPECT_TRUE(vesk::display::test::SaveWindowPng(hwnd, png));
+
+    // File/Exit closes the program and exit saves the settings.
+    app_->DestroySplash();
+    ::SendMessage(hwnd, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    app_->m_pMainWnd = nullptr;
+    app_->ExitInstance();
+    EXPECT_EQ(::GetPrivateProfileInt(u"Conversions", u"Count", -1, P("inst/Ide/Data/Vesk Pro.ini").c_str()), 1u);
+}
+
+TEST_F(MainWindowTest, TheSplashStaysAboutThreeSecondsAndTheTipFollowsIt)
+{
+    ASSERT_TRUE(app_->InitInstance());
+    ASSERT_TRUE(app_->IsSplashShown());
+    const std::u16string ini = P("inst/Ide/Data/Vesk Pro.ini");
+    // While the splash is up idle time goes on, and no tip is offered.
+    EXPECT_TRUE(app_->OnIdle(2));
+    EXPECT_TRUE(app_->IsSplashShown());
+    EXPECT_EQ(::GetPrivateProfileInt(u"Tip", u"StartUp", -1, ini.c_str()), static_cast<UINT>(-1));
+    // After 3001 ms the next idle call removes it and offers the tip.
+    app_->m_dwSplashShown = ::GetTickCount() - 3001;
+    app_->OnIdle(2);
+    EXPECT_FALSE(app_->IsSplashShown());
+    EXPECT_EQ(::GetPrivateProfileInt(u"Tip", u"StartUp", -1, ini.c_str()), 1u);
+    EXPECT_EQ(app_->m_bTipPending, 0);
+}
+
+TEST_F(MainWindowTest, AKeyOrAClickRemovesTheSplashAtOnce)
+{
+    ASSERT_TRUE(app_->InitInstance());
+    ASSERT_TRUE(app_->IsSplashShown());
+    MSG msg{Frame()->m_hWnd, WM_LBUTTONDOWN, 0, 0, 0, {}};
+    app_->PreTranslateMessage(&msg);
+    EXPECT_FALSE(app_->IsSplashShown());
+}
+
+TEST_F(MainWindowTest, APreCleanupScriptAnsweringFalseKeepsTheProgramOpen)
+{
+    MakeFile("inst/Tools/EventHandlers/Cleanup/onPreCleanup.script",
+             "!!script\nfunction OnEvent() { return false; }\n!!/script\n");
+    ASSERT_TRUE(app_->InitInstance());
+    HWND hwnd = Frame()->m_hWnd;
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(::IsWindow(hwnd));
+    EXPECT_EQ(g_bShuttingDown, 0);
+
+    // A handler that fails with an error does not keep it open for ever.
+    MakeFile("inst/Tools/EventHandlers/Cleanup/onPreCleanup.script",
+             "!!script\nfunction OnEvent() { throw new Error('broken'); }\n!!/script\n");
+    ReleaseCachedScript(P("inst/Tools/EventHandlers/Cleanup/onPreCleanup.script"));
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    app_->m_pMainWnd = nullptr;
+    app_->ExitInstance();
+}
+
+TEST(MainFrameMessages, EveryPrivateMessageHasItsOwnNumber)
+{
+    const std::vector<UINT> ids = {
+        UM_RUN_IDLE_UPDATE, UM_RELOAD_DOCUMENT, UM_GET_FIND_TARGET, UM_ACTIVATE_EDITOR, UM_SET_PROJECT_PROPERTY,
+        UM_GET_PROJECT_PROPERTY, UM_REMOVE_PROJECT_PROPERTY, UM_APPEND_OUTPUT, UM_CLEAR_OUTPUT,
+        UM_DEFINE_DOCUMENT_TYPE, UM_GET_DOCUMENT_TEMPLATE, UM_POST_SCRIPT_CALL, UM_ADD_CUSTOM_FILE_TYPE,
+        UM_SIGNAL_EVENT, UM_MATCH_DOCUMENT_TEMPLATES, UM_GET_LINE_COUNT, UM_POST_INVOKE_CALLBACK, UM_POST_OUTPUT_TEXT,
+        UM_DELETE_FILE_LATER, UM_UPDATE_MAIN_TOOLBAR, UM_GET_ACTIVE_DOCUMENT, UM_NEW_DOCUMENT, UM_POST_NAMED_OBJECT,
+        UM_FORWARD_KEYDOWN, UM_POST_RUN_EVENT_SCRIPT_TEXT, UM_CHOOSE_DIRECTORY, UM_INPUT_BOX, UM_RUN_SCRIPT_EVENT,
+        UM_REGISTER_STOP_COMMAND, UM_POST_LOAD_PROJECT, UM_RELEASE_MUTEX};
+    const std::set<UINT> unique(ids.begin(), ids.end());
+    EXPECT_EQ(unique.size(), ids.size());
+    for (UINT id : ids) EXPECT_GE(id, static_cast<UINT>(WM_APP));
+}
+
+TEST_F(MainWindowTest, MessageBoxesCarryTheProgramsCaptionAndAWarningIcon)
+{
+    struct Seen {
+        std::string caption;
+        UINT type = 0;
+    } seen;
+    AfxMessageBoxHandler old = AfxSetMessageBoxHandler([&](HWND, LPCTSTR, LPCTSTR caption, UINT type) {
+        seen = {vesk::Utf16ToUtf8(caption), type};
+        return IDOK;
+    });
+    const struct {
+        UINT type, shown;
+    } cases[] = {
+        {MB_OK, MB_OK | MB_ICONEXCLAMATION},       {MB_YESNO, MB_YESNO | MB_ICONEXCLAMATION},
+        {MB_OKCANCEL, MB_OKCANCEL | MB_ICONEXCLAMATION}, {MB_YESNOCANCEL, MB_YESNOCANCEL | MB_ICONEXCLAMATION},
+        {MB_RETRYCANCEL, MB_RETRYCANCEL},          {MB_ABORTRETRYIGNORE, MB_ABORTRETRYIGNORE},
+        {MB_YESNO | MB_ICONQUESTION, MB_YESNO | MB_ICONQUESTION},
+    };
+    for (const auto& c : cases) {
+        AfxMessageBox(u"text", c.type);
+        EXPECT_EQ(seen.caption, "Vesk Pro");
+        EXPECT_EQ(seen.type, c.shown) << c.type;
+    }
+    AfxSetMessageBoxHandler(old);
+}
+
+TEST_F(MainWindowTest, AProjectOnTheCommandLineWaitsForTheEndOfStartUp)
+{
+    MakeFile("work/App.PXV", "");
+    app_->m_arguments = {CString(P("work/App.PXV").c_str())};
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_EQ(app_->m_bFileOnCommandLine, 1);
+    // Start-up posted the load and emptied its member.
+    EXPECT_TRUE(app_->m_strStartupProject.IsEmpty());
+    MSG msg;
+    ASSERT_TRUE(::PeekMessage(&msg, Frame()->m_hWnd, UM_POST_LOAD_PROJECT, UM_POST_LOAD_PROJECT, PM_NOREMOVE));
+    EXPECT_EQ(vesk::Utf16ToUtf8(reinterpret_cast<LPCTSTR>(msg.lParam)), N("work/App.PXV"));
+    vesk::display::test::PumpUntilIdle();  // the window frees the path
+}
+
+TEST_F(MainWindowTest, ResetAllDataKeepsTheOldDataFolderAsABackup)
+{
+    ASSERT_TRUE(app_->InitInstance());
+    app_->DestroySplash();
+    app_->m_pMainWnd->DestroyWindow();
+    app_->m_pMainWnd = nullptr;
+    g_bResetAllData = 1;
+    app_->ExitInstance();
+    g_bResetAllData = 0;
+    EXPECT_TRUE(Exists("inst/Ide/Data_Backup/Vesk Pro.ini"));
+    EXPECT_TRUE(Exists("inst/Ide/Data"));
+    EXPECT_FALSE(Exists("inst/Ide/Data/Vesk Pro.ini"));
+}
+
+TEST_F(MainWindowTest, ResetPanelsAndSolutionsDeleteTheirFilesAfterTheSave)
+{
+    MakeFile("inst/Ide/Data/WindowList.map", "x");
+    MakeFile("inst/Ide/Data/workspace.map", "x");
+    MakeFile("inst/Ide/Data/Solution/a.solution", "x");
+    MakeDir("inst/Ide/Data/Solution/keep");
+    ASSERT_TRUE(app_->InitInstance());
+    app_->DestroySplash();
+    app_->m_pMainWnd->DestroyWindow();
+    app_->m_pMainWnd = nullptr;
+    g_bResetPanels = 1;
+    g_bResetSolutions = 1;
+    app_->ExitInstance();
+    g_bResetPanels = 0;
+    g_bResetSolutions = 0;
+    for (const char* gone : {"inst/Ide/Data/Vesk Pro.ini", "inst/Ide/Data/WindowList.map", "inst/Ide/Data/workspace.map",
+                             "inst/Ide/Data/Solution/a.solution"})
+        EXPECT_FALSE(Exists(gone)) << gone;
+    EXPECT_TRUE(Exists("inst/Ide/Data/Solution/keep"));
+    EXPECT_TRUE(Exists("inst/Ide/Data/SyntaxColors.bin"));
+}
