@@ -145,61 +145,6 @@ INT_PTR CDialog::DoModal()
     return m_nModalResult;
 }
 
-int CDialog::RunModalLoop(DWORD dwFlags)
-{
-    if (!m_hWnd) return -1;
-    if (!(m_nFlags & WF_CONTINUEMODAL)) return m_nModalResult;
-    BOOL bIdle = TRUE;
-    LONG lIdleCount = 0;
-    BOOL bShowIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
-    HWND hWndParent = ::GetParent(m_hWnd);
-    m_nFlags |= WF_MODALLOOP;
-    CWinThread* pThread = AfxGetThread();
-    MSG msg;
-    for (;;) {
-        // Idle time: show the dialog, tell the owner, let idle handlers run.
-        while (bIdle && !::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (bShowIdle) {
-                ShowWindow(SW_SHOWNORMAL);
-                UpdateWindow();
-                bShowIdle = FALSE;
-            }
-            if (!(dwFlags & MLF_NOIDLEMSG) && hWndParent && lIdleCount == 0)
-                ::SendMessage(hWndParent, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(m_hWnd));
-            if ((dwFlags & MLF_NOKICKIDLE) || !SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, lIdleCount++)) bIdle = FALSE;
-            if (!ContinueModal()) goto done;
-        }
-        do {
-            if (!ContinueModal()) goto done;
-            BOOL pumped;
-            if (pThread) {
-                pumped = pThread->PumpMessage();
-                msg = pThread->m_msgCur;
-            } else {
-                pumped = ::GetMessage(&msg, nullptr, 0, 0) > 0;
-                if (pumped && !CWnd::WalkPreTranslateTree(m_hWnd, &msg)) {
-                    ::TranslateMessage(&msg);
-                    ::DispatchMessage(&msg);
-                }
-            }
-            if (!pumped) {
-                // WM_QUIT ends the dialog and goes on to the outer loop.
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                m_nModalResult = -1;
-                goto done;
-            }
-            if (!ContinueModal()) goto done;
-            if (pThread ? pThread->IsIdleMessage(&msg) : TRUE) {
-                bIdle = TRUE;
-                lIdleCount = 0;
-            }
-        } while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
-    }
-done:
-    m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
-    return m_nModalResult;
-}
-
 void CDialog::EndDialog(int nResult)
 {
     if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL)) EndModalLoop(nResult);

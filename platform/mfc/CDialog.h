@@ -17,11 +17,6 @@
 
 class CDataExchange;
 
-// Loop flags of RunModalLoop.
-constexpr DWORD MLF_NOIDLEMSG = 0x0001;
-constexpr DWORD MLF_NOKICKIDLE = 0x0002;
-constexpr DWORD MLF_SHOWONIDLE = 0x0004;
-
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 public:
@@ -56,9 +51,6 @@ public:
 
     virtual BOOL OnInitDialog();
     virtual void OnSetFont(CFont*) {}
-
-    // Runs the modal loop until EndModalLoop; answers its result.
-    int RunModalLoop(DWORD dwFlags = 0);
 
     UINT m_nIDHelp = 0;
     LPCTSTR m_lpszTemplateName = nullptr;

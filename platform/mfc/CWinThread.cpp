@@ -200,8 +200,16 @@ BOOL CWinThread::ProcessMessageFilter(int code, LPMSG lpMsg)
         // their keys.
         CWnd* pWnd = CWnd::FromHandlePermanent(lpMsg->hwnd);
         if (!pWnd) return FALSE;
+        // A PreTranslateMessage that calls IsDialogMessage brings the same
+        // message back here through the filter: walk it once.
+        thread_local const MSG* walking = nullptr;
+        if (walking == lpMsg) return FALSE;
+        const MSG* outer = walking;
+        walking = lpMsg;
         CWnd* top = pWnd->GetTopLevelParent();
-        return CWnd::WalkPreTranslateTree(top ? top->m_hWnd : nullptr, lpMsg);
+        const BOOL done = CWnd::WalkPreTranslateTree(top ? top->m_hWnd : nullptr, lpMsg);
+        walking = outer;
+        return done;
     }
     default:
         return FALSE;

@@ -97,6 +97,9 @@ public:
     static const MSG* GetCurrentMessage();
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
                                   BOOL bOnlyPerm = FALSE);
+    // Runs a modal loop for this window (idle processing, PreTranslateMessage)
+    // until EndModalLoop; answers its result. MLF_ flags below.
+    int RunModalLoop(DWORD dwFlags = 0);
     virtual BOOL ContinueModal();
     virtual void EndModalLoop(int nResult);
 
@@ -338,6 +341,9 @@ void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRe
 
 constexpr DWORD WF_CONTINUEMODAL = 0x0004;
 constexpr DWORD WF_MODALLOOP = 0x0008;
+constexpr DWORD MLF_NOIDLEMSG = 0x0001;
+constexpr DWORD MLF_NOKICKIDLE = 0x0002;
+constexpr DWORD MLF_SHOWONIDLE = 0x0004;
 
 // The framework's own window classes (registered on first use).
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
