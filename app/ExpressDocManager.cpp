@@ -99,6 +99,7 @@ std::vector<CDocument*> DocumentsOf(CDocTemplate* pTemplate)
 } // namespace
 
 void CExpressDocManager::SetHost(Host host) { g_host = std::move(host); }
+const CExpressDocManager::Host& CExpressDocManager::GetHost() { return g_host; }
 
 CExpressDocManager::CExpressDocManager() = default;
 

@@ -51,8 +51,17 @@ public:
         std::function<void(const CString& path)> runDefaultDirectoryScript;
         // Brings an open document's frame up (activate: to the front).
         std::function<void(CDocument& document, bool activate)> showDocument;
+        // An open request's caret: row and column (below 0: 0) in the
+        // document's first view when it is a source editor. Left empty:
+        // the caret stays where the document put it.
+        std::function<void(CDocument& document, int row, int column)> placeCaret;
+        // An exec request: `function` of the script file with the parameter
+        // as its one string argument. Left empty: the program's script call.
+        std::function<void(const CString& script, const CString& function, const CString& parameter)>
+            callScriptFunction;
     };
     static void SetHost(Host host);
+    static const Host& GetHost();
 
     CExpressDocManager();
     ~CExpressDocManager() override;
@@ -104,6 +113,14 @@ public:
     // The full, on-disk form of a name as the open road takes it; false for
     // a name too long to keep whole.
     static bool CleanFileName(LPCTSTR name, CString& cleaned);
+
+    // --- Requests of the shell and of other instances ----------------------------------------
+    // An open or exec request in any letter case goes to ProcessDDECommand;
+    // other requests are the framework's (none are carried out here).
+    BOOL OnDDECommand(LPTSTR lpszCommand);
+    // 1 when the request was an open or exec request in its exact form and
+    // was carried out (whatever its outcome); else it is logged, result 0.
+    int ProcessDDECommand(LPCTSTR request);
 
     // --- All documents ---------------------------------------------------------------------
     // Asks each open document with a path to save its changes; false at the

@@ -2,6 +2,7 @@
 #include "app/ExpressDocManager.h"
 #include "app/OpenDocRegistry.h"
 #include "app/ProjectHost.h"
+#include "TestMainFrame.h"
 #include "app/UserMultiDocTemplate.h"
 #include "app/WorkspaceDoc.h"
 #include "app/WorkspaceTemplate.h"
@@ -339,6 +340,65 @@ TEST_F(DocManagerTest, ProjectsOpenThroughTheWorkspaceTemplate)
     a->agree = true;
     EXPECT_TRUE(manager_->CanCloseProjects());
     EXPECT_EQ(g_currentProject, nullptr);
+}
+
+TEST_F(DocManagerTest, ShellRequestsOpenFilesAndRunToolScripts)
+{
+    TestMainFrame frame;
+    g_logPath = P("log.txt").c_str();
+    g_toolsPath = P("tools").c_str();
+    MakeFile("Docs/Notes.txt", "hello");
+    MakeFile("tools/T.js");
+    std::vector<std::string> carets, calls;
+    auto host = CExpressDocManager::GetHost();
+    host.placeCaret = [&](CDocument& doc, int row, int column) {
+        carets.push_back(vesk::Utf16ToUtf8(doc.GetPathName().GetString()) + ":" + std::to_string(row) + ":" +
+                         std::to_string(column));
+    };
+    host.callScriptFunction = [&](const CString& script, const CString& function, const CString& parameter) {
+        calls.push_back(vesk::Utf16ToUtf8((script + u"|" + function + u"|" + parameter).GetString()));
+    };
+    CExpressDocManager::SetHost(host);
+
+    // A path in another letter case opens the file under its stored name; a
+    // row without a column puts the caret in column 0.
+    const std::u16string open = u"[open(\"" + P("docs/NOTES.txt") + u"\",\"12\")]";
+    EXPECT_EQ(manager_->ProcessDDECommand(open.c_str()), 1);
+    EXPECT_TRUE(::IsWindowVisible(frame.hwnd));
+    ASSERT_EQ(text_->opened, 1);
+    ASSERT_EQ(carets.size(), 1u);
+    EXPECT_EQ(carets[0], N("Docs/Notes.txt") + ":12:0");
+    // The same file again: the open document, the caret moved; no row: not moved.
+    const std::u16string again = u"[open(\"" + P("Docs/Notes.txt") + u"\",\"3\",\"5\")]";
+    EXPECT_TRUE(manager_->OnDDECommand(const_cast<LPTSTR>(again.c_str())));
+    const std::u16string noRow = u"[open(\"" + P("Docs/Notes.txt") + u"\")]";
+    EXPECT_EQ(manager_->ProcessDDECommand(noRow.c_str()), 1);
+    EXPECT_EQ(text_->opened, 1);
+    ASSERT_EQ(carets.size(), 2u);
+    EXPECT_EQ(carets[1], N("Docs/Notes.txt") + ":3:5");
+    // A missing file: processed, nothing opened.
+    const std::u16string missing = u"[open(\"" + P("none.txt") + u"\")]";
+    EXPECT_EQ(manager_->ProcessDDECommand(missing.c_str()), 1);
+
+    // Exec: a relative name is found in the tools folder; a missing script runs nothing.
+    EXPECT_EQ(manager_->ProcessDDECommand(u"[exec(\"T.js\",\"Go\",\"a \"b\"\",\"0\")]"), 1);
+    EXPECT_EQ(manager_->ProcessDDECommand(u"[exec(\"Nope.js\",\"Go\",\"x\",\"1\")]"), 1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], N("tools") + "/T.js|Go|a \"b\"");
+
+    // Malformed and wrong-case requests are logged, not carried out; the
+    // framework's own requests are left alone.
+    const std::u16string upper = u"[OPEN(\"" + P("Docs/Notes.txt") + u"\")]";
+    EXPECT_EQ(manager_->ProcessDDECommand(upper.c_str()), 0);
+    EXPECT_FALSE(manager_->OnDDECommand(const_cast<LPTSTR>(u"[open(\"/x")));
+    EXPECT_FALSE(manager_->OnDDECommand(const_cast<LPTSTR>(u"[print(\"/x\")]")));
+    const std::string log = Read("log.txt");
+    EXPECT_NE(log.find("CExpressDocManager::ProcessDDECommand - Command not processed\n\t[OPEN(\""), std::string::npos);
+    EXPECT_NE(log.find("\t[open(\"/x\n"), std::string::npos);
+    EXPECT_EQ(log.find("print"), std::string::npos);
+    EXPECT_EQ(text_->opened, 1);
+    g_logPath.Empty();
+    g_toolsPath.Empty();
 }
 
 } // namespace
