@@ -59,6 +59,21 @@ public:
         // as its one string argument. Left empty: the program's script call.
         std::function<void(const CString& script, const CString& function, const CString& parameter)>
             callScriptFunction;
+        // The New dialog over the creatable types: false when cancelled;
+        // otherwise the chosen template, the chosen item's text and its
+        // template file (empty for a bare type). Left empty: cancelled.
+        std::function<bool(const std::vector<CDocTemplate*>& types, CDocTemplate*& chosen, CString& text,
+                           CString& templateFile)>
+            chooseNewType;
+        // File/New Project.
+        std::function<void()> newProject;
+        // A ".dscript" in a script dialog window.
+        std::function<void(const CString& path)> openScriptDialog;
+        // A creation or template script's OnEvent(extension, template name):
+        // whether it ran and did not answer false. Left empty: the program's
+        // event-script runner.
+        std::function<bool(const CString& script, const CString& extension, const CString& templateName)>
+            runNewDocumentScript;
     };
     static void SetHost(Host host);
     static const Host& GetHost();
@@ -113,6 +128,14 @@ public:
     // The full, on-disk form of a name as the open road takes it; false for
     // a name too long to keep whole.
     static bool CleanFileName(LPCTSTR name, CString& cleaned);
+
+    // --- File/New ----------------------------------------------------------------------------
+    // The enabled types File/New offers (registered ones with a file-new name).
+    std::vector<CDocTemplate*> EnabledNewTypes() const;
+    void OnFileNew() override;
+    // The template name of a New dialog item: the text after " - ", preceded
+    // by the text between the first '/' and " - " and a '/' when it has one.
+    static CString NewItemTemplateName(const CString& itemText);
 
     // --- Requests of the shell and of other instances ----------------------------------------
     // An open or exec request in any letter case goes to ProcessDDECommand;

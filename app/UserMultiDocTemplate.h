@@ -28,6 +28,12 @@ public:
     // The web-browser and web-edit templates: they open pages, not files
     // of their own extension, and the open road asks them last.
     virtual BOOL IsWebTemplate() const { return FALSE; }
+    // Offered by File/New (and answers a file-new name).
+    virtual BOOL ShowsInFileNew() const { return m_bShowInFileNew; }
+
+    // The type's creation script (File/New runs it), and whether File/New offers the type.
+    CString m_strCreateScript;
+    BOOL m_bShowInFileNew = TRUE;
 
     // makeVisible marks a request of the user (prompts may be shown);
     // activate brings the document's frame to the front; viewState is the

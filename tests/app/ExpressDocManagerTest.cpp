@@ -57,6 +57,10 @@ public:
     CDocument* OpenFileDocument(LPCTSTR path, BOOL, BOOL, int) override
     {
         auto* doc = static_cast<CPlainDoc*>(CreateNewDocument());
+        if (!path) {
+            ++created;
+            return doc; // a new untitled document
+        }
         if (!doc->OnOpenDocument(path)) {
             delete doc;
             return nullptr;
@@ -67,6 +71,7 @@ public:
         return doc;
     }
     int opened = 0;
+    int created = 0;
     bool web_;
     bool text_;
 };
@@ -399,6 +404,106 @@ TEST_F(DocManagerTest, ShellRequestsOpenFilesAndRunToolScripts)
     EXPECT_EQ(text_->opened, 1);
     g_logPath.Empty();
     g_toolsPath.Empty();
+}
+
+TEST(FileNewItems, TheTemplateNameComesFromTheItemText)
+{
+    const std::pair<const char16_t*, const char*> cases[] = {
+        {u"Java", ""},
+        {u"Java - Applet", "Applet"},
+        {u"Web/Pages - Form", "Pages/Form"},
+        {u"Java - Applet/Frame", "Applet/Frame"}, // the '/' after " - " is not a group
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(vesk::Utf16ToUtf8(CExpressDocManager::NewItemTemplateName(text).GetString()), name)
+            << vesk::Utf16ToUtf8(text);
+}
+
+TEST_F(DocManagerTest, FileNewCreatesEachKindOfDocument)
+{
+    auto* workspace = new CWorkspaceTemplate;
+    manager_->AddDocTemplate(workspace);
+    std::vector<std::string> offered, scripts, dialogs;
+    CDocTemplate* answer = nullptr;
+    CString answerText, answerFile;
+    int projects = 0;
+    bool scriptAnswer = true;
+    auto host = CExpressDocManager::GetHost();
+    host.chooseNewType = [&](const std::vector<CDocTemplate*>& types, CDocTemplate*& chosen, CString& text,
+                             CString& file) {
+        offered.clear();
+        for (CDocTemplate* t : types) {
+            CString name;
+            t->GetDocString(name, CDocTemplate::fileNewName);
+            offered.push_back(vesk::Utf16ToUtf8(name.GetString()));
+        }
+        chosen = answer;
+        text = answerText;
+        file = answerFile;
+        return answer != nullptr;
+    };
+    host.newProject = [&] { ++projects; };
+    host.openScriptDialog = [&](const CString& path) { dialogs.push_back(vesk::Utf16ToUtf8(path.GetString())); };
+    host.runNewDocumentScript = [&](const CString& script, const CString& ext, const CString& name) {
+        scripts.push_back(vesk::Utf16ToUtf8((script + u"|" + ext + u"|" + name).GetString()));
+        return scriptAnswer;
+    };
+    CExpressDocManager::SetHost(host);
+
+    // Several types: the New dialog; cancelling it creates nothing.
+    manager_->OnFileNew();
+    EXPECT_EQ(offered, (std::vector<std::string>{"Text", "Java", "Project file"}));
+    EXPECT_EQ(text_->created + java_->created, 0);
+    // A bare type: a new untitled document of it.
+    answer = java_;
+    manager_->OnFileNew();
+    EXPECT_EQ(java_->created, 1);
+    // The project type starts File/New Project and creates no document.
+    answer = workspace;
+    manager_->OnFileNew();
+    EXPECT_EQ(projects, 1);
+    EXPECT_EQ(workspace->GetFirstDocPosition(), nullptr);
+
+    // A template item: the type's creation script first, then the template file.
+    MakeFile("Templates/Applet.script");
+    MakeFile("Templates/Form.dscript");
+    java_->m_strCreateScript = u"/h/onCreate.script";
+    answer = java_;
+    answerText = u"Java - Applet";
+    answerFile = P("Templates/Applet.script").c_str();
+    manager_->OnFileNew();
+    EXPECT_EQ(scripts, (std::vector<std::string>{"/h/onCreate.script|.java|Applet"}));
+    scriptAnswer = false; // the creation script declines: the template file runs, then declines too
+    manager_->OnFileNew();
+    EXPECT_EQ(scripts.back(), N("Templates/Applet.script") + "|.java|Applet");
+    EXPECT_EQ(java_->created, 2); // neither made it: a plain new document
+    java_->m_strCreateScript.Empty();
+    answerText = u"Java - Form";
+    answerFile = P("Templates/Form.dscript").c_str();
+    manager_->OnFileNew();
+    EXPECT_EQ(dialogs, (std::vector<std::string>{N("Templates/Form.dscript")}));
+    EXPECT_EQ(java_->created, 2);
+
+    // One enabled type: no dialog; none: the message.
+    CExpressDocManager::SetFileTypeEnabled(u"Java", false);
+    CExpressDocManager::SetFileTypeEnabled(u"Project file", false);
+    offered.clear();
+    manager_->OnFileNew();
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(text_->created, 1);
+    CExpressDocManager::SetFileTypeEnabled(u"Text", false);
+    messages_.clear();
+    manager_->OnFileNew();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], "No templates are activated for file creation. See View/Enable File Types...");
+    for (const char16_t* type : {u"Text", u"Java", u"Project file"}) CExpressDocManager::SetFileTypeEnabled(type, true);
+
+    // New documents are owned by the test's templates; free them here.
+    for (CDocTemplate* t : {static_cast<CDocTemplate*>(text_), static_cast<CDocTemplate*>(java_)}) {
+        std::vector<CDocument*> docs;
+        for (POSITION d = t->GetFirstDocPosition(); d;) docs.push_back(t->GetNextDoc(d));
+        for (CDocument* doc : docs) delete doc;
+    }
 }
 
 } // namespace
