@@ -2,6 +2,7 @@
 // template files, else a new untitled document of the chosen type.
 #include "app/EventScripts.h"
 #include "app/ExpressDocManager.h"
+#include "app/FileChecks.h"
 #include "app/MacroLines.h"
 #include "app/ScriptParams.h"
 #include "app/UserMultiDocTemplate.h"
@@ -13,19 +14,6 @@
 #include "platform/mfc/CWinApp.h"
 
 namespace {
-
-CString DocString(CDocTemplate* pTemplate, CDocTemplate::DocStringIndex index)
-{
-    CString text;
-    if (pTemplate) pTemplate->GetDocString(text, index);
-    return text;
-}
-
-bool FileExists(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool RunNewDocumentScript(const CString& script, const CString& extension, const CString& templateName)
 {
@@ -67,7 +55,7 @@ bool RunTypeCreateScript(CUserMultiDocTemplate* type, const CString& extension, 
 
 bool RunTemplateFile(const CString& templateName, const CString& path, const CString& extension)
 {
-    if (path.IsEmpty() || !FileExists(path)) return false;
+    if (path.IsEmpty() || !IsExistingFile(path)) return false;
     if (path.Find(u".script") >= 0 && RunNewDocumentScript(path, extension, templateName)) return true;
     if (path.Find(u".dscript") >= 0) {
         OpenScriptDialog(path);
@@ -93,7 +81,7 @@ std::vector<CDocTemplate*> CExpressDocManager::EnabledNewTypes() const
     std::vector<CDocTemplate*> types;
     for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {
         CDocTemplate* pTemplate = GetNextDocTemplate(pos);
-        const CString name = DocString(pTemplate, CDocTemplate::fileNewName);
+        const CString name = TemplateDocString(pTemplate, CDocTemplate::fileNewName);
         if (!name.IsEmpty() && IsFileTypeEnabled(name)) types.push_back(pTemplate);
     }
     return types;
@@ -125,7 +113,7 @@ void CExpressDocManager::OnFileNew()
     auto* type = dynamic_cast<CUserMultiDocTemplate*>(chosen);
     if (type && type->ShowsInFileNew()) {
         const CString templateName = NewItemTemplateName(itemText);
-        const CString extension = DocString(type, CDocTemplate::filterExt);
+        const CString extension = TemplateDocString(type, CDocTemplate::filterExt);
         bool done = false;
         if (!templateName.IsEmpty()) {
             if (!type->m_strCreateScript.IsEmpty()) done = RunTypeCreateScript(type, extension, templateName);

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/EventScripts.h"
 #include "app/ExpressDocManager.h"
+#include "app/FileChecks.h"
 #include "app/MainWndMessaging.h"
 #include "app/PathRoutines.h"
 #include "app/SharedUtilities.h"
@@ -27,12 +28,6 @@ void ShowMainWindow()
     if (show == -1 || show == SW_SHOWNORMAL) show = ::IsIconic(frame) ? SW_RESTORE : SW_SHOW;
     ::ShowWindow(frame, show);
     if (show != SW_MINIMIZE) ::SetForegroundWindow(frame);
-}
-
-bool FileExists(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void LogNotProcessed(LPCTSTR request)
@@ -66,7 +61,7 @@ int CExpressDocManager::ProcessDDECommand(LPCTSTR request)
     if (kind == ShellRequestKind::open) {
         ShowMainWindow();
         CString path;
-        if (GetOnDiskPath(info.m_strFileName, path) && FileExists(path)) {
+        if (GetOnDiskPath(info.m_strFileName, path) && IsExistingFile(path)) {
             CDocument* document = app && app->m_pDocManager == this ? app->OpenDocumentFile(path) : OpenFile(path);
             if (document && info.m_nRow >= 0 && host.placeCaret)
                 host.placeCaret(*document, info.m_nRow, info.m_nColumn < 0 ? 0 : info.m_nColumn);
@@ -77,12 +72,12 @@ int CExpressDocManager::ProcessDDECommand(LPCTSTR request)
 
     if (info.m_bActivate) ShowMainWindow();
     CString script = info.m_strFileName;
-    if (!FileExists(script)) {
+    if (!IsExistingFile(script)) {
         script = g_toolsPath;
         const TCHAR first = info.m_strFileName[0];
         if (first != u'\\' && first != u'/' && !EndsWithSeparator(script)) script += u"/";
         script += info.m_strFileName;
-        if (!FileExists(script)) return 1;
+        if (!IsExistingFile(script)) return 1;
     }
     if (host.callScriptFunction) {
         host.callScriptFunction(script, info.m_strMethod, info.m_strParameter);

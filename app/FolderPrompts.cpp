@@ -1,6 +1,7 @@
 #include "app/FolderPrompts.h"
 
 #include "app/EventScripts.h"
+#include "app/FileChecks.h"
 #include "app/NamedFolders.h"
 #include "app/PathRoutines.h"
 
@@ -24,18 +25,6 @@ CString Expanded(LPCTSTR path, int ask)
 {
     if (path && path[0] == u'@') return ExpandNamedPath(path, ask);
     return CString(path ? path : u"");
-}
-
-bool IsExistingFolder(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsExistingFile(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void DropTrailingSeparator(CString& folder)

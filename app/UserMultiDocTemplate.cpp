@@ -1,6 +1,7 @@
 #include "app/UserMultiDocTemplate.h"
 
 #include "app/AppServices.h"
+#include "app/FileChecks.h"
 #include "app/PathRoutines.h"
 #include "app/TemplateCommand.h"
 
@@ -46,12 +47,6 @@ public:
 private:
     CTemplateCommand* m_command;
 };
-
-bool FileExists(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 } // namespace
 
@@ -182,7 +177,7 @@ BOOL CUserMultiDocTemplate::ExecuteCommand(UINT nID, int nCode, void* pExtra, vo
             return FALSE;
         }
         if (command->m_bRunAsync) {
-            if (!FileExists(path) || !host.runAsync) return FALSE;
+            if (!IsExistingFile(path) || !host.runAsync) return FALSE;
             return host.runAsync(path, nID, command->m_strParameter) ? TRUE : FALSE;
         }
         LPCTSTR extension = FindFileExtension(path);

@@ -1,5 +1,6 @@
 #include "app/AppFolders.h"
 #include "app/ExpressDocManager.h"
+#include "app/OpenAsDialog.h"
 #include "app/OpenDocRegistry.h"
 #include "app/ProjectHost.h"
 #include "TestMainFrame.h"
@@ -504,6 +505,80 @@ TEST_F(DocManagerTest, FileNewCreatesEachKindOfDocument)
         for (POSITION d = t->GetFirstDocPosition(); d;) docs.push_back(t->GetNextDoc(d));
         for (CDocument* doc : docs) delete doc;
     }
+}
+
+namespace openas {
+
+std::function<void(HWND)> g_step;
+
+void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    const HWND dialog = ::FindWindow(nullptr, u"Open File As");
+    if (!dialog) ::SetTimer(nullptr, 0, 30, ActOnDialog); // not up yet
+    else if (g_step) g_step(dialog);
+}
+
+std::vector<std::string> ComboItems(HWND dialog, int& selected)
+{
+    const HWND combo = ::GetDlgItem(dialog, COpenAsDialog::IDC_TYPES);
+    std::vector<std::string> items;
+    const auto count = ::SendMessage(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char16_t text[100] = {};
+        ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.push_back(vesk::Utf16ToUtf8(text));
+    }
+    selected = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+    return items;
+}
+
+} // namespace openas
+
+TEST_F(DocManagerTest, TheOpenFileAsDialogChoosesTheTypeOfAForeignFile)
+{
+    auto* text = new PlainTemplate(u"\nText file\nText file\nPlain text\n.text\n");
+    manager_->AddDocTemplate(text);
+    manager_->MapExtensionToTemplate(java_, u".jav"); // listed twice
+    auto host = CExpressDocManager::GetHost();
+    host.chooseTemplate = nullptr; // the program's own dialog
+    CExpressDocManager::SetHost(host);
+    askForeign_ = true;
+    MakeFile("a.xyz");
+    const HWND owner = ::CreateWindow(u"STATIC", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                      nullptr, nullptr, nullptr, nullptr);
+
+    // Cancel opens nothing.
+    std::vector<std::string> items;
+    int selected = -2;
+    std::string shownName;
+    openas::g_step = [&](HWND dialog) {
+        items = openas::ComboItems(dialog, selected);
+        char16_t name[100] = {};
+        ::GetDlgItemText(dialog, COpenAsDialog::IDC_FILE_NAME, name, 100);
+        shownName = vesk::Utf16ToUtf8(name);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, openas::ActOnDialog);
+    EXPECT_EQ(manager_->OpenFile(P("a.xyz").c_str()), nullptr);
+    EXPECT_EQ(shownName, "a.xyz");
+    EXPECT_EQ(items, (std::vector<std::string>{"Java", "Java", "Text", "Text file"}));
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(items[static_cast<size_t>(selected)], "Text file"); // no type of its own: "Text file"
+
+    // Choosing Java with "apply to all" left as it opens binds the extension.
+    openas::g_step = [&](HWND dialog) {
+        const HWND combo = ::GetDlgItem(dialog, COpenAsDialog::IDC_TYPES);
+        ::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Java"));
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, openas::ActOnDialog);
+    CDocument* doc = manager_->OpenFile(P("a.xyz").c_str());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDocTemplate(), java_);
+    EXPECT_EQ(manager_->FindTemplateForExtension(u".xyz"), java_);
+    ::DestroyWindow(owner);
+    openas::g_step = nullptr;
 }
 
 } // namespace
