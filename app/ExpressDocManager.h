@@ -74,6 +74,9 @@ public:
         // event-script runner.
         std::function<bool(const CString& script, const CString& extension, const CString& templateName)>
             runNewDocumentScript;
+        // A file chosen with "Open Read Only": the main window's new-document
+        // request with the read-only flag (path, extension with its dot).
+        std::function<void(const CString& path, const CString& extension)> openReadOnly;
     };
     static void SetHost(Host host);
     static const Host& GetHost();
@@ -128,6 +131,17 @@ public:
     // The full, on-disk form of a name as the open road takes it; false for
     // a name too long to keep whole.
     static bool CleanFileName(LPCTSTR name, CString& cleaned);
+
+    // --- Open and save prompts ---------------------------------------------------------------
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate) override;
+    // The open or save prompt with the type filter and the encoding panel.
+    // An open prompt that allows several files opens them itself.
+    virtual BOOL PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate, LPCTSTR startFolder, LPCTSTR filterExt);
+    void OnFileOpen() override;
+    // The types a prompt lists, sorted by filter name.
+    std::vector<CDocTemplate*> BuildFileTypeList(CDocTemplate* pTemplate, bool open) const;
 
     // --- File/New ----------------------------------------------------------------------------
     // The enabled types File/New offers (registered ones with a file-new name).

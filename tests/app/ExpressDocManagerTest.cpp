@@ -1,5 +1,9 @@
 #include "app/AppFolders.h"
 #include "app/ExpressDocManager.h"
+#include "app/CodePages.h"
+#include "app/FilePrompts.h"
+#include "app/FolderPrompts.h"
+#include "app/GlobalObjects.h"
 #include "app/OpenAsDialog.h"
 #include "app/OpenDocRegistry.h"
 #include "app/ProjectHost.h"
@@ -13,6 +17,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/win/commdlg/commdlg.h"
 
 #include <string>
 #include <vector>
@@ -579,6 +584,136 @@ TEST_F(DocManagerTest, TheOpenFileAsDialogChoosesTheTypeOfAForeignFile)
     EXPECT_EQ(manager_->FindTemplateForExtension(u".xyz"), java_);
     ::DestroyWindow(owner);
     openas::g_step = nullptr;
+}
+
+namespace prompts {
+
+std::function<void(HWND)> g_step;
+
+void CALLBACK Act(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    const HWND dialog = ::GetForegroundWindow();
+    if (!dialog || !::GetDlgItem(dialog, edt1)) ::SetTimer(nullptr, 0, 30, Act); // not up yet
+    else if (g_step) g_step(dialog);
+}
+
+HWND FindControl(HWND dialog, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (::GetDlgCtrlID(child) != s->id) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Picks an entry of a panel list as the user would.
+void Choose(HWND dialog, int id, int index)
+{
+    const HWND combo = FindControl(dialog, id);
+    ASSERT_NE(combo, nullptr);
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessage(::GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+} // namespace prompts
+
+TEST_F(DocManagerTest, FileOpenThroughTheDialogOpensEveryChosenFileWithItsEncoding)
+{
+    g_codePageList.RemoveAll();
+    g_codePageList.AddTail(u"1252  (Windows Latin 1)");
+    g_codePageList.AddTail(u"65001 (UTF-8)");
+    const int savedDefault = g_defaultCodePage;
+    g_defaultCodePage = 65001;
+    MakeFile("in/a.txt", "A");
+    MakeFile("in/b.java", "B");
+    MakeFile("in/c.txt", "C");
+    g_defaultDirectory = P("in").c_str();
+    std::vector<std::string> readOnly;
+    auto host = CExpressDocManager::GetHost();
+    host.openReadOnly = [&](const CString& path, const CString& ext) {
+        readOnly.push_back(vesk::Utf16ToUtf8((path + u"|" + ext).GetString()));
+    };
+    CExpressDocManager::SetHost(host);
+
+    prompts::g_step = [](HWND dialog) {
+        prompts::Choose(dialog, IDC_OPEN_ENCODING, 0); // 1252
+        ::SetDlgItemText(dialog, edt1, u"\"a.txt\" \"B.JAVA\"");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    manager_->OnFileOpen();
+    EXPECT_EQ(text_->opened, 1);
+    EXPECT_EQ(java_->opened, 1);
+    int codePage = 0;
+    EXPECT_TRUE(GetFileCodePage(codePage, P("in/a.txt").c_str()));
+    EXPECT_EQ(codePage, 1252);
+    EXPECT_TRUE(GetFileCodePage(codePage, P("in/b.java").c_str()));
+    EXPECT_EQ(codePage, 1252);
+    EXPECT_EQ(g_openCodePage, -1);
+    EXPECT_TRUE(manager_->FindOpenDocument(P("in/b.java").c_str())); // under its name on disk
+
+    // "Open Read Only": the files go to the read-only request instead.
+    prompts::g_step = [](HWND dialog) {
+        const HWND box = prompts::FindControl(dialog, IDC_OPEN_READ_ONLY);
+        ::SendMessage(box, BM_CLICK, 0, 0);
+        ::SetDlgItemText(dialog, edt1, u"c.txt");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    manager_->OnFileOpen();
+    EXPECT_EQ(readOnly, std::vector<std::string>{N("in/c.txt") + "|.txt"});
+    EXPECT_EQ(text_->opened, 1);
+
+    // Cancel opens nothing.
+    prompts::g_step = [](HWND dialog) { ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    CString name;
+    EXPECT_FALSE(manager_->PromptFileNameEx(name, 61440, OFN_ALLOWMULTISELECT, TRUE, nullptr, u"", u""));
+    prompts::g_step = nullptr;
+    g_defaultDirectory.Empty();
+    g_defaultCodePage = savedDefault;
+    g_codePageList.RemoveAll();
+}
+
+TEST_F(DocManagerTest, TheSavePromptKeepsTheLineEndingAndEncodingChosen)
+{
+    g_codePageList.RemoveAll();
+    g_codePageList.AddTail(u"1252  (Windows Latin 1)");
+    g_codePageList.AddTail(u"65001 (UTF-8)");
+    MakeFile("out/old.java", "x");
+    std::string shownName;
+    prompts::g_step = [&](HWND dialog) {
+        char16_t text[MAX_PATH] = {};
+        ::GetDlgItemText(dialog, edt1, text, MAX_PATH);
+        shownName = vesk::Utf16ToUtf8(text);
+        prompts::Choose(dialog, IDC_OPEN_ENCODING, 1); // Unix line ends
+        prompts::Choose(dialog, IDC_SAVE_ENCODING, 0); // 1252
+        ::SetDlgItemText(dialog, edt1, u"new.java");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    CString name = P("out/old.java").c_str();
+    ASSERT_TRUE(manager_->PromptFileNameEx(name, 0, 0, FALSE, java_, u"", u""));
+    EXPECT_EQ(shownName, "old.java"); // only the name; the dialog starts in its folder
+    EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), N("out/new.java"));
+    EXPECT_EQ(g_saveLineEnding, 1);
+    int codePage = 0;
+    EXPECT_TRUE(GetFileCodePage(codePage, name));
+    EXPECT_EQ(codePage, 1252);
+    EXPECT_EQ(g_saveCodePage, -1);
+    g_saveLineEnding = 0;
+    prompts::g_step = nullptr;
+    g_codePageList.RemoveAll();
 }
 
 } // namespace
