@@ -4,6 +4,7 @@
 #include "app/EventScripts.h"
 
 #include "app/FileIdentity.h"
+#include "app/OpenAsDialog.h"
 #include "app/OpenDocRegistry.h"
 #include "app/PathRoutines.h"
 #include "app/UserMultiDocTemplate.h"
@@ -99,6 +100,7 @@ std::vector<CDocument*> DocumentsOf(CDocTemplate* pTemplate)
 } // namespace
 
 void CExpressDocManager::SetHost(Host host) { g_host = std::move(host); }
+const CExpressDocManager::Host& CExpressDocManager::GetHost() { return g_host; }
 
 CExpressDocManager::CExpressDocManager() = default;
 
@@ -343,12 +345,20 @@ bool CExpressDocManager::AskForDisabledOrForeignType(const CString& path, const 
     }
     if (!g_host.askBeforeForeignTypes || !g_host.askBeforeForeignTypes()) return true;
     if (extension == u".pdoc" || extension == u".data" || extension == u".tlx") return true;
-    if (!g_host.chooseTemplate) return true;
     CString fileName;
     GetFileNamePart(path, fileName);
     CDocTemplate* picked = chosen;
     bool remember = false;
-    if (!g_host.chooseTemplate(fileName, picked, remember) || !picked) return false;
+    if (g_host.chooseTemplate) {
+        if (!g_host.chooseTemplate(fileName, picked, remember) || !picked) return false;
+    } else {
+        COpenAsDialog dialog;
+        dialog.m_strFileName = fileName;
+        dialog.m_strExtension = extension;
+        if (dialog.DoModal() != IDOK || !dialog.m_pTemplate) return false;
+        picked = dialog.m_pTemplate;
+        remember = dialog.m_bApplyToAll != FALSE;
+    }
     chosen = picked;
     if (remember) MapExtensionToTemplate(picked, extension);
     return true;

@@ -51,8 +51,35 @@ public:
         std::function<void(const CString& path)> runDefaultDirectoryScript;
         // Brings an open document's frame up (activate: to the front).
         std::function<void(CDocument& document, bool activate)> showDocument;
+        // An open request's caret: row and column (below 0: 0) in the
+        // document's first view when it is a source editor. Left empty:
+        // the caret stays where the document put it.
+        std::function<void(CDocument& document, int row, int column)> placeCaret;
+        // An exec request: `function` of the script file with the parameter
+        // as its one string argument. Left empty: the program's script call.
+        std::function<void(const CString& script, const CString& function, const CString& parameter)>
+            callScriptFunction;
+        // The New dialog over the creatable types: false when cancelled;
+        // otherwise the chosen template, the chosen item's text and its
+        // template file (empty for a bare type). Left empty: cancelled.
+        std::function<bool(const std::vector<CDocTemplate*>& types, CDocTemplate*& chosen, CString& text,
+                           CString& templateFile)>
+            chooseNewType;
+        // File/New Project.
+        std::function<void()> newProject;
+        // A ".dscript" in a script dialog window.
+        std::function<void(const CString& path)> openScriptDialog;
+        // A creation or template script's OnEvent(extension, template name):
+        // whether it ran and did not answer false. Left empty: the program's
+        // event-script runner.
+        std::function<bool(const CString& script, const CString& extension, const CString& templateName)>
+            runNewDocumentScript;
+        // A file chosen with "Open Read Only": the main window's new-document
+        // request with the read-only flag (path, extension with its dot).
+        std::function<void(const CString& path, const CString& extension)> openReadOnly;
     };
     static void SetHost(Host host);
+    static const Host& GetHost();
 
     CExpressDocManager();
     ~CExpressDocManager() override;
@@ -104,6 +131,33 @@ public:
     // The full, on-disk form of a name as the open road takes it; false for
     // a name too long to keep whole.
     static bool CleanFileName(LPCTSTR name, CString& cleaned);
+
+    // --- Open and save prompts ---------------------------------------------------------------
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate) override;
+    // The open or save prompt with the type filter and the encoding panel.
+    // An open prompt that allows several files opens them itself.
+    virtual BOOL PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate, LPCTSTR startFolder, LPCTSTR filterExt);
+    void OnFileOpen() override;
+    // The types a prompt lists, sorted by filter name.
+    std::vector<CDocTemplate*> BuildFileTypeList(CDocTemplate* pTemplate, bool open) const;
+
+    // --- File/New ----------------------------------------------------------------------------
+    // The enabled types File/New offers (registered ones with a file-new name).
+    std::vector<CDocTemplate*> EnabledNewTypes() const;
+    void OnFileNew() override;
+    // The template name of a New dialog item: the text after " - ", preceded
+    // by the text between the first '/' and " - " and a '/' when it has one.
+    static CString NewItemTemplateName(const CString& itemText);
+
+    // --- Requests of the shell and of other instances ----------------------------------------
+    // An open or exec request in any letter case goes to ProcessDDECommand;
+    // other requests are the framework's (none are carried out here).
+    BOOL OnDDECommand(LPTSTR lpszCommand);
+    // 1 when the request was an open or exec request in its exact form and
+    // was carried out (whatever its outcome); else it is logged, result 0.
+    int ProcessDDECommand(LPCTSTR request);
 
     // --- All documents ---------------------------------------------------------------------
     // Asks each open document with a path to save its changes; false at the

@@ -57,6 +57,12 @@ private:
 
     CXMapFile* Map()
     {
+        // Another data folder (tests run several in one process): its own map.
+        if (map_ && openedFor_ != g_dataPath) {
+            map_->Release();
+            map_ = nullptr;
+        }
+        openedFor_ = g_dataPath;
         if (!map_ && !g_dataPath.IsEmpty() && (map_ = OpenMapFile(u"FileEncodings.map"))) {
             for (const auto& [key, codePage] : waiting_) StoreIn(*map_, key.c_str(), codePage);
             waiting_.clear();
@@ -65,7 +71,8 @@ private:
     }
 
     std::mutex lock_;
-    CXMapFile* map_ = nullptr; // one reference, kept for the whole run
+    CXMapFile* map_ = nullptr; // one reference, kept while the data folder stays
+    CString openedFor_;
     std::map<std::u16string, int> waiting_;
 };
 

@@ -7,7 +7,11 @@
 // the file types' own templates build on it.
 #pragma once
 
+#include "platform/base/collections.h"
+#include "platform/base/synch.h"
 #include "platform/mfc/CMultiDocTemplate.h"
+
+class CTemplateCommand;
 
 class CUserMultiDocTemplate : public CMultiDocTemplate {
     DECLARE_DYNAMIC(CUserMultiDocTemplate)
@@ -24,6 +28,12 @@ public:
     // The web-browser and web-edit templates: they open pages, not files
     // of their own extension, and the open road asks them last.
     virtual BOOL IsWebTemplate() const { return FALSE; }
+    // Offered by File/New (and answers a file-new name).
+    virtual BOOL ShowsInFileNew() const { return m_bShowInFileNew; }
+
+    // The type's creation script (File/New runs it), and whether File/New offers the type.
+    CString m_strCreateScript;
+    BOOL m_bShowInFileNew = TRUE;
 
     // makeVisible marks a request of the user (prompts may be shown);
     // activate brings the document's frame to the front; viewState is the
@@ -31,4 +41,42 @@ public:
     virtual CDocument* OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState);
     // Runs before the program closes; false keeps it open.
     virtual BOOL RunCloseScripts() { return TRUE; }
+
+    ~CUserMultiDocTemplate() override;
+
+    // --- Script-defined commands (ids from 25000) ----------------------------------
+    // The first id handed out and the last one that may be: the ids above
+    // belong to other dynamic ranges of the program.
+    static constexpr UINT kFirstCommandId = 25000;
+    static constexpr UINT kLastCommandId = 29000;
+    // The lookups and the registration may run on a script's worker thread;
+    // all of them, the execution and the accelerator build take the lock.
+    // A found command comes with a reference of its own for the caller.
+    CTemplateCommand* FindCommand(UINT id);
+    CTemplateCommand* FindCommandByName(LPCTSTR name);
+    // Gives a command without an id the next one and enters it (a later
+    // command of the same id or name replaces the earlier entry). Past the
+    // last id: the "ERROR 104" message, and the command is refused.
+    virtual BOOL RegisterCommand(CTemplateCommand* command);
+    BOOL GetCommandText(UINT id, CString& out);
+    // The type's accelerators from the commands' keys; none without keys.
+    void BuildAcceleratorTable();
+    void SetAcceleratorsDirty(BOOL dirty) { m_bAcceleratorsDirty = dirty; }
+    BOOL AreAcceleratorsDirty() const { return m_bAcceleratorsDirty; }
+    HACCEL GetAccelerators() const { return m_hAccelerators; }
+    // A command (nCode 0) or the update of its state (nCode -1 with a
+    // CCmdUI); false for ids that are not the type's script commands.
+    BOOL ExecuteCommand(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
+    // Empties the command table (at exit).
+    virtual void SaveTypeSettings();
+
+private:
+    void ReleaseCommands();
+
+    CRITICAL_SECTION m_lock;
+    CMap<UINT, UINT, CTemplateCommand*, CTemplateCommand*> m_commandsById;
+    CMapStringToPtr m_commandsByName;
+    UINT m_nNextCommandId = kFirstCommandId;
+    HACCEL m_hAccelerators = nullptr;
+    BOOL m_bAcceleratorsDirty = FALSE;
 };

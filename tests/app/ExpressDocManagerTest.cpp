@@ -1,7 +1,13 @@
 #include "app/AppFolders.h"
 #include "app/ExpressDocManager.h"
+#include "app/CodePages.h"
+#include "app/FilePrompts.h"
+#include "app/FolderPrompts.h"
+#include "app/GlobalObjects.h"
+#include "app/OpenAsDialog.h"
 #include "app/OpenDocRegistry.h"
 #include "app/ProjectHost.h"
+#include "TestMainFrame.h"
 #include "app/UserMultiDocTemplate.h"
 #include "app/WorkspaceDoc.h"
 #include "app/WorkspaceTemplate.h"
@@ -11,6 +17,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/win/commdlg/commdlg.h"
 
 #include <string>
 #include <vector>
@@ -56,6 +63,10 @@ public:
     CDocument* OpenFileDocument(LPCTSTR path, BOOL, BOOL, int) override
     {
         auto* doc = static_cast<CPlainDoc*>(CreateNewDocument());
+        if (!path) {
+            ++created;
+            return doc; // a new untitled document
+        }
         if (!doc->OnOpenDocument(path)) {
             delete doc;
             return nullptr;
@@ -66,6 +77,7 @@ public:
         return doc;
     }
     int opened = 0;
+    int created = 0;
     bool web_;
     bool text_;
 };
@@ -339,6 +351,369 @@ TEST_F(DocManagerTest, ProjectsOpenThroughTheWorkspaceTemplate)
     a->agree = true;
     EXPECT_TRUE(manager_->CanCloseProjects());
     EXPECT_EQ(g_currentProject, nullptr);
+}
+
+TEST_F(DocManagerTest, ShellRequestsOpenFilesAndRunToolScripts)
+{
+    TestMainFrame frame;
+    g_logPath = P("log.txt").c_str();
+    g_toolsPath = P("tools").c_str();
+    MakeFile("Docs/Notes.txt", "hello");
+    MakeFile("tools/T.js");
+    std::vector<std::string> carets, calls;
+    auto host = CExpressDocManager::GetHost();
+    host.placeCaret = [&](CDocument& doc, int row, int column) {
+        carets.push_back(vesk::Utf16ToUtf8(doc.GetPathName().GetString()) + ":" + std::to_string(row) + ":" +
+                         std::to_string(column));
+    };
+    host.callScriptFunction = [&](const CString& script, const CString& function, const CString& parameter) {
+        calls.push_back(vesk::Utf16ToUtf8((script + u"|" + function + u"|" + parameter).GetString()));
+    };
+    CExpressDocManager::SetHost(host);
+
+    // A path in another letter case opens the file under its stored name; a
+    // row without a column puts the caret in column 0.
+    const std::u16string open = u"[open(\"" + P("docs/NOTES.txt") + u"\",\"12\")]";
+    EXPECT_EQ(manager_->ProcessDDECommand(open.c_str()), 1);
+    EXPECT_TRUE(::IsWindowVisible(frame.hwnd));
+    ASSERT_EQ(text_->opened, 1);
+    ASSERT_EQ(carets.size(), 1u);
+    EXPECT_EQ(carets[0], N("Docs/Notes.txt") + ":12:0");
+    // The same file again: the open document, the caret moved; no row: not moved.
+    const std::u16string again = u"[open(\"" + P("Docs/Notes.txt") + u"\",\"3\",\"5\")]";
+    EXPECT_TRUE(manager_->OnDDECommand(const_cast<LPTSTR>(again.c_str())));
+    const std::u16string noRow = u"[open(\"" + P("Docs/Notes.txt") + u"\")]";
+    EXPECT_EQ(manager_->ProcessDDECommand(noRow.c_str()), 1);
+    EXPECT_EQ(text_->opened, 1);
+    ASSERT_EQ(carets.size(), 2u);
+    EXPECT_EQ(carets[1], N("Docs/Notes.txt") + ":3:5");
+    // A missing file: processed, nothing opened.
+    const std::u16string missing = u"[open(\"" + P("none.txt") + u"\")]";
+    EXPECT_EQ(manager_->ProcessDDECommand(missing.c_str()), 1);
+
+    // Exec: a relative name is found in the tools folder; a missing script runs nothing.
+    EXPECT_EQ(manager_->ProcessDDECommand(u"[exec(\"T.js\",\"Go\",\"a \"b\"\",\"0\")]"), 1);
+    EXPECT_EQ(manager_->ProcessDDECommand(u"[exec(\"Nope.js\",\"Go\",\"x\",\"1\")]"), 1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], N("tools") + "/T.js|Go|a \"b\"");
+
+    // Malformed and wrong-case requests are logged, not carried out; the
+    // framework's own requests are left alone.
+    const std::u16string upper = u"[OPEN(\"" + P("Docs/Notes.txt") + u"\")]";
+    EXPECT_EQ(manager_->ProcessDDECommand(upper.c_str()), 0);
+    EXPECT_FALSE(manager_->OnDDECommand(const_cast<LPTSTR>(u"[open(\"/x")));
+    EXPECT_FALSE(manager_->OnDDECommand(const_cast<LPTSTR>(u"[print(\"/x\")]")));
+    const std::string log = Read("log.txt");
+    EXPECT_NE(log.find("CExpressDocManager::ProcessDDECommand - Command not processed\n\t[OPEN(\""), std::string::npos);
+    EXPECT_NE(log.find("\t[open(\"/x\n"), std::string::npos);
+    EXPECT_EQ(log.find("print"), std::string::npos);
+    EXPECT_EQ(text_->opened, 1);
+    g_logPath.Empty();
+    g_toolsPath.Empty();
+}
+
+TEST(FileNewItems, TheTemplateNameComesFromTheItemText)
+{
+    const std::pair<const char16_t*, const char*> cases[] = {
+        {u"Java", ""},
+        {u"Java - Applet", "Applet"},
+        {u"Web/Pages - Form", "Pages/Form"},
+        {u"Java - Applet/Frame", "Applet/Frame"}, // the '/' after " - " is not a group
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(vesk::Utf16ToUtf8(CExpressDocManager::NewItemTemplateName(text).GetString()), name)
+            << vesk::Utf16ToUtf8(text);
+}
+
+TEST_F(DocManagerTest, FileNewCreatesEachKindOfDocument)
+{
+    auto* workspace = new CWorkspaceTemplate;
+    manager_->AddDocTemplate(workspace);
+    std::vector<std::string> offered, scripts, dialogs;
+    CDocTemplate* answer = nullptr;
+    CString answerText, answerFile;
+    int projects = 0;
+    bool scriptAnswer = true;
+    auto host = CExpressDocManager::GetHost();
+    host.chooseNewType = [&](const std::vector<CDocTemplate*>& types, CDocTemplate*& chosen, CString& text,
+                             CString& file) {
+        offered.clear();
+        for (CDocTemplate* t : types) {
+            CString name;
+            t->GetDocString(name, CDocTemplate::fileNewName);
+            offered.push_back(vesk::Utf16ToUtf8(name.GetString()));
+        }
+        chosen = answer;
+        text = answerText;
+        file = answerFile;
+        return answer != nullptr;
+    };
+    host.newProject = [&] { ++projects; };
+    host.openScriptDialog = [&](const CString& path) { dialogs.push_back(vesk::Utf16ToUtf8(path.GetString())); };
+    host.runNewDocumentScript = [&](const CString& script, const CString& ext, const CString& name) {
+        scripts.push_back(vesk::Utf16ToUtf8((script + u"|" + ext + u"|" + name).GetString()));
+        return scriptAnswer;
+    };
+    CExpressDocManager::SetHost(host);
+
+    // Several types: the New dialog; cancelling it creates nothing.
+    manager_->OnFileNew();
+    EXPECT_EQ(offered, (std::vector<std::string>{"Text", "Java", "Project file"}));
+    EXPECT_EQ(text_->created + java_->created, 0);
+    // A bare type: a new untitled document of it.
+    answer = java_;
+    manager_->OnFileNew();
+    EXPECT_EQ(java_->created, 1);
+    // The project type starts File/New Project and creates no document.
+    answer = workspace;
+    manager_->OnFileNew();
+    EXPECT_EQ(projects, 1);
+    EXPECT_EQ(workspace->GetFirstDocPosition(), nullptr);
+
+    // A template item: the type's creation script first, then the template file.
+    MakeFile("Templates/Applet.script");
+    MakeFile("Templates/Form.dscript");
+    java_->m_strCreateScript = u"/h/onCreate.script";
+    answer = java_;
+    answerText = u"Java - Applet";
+    answerFile = P("Templates/Applet.script").c_str();
+    manager_->OnFileNew();
+    EXPECT_EQ(scripts, (std::vector<std::string>{"/h/onCreate.script|.java|Applet"}));
+    scriptAnswer = false; // the creation script declines: the template file runs, then declines too
+    manager_->OnFileNew();
+    EXPECT_EQ(scripts.back(), N("Templates/Applet.script") + "|.java|Applet");
+    EXPECT_EQ(java_->created, 2); // neither made it: a plain new document
+    java_->m_strCreateScript.Empty();
+    answerText = u"Java - Form";
+    answerFile = P("Templates/Form.dscript").c_str();
+    manager_->OnFileNew();
+    EXPECT_EQ(dialogs, (std::vector<std::string>{N("Templates/Form.dscript")}));
+    EXPECT_EQ(java_->created, 2);
+
+    // One enabled type: no dialog; none: the message.
+    CExpressDocManager::SetFileTypeEnabled(u"Java", false);
+    CExpressDocManager::SetFileTypeEnabled(u"Project file", false);
+    offered.clear();
+    manager_->OnFileNew();
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(text_->created, 1);
+    CExpressDocManager::SetFileTypeEnabled(u"Text", false);
+    messages_.clear();
+    manager_->OnFileNew();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], "No templates are activated for file creation. See View/Enable File Types...");
+    for (const char16_t* type : {u"Text", u"Java", u"Project file"}) CExpressDocManager::SetFileTypeEnabled(type, true);
+
+    // New documents are owned by the test's templates; free them here.
+    for (CDocTemplate* t : {static_cast<CDocTemplate*>(text_), static_cast<CDocTemplate*>(java_)}) {
+        std::vector<CDocument*> docs;
+        for (POSITION d = t->GetFirstDocPosition(); d;) docs.push_back(t->GetNextDoc(d));
+        for (CDocument* doc : docs) delete doc;
+    }
+}
+
+namespace openas {
+
+std::function<void(HWND)> g_step;
+
+void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    const HWND dialog = ::FindWindow(nullptr, u"Open File As");
+    if (!dialog) ::SetTimer(nullptr, 0, 30, ActOnDialog); // not up yet
+    else if (g_step) g_step(dialog);
+}
+
+std::vector<std::string> ComboItems(HWND dialog, int& selected)
+{
+    const HWND combo = ::GetDlgItem(dialog, COpenAsDialog::IDC_TYPES);
+    std::vector<std::string> items;
+    const auto count = ::SendMessage(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char16_t text[100] = {};
+        ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.push_back(vesk::Utf16ToUtf8(text));
+    }
+    selected = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+    return items;
+}
+
+} // namespace openas
+
+TEST_F(DocManagerTest, TheOpenFileAsDialogChoosesTheTypeOfAForeignFile)
+{
+    auto* text = new PlainTemplate(u"\nText file\nText file\nPlain text\n.text\n");
+    manager_->AddDocTemplate(text);
+    manager_->MapExtensionToTemplate(java_, u".jav"); // listed twice
+    auto host = CExpressDocManager::GetHost();
+    host.chooseTemplate = nullptr; // the program's own dialog
+    CExpressDocManager::SetHost(host);
+    askForeign_ = true;
+    MakeFile("a.xyz");
+    const HWND owner = ::CreateWindow(u"STATIC", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                      nullptr, nullptr, nullptr, nullptr);
+
+    // Cancel opens nothing.
+    std::vector<std::string> items;
+    int selected = -2;
+    std::string shownName;
+    openas::g_step = [&](HWND dialog) {
+        items = openas::ComboItems(dialog, selected);
+        char16_t name[100] = {};
+        ::GetDlgItemText(dialog, COpenAsDialog::IDC_FILE_NAME, name, 100);
+        shownName = vesk::Utf16ToUtf8(name);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, openas::ActOnDialog);
+    EXPECT_EQ(manager_->OpenFile(P("a.xyz").c_str()), nullptr);
+    EXPECT_EQ(shownName, "a.xyz");
+    EXPECT_EQ(items, (std::vector<std::string>{"Java", "Java", "Text", "Text file"}));
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(items[static_cast<size_t>(selected)], "Text file"); // no type of its own: "Text file"
+
+    // Choosing Java with "apply to all" left as it opens binds the extension.
+    openas::g_step = [&](HWND dialog) {
+        const HWND combo = ::GetDlgItem(dialog, COpenAsDialog::IDC_TYPES);
+        ::SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Java"));
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, openas::ActOnDialog);
+    CDocument* doc = manager_->OpenFile(P("a.xyz").c_str());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDocTemplate(), java_);
+    EXPECT_EQ(manager_->FindTemplateForExtension(u".xyz"), java_);
+    ::DestroyWindow(owner);
+    openas::g_step = nullptr;
+}
+
+namespace prompts {
+
+std::function<void(HWND)> g_step;
+
+void CALLBACK Act(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    const HWND dialog = ::GetForegroundWindow();
+    if (!dialog || !::GetDlgItem(dialog, edt1)) ::SetTimer(nullptr, 0, 30, Act); // not up yet
+    else if (g_step) g_step(dialog);
+}
+
+HWND FindControl(HWND dialog, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (::GetDlgCtrlID(child) != s->id) return TRUE;
+            s->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Picks an entry of a panel list as the user would.
+void Choose(HWND dialog, int id, int index)
+{
+    const HWND combo = FindControl(dialog, id);
+    ASSERT_NE(combo, nullptr);
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessage(::GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+} // namespace prompts
+
+TEST_F(DocManagerTest, FileOpenThroughTheDialogOpensEveryChosenFileWithItsEncoding)
+{
+    g_codePageList.RemoveAll();
+    g_codePageList.AddTail(u"1252  (Windows Latin 1)");
+    g_codePageList.AddTail(u"65001 (UTF-8)");
+    const int savedDefault = g_defaultCodePage;
+    g_defaultCodePage = 65001;
+    MakeFile("in/a.txt", "A");
+    MakeFile("in/b.java", "B");
+    MakeFile("in/c.txt", "C");
+    g_defaultDirectory = P("in").c_str();
+    std::vector<std::string> readOnly;
+    auto host = CExpressDocManager::GetHost();
+    host.openReadOnly = [&](const CString& path, const CString& ext) {
+        readOnly.push_back(vesk::Utf16ToUtf8((path + u"|" + ext).GetString()));
+    };
+    CExpressDocManager::SetHost(host);
+
+    prompts::g_step = [](HWND dialog) {
+        prompts::Choose(dialog, IDC_OPEN_ENCODING, 0); // 1252
+        ::SetDlgItemText(dialog, edt1, u"\"a.txt\" \"B.JAVA\"");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    manager_->OnFileOpen();
+    EXPECT_EQ(text_->opened, 1);
+    EXPECT_EQ(java_->opened, 1);
+    int codePage = 0;
+    EXPECT_TRUE(GetFileCodePage(codePage, P("in/a.txt").c_str()));
+    EXPECT_EQ(codePage, 1252);
+    EXPECT_TRUE(GetFileCodePage(codePage, P("in/b.java").c_str()));
+    EXPECT_EQ(codePage, 1252);
+    EXPECT_EQ(g_openCodePage, -1);
+    EXPECT_TRUE(manager_->FindOpenDocument(P("in/b.java").c_str())); // under its name on disk
+
+    // "Open Read Only": the files go to the read-only request instead.
+    prompts::g_step = [](HWND dialog) {
+        const HWND box = prompts::FindControl(dialog, IDC_OPEN_READ_ONLY);
+        ::SendMessage(box, BM_CLICK, 0, 0);
+        ::SetDlgItemText(dialog, edt1, u"c.txt");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    manager_->OnFileOpen();
+    EXPECT_EQ(readOnly, std::vector<std::string>{N("in/c.txt") + "|.txt"});
+    EXPECT_EQ(text_->opened, 1);
+
+    // Cancel opens nothing.
+    prompts::g_step = [](HWND dialog) { ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    CString name;
+    EXPECT_FALSE(manager_->PromptFileNameEx(name, 61440, OFN_ALLOWMULTISELECT, TRUE, nullptr, u"", u""));
+    prompts::g_step = nullptr;
+    g_defaultDirectory.Empty();
+    g_defaultCodePage = savedDefault;
+    g_codePageList.RemoveAll();
+}
+
+TEST_F(DocManagerTest, TheSavePromptKeepsTheLineEndingAndEncodingChosen)
+{
+    g_codePageList.RemoveAll();
+    g_codePageList.AddTail(u"1252  (Windows Latin 1)");
+    g_codePageList.AddTail(u"65001 (UTF-8)");
+    MakeFile("out/old.java", "x");
+    std::string shownName;
+    prompts::g_step = [&](HWND dialog) {
+        char16_t text[MAX_PATH] = {};
+        ::GetDlgItemText(dialog, edt1, text, MAX_PATH);
+        shownName = vesk::Utf16ToUtf8(text);
+        prompts::Choose(dialog, IDC_OPEN_ENCODING, 1); // Unix line ends
+        prompts::Choose(dialog, IDC_SAVE_ENCODING, 0); // 1252
+        ::SetDlgItemText(dialog, edt1, u"new.java");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    CString name = P("out/old.java").c_str();
+    ASSERT_TRUE(manager_->PromptFileNameEx(name, 0, 0, FALSE, java_, u"", u""));
+    EXPECT_EQ(shownName, "old.java"); // only the name; the dialog starts in its folder
+    EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), N("out/new.java"));
+    EXPECT_EQ(g_saveLineEnding, 1);
+    int codePage = 0;
+    EXPECT_TRUE(GetFileCodePage(codePage, name));
+    EXPECT_EQ(codePage, 1252);
+    EXPECT_EQ(g_saveCodePage, -1);
+    g_saveLineEnding = 0;
+    prompts::g_step = nullptr;
+    g_codePageList.RemoveAll();
 }
 
 } // namespace

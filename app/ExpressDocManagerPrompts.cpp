@@ -1,0 +1,331 @@
+// The open and save prompts of the document manager: the type filter, the
+// start folder, and the panel with conversion, encoding, line endings and
+// "Open Read Only"; File/Open opens every file chosen.
+#include "app/AppSettings.h"
+#include "app/CodePages.h"
+#include "app/EventScripts.h"
+#include "app/ExpressDocManager.h"
+#include "app/FileChecks.h"
+#include "app/FileDialogNames.h"
+#include "app/FilePrompts.h"
+#include "app/FolderPrompts.h"
+#include "app/GlobalObjects.h"
+#include "app/PathRoutines.h"
+#include "app/UserMultiDocTemplate.h"
+
+#include "platform/base/stringtable.h"
+#include "platform/base/wstring.h"
+#include "platform/win/commdlg/commdlg.h"
+
+#include <algorithm>
+#include <vector>
+
+extern bool g_bOpenConversion; // the editor's setting: spaces to tabs when opening
+
+int g_dialogOpenConversion = 0;
+int g_dialogSaveConversion = 0;
+int g_saveLineEnding = 0;
+int g_openCodePage = -1;
+int g_saveCodePage = -1;
+int g_openReadOnly = 0;
+
+namespace {
+
+// Room for a whole multiple selection: the layer's dialog never cuts one.
+constexpr DWORD kSelectionChars = 32768;
+
+const DLGTEMPLATE& Panel(bool open)
+{
+    static const DLGTEMPLATE openPanel = [] {
+        DLGTEMPLATE t;
+        t.style = WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT | WS_CLIPSIBLINGS;
+        t.cx = 260;
+        t.cy = 50;
+        t.items = {
+            {u"Static", u"Conversion:", 1430, 5, 4, 60, 8, WS_VISIBLE},
+            {u"ComboBox", u"", IDC_OPEN_CONVERSION, 70, 2, 120, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
+            {u"Button", u"Open Read Only", IDC_OPEN_READ_ONLY, 195, 3, 64, 10,
+             WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+            {u"Static", u"File Encoding:", 1431, 5, 20, 60, 8, WS_VISIBLE},
+            {u"ComboBox", u"", IDC_OPEN_ENCODING, 70, 18, 120, 120,
+             WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
+        };
+        return t;
+    }();
+    static const DLGTEMPLATE savePanel = [] {
+        DLGTEMPLATE t;
+        t.style = WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT | WS_CLIPSIBLINGS;
+        t.cx = 260;
+        t.cy = 50;
+        t.items = {
+            {u"Static", u"Conversion:", 1430, 5, 4, 60, 8, WS_VISIBLE},
+            {u"ComboBox", u"", IDC_SAVE_CONVERSION, 70, 2, 120, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
+            {u"Static", u"Format:", 1431, 5, 20, 60, 8, WS_VISIBLE},
+            {u"ComboBox", u"", IDC_OPEN_ENCODING, 70, 18, 120, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
+            {u"Static", u"File Encoding:", 1432, 5, 36, 60, 8, WS_VISIBLE},
+            {u"ComboBox", u"", IDC_SAVE_ENCODING, 70, 34, 120, 120,
+             WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
+        };
+        return t;
+    }();
+    return open ? openPanel : savePanel;
+}
+
+void FillList(HWND panel, int id, std::initializer_list<LPCTSTR> items, int selected)
+{
+    const HWND combo = ::GetDlgItem(panel, id);
+    for (LPCTSTR item : items) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+// The code-page list, the entry of `codePage` selected (else the first).
+void FillCodePages(HWND panel, int id, int codePage)
+{
+    const HWND combo = ::GetDlgItem(panel, id);
+    int selected = 0, index = 0;
+    for (POSITION pos = g_codePageList.GetHeadPosition(); pos; ++index) {
+        const CString& entry = g_codePageList.GetNext(pos);
+        ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.GetString()));
+        if (::_wtoi(entry) == codePage) selected = index;
+    }
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+int SelectedIndex(HWND panel, int id)
+{
+    return static_cast<int>(::SendDlgItemMessage(panel, id, CB_GETCURSEL, 0, 0));
+}
+
+// The number that begins the selected entry of a code-page list.
+int SelectedCodePage(HWND panel, int id)
+{
+    const int index = SelectedIndex(panel, id);
+    if (index < 0) return -1;
+    char16_t text[256] = {};
+    if (::SendDlgItemMessage(panel, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) >= 256) return -1;
+    ::SendDlgItemMessage(panel, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return ::_wtoi(text);
+}
+
+UINT_PTR CALLBACK OpenPanelHook(HWND panel, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        FillList(panel, IDC_OPEN_CONVERSION, {u"None", u"Spaces to tabs"}, g_bOpenConversion ? 1 : 0);
+        FillCodePages(panel, IDC_OPEN_ENCODING, g_defaultCodePage);
+        ::CheckDlgButton(panel, IDC_OPEN_READ_ONLY, g_openReadOnly ? BST_CHECKED : BST_UNCHECKED);
+        return TRUE;
+    }
+    if (message == WM_COMMAND) {
+        const int id = LOWORD(wParam);
+        if (HIWORD(wParam) == CBN_SELCHANGE && id == IDC_OPEN_CONVERSION)
+            g_dialogOpenConversion = SelectedIndex(panel, id);
+        else if (HIWORD(wParam) == CBN_SELCHANGE && id == IDC_OPEN_ENCODING)
+            g_openCodePage = SelectedCodePage(panel, id);
+        else if (HIWORD(wParam) == BN_CLICKED && id == IDC_OPEN_READ_ONLY)
+            g_openReadOnly = ::IsDlgButtonChecked(panel, id) == BST_CHECKED;
+    }
+    return 0;
+}
+
+UINT_PTR CALLBACK SavePanelHook(HWND panel, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        FillList(panel, IDC_SAVE_CONVERSION, {u"None", u"Tabs to spaces"}, g_defaultSaveConversion);
+        FillList(panel, IDC_OPEN_ENCODING, {u"Windows (cr/lf)", u"Unix (lf)", u"Macintosh (cr)"}, g_saveLineEnding);
+        FillCodePages(panel, IDC_SAVE_ENCODING, g_saveCodePage);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+        const int id = LOWORD(wParam);
+        if (id == IDC_SAVE_CONVERSION) g_dialogSaveConversion = SelectedIndex(panel, id);
+        else if (id == IDC_OPEN_ENCODING) g_saveLineEnding = SelectedIndex(panel, id);
+        else if (id == IDC_SAVE_ENCODING) g_saveCodePage = SelectedCodePage(panel, id);
+    }
+    return 0;
+}
+
+// The paths of an explorer-style selection: one full path, or the folder
+// followed by the names.
+std::vector<CString> SelectedPaths(const char16_t* buffer, WORD fileOffset)
+{
+    std::vector<CString> paths;
+    if (!buffer[0]) return paths;
+    if (fileOffset == 0 || buffer[fileOffset - 1] != u'\0') {
+        paths.emplace_back(buffer);
+        return paths;
+    }
+    CString folder(buffer);
+    if (!EndsWithSeparator(folder)) folder += u"/";
+    for (const char16_t* p = buffer + fileOffset; *p; p += ::lstrlen(p) + 1) paths.push_back(folder + p);
+    return paths;
+}
+
+CString Title(UINT id)
+{
+    char16_t text[256] = {};
+    return ::LoadString(nullptr, id, text, 256) > 0 ? CString(text) : CString();
+}
+
+} // namespace
+
+std::vector<CDocTemplate*> CExpressDocManager::BuildFileTypeList(CDocTemplate* pTemplate, bool open) const
+{
+    auto* given = dynamic_cast<CUserMultiDocTemplate*>(pTemplate);
+    std::vector<CDocTemplate*> list;
+    for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {
+        CDocTemplate* candidate = GetNextDocTemplate(pos);
+        auto* user = dynamic_cast<CUserMultiDocTemplate*>(candidate);
+        if (!user || !user->IsTextOrImageType()) continue;
+        if (given && ((!given->IsTextType() && user->IsTextType()) || (!given->IsImageType() && user->IsImageType())))
+            continue;
+        if (!open && TemplateDocString(user, CDocTemplate::fileNewName).IsEmpty()) continue;
+        if (TemplateDocString(user, CDocTemplate::filterName).IsEmpty()) continue;
+        list.push_back(candidate);
+    }
+    std::stable_sort(list.begin(), list.end(), [](CDocTemplate* a, CDocTemplate* b) {
+        return TemplateDocString(a, CDocTemplate::filterName).CompareNoCase(
+                   TemplateDocString(b, CDocTemplate::filterName)) < 0;
+    });
+    return list;
+}
+
+BOOL CExpressDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                          CDocTemplate* pTemplate)
+{
+    return PromptFileNameEx(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate, u"", u"");
+}
+
+void CExpressDocManager::OnFileOpen()
+{
+    CString name;
+    PromptFileNameEx(name, 61440, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, nullptr, u"", u"");
+}
+
+BOOL CExpressDocManager::PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                          CDocTemplate* pTemplate, LPCTSTR startFolder, LPCTSTR filterExt)
+{
+    const CString incoming = fileName;
+    auto* user = dynamic_cast<CUserMultiDocTemplate*>(pTemplate);
+    const bool panel = !(user && user->IsWebTemplate());
+
+    // The start folder.
+    CString folder;
+    if (startFolder && *startFolder && IsExistingFolder(startFolder)) {
+        folder = startFolder;
+    } else if (!IsExistingFile(fileName)) {
+        if (!fileName.IsEmpty()) {
+            GetDialogStartFolder(u"save file", fileName, folder);
+        } else if (!pTemplate) {
+            CDocTemplate* byDefault = FindTemplateForExtension(m_strDefaultTemplate);
+            GetDialogStartFolder(u"open file",
+                                 byDefault ? TemplateDocString(byDefault, CDocTemplate::filterExt) : CString(u"*.*"),
+                                 folder);
+        } else {
+            GetDialogStartFolder(u"save file", TemplateDocString(pTemplate, CDocTemplate::filterExt), folder);
+        }
+    } else if (!QueryDefaultDirectoryScript(u"save as", folder, fileName)) {
+        folder.Empty();
+        GetFolderPart(fileName, folder);
+    }
+
+    // The filter: the listed types, then "All Files".
+    const std::vector<CDocTemplate*> types = BuildFileTypeList(pTemplate, bOpenFileDialog != FALSE);
+    std::u16string filter;
+    CString defaultExtension;
+    int selected = 0;
+    for (size_t i = 0; i < types.size(); ++i) {
+        CString extension = TemplateDocString(types[i], CDocTemplate::filterExt);
+        if (!bOpenFileDialog) extension = SaveFilterExtension(extension);
+        const bool isGiven = types[i] == pTemplate;
+        const bool isDefault = extension.CompareNoCase(m_strDefaultTemplate) == 0;
+        if (isGiven || (isDefault && !selected)) {
+            defaultExtension = extension.GetLength() > 1 && extension[0] == u'.' ? extension.Mid(1) : extension;
+            if (isGiven || !selected) selected = static_cast<int>(i) + 1;
+        }
+        filter += TemplateDocString(types[i], CDocTemplate::filterName).GetString();
+        filter += u'\0';
+        if (extension.IsEmpty() || extension[0] != u'*') filter += u'*';
+        filter += extension.GetString();
+        filter += u'\0';
+    }
+    const int allFiles = static_cast<int>(types.size()) + 1;
+    filter += u"All Files (*.*)";
+    filter += u'\0';
+    filter += u"*.*";
+    filter += u'\0';
+    filter += u'\0';
+    const CString asked(filterExt ? filterExt : u"");
+    const int filterIndex = asked == u".*" || asked == u"*.*" || !selected ? allFiles : selected;
+
+    std::vector<char16_t> buffer(bOpenFileDialog ? kSelectionChars : MAX_PATH, u'\0');
+    if (bOpenFileDialog) {
+        g_openReadOnly = 0;
+    } else {
+        CString title, extension;
+        CString name;
+        if (SplitFileName(fileName, title, extension)) name = extension.IsEmpty() ? title : title + u"." + extension;
+        if (name.GetLength() < MAX_PATH) ::lstrcpyn(buffer.data(), name, MAX_PATH);
+    }
+    if (panel) {
+        g_dialogOpenConversion = g_bOpenConversion ? 1 : 0;
+        g_dialogSaveConversion = g_defaultSaveConversion;
+        if (bOpenFileDialog) {
+            g_openCodePage = g_defaultCodePage;
+        } else {
+            g_saveCodePage = g_defaultCodePage;
+            if (!incoming.IsEmpty()) GetFileCodePage(g_saveCodePage, incoming);
+        }
+    }
+
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : folder.GetString();
+    const CString title = Title(nIDSTitle);
+    ofn.lpstrTitle = title.IsEmpty() ? nullptr : title.GetString();
+    ofn.lpstrDefExt = defaultExtension.IsEmpty() ? nullptr : defaultExtension.GetString();
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING | OFN_NOCHANGEDIR | lFlags;
+    if (panel) {
+        ofn.Flags |= OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE;
+        ofn.hInstance = reinterpret_cast<HINSTANCE>(const_cast<DLGTEMPLATE*>(&Panel(bOpenFileDialog != FALSE)));
+        ofn.lpfnHook = bOpenFileDialog ? OpenPanelHook : SavePanelHook;
+    }
+    const BOOL ok = bOpenFileDialog ? ::GetOpenFileName(&ofn) : ::GetSaveFileName(&ofn);
+    if (ok) {
+        if (panel) {
+            g_bOpenConversion = g_dialogOpenConversion != 0;
+            g_defaultSaveConversion = g_dialogSaveConversion;
+        }
+        const std::vector<CString> paths = SelectedPaths(buffer.data(), ofn.nFileOffset);
+        fileName = paths.empty() ? CString() : paths.front();
+        if (bOpenFileDialog) {
+            if (!pTemplate) {
+                m_strDefaultTemplate = u"*.*";
+                const int index = static_cast<int>(ofn.nFilterIndex);
+                if (index >= 1 && index <= static_cast<int>(types.size()))
+                    m_strDefaultTemplate = TemplateDocString(types[static_cast<size_t>(index - 1)],
+                                                             CDocTemplate::filterExt);
+            }
+            if (ofn.Flags & OFN_ALLOWMULTISELECT) {
+                for (CString path : paths) {
+                    CorrectFileNameCase(path);
+                    SetFileCodePage(g_openCodePage, path, true);
+                    if (g_openReadOnly) {
+                        LPCTSTR extension = FindFileExtension(path);
+                        if (GetHost().openReadOnly) GetHost().openReadOnly(path, extension ? extension : u"");
+                    } else {
+                        OpenFile(path, TRUE, TRUE, 0);
+                    }
+                }
+            }
+        } else {
+            SetFileCodePage(g_saveCodePage, fileName, false);
+        }
+    }
+    g_openCodePage = -1;
+    g_saveCodePage = -1;
+    return ok;
+}
