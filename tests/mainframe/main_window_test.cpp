@@ -17,6 +17,7 @@
 #include "platform/win/menus/menus.h"
 #include "scripting/HostScriptData.h"
 
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -102,20 +103,22 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
     EXPECT_GT(output.bottom - output.top, 40);
 
     // Output lines arrive from this thread at once, from workers in order.
+    // A worker's line is sent to the window, so the worker waits until this
+    // thread has appended it: the test pumps until every worker is done.
     WriteOutput(u"first line", -2);
     std::vector<std::thread> workers;
+    std::atomic<int> finished{0};
     for (int t = 0; t < 4; ++t)
-        workers.emplace_back([t] {
+        workers.emplace_back([t, &finished] {
             for (int i = 0; i < 5; ++i) {
                 CString line;
                 line.Format(u"worker %d line %d", t, i);
                 WriteOutput(line, -2);
             }
+            ++finished;
         });
+    EXPECT_TRUE(vesk::display::test::PumpUntil([&] { return finished == 4; }, 10000));
     for (auto& w : workers) w.join();
-    vesk::display::test::PumpUntil([&] { return U8(frame->OutputText()).find("worker 3 line 4") != std::string::npos ||
-                                                 U8(frame->OutputText()).find("worker 0 line 4") != std::string::npos; },
-                                   5000);
     vesk::display::test::PumpUntilIdle();
     const std::string text = U8(frame->OutputText());
     EXPECT_NE(text.find("first line\r\n"), std::string::npos) << text;
