@@ -66,3 +66,24 @@ TEST_F(WiringProcessTest, ProjectsOpenInTheFirstInstanceOncePerFile)
     EXPECT_TRUE(first.Running());
     ASSERT_EQ(first.Terminate(), 0) << Err(first);
 }
+
+TEST_F(WiringProcessTest, OnlyAnExplicitFalseFromThePreCleanupHandlerKeepsTheProgramOpen)
+{
+    MakeFile("inst/Tools/EventHandlers/Cleanup/onPreCleanup.script",
+             "!!script\nfunction OnEvent() { return false; }\n!!/script\n");
+    Process& kept = Start({});
+    ASSERT_TRUE(WaitForMainWindow()) << Err(kept);
+    ::kill(kept.pid, SIGTERM);  // the end of a session closes the main window
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(kept.Running());
+    EXPECT_NE(FindMain(), nullptr);
+    ::kill(kept.pid, SIGKILL);
+    kept.Wait();
+
+    // A handler that fails is reported and closing goes on.
+    MakeFile("inst/Tools/EventHandlers/Cleanup/onPreCleanup.script",
+             "!!script\nfunction OnEvent() { throw new Error('broken'); }\n!!/script\n");
+    Process& closes = Start({});
+    ASSERT_TRUE(WaitFor([&] { return FindMain() != nullptr && closes.Running(); })) << Err(closes);
+    EXPECT_EQ(closes.Terminate(20000), 0) << Err(closes);
+}
