@@ -45,6 +45,7 @@ int g_bSocketsAvailable = 0;
 UINT g_lineStateClipboardFormat = 0;
 UINT g_htmlClipboardFormat = 0;
 CRITICAL_SECTION g_findInFilesLock;
+LONG volatile g_nSharedWaitWaiters = 0;
 
 DWORD g_lastDocumentIdle = 0;
 int g_bUnicodeNumPadInput = 0;

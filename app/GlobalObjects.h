@@ -57,6 +57,9 @@ extern int g_bSocketsAvailable;
 extern UINT g_lineStateClipboardFormat;
 extern UINT g_htmlClipboardFormat;
 extern CRITICAL_SECTION g_findInFilesLock;
+// The waits on the shared auto-reset wait event under way (interlocked);
+// UM_SIGNAL_EVENT sets the event only while one waits.
+extern LONG volatile g_nSharedWaitWaiters;
 
 // --- Idle and shut-down
 extern DWORD g_lastDocumentIdle;

@@ -3,15 +3,25 @@
 #include "app/AboutDlg.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "app/AutomationModule.h"
+#include "app/EventScripts.h"
+#include "app/ExpressDocManager.h"
+#include "app/FileIdentity.h"
 #include "app/GlobalObjects.h"
+#include "app/MainWndMessaging.h"
 #include "app/OutputLines.h"
 #include "app/PathRoutines.h"
+#include "app/ProjectHost.h"
+#include "app/ScriptParams.h"
 #include "app/SharedUtilities.h"
 #include "app/SingleInstance.h"
 #include "app/SplashWnd.h"
 #include "app/StartUp.h"
 #include "app/StartUpScripts.h"
 #include "app/StartupResources.h"
+#include "app/WorkspaceDoc.h"
+#include "app/WorkspaceTemplate.h"
+#include "app/XMapFile.h"
 #include "editor/lines/SyntaxColors.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/MainFrameMessages.h"
@@ -91,17 +101,43 @@ bool CallScriptFunction(const CString& path, const CString& function, const std:
 // that requires a logon stays closed rather than open.
 bool PassLogon()
 {
-    const CString script = g_toolsPath + u"/EventHandlers/Startup/onLogon.script";
+    const CString script = g_toolsPath + EventScript::Logon;
     if (!Exists(script) || g_bScriptingShutDown) return true;
-    VARIANT result;
+    VARIANT user, password, result;
+    ::VariantInit(&user);
+    ::VariantInit(&password);
     ::VariantInit(&result);
-    if (!CallScriptFunction(script, u"OnEvent", {CString(), CString()}, &result)) return false;
-    VARIANT b;
-    ::VariantInit(&b);
-    const bool pass = SUCCEEDED(::VariantChangeType(&b, &result, 0, VT_BOOL)) && b.boolVal != VARIANT_FALSE;
-    ::VariantClear(&b);
+    user.vt = password.vt = VT_BSTR;
+    user.bstrVal = ::SysAllocString(u"");
+    password.bstrVal = ::SysAllocString(u"");
+    const bool called = RunEventScriptArgs(script, &result, &user, &password, nullptr);
+    const bool pass = called && VariantToBool(result, false);
+    ::VariantClear(&user);
+    ::VariantClear(&password);
     ::VariantClear(&result);
     return pass;
+}
+
+// What the project document asks of the program that can be served now:
+// saving the other documents goes through the document manager. The project
+// panel, the window list and the main window's title part come with the
+// windows that own them; until then the project host's defaults stand.
+void InstallProjectHost()
+{
+    ProjectHost host;
+    host.saveModifiedDocuments = [] {
+        CTheApp* app = TheApp();
+        auto* manager = app ? dynamic_cast<CExpressDocManager*>(app->m_pDocManager) : nullptr;
+        return manager ? manager->SaveModifiedDocuments() : true;
+    };
+    // The log keeps which project this instance opened, so that a project
+    // handed over by another start can be traced.
+    host.runNotifyScript = [](const CString& script) {
+        if (script.CompareNoCase(EventScript::OpenProject) == 0 && g_currentProject)
+            AppendToLogFile(CString(u"Opened the project \"") + g_currentProject->GetPathName() + u"\"\r\n");
+        RunNotifyScript(script);
+    };
+    SetProjectHost(std::move(host));
 }
 
 // The shell's rename with "rename on collision": a free name beside the
@@ -129,6 +165,8 @@ END_MESSAGE_MAP()
 CTheApp::CTheApp() : CWinApp(nullptr)
 {
     g_theApp = this;
+    // The shared routines keep their lists of views and documents in ours.
+    SetApplicationLists(&m_editorViews, &m_documentsInTabOrder);
     g_startupDoneEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_pszAppName = _wcsdup(kAppName);
@@ -157,7 +195,10 @@ CTheApp::~CTheApp()
     if (g_startupDoneEvent) ::CloseHandle(g_startupDoneEvent);
     g_startupDoneEvent = nullptr;
     ::DeleteCriticalSection(&g_findInFilesLock);
-    if (g_theApp == this) g_theApp = nullptr;
+    if (g_theApp == this) {
+        SetApplicationLists(nullptr, nullptr);
+        g_theApp = nullptr;
+    }
 }
 
 // --- Start-up -----------------------------------------------------------------
@@ -165,6 +206,10 @@ CTheApp::~CTheApp()
 BOOL CTheApp::PreInitInstance()
 {
     if (!InitDirectories(*this)) return FALSE;
+    // Until the main window shows, output lines (errors of start-up among
+    // them) go to the log.
+    SetOutputSink(LogFileOutputSink());
+    CXMapFile::SetHelpPathsFile(g_helpPaths);
     g_htmlClipboardFormat = ::RegisterClipboardFormat(u"HTML Format");
     ::CoInitialize(nullptr);
     ParseCommandLine(m_cmdInfo);
@@ -199,6 +244,7 @@ BOOL CTheApp::PreInitInstance()
     m_bMainClassRegistered = 1;
     vesk::PublishWindowClass(kMainWindowClass);
 
+    RegisterScriptEngines();
     LoadSettings();
     RegisterNamedFolders();
     // A refused logon ends the program without a message.
@@ -209,18 +255,35 @@ BOOL CTheApp::PreInitInstance()
 
     CCommandLineInfo framework;
     ParseCommandLine(framework);
-    // The automation server's registration lives with the automation module;
-    // a register or unregister start ends here either way.
-    if (framework.m_nShellCommand == CCommandLineInfo::AppRegister ||
-        framework.m_nShellCommand == CCommandLineInfo::AppUnregister)
+    // The program's classes are served from the class table for the life of
+    // the process; a failure ends start-up.
+    const HRESULT registered = g_editorsModule.RegisterClassObjects();
+    if (FAILED(registered)) {
+        CString text;
+        text.Format(u"The automation classes could not be registered (error 0x%08X).\r\n",
+                    static_cast<unsigned>(registered));
+        AppendToLogFile(text);
         return FALSE;
-    if (!m_pDocManager) m_pDocManager = new CDocManager;
+    }
+    // A register or unregister start writes or removes the registry entries
+    // and ends.
+    if (framework.m_nShellCommand == CCommandLineInfo::AppUnregister) {
+        if (FAILED(g_editorsModule.UnregisterServer())) AppendToLogFile(u"Unregistering the automation server failed.\r\n");
+        return FALSE;
+    }
+    if (framework.m_nShellCommand == CCommandLineInfo::AppRegister) {
+        if (FAILED(g_editorsModule.RegisterServer())) AppendToLogFile(u"Registering the automation server failed.\r\n");
+        return FALSE;
+    }
+    if (!m_pDocManager) m_pDocManager = new CExpressDocManager;
     return TRUE;
 }
 
 BOOL CTheApp::InitInstance()
 {
     if (!PreInitInstance()) return FALSE;
+    RegisterDocumentTemplates();
+    if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->LoadTemplateChoices();
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     vesk::win::EnsureMDIClientClass();
@@ -246,6 +309,7 @@ BOOL CTheApp::InitInstance()
     frame->PostMessage(UM_RELEASE_MUTEX);
 
     if (g_bWindows4OrLater) RunPreStartupScript();
+    if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->ApplyMappedTemplates();
     frame->UpdateWindow();
     frame->DragAcceptFiles(TRUE);
 
@@ -280,7 +344,7 @@ BOOL CTheApp::InitInstance()
         frame->UpdateWindow();
     }
 
-    if (m_pWorkspaceTemplate && m_strStartupProject.IsEmpty() && !m_bFileOnCommandLine && g_bReloadWorkspace &&
+    if (m_pWorkspaceTemplate && !g_currentProject && m_strStartupProject.IsEmpty() && !m_bFileOnCommandLine && g_bReloadWorkspace &&
         !g_reloadWorkspacePath.IsEmpty())
         m_strStartupProject = g_reloadWorkspacePath;
 
@@ -318,6 +382,7 @@ void CTheApp::SaveSettings()
     if (!m_bSettingsLoaded) return;
     SaveAppSettings(*this);
     SaveSyntaxColors();
+    if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->SaveTemplateChoices();
 }
 
 BOOL CTheApp::OpenStartupFiles(CEditorsCommandLineInfo& info)
@@ -379,21 +444,49 @@ BOOL CTheApp::OpenStartupFiles(CEditorsCommandLineInfo& info)
 
 CDocument* CTheApp::OpenDocumentFile(LPCTSTR lpszFileName) { return OpenDocumentFileEx(lpszFileName, TRUE, TRUE, 0); }
 
-CDocument* CTheApp::OpenDocumentFileEx(LPCTSTR path, BOOL, BOOL, int)
+CDocument* CTheApp::OpenDocumentFileEx(LPCTSTR path, BOOL makeVisible, BOOL activate, int viewState)
 {
     if (!m_pDocManager || !path || !*path) return nullptr;
+    // The open project is not in the manager's identity table (it opens
+    // through its template at start-up too): the same file by any spelling
+    // is the open project, never opened a second time.
+    if (g_currentProject && !g_currentProject->GetPathName().IsEmpty()) {
+        CString wanted, open;
+        if (GetFileIdentity(path, wanted) && GetFileIdentity(g_currentProject->GetPathName(), open) && wanted == open)
+            return g_currentProject;
+    }
+    if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager))
+        return manager->OpenFile(path, makeVisible, activate, viewState);
     return m_pDocManager->OpenDocumentFile(path);
 }
 
-CDocument* CTheApp::FindOpenDocument(LPCTSTR) { return nullptr; }
+CDocument* CTheApp::FindOpenDocument(LPCTSTR path)
+{
+    auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager);
+    return manager && path ? manager->FindOpenDocument(path) : nullptr;
+}
+
+void CTheApp::RegisterDocumentTemplates()
+{
+    if (!m_pDocManager || m_pWorkspaceTemplate) return;
+    InstallProjectHost();
+    m_pWorkspaceTemplate = new CWorkspaceTemplate;
+    m_pDocManager->AddDocTemplate(m_pWorkspaceTemplate);
+}
 
 int CTheApp::LoadProject(LPCTSTR path)
 {
     for (LONG n = 0; OnIdle(n); ++n) {
     }
     if (!path || !*path) return 0;
-    // Projects open through the workspace template, which comes with the
-    // project support; without it the request is only acknowledged.
+    LPCTSTR ext = FindFileExtension(path);
+    // A solution is the solution support's to open.
+    if (!(ext && ::lstrcmpi(ext, u".solution") == 0) && m_pWorkspaceTemplate) {
+        if (!m_pWorkspaceTemplate->OpenDocumentFile(path, TRUE)) {
+            AfxMessageBox(CString(u"Cannot load the project:\n\"") + path + u"\"", MB_OK);
+            g_currentProject = nullptr;
+        }
+    }
     return m_pMainWnd ? m_pMainWnd->PostMessage(UM_SIGNAL_EVENT) : 0;
 }
 
@@ -561,8 +654,11 @@ void CTheApp::ReleaseInstanceMutex()
 int CTheApp::ExitInstance()
 {
     if (g_bSaveStateAtExit) SaveSettings();
+    FlushMapFiles();
     delete m_pDocManager;
     m_pDocManager = nullptr;
+    m_pWorkspaceTemplate = nullptr;  // the manager owned it
+    g_editorsModule.RevokeClassObjects();
     if (m_bMainClassRegistered) {
         ::UnregisterClass(kMainWindowClass, AfxGetInstanceHandle());
         m_bMainClassRegistered = 0;

@@ -11,6 +11,7 @@
 
 class CSplashWnd;
 class CDocTemplate;
+class CWorkspaceTemplate;
 
 class CTheApp : public CWinApp {
     DECLARE_DYNAMIC(CTheApp)
@@ -35,6 +36,8 @@ public:
     virtual CDocument* OpenDocumentFileEx(LPCTSTR path, BOOL makeVisible, BOOL activate, int viewState);
     virtual CDocument* FindOpenDocument(LPCTSTR path);
     virtual int LoadProject(LPCTSTR path);
+    // The built-in document templates; the project template is m_pWorkspaceTemplate.
+    void RegisterDocumentTemplates();
 
     // The first half of start-up: 1 to go on, 0 to end the program.
     BOOL PreInitInstance();
@@ -59,7 +62,7 @@ public:
     int m_bStartupDone = 0;
     int m_bFileOnCommandLine = 0;
     HANDLE m_hInstanceMutex = nullptr;
-    CDocTemplate* m_pWorkspaceTemplate = nullptr;
+    CWorkspaceTemplate* m_pWorkspaceTemplate = nullptr;
     DWORD m_dwSplashShown = 0;
     CSplashWnd* m_pSplashWnd = nullptr;
     int m_bSettingsLoaded = 0;

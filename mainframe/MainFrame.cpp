@@ -1,11 +1,16 @@
 #include "mainframe/MainFrame.h"
 
+#include "app/ExpressDocManager.h"
 #include "app/GlobalObjects.h"
+#include "app/MainWndMessaging.h"
 #include "app/OutputLines.h"
+#include "app/StartupResources.h"
+#include "app/StopCommands.h"
 #include "app/SingleInstance.h"
 #include "app/StartUpScripts.h"
 #include "app/TheApp.h"
 #include "mainframe/MainFrameMessages.h"
+#include "platform/base/fileops.h"
 #include "platform/base/thread.h"
 #include "platform/base/wstring.h"
 #include "platform/gdi/wingdi.h"
@@ -34,27 +39,17 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_POST_OUTPUT_TEXT, OnPostOutputText)
     ON_MESSAGE(UM_CLEAR_OUTPUT, OnClearOutput)
     ON_MESSAGE(UM_UPDATE_MAIN_TOOLBAR, OnUpdateMainToolbar)
+    ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
+    ON_MESSAGE(UM_DELETE_FILE_LATER, OnDeleteFileLater)
+    ON_MESSAGE(UM_POST_NAMED_OBJECT, OnReleasePosted)
+    ON_MESSAGE(UM_POST_INVOKE_CALLBACK, OnReleasePosted)
+    ON_MESSAGE(UM_POST_RUN_EVENT_SCRIPT_TEXT, OnReleasePosted)
+    ON_MESSAGE(UM_POST_SCRIPT_CALL, OnReleasePosted)
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr int kOutputHeight = 160;
-
-// The output routines may run on any thread: the UI thread appends at once,
-// others post a heap copy that the window takes in order.
-void InstallOutputSink(HWND frame)
-{
-    const DWORD uiThread = ::GetCurrentThreadId();
-    SetOutputSink([frame, uiThread](const OutputRequest& request, WPARAM bringForward) {
-        if (!::IsWindow(frame)) return;
-        if (::GetCurrentThreadId() == uiThread) {
-            ::SendMessage(frame, UM_APPEND_OUTPUT, bringForward, reinterpret_cast<LPARAM>(&request));
-            return;
-        }
-        auto* copy = new OutputRequest(request);
-        if (!::PostMessage(frame, UM_POST_OUTPUT_TEXT, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
-    });
-}
 
 } // namespace
 
@@ -119,7 +114,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_hOutputFont = ::CreateFontIndirect(&lf);
     if (m_hOutputFont) ::SendMessage(m_hWndOutput, WM_SETFONT, reinterpret_cast<WPARAM>(m_hOutputFont), FALSE);
     ::SendMessage(m_hWndStatus, SB_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Ready"));
-    InstallOutputSink(m_hWnd);
+    // From here on output lines of every thread come to this window.
+    g_pMainFrame = this;
     RecalcLayout();
     return 0;
 }
@@ -188,28 +184,27 @@ LRESULT CMainFrame::OnAppendOutput(WPARAM, LPARAM lParam)
 
 LRESULT CMainFrame::OnPostOutputText(WPARAM, LPARAM lParam)
 {
-    auto* first = reinterpret_cast<OutputRequest*>(lParam);
-    if (!first) return 0;
-    // Bare line breaks posted right after a text join it, so that a line and
-    // its break arrive as one. Any other text is appended on its own with its
-    // own kind: joined to the one before, it would lose its line break.
-    OutputRequest joined = *first;
-    delete first;
-    MSG msg;
-    while (::PeekMessage(&msg, m_hWnd, UM_POST_OUTPUT_TEXT, UM_POST_OUTPUT_TEXT, PM_REMOVE)) {
-        auto* next = reinterpret_cast<OutputRequest*>(msg.lParam);
-        if (!next) continue;
-        if (next->text == u"\r\n") {
-            joined.text += next->text;
-        } else {
-            AppendOutput(joined);
-            joined = *next;
-        }
-        delete next;
-    }
-    AppendOutput(joined);
+    ReceivePostedOutputText(m_hWnd, reinterpret_cast<OutputRequest*>(lParam));
     return 0;
 }
+
+LRESULT CMainFrame::OnDeleteFileLater(WPARAM wParam, LPARAM lParam)
+{
+    if (auto* request = reinterpret_cast<DeleteFileLaterRequest*>(lParam)) ::DeleteFile(request->fileName);
+    ReleasePostedPayload(UM_DELETE_FILE_LATER, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnReleasePosted(WPARAM wParam, LPARAM lParam)
+{
+    // The script-side receivers of these posts (named notifications, script
+    // callbacks and posted script runs) join the main window with the script
+    // objects; until then the record is freed as they would free it.
+    ReleasePostedPayload(static_cast<UINT>(GetCurrentMessage()->message), wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnRegisterStopCommand(WPARAM wParam, LPARAM lParam) { return LinkStopCommand(wParam, lParam); }
 
 LRESULT CMainFrame::OnClearOutput(WPARAM, LPARAM)
 {
@@ -218,13 +213,6 @@ LRESULT CMainFrame::OnClearOutput(WPARAM, LPARAM)
 }
 
 LRESULT CMainFrame::OnUpdateMainToolbar(WPARAM, LPARAM) { return 0; }
-
-void CMainFrame::DropQueuedOutput()
-{
-    MSG msg;
-    while (::PeekMessage(&msg, m_hWnd, UM_POST_OUTPUT_TEXT, UM_POST_OUTPUT_TEXT, PM_REMOVE))
-        delete reinterpret_cast<OutputRequest*>(msg.lParam);
-}
 
 BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyData)
 {
@@ -256,9 +244,9 @@ LRESULT CMainFrame::OnPostLoadProject(WPARAM, LPARAM lParam)
 
 LRESULT CMainFrame::OnSignalEvent(WPARAM, LPARAM)
 {
-    // The wait routines that use the shared event count their waiters; until
-    // they exist nobody waits, and an auto-reset event set for nobody would
+    // The shared wait is an auto-reset event: set for nobody, it would
     // release the next wait too early.
+    if (g_bStartupScriptDone && g_nSharedWaitWaiters > 0 && g_appEvents.waitEvent) ::SetEvent(g_appEvents.waitEvent);
     return 0;
 }
 
@@ -271,10 +259,16 @@ void CMainFrame::OnClose()
         return;
     }
     CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this && !app->SaveAllModified()) {
-        g_bShuttingDown = 0;
-        return;
+    if (app && app->m_pMainWnd == this) {
+        // The open project is saved and closed first; a failed save or a
+        // refused close keeps the program open with the project.
+        auto* manager = dynamic_cast<CExpressDocManager*>(app->m_pDocManager);
+        if ((manager && !manager->CanCloseProjects()) || !app->SaveAllModified()) {
+            g_bShuttingDown = 0;
+            return;
+        }
     }
+    StopAllCommands();
     RunCleanupScript();
     g_bStartupComplete = 0;
     const HWND self = m_hWnd;
@@ -284,7 +278,16 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
-    SetOutputSink(nullptr);
-    DropQueuedOutput();
+    if (g_pMainFrame == this) g_pMainFrame = nullptr;
+    // Output after this window is gone still reaches the log.
+    SetOutputSink(LogFileOutputSink());
+    DiscardPostedOutputText(m_hWnd);
+    // Posts still queued for this window die with it: their records are
+    // freed as their receivers would have.
+    MSG msg;
+    while (::PeekMessage(&msg, m_hWnd, WM_APP, 0xBFFF, PM_REMOVE)) {
+        if (msg.message == UM_POST_LOAD_PROJECT) free(reinterpret_cast<LPTSTR>(msg.lParam));
+        else ReleasePostedPayload(msg.message, msg.wParam, msg.lParam);
+    }
     CMDIFrameWnd::OnDestroy();
 }

@@ -52,11 +52,12 @@ protected:
     afx_msg LRESULT OnPostOutputText(WPARAM, LPARAM);
     afx_msg LRESULT OnClearOutput(WPARAM, LPARAM);
     afx_msg LRESULT OnUpdateMainToolbar(WPARAM, LPARAM);
+    afx_msg LRESULT OnRegisterStopCommand(WPARAM, LPARAM);
+    afx_msg LRESULT OnDeleteFileLater(WPARAM, LPARAM);
+    afx_msg LRESULT OnReleasePosted(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void DropQueuedOutput();
-
     HWND m_hWndOutput = nullptr;
     HWND m_hWndStatus = nullptr;
     HFONT m_hOutputFont = nullptr;

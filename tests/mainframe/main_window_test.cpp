@@ -2,13 +2,19 @@
 // output area and status bar, the splash window's life and the tip after it,
 // closing from the menu, and a picture of it for a look by eye.
 #include "app/AppFolders.h"
+#include "app/AppServices.h"
 #include "app/GlobalObjects.h"
+#include "app/MainWndMessaging.h"
+#include "app/StartupResources.h"
+#include "app/StopCommands.h"
+#include "app/WorkspaceDoc.h"
 #include "app/OutputLines.h"
 #include "app/StartUpScripts.h"
 #include "app/TheApp.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/profile.h"
+#include "platform/base/registry.h"
 #include "platform/base/wintime.h"
 #include "platform/base/temp_tree.h"
 #include "platform/display/GtkDisplay.h"
@@ -17,6 +23,7 @@
 #include "platform/win/menus/menus.h"
 #include "scripting/HostScriptData.h"
 
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -60,6 +67,8 @@ protected:
     void TearDown() override
     {
         if (app_ && app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->DestroyWindow();
+        // A test that ends without closing the program leaves its project open.
+        delete g_currentProject;
         app_.reset();
         unsetenv("XDG_RUNTIME_DIR");
         TempTree::TearDown();
@@ -102,20 +111,22 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
     EXPECT_GT(output.bottom - output.top, 40);
 
     // Output lines arrive from this thread at once, from workers in order.
+    // A worker's line is sent to the window, so the worker waits until this
+    // thread has appended it: the test pumps until every worker is done.
     WriteOutput(u"first line", -2);
     std::vector<std::thread> workers;
+    std::atomic<int> finished{0};
     for (int t = 0; t < 4; ++t)
-        workers.emplace_back([t] {
+        workers.emplace_back([t, &finished] {
             for (int i = 0; i < 5; ++i) {
                 CString line;
                 line.Format(u"worker %d line %d", t, i);
                 WriteOutput(line, -2);
             }
+            ++finished;
         });
+    EXPECT_TRUE(vesk::display::test::PumpUntil([&] { return finished == 4; }, 10000));
     for (auto& w : workers) w.join();
-    vesk::display::test::PumpUntil([&] { return U8(frame->OutputText()).find("worker 3 line 4") != std::string::npos ||
-                                                 U8(frame->OutputText()).find("worker 0 line 4") != std::string::npos; },
-                                   5000);
     vesk::display::test::PumpUntilIdle();
     const std::string text = U8(frame->OutputText());
     EXPECT_NE(text.find("first line\r\n"), std::string::npos) << text;
@@ -200,7 +211,7 @@ TEST(MainFrameMessages, EveryPrivateMessageHasItsOwnNumber)
         UM_SIGNAL_EVENT, UM_MATCH_DOCUMENT_TEMPLATES, UM_GET_LINE_COUNT, UM_POST_INVOKE_CALLBACK, UM_POST_OUTPUT_TEXT,
         UM_DELETE_FILE_LATER, UM_UPDATE_MAIN_TOOLBAR, UM_GET_ACTIVE_DOCUMENT, UM_NEW_DOCUMENT, UM_POST_NAMED_OBJECT,
         UM_FORWARD_KEYDOWN, UM_POST_RUN_EVENT_SCRIPT_TEXT, UM_CHOOSE_DIRECTORY, UM_INPUT_BOX, UM_RUN_SCRIPT_EVENT,
-        UM_REGISTER_STOP_COMMAND, UM_POST_LOAD_PROJECT, UM_RELEASE_MUTEX};
+        UM_REGISTER_STOP_COMMAND, UM_POST_LOAD_PROJECT, UM_RELEASE_MUTEX, UM_EDITOR_END_GROUP};
     const std::set<UINT> unique(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), ids.size());
     for (UINT id : ids) EXPECT_GE(id, static_cast<UINT>(WM_APP));
@@ -280,4 +291,153 @@ TEST_F(MainWindowTest, ResetPanelsAndSolutionsDeleteTheirFilesAfterTheSave)
         EXPECT_FALSE(Exists(gone)) << gone;
     EXPECT_TRUE(Exists("inst/Ide/Data/Solution/keep"));
     EXPECT_TRUE(Exists("inst/Ide/Data/SyntaxColors.bin"));
+}
+
+TEST_F(MainWindowTest, StartUpRunsItsEventScriptsInOrder)
+{
+    // Each handler fails with its own name, which the script host reports
+    // in the output, so the output shows the order in which they ran.
+    for (const char* name : {"Startup/onInit", "Startup/onPreStartup", "Startup/onStartup", "Startup/onRestore",
+                             "Startup/onPostStartup"}) {
+        const std::string leaf = std::string(name).substr(8);
+        MakeFile(std::string("inst/Tools/EventHandlers/") + name + ".script",
+                 "!!script\nfunction OnEvent() { throw new Error('ran " + leaf + "'); }\nfunction OnNotify() { throw new "
+                 "Error('ran " + leaf + "'); }\n!!/script\n");
+    }
+    ASSERT_TRUE(app_->InitInstance());
+    vesk::display::test::PumpUntilIdle();
+    const std::string text = U8(Frame()->OutputText());
+    size_t at = 0;
+    for (const char* leaf : {"onInit", "onPreStartup", "onStartup", "onRestore", "onPostStartup"}) {
+        const size_t found = text.find(std::string("ran ") + leaf, at);
+        ASSERT_NE(found, std::string::npos) << leaf << " after offset " << at << ":\n" << text;
+        at = found;
+    }
+    HWND hwnd = Frame()->m_hWnd;
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    app_->m_pMainWnd = nullptr;
+    app_->ExitInstance();
+}
+
+namespace {
+
+// A long operation that records its stop.
+class RecordingStop : public CStopCommand {
+public:
+    explicit RecordingStop(std::vector<std::string>& log) : CStopCommand(u"op", u"op", DeferRegistration{}), log_(log)
+    {
+        Register();
+    }
+    void Stop() override
+    {
+        log_.push_back("stopped");
+        CStopCommand::Stop();
+    }
+    std::vector<std::string>& log_;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, TheMainWindowIsKnownWhileItLivesAndClosingStopsLongOperations)
+{
+    ASSERT_TRUE(app_->InitInstance());
+    CMainFrame* frame = Frame();
+    HWND hwnd = frame->m_hWnd;
+    EXPECT_EQ(g_pMainFrame, frame);
+    EXPECT_EQ(GetMainFrameWindow(), hwnd);
+
+    // A stop command registers through the main window's message.
+    std::vector<std::string> log;
+    auto* op = new RecordingStop(log);
+    EXPECT_TRUE(CStopCommand::IsRegistered(op));
+    EXPECT_EQ(FindStopCommand(u"op"), op);
+
+    // The shared wait is signalled only while somebody waits on it.
+    ASSERT_NE(g_appEvents.waitEvent, nullptr);
+    ::ResetEvent(g_appEvents.waitEvent);
+    g_bStartupScriptDone = 1;
+    ::SendMessage(hwnd, UM_SIGNAL_EVENT, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(g_appEvents.waitEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    ::InterlockedIncrement(&g_nSharedWaitWaiters);
+    ::SendMessage(hwnd, UM_SIGNAL_EVENT, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(g_appEvents.waitEvent, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    ::InterlockedDecrement(&g_nSharedWaitWaiters);
+
+    // Output posted but not yet taken when the window goes is freed (the
+    // sanitizer run would report it otherwise), and later output reaches the log.
+    EXPECT_TRUE(PostOutputText(u"never shown"));
+    app_->DestroySplash();
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(log, std::vector<std::string>{"stopped"});
+    EXPECT_EQ(g_stopCommands, nullptr);
+    EXPECT_EQ(g_pMainFrame, nullptr);
+    WriteOutput(u"after the window\r\n");
+    app_->m_pMainWnd = nullptr;
+    app_->ExitInstance();
+    EXPECT_NE(Read("inst/Ide/Data/Tarvex.log").find("after the window"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AProjectThatCannotBeSavedKeepsTheProgramOpen)
+{
+    MakeFile("work/App.pxv", std::string(4, '\0'));
+    ASSERT_TRUE(app_->InitInstance());
+    HWND hwnd = Frame()->m_hWnd;
+    app_->LoadProject(P("work/App.pxv").c_str());
+    ASSERT_NE(g_currentProject, nullptr);
+    EXPECT_EQ(app_->FindOpenDocument(P("work/./App.pxv").c_str()), nullptr)
+        << "the project is not an editor document";
+    EXPECT_EQ(app_->OpenDocumentFileEx(P("work/../work/App.pxv").c_str(), TRUE, TRUE, 0), g_currentProject);
+
+    // The project file's place is taken by a folder: its save fails.
+    g_currentProject->SetModifiedFlag(TRUE);
+    std::filesystem::remove(P("work/App.pxv"));
+    MakeDir("work/App.pxv");
+    std::vector<std::string> boxes;
+    auto old = AfxSetMessageBoxHandler([&](HWND, LPCTSTR text, LPCTSTR, UINT type) {
+        boxes.push_back(vesk::Utf16ToUtf8(text));
+        return AppServices::DefaultButton(type);
+    });
+    app_->DestroySplash();
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(::IsWindow(hwnd));
+    EXPECT_NE(g_currentProject, nullptr);
+    EXPECT_EQ(g_bShuttingDown, 0);
+    EXPECT_FALSE(boxes.empty());
+
+    // Once it can be saved again the program closes with it.
+    std::filesystem::remove(P("work/App.pxv"));
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    AfxSetMessageBoxHandler(old);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(g_currentProject, nullptr);
+    EXPECT_TRUE(Exists("work/App.pxv"));
+    app_->m_pMainWnd = nullptr;
+    app_->ExitInstance();
+}
+
+TEST_F(MainWindowTest, TheServerSwitchesWriteAndRemoveTheRegistrationAndEndTheStart)
+{
+    const auto appIdValue = [] {
+        HKEY key = nullptr;
+        if (::RegOpenKeyEx(HKEY_CLASSES_ROOT, u"AppID\\{6DE33CC2-3691-49AD-A2E8-125C983B6386}", 0, KEY_READ, &key) !=
+            ERROR_SUCCESS)
+            return std::string("<no key>");
+        WCHAR buffer[128] = {};
+        DWORD size = sizeof(buffer);
+        DWORD type = 0;
+        ::RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+        ::RegCloseKey(key);
+        return vesk::Utf16ToUtf8(buffer);
+    };
+    for (const auto& [word, expected] : std::vector<std::pair<const char16_t*, std::string>>{
+             {u"-Regserver", "Editors"}, {u"-Unregserver", "<no key>"}, {u"/Register", "Editors"},
+             {u"-unregister", "<no key>"}}) {
+        app_->m_arguments = {CString(word)};
+        EXPECT_FALSE(app_->InitInstance()) << vesk::Utf16ToUtf8(word);
+        EXPECT_EQ(app_->m_pMainWnd, nullptr);
+        EXPECT_EQ(appIdValue(), expected) << vesk::Utf16ToUtf8(word);
+        app_->ExitInstance();
+    }
 }
