@@ -4,6 +4,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxdisp.h"
 
+#include <atomic>
 #include <cwctype>
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -104,12 +105,26 @@ CCmdTarget* CCmdTarget::FromIDispatch(IDispatch* lpDispatch)
     return d ? d->m_pOwner : nullptr;
 }
 
-ULONG CCmdTarget::ExternalAddRef() { return static_cast<ULONG>(++m_dwRef); }
+// Script threads take and drop references to the process-wide objects at
+// the same time as the UI thread, so the count moves only atomically.
+static_assert(alignof(long) >= std::atomic_ref<long>::required_alignment);
+
+ULONG CCmdTarget::ExternalAddRef()
+{
+    return static_cast<ULONG>(std::atomic_ref<long>(m_dwRef).fetch_add(1, std::memory_order_relaxed) + 1);
+}
 
 ULONG CCmdTarget::ExternalRelease()
 {
-    if (m_dwRef <= 0) return 0;  // released once too often: never run the final release twice
-    const long left = --m_dwRef;
+    std::atomic_ref<long> ref(m_dwRef);
+    long seen = ref.load(std::memory_order_relaxed);
+    // Released once too often: never run the final release twice. The
+    // compare-exchange keeps two racing releases of the last reference from
+    // both seeing 1 and both reaching zero.
+    do {
+        if (seen <= 0) return 0;
+    } while (!ref.compare_exchange_weak(seen, seen - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+    const long left = seen - 1;
     if (left == 0) OnFinalRelease();
     return static_cast<ULONG>(left);
 }

@@ -60,7 +60,8 @@ public:
 
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMsg, UINT nCode, UINT nID) const;
 
-    // The object's reference count (1 at construction).
+    // The object's reference count (1 at construction). Moved only through
+    // the AddRef/Release calls, which are atomic.
     long m_dwRef = 1;
 
 protected:

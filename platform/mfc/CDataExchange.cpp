@@ -180,6 +180,23 @@ CString ItemText(HWND h, UINT lenMsg, UINT textMsg, int index)
 
 // --- CDataExchange ---------------------------------------------------------------
 
+BOOL CDataExchange::Run(CWnd* pDlgWnd, BOOL bSaveAndValidate, const std::function<void(CDataExchange*)>& exchange)
+{
+    if (!pDlgWnd || !pDlgWnd->m_hWnd) return FALSE;
+    CDataExchange dx(pDlgWnd, bSaveAndValidate);
+    try {
+        exchange(&dx);
+        return TRUE;
+    } catch (CUserException* e) {
+        // Already reported to the user, who is at the control at fault.
+        e->Delete();
+    } catch (CException* e) {
+        e->ReportError(MB_ICONSTOP);
+        e->Delete();
+    }
+    return FALSE;
+}
+
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
 {

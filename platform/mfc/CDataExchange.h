@@ -13,6 +13,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/windef.h"
 
+#include <functional>
+
 class CWnd;
 
 class CDataExchange {
@@ -32,6 +34,11 @@ public:
     HWND PrepareEditCtrl(int nIDC);
     // Focuses the last control and throws CUserException.
     [[noreturn]] void Fail();
+
+    // The body of UpdateData for any window with a DoDataExchange: runs
+    // `exchange` and answers FALSE when a check failed (the user was told)
+    // or when something else went wrong (reported here).
+    static BOOL Run(CWnd* pDlgWnd, BOOL bSaveAndValidate, const std::function<void(CDataExchange*)>& exchange);
 };
 
 // Framework prompts of the checks (string-table ids; built-in English texts

@@ -170,19 +170,7 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 {
-    if (!m_hWnd) return FALSE;
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-        return TRUE;
-    } catch (CUserException* e) {
-        // Already reported to the user, who is at the control at fault.
-        e->Delete();
-    } catch (CException* e) {
-        e->ReportError(MB_ICONSTOP);
-        e->Delete();
-    }
-    return FALSE;
+    return CDataExchange::Run(this, bSaveAndValidate, [this](CDataExchange* pDX) { DoDataExchange(pDX); });
 }
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)

@@ -1,5 +1,7 @@
 #include "platform/mfc/CDockState.h"
 
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CArchiveException.h"
 #include "platform/mfc/CWinApp.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@ namespace {
 // A damaged profile cannot make the loader read without end.
 constexpr int kMaxBars = 1024;
 constexpr int kMaxBarIDs = 4096;
+constexpr WORD kArchiveVersion = 1;
 
 CString Section(LPCTSTR profile, LPCTSTR suffix, int index = -1)
 {
@@ -151,4 +154,73 @@ void CDockState::ScalePoints()
         info->m_ptMRUFloatPos.y = ScaleCoord(info->m_ptMRUFloatPos.y, now.cy, m_sizeScreen.cy);
     }
     m_sizeScreen = now;
+}
+
+void CControlBarInfo::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(m_nBarID) << static_cast<BYTE>(m_bVisible ? 1 : 0)
+           << static_cast<BYTE>(m_bFloating ? 1 : 0) << static_cast<BYTE>(m_bHorz ? 1 : 0)
+           << static_cast<BYTE>(m_bDockBar ? 1 : 0);
+        ar << static_cast<int>(m_pointPos.x) << static_cast<int>(m_pointPos.y) << m_nMRUWidth;
+        ar << static_cast<BYTE>(m_bDocking ? 1 : 0) << static_cast<DWORD>(m_uMRUDockID);
+        ar << static_cast<int>(m_rectMRUDockPos.left) << static_cast<int>(m_rectMRUDockPos.top)
+           << static_cast<int>(m_rectMRUDockPos.right) << static_cast<int>(m_rectMRUDockPos.bottom);
+        ar << static_cast<DWORD>(m_dwMRUFloatStyle) << static_cast<int>(m_ptMRUFloatPos.x)
+           << static_cast<int>(m_ptMRUFloatPos.y);
+        ar.WriteCount(m_arrBarID.size());
+        for (UINT id : m_arrBarID) ar << static_cast<DWORD>(id);
+        return;
+    }
+    DWORD id = 0, dockId = 0, floatStyle = 0;
+    BYTE visible = 0, floating = 0, horz = 0, dockBar = 0, docking = 0;
+    int x = 0, y = 0, l = 0, t = 0, r = 0, b = 0, fx = 0, fy = 0;
+    ar >> id >> visible >> floating >> horz >> dockBar >> x >> y >> m_nMRUWidth >> docking >> dockId;
+    ar >> l >> t >> r >> b >> floatStyle >> fx >> fy;
+    const DWORD_PTR count = ar.ReadCount();
+    // A damaged count cannot make the loader allocate without bound.
+    if (count > static_cast<DWORD_PTR>(kMaxBarIDs)) AfxThrowArchiveException(CArchiveException::badIndex);
+    m_nBarID = id;
+    m_bVisible = visible != 0;
+    m_bFloating = floating != 0;
+    m_bHorz = horz != 0;
+    m_bDockBar = dockBar != 0;
+    m_pointPos = CPoint(x, y);
+    m_bDocking = docking != 0;
+    m_uMRUDockID = dockId;
+    m_rectMRUDockPos = CRect(l, t, r, b);
+    m_dwMRUFloatStyle = floatStyle;
+    m_ptMRUFloatPos = CPoint(fx, fy);
+    m_arrBarID.clear();
+    for (DWORD_PTR i = 0; i < count; ++i) {
+        DWORD bar = 0;
+        ar >> bar;
+        m_arrBarID.push_back(bar);
+    }
+}
+
+void CDockState::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << kArchiveVersion << static_cast<int>(m_sizeScreen.cx) << static_cast<int>(m_sizeScreen.cy);
+        ar.WriteCount(m_arrBarInfo.size());
+        for (const auto& info : m_arrBarInfo) info->Serialize(ar);
+        return;
+    }
+    WORD version = 0;
+    int cx = 0, cy = 0;
+    ar >> version;
+    if (version != kArchiveVersion) AfxThrowArchiveException(CArchiveException::badSchema);
+    ar >> cx >> cy;
+    const DWORD_PTR count = ar.ReadCount();
+    if (count > static_cast<DWORD_PTR>(kMaxBars)) AfxThrowArchiveException(CArchiveException::badIndex);
+    // Read into a new list so a damaged archive leaves the state as it was.
+    std::vector<std::unique_ptr<CControlBarInfo>> bars;
+    for (DWORD_PTR i = 0; i < count; ++i) {
+        auto info = std::make_unique<CControlBarInfo>();
+        info->Serialize(ar);
+        bars.push_back(std::move(info));
+    }
+    m_arrBarInfo = std::move(bars);
+    m_sizeScreen = CSize(cx, cy);
 }

@@ -10,6 +10,12 @@
 // MRUFloatXPos/YPos) and, for a dock bar, Bars with the ids of its bars in
 // order as Bar#0, Bar#1... (0 ends a row). A floating frame is saved as
 // its dock bar, with the frame's position.
+//
+// Serialize writes the same state into an archive (a workspace file keeps
+// the bars with the rest of its layout): a version WORD (1), the screen size,
+// the count of bars and per bar its fields in the order of CControlBarInfo,
+// the dock bar's ids as a count and DWORDs. Loading replaces the state, and
+// a damaged archive raises CArchiveException.
 #pragma once
 
 #include "platform/mfc/atltypes.h"
@@ -17,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class CArchive;
 class CControlBar;
 
 struct CControlBarInfo {
@@ -38,6 +45,7 @@ struct CControlBarInfo {
     // FALSE when there is nothing worth saving (an empty docked dock bar).
     BOOL SaveState(LPCTSTR lpszProfileName, int nIndex);
     BOOL LoadState(LPCTSTR lpszProfileName, int nIndex);
+    void Serialize(CArchive& ar);
 };
 
 class CDockState {
@@ -48,6 +56,7 @@ public:
 
     void LoadState(LPCTSTR lpszProfileName);
     void SaveState(LPCTSTR lpszProfileName);
+    void Serialize(CArchive& ar);
     void Clear() { m_arrBarInfo.clear(); }
     // Positions taken on a screen of another size are scaled to this one.
     void ScalePoints();

@@ -21,6 +21,7 @@ void COleDataObject::Attach(LPDATAOBJECT lpDataObject, BOOL bAutoRelease)
 
 LPDATAOBJECT COleDataObject::Detach()
 {
+    EndEnumFormats();
     LPDATAOBJECT p = m_lpDataObject;
     m_lpDataObject = nullptr;
     m_bClipboard = FALSE;
@@ -29,6 +30,7 @@ LPDATAOBJECT COleDataObject::Detach()
 
 void COleDataObject::Release()
 {
+    EndEnumFormats();
     if (m_lpDataObject && m_bAutoRelease) m_lpDataObject->Release();
     m_lpDataObject = nullptr;
     m_bClipboard = FALSE;
@@ -39,6 +41,37 @@ BOOL COleDataObject::AttachClipboard()
     Release();
     m_bClipboard = TRUE;
     return TRUE;
+}
+
+void COleDataObject::EndEnumFormats()
+{
+    if (m_lpEnumerator) m_lpEnumerator->Release();
+    m_lpEnumerator = nullptr;
+    m_nClipboardFormat = 0;
+}
+
+void COleDataObject::BeginEnumFormats()
+{
+    EndEnumFormats();
+    if (m_bClipboard || !m_lpDataObject) return;
+    if (m_lpDataObject->EnumFormatEtc(DATADIR_GET, &m_lpEnumerator) != S_OK) m_lpEnumerator = nullptr;
+}
+
+BOOL COleDataObject::GetNextFormat(LPFORMATETC lpFormatEtc)
+{
+    if (!lpFormatEtc) return FALSE;
+    if (m_bClipboard) {
+        if (!::OpenClipboard(nullptr)) return FALSE;
+        m_nClipboardFormat = ::EnumClipboardFormats(m_nClipboardFormat);
+        ::CloseClipboard();
+        if (!m_nClipboardFormat) return FALSE;
+        *lpFormatEtc = FORMATETC{static_cast<CLIPFORMAT>(m_nClipboardFormat), nullptr, DVASPECT_CONTENT, -1,
+                                 TYMED_HGLOBAL};
+        return TRUE;
+    }
+    if (!m_lpEnumerator) return FALSE;
+    ULONG fetched = 0;
+    return m_lpEnumerator->Next(1, lpFormatEtc, &fetched) == S_OK && fetched == 1;
 }
 
 BOOL COleDataObject::IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc)

@@ -17,6 +17,11 @@ public:
     // Reads the clipboard's formats from now on.
     BOOL AttachClipboard();
 
+    // Walks the formats offered: BeginEnumFormats starts over, each
+    // GetNextFormat fills one in and answers FALSE after the last.
+    void BeginEnumFormats();
+    BOOL GetNextFormat(LPFORMATETC lpFormatEtc);
+
     BOOL IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = nullptr);
     BOOL GetData(CLIPFORMAT cfFormat, LPSTGMEDIUM lpStgMedium, LPFORMATETC lpFormatEtc = nullptr);
     // A global block the caller owns (GlobalFree), or NULL.
@@ -25,4 +30,9 @@ public:
     LPDATAOBJECT m_lpDataObject = nullptr;
     BOOL m_bAutoRelease = TRUE;
     BOOL m_bClipboard = FALSE;
+
+private:
+    void EndEnumFormats();
+    IEnumFORMATETC* m_lpEnumerator = nullptr;
+    UINT m_nClipboardFormat = 0;  // the last clipboard format handed out
 };

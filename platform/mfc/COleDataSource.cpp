@@ -4,6 +4,7 @@
 #include "platform/mfc/COleDropSource.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/win/oledrag.h"
+#include "platform/com/EnumSnapshot.h"
 
 IMPLEMENT_DYNAMIC(COleDataSource, CCmdTarget)
 
@@ -14,6 +15,16 @@ FORMATETC FormatOf(CLIPFORMAT cf, LPFORMATETC given, DWORD tymed)
     if (given) return *given;
     return FORMATETC{cf, nullptr, DVASPECT_CONTENT, -1, tymed};
 }
+
+// What EnumFormatEtc hands out: a snapshot of the formats offered at the
+// time, so the taker walks it at its own pace while the source may change.
+struct FormatTraits {
+    using Interface = IEnumFORMATETC;
+    using Item = FORMATETC;
+    static void Copy(FORMATETC& to, const FORMATETC& from) { to = from; }  // no target devices here
+    static void Free(FORMATETC&) {}
+};
+using FormatEnumerator = vesk::com::EnumSnapshot<FormatTraits>;
 
 } // namespace
 
@@ -50,10 +61,15 @@ public:
         return DATA_S_SAMEFORMATETC;
     }
     HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC** e) override
+    HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** e) override
     {
-        if (e) *e = nullptr;
-        return E_NOTIMPL;
+        if (!e) return E_POINTER;
+        *e = nullptr;
+        if (dwDirection != DATADIR_GET) return E_NOTIMPL;  // takers cannot set data
+        auto formats = std::make_shared<FormatEnumerator::Items>();
+        for (const Entry& entry : owner_->m_entries) formats->items.push_back(entry.format);
+        *e = FormatEnumerator::Create(std::move(formats));
+        return S_OK;
     }
     HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
     HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }

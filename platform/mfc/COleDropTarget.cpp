@@ -1,6 +1,7 @@
 #include "platform/mfc/COleDropTarget.h"
 
 #include "platform/mfc/COleDataObject.h"
+#include "platform/mfc/CView.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/win/oledrag.h"
 
@@ -109,7 +110,7 @@ COleDropTarget::~COleDropTarget()
     // The registry's reference is given back without running OnFinalRelease
     // on an object that is already going.
     if (m_hWnd) {
-        ++m_dwRef;
+        ExternalAddRef();
         Revoke();
     }
 }
@@ -132,13 +133,44 @@ void COleDropTarget::Revoke()
     ::RevokeDragDrop(h);
 }
 
-DROPEFFECT COleDropTarget::OnDragEnter(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
-DROPEFFECT COleDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
-void COleDropTarget::OnDragLeave(CWnd*) {}
-BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint) { return FALSE; }
-DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+// A target registered for a view hands the drag to the view's own
+// handlers; over any other window the defaults refuse.
+namespace {
+CView* ViewOf(CWnd* pWnd) { return (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CView))) ? static_cast<CView*>(pWnd) : nullptr; }
+} // namespace
 
-DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint)
+DROPEFFECT COleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
 {
-    return static_cast<DROPEFFECT>(-1);
+    CView* view = ViewOf(pWnd);
+    return view ? view->OnDragEnter(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
+}
+
+DROPEFFECT COleDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    CView* view = ViewOf(pWnd);
+    return view ? view->OnDragOver(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
+}
+
+void COleDropTarget::OnDragLeave(CWnd* pWnd)
+{
+    if (CView* view = ViewOf(pWnd)) view->OnDragLeave();
+}
+
+BOOL COleDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point)
+{
+    CView* view = ViewOf(pWnd);
+    return view ? view->OnDrop(pDataObject, dropEffect, point) : FALSE;
+}
+
+DROPEFFECT COleDropTarget::OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point)
+{
+    CView* view = ViewOf(pWnd);
+    return view ? view->OnDragScroll(dwKeyState, point) : DROPEFFECT_NONE;
+}
+
+DROPEFFECT COleDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
+                                    DROPEFFECT dropList, CPoint point)
+{
+    CView* view = ViewOf(pWnd);
+    return view ? view->OnDropEx(pDataObject, dropDefault, dropList, point) : static_cast<DROPEFFECT>(-1);
 }

@@ -9,7 +9,9 @@
 #include "platform/mfc/CWnd.h"
 
 class CDocument;
+class COleDataObject;
 class CPrintInfo;
+using DROPEFFECT = DWORD;
 
 #define ON_MESSAGE_VOID(message, memberFxn) \
     AFX_MSG_ENTRY(message, AfxSig_msg, self_->memberFxn(); AFX_SET_RESULT(0); return TRUE;),
@@ -31,6 +33,17 @@ public:
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT, CFrameWnd*) {}
     BOOL IsTopParentActive() const;
+
+    // A drag over the view, from a COleDropTarget registered for it. The
+    // answers are the effect the view would apply; the defaults refuse.
+    virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+    // Tried before OnDrop: an answer other than (DROPEFFECT)-1 is the drop's.
+    virtual DROPEFFECT OnDropEx(COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                                CPoint point);
+    virtual DROPEFFECT OnDragScroll(DWORD dwKeyState, CPoint point);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;

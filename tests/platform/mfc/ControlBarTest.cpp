@@ -8,9 +8,12 @@
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CArchive.h"
+#include "platform/mfc/CArchiveException.h"
 #include "platform/mfc/CDialogBar.h"
 #include "platform/mfc/CDockContext.h"
+#include "platform/mfc/CDockState.h"
 #include "platform/mfc/CFile.h"
+#include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CMiniDockFrameWnd.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/statusbar.h"
@@ -416,6 +419,107 @@ TEST_F(ControlBarTest, RowsAndHiddenBarsSurviveSaveAndLoad)
     CRect client;
     main->GetClientRect(&client);
     EXPECT_EQ(MdiRect().bottom, client.bottom);
+}
+
+namespace {
+
+std::vector<BYTE> StoreState(CDockState& state)
+{
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        state.Serialize(ar);
+        ar.Close();
+    }
+    const auto n = static_cast<size_t>(f.GetLength());
+    BYTE* p = f.Detach();
+    std::vector<BYTE> bytes(p, p + n);
+    free(p);
+    return bytes;
+}
+
+// Loads `bytes` into `state`; the archive exception's cause, or -1.
+int LoadState(CDockState& state, std::vector<BYTE> bytes)
+{
+    CMemFile f(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&f, CArchive::load);
+    try {
+        state.Serialize(ar);
+    } catch (CArchiveException* e) {
+        const int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(ControlBarTest, DockStateRoundTripsThroughAnArchive)
+{
+    bars = MakeBars(main, true);
+    CToolBar* second = MakeSecondBar(CBRS_TOP);
+    CDockBar* top = Dock(AFX_IDW_DOCKBAR_TOP);
+    CRect below = WindowRectIn(bars.toolbar, nullptr);
+    below.OffsetRect(0, below.Height() + 5);
+    main->DockControlBar(second, top, &below);
+    main->ShowControlBar(bars.status, FALSE, FALSE);
+    main->RecalcLayout();
+    const std::vector<void*> saved = Slots(top);
+
+    CDockState state;
+    main->GetDockState(state);
+    const std::vector<BYTE> bytes = StoreState(state);
+    ASSERT_FALSE(bytes.empty());
+
+    // Rearranged, then restored from the archive alone.
+    main->DockControlBar(second, AFX_IDW_DOCKBAR_LEFT);
+    main->ShowControlBar(bars.status, TRUE, FALSE);
+    main->RecalcLayout();
+    CDockState loaded;
+    ASSERT_EQ(LoadState(loaded, bytes), -1);
+    ASSERT_EQ(loaded.m_arrBarInfo.size(), state.m_arrBarInfo.size());
+    EXPECT_EQ(loaded.m_sizeScreen, state.m_sizeScreen);
+    for (size_t i = 0; i < state.m_arrBarInfo.size(); ++i) {
+        const CControlBarInfo& a = *state.m_arrBarInfo[i];
+        const CControlBarInfo& b = *loaded.m_arrBarInfo[i];
+        EXPECT_EQ(a.m_nBarID, b.m_nBarID);
+        EXPECT_EQ(a.m_bVisible, b.m_bVisible);
+        EXPECT_EQ(a.m_bFloating, b.m_bFloating);
+        EXPECT_EQ(a.m_pointPos, b.m_pointPos);
+        EXPECT_EQ(a.m_uMRUDockID, b.m_uMRUDockID);
+        EXPECT_EQ(a.m_rectMRUDockPos, b.m_rectMRUDockPos);
+        EXPECT_EQ(a.m_arrBarID, b.m_arrBarID);
+    }
+    EXPECT_EQ(StoreState(loaded), bytes);
+    main->SetDockState(loaded);
+    app->OnIdle(0);
+    EXPECT_EQ(Slots(top), saved);
+    EXPECT_EQ(Dock(AFX_IDW_DOCKBAR_LEFT)->GetDockedCount(), 0);
+    EXPECT_FALSE(bars.status->IsWindowVisible());
+
+    // Damaged archives raise the archive exception and leave the state alone.
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+        int cause;
+    };
+    std::vector<BYTE> truncated(bytes.begin(), bytes.end() - 3);
+    std::vector<BYTE> otherVersion = bytes;
+    otherVersion[0] = 9;
+    // The version, the screen size, then a bar count far past any frame.
+    std::vector<BYTE> hugeCount(bytes.begin(), bytes.begin() + 10);
+    for (BYTE b : {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40}) hugeCount.push_back(b);
+    const Case cases[] = {
+        {"truncated", truncated, CArchiveException::endOfFile},
+        {"empty", {}, CArchiveException::endOfFile},
+        {"other version", otherVersion, CArchiveException::badSchema},
+        {"huge count", hugeCount, CArchiveException::badIndex},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadState(loaded, c.bytes), c.cause) << c.what;
+        EXPECT_EQ(loaded.m_arrBarInfo.size(), state.m_arrBarInfo.size()) << c.what;
+    }
 }
 
 TEST_F(ControlBarTest, DraggingDocksByOverlapAndCtrlKeepsItFloating)

@@ -38,12 +38,14 @@ public:
     DROPEFFECT result = 0xFFFF;
     CRect startRect;
     bool clicked = false;
+    CLIPFORMAT extraFormat = 0;  // offered as well, delayed, when set
 
 protected:
     afx_msg void OnLButtonDown(UINT, CPoint)
     {
         COleDataSource source;
         source.CacheGlobalData(CF_UNICODETEXT, TextBlock(u"from the source"));
+        if (extraFormat) source.DelayRenderData(extraFormat);
         result = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, startRect.IsRectNull() ? nullptr : &startRect);
     }
     afx_msg void OnLButtonUp(UINT, CPoint) { clicked = true; }
@@ -246,3 +248,166 @@ TEST_F(OleDragDropTest, SourceDataOnTheClipboardAndDelayedRendering)
 }
 
 } // namespace
+
+namespace {
+
+CLIPFORMAT LinesFormat() { return static_cast<CLIPFORMAT>(::RegisterClipboardFormat(u"Vesk Lines")); }
+
+// Lists what a data object offers, in order.
+std::vector<CLIPFORMAT> Formats(COleDataObject* data)
+{
+    std::vector<CLIPFORMAT> out;
+    data->BeginEnumFormats();
+    FORMATETC f{};
+    while (data->GetNextFormat(&f) && out.size() < 16) out.push_back(f.cfFormat);
+    return out;
+}
+
+// A view taking text drops through its own handlers; the drop target
+// registered for it has no handlers of its own.
+class CDropView : public CView {
+    DECLARE_DYNCREATE(CDropView)
+public:
+    bool accept = true;
+    std::vector<std::string> log;
+    std::vector<CLIPFORMAT> offered;
+    std::u16string dropped;
+    void OnDraw(CDC*) override {}
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD, CPoint) override
+    {
+        log.push_back("enter");
+        offered = Formats(data);
+        return accept ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    DROPEFFECT OnDragOver(COleDataObject*, DWORD, CPoint) override
+    {
+        if (log.back() != "over") log.push_back("over");
+        return accept ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    void OnDragLeave() override { log.push_back("leave"); }
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT, CPoint) override
+    {
+        log.push_back("drop");
+        HGLOBAL h = data->GetGlobalData(CF_UNICODETEXT);
+        dropped = TextOf(h);
+        if (h) ::GlobalFree(h);
+        return TRUE;
+    }
+};
+IMPLEMENT_DYNCREATE(CDropView, CView)
+
+class CRefusingView : public CView {
+    DECLARE_DYNCREATE(CRefusingView)
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(CRefusingView, CView)
+
+class CDropFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CDropFrame)
+};
+IMPLEMENT_DYNCREATE(CDropFrame, CFrameWnd)
+
+} // namespace
+
+TEST(OleDataObjectTest, EnumeratesTheSourceFormatsInOrderAndSnapshotsThem)
+{
+    COleDataSource source;
+    source.CacheGlobalData(CF_UNICODETEXT, TextBlock(u"x"));
+    source.DelayRenderData(LinesFormat());
+    COleDataObject data;
+    data.Attach(source.GetInterface(), FALSE);
+    EXPECT_EQ(Formats(&data), (std::vector<CLIPFORMAT>{CF_UNICODETEXT, LinesFormat()}));
+    EXPECT_TRUE(data.IsDataAvailable(LinesFormat()));
+    EXPECT_FALSE(data.IsDataAvailable(CF_TEXT));
+
+    // An enumeration under way is not disturbed by a change of the source;
+    // the next one sees it.
+    data.BeginEnumFormats();
+    source.Empty();
+    FORMATETC f{};
+    EXPECT_TRUE(data.GetNextFormat(&f));
+    EXPECT_TRUE(data.GetNextFormat(&f));
+    EXPECT_FALSE(data.GetNextFormat(&f));
+    EXPECT_TRUE(Formats(&data).empty());
+    EXPECT_FALSE(data.GetNextFormat(nullptr));
+
+    // The enumerator itself: Next past the end, Skip, Clone, set direction.
+    source.CacheGlobalData(CF_UNICODETEXT, TextBlock(u"y"));
+    source.DelayRenderData(LinesFormat());
+    IEnumFORMATETC* e = nullptr;
+    EXPECT_EQ(source.GetInterface()->EnumFormatEtc(DATADIR_SET, &e), E_NOTIMPL);
+    EXPECT_EQ(e, nullptr);
+    ASSERT_EQ(source.GetInterface()->EnumFormatEtc(DATADIR_GET, &e), S_OK);
+    FORMATETC three[3]{};
+    ULONG got = 0;
+    EXPECT_EQ(e->Next(3, three, &got), S_FALSE);
+    EXPECT_EQ(got, 2u);
+    EXPECT_EQ(e->Reset(), S_OK);
+    EXPECT_EQ(e->Skip(1), S_OK);
+    IEnumFORMATETC* copy = nullptr;
+    ASSERT_EQ(e->Clone(&copy), S_OK);
+    EXPECT_EQ(e->Skip(5), S_FALSE);
+    EXPECT_EQ(copy->Next(1, three, nullptr), S_OK);  // the clone kept its place
+    EXPECT_EQ(three[0].cfFormat, LinesFormat());
+    copy->Release();
+    e->Release();
+    EXPECT_EQ(source.m_dwRef, 1);  // enumerators hold no reference to the source
+    data.Release();
+}
+
+TEST_F(OleDragDropTest, DropTargetOfAViewHandsTheDragToTheView)
+{
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = RUNTIME_CLASS(CDropView);
+    auto* frame = new CDropFrame;
+    ASSERT_TRUE(frame->Create(nullptr, u"drop", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(300, 200, 560, 400), nullptr,
+                              nullptr, 0, &ctx));
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    auto* view = static_cast<CDropView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    dt::PumpUntilIdle();
+    COleDropTarget target;  // no handlers: the defaults forward to the view
+    ASSERT_TRUE(target.Register(view));
+    src.extraFormat = LinesFormat();
+
+    Press({[&] { dt::MouseMove(view->m_hWnd, {30, 30}); },
+           [&] { dt::MouseMove(view->m_hWnd, {50, 40}); },
+           [&] { dt::MouseUp(view->m_hWnd, {50, 40}); }});
+    EXPECT_EQ(src.result, DROPEFFECT_COPY);
+    EXPECT_EQ(view->log, (std::vector<std::string>{"enter", "over", "drop"}));
+    EXPECT_EQ(view->offered, (std::vector<CLIPFORMAT>{CF_UNICODETEXT, LinesFormat()}));
+    EXPECT_EQ(view->dropped, u"from the source");
+
+    // A view that refuses sees the drag leave, and nothing is dropped.
+    view->accept = false;
+    view->log.clear();
+    src.result = 0xFFFF;
+    Press({[&] { dt::MouseMove(view->m_hWnd, {30, 30}); },
+           [&] { dt::MouseMove(view->m_hWnd, {50, 40}); },
+           [&] { dt::MouseUp(view->m_hWnd, {50, 40}); }});
+    EXPECT_EQ(src.result, DROPEFFECT_NONE);
+    EXPECT_EQ(view->log, (std::vector<std::string>{"enter", "over", "leave"}));
+    target.Revoke();
+    frame->DestroyWindow();
+}
+
+TEST_F(OleDragDropTest, ViewWithoutDragHandlersRefusesTheDrop)
+{
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = RUNTIME_CLASS(CRefusingView);
+    auto* frame = new CDropFrame;
+    ASSERT_TRUE(frame->Create(nullptr, u"refuse", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(300, 200, 560, 400),
+                              nullptr, nullptr, 0, &ctx));
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    CView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    dt::PumpUntilIdle();
+    COleDropTarget target;
+    ASSERT_TRUE(target.Register(view));
+    Press({[&] { dt::MouseMove(view->m_hWnd, {30, 30}); },
+           [&] { dt::MouseUp(view->m_hWnd, {30, 30}); }});
+    EXPECT_EQ(src.result, DROPEFFECT_NONE);
+    target.Revoke();
+    frame->DestroyWindow();
+}

@@ -9,6 +9,8 @@
 #include "platform/mfc/afxdisp.h"
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace fwtest;
 
@@ -235,4 +237,61 @@ TEST(DispatchMapTest, MembersAreReachedThroughIDispatch)
     EXPECT_FALSE(gone);
     d->Release();
     EXPECT_TRUE(gone);
+}
+
+namespace {
+
+// Counts its final releases instead of deleting itself, so a double final
+// release shows up as a count of two rather than as a double delete.
+class CSharedTarget : public CCmdTarget {
+public:
+    std::atomic<int> finals{0};
+    void OnFinalRelease() override { ++finals; }
+};
+
+}  // namespace
+
+TEST(CmdTargetRefCount, ConcurrentAddRefReleaseKeepsTheCountAndReleasesOnce)
+{
+    CSharedTarget obj;
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 20000;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            while (!go) std::this_thread::yield();
+            for (int i = 0; i < kRounds; ++i) {
+                obj.ExternalAddRef();
+                obj.InternalAddRef();
+                obj.ExternalRelease();
+                // Each thread keeps one reference per round until the end.
+                if (i % 2) obj.InternalRelease();
+            }
+        });
+    }
+    go = true;
+    for (auto& th : threads) th.join();
+    const long kept = 1 + kThreads * (kRounds / 2);
+    EXPECT_EQ(obj.m_dwRef, kept);
+    EXPECT_EQ(obj.finals, 0);
+
+    // Now every thread races to give back its share, and some give back
+    // one too many: exactly one release reaches zero, the rest answer 0.
+    threads.clear();
+    std::atomic<int> zeros{0};
+    go = false;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go) std::this_thread::yield();
+            const int mine = kRounds / 2 + (t == 0 ? 1 : 0) + 3;
+            for (int i = 0; i < mine; ++i)
+                if (obj.ExternalRelease() == 0) ++zeros;
+        });
+    }
+    go = true;
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(obj.m_dwRef, 0);
+    EXPECT_EQ(obj.finals, 1);
+    EXPECT_EQ(zeros, 1 + kThreads * 3);  // the final one and every extra
 }
