@@ -83,7 +83,7 @@ void CTagHost::SetHeadTag(CLangTag* tag)
     }
     m_lines.m_pHeadTag = tag ? tag->GetHandle() : nullptr;
     SetLastLinkedTag(tag);
-    for (CLineData* l = m_lines.GetLine(0); l; l = l->NextInDocument()) ReleaseTagHandle(l->m_pContextTag);
+    for (CLineData* l = m_lines.GetLine(0); l; l = l->NextInDocument()) l->ReleaseContextTag();
     m_entryState.assign(static_cast<size_t>(m_lines.GetLineCount()), EntryState{});
     m_nHighestColored = -1;
     m_nPendingFirst = kNoPending;
@@ -202,7 +202,7 @@ void CTagHost::ColorLineFrom(CLineData* line, int)
     // they only serve the comparison above, and the scan starts afresh.
     if (number >= m_nPendingFirst && number <= m_nPendingLast) {
         line->DeleteTagsFrom(0);
-        ReleaseTagHandle(line->m_pContextTag);
+        line->ReleaseContextTag();
     }
     MarkLineColored(number);
     // The whole line is scanned again from the construct open at its start.
@@ -263,7 +263,7 @@ void CTagHost::PropagateRecolour(CLineData* line, int lastAffected)
     // each re-scan compares a line's old tags with its new ones, which is what
     // carries a change on for as long as it changes lines. Their cached
     // context tags go now.
-    for (CLineData* l = next; l && l->m_nLineNumber <= through; l = l->NextInDocument()) ReleaseTagHandle(l->m_pContextTag);
+    for (CLineData* l = next; l && l->m_nLineNumber <= through; l = l->NextInDocument()) l->ReleaseContextTag();
     if (v < m_nPendingFirst) m_nPendingFirst = v;
     if (through > m_nPendingLast) m_nPendingLast = through;
 }
@@ -272,7 +272,7 @@ void CTagHost::RecolorLines(int first, int last)
 {
     last = std::min(last, m_lines.GetLastLineNumber());
     for (int n = first; n <= last && n <= m_nHighestColored; ++n) {
-        if (CLineData* l = m_lines.GetLine(n)) ReleaseTagHandle(l->m_pContextTag);
+        if (CLineData* l = m_lines.GetLine(n)) l->ReleaseContextTag();
     }
     MarkLinesForRecolour(first, last);
 }

@@ -73,9 +73,9 @@ protected:
     std::vector<int> Columns(const CLineData* line)
     {
         std::vector<int> out;
-        if (!line->m_pBookmarks) return out;
-        for (POSITION pos = line->m_pBookmarks->GetHeadPosition(); pos;)
-            out.push_back(static_cast<CBookmark*>(line->m_pBookmarks->GetNext(pos))->m_nColumn);
+        if (!line->Bookmarks()) return out;
+        for (POSITION pos = line->Bookmarks()->GetHeadPosition(); pos;)
+            out.push_back(static_cast<CBookmark*>(line->Bookmarks()->GetNext(pos))->m_nColumn);
         return out;
     }
 
@@ -300,7 +300,7 @@ TEST_F(LineEditTest, BookmarksStayInColumnOrderWithUniqueNames)
     ASSERT_TRUE(five && two && twoAgain);
     EXPECT_EQ(Mark(line, u"five", 9), nullptr);
     EXPECT_EQ(Columns(line), (std::vector<int>{2, 2, 5}));
-    EXPECT_EQ(line->m_pBookmarks->GetHead(), two);
+    EXPECT_EQ(line->Bookmarks()->GetHead(), two);
     EXPECT_EQ(line->FindBookmark(u"two again"), twoAgain);
     EXPECT_EQ(line->FindBookmark(u"FIVE"), nullptr);
     line->RemoveBookmark(two);
@@ -309,7 +309,34 @@ TEST_F(LineEditTest, BookmarksStayInColumnOrderWithUniqueNames)
     delete twoAgain;
     line->RemoveBookmark(five);
     delete five;
-    EXPECT_EQ(line->m_pBookmarks, nullptr);
+    EXPECT_EQ(line->Bookmarks(), nullptr);
+}
+
+// A document holds millions of records: the rare fields live in a record of
+// their own that reading and editing a plain line never makes.
+TEST_F(LineEditTest, PlainLinesStaySmallAndGainNoExtraRecord)
+{
+    EXPECT_LE(sizeof(CLineData), 88u);
+    CLineData* line = Line(u"plain text");
+    EXPECT_EQ(line->FindBookmark(u"x"), nullptr);
+    EXPECT_EQ(line->BookmarkCount(), 0);
+    EXPECT_EQ(line->GetFirstTag(), nullptr);
+    EXPECT_EQ(line->FindTagAtOrBefore(5), nullptr);
+    line->RemoveBookmark(nullptr);
+    line->UnlinkTag(nullptr);
+    line->DeleteTagsFrom(0);
+    line->ReleaseContextTag();
+    line->InsertText(3, u"abc", 2, 4, &view, TRUE);
+    line->DeleteRange(0, 4, &view, TRUE);
+    EXPECT_EQ(line->m_pExtra, nullptr);
+    // A line that had a bookmark keeps an empty extra record, released with
+    // the line (the leak check of the sanitizer build sees it go).
+    CBookmark* mark = Mark(line, u"m", 1);
+    ASSERT_NE(line->m_pExtra, nullptr);
+    line->RemoveBookmark(mark);
+    delete mark;
+    EXPECT_EQ(line->Bookmarks(), nullptr);
+    Mark(line, u"kept", 2);
 }
 
 TEST_F(LineEditTest, BookmarksMoveWithTheTextAndGoWithDeletedText)
