@@ -27,7 +27,7 @@ void CLineData::Init(LineOutlineInfo* outline)
     m_nReallocCount = 0;
     m_pExtra = nullptr;
     m_pParent = m_pFirstChild = m_pPrevSibling = m_pNextSibling = nullptr;
-    m_pColorRanges = NewColorRange(nullptr, 0, SyntaxPlainText());
+    m_pColorRanges = nullptr;
     m_pBackgrounds = nullptr;
     m_nLineEnd = 0;
     if (outline) outline->ReadInto(this);

@@ -79,6 +79,8 @@ public:
     // Gives `length` columns from `start` one colour element, splitting and
     // merging ranges; the context's range and position move past them.
     void SetColorRange(int start, TagScanContext* context, int length, CSyntaxColorItem* color);
+    // The first node of the line's colour ranges, made when the line has none.
+    ColorRange* ColorRanges() const;
     // Sum of the colour-range lengths (equals the length while consistent).
     int ColorRangeTotal() const;
 
@@ -139,7 +141,10 @@ public:
     CLineData* m_pFirstChild;
     CLineData* m_pPrevSibling;
     CLineData* m_pNextSibling;
-    ColorRange* m_pColorRanges;
+    // Null for a line never coloured nor asked for its ranges: one plain-text
+    // range over the whole line, made by ColorRanges when first needed, so
+    // that opening a large file makes no range nodes.
+    mutable ColorRange* m_pColorRanges;
     ColorRange* m_pBackgrounds;
     int m_nRow;
     int m_nLineNumber;

@@ -10,10 +10,16 @@
 
 #include <algorithm>
 
+ColorRange* CLineData::ColorRanges() const
+{
+    if (!m_pColorRanges) m_pColorRanges = NewColorRange(nullptr, m_nLength, SyntaxPlainText());
+    return m_pColorRanges;
+}
+
 ColorRange* CLineData::FindColorRangeAt(int position, int* start) const
 {
     int s = 0;
-    ColorRange* node = m_pColorRanges;
+    ColorRange* node = ColorRanges();
     for (; node; node = node->pNext) {
         if (position <= s + node->nLength || !node->pNext) break;
         s += node->nLength;
@@ -36,7 +42,7 @@ ColorRange* FindRangeInList(ColorRange* first, int position, int* start)
 
 ColorRange* CLineData::FindColorRangeCovering(int position, int* start) const
 {
-    return FindRangeInList(m_pColorRanges, position, start);
+    return FindRangeInList(ColorRanges(), position, start);
 }
 
 ColorRange* CLineData::SplitColorRangeAt(int position)
@@ -53,6 +59,7 @@ ColorRange* CLineData::SplitColorRangeAt(int position)
 
 void CLineData::AdjustColorRanges(int position, int delta)
 {
+    // A line without nodes has one range over all of it, whatever its length.
     if (!m_pColorRanges || delta == 0) return;
     if (delta > 0) {
         FindColorRangeAt(position, nullptr)->nLength += delta;
@@ -85,7 +92,7 @@ ColorRange* CLineData::BreakColorRangeAt(int column, ColorRange** before)
 {
     ColorRange* previous = nullptr;
     int s = 0;
-    for (ColorRange* node = m_pColorRanges; node; previous = node, node = node->pNext) {
+    for (ColorRange* node = ColorRanges(); node; previous = node, node = node->pNext) {
         if (column == s && node->nLength > 0) {
             if (before) *before = previous;
             return node;
@@ -147,6 +154,7 @@ void CLineData::SetColorRange(int start, TagScanContext* context, int length, CS
 
 int CLineData::ColorRangeTotal() const
 {
+    if (!m_pColorRanges) return m_nLength;
     int total = 0;
     for (const ColorRange* node = m_pColorRanges; node; node = node->pNext) total += node->nLength;
     return total;
@@ -292,7 +300,7 @@ bool OverlapsColoredBackground(const ColorRange* range, const CLineData* line)
     if (!bg || !range) return false;
     if (bg->nLength < 0) return true;
     int first = 0;
-    for (const ColorRange* n = line->m_pColorRanges; n && n != range; n = n->pNext) first += n->nLength;
+    for (const ColorRange* n = line->ColorRanges(); n && n != range; n = n->pNext) first += n->nLength;
     // Its last character too, so that a range running onto a block counts.
     const int last = first + std::max(range->nLength, 1) - 1;
     const COLORREF window = vesk::gdi::SysColor(COLOR_WINDOW);

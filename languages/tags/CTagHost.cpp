@@ -168,9 +168,8 @@ static unsigned long long OpenConstructsSignature(CLangTag* tag)
 static ColorRange* ResetRangesFrom(CLineData* line, int s)
 {
     CSyntaxColorItem* plain = Colors().plainText;
-    if (!line->m_pColorRanges) line->m_pColorRanges = NewColorRange(nullptr, 0, plain);
     int start = 0;
-    ColorRange* node = line->m_pColorRanges;
+    ColorRange* node = line->ColorRanges();
     while (node->pNext && start + node->nLength <= s) {
         start += node->nLength;
         node = node->pNext;
@@ -347,7 +346,7 @@ std::vector<CString> CTagHost::ElementsOf(int line) const
     std::vector<CString> out;
     CLineData* l = m_lines.GetLine(line);
     if (!l) return out;
-    for (ColorRange* r = l->m_pColorRanges; r; r = r->pNext)
+    for (ColorRange* r = l->ColorRanges(); r; r = r->pNext)
         for (int i = 0; i < r->nLength; ++i) out.push_back(r->pColor ? r->pColor->m_strName : CString());
     return out;
 }
@@ -368,7 +367,7 @@ std::string CTagHost::RangesOf(int line) const
         for (char16_t ch : name) out += static_cast<char>(ch < 128 ? ch : '?');
         out += ':' + std::to_string(length);
     };
-    for (ColorRange* r = l->m_pColorRanges; r; r = r->pNext) {
+    for (ColorRange* r = l->ColorRanges(); r; r = r->pNext) {
         if (r->nLength == 0) continue;
         if (any && r->pColor == current) {
             length += r->nLength;

@@ -96,7 +96,7 @@ TEST_F(LineEditTest, TypingAtTheEndOfAKeywordExtendsIt)
     EXPECT_EQ(start, 3);
     EXPECT_EQ(line->InsertChar(u'o', 3, 4, &view), 1);
     EXPECT_EQ(TextOf(line), u"into x");
-    EXPECT_EQ(RangesOf(line->m_pColorRanges), (Ranges{{Kw(), 4}, {Plain(), 2}}));
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Kw(), 4}, {Plain(), 2}}));
     ASSERT_EQ(view.colored.size(), 1u);
     EXPECT_EQ(view.colored[0].second, 3);
 }
@@ -122,7 +122,7 @@ TEST_F(LineEditTest, DeletionsMergeTheRangesTheyTouch)
         CLineData* line = Line(u"aaabbbccc");
         SetRanges(line->m_pColorRanges, {{Kw(), 3}, {Str(), 3}, {Plain(), 3}});
         line->DeleteRange(c.from, c.to, &view, TRUE);
-        const Ranges got = RangesOf(line->m_pColorRanges);
+        const Ranges got = RangesOf(line->ColorRanges());
         EXPECT_EQ(got.size(), c.expected.size()) << c.from << "-" << c.to;
         for (size_t i = 0; i < got.size() && i < c.expected.size(); ++i)
             EXPECT_EQ(got[i].second, c.expected[i].second) << c.from << "-" << c.to << " range " << i;
@@ -135,12 +135,12 @@ TEST_F(LineEditTest, SplittingAtAColumnStartsARangeThere)
     CLineData* line = Line(u"abcdef");
     SetRanges(line->m_pColorRanges, {{Kw(), 4}, {Str(), 2}});
     ColorRange* at = line->SplitColorRangeAt(2);
-    EXPECT_EQ(RangesOf(line->m_pColorRanges), (Ranges{{Kw(), 2}, {Str(), 4}}));
-    EXPECT_EQ(at, line->m_pColorRanges->pNext);
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Kw(), 2}, {Str(), 4}}));
+    EXPECT_EQ(at, line->ColorRanges()->pNext);
     EXPECT_EQ(line->SplitColorRangeAt(2), at);
     // The last range's remainder becomes a plain range of its own.
     line->SplitColorRangeAt(5);
-    EXPECT_EQ(RangesOf(line->m_pColorRanges), (Ranges{{Kw(), 2}, {Str(), 3}, {Plain(), 1}}));
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Kw(), 2}, {Str(), 3}, {Plain(), 1}}));
 }
 
 // --- Backgrounds ------------------------------------------------------------------
@@ -208,16 +208,16 @@ TEST_F(LineEditTest, ColouredBackgroundUnderARange)
     CSyntaxColorItem* window = SyntaxBackgroundWindow();
     CLineData* line = Line(u"aaabbbccc");
     SetRanges(line->m_pColorRanges, {{Kw(), 3}, {Str(), 3}, {Plain(), 3}});
-    ColorRange* second = line->m_pColorRanges->pNext;
+    ColorRange* second = line->ColorRanges()->pNext;
     ColorRange* third = second->pNext;
     EXPECT_FALSE(OverlapsColoredBackground(second, line));
     SetRanges(line->m_pBackgrounds, {{window, 5}, {script, 2}, {window, 0}});
     // Starts on the window background, ends on the block.
     EXPECT_TRUE(OverlapsColoredBackground(second, line));
     EXPECT_TRUE(OverlapsColoredBackground(third, line));
-    EXPECT_FALSE(OverlapsColoredBackground(line->m_pColorRanges, line));
+    EXPECT_FALSE(OverlapsColoredBackground(line->ColorRanges(), line));
     SetRanges(line->m_pBackgrounds, {{script, -1}});
-    EXPECT_TRUE(OverlapsColoredBackground(line->m_pColorRanges, line));
+    EXPECT_TRUE(OverlapsColoredBackground(line->ColorRanges(), line));
     g_bStyleOn = false;
     EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), vesk::gdi::SysColor(COLOR_WINDOW));
     g_bStyleOn = true;
@@ -278,7 +278,7 @@ TEST_F(LineEditTest, SetTextBorrowsTheCallersBuffer)
     EXPECT_EQ(TextOf(line), u"\t\tx");
     EXPECT_EQ(line->m_nReallocCount, 0);
     EXPECT_EQ(line->m_pText, decoded.data());
-    EXPECT_EQ(RangesOf(line->m_pColorRanges).size(), 1u);
+    EXPECT_EQ(RangesOf(line->ColorRanges()).size(), 1u);
     EXPECT_EQ(line->ColorRangeTotal(), 3);
     // An edit copies before writing; the release must not free the borrowed text.
     line->InsertChar(u'y', 3, 4, &view);
@@ -314,7 +314,7 @@ TEST_F(LineEditTest, BookmarksStayInColumnOrderWithUniqueNames)
 
 // A document holds millions of records: the rare fields live in a record of
 // their own that reading and editing a plain line never makes.
-TEST_F(LineEditTest, PlainLinesStaySmallAndGainNoExtraRecord)
+TEST_F(LineEditTest, PlainLinesStaySmallAndGainNoExtraRecordNorRanges)
 {
     EXPECT_LE(sizeof(CLineData), 88u);
     CLineData* line = Line(u"plain text");
@@ -329,6 +329,13 @@ TEST_F(LineEditTest, PlainLinesStaySmallAndGainNoExtraRecord)
     line->InsertText(3, u"abc", 2, 4, &view, TRUE);
     line->DeleteRange(0, 4, &view, TRUE);
     EXPECT_EQ(line->m_pExtra, nullptr);
+    // Nor any colour-range node until one is asked for: then one plain range
+    // covers the text as it is after the edits.
+    EXPECT_EQ(line->m_pColorRanges, nullptr);
+    EXPECT_EQ(line->ColorRangeTotal(), line->m_nLength);
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Plain(), 9}}));
+    line->InsertText(2, u"yz", 0, 4, &view, TRUE);
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Plain(), 11}}));
     // A line that had a bookmark keeps an empty extra record, released with
     // the line (the leak check of the sanitizer build sees it go).
     CBookmark* mark = Mark(line, u"m", 1);
