@@ -28,7 +28,6 @@ void CLineData::Init(LineOutlineInfo* outline)
     m_pExtra = nullptr;
     m_pParent = m_pFirstChild = m_pPrevSibling = m_pNextSibling = nullptr;
     m_pColorRanges = nullptr;
-    m_pBackgrounds = nullptr;
     m_nLineEnd = 0;
     if (outline) outline->ReadInto(this);
 }
@@ -48,7 +47,6 @@ void CLineData::Free()
         delete tag;
         tag = next;
     }
-    FreeColorRangeList(m_pBackgrounds);
     FreeColorRangeList(m_pColorRanges);
     if (m_pExtra) {
         if (m_pExtra->pMetadata && g_pfnFreeLineMetadata) g_pfnFreeLineMetadata(m_pExtra->pMetadata);
@@ -56,6 +54,7 @@ void CLineData::Free()
             for (POSITION pos = marks->GetHeadPosition(); pos;) delete static_cast<CBookmark*>(marks->GetNext(pos));
             delete marks;
         }
+        FreeColorRangeList(m_pExtra->pBackgrounds);
         delete m_pExtra;
     }
     std::memset(static_cast<void*>(this), 0, sizeof(CLineData));
@@ -79,6 +78,16 @@ CPtrList* CLineData::Bookmarks() const
 void* CLineData::Metadata() const
 {
     return m_pExtra ? m_pExtra->pMetadata : nullptr;
+}
+
+ColorRange* CLineData::Backgrounds() const
+{
+    return m_pExtra ? m_pExtra->pBackgrounds : nullptr;
+}
+
+void CLineData::SetBackgrounds(ColorRange* first)
+{
+    if (first || m_pExtra) Extra().pBackgrounds = first;
 }
 
 CLineExtra& CLineData::Extra()

@@ -28,6 +28,8 @@ struct CLineExtra {
     // g_pfnFreeLineMetadata when the line goes.
     void* pMetadata = nullptr;
     CPtrList* pBookmarks = nullptr;
+    // Background ranges, which only lines of embedded blocks have.
+    ColorRange* pBackgrounds = nullptr;
 };
 
 class CLineData {
@@ -128,6 +130,10 @@ public:
     CTagHandle* ContextTag() const;
     CPtrList* Bookmarks() const;
     void* Metadata() const;
+    ColorRange* Backgrounds() const;
+    // Sets the background list (whose nodes the line owns from then on); a
+    // null list on a line without an extra record makes none.
+    void SetBackgrounds(ColorRange* first);
     // The extra record, made (zero-filled) when the line has none yet.
     CLineExtra& Extra();
 
@@ -145,7 +151,6 @@ public:
     // range over the whole line, made by ColorRanges when first needed, so
     // that opening a large file makes no range nodes.
     mutable ColorRange* m_pColorRanges;
-    ColorRange* m_pBackgrounds;
     int m_nRow;
     int m_nLineNumber;
     int m_nLength;

@@ -164,7 +164,7 @@ int CLineData::ColorRangeTotal() const
 
 void ShiftBackgrounds(CLineData* line, int position, int delta)
 {
-    ColorRange* first = line ? line->m_pBackgrounds : nullptr;
+    ColorRange* first = line ? line->Backgrounds() : nullptr;
     if (!first || delta == 0) return;
     if (first->nLength < 0) {
         first->nIndent = std::max(0, first->nIndent + delta);
@@ -213,18 +213,18 @@ void ShiftBackgrounds(CLineData* line, int position, int delta)
         }
         node = next;
     }
-    line->m_pBackgrounds = kept;
+    line->SetBackgrounds(kept);
 }
 
 void CLineData::TruncateBackgroundsAt(int column)
 {
-    if (!m_pBackgrounds) return;
+    if (!Backgrounds()) return;
     ColorRange* kept = nullptr;
-    if (m_pBackgrounds->nLength <= 0) {
-        kept = m_pBackgrounds;
+    if (Backgrounds()->nLength <= 0) {
+        kept = Backgrounds();
     } else {
         int sum = 0;
-        for (ColorRange* node = m_pBackgrounds; node; node = node->pNext) {
+        for (ColorRange* node = Backgrounds(); node; node = node->pNext) {
             if (node->nLength <= 0) {
                 kept = node;
                 break;
@@ -237,7 +237,7 @@ void CLineData::TruncateBackgroundsAt(int column)
         }
         if (!kept) return;
     }
-    if (kept == m_pBackgrounds) {
+    if (kept == Backgrounds()) {
         kept->pColor = SyntaxBackgroundWindow();
         kept->nLength = 0;
         kept->nIndent = 0;
@@ -254,17 +254,17 @@ void CLineData::TruncateBackgroundsAt(int column)
 void CLineData::SplitFirstColorRange(int column)
 {
     CSyntaxColorItem* window = SyntaxBackgroundWindow();
-    if (!m_pBackgrounds) m_pBackgrounds = NewColorRange(nullptr, 0, window);
-    if (m_pBackgrounds->nLength <= 0) {
-        m_pBackgrounds->pColor = window;
-        m_pBackgrounds->nLength = std::max(0, column);
-        m_pBackgrounds->nIndent = 0;
-        FreeColorRangeList(m_pBackgrounds->pNext);
-        m_pBackgrounds->pNext = nullptr;
+    if (!Backgrounds()) SetBackgrounds(NewColorRange(nullptr, 0, window));
+    if (Backgrounds()->nLength <= 0) {
+        Backgrounds()->pColor = window;
+        Backgrounds()->nLength = std::max(0, column);
+        Backgrounds()->nIndent = 0;
+        FreeColorRangeList(Backgrounds()->pNext);
+        Backgrounds()->pNext = nullptr;
         return;
     }
     int start = 0;
-    ColorRange* node = m_pBackgrounds;
+    ColorRange* node = Backgrounds();
     bool reached = false;
     for (;;) {
         if (node->nLength <= 0) {
@@ -296,7 +296,7 @@ COLORREF GetRangeBackgroundColor(const ColorRange* node)
 
 bool OverlapsColoredBackground(const ColorRange* range, const CLineData* line)
 {
-    const ColorRange* bg = line ? line->m_pBackgrounds : nullptr;
+    const ColorRange* bg = line ? line->Backgrounds() : nullptr;
     if (!bg || !range) return false;
     if (bg->nLength < 0) return true;
     int first = 0;

@@ -152,27 +152,27 @@ TEST_F(LineEditTest, BackgroundsFollowEdits)
     CLineData* line = Line(u"0123456789");
 
     // A to-the-end node shifts only its uncovered indentation.
-    SetRanges(line->m_pBackgrounds, {{script, -1}});
-    line->m_pBackgrounds->nIndent = 2;
+    SetRanges(line->Extra().pBackgrounds, {{script, -1}});
+    line->Backgrounds()->nIndent = 2;
     line->InsertText(1, u"x", 0, 4, &view, TRUE);
-    EXPECT_EQ(line->m_pBackgrounds->nIndent, 3);
-    EXPECT_EQ(line->m_pBackgrounds->nLength, -1);
+    EXPECT_EQ(line->Backgrounds()->nIndent, 3);
+    EXPECT_EQ(line->Backgrounds()->nLength, -1);
     line->DeleteRange(0, 5, &view, TRUE);
-    EXPECT_EQ(line->m_pBackgrounds->nIndent, 0);
+    EXPECT_EQ(line->Backgrounds()->nIndent, 0);
 
     // Insertion inside a block grows that block; the boundary after it stays
     // with the text.
-    SetRanges(line->m_pBackgrounds, {{window, 2}, {script, 4}, {window, 0}});
+    SetRanges(line->Extra().pBackgrounds, {{window, 2}, {script, 4}, {window, 0}});
     ShiftBackgrounds(line, 3, 2);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{window, 2}, {script, 6}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{window, 2}, {script, 6}, {window, 0}}));
     // At a boundary the node that starts there grows.
     ShiftBackgrounds(line, 2, 1);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{window, 2}, {script, 7}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{window, 2}, {script, 7}, {window, 0}}));
     // A deletion across nodes takes from each; an emptied node leaves.
     ShiftBackgrounds(line, 0, -3);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 6}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 6}, {window, 0}}));
     ShiftBackgrounds(line, 1, -100);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 1}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 1}, {window, 0}}));
 }
 
 TEST_F(LineEditTest, BackgroundListEndsAtAColumn)
@@ -181,25 +181,25 @@ TEST_F(LineEditTest, BackgroundListEndsAtAColumn)
     CSyntaxColorItem* window = SyntaxBackgroundWindow();
     CLineData* line = Line(u"0123456789");
     line->SplitFirstColorRange(4);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{window, 4}}));
-    SetRanges(line->m_pBackgrounds, {{script, 2}, {script, 3}, {window, 0}});
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{window, 4}}));
+    SetRanges(line->Extra().pBackgrounds, {{script, 2}, {script, 3}, {window, 0}});
     // The node that paints to the edge now ends at the column.
     line->SplitFirstColorRange(8);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 2}, {script, 3}, {window, 3}}));
-    SetRanges(line->m_pBackgrounds, {{script, 2}, {script, 3}});
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 2}, {script, 3}, {window, 3}}));
+    SetRanges(line->Extra().pBackgrounds, {{script, 2}, {script, 3}});
     line->SplitFirstColorRange(8);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 2}, {script, 3}, {window, 3}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 2}, {script, 3}, {window, 3}}));
 
     // The column inside a node before the last never gives a negative length.
-    SetRanges(line->m_pBackgrounds, {{script, 5}, {script, 3}});
+    SetRanges(line->Extra().pBackgrounds, {{script, 5}, {script, 3}});
     line->SplitFirstColorRange(4);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 5}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 5}, {window, 0}}));
 
-    SetRanges(line->m_pBackgrounds, {{script, 2}, {script, 3}, {window, 4}});
+    SetRanges(line->Extra().pBackgrounds, {{script, 2}, {script, 3}, {window, 4}});
     line->TruncateBackgroundsAt(4);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 2}, {script, 7}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 2}, {script, 7}}));
     line->TruncateBackgroundsAt(1);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{window, 7}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{window, 7}}));
 }
 
 TEST_F(LineEditTest, ColouredBackgroundUnderARange)
@@ -211,17 +211,17 @@ TEST_F(LineEditTest, ColouredBackgroundUnderARange)
     ColorRange* second = line->ColorRanges()->pNext;
     ColorRange* third = second->pNext;
     EXPECT_FALSE(OverlapsColoredBackground(second, line));
-    SetRanges(line->m_pBackgrounds, {{window, 5}, {script, 2}, {window, 0}});
+    SetRanges(line->Extra().pBackgrounds, {{window, 5}, {script, 2}, {window, 0}});
     // Starts on the window background, ends on the block.
     EXPECT_TRUE(OverlapsColoredBackground(second, line));
     EXPECT_TRUE(OverlapsColoredBackground(third, line));
     EXPECT_FALSE(OverlapsColoredBackground(line->ColorRanges(), line));
-    SetRanges(line->m_pBackgrounds, {{script, -1}});
+    SetRanges(line->Extra().pBackgrounds, {{script, -1}});
     EXPECT_TRUE(OverlapsColoredBackground(line->ColorRanges(), line));
     g_bStyleOn = false;
-    EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), vesk::gdi::SysColor(COLOR_WINDOW));
+    EXPECT_EQ(GetRangeBackgroundColor(line->Backgrounds()), vesk::gdi::SysColor(COLOR_WINDOW));
     g_bStyleOn = true;
-    EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), script->m_color);
+    EXPECT_EQ(GetRangeBackgroundColor(line->Backgrounds()), script->m_color);
 }
 
 // --- Text edits ----------------------------------------------------------------------
@@ -316,7 +316,7 @@ TEST_F(LineEditTest, BookmarksStayInColumnOrderWithUniqueNames)
 // their own that reading and editing a plain line never makes.
 TEST_F(LineEditTest, PlainLinesStaySmallAndGainNoExtraRecordNorRanges)
 {
-    EXPECT_LE(sizeof(CLineData), 88u);
+    EXPECT_LE(sizeof(CLineData), 80u);
     CLineData* line = Line(u"plain text");
     EXPECT_EQ(line->FindBookmark(u"x"), nullptr);
     EXPECT_EQ(line->BookmarkCount(), 0);
