@@ -279,9 +279,9 @@ void CSourceDoc::ForgetBookmarksOfLines(int first, int last)
     std::vector<CString> partners;
     for (int n = first; n <= last; ++n) {
         CLineData* line = GetLine(n);
-        if (!line || !line->m_pBookmarks) continue;
-        for (POSITION pos = line->m_pBookmarks->GetHeadPosition(); pos;) {
-            auto* mark = static_cast<CBookmark*>(line->m_pBookmarks->GetNext(pos));
+        if (!line || !line->Bookmarks()) continue;
+        for (POSITION pos = line->Bookmarks()->GetHeadPosition(); pos;) {
+            auto* mark = static_cast<CBookmark*>(line->Bookmarks()->GetNext(pos));
             void* value = nullptr;
             // Only a map entry that points at this line goes: the name may
             // have moved on to a later line.

@@ -25,43 +25,75 @@ void CLineData::Init(LineOutlineInfo* outline)
     m_pText = g_emptyLineText;
     m_nLength = 0;
     m_nReallocCount = 0;
-    m_pTagList = nullptr;
-    m_pContextTag = nullptr;
-    m_pMetadata = nullptr;
+    m_pExtra = nullptr;
     m_pParent = m_pFirstChild = m_pPrevSibling = m_pNextSibling = nullptr;
-    m_pColorRanges = NewColorRange(nullptr, 0, SyntaxPlainText());
-    m_pBookmarks = nullptr;
-    m_pBackgrounds = nullptr;
-    m_nClientDataOffset = 0;
+    m_pColorRanges = nullptr;
     m_nLineEnd = 0;
     if (outline) outline->ReadInto(this);
 }
 
 void CLineData::Free()
 {
-    ReleaseTagHandle(m_pContextTag);
+    if (m_pExtra) ReleaseTagHandle(m_pExtra->pContextTag);
     Unlink(this, true);
     if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
     m_pText = g_emptyLineText;
     // The tags still owned by the line go with it.
     CTag* tag = GetFirstTag();
-    ReleaseTagHandle(m_pTagList);
+    if (m_pExtra) ReleaseTagHandle(m_pExtra->pTagList);
     while (tag && tag->m_pLine == this) {
         CTag* next = tag->m_pNext;
         tag->m_pLine = nullptr;
         delete tag;
         tag = next;
     }
-    if (m_pMetadata && g_pfnFreeLineMetadata) g_pfnFreeLineMetadata(m_pMetadata);
-    m_pMetadata = nullptr;
-    FreeColorRangeList(m_pBackgrounds);
     FreeColorRangeList(m_pColorRanges);
-    if (m_pBookmarks) {
-        for (POSITION pos = m_pBookmarks->GetHeadPosition(); pos;)
-            delete static_cast<CBookmark*>(m_pBookmarks->GetNext(pos));
-        delete m_pBookmarks;
+    if (m_pExtra) {
+        if (m_pExtra->pMetadata && g_pfnFreeLineMetadata) g_pfnFreeLineMetadata(m_pExtra->pMetadata);
+        if (CPtrList* marks = m_pExtra->pBookmarks) {
+            for (POSITION pos = marks->GetHeadPosition(); pos;) delete static_cast<CBookmark*>(marks->GetNext(pos));
+            delete marks;
+        }
+        FreeColorRangeList(m_pExtra->pBackgrounds);
+        delete m_pExtra;
     }
     std::memset(static_cast<void*>(this), 0, sizeof(CLineData));
+}
+
+CTagHandle* CLineData::TagList() const
+{
+    return m_pExtra ? m_pExtra->pTagList : nullptr;
+}
+
+CTagHandle* CLineData::ContextTag() const
+{
+    return m_pExtra ? m_pExtra->pContextTag : nullptr;
+}
+
+CPtrList* CLineData::Bookmarks() const
+{
+    return m_pExtra ? m_pExtra->pBookmarks : nullptr;
+}
+
+void* CLineData::Metadata() const
+{
+    return m_pExtra ? m_pExtra->pMetadata : nullptr;
+}
+
+ColorRange* CLineData::Backgrounds() const
+{
+    return m_pExtra ? m_pExtra->pBackgrounds : nullptr;
+}
+
+void CLineData::SetBackgrounds(ColorRange* first)
+{
+    if (first || m_pExtra) Extra().pBackgrounds = first;
+}
+
+CLineExtra& CLineData::Extra()
+{
+    if (!m_pExtra) m_pExtra = new CLineExtra;
+    return *m_pExtra;
 }
 
 void CLineData::Release()

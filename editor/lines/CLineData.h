@@ -19,6 +19,19 @@ class LineOutlineInfo;
 struct ColorRange;
 struct TagScanContext;
 
+// The fields of a line that few lines use, kept apart so that a record of a
+// plain line stays small.
+struct CLineExtra {
+    CTagHandle* pTagList = nullptr;
+    CTagHandle* pContextTag = nullptr;
+    // An opaque value of a script (a heap VARIANT); freed through
+    // g_pfnFreeLineMetadata when the line goes.
+    void* pMetadata = nullptr;
+    CPtrList* pBookmarks = nullptr;
+    // Background ranges, which only lines of embedded blocks have.
+    ColorRange* pBackgrounds = nullptr;
+};
+
 class CLineData {
 public:
     // --- Life ---------------------------------------------------------------
@@ -68,6 +81,8 @@ public:
     // Gives `length` columns from `start` one colour element, splitting and
     // merging ranges; the context's range and position move past them.
     void SetColorRange(int start, TagScanContext* context, int length, CSyntaxColorItem* color);
+    // The first node of the line's colour ranges, made when the line has none.
+    ColorRange* ColorRanges() const;
     // Sum of the colour-range lengths (equals the length while consistent).
     int ColorRangeTotal() const;
 
@@ -106,27 +121,39 @@ public:
     void DeleteTagsFrom(int column);
     void DeleteTagsAfter(CTag* tag);
     void TakeTags(CPtrList* list);
+    // Drops the cached context tag, so that the next lookup walks back again.
+    void ReleaseContextTag();
+
+    // --- Rare fields ------------------------------------------------------------
+    // Null when the line has no extra record; reading never makes one.
+    CTagHandle* TagList() const;
+    CTagHandle* ContextTag() const;
+    CPtrList* Bookmarks() const;
+    void* Metadata() const;
+    ColorRange* Backgrounds() const;
+    // Sets the background list (whose nodes the line owns from then on); a
+    // null list on a line without an extra record makes none.
+    void SetBackgrounds(ColorRange* first);
+    // The extra record, made (zero-filled) when the line has none yet.
+    CLineExtra& Extra();
 
     // --- Fields ------------------------------------------------------------------
     // Pointers first and the small fields packed after them: a document holds
     // millions of these records.
     TCHAR* m_pText;
-    CTagHandle* m_pTagList;
-    CTagHandle* m_pContextTag;
-    // An opaque value of a script (a heap VARIANT); freed through
-    // g_pfnFreeLineMetadata when the line goes.
-    void* m_pMetadata;
+    // Tags, bookmarks and metadata, which few lines have; made on first need.
+    CLineExtra* m_pExtra;
     CLineData* m_pParent;
     CLineData* m_pFirstChild;
     CLineData* m_pPrevSibling;
     CLineData* m_pNextSibling;
-    ColorRange* m_pColorRanges;
-    CPtrList* m_pBookmarks;
-    ColorRange* m_pBackgrounds;
+    // Null for a line never coloured nor asked for its ranges: one plain-text
+    // range over the whole line, made by ColorRanges when first needed, so
+    // that opening a large file makes no range nodes.
+    mutable ColorRange* m_pColorRanges;
     int m_nRow;
     int m_nLineNumber;
     int m_nLength;
-    int m_nClientDataOffset;
     SHORT m_nChildrenVisible;
     SHORT m_nDepthChange;
     SHORT m_nReallocCount;
@@ -136,6 +163,7 @@ public:
     BYTE m_nLineEnd;
 
 private:
+    void ReleaseTagListHandle();
     void ReplaceText(TCHAR* buffer, int length);
     bool Reindent(const CString& indent, CString* oldIndent, ILineView* view);
     void AfterLengthChange(ILineView* view);

@@ -128,18 +128,21 @@ void CLineData::SetText(LPTSTR text, int length, int tabWidth, ILineView* view, 
         m_pText = text;
     }
     m_nLength = length;
-    // One range over the whole text until the line is coloured.
-    FreeColorRangeList(m_pColorRanges->pNext);
-    m_pColorRanges->pNext = nullptr;
+    // One range over the whole text until the line is coloured; a line
+    // without nodes has that already.
+    if (m_pColorRanges) {
+        FreeColorRangeList(m_pColorRanges->pNext);
+        m_pColorRanges->pNext = nullptr;
+    }
     ILineDocument* document = DocumentOf(view);
     if (length == 0) {
-        m_pColorRanges->nLength = 0;
+        if (m_pColorRanges) m_pColorRanges->nLength = 0;
         if (recolorNow && document) document->AddPendingRecolor(m_nLineNumber);
         return;
     }
     if (g_bOpenConversion && tabWidth > 1) m_nLength = CompressTabs(m_pText, m_pText, tabWidth);
     AfterLengthChange(view);
-    m_pColorRanges->nLength = m_nLength;
+    if (m_pColorRanges) m_pColorRanges->nLength = m_nLength;
     if (recolorNow) {
         if (view) view->ColorLine(this, 0);
     } else if (document && m_nLineNumber <= document->GetHighestColoredLine()) {

@@ -10,10 +10,16 @@
 
 #include <algorithm>
 
+ColorRange* CLineData::ColorRanges() const
+{
+    if (!m_pColorRanges) m_pColorRanges = NewColorRange(nullptr, m_nLength, SyntaxPlainText());
+    return m_pColorRanges;
+}
+
 ColorRange* CLineData::FindColorRangeAt(int position, int* start) const
 {
     int s = 0;
-    ColorRange* node = m_pColorRanges;
+    ColorRange* node = ColorRanges();
     for (; node; node = node->pNext) {
         if (position <= s + node->nLength || !node->pNext) break;
         s += node->nLength;
@@ -36,7 +42,7 @@ ColorRange* FindRangeInList(ColorRange* first, int position, int* start)
 
 ColorRange* CLineData::FindColorRangeCovering(int position, int* start) const
 {
-    return FindRangeInList(m_pColorRanges, position, start);
+    return FindRangeInList(ColorRanges(), position, start);
 }
 
 ColorRange* CLineData::SplitColorRangeAt(int position)
@@ -53,6 +59,7 @@ ColorRange* CLineData::SplitColorRangeAt(int position)
 
 void CLineData::AdjustColorRanges(int position, int delta)
 {
+    // A line without nodes has one range over all of it, whatever its length.
     if (!m_pColorRanges || delta == 0) return;
     if (delta > 0) {
         FindColorRangeAt(position, nullptr)->nLength += delta;
@@ -85,7 +92,7 @@ ColorRange* CLineData::BreakColorRangeAt(int column, ColorRange** before)
 {
     ColorRange* previous = nullptr;
     int s = 0;
-    for (ColorRange* node = m_pColorRanges; node; previous = node, node = node->pNext) {
+    for (ColorRange* node = ColorRanges(); node; previous = node, node = node->pNext) {
         if (column == s && node->nLength > 0) {
             if (before) *before = previous;
             return node;
@@ -147,6 +154,7 @@ void CLineData::SetColorRange(int start, TagScanContext* context, int length, CS
 
 int CLineData::ColorRangeTotal() const
 {
+    if (!m_pColorRanges) return m_nLength;
     int total = 0;
     for (const ColorRange* node = m_pColorRanges; node; node = node->pNext) total += node->nLength;
     return total;
@@ -156,7 +164,7 @@ int CLineData::ColorRangeTotal() const
 
 void ShiftBackgrounds(CLineData* line, int position, int delta)
 {
-    ColorRange* first = line ? line->m_pBackgrounds : nullptr;
+    ColorRange* first = line ? line->Backgrounds() : nullptr;
     if (!first || delta == 0) return;
     if (first->nLength < 0) {
         first->nIndent = std::max(0, first->nIndent + delta);
@@ -205,18 +213,18 @@ void ShiftBackgrounds(CLineData* line, int position, int delta)
         }
         node = next;
     }
-    line->m_pBackgrounds = kept;
+    line->SetBackgrounds(kept);
 }
 
 void CLineData::TruncateBackgroundsAt(int column)
 {
-    if (!m_pBackgrounds) return;
+    if (!Backgrounds()) return;
     ColorRange* kept = nullptr;
-    if (m_pBackgrounds->nLength <= 0) {
-        kept = m_pBackgrounds;
+    if (Backgrounds()->nLength <= 0) {
+        kept = Backgrounds();
     } else {
         int sum = 0;
-        for (ColorRange* node = m_pBackgrounds; node; node = node->pNext) {
+        for (ColorRange* node = Backgrounds(); node; node = node->pNext) {
             if (node->nLength <= 0) {
                 kept = node;
                 break;
@@ -229,7 +237,7 @@ void CLineData::TruncateBackgroundsAt(int column)
         }
         if (!kept) return;
     }
-    if (kept == m_pBackgrounds) {
+    if (kept == Backgrounds()) {
         kept->pColor = SyntaxBackgroundWindow();
         kept->nLength = 0;
         kept->nIndent = 0;
@@ -246,17 +254,17 @@ void CLineData::TruncateBackgroundsAt(int column)
 void CLineData::SplitFirstColorRange(int column)
 {
     CSyntaxColorItem* window = SyntaxBackgroundWindow();
-    if (!m_pBackgrounds) m_pBackgrounds = NewColorRange(nullptr, 0, window);
-    if (m_pBackgrounds->nLength <= 0) {
-        m_pBackgrounds->pColor = window;
-        m_pBackgrounds->nLength = std::max(0, column);
-        m_pBackgrounds->nIndent = 0;
-        FreeColorRangeList(m_pBackgrounds->pNext);
-        m_pBackgrounds->pNext = nullptr;
+    if (!Backgrounds()) SetBackgrounds(NewColorRange(nullptr, 0, window));
+    if (Backgrounds()->nLength <= 0) {
+        Backgrounds()->pColor = window;
+        Backgrounds()->nLength = std::max(0, column);
+        Backgrounds()->nIndent = 0;
+        FreeColorRangeList(Backgrounds()->pNext);
+        Backgrounds()->pNext = nullptr;
         return;
     }
     int start = 0;
-    ColorRange* node = m_pBackgrounds;
+    ColorRange* node = Backgrounds();
     bool reached = false;
     for (;;) {
         if (node->nLength <= 0) {
@@ -288,11 +296,11 @@ COLORREF GetRangeBackgroundColor(const ColorRange* node)
 
 bool OverlapsColoredBackground(const ColorRange* range, const CLineData* line)
 {
-    const ColorRange* bg = line ? line->m_pBackgrounds : nullptr;
+    const ColorRange* bg = line ? line->Backgrounds() : nullptr;
     if (!bg || !range) return false;
     if (bg->nLength < 0) return true;
     int first = 0;
-    for (const ColorRange* n = line->m_pColorRanges; n && n != range; n = n->pNext) first += n->nLength;
+    for (const ColorRange* n = line->ColorRanges(); n && n != range; n = n->pNext) first += n->nLength;
     // Its last character too, so that a range running onto a block counts.
     const int last = first + std::max(range->nLength, 1) - 1;
     const COLORREF window = vesk::gdi::SysColor(COLOR_WINDOW);

@@ -9,7 +9,8 @@
 
 CTag* CLineData::GetFirstTag() const
 {
-    return m_pTagList ? m_pTagList->m_pTag : nullptr;
+    CTagHandle* handle = TagList();
+    return handle ? handle->m_pTag : nullptr;
 }
 
 CTag* CLineData::NextTagOfLine(const CTag* tag) const
@@ -27,9 +28,9 @@ CTag* CLineData::GetLastTag() const
 
 void CLineData::SetFirstTag(CTag* tag)
 {
-    ReleaseTagHandle(m_pTagList);
+    ReleaseTagListHandle();
     if (!tag) return;
-    m_pTagList = tag->GetHandle();
+    Extra().pTagList = tag->GetHandle();
     tag->m_pLine = this;
 }
 
@@ -43,8 +44,8 @@ void CLineData::SetFirstTagIfEarlier(CTag* tag)
 void CLineData::UnlinkTag(CTag* tag)
 {
     if (!tag || GetFirstTag() != tag) return;
-    ReleaseTagHandle(m_pTagList);
-    if (CTag* next = NextTagOfLine(tag)) m_pTagList = next->GetHandle();
+    ReleaseTagListHandle();
+    if (CTag* next = NextTagOfLine(tag)) Extra().pTagList = next->GetHandle();
 }
 
 CTag* CLineData::FindTagAtColumn(int column) const
@@ -68,21 +69,32 @@ CTag* CLineData::FindTagAtOrBefore(int column) const
 
 CTag* CLineData::GetContextTag(int column, ILineView* view)
 {
-    CTag* found = m_pContextTag ? m_pContextTag->m_pTag : nullptr;
+    CTagHandle* cached = ContextTag();
+    CTag* found = cached ? cached->m_pTag : nullptr;
     if (!found) {
         for (CLineData* p = PrevInDocument(); p && p->m_nLineNumber > 0; p = p->PrevInDocument()) {
             if ((found = p->GetLastTag())) break;
-            if (p->m_pContextTag && (found = p->m_pContextTag->m_pTag)) break;
+            if (CTagHandle* handle = p->ContextTag(); handle && (found = handle->m_pTag)) break;
         }
         if (!found) {
             ILineDocument* document = view ? view->GetLineDocument() : nullptr;
             found = document ? document->GetHeadTag() : nullptr;
         }
         if (!found) return nullptr;
-        ReleaseTagHandle(m_pContextTag);
-        m_pContextTag = found->GetHandle();
+        ReleaseContextTag();
+        Extra().pContextTag = found->GetHandle();
     }
     return found->GetContext(m_nLineNumber, column);
+}
+
+void CLineData::ReleaseContextTag()
+{
+    if (m_pExtra) ReleaseTagHandle(m_pExtra->pContextTag);
+}
+
+void CLineData::ReleaseTagListHandle()
+{
+    if (m_pExtra) ReleaseTagHandle(m_pExtra->pTagList);
 }
 
 void CLineData::ResetTagObjects()
@@ -97,7 +109,7 @@ void CLineData::DeleteTagsFrom(int column)
         while (t && (t->m_bStart ? t->m_nColumn < column : t->m_nColumn <= column)) t = NextTagOfLine(t);
     }
     if (!t) return;
-    if (t == GetFirstTag()) ReleaseTagHandle(m_pTagList);
+    if (t == GetFirstTag()) ReleaseTagListHandle();
     while (t) {
         CTag* next = NextTagOfLine(t);
         t->m_pLine = nullptr;
@@ -121,7 +133,7 @@ void CLineData::TakeTags(CPtrList* list)
 {
     for (CTag* t = GetFirstTag(); t; t = NextTagOfLine(t))
         if (list) list->AddTail(t);
-    ReleaseTagHandle(m_pTagList);
+    ReleaseTagListHandle();
 }
 
 void ShiftTags(CLineData* line, ILineView* view, int position, int delta)

@@ -27,7 +27,7 @@ void ExportLineRuns(const CString& scriptPath, CLineData* line, ILineView* view)
     if (!line) return;
     if (LineNeedsRecolor(line, view)) view->ColorLine(line, 0);
     int start = 0;
-    for (const ColorRange* range = line->m_pColorRanges; range && start < line->m_nLength; range = range->pNext) {
+    for (const ColorRange* range = line->ColorRanges(); range && start < line->m_nLength; range = range->pNext) {
         // Ranges never reach past the text; a stale one is cut at its end.
         const int length = std::min(range->nLength, line->m_nLength - start);
         if (length > 0) {

@@ -9,9 +9,9 @@ int OnMarginClick(IMarginClickView* view, CLineData* line, int x)
 {
     if (!view || !line) return 0;
     if (x > kFoldBoxMarginWidth) {
-        if (!line->m_pBookmarks || !view->HasDocument()) return 0;
-        for (POSITION pos = line->m_pBookmarks->GetHeadPosition(); pos;) {
-            auto* mark = static_cast<CBookmark*>(line->m_pBookmarks->GetNext(pos));
+        if (!line->Bookmarks() || !view->HasDocument()) return 0;
+        for (POSITION pos = line->Bookmarks()->GetHeadPosition(); pos;) {
+            auto* mark = static_cast<CBookmark*>(line->Bookmarks()->GetNext(pos));
             if (mark->m_nKind != CBookmark::kBreakpoint && mark->m_nKind != CBookmark::kDisabledBreakpoint) continue;
             if (view->ShowBreakpointOnLine(line)) return 1;
         }

@@ -467,10 +467,10 @@ void FillBlockBackground(ScanContext& context, CSyntaxColorItem* element, CLangT
         const int width = view ? view->GetIndentSize() : 4;
         const int tab = view ? view->GetTabSize() : 4;
         if (!closerHere) {
-            FreeColorRangeList(line->m_pBackgrounds);
+            FreeColorRangeList(line->Backgrounds());
             ColorRange* node = NewColorRange(nullptr, -1, element);
             node->nIndent = level;
-            line->m_pBackgrounds = node;
+            line->SetBackgrounds(node);
             return;
         }
         // Leading blanks that make up the block tag's indentation stay window.
@@ -484,7 +484,7 @@ void FillBlockBackground(ScanContext& context, CSyntaxColorItem* element, CLangT
     }
     if (to < from) to = from;
     CSyntaxColorItem* window = Colors().backgroundWindow;
-    FreeColorRangeList(line->m_pBackgrounds);
+    FreeColorRangeList(line->Backgrounds());
     ColorRange* head = NewColorRange(nullptr, from, window);
     ColorRange* tail = head;
     if (!closerHere && tagHere) {
@@ -497,11 +497,11 @@ void FillBlockBackground(ScanContext& context, CSyntaxColorItem* element, CLangT
     // Empty leading node merges into the one after it.
     if (head->nLength == 0 && head->pNext) {
         ColorRange* next = head->pNext;
-        line->m_pBackgrounds = next;
+        line->SetBackgrounds(next);
         head->pNext = nullptr;
         FreeColorRange(head);
     } else {
-        line->m_pBackgrounds = head;
+        line->SetBackgrounds(head);
     }
 }
 

@@ -83,7 +83,7 @@ void CTagHost::SetHeadTag(CLangTag* tag)
     }
     m_lines.m_pHeadTag = tag ? tag->GetHandle() : nullptr;
     SetLastLinkedTag(tag);
-    for (CLineData* l = m_lines.GetLine(0); l; l = l->NextInDocument()) ReleaseTagHandle(l->m_pContextTag);
+    for (CLineData* l = m_lines.GetLine(0); l; l = l->NextInDocument()) l->ReleaseContextTag();
     m_entryState.assign(static_cast<size_t>(m_lines.GetLineCount()), EntryState{});
     m_nHighestColored = -1;
     m_nPendingFirst = kNoPending;
@@ -168,9 +168,8 @@ static unsigned long long OpenConstructsSignature(CLangTag* tag)
 static ColorRange* ResetRangesFrom(CLineData* line, int s)
 {
     CSyntaxColorItem* plain = Colors().plainText;
-    if (!line->m_pColorRanges) line->m_pColorRanges = NewColorRange(nullptr, 0, plain);
     int start = 0;
-    ColorRange* node = line->m_pColorRanges;
+    ColorRange* node = line->ColorRanges();
     while (node->pNext && start + node->nLength <= s) {
         start += node->nLength;
         node = node->pNext;
@@ -202,7 +201,7 @@ void CTagHost::ColorLineFrom(CLineData* line, int)
     // they only serve the comparison above, and the scan starts afresh.
     if (number >= m_nPendingFirst && number <= m_nPendingLast) {
         line->DeleteTagsFrom(0);
-        ReleaseTagHandle(line->m_pContextTag);
+        line->ReleaseContextTag();
     }
     MarkLineColored(number);
     // The whole line is scanned again from the construct open at its start.
@@ -263,7 +262,7 @@ void CTagHost::PropagateRecolour(CLineData* line, int lastAffected)
     // each re-scan compares a line's old tags with its new ones, which is what
     // carries a change on for as long as it changes lines. Their cached
     // context tags go now.
-    for (CLineData* l = next; l && l->m_nLineNumber <= through; l = l->NextInDocument()) ReleaseTagHandle(l->m_pContextTag);
+    for (CLineData* l = next; l && l->m_nLineNumber <= through; l = l->NextInDocument()) l->ReleaseContextTag();
     if (v < m_nPendingFirst) m_nPendingFirst = v;
     if (through > m_nPendingLast) m_nPendingLast = through;
 }
@@ -272,7 +271,7 @@ void CTagHost::RecolorLines(int first, int last)
 {
     last = std::min(last, m_lines.GetLastLineNumber());
     for (int n = first; n <= last && n <= m_nHighestColored; ++n) {
-        if (CLineData* l = m_lines.GetLine(n)) ReleaseTagHandle(l->m_pContextTag);
+        if (CLineData* l = m_lines.GetLine(n)) l->ReleaseContextTag();
     }
     MarkLinesForRecolour(first, last);
 }
@@ -347,7 +346,7 @@ std::vector<CString> CTagHost::ElementsOf(int line) const
     std::vector<CString> out;
     CLineData* l = m_lines.GetLine(line);
     if (!l) return out;
-    for (ColorRange* r = l->m_pColorRanges; r; r = r->pNext)
+    for (ColorRange* r = l->ColorRanges(); r; r = r->pNext)
         for (int i = 0; i < r->nLength; ++i) out.push_back(r->pColor ? r->pColor->m_strName : CString());
     return out;
 }
@@ -368,7 +367,7 @@ std::string CTagHost::RangesOf(int line) const
         for (char16_t ch : name) out += static_cast<char>(ch < 128 ? ch : '?');
         out += ':' + std::to_string(length);
     };
-    for (ColorRange* r = l->m_pColorRanges; r; r = r->pNext) {
+    for (ColorRange* r = l->ColorRanges(); r; r = r->pNext) {
         if (r->nLength == 0) continue;
         if (any && r->pColor == current) {
             length += r->nLength;

@@ -121,9 +121,8 @@ void Color(TagScanContext& c, int column, int length, CSyntaxColorItem* element)
     if (!c.pRange || column < c.nStartColumn) {
         // Colouring behind the current range: the range at the column is cut
         // there and everything after it becomes one plain range again.
-        if (!line->m_pColorRanges) line->m_pColorRanges = NewColorRange(nullptr, 0, plain);
         int s = 0;
-        ColorRange* node = line->m_pColorRanges;
+        ColorRange* node = line->ColorRanges();
         while (node->pNext && s + node->nLength <= column) {
             s += node->nLength;
             node = node->pNext;

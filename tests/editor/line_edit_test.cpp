@@ -73,9 +73,9 @@ protected:
     std::vector<int> Columns(const CLineData* line)
     {
         std::vector<int> out;
-        if (!line->m_pBookmarks) return out;
-        for (POSITION pos = line->m_pBookmarks->GetHeadPosition(); pos;)
-            out.push_back(static_cast<CBookmark*>(line->m_pBookmarks->GetNext(pos))->m_nColumn);
+        if (!line->Bookmarks()) return out;
+        for (POSITION pos = line->Bookmarks()->GetHeadPosition(); pos;)
+            out.push_back(static_cast<CBookmark*>(line->Bookmarks()->GetNext(pos))->m_nColumn);
         return out;
     }
 
@@ -96,7 +96,7 @@ TEST_F(LineEditTest, TypingAtTheEndOfAKeywordExtendsIt)
     EXPECT_EQ(start, 3);
     EXPECT_EQ(line->InsertChar(u'o', 3, 4, &view), 1);
     EXPECT_EQ(TextOf(line), u"into x");
-    EXPECT_EQ(RangesOf(line->m_pColorRanges), (Ranges{{Kw(), 4}, {Plain(), 2}}));
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Kw(), 4}, {Plain(), 2}}));
     ASSERT_EQ(view.colored.size(), 1u);
     EXPECT_EQ(view.colored[0].second, 3);
 }
@@ -122,7 +122,7 @@ TEST_F(LineEditTest, DeletionsMergeTheRangesTheyTouch)
         CLineData* line = Line(u"aaabbbccc");
         SetRanges(line->m_pColorRanges, {{Kw(), 3}, {Str(), 3}, {Plain(), 3}});
         line->DeleteRange(c.from, c.to, &view, TRUE);
-        const Ranges got = RangesOf(line->m_pColorRanges);
+        const Ranges got = RangesOf(line->ColorRanges());
         EXPECT_EQ(got.size(), c.expected.size()) << c.from << "-" << c.to;
         for (size_t i = 0; i < got.size() && i < c.expected.size(); ++i)
             EXPECT_EQ(got[i].second, c.expected[i].second) << c.from << "-" << c.to << " range " << i;
@@ -135,12 +135,12 @@ TEST_F(LineEditTest, SplittingAtAColumnStartsARangeThere)
     CLineData* line = Line(u"abcdef");
     SetRanges(line->m_pColorRanges, {{Kw(), 4}, {Str(), 2}});
     ColorRange* at = line->SplitColorRangeAt(2);
-    EXPECT_EQ(RangesOf(line->m_pColorRanges), (Ranges{{Kw(), 2}, {Str(), 4}}));
-    EXPECT_EQ(at, line->m_pColorRanges->pNext);
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Kw(), 2}, {Str(), 4}}));
+    EXPECT_EQ(at, line->ColorRanges()->pNext);
     EXPECT_EQ(line->SplitColorRangeAt(2), at);
     // The last range's remainder becomes a plain range of its own.
     line->SplitColorRangeAt(5);
-    EXPECT_EQ(RangesOf(line->m_pColorRanges), (Ranges{{Kw(), 2}, {Str(), 3}, {Plain(), 1}}));
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Kw(), 2}, {Str(), 3}, {Plain(), 1}}));
 }
 
 // --- Backgrounds ------------------------------------------------------------------
@@ -152,27 +152,27 @@ TEST_F(LineEditTest, BackgroundsFollowEdits)
     CLineData* line = Line(u"0123456789");
 
     // A to-the-end node shifts only its uncovered indentation.
-    SetRanges(line->m_pBackgrounds, {{script, -1}});
-    line->m_pBackgrounds->nIndent = 2;
+    SetRanges(line->Extra().pBackgrounds, {{script, -1}});
+    line->Backgrounds()->nIndent = 2;
     line->InsertText(1, u"x", 0, 4, &view, TRUE);
-    EXPECT_EQ(line->m_pBackgrounds->nIndent, 3);
-    EXPECT_EQ(line->m_pBackgrounds->nLength, -1);
+    EXPECT_EQ(line->Backgrounds()->nIndent, 3);
+    EXPECT_EQ(line->Backgrounds()->nLength, -1);
     line->DeleteRange(0, 5, &view, TRUE);
-    EXPECT_EQ(line->m_pBackgrounds->nIndent, 0);
+    EXPECT_EQ(line->Backgrounds()->nIndent, 0);
 
     // Insertion inside a block grows that block; the boundary after it stays
     // with the text.
-    SetRanges(line->m_pBackgrounds, {{window, 2}, {script, 4}, {window, 0}});
+    SetRanges(line->Extra().pBackgrounds, {{window, 2}, {script, 4}, {window, 0}});
     ShiftBackgrounds(line, 3, 2);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{window, 2}, {script, 6}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{window, 2}, {script, 6}, {window, 0}}));
     // At a boundary the node that starts there grows.
     ShiftBackgrounds(line, 2, 1);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{window, 2}, {script, 7}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{window, 2}, {script, 7}, {window, 0}}));
     // A deletion across nodes takes from each; an emptied node leaves.
     ShiftBackgrounds(line, 0, -3);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 6}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 6}, {window, 0}}));
     ShiftBackgrounds(line, 1, -100);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 1}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 1}, {window, 0}}));
 }
 
 TEST_F(LineEditTest, BackgroundListEndsAtAColumn)
@@ -181,25 +181,25 @@ TEST_F(LineEditTest, BackgroundListEndsAtAColumn)
     CSyntaxColorItem* window = SyntaxBackgroundWindow();
     CLineData* line = Line(u"0123456789");
     line->SplitFirstColorRange(4);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{window, 4}}));
-    SetRanges(line->m_pBackgrounds, {{script, 2}, {script, 3}, {window, 0}});
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{window, 4}}));
+    SetRanges(line->Extra().pBackgrounds, {{script, 2}, {script, 3}, {window, 0}});
     // The node that paints to the edge now ends at the column.
     line->SplitFirstColorRange(8);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 2}, {script, 3}, {window, 3}}));
-    SetRanges(line->m_pBackgrounds, {{script, 2}, {script, 3}});
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 2}, {script, 3}, {window, 3}}));
+    SetRanges(line->Extra().pBackgrounds, {{script, 2}, {script, 3}});
     line->SplitFirstColorRange(8);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 2}, {script, 3}, {window, 3}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 2}, {script, 3}, {window, 3}}));
 
     // The column inside a node before the last never gives a negative length.
-    SetRanges(line->m_pBackgrounds, {{script, 5}, {script, 3}});
+    SetRanges(line->Extra().pBackgrounds, {{script, 5}, {script, 3}});
     line->SplitFirstColorRange(4);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 5}, {window, 0}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 5}, {window, 0}}));
 
-    SetRanges(line->m_pBackgrounds, {{script, 2}, {script, 3}, {window, 4}});
+    SetRanges(line->Extra().pBackgrounds, {{script, 2}, {script, 3}, {window, 4}});
     line->TruncateBackgroundsAt(4);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{script, 2}, {script, 7}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{script, 2}, {script, 7}}));
     line->TruncateBackgroundsAt(1);
-    EXPECT_EQ(RangesOf(line->m_pBackgrounds), (Ranges{{window, 7}}));
+    EXPECT_EQ(RangesOf(line->Backgrounds()), (Ranges{{window, 7}}));
 }
 
 TEST_F(LineEditTest, ColouredBackgroundUnderARange)
@@ -208,20 +208,20 @@ TEST_F(LineEditTest, ColouredBackgroundUnderARange)
     CSyntaxColorItem* window = SyntaxBackgroundWindow();
     CLineData* line = Line(u"aaabbbccc");
     SetRanges(line->m_pColorRanges, {{Kw(), 3}, {Str(), 3}, {Plain(), 3}});
-    ColorRange* second = line->m_pColorRanges->pNext;
+    ColorRange* second = line->ColorRanges()->pNext;
     ColorRange* third = second->pNext;
     EXPECT_FALSE(OverlapsColoredBackground(second, line));
-    SetRanges(line->m_pBackgrounds, {{window, 5}, {script, 2}, {window, 0}});
+    SetRanges(line->Extra().pBackgrounds, {{window, 5}, {script, 2}, {window, 0}});
     // Starts on the window background, ends on the block.
     EXPECT_TRUE(OverlapsColoredBackground(second, line));
     EXPECT_TRUE(OverlapsColoredBackground(third, line));
-    EXPECT_FALSE(OverlapsColoredBackground(line->m_pColorRanges, line));
-    SetRanges(line->m_pBackgrounds, {{script, -1}});
-    EXPECT_TRUE(OverlapsColoredBackground(line->m_pColorRanges, line));
+    EXPECT_FALSE(OverlapsColoredBackground(line->ColorRanges(), line));
+    SetRanges(line->Extra().pBackgrounds, {{script, -1}});
+    EXPECT_TRUE(OverlapsColoredBackground(line->ColorRanges(), line));
     g_bStyleOn = false;
-    EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), vesk::gdi::SysColor(COLOR_WINDOW));
+    EXPECT_EQ(GetRangeBackgroundColor(line->Backgrounds()), vesk::gdi::SysColor(COLOR_WINDOW));
     g_bStyleOn = true;
-    EXPECT_EQ(GetRangeBackgroundColor(line->m_pBackgrounds), script->m_color);
+    EXPECT_EQ(GetRangeBackgroundColor(line->Backgrounds()), script->m_color);
 }
 
 // --- Text edits ----------------------------------------------------------------------
@@ -278,7 +278,7 @@ TEST_F(LineEditTest, SetTextBorrowsTheCallersBuffer)
     EXPECT_EQ(TextOf(line), u"\t\tx");
     EXPECT_EQ(line->m_nReallocCount, 0);
     EXPECT_EQ(line->m_pText, decoded.data());
-    EXPECT_EQ(RangesOf(line->m_pColorRanges).size(), 1u);
+    EXPECT_EQ(RangesOf(line->ColorRanges()).size(), 1u);
     EXPECT_EQ(line->ColorRangeTotal(), 3);
     // An edit copies before writing; the release must not free the borrowed text.
     line->InsertChar(u'y', 3, 4, &view);
@@ -300,7 +300,7 @@ TEST_F(LineEditTest, BookmarksStayInColumnOrderWithUniqueNames)
     ASSERT_TRUE(five && two && twoAgain);
     EXPECT_EQ(Mark(line, u"five", 9), nullptr);
     EXPECT_EQ(Columns(line), (std::vector<int>{2, 2, 5}));
-    EXPECT_EQ(line->m_pBookmarks->GetHead(), two);
+    EXPECT_EQ(line->Bookmarks()->GetHead(), two);
     EXPECT_EQ(line->FindBookmark(u"two again"), twoAgain);
     EXPECT_EQ(line->FindBookmark(u"FIVE"), nullptr);
     line->RemoveBookmark(two);
@@ -309,7 +309,41 @@ TEST_F(LineEditTest, BookmarksStayInColumnOrderWithUniqueNames)
     delete twoAgain;
     line->RemoveBookmark(five);
     delete five;
-    EXPECT_EQ(line->m_pBookmarks, nullptr);
+    EXPECT_EQ(line->Bookmarks(), nullptr);
+}
+
+// A document holds millions of records: the rare fields live in a record of
+// their own that reading and editing a plain line never makes.
+TEST_F(LineEditTest, PlainLinesStaySmallAndGainNoExtraRecordNorRanges)
+{
+    EXPECT_LE(sizeof(CLineData), 80u);
+    CLineData* line = Line(u"plain text");
+    EXPECT_EQ(line->FindBookmark(u"x"), nullptr);
+    EXPECT_EQ(line->BookmarkCount(), 0);
+    EXPECT_EQ(line->GetFirstTag(), nullptr);
+    EXPECT_EQ(line->FindTagAtOrBefore(5), nullptr);
+    line->RemoveBookmark(nullptr);
+    line->UnlinkTag(nullptr);
+    line->DeleteTagsFrom(0);
+    line->ReleaseContextTag();
+    line->InsertText(3, u"abc", 2, 4, &view, TRUE);
+    line->DeleteRange(0, 4, &view, TRUE);
+    EXPECT_EQ(line->m_pExtra, nullptr);
+    // Nor any colour-range node until one is asked for: then one plain range
+    // covers the text as it is after the edits.
+    EXPECT_EQ(line->m_pColorRanges, nullptr);
+    EXPECT_EQ(line->ColorRangeTotal(), line->m_nLength);
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Plain(), 9}}));
+    line->InsertText(2, u"yz", 0, 4, &view, TRUE);
+    EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Plain(), 11}}));
+    // A line that had a bookmark keeps an empty extra record, released with
+    // the line (the leak check of the sanitizer build sees it go).
+    CBookmark* mark = Mark(line, u"m", 1);
+    ASSERT_NE(line->m_pExtra, nullptr);
+    line->RemoveBookmark(mark);
+    delete mark;
+    EXPECT_EQ(line->Bookmarks(), nullptr);
+    Mark(line, u"kept", 2);
 }
 
 TEST_F(LineEditTest, BookmarksMoveWithTheTextAndGoWithDeletedText)

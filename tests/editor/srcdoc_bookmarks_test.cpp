@@ -145,7 +145,7 @@ TEST_F(DocLinesTest, MarkedBlocksNeverOverlap)
     doc.RemoveAllBlocks();
     EXPECT_EQ(doc.GetBlockCount(), 0);
     EXPECT_EQ(doc.GetBookmarkCount(), 1);
-    EXPECT_EQ(doc.GetLine(1)->m_pBookmarks, nullptr);
+    EXPECT_EQ(doc.GetLine(1)->Bookmarks(), nullptr);
 }
 
 TEST_F(DocLinesTest, CopiesBetweenPositions)

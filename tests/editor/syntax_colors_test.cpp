@@ -81,26 +81,26 @@ TEST(SyntaxColors, ReplacedOrRemovedElementsLeaveNoKeywordPointingAtThem)
     keywords.SetAt(u"alpha", old);
     // A line coloured with the old element keeps a live element.
     CLineData* line = MakeLine(u"alpha");
-    line->m_pColorRanges->pColor = old;
+    line->ColorRanges()->pColor = old;
 
     auto* fresh = new CSyntaxColorItem(u"replace me", u"replace me", 0x123456, 1);
     fresh->m_nRegistered = 1;
     SetSyntaxColor(fresh, u"Replace Me");
     EXPECT_EQ(FindSyntaxColor(u"replace me"), fresh);
     EXPECT_EQ(Lookup(keywords, u"alpha"), fresh);
-    EXPECT_EQ(line->m_pColorRanges->pColor->m_strName, CString(u"replace me"));
+    EXPECT_EQ(line->ColorRanges()->pColor->m_strName, CString(u"replace me"));
 
     // Elements nobody asked for (as read from the settings file) go when the
     // colour dialog opens; keywords that pointed at one lose their entry.
     auto* unasked = new CSyntaxColorItem(u"never asked", u"never asked", 0, 1);
     SetSyntaxColor(unasked, u"never asked");
     keywords.SetAt(u"beta", FindSyntaxColor(u"never asked"));
-    line->m_pColorRanges->pColor = unasked;
+    line->ColorRanges()->pColor = unasked;
     EXPECT_GE(RemoveUnregisteredSyntaxColors(), 1);
     EXPECT_EQ(FindSyntaxColor(u"never asked"), nullptr);
     EXPECT_EQ(Lookup(keywords, u"beta"), nullptr);
     EXPECT_EQ(Lookup(keywords, u"alpha"), fresh);
-    EXPECT_EQ(line->m_pColorRanges->pColor->m_strName, CString(u"never asked"));
+    EXPECT_EQ(line->ColorRanges()->pColor->m_strName, CString(u"never asked"));
     line->Release();
     UnregisterKeywordMap(&keywords);
 }
@@ -225,7 +225,7 @@ TEST(SetColorRange, ScansSplitAndMergeRanges)
     line->SetColorRange(7, &context, 3, str);
     auto ranges = [&] {
         std::vector<std::pair<CSyntaxColorItem*, int>> out;
-        for (ColorRange* r = line->m_pColorRanges; r; r = r->pNext) out.emplace_back(r->pColor, r->nLength);
+        for (ColorRange* r = line->ColorRanges(); r; r = r->pNext) out.emplace_back(r->pColor, r->nLength);
         return out;
     };
     using R = std::vector<std::pair<CSyntaxColorItem*, int>>;
@@ -233,7 +233,7 @@ TEST(SetColorRange, ScansSplitAndMergeRanges)
     // Same element next to each other: one range.
     line->SetColorRange(2, &context, 5, kw);
     EXPECT_EQ(ranges(), (R{{kw, 7}, {str, 3}, {SyntaxPlainText(), 1}}));
-    EXPECT_EQ(context.pRange, line->m_pColorRanges);
+    EXPECT_EQ(context.pRange, line->ColorRanges());
     // Past the end is clamped; outside the line nothing happens.
     line->SetColorRange(9, &context, 50, str);
     EXPECT_EQ(ranges(), (R{{kw, 7}, {str, 4}}));

@@ -168,7 +168,7 @@ namespace {
 std::string Backgrounds(const CTagHost& host, int line)
 {
     std::string out;
-    for (ColorRange* r = host.m_lines.GetLine(line)->m_pBackgrounds; r; r = r->pNext) {
+    for (ColorRange* r = host.m_lines.GetLine(line)->Backgrounds(); r; r = r->pNext) {
         if (!out.empty()) out += ',';
         out += (r->pColor && r->pColor->m_strName == CString(u"background script block")) ? 'B' : 'w';
         out += std::to_string(r->nLength);
@@ -184,7 +184,7 @@ TEST_F(HtmlTagsTest, ScriptBlockBackground)
     host->ColorAll();
     EXPECT_EQ(Backgrounds(*host, 0), "w10,B0");
     EXPECT_EQ(Backgrounds(*host, 1), "B-1");
-    EXPECT_EQ(host->m_lines.GetLine(1)->m_pBackgrounds->nIndent, 1);
+    EXPECT_EQ(host->m_lines.GetLine(1)->Backgrounds()->nIndent, 1);
     EXPECT_EQ(Backgrounds(*host, 2), "w2,B0,w0");
 }
 
