@@ -4,6 +4,7 @@
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CException.h"
+#include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
 
 IMPLEMENT_DYNAMIC(CFormView, CScrollView)
@@ -56,6 +57,19 @@ int CFormView::OnCreate(LPCREATESTRUCT lpcs)
     CREATESTRUCT cs = *lpcs;
     cs.lpCreateParams = m_pCreateContext;
     return CScrollView::OnCreate(&cs);
+}
+
+BOOL CFormView::PreTranslateMessage(MSG* pMsg)
+{
+    if (CScrollView::PreTranslateMessage(pMsg)) return TRUE;
+    const bool input = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) ||
+                       (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
+    if (!input || (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd))) return FALSE;
+    // The dialog manager would take keys such as Enter or Ctrl+Tab that the
+    // frames translate: the frames come first.
+    for (CFrameWnd* frame = GetParentFrame(); frame; frame = frame->GetParentFrame())
+        if (frame->PreTranslateMessage(pMsg)) return TRUE;
+    return ::IsDialogMessage(m_hWnd, pMsg);
 }
 
 void CFormView::OnInitialUpdate()

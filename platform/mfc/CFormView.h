@@ -20,6 +20,9 @@ public:
                 UINT nID, CCreateContext* pContext = nullptr) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}  // the controls draw themselves
+    // Keys among the controls go through the dialog manager (Tab, arrows,
+    // mnemonics), after the frames had their chance at their accelerators.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Members to controls (FALSE) or controls to members with validation
     // (TRUE); FALSE when a check failed (the user was told).

@@ -200,6 +200,13 @@ TEST_F(ControlViewTest, FormViewIsAChildDialogWithDataExchangeAndScrolling)
     }
     EXPECT_EQ(::GetFocus(), ::GetDlgItem(form->m_hWnd, IDC_FORM_COUNT));
 
+    // Tab moves between the form's controls through the application's loop.
+    ::SetFocus(::GetDlgItem(form->m_hWnd, IDC_FORM_NAME));
+    vesk::display::test::Press(VK_TAB);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) app->PumpMessage();
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(form->m_hWnd, IDC_FORM_COUNT));
+
     // The template is larger than the child's client area: it scrolls over
     // the template's whole size.
     CSize total = form->GetTotalSize();
