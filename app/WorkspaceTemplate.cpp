@@ -32,6 +32,12 @@ CWorkspaceTemplate::CWorkspaceTemplate() : CUserMultiDocTemplate(5, RUNTIME_CLAS
         u"X\nProject\nProject file\nProject files (*.pxv)\n.pxv\nZVProject.File.4\nTarvex Project File\nProject\n";
 }
 
+CDocTemplate::Confidence CWorkspaceTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch)
+{
+    const Confidence confidence = CUserMultiDocTemplate::MatchDocType(lpszPathName, rpDocMatch);
+    return confidence == yesAttemptForeign && lpszPathName && *lpszPathName ? noAttempt : confidence;
+}
+
 void CWorkspaceTemplate::AddDocument(CDocument* pDoc)
 {
     CUserMultiDocTemplate::AddDocument(pDoc);

@@ -21,6 +21,9 @@ public:
     CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) override;
     void SetDefaultTitle(CDocument* pDocument) override;
     BOOL IsProjectTemplate() const override { return TRUE; }
+    // A file of another type is never tried as a project: opening one would
+    // first save and close the open project, then fail on the file's format.
+    Confidence MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch) override;
     CDocument* OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState) override;
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
     // Saves and closes the open project before the program ends; false

@@ -353,6 +353,26 @@ TEST_F(DocManagerTest, ProjectsOpenThroughTheWorkspaceTemplate)
     EXPECT_EQ(g_currentProject, nullptr);
 }
 
+TEST_F(DocManagerTest, AFileOfAnotherTypeIsNeverTriedAsAProject)
+{
+    // Only the project type is known: a text file must not close the open
+    // project to fail on its format afterwards.
+    auto* manager = new CExpressDocManager;
+    auto* workspace = new CWorkspaceTemplate;
+    manager->AddDocTemplate(workspace);
+    MakeFile("proj/One.pxv", std::string("\0\0\0\0", 4));
+    MakeFile("note.zzz", "hello");
+    CDocument* project = manager->OpenFile(P("proj/One.pxv").c_str());
+    ASSERT_NE(project, nullptr);
+    messages_.clear();
+    EXPECT_EQ(manager->OpenFile(P("note.zzz").c_str()), nullptr);
+    EXPECT_EQ(g_currentProject, project);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], "Failed to open document.");
+    EXPECT_TRUE(manager->CanCloseProjects());
+    delete manager;
+}
+
 TEST_F(DocManagerTest, ShellRequestsOpenFilesAndRunToolScripts)
 {
     TestMainFrame frame;
