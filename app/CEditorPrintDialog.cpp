@@ -1,0 +1,8 @@
+#include "app/CEditorPrintDialog.h"
+
+IMPLEMENT_DYNAMIC(CEditorPrintDialog, CPrintDialog)
+
+CEditorPrintDialog::CEditorPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd)
+    : CPrintDialog(bPrintSetupOnly, dwFlags, pParentWnd)
+{
+}

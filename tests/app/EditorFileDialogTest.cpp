@@ -1,0 +1,185 @@
+#include "app/CEditorFileDialog.h"
+#include "app/CEditorPrintDialog.h"
+#include "app/GlobalObjects.h"
+
+#include "platform/base/utf.h"
+#include "platform/display/HeadlessTest.h"
+#include "platform/win/commdlg/commdlg.h"
+#include "platform/win/winuser.h"
+
+#include "../platform/base/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace dt = vesk::display::test;
+
+std::function<void(HWND)> g_step;
+
+// Acts as the user once the file dialog is up in its modal loop.
+void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    const HWND dialog = ::GetForegroundWindow();
+    if (!dialog || !::GetDlgItem(dialog, edt1)) ::SetTimer(nullptr, 0, 30, ActOnDialog); // not up yet
+    else if (g_step) g_step(dialog);
+}
+
+void WhenTheDialogIsUp(std::function<void(HWND)> step)
+{
+    g_step = std::move(step);
+    ::SetTimer(nullptr, 0, 30, ActOnDialog);
+}
+
+std::string Text(HWND dialog, int id)
+{
+    char16_t text[MAX_PATH] = {};
+    ::GetDlgItemText(dialog, id, text, MAX_PATH);
+    return vesk::Utf16ToUtf8(text);
+}
+
+// Picks a file type as the user would.
+void ChooseType(HWND dialog, int index)
+{
+    ::SendDlgItemMessage(dialog, cmb1, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, cmb1)));
+}
+
+constexpr const char16_t* kFilter = u"Java Files (*.java)|*.java;*.jav|All Files (*.*)|*.*||";
+
+class EditorFileDialogTest : public TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        MakeFile("in/a.txt");
+        MakeFile("in/b.java");
+        savedNameControl_ = g_nFileDialogNameControl;
+        g_nFileDialogNameControl = edt1; // the layer's dialog layout
+        dt::PumpUntilIdle();
+    }
+    void TearDown() override
+    {
+        g_step = nullptr;
+        g_nFileDialogNameControl = savedNameControl_;
+        dt::PumpUntilIdle();
+        TempTree::TearDown();
+    }
+    int savedNameControl_ = 0;
+};
+
+TEST_F(EditorFileDialogTest, ATypeChangeRewritesTheExtensionOfTheTypedNameInASaveDialog)
+{
+    CEditorFileDialog dlg(FALSE, u"Create", u"java", u"Main.java", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter);
+    dlg.SetInitialFolder(P("in").c_str());
+    std::vector<std::string> seen;
+    WhenTheDialogIsUp([&](HWND dialog) {
+        seen.push_back(Text(dialog, IDOK));
+        seen.push_back(Text(dialog, edt1));
+        ChooseType(dialog, 1); // All Files: the extension goes
+        seen.push_back(Text(dialog, edt1));
+        ChooseType(dialog, 0); // back to Java: it returns
+        seen.push_back(Text(dialog, edt1));
+        ::SetDlgItemText(dialog, edt1, u"Other.txt");
+        ChooseType(dialog, 0); // an extension of another type is replaced
+        seen.push_back(Text(dialog, edt1));
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Create", "Main.java", "Main", "Main.java", "Other.java"}));
+}
+
+TEST_F(EditorFileDialogTest, TheSaveButtonCompletesTheTypedNameAndGetSavePathPlacesIt)
+{
+    CEditorFileDialog dlg(FALSE, nullptr, u".java", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter);
+    dlg.SetInitialFolder(P("in").c_str());
+    std::string shown;
+    WhenTheDialogIsUp([&](HWND dialog) {
+        ::SetDlgItemText(dialog, edt1, u"Notes");
+        ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(vesk::Utf16ToUtf8(dlg.GetPathName().GetString()), N("in/Notes.java"));
+
+    // A current name without a folder: the typed name goes into the folder
+    // the dialog showed, not the process's current folder.
+    CString name = u"old.java";
+    EXPECT_TRUE(dlg.GetSavePath(name));
+    EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), N("in/Notes.java"));
+    // A current name with a folder keeps that folder.
+    name = u"/elsewhere/old.java";
+    EXPECT_TRUE(dlg.GetSavePath(name));
+    EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), "/elsewhere/Notes.java");
+
+    // A typed name with a separator is taken unchanged.
+    CEditorFileDialog full(FALSE, nullptr, u"java", nullptr, OFN_HIDEREADONLY, kFilter);
+    full.SetInitialFolder(P("in").c_str());
+    const CString typed = P("in/sub.java").c_str();
+    WhenTheDialogIsUp([&](HWND dialog) {
+        ::SetDlgItemText(dialog, edt1, typed);
+        ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+    });
+    ASSERT_EQ(full.DoModal(), IDOK);
+    name = u"/elsewhere/old.java";
+    EXPECT_TRUE(full.GetSavePath(name));
+    EXPECT_EQ(name, typed);
+
+    // Cancelled: nothing typed through the Save button, the name stays.
+    CEditorFileDialog cancelled(FALSE, nullptr, u"java", nullptr, OFN_HIDEREADONLY, kFilter);
+    WhenTheDialogIsUp([](HWND dialog) { ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    name = u"keep.java";
+    EXPECT_FALSE(cancelled.GetSavePath(name));
+    EXPECT_EQ(name, u"keep.java");
+}
+
+TEST_F(EditorFileDialogTest, AnOpenDialogNeverRewritesTheTypedName)
+{
+    CEditorFileDialog dlg(TRUE, u"Pick", u"java", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kFilter);
+    dlg.SetInitialFolder(P("in").c_str());
+    std::vector<std::string> seen;
+    WhenTheDialogIsUp([&](HWND dialog) {
+        seen.push_back(Text(dialog, IDOK));
+        ::SetDlgItemText(dialog, edt1, u"a.txt");
+        ChooseType(dialog, 0);
+        seen.push_back(Text(dialog, edt1));
+        ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Pick", "a.txt"}));
+    EXPECT_EQ(vesk::Utf16ToUtf8(dlg.GetPathName().GetString()), N("in/a.txt"));
+    CString name = u"x.java";
+    EXPECT_FALSE(dlg.GetSavePath(name));
+    EXPECT_EQ(name, u"x.java");
+}
+
+TEST_F(EditorFileDialogTest, ASelectionTooLongForTheBufferIsNotReportedAsChosen)
+{
+    CEditorFileDialog dlg(TRUE, nullptr, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, kFilter);
+    dlg.SetInitialFolder(P("in").c_str());
+    char16_t small[8] = {};
+    dlg.m_ofn.lpstrFile = small;
+    dlg.m_ofn.nMaxFile = 8;
+    WhenTheDialogIsUp([](HWND dialog) {
+        ::SetDlgItemText(dialog, edt1, u"\"a.txt\" \"b.java\"");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_NE(dlg.DoModal(), IDOK);
+    EXPECT_EQ(::CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+}
+
+TEST(EditorPrintDialogTest, IsASetupOnlyDialogWithoutPrintToFileOrPageNumbers)
+{
+    CEditorPrintDialog dlg;
+    EXPECT_EQ(dlg.m_pd.Flags & 0x140008u, 0x140008u);
+    EXPECT_TRUE(dlg.m_pd.Flags & PD_PRINTSETUP);
+    EXPECT_TRUE(dlg.IsKindOf(RUNTIME_CLASS(CPrintDialog)));
+    EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CEditorPrintDialog");
+}
+
+} // namespace
