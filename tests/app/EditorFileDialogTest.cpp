@@ -94,27 +94,45 @@ TEST_F(EditorFileDialogTest, ATypeChangeRewritesTheExtensionOfTheTypedNameInASav
     EXPECT_EQ(seen, (std::vector<std::string>{"Create", "Main.java", "Main", "Main.java", "Other.java"}));
 }
 
-TEST_F(EditorFileDialogTest, TheSaveButtonCompletesTheTypedNameAndGetSavePathPlacesIt)
+TEST_F(EditorFileDialogTest, AMissingFileNameBoxLeavesTheNameAlone)
 {
-    CEditorFileDialog dlg(FALSE, nullptr, u".java", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter);
-    dlg.SetInitialFolder(P("in").c_str());
+    g_nFileDialogNameControl = cmb13; // another system layout, absent here
+    CEditorFileDialog dlg(FALSE, nullptr, u"java", u"Main.java", OFN_HIDEREADONLY, kFilter);
     std::string shown;
     WhenTheDialogIsUp([&](HWND dialog) {
-        ::SetDlgItemText(dialog, edt1, u"Notes");
-        ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        ChooseType(dialog, 1);
+        shown = Text(dialog, edt1);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(vesk::Utf16ToUtf8(dlg.GetPathName().GetString()), N("in/Notes.java"));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, "Main.java");
+}
 
-    // A current name without a folder: the typed name goes into the folder
-    // the dialog showed, not the process's current folder.
-    CString name = u"old.java";
-    EXPECT_TRUE(dlg.GetSavePath(name));
-    EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), N("in/Notes.java"));
-    // A current name with a folder keeps that folder.
-    name = u"/elsewhere/old.java";
-    EXPECT_TRUE(dlg.GetSavePath(name));
-    EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), "/elsewhere/Notes.java");
+TEST_F(EditorFileDialogTest, TheSaveButtonCompletesTheTypedNameAndGetSavePathPlacesIt)
+{
+    // The default extension with or without its dot gives the same name.
+    for (const char16_t* defExt : {u".java", u"java"}) {
+        SCOPED_TRACE(vesk::Utf16ToUtf8(defExt));
+        CEditorFileDialog dlg(FALSE, nullptr, defExt, nullptr, OFN_HIDEREADONLY, kFilter);
+        dlg.SetInitialFolder(P("in").c_str());
+        WhenTheDialogIsUp([&](HWND dialog) {
+            ::SetDlgItemText(dialog, edt1, u"Notes");
+            ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(vesk::Utf16ToUtf8(dlg.GetPathName().GetString()), N("in/Notes.java"));
+
+        // A current name without a folder: the typed name goes into the
+        // folder the dialog showed, not the process's current folder.
+        CString name = u"old.java";
+        EXPECT_TRUE(dlg.GetSavePath(name));
+        EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), N("in/Notes.java"));
+        // A current name with a folder keeps that folder.
+        name = u"/elsewhere/old.java";
+        EXPECT_TRUE(dlg.GetSavePath(name));
+        EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), "/elsewhere/Notes.java");
+    }
+    CString name;
 
     // A typed name with a separator is taken unchanged.
     CEditorFileDialog full(FALSE, nullptr, u"java", nullptr, OFN_HIDEREADONLY, kFilter);
