@@ -116,7 +116,7 @@ private:
             width = false;
             return true;
         case u'$':
-            out += L'$';
+            out += L"\\z"; // the text's end, never before a final line break
             width = false;
             return true;
         case u'.':

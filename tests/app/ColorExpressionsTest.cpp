@@ -43,6 +43,7 @@ TEST(TemplatePattern, MatchesTheEditorSyntaxAtOnePosition)
         {u"^#", u"#x#", 2, -1},      // '^' only at the text's start
         {u"x$", u"xx", 1, 1},
         {u"x$", u"xx", 0, -1},
+        {u"x$", u"x\n", 0, -1},
         {u"Case", u"case", 0, -1},   // case always matters
         {u"a?", u"b", 0, 0},
     };
