@@ -80,10 +80,16 @@ TEST_F(MainWindowDisplayTest, TheWindowShowsUnderXAndClosesFromItsMenu)
     EXPECT_TRUE(SaveScreen(display, png, &lit));
     EXPECT_GT(lit, 1000);  // the window is on the black screen
 
-    // A click on "File" in the menu bar opens the menu; X chooses Exit.
-    Command(env + "xdotool mousemove --window " + id + " 18 32 click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    Command(env + "xdotool key x");
+    // A click on "File" in the menu bar opens the menu; X chooses Exit. Other
+    // tests share this X server and its pointer, so a click that went astray
+    // is tried again.
+    for (int attempt = 0; attempt < 5 && p.Running(); ++attempt) {
+        if (attempt > 0) Command(env + "xdotool key Escape");  // a menu left open by the last try
+        Command(env + "xdotool mousemove --window " + id + " 18 32 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(700 + 500 * attempt));
+        Command(env + "xdotool key x");
+        WaitFor([&] { return !p.Running(); }, 5000);
+    }
     EXPECT_EQ(p.Wait(30000), 0) << Err(p);
     EXPECT_NE(Ini().find("Count=1"), std::string::npos) << Ini();
 }
