@@ -1,7 +1,7 @@
 #include "languages/views/CHtmlJspCommentTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlSpecialEndTag.h"
+#include "languages/views/CHtmlBlockEndTag.h"
 #include "languages/views/LanguageKeywords.h"
 
 void CHtmlJspCommentTag::Scan(ScanContext& context, BOOL atOwnStart)
@@ -19,7 +19,7 @@ LPCTSTR CHtmlJspCommentTag::MatchEnd(ScanContext& context)
 CLangTag* CHtmlJspCommentTag::CreateCloser(ScanContext& context, BOOL atPrecedingCloser)
 {
     CLangTag* closer = CLangTag::CreateCloser(context, atPrecedingCloser);
-    auto* end = new CHtmlSpecialEndTag(context.pLine, scan::Col(context), &g_htmlKeywords, u"--%>");
+    auto* end = new CHtmlBlockEndTag(context.pLine, scan::Col(context), &g_htmlKeywords, u"--%>");
     LinkTag(end, this, context);
     end->ScanWithColor(context, TRUE, Colors().comment);
     return closer;

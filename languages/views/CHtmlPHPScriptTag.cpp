@@ -1,12 +1,12 @@
 #include "languages/views/CHtmlPHPScriptTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlSpecialEndTag.h"
+#include "languages/views/CHtmlBlockEndTag.h"
 #include "platform/base/wstring.h"
 
 CLangTag* CHtmlPHPScriptTag::CreateCloser(ScanContext& context, BOOL atPrecedingCloser)
 {
-    return CHtmlSpecialEndTag::CloseBlock(this, context, atPrecedingCloser);
+    return CHtmlBlockEndTag::CloseBlock(this, context, atPrecedingCloser);
 }
 
 BOOL CHtmlPHPScriptTag::IsCommentOpener(LPCTSTR text, LPCTSTR end, CString& opener)

@@ -5,7 +5,7 @@
 #include "languages/tags/CStringTag.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlSpecialEndTag.h"
+#include "languages/views/CHtmlBlockEndTag.h"
 #include "languages/views/HtmlMarkup.h"
 #include "languages/views/HtmlTagText.h"
 #include "languages/views/LanguageKeywords.h"
@@ -50,7 +50,7 @@ void CHtmlPageTag::Scan(ScanContext& context, BOOL)
         } else if (!m_strSpecialChars.IsEmpty() && m_strSpecialChars.Find(ch) >= 0) {
             ScanTemplateMarker(this, context);
         } else if ((dash && scan::Is(context, u"#>")) || scan::Is(context, u"%>") || scan::Is(context, u"?>")) {
-            LinkAndScan(new CHtmlSpecialEndTag(context.pLine, column, &g_htmlKeywords, Text(p, p + 2)), this, context);
+            LinkAndScan(new CHtmlBlockEndTag(context.pLine, column, &g_htmlKeywords, Text(p, p + 2)), this, context);
         } else if (ch == '>') {
             CreateCloser(context, FALSE);
             ++context.pPosition;

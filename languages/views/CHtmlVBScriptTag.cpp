@@ -1,7 +1,7 @@
 #include "languages/views/CHtmlVBScriptTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlSpecialEndTag.h"
+#include "languages/views/CHtmlBlockEndTag.h"
 
 CHtmlVBScriptTag::CHtmlVBScriptTag(CLineData* line, LPCTSTR endText, int column, CMapStringToPtr* keywords) : CVBScriptTag(line, endText, column, keywords)
 {
@@ -10,7 +10,7 @@ CHtmlVBScriptTag::CHtmlVBScriptTag(CLineData* line, LPCTSTR endText, int column,
 
 CLangTag* CHtmlVBScriptTag::CreateCloser(ScanContext& context, BOOL atPrecedingCloser)
 {
-    return CHtmlSpecialEndTag::CloseBlock(this, context, atPrecedingCloser);
+    return CHtmlBlockEndTag::CloseBlock(this, context, atPrecedingCloser);
 }
 
 BOOL CHtmlVBScriptTag::IsCommentOpener(LPCTSTR text, LPCTSTR end, CString& opener)

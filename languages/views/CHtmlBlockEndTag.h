@@ -3,9 +3,9 @@
 
 #include "languages/views/CHtmlEndTag.h"
 
-class CHtmlSpecialEndTag : public CHtmlEndTag {
+class CHtmlBlockEndTag : public CHtmlEndTag {
 public:
-    CHtmlSpecialEndTag(CLineData* line, int column, CMapStringToPtr* keywords, LPCTSTR endText);
+    CHtmlBlockEndTag(CLineData* line, int column, CMapStringToPtr* keywords, LPCTSTR endText);
     void Scan(ScanContext& context, BOOL atOwnStart) override;
     int GetIndentWeight() override { return m_nWeight; }
     CLangTag* FindNextCloser() const override;

@@ -1,4 +1,4 @@
-#include "languages/views/CHtmlSpecialEndTag.h"
+#include "languages/views/CHtmlBlockEndTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
@@ -10,18 +10,18 @@
 
 using namespace htmltags;
 
-CHtmlSpecialEndTag::CHtmlSpecialEndTag(CLineData* line, int column, CMapStringToPtr* keywords, LPCTSTR endText) : CHtmlEndTag(line, column, keywords, 0)
+CHtmlBlockEndTag::CHtmlBlockEndTag(CLineData* line, int column, CMapStringToPtr* keywords, LPCTSTR endText) : CHtmlEndTag(line, column, keywords, 0)
 {
     m_strText = endText;
     m_nExtent = 0;
 }
 
-void CHtmlSpecialEndTag::Scan(ScanContext& context, BOOL atOwnStart)
+void CHtmlBlockEndTag::Scan(ScanContext& context, BOOL atOwnStart)
 {
     ScanWithColor(context, atOwnStart, nullptr);
 }
 
-void CHtmlSpecialEndTag::ScanWithColor(ScanContext& context, BOOL atOwnStart, CSyntaxColorItem* element)
+void CHtmlBlockEndTag::ScanWithColor(ScanContext& context, BOOL atOwnStart, CSyntaxColorItem* element)
 {
     if (atOwnStart && scan::IsNoCase(context, m_strText)) {
         LPCTSTR s = context.pPosition;
@@ -38,7 +38,7 @@ void CHtmlSpecialEndTag::ScanWithColor(ScanContext& context, BOOL atOwnStart, CS
     CreateCloser(context, FALSE);
 }
 
-CLangTag* CHtmlSpecialEndTag::FindNextCloser() const
+CLangTag* CHtmlBlockEndTag::FindNextCloser() const
 {
     CLangTag* closer = CLangTag::FindNextCloser();
     if (!closer || !closer->m_pLine) return nullptr;
@@ -47,10 +47,10 @@ CLangTag* CHtmlSpecialEndTag::FindNextCloser() const
     return scan::Find(from, line->m_pText + line->m_nLength, m_strText) ? closer : nullptr;
 }
 
-CLangTag* CHtmlSpecialEndTag::CloseBlock(CLangTag* block, ScanContext& context, BOOL atPrecedingCloser)
+CLangTag* CHtmlBlockEndTag::CloseBlock(CLangTag* block, ScanContext& context, BOOL atPrecedingCloser)
 {
     CLangTag* closer = block->CLangTag::CreateCloser(context, atPrecedingCloser);
-    auto* end = new CHtmlSpecialEndTag(context.pLine, scan::Col(context), &g_htmlKeywords, block->m_strText);
+    auto* end = new CHtmlBlockEndTag(context.pLine, scan::Col(context), &g_htmlKeywords, block->m_strText);
     LinkAndScan(end, block, context);
     return closer;
 }
