@@ -99,12 +99,19 @@ int QueuePoll(pollfd* fds, nfds_t count, int timeoutMs)
     auto due = NextTimerDue(q);
     std::chrono::steady_clock::time_point hover;
     if (HoverDue(q, &hover) && hover < due) due = hover;
-    // Only a timer still to come shortens the sleep: one already due is seen
-    // by waits that want timers, and must not make the others spin.
-    if (due != std::chrono::steady_clock::time_point::max() && due > now) {
-        auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
-        if (ms < INT_MAX && (timeoutMs < 0 || ms < timeoutMs)) timeoutMs = static_cast<int>(ms);
+    // A timer still to come shortens the sleep. One that was already due when
+    // the wait last looked is seen by waits that want timers, and must not make
+    // the others spin; one that fell due since then ends the sleep at once, so
+    // that the wait looks again rather than sleeping past it.
+    if (due != std::chrono::steady_clock::time_point::max()) {
+        if (due > now) {
+            auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+            if (ms < INT_MAX && (timeoutMs < 0 || ms < timeoutMs)) timeoutMs = static_cast<int>(ms);
+        } else if (due > q.timersSeenAt) {
+            timeoutMs = 0;
+        }
     }
+    q.timersSeenAt = now;
     q.sleepingInQueueWait.store(true);
     int r = CurrentDisplayBackend()->Poll(fds, count, timeoutMs);
     q.sleepingInQueueWait.store(false);
@@ -229,6 +236,7 @@ DWORD ThreadQueue::StatusBits()
     }
     auto now = std::chrono::steady_clock::now();
     const bool own = tid == GetCurrentThreadId();
+    if (own) timersSeenAt = now;
     if (own && filtering) {
         for (auto& t : timers) {
             MSG m{};

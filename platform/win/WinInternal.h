@@ -232,6 +232,9 @@ public:
     HANDLE replyEvent = nullptr;
     std::vector<SentPtr> serving; // stack of sent messages being handled (InSendMessage)
     std::vector<Timer> timers;
+    // When the thread last looked at its timers for a wait: a timer that falls
+    // due between that look and the sleep must cut the sleep short.
+    std::chrono::steady_clock::time_point timersSeenAt{};
     MSG lastMsg{};
     // Input state of the thread (focus is per thread, as on Windows)
     HWND focus = nullptr;
