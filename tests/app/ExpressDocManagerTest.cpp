@@ -7,6 +7,7 @@
 #include "app/OpenAsDialog.h"
 #include "app/OpenDocRegistry.h"
 #include "app/ProjectHost.h"
+#include "DataFolderTree.h"
 #include "TestMainFrame.h"
 #include "app/UserMultiDocTemplate.h"
 #include "app/WorkspaceDoc.h"
@@ -82,14 +83,11 @@ public:
     bool text_;
 };
 
-class DocManagerTest : public TempTree {
+class DocManagerTest : public DataFolderTree {
 protected:
     void SetUp() override
     {
-        TempTree::SetUp();
-        MakeDir("data");
-        g_dataPath = P("data").c_str();
-        CXMapFile::SetHooks({});
+        DataFolderTree::SetUp();
         AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT) {
             messages_.push_back(vesk::Utf16ToUtf8(text));
             return answer_;
@@ -130,12 +128,10 @@ protected:
         EXPECT_TRUE(g_documentByIdentity.IsEmpty());
         EXPECT_TRUE(g_liveDocuments.IsEmpty());
         g_mappedTemplates.Empty();
-        FlushMapFiles();
         CExpressDocManager::SetHost({});
         SetProjectHost({});
         AfxSetMessageBoxHandler({});
-        g_dataPath.Empty();
-        TempTree::TearDown();
+        DataFolderTree::TearDown();
     }
 
     CExpressDocManager* manager_ = nullptr;
@@ -805,6 +801,31 @@ TEST_F(DocManagerTest, FileOpenTakesATypedNameAndAWholeSelectionLongerThanAPath)
     EXPECT_EQ(manager_->FindOpenDocument(P("in/one.txt").c_str()), one);
     for (const std::string& name : many)
         EXPECT_NE(manager_->FindOpenDocument(P("in/" + name).c_str()), nullptr) << name;
+    prompts::g_step = nullptr;
+    g_defaultDirectory.Empty();
+}
+
+TEST_F(DocManagerTest, ASelectionTooLongForThePromptOpensNothingAndSaysSo)
+{
+    // More names than the prompt's buffer holds: a failure, not a choice of
+    // the files that happened to fit.
+    for (int i = 0; i < 700; ++i)
+        MakeFile("in/a_file_with_a_name_long_enough_to_fill_the_buffer_" + std::to_string(1000 + i) + ".txt", "x");
+    g_defaultDirectory = P("in").c_str();
+    prompts::g_step = [](HWND dialog) {
+        const HWND list = ::GetDlgItem(dialog, lst1);
+        ::SendMessage(list, LB_SETSEL, TRUE, -1);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    CString name;
+    EXPECT_FALSE(manager_->PromptFileNameEx(name, 61440, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, nullptr,
+                                            u"", u""));
+    EXPECT_EQ(text_->opened, 0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("Too many files"), std::string::npos);
+    EXPECT_EQ(g_openCodePage, -1);
     prompts::g_step = nullptr;
     g_defaultDirectory.Empty();
 }
