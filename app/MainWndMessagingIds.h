@@ -6,6 +6,7 @@
 #include "platform/base/windef.h"
 
 constexpr UINT UM_RUN_IDLE_UPDATE = 35057;       // dispatch pending messages, run idle work
+constexpr UINT UM_ACTIVATE_EDITOR = 35093;       // wParam CFrameWnd* or 0, lParam the CView* to bring to the front
 constexpr UINT UM_APPEND_OUTPUT = 35132;         // wParam bring tab forward, lParam OutputRequest*
 constexpr UINT UM_CLEAR_OUTPUT = 35133;          // wParam keep focus, lParam OutputRequest*
 constexpr UINT UM_POST_SCRIPT_CALL = 35141;      // lParam heap script-call record

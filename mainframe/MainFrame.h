@@ -56,6 +56,7 @@ protected:
     afx_msg LRESULT OnDeleteFileLater(WPARAM, LPARAM);
     afx_msg LRESULT OnReleasePosted(WPARAM, LPARAM);
     afx_msg LRESULT OnRunScriptEvent(WPARAM, LPARAM);
+    afx_msg LRESULT OnActivateEditor(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -159,16 +159,17 @@ void CSourceEdit::OnDraw(CDC* pDC)
         // The expressions see the line as stored; drawing expands its tabs.
         std::vector<ExpressionColorSpan> spans;
         if (tpl) spans = ColorByExpressions(tpl->GetColorExpressions(), data->m_pText, data->m_nLength);
-        int column = 0;
+        // Each piece starts where the text drawn before it ends, as the font measures it.
+        CString drawn;
         int pos = 0;
         auto draw = [&](int from, int to, COLORREF color) {
             if (to <= from) return;
             CString shown;
-            const int startColumn = column;
-            column = ExpandTabs(data->m_pText + from, to - from, tabWidth, column, shown);
-            const int x = m_nMargin + (startColumn - m_nLeftColumn) * m_cxChar;
+            ExpandTabs(data->m_pText + from, to - from, tabWidth, drawn.GetLength(), shown);
+            const int x = m_nMargin - m_nLeftColumn * m_cxChar + pDC->GetTextExtent(drawn, drawn.GetLength()).cx;
             pDC->SetTextColor(color);
             pDC->TextOut(x, y, shown);
+            drawn += shown;
         };
         for (const ExpressionColorSpan& span : spans) {
             draw(pos, span.start, ink);
@@ -264,6 +265,29 @@ void CSourceEdit::SelectByLineColumn(int startLine, int startColumn, int endLine
     m_nAnchorColumn = startColumn;
     m_nCaretLine = endLine - 1;
     m_nCaretColumn = endColumn;
+    ClampPositions();
+    ScrollToLine(m_nAnchorLine);
+}
+
+void CSourceEdit::GoToLine(int line)
+{
+    m_nCaretLine = m_nAnchorLine = line - 1;
+    m_nCaretColumn = m_nAnchorColumn = 0;
+    ClampPositions();
+    ScrollToLine(m_nCaretLine);
+}
+
+void CSourceEdit::SetSelection(TextPosition from, TextPosition to)
+{
+    m_nAnchorLine = from.line;
+    m_nAnchorColumn = from.character;
+    if (TextPosIsAfter(to, from)) {
+        m_nCaretLine = to.line;
+        m_nCaretColumn = to.character;
+    } else {
+        m_nCaretLine = from.line;
+        m_nCaretColumn = from.character;
+    }
     ClampPositions();
     ScrollToLine(m_nAnchorLine);
 }

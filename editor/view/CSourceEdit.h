@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/EditorMultiDocTemplate.h"
+#include "editor/lines/TextPosition.h"
 #include "editor/view/CEditorsView.h"
 #include "platform/mfc/CGdiObject.h"
 
@@ -66,6 +67,11 @@ public:
     void SelectByLineColumn(int startLine, int startColumn, int endLine, int endColumn);
     // Brings a 0-based line into the lines shown.
     void ScrollToLine(int line);
+    // The caret to the start of a line counted from 1, scrolled into view.
+    void GoToLine(int line);
+    // Selects from one document position to another (0-based); when the
+    // second is not after the first only the caret goes to the first.
+    void SetSelection(TextPosition from, TextPosition to);
 
     EditorViewState GetViewState() const;
     // The record's validity first; then the frame's placement (maximised
@@ -85,6 +91,7 @@ public:
     int GetAnchorLine() const { return m_nAnchorLine; }
     int GetAnchorColumn() const { return m_nAnchorColumn; }
     int GetLineHeight() const { return m_cyLine; }
+    int GetCharWidth() const { return m_cxChar; }
     int GetMargin() const { return m_nMargin; }
 
 protected:

@@ -17,6 +17,7 @@
 #include "editor/view/EditorViewClasses.h"
 #include "editor/view/LanguageDocs.h"
 #include "editor/view/LanguageEditViews.h"
+#include "editor/view/SourceDocViews.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/PadFrame.h"
 #include "platform/base/synch.h"
@@ -324,7 +325,6 @@ TEST_F(EditorOpenTest, AnOpenFileIsShownInTheMainWindow)
 {
     Start();
     CMainFrame* frame = Frame();
-    ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 900, 600, SWP_NOZORDER | SWP_NOMOVE);
     MakeFile("work/Hello.java", "public class Hello {\n\tpublic static void main(String[] args) {\n"
                                 "\t\tSystem.out.println(\"Hello\");\n\t}\n}\n");
     CDocument* doc = app_->OpenDocumentFileEx(P("work/Hello.java").c_str(), TRUE, TRUE, 0);
@@ -408,4 +408,81 @@ TEST_F(EditorOpenTest, AViewStateRoundTripsThroughTheArchiveClampedToTheText)
         e->Delete();
     }
     EXPECT_EQ(cause, CArchiveException::endOfFile);
+}
+
+TEST_F(EditorOpenTest, TheTypesColourExpressionsColourItsDocumentsOnScreen)
+{
+    Start();
+    CEditorMultiDocTemplate* text = app_->m_pTextTemplate;
+    ASSERT_NE(text->AddSyntaxColorExpression(u"open test mark", u"MARK", 0, RGB(255, 0, 0), u"", 0), nullptr);
+    MakeFile("work/marked.txt", "plain MARK plain\n");
+    CDocument* doc = app_->OpenDocumentFileEx(P("work/marked.txt").c_str(), TRUE, TRUE, 0);
+    ASSERT_NE(doc, nullptr);
+    int views = 0;
+    auto* view = dynamic_cast<CSourceEdit*>(OnlyView(doc, &views));
+    ASSERT_NE(view, nullptr);
+    vesk::display::test::PumpUntilIdle();
+    ::UpdateWindow(view->m_hWnd);
+    // Red ink lies only where "MARK" is drawn, between the two plain words.
+    int firstRed = -1, lastRed = -1;
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < view->GetLineHeight(); ++y) {
+            const COLORREF c = vesk::display::test::PixelAt(view->m_hWnd, x, y);
+            if (GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90) {
+                if (firstRed < 0) firstRed = x;
+                lastRed = x;
+            }
+        }
+    ASSERT_GE(firstRed, 0);
+    // After "plain ", within the four characters of "MARK" (a fixed-pitch font).
+    EXPECT_GE(firstRed, view->GetMargin() + 5 * view->GetCharWidth());
+    EXPECT_LE(lastRed, view->GetMargin() + 11 * view->GetCharWidth());
+}
+
+TEST_F(EditorOpenTest, ADocumentsViewIsActivatedAndPositioned)
+{
+    Start();
+    MakeFile("work/One.java", "a\nbb\nccc\n");
+    MakeFile("work/Two.java", "x\nyy\n");
+    auto* one = dynamic_cast<CSourceDoc*>(app_->OpenDocumentFileEx(P("work/One.java").c_str(), TRUE, TRUE, 0));
+    auto* two = dynamic_cast<CSourceDoc*>(app_->OpenDocumentFileEx(P("work/Two.java").c_str(), TRUE, TRUE, 0));
+    ASSERT_TRUE(one && two);
+    int views = 0;
+    auto* oneView = dynamic_cast<CSourceEdit*>(OnlyView(one, &views));
+    auto* twoView = dynamic_cast<CSourceEdit*>(OnlyView(two, &views));
+    ASSERT_TRUE(oneView && twoView);
+    EXPECT_EQ(GetActiveEditorView(), twoView);
+    EXPECT_EQ(ChooseDocumentView(one), oneView);
+
+    GoToLineInView(one, 3, nullptr, TRUE);
+    EXPECT_EQ(GetActiveEditorView(), oneView);
+    EXPECT_EQ(oneView->GetCaretLine(), 2);
+    EXPECT_EQ(oneView->GetCaretColumn(), 0);
+
+    // Lines from 1, display columns from 0.
+    SelectRangeInView(two, nullptr, 1, 1, 2, 2);
+    EXPECT_EQ(GetActiveEditorView(), twoView);
+    EXPECT_EQ(twoView->GetAnchorLine(), 0);
+    EXPECT_EQ(twoView->GetAnchorColumn(), 1);
+    EXPECT_EQ(twoView->GetCaretLine(), 1);
+    EXPECT_EQ(twoView->GetCaretColumn(), 2);
+
+    // A second position before the first places only the caret.
+    ActivateEditorAtLine(one, nullptr, TextPosition{1, 1}, TextPosition{0, 0});
+    EXPECT_EQ(GetActiveEditorView(), oneView);
+    EXPECT_EQ(oneView->GetCaretLine(), 1);
+    EXPECT_EQ(oneView->GetCaretColumn(), 1);
+    EXPECT_EQ(oneView->GetAnchorLine(), 1);
+
+    // A document mirroring another positions the other's view.
+    two->m_pLinkedDocument = one;
+    GoToLineInView(two, 1, nullptr, FALSE);
+    EXPECT_EQ(oneView->GetCaretLine(), 0);
+    two->m_pLinkedDocument = nullptr;
+
+    // A view that is gone is not activated; a document without views is left alone.
+    EXPECT_EQ(::SendMessage(Frame()->m_hWnd, UM_ACTIVATE_EDITOR, 0, reinterpret_cast<LPARAM>(Frame())), 0);
+    CSourceDoc lonely;
+    GoToLineInView(&lonely, 1, nullptr, TRUE);
+    EXPECT_EQ(GetActiveEditorView(), oneView);
 }
