@@ -31,6 +31,8 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxres.h"
+#include "platform/win/commdlg/commdlg.h"
 #include "scripting/HostScriptData.h"
 
 #include <gtest/gtest.h>
@@ -485,4 +487,39 @@ TEST_F(EditorOpenTest, ADocumentsViewIsActivatedAndPositioned)
     CSourceDoc lonely;
     GoToLineInView(&lonely, 1, nullptr, TRUE);
     EXPECT_EQ(GetActiveEditorView(), oneView);
+}
+
+namespace {
+
+std::u16string g_openAnswer;
+
+// Answers the File/Open dialog once it is up, as the user types a name and presses OK.
+void CALLBACK AnswerOpenDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    const HWND dialog = ::GetForegroundWindow();
+    if (!dialog || !::GetDlgItem(dialog, edt1)) {
+        ::SetTimer(nullptr, 0, 30, AnswerOpenDialog);
+        return;
+    }
+    ::SetDlgItemText(dialog, edt1, g_openAnswer.c_str());
+    ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+}
+
+} // namespace
+
+TEST_F(EditorOpenTest, FileOpenThroughTheDialogOpensTheFileInItsEditor)
+{
+    Start();
+    MakeFile("work/Picked.java", "class Picked {}\n");
+    g_openAnswer = P("work/Picked.java");
+    ::SetTimer(nullptr, 0, 30, AnswerOpenDialog);
+    ::SendMessage(Frame()->m_hWnd, WM_COMMAND, ID_FILE_OPEN, 0);
+    CDocument* doc = app_->FindOpenDocument(P("work/Picked.java").c_str());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDocTemplate(), app_->m_pJavaTemplate);
+    int views = 0;
+    EXPECT_NE(dynamic_cast<CJavaSourceEdit*>(OnlyView(doc, &views)), nullptr);
+    EXPECT_EQ(views, 1);
+    EXPECT_EQ(GetActiveEditorView(), OnlyView(doc, &views));
 }
