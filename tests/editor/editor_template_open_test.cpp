@@ -122,6 +122,10 @@ protected:
             app_->DestroySplash();
             app_->m_pMainWnd->DestroyWindow();
         }
+        // The main window's end posted WM_QUIT; the next test's modal loops must not meet it.
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         delete g_currentProject;
         app_.reset();
         ReleaseThreadScripts();
@@ -522,4 +526,21 @@ TEST_F(EditorOpenTest, FileOpenThroughTheDialogOpensTheFileInItsEditor)
     EXPECT_NE(dynamic_cast<CJavaSourceEdit*>(OnlyView(doc, &views)), nullptr);
     EXPECT_EQ(views, 1);
     EXPECT_EQ(GetActiveEditorView(), OnlyView(doc, &views));
+}
+
+TEST_F(EditorOpenTest, StartUpGivesEachEditorTypeItsSavedTabSettings)
+{
+    MakeFile("inst/Ide/Data/Vesk Pro.ini", "[Java file]\r\nTabInfo=2,3,1,1,0,1,1,0,1,0\r\n[Text file]\r\nTabInfo=5,5\r\n");
+    Start();
+    EXPECT_EQ(app_->m_pJavaTemplate->m_tabSettings[EditorTabSettings::tabWidth], 2);
+    EXPECT_EQ(app_->m_pJavaTemplate->m_tabSettings[EditorTabSettings::indentStyle], 0);
+    // A damaged entry leaves the editor's defaults.
+    EXPECT_EQ(app_->m_pTextTemplate->m_tabSettings, ReadDefaultTabSettings());
+    MakeFile("work/Tabbed.java", "class T {}\n");
+    CDocument* doc = app_->OpenDocumentFileEx(P("work/Tabbed.java").c_str(), TRUE, TRUE, 0);
+    ASSERT_NE(doc, nullptr);
+    int views = 0;
+    auto* view = dynamic_cast<CSourceEdit*>(OnlyView(doc, &views));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTabSettings()[EditorTabSettings::indentWidth], 3);
 }
