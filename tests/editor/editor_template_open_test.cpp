@@ -3,6 +3,7 @@
 // the text on screen; new documents of a type; hidden opens; a type's own
 // open script taking the request over; the close handling of the type.
 #include "app/AppFolders.h"
+#include "app/AppServices.h"
 #include "app/EditorMultiDocTemplate.h"
 #include "app/ExpressDocManager.h"
 #include "app/GlobalObjects.h"
@@ -39,6 +40,8 @@
 
 #include <filesystem>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -543,4 +546,33 @@ TEST_F(EditorOpenTest, StartUpGivesEachEditorTypeItsSavedTabSettings)
     auto* view = dynamic_cast<CSourceEdit*>(OnlyView(doc, &views));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetTabSettings()[EditorTabSettings::indentWidth], 3);
+}
+
+TEST_F(EditorOpenTest, AFileThatCannotBeReadLeavesNoDocumentOrFrameBehind)
+{
+    Start();
+    std::vector<std::string> boxes;
+    AppServices::SetMessageBoxHandler([&](const CString& text, UINT) {
+        boxes.push_back(U8(text));
+        return IDOK;
+    });
+    MakeFile("work/Locked.java", "class Locked {}\n");
+    chmod(N("work/Locked.java").c_str(), 0);
+    MakeDir("work/Folder.java");
+    CEditorMultiDocTemplate* java = app_->m_pJavaTemplate;
+    HWND mdiClient = Frame()->m_hWndMDIClient;
+    for (const char* name : {"work/Missing.java", "work/Locked.java", "work/Folder.java"}) {
+        SCOPED_TRACE(name);
+        // The super-user reads any file.
+        if (std::string(name) == "work/Locked.java" && ::geteuid() == 0) continue;
+        boxes.clear();
+        EXPECT_EQ(java->OpenFileDocument(P(name).c_str(), TRUE, TRUE, 0), nullptr);
+        EXPECT_EQ(DocumentCount(java), 0);
+        EXPECT_EQ(::GetWindow(mdiClient, GW_CHILD), nullptr);
+        EXPECT_EQ(EditorViewList().GetCount(), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(N(name)), std::string::npos) << boxes[0];
+    }
+    chmod(N("work/Locked.java").c_str(), 0644);
+    AppServices::SetMessageBoxHandler({});
 }
