@@ -55,6 +55,8 @@ protected:
     afx_msg LRESULT OnRegisterStopCommand(WPARAM, LPARAM);
     afx_msg LRESULT OnDeleteFileLater(WPARAM, LPARAM);
     afx_msg LRESULT OnReleasePosted(WPARAM, LPARAM);
+    afx_msg LRESULT OnRunScriptEvent(WPARAM, LPARAM);
+    afx_msg LRESULT OnActivateEditor(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
