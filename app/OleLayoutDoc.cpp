@@ -54,6 +54,11 @@ void COleLayoutDoc::RemoveItem(COleLayoutItem* pItem)
     pItem->SetDocument(nullptr);
 }
 
+void COleLayoutDoc::ForgetView(COleLayoutEdit* pView)
+{
+    for (COleLayoutItem* item : m_items) item->ForgetView(pView);
+}
+
 COleLayoutItem* COleLayoutDoc::CreateLayoutItem(IUnknown* pObject, COleLayoutEdit* pView)
 {
     auto* item = new COleLayoutItem(this);

@@ -30,6 +30,8 @@ public:
     void AddItem(COleLayoutItem* pItem);
     void RemoveItem(COleLayoutItem* pItem);
     DWORD NextItemNumber() { return m_dwNextItemNumber++; }
+    // A view that goes: no item refers to it any more.
+    void ForgetView(COleLayoutEdit* pView);
 
     void DeleteContents() override;
     // The items: their count, then each item as an object.

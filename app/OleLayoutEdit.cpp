@@ -207,6 +207,7 @@ void COleLayoutEdit::OnContextMenu(CWnd*, CPoint point)
 void COleLayoutEdit::OnDestroy()
 {
     ReleaseClients();
+    if (COleLayoutDoc* document = GetLayoutDocument()) document->ForgetView(this);
     if (POSITION pos = g_layoutViews.Find(this)) g_layoutViews.RemoveAt(pos);
     CView::OnDestroy();
 }

@@ -77,6 +77,12 @@ void COleLayoutItem::DoVerb(LONG nVerb, CView* pView)
     }
 }
 
+void COleLayoutItem::ForgetView(COleLayoutEdit* pView)
+{
+    if (m_pView == pView) m_pView = nullptr;
+    if (m_pActiveView == pView) m_pActiveView = nullptr;
+}
+
 void COleLayoutItem::OnChange(int nCode, DWORD dwParam)
 {
     if ((nCode == changed || nCode == saved) && m_pDocument) m_pDocument->SetModifiedFlag(TRUE);

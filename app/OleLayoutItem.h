@@ -53,6 +53,7 @@ public:
     // here: the verb changes the item's state and is remembered.
     void DoVerb(LONG nVerb, CView* pView);
     LONG GetLastVerb() const { return m_nLastVerb; }
+    void ForgetView(COleLayoutEdit* pView);
     CView* GetActiveView() const { return m_pActiveView; }
 
     virtual void OnChange(int nCode, DWORD dwParam);

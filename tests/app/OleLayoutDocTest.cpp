@@ -208,6 +208,27 @@ TEST_F(OleLayoutDocTest, DamagedFilesAreRefusedWithoutAHalfOpenDocument)
     }
 }
 
+TEST_F(OleLayoutDocTest, ABackupHoldsTheItemsAndReadsBackAsALayout)
+{
+    MakeFile("forms/main.layout", std::string(2, '\0'));
+    COleLayoutDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(P("forms/main.layout").c_str()));
+    doc.SetPathName(P("forms/main.layout").c_str(), FALSE);
+    Note* note = NewNote("field");
+    doc.CreateLayoutItem(note, nullptr)->SetRect(RECT{1, 2, 3, 4});
+    note->Release();
+    doc.SetModifiedFlag(TRUE);
+    ASSERT_TRUE(doc.BackUpTo(P("backup").c_str()));
+
+    const std::string backup =
+        "backup/" + vesk::Utf16ToUtf8(COleEditorsDoc::MakeBackupFileName(P("forms/main.layout").c_str()).GetString());
+    COleLayoutDoc restored;
+    ASSERT_TRUE(restored.OnOpenDocument(P(backup).c_str()));
+    ASSERT_EQ(restored.GetItemCount(), 1);
+    EXPECT_EQ(NoteOf(restored.GetItem(0))->text, "field");
+    EXPECT_EQ(restored.GetItem(0)->GetRect().bottom, 4);
+}
+
 TEST_F(OleLayoutDocTest, AnObjectThatCannotBeBoundGivesTheMessageAndNoItem)
 {
     COleLayoutDoc doc;
