@@ -77,7 +77,8 @@ void BringUp(CDocument* document, BOOL bActivate)
         CWnd* main = AfxGetMainWnd();
         if (main && main != frame && main->m_hWnd) ::SetActiveWindow(main->m_hWnd);
     }
-    document->SetPathName(document->GetPathName(), TRUE);
+    const CString path = document->GetPathName();
+    document->SetPathName(path, TRUE);
     SignalStartupDone();
     EndMdiRedrawFreeze(frame, client, TRUE);
 }
