@@ -8,6 +8,7 @@
 #include "platform/com/objidl.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
+#include "platform/mfc/COleException.h"
 
 #include <cstring>
 
@@ -112,24 +113,26 @@ BOOL COleLayoutItem::OnChangeItemPosition(const RECT& rectPos)
 bool COleLayoutItem::SaveObjectData(CLSID& clsid, std::vector<BYTE>& data) const
 {
     if (!m_pObject) return false;
-    CComPtr<IStream> stream;
-    if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return false;
-    HRESULT hr = E_NOINTERFACE;
     CComPtr<IPersistStreamInit> init;
     CComPtr<IPersistStream> plain;
-    if (SUCCEEDED(m_pObject->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&init))))
-        hr = SaveThrough(init.Get(), stream, clsid);
-    else if (SUCCEEDED(m_pObject->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&plain))))
-        hr = SaveThrough(plain.Get(), stream, clsid);
-    if (FAILED(hr)) return false;
+    if (FAILED(m_pObject->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&init))) &&
+        FAILED(m_pObject->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&plain))))
+        return false;
+    // From here a failure fails the save: writing the old data instead would
+    // report a save of what the object no longer holds.
+    CComPtr<IStream> stream;
+    HRESULT hr = ::CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+    if (SUCCEEDED(hr)) hr = init ? SaveThrough(init.Get(), stream, clsid) : SaveThrough(plain.Get(), stream, clsid);
     STATSTG stat{};
     HGLOBAL block = nullptr;
-    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || FAILED(::GetHGlobalFromStream(stream, &block))) return false;
-    if (stat.cbSize.QuadPart > kMaxObjectData) return false;
+    if (SUCCEEDED(hr)) hr = stream->Stat(&stat, STATFLAG_NONAME);
+    if (SUCCEEDED(hr)) hr = ::GetHGlobalFromStream(stream, &block);
+    if (SUCCEEDED(hr) && stat.cbSize.QuadPart > kMaxObjectData) hr = E_OUTOFMEMORY;
+    if (FAILED(hr)) AfxThrowOleException(hr);
     data.resize(static_cast<size_t>(stat.cbSize.QuadPart));
     if (!data.empty()) {
         const void* bytes = ::GlobalLock(block);
-        if (!bytes) return false;
+        if (!bytes) AfxThrowOleException(E_OUTOFMEMORY);
         std::memcpy(data.data(), bytes, data.size());
         ::GlobalUnlock(block);
     }
@@ -173,8 +176,8 @@ void COleLayoutItem::Serialize(CArchive& ar)
         CLSID clsid{};
         std::vector<BYTE> data;
         if (!SaveObjectData(clsid, data)) {
-            // An object that cannot write itself, or one that was never
-            // made again: what was read is written back unchanged.
+            // An object without persistence, or one that was never made
+            // again: what was read is written back unchanged.
             clsid = m_storedClass;
             data = m_storedData;
         }

@@ -68,7 +68,8 @@ public:
 
 private:
     void Release();
-    // The object's class and persisted data, or false when it has none.
+    // The object's class and persisted data; false when there is no object
+    // or it does not persist itself. A failed save throws.
     bool SaveObjectData(CLSID& clsid, std::vector<BYTE>& data) const;
     // Creates an object of the stored class and loads the stored data.
     void RecreateObject();

@@ -65,6 +65,7 @@ public:
     }
     HRESULT Save(IStream* stream, BOOL) override
     {
+        if (failSave) return STG_E_MEDIUMFULL;
         return stream->Write(text.data(), static_cast<ULONG>(text.size()), nullptr);
     }
     HRESULT GetSizeMax(ULARGE_INTEGER* size) override
@@ -75,6 +76,7 @@ public:
     HRESULT InitNew() override { return S_OK; }
 
     std::string text;
+    bool failSave = false;
     std::atomic<ULONG> refs{1};
 };
 
@@ -227,6 +229,21 @@ TEST_F(OleLayoutDocTest, ABackupHoldsTheItemsAndReadsBackAsALayout)
     ASSERT_EQ(restored.GetItemCount(), 1);
     EXPECT_EQ(NoteOf(restored.GetItem(0))->text, "field");
     EXPECT_EQ(restored.GetItem(0)->GetRect().bottom, 4);
+}
+
+TEST_F(OleLayoutDocTest, AnObjectThatFailsToSaveFailsTheSaveAndKeepsTheFile)
+{
+    MakeFile("kept.layout", "previous content");
+    COleLayoutDoc doc;
+    Note* note = NewNote("unsaved edit");
+    doc.CreateLayoutItem(note, nullptr);
+    note->failSave = true;
+    note->Release();
+    doc.SetModifiedFlag(TRUE);
+    EXPECT_FALSE(doc.OnSaveDocument(P("kept.layout").c_str()));
+    EXPECT_EQ(Read("kept.layout"), "previous content");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(messages_.size(), 1u);
 }
 
 TEST_F(OleLayoutDocTest, AnObjectThatCannotBeBoundGivesTheMessageAndNoItem)
