@@ -17,4 +17,5 @@ constexpr UINT UM_DELETE_FILE_LATER = 35268;     // lParam heap DeleteFileLaterR
 constexpr UINT UM_UPDATE_MAIN_TOOLBAR = 35280;   // no payload
 constexpr UINT UM_POST_NAMED_OBJECT = 35346;     // lParam heap NamedScriptObject*
 constexpr UINT UM_POST_RUN_EVENT_SCRIPT_TEXT = 35360; // wParam heap CString* path, lParam heap CString* text
+constexpr UINT UM_RUN_SCRIPT_EVENT = 35423;      // lParam heap PostedScriptEvent*
 constexpr UINT UM_REGISTER_STOP_COMMAND = 35429; // wParam 1 add / 0 remove, lParam CStopCommand*

@@ -1,5 +1,6 @@
 #include "mainframe/MainFrame.h"
 
+#include "app/EditorMultiDocTemplate.h"
 #include "app/ExpressDocManager.h"
 #include "app/GlobalObjects.h"
 #include "app/MainWndMessaging.h"
@@ -45,6 +46,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_POST_INVOKE_CALLBACK, OnReleasePosted)
     ON_MESSAGE(UM_POST_RUN_EVENT_SCRIPT_TEXT, OnReleasePosted)
     ON_MESSAGE(UM_POST_SCRIPT_CALL, OnReleasePosted)
+    ON_MESSAGE(UM_RUN_SCRIPT_EVENT, OnRunScriptEvent)
 END_MESSAGE_MAP()
 
 namespace {
@@ -201,6 +203,12 @@ LRESULT CMainFrame::OnReleasePosted(WPARAM wParam, LPARAM lParam)
     // callbacks and posted script runs) join the main window with the script
     // objects; until then the record is freed as they would free it.
     ReleasePostedPayload(static_cast<UINT>(GetCurrentMessage()->message), wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnRunScriptEvent(WPARAM, LPARAM lParam)
+{
+    RunPostedScriptEvent(reinterpret_cast<PostedScriptEvent*>(lParam));
     return 0;
 }
 

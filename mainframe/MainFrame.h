@@ -55,6 +55,7 @@ protected:
     afx_msg LRESULT OnRegisterStopCommand(WPARAM, LPARAM);
     afx_msg LRESULT OnDeleteFileLater(WPARAM, LPARAM);
     afx_msg LRESULT OnReleasePosted(WPARAM, LPARAM);
+    afx_msg LRESULT OnRunScriptEvent(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
