@@ -110,10 +110,7 @@ CString CShellFileMultiDocTemplate::GetCommandLine() const
 CDocument* CShellFileMultiDocTemplate::OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL, int)
 {
     // The type's own handler takes the request over as for every editor type.
-    if (!OpenFileScript().IsEmpty()) {
-        CEditorMultiDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
-        return nullptr;
-    }
+    if (PostOpenRequest(lpszPathName, bMakeVisible)) return nullptr;
     if (!lpszPathName || !*lpszPathName) return nullptr;
     if (GetCommand().IsEmpty()) {
         ::ShellExecute(nullptr, GetVerb(), lpszPathName, nullptr, nullptr, SW_SHOWNORMAL);

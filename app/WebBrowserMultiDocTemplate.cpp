@@ -165,7 +165,7 @@ CDocument* CWebBrowserMultiDocTemplate::OpenBrowserDocument(CEditorMultiDocTempl
         document->SetPathName(lpszPathName, bMakeVisible);
     }
     if (bMakeVisible) SignalStartupDone();
-    docTemplate.InitialUpdateFrame(frame, document, bMakeVisible);
+    docTemplate.InitialUpdateFrameEx(frame, document, bMakeVisible, bActivate, nViewState);
     return document;
 }
 
