@@ -15,6 +15,7 @@
 #include "platform/base/utf.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CView.h"
+#include "mainframe/MainFrameMessages.h"
 #include "platform/win/menus/menus.h"
 
 #include "../platform/base/temp_tree.h"
@@ -171,7 +172,7 @@ TEST_F(VariantsTest, ABrowserOpenFindsTheOpenDocumentAndShowsAHiddenFrame)
     CFrameWnd* frame = view->GetParentFrame();
     ASSERT_TRUE(frame && frame->IsKindOf(RUNTIME_CLASS(CLayoutFrame)));
     EXPECT_FALSE(frame->IsWindowVisible());
-    frame->EnableWindow(FALSE);
+    EXPECT_FALSE(frame->IsWindowEnabled());
     EXPECT_EQ(env->ChildCount(), 1);
 
     // The same page by other spellings: quoted, through a shortcut. The
@@ -245,6 +246,21 @@ TEST_F(VariantsTest, TheWebEditContextMenuIsTheFirstPopupOfItsMenuLoadedOnce)
     EXPECT_EQ(::GetMenuItemCount(popup), 1);
     EXPECT_EQ(::GetMenuItemID(popup, 0), 100u);
     EXPECT_EQ(form->LoadTypeContextMenu(), popup);
+}
+
+TEST_F(VariantsTest, AShellTypesOpenFileScriptTakesTheRequestOver)
+{
+    // The shell type keeps its command where other types keep their
+    // handler folder, so that is where its open handler is looked for.
+    MakeFile("tool/onOpenFile.script", "");
+    auto* shell = Add(new CShellFileMultiDocTemplate(u"Tool", u"Tool files", u".tl", P("tool").c_str(), u""));
+    EXPECT_EQ(shell->OpenFileDocument(P("a.tl").c_str(), TRUE, TRUE, 0), nullptr);
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, env->main->m_hWnd, UM_RUN_SCRIPT_EVENT, UM_RUN_SCRIPT_EVENT, PM_REMOVE));
+    std::unique_ptr<PostedScriptEvent> event(reinterpret_cast<PostedScriptEvent*>(msg.lParam));
+    EXPECT_EQ(U8(event->scriptPath), N("tool/onOpenFile.script"));
+    EXPECT_EQ(U8(event->text), N("a.tl"));
+    EXPECT_EQ(event->flag, 1);
 }
 
 } // namespace
