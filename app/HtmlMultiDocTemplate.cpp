@@ -30,6 +30,8 @@ CDocTemplate::Confidence CHtmlMultiDocTemplate::MatchDocType(LPCTSTR lpszPathNam
     if (!lpszPathName) return noAttempt;
     for (POSITION pos = GetFirstDocPosition(); pos;) {
         CDocument* document = GetNextDoc(pos);
+        // An untitled document is no match for any name.
+        if (document->GetPathName().IsEmpty()) continue;
         if (AfxComparePath(document->GetPathName(), lpszPathName)) {
             rpDocMatch = document;
             return yesAlreadyOpen;

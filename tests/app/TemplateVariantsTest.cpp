@@ -101,6 +101,11 @@ TEST_F(VariantsTest, TheHtmlTypeHasMarkupRulesAndMatchesHtmlBeforeHtm)
     CDocument* match = nullptr;
     EXPECT_EQ(html->MatchDocType(P("site/A.HTM").c_str(), match), CDocTemplate::yesAlreadyOpen);
     EXPECT_EQ(match, open);
+    // An untitled document is not what an empty name means.
+    CDocument* untitled = html->CreateNewDocument();
+    EXPECT_EQ(html->MatchDocType(u"", match), CDocTemplate::yesAttemptForeign);
+    EXPECT_EQ(match, nullptr);
+    delete untitled;
     delete open;
 }
 
