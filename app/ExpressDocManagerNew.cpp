@@ -57,8 +57,12 @@ bool RunTypeCreateScript(CUserMultiDocTemplate* type, const CString& extension, 
 bool RunTemplateFile(const CString& templateName, const CString& path, const CString& extension)
 {
     if (path.IsEmpty() || !IsExistingFile(path)) return false;
-    if (path.Find(u".script") >= 0 && RunNewDocumentScript(path, extension, templateName)) return true;
-    if (path.Find(u".dscript") >= 0) {
+    // The New dialog lists template files whatever the letter case of their
+    // extension, so each listed one runs.
+    CString lower = path;
+    lower.MakeLower();
+    if (lower.Find(u".script") >= 0 && RunNewDocumentScript(path, extension, templateName)) return true;
+    if (lower.Find(u".dscript") >= 0) {
         OpenScriptDialog(path);
         return true;
     }

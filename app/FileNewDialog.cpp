@@ -118,26 +118,31 @@ bool HasTemplateExtension(const CString& name)
     return extension.CompareNoCase(u".script") == 0 || extension.CompareNoCase(u".dscript") == 0;
 }
 
-// The folders and files of a folder, each list by name as the user's own
-// system lists them (letter case ignored), so that the rows keep one order.
-void ListFolder(const CString& folder, std::vector<CString>& folders, std::vector<CString>& files)
+struct FolderEntry {
+    CString name;
+    bool folder;
+};
+
+// The entries of a folder in the order the user's own system lists them (by
+// name, letter case ignored), so that the rows keep one order everywhere.
+std::vector<FolderEntry> ListFolder(const CString& folder)
 {
+    std::vector<FolderEntry> entries;
     CString pattern = folder;
     if (!EndsWithSeparator(pattern)) pattern += u"/";
     pattern += u"*";
     WIN32_FIND_DATA data;
     const HANDLE find = ::FindFirstFile(pattern, &data);
-    if (find == INVALID_HANDLE_VALUE) return;
+    if (find == INVALID_HANDLE_VALUE) return entries;
     do {
         const CString name = data.cFileName;
-        if (name == u"." || name == u"..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(name);
-        else files.push_back(name);
+        if (name != u"." && name != u"..")
+            entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (::FindNextFile(find, &data));
     ::FindClose(find);
-    const auto byName = [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; };
-    std::sort(folders.begin(), folders.end(), byName);
-    std::sort(files.begin(), files.end(), byName);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name.CompareNoCase(b.name) < 0; });
+    return entries;
 }
 
 } // namespace
@@ -285,20 +290,18 @@ bool CFileNewDialog::AddRow(const CString& text, const CString& path, CDocTempla
 bool CFileNewDialog::ScanTemplateFolder(const CString& folder, const CString& prefix, CDocTemplate* pTemplate,
                                         const Filters& filters)
 {
-    std::vector<CString> folders, files;
-    ListFolder(folder, folders, files);
     const CString base = EndsWithSeparator(folder) ? folder : folder + u"/";
-    for (const CString& sub : folders)
-        if (!ScanTemplateFolder(base + sub, prefix + u"/" + sub, pTemplate, filters)) return false;
-    if (!filters.templates && !filters.examples) return true;
     const bool examples = IsExamplesFolder(folder);
     const bool taken = (filters.templates && filters.examples) || (filters.templates && !examples) ||
                        (filters.examples && examples);
-    if (!taken) return true;
-    for (const CString& name : files) {
-        if (!HasTemplateExtension(name)) continue;
-        const CString title = name.Left(name.ReverseFind(u'.'));
-        if (!AddRow(prefix + u" - " + title, base + name, pTemplate)) return false;
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        if (entry.folder) {
+            if (!ScanTemplateFolder(base + entry.name, prefix + u"/" + entry.name, pTemplate, filters)) return false;
+            continue;
+        }
+        if (!taken || !HasTemplateExtension(entry.name)) continue;
+        const CString title = entry.name.Left(entry.name.ReverseFind(u'.'));
+        if (!AddRow(prefix + u" - " + title, base + entry.name, pTemplate)) return false;
     }
     return true;
 }
