@@ -16,6 +16,7 @@
 #include "platform/win/commctrl/commctrl.h"
 
 #include <algorithm>
+#include <climits>
 
 CString g_lastNewFileChoice;
 
@@ -375,12 +376,16 @@ void CFileNewDialog::SelectPreviousChoice()
         return -1;
     };
     const CString& last = g_lastNewFileChoice;
+    // A number is a row index (past the last row: the first row). A text is its
+    // row, else the row of its part before the first '/', else before " - ":
+    // a template file that went leaves its type selected. Texts that only
+    // begin with a digit ("3D model") are texts.
+    const bool number = !last.IsEmpty() && std::all_of(last.GetString(), last.GetString() + last.GetLength(),
+                                                        [](TCHAR c) { return c >= u'0' && c <= u'9'; });
     int row = -1;
-    if (!last.IsEmpty() && last[0] >= u'0' && last[0] <= u'9') {
-        // The leading digits; a number past the last row selects none.
+    if (number) {
         long index = 0;
-        for (int i = 0; i < last.GetLength() && last[i] >= u'0' && last[i] <= u'9' && index <= rows; ++i)
-            index = index * 10 + (last[i] - u'0');
+        for (int i = 0; i < last.GetLength() && index <= rows; ++i) index = index * 10 + (last[i] - u'0');
         row = index < rows ? static_cast<int>(index) : -1;
     } else if (!last.IsEmpty()) {
         row = find(last);
@@ -442,7 +447,9 @@ void CFileNewDialog::OnOK()
         const CString name = TemplateDocString(m_pChosenTemplate, CDocTemplate::fileNewName);
         if (m_pChosenTemplate && !name.IsEmpty()) {
             if (CXMapFile* counts = OpenMapFile(kUsageMap)) {
-                SetUsageCount(counts, name, UsageCount(counts, name) + 1);
+                const int count = UsageCount(counts, name);
+                // A damaged file's huge count stays the largest rather than wrapping round.
+                SetUsageCount(counts, name, count < INT_MAX ? count + 1 : INT_MAX);
                 counts->Save();
                 counts->Release();
             }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -136,7 +137,7 @@ protected:
                                      {u"\nScript\nScript file\nScript files\n.script\n", true},
                                      {u"\nProject\nProject file\nProjects\n.pxv\n", false}})
             owned_.push_back(std::make_unique<TypeTemplate>(strings, text));
-        custom_.push_back(new TypeTemplate(u"\nNotes\nNotes file\nNotes\n.notes\n", true));
+        custom_.push_back(new TypeTemplate(u"\nNotes\n3D notes\nNotes\n.notes\n", true));
         owned_.emplace_back(static_cast<TypeTemplate*>(custom_[0]));
         for (size_t i = 0; i + 1 < owned_.size(); ++i) registered_.push_back(owned_[i].get());
 
@@ -248,7 +249,7 @@ const Rows kAllRows = {"Text file",
                        "HTML file",
                        "JavaScript file",
                        "Script file",
-                       "Notes file"};
+                       "3D notes"};
 
 TEST_F(FileNewDialogTest, ListsEachTypeWithItsTemplateFilesAndReturnsTheChoice)
 {
@@ -311,7 +312,7 @@ TEST_F(FileNewDialogTest, TheCheckBoxesChooseWhatIsListed)
         // With Text, Templates and Pseudo off the common types are shown.
         {"examples alone", 0, 0, 1, 0, 0,
          {"Java file", "Java file/Examples - Demo", "HTML file", "JavaScript file", "Script file"}},
-        {"pseudo types", 0, 0, 0, 1, 0, {"Notes file"}},
+        {"pseudo types", 0, 0, 0, 1, 0, {"3D notes"}},
         {"templates of no listed type", 0, 1, 0, 0, 0, {}},
     };
     for (const Case& c : cases) {
@@ -326,13 +327,13 @@ TEST_F(FileNewDialogTest, TheCheckBoxesChooseWhatIsListed)
     // A disabled type is never listed, whatever the check boxes.
     SetFilters(1, 1, 1, 1, 1);
     CExpressDocManager::SetFileTypeEnabled(u"Java file", false);
-    CExpressDocManager::SetFileTypeEnabled(u"Notes file", false);
+    CExpressDocManager::SetFileTypeEnabled(u"3D notes", false);
     EXPECT_EQ(ShownRows(), (Rows{"Text file", "HTML file", "JavaScript file", "Script file"}));
 
     // Turning the last box off turns Common on and refills the list.
     SetFilters(0, 0, 0, 1, 0);
     CExpressDocManager::SetFileTypeEnabled(u"Java file", true);
-    CExpressDocManager::SetFileTypeEnabled(u"Notes file", true);
+    CExpressDocManager::SetFileTypeEnabled(u"3D notes", true);
     Rows after;
     bool common = false;
     Run([&](HWND dialog) {
@@ -373,6 +374,11 @@ TEST_F(FileNewDialogTest, ChoicesCountAndTheMostUsedTypesAreCommon)
     Choose("Project file");
     EXPECT_EQ(chosen_, Type(5));
     EXPECT_EQ(Count(u"Project file"), 10);
+    // A count at its limit stays there.
+    V_I4(&count) = INT_MAX;
+    SetCount(u"Project file", count);
+    Choose("Project file");
+    EXPECT_EQ(Count(u"Project file"), INT_MAX);
 }
 
 TEST(FileNewDialogRules, TheCommonThresholdIsTheCountAtTheTopThird)
@@ -402,6 +408,7 @@ TEST_F(FileNewDialogTest, ThePreviousChoiceIsSelectedAgain)
         {u"Java file - Gone", "Java file"},     // a template file that went: its type
         {u"Java file/Sub - Gone", "Java file"}, // cut at '/' first
         {u"2", "Java file - Applet"},           // a row number
+        {u"3D notes", "3D notes"},              // a text that begins with a digit
         {u"99", "Text file"},                   // past the end: the first row
         {u"Nothing like it", "Text file"},
     };
@@ -468,7 +475,14 @@ TEST_F(FileNewDialogTest, CheckStatesPlacementAndLastChoiceSurviveReopening)
 
 TEST_F(FileNewDialogTest, TypesEndsTheDialogAndKeepsItsPlacement)
 {
-    EXPECT_EQ(Run([](HWND dialog) { Press(dialog, CFileNewDialog::IDC_TYPES); }), -1);
+    MakeFile("docs/Ide/Help Topics/newDialog.html");
+    bool help = false;
+    EXPECT_EQ(Run([&](HWND dialog) {
+                  help = ::IsWindowVisible(::GetDlgItem(dialog, CFileNewDialog::IDC_HELP_BUTTON));
+                  Press(dialog, CFileNewDialog::IDC_TYPES);
+              }),
+              -1);
+    EXPECT_TRUE(help);
     EXPECT_EQ(chosen_, nullptr);
     LPBYTE data = nullptr;
     UINT bytes = 0;
