@@ -127,7 +127,7 @@ void CFolderDialog::OnInitDone()
         }
     }
     SetControlText(IDOK, u"Select");
-    ::SetWindowText(dialog, m_strTitle);
+    if (!m_strTitle.IsEmpty()) ::SetWindowText(dialog, m_strTitle);
 
     g_activePicker = this;
     g_previousProc = reinterpret_cast<WNDPROC>(

@@ -13,12 +13,12 @@
 #include "platform/win/winuser.h"
 
 #include "../platform/base/temp_tree.h"
+#include "controls/ModalStep.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,19 +43,7 @@ public:
     bool text_;
 };
 
-std::function<void(HWND)> g_step;
-UINT_PTR g_timer = 0;
-
-// Acts as the user once the New dialog is up and shown in its modal loop.
-void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
-{
-    ::KillTimer(nullptr, id);
-    g_timer = 0;
-    const HWND dialog = ::FindWindow(nullptr, u"New");
-    // The framework shows a modal dialog once its queue is first idle.
-    if (!dialog || !::IsWindowVisible(dialog)) g_timer = ::SetTimer(nullptr, 0, 30, ActOnDialog);
-    else if (auto step = std::exchange(g_step, nullptr)) step(dialog);
-}
+HWND NewDialog() { return ::FindWindow(nullptr, u"New"); }
 
 HWND List(HWND dialog) { return ::GetDlgItem(dialog, CFileNewDialog::IDC_LIST); }
 
@@ -104,13 +92,6 @@ void Press(HWND dialog, int id) { ::SendDlgItemMessage(dialog, id, BM_CLICK, 0, 
 
 bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-std::string SnapshotPath(const char* name)
-{
-    std::filesystem::path dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
 class FileNewDialogTest : public TempTree {
 protected:
     void SetUp() override
@@ -152,9 +133,7 @@ protected:
     }
     void TearDown() override
     {
-        if (g_timer) ::KillTimer(nullptr, g_timer);
-        g_timer = 0;
-        g_step = nullptr;
+        modal_step::Disarm();
         dt::PumpUntilIdle();
         FlushMapFiles();
         g_lastNewFileChoice.Empty();
@@ -171,13 +150,10 @@ protected:
     // Runs the dialog with `step` acting once it is up; the result of DoModal.
     int Run(std::function<void(HWND)> step)
     {
-        g_step = std::move(step);
-        g_timer = ::SetTimer(nullptr, 0, 30, ActOnDialog);
+        modal_step::WhenUp(NewDialog, std::move(step));
         CFileNewDialog dialog(registered_, custom_);
         const int result = static_cast<int>(dialog.DoModal());
-        if (g_timer) ::KillTimer(nullptr, g_timer);
-        g_timer = 0;
-        g_step = nullptr;
+        modal_step::Disarm();
         chosen_ = dialog.m_pChosenTemplate;
         chosenText_ = vesk::Utf16ToUtf8(dialog.m_strChosenText.GetString());
         chosenPath_ = vesk::Utf16ToUtf8(dialog.m_strChosenPath.GetString());
@@ -263,7 +239,7 @@ TEST_F(FileNewDialogTest, ListsEachTypeWithItsTemplateFilesAndReturnsTheChoice)
         listHasFocus = ::GetFocus() == List(dialog);
         imageShown = ::IsWindowVisible(::GetDlgItem(dialog, CFileNewDialog::IDC_IMAGE));
         EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, CFileNewDialog::IDC_HELP_BUTTON))); // no help topic
-        EXPECT_TRUE(dt::SaveWindowPng(dialog, SnapshotPath("file_new_dialog.png")));
+        EXPECT_TRUE(dt::SaveWindowPng(dialog, modal_step::SnapshotPath("file_new_dialog.png")));
         Select(dialog, "Java file/Sub - Frame");
         Press(dialog, IDOK);
     });
@@ -451,6 +427,7 @@ TEST_F(FileNewDialogTest, CheckStatesPlacementAndLastChoiceSurviveReopening)
         text = Checked(dialog, CFileNewDialog::IDC_TEXT);
         templates = Checked(dialog, CFileNewDialog::IDC_TEMPLATES);
         examples = Checked(dialog, CFileNewDialog::IDC_EXAMPLES);
+        EXPECT_TRUE(dt::SaveWindowPng(dialog, modal_step::SnapshotPath("file_new_dialog_resized.png")));
         // Cancel keeps nothing of what changed.
         Press(dialog, CFileNewDialog::IDC_TEXT);
         Select(dialog, "Script file");
@@ -505,18 +482,16 @@ TEST_F(FileNewDialogTest, FileNewRunsTheChosenTemplateFile)
         return true;
     };
     CExpressDocManager::SetHost(host);
-    g_step = [](HWND dialog) {
+    modal_step::WhenUp(NewDialog, [](HWND dialog) {
         Select(dialog, "Java file/Sub - Frame");
         Press(dialog, IDOK);
-    };
-    g_timer = ::SetTimer(nullptr, 0, 30, ActOnDialog);
+    });
     manager->OnFileNew();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], N("inst/Tools/EventHandlers/Java file/Templates/Sub/Frame.SCRIPT") + "|.java|Sub/Frame");
 
     // Cancelled: nothing runs.
-    g_step = [](HWND dialog) { Press(dialog, IDCANCEL); };
-    g_timer = ::SetTimer(nullptr, 0, 30, ActOnDialog);
+    modal_step::WhenUp(NewDialog, [](HWND dialog) { Press(dialog, IDCANCEL); });
     manager->OnFileNew();
     EXPECT_EQ(runs.size(), 1u);
     CExpressDocManager::SetHost({});

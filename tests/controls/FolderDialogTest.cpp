@@ -9,10 +9,10 @@
 #include "platform/win/winuser.h"
 
 #include "../platform/base/temp_tree.h"
+#include "ModalStep.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,19 +21,13 @@ namespace {
 
 namespace dt = vesk::display::test;
 
-std::function<void(HWND)> g_step;
-UINT_PTR g_timer = 0;
-
-// Acts as the user once the picker is up with its own OK button.
-void CALLBACK ActOnPicker(HWND, UINT, UINT_PTR id, DWORD)
+// The picker is up once its OK button reads "Select".
+HWND Picker()
 {
-    ::KillTimer(nullptr, id);
-    g_timer = 0;
     const HWND dialog = ::GetForegroundWindow();
     char16_t ok[32] = {};
     if (dialog) ::GetDlgItemText(dialog, IDOK, ok, 32);
-    if (std::u16string(ok) != u"Select") g_timer = ::SetTimer(nullptr, 0, 30, ActOnPicker);
-    else if (auto step = std::exchange(g_step, nullptr)) step(dialog);
+    return std::u16string(ok) == u"Select" ? dialog : nullptr;
 }
 
 std::vector<std::string> ListRows(HWND dialog)
@@ -71,13 +65,6 @@ RECT RectIn(HWND dialog, int id)
     return rc;
 }
 
-std::string SnapshotPath(const char* name)
-{
-    std::filesystem::path dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
 class FolderDialogTest : public TempTree {
 protected:
     void SetUp() override
@@ -94,9 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        if (g_timer) ::KillTimer(nullptr, g_timer);
-        g_timer = 0;
-        g_step = nullptr;
+        modal_step::Disarm();
         ::DestroyWindow(owner_);
         dt::PumpUntilIdle();
         g_currentUserDirectoryPath.Empty();
@@ -107,12 +92,9 @@ protected:
     // Runs a picker with `step` acting once it is up.
     INT_PTR Run(CFolderDialog& picker, std::function<void(HWND)> step)
     {
-        g_step = std::move(step);
-        g_timer = ::SetTimer(nullptr, 0, 30, ActOnPicker);
+        modal_step::WhenUp(Picker, std::move(step));
         const INT_PTR result = picker.DoModal();
-        if (g_timer) ::KillTimer(nullptr, g_timer);
-        g_timer = 0;
-        g_step = nullptr;
+        modal_step::Disarm();
         return result;
     }
     std::string Result(const CFolderDialog& picker) const { return vesk::Utf16ToUtf8(picker.m_strResult.GetString()); }
@@ -140,7 +122,7 @@ TEST_F(FolderDialogTest, ListsFoldersOnlyAndAnswersTheShownFolder)
                       cancel = RectIn(dialog, IDCANCEL);
                       view = RectIn(dialog, lst1);
                       okEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK));
-                      EXPECT_TRUE(dt::SaveWindowPng(dialog, SnapshotPath("folder_picker.png")));
+                      EXPECT_TRUE(dt::SaveWindowPng(dialog, modal_step::SnapshotPath("folder_picker.png")));
                       dt::Press(VK_RETURN);
                   }),
               IDOK);
