@@ -45,6 +45,9 @@ constexpr LPCTSTR kShowPseudo = u"ShowPseudoTypes";
 constexpr LPCTSTR kShowCommon = u"ShowCommonTypes";
 constexpr LPCTSTR kShowExamples = u"ShowExampleTypes";
 
+// Template folders nest at most this deep below a "Templates" folder.
+constexpr int kMaxTemplateDepth = 8;
+
 // The types that are common before the user has chosen anything.
 constexpr LPCTSTR kSeedExtensions[] = {u".java", u".html", u".js", u".script"};
 
@@ -228,9 +231,9 @@ BOOL CFileNewDialog::OnInitDialog()
     for (int id : {IDC_IMAGE, IDC_DASH_TEMPLATE, IDC_DASH_DOCUMENT}) ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
 
     m_resize.Add(IDC_LIST, 0, 0, 1, 1);
-    for (int id : {int(IDOK), int(IDCANCEL), int(IDC_TYPES), int(IDC_TEXT), int(IDC_IMAGE), int(IDC_TEMPLATES), int(IDC_INCLUDE_GROUP), int(IDC_PSEUDO),
-                   int(IDC_COMMON), int(IDC_EXAMPLES)})
-        m_resize.Add(id, 1, 0, 1, 0);
+    const int rightColumn[] = {IDOK,          IDCANCEL,          IDC_TYPES,  IDC_TEXT,   IDC_IMAGE,
+                               IDC_TEMPLATES, IDC_INCLUDE_GROUP, IDC_PSEUDO, IDC_COMMON, IDC_EXAMPLES};
+    for (int id : rightColumn) m_resize.Add(id, 1, 0, 1, 0);
     for (int id : {IDC_HELP_BUTTON, IDC_DASH_TEMPLATE, IDC_DASH_DOCUMENT}) m_resize.Add(id, 1, 1, 1, 1);
     m_resize.LoadPlacement(kSection);
     return TRUE;
@@ -289,7 +292,7 @@ bool CFileNewDialog::AddRow(const CString& text, const CString& path, CDocTempla
 }
 
 bool CFileNewDialog::ScanTemplateFolder(const CString& folder, const CString& prefix, CDocTemplate* pTemplate,
-                                        const Filters& filters)
+                                        const Filters& filters, int depth)
 {
     const CString base = EndsWithSeparator(folder) ? folder : folder + u"/";
     const bool examples = IsExamplesFolder(folder);
@@ -297,7 +300,10 @@ bool CFileNewDialog::ScanTemplateFolder(const CString& folder, const CString& pr
                        (filters.examples && examples);
     for (const FolderEntry& entry : ListFolder(folder)) {
         if (entry.folder) {
-            if (!ScanTemplateFolder(base + entry.name, prefix + u"/" + entry.name, pTemplate, filters)) return false;
+            // A link back to a folder above would go round for ever.
+            if (depth < kMaxTemplateDepth &&
+                !ScanTemplateFolder(base + entry.name, prefix + u"/" + entry.name, pTemplate, filters, depth + 1))
+                return false;
             continue;
         }
         if (!taken || !HasTemplateExtension(entry.name)) continue;

@@ -98,7 +98,7 @@ private:
     bool FillList(const Filters& filters);
     bool AddRow(const CString& text, const CString& path, CDocTemplate* pTemplate);
     bool ScanTemplateFolder(const CString& folder, const CString& prefix, CDocTemplate* pTemplate,
-                            const Filters& filters);
+                            const Filters& filters, int depth = 0);
     void SelectPreviousChoice();
     void FreeItems();
     HWND List() const;

@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -320,6 +322,16 @@ TEST_F(FileNewDialogTest, TheCheckBoxesChooseWhatIsListed)
     });
     EXPECT_TRUE(common);
     EXPECT_EQ(after, (Rows{"Java file", "HTML file", "JavaScript file", "Script file"}));
+}
+
+TEST_F(FileNewDialogTest, AFolderLinkBackUpDoesNotListForEver)
+{
+    std::filesystem::create_directory_symlink("..", N("inst/Tools/EventHandlers/Java file/Templates/Sub/Back"));
+    int result = 0;
+    const Rows rows = ShownRows(&result);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Java file/Sub/Back - Applet"), rows.end());
+    EXPECT_LT(rows.size(), 100u);
 }
 
 TEST_F(FileNewDialogTest, ChoicesCountAndTheMostUsedTypesAreCommon)
