@@ -1,6 +1,7 @@
 #include "app/FileNewDialog.h"
 
 #include "app/AppFolders.h"
+#include "app/EditorMultiDocTemplate.h"
 #include "app/EventScripts.h"
 #include "app/ExpressDocManager.h"
 #include "app/FileChecks.h"
@@ -147,6 +148,31 @@ std::vector<FolderEntry> ListFolder(const CString& folder)
     std::sort(entries.begin(), entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name.CompareNoCase(b.name) < 0; });
     return entries;
+}
+
+// The type's event-handler folder: an editor type knows its own (a custom
+// type may be named otherwise), else the one of its file-new name.
+CString HandlerFolder(CUserMultiDocTemplate* type, const CString& name)
+{
+    if (auto* editor = dynamic_cast<CEditorMultiDocTemplate*>(type))
+        if (!editor->m_strHandlerFolder.IsEmpty()) return editor->m_strHandlerFolder;
+    return TypeHandlerFolder(name);
+}
+
+// The user's handler folder of a type: the data folder's "FileHandlers"
+// followed by what follows "EventHandlers" in the type's handler folder.
+CString UserHandlerFolder(const CString& handlerFolder)
+{
+    CString folder = g_dataPath + u"/FileHandlers";
+    CString lower = handlerFolder;
+    lower.MakeLower();
+    const int at = lower.Find(u"eventhandlers");
+    if (at >= 0) {
+        const CString rest = handlerFolder.Mid(at + 13);
+        if (!rest.IsEmpty() && rest[0] != u'/' && rest[0] != u'\\') folder += u"/";
+        folder += rest;
+    }
+    return folder;
 }
 
 } // namespace
@@ -317,9 +343,6 @@ bool CFileNewDialog::FillList(const Filters& filters)
 {
     FreeItems();
     CXMapFile* counts = OpenMapFile(kUsageMap);
-    const auto isCustom = [this](CDocTemplate* t) {
-        return std::find(m_customTemplates.begin(), m_customTemplates.end(), t) != m_customTemplates.end();
-    };
     bool ok = true;
     for (CDocTemplate* pTemplate : m_templates) {
         auto* type = dynamic_cast<CUserMultiDocTemplate*>(pTemplate);
@@ -328,7 +351,7 @@ bool CFileNewDialog::FillList(const Filters& filters)
         if (name.IsEmpty()) continue;
         const bool qualifies = (filters.text && type->IsTextType()) ||
                                (filters.text && filters.image && type->IsImageType()) ||
-                               (filters.image && type->IsImageType() && !isCustom(type)) ||
+                               (filters.image && type->IsImageType() && !type->IsCustomType()) ||
                                (filters.common && UsageCount(counts, name) >= m_nCommonThreshold);
         if (!qualifies || !CExpressDocManager::IsFileTypeEnabled(name)) continue;
         if (!AddRow(name, CString(), type)) {
@@ -337,8 +360,8 @@ bool CFileNewDialog::FillList(const Filters& filters)
         }
         if (!filters.templates && !filters.examples) continue;
         // The type's own handler folder, then the user's handler folder.
-        const CString folders[] = {g_installPath + u"/Tools/EventHandlers/" + name + u"/Templates",
-                                   g_dataPath + u"/FileHandlers/" + name + u"/Templates"};
+        const CString handlers = HandlerFolder(type, name);
+        const CString folders[] = {handlers + u"/Templates", UserHandlerFolder(handlers) + u"/Templates"};
         for (const CString& folder : folders) {
             if (IsExistingFolder(folder) && !ScanTemplateFolder(folder, name, type, filters)) {
                 ok = false;

@@ -1,4 +1,5 @@
 #include "app/AppFolders.h"
+#include "app/EditorMultiDocTemplate.h"
 #include "app/ExpressDocManager.h"
 #include "app/FileNewDialog.h"
 #include "app/UserMultiDocTemplate.h"
@@ -322,6 +323,22 @@ TEST_F(FileNewDialogTest, TheCheckBoxesChooseWhatIsListed)
     });
     EXPECT_TRUE(common);
     EXPECT_EQ(after, (Rows{"Java file", "HTML file", "JavaScript file", "Script file"}));
+}
+
+TEST_F(FileNewDialogTest, AnEditorTypeListsTheTemplatesOfItsOwnHandlerFolder)
+{
+    // The type's handler folder is named otherwise than the type.
+    CEditorMultiDocTemplate widget(0, nullptr, nullptr, nullptr, u"Widget", u"Widget file", u"Widgets", u".wdg", TRUE,
+                                   u"Widgets");
+    registered_.push_back(&widget);
+    MakeFile("inst/Tools/EventHandlers/Widgets/Templates/Gear.script");
+    MakeFile("data/FileHandlers/Widgets/Templates/Cog.dscript");
+    MakeFile("inst/Tools/EventHandlers/Widget file/Templates/Wrong.script");
+    SetFilters(1, 1, 0, 0, 0);
+    const Rows rows = ShownRows();
+    const auto at = std::find(rows.begin(), rows.end(), "Widget file");
+    ASSERT_NE(at, rows.end());
+    EXPECT_EQ(Rows(at, rows.end()), (Rows{"Widget file", "Widget file - Gear", "Widget file - Cog"}));
 }
 
 TEST_F(FileNewDialogTest, AFolderLinkBackUpDoesNotListForEver)
