@@ -61,7 +61,7 @@ public:
             callScriptFunction;
         // The New dialog over the creatable types: false when cancelled;
         // otherwise the chosen template, the chosen item's text and its
-        // template file (empty for a bare type). Left empty: cancelled.
+        // template file (empty for a bare type). Left empty: the New dialog.
         std::function<bool(const std::vector<CDocTemplate*>& types, CDocTemplate*& chosen, CString& text,
                            CString& templateFile)>
             chooseNewType;

@@ -3,6 +3,7 @@
 #include "app/EventScripts.h"
 #include "app/ExpressDocManager.h"
 #include "app/FileChecks.h"
+#include "app/FileNewDialog.h"
 #include "app/MacroLines.h"
 #include "app/ScriptParams.h"
 #include "app/UserMultiDocTemplate.h"
@@ -56,12 +57,31 @@ bool RunTypeCreateScript(CUserMultiDocTemplate* type, const CString& extension, 
 bool RunTemplateFile(const CString& templateName, const CString& path, const CString& extension)
 {
     if (path.IsEmpty() || !IsExistingFile(path)) return false;
-    if (path.Find(u".script") >= 0 && RunNewDocumentScript(path, extension, templateName)) return true;
-    if (path.Find(u".dscript") >= 0) {
+    // The New dialog lists template files whatever the letter case of their
+    // extension, so each listed one runs.
+    CString lower = path;
+    lower.MakeLower();
+    if (lower.Find(u".script") >= 0 && RunNewDocumentScript(path, extension, templateName)) return true;
+    if (lower.Find(u".dscript") >= 0) {
         OpenScriptDialog(path);
         return true;
     }
     return false;
+}
+
+// The New dialog over every registered template; false when cancelled or
+// when it had nothing to offer.
+bool ChooseInNewDialog(const CDocManager& manager, CDocTemplate*& chosen, CString& text, CString& templateFile)
+{
+    std::vector<CDocTemplate*> templates;
+    for (POSITION pos = manager.GetFirstDocTemplatePosition(); pos;) templates.push_back(manager.GetNextDocTemplate(pos));
+    // Script-defined custom types are not kept by the manager yet.
+    CFileNewDialog dialog(templates, {});
+    if (dialog.DoModal() != IDOK) return false;
+    chosen = dialog.m_pChosenTemplate;
+    text = dialog.m_strChosenText;
+    templateFile = dialog.m_strChosenPath;
+    return true;
 }
 
 } // namespace
@@ -99,7 +119,11 @@ void CExpressDocManager::OnFileNew()
     if (types.size() >= 2) {
         const Host& host = GetHost();
         chosen = nullptr;
-        if (!host.chooseNewType || !host.chooseNewType(types, chosen, itemText, templateFile)) return;
+        if (host.chooseNewType) {
+            if (!host.chooseNewType(types, chosen, itemText, templateFile)) return;
+        } else if (!ChooseInNewDialog(*this, chosen, itemText, templateFile)) {
+            return;
+        }
     }
     if (!chosen) {
         AfxMessageBox(u"No templates are activated for file creation. See View/Enable File Types...", MB_OK);

@@ -2,8 +2,10 @@
 
 #include "app/EventScripts.h"
 #include "app/FileChecks.h"
+#include "app/GlobalObjects.h"
 #include "app/NamedFolders.h"
 #include "app/PathRoutines.h"
+#include "controls/FolderDialog.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -43,6 +45,8 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM data)
 
 void SetActiveDocumentPathLookup(ActiveDocumentPathLookup lookup) { g_activeDocumentPath = std::move(lookup); }
 
+bool GetActiveDocumentPath(CString& path) { return g_activeDocumentPath && g_activeDocumentPath(path); }
+
 bool GetDialogStartFolder(LPCTSTR dialogKind, LPCTSTR path, CString& folder)
 {
     const CString given(path ? path : u"");
@@ -60,7 +64,7 @@ bool GetDialogStartFolder(LPCTSTR dialogKind, LPCTSTR path, CString& folder)
     }
     if (!g_defaultDirectory.IsEmpty()) folder = Expanded(g_defaultDirectory, 0);
     CString active;
-    if (g_bUseActiveEditorFolder && g_activeDocumentPath && g_activeDocumentPath(active) && !active.IsEmpty()) {
+    if (g_bUseActiveEditorFolder && GetActiveDocumentPath(active) && !active.IsEmpty()) {
         CString full;
         if (GetFullLongPath(full, active) && IsExistingFile(full)) {
             const int sep = std::max(full.ReverseFind(u'/'), full.ReverseFind(u'\\'));
@@ -111,6 +115,15 @@ bool ChooseFolder(LPCTSTR start, LPCTSTR title, CString& folder, HWND owner)
     DropTrailingSeparator(from);
     from = Expanded(from, 1);
 
+    if (g_bWindows4OrLater) {
+        CFolderDialog picker(title, owner ? CWnd::FromHandle(owner) : nullptr);
+        picker.m_ofn.Flags |= OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+        if (!from.IsEmpty()) picker.SetInitialFolder(from);
+        if (picker.DoModal() != IDOK || picker.m_strResult.IsEmpty()) return false;
+        folder = picker.m_strResult;
+        DropTrailingSeparator(folder);
+        return true;
+    }
     char16_t name[MAX_PATH] = {};
     BROWSEINFO info{};
     info.hwndOwner = owner;

@@ -16,6 +16,8 @@ extern int g_bUseActiveEditorFolder;
 // there is none. Without a lookup there is never an active document.
 using ActiveDocumentPathLookup = std::function<bool(CString& path)>;
 void SetActiveDocumentPathLookup(ActiveDocumentPathLookup lookup);
+// Asks the lookup: false when there is no active document.
+bool GetActiveDocumentPath(CString& path);
 
 // The folder a file dialog of this kind ("open file", "save file", ... or
 // empty) starts in for `path`: the script's answer, else the path when it is

@@ -1,0 +1,94 @@
+#include "app/FolderPrompts.h"
+#include "app/GlobalObjects.h"
+
+#include "platform/base/utf.h"
+#include "platform/display/HeadlessTest.h"
+#include "platform/win/commdlg/commdlg.h"
+#include "platform/win/winuser.h"
+
+#include "../platform/base/temp_tree.h"
+#include "controls/ModalStep.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace dt = vesk::display::test;
+
+// A dialog with an OK button in front.
+HWND DialogInFront()
+{
+    const HWND dialog = ::GetForegroundWindow();
+    return dialog && ::GetDlgItem(dialog, IDOK) ? dialog : nullptr;
+}
+
+class ChooseFolderPickerTest : public TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        MakeDir("Proj/Src");
+        MakeDir("Proj/Lib");
+        owner_ = ::CreateWindow(u"STATIC", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 400, nullptr,
+                                nullptr, nullptr, nullptr);
+        dt::PumpUntilIdle();
+    }
+    void TearDown() override
+    {
+        modal_step::Disarm();
+        g_bWindows4OrLater = 1;
+        ::DestroyWindow(owner_);
+        dt::PumpUntilIdle();
+        TempTree::TearDown();
+    }
+    bool Choose(const char16_t* start, CString& folder, std::function<void(HWND)> step)
+    {
+        modal_step::WhenUp(DialogInFront, std::move(step));
+        const bool chosen = ChooseFolder(start, u"Where?", folder, owner_);
+        modal_step::Disarm();
+        return chosen;
+    }
+    HWND owner_ = nullptr;
+};
+
+TEST_F(ChooseFolderPickerTest, ThePickerAnswersTheSubFolderSelectedInTheStartFolder)
+{
+    CString folder(u"unchanged");
+    std::string okText;
+    const std::u16string start = P("Proj") + u"/";
+    ASSERT_TRUE(Choose(start.c_str(), folder, [&](HWND dialog) {
+        char16_t text[32] = {};
+        ::GetDlgItemText(dialog, IDOK, text, 32);
+        okText = vesk::Utf16ToUtf8(text);
+        const HWND list = ::GetDlgItem(dialog, lst1);
+        const auto row = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Src/"));
+        ASSERT_GE(row, 0);
+        RECT rc{};
+        ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rc));
+        dt::Click(list, POINT{rc.left + 10, (rc.top + rc.bottom) / 2});
+        dt::PumpUntilIdle();
+        dt::Press(VK_RETURN);
+    }));
+    EXPECT_EQ(okText, "Select");
+    EXPECT_EQ(vesk::Utf16ToUtf8(folder.GetString()), N("Proj/Src"));
+}
+
+TEST_F(ChooseFolderPickerTest, WithoutTheOptionTheFolderBrowserAsks)
+{
+    g_bWindows4OrLater = 0;
+    CString folder(u"unchanged");
+    std::string okText;
+    ASSERT_TRUE(Choose(P("Proj/Lib").c_str(), folder, [&](HWND dialog) {
+        char16_t text[32] = {};
+        ::GetDlgItemText(dialog, IDOK, text, 32);
+        okText = vesk::Utf16ToUtf8(text);
+        dt::Press(VK_RETURN);
+    }));
+    EXPECT_NE(okText, "Select");
+    EXPECT_EQ(vesk::Utf16ToUtf8(folder.GetString()), N("Proj/Lib"));
+}
+
+} // namespace
