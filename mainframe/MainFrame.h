@@ -54,6 +54,7 @@ protected:
     afx_msg LRESULT OnUpdateMainToolbar(WPARAM, LPARAM);
     afx_msg LRESULT OnRegisterStopCommand(WPARAM, LPARAM);
     afx_msg LRESULT OnDeleteFileLater(WPARAM, LPARAM);
+    afx_msg LRESULT OnNewDocument(WPARAM, LPARAM);
     afx_msg LRESULT OnReleasePosted(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 

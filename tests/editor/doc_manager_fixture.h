@@ -1,0 +1,113 @@
+// Source documents opened through the application's document manager: an
+// application object with a CExpressDocManager, text types whose template
+// opens CSourceDoc documents without windows, a stand-in main window that
+// serves the new-document request, and a temporary folder.
+#pragma once
+
+#include "app/TestMainFrame.h"
+#include "app/ExpressDocManager.h"
+#include "app/FileFormatChoice.h"
+#include "app/OpenDocRegistry.h"
+#include "app/UserMultiDocTemplate.h"
+#include "app/XMapFile.h"
+#include "app/AppFolders.h"
+#include "editor/document/CSourceDoc.h"
+#include "editor/lines/CLineData.h"
+#include "mainframe/MainFrameMessages.h"
+#include "platform/mfc/CWinApp.h"
+#include "srcdoc_fixture.h"
+
+#include <vector>
+
+// A text type whose documents are source documents without windows.
+class SourceTemplate : public CUserMultiDocTemplate {
+public:
+    explicit SourceTemplate(const char16_t* docStrings)
+        : CUserMultiDocTemplate(0, RUNTIME_CLASS(CSourceDoc), nullptr, nullptr)
+    {
+        m_strDocStrings = docStrings;
+    }
+    BOOL IsTextType() const override { return TRUE; }
+    CDocument* OpenFileDocument(LPCTSTR path, BOOL, BOOL, int) override
+    {
+        auto* doc = static_cast<CSourceDoc*>(CreateNewDocument());
+        if (!doc) return nullptr;
+        if (!path || !*path) {
+            doc->OnNewDocument();
+            SetDefaultTitle(doc);
+            return doc;
+        }
+        if (!doc->OnOpenDocument(path)) {
+            delete doc;
+            return nullptr;
+        }
+        doc->SetPathName(path, FALSE);
+        return doc;
+    }
+    std::vector<CSourceDoc*> Documents()
+    {
+        std::vector<CSourceDoc*> docs;
+        for (POSITION pos = GetFirstDocPosition(); pos;) docs.push_back(static_cast<CSourceDoc*>(GetNextDoc(pos)));
+        return docs;
+    }
+};
+
+class DocManagerFixture : public SourceDocTest {
+protected:
+    void SetUp() override
+    {
+        SourceDocTest::SetUp();
+        std::filesystem::create_directories(folder / "data");
+        savedDataPath = g_dataPath;
+        g_dataPath = CString((folder / "data").string().c_str());
+        CXMapFile::SetHooks({});
+        manager = new CExpressDocManager;
+        app.m_pDocManager = manager;
+        text = new SourceTemplate(u"\nText\nText file\nText files\n.txt\n");
+        java = new SourceTemplate(u"\nJava\nJava\nJava sources\n.java\n");
+        manager->AddDocTemplate(text);
+        manager->AddDocTemplate(java);
+        mainFrame.handler = [this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+            if (message != UM_NEW_DOCUMENT) return false;
+            requests.push_back(*reinterpret_cast<FileFormatChoice*>(lParam));
+            result = reinterpret_cast<LRESULT>(OpenNewDocumentRequest(*reinterpret_cast<FileFormatChoice*>(lParam)));
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        mainFrame.handler = nullptr;
+        for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* t = manager->GetNextDocTemplate(pos);
+            std::vector<CDocument*> docs;
+            for (POSITION d = t->GetFirstDocPosition(); d;) docs.push_back(t->GetNextDoc(d));
+            for (CDocument* doc : docs) delete doc;
+        }
+        app.m_pDocManager = nullptr;
+        delete manager;
+        g_mappedTemplates.Empty();
+        FlushMapFiles();
+        g_dataPath = savedDataPath;
+        SourceDocTest::TearDown();
+    }
+    // Opens a file of the folder through the manager's road.
+    CSourceDoc* OpenFile(const std::string& name, const std::string& bytes)
+    {
+        WriteBytes(Path(name), bytes);
+        return dynamic_cast<CSourceDoc*>(manager->OpenFile(WidePath(name)));
+    }
+    // The user types: the first line's text changes.
+    static void Type(CSourceDoc& doc, const char16_t* typed)
+    {
+        doc.GetLine(0)->InsertText(int(std::u16string(typed).size()), typed, 0, 4, nullptr, FALSE);
+        doc.SetModifiedFlag(TRUE);
+    }
+
+    CWinApp app{u"DocManagerTest"};
+    TestMainFrame mainFrame;
+    CExpressDocManager* manager = nullptr;
+    SourceTemplate* text = nullptr;
+    SourceTemplate* java = nullptr;
+    std::vector<FileFormatChoice> requests;
+    CString savedDataPath;
+};
