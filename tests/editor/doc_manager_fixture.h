@@ -28,6 +28,17 @@ public:
         m_strDocStrings = docStrings;
     }
     BOOL IsTextType() const override { return TRUE; }
+    // Its documents are live while they belong to it, as the editor's are.
+    void AddDocument(CDocument* doc) override
+    {
+        CUserMultiDocTemplate::AddDocument(doc);
+        RegisterOpenDocument(doc);
+    }
+    void RemoveDocument(CDocument* doc) override
+    {
+        UnregisterOpenDocument(doc);
+        CUserMultiDocTemplate::RemoveDocument(doc);
+    }
     CDocument* OpenFileDocument(LPCTSTR path, BOOL, BOOL, int) override
     {
         auto* doc = static_cast<CSourceDoc*>(CreateNewDocument());
@@ -52,6 +63,21 @@ public:
     }
 };
 
+// The save prompt answers with the names a test queues; none left: cancelled.
+class PromptingDocManager : public CExpressDocManager {
+public:
+    BOOL PromptFileNameEx(CString& fileName, UINT, DWORD, BOOL open, CDocTemplate*, LPCTSTR, LPCTSTR) override
+    {
+        ++prompts;
+        if (open || names.empty()) return FALSE;
+        fileName = names.front();
+        names.erase(names.begin());
+        return TRUE;
+    }
+    std::vector<CString> names;
+    int prompts = 0;
+};
+
 class DocManagerFixture : public SourceDocTest {
 protected:
     void SetUp() override
@@ -61,7 +87,7 @@ protected:
         savedDataPath = g_dataPath;
         g_dataPath = CString((folder / "data").string().c_str());
         CXMapFile::SetHooks({});
-        manager = new CExpressDocManager;
+        manager = new PromptingDocManager;
         app.m_pDocManager = manager;
         text = new SourceTemplate(u"\nText\nText file\nText files\n.txt\n");
         java = new SourceTemplate(u"\nJava\nJava\nJava sources\n.java\n");
@@ -85,6 +111,9 @@ protected:
         }
         app.m_pDocManager = nullptr;
         delete manager;
+        // Every document that went has left the registry.
+        EXPECT_TRUE(g_documentByIdentity.IsEmpty());
+        EXPECT_TRUE(g_liveDocuments.IsEmpty());
         g_mappedTemplates.Empty();
         FlushMapFiles();
         g_dataPath = savedDataPath;
@@ -105,7 +134,7 @@ protected:
 
     CWinApp app{u"DocManagerTest"};
     TestMainFrame mainFrame;
-    CExpressDocManager* manager = nullptr;
+    PromptingDocManager* manager = nullptr;
     SourceTemplate* text = nullptr;
     SourceTemplate* java = nullptr;
     std::vector<FileFormatChoice> requests;
