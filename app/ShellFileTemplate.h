@@ -23,7 +23,7 @@ public:
     CShellFileMultiDocTemplate(LPCTSTR fileNewName, LPCTSTR filterName, LPCTSTR filterExt, LPCTSTR command,
                                LPCTSTR verb);
 
-    BOOL IsUserDefinedType() const { return TRUE; }
+    BOOL IsUserDefinedType() const override { return TRUE; }
     // Starts the program without waiting and without a shell; never a document.
     CDocument* OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState) override;
 

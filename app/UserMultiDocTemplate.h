@@ -25,6 +25,16 @@ public:
     virtual BOOL IsImageType() const { return FALSE; }
     BOOL IsTextOrImageType() const { return IsTextType() || IsImageType(); }
     virtual BOOL IsProjectTemplate() const { return FALSE; }
+    // Defined while the program runs (scripts, shell types) rather than built in.
+    virtual BOOL IsUserDefinedType() const { return FALSE; }
+    // Defined by a script as a custom type.
+    virtual BOOL IsCustomType() const { return FALSE; }
+    // A Dash template type.
+    virtual BOOL IsDashType() const { return FALSE; }
+    // The type's small icon, or null.
+    virtual HICON GetTypeIcon() { return nullptr; }
+    // A smart-key script of the type changed on disk: reload it at its next run.
+    virtual void MarkSmartKeyScriptChanged(LPCTSTR /*scriptPath*/) {}
     // The web-browser and web-edit templates: they open pages, not files
     // of their own extension, and the open road asks them last.
     virtual BOOL IsWebTemplate() const { return FALSE; }
@@ -39,6 +49,12 @@ public:
     // activate brings the document's frame to the front; viewState is the
     // state the new view starts from (0: none).
     virtual CDocument* OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState);
+    // The same for a document labelled `name` that may have no file behind it.
+    virtual CDocument* OpenFileDocumentEx(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState,
+                                          LPCTSTR /*name*/, BOOL /*noFile*/)
+    {
+        return OpenFileDocument(lpszPathName, bMakeVisible, bActivate, nViewState);
+    }
     // Runs before the program closes; false keeps it open.
     virtual BOOL RunCloseScripts() { return TRUE; }
 
