@@ -1,6 +1,7 @@
 #include "app/ExpressDocManager.h"
 
 #include "app/AppSettings.h"
+#include "app/ContentTemplateTypes.h"
 #include "app/EventScripts.h"
 
 #include "app/FileIdentity.h"
@@ -299,7 +300,25 @@ int CExpressDocManager::MatchFileToTemplate(LPCTSTR path, CDocTemplate*& pTempla
         pTemplate = static_cast<CDocTemplate*>(found);
         return 1;
     }
-    return 0;
+    // A content-template file ("x.java-template", "x.java-document") opens
+    // in its base type's Dash type, made once and then kept under the full
+    // extension.
+    const CString extension = Lower(text.Mid(dot));
+    CString baseName;
+    if (!GetBaseTypeName(baseName, extension)) return 0;
+    void* base = nullptr;
+    if (!g_templateByExtension.Lookup(baseName, base) || !base) return 0;
+    CDocTemplate* dash = nullptr;
+    if (g_templateByExtension.Lookup(extension, found) && found) {
+        dash = static_cast<CDocTemplate*>(found);
+    } else {
+        dash = EndsWithTemplateSuffix(extension) ? GetDashTemplateDocTemplate(static_cast<CDocTemplate*>(base), this)
+                                                 : GetDashDocumentDocTemplate(static_cast<CDocTemplate*>(base), this);
+        if (dash) g_templateByExtension.SetAt(extension, dash);
+    }
+    if (!dash) return 0;
+    pTemplate = dash;
+    return dash->MatchDocType(path, pDocument);
 }
 
 int CExpressDocManager::AskTemplates(LPCTSTR path, CDocTemplate*& chosen, CDocument*& document,

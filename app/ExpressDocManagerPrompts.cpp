@@ -2,6 +2,7 @@
 // start folder, and the panel with conversion, encoding, line endings and
 // "Open Read Only"; File/Open opens every file chosen.
 #include "app/AppSettings.h"
+#include "app/CEditorFileDialog.h"
 #include "app/CodePages.h"
 #include "app/EventScripts.h"
 #include "app/ExpressDocManager.h"
@@ -14,6 +15,7 @@
 #include "app/UserMultiDocTemplate.h"
 
 #include "platform/base/stringtable.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/base/wstring.h"
 #include "platform/win/commdlg/commdlg.h"
 
@@ -31,6 +33,8 @@ int g_openReadOnly = 0;
 
 namespace {
 
+LineEndFormatLookup g_lineEndFormat;
+
 // Room for a whole multiple selection: the layer's dialog never cuts one.
 constexpr DWORD kSelectionChars = 32768;
 
@@ -44,11 +48,11 @@ const DLGTEMPLATE& Panel(bool open)
         t.items = {
             {u"Static", u"Conversion:", 1430, 5, 4, 60, 8, WS_VISIBLE},
             {u"ComboBox", u"", IDC_OPEN_CONVERSION, 70, 2, 120, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
-            {u"Button", u"Open Read Only", IDC_OPEN_READ_ONLY, 195, 3, 64, 10,
-             WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
             {u"Static", u"File Encoding:", 1431, 5, 20, 60, 8, WS_VISIBLE},
             {u"ComboBox", u"", IDC_OPEN_ENCODING, 70, 18, 120, 120,
              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
+            {u"Button", u"Open Read Only", IDC_OPEN_READ_ONLY, 70, 35, 120, 10,
+             WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
         };
         return t;
     }();
@@ -107,15 +111,65 @@ int SelectedCodePage(HWND panel, int id)
     return ::_wtoi(text);
 }
 
-UINT_PTR CALLBACK OpenPanelHook(HWND panel, UINT message, WPARAM wParam, LPARAM)
+// The framework's hook of the dialog being shown, to which the panel hooks
+// pass every message (one prompt is up at a time).
+LPOFNHOOKPROC g_frameworkHook = nullptr;
+
+UINT_PTR ChainToFramework(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return g_frameworkHook ? g_frameworkHook(panel, message, wParam, lParam) : 0;
+}
+
+RECT RectIn(HWND window, HWND in)
+{
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    ::MapWindowPoints(nullptr, in, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The panel's labels line up with the dialog's "Files of type" label, its
+// lists (and the read-only box) with the type combo, whose width they take;
+// on a resize only the widths follow. The dialog's places bar, when it has
+// one, grows by the panel's height.
+void AlignPanel(HWND panel, std::initializer_list<int> labels, std::initializer_list<int> fields, bool resized)
+{
+    const HWND dialog = ::GetParent(panel);
+    const HWND typeLabel = ::GetDlgItem(dialog, stc2);
+    const HWND typeCombo = ::GetDlgItem(dialog, cmb1);
+    if (!typeLabel || !typeCombo) return;
+    const RECT origin = RectIn(panel, dialog);
+    const RECT label = RectIn(typeLabel, dialog);
+    const RECT combo = RectIn(typeCombo, dialog);
+    auto place = [&](int id, int x, int width) {
+        const HWND control = ::GetDlgItem(panel, id);
+        if (!control) return;
+        const RECT r = RectIn(control, panel);
+        ::SetWindowPos(control, nullptr, x < 0 ? r.left : x - origin.left, r.top, width < 0 ? r.right - r.left : width,
+                       r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    for (int id : fields) place(id, resized ? -1 : combo.left, combo.right - combo.left);
+    if (resized) return;
+    for (int id : labels) place(id, label.left, -1);
+    if (const HWND places = ::GetDlgItem(dialog, 1184)) {
+        const RECT bar = RectIn(places, dialog);
+        RECT own{};
+        ::GetClientRect(panel, &own);
+        ::SetWindowPos(places, nullptr, 0, 0, bar.right - bar.left, bar.bottom - bar.top + own.bottom,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+UINT_PTR CALLBACK OpenPanelHook(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
+        AlignPanel(panel, {1430, 1431}, {IDC_OPEN_CONVERSION, IDC_OPEN_ENCODING, IDC_OPEN_READ_ONLY}, false);
         FillList(panel, IDC_OPEN_CONVERSION, {u"None", u"Spaces to tabs"}, g_bOpenConversion ? 1 : 0);
         FillCodePages(panel, IDC_OPEN_ENCODING, g_defaultCodePage);
         ::CheckDlgButton(panel, IDC_OPEN_READ_ONLY, g_openReadOnly ? BST_CHECKED : BST_UNCHECKED);
-        return TRUE;
-    }
-    if (message == WM_COMMAND) {
+    } else if (message == WM_SIZE) {
+        AlignPanel(panel, {}, {IDC_OPEN_CONVERSION, IDC_OPEN_ENCODING}, true);
+    } else if (message == WM_COMMAND) {
         const int id = LOWORD(wParam);
         if (HIWORD(wParam) == CBN_SELCHANGE && id == IDC_OPEN_CONVERSION)
             g_dialogOpenConversion = SelectedIndex(panel, id);
@@ -124,40 +178,25 @@ UINT_PTR CALLBACK OpenPanelHook(HWND panel, UINT message, WPARAM wParam, LPARAM)
         else if (HIWORD(wParam) == BN_CLICKED && id == IDC_OPEN_READ_ONLY)
             g_openReadOnly = ::IsDlgButtonChecked(panel, id) == BST_CHECKED;
     }
-    return 0;
+    return ChainToFramework(panel, message, wParam, lParam);
 }
 
-UINT_PTR CALLBACK SavePanelHook(HWND panel, UINT message, WPARAM wParam, LPARAM)
+UINT_PTR CALLBACK SavePanelHook(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
+        AlignPanel(panel, {1430, 1431, 1432}, {IDC_SAVE_CONVERSION, IDC_OPEN_ENCODING, IDC_SAVE_ENCODING}, false);
         FillList(panel, IDC_SAVE_CONVERSION, {u"None", u"Tabs to spaces"}, g_defaultSaveConversion);
         FillList(panel, IDC_OPEN_ENCODING, {u"Windows (cr/lf)", u"Unix (lf)", u"Macintosh (cr)"}, g_saveLineEnding);
         FillCodePages(panel, IDC_SAVE_ENCODING, g_saveCodePage);
-        return TRUE;
-    }
-    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+    } else if (message == WM_SIZE) {
+        AlignPanel(panel, {}, {IDC_SAVE_CONVERSION, IDC_OPEN_ENCODING, IDC_SAVE_ENCODING}, true);
+    } else if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
         const int id = LOWORD(wParam);
         if (id == IDC_SAVE_CONVERSION) g_dialogSaveConversion = SelectedIndex(panel, id);
         else if (id == IDC_OPEN_ENCODING) g_saveLineEnding = SelectedIndex(panel, id);
         else if (id == IDC_SAVE_ENCODING) g_saveCodePage = SelectedCodePage(panel, id);
     }
-    return 0;
-}
-
-// The paths of an explorer-style selection: one full path, or the folder
-// followed by the names.
-std::vector<CString> SelectedPaths(const char16_t* buffer, WORD fileOffset)
-{
-    std::vector<CString> paths;
-    if (!buffer[0]) return paths;
-    if (fileOffset == 0 || buffer[fileOffset - 1] != u'\0') {
-        paths.emplace_back(buffer);
-        return paths;
-    }
-    CString folder(buffer);
-    if (!EndsWithSeparator(folder)) folder += u"/";
-    for (const char16_t* p = buffer + fileOffset; *p; p += ::lstrlen(p) + 1) paths.push_back(folder + p);
-    return paths;
+    return ChainToFramework(panel, message, wParam, lParam);
 }
 
 CString Title(UINT id)
@@ -167,6 +206,8 @@ CString Title(UINT id)
 }
 
 } // namespace
+
+void SetLineEndFormatLookup(LineEndFormatLookup lookup) { g_lineEndFormat = std::move(lookup); }
 
 std::vector<CDocTemplate*> CExpressDocManager::BuildFileTypeList(CDocTemplate* pTemplate, bool open) const
 {
@@ -257,6 +298,7 @@ BOOL CExpressDocManager::PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWO
     const CString asked(filterExt ? filterExt : u"");
     const int filterIndex = asked == u".*" || asked == u"*.*" || !selected ? allFiles : selected;
 
+    CEditorFileDialog dialog(bOpenFileDialog);
     std::vector<char16_t> buffer(bOpenFileDialog ? kSelectionChars : MAX_PATH, u'\0');
     if (bOpenFileDialog) {
         g_openReadOnly = 0;
@@ -274,32 +316,41 @@ BOOL CExpressDocManager::PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWO
         } else {
             g_saveCodePage = g_defaultCodePage;
             if (!incoming.IsEmpty()) GetFileCodePage(g_saveCodePage, incoming);
+            // The line ends the open document has now are the ones offered.
+            CDocument* open = incoming.IsEmpty() ? nullptr : FindOpenDocumentForPath(incoming);
+            int format = 0;
+            if (open && g_lineEndFormat && g_lineEndFormat(*open, format)) g_saveLineEnding = format;
         }
     }
 
-    OPENFILENAME ofn{};
-    ofn.lStructSize = sizeof(ofn);
+    OPENFILENAME& ofn = dialog.m_ofn;
     ofn.lpstrFilter = filter.c_str();
     ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-    ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : folder.GetString();
+    dialog.SetInitialFolder(folder);
     const CString title = Title(nIDSTitle);
-    ofn.lpstrTitle = title.IsEmpty() ? nullptr : title.GetString();
+    if (!title.IsEmpty()) ofn.lpstrTitle = title.GetString();
     ofn.lpstrDefExt = defaultExtension.IsEmpty() ? nullptr : defaultExtension.GetString();
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING | OFN_NOCHANGEDIR | lFlags;
+    ofn.Flags |= OFN_ENABLESIZING | OFN_NOCHANGEDIR | lFlags;
     if (panel) {
-        ofn.Flags |= OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE;
+        ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
         ofn.hInstance = reinterpret_cast<HINSTANCE>(const_cast<DLGTEMPLATE*>(&Panel(bOpenFileDialog != FALSE)));
+        g_frameworkHook = ofn.lpfnHook;
         ofn.lpfnHook = bOpenFileDialog ? OpenPanelHook : SavePanelHook;
     }
-    const BOOL ok = bOpenFileDialog ? ::GetOpenFileName(&ofn) : ::GetSaveFileName(&ofn);
+    const bool ok = dialog.DoModal() == IDOK;
+    g_frameworkHook = nullptr;
+    if (!ok && ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+        AfxMessageBox(u"Too many files were chosen at once. Choose fewer files.", MB_ICONEXCLAMATION);
     if (ok) {
         if (panel) {
             g_bOpenConversion = g_dialogOpenConversion != 0;
             g_defaultSaveConversion = g_dialogSaveConversion;
         }
-        const std::vector<CString> paths = SelectedPaths(buffer.data(), ofn.nFileOffset);
+        // Every chosen file, each as a full path.
+        std::vector<CString> paths;
+        for (POSITION pos = dialog.GetStartPosition(); pos;) paths.push_back(dialog.GetNextPathName(pos));
         fileName = paths.empty() ? CString() : paths.front();
         if (bOpenFileDialog) {
             if (!pTemplate) {
@@ -310,6 +361,8 @@ BOOL CExpressDocManager::PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWO
                                                              CDocTemplate::filterExt);
             }
             if (ofn.Flags & OFN_ALLOWMULTISELECT) {
+                CWinApp* app = AfxGetApp();
+                if (app) app->DoWaitCursor(1);
                 for (CString path : paths) {
                     CorrectFileNameCase(path);
                     SetFileCodePage(g_openCodePage, path, true);
@@ -320,12 +373,19 @@ BOOL CExpressDocManager::PromptFileNameEx(CString& fileName, UINT nIDSTitle, DWO
                         OpenFile(path, TRUE, TRUE, 0);
                     }
                 }
+                if (app) app->DoWaitCursor(-1);
             }
         } else {
+            // The name typed through the Save button, completed with its
+            // extension, is the one saved to; a typed relative path ("sub/x")
+            // that makes no full path leaves the dialog's own resolution.
+            CString typed = fileName;
+            if (dialog.GetSavePath(typed) && !typed.IsEmpty() && (typed[0] == u'/' || typed[0] == u'\\'))
+                fileName = typed;
             SetFileCodePage(g_saveCodePage, fileName, false);
         }
     }
     g_openCodePage = -1;
     g_saveCodePage = -1;
-    return ok;
+    return ok ? TRUE : FALSE;
 }

@@ -2,6 +2,10 @@
 // extra panels and hand to the open and save routines.
 #pragma once
 
+#include <functional>
+
+class CDocument;
+
 // The conversion shown in the open / save panel while it is up (0 none,
 // 1 spaces to tabs / tabs to spaces); the settings take it on OK.
 extern int g_dialogOpenConversion;
@@ -13,6 +17,12 @@ extern int g_openCodePage;
 extern int g_saveCodePage;
 // The "Open Read Only" box; cleared before each open prompt.
 extern int g_openReadOnly;
+
+// The line-ending format (0 cr/lf, 1 lf, 2 cr) of an open document, for
+// the save prompt to offer; false when the document has none (not a source
+// document). The editor installs it; without it the format stays as it is.
+using LineEndFormatLookup = std::function<bool(CDocument& document, int& format)>;
+void SetLineEndFormatLookup(LineEndFormatLookup lookup);
 
 // Control ids of the panels.
 enum FilePromptPanelIds {

@@ -76,11 +76,13 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 
-// Framework string ids of the document prompts (ids from the framework's range).
-constexpr UINT AFX_IDP_ASK_TO_SAVE = 0xF002;
-constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 0xF003;
-constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 0xF004;
-constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 0xF005;
-constexpr UINT AFX_IDS_SAVEFILE = 0xF006;
-constexpr UINT AFX_IDS_SAVEFILECOPY = 0xF007;
-constexpr UINT AFX_IDS_OPENFILE = 0xF008;
+// Framework string ids of the document prompts, with the framework's own
+// numbers: programs register their texts under these (61440 "Open", 61443
+// "Untitled", 61697 "Failed to open document." ...).
+constexpr UINT AFX_IDS_OPENFILE = 0xF000;
+constexpr UINT AFX_IDS_SAVEFILE = 0xF001;
+constexpr UINT AFX_IDS_SAVEFILECOPY = 0xF004;
+constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 0xF101;
+constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 0xF102;
+constexpr UINT AFX_IDP_ASK_TO_SAVE = 0xF103;
+constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 0xF104;

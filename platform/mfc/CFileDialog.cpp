@@ -18,6 +18,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     m_ofn.lpstrFileTitle = m_szFileTitle;
     m_ofn.nMaxFileTitle = MAX_PATH;
     m_ofn.Flags = dwFlags | OFN_ENABLEHOOK | OFN_EXPLORER;
+    m_ofn.lpfnHook = &CCommonDialog::HookProc;
     m_ofn.hInstance = AfxGetResourceHandle();
     if (lpszDefExt) {
         m_strDefExt = lpszDefExt;
@@ -47,7 +48,8 @@ INT_PTR CFileDialog::DoModal()
 {
     m_ofn.hwndOwner = OwnerForModal();
     m_ofn.Flags |= OFN_ENABLEHOOK | OFN_EXPLORER;
-    m_ofn.lpfnHook = &CCommonDialog::HookProc;
+    // A hook the program put in its place must chain to the framework's.
+    if (!m_ofn.lpfnHook) m_ofn.lpfnHook = &CCommonDialog::HookProc;
     BeginHook();
     const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
     EndHook();

@@ -7,6 +7,8 @@
 // file dialog) and the notifications arrive as OnInitDone, OnFileNameOK
 // (TRUE refuses the name and keeps the dialog up), OnFileNameChange,
 // OnFolderChange and OnTypeChange. The filter takes '|' between its parts.
+// m_ofn.lpfnHook starts as the framework's hook (CCommonDialog::HookProc):
+// a program hook put in its place passes every message on to it.
 //
 // With OFN_ALLOWMULTISELECT the chosen names are walked with
 // GetStartPosition/GetNextPathName, each as a full path.

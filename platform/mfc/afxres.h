@@ -56,6 +56,6 @@ constexpr unsigned AFX_IDM_FIRST_MDICHILD = 0xFF00;
 constexpr unsigned AFX_IDS_APP_TITLE = 0xE000;
 constexpr unsigned AFX_IDS_IDLEMESSAGE = 0xE001;
 constexpr unsigned AFX_IDS_HELPMODEMESSAGE = 0xE002;
-constexpr unsigned AFX_IDS_UNTITLED = 0xF000;
+constexpr unsigned AFX_IDS_UNTITLED = 0xF003;
 // Frame-window menu/accelerator/icon resources and the MDI child's.
 constexpr unsigned AFX_IDR_MDIFRAME = 0xFFFF;

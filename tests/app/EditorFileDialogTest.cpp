@@ -25,7 +25,7 @@ void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
     const HWND dialog = ::GetForegroundWindow();
-    if (!dialog || !::GetDlgItem(dialog, edt1)) ::SetTimer(nullptr, 0, 30, ActOnDialog); // not up yet
+    if (!dialog || !::GetDlgItem(dialog, cmb13)) ::SetTimer(nullptr, 0, 30, ActOnDialog); // not up yet
     else if (g_step) g_step(dialog);
 }
 
@@ -60,7 +60,7 @@ protected:
         MakeFile("in/a.txt");
         MakeFile("in/b.java");
         savedNameControl_ = g_nFileDialogNameControl;
-        g_nFileDialogNameControl = edt1; // the layer's dialog layout
+        g_nFileDialogNameControl = cmb13; // the explorer-style dialog's name combo
         dt::PumpUntilIdle();
     }
     void TearDown() override
@@ -80,14 +80,14 @@ TEST_F(EditorFileDialogTest, ATypeChangeRewritesTheExtensionOfTheTypedNameInASav
     std::vector<std::string> seen;
     WhenTheDialogIsUp([&](HWND dialog) {
         seen.push_back(Text(dialog, IDOK));
-        seen.push_back(Text(dialog, edt1));
+        seen.push_back(Text(dialog, cmb13));
         ChooseType(dialog, 1); // All Files: the extension goes
-        seen.push_back(Text(dialog, edt1));
+        seen.push_back(Text(dialog, cmb13));
         ChooseType(dialog, 0); // back to Java: it returns
-        seen.push_back(Text(dialog, edt1));
-        ::SetDlgItemText(dialog, edt1, u"Other.txt");
+        seen.push_back(Text(dialog, cmb13));
+        ::SetDlgItemText(dialog, cmb13, u"Other.txt");
         ChooseType(dialog, 0); // an extension of another type is replaced
-        seen.push_back(Text(dialog, edt1));
+        seen.push_back(Text(dialog, cmb13));
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -96,12 +96,12 @@ TEST_F(EditorFileDialogTest, ATypeChangeRewritesTheExtensionOfTheTypedNameInASav
 
 TEST_F(EditorFileDialogTest, AMissingFileNameBoxLeavesTheNameAlone)
 {
-    g_nFileDialogNameControl = cmb13; // another system layout, absent here
+    g_nFileDialogNameControl = edt1; // the old-style dialog's name box, absent here
     CEditorFileDialog dlg(FALSE, nullptr, u"java", u"Main.java", OFN_HIDEREADONLY, kFilter);
     std::string shown;
     WhenTheDialogIsUp([&](HWND dialog) {
         ChooseType(dialog, 1);
-        shown = Text(dialog, edt1);
+        shown = Text(dialog, cmb13);
         ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -116,7 +116,7 @@ TEST_F(EditorFileDialogTest, TheSaveButtonCompletesTheTypedNameAndGetSavePathPla
         CEditorFileDialog dlg(FALSE, nullptr, defExt, nullptr, OFN_HIDEREADONLY, kFilter);
         dlg.SetInitialFolder(P("in").c_str());
         WhenTheDialogIsUp([&](HWND dialog) {
-            ::SetDlgItemText(dialog, edt1, u"Notes");
+            ::SetDlgItemText(dialog, cmb13, u"Notes");
             ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
         });
         ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -139,7 +139,7 @@ TEST_F(EditorFileDialogTest, TheSaveButtonCompletesTheTypedNameAndGetSavePathPla
     full.SetInitialFolder(P("in").c_str());
     const CString typed = P("in/sub.java").c_str();
     WhenTheDialogIsUp([&](HWND dialog) {
-        ::SetDlgItemText(dialog, edt1, typed);
+        ::SetDlgItemText(dialog, cmb13, typed);
         ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
     });
     ASSERT_EQ(full.DoModal(), IDOK);
@@ -163,9 +163,9 @@ TEST_F(EditorFileDialogTest, AnOpenDialogNeverRewritesTheTypedName)
     std::vector<std::string> seen;
     WhenTheDialogIsUp([&](HWND dialog) {
         seen.push_back(Text(dialog, IDOK));
-        ::SetDlgItemText(dialog, edt1, u"a.txt");
+        ::SetDlgItemText(dialog, cmb13, u"a.txt");
         ChooseType(dialog, 0);
-        seen.push_back(Text(dialog, edt1));
+        seen.push_back(Text(dialog, cmb13));
         ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -184,7 +184,7 @@ TEST_F(EditorFileDialogTest, ASelectionTooLongForTheBufferIsNotReportedAsChosen)
     dlg.m_ofn.lpstrFile = small;
     dlg.m_ofn.nMaxFile = 8;
     WhenTheDialogIsUp([](HWND dialog) {
-        ::SetDlgItemText(dialog, edt1, u"\"a.txt\" \"b.java\"");
+        ::SetDlgItemText(dialog, cmb13, u"\"a.txt\" \"b.java\"");
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
     EXPECT_NE(dlg.DoModal(), IDOK);

@@ -7,6 +7,7 @@
 #include "app/OpenAsDialog.h"
 #include "app/OpenDocRegistry.h"
 #include "app/ProjectHost.h"
+#include "DataFolderTree.h"
 #include "TestMainFrame.h"
 #include "app/UserMultiDocTemplate.h"
 #include "app/WorkspaceDoc.h"
@@ -82,14 +83,11 @@ public:
     bool text_;
 };
 
-class DocManagerTest : public TempTree {
+class DocManagerTest : public DataFolderTree {
 protected:
     void SetUp() override
     {
-        TempTree::SetUp();
-        MakeDir("data");
-        g_dataPath = P("data").c_str();
-        CXMapFile::SetHooks({});
+        DataFolderTree::SetUp();
         AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT) {
             messages_.push_back(vesk::Utf16ToUtf8(text));
             return answer_;
@@ -130,12 +128,10 @@ protected:
         EXPECT_TRUE(g_documentByIdentity.IsEmpty());
         EXPECT_TRUE(g_liveDocuments.IsEmpty());
         g_mappedTemplates.Empty();
-        FlushMapFiles();
         CExpressDocManager::SetHost({});
         SetProjectHost({});
         AfxSetMessageBoxHandler({});
-        g_dataPath.Empty();
-        TempTree::TearDown();
+        DataFolderTree::TearDown();
     }
 
     CExpressDocManager* manager_ = nullptr;
@@ -614,7 +610,7 @@ void CALLBACK Act(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
     const HWND dialog = ::GetForegroundWindow();
-    if (!dialog || !::GetDlgItem(dialog, edt1)) ::SetTimer(nullptr, 0, 30, Act); // not up yet
+    if (!dialog || !::GetDlgItem(dialog, cmb13)) ::SetTimer(nullptr, 0, 30, Act); // not up yet
     else if (g_step) g_step(dialog);
 }
 
@@ -645,13 +641,19 @@ void Choose(HWND dialog, int id, int index)
     ::SendMessage(::GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
-} // namespace prompts
-
-TEST_F(DocManagerTest, FileOpenThroughTheDialogOpensEveryChosenFileWithItsEncoding)
+// The code pages the encoding lists offer: 1252 first, then 65001.
+void OfferTwoCodePages()
 {
     g_codePageList.RemoveAll();
     g_codePageList.AddTail(u"1252  (Windows Latin 1)");
     g_codePageList.AddTail(u"65001 (UTF-8)");
+}
+
+} // namespace prompts
+
+TEST_F(DocManagerTest, FileOpenThroughTheDialogOpensEveryChosenFileWithItsEncoding)
+{
+    prompts::OfferTwoCodePages();
     const int savedDefault = g_defaultCodePage;
     g_defaultCodePage = 65001;
     MakeFile("in/a.txt", "A");
@@ -667,7 +669,7 @@ TEST_F(DocManagerTest, FileOpenThroughTheDialogOpensEveryChosenFileWithItsEncodi
 
     prompts::g_step = [](HWND dialog) {
         prompts::Choose(dialog, IDC_OPEN_ENCODING, 0); // 1252
-        ::SetDlgItemText(dialog, edt1, u"\"a.txt\" \"B.JAVA\"");
+        ::SetDlgItemText(dialog, cmb13, u"\"a.txt\" \"B.JAVA\"");
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     };
     ::SetTimer(nullptr, 0, 30, prompts::Act);
@@ -686,7 +688,7 @@ TEST_F(DocManagerTest, FileOpenThroughTheDialogOpensEveryChosenFileWithItsEncodi
     prompts::g_step = [](HWND dialog) {
         const HWND box = prompts::FindControl(dialog, IDC_OPEN_READ_ONLY);
         ::SendMessage(box, BM_CLICK, 0, 0);
-        ::SetDlgItemText(dialog, edt1, u"c.txt");
+        ::SetDlgItemText(dialog, cmb13, u"c.txt");
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     };
     ::SetTimer(nullptr, 0, 30, prompts::Act);
@@ -707,18 +709,16 @@ TEST_F(DocManagerTest, FileOpenThroughTheDialogOpensEveryChosenFileWithItsEncodi
 
 TEST_F(DocManagerTest, TheSavePromptKeepsTheLineEndingAndEncodingChosen)
 {
-    g_codePageList.RemoveAll();
-    g_codePageList.AddTail(u"1252  (Windows Latin 1)");
-    g_codePageList.AddTail(u"65001 (UTF-8)");
+    prompts::OfferTwoCodePages();
     MakeFile("out/old.java", "x");
     std::string shownName;
     prompts::g_step = [&](HWND dialog) {
         char16_t text[MAX_PATH] = {};
-        ::GetDlgItemText(dialog, edt1, text, MAX_PATH);
+        ::GetDlgItemText(dialog, cmb13, text, MAX_PATH);
         shownName = vesk::Utf16ToUtf8(text);
         prompts::Choose(dialog, IDC_OPEN_ENCODING, 1); // Unix line ends
         prompts::Choose(dialog, IDC_SAVE_ENCODING, 0); // 1252
-        ::SetDlgItemText(dialog, edt1, u"new.java");
+        ::SetDlgItemText(dialog, cmb13, u"new.java");
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     };
     ::SetTimer(nullptr, 0, 30, prompts::Act);
@@ -731,6 +731,156 @@ TEST_F(DocManagerTest, TheSavePromptKeepsTheLineEndingAndEncodingChosen)
     EXPECT_TRUE(GetFileCodePage(codePage, name));
     EXPECT_EQ(codePage, 1252);
     EXPECT_EQ(g_saveCodePage, -1);
+    g_saveLineEnding = 0;
+    prompts::g_step = nullptr;
+    g_codePageList.RemoveAll();
+}
+
+// The left edge and width of a window in its dialog's client area.
+std::pair<int, int> LeftAndWidth(HWND window)
+{
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return {r.left, r.right - r.left};
+}
+
+void ChooseType(HWND dialog, int index)
+{
+    ::SendDlgItemMessage(dialog, cmb1, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, cmb1)));
+}
+
+std::string NameBox(HWND dialog)
+{
+    char16_t text[MAX_PATH] = {};
+    ::GetDlgItemText(dialog, cmb13, text, MAX_PATH);
+    return vesk::Utf16ToUtf8(text);
+}
+
+TEST_F(DocManagerTest, FileOpenTakesATypedNameAndAWholeSelectionLongerThanAPath)
+{
+    MakeFile("in/one.txt", "1");
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) {
+        many.push_back("a_file_with_a_rather_long_name_" + std::to_string(100 + i) + ".txt");
+        MakeFile("in/" + many.back(), "x");
+    }
+    g_defaultDirectory = P("in").c_str();
+
+    // A typed name; the panel lines up under the type list.
+    std::pair<int, int> typeCombo, encoding, conversion;
+    prompts::g_step = [&](HWND dialog) {
+        typeCombo = LeftAndWidth(::GetDlgItem(dialog, cmb1));
+        encoding = LeftAndWidth(prompts::FindControl(dialog, IDC_OPEN_ENCODING));
+        conversion = LeftAndWidth(prompts::FindControl(dialog, IDC_OPEN_CONVERSION));
+        ::SetDlgItemText(dialog, cmb13, u"one.txt");
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    manager_->OnFileOpen();
+    EXPECT_EQ(text_->opened, 1);
+    EXPECT_EQ(encoding, typeCombo);
+    EXPECT_EQ(conversion, typeCombo);
+    CDocument* one = manager_->FindOpenDocument(P("in/one.txt").c_str());
+    ASSERT_NE(one, nullptr);
+
+    // Every file of the folder selected in the list: far more than one
+    // path's worth of names, every one opened; the one already open is
+    // brought up, not opened again.
+    prompts::g_step = [](HWND dialog) {
+        const HWND list = ::GetDlgItem(dialog, lst1);
+        ::SendMessage(list, LB_SETSEL, TRUE, -1);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    const int shownBefore = shown_;
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    manager_->OnFileOpen();
+    EXPECT_EQ(text_->opened, 41);
+    EXPECT_EQ(shown_, shownBefore + 1);
+    EXPECT_EQ(manager_->FindOpenDocument(P("in/one.txt").c_str()), one);
+    for (const std::string& name : many)
+        EXPECT_NE(manager_->FindOpenDocument(P("in/" + name).c_str()), nullptr) << name;
+    prompts::g_step = nullptr;
+    g_defaultDirectory.Empty();
+}
+
+TEST_F(DocManagerTest, ASelectionTooLongForThePromptOpensNothingAndSaysSo)
+{
+    // More names than the prompt's buffer holds: a failure, not a choice of
+    // the files that happened to fit.
+    for (int i = 0; i < 700; ++i)
+        MakeFile("in/a_file_with_a_name_long_enough_to_fill_the_buffer_" + std::to_string(1000 + i) + ".txt", "x");
+    g_defaultDirectory = P("in").c_str();
+    prompts::g_step = [](HWND dialog) {
+        const HWND list = ::GetDlgItem(dialog, lst1);
+        ::SendMessage(list, LB_SETSEL, TRUE, -1);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    CString name;
+    EXPECT_FALSE(manager_->PromptFileNameEx(name, 61440, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, nullptr,
+                                            u"", u""));
+    EXPECT_EQ(text_->opened, 0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("Too many files"), std::string::npos);
+    EXPECT_EQ(g_openCodePage, -1);
+    prompts::g_step = nullptr;
+    g_defaultDirectory.Empty();
+}
+
+TEST_F(DocManagerTest, SaveAsRunsOnTheEditorFileDialogWithTheDocumentsLineEndsAndTheEncodingChosen)
+{
+    prompts::OfferTwoCodePages();
+    MakeFile("out/old.java", "x");
+    MakeDir("out/sub");
+    CDocument* open = manager_->OpenFile(P("out/old.java").c_str());
+    ASSERT_NE(open, nullptr);
+    SetLineEndFormatLookup([open](CDocument& document, int& format) {
+        if (&document != open) return false;
+        format = 2; // the document has Macintosh line ends
+        return true;
+    });
+
+    // The type list rewrites the extension of the name (Java, Text, All
+    // Files); a name typed without one gains the selected type's.
+    int lineEnds = -1;
+    std::vector<std::string> names;
+    prompts::g_step = [&](HWND dialog) {
+        lineEnds = static_cast<int>(::SendMessage(prompts::FindControl(dialog, IDC_OPEN_ENCODING), CB_GETCURSEL, 0, 0));
+        names.push_back(NameBox(dialog));
+        ChooseType(dialog, 2);
+        names.push_back(NameBox(dialog));
+        ChooseType(dialog, 0);
+        names.push_back(NameBox(dialog));
+        prompts::Choose(dialog, IDC_SAVE_ENCODING, 1); // 65001
+        ::SetDlgItemText(dialog, cmb13, u"draft");
+        ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    CString name = P("out/old.java").c_str();
+    ASSERT_TRUE(manager_->DoPromptFileName(name, 0, 0, FALSE, java_));
+    EXPECT_EQ(lineEnds, 2);
+    EXPECT_EQ(g_saveLineEnding, 2);
+    EXPECT_EQ(names, (std::vector<std::string>{"old.java", "old", "old.java"}));
+    EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), N("out/draft.java"));
+    int codePage = 0;
+    EXPECT_TRUE(GetFileCodePage(codePage, name));
+    EXPECT_EQ(codePage, 65001);
+
+    // A name typed with a relative folder is saved there, not relative to
+    // the process's current folder.
+    prompts::g_step = [](HWND dialog) {
+        ::SetDlgItemText(dialog, cmb13, u"sub/inner");
+        ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+    };
+    ::SetTimer(nullptr, 0, 30, prompts::Act);
+    name = P("out/old.java").c_str();
+    ASSERT_TRUE(manager_->DoPromptFileName(name, 0, 0, FALSE, java_));
+    EXPECT_EQ(vesk::Utf16ToUtf8(name.GetString()), N("out/sub/inner.java"));
+
+    SetLineEndFormatLookup({});
     g_saveLineEnding = 0;
     prompts::g_step = nullptr;
     g_codePageList.RemoveAll();

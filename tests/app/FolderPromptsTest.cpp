@@ -95,7 +95,7 @@ TEST_F(FolderPromptsTest, AFileIsChosenInTheStartFolder)
     g_defaultDirectory = P("Proj/Src").c_str();
     WhenTheDialogIsUp([](HWND dialog) {
         char16_t name[MAX_PATH] = {};
-        ::GetDlgItemText(dialog, edt1, name, MAX_PATH);
+        ::GetDlgItemText(dialog, cmb13, name, MAX_PATH);
         EXPECT_EQ(std::u16string(name), u"Main.java");
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
@@ -120,7 +120,7 @@ TEST_F(FolderPromptsTest, AFileWhosePathDoesNotFitIsNotAChoice)
     CString path(u"unchanged");
     const std::u16string typed = P(deep + "/x.txt");
     WhenTheDialogIsUp([&](HWND dialog) {
-        ::SetDlgItemText(dialog, edt1, typed.c_str());
+        ::SetDlgItemText(dialog, cmb13, typed.c_str());
         ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
         // The dialog may stay up after refusing: close it.
         if (::IsWindow(dialog)) ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -33,6 +33,7 @@ struct State {
     bool save = false;
     HWND dlg = nullptr;
     HWND hook = nullptr;
+    int nameId = edt1;    // the name field: cmb13 explorer-style, edt1 old-style
     U16 folder;           // current folder, no trailing '/' except the root
     U16 typedSpec;        // a wildcard typed into the name field
     U16 defExt;
@@ -363,14 +364,14 @@ void SelectionToName(State& st)
     if (names.size() == 1) text = names[0];
     else
         for (auto& n : names) text += (text.empty() ? u"\"" : u" \"") + n + u"\"";
-    SetDlgItemText(st.dlg, edt1, text.c_str());
+    SetDlgItemText(st.dlg, st.nameId, text.c_str());
 }
 
 // OK, Enter or a double click: a folder navigates, a wildcard filters,
 // names are checked and returned.
 INT_PTR OnOk(State& st)
 {
-    U16 text = Trim(Text(st.dlg, edt1));
+    U16 text = Trim(Text(st.dlg, st.nameId));
     HWND list = GetDlgItem(st.dlg, lst1);
     if (text.empty()) {
         int cur = static_cast<int>(SendMessage(list, LB_GETCARETINDEX, 0, 0));
@@ -390,13 +391,13 @@ INT_PTR OnOk(State& st)
             st.typedSpec = path.substr(path.find_last_of(u'/') + 1);
             if (IsDir(dir) && dir != st.folder) Navigate(st, dir);
             else FillList(st);
-            SetDlgItemText(st.dlg, edt1, st.typedSpec.c_str());
+            SetDlgItemText(st.dlg, st.nameId, st.typedSpec.c_str());
             return TRUE;
         }
         if (IsDir(path)) {
             st.typedSpec.clear();
             Navigate(st, path);
-            SetDlgItemText(st.dlg, edt1, u"");
+            SetDlgItemText(st.dlg, st.nameId, u"");
             return TRUE;
         }
         // A name typed with a folder moves there first, so the result's
@@ -439,10 +440,10 @@ INT_PTR OnCdm(State& st, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     HWND dlg = st.dlg;
     switch (msg) {
-    case CDM_GETSPEC: return Answer(dlg, Trim(Text(dlg, edt1)), wParam, lParam);
+    case CDM_GETSPEC: return Answer(dlg, Trim(Text(dlg, st.nameId)), wParam, lParam);
     case CDM_GETFOLDERPATH: return Answer(dlg, st.folder, wParam, lParam);
     case CDM_GETFILEPATH: {
-        U16 text = Trim(Text(dlg, edt1));
+        U16 text = Trim(Text(dlg, st.nameId));
         U16 path = text.empty() ? st.folder : Resolve(st, text);
         if (!st.result.empty()) path = st.result;
         return Answer(dlg, path, wParam, lParam);
@@ -465,9 +466,12 @@ INT_PTR OnCdm(State& st, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-const DLGTEMPLATE& Template()
+// The explorer-style dialog takes the name in an editable combo box (cmb13),
+// the old-style one in an edit (edt1); hooks and child templates written for
+// either look the field up by that id.
+const DLGTEMPLATE& Template(bool explorer)
 {
-    static const DLGTEMPLATE t = [] {
+    auto make = [](bool withCombo) {
         DLGTEMPLATE d;
         d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
         d.cx = 290;
@@ -479,7 +483,10 @@ const DLGTEMPLATE& Template()
             {u"ListBox", u"", lst1, 7, 26, 276, 88,
              WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT},
             {u"Static", u"File &name:", stc3, 7, 124, 50, 8, WS_VISIBLE | SS_LEFT},
-            {u"Edit", u"", edt1, 60, 122, 162, 13, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+            withCombo ? DLGITEMTEMPLATE{u"ComboBox", u"", cmb13, 60, 122, 162, 80,
+                                        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL}
+                      : DLGITEMTEMPLATE{u"Edit", u"", edt1, 60, 122, 162, 13,
+                                        WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
             {u"Button", u"&Open", IDOK, 228, 121, 55, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
             {u"Static", u"Files of &type:", stc2, 7, 142, 50, 8, WS_VISIBLE | SS_LEFT},
             {u"ComboBox", u"", cmb1, 60, 140, 162, 80, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
@@ -487,8 +494,10 @@ const DLGTEMPLATE& Template()
             {u"Button", u"Open as &read-only", chx1, 60, 157, 120, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
         };
         return d;
-    }();
-    return t;
+    };
+    static const DLGTEMPLATE explorerStyle = make(true);
+    static const DLGTEMPLATE oldStyle = make(false);
+    return explorer ? explorerStyle : oldStyle;
 }
 
 INT_PTR CALLBACK HooklessProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -513,7 +522,7 @@ void MakeChild(State& st)
     auto proc = (ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook ? reinterpret_cast<DLGPROC>(ofn->lpfnHook) : HooklessProc;
     st.hook = CreateDialogIndirectParam(ofn->hInstance, &child, st.dlg, proc, reinterpret_cast<LPARAM>(ofn));
     if (!st.hook) return;
-    RECT std{0, 0, 0, Template().cy};
+    RECT std{0, 0, 0, Template(st.nameId == cmb13).cy};
     MapDialogRect(st.dlg, &std);
     RECT cr;
     GetClientRect(st.hook, &cr);
@@ -583,7 +592,7 @@ void Init(State& st)
         if (IsDir(d)) folder = Normalize(d);
     }
     if (folder.empty()) folder = st.folder;
-    SetDlgItemText(dlg, edt1, initialName.c_str());
+    SetDlgItemText(dlg, st.nameId, initialName.c_str());
     if (ofn->Flags & OFN_ALLOWMULTISELECT) {
         // The list box is remade with extended selection.
         HWND old = GetDlgItem(dlg, lst1);
@@ -617,8 +626,9 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtr(dlg, DWLP_USER, lParam);
         Init(*st);
         Notify(*st, CDN_INITDONE);
-        SetFocus(GetDlgItem(dlg, edt1));
-        SendDlgItemMessage(dlg, edt1, EM_SETSEL, 0, -1);
+        SetFocus(GetDlgItem(dlg, st->nameId));
+        if (st->nameId == cmb13) SendDlgItemMessage(dlg, cmb13, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        else SendDlgItemMessage(dlg, edt1, EM_SETSEL, 0, -1);
         return FALSE;
     }
     if (!st) return FALSE;
@@ -660,7 +670,7 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             Notify(*st, CDN_SELCHANGE);
         } else if (code == LBN_DBLCLK) {
             int cur = static_cast<int>(SendDlgItemMessage(dlg, lst1, LB_GETCARETINDEX, 0, 0));
-            if (cur >= 0 && SendDlgItemMessage(dlg, lst1, LB_GETITEMDATA, cur, 0)) SetDlgItemText(dlg, edt1, u"");
+            if (cur >= 0 && SendDlgItemMessage(dlg, lst1, LB_GETITEMDATA, cur, 0)) SetDlgItemText(dlg, st->nameId, u"");
             return OnOk(*st);
         }
         return TRUE;
@@ -699,7 +709,8 @@ BOOL Run(LPOPENFILENAME ofn, bool save)
     State st;
     st.ofn = ofn;
     st.save = save;
-    INT_PTR r = DialogBoxIndirectParam(nullptr, &Template(), ofn->hwndOwner, FileDlgProc, reinterpret_cast<LPARAM>(&st));
+    st.nameId = (ofn->Flags & OFN_EXPLORER) ? cmb13 : edt1;
+    INT_PTR r = DialogBoxIndirectParam(nullptr, &Template(st.nameId == cmb13), ofn->hwndOwner, FileDlgProc, reinterpret_cast<LPARAM>(&st));
     if (r == -1) t_lastError = CDERR_DIALOGFAILURE;
     return r == IDOK;
 }

@@ -57,12 +57,12 @@ BEGIN_MESSAGE_MAP(CScriptedFileDialog, CFileDialog)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-// Focus the name field, type, press Enter.
+// Focus the name field (the explorer-style name combo), type, press Enter.
 void TypeName(HWND dialog, const std::u16string& text)
 {
-    HWND edit = ::GetDlgItem(dialog, edt1);
-    ::SetFocus(edit);
-    ::SendMessage(edit, EM_SETSEL, 0, -1);
+    HWND name = ::GetDlgItem(dialog, cmb13);
+    ::SetFocus(name);
+    ::SendMessage(name, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
     dt::Type(text);
     dt::Press(VK_RETURN);
 }
@@ -112,11 +112,11 @@ TEST_F(FileDialogTest, MultipleSelectionIsWalkedNameByName)
                 ::SendMessage(list, LB_SETSEL, TRUE, i);
             }
             ::SendMessage(d, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-            ::SetFocus(::GetDlgItem(d, edt1));
+            ::SetFocus(::GetDlgItem(d, cmb13));
             dt::Press(VK_RETURN);  // refused once by OnFileNameOK
         },
         [](HWND d) {
-            ::SetFocus(::GetDlgItem(d, edt1));
+            ::SetFocus(::GetDlgItem(d, cmb13));
             dt::Press(VK_RETURN);
         },
     };

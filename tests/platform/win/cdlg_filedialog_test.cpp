@@ -83,15 +83,19 @@ std::vector<U16> ListItems(HWND dlg)
     return items;
 }
 
-// Focus the name field, type, press Enter.
-void TypeName(HWND dlg, const U16& text)
+// Focus a name field, select its text, type, press Enter.
+void TypeNameInto(HWND dlg, int id, const U16& text)
 {
-    HWND edit = GetDlgItem(dlg, edt1);
-    SetFocus(edit);
-    SendMessage(edit, EM_SETSEL, 0, -1);
+    HWND name = GetDlgItem(dlg, id);
+    SetFocus(name);
+    if (id == cmb13) SendMessage(name, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    else SendMessage(name, EM_SETSEL, 0, -1);
     dt::Type(text);
     dt::Press(VK_RETURN);
 }
+
+// The explorer-style dialog's name: the combo cmb13.
+void TypeName(HWND dlg, const U16& text) { TypeNameInto(dlg, cmb13, text); }
 
 class FileDialogTest : public TempTree, public wintest::WinTest {
 protected:
@@ -260,9 +264,9 @@ TEST_F(FileDialogTest, MultiSelectGivesTheFolderThenTheNames)
             SendMessage(list, LB_SETSEL, TRUE, 4);
             SendMessage(dlg, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
             char16_t buf[256] = {};
-            GetDlgItemText(dlg, edt1, buf, 256);
+            GetDlgItemText(dlg, cmb13, buf, 256);
             shown = buf;
-            SetFocus(GetDlgItem(dlg, edt1));
+            SetFocus(GetDlgItem(dlg, cmb13));
             dt::Press(VK_RETURN);
         },
     };
@@ -340,7 +344,7 @@ TEST_F(FileDialogTest, ChildTemplateSitsBelowAndControlMessagesWork)
             SendMessage(dlg, CDM_HIDECONTROL, stc2, 0);
             hidden = !IsWindowVisible(GetDlgItem(dlg, stc2));
             SendMessage(dlg, CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(u"h"));
-            SetDlgItemText(dlg, edt1, u"readme");
+            SetDlgItemText(dlg, cmb13, u"readme");
             spec = Get(dlg, CDM_GETSPEC);
             TypeName(dlg, u"readme");
         },
@@ -415,6 +419,71 @@ TEST_F(FileDialogTest, SnapshotOfTheOpenDialog)
     };
     EXPECT_FALSE(GetOpenFileName(&ofn));
     EXPECT_TRUE(saved);
+}
+
+// Hooks and child templates written for the explorer-style dialog find the
+// name in the combo box cmb13 under the dialog; the old-style dialog keeps
+// it in the edit edt1. Reading and writing the name through the right id
+// must reach what the dialog returns.
+TEST_F(FileDialogTest, TheNameFieldIsTheComboCmb13ExplorerStyleAndTheEditEdt1OldStyle)
+{
+    U16 nameClass, initialName, spec;
+    DWORD nameStyle = 0;
+    bool hasEdt1 = true;
+    std::fill(std::begin(file), std::end(file), u'\0');
+    std::copy_n(u"Notes.TXT", 9, file);
+    script.steps = {
+        [&](HWND dlg) {
+            HWND name = GetDlgItem(dlg, cmb13);
+            ASSERT_NE(name, nullptr);
+            char16_t cls[32] = {};
+            GetClassName(name, cls, 32);
+            nameClass = cls;
+            nameStyle = static_cast<DWORD>(GetWindowLongPtr(name, GWL_STYLE));
+            hasEdt1 = GetDlgItem(dlg, edt1) != nullptr;
+            char16_t buf[MAX_PATH] = {};
+            GetDlgItemText(dlg, cmb13, buf, MAX_PATH);
+            initialName = buf;
+            // A hook rewriting the name: OK takes what it wrote.
+            SetDlgItemText(dlg, cmb13, u"sub/e.txt");
+            spec = Get(dlg, CDM_GETSPEC);
+            SendMessage(dlg, WM_COMMAND, IDOK, 0);
+        },
+    };
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(nameClass, u"ComboBox");
+    EXPECT_EQ(nameStyle & 3u, static_cast<DWORD>(CBS_DROPDOWN)); // editable
+    EXPECT_FALSE(hasEdt1);
+    EXPECT_EQ(initialName, u"Notes.TXT");
+    EXPECT_EQ(spec, u"sub/e.txt");
+    EXPECT_EQ(U16(file), P("sub/e.txt"));
+
+    // Old style: no OFN_EXPLORER, the name is the edit edt1 and there is no
+    // cmb13. Driven from a thread timer, as without a hook.
+    static std::function<void(HWND)> oldStyleStep;
+    bool hasCmb13 = true;
+    U16 oldClass;
+    oldStyleStep = [&](HWND dlg) {
+        hasCmb13 = GetDlgItem(dlg, cmb13) != nullptr;
+        char16_t cls[32] = {};
+        GetClassName(GetDlgItem(dlg, edt1), cls, 32);
+        oldClass = cls;
+        TypeNameInto(dlg, edt1, u"a.txt");
+    };
+    std::fill(std::begin(file), std::end(file), u'\0');
+    ofn.Flags &= ~(OFN_EXPLORER | OFN_ENABLEHOOK);
+    ofn.lpfnHook = nullptr;
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+        const HWND dlg = GetForegroundWindow();
+        if (!dlg || !GetDlgItem(dlg, IDOK)) return; // not up yet: the timer comes again
+        KillTimer(nullptr, id);
+        oldStyleStep(dlg);
+    });
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    oldStyleStep = nullptr;
+    EXPECT_FALSE(hasCmb13);
+    EXPECT_EQ(oldClass, u"Edit");
+    EXPECT_EQ(U16(file), P("a.txt"));
 }
 
 } // namespace
