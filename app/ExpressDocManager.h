@@ -178,6 +178,9 @@ public:
     // changed since its last one (untitled ones under "Unsaved Files"), under
     // the same conditions.
     void ShadowCopyDocuments(LPCTSTR folder);
+    // The template of the output panels' documents, which the sweeps over
+    // the user's documents leave out.
+    static bool IsOutputTemplate(const CDocTemplate* pTemplate);
 
 private:
     bool m_bSavingAll = false;

@@ -1,6 +1,7 @@
 // The sweeps over all open documents that save them or copy them aside.
 #include "app/ExpressDocManager.h"
 
+#include "app/EditorMultiDocTemplate.h"
 #include "app/EventScripts.h"
 #include "app/MainWndMessaging.h"
 #include "app/OpenDocRegistry.h"
@@ -8,6 +9,7 @@
 #include "editor/document/CEditorsDoc.h"
 #include "editor/document/CSourceDoc.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -46,6 +48,16 @@ std::vector<CDocument*> LiveDocuments(CDocTemplate* pTemplate)
 
 } // namespace
 
+bool CExpressDocManager::IsOutputTemplate(const CDocTemplate* pTemplate)
+{
+    // Known by its class's name: the output type is built on the editor's
+    // template, after this manager.
+    for (const CRuntimeClass* type = pTemplate ? pTemplate->GetRuntimeClass() : nullptr; type;
+         type = type->m_pBaseClass)
+        if (std::strcmp(type->m_lpszClassName, "COutputMultiDocTemplate") == 0) return true;
+    return false;
+}
+
 void CExpressDocManager::SaveAllDocuments(bool automatic, bool all)
 {
     if (automatic && g_bShuttingDown) return;
@@ -71,7 +83,7 @@ void CExpressDocManager::ShadowCopyDocuments(LPCTSTR folder)
     if (m_bShadowCopying || TooManyScriptsRunning()) return;
     SweepGuard guard(m_bShadowCopying);
     for (CUserMultiDocTemplate* user : UserTemplates()) {
-        if (!user->IsTextType() || user->IsProjectTemplate()) continue;
+        if (!dynamic_cast<CEditorMultiDocTemplate*>(user) || IsOutputTemplate(user)) continue;
         for (CDocument* document : LiveDocuments(user))
             if (auto* source = dynamic_cast<CSourceDoc*>(document)) source->PrepareUntitled(folder);
     }

@@ -25,5 +25,6 @@ CDocument* OpenNewDocumentRequest(const FileFormatChoice& choice)
     if (!pTemplate) return nullptr;
     CDocument* open = nullptr;
     if (pTemplate->MatchDocType(choice.path, open) == CDocTemplate::yesAlreadyOpen && open) return open;
-    return pTemplate->OpenFileDocument(choice.path, choice.makeVisible, choice.activate, choice.viewState);
+    return pTemplate->OpenFileDocumentEx(choice.path, choice.makeVisible, choice.activate, choice.viewState, extension,
+                                         choice.readOnly);
 }

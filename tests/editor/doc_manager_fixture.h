@@ -8,7 +8,7 @@
 #include "app/ExpressDocManager.h"
 #include "app/FileFormatChoice.h"
 #include "app/OpenDocRegistry.h"
-#include "app/UserMultiDocTemplate.h"
+#include "app/EditorMultiDocTemplate.h"
 #include "app/XMapFile.h"
 #include "app/AppFolders.h"
 #include "editor/document/CSourceDoc.h"
@@ -20,24 +20,23 @@
 #include <vector>
 
 // A text type whose documents are source documents without windows.
-class SourceTemplate : public CUserMultiDocTemplate {
+class SourceTemplate : public CEditorMultiDocTemplate {
 public:
-    explicit SourceTemplate(const char16_t* docStrings)
-        : CUserMultiDocTemplate(0, RUNTIME_CLASS(CSourceDoc), nullptr, nullptr)
+    SourceTemplate(LPCTSTR docName, LPCTSTR fileNewName, LPCTSTR filterExt)
+        : CEditorMultiDocTemplate(0, RUNTIME_CLASS(CSourceDoc), nullptr, nullptr, docName, fileNewName, docName,
+                                  filterExt, TRUE, nullptr)
     {
-        m_strDocStrings = docStrings;
     }
-    BOOL IsTextType() const override { return TRUE; }
     // Its documents are live while they belong to it, as the editor's are.
     void AddDocument(CDocument* doc) override
     {
-        CUserMultiDocTemplate::AddDocument(doc);
+        CEditorMultiDocTemplate::AddDocument(doc);
         RegisterOpenDocument(doc);
     }
     void RemoveDocument(CDocument* doc) override
     {
         UnregisterOpenDocument(doc);
-        CUserMultiDocTemplate::RemoveDocument(doc);
+        CEditorMultiDocTemplate::RemoveDocument(doc);
     }
     CDocument* OpenFileDocument(LPCTSTR path, BOOL, BOOL, int) override
     {
@@ -54,6 +53,11 @@ public:
         }
         doc->SetPathName(path, FALSE);
         return doc;
+    }
+    CDocument* OpenFileDocumentEx(LPCTSTR path, BOOL visible, BOOL activate, int viewState, LPCTSTR,
+                                  BOOL) override
+    {
+        return OpenFileDocument(path, visible, activate, viewState);
     }
     std::vector<CSourceDoc*> Documents()
     {
@@ -87,10 +91,15 @@ protected:
         savedDataPath = g_dataPath;
         g_dataPath = CString((folder / "data").string().c_str());
         CXMapFile::SetHooks({});
+        // The framework's own message boxes are answered too, never left waiting.
+        AfxSetMessageBoxHandler([this](HWND, LPCTSTR message, LPCTSTR, UINT type) {
+            boxes.push_back(message);
+            return AppServices::DefaultButton(type);
+        });
         manager = new PromptingDocManager;
         app.m_pDocManager = manager;
-        text = new SourceTemplate(u"\nText\nText file\nText files\n.txt\n");
-        java = new SourceTemplate(u"\nJava\nJava\nJava sources\n.java\n");
+        text = new SourceTemplate(u"Text", u"Text file", u".txt");
+        java = new SourceTemplate(u"Java", u"Java", u".java");
         manager->AddDocTemplate(text);
         manager->AddDocTemplate(java);
         mainFrame.handler = [this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
@@ -103,6 +112,7 @@ protected:
     void TearDown() override
     {
         mainFrame.handler = nullptr;
+        AfxSetMessageBoxHandler({});
         for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos;) {
             CDocTemplate* t = manager->GetNextDocTemplate(pos);
             std::vector<CDocument*> docs;
