@@ -575,7 +575,7 @@ bool CExpressDocManager::CanCloseProjects()
 void CExpressDocManager::CloseEditorDocuments(bool all)
 {
     for (CUserMultiDocTemplate* user : UserTemplates()) {
-        if (user->IsProjectTemplate()) continue;
+        if (user->IsProjectTemplate() || IsOutputTemplate(user)) continue;
         for (CDocument* document : DocumentsOf(user))
             if (all || !document->IsModified()) document->OnCloseDocument();
     }
@@ -584,7 +584,7 @@ void CExpressDocManager::CloseEditorDocuments(bool all)
 bool CExpressDocManager::AreEditorDocumentsSaved()
 {
     for (CUserMultiDocTemplate* user : UserTemplates()) {
-        if (user->IsProjectTemplate()) continue;
+        if (user->IsProjectTemplate() || IsOutputTemplate(user)) continue;
         for (CDocument* document : DocumentsOf(user))
             if (document->IsModified()) return false;
     }

@@ -2,6 +2,7 @@
 
 #include "app/EditorMultiDocTemplate.h"
 #include "app/ExpressDocManager.h"
+#include "app/FileFormatChoice.h"
 #include "app/GlobalObjects.h"
 #include "app/MainWndMessaging.h"
 #include "app/OutputLines.h"
@@ -44,6 +45,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_UPDATE_MAIN_TOOLBAR, OnUpdateMainToolbar)
     ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
     ON_MESSAGE(UM_DELETE_FILE_LATER, OnDeleteFileLater)
+    ON_MESSAGE(UM_NEW_DOCUMENT, OnNewDocument)
     ON_MESSAGE(UM_POST_NAMED_OBJECT, OnReleasePosted)
     ON_MESSAGE(UM_POST_INVOKE_CALLBACK, OnReleasePosted)
     ON_MESSAGE(UM_POST_RUN_EVENT_SCRIPT_TEXT, OnReleasePosted)
@@ -198,6 +200,12 @@ LRESULT CMainFrame::OnDeleteFileLater(WPARAM wParam, LPARAM lParam)
     if (auto* request = reinterpret_cast<DeleteFileLaterRequest*>(lParam)) ::DeleteFile(request->fileName);
     ReleasePostedPayload(UM_DELETE_FILE_LATER, wParam, lParam);
     return 0;
+}
+
+LRESULT CMainFrame::OnNewDocument(WPARAM, LPARAM lParam)
+{
+    if (!lParam) return 0;
+    return reinterpret_cast<LRESULT>(OpenNewDocumentRequest(*reinterpret_cast<const FileFormatChoice*>(lParam)));
 }
 
 LRESULT CMainFrame::OnReleasePosted(WPARAM wParam, LPARAM lParam)
