@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -78,14 +79,22 @@ void BM_OpenLargeUtf8(benchmark::State& state)
     LargeFile& file = File();
     const CString path(file.path.c_str());
     ResetPeak();
+    // The first open of the process takes its memory fresh from the system,
+    // which in a virtual machine can cost more than the rest of the open; it
+    // is reported on its own beside the mean.
+    double firstSeconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         CSourceDoc doc;
         if (!doc.OpenFile(path, true) || doc.m_lines.GetLineCount() != kLines) state.SkipWithError("open failed");
+        if (firstSeconds == 0)
+            firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         doc.DeleteContents();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size));
+    state.counters["first_open_MBps"] = firstSeconds > 0 ? double(file.size) / (1 << 20) / firstSeconds : 0;
     state.counters["file_MB"] = double(file.size) / (1 << 20);
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["peak_x_file"] = PeakMegabytes() * (1 << 20) / double(file.size);

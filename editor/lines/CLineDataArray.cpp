@@ -8,12 +8,35 @@
 #include "editor/seams/CTagHandle.h"
 #include "editor/seams/ILineView.h"
 
+#include "editor/lines/LargeMemory.h"
+
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+namespace {
+
+// Row slots come zero-filled. The array of a large document is mapped rather
+// than allocated and cleared: its pages are touched only as rows fill them,
+// and it goes back to the system whole when the store lets it go.
+CLineData** NewRowSlots(int count)
+{
+    auto** items = static_cast<CLineData**>(AllocateZeroed(sizeof(CLineData*) * size_t(count)));
+    if (!items) throw std::bad_alloc();
+    return items;
+}
+
+void FreeRowSlots(CLineData** items, int count)
+{
+    if (items) FreeZeroed(items, sizeof(CLineData*) * size_t(count));
+}
+
+} // namespace
 
 CLineDataArray::CLineDataArray()
 {
-    m_pItems = new CLineData*[m_nHighestSlot + 1]();
+    m_pItems = NewRowSlots(m_nHighestSlot + 1);
+    m_nAllocatedSlots = m_nHighestSlot + 1;
 }
 
 CLineDataArray::~CLineDataArray() { DeleteAll(); }
@@ -22,11 +45,12 @@ void CLineDataArray::SetSize(int growthStep, int count)
 {
     if (growthStep > 0) m_nGrowthStep = growthStep;
     if (count < m_nLastRow + 1) count = m_nLastRow + 1;
-    if (count > m_nHighestSlot + 1) {
-        auto** items = new CLineData*[count]();
+    if (count > m_nAllocatedSlots) {
+        auto** items = NewRowSlots(count);
         if (m_pItems) std::memcpy(items, m_pItems, sizeof(CLineData*) * (m_nLastRow + 1));
-        delete[] m_pItems;
+        FreeRowSlots(m_pItems, m_nAllocatedSlots);
         m_pItems = items;
+        m_nAllocatedSlots = count;
     }
     m_nHighestSlot = count - 1;
 }
@@ -34,10 +58,15 @@ void CLineDataArray::SetSize(int growthStep, int count)
 void CLineDataArray::Grow()
 {
     const int capacity = m_nHighestSlot + 1 + m_nGrowthStep;
-    auto** items = new CLineData*[capacity]();
+    if (capacity <= m_nAllocatedSlots) {
+        m_nHighestSlot = capacity - 1;
+        return;
+    }
+    auto** items = NewRowSlots(capacity);
     if (m_pItems) std::memcpy(items, m_pItems, sizeof(CLineData*) * (m_nLastRow + 1));
-    delete[] m_pItems;
+    FreeRowSlots(m_pItems, m_nAllocatedSlots);
     m_pItems = items;
+    m_nAllocatedSlots = capacity;
     m_nHighestSlot = capacity - 1;
 }
 
@@ -471,7 +500,8 @@ void CLineDataArray::DeleteAll()
         ReleaseTagHandle(m_pHeadTag);
     }
     ClearLines();
-    delete[] m_pItems;
+    FreeRowSlots(m_pItems, m_nAllocatedSlots);
     m_pItems = nullptr;
+    m_nAllocatedSlots = 0;
     m_nHighestSlot = -1;
 }

@@ -1,6 +1,7 @@
 #include "editor/lines/LargeMemory.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
@@ -27,6 +28,18 @@ void* MapLargeMemory(size_t bytes)
 void UnmapLargeMemory(void* memory, size_t bytes)
 {
     if (memory) ::munmap(memory, bytes);
+}
+
+void* AllocateZeroed(size_t bytes)
+{
+    if (bytes < kMappedFrom) return std::calloc(bytes ? bytes : 1, 1);
+    return MapLargeMemory(bytes);
+}
+
+void FreeZeroed(void* memory, size_t bytes)
+{
+    if (bytes < kMappedFrom) std::free(memory);
+    else UnmapLargeMemory(memory, bytes);
 }
 
 void TextBufferDeleter::operator()(char16_t* text) const

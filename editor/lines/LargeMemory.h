@@ -11,6 +11,12 @@
 void* MapLargeMemory(size_t bytes);
 void UnmapLargeMemory(void* memory, size_t bytes);
 
+// Zero-filled memory: large blocks mapped (zeroed by the system, a page
+// costing nothing until it is written), small ones from the heap. Null when
+// it cannot be had. Freed with the size it was taken with.
+void* AllocateZeroed(size_t bytes);
+void FreeZeroed(void* memory, size_t bytes);
+
 // Frees a text buffer by the way it was made: mapped (`bytes` set) or new[].
 struct TextBufferDeleter {
     size_t bytes = 0;
