@@ -33,6 +33,16 @@ void FreeRowSlots(CLineData** items, int count)
 
 } // namespace
 
+void CLineDataArray::ResizeRowSlots(int count)
+{
+    // Slots past the last row are null, so the whole old array carries over.
+    const size_t slot = sizeof(CLineData*);
+    void* items = ResizeZeroed(m_pItems, slot * size_t(m_nAllocatedSlots), slot * size_t(count));
+    if (!items) throw std::bad_alloc();
+    m_pItems = static_cast<CLineData**>(items);
+    m_nAllocatedSlots = count;
+}
+
 CLineDataArray::CLineDataArray()
 {
     m_pItems = NewRowSlots(m_nHighestSlot + 1);
@@ -45,13 +55,7 @@ void CLineDataArray::SetSize(int growthStep, int count)
 {
     if (growthStep > 0) m_nGrowthStep = growthStep;
     if (count < m_nLastRow + 1) count = m_nLastRow + 1;
-    if (count > m_nAllocatedSlots) {
-        auto** items = NewRowSlots(count);
-        if (m_pItems) std::memcpy(items, m_pItems, sizeof(CLineData*) * (m_nLastRow + 1));
-        FreeRowSlots(m_pItems, m_nAllocatedSlots);
-        m_pItems = items;
-        m_nAllocatedSlots = count;
-    }
+    if (count > m_nAllocatedSlots) ResizeRowSlots(count);
     m_nHighestSlot = count - 1;
 }
 
@@ -62,11 +66,7 @@ void CLineDataArray::Grow()
         m_nHighestSlot = capacity - 1;
         return;
     }
-    auto** items = NewRowSlots(capacity);
-    if (m_pItems) std::memcpy(items, m_pItems, sizeof(CLineData*) * (m_nLastRow + 1));
-    FreeRowSlots(m_pItems, m_nAllocatedSlots);
-    m_pItems = items;
-    m_nAllocatedSlots = capacity;
+    ResizeRowSlots(capacity);
     m_nHighestSlot = capacity - 1;
 }
 
@@ -481,11 +481,16 @@ void CLineDataArray::ClearLines()
     CTag* head = m_pHeadTag ? m_pHeadTag->m_pTag : nullptr;
     while (head && head->m_pNext) delete head->m_pNext;
     // Children before their parents: in reverse document order no record
-    // still has children when it is released.
-    std::vector<CLineData*> all;
-    all.reserve(m_nLastLineNumber + 1);
-    for (CLineData* r = m_nLastRow >= 0 ? m_pItems[0] : nullptr; r; r = r->NextInDocument()) all.push_back(r);
-    for (auto it = all.rbegin(); it != all.rend(); ++it) (*it)->Release();
+    // still has children when it is released. The walk goes back through the
+    // links, with no list of the records: closing a document of millions of
+    // lines takes no memory.
+    CLineData* last = m_nLastRow >= 0 ? m_pItems[0] : nullptr;
+    while (last && last->m_pNextSibling) last = last->m_pNextSibling;
+    for (CLineData* r = last ? last->LastDescendant() : nullptr; r;) {
+        CLineData* previous = r->PrevInDocument();
+        r->Release();
+        r = previous;
+    }
     for (int row = 0; row <= m_nLastRow; ++row) m_pItems[row] = nullptr;
     m_nLastRow = -1;
     m_nLastLineNumber = -1;

@@ -69,6 +69,8 @@ private:
     // Slots m_pItems was made with (m_nHighestSlot + 1 may be fewer).
     int m_nAllocatedSlots = 0;
 
+    // Makes the array hold `count` slots (more than it has), keeping the rows.
+    void ResizeRowSlots(int count);
     bool NothingHidden() const { return m_nLastRow == m_nLastLineNumber; }
     // The largest row whose line number is below lineNumber when the line is
     // not shown; the row itself on a hit (hit set).

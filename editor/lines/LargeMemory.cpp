@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
@@ -40,6 +41,21 @@ void FreeZeroed(void* memory, size_t bytes)
 {
     if (bytes < kMappedFrom) std::free(memory);
     else UnmapLargeMemory(memory, bytes);
+}
+
+void* ResizeZeroed(void* memory, size_t oldBytes, size_t newBytes)
+{
+    if (!memory) return AllocateZeroed(newBytes);
+    if (oldBytes >= kMappedFrom && newBytes >= kMappedFrom) {
+        // The pages move as they are: no copy, and never both sizes resident.
+        void* moved = ::mremap(memory, oldBytes, newBytes, MREMAP_MAYMOVE);
+        return moved == MAP_FAILED ? nullptr : moved;
+    }
+    void* resized = AllocateZeroed(newBytes);
+    if (!resized) return nullptr;
+    std::memcpy(resized, memory, oldBytes < newBytes ? oldBytes : newBytes);
+    FreeZeroed(memory, oldBytes);
+    return resized;
 }
 
 void TextBufferDeleter::operator()(char16_t* text) const

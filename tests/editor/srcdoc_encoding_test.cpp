@@ -5,6 +5,7 @@
 #include "editor/document/DocumentHooks.h"
 #include "editor/document/TextEncoding.h"
 #include "editor/lines/CLineData.h"
+#include "editor/lines/LinePools.h"
 #include "srcdoc_fixture.h"
 
 #include <random>
@@ -422,4 +423,26 @@ TEST_F(SourceDocTest, HugeSingleLineFilesOpenOrAreRefusedCleanly)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_GE(boxes[0].Find(u"too large"), 0);
     EXPECT_EQ(LineText(doc, 0), u"kept");
+}
+
+// A file of more lines than the memory holds records for is refused with a
+// message, never a crash, and the document opens it once there is room.
+TEST_F(SourceDocTest, MoreLinesThanMemoryHoldsAreRefusedWithAMessage)
+{
+    WriteBytes(Path("many.txt"), std::string(5000, '\n'));
+    struct Limit {
+        explicit Limit(long records) { SetLineRecordLimit(CountPooledLineData() - CountFreeLineData() + records); }
+        ~Limit() { SetLineRecordLimit(0); }
+    };
+    CSourceDoc doc;
+    {
+        Limit limit(1000);
+        EXPECT_FALSE(doc.OpenFile(WidePath("many.txt"), true));
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes[0].Find(u"not enough memory"), 0);
+    EXPECT_EQ(doc.m_lines.GetLineCount(), 1);
+    EXPECT_TRUE(doc.m_lines.CheckConsistency());
+    ASSERT_TRUE(doc.OpenFile(WidePath("many.txt"), true));
+    EXPECT_EQ(doc.m_lines.GetLineCount(), 5000);
 }
