@@ -19,16 +19,16 @@ namespace {
 // Row slots come zero-filled. The array of a large document is mapped rather
 // than allocated and cleared: its pages are touched only as rows fill them,
 // and it goes back to the system whole when the store lets it go.
-CLineData** NewRowSlots(int count)
+LineLink* NewRowSlots(int count)
 {
-    auto** items = static_cast<CLineData**>(AllocateZeroed(sizeof(CLineData*) * size_t(count)));
+    auto* items = static_cast<LineLink*>(AllocateZeroed(sizeof(LineLink) * size_t(count)));
     if (!items) throw std::bad_alloc();
     return items;
 }
 
-void FreeRowSlots(CLineData** items, int count)
+void FreeRowSlots(LineLink* items, int count)
 {
-    if (items) FreeZeroed(items, sizeof(CLineData*) * size_t(count));
+    if (items) FreeZeroed(items, sizeof(LineLink) * size_t(count));
 }
 
 } // namespace
@@ -36,10 +36,10 @@ void FreeRowSlots(CLineData** items, int count)
 void CLineDataArray::ResizeRowSlots(int count)
 {
     // Slots past the last row are null, so the whole old array carries over.
-    const size_t slot = sizeof(CLineData*);
+    const size_t slot = sizeof(LineLink);
     void* items = ResizeZeroed(m_pItems, slot * size_t(m_nAllocatedSlots), slot * size_t(count));
     if (!items) throw std::bad_alloc();
-    m_pItems = static_cast<CLineData**>(items);
+    m_pItems = static_cast<LineLink*>(items);
     m_nAllocatedSlots = count;
 }
 
@@ -96,7 +96,7 @@ void CLineDataArray::MoveRows(int from, int by)
     if (by == 0) return;
     const int count = m_nLastRow - from + 1;
     if (by > 0) EnsureRoom(by);
-    if (count > 0) std::memmove(m_pItems + from + by, m_pItems + from, sizeof(CLineData*) * count);
+    if (count > 0) std::memmove(m_pItems + from + by, m_pItems + from, sizeof(LineLink) * count);
     if (by > 0) {
         std::fill(m_pItems + from, m_pItems + from + by, nullptr);
     } else {
@@ -360,7 +360,7 @@ int CLineDataArray::FoldRow(int row)
         if (m_pItems[r]) m_pItems[r]->m_nRow = -1;
     const int hidden = end - row - 1;
     if (hidden > 0) {
-        std::memmove(m_pItems + row + 1, m_pItems + end, sizeof(CLineData*) * (m_nLastRow - end + 1));
+        std::memmove(m_pItems + row + 1, m_pItems + end, sizeof(LineLink) * (m_nLastRow - end + 1));
         std::fill(m_pItems + m_nLastRow + 1 - hidden, m_pItems + m_nLastRow + 1, nullptr);
         m_nLastRow -= hidden;
         Renumber(row + 1);

@@ -3,11 +3,11 @@
 // record in it; everything runs on the user-interface thread.
 #pragma once
 
+#include "editor/lines/CLineData.h"
 #include "platform/base/windef.h"
 
 #include <vector>
 
-class CLineData;
 class CLinesPromotedList;
 class CTagHandle;
 class ILineDocument;
@@ -57,7 +57,9 @@ public:
     void DeleteAll();
     void ClearLines();
 
-    CLineData** m_pItems = nullptr;
+    // The record of each row, as the 32-bit pool indices of LineLink: half
+    // the memory of pointers for a store of millions of rows.
+    LineLink* m_pItems = nullptr;
     int m_nHighestSlot = 99;
     int m_nGrowthStep = 100;
     int m_nLastRow = -1;
