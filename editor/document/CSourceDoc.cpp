@@ -370,7 +370,7 @@ bool CSourceDoc::ReadFileText(FileReader& file, BYTE* chunk, size_t got, Decoded
                 have = carried + more;
             }
             decoder.Finish();
-            decoded = !readFailed;
+            decoded = !readFailed && !decoder.Failed();
         }
     } else {
         // A converter decodes the whole text in one call.
