@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -86,6 +87,15 @@ TEST_F(BadInputTest, OpenConstructsAtTheEndAndBinaryText)
     }
 }
 
+// Processor time of the calling thread: unlike the wall clock, it does not
+// grow while other processes have the processor.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // One line of a repeated pattern, at two lengths: ten times the text takes
 // well under a hundred times the time. (The nesting test below colours a
 // line of 240,000 characters.)
@@ -98,13 +108,14 @@ TEST_F(BadInputTest, LongLinesScanInLinearTime)
                 std::u16string line;
                 while (line.size() < length) line += pattern;
                 auto host = Open(line + u"\nnext", lang.head());
-                const auto start = std::chrono::steady_clock::now();
+                const double start = ThreadSeconds();
                 ColourAndCheck(*host, lang.name);
                 host->InsertText(0, static_cast<int>(length / 2), u"z");
-                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                return ThreadSeconds() - start;
             };
-            // Timings on a busy machine jitter: the best of a few runs is
-            // what tells linear from quadratic growth.
+            // Timings on a busy machine jitter: the thread's own processor
+            // time, best of a few runs, is what tells linear from quadratic
+            // growth.
             const double small = std::max(std::min({timeOf(4000), timeOf(4000), timeOf(4000)}), 1e-4);
             double large = timeOf(40000);
             for (int retry = 0; retry < 3 && large >= 40 * small + 0.05; ++retry) large = std::min(large, timeOf(40000));
