@@ -59,6 +59,7 @@ CRuntimeClass* EditorTemplateClass(const char* className);
 // window register theirs at start-up); a later class of the same name replaces it.
 void RegisterEditorTemplateClass(CRuntimeClass* pClass);
 
+class CArchive;
 class CView;
 struct IDispatch;
 struct VARIANT;
@@ -103,6 +104,12 @@ struct EditorDocumentServices {
     std::function<void(CView* view, const EditorTabSettings& settings)> applyTabSettings;
     // The document of the editor a script object stands for, or null.
     std::function<CDocument*(const VARIANT& object)> documentOfEditorObject;
+    // A source editor view reads its saved 64-byte state from the archive
+    // and applies it; false (nothing read) for other views.
+    std::function<bool(CView* view, CArchive& ar)> loadViewState;
+    // Path and 64-byte state of every visible source editor view whose
+    // document has a path, oldest view first.
+    std::function<void(CArchive& ar)> writeOpenEditorWindows;
 };
 EditorDocumentServices& GetEditorDocumentServices();
 void SetEditorDocumentServices(EditorDocumentServices services);

@@ -40,6 +40,7 @@
 #include "platform/mfc/CDocManager.h"
 #include "platform/mfc/CView.h"
 #include "platform/mfc/CMDIChildWnd.h"
+#include "platform/mfc/CMDIFrameWnd.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/CrossProcess.h"
 #include "platform/win/commctrl/commctrl.h"
@@ -48,6 +49,7 @@
 #include "scripting/HostScriptData.h"
 
 #include <cstdlib>
+#include <optional>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -471,6 +473,29 @@ void CTheApp::RegisterDocumentTemplates()
 {
     if (!m_pDocManager || m_pWorkspaceTemplate) return;
     InstallProjectHost();
+    // A project's window list: its editor windows with their view states.
+    ProjectHost host = GetProjectHost();
+    host.restoreWindow = [](const CString& path, CArchive& ar) {
+        const EditorDocumentServices& editor = GetEditorDocumentServices();
+        CTheApp* app = TheApp();
+        CDocument* doc = app ? app->OpenDocumentFileEx(path, TRUE, TRUE, 0) : nullptr;
+        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+        CView* view = pos ? doc->GetNextView(pos) : nullptr;
+        return view && editor.loadViewState && editor.loadViewState(view, ar);
+    };
+    host.activeViewMaximized = []() -> std::optional<bool> {
+        auto* main = dynamic_cast<CMDIFrameWnd*>(g_pMainFrame);
+        CMDIChildWnd* child = main && ::IsWindow(main->m_hWnd) ? main->MDIGetActive() : nullptr;
+        CView* view = child && ::IsWindow(child->m_hWnd) ? child->GetActiveView() : nullptr;
+        if (!view) return std::nullopt;
+        CFrameWnd* frame = view->GetParentFrame();
+        return !frame || frame->IsZoomed();
+    };
+    host.writeOpenEditorWindows = [](CArchive& ar) {
+        const EditorDocumentServices& editor = GetEditorDocumentServices();
+        if (editor.writeOpenEditorWindows) editor.writeOpenEditorWindows(ar);
+    };
+    SetProjectHost(std::move(host));
     // The editor types come first: on equal confidence the document manager
     // keeps the earlier template, and the project template is tried last.
     // Without the editor's classes (a program part built without the

@@ -2,12 +2,14 @@
 
 #include "app/EditorMultiDocTemplate.h"
 #include "app/EventScripts.h"
+#include "app/MainWndMessaging.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/LanguageDocs.h"
 #include "editor/view/LanguageEditViews.h"
 
 #include "platform/com/oleauto.h"
+#include "platform/mfc/CArchive.h"
 #include "platform/mfc/CDocument.h"
 
 namespace {
@@ -58,6 +60,22 @@ EditorDocumentServices MakeServices()
         if (V_VT(&object) != VT_DISPATCH) return nullptr;
         CEditorsView* view = CEditorsView::FromAutomation(V_DISPATCH(&object));
         return view ? view->GetDocument() : nullptr;
+    };
+    s.loadViewState = [](CView* view, CArchive& ar) {
+        auto* source = dynamic_cast<CSourceEdit*>(view);
+        if (!source) return false;
+        source->LoadViewState(ar);
+        return true;
+    };
+    s.writeOpenEditorWindows = [](CArchive& ar) {
+        for (POSITION pos = EditorViewList().GetHeadPosition(); pos;) {
+            auto* source = dynamic_cast<CSourceEdit*>(static_cast<CEditorsView*>(EditorViewList().GetNext(pos)));
+            CDocument* doc = source ? source->GetDocument() : nullptr;
+            if (!doc || !::IsWindow(source->m_hWnd) || !::IsWindowVisible(source->m_hWnd)) continue;
+            if (doc->GetPathName().IsEmpty()) continue;
+            ar << doc->GetPathName();
+            source->SaveViewState(ar);
+        }
     };
     return s;
 }

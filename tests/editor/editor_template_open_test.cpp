@@ -9,6 +9,7 @@
 #include "app/GlobalObjects.h"
 #include "app/MacroLines.h"
 #include "app/MainWndMessaging.h"
+#include "app/ProjectHost.h"
 #include "app/StartUpScripts.h"
 #include "app/TheApp.h"
 #include "app/WorkspaceDoc.h"
@@ -575,4 +576,51 @@ TEST_F(EditorOpenTest, AFileThatCannotBeReadLeavesNoDocumentOrFrameBehind)
     }
     chmod(N("work/Locked.java").c_str(), 0644);
     AppServices::SetMessageBoxHandler({});
+}
+
+TEST_F(EditorOpenTest, AProjectsWindowListKeepsTheEditorWindowsWithTheirPlaces)
+{
+    Start();
+    MakeFile("work/First.java", "a\nbb\nccc\n");
+    MakeFile("work/Second.txt", "x\nyy\nzzz\n");
+    auto* first = app_->OpenDocumentFileEx(P("work/First.java").c_str(), TRUE, TRUE, 0);
+    auto* second = app_->OpenDocumentFileEx(P("work/Second.txt").c_str(), TRUE, TRUE, 0);
+    ASSERT_TRUE(first && second);
+    // An untitled document has no place in the list.
+    ASSERT_NE(app_->m_pJavaTemplate->OpenFileDocument(u".java", TRUE, TRUE, 0), nullptr);
+    int views = 0;
+    dynamic_cast<CSourceEdit*>(OnlyView(first, &views))->SelectByLineColumn(2, 1, 3, 2);
+    dynamic_cast<CSourceEdit*>(OnlyView(second, &views))->SelectByLineColumn(3, 0, 3, 3);
+    const ProjectHost& host = GetProjectHost();
+    ASSERT_TRUE(host.activeViewMaximized && host.writeOpenEditorWindows && host.restoreWindow);
+    ASSERT_TRUE(host.activeViewMaximized().has_value());
+
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        host.writeOpenEditorWindows(ar);
+        ar << CString();
+    }
+
+    // The program closes them; the project opens them again in their places.
+    app_->m_pDocManager->CloseAllDocuments(FALSE);
+    vesk::display::test::PumpUntilIdle();
+    ASSERT_EQ(EditorViewList().GetCount(), 0);
+    file.SeekToBegin();
+    std::vector<std::string> restored;
+    {
+        CArchive ar(&file, CArchive::load);
+        for (CString path; (ar >> path, !path.IsEmpty());) {
+            EXPECT_TRUE(host.restoreWindow(path, ar)) << U8(path);
+            restored.push_back(U8(path));
+        }
+    }
+    EXPECT_EQ(restored, (std::vector<std::string>{N("work/First.java"), N("work/Second.txt")}));
+    CDocument* again = app_->FindOpenDocument(P("work/First.java").c_str());
+    ASSERT_NE(again, nullptr);
+    auto* view = dynamic_cast<CSourceEdit*>(OnlyView(again, &views));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetAnchorLine(), 1);
+    EXPECT_EQ(view->GetCaretLine(), 2);
+    EXPECT_EQ(view->GetCaretColumn(), 2);
 }
