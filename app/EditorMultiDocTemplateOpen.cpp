@@ -8,6 +8,8 @@
 #include "app/GlobalObjects.h"
 #include "app/MacroLines.h"
 #include "app/MainWndMessaging.h"
+#include "app/OleLayoutDoc.h"
+#include "app/OleLayoutEdit.h"
 
 #include "platform/base/synch.h"
 #include "platform/com/oleauto.h"
@@ -123,6 +125,13 @@ CDocument* CEditorMultiDocTemplate::OpenFileDocumentImpl(LPCTSTR lpszPathName, B
             if (bActivate && !ex) pFrame->SetActiveView(view, FALSE);
             if (editor.setUpView) editor.setUpView(view);
         }
+    } else if (pDocument->IsKindOf(RUNTIME_CLASS(COleEditorsDoc))) {
+        // The layout view is the editor view of an OLE editor document.
+        POSITION pos = pDocument->GetFirstViewPosition();
+        if (auto* view = dynamic_cast<COleLayoutEdit*>(pos ? pDocument->GetNextView(pos) : nullptr)) {
+            if (bActivate && !ex) pFrame->SetActiveView(view, FALSE);
+            view->SetUpView();
+        }
     }
 
     const CString path = lpszPathName ? lpszPathName : u"";
@@ -141,8 +150,14 @@ CDocument* CEditorMultiDocTemplate::OpenFileDocumentImpl(LPCTSTR lpszPathName, B
         }
         ++m_nUntitledCount;
     } else {
-        if (isEditorDocument && editor.openFile &&
-            !editor.openFile(pDocument, path, bMakeVisible, bActivate, nViewState)) {
+        // A layout document reads its items with the framework's open; other
+        // documents that are not editor documents read nothing here.
+        BOOL opened = TRUE;
+        if (isEditorDocument && editor.openFile)
+            opened = editor.openFile(pDocument, path, bMakeVisible, bActivate, nViewState);
+        else if (pDocument->IsKindOf(RUNTIME_CLASS(COleLayoutDoc)))
+            opened = pDocument->OnOpenDocument(path);
+        if (!opened) {
             pFrame->DestroyWindow();
             return nullptr;
         }

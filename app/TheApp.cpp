@@ -9,8 +9,10 @@
 #include "app/ExpressDocManager.h"
 #include "app/FileIdentity.h"
 #include "app/GlobalObjects.h"
+#include "app/HtmlMultiDocTemplate.h"
 #include "app/MainWndMessaging.h"
 #include "app/OutputLines.h"
+#include "app/OutputMultiDocTemplate.h"
 #include "app/PathRoutines.h"
 #include "app/ProjectHost.h"
 #include "app/ScriptParams.h"
@@ -21,6 +23,7 @@
 #include "app/StartUpScripts.h"
 #include "app/StartupResources.h"
 #include "app/WorkspaceDoc.h"
+#include "app/WebBrowserMultiDocTemplate.h"
 #include "app/WorkspaceTemplate.h"
 #include "app/XMapFile.h"
 #include "editor/lines/SyntaxColors.h"
@@ -501,37 +504,43 @@ void CTheApp::RegisterDocumentTemplates()
     // Without the editor's classes (a program part built without the
     // editor) only projects open.
     if (EditorTemplateClass("CSourceDoc") && EditorTemplateClass("CPadFrame")) {
-        auto add = [this](UINT id, const char* docClass, const char* viewClass, LPCTSTR typeFolder) {
-            CRuntimeClass* doc = EditorTemplateClass(docClass);
-            CRuntimeClass* view = EditorTemplateClass(viewClass);
-            if (!doc || !view) return static_cast<CEditorMultiDocTemplate*>(nullptr);
-            const CString script = CString(u"/EventHandlers/") + typeFolder + u"/onCreate.script";
-            auto* type = new CEditorMultiDocTemplate(id, doc, view, script);
-            m_pDocManager->AddDocTemplate(type);
+        auto script = [](LPCTSTR typeFolder) { return CString(u"/EventHandlers/") + typeFolder + u"/onCreate.script"; };
+        auto add = [this](auto* type) {
+            if (type) m_pDocManager->AddDocTemplate(type);
             return type;
         };
-        m_pTextTemplate = add(277, "CSourceDoc", "CTextEdit", u"Text file");
-        m_pJavaTemplate = add(283, "CSourceDoc", "CJavaSourceEdit", u"Java file");
-        if ((m_pHtmlTemplate = add(281, "CHtmlDoc", "CHtmlEdit", u"HTML file"))) {
-            m_pHtmlTemplate->m_strStartDelimiters = u"<{";
-            m_pHtmlTemplate->m_strEndDelimiters = u">}";
-            m_pHtmlTemplate->m_strBlockCommentStart = u"<!--";
-            m_pHtmlTemplate->m_strBlockCommentEnd = u"-->";
-            m_pHtmlTemplate->m_strLineComment.Empty();
-            m_pHtmlTemplate->m_quoteColoring[0] = m_pHtmlTemplate->m_quoteColoring[1] = 0;
-            m_pHtmlTemplate->m_chStringEscape = 0;
-        }
-        m_pJavaScriptTemplate = add(284, "CSourceDoc", "CJScriptEdit", u"JavaScript file");
-        if ((m_pVBScriptTemplate = add(311, "CSourceDoc", "CVBScriptEdit", u"VBScript file"))) {
+        auto make = [&](UINT id, const char* docClass, const char* viewClass, LPCTSTR typeFolder) {
+            CRuntimeClass* doc = EditorTemplateClass(docClass);
+            CRuntimeClass* view = EditorTemplateClass(viewClass);
+            return doc && view ? add(new CEditorMultiDocTemplate(id, doc, view, script(typeFolder)))
+                               : static_cast<CEditorMultiDocTemplate*>(nullptr);
+        };
+        m_pTextTemplate = make(277, "CSourceDoc", "CTextEdit", u"Text file");
+        m_pJavaTemplate = make(283, "CSourceDoc", "CJavaSourceEdit", u"Java file");
+        CRuntimeClass* htmlDoc = EditorTemplateClass("CHtmlDoc");
+        CRuntimeClass* htmlView = EditorTemplateClass("CHtmlEdit");
+        if (htmlDoc && htmlView)
+            m_pHtmlTemplate = add(new CHtmlMultiDocTemplate(htmlDoc, htmlView, script(u"HTML file")));
+        m_pJavaScriptTemplate = make(284, "CSourceDoc", "CJScriptEdit", u"JavaScript file");
+        if ((m_pVBScriptTemplate = make(311, "CSourceDoc", "CVBScriptEdit", u"VBScript file"))) {
             m_pVBScriptTemplate->m_strStartDelimiters = u"(";
             m_pVBScriptTemplate->m_strEndDelimiters = u")";
             m_pVBScriptTemplate->m_strBlockCommentStart.Empty();
             m_pVBScriptTemplate->m_strBlockCommentEnd.Empty();
             m_pVBScriptTemplate->m_strLineComment = u"'";
         }
-        m_pOutputTemplate = add(275, "COutputDoc", "COutputEdit", u"Output file");
-        m_pScriptTemplate = add(276, "CScriptDoc", "CScriptEdit", u"Script file");
-        m_pNoTypeTemplate = add(282, "CSourceDoc", "CTextEdit", u"No type file");
+        CRuntimeClass* outputDoc = EditorTemplateClass("COutputDoc");
+        CRuntimeClass* outputView = EditorTemplateClass("COutputEdit");
+        if (outputDoc && outputView)
+            m_pOutputTemplate = add(new COutputMultiDocTemplate(outputDoc, outputView, script(u"Output file")));
+        m_pScriptTemplate = make(276, "CScriptDoc", "CScriptEdit", u"Script file");
+        // The browser types sit between the script and the no-type file.
+        const BuiltInBrowserTemplates browser = CreateBuiltInBrowserTemplates();
+        m_pWebEditTemplate = add(browser.webEdit);
+        m_pKernoTemplate = add(browser.kerno);
+        m_pKernoTemplate2 = add(browser.kerno2);
+        m_pHtmlDesignerTemplate = add(browser.htmlDesigner);
+        m_pNoTypeTemplate = make(282, "CSourceDoc", "CTextEdit", u"No type file");
     }
     m_pWorkspaceTemplate = new CWorkspaceTemplate;
     m_pDocManager->AddDocTemplate(m_pWorkspaceTemplate);

@@ -13,6 +13,7 @@ class CSplashWnd;
 class CDocTemplate;
 class CWorkspaceTemplate;
 class CEditorMultiDocTemplate;
+class CWebBrowserMultiDocTemplate;
 
 class CTheApp : public CWinApp {
     DECLARE_DYNAMIC(CTheApp)
@@ -73,6 +74,10 @@ public:
     CEditorMultiDocTemplate* m_pOutputTemplate = nullptr;
     CEditorMultiDocTemplate* m_pScriptTemplate = nullptr;
     CEditorMultiDocTemplate* m_pNoTypeTemplate = nullptr;
+    CWebBrowserMultiDocTemplate* m_pWebEditTemplate = nullptr;
+    CWebBrowserMultiDocTemplate* m_pKernoTemplate = nullptr;
+    CWebBrowserMultiDocTemplate* m_pKernoTemplate2 = nullptr;
+    CWebBrowserMultiDocTemplate* m_pHtmlDesignerTemplate = nullptr;
     DWORD m_dwSplashShown = 0;
     CSplashWnd* m_pSplashWnd = nullptr;
     int m_bSettingsLoaded = 0;

@@ -9,10 +9,15 @@
 #include "app/GlobalObjects.h"
 #include "app/MacroLines.h"
 #include "app/MainWndMessaging.h"
+#include "app/OleLayoutDoc.h"
+#include "app/OleLayoutEdit.h"
+#include "app/OleLayoutItem.h"
 #include "app/ProjectHost.h"
 #include "app/StartUpScripts.h"
 #include "app/TheApp.h"
+#include "app/WebBrowserMultiDocTemplate.h"
 #include "app/WorkspaceDoc.h"
+#include "app/WorkspaceTemplate.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/view/CSourceEdit.h"
@@ -213,6 +218,94 @@ TEST_F(EditorOpenTest, EachBuiltInTypeOpensAFileIntoOneDocumentWithOneFrameAndVi
     for (HWND w = ::GetWindow(mdiClient, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) ++found;
     EXPECT_EQ(found, children);
     EXPECT_EQ(EditorViewList().GetCount(), children);
+}
+
+TEST_F(EditorOpenTest, StartUpRegistersTheBuiltInTypesInTheirOrderWithTheProjectTypeLast)
+{
+    Start();
+    // The order decides confidence ties: the earlier template keeps the file.
+    struct Expected {
+        CDocTemplate* type;
+        const char* className;
+        UINT resource;
+    };
+    CTheApp& app = *app_;
+    const Expected expected[] = {
+        {app.m_pTextTemplate, "CEditorMultiDocTemplate", 277},
+        {app.m_pJavaTemplate, "CEditorMultiDocTemplate", 283},
+        {app.m_pHtmlTemplate, "CHtmlMultiDocTemplate", 281},
+        {app.m_pJavaScriptTemplate, "CEditorMultiDocTemplate", 284},
+        {app.m_pVBScriptTemplate, "CEditorMultiDocTemplate", 311},
+        {app.m_pOutputTemplate, "COutputMultiDocTemplate", 275},
+        {app.m_pScriptTemplate, "CEditorMultiDocTemplate", 276},
+        {app.m_pWebEditTemplate, "CWebBrowserMultiDocTemplate", 9},
+        {app.m_pKernoTemplate, "CWebBrowserMultiDocTemplate", 213},
+        {app.m_pKernoTemplate2, "CWebBrowserMultiDocTemplate", 213},
+        {app.m_pHtmlDesignerTemplate, "CWebBrowserMultiDocTemplate", 313},
+        {app.m_pNoTypeTemplate, "CEditorMultiDocTemplate", 282},
+        {app.m_pWorkspaceTemplate, "CWorkspaceTemplate", 5},
+    };
+    std::vector<CDocTemplate*> registered;
+    for (POSITION pos = app.m_pDocManager->GetFirstDocTemplatePosition(); pos;)
+        registered.push_back(app.m_pDocManager->GetNextDocTemplate(pos));
+    ASSERT_EQ(registered.size(), std::size(expected));
+    for (size_t i = 0; i < registered.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(expected[i].type, nullptr);
+        EXPECT_EQ(registered[i], expected[i].type);
+        EXPECT_STREQ(registered[i]->GetRuntimeClass()->m_lpszClassName, expected[i].className);
+        EXPECT_EQ(registered[i]->m_nIDResource, expected[i].resource);
+    }
+    // The HTML type matches its own extension natively, ".htm" less surely.
+    CDocument* match = nullptr;
+    EXPECT_EQ(app.m_pHtmlTemplate->MatchDocType(u"/x/page.html", match), CDocTemplate::yesAttemptNative);
+    EXPECT_EQ(app.m_pHtmlTemplate->MatchDocType(u"/x/page.htm", match), CDocTemplate::maybeAttemptNative);
+}
+
+TEST_F(EditorOpenTest, ALayoutFileOpensThroughItsTemplateWithItsItems)
+{
+    Start();
+    auto* layout = new CEditorMultiDocTemplate(CEditorMultiDocTemplate::kCustomResource, RUNTIME_CLASS(COleLayoutDoc),
+                                               EditorTemplateClass("CPadFrame"), RUNTIME_CLASS(COleLayoutEdit),
+                                               u"Layout", u"Layout", u"Layout files (*.layout)", u".layout", FALSE,
+                                               u"Layout file");
+    app_->m_pDocManager->AddDocTemplate(layout);
+    std::vector<std::string> boxes;
+    // The framework reports a damaged file through its own message box.
+    AfxSetMessageBoxHandler([&](HWND, LPCTSTR text, LPCTSTR, UINT) {
+        boxes.push_back(vesk::Utf16ToUtf8(text));
+        return IDOK;
+    });
+    // One item (number 7, rectangle 1,2,3,4) of a class this program cannot
+    // make: the item is read with its data, without its object.
+    auto i32 = [](int v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    const std::string itemClass = std::string("\xFF\xFF\x01\x00\x0E\x00", 6) + "COleLayoutItem";
+    const std::string item =
+        itemClass + i32(7) + i32(1) + i32(2) + i32(3) + i32(4) + std::string(16, '\x5A') + i32(5) + "hello";
+    MakeFile("work/form.layout", std::string("\x01\x00", 2) + item);
+    auto* doc = dynamic_cast<COleLayoutDoc*>(layout->OpenFileDocument(P("work/form.layout").c_str(), TRUE, TRUE, 0));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetItemCount(), 1);
+    COleLayoutItem* read = doc->FindItem(7);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetRect().left, 1);
+    EXPECT_EQ(read->GetRect().bottom, 4);
+    EXPECT_EQ(U8(doc->GetPathName()), N("work/form.layout"));
+    EXPECT_FALSE(doc->IsModified());
+    int views = 0;
+    auto* view = dynamic_cast<COleLayoutEdit*>(OnlyView(doc, &views));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(views, 1);
+    EXPECT_TRUE(view->IsInitialUpdateDone());
+    EXPECT_EQ(view->GetParentFrame()->GetActiveView(), view);
+    EXPECT_TRUE(boxes.empty());
+
+    // A damaged layout leaves neither a document nor its frame.
+    MakeFile("work/bad.layout", std::string("\x05\x00", 2) + itemClass + i32(1));
+    EXPECT_EQ(layout->OpenFileDocument(P("work/bad.layout").c_str(), TRUE, TRUE, 0), nullptr);
+    EXPECT_EQ(DocumentCount(layout), 1);
+    EXPECT_FALSE(boxes.empty());
+    AfxSetMessageBoxHandler({});
 }
 
 TEST_F(EditorOpenTest, ABareExtensionMakesAnUntitledDocumentOfTheTypeWithOneEmptyLine)
