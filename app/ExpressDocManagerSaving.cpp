@@ -4,12 +4,12 @@
 #include "app/EditorMultiDocTemplate.h"
 #include "app/EventScripts.h"
 #include "app/MainWndMessaging.h"
+#include "app/OutputMultiDocTemplate.h"
 #include "app/OpenDocRegistry.h"
 #include "app/UserMultiDocTemplate.h"
 #include "editor/document/CEditorsDoc.h"
 #include "editor/document/CSourceDoc.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -50,12 +50,7 @@ std::vector<CDocument*> LiveDocuments(CDocTemplate* pTemplate)
 
 bool CExpressDocManager::IsOutputTemplate(const CDocTemplate* pTemplate)
 {
-    // Known by its class's name: the output type is built on the editor's
-    // template, after this manager.
-    for (const CRuntimeClass* type = pTemplate ? pTemplate->GetRuntimeClass() : nullptr; type;
-         type = type->m_pBaseClass)
-        if (std::strcmp(type->m_lpszClassName, "COutputMultiDocTemplate") == 0) return true;
-    return false;
+    return dynamic_cast<const COutputMultiDocTemplate*>(pTemplate) != nullptr;
 }
 
 void CExpressDocManager::SaveAllDocuments(bool automatic, bool all)

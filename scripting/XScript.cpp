@@ -686,8 +686,12 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key, HANDLE run
     script->ExternalRelease(); // the run's reference: normally the last
     if (ole)
         CoUninitialize();
+    // Counted out before the end is signalled: whoever a Stop returned to
+    // finds no run left behind.
+    {
+        std::lock_guard lock(g_threadsLock);
+        if (--g_runningThreads == 0)
+            g_threadsDone.notify_all();
+    }
     SetEvent(runEnd);
-    std::lock_guard lock(g_threadsLock);
-    if (--g_runningThreads == 0)
-        g_threadsDone.notify_all();
 }

@@ -1,6 +1,7 @@
 // Saving all open documents and writing their shadow copies.
 #include "app/EventScripts.h"
 #include "app/GlobalObjects.h"
+#include "app/OutputMultiDocTemplate.h"
 #include "editor/doc_manager_fixture.h"
 #include "editor/document/CEditorsDoc.h"
 #include "platform/base/utf.h"
@@ -196,4 +197,28 @@ TEST_F(SaveAllTest, ShadowCopiesMirrorPathsAndKeepUntitledWorkApart)
     std::error_code ignored;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(shadow))
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+}
+
+TEST_F(SaveAllTest, TheOutputPanelsDocumentsAreLeftOut)
+{
+    auto* output = new COutputMultiDocTemplate(RUNTIME_CLASS(CSourceDoc), nullptr, nullptr);
+    manager->AddDocTemplate(output);
+    auto* log = static_cast<CSourceDoc*>(output->CreateNewDocument());
+    ASSERT_NE(log, nullptr);
+    log->OnNewDocument();
+    Type(*log, u"Build started");
+    ASSERT_TRUE(log->IsModified());
+
+    EXPECT_TRUE(manager->AreEditorDocumentsSaved()) << "output is never the user's unsaved work";
+    std::filesystem::create_directories(folder / "shadow");
+    manager->ShadowCopyDocuments(WidePath("shadow"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "shadow"));
+    manager->CloseEditorDocuments(true);
+    ASSERT_NE(output->GetFirstDocPosition(), nullptr) << "Close All leaves the output panels alone";
+
+    // An editor document beside it still counts.
+    CSourceDoc* a = OpenFile("a.txt", "a\n");
+    ASSERT_NE(a, nullptr);
+    Type(*a, u"A");
+    EXPECT_FALSE(manager->AreEditorDocumentsSaved());
 }

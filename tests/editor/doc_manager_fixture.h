@@ -27,17 +27,6 @@ public:
                                   filterExt, TRUE, nullptr)
     {
     }
-    // Its documents are live while they belong to it, as the editor's are.
-    void AddDocument(CDocument* doc) override
-    {
-        CEditorMultiDocTemplate::AddDocument(doc);
-        RegisterOpenDocument(doc);
-    }
-    void RemoveDocument(CDocument* doc) override
-    {
-        UnregisterOpenDocument(doc);
-        CEditorMultiDocTemplate::RemoveDocument(doc);
-    }
     CDocument* OpenFileDocument(LPCTSTR path, BOOL, BOOL, int) override
     {
         auto* doc = static_cast<CSourceDoc*>(CreateNewDocument());

@@ -595,15 +595,24 @@ namespace {
 std::u16string g_openAnswer;
 
 // Answers the File/Open dialog once it is up, as the user types a name and presses OK.
+// The explorer-style dialog takes the name in its combo box (cmb13). A dialog
+// without one is cancelled after a while, so that the test fails rather than
+// waiting for ever.
+int g_openTries = 0;
+
 void CALLBACK AnswerOpenDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
     const HWND dialog = ::GetForegroundWindow();
-    if (!dialog || !::GetDlgItem(dialog, edt1)) {
+    if (!dialog || !::GetDlgItem(dialog, cmb13)) {
+        if (dialog && ++g_openTries > 200) {
+            ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
         ::SetTimer(nullptr, 0, 30, AnswerOpenDialog);
         return;
     }
-    ::SetDlgItemText(dialog, edt1, g_openAnswer.c_str());
+    ::SetDlgItemText(dialog, cmb13, g_openAnswer.c_str());
     ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
 }
 
@@ -614,6 +623,7 @@ TEST_F(EditorOpenTest, FileOpenThroughTheDialogOpensTheFileInItsEditor)
     Start();
     MakeFile("work/Picked.java", "class Picked {}\n");
     g_openAnswer = P("work/Picked.java");
+    g_openTries = 0;
     ::SetTimer(nullptr, 0, 30, AnswerOpenDialog);
     ::SendMessage(Frame()->m_hWnd, WM_COMMAND, ID_FILE_OPEN, 0);
     CDocument* doc = app_->FindOpenDocument(P("work/Picked.java").c_str());
