@@ -114,6 +114,14 @@ CExpressDocManager::~CExpressDocManager()
     g_typeNameByExtension.RemoveAll();
 }
 
+void CExpressDocManager::SaveTemplateSettings()
+{
+    g_templateByExtension.RemoveAll();
+    for (POSITION pos = GetFirstDocTemplatePosition(); pos;)
+        if (auto* type = dynamic_cast<CEditorMultiDocTemplate*>(GetNextDocTemplate(pos))) type->SaveTypeSettings();
+    g_typeNameByExtension.RemoveAll();
+}
+
 std::vector<CUserMultiDocTemplate*> CExpressDocManager::UserTemplates() const
 {
     std::vector<CUserMultiDocTemplate*> templates;

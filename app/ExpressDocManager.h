@@ -91,6 +91,9 @@ public:
     void MapExtensionToTemplate(CDocTemplate* pTemplate, LPCTSTR extension);
     void LoadTemplateChoices();
     void SaveTemplateChoices();
+    // At the program's end: every editor type writes its settings, and the
+    // extension tables are emptied, so no lookup finds a type afterwards.
+    void SaveTemplateSettings();
     // Applies g_mappedTemplates once every template is registered; entries
     // whose type no longer exists are kept.
     void ApplyMappedTemplates();

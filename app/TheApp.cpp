@@ -739,7 +739,11 @@ void CTheApp::ReleaseInstanceMutex()
 
 int CTheApp::ExitInstance()
 {
-    if (g_bSaveStateAtExit) SaveSettings();
+    if (g_bSaveStateAtExit) {
+        SaveSettings();
+        // The types' own settings (tab and indent values a script changed).
+        if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->SaveTemplateSettings();
+    }
     FlushMapFiles();
     delete m_pDocManager;
     m_pDocManager = nullptr;

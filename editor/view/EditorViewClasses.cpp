@@ -2,6 +2,7 @@
 
 #include "app/EditorMultiDocTemplate.h"
 #include "app/EventScripts.h"
+#include "app/FilePrompts.h"
 #include "app/MainWndMessaging.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
@@ -92,4 +93,11 @@ void InstallEditorViewClasses()
           RUNTIME_CLASS(CHtmlEdit)})
         RegisterEditorTemplateClass(c);
     SetEditorDocumentServices(MakeServices());
+    // Save As offers the line ends the open document has now.
+    SetLineEndFormatLookup([](CDocument& document, int& format) {
+        auto* source = dynamic_cast<CSourceDoc*>(&document);
+        if (!source) return false;
+        format = source->GetLineEndType();
+        return true;
+    });
 }

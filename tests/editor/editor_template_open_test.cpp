@@ -6,6 +6,7 @@
 #include "app/AppServices.h"
 #include "app/EditorMultiDocTemplate.h"
 #include "app/ExpressDocManager.h"
+#include "app/FilePrompts.h"
 #include "app/GlobalObjects.h"
 #include "app/MacroLines.h"
 #include "app/MainWndMessaging.h"
@@ -616,7 +617,68 @@ void CALLBACK AnswerOpenDialog(HWND, UINT, UINT_PTR id, DWORD)
     ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
 }
 
+// Cancels the file dialog once it is up.
+void CALLBACK CancelFileDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    const HWND dialog = ::GetForegroundWindow();
+    if (!dialog || !::GetDlgItem(dialog, cmb13)) {
+        if (++g_openTries < 200) ::SetTimer(nullptr, 0, 30, CancelFileDialog);
+        return;
+    }
+    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 } // namespace
+
+TEST_F(EditorOpenTest, SaveAsOffersTheLineEndsTheOpenDocumentHas)
+{
+    Start();
+    auto* manager = dynamic_cast<CExpressDocManager*>(app_->m_pDocManager);
+    ASSERT_NE(manager, nullptr);
+    struct Case {
+        const char* file;
+        const char* text;
+        int format;
+    };
+    const Case cases[] = {{"work/Unix.java", "a\nb\n", 1}, {"work/Mac.java", "a\rb\r", 2}, {"work/Dos.java", "a\r\nb\r\n", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        MakeFile(c.file, c.text);
+        ASSERT_NE(app_->OpenDocumentFileEx(P(c.file).c_str(), TRUE, TRUE, 0), nullptr);
+        g_saveLineEnding = 3;  // none of the three: the prompt must set it
+        g_openTries = 0;
+        ::SetTimer(nullptr, 0, 30, CancelFileDialog);
+        CString name = P(c.file).c_str();
+        EXPECT_FALSE(manager->DoPromptFileName(name, 0, 0, FALSE, app_->m_pJavaTemplate));
+        EXPECT_EQ(g_saveLineEnding, c.format);
+    }
+    g_saveLineEnding = 0;
+}
+
+TEST_F(EditorOpenTest, AChangedTypeSettingIsWrittenAtExitAndReadBackAtTheNextStart)
+{
+    Start();
+    app_->m_pJavaTemplate->m_tabSettings[EditorTabSettings::tabWidth] = 6;
+    app_->m_pJavaTemplate->m_tabSettings[EditorTabSettings::indentWidth] = 3;
+    app_->m_pJavaTemplate->ApplyIndentSettings();
+    const EditorTabSettings changed = app_->m_pJavaTemplate->m_tabSettings;
+    const EditorTabSettings text = app_->m_pTextTemplate->m_tabSettings;
+    app_->DestroySplash();
+    app_->m_pMainWnd->DestroyWindow();
+    app_->ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    app_.reset();
+    g_bStartingUp = 1;
+    app_ = std::make_unique<CTheApp>();
+    g_installPath = P("inst").c_str();
+    Start();
+    EXPECT_EQ(app_->m_pJavaTemplate->m_tabSettings, changed);
+    // A type whose settings did not change keeps what it had.
+    EXPECT_EQ(app_->m_pTextTemplate->m_tabSettings, text);
+}
 
 TEST_F(EditorOpenTest, FileOpenThroughTheDialogOpensTheFileInItsEditor)
 {
