@@ -3,6 +3,7 @@
 #include "app/AppFolders.h"
 #include "app/EventScripts.h"
 #include "app/FileChecks.h"
+#include "app/OpenDocRegistry.h"
 #include "app/PathRoutines.h"
 
 #include "platform/base/registry.h"
@@ -10,7 +11,9 @@
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"
 #include "platform/gdi/icon.h"
+#include "platform/mfc/CDocument.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxres.h"
 #include "platform/win/menus/menus.h"
 
 #include <cstdlib>
@@ -22,7 +25,6 @@ IMPLEMENT_DYNAMIC(CEditorMultiDocTemplate, CUserMultiDocTemplate)
 
 namespace {
 
-constexpr UINT kUntitledString = 61443;
 constexpr UINT ID_APP_EXIT_ = 57665;
 constexpr UINT ID_EDIT_COPY_ = 57634;
 constexpr UINT ID_EDIT_PASTE_ = 57637;
@@ -37,7 +39,6 @@ const vesk::StringTableEntry kDocStrings[] = {
     {276, u"X\nScript\nScript file\nScript files (*.script)\n.script\nZVScript.File.4\nTarvex Script File\nScript\n"},
     {282, u"X\nNo Type\nNo Type file\nNo Type Files (*)\n\n\n\n\nNo Type Files\n"},
 };
-const vesk::StringTableEntry kUntitled = {kUntitledString, u"Untitled"};
 
 std::mutex g_classLock;
 std::vector<CRuntimeClass*>& RegisteredClasses()
@@ -130,11 +131,7 @@ CString TypeHandlerFolder(LPCTSTR name)
 void RegisterEditorDocStrings()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        vesk::RegisterStringTable(kDocStrings, std::size(kDocStrings));
-        int length = 0;
-        if (!vesk::FindStringResource(kUntitledString, &length)) vesk::RegisterStringTable(&kUntitled, 1);
-    });
+    std::call_once(once, [] { vesk::RegisterStringTable(kDocStrings, std::size(kDocStrings)); });
 }
 
 // --- Construction -------------------------------------------------------------------
@@ -183,10 +180,8 @@ CEditorMultiDocTemplate::CEditorMultiDocTemplate(UINT nIDResource, CRuntimeClass
     InitDefaults();
     m_bOwnDocStrings = TRUE;
     m_strDocName = docName ? docName : u"";
-    if (m_strDocName.IsEmpty()) {
-        RegisterEditorDocStrings();
-        m_strDocName.LoadString(kUntitledString);
-    }
+    if (m_strDocName.IsEmpty() && (!m_strDocName.LoadString(AFX_IDS_UNTITLED) || m_strDocName.IsEmpty()))
+        m_strDocName = u"Untitled";
     m_strFileNewName = fileNewName ? fileNewName : u"";
     m_strFilterName = filterName ? filterName : u"";
     m_strFilterExt = filterExt ? filterExt : u"";
@@ -213,6 +208,40 @@ CEditorMultiDocTemplate::CEditorMultiDocTemplate(UINT nIDResource, CRuntimeClass
 CEditorMultiDocTemplate::~CEditorMultiDocTemplate()
 {
     if (m_hTypeIcon) ::DestroyIcon(m_hTypeIcon);
+}
+
+// --- Documents ----------------------------------------------------------------------
+
+void CEditorMultiDocTemplate::AddDocument(CDocument* pDoc)
+{
+    CUserMultiDocTemplate::AddDocument(pDoc);
+    RegisterOpenDocument(pDoc);
+}
+
+void CEditorMultiDocTemplate::RemoveDocument(CDocument* pDoc)
+{
+    UnregisterOpenDocument(pDoc);
+    CUserMultiDocTemplate::RemoveDocument(pDoc);
+}
+
+CDocTemplate::Confidence CEditorMultiDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch)
+{
+    rpDocMatch = nullptr;
+    if (!lpszPathName) return yesAttemptForeign;
+    if (*lpszPathName && *lpszPathName != u'.') {
+        for (POSITION pos = GetFirstDocPosition(); pos;) {
+            CDocument* doc = GetNextDoc(pos);
+            if (AfxComparePath(doc->GetPathName(), lpszPathName)) {
+                rpDocMatch = doc;
+                return yesAlreadyOpen;
+            }
+        }
+    }
+    const CString typeExt = DocStringOf(*this, filterExt);
+    const LPCTSTR found = FindFileExtension(lpszPathName);
+    const CString pathExt = found ? found : u"";
+    if (typeExt.IsEmpty()) return pathExt.IsEmpty() && *lpszPathName ? yesAttemptNative : yesAttemptForeign;
+    return !pathExt.IsEmpty() && typeExt.CompareNoCase(pathExt) == 0 ? yesAttemptNative : yesAttemptForeign;
 }
 
 // --- Document strings and predicates -----------------------------------------------

@@ -60,6 +60,26 @@ CRuntimeClass* EditorTemplateClass(const char* className);
 void RegisterEditorTemplateClass(CRuntimeClass* pClass);
 
 class CView;
+struct IDispatch;
+struct VARIANT;
+
+// The request a type's "onOpenFile.script" gets, posted to the main window
+// with UM_RUN_SCRIPT_EVENT (lParam); the main window runs it and frees it.
+struct PostedScriptEvent {
+    CString scriptPath;
+    CString text;
+    CString secondText;
+    int flag = 0;
+    int secondFlag = 0;
+};
+// Runs the script's OnEvent(text, flag, second text, second flag) and frees
+// the record; false when the script is missing or the call failed.
+bool RunPostedScriptEvent(PostedScriptEvent* event);
+
+// Makes the script object of a template that the Dash scripts receive (one
+// reference for the caller); null while the script objects are not built.
+class CEditorMultiDocTemplate;
+extern std::function<IDispatch*(CEditorMultiDocTemplate*)> g_makeDocumentTemplateObject;
 
 // What opening a document of an editor type asks of the editor, which
 // installs these at start-up. An empty function: the service is absent
@@ -81,6 +101,8 @@ struct EditorDocumentServices {
     std::function<void(CView* view)> setUpView;
     // The view takes the ten tab settings and repaints.
     std::function<void(CView* view, const EditorTabSettings& settings)> applyTabSettings;
+    // The document of the editor a script object stands for, or null.
+    std::function<CDocument*(const VARIANT& object)> documentOfEditorObject;
 };
 EditorDocumentServices& GetEditorDocumentServices();
 void SetEditorDocumentServices(EditorDocumentServices services);
@@ -89,8 +111,7 @@ void SetEditorDocumentServices(EditorDocumentServices services);
 // "/Tools/EventHandlers/" + name.
 CString TypeHandlerFolder(LPCTSTR name);
 
-// The built-in document strings of resources 275-284 and 311 (and the
-// framework's 61443 "Untitled" when nobody registered it), entered once.
+// The built-in document strings of resources 275-284 and 311, entered once.
 void RegisterEditorDocStrings();
 
 class CEditorMultiDocTemplate : public CUserMultiDocTemplate {
@@ -105,7 +126,7 @@ public:
     CEditorMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pViewClass,
                             LPCTSTR createScript);
     // A type a script or a content template defines, with its own strings;
-    // an empty docName becomes "Untitled". The handler folder is named by
+    // an empty docName becomes the framework's "Untitled". The handler folder is named by
     // folderName, or by fileNewName when that is empty.
     CEditorMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                             CRuntimeClass* pViewClass, LPCTSTR docName, LPCTSTR fileNewName, LPCTSTR filterName,
@@ -122,6 +143,13 @@ public:
     BOOL GetDocString(CString& rString, enum DocStringIndex index) const override;
     // The type's "onOpenFile.script" takes the request over when it exists.
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    // A document of the type is in the open-document registry while it lives.
+    void AddDocument(CDocument* pDoc) override;
+    void RemoveDocument(CDocument* pDoc) override;
+    // An open document of the path first (never for a bare extension), then
+    // the extensions: the type's own is native, and a path without one is
+    // native only for a type without one.
+    Confidence MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch) override;
     BOOL IsPublic() const override { return m_nIDResource != kDashResource; }
     BOOL IsUserDefinedType() const override { return m_bCustomType; }
     BOOL IsCustomType() const override { return m_bCustomType; }
@@ -153,6 +181,9 @@ public:
     virtual CDocument* OnCreateDashTemplate(LPCTSTR text, BOOL bMakeVisible, BOOL bActivate, int nViewState);
     // A frame of the template's frame class for the document: an overlapped
     // window titled from the document when visible, a disabled one otherwise.
+    // Shows a new frame (or, hidden, updates it without drawing the MDI client).
+    virtual void InitialUpdateFrameEx(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible, BOOL bActivate,
+                                      int nViewState);
     virtual CFrameWnd* CreateFrameForDocument(CDocument* pDoc, CFrameWnd* pOther, LPCTSTR lpszPathName,
                                               BOOL bMakeVisible, BOOL bActivate, int nViewState);
     // Every editor view of the type's documents takes the ten tab settings again.
@@ -226,6 +257,9 @@ protected:
                                     bool ex, LPCTSTR name, BOOL noFile);
     // The type's "onOpenFile.script" when it exists, else empty.
     CString OpenFileScript() const;
+    // Hands the request to the type's "onOpenFile.script"; false when there is none.
+    BOOL PostOpenRequest(LPCTSTR lpszPathName, BOOL bMakeVisible);
+    CString GetDocStringOrEmpty(DocStringIndex index) const;
     CDocument* RunDashHook(LPCTSTR scriptName, LPCTSTR text, BOOL bMakeVisible, BOOL bActivate, int nViewState);
 
     HICON m_hTypeIcon = nullptr;

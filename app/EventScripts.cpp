@@ -22,6 +22,7 @@
 __attribute__((weak)) int g_bScriptingShutDown = 0;
 __attribute__((weak)) int g_bStartupScriptDone = 0;
 __attribute__((weak)) int g_bNoStartupScript = 0;
+LONG volatile g_runningScriptCalls = 0;
 
 namespace eventscripts {
 
@@ -112,7 +113,9 @@ bool Invoke(const CString& path, LPCTSTR function, const VARIANT* const* args, U
         }
         if (!*stopped) {
             BeginEditBatch();
+            ::InterlockedIncrement(&g_runningScriptCalls);
             ok = SUCCEEDED(dispatch->Invoke(*id, IID_NULL, 0x400, DISPATCH_METHOD, &params, result, nullptr, nullptr));
+            ::InterlockedDecrement(&g_runningScriptCalls);
             EndEditBatch();
         }
         // A Stop that took the entry over deletes it itself.

@@ -28,6 +28,9 @@ extern int g_bScriptingShutDown;
 // The start-up script has run (or is missing) / is missing.
 extern int g_bStartupScriptDone; // set with an atomic store
 extern int g_bNoStartupScript;
+// Handler calls under way, on any thread (interlocked only). Sweeps over
+// all documents stand aside while more than one runs.
+extern LONG volatile g_runningScriptCalls;
 
 // The scripts the program raises, relative to the Tools folder.
 namespace EventScript {

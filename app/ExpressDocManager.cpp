@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ContentTemplateTypes.h"
+#include "app/EditorMultiDocTemplate.h"
 #include "app/EventScripts.h"
 
 #include "app/FileIdentity.h"
@@ -18,6 +19,7 @@
 #include "platform/mfc/CWinApp.h"
 
 #include <algorithm>
+#include <cstring>
 
 IMPLEMENT_DYNAMIC(CExpressDocManager, CDocManager)
 
@@ -189,6 +191,15 @@ void CExpressDocManager::SaveTemplateChoices()
 
 void CExpressDocManager::ApplyMappedTemplates()
 {
+    // Each editor type takes its saved tab settings; the output type keeps the editor's.
+    for (CUserMultiDocTemplate* user : UserTemplates()) {
+        auto* editor = dynamic_cast<CEditorMultiDocTemplate*>(user);
+        if (!editor || editor->IsProjectTemplate()) continue;
+        bool output = false;
+        for (const CRuntimeClass* c = editor->GetRuntimeClass(); c && !output; c = c->m_pBaseClass)
+            output = std::strcmp(c->m_lpszClassName, "COutputMultiDocTemplate") == 0;
+        if (!output) editor->LoadTypeSettings();
+    }
     int start = 0;
     while (start < g_mappedTemplates.GetLength()) {
         int close = g_mappedTemplates.Find(u']', start);
@@ -564,7 +575,7 @@ bool CExpressDocManager::CanCloseProjects()
 void CExpressDocManager::CloseEditorDocuments(bool all)
 {
     for (CUserMultiDocTemplate* user : UserTemplates()) {
-        if (user->IsProjectTemplate()) continue;
+        if (user->IsProjectTemplate() || IsOutputTemplate(user)) continue;
         for (CDocument* document : DocumentsOf(user))
             if (all || !document->IsModified()) document->OnCloseDocument();
     }
@@ -573,7 +584,7 @@ void CExpressDocManager::CloseEditorDocuments(bool all)
 bool CExpressDocManager::AreEditorDocumentsSaved()
 {
     for (CUserMultiDocTemplate* user : UserTemplates()) {
-        if (user->IsProjectTemplate()) continue;
+        if (user->IsProjectTemplate() || IsOutputTemplate(user)) continue;
         for (CDocument* document : DocumentsOf(user))
             if (document->IsModified()) return false;
     }

@@ -167,6 +167,25 @@ public:
     void CloseEditorDocuments(bool all);
     bool AreEditorDocumentsSaved();
 
+    // --- Saving all and shadow copies ------------------------------------------------------
+    // Saves the open documents of the text types through their own save
+    // (an automatic save never prompts and writes only files that exist);
+    // without `all`, untitled documents are left alone. Does nothing when
+    // called from inside itself, while more than one handler script runs,
+    // or, for an automatic save, while the program closes.
+    void SaveAllDocuments(bool automatic, bool all);
+    // Writes into `folder` the shadow copy of every open source document
+    // changed since its last one (untitled ones under "Unsaved Files"), under
+    // the same conditions.
+    void ShadowCopyDocuments(LPCTSTR folder);
+    // The template of the output panels' documents, which the sweeps over
+    // the user's documents leave out.
+    static bool IsOutputTemplate(const CDocTemplate* pTemplate);
+
+private:
+    bool m_bSavingAll = false;
+    bool m_bShadowCopying = false;
+
 private:
     // The registered templates of the program, in registration order.
     std::vector<CUserMultiDocTemplate*> UserTemplates() const;

@@ -6,6 +6,7 @@
 #include "platform/base/windef.h"
 
 constexpr UINT UM_RUN_IDLE_UPDATE = 35057;       // dispatch pending messages, run idle work
+constexpr UINT UM_ACTIVATE_EDITOR = 35093;       // wParam CFrameWnd* or 0, lParam the CView* to bring to the front
 constexpr UINT UM_APPEND_OUTPUT = 35132;         // wParam bring tab forward, lParam OutputRequest*
 constexpr UINT UM_CLEAR_OUTPUT = 35133;          // wParam keep focus, lParam OutputRequest*
 constexpr UINT UM_POST_SCRIPT_CALL = 35141;      // lParam heap script-call record
@@ -17,4 +18,5 @@ constexpr UINT UM_DELETE_FILE_LATER = 35268;     // lParam heap DeleteFileLaterR
 constexpr UINT UM_UPDATE_MAIN_TOOLBAR = 35280;   // no payload
 constexpr UINT UM_POST_NAMED_OBJECT = 35346;     // lParam heap NamedScriptObject*
 constexpr UINT UM_POST_RUN_EVENT_SCRIPT_TEXT = 35360; // wParam heap CString* path, lParam heap CString* text
+constexpr UINT UM_RUN_SCRIPT_EVENT = 35423;      // lParam heap PostedScriptEvent*
 constexpr UINT UM_REGISTER_STOP_COMMAND = 35429; // wParam 1 add / 0 remove, lParam CStopCommand*

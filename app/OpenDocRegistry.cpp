@@ -29,12 +29,16 @@ void UnregisterOpenDocument(CDocument* document)
     g_liveDocuments.RemoveKey(document);
     const CString& path = document->GetPathName();
     ForgetFileIdentity(path);
-    CString identity;
-    GetFileIdentity(path, identity);
-    void* mapped = nullptr;
-    // Only the document's own entry goes: another open document may hold the identity now.
-    if (!identity.IsEmpty() && g_documentByIdentity.Lookup(identity, mapped) && mapped == document)
-        g_documentByIdentity.RemoveKey(identity);
+    // Every entry of the document goes, also one under an identity its file
+    // had before a save replaced the file; entries of other documents stay.
+    CStringList gone;
+    for (POSITION pos = g_documentByIdentity.GetStartPosition(); pos;) {
+        CString identity;
+        void* mapped = nullptr;
+        g_documentByIdentity.GetNextAssoc(pos, identity, mapped);
+        if (mapped == document) gone.AddTail(identity);
+    }
+    for (POSITION pos = gone.GetHeadPosition(); pos;) g_documentByIdentity.RemoveKey(gone.GetNext(pos));
 }
 
 bool IsRegisteredOpenDocument(CDocument* document)

@@ -1,5 +1,9 @@
 #include "app/ShellFileTemplate.h"
 
+#include "browser/CKernoDoc.h"
+#include "browser/CKernoView.h"
+#include "browser/CLayoutFrame.h"
+
 #include "platform/base/handle.h"
 #include "platform/base/process.h"
 #include "platform/base/registry.h"
@@ -9,7 +13,7 @@
 #include <string>
 #include <vector>
 
-IMPLEMENT_DYNAMIC(CShellFileMultiDocTemplate, CUserMultiDocTemplate)
+IMPLEMENT_DYNAMIC(CShellFileMultiDocTemplate, CEditorMultiDocTemplate)
 
 namespace {
 
@@ -87,29 +91,29 @@ bool BuildShellFileCommand(const CString& commandLine, const CString& path, CStr
 
 CShellFileMultiDocTemplate::CShellFileMultiDocTemplate(LPCTSTR fileNewName, LPCTSTR filterName, LPCTSTR filterExt,
                                                        LPCTSTR command, LPCTSTR verb)
-    : CUserMultiDocTemplate(213, nullptr, nullptr, nullptr), m_strCommand(command ? command : u""),
-      m_strVerb(verb ? verb : u"")
+    : CEditorMultiDocTemplate(213, RUNTIME_CLASS(CKernoDoc), RUNTIME_CLASS(CLayoutFrame), RUNTIME_CLASS(CKernoView),
+                              u"", fileNewName, filterName, filterExt, FALSE, command)
 {
-    // Window title, docName, fileNewName, filterName, filterExt.
-    m_strDocStrings = CString(u"\n\n") + (fileNewName ? fileNewName : u"") + u"\n" +
-                      (filterName ? filterName : u"") + u"\n" + (filterExt ? filterExt : u"") + u"\n";
+    m_strHandlerFolder = command ? command : u"";
+    m_strDocName = verb ? verb : u"";
 }
 
 CString CShellFileMultiDocTemplate::GetCommandLine() const
 {
-    if (m_strCommand.IsEmpty() || m_strCommand[0] != u'.') return m_strCommand;
-    const CString fileClass = QueryClassesRootDefault(m_strCommand);
+    const CString& command = GetCommand();
+    if (command.IsEmpty() || command[0] != u'.') return command;
+    const CString fileClass = QueryClassesRootDefault(command);
     if (fileClass.IsEmpty()) return CString();
-    return QueryClassesRootDefault(fileClass + u"\\shell\\" + (m_strVerb.IsEmpty() ? CString(u"open") : m_strVerb) +
-                                   u"\\command");
+    return QueryClassesRootDefault(fileClass + u"\\shell\\" + GetVerb() + u"\\command");
 }
 
-CDocument* CShellFileMultiDocTemplate::OpenFileDocument(LPCTSTR lpszPathName, BOOL, BOOL, int)
+CDocument* CShellFileMultiDocTemplate::OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL, int)
 {
+    // The type's own handler takes the request over as for every editor type.
+    if (PostOpenRequest(lpszPathName, bMakeVisible)) return nullptr;
     if (!lpszPathName || !*lpszPathName) return nullptr;
-    const CString verb = m_strVerb.IsEmpty() ? CString(u"open") : m_strVerb;
-    if (m_strCommand.IsEmpty()) {
-        ::ShellExecute(nullptr, verb, lpszPathName, nullptr, nullptr, SW_SHOWNORMAL);
+    if (GetCommand().IsEmpty()) {
+        ::ShellExecute(nullptr, GetVerb(), lpszPathName, nullptr, nullptr, SW_SHOWNORMAL);
         return nullptr;
     }
     CString program, commandLine;

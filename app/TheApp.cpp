@@ -4,6 +4,7 @@
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "app/AutomationModule.h"
+#include "app/EditorMultiDocTemplate.h"
 #include "app/EventScripts.h"
 #include "app/ExpressDocManager.h"
 #include "app/FileIdentity.h"
@@ -470,8 +471,59 @@ void CTheApp::RegisterDocumentTemplates()
 {
     if (!m_pDocManager || m_pWorkspaceTemplate) return;
     InstallProjectHost();
+    // The editor types come first: on equal confidence the document manager
+    // keeps the earlier template, and the project template is tried last.
+    // Without the editor's classes (a program part built without the
+    // editor) only projects open.
+    if (EditorTemplateClass("CSourceDoc") && EditorTemplateClass("CPadFrame")) {
+        auto add = [this](UINT id, const char* docClass, const char* viewClass, LPCTSTR typeFolder) {
+            CRuntimeClass* doc = EditorTemplateClass(docClass);
+            CRuntimeClass* view = EditorTemplateClass(viewClass);
+            if (!doc || !view) return static_cast<CEditorMultiDocTemplate*>(nullptr);
+            const CString script = CString(u"/EventHandlers/") + typeFolder + u"/onCreate.script";
+            auto* type = new CEditorMultiDocTemplate(id, doc, view, script);
+            m_pDocManager->AddDocTemplate(type);
+            return type;
+        };
+        m_pTextTemplate = add(277, "CSourceDoc", "CTextEdit", u"Text file");
+        m_pJavaTemplate = add(283, "CSourceDoc", "CJavaSourceEdit", u"Java file");
+        if ((m_pHtmlTemplate = add(281, "CHtmlDoc", "CHtmlEdit", u"HTML file"))) {
+            m_pHtmlTemplate->m_strStartDelimiters = u"<{";
+            m_pHtmlTemplate->m_strEndDelimiters = u">}";
+            m_pHtmlTemplate->m_strBlockCommentStart = u"<!--";
+            m_pHtmlTemplate->m_strBlockCommentEnd = u"-->";
+            m_pHtmlTemplate->m_strLineComment.Empty();
+            m_pHtmlTemplate->m_quoteColoring[0] = m_pHtmlTemplate->m_quoteColoring[1] = 0;
+            m_pHtmlTemplate->m_chStringEscape = 0;
+        }
+        m_pJavaScriptTemplate = add(284, "CSourceDoc", "CJScriptEdit", u"JavaScript file");
+        if ((m_pVBScriptTemplate = add(311, "CSourceDoc", "CVBScriptEdit", u"VBScript file"))) {
+            m_pVBScriptTemplate->m_strStartDelimiters = u"(";
+            m_pVBScriptTemplate->m_strEndDelimiters = u")";
+            m_pVBScriptTemplate->m_strBlockCommentStart.Empty();
+            m_pVBScriptTemplate->m_strBlockCommentEnd.Empty();
+            m_pVBScriptTemplate->m_strLineComment = u"'";
+        }
+        m_pOutputTemplate = add(275, "COutputDoc", "COutputEdit", u"Output file");
+        m_pScriptTemplate = add(276, "CScriptDoc", "CScriptEdit", u"Script file");
+        m_pNoTypeTemplate = add(282, "CSourceDoc", "CTextEdit", u"No type file");
+    }
     m_pWorkspaceTemplate = new CWorkspaceTemplate;
     m_pDocManager->AddDocTemplate(m_pWorkspaceTemplate);
+    // A document's own event scripts lie in its type's handler folder.
+    SetDocumentEventFolderLookup([](CDocument* document, CString& folder) {
+        auto* type = dynamic_cast<CEditorMultiDocTemplate*>(document ? document->GetDocTemplate() : nullptr);
+        if (type && !type->m_strHandlerFolder.IsEmpty()) {
+            folder = type->m_strHandlerFolder;
+            return true;
+        }
+        CDocTemplate* other = document ? document->GetDocTemplate() : nullptr;
+        if (!other) return false;
+        CString typeName;
+        other->GetDocString(typeName, CDocTemplate::docName);
+        folder = g_installPath + u"/Tools/EventHandlers/" + typeName;
+        return true;
+    });
 }
 
 int CTheApp::LoadProject(LPCTSTR path)

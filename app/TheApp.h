@@ -12,6 +12,7 @@
 class CSplashWnd;
 class CDocTemplate;
 class CWorkspaceTemplate;
+class CEditorMultiDocTemplate;
 
 class CTheApp : public CWinApp {
     DECLARE_DYNAMIC(CTheApp)
@@ -63,6 +64,15 @@ public:
     int m_bFileOnCommandLine = 0;
     HANDLE m_hInstanceMutex = nullptr;
     CWorkspaceTemplate* m_pWorkspaceTemplate = nullptr;
+    // The built-in editor types (null while the editor's classes are not registered).
+    CEditorMultiDocTemplate* m_pTextTemplate = nullptr;
+    CEditorMultiDocTemplate* m_pJavaTemplate = nullptr;
+    CEditorMultiDocTemplate* m_pHtmlTemplate = nullptr;
+    CEditorMultiDocTemplate* m_pJavaScriptTemplate = nullptr;
+    CEditorMultiDocTemplate* m_pVBScriptTemplate = nullptr;
+    CEditorMultiDocTemplate* m_pOutputTemplate = nullptr;
+    CEditorMultiDocTemplate* m_pScriptTemplate = nullptr;
+    CEditorMultiDocTemplate* m_pNoTypeTemplate = nullptr;
     DWORD m_dwSplashShown = 0;
     CSplashWnd* m_pSplashWnd = nullptr;
     int m_bSettingsLoaded = 0;

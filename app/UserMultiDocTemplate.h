@@ -38,6 +38,8 @@ public:
     // The web-browser and web-edit templates: they open pages, not files
     // of their own extension, and the open road asks them last.
     virtual BOOL IsWebTemplate() const { return FALSE; }
+    // The type's context menu (the popup its views show), or null.
+    virtual HMENU LoadTypeContextMenu() { return nullptr; }
     // Offered by File/New (and answers a file-new name).
     virtual BOOL ShowsInFileNew() const { return m_bShowInFileNew; }
 

@@ -4,6 +4,8 @@
 #include "app/NamedPathRedirection.h"
 #include "app/SharedUtilities.h"
 #include "app/TheApp.h"
+#include "editor/view/EditorViewClasses.h"
+#include "mainframe/PadFrame.h"
 #include "platform/base/utf.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/win/winuser.h"
@@ -60,6 +62,9 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     WatchSessionEnd(signals);
 
+    // The shell's templates find the editor's documents, views and frame by name.
+    InstallEditorViewClasses();
+    RegisterPadFrameClass();
     if (!vesk::InstallGtkDisplayIfAvailable()) AfxSetMessageBoxHandler(HeadlessMessageBox);
     // Built here, after every global object of the program, and destroyed
     // before them.

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -78,31 +79,34 @@ void BM_OpenLargeUtf8(benchmark::State& state)
     LargeFile& file = File();
     const CString path(file.path.c_str());
     ResetPeak();
+    // The first open of the process takes its memory fresh from the system,
+    // which in a virtual machine can cost more than the rest of the open; it
+    // is reported on its own beside the mean.
+    double firstSeconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         CSourceDoc doc;
         if (!doc.OpenFile(path, true) || doc.m_lines.GetLineCount() != kLines) state.SkipWithError("open failed");
+        if (firstSeconds == 0)
+            firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         doc.DeleteContents();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size));
+    state.counters["first_open_MBps"] = firstSeconds > 0 ? double(file.size) / (1 << 20) / firstSeconds : 0;
     state.counters["file_MB"] = double(file.size) / (1 << 20);
     state.counters["peak_MB"] = PeakMegabytes();
     state.counters["peak_x_file"] = PeakMegabytes() * (1 << 20) / double(file.size);
 }
 BENCHMARK(BM_OpenLargeUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same once the process has opened a file of this size before: the line
-// pools hold their records already and only the text is new memory.
-void BM_OpenLargeUtf8Again(benchmark::State& state)
+// Opens the large file once per iteration in `codePage`, closing it untimed.
+void OpenEachIteration(benchmark::State& state, int codePage)
 {
-    g_defaultCodePage = 65001;
+    g_defaultCodePage = codePage;
     LargeFile& file = File();
     const CString path(file.path.c_str());
-    {
-        CSourceDoc first;
-        first.OpenFile(path, true);
-    }
     for (auto _ : state) {
         CSourceDoc doc;
         if (!doc.OpenFile(path, true) || doc.m_lines.GetLineCount() != kLines) state.SkipWithError("open failed");
@@ -110,9 +114,30 @@ void BM_OpenLargeUtf8Again(benchmark::State& state)
         doc.DeleteContents();
         state.ResumeTiming();
     }
+    g_defaultCodePage = 65001;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size));
 }
+
+// The same once the process has opened a file of this size before: the line
+// pools hold their records already and only the text is new memory.
+void BM_OpenLargeUtf8Again(benchmark::State& state)
+{
+    {
+        g_defaultCodePage = 65001;
+        CSourceDoc first;
+        first.OpenFile(CString(File().path.c_str()), true);
+    }
+    OpenEachIteration(state, 65001);
+}
 BENCHMARK(BM_OpenLargeUtf8Again)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same bytes read in a single-byte code page, decoded through the code
+// page's table piece by piece as they are read.
+void BM_OpenLargeSingleBytePage(benchmark::State& state)
+{
+    OpenEachIteration(state, 1252);
+}
+BENCHMARK(BM_OpenLargeSingleBytePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SaveLargeUtf8(benchmark::State& state)
 {

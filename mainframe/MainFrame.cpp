@@ -1,6 +1,8 @@
 #include "mainframe/MainFrame.h"
 
+#include "app/EditorMultiDocTemplate.h"
 #include "app/ExpressDocManager.h"
+#include "app/FileFormatChoice.h"
 #include "app/GlobalObjects.h"
 #include "app/MainWndMessaging.h"
 #include "app/OutputLines.h"
@@ -14,6 +16,8 @@
 #include "platform/base/thread.h"
 #include "platform/base/wstring.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/mfc/CMDIChildWnd.h"
+#include "platform/mfc/CView.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/commctrl.h"
 #include "platform/win/commctrl/statusbar.h"
@@ -41,10 +45,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_UPDATE_MAIN_TOOLBAR, OnUpdateMainToolbar)
     ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
     ON_MESSAGE(UM_DELETE_FILE_LATER, OnDeleteFileLater)
+    ON_MESSAGE(UM_NEW_DOCUMENT, OnNewDocument)
     ON_MESSAGE(UM_POST_NAMED_OBJECT, OnReleasePosted)
     ON_MESSAGE(UM_POST_INVOKE_CALLBACK, OnReleasePosted)
     ON_MESSAGE(UM_POST_RUN_EVENT_SCRIPT_TEXT, OnReleasePosted)
     ON_MESSAGE(UM_POST_SCRIPT_CALL, OnReleasePosted)
+    ON_MESSAGE(UM_RUN_SCRIPT_EVENT, OnRunScriptEvent)
+    ON_MESSAGE(UM_ACTIVATE_EDITOR, OnActivateEditor)
 END_MESSAGE_MAP()
 
 namespace {
@@ -195,12 +202,42 @@ LRESULT CMainFrame::OnDeleteFileLater(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+LRESULT CMainFrame::OnNewDocument(WPARAM, LPARAM lParam)
+{
+    if (!lParam) return 0;
+    return reinterpret_cast<LRESULT>(OpenNewDocumentRequest(*reinterpret_cast<const FileFormatChoice*>(lParam)));
+}
+
 LRESULT CMainFrame::OnReleasePosted(WPARAM wParam, LPARAM lParam)
 {
     // The script-side receivers of these posts (named notifications, script
     // callbacks and posted script runs) join the main window with the script
     // objects; until then the record is freed as they would free it.
     ReleasePostedPayload(static_cast<UINT>(GetCurrentMessage()->message), wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnActivateEditor(WPARAM, LPARAM lParam)
+{
+    // The view may have gone since the request was made: only a view still
+    // in the application's list of editor views is touched.
+    void* wanted = reinterpret_cast<void*>(lParam);
+    if (!wanted || !EditorViewList().Find(wanted)) return 0;
+    auto* view = static_cast<CView*>(wanted);
+    if (!::IsWindow(view->m_hWnd)) return 0;
+    CFrameWnd* frame = view->GetParentFrame();
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(frame)) {
+        if (child->IsIconic()) child->MDIRestore();
+        child->MDIActivate();
+    }
+    if (frame) frame->SetActiveView(view);
+    view->SetFocus();
+    return 1;
+}
+
+LRESULT CMainFrame::OnRunScriptEvent(WPARAM, LPARAM lParam)
+{
+    RunPostedScriptEvent(reinterpret_cast<PostedScriptEvent*>(lParam));
     return 0;
 }
 

@@ -47,6 +47,7 @@ protected:
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData);
     afx_msg LRESULT OnReleaseMutex(WPARAM, LPARAM);
     afx_msg LRESULT OnPostLoadProject(WPARAM, LPARAM);
+    afx_msg LRESULT OnNewDocument(WPARAM, LPARAM);
     afx_msg LRESULT OnSignalEvent(WPARAM, LPARAM);
     afx_msg LRESULT OnAppendOutput(WPARAM, LPARAM);
     afx_msg LRESULT OnPostOutputText(WPARAM, LPARAM);
@@ -55,6 +56,8 @@ protected:
     afx_msg LRESULT OnRegisterStopCommand(WPARAM, LPARAM);
     afx_msg LRESULT OnDeleteFileLater(WPARAM, LPARAM);
     afx_msg LRESULT OnReleasePosted(WPARAM, LPARAM);
+    afx_msg LRESULT OnRunScriptEvent(WPARAM, LPARAM);
+    afx_msg LRESULT OnActivateEditor(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -10,7 +10,6 @@
 
 constexpr UINT UM_RELOAD_DOCUMENT = 35058;
 constexpr UINT UM_GET_FIND_TARGET = 35071;
-constexpr UINT UM_ACTIVATE_EDITOR = 35093;
 constexpr UINT UM_SET_PROJECT_PROPERTY = 35118;
 constexpr UINT UM_GET_PROJECT_PROPERTY = 35119;
 constexpr UINT UM_REMOVE_PROJECT_PROPERTY = 35120;
@@ -23,7 +22,6 @@ constexpr UINT UM_NEW_DOCUMENT = 35320;
 constexpr UINT UM_FORWARD_KEYDOWN = 35347;
 constexpr UINT UM_CHOOSE_DIRECTORY = 35399;
 constexpr UINT UM_INPUT_BOX = 35402;
-constexpr UINT UM_RUN_SCRIPT_EVENT = 35423;
 // Numbers of our own.
 constexpr UINT UM_POST_LOAD_PROJECT = 35600; // lParam: heap path (LPTSTR from _wcsdup), freed by the receiver
 constexpr UINT UM_RELEASE_MUTEX = 35601;     // releases the single-instance mutex when this start owns it

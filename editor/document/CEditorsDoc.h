@@ -16,6 +16,7 @@ class CFile;
 constexpr UINT ID_FILE_SAVE_COPY_AS_EDITOR = 57611;
 constexpr UINT ID_EDITOR_OPEN_CONTAINING_FOLDER = 40289;
 constexpr UINT ID_EDITOR_SHADOW_COPY = 40681;
+constexpr UINT ID_EDITOR_EDIT_AS = 40695;
 
 class CEditorsDoc : public CDocument {
     DECLARE_DYNCREATE(CEditorsDoc)
@@ -134,6 +135,8 @@ protected:
     void OnUpdateOpenContainingFolder(CCmdUI* cmdUI);
     void OnShadowCopy();
     void OnUpdateShadowCopy(CCmdUI* cmdUI);
+    void OnEditAs();
+    void OnUpdateEditAs(CCmdUI* cmdUI);
     DECLARE_MESSAGE_MAP()
 };
 
@@ -159,8 +162,6 @@ extern void (*g_pfnPostReloadDocument)(CEditorsDoc* document);
 extern void (*g_pfnRunWarningScript)(const CString& text);
 // Shows "<path> saved" and drops the cached script of that file.
 extern void (*g_pfnAnnounceSaved)(const CString& path);
-// Shows the shadow-copy settings of a file (its dialog is not built yet).
-extern void (*g_pfnRunShadowCopyDialog)(const CString& path);
 // Hands a saved file to the remote-site upload.
 extern void (*g_pfnUploadSavedFile)(const CString& path, const CString& mirrorTarget);
 

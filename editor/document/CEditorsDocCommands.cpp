@@ -2,19 +2,23 @@
 #include "editor/document/CEditorsDoc.h"
 
 #include "app/AppServices.h"
+#include "app/ExpressDocManager.h"
+#include "app/FileChecks.h"
+#include "app/FileFormatChoice.h"
+#include "app/OpenAsDialog.h"
 #include "app/PathRoutines.h"
 #include "editor/document/DocumentHooks.h"
+#include "editor/document/ShadowCopyDialog.h"
 #include "editor/seams/MainWindowMessages.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/afxmsg.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/keyboard.h"
-
-void (*g_pfnRunShadowCopyDialog)(const CString& path) = nullptr;
 
 BEGIN_MESSAGE_MAP(CEditorsDoc, CDocument)
     ON_COMMAND(ID_FILE_SAVE, OnEditorFileSave)
@@ -26,6 +30,8 @@ BEGIN_MESSAGE_MAP(CEditorsDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_EDITOR_OPEN_CONTAINING_FOLDER, OnUpdateOpenContainingFolder)
     ON_COMMAND(ID_EDITOR_SHADOW_COPY, OnShadowCopy)
     ON_UPDATE_COMMAND_UI(ID_EDITOR_SHADOW_COPY, OnUpdateShadowCopy)
+    ON_COMMAND(ID_EDITOR_EDIT_AS, OnEditAs)
+    ON_UPDATE_COMMAND_UI(ID_EDITOR_EDIT_AS, OnUpdateEditAs)
 END_MESSAGE_MAP()
 
 namespace {
@@ -107,8 +113,10 @@ void CEditorsDoc::OnOpenContainingFolder()
     }
     CString folder, extension = u".*";
     if (!GetFolderPart(GetPathName(), folder)) return;
-    // With Ctrl held the prompt lists the files of this one's type.
-    if (GetKeyState(VK_CONTROL) < 0) GetExtensionPart(GetPathName(), extension);
+    // With Ctrl held the prompt lists the files of this one's type; the
+    // main window finds that type by the extension with its dot.
+    if (GetKeyState(VK_CONTROL) < 0)
+        if (LPCTSTR own = FindFileExtension(GetPathName())) extension = own;
     CWnd* main = AfxGetMainWnd();
     if (main && ::IsWindow(main->m_hWnd))
         ::SendMessage(main->m_hWnd, UM_OPEN_FILE_IN, reinterpret_cast<WPARAM>(static_cast<LPCTSTR>(extension)),
@@ -126,11 +134,45 @@ void CEditorsDoc::OnUpdateOpenContainingFolder(CCmdUI* cmdUI)
 
 void CEditorsDoc::OnShadowCopy()
 {
-    if (g_pfnRunShadowCopyDialog) g_pfnRunShadowCopyDialog(GetPathName());
+    RunShadowCopyDialog(GetPathName());
 }
 
 void CEditorsDoc::OnUpdateShadowCopy(CCmdUI* cmdUI)
 {
     cmdUI->Enable(TRUE);
     cmdUI->SetCheck(0);
+}
+
+void CEditorsDoc::OnEditAs()
+{
+    // Closing a document with changes, or one that is busy, would lose work
+    // or leave it open beside its new editor: the command is for a saved
+    // file only, however it is reached.
+    const CString path = GetPathName();
+    if (!Exists(path) || IsModified() || !IsIdle()) return;
+    COpenAsDialog dialog;
+    if (CDocTemplate* own = GetDocTemplate()) dialog.m_strExtension = TemplateDocString(own, CDocTemplate::filterExt);
+    GetFileNamePart(path, dialog.m_strFileName);
+    if (dialog.DoModal() != IDOK || !dialog.m_pTemplate) return;
+    CDocTemplate* chosen = dialog.m_pTemplate;
+    const bool remember = dialog.m_bApplyToAll;
+    FileFormatChoice choice;
+    choice.path = path;
+    choice.extension = TemplateDocString(chosen, CDocTemplate::filterExt);
+    choice.readOnly = HasReadOnlyAttribute();
+    // The dialog ran a message loop: the document may have changed or
+    // become busy meanwhile.
+    if (IsModified() || !IsIdle()) return;
+    // Closing deletes this document: nothing of it is touched afterwards.
+    OnCloseDocument();
+    CWinApp* app = AfxGetApp();
+    auto* manager = app ? dynamic_cast<CExpressDocManager*>(app->m_pDocManager) : nullptr;
+    if (remember && manager)
+        if (LPCTSTR extension = FindFileExtension(choice.path)) manager->MapExtensionToTemplate(chosen, extension);
+    SendNewDocumentRequest(choice);
+}
+
+void CEditorsDoc::OnUpdateEditAs(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(Exists(GetPathName()) && !IsModified());
 }

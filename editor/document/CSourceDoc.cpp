@@ -25,6 +25,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -250,7 +251,21 @@ BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
     // The folding shape and the properties kept for the file come in while
     // loading, the bookmarks once the lines are there.
     ReadLinesFile(this, path);
-    const int replaced = BuildLinesFromText(decoded.text.get(), decoded.length, interactive);
+    int replaced = 0;
+    try {
+        replaced = BuildLinesFromText(decoded.text.get(), decoded.length, interactive);
+    } catch (const std::bad_alloc&) {
+        // More lines than the memory holds: the lines built so far go, and
+        // the document is left as an empty one, the file untouched.
+        m_lines.ClearLines();
+        m_foldingShape.Reset();
+        AddInitialLine();
+        m_bTextDiffersFromFile = FALSE;
+        m_bLoading = FALSE;
+        AppServices::MessageBox(u"There is not enough memory to open the file " + Quoted(path) + u".",
+                                MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     if (replaced > 0) {
         m_bTextDiffersFromFile = TRUE;
         CString warning = u"Warning: File: \"";
@@ -355,7 +370,7 @@ bool CSourceDoc::ReadFileText(FileReader& file, BYTE* chunk, size_t got, Decoded
                 have = carried + more;
             }
             decoder.Finish();
-            decoded = !readFailed;
+            decoded = !readFailed && !decoder.Failed();
         }
     } else {
         // A converter decodes the whole text in one call.

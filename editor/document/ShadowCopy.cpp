@@ -2,6 +2,7 @@
 
 #include "app/NamedFolders.h"
 #include "app/PathRoutines.h"
+#include "app/XMapFile.h"
 #include "platform/base/collections.h"
 
 #include <mutex>
@@ -18,12 +19,22 @@ CMapStringToString& Cache()
     return cache;
 }
 
-bool ReadMap(LPCTSTR name, CStringArray& keys, CStringArray& values)
-{
-    return g_pfnReadMapFile && g_pfnReadMapFile(name, keys, values);
-}
-
 } // namespace
+
+bool ReadShadowCopyMap(LPCTSTR name, CStringArray& keys, CStringArray& values)
+{
+    if (g_pfnReadMapFile) return g_pfnReadMapFile(name, keys, values);
+    CXMapFile* map = OpenMapFile(name);
+    if (!map) return false;
+    CString key, text;
+    for (POSITION pos = map->GetStartPosition(); pos;) {
+        if (!map->GetNextString(pos, key, text)) continue;
+        keys.Add(key);
+        values.Add(text);
+    }
+    map->Release();
+    return true;
+}
 
 void ResetShadowDirectoryCache()
 {
@@ -37,13 +48,13 @@ CString GetShadowDirectory(LPCTSTR path)
     CString cached;
     if (Cache().Lookup(named, cached) && !cached.IsEmpty()) return cached;
     CStringArray keys, values;
-    if (ReadMap(u"noShadowCopy", keys, values)) {
+    if (ReadShadowCopyMap(u"noShadowCopy", keys, values)) {
         for (INT_PTR i = 0; i < keys.GetSize(); ++i)
             if (keys[i] == named) return CString();
     }
     keys.RemoveAll();
     values.RemoveAll();
-    if (!ReadMap(u"shadowCopyManager", keys, values)) return CString();
+    if (!ReadShadowCopyMap(u"shadowCopyManager", keys, values)) return CString();
     for (INT_PTR i = 0; i < keys.GetSize() && i < values.GetSize(); ++i) {
         const CString& prefix = keys[i];
         if (prefix.IsEmpty() || prefix.GetLength() > named.GetLength()) continue;
@@ -60,8 +71,9 @@ CString GetShadowDirectory(LPCTSTR path)
 CString ShadowCopyCheckText(LPCTSTR path)
 {
     if (!GetShadowDirectory(path).IsEmpty()) return ToNamedPath(path);
+    // The name as the folder listing spells it, so the real path.
     CString title;
-    GetFileTitlePart(path, title);
+    GetFileTitlePart(ExpandNamedPath(path, 0), title);
     CString text;
     text.Format(u"No shadow directory exists for %s", static_cast<LPCTSTR>(title));
     return text;

@@ -10,9 +10,11 @@
 class CStringArray;
 
 // Reads a map file of the data folder by name ("shadowCopyManager"), its keys
-// and values in map order; a missing map is empty. Installed by the script
-// host, which owns the map files; null reads every map as empty.
+// and values (as text) in map order. Null: the program's shared map files,
+// a missing one created empty. Tests put their own maps here.
 extern bool (*g_pfnReadMapFile)(LPCTSTR name, CStringArray& keys, CStringArray& values);
+// Reads one of the two maps through g_pfnReadMapFile or the map files.
+bool ReadShadowCopyMap(LPCTSTR name, CStringArray& keys, CStringArray& values);
 
 // The file's shadow path, or empty when it has none.
 CString GetShadowDirectory(LPCTSTR path);

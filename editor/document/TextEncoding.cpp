@@ -219,10 +219,24 @@ bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& ou
     return true;
 }
 
+namespace {
+
+// A page of one byte per character, each decoded on its own: any piece of
+// its bytes decodes as it would within the whole.
+bool IsSingleBytePage(int codePage)
+{
+    if (codePage <= 0 || codePage == int(CP_UTF8) || codePage == CP_UTF8_BOM) return false;
+    CPINFO info{};
+    return GetCPInfo(UINT(codePage), &info) && info.MaxCharSize == 1;
+}
+
+} // namespace
+
 bool StreamDecoder::Handles(int codePage)
 {
     bool bigEndian = false;
-    return IsUtf16(codePage, &bigEndian) || codePage == CP_UTF8_BOM || codePage == int(CP_UTF8);
+    return IsUtf16(codePage, &bigEndian) || codePage == CP_UTF8_BOM || codePage == int(CP_UTF8) ||
+           IsSingleBytePage(codePage);
 }
 
 bool StreamDecoder::Begin(int codePage, size_t byteCount, DecodedText& out)
@@ -230,18 +244,45 @@ bool StreamDecoder::Begin(int codePage, size_t byteCount, DecodedText& out)
     out = DecodedText();
     m_out = &out;
     m_written = 0;
-    m_utf8 = !IsUtf16(codePage, &m_bigEndian);
-    // UTF-8 never gives more units than bytes; the pages of the room that
-    // are never written are never touched either.
-    m_room = m_utf8 ? byteCount : byteCount / 2;
+    m_failed = false;
+    m_codePage = codePage;
+    if (IsUtf16(codePage, &m_bigEndian)) m_form = Form::Utf16;
+    else if (codePage == CP_UTF8_BOM || codePage == int(CP_UTF8)) m_form = Form::Utf8;
+    else m_form = Form::SingleByte;
+    // UTF-8 never gives more units than bytes, a single-byte page exactly
+    // one per byte; the pages of the room that are never written are never
+    // touched either.
+    m_room = m_form == Form::Utf16 ? byteCount / 2 : byteCount;
     if (m_room > size_t(INT_MAX) - 1) return false;
     return Allocate(out, m_room);
+}
+
+size_t StreamDecoder::FeedSingleByte(const BYTE* bytes, size_t length, TCHAR* o)
+{
+    if (length > m_room - m_written) length = m_room - m_written;
+    if (length == 0 || m_failed) return length;
+    const auto source = reinterpret_cast<LPCSTR>(bytes);
+    const int count = int(length);
+    // As DecodeBytes: strictly first, and a piece with bytes the page does not
+    // define again with them replaced, the text then marked as not the file's.
+    int written = MultiByteToWideChar(UINT(m_codePage), MB_ERR_INVALID_CHARS, source, count, o, count);
+    if (written <= 0 && GetLastError() == ERROR_NO_UNICODE_TRANSLATION) {
+        m_out->lossy = true;
+        written = MultiByteToWideChar(UINT(m_codePage), 0, source, count, o, count);
+    }
+    if (written <= 0) {
+        m_failed = true;
+        return length;
+    }
+    m_written += size_t(written);
+    return length;
 }
 
 size_t StreamDecoder::Feed(const BYTE* bytes, size_t length, bool final)
 {
     TCHAR* o = m_out->text.get() + m_written;
-    if (m_utf8) {
+    if (m_form == Form::SingleByte) return FeedSingleByte(bytes, length, o);
+    if (m_form == Form::Utf8) {
         // Never more bytes than the room was made for.
         if (length > m_room - m_written) length = m_room - m_written;
         size_t consumed = 0;

@@ -42,8 +42,9 @@ struct DecodedText {
 bool DecodeBytes(int codePage, const BYTE* bytes, size_t length, DecodedText& out);
 
 // Decodes a file's bytes piece by piece as they are read, so that the bytes
-// of a large file are never held whole beside its text. Only for the code
-// pages decoded without a converter (UTF-8 and UTF-16); DecodeBytes takes the
+// of a large file are never held whole beside its text. For the code pages
+// whose characters never span pieces: UTF-8 and UTF-16 (a cut-off character
+// is handed over again) and the single-byte pages; DecodeBytes takes the
 // others. The result is the same as DecodeBytes of all the bytes.
 class StreamDecoder {
 public:
@@ -58,13 +59,20 @@ public:
     size_t Feed(const BYTE* bytes, size_t length, bool final);
     // Ends the text with a zero character.
     void Finish();
+    // A piece the code page's converter could not decode at all.
+    bool Failed() const { return m_failed; }
 
 private:
+    enum class Form { Utf8, Utf16, SingleByte };
+    size_t FeedSingleByte(const BYTE* bytes, size_t length, TCHAR* o);
+
     DecodedText* m_out = nullptr;
     size_t m_room = 0;
     size_t m_written = 0;
-    bool m_utf8 = true;
+    Form m_form = Form::Utf8;
+    int m_codePage = 0;
     bool m_bigEndian = false;
+    bool m_failed = false;
 };
 
 // The bytes of `text` in `codePage`, with the byte-order mark the code page

@@ -25,75 +25,86 @@ void CLineData::Init(LineOutlineInfo* outline)
     m_pText = g_emptyLineText;
     m_nLength = 0;
     m_nReallocCount = 0;
-    m_pExtra = nullptr;
     m_pParent = m_pFirstChild = m_pPrevSibling = m_pNextSibling = nullptr;
-    m_pColorRanges = nullptr;
     m_nLineEnd = 0;
+    // A record from the pool has no side entry in use (Free leaves it so);
+    // not writing it keeps its memory untouched while a file opens.
     if (outline) outline->ReadInto(this);
 }
 
 void CLineData::Free()
 {
-    if (m_pExtra) ReleaseTagHandle(m_pExtra->pContextTag);
+    CLineExtra* extra = ExtraRecord();
+    if (extra) ReleaseTagHandle(extra->pContextTag);
     Unlink(this, true);
     if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
     m_pText = g_emptyLineText;
     // The tags still owned by the line go with it.
     CTag* tag = GetFirstTag();
-    if (m_pExtra) ReleaseTagHandle(m_pExtra->pTagList);
+    if (extra) ReleaseTagHandle(extra->pTagList);
     while (tag && tag->m_pLine == this) {
         CTag* next = tag->m_pNext;
         tag->m_pLine = nullptr;
         delete tag;
         tag = next;
     }
-    FreeColorRangeList(m_pColorRanges);
-    if (m_pExtra) {
-        if (m_pExtra->pMetadata && g_pfnFreeLineMetadata) g_pfnFreeLineMetadata(m_pExtra->pMetadata);
-        if (CPtrList* marks = m_pExtra->pBookmarks) {
+    if (ColorRange* ranges = ColorRangeList()) {
+        FreeColorRangeList(ranges);
+        ColorRangeHead() = nullptr;
+    }
+    if (extra) {
+        if (extra->pMetadata && g_pfnFreeLineMetadata) g_pfnFreeLineMetadata(extra->pMetadata);
+        if (CPtrList* marks = extra->pBookmarks) {
             for (POSITION pos = marks->GetHeadPosition(); pos;) delete static_cast<CBookmark*>(marks->GetNext(pos));
             delete marks;
         }
-        FreeColorRangeList(m_pExtra->pBackgrounds);
-        delete m_pExtra;
+        FreeColorRangeList(extra->pBackgrounds);
+        delete extra;
+        ExtraSlot() = nullptr;
     }
     std::memset(static_cast<void*>(this), 0, sizeof(CLineData));
 }
 
 CTagHandle* CLineData::TagList() const
 {
-    return m_pExtra ? m_pExtra->pTagList : nullptr;
+    const CLineExtra* extra = ExtraRecord();
+    return extra ? extra->pTagList : nullptr;
 }
 
 CTagHandle* CLineData::ContextTag() const
 {
-    return m_pExtra ? m_pExtra->pContextTag : nullptr;
+    const CLineExtra* extra = ExtraRecord();
+    return extra ? extra->pContextTag : nullptr;
 }
 
 CPtrList* CLineData::Bookmarks() const
 {
-    return m_pExtra ? m_pExtra->pBookmarks : nullptr;
+    const CLineExtra* extra = ExtraRecord();
+    return extra ? extra->pBookmarks : nullptr;
 }
 
 void* CLineData::Metadata() const
 {
-    return m_pExtra ? m_pExtra->pMetadata : nullptr;
+    const CLineExtra* extra = ExtraRecord();
+    return extra ? extra->pMetadata : nullptr;
 }
 
 ColorRange* CLineData::Backgrounds() const
 {
-    return m_pExtra ? m_pExtra->pBackgrounds : nullptr;
+    const CLineExtra* extra = ExtraRecord();
+    return extra ? extra->pBackgrounds : nullptr;
 }
 
 void CLineData::SetBackgrounds(ColorRange* first)
 {
-    if (first || m_pExtra) Extra().pBackgrounds = first;
+    if (first || ExtraRecord()) Extra().pBackgrounds = first;
 }
 
 CLineExtra& CLineData::Extra()
 {
-    if (!m_pExtra) m_pExtra = new CLineExtra;
-    return *m_pExtra;
+    CLineExtra*& extra = ExtraSlot();
+    if (!extra) extra = new CLineExtra;
+    return *extra;
 }
 
 void CLineData::Release()

@@ -8,6 +8,9 @@
 
 #include "platform/base/windef.h"
 
+#include <cstddef>
+#include <cstdint>
+
 class CBookmark;
 class CString;
 class CPtrList;
@@ -31,6 +34,38 @@ struct CLineExtra {
     // Background ranges, which only lines of embedded blocks have.
     ColorRange* pBackgrounds = nullptr;
 };
+
+class CLineData;
+
+// A link of the outline to another record of the pool, held as the record's
+// 32-bit index (0: none) and used like a pointer. All records live in one
+// range of the pool (LinePools.h), so an index is as good as an address at
+// half the size: a document holds millions of records with four links each.
+class LineLink {
+public:
+    LineLink() = default;
+    // So that `record ? record->m_pParent : nullptr` reads as with pointers.
+    LineLink(std::nullptr_t) : m_nIndex(0) {}
+    LineLink& operator=(CLineData* record);
+    operator CLineData*() const;
+    CLineData* operator->() const { return *this; }
+
+private:
+    uint32_t m_nIndex;
+};
+
+// What a record may have besides its text and links, kept beside the record
+// at the same index in the pool and written only when a line has one: most
+// lines of a file just opened have neither.
+struct CLineSide {
+    ColorRange* pColorRanges;
+    CLineExtra* pExtra;
+};
+
+// Where the pool keeps its records and their side entries (LinePools.cpp);
+// record 0 is never used, so that index 0 is no record.
+extern CLineData* g_pLineRecords;
+extern CLineSide* g_pLineSides;
 
 class CLineData {
 public:
@@ -136,33 +171,48 @@ public:
     void SetBackgrounds(ColorRange* first);
     // The extra record, made (zero-filled) when the line has none yet.
     CLineExtra& Extra();
+    // The extra record, null when the line has none.
+    CLineExtra* ExtraRecord() const { return m_bHasSide ? Side().pExtra : nullptr; }
+    // The first colour range, null for a line never coloured nor asked for its
+    // ranges: one plain-text range over the whole line, made by ColorRanges
+    // when first needed, so that opening a large file makes no range nodes.
+    ColorRange* ColorRangeList() const { return m_bHasSide ? Side().pColorRanges : nullptr; }
+    // The same as places to write; the side entry is in use from then on.
+    CLineExtra*& ExtraSlot() const { m_bHasSide = 1; return Side().pExtra; }
+    ColorRange*& ColorRangeHead() const { m_bHasSide = 1; return Side().pColorRanges; }
+    // The record's place in the pool (never 0 for a record in use).
+    uint32_t PoolIndex() const { return uint32_t(this - g_pLineRecords); }
 
     // --- Fields ------------------------------------------------------------------
-    // Pointers first and the small fields packed after them: a document holds
-    // millions of these records.
+    // 40 bytes: a document holds millions of these records. The colour ranges
+    // and the rare fields (tags, bookmarks, metadata, backgrounds) are in the
+    // side entry of the record (ColorRangeHead, ExtraSlot).
     TCHAR* m_pText;
-    // Tags, bookmarks and metadata, which few lines have; made on first need.
-    CLineExtra* m_pExtra;
-    CLineData* m_pParent;
-    CLineData* m_pFirstChild;
-    CLineData* m_pPrevSibling;
-    CLineData* m_pNextSibling;
-    // Null for a line never coloured nor asked for its ranges: one plain-text
-    // range over the whole line, made by ColorRanges when first needed, so
-    // that opening a large file makes no range nodes.
-    mutable ColorRange* m_pColorRanges;
     int m_nRow;
     int m_nLineNumber;
     int m_nLength;
-    SHORT m_nChildrenVisible;
+    LineLink m_pParent;
+    LineLink m_pFirstChild;
+    LineLink m_pPrevSibling;
+    LineLink m_pNextSibling;
     SHORT m_nDepthChange;
-    SHORT m_nReallocCount;
+    WORD m_nChildrenVisible : 1;
     // The line end this line had in the file it was read from (LINE_END_KEPT_*
     // of LineEnds.h), written back as it was; 0 for a line that takes the
     // document's line-end type (typed lines, or after a line-end conversion).
-    BYTE m_nLineEnd;
+    WORD m_nLineEnd : 3;
+    // Non-zero when the text is a buffer of the line's own (made by an edit),
+    // zero while it points into the buffer the document read (or is empty);
+    // counts the edits that made one, stopping at the largest value.
+    WORD m_nReallocCount : 11;
+    // The side entry has been written: without this, a record's side entry is
+    // empty and is never read, so that building lines touches no side memory.
+    mutable WORD m_bHasSide : 1;
+
+    static constexpr WORD kMaxReallocCount = 0x7FF;
 
 private:
+    CLineSide& Side() const { return g_pLineSides[PoolIndex()]; }
     void ReleaseTagListHandle();
     void ReplaceText(TCHAR* buffer, int length);
     bool Reindent(const CString& indent, CString* oldIndent, ILineView* view);
@@ -171,6 +221,17 @@ private:
     // the element; the node that starts there, or null at the end.
     ColorRange* BreakColorRangeAt(int column, ColorRange** before);
 };
+
+inline LineLink& LineLink::operator=(CLineData* record)
+{
+    m_nIndex = record ? record->PoolIndex() : 0;
+    return *this;
+}
+
+inline LineLink::operator CLineData*() const
+{
+    return m_nIndex ? g_pLineRecords + m_nIndex : nullptr;
+}
 
 // The constant empty text of new lines: never written, never freed.
 extern TCHAR g_emptyLineText[1];

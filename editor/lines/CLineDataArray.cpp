@@ -8,12 +8,45 @@
 #include "editor/seams/CTagHandle.h"
 #include "editor/seams/ILineView.h"
 
+#include "editor/lines/LargeMemory.h"
+
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+namespace {
+
+// Row slots come zero-filled. The array of a large document is mapped rather
+// than allocated and cleared: its pages are touched only as rows fill them,
+// and it goes back to the system whole when the store lets it go.
+LineLink* NewRowSlots(int count)
+{
+    auto* items = static_cast<LineLink*>(AllocateZeroed(sizeof(LineLink) * size_t(count)));
+    if (!items) throw std::bad_alloc();
+    return items;
+}
+
+void FreeRowSlots(LineLink* items, int count)
+{
+    if (items) FreeZeroed(items, sizeof(LineLink) * size_t(count));
+}
+
+} // namespace
+
+void CLineDataArray::ResizeRowSlots(int count)
+{
+    // Slots past the last row are null, so the whole old array carries over.
+    const size_t slot = sizeof(LineLink);
+    void* items = ResizeZeroed(m_pItems, slot * size_t(m_nAllocatedSlots), slot * size_t(count));
+    if (!items) throw std::bad_alloc();
+    m_pItems = static_cast<LineLink*>(items);
+    m_nAllocatedSlots = count;
+}
 
 CLineDataArray::CLineDataArray()
 {
-    m_pItems = new CLineData*[m_nHighestSlot + 1]();
+    m_pItems = NewRowSlots(m_nHighestSlot + 1);
+    m_nAllocatedSlots = m_nHighestSlot + 1;
 }
 
 CLineDataArray::~CLineDataArray() { DeleteAll(); }
@@ -22,22 +55,18 @@ void CLineDataArray::SetSize(int growthStep, int count)
 {
     if (growthStep > 0) m_nGrowthStep = growthStep;
     if (count < m_nLastRow + 1) count = m_nLastRow + 1;
-    if (count > m_nHighestSlot + 1) {
-        auto** items = new CLineData*[count]();
-        if (m_pItems) std::memcpy(items, m_pItems, sizeof(CLineData*) * (m_nLastRow + 1));
-        delete[] m_pItems;
-        m_pItems = items;
-    }
+    if (count > m_nAllocatedSlots) ResizeRowSlots(count);
     m_nHighestSlot = count - 1;
 }
 
 void CLineDataArray::Grow()
 {
     const int capacity = m_nHighestSlot + 1 + m_nGrowthStep;
-    auto** items = new CLineData*[capacity]();
-    if (m_pItems) std::memcpy(items, m_pItems, sizeof(CLineData*) * (m_nLastRow + 1));
-    delete[] m_pItems;
-    m_pItems = items;
+    if (capacity <= m_nAllocatedSlots) {
+        m_nHighestSlot = capacity - 1;
+        return;
+    }
+    ResizeRowSlots(capacity);
     m_nHighestSlot = capacity - 1;
 }
 
@@ -67,7 +96,7 @@ void CLineDataArray::MoveRows(int from, int by)
     if (by == 0) return;
     const int count = m_nLastRow - from + 1;
     if (by > 0) EnsureRoom(by);
-    if (count > 0) std::memmove(m_pItems + from + by, m_pItems + from, sizeof(CLineData*) * count);
+    if (count > 0) std::memmove(m_pItems + from + by, m_pItems + from, sizeof(LineLink) * count);
     if (by > 0) {
         std::fill(m_pItems + from, m_pItems + from + by, nullptr);
     } else {
@@ -331,7 +360,7 @@ int CLineDataArray::FoldRow(int row)
         if (m_pItems[r]) m_pItems[r]->m_nRow = -1;
     const int hidden = end - row - 1;
     if (hidden > 0) {
-        std::memmove(m_pItems + row + 1, m_pItems + end, sizeof(CLineData*) * (m_nLastRow - end + 1));
+        std::memmove(m_pItems + row + 1, m_pItems + end, sizeof(LineLink) * (m_nLastRow - end + 1));
         std::fill(m_pItems + m_nLastRow + 1 - hidden, m_pItems + m_nLastRow + 1, nullptr);
         m_nLastRow -= hidden;
         Renumber(row + 1);
@@ -452,11 +481,16 @@ void CLineDataArray::ClearLines()
     CTag* head = m_pHeadTag ? m_pHeadTag->m_pTag : nullptr;
     while (head && head->m_pNext) delete head->m_pNext;
     // Children before their parents: in reverse document order no record
-    // still has children when it is released.
-    std::vector<CLineData*> all;
-    all.reserve(m_nLastLineNumber + 1);
-    for (CLineData* r = m_nLastRow >= 0 ? m_pItems[0] : nullptr; r; r = r->NextInDocument()) all.push_back(r);
-    for (auto it = all.rbegin(); it != all.rend(); ++it) (*it)->Release();
+    // still has children when it is released. The walk goes back through the
+    // links, with no list of the records: closing a document of millions of
+    // lines takes no memory.
+    CLineData* last = m_nLastRow >= 0 ? m_pItems[0] : nullptr;
+    while (last && last->m_pNextSibling) last = last->m_pNextSibling;
+    for (CLineData* r = last ? last->LastDescendant() : nullptr; r;) {
+        CLineData* previous = r->PrevInDocument();
+        r->Release();
+        r = previous;
+    }
     for (int row = 0; row <= m_nLastRow; ++row) m_pItems[row] = nullptr;
     m_nLastRow = -1;
     m_nLastLineNumber = -1;
@@ -471,7 +505,8 @@ void CLineDataArray::DeleteAll()
         ReleaseTagHandle(m_pHeadTag);
     }
     ClearLines();
-    delete[] m_pItems;
+    FreeRowSlots(m_pItems, m_nAllocatedSlots);
     m_pItems = nullptr;
+    m_nAllocatedSlots = 0;
     m_nHighestSlot = -1;
 }

@@ -3,11 +3,11 @@
 // record in it; everything runs on the user-interface thread.
 #pragma once
 
+#include "editor/lines/CLineData.h"
 #include "platform/base/windef.h"
 
 #include <vector>
 
-class CLineData;
 class CLinesPromotedList;
 class CTagHandle;
 class ILineDocument;
@@ -57,7 +57,9 @@ public:
     void DeleteAll();
     void ClearLines();
 
-    CLineData** m_pItems = nullptr;
+    // The record of each row, as the 32-bit pool indices of LineLink: half
+    // the memory of pointers for a store of millions of rows.
+    LineLink* m_pItems = nullptr;
     int m_nHighestSlot = 99;
     int m_nGrowthStep = 100;
     int m_nLastRow = -1;
@@ -66,6 +68,11 @@ public:
     CTagHandle* m_pHeadTag = nullptr;
 
 private:
+    // Slots m_pItems was made with (m_nHighestSlot + 1 may be fewer).
+    int m_nAllocatedSlots = 0;
+
+    // Makes the array hold `count` slots (more than it has), keeping the rows.
+    void ResizeRowSlots(int count);
     bool NothingHidden() const { return m_nLastRow == m_nLastLineNumber; }
     // The largest row whose line number is below lineNumber when the line is
     // not shown; the row itself on a hit (hit set).

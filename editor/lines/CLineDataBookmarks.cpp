@@ -41,7 +41,7 @@ void CLineData::RemoveBookmark(CBookmark* bookmark)
     if (POSITION pos = marks->Find(bookmark)) marks->RemoveAt(pos);
     if (marks->IsEmpty()) {
         delete marks;
-        m_pExtra->pBookmarks = nullptr;
+        ExtraSlot()->pBookmarks = nullptr;
     }
 }
 

@@ -19,7 +19,7 @@ void CLineData::ReplaceText(TCHAR* buffer, int length)
     if (m_nReallocCount != 0 && m_pText != g_emptyLineText) delete[] m_pText;
     m_pText = buffer;
     m_nLength = length;
-    ++m_nReallocCount;
+    if (m_nReallocCount < kMaxReallocCount) ++m_nReallocCount;
 }
 
 void CLineData::AfterLengthChange(ILineView* view)
@@ -130,19 +130,20 @@ void CLineData::SetText(LPTSTR text, int length, int tabWidth, ILineView* view, 
     m_nLength = length;
     // One range over the whole text until the line is coloured; a line
     // without nodes has that already.
-    if (m_pColorRanges) {
-        FreeColorRangeList(m_pColorRanges->pNext);
-        m_pColorRanges->pNext = nullptr;
+    ColorRange* const ranges = ColorRangeList();
+    if (ranges) {
+        FreeColorRangeList(ranges->pNext);
+        ranges->pNext = nullptr;
     }
     ILineDocument* document = DocumentOf(view);
     if (length == 0) {
-        if (m_pColorRanges) m_pColorRanges->nLength = 0;
+        if (ranges) ranges->nLength = 0;
         if (recolorNow && document) document->AddPendingRecolor(m_nLineNumber);
         return;
     }
     if (g_bOpenConversion && tabWidth > 1) m_nLength = CompressTabs(m_pText, m_pText, tabWidth);
     AfterLengthChange(view);
-    if (m_pColorRanges) m_pColorRanges->nLength = m_nLength;
+    if (ranges) ranges->nLength = m_nLength;
     if (recolorNow) {
         if (view) view->ColorLine(this, 0);
     } else if (document && m_nLineNumber <= document->GetHighestColoredLine()) {

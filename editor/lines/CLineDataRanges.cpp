@@ -12,8 +12,9 @@
 
 ColorRange* CLineData::ColorRanges() const
 {
-    if (!m_pColorRanges) m_pColorRanges = NewColorRange(nullptr, m_nLength, SyntaxPlainText());
-    return m_pColorRanges;
+    ColorRange*& head = ColorRangeHead();
+    if (!head) head = NewColorRange(nullptr, m_nLength, SyntaxPlainText());
+    return head;
 }
 
 ColorRange* CLineData::FindColorRangeAt(int position, int* start) const
@@ -60,7 +61,7 @@ ColorRange* CLineData::SplitColorRangeAt(int position)
 void CLineData::AdjustColorRanges(int position, int delta)
 {
     // A line without nodes has one range over all of it, whatever its length.
-    if (!m_pColorRanges || delta == 0) return;
+    if (!ColorRangeList() || delta == 0) return;
     if (delta > 0) {
         FindColorRangeAt(position, nullptr)->nLength += delta;
         return;
@@ -154,9 +155,10 @@ void CLineData::SetColorRange(int start, TagScanContext* context, int length, CS
 
 int CLineData::ColorRangeTotal() const
 {
-    if (!m_pColorRanges) return m_nLength;
+    const ColorRange* first = ColorRangeList();
+    if (!first) return m_nLength;
     int total = 0;
-    for (const ColorRange* node = m_pColorRanges; node; node = node->pNext) total += node->nLength;
+    for (const ColorRange* node = first; node; node = node->pNext) total += node->nLength;
     return total;
 }
 

@@ -89,12 +89,12 @@ CTag* CLineData::GetContextTag(int column, ILineView* view)
 
 void CLineData::ReleaseContextTag()
 {
-    if (m_pExtra) ReleaseTagHandle(m_pExtra->pContextTag);
+    if (CLineExtra* extra = ExtraRecord()) ReleaseTagHandle(extra->pContextTag);
 }
 
 void CLineData::ReleaseTagListHandle()
 {
-    if (m_pExtra) ReleaseTagHandle(m_pExtra->pTagList);
+    if (CLineExtra* extra = ExtraRecord()) ReleaseTagHandle(extra->pTagList);
 }
 
 void CLineData::ResetTagObjects()

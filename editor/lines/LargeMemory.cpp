@@ -1,6 +1,8 @@
 #include "editor/lines/LargeMemory.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
@@ -27,6 +29,33 @@ void* MapLargeMemory(size_t bytes)
 void UnmapLargeMemory(void* memory, size_t bytes)
 {
     if (memory) ::munmap(memory, bytes);
+}
+
+void* AllocateZeroed(size_t bytes)
+{
+    if (bytes < kMappedFrom) return std::calloc(bytes ? bytes : 1, 1);
+    return MapLargeMemory(bytes);
+}
+
+void FreeZeroed(void* memory, size_t bytes)
+{
+    if (bytes < kMappedFrom) std::free(memory);
+    else UnmapLargeMemory(memory, bytes);
+}
+
+void* ResizeZeroed(void* memory, size_t oldBytes, size_t newBytes)
+{
+    if (!memory) return AllocateZeroed(newBytes);
+    if (oldBytes >= kMappedFrom && newBytes >= kMappedFrom) {
+        // The pages move as they are: no copy, and never both sizes resident.
+        void* moved = ::mremap(memory, oldBytes, newBytes, MREMAP_MAYMOVE);
+        return moved == MAP_FAILED ? nullptr : moved;
+    }
+    void* resized = AllocateZeroed(newBytes);
+    if (!resized) return nullptr;
+    std::memcpy(resized, memory, oldBytes < newBytes ? oldBytes : newBytes);
+    FreeZeroed(memory, oldBytes);
+    return resized;
 }
 
 void TextBufferDeleter::operator()(char16_t* text) const

@@ -11,6 +11,16 @@
 void* MapLargeMemory(size_t bytes);
 void UnmapLargeMemory(void* memory, size_t bytes);
 
+// Zero-filled memory: large blocks mapped (zeroed by the system, a page
+// costing nothing until it is written), small ones from the heap. Null when
+// it cannot be had. Freed with the size it was taken with.
+void* AllocateZeroed(size_t bytes);
+void FreeZeroed(void* memory, size_t bytes);
+// The same memory at a new size, the bytes up to the smaller size kept and
+// the rest zero; a large block grows by remapping, without a copy. Null (the
+// old block still valid) when the memory cannot be had.
+void* ResizeZeroed(void* memory, size_t oldBytes, size_t newBytes);
+
 // Frees a text buffer by the way it was made: mapped (`bytes` set) or new[].
 struct TextBufferDeleter {
     size_t bytes = 0;

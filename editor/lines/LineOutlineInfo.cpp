@@ -61,7 +61,8 @@ void LineOutlineInfo::ReadInto(CLineData* record)
         record->m_nDepthChange = 0;
         return;
     }
-    record->m_nChildrenVisible = m_pData[m_nPosition];
+    // A flag: any value but 0 read from a file means shown.
+    record->m_nChildrenVisible = m_pData[m_nPosition] != 0;
     record->m_nDepthChange = m_pData[m_nPosition + 1];
     m_nDepth += m_pData[m_nPosition + 1];
     m_nPosition += 2;

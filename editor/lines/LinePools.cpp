@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
+
+CLineData* g_pLineRecords = nullptr;
+CLineSide* g_pLineSides = nullptr;
 
 namespace {
 
@@ -50,12 +54,90 @@ struct BlockArena {
     }
 };
 
+// The line records: one range of address space reserved at first use, its
+// pages made usable a region at a time as records are needed, so that a
+// record is found from its 32-bit index (LineLink) by one addition. The side
+// entries lie in a second range parallel to it. Records come from the free
+// list first, then fresh from the end of the used part.
 struct LinePool {
-    BlockArena blocks;
+    static constexpr size_t kCommitStep = size_t(32) << 20;
+    char* records = nullptr;
+    char* sides = nullptr;
+    size_t capacity = 0;  // records the reservation holds
+    size_t committed = 0; // records whose memory is usable
+    size_t used = 1;      // record 0 is never handed out
     CLineData* freeHead = nullptr;
     long freeCount = 0;
-    long made = 0;
+    long limit = 0; // records in use at once, 0 for no limit
     ~LinePool() { FreeLineDataBlocks(); }
+
+    void Reserve()
+    {
+        // As many records as the address space lets us reserve, from far more
+        // than memory could hold down to a modest document.
+        for (size_t count = size_t(1) << 28; count >= (size_t(1) << 20); count /= 2) {
+            void* r = ::mmap(nullptr, count * sizeof(CLineData), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                             -1, 0);
+            if (r == MAP_FAILED) continue;
+            void* d = ::mmap(nullptr, count * sizeof(CLineSide), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                             -1, 0);
+            if (d == MAP_FAILED) {
+                ::munmap(r, count * sizeof(CLineData));
+                continue;
+            }
+            records = static_cast<char*>(r);
+            sides = static_cast<char*>(d);
+            capacity = count;
+            g_pLineRecords = reinterpret_cast<CLineData*>(records);
+            g_pLineSides = reinterpret_cast<CLineSide*>(sides);
+            return;
+        }
+        throw std::bad_alloc();
+    }
+
+    // Makes the memory of at least `count` records usable.
+    void Commit(size_t count)
+    {
+        if (!records) Reserve();
+        if (count > capacity) throw std::bad_alloc();
+        const size_t recordStep = kCommitStep / sizeof(CLineData);
+        size_t target = (count + recordStep - 1) / recordStep * recordStep;
+        if (target > capacity) target = capacity;
+        if (!MakeUsable(records, committed * sizeof(CLineData), target * sizeof(CLineData)) ||
+            !MakeUsable(sides, committed * sizeof(CLineSide), target * sizeof(CLineSide)))
+            throw std::bad_alloc();
+        committed = target;
+    }
+
+    // Read-write from `from` to `to` bytes into a reserved range, in whole pages.
+    static bool MakeUsable(char* base, size_t from, size_t to)
+    {
+        const size_t page = 4096;
+        from = from / page * page;
+        to = (to + page - 1) / page * page;
+        if (to <= from) return true;
+        if (::mprotect(base + from, to - from, PROT_READ | PROT_WRITE) != 0) return false;
+#if defined(MADV_HUGEPAGE)
+        // Only a hint: without huge pages the memory is as good, only slower to fill.
+        ::madvise(base + from, to - from, MADV_HUGEPAGE);
+#endif
+        return true;
+    }
+
+    void Release()
+    {
+        if (records) {
+            ::munmap(records, capacity * sizeof(CLineData));
+            ::munmap(sides, capacity * sizeof(CLineSide));
+        }
+        records = sides = nullptr;
+        g_pLineRecords = nullptr;
+        g_pLineSides = nullptr;
+        capacity = committed = 0;
+        used = 1;
+        freeHead = nullptr;
+        freeCount = 0;
+    }
 };
 
 struct RangePool {
@@ -94,13 +176,7 @@ void FreeBlocks(BlockArena& arena)
 void AllocLineDataBlock()
 {
     LinePool& pool = Lines();
-    auto* records = static_cast<CLineData*>(NewBlock(sizeof(CLineData), pool.blocks));
-    for (int i = kLinePoolBlockSize - 1; i >= 0; --i) {
-        records[i].m_pNextSibling = pool.freeHead;
-        pool.freeHead = &records[i];
-    }
-    pool.freeCount += kLinePoolBlockSize;
-    pool.made += kLinePoolBlockSize;
+    pool.Commit(pool.used + kLinePoolBlockSize);
 }
 
 void AllocColorRangeBlock()
@@ -115,13 +191,14 @@ void AllocColorRangeBlock()
     pool.made += kLinePoolBlockSize;
 }
 
+void SetLineRecordLimit(long records)
+{
+    Lines().limit = records > 0 ? records : 0;
+}
+
 void FreeLineDataBlocks()
 {
-    LinePool& pool = Lines();
-    FreeBlocks(pool.blocks);
-    pool.freeHead = nullptr;
-    pool.freeCount = 0;
-    pool.made = 0;
+    Lines().Release();
 }
 
 void FreeColorRangeBlocks()
@@ -136,11 +213,17 @@ void FreeColorRangeBlocks()
 CLineData* AllocLineData(LineOutlineInfo* outline)
 {
     LinePool& pool = Lines();
-    if (!pool.freeHead) AllocLineDataBlock();
+    if (pool.limit > 0 && long(pool.used) - 1 - pool.freeCount >= pool.limit) throw std::bad_alloc();
     CLineData* record = pool.freeHead;
-    pool.freeHead = record->m_pNextSibling;
-    --pool.freeCount;
-    record->m_pNextSibling = nullptr;
+    if (record) {
+        pool.freeHead = record->m_pNextSibling;
+        --pool.freeCount;
+        record->m_pNextSibling = nullptr;
+    } else {
+        if (pool.used >= pool.committed) pool.Commit(pool.used + 1);
+        // Fresh memory is zero-filled already.
+        record = reinterpret_cast<CLineData*>(pool.records) + pool.used++;
+    }
     record->Init(outline);
     return record;
 }
@@ -192,5 +275,5 @@ void FreeColorRangeList(ColorRange* first)
 
 long CountFreeLineData() { return Lines().freeCount; }
 long CountFreeColorRanges() { return Ranges().freeCount; }
-long CountPooledLineData() { return Lines().made; }
+long CountPooledLineData() { return long(Lines().used) - 1; }
 long CountPooledColorRanges() { return Ranges().made; }

@@ -3,6 +3,8 @@
 #include "platform/base/registry.h"
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"
+#include "platform/display/HeadlessTest.h"
+#include "platform/win/winuser.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/menus/menus.h"
 
@@ -110,17 +112,42 @@ TEST_F(EditorTemplateSettingsTest, TabInfoIsWrittenOnlyAfterAChangeAndReadsBack)
     EXPECT_EQ(again.m_tabSettings, type.m_tabSettings);
 }
 
-TEST_F(EditorTemplateSettingsTest, TheTypeIconNeedsAnIndexAfterTheLastComma)
+TEST_F(EditorTemplateSettingsTest, TheTypeIconComesFromTheRegisteredDefaultIconWithItsIndex)
 {
     ScopedEnv config("VESK_CONFIG_HOME", N("config"));
     vesk::ResetRegistryForTests();
-    MakeFile("t.png", std::string("\x89PNG"), 0644);
-    const std::u16string icon = P("icon.ico");
+    // An image file to name: a small window's picture. The folder has a ','
+    // of its own, so only the last one separates the index.
+    MakeDir("a,b");
+    HWND w = ::CreateWindowEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 16, 16, nullptr, nullptr, nullptr,
+                              nullptr);
+    ASSERT_TRUE(vesk::display::test::SaveWindowPng(w, N("a,b/icon.png")));
+    ::DestroyWindow(w);
     ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, u".nts", REG_SZ, u"NtsFile", 0), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, u"NtsFile\\DefaultIcon", REG_SZ, icon.c_str(), 0), ERROR_SUCCESS);
-    CEditorMultiDocTemplate type(u"Notes", u"");
-    type.m_strFilterExt = u".nts";
-    EXPECT_EQ(type.GetTypeIcon(), nullptr);
+    const struct {
+        std::u16string value;
+        bool icon;
+    } cases[] = {
+        {P("a,b/icon.png") + u",0", true},
+        {P("a,b/icon.png"), false}, // no index: no icon
+        {P("a,b/icon.png") + u",1", false},
+        {P("a,b/missing.png") + u",0", false},
+        {u",0", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(RegSetValue(HKEY_CLASSES_ROOT, u"NtsFile\\DefaultIcon", REG_SZ, c.value.c_str(), 0), ERROR_SUCCESS);
+        CEditorMultiDocTemplate type(u"Notes", u"");
+        type.m_strFilterExt = u".nts";
+        HICON icon = type.GetTypeIcon();
+        EXPECT_EQ(icon != nullptr, c.icon) << vesk::Utf16ToUtf8(c.value);
+        // Loaded once and kept.
+        EXPECT_EQ(type.GetTypeIcon(), icon);
+    }
+    // A type without an extension, or an extension nobody registered, has none.
+    CEditorMultiDocTemplate bare(u"Bare", u"");
+    EXPECT_EQ(bare.GetTypeIcon(), nullptr);
+    bare.m_strFilterExt = u".unregistered";
+    EXPECT_EQ(bare.GetTypeIcon(), nullptr);
     vesk::ResetRegistryForTests();
 }
 

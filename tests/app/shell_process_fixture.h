@@ -157,6 +157,16 @@ protected:
     // The running program's main window, as another process sees it.
     static HWND FindMain() { return ::FindWindow(u"VeskProWindow", nullptr); }
     bool WaitForMainWindow() { return WaitFor([] { return FindMain() != nullptr; }); }
+    // The running program's main window title, as another process reads it.
+    static std::string MainTitle()
+    {
+        HWND main = FindMain();
+        WCHAR title[1024] = {};
+        if (main) ::GetWindowText(main, title, 1024);
+        std::string out;
+        for (const WCHAR* c = title; *c; ++c) out += *c < 0x80 ? static_cast<char>(*c) : '?';
+        return out;
+    }
 
     std::string Ini() const { return Read("inst/Ide/Data/Vesk Pro.ini"); }
     std::string Log() const { return Read("inst/Ide/Data/Tarvex.log"); }

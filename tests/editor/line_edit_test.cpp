@@ -88,7 +88,7 @@ protected:
 TEST_F(LineEditTest, TypingAtTheEndOfAKeywordExtendsIt)
 {
     CLineData* line = Line(u"int x");
-    SetRanges(line->m_pColorRanges, {{Kw(), 3}, {Plain(), 2}});
+    SetRanges(line->ColorRangeHead(), {{Kw(), 3}, {Plain(), 2}});
     int start = -1;
     EXPECT_EQ(line->FindColorRangeAt(3, &start)->pColor, Kw());
     EXPECT_EQ(start, 0);
@@ -120,7 +120,7 @@ TEST_F(LineEditTest, DeletionsMergeTheRangesTheyTouch)
     };
     for (const Case& c : cases) {
         CLineData* line = Line(u"aaabbbccc");
-        SetRanges(line->m_pColorRanges, {{Kw(), 3}, {Str(), 3}, {Plain(), 3}});
+        SetRanges(line->ColorRangeHead(), {{Kw(), 3}, {Str(), 3}, {Plain(), 3}});
         line->DeleteRange(c.from, c.to, &view, TRUE);
         const Ranges got = RangesOf(line->ColorRanges());
         EXPECT_EQ(got.size(), c.expected.size()) << c.from << "-" << c.to;
@@ -133,7 +133,7 @@ TEST_F(LineEditTest, DeletionsMergeTheRangesTheyTouch)
 TEST_F(LineEditTest, SplittingAtAColumnStartsARangeThere)
 {
     CLineData* line = Line(u"abcdef");
-    SetRanges(line->m_pColorRanges, {{Kw(), 4}, {Str(), 2}});
+    SetRanges(line->ColorRangeHead(), {{Kw(), 4}, {Str(), 2}});
     ColorRange* at = line->SplitColorRangeAt(2);
     EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Kw(), 2}, {Str(), 4}}));
     EXPECT_EQ(at, line->ColorRanges()->pNext);
@@ -207,7 +207,7 @@ TEST_F(LineEditTest, ColouredBackgroundUnderARange)
     CSyntaxColorItem* script = GetSyntaxColor(0x40000000, u"background script block", u"background script block");
     CSyntaxColorItem* window = SyntaxBackgroundWindow();
     CLineData* line = Line(u"aaabbbccc");
-    SetRanges(line->m_pColorRanges, {{Kw(), 3}, {Str(), 3}, {Plain(), 3}});
+    SetRanges(line->ColorRangeHead(), {{Kw(), 3}, {Str(), 3}, {Plain(), 3}});
     ColorRange* second = line->ColorRanges()->pNext;
     ColorRange* third = second->pNext;
     EXPECT_FALSE(OverlapsColoredBackground(second, line));
@@ -316,7 +316,7 @@ TEST_F(LineEditTest, BookmarksStayInColumnOrderWithUniqueNames)
 // their own that reading and editing a plain line never makes.
 TEST_F(LineEditTest, PlainLinesStaySmallAndGainNoExtraRecordNorRanges)
 {
-    EXPECT_LE(sizeof(CLineData), 80u);
+    EXPECT_LE(sizeof(CLineData), 40u);
     CLineData* line = Line(u"plain text");
     EXPECT_EQ(line->FindBookmark(u"x"), nullptr);
     EXPECT_EQ(line->BookmarkCount(), 0);
@@ -328,10 +328,10 @@ TEST_F(LineEditTest, PlainLinesStaySmallAndGainNoExtraRecordNorRanges)
     line->ReleaseContextTag();
     line->InsertText(3, u"abc", 2, 4, &view, TRUE);
     line->DeleteRange(0, 4, &view, TRUE);
-    EXPECT_EQ(line->m_pExtra, nullptr);
+    EXPECT_EQ(line->ExtraRecord(), nullptr);
     // Nor any colour-range node until one is asked for: then one plain range
     // covers the text as it is after the edits.
-    EXPECT_EQ(line->m_pColorRanges, nullptr);
+    EXPECT_EQ(line->ColorRangeList(), nullptr);
     EXPECT_EQ(line->ColorRangeTotal(), line->m_nLength);
     EXPECT_EQ(RangesOf(line->ColorRanges()), (Ranges{{Plain(), 9}}));
     line->InsertText(2, u"yz", 0, 4, &view, TRUE);
@@ -339,11 +339,26 @@ TEST_F(LineEditTest, PlainLinesStaySmallAndGainNoExtraRecordNorRanges)
     // A line that had a bookmark keeps an empty extra record, released with
     // the line (the leak check of the sanitizer build sees it go).
     CBookmark* mark = Mark(line, u"m", 1);
-    ASSERT_NE(line->m_pExtra, nullptr);
+    ASSERT_NE(line->ExtraRecord(), nullptr);
     line->RemoveBookmark(mark);
     delete mark;
     EXPECT_EQ(line->Bookmarks(), nullptr);
     Mark(line, u"kept", 2);
+}
+
+// The count of a line's own buffers is a small field: thousands of edits of
+// one line must leave it counting (the line owns its text and frees it; the
+// leak check of the sanitizer build sees a buffer taken for the file's).
+TEST_F(LineEditTest, ALineEditedThousandsOfTimesStillOwnsItsText)
+{
+    CLineData* line = Line(u"x");
+    // As many as the field holds values, so that a count that wrapped would read 0.
+    for (int i = 0; i < 4096; ++i) {
+        line->InsertChar(u'a', 0, 4, nullptr);
+        line->DeleteRange(0, 1, nullptr, TRUE);
+    }
+    EXPECT_NE(line->m_nReallocCount, 0);
+    EXPECT_EQ(TextOf(line), u"x");
 }
 
 TEST_F(LineEditTest, BookmarksMoveWithTheTextAndGoWithDeletedText)
@@ -409,7 +424,7 @@ TEST_F(LineEditTest, BookmarksSurviveStoreEdits)
 TEST_F(LineEditTest, ReindentingMovesWhatHangsOnTheLine)
 {
     CLineData* line = Line(u"\t  code");
-    SetRanges(line->m_pColorRanges, {{Plain(), 1}, {Kw(), 2}, {Str(), 4}});
+    SetRanges(line->ColorRangeHead(), {{Plain(), 1}, {Kw(), 2}, {Str(), 4}});
     Mark(line, u"code", 5);
     CString old;
     view.indentSize = 2;
@@ -558,7 +573,7 @@ TEST_F(LineEditTest, ExportHandsEachColouredRunToTheScript)
         return true;
     };
     CLineData* line = Line(u"int x;");
-    SetRanges(line->m_pColorRanges, {{Kw(), 3}, {Plain(), 0}, {Str(), 3}});
+    SetRanges(line->ColorRangeHead(), {{Kw(), 3}, {Plain(), 0}, {Str(), 3}});
     view.document.highestColored = 5;
     ExportLineRuns(u"export.script", line, &view);
     EXPECT_TRUE(view.colored.empty());

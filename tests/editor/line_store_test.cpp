@@ -28,6 +28,18 @@ std::vector<int> Depths(const CLineDataArray& store)
     return depths;
 }
 
+// Appends `count` records shaped by reading `shape`; the last one.
+CLineData* AppendShaped(CLineDataArray& store, LineOutlineInfo& shape, int count)
+{
+    CLineData* last = nullptr;
+    for (int i = 0; i < count; ++i) {
+        CLineData* r = AllocLineData(&shape);
+        store.AppendLine(r, last);
+        last = r;
+    }
+    return last;
+}
+
 TEST(LineStore, EmptyStoreLookups)
 {
     CLineDataArray store;
@@ -250,12 +262,7 @@ TEST(LineStore, OutlineShapeRoundTripsThroughItsBlock)
     copy.FromBlock(block.data(), static_cast<int>(block.size()));
     ASSERT_EQ(copy.m_nCount, 10);
     CLineDataArray rebuilt;
-    CLineData* last = nullptr;
-    for (int i = 0; i < 5; ++i) {
-        CLineData* r = AllocLineData(&copy);
-        rebuilt.AppendLine(r, last);
-        last = r;
-    }
+    AppendShaped(rebuilt, copy, 5);
     EXPECT_EQ(Depths(rebuilt), Depths(store));
     EXPECT_EQ(rebuilt.GetLastRow(), store.GetLastRow());
     // Reading past the end gives a plain shown line and says so.
@@ -300,6 +307,62 @@ TEST(LineStore, ClearedStoreIsReusable)
     LoadFlat(store, 3);
     EXPECT_EQ(TextOf(store.GetLine(2)), Num(2));
     EXPECT_TRUE(store.CheckConsistency());
+}
+
+// A record goes back to the pool and comes out again for another line: what
+// the first line had beside its text (colour ranges, bookmarks) must not
+// reappear on the second, nor be freed twice.
+TEST(LineStore, RecordFromThePoolStartsWithoutWhatItsLastLineHad)
+{
+    CLineData* first = MakeLine(u"colored");
+    ASSERT_NE(first->ColorRanges(), nullptr);
+    first->Extra();
+    first->Release();
+    CLineData* second = AllocLineData(nullptr);
+    EXPECT_EQ(second, first) << "the free list hands back the last record released";
+    EXPECT_EQ(second->ColorRangeList(), nullptr);
+    EXPECT_EQ(second->ExtraRecord(), nullptr);
+    EXPECT_EQ(second->Bookmarks(), nullptr);
+    EXPECT_EQ(second->m_pParent, nullptr);
+    EXPECT_EQ(second->m_pNextSibling, nullptr);
+    second->Release();
+}
+
+// The folded flag of a folding file is a 16-bit value: anything but 0 is an
+// expanded line, as it always was read.
+TEST(LineStore, OutlineFlagsOtherThanZeroOrOneReadAsExpanded)
+{
+    const BYTE block[] = {12, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 1, 0, 0, 0, 0xFF, 0xFF};
+    LineOutlineInfo shape;
+    shape.FromBlock(block, sizeof block);
+    ASSERT_EQ(shape.m_nCount, 6);
+    shape.Rewind();
+    CLineDataArray store;
+    AppendShaped(store, shape, 3);
+    EXPECT_EQ(store.GetLine(0)->m_nChildrenVisible, 1);
+    EXPECT_EQ(store.GetLine(1)->m_nChildrenVisible, 1);
+    EXPECT_EQ(store.GetLine(2)->m_nChildrenVisible, 0);
+    EXPECT_EQ(store.GetLastRow(), 2);
+}
+
+// Row slots of a large store come from the system, not the heap: they must
+// survive growing past the first allocation and go back in one piece.
+TEST(LineStore, LargeRowArrayKeepsItsRowsThroughGrowth)
+{
+    CLineDataArray store;
+    store.SetSize(0, 600000);
+    LoadFlat(store, 50);
+    store.SetSize(0, 700000);
+    store.SetSize(0, 10);
+    EXPECT_EQ(store.GetCount(), 50);
+    EXPECT_EQ(store.GetAt(50), nullptr);
+    EXPECT_EQ(TextOf(store.GetAt(49)), Num(49));
+    std::unique_ptr<CLinesPromotedList> promoted(store.DeleteLines(0, 9, nullptr));
+    EXPECT_EQ(store.GetAt(40), nullptr);
+    EXPECT_EQ(TextOf(store.GetAt(0)), Num(10));
+    EXPECT_TRUE(store.CheckConsistency());
+    store.DeleteAll();
+    EXPECT_EQ(store.GetLine(0), nullptr);
 }
 
 TEST(LineStore, WalkersGoBothWaysOverFolds)

@@ -5,6 +5,7 @@
 #include "editor/document/DocumentHooks.h"
 #include "editor/document/TextEncoding.h"
 #include "editor/lines/CLineData.h"
+#include "editor/lines/LinePools.h"
 #include "srcdoc_fixture.h"
 
 #include <random>
@@ -390,6 +391,45 @@ TEST_F(SourceDocTest, CharactersAcrossReadPiecesRoundTrip)
     }
 }
 
+// A single-byte code page is decoded piece by piece too: a character at a
+// piece's end and a byte the page does not define in a later piece give the
+// text and the warning that decoding the whole file at once gives.
+TEST_F(SourceDocTest, SingleBytePagesDecodeAcrossReadPieces)
+{
+    struct Case {
+        const char* name;
+        int codePage;
+        std::string tail;
+        std::u16string firstEnd, second;
+        bool lossy;
+    } cases[] = {
+        {"latin", 1252, "\xE9t\xE9\r\nna\xEFve\r\n", u"a\u00E9t\u00E9", u"na\u00EFve", false},
+        // 0xAA has no character in the Greek page.
+        {"undefined byte in a later piece", 1253, "\xE1\xE2\xE3\r\nx\xAAy\r\n", u"a\u03B1\u03B2\u03B3",
+         u"x\uFFFDy", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = std::string(size_t(1 << 20) - 1, 'a') + c.tail;
+        WriteBytes(Path("legacy.txt"), bytes);
+        SetFileCodePage(c.codePage, WidePath("legacy.txt"), false);
+        CSourceDoc doc;
+        ASSERT_TRUE(doc.OpenFile(WidePath("legacy.txt"), true));
+        EXPECT_EQ(doc.m_nCodePage, c.codePage);
+        ASSERT_EQ(doc.m_lines.GetLineCount(), 2);
+        EXPECT_EQ(doc.GetLine(0)->m_nLength, (1 << 20) + 2);
+        EXPECT_EQ(LineText(doc, 0).substr((1 << 20) - 2), c.firstEnd);
+        EXPECT_EQ(LineText(doc, 1).size(), c.second.size());
+        EXPECT_EQ(bool(doc.m_bTextDiffersFromFile), c.lossy);
+        EXPECT_EQ(doc.m_strLoadWarning.IsEmpty(), !c.lossy);
+        if (!c.lossy) {
+            EXPECT_EQ(LineText(doc, 1), c.second);
+            ASSERT_TRUE(doc.OnSaveDocument(WidePath("legacy_out.txt")));
+            EXPECT_TRUE(ReadBytes(Path("legacy_out.txt")) == bytes);
+        }
+    }
+}
+
 // A gigabyte on one line (a sparse file, zero bytes but for its ends) opens
 // as one line with every zero replaced; a file past what a line can hold is
 // refused with a message.
@@ -422,4 +462,26 @@ TEST_F(SourceDocTest, HugeSingleLineFilesOpenOrAreRefusedCleanly)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_GE(boxes[0].Find(u"too large"), 0);
     EXPECT_EQ(LineText(doc, 0), u"kept");
+}
+
+// A file of more lines than the memory holds records for is refused with a
+// message, never a crash, and the document opens it once there is room.
+TEST_F(SourceDocTest, MoreLinesThanMemoryHoldsAreRefusedWithAMessage)
+{
+    WriteBytes(Path("many.txt"), std::string(5000, '\n'));
+    struct Limit {
+        explicit Limit(long records) { SetLineRecordLimit(CountPooledLineData() - CountFreeLineData() + records); }
+        ~Limit() { SetLineRecordLimit(0); }
+    };
+    CSourceDoc doc;
+    {
+        Limit limit(1000);
+        EXPECT_FALSE(doc.OpenFile(WidePath("many.txt"), true));
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes[0].Find(u"not enough memory"), 0);
+    EXPECT_EQ(doc.m_lines.GetLineCount(), 1);
+    EXPECT_TRUE(doc.m_lines.CheckConsistency());
+    ASSERT_TRUE(doc.OpenFile(WidePath("many.txt"), true));
+    EXPECT_EQ(doc.m_lines.GetLineCount(), 5000);
 }

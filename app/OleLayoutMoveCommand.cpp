@@ -1,0 +1,20 @@
+#include "app/OleLayoutMoveCommand.h"
+
+#include "app/OleLayoutDoc.h"
+#include "app/OleLayoutEdit.h"
+#include "app/OleLayoutItem.h"
+
+COleLayoutMoveCommand::COleLayoutMoveCommand(DWORD dwItemNumber, const RECT& from, const RECT& to)
+    : m_dwItemNumber(dwItemNumber), m_from(from), m_to(to)
+{
+}
+
+void COleLayoutMoveCommand::MoveTo(COleLayoutEdit* pView, const RECT& rect)
+{
+    COleLayoutDoc* document = pView ? pView->GetLayoutDocument() : nullptr;
+    COleLayoutItem* item = document ? document->FindItem(m_dwItemNumber) : nullptr;
+    if (!item) return;
+    item->OnChangeItemPosition(rect);
+    document->SetModifiedFlag(TRUE);
+    document->UpdateAllViews(nullptr);
+}

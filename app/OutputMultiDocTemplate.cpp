@@ -1,0 +1,9 @@
+#include "app/OutputMultiDocTemplate.h"
+
+IMPLEMENT_DYNAMIC(COutputMultiDocTemplate, CEditorMultiDocTemplate)
+
+COutputMultiDocTemplate::COutputMultiDocTemplate(CRuntimeClass* pDocClass, CRuntimeClass* pViewClass,
+                                                 LPCTSTR createScript)
+    : CEditorMultiDocTemplate(kResource, pDocClass, pViewClass, createScript)
+{
+}

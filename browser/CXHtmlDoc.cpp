@@ -1,0 +1,3 @@
+#include "browser/CXHtmlDoc.h"
+
+IMPLEMENT_DYNCREATE(CXHtmlDoc, CDocument)

@@ -1,0 +1,5 @@
+#include "browser/CXHtmlEditor.h"
+
+IMPLEMENT_DYNCREATE(CXHtmlEditor, CView)
+
+void CXHtmlEditor::OnDraw(CDC*) {}

@@ -1,0 +1,77 @@
+#include "editor/view/EditorViewClasses.h"
+
+#include "app/EditorMultiDocTemplate.h"
+#include "app/EventScripts.h"
+#include "editor/document/CSourceDoc.h"
+#include "editor/view/CSourceEdit.h"
+#include "editor/view/LanguageDocs.h"
+#include "editor/view/LanguageEditViews.h"
+
+#include "platform/com/oleauto.h"
+#include "platform/mfc/CDocument.h"
+
+namespace {
+
+CEditorsDoc* EditorDocument(CDocument* doc) { return dynamic_cast<CEditorsDoc*>(doc); }
+
+CView* FirstView(CDocument* doc)
+{
+    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+    return pos ? doc->GetNextView(pos) : nullptr;
+}
+
+EditorDocumentServices MakeServices()
+{
+    EditorDocumentServices s;
+    s.isEditorDocument = [](CDocument* doc) { return EditorDocument(doc) != nullptr; };
+    s.openFile = [](CDocument* doc, LPCTSTR path, BOOL, BOOL, int) {
+        // The source document's own open: read-only attribute, backup, decoding.
+        return dynamic_cast<CSourceDoc*>(doc) ? doc->OnOpenDocument(path) != FALSE : true;
+    };
+    s.newEmptyDocument = [](CDocument* doc) {
+        auto* source = dynamic_cast<CSourceDoc*>(doc);
+        return source ? source->OnNewDocument() != FALSE : doc->OnNewDocument() != FALSE;
+    };
+    s.setLabel = [](CDocument* doc, const CString& label, BOOL) {
+        // The document shows the label instead of a file name.
+        doc->SetTitle(label);
+    };
+    s.runCloseHandling = [](CDocument* doc) {
+        auto* view = dynamic_cast<CEditorsView*>(FirstView(doc));
+        RunCloseFileScript(view ? view->GetAutomationDispatch(FALSE) : nullptr, doc);
+        return true;
+    };
+    s.firstEditorView = [](CDocument* doc) -> CView* { return dynamic_cast<CEditorsView*>(FirstView(doc)); };
+    s.setUpView = [](CView* view) {
+        if (auto* editor = dynamic_cast<CEditorsView*>(view)) {
+            editor->SetUpForType();
+            editor->OnInitialUpdate();
+        }
+    };
+    s.applyTabSettings = [](CView* view, const EditorTabSettings& settings) {
+        if (auto* source = dynamic_cast<CSourceEdit*>(view)) {
+            source->SetTabSettings(settings);
+            source->RecalcMargin();
+        }
+    };
+    s.documentOfEditorObject = [](const VARIANT& object) -> CDocument* {
+        if (V_VT(&object) != VT_DISPATCH) return nullptr;
+        CEditorsView* view = CEditorsView::FromAutomation(V_DISPATCH(&object));
+        return view ? view->GetDocument() : nullptr;
+    };
+    return s;
+}
+
+} // namespace
+
+void InstallEditorViewClasses()
+{
+    for (CRuntimeClass* c :
+         {RUNTIME_CLASS(CSourceDoc), RUNTIME_CLASS(CHtmlDoc), RUNTIME_CLASS(COutputDoc), RUNTIME_CLASS(CScriptDoc),
+          RUNTIME_CLASS(CEditorsView), RUNTIME_CLASS(CSourceEdit), RUNTIME_CLASS(CTextEdit),
+          RUNTIME_CLASS(CJavaSourceEdit), RUNTIME_CLASS(CJScriptEdit), RUNTIME_CLASS(CVBScriptEdit),
+          RUNTIME_CLASS(CGenericEdit), RUNTIME_CLASS(CScriptEdit), RUNTIME_CLASS(COutputEdit),
+          RUNTIME_CLASS(CHtmlEdit)})
+        RegisterEditorTemplateClass(c);
+    SetEditorDocumentServices(MakeServices());
+}

@@ -1,0 +1,17 @@
+// The documents of the built-in HTML, output and script types. Each is the
+// source document for now; their own behaviour comes with their types.
+#pragma once
+
+#include "editor/document/CSourceDoc.h"
+
+class CHtmlDoc : public CSourceDoc {
+    DECLARE_DYNCREATE(CHtmlDoc)
+};
+
+class COutputDoc : public CSourceDoc {
+    DECLARE_DYNCREATE(COutputDoc)
+};
+
+class CScriptDoc : public CSourceDoc {
+    DECLARE_DYNCREATE(CScriptDoc)
+};

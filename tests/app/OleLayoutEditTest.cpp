@@ -1,0 +1,250 @@
+#include "app/EditorMultiDocTemplate.h"
+#include "app/OleLayoutDoc.h"
+#include "app/OleLayoutEdit.h"
+#include "app/OleLayoutGroupCommand.h"
+#include "app/OleLayoutItem.h"
+#include "app/OleLayoutMoveCommand.h"
+
+#include "browser/CLayoutFrame.h"
+
+#include "platform/base/utf.h"
+#include "platform/com/oaidl.h"
+#include "platform/com/oleauto.h"
+#include "platform/mfc/CFrameWnd.h"
+
+#include "../platform/base/temp_tree.h"
+#include "MdiTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A layout script object as the view sees it: it records the calls made on it.
+class FakeClient : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDispatch) {
+            *ppv = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override
+    {
+        if (std::u16string(names[0]) != u"ReleaseLayout") return DISP_E_UNKNOWNNAME;
+        ids[0] = 7;
+        return S_OK;
+    }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        if (id != 7 || params->cArgs != 1 || params->rgvarg[0].vt != VT_BSTR) return DISP_E_BADPARAMCOUNT;
+        calls.push_back(vesk::Utf16ToUtf8(params->rgvarg[0].bstrVal));
+        return S_OK;
+    }
+    ULONG refs = 1;
+    std::vector<std::string> calls;
+};
+
+// An embedded object without persistence.
+class Plain : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = riid == IID_IUnknown ? this : nullptr;
+        if (*ppv) AddRef();
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    ULONG refs = 1;
+};
+
+FakeClient* g_scriptObject = nullptr;
+
+class OleLayoutEditTest : public TempTree {
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        env = std::make_unique<MdiTestApp>(P("test.ini"));
+        layout = new CEditorMultiDocTemplate(10, RUNTIME_CLASS(COleLayoutDoc), RUNTIME_CLASS(CLayoutFrame),
+                                             RUNTIME_CLASS(COleLayoutEdit), FALSE);
+        env->app->AddDocTemplate(layout);
+        g_pfnCreateLayoutScriptObject = [](COleLayoutEdit* view) -> IDispatch* {
+            if (!g_scriptObject) return nullptr;
+            view->SendMessage(UM_LAYOUT_ATTACH_CLIENT, 0, reinterpret_cast<LPARAM>(g_scriptObject));
+            g_scriptObject->AddRef();
+            return g_scriptObject;
+        };
+    }
+    void TearDown() override
+    {
+        env.reset();
+        g_pfnCreateLayoutScriptObject = nullptr;
+        g_scriptObject = nullptr;
+        TempTree::TearDown();
+    }
+    COleLayoutEdit* Open(LPCTSTR path = nullptr)
+    {
+        CDocument* doc = layout->OpenFileDocument(path, TRUE, TRUE, 0);
+        POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+        return dynamic_cast<COleLayoutEdit*>(pos ? doc->GetNextView(pos) : nullptr);
+    }
+
+    std::unique_ptr<MdiTestApp> env;
+    CEditorMultiDocTemplate* layout = nullptr;
+};
+
+TEST_F(OleLayoutEditTest, ClientsAttachOnceAndAreReleasedWithTheDocumentsPath)
+{
+    FakeClient script, other;
+    g_scriptObject = &script;
+    MakeFile("form.layout", std::string(2, '\0')); // no items
+    COleLayoutEdit* view = Open(P("form.layout").c_str());
+    ASSERT_NE(view, nullptr);
+    // The script object made for the view attached itself to it.
+    EXPECT_EQ(view->GetEditorScriptObject(), &script);
+    EXPECT_EQ(view->GetClientCount(), 1);
+
+    const auto send = [view](UINT message, IDispatch* client) {
+        return view->SendMessage(message, 0, reinterpret_cast<LPARAM>(client));
+    };
+    EXPECT_EQ(send(UM_LAYOUT_ATTACH_CLIENT, &script), 0);
+    EXPECT_EQ(view->GetClientCount(), 1);
+    send(UM_LAYOUT_ATTACH_CLIENT, &other);
+    EXPECT_EQ(view->GetClientCount(), 2);
+    FakeClient stranger;
+    send(UM_LAYOUT_DETACH_CLIENT, &stranger);
+    EXPECT_EQ(view->GetClientCount(), 2);
+
+    view->GetDocument()->OnCloseDocument();
+    EXPECT_EQ(script.calls, std::vector<std::string>{N("form.layout")});
+    EXPECT_EQ(other.calls, std::vector<std::string>{N("form.layout")});
+    EXPECT_TRUE(stranger.calls.empty());
+    EXPECT_EQ(script.refs, 1u) << "the view let go of its script object";
+}
+
+TEST_F(OleLayoutEditTest, ADetachedClientIsNotReleasedAgain)
+{
+    COleLayoutEdit* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetEditorScriptObject(), nullptr);
+    FakeClient client;
+    view->SendMessage(UM_LAYOUT_ATTACH_CLIENT, 0, reinterpret_cast<LPARAM>(&client));
+    view->SendMessage(UM_LAYOUT_DETACH_CLIENT, 0, reinterpret_cast<LPARAM>(&client));
+    EXPECT_EQ(view->GetClientCount(), 0);
+    view->GetDocument()->OnCloseDocument();
+    EXPECT_TRUE(client.calls.empty());
+}
+
+TEST_F(OleLayoutEditTest, ThePathGoesOnlyIntoABufferThatHoldsIt)
+{
+    MakeFile("p.layout", std::string(2, '\0'));
+    COleLayoutEdit* view = Open(P("p.layout").c_str());
+    ASSERT_NE(view, nullptr);
+    const std::u16string path = P("p.layout");
+    std::u16string buffer(path.size() + 8, u'#');
+    EXPECT_EQ(view->SendMessage(UM_LAYOUT_GET_PATH, 0, reinterpret_cast<LPARAM>(buffer.data())), 1);
+    EXPECT_EQ(std::u16string(buffer.c_str()), path);
+    // A sender that gives its size gets nothing written past it.
+    std::u16string small(4, u'#');
+    EXPECT_EQ(view->SendMessage(UM_LAYOUT_GET_PATH, small.size(), reinterpret_cast<LPARAM>(small.data())), 0);
+    EXPECT_EQ(small, u"####");
+    EXPECT_EQ(view->SendMessage(UM_LAYOUT_GET_PATH, path.size() + 1, reinterpret_cast<LPARAM>(buffer.data())), 1);
+}
+
+TEST_F(OleLayoutEditTest, AddedItemsAreShownAndMovesUndoAndRedo)
+{
+    COleLayoutEdit* view = Open();
+    ASSERT_NE(view, nullptr);
+    COleLayoutDoc* doc = view->GetLayoutDocument();
+    Plain a, b;
+    EXPECT_EQ(view->SendMessage(UM_LAYOUT_ADD_ITEM, 0, reinterpret_cast<LPARAM>(static_cast<IUnknown*>(&a))), 1);
+    EXPECT_EQ(view->SendMessage(UM_LAYOUT_ADD_ITEM, 0, reinterpret_cast<LPARAM>(static_cast<IUnknown*>(&b))), 1);
+    ASSERT_EQ(doc->GetItemCount(), 2);
+    COleLayoutItem* first = doc->GetItem(0);
+    EXPECT_EQ(first->GetLastVerb(), COleLayoutItem::kVerbShow);
+    EXPECT_EQ(first->m_pView, view);
+    EXPECT_EQ(a.refs, 2u);
+    // An object that cannot be bound: the message, no item, the message answered.
+    EXPECT_EQ(view->SendMessage(UM_LAYOUT_ADD_ITEM, 0, 0), 1);
+    EXPECT_EQ(doc->GetItemCount(), 2);
+    EXPECT_EQ(env->messages.size(), 1u);
+
+    // One script run moves both items; a later edit moves the first again.
+    const RECT origin{0, 0, 10, 10}, right{50, 0, 60, 10}, down{50, 40, 60, 50};
+    auto* group = new COleLayoutGroupCommand;
+    group->AddCommand(new COleLayoutMoveCommand(first->GetItemNumber(), origin, right));
+    group->AddCommand(new COleLayoutMoveCommand(doc->GetItem(1)->GetItemNumber(), origin, down));
+    group->Execute(view);
+    view->AddUndoCommand(group);
+    auto* again = new COleLayoutMoveCommand(first->GetItemNumber(), right, down);
+    again->Execute(view);
+    view->AddUndoCommand(again);
+    EXPECT_EQ(first->GetRect().top, 40);
+    EXPECT_TRUE(doc->IsModified());
+
+    ASSERT_TRUE(view->UndoLast());
+    EXPECT_EQ(first->GetRect().left, 50);
+    EXPECT_EQ(first->GetRect().top, 0);
+    ASSERT_TRUE(view->UndoLast());
+    EXPECT_EQ(first->GetRect().left, 0);
+    EXPECT_EQ(doc->GetItem(1)->GetRect().top, 0);
+    EXPECT_FALSE(view->UndoLast());
+    ASSERT_TRUE(view->RedoLast());
+    EXPECT_EQ(first->GetRect().left, 50);
+    EXPECT_EQ(doc->GetItem(1)->GetRect().top, 40);
+    // A new edit ends what could be redone.
+    auto* fresh = new COleLayoutMoveCommand(first->GetItemNumber(), right, origin);
+    fresh->Execute(view);
+    view->AddUndoCommand(fresh);
+    EXPECT_FALSE(view->CanRedo());
+    EXPECT_FALSE(view->RedoLast());
+
+    // A command whose item is gone does nothing.
+    doc->DeleteContents();
+    EXPECT_TRUE(view->UndoLast());
+    view->GetDocument()->OnCloseDocument();
+    EXPECT_EQ(a.refs, 1u);
+    EXPECT_EQ(b.refs, 1u);
+}
+
+TEST_F(OleLayoutEditTest, WithoutAContextMenuTheViewSaysSo)
+{
+    COleLayoutEdit* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), MAKELPARAM(10, 10));
+    EXPECT_EQ(env->messages, std::vector<std::string>{"Popup not defined"});
+}
+
+TEST_F(OleLayoutEditTest, TheTypesMouseMoveScriptIsFoundAtTheInitialUpdate)
+{
+    MakeFile("handlers/onMouseMove.script", "");
+    layout->m_strHandlerFolder = P("handlers").c_str();
+    COleLayoutEdit* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsInitialUpdateDone());
+    EXPECT_EQ(vesk::Utf16ToUtf8(view->GetMouseMoveScript().GetString()), N("handlers/onMouseMove.script"));
+
+    layout->m_strHandlerFolder = P("elsewhere").c_str();
+    COleLayoutEdit* second = Open();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->GetMouseMoveScript().IsEmpty());
+}
+
+} // namespace
