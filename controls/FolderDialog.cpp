@@ -106,7 +106,8 @@ void CFolderDialog::OnInitDone()
 {
     const HWND dialog = CommonDialog();
     if (!dialog) return;
-    // No name and no type to choose; this layout's name box is an edit.
+    // No name and no type to choose (the name box is a combo or, in the
+    // older layout, an edit).
     for (int id : {stc3, cmb1, cmb13, edt1, stc2}) HideControl(id);
 
     const HWND ok = ::GetDlgItem(dialog, IDOK);
