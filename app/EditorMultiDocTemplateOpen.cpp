@@ -206,23 +206,7 @@ void CEditorMultiDocTemplate::InitialUpdateFrameEx(CFrameWnd* pFrame, CDocument*
 CFrameWnd* CEditorMultiDocTemplate::CreateFrameForDocument(CDocument* pDoc, CFrameWnd* pOther, LPCTSTR /*path*/,
                                                            BOOL bMakeVisible, BOOL, int)
 {
-    CCreateContext context;
-    context.m_pCurrentFrame = pOther;
-    context.m_pCurrentDoc = pDoc;
-    context.m_pNewViewClass = m_pViewClass;
-    context.m_pNewDocTemplate = this;
-    if (!m_pFrameClass) return nullptr;
-    CObject* object = m_pFrameClass->CreateObject();
-    if (!object) return nullptr;
-    if (!object->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
-        delete object;
-        return nullptr;
-    }
-    auto* pFrame = static_cast<CFrameWnd*>(object);
-    const DWORD style = bMakeVisible ? (WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE) : WS_DISABLED;
-    // A frame that fails to load has deleted itself.
-    if (!pFrame->LoadFrame(m_nIDResource, style, nullptr, &context)) return nullptr;
-    return pFrame;
+    return CreateNewFrameWithStyle(pDoc, pOther, bMakeVisible ? (WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE) : WS_DISABLED);
 }
 
 // --- Dash hooks ---------------------------------------------------------------------

@@ -127,6 +127,11 @@ CDocument* CDocTemplate::CreateNewDocument()
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
 {
+    return CreateNewFrameWithStyle(pDoc, pOther, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE);
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrameWithStyle(CDocument* pDoc, CFrameWnd* pOther, DWORD dwStyle)
+{
     CCreateContext context;
     context.m_pCurrentFrame = pOther;
     context.m_pCurrentDoc = pDoc;
@@ -141,7 +146,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
     }
     auto* pFrame = static_cast<CFrameWnd*>(obj);
     // A frame that fails to load has deleted itself.
-    if (!pFrame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) return nullptr;
+    if (!pFrame->LoadFrame(m_nIDResource, dwStyle, nullptr, &context)) return nullptr;
     return pFrame;
 }
 

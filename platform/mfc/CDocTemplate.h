@@ -46,6 +46,9 @@ public:
 
     virtual CDocument* CreateNewDocument();
     virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+    // The frame of CreateNewFrame loaded with another style (a template that
+    // makes hidden, disabled frames for documents opened out of sight).
+    CFrameWnd* CreateNewFrameWithStyle(CDocument* pDoc, CFrameWnd* pOther, DWORD dwStyle);
     virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
     virtual BOOL SaveAllModified();
     virtual void CloseAllDocuments(BOOL bEndSession);
