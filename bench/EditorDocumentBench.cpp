@@ -1,6 +1,6 @@
 // The source document: opening a large UTF-8 file into the line store and
 // saving it back, in MB/s, with the process's peak memory.
-#include "app/CodePages.h"
+#include "app/shared/CodePages.h"
 #include "editor/document/CSourceDoc.h"
 
 #include <benchmark/benchmark.h>

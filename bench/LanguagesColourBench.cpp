@@ -3,8 +3,8 @@
 #include "editor/lines/SyntaxColors.h"
 #include "languages/tags/CTagHost.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/LanguageHeads.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/tags/LanguageHeads.h"
+#include "languages/tags/LanguageKeywords.h"
 #include "platform/base/collections.h"
 
 #include <benchmark/benchmark.h>

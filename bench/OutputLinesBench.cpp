@@ -1,7 +1,7 @@
 // Output lines from a worker: WriteOutput waits for the user-interface
 // thread to append each line; PostOutputText only queues it.
-#include "app/MainWndMessaging.h"
-#include "app/OutputLines.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/OutputLines.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/win/winuser.h"
 

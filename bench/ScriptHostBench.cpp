@@ -7,11 +7,11 @@
 // Stopping a script caught in an endless loop through its stop entry: the
 // time from the stop request until the run's thread has ended (target: under
 // 100 ms).
-#include "app/AppFolders.h"
+#include "app/shell/AppFolders.h"
 #include "platform/base/utf.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/objbase.h"
-#include "scripting/XScript.h"
+#include "scripting/CXScript.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,11 +4,11 @@
 // folder (a first start) and once with a populated one (settings, colour
 // scheme, a log and a full temporary folder from earlier starts). The window
 // is closed and the exit work done outside the timed part.
-#include "app/AppFolders.h"
-#include "app/GlobalObjects.h"
-#include "app/StartUpScripts.h"
-#include "app/TheApp.h"
-#include "mainframe/MainFrame.h"
+#include "app/shell/AppFolders.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/StartUpScripts.h"
+#include "app/shell/CTheApp.h"
+#include "mainframe/CMainFrame.h"
 #include "platform/base/utf.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
-#include "controls/FolderDialog.h"
+#include "controls/CFolderDialog.h"
 
-#include "app/AppSettings.h"
-#include "app/FileChecks.h"
-#include "app/FolderPrompts.h"
+#include "app/shell/AppSettings.h"
+#include "app/documents/FileChecks.h"
+#include "app/shared/FolderPrompts.h"
 
 #include "platform/win/winuser.h"
 

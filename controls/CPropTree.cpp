@@ -1,4 +1,4 @@
-#include "controls/PropTree.h"
+#include "controls/CPropTree.h"
 
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/afxmsg.h"

@@ -1,4 +1,4 @@
-#include "controls/Resize.h"
+#include "controls/CResize.h"
 
 #include "platform/base/wstring.h"
 #include "platform/gdi/icon.h"

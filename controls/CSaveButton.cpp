@@ -1,7 +1,7 @@
-#include "controls/SaveButton.h"
+#include "controls/CSaveButton.h"
 
-#include "app/GlobalObjects.h"
-#include "app/PathRoutines.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shared/PathRoutines.h"
 
 IMPLEMENT_DYNAMIC(CSaveButton, CButton)
 

@@ -1,6 +1,6 @@
-#include "mainframe/PadFrame.h"
+#include "mainframe/CPadFrame.h"
 
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 #include "platform/mfc/CCreateContext.h"
 
 IMPLEMENT_DYNCREATE(CPadFrame, CMDIChildWnd)

@@ -1,6 +1,6 @@
-#include "scripting/XApplication.h"
+#include "scripting/CXApplication.h"
 
-#include "app/ScriptParams.h"
+#include "app/shared/ScriptParams.h"
 #include "platform/mfc/afxdisp.h"
 
 IMPLEMENT_DYNAMIC(CXApplication, CCmdTarget)

@@ -1,9 +1,9 @@
-#include "scripting/XHost.h"
+#include "scripting/CXHost.h"
 
-#include "app/ScriptParams.h"
+#include "app/shared/ScriptParams.h"
 #include "platform/mfc/afxdisp.h"
-#include "scripting/XParseScript.h"
-#include "scripting/XScript.h"
+#include "scripting/CXParseScript.h"
+#include "scripting/CXScript.h"
 
 IMPLEMENT_DYNAMIC(CXHost, CCmdTarget)
 

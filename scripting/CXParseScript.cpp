@@ -1,11 +1,11 @@
-#include "scripting/XParseScript.h"
+#include "scripting/CXParseScript.h"
 
-#include "app/AppFolders.h"
-#include "app/OutputLines.h"
-#include "app/ScriptParams.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/OutputLines.h"
+#include "app/shared/ScriptParams.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
-#include "scripting/XScript.h"
+#include "scripting/CXScript.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "scripting/XScript.h"
+#include "scripting/CXScript.h"
 
-#include "app/OutputLines.h"
+#include "app/shared/OutputLines.h"
 #include "platform/com/objbase.h"
 #include "platform/com/oleauto.h"
 #include "platform/script/ScriptEngines.h"
 #include "platform/script/ScriptThreads.h"
-#include "app/PathRoutines.h"
-#include "app/ScriptParams.h"
+#include "app/shared/PathRoutines.h"
+#include "app/shared/ScriptParams.h"
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
@@ -17,9 +17,9 @@
 #include "platform/win/winuser.h"
 #include "platform/mfc/afxdisp.h"
 #include "scripting/HostScriptData.h"
-#include "scripting/XApplication.h"
-#include "scripting/XHost.h"
-#include "scripting/XParseScript.h"
+#include "scripting/CXApplication.h"
+#include "scripting/CXHost.h"
+#include "scripting/CXParseScript.h"
 
 #include <algorithm>
 #include <chrono>

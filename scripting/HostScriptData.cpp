@@ -1,11 +1,11 @@
 #include "scripting/HostScriptData.h"
 
-#include "app/AppFolders.h"
-#include "app/OutputLines.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/OutputLines.h"
 #include "platform/base/utf.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CCmdUI.h"
-#include "scripting/XScript.h"
+#include "scripting/CXScript.h"
 
 #include <filesystem>
 #include <map>

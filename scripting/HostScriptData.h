@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/com/oaidl.h"
-#include "scripting/XScript.h"
+#include "scripting/CXScript.h"
 
 #include <atomic>
 #include <memory>

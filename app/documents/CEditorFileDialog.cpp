@@ -1,8 +1,8 @@
-#include "app/CEditorFileDialog.h"
+#include "app/documents/CEditorFileDialog.h"
 
-#include "app/FileDialogNames.h"
-#include "app/GlobalObjects.h"
-#include "controls/SaveButton.h"
+#include "app/documents/FileDialogNames.h"
+#include "app/shell/GlobalObjects.h"
+#include "controls/CSaveButton.h"
 
 IMPLEMENT_DYNAMIC(CEditorFileDialog, CFileDialog)
 

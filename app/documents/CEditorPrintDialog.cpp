@@ -1,4 +1,4 @@
-#include "app/CEditorPrintDialog.h"
+#include "app/documents/CEditorPrintDialog.h"
 
 IMPLEMENT_DYNAMIC(CEditorPrintDialog, CPrintDialog)
 

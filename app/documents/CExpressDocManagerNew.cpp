@@ -1,13 +1,13 @@
 // File/New: the creatable types, the New dialog, creation scripts and
 // template files, else a new untitled document of the chosen type.
-#include "app/EventScripts.h"
-#include "app/ExpressDocManager.h"
-#include "app/FileChecks.h"
-#include "app/FileNewDialog.h"
-#include "app/MacroLines.h"
-#include "app/ScriptParams.h"
-#include "app/UserMultiDocTemplate.h"
-#include "app/WorkspaceTemplate.h"
+#include "app/shared/EventScripts.h"
+#include "app/documents/CExpressDocManager.h"
+#include "app/documents/FileChecks.h"
+#include "app/documents/CFileNewDialog.h"
+#include "app/shared/MacroLines.h"
+#include "app/shared/ScriptParams.h"
+#include "app/templates/CUserMultiDocTemplate.h"
+#include "app/workspace/CWorkspaceTemplate.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

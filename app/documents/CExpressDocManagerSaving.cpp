@@ -1,12 +1,12 @@
 // The sweeps over all open documents that save them or copy them aside.
-#include "app/ExpressDocManager.h"
+#include "app/documents/CExpressDocManager.h"
 
-#include "app/EditorMultiDocTemplate.h"
-#include "app/EventScripts.h"
-#include "app/MainWndMessaging.h"
-#include "app/OutputMultiDocTemplate.h"
-#include "app/OpenDocRegistry.h"
-#include "app/UserMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/shared/EventScripts.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/templates/COutputMultiDocTemplate.h"
+#include "app/documents/OpenDocRegistry.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 #include "editor/document/CEditorsDoc.h"
 #include "editor/document/CSourceDoc.h"
 

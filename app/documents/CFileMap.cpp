@@ -1,4 +1,4 @@
-#include "app/FileMap.h"
+#include "app/documents/CFileMap.h"
 
 #include "platform/mfc/CException.h"
 

@@ -9,7 +9,7 @@
 // list or "Types..." was pressed.
 #pragma once
 
-#include "controls/Resize.h"
+#include "controls/CResize.h"
 
 #include "platform/mfc/CDialog.h"
 

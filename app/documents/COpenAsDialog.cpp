@@ -1,9 +1,9 @@
-#include "app/OpenAsDialog.h"
+#include "app/documents/COpenAsDialog.h"
 
-#include "app/EventScripts.h"
-#include "app/ExpressDocManager.h"
-#include "app/FileChecks.h"
-#include "app/UserMultiDocTemplate.h"
+#include "app/shared/EventScripts.h"
+#include "app/documents/CExpressDocManager.h"
+#include "app/documents/FileChecks.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 
 #include "platform/mfc/CDocTemplate.h"
 

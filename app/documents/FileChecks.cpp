@@ -1,4 +1,4 @@
-#include "app/FileChecks.h"
+#include "app/documents/FileChecks.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

@@ -1,6 +1,6 @@
-#include "app/FileDialogNames.h"
+#include "app/documents/FileDialogNames.h"
 
-#include "app/PathRoutines.h"
+#include "app/shared/PathRoutines.h"
 #include "platform/base/wstring.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "app/FileFormatChoice.h"
+#include "app/documents/FileFormatChoice.h"
 
-#include "app/ExpressDocManager.h"
-#include "app/MainWndMessaging.h"
-#include "app/UserMultiDocTemplate.h"
+#include "app/documents/CExpressDocManager.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/CWinApp.h"
 

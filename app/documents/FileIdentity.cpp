@@ -1,6 +1,6 @@
-#include "app/FileIdentity.h"
+#include "app/documents/FileIdentity.h"
 
-#include "app/NamedFolders.h"
+#include "app/shared/NamedFolders.h"
 
 #include "platform/base/collections.h"
 #include "platform/base/file.h"

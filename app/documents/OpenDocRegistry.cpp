@@ -1,7 +1,7 @@
-#include "app/OpenDocRegistry.h"
+#include "app/documents/OpenDocRegistry.h"
 
-#include "app/MainWndMessaging.h"
-#include "app/FileIdentity.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/documents/FileIdentity.h"
 #include "platform/mfc/CDocument.h"
 
 CMapPtrToWord g_liveDocuments;

@@ -1,8 +1,8 @@
-#include "app/OleEditorsDoc.h"
+#include "app/layout/COleEditorsDoc.h"
 
-#include "app/FileChecks.h"
-#include "app/FileDialogNames.h"
-#include "app/PathRoutines.h"
+#include "app/documents/FileChecks.h"
+#include "app/documents/FileDialogNames.h"
+#include "app/shared/PathRoutines.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

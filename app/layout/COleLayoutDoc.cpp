@@ -1,6 +1,6 @@
-#include "app/OleLayoutDoc.h"
+#include "app/layout/COleLayoutDoc.h"
 
-#include "app/OleLayoutItem.h"
+#include "app/layout/COleLayoutItem.h"
 
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"

@@ -4,7 +4,7 @@
 // comes from COleEditorsDoc.
 #pragma once
 
-#include "app/OleEditorsDoc.h"
+#include "app/layout/COleEditorsDoc.h"
 
 #include <vector>
 

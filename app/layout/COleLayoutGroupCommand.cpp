@@ -1,4 +1,4 @@
-#include "app/OleLayoutGroupCommand.h"
+#include "app/layout/COleLayoutGroupCommand.h"
 
 COleLayoutGroupCommand::COleLayoutGroupCommand() { SetName(u"Script"); }
 

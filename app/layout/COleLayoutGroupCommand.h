@@ -2,7 +2,7 @@
 // executed and redone first to last and undone last to first.
 #pragma once
 
-#include "app/OleLayoutEditCommand.h"
+#include "app/layout/COleLayoutEditCommand.h"
 
 #include <memory>
 #include <vector>

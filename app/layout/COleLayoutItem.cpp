@@ -1,7 +1,7 @@
-#include "app/OleLayoutItem.h"
+#include "app/layout/COleLayoutItem.h"
 
-#include "app/OleLayoutDoc.h"
-#include "app/OleLayoutEdit.h"
+#include "app/layout/COleLayoutDoc.h"
+#include "app/layout/COleLayoutEdit.h"
 
 #include "platform/base/globalmem.h"
 #include "platform/com/ComPtr.h"

@@ -1,8 +1,8 @@
-#include "app/OleLayoutMoveCommand.h"
+#include "app/layout/COleLayoutMoveCommand.h"
 
-#include "app/OleLayoutDoc.h"
-#include "app/OleLayoutEdit.h"
-#include "app/OleLayoutItem.h"
+#include "app/layout/COleLayoutDoc.h"
+#include "app/layout/COleLayoutEdit.h"
+#include "app/layout/COleLayoutItem.h"
 
 COleLayoutMoveCommand::COleLayoutMoveCommand(DWORD dwItemNumber, const RECT& from, const RECT& to)
     : m_dwItemNumber(dwItemNumber), m_from(from), m_to(to)

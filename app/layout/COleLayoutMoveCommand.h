@@ -2,7 +2,7 @@
 // number and both places, so it stays valid while items come and go.
 #pragma once
 
-#include "app/OleLayoutEditCommand.h"
+#include "app/layout/COleLayoutEditCommand.h"
 #include "platform/base/windef.h"
 
 class COleLayoutMoveCommand : public COleLayoutEditCommand {

@@ -1,4 +1,4 @@
-#include "app/AppServices.h"
+#include "app/shared/AppServices.h"
 
 #include <mutex>
 

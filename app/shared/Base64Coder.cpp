@@ -1,4 +1,4 @@
-#include "app/Base64Coder.h"
+#include "app/shared/Base64Coder.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/PathParts.h"
+#include "app/shared/CPathParts.h"
 
 namespace {
 

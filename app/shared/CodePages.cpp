@@ -1,7 +1,7 @@
-#include "app/CodePages.h"
+#include "app/shared/CodePages.h"
 
-#include "app/AppServices.h"
-#include "app/FileEncodings.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/FileEncodings.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

@@ -1,18 +1,18 @@
-#include "app/EventScripts.h"
+#include "app/shared/EventScripts.h"
 
-#include "app/AppFolders.h"
-#include "app/AppServices.h"
-#include "app/EventScriptsCall.h"
-#include "app/MainWndMessaging.h"
-#include "app/NamedFolders.h"
-#include "app/StopCommands.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/EventScriptsCall.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shell/CStopCommand.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/path.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CCmdTarget.h"
 #include "scripting/HostScriptData.h"
-#include "scripting/XScript.h"
+#include "scripting/CXScript.h"
 
 #include <atomic>
 #include <memory>

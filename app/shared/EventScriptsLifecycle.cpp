@@ -1,9 +1,9 @@
 // The start-up and clean-up event scripts, run by the application object and
 // the main window on the user-interface thread.
-#include "app/EventScripts.h"
-#include "app/EventScriptsCall.h"
-#include "app/MainWndMessaging.h"
-#include "app/OutputLines.h"
+#include "app/shared/EventScripts.h"
+#include "app/shared/EventScriptsCall.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/OutputLines.h"
 #include "platform/base/synch.h"
 #include "platform/com/oleauto.h"
 #include "scripting/HostScriptData.h"

@@ -1,7 +1,7 @@
-#include "app/FileEncodings.h"
+#include "app/shared/FileEncodings.h"
 
-#include "app/AppFolders.h"
-#include "app/XMapFile.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/CXMapFile.h"
 
 #include "platform/com/oleauto.h"
 

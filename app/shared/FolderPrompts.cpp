@@ -1,11 +1,11 @@
-#include "app/FolderPrompts.h"
+#include "app/shared/FolderPrompts.h"
 
-#include "app/EventScripts.h"
-#include "app/FileChecks.h"
-#include "app/GlobalObjects.h"
-#include "app/NamedFolders.h"
-#include "app/PathRoutines.h"
-#include "controls/FolderDialog.h"
+#include "app/shared/EventScripts.h"
+#include "app/documents/FileChecks.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shared/PathRoutines.h"
+#include "controls/CFolderDialog.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

@@ -1,4 +1,4 @@
-#include "app/MacroLines.h"
+#include "app/shared/MacroLines.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "app/MainWndMessaging.h"
+#include "app/shared/MainWndMessaging.h"
 
-#include "app/EventScripts.h"
-#include "app/OutputLines.h"
+#include "app/shared/EventScripts.h"
+#include "app/shared/OutputLines.h"
 #include "platform/base/collections.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"

@@ -9,7 +9,7 @@
 // frees the heap payload it would have carried, as its receiver would have.
 #pragma once
 
-#include "app/MainWndMessagingIds.h"
+#include "app/shared/MainWndMessagingIds.h"
 #include "platform/base/CString.h"
 
 class CDocument;

@@ -1,4 +1,4 @@
-#include "app/Md5.h"
+#include "app/shared/Md5.h"
 
 #include <cstring>
 

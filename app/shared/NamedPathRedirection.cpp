@@ -1,6 +1,6 @@
-#include "app/NamedPathRedirection.h"
+#include "app/shared/NamedPathRedirection.h"
 
-#include "app/NamedFolders.h"
+#include "app/shared/NamedFolders.h"
 #include "platform/base/path.h"
 
 void InstallNamedPathRedirection()

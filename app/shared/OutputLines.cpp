@@ -1,9 +1,9 @@
-#include "app/OutputLines.h"
+#include "app/shared/OutputLines.h"
 
-#include "app/CodePages.h"
-#include "app/MainWndMessaging.h"
-#include "app/NamedFolders.h"
-#include "app/SharedUtilities.h"
+#include "app/shared/CodePages.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shared/SharedUtilities.h"
 #include "platform/win/winuser.h"
 
 #include <mutex>

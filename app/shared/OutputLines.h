@@ -2,7 +2,7 @@
 //
 // The panel belongs to the main window: every call packs its text into an
 // OutputRequest and hands it to the main window with a private message
-// (app/MainWndMessaging.h), so that the panel is only touched on the
+// (app/shared/MainWndMessaging.h), so that the panel is only touched on the
 // user-interface thread. WriteOutput and its variants send (a worker waits
 // until the text is appended, so the record can live in its frame);
 // PostOutputText posts a heap record and never waits.

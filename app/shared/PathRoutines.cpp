@@ -1,8 +1,8 @@
-#include "app/PathRoutines.h"
+#include "app/shared/PathRoutines.h"
 
-#include "app/AppServices.h"
-#include "app/NamedFolders.h"
-#include "app/PathParts.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shared/CPathParts.h"
 #include "platform/base/environment.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

@@ -1,6 +1,6 @@
-#include "app/ScriptParams.h"
+#include "app/shared/ScriptParams.h"
 
-#include "app/CodePages.h"
+#include "app/shared/CodePages.h"
 #include "platform/base/CObject.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/mfc/CCmdTarget.h"

@@ -1,7 +1,7 @@
-#include "app/SharedUtilities.h"
+#include "app/shared/SharedUtilities.h"
 
-#include "app/AppFolders.h"
-#include "app/AppServices.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/AppServices.h"
 #include "platform/base/codepage.h"
 #include "platform/base/collections.h"
 #include "platform/base/file.h"

@@ -1,6 +1,6 @@
-#include "app/VariantArchive.h"
+#include "app/shared/VariantArchive.h"
 
-#include "app/ScriptParams.h"
+#include "app/shared/ScriptParams.h"
 
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"

@@ -1,4 +1,4 @@
-#include "app/AppFolders.h"
+#include "app/shell/AppFolders.h"
 
 CString g_installPath;
 CString g_dataPath;

@@ -1,8 +1,8 @@
-#include "app/AppSettings.h"
+#include "app/shell/AppSettings.h"
 
-#include "app/CodePages.h"
-#include "app/AppFolders.h"
-#include "app/GlobalObjects.h"
+#include "app/shared/CodePages.h"
+#include "app/shell/AppFolders.h"
+#include "app/shell/GlobalObjects.h"
 #include "editor/document/DocumentHooks.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/lines/TabText.h"

@@ -1,7 +1,7 @@
-#include "app/AboutDlg.h"
+#include "app/shell/CAboutBox.h"
 
-#include "app/GlobalObjects.h"
-#include "app/SplashWnd.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/CSplashWnd.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/dialogs/dialogs.h"
 

@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
+#include "app/shell/CEditorsCommandLineInfo.h"
 
-#include "app/GlobalObjects.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/utf.h"

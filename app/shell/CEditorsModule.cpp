@@ -1,4 +1,4 @@
-#include "app/AutomationModule.h"
+#include "app/shell/CEditorsModule.h"
 
 #include "platform/base/module.h"
 #include "platform/base/fileops.h"

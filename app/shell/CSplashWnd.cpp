@@ -1,6 +1,6 @@
-#include "app/SplashWnd.h"
+#include "app/shell/CSplashWnd.h"
 
-#include "app/GlobalObjects.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/mfc/CWinApp.h"

@@ -1,6 +1,6 @@
-#include "app/StopCommands.h"
+#include "app/shell/CStopCommand.h"
 
-#include "app/MainWndMessaging.h"
+#include "app/shared/MainWndMessaging.h"
 #include "platform/win/winuser.h"
 
 IMPLEMENT_DYNAMIC(CStopCommand, CObject)

@@ -5,7 +5,7 @@
 // settings and carries out a data-folder reset chosen in Help/Repair.
 #pragma once
 
-#include "app/CommandLine.h"
+#include "app/shell/CEditorsCommandLineInfo.h"
 #include "platform/base/collections.h"
 #include "platform/mfc/CWinApp.h"
 

@@ -1,6 +1,6 @@
 // The shell's global objects, defined in one file so that they are built in
 // this order before the application object and destroyed after it.
-#include "app/GlobalObjects.h"
+#include "app/shell/GlobalObjects.h"
 
 CString g_commonAppDataRoot;
 CString g_userAppDataRoot;

@@ -1,6 +1,6 @@
-#include "app/ShellRequest.h"
+#include "app/shell/ShellRequest.h"
 
-#include "app/CommandLine.h"
+#include "app/shell/CEditorsCommandLineInfo.h"
 
 #include <climits>
 #include <string_view>

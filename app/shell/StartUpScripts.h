@@ -4,4 +4,4 @@
 // event-script module.
 #pragma once
 
-#include "app/EventScripts.h"
+#include "app/shared/EventScripts.h"

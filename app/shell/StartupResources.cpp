@@ -1,8 +1,8 @@
-#include "app/StartupResources.h"
+#include "app/shell/StartupResources.h"
 
-#include "app/AppFolders.h"
-#include "app/CodePages.h"
-#include "app/GlobalObjects.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/CodePages.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/base/codepage.h"
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"

@@ -1,6 +1,6 @@
-#include "app/BrowserFileMultiDocTemplate.h"
+#include "app/templates/CBrowserFileMultiDocTemplate.h"
 
-#include "app/WebBrowserMultiDocTemplate.h"
+#include "app/templates/CWebBrowserMultiDocTemplate.h"
 
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"

@@ -3,7 +3,7 @@
 // shown brings its view up.
 #pragma once
 
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 
 class CBrowserFileMultiDocTemplate : public CEditorMultiDocTemplate {
     DECLARE_DYNAMIC(CBrowserFileMultiDocTemplate)

@@ -1,7 +1,7 @@
-#include "app/ColorExpressionList.h"
+#include "app/templates/CColorExpressionList.h"
 
-#include "app/CTemplatePattern.h"
-#include "app/OutputLines.h"
+#include "app/templates/CTemplatePattern.h"
+#include "app/shared/OutputLines.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
 

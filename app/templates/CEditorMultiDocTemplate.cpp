@@ -1,10 +1,10 @@
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 
-#include "app/AppFolders.h"
-#include "app/EventScripts.h"
-#include "app/FileChecks.h"
-#include "app/OpenDocRegistry.h"
-#include "app/PathRoutines.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/EventScripts.h"
+#include "app/documents/FileChecks.h"
+#include "app/documents/OpenDocRegistry.h"
+#include "app/shared/PathRoutines.h"
 
 #include "platform/base/registry.h"
 #include "platform/base/stringtable.h"

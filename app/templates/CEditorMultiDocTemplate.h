@@ -14,9 +14,9 @@
 // EditorTemplateClass).
 #pragma once
 
-#include "app/ColorExpressionList.h"
-#include "app/SmartKeys.h"
-#include "app/UserMultiDocTemplate.h"
+#include "app/templates/CColorExpressionList.h"
+#include "app/templates/SmartKeys.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 
 #include <functional>
 

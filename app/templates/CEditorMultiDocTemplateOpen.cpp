@@ -1,15 +1,15 @@
 // Opening a file of an editor type: the type's own open script, the
 // document with its frame and view, the Dash hooks, and the close scripts.
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 
-#include "app/EventScripts.h"
-#include "app/EventScriptsCall.h"
-#include "app/FileChecks.h"
-#include "app/GlobalObjects.h"
-#include "app/MacroLines.h"
-#include "app/MainWndMessaging.h"
-#include "app/OleLayoutDoc.h"
-#include "app/OleLayoutEdit.h"
+#include "app/shared/EventScripts.h"
+#include "app/shared/EventScriptsCall.h"
+#include "app/documents/FileChecks.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shared/MacroLines.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/layout/COleLayoutDoc.h"
+#include "app/layout/COleLayoutEdit.h"
 
 #include "platform/base/synch.h"
 #include "platform/com/oleauto.h"

@@ -1,6 +1,6 @@
-#include "app/HtmlMultiDocTemplate.h"
+#include "app/templates/CHtmlMultiDocTemplate.h"
 
-#include "app/PathRoutines.h"
+#include "app/shared/PathRoutines.h"
 
 #include "platform/base/wstring.h"
 #include "platform/gdi/icon.h"

@@ -3,7 +3,7 @@
 // string escapes.
 #pragma once
 
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 
 class CHtmlMultiDocTemplate : public CEditorMultiDocTemplate {
     DECLARE_DYNAMIC(CHtmlMultiDocTemplate)

@@ -1,4 +1,4 @@
-#include "app/OutputMultiDocTemplate.h"
+#include "app/templates/COutputMultiDocTemplate.h"
 
 IMPLEMENT_DYNAMIC(COutputMultiDocTemplate, CEditorMultiDocTemplate)
 

@@ -3,7 +3,7 @@
 // keep no per-type tab settings and are not asked to save).
 #pragma once
 
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 
 class COutputMultiDocTemplate : public CEditorMultiDocTemplate {
     DECLARE_DYNAMIC(COutputMultiDocTemplate)

@@ -1,4 +1,4 @@
-#include "app/ShellFileTemplate.h"
+#include "app/templates/CShellFileMultiDocTemplate.h"
 
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"

@@ -3,7 +3,7 @@
 // registered command for the verb is used) is started with the file's path.
 #pragma once
 
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 
 // The program and the process command line a shell type starts for `path`.
 // The program is the leading token of the command line (quoted, or up to the

@@ -1,4 +1,4 @@
-#include "app/CTemplatePattern.h"
+#include "app/templates/CTemplatePattern.h"
 
 #include <boost/regex.hpp>
 

@@ -1,9 +1,9 @@
-#include "app/UserMultiDocTemplate.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 
-#include "app/AppServices.h"
-#include "app/FileChecks.h"
-#include "app/PathRoutines.h"
-#include "app/TemplateCommand.h"
+#include "app/shared/AppServices.h"
+#include "app/documents/FileChecks.h"
+#include "app/shared/PathRoutines.h"
+#include "app/templates/CTemplateCommand.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

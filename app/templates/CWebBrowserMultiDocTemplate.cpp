@@ -1,9 +1,9 @@
-#include "app/WebBrowserMultiDocTemplate.h"
+#include "app/templates/CWebBrowserMultiDocTemplate.h"
 
-#include "app/AppFolders.h"
-#include "app/GlobalObjects.h"
-#include "app/MainWndMessaging.h"
-#include "app/PathRoutines.h"
+#include "app/shell/AppFolders.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/PathRoutines.h"
 
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"

@@ -4,7 +4,7 @@
 // frame up, also a frame that a hidden open left invisible.
 #pragma once
 
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 
 class CWebBrowserMultiDocTemplate : public CEditorMultiDocTemplate {
     DECLARE_DYNAMIC(CWebBrowserMultiDocTemplate)

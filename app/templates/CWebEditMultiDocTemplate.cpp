@@ -1,7 +1,7 @@
-#include "app/WebEditMultiDocTemplate.h"
+#include "app/templates/CWebEditMultiDocTemplate.h"
 
-#include "app/EventScripts.h"
-#include "app/FileChecks.h"
+#include "app/shared/EventScripts.h"
+#include "app/documents/FileChecks.h"
 
 #include "browser/CLayoutFrame.h"
 #include "browser/CWebDoc.h"

@@ -3,7 +3,7 @@
 // view that shows the page, and the page does the editing.
 #pragma once
 
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 
 class CWebEditMultiDocTemplate : public CEditorMultiDocTemplate {
     DECLARE_DYNAMIC(CWebEditMultiDocTemplate)

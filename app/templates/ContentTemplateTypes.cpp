@@ -1,8 +1,8 @@
-#include "app/ContentTemplateTypes.h"
+#include "app/templates/ContentTemplateTypes.h"
 
-#include "app/EditorMultiDocTemplate.h"
-#include "app/ExpressDocManager.h"
-#include "app/PathRoutines.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/documents/CExpressDocManager.h"
+#include "app/shared/PathRoutines.h"
 
 #include "platform/base/wstring.h"
 #include "platform/mfc/CWinApp.h"

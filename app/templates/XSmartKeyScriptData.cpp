@@ -1,4 +1,4 @@
-#include "app/XSmartKeyScriptData.h"
+#include "app/templates/XSmartKeyScriptData.h"
 
 XSmartKeyScriptData::XSmartKeyScriptData(const std::u16string& path, LPCTSTR keyName, LPCTSTR registeredText,
                                          int delayMs)

@@ -1,3 +1,3 @@
-#include "app/ProjectPackage.h"
+#include "app/workspace/CProjectPackage.h"
 
 IMPLEMENT_DYNAMIC(CProjectPackage, CObject)

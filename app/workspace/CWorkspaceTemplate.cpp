@@ -1,8 +1,8 @@
-#include "app/WorkspaceTemplate.h"
+#include "app/workspace/CWorkspaceTemplate.h"
 
-#include "app/EventScripts.h"
-#include "app/ProjectHost.h"
-#include "app/WorkspaceDoc.h"
+#include "app/shared/EventScripts.h"
+#include "app/workspace/ProjectHost.h"
+#include "app/workspace/CWorkspaceDoc.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

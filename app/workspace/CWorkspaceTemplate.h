@@ -4,7 +4,7 @@
 // keeps that one open, and it is the answer.
 #pragma once
 
-#include "app/UserMultiDocTemplate.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 
 class CProjectPackage;
 class CWorkspaceDoc;

@@ -1,4 +1,4 @@
-#include "app/ProjectHost.h"
+#include "app/workspace/ProjectHost.h"
 
 namespace {
 ProjectHost g_host;

@@ -1,8 +1,8 @@
 #include "editor/document/AuxInfo.h"
 
-#include "app/AppFolders.h"
-#include "app/PathRoutines.h"
-#include "app/VariantArchive.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/PathRoutines.h"
+#include "app/shared/VariantArchive.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/document/DocumentHooks.h"

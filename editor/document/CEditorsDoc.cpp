@@ -1,7 +1,7 @@
 #include "editor/document/CEditorsDoc.h"
 
-#include "app/AppFolders.h"
-#include "app/PathRoutines.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/PathRoutines.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/DocumentHooks.h"
 #include "platform/base/file.h"

@@ -1,8 +1,8 @@
 // Saving, naming and idle checks of the editor document base.
 #include "editor/document/CEditorsDoc.h"
 
-#include "app/NamedFolders.h"
-#include "app/PathRoutines.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shared/PathRoutines.h"
 #include "editor/document/DocumentHooks.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

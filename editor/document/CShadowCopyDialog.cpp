@@ -1,6 +1,6 @@
-#include "editor/document/ShadowCopyDialog.h"
+#include "editor/document/CShadowCopyDialog.h"
 
-#include "app/NamedFolders.h"
+#include "app/shared/NamedFolders.h"
 #include "editor/document/ShadowCopy.h"
 #include "platform/base/collections.h"
 #include "platform/mfc/CWinApp.h"

@@ -4,7 +4,7 @@
 // business and do nothing here.
 #pragma once
 
-#include "controls/PropTree.h"
+#include "controls/CPropTree.h"
 #include "platform/mfc/CDialog.h"
 
 class CShadowCopyDialog : public CDialog {

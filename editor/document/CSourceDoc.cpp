@@ -1,7 +1,7 @@
 #include "editor/document/CSourceDoc.h"
 
-#include "app/AppServices.h"
-#include "app/CodePages.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/CodePages.h"
 #include "editor/document/AuxInfo.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/DocumentHooks.h"

@@ -1,8 +1,8 @@
 #include "editor/document/ShadowCopy.h"
 
-#include "app/NamedFolders.h"
-#include "app/PathRoutines.h"
-#include "app/XMapFile.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shared/PathRoutines.h"
+#include "app/shared/CXMapFile.h"
 #include "platform/base/collections.h"
 
 #include <mutex>

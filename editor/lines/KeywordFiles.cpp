@@ -1,7 +1,7 @@
 #include "editor/lines/KeywordFiles.h"
 
-#include "app/AppFolders.h"
-#include "app/CodePages.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/CodePages.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/seams/EditorAppHooks.h"

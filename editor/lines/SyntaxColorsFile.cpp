@@ -1,5 +1,5 @@
 // The scheme's fonts and colours and SyntaxColors.bin.
-#include "app/AppFolders.h"
+#include "app/shell/AppFolders.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
 #include "platform/base/collections.h"

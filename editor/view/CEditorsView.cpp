@@ -1,7 +1,7 @@
 #include "editor/view/CEditorsView.h"
 
-#include "app/MainWndMessaging.h"
-#include "app/UserMultiDocTemplate.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 #include "platform/base/collections.h"
 #include "platform/base/wstring.h"
 #include "platform/com/DispatchObject.h"

@@ -1,7 +1,7 @@
 #include "editor/view/CSourceEdit.h"
 
-#include "app/MainWndMessaging.h"
-#include "app/WorkspaceDoc.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/workspace/CWorkspaceDoc.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/CSyntaxColorItem.h"

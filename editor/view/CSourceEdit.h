@@ -7,7 +7,7 @@
 // editing view's; this view shows the text and keeps that state.
 #pragma once
 
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/lines/TextPosition.h"
 #include "editor/view/CEditorsView.h"
 #include "platform/mfc/CGdiObject.h"

@@ -1,9 +1,9 @@
 #include "editor/view/EditorViewClasses.h"
 
-#include "app/EditorMultiDocTemplate.h"
-#include "app/EventScripts.h"
-#include "app/FilePrompts.h"
-#include "app/MainWndMessaging.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/shared/EventScripts.h"
+#include "app/documents/FilePrompts.h"
+#include "app/shared/MainWndMessaging.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/LanguageDocs.h"

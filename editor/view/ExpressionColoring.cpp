@@ -1,7 +1,7 @@
 #include "editor/view/ExpressionColoring.h"
 
-#include "app/CTemplatePattern.h"
-#include "app/ColorExpressionList.h"
+#include "app/templates/CTemplatePattern.h"
+#include "app/templates/CColorExpressionList.h"
 #include "editor/lines/SyntaxColors.h"
 
 std::vector<ExpressionColorSpan> ColorByExpressions(const CColorExpressionList& expressions, LPCTSTR text,

@@ -1,7 +1,7 @@
 #include "editor/view/SourceDocViews.h"
 
-#include "app/MainWndMessaging.h"
-#include "app/OpenDocRegistry.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/documents/OpenDocRegistry.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
 

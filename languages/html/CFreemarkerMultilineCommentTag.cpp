@@ -1,4 +1,4 @@
-#include "languages/views/CFreemarkerMultilineCommentTag.h"
+#include "languages/html/CFreemarkerMultilineCommentTag.h"
 
 #include "languages/tags/ScanText.h"
 

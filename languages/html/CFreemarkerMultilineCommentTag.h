@@ -1,7 +1,7 @@
 // A Freemarker comment "<#--" … "-->".
 #pragma once
 
-#include "languages/views/CHtmlCommentLikeTag.h"
+#include "languages/html/CHtmlCommentLikeTag.h"
 #include "languages/tags/ScanText.h"
 
 class CFreemarkerMultilineCommentTag : public CHtmlCommentLikeTag {

@@ -1,10 +1,10 @@
-#include "languages/views/CHtmlBlockEndTag.h"
+#include "languages/html/CHtmlBlockEndTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/HtmlTagText.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/html/HtmlTagText.h"
+#include "languages/tags/LanguageKeywords.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The end text of an embedded block ("</SCRIPT>", "%>", "?>", "--%>").
 #pragma once
 
-#include "languages/views/CHtmlEndTag.h"
+#include "languages/html/CHtmlEndTag.h"
 
 class CHtmlBlockEndTag : public CHtmlEndTag {
 public:

@@ -1,4 +1,4 @@
-#include "languages/views/CHtmlCommentLikeTag.h"
+#include "languages/html/CHtmlCommentLikeTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ScanText.h"

@@ -1,4 +1,4 @@
-#include "languages/views/CHtmlDocTypeTag.h"
+#include "languages/html/CHtmlDocTypeTag.h"
 
 #include "languages/tags/ScanText.h"
 

@@ -1,7 +1,7 @@
 // The document type declaration "<!DOCTYPE" up to its '>' or '['.
 #pragma once
 
-#include "languages/views/CHtmlCommentLikeTag.h"
+#include "languages/html/CHtmlCommentLikeTag.h"
 
 class CHtmlDocTypeTag : public CHtmlCommentLikeTag {
 public:

@@ -1,9 +1,9 @@
-#include "languages/views/CHtmlEndTag.h"
+#include "languages/html/CHtmlEndTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/HtmlTagText.h"
+#include "languages/html/HtmlTagText.h"
 
 using namespace htmltags;
 

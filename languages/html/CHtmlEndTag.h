@@ -2,7 +2,7 @@
 #pragma once
 
 #include "languages/tags/CLangTag.h"
-#include "languages/views/HtmlTagFlags.h"
+#include "languages/html/HtmlTagFlags.h"
 
 class CMapStringToPtr;
 class CSyntaxColorItem;

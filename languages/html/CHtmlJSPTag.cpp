@@ -1,4 +1,4 @@
-#include "languages/views/CHtmlJSPTag.h"
+#include "languages/html/CHtmlJSPTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"

@@ -1,7 +1,7 @@
 // Java code of a JSP marker, scanned as script code.
 #pragma once
 
-#include "languages/views/CHtmlJavaScriptTag.h"
+#include "languages/html/CHtmlJavaScriptTag.h"
 
 class CHtmlJSPTag : public CHtmlJavaScriptTag {
 public:

@@ -1,7 +1,7 @@
-#include "languages/views/CHtmlJavaScriptTag.h"
+#include "languages/html/CHtmlJavaScriptTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlBlockEndTag.h"
+#include "languages/html/CHtmlBlockEndTag.h"
 #include "platform/base/wstring.h"
 
 CLangTag* CHtmlJavaScriptTag::CreateCloser(ScanContext& context, BOOL atPrecedingCloser)

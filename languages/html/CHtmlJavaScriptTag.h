@@ -1,6 +1,6 @@
 #pragma once
 
-#include "languages/views/CJavaScriptTag.h"
+#include "languages/javascript/CJavaScriptTag.h"
 
 // Script code inside an HTML page: closes with a special end tag.
 class CHtmlJavaScriptTag : public CJavaScriptTag {

@@ -1,8 +1,8 @@
-#include "languages/views/CHtmlJspCommentTag.h"
+#include "languages/html/CHtmlJspCommentTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlBlockEndTag.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/html/CHtmlBlockEndTag.h"
+#include "languages/tags/LanguageKeywords.h"
 
 void CHtmlJspCommentTag::Scan(ScanContext& context, BOOL atOwnStart)
 {

@@ -1,7 +1,7 @@
 // A JSP comment "<%--" … "--%>".
 #pragma once
 
-#include "languages/views/CHtmlCommentLikeTag.h"
+#include "languages/html/CHtmlCommentLikeTag.h"
 
 class CHtmlJspCommentTag : public CHtmlCommentLikeTag {
 public:

@@ -1,4 +1,4 @@
-#include "languages/views/CHtmlMetaTag.h"
+#include "languages/html/CHtmlMetaTag.h"
 
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"

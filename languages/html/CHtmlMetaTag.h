@@ -1,7 +1,7 @@
 // A server directive "<%@" … "%>", whose attributes the page takes over.
 #pragma once
 
-#include "languages/views/CHtmlCommentLikeTag.h"
+#include "languages/html/CHtmlCommentLikeTag.h"
 
 class CHtmlMetaTag : public CHtmlCommentLikeTag {
 public:

@@ -1,4 +1,4 @@
-#include "languages/views/CHtmlMultilineCommentTag.h"
+#include "languages/html/CHtmlMultilineCommentTag.h"
 
 #include "languages/tags/ScanText.h"
 

@@ -1,7 +1,7 @@
 // An HTML comment "<!--" … "-->".
 #pragma once
 
-#include "languages/views/CHtmlCommentLikeTag.h"
+#include "languages/html/CHtmlCommentLikeTag.h"
 #include "languages/tags/ScanText.h"
 
 class CHtmlMultilineCommentTag : public CHtmlCommentLikeTag {

@@ -1,7 +1,7 @@
-#include "languages/views/CHtmlPHPScriptTag.h"
+#include "languages/html/CHtmlPHPScriptTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlBlockEndTag.h"
+#include "languages/html/CHtmlBlockEndTag.h"
 #include "platform/base/wstring.h"
 
 CLangTag* CHtmlPHPScriptTag::CreateCloser(ScanContext& context, BOOL atPrecedingCloser)

@@ -1,7 +1,7 @@
 // PHP code inside an HTML page: closes with a special end tag.
 #pragma once
 
-#include "languages/views/CPHPScriptTag.h"
+#include "languages/html/CPHPScriptTag.h"
 
 class CHtmlPHPScriptTag : public CPHPScriptTag {
 public:

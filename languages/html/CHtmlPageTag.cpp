@@ -1,15 +1,15 @@
-#include "languages/views/CHtmlPageTag.h"
+#include "languages/html/CHtmlPageTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "editor/seams/CTagHandle.h"
 #include "languages/tags/CStringTag.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlBlockEndTag.h"
-#include "languages/views/HtmlMarkup.h"
-#include "languages/views/HtmlTagText.h"
-#include "languages/views/LanguageKeywords.h"
-#include "languages/views/TemplateMarker.h"
+#include "languages/html/CHtmlBlockEndTag.h"
+#include "languages/html/HtmlMarkup.h"
+#include "languages/html/HtmlTagText.h"
+#include "languages/tags/LanguageKeywords.h"
+#include "languages/velocity/TemplateMarker.h"
 #include "platform/base/wstring.h"
 
 using namespace htmltags;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "languages/tags/CLangTag.h"
-#include "languages/views/HtmlTagFlags.h"
+#include "languages/html/HtmlTagFlags.h"
 
 class CSyntaxColorItem;
 

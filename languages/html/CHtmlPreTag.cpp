@@ -1,4 +1,4 @@
-#include "languages/views/CHtmlPreTag.h"
+#include "languages/html/CHtmlPreTag.h"
 
 #include "languages/tags/CUnformattedTextTag.h"
 #include "languages/tags/ScanText.h"

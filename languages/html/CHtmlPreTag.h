@@ -1,7 +1,7 @@
 // A <PRE> element: the text after it is taken as it is up to "</PRE".
 #pragma once
 
-#include "languages/views/CHtmlTag.h"
+#include "languages/html/CHtmlTag.h"
 
 class CHtmlPreTag : public CHtmlTag {
 public:

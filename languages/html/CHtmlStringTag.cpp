@@ -1,10 +1,10 @@
-#include "languages/views/CHtmlStringTag.h"
+#include "languages/html/CHtmlStringTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/HtmlMarkup.h"
-#include "languages/views/HtmlTagText.h"
+#include "languages/html/HtmlMarkup.h"
+#include "languages/html/HtmlTagText.h"
 
 using namespace htmltags;
 

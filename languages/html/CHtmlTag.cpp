@@ -1,13 +1,13 @@
-#include "languages/views/CHtmlTag.h"
+#include "languages/html/CHtmlTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlEndTag.h"
-#include "languages/views/CHtmlStringTag.h"
-#include "languages/views/HtmlMarkup.h"
-#include "languages/views/HtmlTagText.h"
-#include "languages/views/TemplateMarker.h"
+#include "languages/html/CHtmlEndTag.h"
+#include "languages/html/CHtmlStringTag.h"
+#include "languages/html/HtmlMarkup.h"
+#include "languages/html/HtmlTagText.h"
+#include "languages/velocity/TemplateMarker.h"
 #include "platform/base/collections.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "languages/views/CHtmlVBScriptTag.h"
+#include "languages/html/CHtmlVBScriptTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlBlockEndTag.h"
+#include "languages/html/CHtmlBlockEndTag.h"
 
 CHtmlVBScriptTag::CHtmlVBScriptTag(CLineData* line, LPCTSTR endText, int column, CMapStringToPtr* keywords) : CVBScriptTag(line, endText, column, keywords)
 {

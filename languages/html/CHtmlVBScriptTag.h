@@ -1,7 +1,7 @@
 // VBScript code inside an HTML page: closes with a special end tag.
 #pragma once
 
-#include "languages/views/CVBScriptTag.h"
+#include "languages/vbscript/CVBScriptTag.h"
 
 class CHtmlVBScriptTag : public CVBScriptTag {
 public:

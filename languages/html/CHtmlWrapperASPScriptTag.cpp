@@ -1,12 +1,12 @@
-#include "languages/views/CHtmlWrapperASPScriptTag.h"
+#include "languages/html/CHtmlWrapperASPScriptTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlJavaScriptTag.h"
-#include "languages/views/CHtmlVBScriptTag.h"
-#include "languages/views/HtmlTagText.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/html/CHtmlJavaScriptTag.h"
+#include "languages/html/CHtmlVBScriptTag.h"
+#include "languages/html/HtmlTagText.h"
+#include "languages/tags/LanguageKeywords.h"
 
 using namespace htmltags;
 

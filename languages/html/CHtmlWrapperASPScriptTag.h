@@ -1,7 +1,7 @@
 // An ASP marker "<%" (or a Dash "<#"): VBScript or JavaScript code to its end text.
 #pragma once
 
-#include "languages/views/CHtmlTag.h"
+#include "languages/html/CHtmlTag.h"
 
 class CHtmlWrapperASPScriptTag : public CHtmlTag {
 public:

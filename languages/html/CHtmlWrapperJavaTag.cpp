@@ -1,12 +1,12 @@
-#include "languages/views/CHtmlWrapperJavaTag.h"
+#include "languages/html/CHtmlWrapperJavaTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlJSPTag.h"
-#include "languages/views/CHtmlJspCommentTag.h"
-#include "languages/views/HtmlTagText.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/html/CHtmlJSPTag.h"
+#include "languages/html/CHtmlJspCommentTag.h"
+#include "languages/html/HtmlTagText.h"
+#include "languages/tags/LanguageKeywords.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // A JSP marker "<%": Java code, a JSP comment or a directive to "%>".
 #pragma once
 
-#include "languages/views/CHtmlTag.h"
+#include "languages/html/CHtmlTag.h"
 
 class CHtmlWrapperJavaTag : public CHtmlTag {
 public:

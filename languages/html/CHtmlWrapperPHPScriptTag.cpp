@@ -1,10 +1,10 @@
-#include "languages/views/CHtmlWrapperPHPScriptTag.h"
+#include "languages/html/CHtmlWrapperPHPScriptTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlPHPScriptTag.h"
-#include "languages/views/HtmlTagText.h"
+#include "languages/html/CHtmlPHPScriptTag.h"
+#include "languages/html/HtmlTagText.h"
 
 using namespace htmltags;
 

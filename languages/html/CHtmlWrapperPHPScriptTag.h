@@ -1,7 +1,7 @@
 // A PHP marker "<?": PHP code to "?>".
 #pragma once
 
-#include "languages/views/CHtmlTag.h"
+#include "languages/html/CHtmlTag.h"
 
 class CHtmlWrapperPHPScriptTag : public CHtmlTag {
 public:

@@ -1,13 +1,13 @@
-#include "languages/views/CHtmlWrapperScriptTag.h"
+#include "languages/html/CHtmlWrapperScriptTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CHtmlJavaScriptTag.h"
-#include "languages/views/CHtmlPHPScriptTag.h"
-#include "languages/views/CHtmlVBScriptTag.h"
-#include "languages/views/HtmlTagText.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/html/CHtmlJavaScriptTag.h"
+#include "languages/html/CHtmlPHPScriptTag.h"
+#include "languages/html/CHtmlVBScriptTag.h"
+#include "languages/html/HtmlTagText.h"
+#include "languages/tags/LanguageKeywords.h"
 
 using namespace htmltags;
 

@@ -2,7 +2,7 @@
 // after it is JavaScript, VBScript or PHP by its language attribute.
 #pragma once
 
-#include "languages/views/CHtmlTag.h"
+#include "languages/html/CHtmlTag.h"
 
 class CHtmlWrapperScriptTag : public CHtmlTag {
 public:

@@ -1,7 +1,7 @@
 // A <STYLE> element: the style sheet after it.
 #pragma once
 
-#include "languages/views/CHtmlTag.h"
+#include "languages/html/CHtmlTag.h"
 
 class CHtmlWrapperStyleTag : public CHtmlTag {
 public:

@@ -1,4 +1,4 @@
-#include "languages/views/CXMLCdataTag.h"
+#include "languages/html/CXMLCdataTag.h"
 
 #include "languages/tags/ScanText.h"
 

@@ -1,7 +1,7 @@
 // A CDATA section "<![CDATA[" … "]]>".
 #pragma once
 
-#include "languages/views/CHtmlCommentLikeTag.h"
+#include "languages/html/CHtmlCommentLikeTag.h"
 
 class CXMLCdataTag : public CHtmlCommentLikeTag {
 public:

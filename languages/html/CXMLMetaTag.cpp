@@ -1,4 +1,4 @@
-#include "languages/views/CXMLMetaTag.h"
+#include "languages/html/CXMLMetaTag.h"
 
 #include "languages/tags/ScanText.h"
 

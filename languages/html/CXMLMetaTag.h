@@ -1,7 +1,7 @@
 // A marked section "<![" … "]>".
 #pragma once
 
-#include "languages/views/CHtmlCommentLikeTag.h"
+#include "languages/html/CHtmlCommentLikeTag.h"
 
 class CXMLMetaTag : public CHtmlCommentLikeTag {
 public:

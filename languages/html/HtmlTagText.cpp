@@ -1,11 +1,11 @@
-#include "languages/views/HtmlTagText.h"
+#include "languages/html/HtmlTagText.h"
 
 #include "editor/lines/CLineData.h"
 #include "editor/lines/SyntaxColors.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
 #include "languages/tags/TagHandleList.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/tags/LanguageKeywords.h"
 #include "platform/base/collections.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "languages/views/CJavaCaseStatementTag.h"
+#include "languages/java/CJavaCaseStatementTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/CEOLCommentTag.h"
@@ -6,8 +6,8 @@
 #include "languages/tags/CStringTag.h"
 #include "languages/tags/LanguageSettings.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/JavaIndent.h"
-#include "languages/views/JavaTagText.h"
+#include "languages/java/JavaIndent.h"
+#include "languages/java/JavaTagText.h"
 
 using namespace javatags;
 

@@ -1,7 +1,7 @@
 // A "case" or "default" label up to its colon.
 #pragma once
 
-#include "languages/views/CJavaStatementTag.h"
+#include "languages/java/CJavaStatementTag.h"
 
 class CJavaCaseStatementTag : public CJavaStatementTag {
 public:

@@ -1,7 +1,7 @@
-#include "languages/views/CJavaCatchStatementTag.h"
+#include "languages/java/CJavaCatchStatementTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/JavaTagText.h"
+#include "languages/java/JavaTagText.h"
 
 void CJavaCatchStatementTag::Scan(ScanContext& context, BOOL atOwnStart)
 {

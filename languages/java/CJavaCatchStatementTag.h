@@ -1,7 +1,7 @@
 // A "catch" or "finally" statement (and "finally try").
 #pragma once
 
-#include "languages/views/CJavaStatementTag.h"
+#include "languages/java/CJavaStatementTag.h"
 
 class CJavaCatchStatementTag : public CJavaStatementTag {
 public:

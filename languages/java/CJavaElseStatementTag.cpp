@@ -1,7 +1,7 @@
-#include "languages/views/CJavaElseStatementTag.h"
+#include "languages/java/CJavaElseStatementTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/JavaTagText.h"
+#include "languages/java/JavaTagText.h"
 
 void CJavaElseStatementTag::Scan(ScanContext& context, BOOL atOwnStart)
 {

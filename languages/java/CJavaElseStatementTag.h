@@ -1,7 +1,7 @@
 // An "else" (or "else if") statement.
 #pragma once
 
-#include "languages/views/CJavaStatementTag.h"
+#include "languages/java/CJavaStatementTag.h"
 
 class CJavaElseStatementTag : public CJavaStatementTag {
 public:

@@ -1,7 +1,7 @@
 // A bare brace block standing as a statement of its own.
 #pragma once
 
-#include "languages/views/CJavaStatementTag.h"
+#include "languages/java/CJavaStatementTag.h"
 
 class CJavaEmptyStatementTag : public CJavaStatementTag {
 public:

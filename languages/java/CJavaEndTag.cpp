@@ -1,6 +1,6 @@
-#include "languages/views/CJavaEndTag.h"
+#include "languages/java/CJavaEndTag.h"
 
-#include "languages/views/JavaIndent.h"
+#include "languages/java/JavaIndent.h"
 
 CJavaEndTag::CJavaEndTag(CLineData* line, int column, DWORD type) : CLangTag(line, column, type, -1)
 {

@@ -1,9 +1,9 @@
-#include "languages/views/CJavaGroupTag.h"
+#include "languages/java/CJavaGroupTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CJavaEndTag.h"
-#include "languages/views/JavaIndent.h"
+#include "languages/java/CJavaEndTag.h"
+#include "languages/java/JavaIndent.h"
 
 CJavaGroupTag::CJavaGroupTag(CLineData* line, int column, BOOL parenthesis) : CJavaTag(line, column, TAG_JAVAGROUP), m_bParenthesis(parenthesis) {}
 

@@ -1,7 +1,7 @@
 // A parenthesis or brace group of Java text.
 #pragma once
 
-#include "languages/views/CJavaTag.h"
+#include "languages/java/CJavaTag.h"
 
 class CJavaGroupTag : public CJavaTag {
 public:

@@ -1,4 +1,4 @@
-#include "languages/views/CJavaIfElseStatementTag.h"
+#include "languages/java/CJavaIfElseStatementTag.h"
 
 #include "languages/tags/ScanText.h"
 

@@ -1,7 +1,7 @@
 // An "if" construct: holds its statement and the else parts after it.
 #pragma once
 
-#include "languages/views/CJavaStatementTag.h"
+#include "languages/java/CJavaStatementTag.h"
 
 class CJavaIfElseStatementTag : public CJavaStatementTag {
 public:

@@ -1,4 +1,4 @@
-#include "languages/views/CJavaPreprocessorTag.h"
+#include "languages/java/CJavaPreprocessorTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"

@@ -1,11 +1,11 @@
-#include "languages/views/CJavaStatementTag.h"
+#include "languages/java/CJavaStatementTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CJavaGroupTag.h"
-#include "languages/views/JavaIndent.h"
-#include "languages/views/JavaTagText.h"
+#include "languages/java/CJavaGroupTag.h"
+#include "languages/java/JavaIndent.h"
+#include "languages/java/JavaTagText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // A Java statement from its first word to its ";" (or "," or closing group).
 #pragma once
 
-#include "languages/views/CJavaTag.h"
+#include "languages/java/CJavaTag.h"
 
 class CJavaStatementTag : public CJavaTag {
 public:

@@ -1,7 +1,7 @@
 // A "switch" statement: its brace group may indent the case labels.
 #pragma once
 
-#include "languages/views/CJavaStatementTag.h"
+#include "languages/java/CJavaStatementTag.h"
 
 class CJavaSwitchStatementTag : public CJavaStatementTag {
 public:

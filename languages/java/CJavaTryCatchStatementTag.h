@@ -1,7 +1,7 @@
 // A "try" construct: holds its block and the catch parts after it.
 #pragma once
 
-#include "languages/views/CJavaIfElseStatementTag.h"
+#include "languages/java/CJavaIfElseStatementTag.h"
 
 class CJavaTryCatchStatementTag : public CJavaIfElseStatementTag {
 public:

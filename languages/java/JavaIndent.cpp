@@ -1,10 +1,10 @@
-#include "languages/views/JavaIndent.h"
+#include "languages/java/JavaIndent.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/CLangTag.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/JavaTagText.h"
+#include "languages/java/JavaTagText.h"
 
 using javatags::IsGroup;
 

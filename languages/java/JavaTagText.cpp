@@ -1,8 +1,8 @@
-#include "languages/views/JavaTagText.h"
+#include "languages/java/JavaTagText.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/tags/LanguageKeywords.h"
 #include "platform/base/wstring.h"
 
 namespace javatags {

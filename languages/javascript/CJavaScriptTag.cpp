@@ -1,4 +1,4 @@
-#include "languages/views/CJavaScriptTag.h"
+#include "languages/javascript/CJavaScriptTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/CEOLCommentTag.h"
@@ -7,10 +7,10 @@
 #include "languages/tags/ITagView.h"
 #include "languages/tags/LanguageSettings.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/HtmlMarkup.h"
-#include "languages/views/JavaScriptIndent.h"
-#include "languages/views/LanguageKeywords.h"
-#include "languages/views/ScriptTagText.h"
+#include "languages/html/HtmlMarkup.h"
+#include "languages/javascript/JavaScriptIndent.h"
+#include "languages/tags/LanguageKeywords.h"
+#include "languages/tags/ScriptTagText.h"
 #include "platform/base/wstring.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "languages/views/JavaScriptIndent.h"
+#include "languages/javascript/JavaScriptIndent.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/CLangTag.h"

@@ -1,8 +1,8 @@
-#include "languages/views/CScriptTag.h"
+#include "languages/script/CScriptTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/CJavaScriptTag.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/javascript/CJavaScriptTag.h"
+#include "languages/tags/LanguageKeywords.h"
 
 CScriptTag::CScriptTag() : CLangTag(nullptr, 0, TAG_VRML, 0)
 {

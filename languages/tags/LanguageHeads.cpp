@@ -1,14 +1,14 @@
-#include "languages/views/LanguageHeads.h"
+#include "languages/tags/LanguageHeads.h"
 
 #include "languages/tags/CGenericTag.h"
-#include "languages/views/CHtmlPageTag.h"
-#include "languages/views/CJavaScriptTag.h"
-#include "languages/views/CJavaTag.h"
-#include "languages/views/CScriptTag.h"
-#include "languages/views/CTexTag.h"
-#include "languages/views/CVBScriptTag.h"
-#include "languages/views/CVRMLTag.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/html/CHtmlPageTag.h"
+#include "languages/javascript/CJavaScriptTag.h"
+#include "languages/java/CJavaTag.h"
+#include "languages/script/CScriptTag.h"
+#include "languages/tex/CTexTag.h"
+#include "languages/vbscript/CVBScriptTag.h"
+#include "languages/vrml/CVRMLTag.h"
+#include "languages/tags/LanguageKeywords.h"
 
 CLangTag* MakeJavaHeadTag()
 {

@@ -1,4 +1,4 @@
-#include "languages/views/LanguageKeywords.h"
+#include "languages/tags/LanguageKeywords.h"
 
 #include "editor/lines/KeywordFiles.h"
 #include "editor/lines/SyntaxColors.h"

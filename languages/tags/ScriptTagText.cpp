@@ -1,4 +1,4 @@
-#include "languages/views/ScriptTagText.h"
+#include "languages/tags/ScriptTagText.h"
 
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"

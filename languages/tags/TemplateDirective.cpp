@@ -2,7 +2,7 @@
 
 #include "languages/tags/CMultilineCommentTag.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/HtmlMarkup.h"
+#include "languages/html/HtmlMarkup.h"
 
 CLangTag* MakeTemplateDirective(CLangTag* owner, ScanContext& context)
 {

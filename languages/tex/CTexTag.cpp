@@ -1,4 +1,4 @@
-#include "languages/views/CTexTag.h"
+#include "languages/tex/CTexTag.h"
 
 #include "languages/tags/CEOLCommentTag.h"
 #include "languages/tags/ScanText.h"

@@ -1,4 +1,4 @@
-#include "languages/views/CVBScriptTag.h"
+#include "languages/vbscript/CVBScriptTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/CEOLCommentTag.h"
@@ -6,9 +6,9 @@
 #include "languages/tags/ITagView.h"
 #include "languages/tags/LanguageSettings.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/HtmlMarkup.h"
-#include "languages/views/LanguageKeywords.h"
-#include "languages/views/VBScriptIndent.h"
+#include "languages/html/HtmlMarkup.h"
+#include "languages/tags/LanguageKeywords.h"
+#include "languages/vbscript/VBScriptIndent.h"
 #include "platform/base/collections.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "languages/views/VBScriptIndent.h"
+#include "languages/vbscript/VBScriptIndent.h"
 
 #include "editor/lines/CLineData.h"
 #include "editor/lines/CSyntaxColorItem.h"

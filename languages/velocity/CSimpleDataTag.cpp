@@ -1,4 +1,4 @@
-#include "languages/views/CSimpleDataTag.h"
+#include "languages/velocity/CSimpleDataTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"

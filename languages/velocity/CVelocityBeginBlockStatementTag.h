@@ -1,7 +1,7 @@
 // "#begin": opens a block and takes no arguments.
 #pragma once
 
-#include "languages/views/CVelocityBlockStatementTag.h"
+#include "languages/velocity/CVelocityBlockStatementTag.h"
 
 class CVelocityBeginBlockStatementTag : public CVelocityBlockStatementTag {
 public:

@@ -1,7 +1,7 @@
 // A directive that opens a block ("#if", "#foreach", "#macro").
 #pragma once
 
-#include "languages/views/CVelocityStatementTag.h"
+#include "languages/velocity/CVelocityStatementTag.h"
 
 class CVelocityBlockStatementTag : public CVelocityStatementTag {
 public:

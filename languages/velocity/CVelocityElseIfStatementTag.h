@@ -1,7 +1,7 @@
 // "#elseif(…)".
 #pragma once
 
-#include "languages/views/CVelocityStatementTag.h"
+#include "languages/velocity/CVelocityStatementTag.h"
 
 class CVelocityElseIfStatementTag : public CVelocityStatementTag {
 public:

@@ -1,7 +1,7 @@
 // "#else".
 #pragma once
 
-#include "languages/views/CVelocityStatementTag.h"
+#include "languages/velocity/CVelocityStatementTag.h"
 
 class CVelocityElseStatementTag : public CVelocityStatementTag {
 public:

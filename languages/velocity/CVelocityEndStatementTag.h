@@ -1,7 +1,7 @@
 // "#end": closes the innermost block.
 #pragma once
 
-#include "languages/views/CVelocityStatementTag.h"
+#include "languages/velocity/CVelocityStatementTag.h"
 
 class CVelocityEndStatementTag : public CVelocityStatementTag {
 public:

@@ -1,7 +1,7 @@
 // A directive without arguments or block ("#stop").
 #pragma once
 
-#include "languages/views/CVelocityStatementTag.h"
+#include "languages/velocity/CVelocityStatementTag.h"
 
 class CVelocitySimpleStatementTag : public CVelocityStatementTag {
 public:

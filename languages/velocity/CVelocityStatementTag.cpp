@@ -1,4 +1,4 @@
-#include "languages/views/CVelocityStatementTag.h"
+#include "languages/velocity/CVelocityStatementTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/CStringTag.h"

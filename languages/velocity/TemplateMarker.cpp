@@ -1,16 +1,16 @@
-#include "languages/views/TemplateMarker.h"
+#include "languages/velocity/TemplateMarker.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/CEOLCommentTag.h"
 #include "languages/tags/CMultilineCommentTag.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CSimpleDataTag.h"
-#include "languages/views/CVelocityBeginBlockStatementTag.h"
-#include "languages/views/CVelocityElseIfStatementTag.h"
-#include "languages/views/CVelocityElseStatementTag.h"
-#include "languages/views/CVelocityEndStatementTag.h"
-#include "languages/views/CVelocitySimpleStatementTag.h"
+#include "languages/velocity/CSimpleDataTag.h"
+#include "languages/velocity/CVelocityBeginBlockStatementTag.h"
+#include "languages/velocity/CVelocityElseIfStatementTag.h"
+#include "languages/velocity/CVelocityElseStatementTag.h"
+#include "languages/velocity/CVelocityEndStatementTag.h"
+#include "languages/velocity/CVelocitySimpleStatementTag.h"
 #include "platform/base/wstring.h"
 
 namespace {

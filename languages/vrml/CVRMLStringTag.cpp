@@ -1,8 +1,8 @@
-#include "languages/views/CVRMLStringTag.h"
+#include "languages/vrml/CVRMLStringTag.h"
 
 #include "languages/tags/ScanText.h"
-#include "languages/views/CJavaScriptTag.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/javascript/CJavaScriptTag.h"
+#include "languages/tags/LanguageKeywords.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "languages/views/CVRMLTag.h"
+#include "languages/vrml/CVRMLTag.h"
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/CVRMLStringTag.h"
+#include "languages/vrml/CVRMLStringTag.h"
 #include "platform/base/collections.h"
 
 #include <algorithm>

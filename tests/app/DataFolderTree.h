@@ -3,10 +3,10 @@
 // and forgotten at the end of each test.
 #pragma once
 
-#include "app/AppFolders.h"
-#include "app/XMapFile.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/CXMapFile.h"
 
-#include "../platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 class DataFolderTree : public TempTree {
 protected:

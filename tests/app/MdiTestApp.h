@@ -3,7 +3,7 @@
 // every message box is recorded and answered OK.
 #pragma once
 
-#include "app/MainWndMessaging.h"
+#include "app/shared/MainWndMessaging.h"
 
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"

@@ -3,7 +3,7 @@
 // runtime folders, headless, so each test is a fresh first start.
 #pragma once
 
-#include "platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 #include "platform/win/winuser.h"
 
 #include <chrono>

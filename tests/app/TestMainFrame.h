@@ -4,9 +4,9 @@
 // stop commands, joining posted output texts), installed as g_pMainFrame.
 #pragma once
 
-#include "app/MainWndMessaging.h"
-#include "app/OutputLines.h"
-#include "app/StopCommands.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/OutputLines.h"
+#include "app/shell/CStopCommand.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/win/winuser.h"

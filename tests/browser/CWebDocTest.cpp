@@ -2,7 +2,7 @@
 
 #include "platform/mfc/CMultiDocTemplate.h"
 
-#include "../platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
 

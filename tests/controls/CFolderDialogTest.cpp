@@ -1,15 +1,15 @@
-#include "controls/FolderDialog.h"
+#include "controls/CFolderDialog.h"
 
-#include "app/AppSettings.h"
-#include "app/FolderPrompts.h"
+#include "app/shell/AppSettings.h"
+#include "app/shared/FolderPrompts.h"
 
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/commdlg/commdlg.h"
 #include "platform/win/winuser.h"
 
-#include "../platform/base/temp_tree.h"
-#include "ModalStep.h"
+#include "tests/platform/base/TempTree.h"
+#include "tests/controls/ModalStep.h"
 
 #include <gtest/gtest.h>
 

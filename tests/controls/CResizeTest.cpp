@@ -1,4 +1,4 @@
-#include "controls/Resize.h"
+#include "controls/CResize.h"
 
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"
@@ -6,7 +6,7 @@
 #include "platform/mfc/CWnd.h"
 #include "platform/win/controls/stdctrls.h"
 
-#include "../platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
 

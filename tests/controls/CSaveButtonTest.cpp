@@ -1,6 +1,6 @@
-#include "controls/SaveButton.h"
+#include "controls/CSaveButton.h"
 
-#include "app/GlobalObjects.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/base/utf.h"
 #include "platform/win/winuser.h"
 

@@ -4,18 +4,18 @@
 // serves the new-document request, and a temporary folder.
 #pragma once
 
-#include "app/TestMainFrame.h"
-#include "app/ExpressDocManager.h"
-#include "app/FileFormatChoice.h"
-#include "app/OpenDocRegistry.h"
-#include "app/EditorMultiDocTemplate.h"
-#include "app/XMapFile.h"
-#include "app/AppFolders.h"
+#include "tests/app/TestMainFrame.h"
+#include "app/documents/CExpressDocManager.h"
+#include "app/documents/FileFormatChoice.h"
+#include "app/documents/OpenDocRegistry.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/shared/CXMapFile.h"
+#include "app/shell/AppFolders.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/CWinApp.h"
-#include "srcdoc_fixture.h"
+#include "tests/editor/SourceDocFixture.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // source-document tests share.
 #pragma once
 
-#include "app/AppServices.h"
-#include "app/CodePages.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/CodePages.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // file, very long lines, deep nesting, binary characters. Colouring finishes,
 // every line's colour ranges cover it exactly, and the work grows linearly.
 #include "languages/tags/LanguageSettings.h"
-#include "tag_fixture.h"
+#include "tests/languages/TagFixture.h"
 
 #include <algorithm>
 #include <chrono>

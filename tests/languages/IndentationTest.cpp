@@ -1,6 +1,6 @@
 // Smart indentation: each line of correctly indented text gets back the level
 // it already has, in Java, JavaScript and VBScript.
-#include "tag_fixture.h"
+#include "tests/languages/TagFixture.h"
 
 #include <sstream>
 

@@ -7,8 +7,8 @@
 #include "languages/tags/CLangTag.h"
 #include "languages/tags/CTagHost.h"
 #include "languages/tags/ScanText.h"
-#include "languages/views/LanguageHeads.h"
-#include "languages/views/LanguageKeywords.h"
+#include "languages/tags/LanguageHeads.h"
+#include "languages/tags/LanguageKeywords.h"
 #include "platform/base/collections.h"
 
 #include <gtest/gtest.h>

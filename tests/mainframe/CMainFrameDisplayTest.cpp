@@ -2,7 +2,7 @@
 // skipped without one): the main window appears, a screenshot of the screen
 // is kept as a test artifact, and File/Exit from the keyboard ends the
 // program cleanly.
-#include "app/shell_process_fixture.h"
+#include "tests/app/ShellProcessFixture.h"
 
 #include <gdk/gdk.h>
 

@@ -1,6 +1,6 @@
 #include "scripting/HostScriptData.h"
 
-#include "app/OutputLines.h"
+#include "app/shared/OutputLines.h"
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
 #include "platform/com/oleauto.h"

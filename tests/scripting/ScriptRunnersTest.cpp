@@ -3,8 +3,8 @@
 // state and the macro lines of DoCommand.
 #include "scripting/HostScriptData.h"
 
-#include "app/AppFolders.h"
-#include "app/OutputLines.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/OutputLines.h"
 #include "platform/base/utf.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/objbase.h"

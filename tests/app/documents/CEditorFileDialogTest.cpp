@@ -1,13 +1,13 @@
-#include "app/CEditorFileDialog.h"
-#include "app/CEditorPrintDialog.h"
-#include "app/GlobalObjects.h"
+#include "app/documents/CEditorFileDialog.h"
+#include "app/documents/CEditorPrintDialog.h"
+#include "app/shell/GlobalObjects.h"
 
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/commdlg/commdlg.h"
 #include "platform/win/winuser.h"
 
-#include "../platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/AppFolders.h"
-#include "app/EditorMultiDocTemplate.h"
-#include "app/ExpressDocManager.h"
-#include "app/FileNewDialog.h"
-#include "app/UserMultiDocTemplate.h"
-#include "app/XMapFile.h"
+#include "app/shell/AppFolders.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/documents/CExpressDocManager.h"
+#include "app/documents/CFileNewDialog.h"
+#include "app/templates/CUserMultiDocTemplate.h"
+#include "app/shared/CXMapFile.h"
 
 #include "platform/base/utf.h"
 #include "platform/com/oleauto.h"
@@ -13,8 +13,8 @@
 #include "platform/win/commctrl/commctrl.h"
 #include "platform/win/winuser.h"
 
-#include "../platform/base/temp_tree.h"
-#include "controls/ModalStep.h"
+#include "tests/platform/base/TempTree.h"
+#include "tests/controls/ModalStep.h"
 
 #include <gtest/gtest.h>
 

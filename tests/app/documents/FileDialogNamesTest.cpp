@@ -1,4 +1,4 @@
-#include "app/FileDialogNames.h"
+#include "app/documents/FileDialogNames.h"
 
 #include "platform/base/utf.h"
 

@@ -1,7 +1,7 @@
-#include "app/FileIdentity.h"
-#include "app/NamedFolders.h"
+#include "app/documents/FileIdentity.h"
+#include "app/shared/NamedFolders.h"
 
-#include "platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <regex>
 

@@ -1,8 +1,8 @@
 // Saving all open documents and writing their shadow copies.
-#include "app/EventScripts.h"
-#include "app/GlobalObjects.h"
-#include "app/OutputMultiDocTemplate.h"
-#include "editor/doc_manager_fixture.h"
+#include "app/shared/EventScripts.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/templates/COutputMultiDocTemplate.h"
+#include "tests/editor/DocManagerFixture.h"
 #include "editor/document/CEditorsDoc.h"
 #include "platform/base/utf.h"
 

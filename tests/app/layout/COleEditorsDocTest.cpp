@@ -1,11 +1,11 @@
-#include "app/OleEditorsDoc.h"
+#include "app/layout/COleEditorsDoc.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CArchive.h"
 
-#include "../platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
 

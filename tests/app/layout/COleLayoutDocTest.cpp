@@ -1,14 +1,14 @@
-#include "app/OleLayoutDoc.h"
-#include "app/OleLayoutGroupCommand.h"
-#include "app/OleLayoutItem.h"
+#include "app/layout/COleLayoutDoc.h"
+#include "app/layout/COleLayoutGroupCommand.h"
+#include "app/layout/COleLayoutItem.h"
 
 #include "platform/base/utf.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/objbase.h"
 #include "platform/mfc/CWinApp.h"
 
-#include "../platform/base/temp_tree.h"
-#include "ArchiveBytes.h"
+#include "tests/platform/base/TempTree.h"
+#include "tests/app/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/EditorMultiDocTemplate.h"
-#include "app/OleLayoutDoc.h"
-#include "app/OleLayoutEdit.h"
-#include "app/OleLayoutGroupCommand.h"
-#include "app/OleLayoutItem.h"
-#include "app/OleLayoutMoveCommand.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/layout/COleLayoutDoc.h"
+#include "app/layout/COleLayoutEdit.h"
+#include "app/layout/COleLayoutGroupCommand.h"
+#include "app/layout/COleLayoutItem.h"
+#include "app/layout/COleLayoutMoveCommand.h"
 
 #include "browser/CLayoutFrame.h"
 
@@ -12,8 +12,8 @@
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CFrameWnd.h"
 
-#include "../platform/base/temp_tree.h"
-#include "MdiTestApp.h"
+#include "tests/platform/base/TempTree.h"
+#include "tests/app/MdiTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/Base64Coder.h"
-#include "app/Md5.h"
+#include "app/shared/Base64Coder.h"
+#include "app/shared/Md5.h"
 
 #include <gtest/gtest.h>
 

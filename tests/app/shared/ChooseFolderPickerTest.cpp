@@ -1,13 +1,13 @@
-#include "app/FolderPrompts.h"
-#include "app/GlobalObjects.h"
+#include "app/shared/FolderPrompts.h"
+#include "app/shell/GlobalObjects.h"
 
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/commdlg/commdlg.h"
 #include "platform/win/winuser.h"
 
-#include "../platform/base/temp_tree.h"
-#include "controls/ModalStep.h"
+#include "tests/platform/base/TempTree.h"
+#include "tests/controls/ModalStep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/AppServices.h"
-#include "app/CodePages.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/CodePages.h"
 #include "platform/base/codepage.h"
 #include "platform/base/wstring.h"
-#include "platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <string>
 #include <vector>

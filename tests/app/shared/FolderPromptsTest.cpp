@@ -1,12 +1,12 @@
-#include "app/AppFolders.h"
-#include "app/FolderPrompts.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/FolderPrompts.h"
 
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/commdlg/commdlg.h"
 #include "platform/win/winuser.h"
 
-#include "../platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/AppFolders.h"
-#include "app/AppServices.h"
-#include "app/NamedFolders.h"
-#include "app/NamedPathRedirection.h"
-#include "app/OutputLines.h"
-#include "app/PathRoutines.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shared/NamedPathRedirection.h"
+#include "app/shared/OutputLines.h"
+#include "app/shared/PathRoutines.h"
 #include "platform/base/collections.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -11,7 +11,7 @@
 #include "platform/base/handle.h"
 #include "platform/base/path.h"
 #include "platform/base/wintime.h"
-#include "platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <atomic>
 #include <string>

@@ -1,9 +1,9 @@
-#include "TestMainFrame.h"
+#include "tests/app/TestMainFrame.h"
 
-#include "app/AppFolders.h"
-#include "app/MainWndMessaging.h"
-#include "app/OutputLines.h"
-#include "platform/base/temp_tree.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/OutputLines.h"
+#include "tests/platform/base/TempTree.h"
 #include "platform/base/utf.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
-#include "app/AppServices.h"
-#include "app/PathParts.h"
-#include "app/PathRoutines.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/CPathParts.h"
+#include "app/shared/PathRoutines.h"
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"
 #include "platform/base/handle.h"
 #include "platform/base/registry.h"
 #include "platform/base/wintime.h"
 #include "platform/base/wstring.h"
-#include "platform/base/scoped_test_state.h"
-#include "platform/base/temp_tree.h"
+#include "tests/platform/base/ScopedTestState.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <cstdio>
 #include <string>

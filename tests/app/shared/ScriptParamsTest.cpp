@@ -1,4 +1,4 @@
-#include "app/ScriptParams.h"
+#include "app/shared/ScriptParams.h"
 
 #include "platform/base/CObject.h"
 #include "platform/com/DispatchObject.h"

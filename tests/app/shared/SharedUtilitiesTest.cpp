@@ -1,9 +1,9 @@
-#include "app/AppFolders.h"
-#include "app/AppServices.h"
-#include "app/SharedUtilities.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/SharedUtilities.h"
 #include "platform/base/codepage.h"
 #include "platform/base/collections.h"
-#include "platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <string>
 #include <thread>

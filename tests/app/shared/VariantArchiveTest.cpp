@@ -1,4 +1,4 @@
-#include "app/VariantArchive.h"
+#include "app/shared/VariantArchive.h"
 
 #include "platform/com/DispatchObject.h"
 #include "platform/mfc/CArchive.h"

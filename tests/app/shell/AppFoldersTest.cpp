@@ -1,10 +1,10 @@
 // Where the program keeps its folders: a portable install keeps everything
 // beside the executable, master.ini moves folders, and unusable folders get
 // their messages.
-#include "app/AppFolders.h"
-#include "app/GlobalObjects.h"
-#include "app/StartUp.h"
-#include "platform/base/temp_tree.h"
+#include "app/shell/AppFolders.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/StartUp.h"
+#include "tests/platform/base/TempTree.h"
 #include "platform/base/wstring.h"
 #include "platform/mfc/CWinApp.h"
 

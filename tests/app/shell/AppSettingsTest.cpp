@@ -1,12 +1,12 @@
 // The settings file: defaults of a missing file, the rules applied while
 // reading, and what is written back at exit.
-#include "app/AppFolders.h"
-#include "app/AppSettings.h"
-#include "app/CodePages.h"
-#include "app/GlobalObjects.h"
+#include "app/shell/AppFolders.h"
+#include "app/shell/AppSettings.h"
+#include "app/shared/CodePages.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/base/codepage.h"
 #include "platform/base/profile.h"
-#include "platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 #include "platform/base/wstring.h"
 #include "platform/mfc/CWinApp.h"
 

@@ -1,9 +1,9 @@
 // The command line of a start: every switch, '-' and '/' forms, and what a
 // second start hands to the running instance.
-#include "app/CommandLine.h"
-#include "app/GlobalObjects.h"
-#include "app/SingleInstance.h"
-#include "platform/base/temp_tree.h"
+#include "app/shell/CEditorsCommandLineInfo.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/SingleInstance.h"
+#include "tests/platform/base/TempTree.h"
 #include "platform/mfc/CWinApp.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "app/AutomationModule.h"
+#include "app/shell/CEditorsModule.h"
 
 #include "platform/base/registry.h"
-#include "platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"
 #include "platform/com/DispatchObject.h"

@@ -1,7 +1,7 @@
-#include "TestMainFrame.h"
+#include "tests/app/TestMainFrame.h"
 
-#include "app/MainWndMessaging.h"
-#include "app/StopCommands.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shell/CStopCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The real program opening a source file named on its command line: the
 // file opens in an editor window of its type, which the main window's title
 // names, and nothing is refused on the way.
-#include "shell_process_fixture.h"
+#include "tests/app/ShellProcessFixture.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The program as a whole, started as a real process in a temporary install
 // tree: what a first start creates, what the next start reads back, the
 // hand-over to a running instance and the answers to bad input.
-#include "shell_process_fixture.h"
+#include "tests/app/ShellProcessFixture.h"
 
 #include "platform/base/profile.h"
 #include "platform/win/messages.h"

@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
-#include "app/ShellRequest.h"
+#include "app/shell/CEditorsCommandLineInfo.h"
+#include "app/shell/ShellRequest.h"
 
 #include "platform/base/utf.h"
 

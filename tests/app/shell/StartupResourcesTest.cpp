@@ -1,8 +1,8 @@
 // The start-up resources: the code-page list of the file prompts and the
 // application's events.
-#include "app/CodePages.h"
-#include "app/GlobalObjects.h"
-#include "app/StartupResources.h"
+#include "app/shared/CodePages.h"
+#include "app/shell/GlobalObjects.h"
+#include "app/shell/StartupResources.h"
 #include "platform/base/synch.h"
 #include "platform/base/utf.h"
 

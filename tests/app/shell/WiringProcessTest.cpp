@@ -1,7 +1,7 @@
 // The program's pieces working together in the real executable: projects
 // named on the command line or handed over by a second start open in the
 // first instance's project document, once per file whatever the spelling.
-#include "shell_process_fixture.h"
+#include "tests/app/ShellProcessFixture.h"
 
 #include "platform/base/utf.h"
 #include "platform/win/messages.h"

@@ -1,6 +1,6 @@
-#include "app/CTemplatePattern.h"
-#include "app/ColorExpressionList.h"
-#include "app/OutputLines.h"
+#include "app/templates/CTemplatePattern.h"
+#include "app/templates/CColorExpressionList.h"
+#include "app/shared/OutputLines.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
 

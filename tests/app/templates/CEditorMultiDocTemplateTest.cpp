@@ -1,4 +1,4 @@
-#include "app/EditorMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 
 #include "platform/base/registry.h"
 #include "platform/base/utf.h"
@@ -8,8 +8,8 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/menus/menus.h"
 
-#include "../platform/base/scoped_test_state.h"
-#include "../platform/base/temp_tree.h"
+#include "tests/platform/base/ScopedTestState.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
 

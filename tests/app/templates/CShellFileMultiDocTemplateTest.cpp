@@ -1,11 +1,11 @@
-#include "app/ShellFileTemplate.h"
+#include "app/templates/CShellFileMultiDocTemplate.h"
 
 #include "platform/base/process.h"
 #include "platform/base/registry.h"
 #include "platform/base/utf.h"
 
-#include "../platform/base/scoped_test_state.h"
-#include "../platform/base/temp_tree.h"
+#include "tests/platform/base/ScopedTestState.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/AppServices.h"
-#include "app/TemplateCommand.h"
-#include "app/UserMultiDocTemplate.h"
+#include "app/shared/AppServices.h"
+#include "app/templates/CTemplateCommand.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 
 #include "platform/base/utf.h"
 #include "platform/mfc/CCmdUI.h"

@@ -1,13 +1,13 @@
-#include "app/ContentTemplateTypes.h"
+#include "app/templates/ContentTemplateTypes.h"
 
-#include "app/EditorMultiDocTemplate.h"
-#include "app/ExpressDocManager.h"
-#include "app/UserMultiDocTemplate.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/documents/CExpressDocManager.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 
 #include "platform/base/utf.h"
 #include "platform/mfc/CDocument.h"
 
-#include "DataFolderTree.h"
+#include "tests/app/DataFolderTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/SmartKeys.h"
+#include "app/templates/SmartKeys.h"
 
 #include "platform/base/utf.h"
 #include "platform/com/oaidl.h"

@@ -1,9 +1,9 @@
-#include "app/BrowserFileMultiDocTemplate.h"
-#include "app/HtmlMultiDocTemplate.h"
-#include "app/OutputMultiDocTemplate.h"
-#include "app/ShellFileTemplate.h"
-#include "app/WebBrowserMultiDocTemplate.h"
-#include "app/WebEditMultiDocTemplate.h"
+#include "app/templates/CBrowserFileMultiDocTemplate.h"
+#include "app/templates/CHtmlMultiDocTemplate.h"
+#include "app/templates/COutputMultiDocTemplate.h"
+#include "app/templates/CShellFileMultiDocTemplate.h"
+#include "app/templates/CWebBrowserMultiDocTemplate.h"
+#include "app/templates/CWebEditMultiDocTemplate.h"
 
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"
@@ -18,8 +18,8 @@
 #include "mainframe/MainFrameMessages.h"
 #include "platform/win/menus/menus.h"
 
-#include "../platform/base/temp_tree.h"
-#include "MdiTestApp.h"
+#include "tests/platform/base/TempTree.h"
+#include "tests/app/MdiTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The editor document base: named properties, backup copies and locking.
-#include "app/AppFolders.h"
+#include "app/shell/AppFolders.h"
 #include "editor/document/CEditorsDoc.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
@@ -13,7 +13,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
 #include "platform/mfc/afxres.h"
-#include "srcdoc_fixture.h"
+#include "tests/editor/SourceDocFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The shadow-copy dialog of an editor document.
-#include "app/NamedFolders.h"
-#include "controls/PropTree.h"
+#include "app/shared/NamedFolders.h"
+#include "controls/CPropTree.h"
 #include "editor/document/CEditorsDoc.h"
 #include "editor/document/ShadowCopy.h"
-#include "editor/document/ShadowCopyDialog.h"
+#include "editor/document/CShadowCopyDialog.h"
 #include "platform/base/collections.h"
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"

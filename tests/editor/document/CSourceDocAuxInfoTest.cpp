@@ -1,13 +1,13 @@
 // The auxiliary state of source documents: bookmarks, folds and properties
 // kept between sessions in the AuxInfo folder, and bookmarks of closed files.
-#include "app/AppFolders.h"
+#include "app/shell/AppFolders.h"
 #include "editor/document/AuxInfo.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CBookmark.h"
 #include "editor/lines/CLineData.h"
 #include "platform/base/collections.h"
 #include "platform/com/oleauto.h"
-#include "srcdoc_fixture.h"
+#include "tests/editor/SourceDocFixture.h"
 
 using namespace std::string_literals;
 

@@ -5,7 +5,7 @@
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/lines/LinePools.h"
-#include "srcdoc_fixture.h"
+#include "tests/editor/SourceDocFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/base/fileops.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/afxmsg.h"
-#include "srcdoc_fixture.h"
+#include "tests/editor/SourceDocFixture.h"
 
 namespace {
 

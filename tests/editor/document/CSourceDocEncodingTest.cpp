@@ -6,7 +6,7 @@
 #include "editor/document/TextEncoding.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LinePools.h"
-#include "srcdoc_fixture.h"
+#include "tests/editor/SourceDocFixture.h"
 
 #include <random>
 

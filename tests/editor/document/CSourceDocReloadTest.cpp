@@ -3,7 +3,7 @@
 #include "editor/document/CSourceDoc.h"
 #include "editor/document/DocumentHooks.h"
 #include "editor/lines/CLineData.h"
-#include "srcdoc_fixture.h"
+#include "tests/editor/SourceDocFixture.h"
 
 #include "platform/base/wintime.h"
 

@@ -3,7 +3,7 @@
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
-#include "srcdoc_fixture.h"
+#include "tests/editor/SourceDocFixture.h"
 
 #include <csignal>
 #include <sys/resource.h>

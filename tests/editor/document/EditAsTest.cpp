@@ -1,6 +1,6 @@
 // Edit As: a saved file is closed and opened again with another type.
-#include "app/OpenAsDialog.h"
-#include "doc_manager_fixture.h"
+#include "app/documents/COpenAsDialog.h"
+#include "tests/editor/DocManagerFixture.h"
 #include "editor/document/CEditorsDoc.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"

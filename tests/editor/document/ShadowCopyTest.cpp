@@ -1,5 +1,5 @@
 // Shadow locations of files under named folders.
-#include "app/NamedFolders.h"
+#include "app/shared/NamedFolders.h"
 #include "editor/document/ShadowCopy.h"
 #include "platform/base/collections.h"
 

@@ -1,6 +1,6 @@
 // Edits of one line and what hangs on it: colour ranges, backgrounds,
 // bookmarks, tags, the widest-line bound and the pending re-colour range.
-#include "line_fakes.h"
+#include "tests/editor/LineFakes.h"
 
 #include "editor/lines/CBookmark.h"
 #include "editor/lines/CLinesPromotedList.h"

@@ -1,6 +1,6 @@
 // The line store under random edits, checked after each step against a plain
 // model: a list of lines with their text, outline depth and fold flag.
-#include "line_fakes.h"
+#include "tests/editor/LineFakes.h"
 
 #include "editor/lines/CLinesPromotedList.h"
 #include "editor/lines/LineWalker.h"

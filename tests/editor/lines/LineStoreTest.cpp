@@ -1,5 +1,5 @@
 // The line store's outline, rows and lookups in the cases that matter most.
-#include "line_fakes.h"
+#include "tests/editor/LineFakes.h"
 
 #include "editor/lines/CLinesPromotedList.h"
 #include "editor/lines/LineOutlineInfo.h"

@@ -1,5 +1,5 @@
 // Clicks in the margin: the fold box and breakpoint glyphs.
-#include "line_fakes.h"
+#include "tests/editor/LineFakes.h"
 
 #include "editor/lines/CBookmark.h"
 #include "editor/lines/MarginClick.h"

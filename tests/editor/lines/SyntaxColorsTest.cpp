@@ -1,12 +1,12 @@
 // The colour scheme's elements and the languages' keyword files.
-#include "line_fakes.h"
+#include "tests/editor/LineFakes.h"
 
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/KeywordFiles.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/lines/TagScanContext.h"
-#include "app/AppFolders.h"
+#include "app/shell/AppFolders.h"
 #include "editor/seams/EditorAppHooks.h"
 #include "platform/base/collections.h"
 #include "platform/gdi/SurfaceDC.h"

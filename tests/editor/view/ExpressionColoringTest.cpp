@@ -1,6 +1,6 @@
 // A file type's syntax-colour expressions applied to a line: which spans
 // take which element.
-#include "app/ColorExpressionList.h"
+#include "app/templates/CColorExpressionList.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/view/ExpressionColoring.h"

@@ -1,6 +1,6 @@
 #include "editor/lines/ColorRange.h"
-#include "languages/views/HtmlTagFlags.h"
-#include "tag_fixture.h"
+#include "languages/html/HtmlTagFlags.h"
+#include "tests/languages/TagFixture.h"
 
 namespace {
 

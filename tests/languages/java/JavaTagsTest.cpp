@@ -1,4 +1,4 @@
-#include "tag_fixture.h"
+#include "tests/languages/TagFixture.h"
 
 namespace {
 

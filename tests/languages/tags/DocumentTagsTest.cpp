@@ -1,10 +1,10 @@
 // TeX, script files, VRML and generic languages defined by keyword files.
 #include "editor/lines/KeywordFiles.h"
-#include "app/AppFolders.h"
+#include "app/shell/AppFolders.h"
 #include "languages/tags/LanguageSettings.h"
 #include "languages/tags/SyntaxColorExpression.h"
 #include "languages/tags/SyntaxHookResult.h"
-#include "tag_fixture.h"
+#include "tests/languages/TagFixture.h"
 
 #include <cstdio>
 #include <filesystem>

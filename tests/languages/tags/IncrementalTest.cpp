@@ -1,6 +1,6 @@
 // Re-scans after edits give the colours a scan from scratch gives, over many
 // random edits with a fixed seed, in each language whose constructs span lines.
-#include "tag_fixture.h"
+#include "tests/languages/TagFixture.h"
 
 #include <functional>
 #include <random>

@@ -2,7 +2,7 @@
 #include "editor/seams/CTagHandle.h"
 #include "platform/base/collections.h"
 #include "languages/tags/TagHandleList.h"
-#include "tag_fixture.h"
+#include "tests/languages/TagFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/base/handle.h"
 #include "platform/base/path.h"
 #include "platform/base/utf.h"
-#include "temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "platform/base/file.h"
 
 #include "platform/base/handle.h"
-#include "temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "platform/base/file.h"
 #include "platform/base/handle.h"
 #include "platform/base/utf.h"
-#include "temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 using namespace vesk;
 

@@ -1,7 +1,7 @@
 #include "platform/base/path.h"
 
 #include "platform/base/utf.h"
-#include "temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 using namespace vesk;
 

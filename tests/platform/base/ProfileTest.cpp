@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "child_processes.h"
-#include "scoped_test_state.h"
+#include "tests/platform/base/ChildProcesses.h"
+#include "tests/platform/base/ScopedTestState.h"
 
 namespace fs = std::filesystem;
 using vesk::Utf8ToUtf16;

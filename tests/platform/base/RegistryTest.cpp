@@ -10,8 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "child_processes.h"
-#include "scoped_test_state.h"
+#include "tests/platform/base/ChildProcesses.h"
+#include "tests/platform/base/ScopedTestState.h"
 
 namespace fs = std::filesystem;
 

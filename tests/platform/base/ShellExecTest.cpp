@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scoped_test_state.h"
+#include "tests/platform/base/ScopedTestState.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scoped_test_state.h"
+#include "tests/platform/base/ScopedTestState.h"
 
 #include <cstdlib>
 #include <filesystem>

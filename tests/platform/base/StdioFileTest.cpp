@@ -2,7 +2,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/handle.h"
-#include "temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // GUID text, per-thread initialisation, the class table and active objects.
-#include "com_fixtures.h"
+#include "tests/platform/com/ComFixtures.h"
 
 #include <set>
 #include <thread>

@@ -1,5 +1,5 @@
 // Event sources: connection points, Advise/Unadvise cookies, firing events.
-#include "com_fixtures.h"
+#include "tests/platform/com/ComFixtures.h"
 
 #include "platform/com/ConnectionPointContainer.h"
 

@@ -1,5 +1,5 @@
 // IDispatchEx: dynamic members, their DISPIDs, deletion and enumeration.
-#include "com_fixtures.h"
+#include "tests/platform/com/ComFixtures.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The member-table IDispatch: name lookup, argument passing, properties,
 // default member, enumeration, exceptions and type information.
-#include "com_fixtures.h"
+#include "tests/platform/com/ComFixtures.h"
 
 #include "platform/com/EnumVariant.h"
 #include "platform/com/TableTypeInfo.h"

@@ -1,5 +1,5 @@
 // SAFEARRAY bounds, element access, locks, redim and copy ownership.
-#include "com_fixtures.h"
+#include "tests/platform/com/ComFixtures.h"
 
 using namespace comtest;
 

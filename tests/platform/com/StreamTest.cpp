@@ -1,5 +1,5 @@
 // IStream over global memory and over files.
-#include "com_fixtures.h"
+#include "tests/platform/com/ComFixtures.h"
 
 #include "platform/base/globalmem.h"
 #include "platform/base/utf.h"

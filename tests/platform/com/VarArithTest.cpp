@@ -1,7 +1,7 @@
 // Variant operators: result types, overflow growth, Null and Empty rules.
 #include "platform/com/vararith.h"
 
-#include "com_fixtures.h"
+#include "tests/platform/com/ComFixtures.h"
 
 #include <functional>
 

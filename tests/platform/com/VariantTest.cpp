@@ -1,5 +1,5 @@
 // VARIANT life cycle, VariantChangeType coercions, VarCmp and dates.
-#include "com_fixtures.h"
+#include "tests/platform/com/ComFixtures.h"
 
 #include "platform/base/locale.h"
 

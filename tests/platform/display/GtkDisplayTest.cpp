@@ -12,7 +12,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/region.h"
-#include "platform/win/WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 #include "platform/win/messages.h"
 #include "platform/win/controls/stdctrls.h"
 #include "platform/win/dialogs/dialogs.h"

@@ -3,7 +3,7 @@
 #include "platform/display/GtkDrop.h"
 #include "platform/display/GtkKeyMap.h"
 #include "platform/display/HeadlessTest.h"
-#include "platform/win/WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/messages.h"
 #include "platform/win/shellapi.h"

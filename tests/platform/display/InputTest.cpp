@@ -1,7 +1,7 @@
 // Input through the headless display: mouse and keys become messages in
 // Windows order, with hooks, capture, focus, double clicks and
 // TranslateMessage applying as for real input.
-#include "../win/WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"

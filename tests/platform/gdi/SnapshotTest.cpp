@@ -1,6 +1,6 @@
 // Samplers saved to build/test/snapshots/ for a person to look at; each also
 // checks a few robust properties of what it drew.
-#include "GdiTestUtil.h"
+#include "tests/platform/gdi/GdiTestUtil.h"
 
 #include <gtest/gtest.h>
 

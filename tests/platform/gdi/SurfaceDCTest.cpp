@@ -1,4 +1,4 @@
-#include "GdiTestUtil.h"
+#include "tests/platform/gdi/GdiTestUtil.h"
 
 #include "platform/gdi/SurfaceDC.h"
 

@@ -1,6 +1,6 @@
 // The application's profile (INI file and registry), its command line and
 // recent-file list.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/base/registry.h"
 #include "platform/base/utf.h"

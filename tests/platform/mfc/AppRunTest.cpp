@@ -1,6 +1,6 @@
 // The application's start and message loop: AfxWinMain runs InitInstance,
 // the loop with idle updates, and ExitInstance when the main window goes.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/mfc/CCtrlView.h"
 

@@ -3,7 +3,7 @@
 // headless and on an X server through the GTK back end. Saved to
 // build/test/snapshots/mfc_bars_sample.png and mfc_bars_sample_gtk.png for
 // a look.
-#include "BarTestSupport.h"
+#include "tests/platform/mfc/BarTestSupport.h"
 
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"

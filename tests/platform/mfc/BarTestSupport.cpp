@@ -1,4 +1,4 @@
-#include "BarTestSupport.h"
+#include "tests/platform/mfc/BarTestSupport.h"
 
 #include "platform/base/stringtable.h"
 #include "platform/gdi/icon.h"

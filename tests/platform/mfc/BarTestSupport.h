@@ -3,7 +3,7 @@
 // test, and helpers to make the bars of a main frame.
 #pragma once
 
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/mfc/CControlBar.h"
 #include "platform/mfc/CDockBar.h"

@@ -1,6 +1,6 @@
 // Archives that lie: every one ends in an archive exception, with nothing
 // leaked and nothing allocated beyond what the data could hold.
-#include "test_classes.h"
+#include "tests/platform/mfc/TestClasses.h"
 
 #include "platform/base/file.h"
 #include "platform/base/handle.h"

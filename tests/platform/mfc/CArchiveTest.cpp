@@ -1,6 +1,6 @@
 // The archive's stored form, byte for byte against bytes written out from
 // the format's rules, and the round trips back.
-#include "test_classes.h"
+#include "tests/platform/mfc/TestClasses.h"
 
 #include "platform/base/utf.h"
 #include "platform/mfc/CException.h"

@@ -1,5 +1,5 @@
 // CFile, CMemFile, CStdioFile and CFileFind on real files in a temporary tree.
-#include "platform/base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include "platform/base/fileops.h"
 #include "platform/base/utf.h"

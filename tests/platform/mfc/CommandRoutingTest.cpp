@@ -1,6 +1,6 @@
 // Command routing through an MDI frame: active view, its document, the
 // document's template, the child frame, the application; update handlers.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 

@@ -2,7 +2,7 @@
 // panes through the command route, the frame's layout around its bars,
 // docking, floating and dragging, and the bar state written to the profile
 // and read back.
-#include "BarTestSupport.h"
+#include "tests/platform/mfc/BarTestSupport.h"
 
 #include "platform/base/profile.h"
 #include "platform/base/utf.h"

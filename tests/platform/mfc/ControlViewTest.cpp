@@ -1,6 +1,6 @@
 // Views that are controls (list, tree) and views made from dialog templates,
 // each opened through a multi-document template into an MDI child.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CDataExchange.h"

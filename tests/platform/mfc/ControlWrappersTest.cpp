@@ -3,7 +3,7 @@
 // (painted headless and saved as a PNG snapshot), and the wrappers'
 // calls grouped by kind of control: text, lists, common controls, a check
 // list box driven by the mouse and an owner-drawn bitmap button.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/wingdi.h"

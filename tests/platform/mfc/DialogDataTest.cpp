@@ -2,7 +2,7 @@
 // refused input (parse errors and DDV_ ranges) keeping the dialog up with
 // the focus on the culprit, modal runs answered by input played from a
 // timer inside the modal loop, and modeless dialogs.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/base/wstring.h"
 #include "platform/display/HeadlessTest.h"

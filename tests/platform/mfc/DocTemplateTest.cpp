@@ -1,6 +1,6 @@
 // Documents opened through templates into MDI children, closed with the
 // save prompt, and the template chosen by MatchDocType.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CArchive.h"

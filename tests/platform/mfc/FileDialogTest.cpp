@@ -2,7 +2,7 @@
 // notifications to the object's virtual functions (a refused name keeps the
 // dialog up), a multiple selection is walked name by name, and the other
 // common dialogs keep their records.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/afxdlgs.h"

@@ -1,4 +1,4 @@
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"

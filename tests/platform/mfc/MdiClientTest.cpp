@@ -1,6 +1,6 @@
 // The MDI client: activation order, destruction handing activation on,
 // maximised children, tiling and cascading, and the Window-menu ids.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/mdi.h"

@@ -1,6 +1,6 @@
 // CMenu over the layer's menus, and the menu form of CCmdUI: a frame's
 // WM_INITMENUPOPUP runs the update handlers over the popup's items.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CMenu.h"

@@ -2,7 +2,7 @@
 // COleDataSource from its button-down handler; another window's
 // COleDropTarget sees it enter, move and drop, and reads the text through
 // COleDataObject. The same source puts its data on the clipboard.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/afxole.h"

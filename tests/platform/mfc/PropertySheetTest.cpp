@@ -2,7 +2,7 @@
 // pages' OnKillActive/OnSetActive, Apply and OK running every made page's
 // OnApply (a refused value keeps the sheet up on its page), Cancel asking
 // the active page, modeless sheets with pages added and removed.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CDataExchange.h"

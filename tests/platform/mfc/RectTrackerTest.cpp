@@ -1,7 +1,7 @@
 // CRectTracker: hit testing of the handles (inside, outside, on inverted
 // rectangles), the sizing cursors, drawing, and tracking with the mouse:
 // resizing, moving, the minimum size, rubber bands and cancelling.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/icon.h"

@@ -1,5 +1,5 @@
 // Run-time classes: derivation, creation by class and by name, casts.
-#include "test_classes.h"
+#include "tests/platform/mfc/TestClasses.h"
 
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
@@ -27,7 +27,7 @@ class CBroken : public CObject {
 };
 
 // Looked up while the static objects are built: this file's are built
-// before those of test_classes.cpp and of the base library, whose classes
+// before those of TestClasses.cpp and of the base library, whose classes
 // must be found all the same.
 static const bool g_foundAtStartUp =
     CRuntimeClass::FromName("CTestPoint") != nullptr && CRuntimeClass::FromName("CObArray") != nullptr;

@@ -1,7 +1,7 @@
 // A small MDI program rendered headless: a bar at the top and a message
 // bar at the bottom laid out by RecalcLayout, two documents in tiled MDI
 // children. Saved to build/test/snapshots/mfc_mdi_sample.png for a look.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CArchive.h"

@@ -1,6 +1,6 @@
 // CScrollView: scroll bars sized from the document, scrolling by lines,
 // pages and the wheel, and painting shifted by the scroll position.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CImageList.h"

@@ -1,6 +1,6 @@
 // A single-document program: the shell command of its command line, the
 // one document reused, closing the main frame, and modal state.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CArchive.h"

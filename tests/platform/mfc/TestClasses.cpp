@@ -1,4 +1,4 @@
-#include "test_classes.h"
+#include "tests/platform/mfc/TestClasses.h"
 
 IMPLEMENT_SERIAL(CTestPoint, CObject, 1)
 IMPLEMENT_SERIAL(CTestName, CObject, VERSIONABLE_SCHEMA | 2)

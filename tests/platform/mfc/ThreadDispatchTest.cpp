@@ -1,5 +1,5 @@
 // Threads with the framework's loop and idle time; dispatch maps.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/base/synch.h"
 #include "platform/base/utf.h"

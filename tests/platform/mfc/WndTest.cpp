@@ -1,7 +1,7 @@
 // CWnd: attachment from the first message, message-map handlers with their
 // signatures, subclassing, notification reflection, temporary objects and
 // self-deleting windows.
-#include "FrameworkTestSupport.h"
+#include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 

@@ -1,7 +1,7 @@
 // Pooled script workers: a run after another reuses the idle worker and its
 // context, runs at the same time get workers of their own, and idle workers
 // end after their timeout.
-#include "jscript_fixtures.h"
+#include "tests/platform/script/jscript/JScriptFixtures.h"
 
 #include "platform/base/thread.h"
 #include "platform/script/ScriptThreads.h"

@@ -1,6 +1,6 @@
 // Accelerator tables: creation and copies, loading by id, and the keys a
 // message loop turns into WM_COMMAND/WM_SYSCOMMAND through TranslateAccelerator.
-#include "menu_fixture.h"
+#include "tests/platform/win/menus/MenuFixture.h"
 #include "platform/win/mdi.h"
 
 namespace menutest {

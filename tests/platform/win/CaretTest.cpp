@@ -1,7 +1,7 @@
 // The caret blinks while shown: the owner thread's message loop inverts it
 // every blink time, with no message the program sees, and hiding, moving,
 // destroying or painting over it never leaves inverted pixels behind.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/wingdi.h"

@@ -1,5 +1,5 @@
 // The clipboard and the system parameters.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/base/codepage.h"
 #include "platform/base/globalmem.h"

@@ -1,7 +1,7 @@
 // FindWindow and WM_COPYDATA between two processes: this test binary starts
 // itself again as the other instance (the CrossProcessChild test, which only
 // runs when started so).
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/base/runtimedir.h"
 #include "platform/base/utf.h"

@@ -1,6 +1,6 @@
 // In-process drag and drop: the drop-target registry and DoDragDrop driven
 // by injected mouse and keys, between two windows of the thread.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/oledrag.h"

@@ -1,5 +1,5 @@
 // Focus, activation and capture.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // (a display back end reports it through vesk::ForeignClipboardChanged).
 #include "platform/base/globalmem.h"
 #include "platform/win/DisplayBackend.h"
-#include "platform/win/WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 #include "platform/win/messages.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Geometry: SetWindowPos and its messages, frames and client areas,
 // minimise/maximise/restore, coordinates, z-order, placement, hit testing.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/display/HeadlessTest.h"

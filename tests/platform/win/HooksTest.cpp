@@ -1,7 +1,7 @@
 // Hooks see a look that leaves the input in the queue: WH_GETMESSAGE gets
 // PM_NOREMOVE, WH_KEYBOARD and WH_MOUSE get HC_NOREMOVE, and a removing read
 // afterwards calls them again with PM_REMOVE / HC_ACTION.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 

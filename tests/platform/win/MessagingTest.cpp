@@ -1,6 +1,6 @@
 // Sending and posting: same-thread and cross-thread sends, serving sends
 // while waiting, dead windows and threads, queue order, filters, quit.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"

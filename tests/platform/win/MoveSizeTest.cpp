@@ -1,7 +1,7 @@
 // The move/size loop DefWindowProc runs for a press on the caption or a
 // border (WM_SYSCOMMAND SC_MOVE/SC_SIZE), caption double-clicks and the
 // caption buttons.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 

@@ -1,6 +1,6 @@
 // Painting: update regions, one WM_PAINT for many invalidations, erasing,
 // and the pixels that land in the surface, clipped as the styles say.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/wingdi.h"

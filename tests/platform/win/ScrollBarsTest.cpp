@@ -1,7 +1,7 @@
 // A window's own scroll bars: arrow glyphs, no thumb when disabled or when the
 // page shows everything, and the modal loop a press on them runs in
 // DefWindowProc (repeating arrows and page steps, dragging the thumb).
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/base/wintime.h"

@@ -2,7 +2,7 @@
 // inside SetWindowPos/ShowWindow (WM_NCPAINT then WM_ERASEBKGND, before
 // WM_WINDOWPOSCHANGED), while WM_PAINT waits in the queue; RedrawWindow's
 // RDW_ERASENOW and RDW_UPDATENOW do the same work at once.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 

@@ -1,5 +1,5 @@
 // Window data, subclassing, timers and hooks.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"

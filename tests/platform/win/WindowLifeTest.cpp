@@ -1,6 +1,6 @@
 // Creation and destruction: message order, failure paths, the tree and
 // relatives, classes.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessDisplay.h"
 

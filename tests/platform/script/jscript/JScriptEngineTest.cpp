@@ -1,7 +1,7 @@
 // The JScript engine as a host drives it: states, named items, parsing with
 // start lines and cookies, errors reported to the site, calling script
 // functions through GetScriptDispatch, and bad input.
-#include "jscript_fixtures.h"
+#include "tests/platform/script/jscript/JScriptFixtures.h"
 
 using namespace jstest;
 

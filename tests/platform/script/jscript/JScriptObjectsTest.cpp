@@ -1,7 +1,7 @@
 // Program objects seen from JScript: members through the proxy, values of
 // every VARIANT type both ways, collections, dispatch exceptions,
 // ActiveXObject, VBArray, and script objects handed to the program.
-#include "jscript_fixtures.h"
+#include "tests/platform/script/jscript/JScriptFixtures.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Engines and threads: interrupting a running script from another thread,
 // and engines running on several threads at once.
-#include "jscript_fixtures.h"
+#include "tests/platform/script/jscript/JScriptFixtures.h"
 
 #include <chrono>
 #include <future>

@@ -1,7 +1,7 @@
 // The VBScript engine as a host drives it: errors reported to the site with
 // numbers and positions, named items, the global dispatch, interruption and
 // malformed text.
-#include "vbscript_fixture.h"
+#include "tests/platform/script/vbscript/VBScriptFixture.h"
 
 #include "platform/script/vbscript/VBScriptUi.h"
 

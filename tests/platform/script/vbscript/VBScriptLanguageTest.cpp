@@ -1,5 +1,5 @@
 // The VBScript language: small programs and what they print through Host.Echo.
-#include "vbscript_fixture.h"
+#include "tests/platform/script/vbscript/VBScriptFixture.h"
 
 #include "platform/com/EnumVariant.h"
 

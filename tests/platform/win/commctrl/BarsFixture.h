@@ -2,7 +2,7 @@
 // the sender's id) its children send, on top of the standard control fixture.
 #pragma once
 
-#include "stdctl_fixture.h"
+#include "tests/platform/win/controls/StdControlsFixture.h"
 
 #include "platform/win/commctrl/commctrl_common.h"
 

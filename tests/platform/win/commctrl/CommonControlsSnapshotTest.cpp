@@ -1,6 +1,6 @@
 // A window with a toolbar, a tab control and a status bar painted headless
 // and saved as build/test/snapshots/bars.png for a look by eye.
-#include "bars_fixture.h"
+#include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/gdi/wingdi.h"
 #include "platform/win/commctrl/progress.h"

@@ -1,5 +1,5 @@
 // The date-time picker: its value, format, range and field stepping.
-#include "bars_fixture.h"
+#include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/win/commctrl/datetimepick.h"
 

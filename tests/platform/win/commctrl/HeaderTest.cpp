@@ -1,6 +1,6 @@
 // The header control: items, order, hit testing and divider tracking by
 // injected mouse input with the notifications a parent relies on.
-#include "lv_fixture.h"
+#include "tests/platform/win/commctrl/ListViewFixture.h"
 
 using namespace cctest;
 

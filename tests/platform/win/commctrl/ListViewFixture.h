@@ -2,7 +2,7 @@
 // every WM_NOTIFY its children send and lets a test answer them.
 #pragma once
 
-#include "stdctl_fixture.h"
+#include "tests/platform/win/controls/StdControlsFixture.h"
 
 #include "platform/win/commctrl/commctrl.h"
 

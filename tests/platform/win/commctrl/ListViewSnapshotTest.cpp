@@ -1,7 +1,7 @@
 // Pictures of a report-view list view with its header and of a tree view
 // with lines and buttons, saved for a look by eye, and the pixels that
 // prove the parts are where they should be.
-#include "lv_fixture.h"
+#include "tests/platform/win/commctrl/ListViewFixture.h"
 
 using namespace cctest;
 

@@ -1,6 +1,6 @@
 // The list view driven by its messages and by injected input, as a parent
 // window sees it: return values, notifications and what ends up stored.
-#include "lv_fixture.h"
+#include "tests/platform/win/commctrl/ListViewFixture.h"
 
 #include <algorithm>
 

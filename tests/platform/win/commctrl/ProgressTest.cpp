@@ -1,5 +1,5 @@
 // The progress bar's range, position and stepping, and what it paints.
-#include "bars_fixture.h"
+#include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/win/commctrl/progress.h"
 

@@ -1,5 +1,5 @@
 // The hot-key control, the IP address control and the animation stand-in.
-#include "bars_fixture.h"
+#include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/win/commctrl/animate.h"
 #include "platform/win/commctrl/hotkey.h"

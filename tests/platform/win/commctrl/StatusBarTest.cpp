@@ -1,6 +1,6 @@
 // The status bar: parts, texts, owner drawing, simple mode and its place at
 // the bottom of the parent.
-#include "bars_fixture.h"
+#include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/win/commctrl/statusbar.h"
 

@@ -1,6 +1,6 @@
 // The tab control: items, selection by mouse and keyboard with the veto of
 // TCN_SELCHANGING, geometry.
-#include "bars_fixture.h"
+#include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/win/commctrl/tabctrl.h"
 

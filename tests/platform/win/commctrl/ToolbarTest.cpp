@@ -1,5 +1,5 @@
 // The toolbar driven by messages and by injected input.
-#include "bars_fixture.h"
+#include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/base/registry.h"
 #include "platform/gdi/wingdi.h"

@@ -1,6 +1,6 @@
 // The tooltip control on its own: tools, the delayed popup through a
 // subclassed tool window, callbacks, popping and tracking.
-#include "bars_fixture.h"
+#include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/win/commctrl/tooltips.h"
 

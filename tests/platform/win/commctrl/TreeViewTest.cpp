@@ -1,7 +1,7 @@
 // The tree view driven by its messages and by injected input: structure,
 // expansion and selection with their notifications, hit testing and label
 // editing.
-#include "lv_fixture.h"
+#include "tests/platform/win/commctrl/ListViewFixture.h"
 
 using namespace cctest;
 

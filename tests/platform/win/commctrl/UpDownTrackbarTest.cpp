@@ -1,5 +1,5 @@
 // The up-down control with its buddy, and the trackbar's scroll codes.
-#include "bars_fixture.h"
+#include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/win/commctrl/trackbar.h"
 #include "platform/win/commctrl/updown.h"

@@ -1,7 +1,7 @@
 // The colour dialog driven by keyboard and mouse through its hook: a basic
 // colour clicked, red/green/blue typed, custom colours kept in the caller's
 // array.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/commdlg/commdlg.h"

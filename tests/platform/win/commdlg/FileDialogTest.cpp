@@ -2,9 +2,9 @@
 // typing folders, names and wildcards, changing the filter, answering the
 // overwrite prompt, multi-selection, the buffer-too-small error and the
 // hook's veto; plus a snapshot of the open dialog over a temporary tree.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
-#include "../base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include "platform/base/fileops.h"
 #include "platform/display/HeadlessTest.h"

@@ -1,9 +1,9 @@
 // The folder browser over a temporary tree: the callback selects a folder
 // by path, sees the selection changes, and the path comes back through the
 // id list.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
-#include "../base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/commdlg/commdlg.h"

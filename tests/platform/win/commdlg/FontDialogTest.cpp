@@ -1,7 +1,7 @@
 // The font dialog driven through its hook: starting from the caller's
 // LOGFONT, a style and size chosen by keyboard, a bad size refused with a
 // message box, the choice returned with its point size and font type.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/commdlg/commdlg.h"

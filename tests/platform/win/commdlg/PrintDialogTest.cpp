@@ -1,9 +1,9 @@
 // Print and page setup dialogs through their hooks: a page range and copies
 // typed, the returned DC printing a PDF file, margins in the record's units,
 // bad entries refused with a message box.
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
-#include "../base/temp_tree.h"
+#include "tests/platform/base/TempTree.h"
 
 #include "platform/base/globalmem.h"
 #include "platform/display/HeadlessTest.h"

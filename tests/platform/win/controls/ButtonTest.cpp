@@ -1,7 +1,7 @@
 // Buttons, statics and scroll-bar controls: check states, radio groups by
 // click and by arrow keys, owner drawing, notifications, and the scroll
 // codes a scroll bar sends its parent.
-#include "stdctl_fixture.h"
+#include "tests/platform/win/controls/StdControlsFixture.h"
 
 #include "platform/gdi/wingdi.h"
 

@@ -1,7 +1,7 @@
 // Combo boxes: the list messages through the combo, the drop-down opened and
 // driven by keys and the mouse, its notifications, the edit child, and bad
 // indexes.
-#include "stdctl_fixture.h"
+#include "tests/platform/win/controls/StdControlsFixture.h"
 
 using namespace stdctl;
 

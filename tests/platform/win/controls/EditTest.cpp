@@ -1,6 +1,6 @@
 // Edit controls driven by their messages and by typed keys: selection,
 // replacement, undo that redoes, the clipboard, limits and line queries.
-#include "stdctl_fixture.h"
+#include "tests/platform/win/controls/StdControlsFixture.h"
 
 using namespace stdctl;
 

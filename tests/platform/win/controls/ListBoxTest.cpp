@@ -1,6 +1,6 @@
 // List boxes: contents and item data, sorting, finding, the three selection
 // modes by message and by keys and mouse, owner drawing, and bad indexes.
-#include "stdctl_fixture.h"
+#include "tests/platform/win/controls/StdControlsFixture.h"
 
 #include "platform/gdi/wingdi.h"
 

@@ -2,7 +2,7 @@
 // notifications (WM_COMMAND, WM_HSCROLL/WM_VSCROLL) its children send.
 #pragma once
 
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/dialogs/dialogs.h"

@@ -1,7 +1,7 @@
 // A dialog with one of each standard control, and a message box, painted
 // headless and saved as PNG files in build/test/snapshots/ for a look by eye; the
 // checks here catch a blank or unpainted surface.
-#include "stdctl_fixture.h"
+#include "tests/platform/win/controls/StdControlsFixture.h"
 
 #include "platform/gdi/wingdi.h"
 

@@ -2,7 +2,7 @@
 // font, the modal loop with its owner disabled, the dialog manager's
 // keyboard (Tab, groups, Enter, Escape, mnemonics), DefDlgProc and the
 // dialog-item calls.
-#include "stdctl_fixture.h"
+#include "tests/platform/win/controls/StdControlsFixture.h"
 
 #include "platform/base/thread.h"
 

@@ -1,7 +1,7 @@
 // Message boxes: every button set answered through the test hook, the
 // default button and Escape by injected keys, modality, icons and bad
 // arguments.
-#include "stdctl_fixture.h"
+#include "tests/platform/win/controls/StdControlsFixture.h"
 
 using namespace stdctl;
 namespace mt = vesk::dialogs::test;

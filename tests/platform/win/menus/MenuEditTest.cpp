@@ -1,5 +1,5 @@
 // The standard context menu of the Edit control, chosen with injected input.
-#include "menu_fixture.h"
+#include "tests/platform/win/menus/MenuFixture.h"
 
 #include "platform/win/controls/stdctrls.h"
 

@@ -3,7 +3,7 @@
 // idle (WM_ENTERIDLE) and may answer false to be asked again later.
 #pragma once
 
-#include "WinTestSupport.h"
+#include "tests/platform/win/WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/menus/menus.h"

@@ -1,6 +1,6 @@
 // The menu loop driven by injected keys and mouse: popups from
 // TrackPopupMenu and the bar of a frame, the notifications in order, owner-drawn items.
-#include "menu_fixture.h"
+#include "tests/platform/win/menus/MenuFixture.h"
 
 #include "platform/gdi/wingdi.h"
 #include "platform/win/controls/stdctrls.h"

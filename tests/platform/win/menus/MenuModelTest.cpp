@@ -1,6 +1,6 @@
 // Menus as objects: items by command and by position, states, item info,
 // default items, the system menu, bad handles, and menus loaded from tables.
-#include "menu_fixture.h"
+#include "tests/platform/win/menus/MenuFixture.h"
 
 namespace menutest {
 namespace {

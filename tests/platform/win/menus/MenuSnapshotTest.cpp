@@ -1,6 +1,6 @@
 // An open popup menu and a frame with its menu bar, painted headless and
 // saved as PNG files in build/test/snapshots/ for a look by eye.
-#include "menu_fixture.h"
+#include "tests/platform/win/menus/MenuFixture.h"
 
 #include "platform/gdi/wingdi.h"
 
