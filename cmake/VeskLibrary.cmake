@@ -2,9 +2,25 @@
 # class never means editing a shared list.
 set(VESK_ALL_LIBRARIES "" CACHE INTERNAL "")
 
-# vesk_library(<target> [DEPS libs...] [PKG pkg-config-modules...])
+# Precompiled headers: the standard and layer headers that nearly every
+# source of a folder includes. Parsing them once per target instead of once
+# per source is most of what keeps a clean build fast on two cores.
+set(VESK_PCH_STD <algorithm> <atomic> <functional> <map> <memory> <mutex> <string> <thread> <vector>)
+set(VESK_PCH_BASE ${VESK_PCH_STD} ${CMAKE_SOURCE_DIR}/platform/base/windef.h ${CMAKE_SOURCE_DIR}/platform/base/CString.h ${CMAKE_SOURCE_DIR}/platform/base/utf.h)
+set(VESK_PCH_WIN ${VESK_PCH_BASE} ${CMAKE_SOURCE_DIR}/platform/gdi/wingdi.h ${CMAKE_SOURCE_DIR}/platform/win/winuser.h)
+set(VESK_PCH_FRAMEWORK ${VESK_PCH_WIN} ${CMAKE_SOURCE_DIR}/platform/mfc/afxwin.h)
+set(VESK_PCH_TESTS ${VESK_PCH_FRAMEWORK} <filesystem> <gtest/gtest.h>)
+
+function(vesk_precompile target)
+  if(ARGN)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# vesk_library(<target> [DEPS libs...] [PKG pkg-config-modules...] [PCH headers...])
+# Without PCH a library precompiles the framework headers.
 function(vesk_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PKG" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PKG;PCH" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   # The executable's entry point lives in app/ but is not part of its library.
   list(FILTER srcs EXCLUDE REGEX "/app/shell/main\\.cpp$")
@@ -16,6 +32,11 @@ function(vesk_library target)
     pkg_check_modules(PKG_${id} REQUIRED IMPORTED_TARGET ${pkg})
     target_link_libraries(${target} PUBLIC PkgConfig::PKG_${id})
   endforeach()
+  if(ARG_PCH)
+    vesk_precompile(${target} ${ARG_PCH})
+  else()
+    vesk_precompile(${target} ${VESK_PCH_FRAMEWORK})
+  endif()
   set(VESK_ALL_LIBRARIES ${VESK_ALL_LIBRARIES} ${target} CACHE INTERNAL "")
 endfunction()
 
@@ -33,6 +54,7 @@ function(vesk_test_folder folder)
   target_link_libraries(test_${name} PRIVATE ${VESK_LINK_ALL} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  vesk_precompile(test_${name} ${VESK_PCH_TESTS})
   gtest_discover_tests(test_${name}
     PROPERTIES LABELS ${folder} ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)
