@@ -141,7 +141,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_NCHITTEST: return DefNcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCPAINT: DrawNonClient(hwnd, reinterpret_cast<HRGN>(wParam)); return 0;
-    case WM_NCACTIVATE: RedrawCaption(hwnd); return TRUE;
+    case WM_NCACTIVATE:
+        if (auto w = GetWndQuiet(hwnd)) {
+            UserLock g(UserMutex());
+            w->ncActive = wParam != 0;
+        }
+        RedrawCaption(hwnd);
+        return TRUE;
     case WM_SETTEXT: {
         auto w = GetWndQuiet(hwnd);
         if (!w) return FALSE;
@@ -236,8 +242,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDOWN:
         switch (wParam) {
         case HTCLOSE: TrackCaptionButton(hwnd, HTCLOSE, SC_CLOSE, lParam); return 0;
-        case HTMINBUTTON: TrackCaptionButton(hwnd, HTMINBUTTON, SC_MINIMIZE, lParam); return 0;
+        case HTMINBUTTON: TrackCaptionButton(hwnd, HTMINBUTTON, IsIconic(hwnd) ? SC_RESTORE : SC_MINIMIZE, lParam); return 0;
         case HTMAXBUTTON: TrackCaptionButton(hwnd, HTMAXBUTTON, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); return 0;
+        case HTHELP: TrackCaptionButton(hwnd, HTHELP, SC_CONTEXTHELP, lParam); return 0;
         case HTMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam); return 0;
         case HTCAPTION:
             // Dragging the caption or a border moves or sizes the window (only while the button is held).
@@ -256,9 +263,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION) {
+            // A minimised window comes back; else the maximise box toggles.
             LONG style = GetWindowLong(hwnd, GWL_STYLE);
-            if (style & WS_MAXIMIZEBOX)
-                SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) || IsIconic(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+            if (IsIconic(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
+            else if (style & WS_MAXIMIZEBOX)
+                SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         }
         return 0;
     case WM_SYSKEYDOWN:

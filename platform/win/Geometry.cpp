@@ -285,6 +285,8 @@ bool ChangeState(HWND hwnd, State to, RECT* rect)
     case State::Min: {
         w->style |= WS_MINIMIZE;
         POINT p = w->minPos.x == -1 && w->minPos.y == -1 ? POINT{kMinimizedX, kMinimizedY} : w->minPos;
+        // A child minimised without a place of its own takes a free slot in its parent.
+        if (!IsTopLevel(w.get()) && w->minPos.x == -1 && w->minPos.y == -1) p = IconicSlot(w->parent->hwnd, hwnd);
         *rect = RECT{p.x, p.y, p.x + GetSystemMetrics(SM_CXMINIMIZED), p.y + GetSystemMetrics(SM_CYMINIMIZED)};
         break;
     }
@@ -307,6 +309,15 @@ bool ChangeState(HWND hwnd, State to, RECT* rect)
             w->style |= WS_MAXIMIZE;
             MINMAXINFO m2{};
             GetMinMax(hwnd, &m2);
+            if (!IsTopLevel(w.get())) {
+                // Back to its client filling the parent's, its frame outside.
+                RECT pc = w->parent->rcClient;
+                int cx, cy;
+                FrameSize(w->style, w->exStyle, &cx, &cy);
+                int cap = CaptionHeight(w->style, w->exStyle);
+                m2.ptMaxPosition = POINT{-cx, -cy - cap};
+                m2.ptMaxSize = POINT{Width(pc) + 2 * cx, Height(pc) + 2 * cy + cap};
+            }
             *rect = RECT{m2.ptMaxPosition.x, m2.ptMaxPosition.y, m2.ptMaxPosition.x + m2.ptMaxSize.x,
                          m2.ptMaxPosition.y + m2.ptMaxSize.y};
         } else {
@@ -423,7 +434,12 @@ LRESULT DefNcHitTest(HWND hwnd, POINT pt)
     }
     if (!PtInRect(&win, pt)) return HTNOWHERE;
     if (PtInRect(&client, pt)) return HTCLIENT;
-    if (style & WS_MINIMIZE) return HTCAPTION;
+    const RECT whole{0, 0, Width(win), Height(win)};
+    const POINT inWindow{pt.x - win.left, pt.y - win.top};
+    if (style & WS_MINIMIZE) {
+        LRESULT hit = CaptionHitTest(hwnd, style, exStyle, whole, inWindow);
+        return hit == HTNOWHERE ? HTCAPTION : hit;
+    }
     int fx, fy;
     FrameSize(style, exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), &fx, &fy);
     RECT inner = win;
@@ -442,19 +458,8 @@ LRESULT DefNcHitTest(HWND hwnd, POINT pt)
     }
     int cap = CaptionHeight(style, exStyle);
     if (cap && pt.y < inner.top + cap) {
-        int button = cap - 2;
-        int x = inner.right;
-        if (style & WS_SYSMENU) {
-            if (pt.x >= x - button) return HTCLOSE;
-            x -= button + 2;
-            if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
-                if (pt.x >= x - button) return HTMAXBUTTON;
-                x -= button;
-                if (pt.x >= x - button) return HTMINBUTTON;
-            }
-            if (!(exStyle & WS_EX_TOOLWINDOW) && pt.x < inner.left + button) return HTSYSMENU;
-        }
-        return HTCAPTION;
+        LRESULT hit = CaptionHitTest(hwnd, style, exStyle, whole, inWindow);
+        return hit == HTNOWHERE ? HTCAPTION : hit;
     }
     if (pt.y < client.top && !(style & WS_CHILD) && HasMenuBar(hwnd)) return HTMENU;
     // Scroll bars sit just outside the client area.
@@ -868,12 +873,14 @@ namespace vesk::win {
 // over the same button, as a push button does; released elsewhere, nothing.
 void TrackCaptionButton(HWND hwnd, LRESULT hit, WPARAM command, LPARAM lParam)
 {
+    if (!CaptionButtonEnabled(hwnd, hit)) return; // a disabled button neither pushes nor acts
     if (GetKeyState(VK_LBUTTON) >= 0) {
         SendMessage(hwnd, WM_SYSCOMMAND, command, lParam);
         return;
     }
     SetCapture(hwnd);
     POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    SetPressedCaptionButton(hwnd, hit);
     bool released = false;
     while (!released && IsWindow(hwnd) && GetCapture() == hwnd) {
         MSG m;
@@ -884,12 +891,17 @@ void TrackCaptionButton(HWND hwnd, LRESULT hit, WPARAM command, LPARAM lParam)
         if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
             at = m.pt;
             released = true;
+        } else if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+            // Pushed while the mouse is over it, up while it is away.
+            bool over = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(m.pt.x, m.pt.y)) == hit;
+            SetPressedCaptionButton(hwnd, over ? hit : 0);
         } else if (m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST) {
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
     }
     if (!IsWindow(hwnd)) return;
+    SetPressedCaptionButton(hwnd, 0);
     if (GetCapture() == hwnd) ReleaseCapture();
     if (released && SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)) == hit)
         SendMessage(hwnd, WM_SYSCOMMAND, command, MAKELPARAM(at.x, at.y));

@@ -3,6 +3,7 @@
 
 #include "platform/base/wstring.h"
 #include "platform/win/WinInternal.h"
+#include "platform/win/menus/menus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@ struct ClientData {
     std::vector<HWND> children;
     HWND active = nullptr;
     HMENU frameMenu = nullptr;
+    // The frame's bar carrying a maximised child's system menu and buttons.
+    HMENU decorated = nullptr;
+    HMENU decoratedSys = nullptr;
+    HWND decoratedFor = nullptr;
 };
 
 ClientData* DataOf(HWND client)
@@ -48,6 +53,64 @@ void Renumber(HWND client, ClientData* d)
     (void)client;
 }
 
+// Takes the decoration out of the bar; true when there was one.
+bool Undecorate(HWND client, ClientData* d, bool redraw = true)
+{
+    HMENU bar = d->decorated;
+    HMENU sys = d->decoratedSys;
+    d->decorated = d->decoratedSys = nullptr;
+    d->decoratedFor = nullptr;
+    if (!bar || !::IsMenu(bar)) return false;
+    // The system menu is the child's: taken out of the bar, not destroyed.
+    for (int i = ::GetMenuItemCount(bar) - 1; i >= 0; --i)
+        if (sys && ::GetSubMenu(bar, i) == sys) ::RemoveMenu(bar, static_cast<UINT>(i), MF_BYPOSITION);
+    for (UINT cmd : {static_cast<UINT>(SC_MINIMIZE), static_cast<UINT>(SC_RESTORE), static_cast<UINT>(SC_CLOSE)})
+        ::DeleteMenu(bar, cmd, MF_BYCOMMAND);
+    HWND frame = ::GetParent(client);
+    if (redraw && frame && ::GetMenu(frame) == bar) ::DrawMenuBar(frame);
+    return true;
+}
+
+// While the active child is maximised, the frame's bar carries its system
+// menu (first, as the child's icon) and its minimise, restore and close
+// buttons (at the right), since its own caption lies outside the client.
+void SyncFrameBar(HWND client, ClientData* d)
+{
+    HWND frame = ::GetParent(client);
+    HMENU bar = frame ? ::GetMenu(frame) : nullptr;
+    HWND child = d->active && ::IsWindow(d->active) && ::IsZoomed(d->active) ? d->active : nullptr;
+    if (child && bar == d->decorated && child == d->decoratedFor) return;
+    // Redrawing the bar resizes the frame, which may come back here.
+    static thread_local bool busy = false;
+    if (busy) return;
+    busy = true;
+    bool had = Undecorate(client, d, false);
+    if (!child || !bar) {
+        if (had && frame && bar) ::DrawMenuBar(frame);
+        busy = false;
+        return;
+    }
+    HMENU sys = ::GetSystemMenu(child, FALSE);
+    MENUITEMINFO mi{};
+    mi.cbSize = sizeof mi;
+    mi.fMask = MIIM_TYPE | MIIM_SUBMENU | MIIM_DATA;
+    mi.fType = MFT_BITMAP;
+    mi.dwTypeData = reinterpret_cast<LPWSTR>(HBMMENU_SYSTEM);
+    mi.hSubMenu = sys;
+    mi.dwItemData = reinterpret_cast<ULONG_PTR>(child);
+    if (sys) ::InsertMenuItem(bar, 0, TRUE, &mi);
+    const bool closeOff = vesk::win::SysCommandDisabled(child, SC_CLOSE) ||
+                          (::GetClassLong(child, GCL_STYLE) & CS_NOCLOSE);
+    ::AppendMenu(bar, MF_BITMAP | MF_RIGHTJUSTIFY, SC_MINIMIZE, reinterpret_cast<LPCWSTR>(HBMMENU_MBAR_MINIMIZE));
+    ::AppendMenu(bar, MF_BITMAP, SC_RESTORE, reinterpret_cast<LPCWSTR>(HBMMENU_MBAR_RESTORE));
+    ::AppendMenu(bar, MF_BITMAP | (closeOff ? MF_GRAYED : 0), SC_CLOSE, reinterpret_cast<LPCWSTR>(HBMMENU_MBAR_CLOSE));
+    d->decorated = bar;
+    d->decoratedSys = sys;
+    d->decoratedFor = child;
+    ::DrawMenuBar(frame);
+    busy = false;
+}
+
 // Maximised, a child's client area is the MDI client's: its frame lies outside.
 void Maximize(HWND client, HWND child)
 {
@@ -58,6 +121,7 @@ void Maximize(HWND client, HWND child)
                          static_cast<DWORD>(::GetWindowLong(child, GWL_EXSTYLE)));
     ::SetWindowPos(child, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+    if (ClientData* d = DataOf(client)) SyncFrameBar(client, d);
 }
 
 void Activate(HWND client, ClientData* d, HWND child)
@@ -83,6 +147,7 @@ void Activate(HWND client, ClientData* d, HWND child)
         HWND frame = ::GetParent(client);
         if (frame && ::GetActiveWindow() == frame) ::SetFocus(child);
     }
+    SyncFrameBar(client, d);
 }
 
 std::vector<HWND> Arrangeable(ClientData* d, bool skipDisabled)
@@ -182,6 +247,7 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         d->children.erase(std::find(d->children.begin(), d->children.end(), child));
         Renumber(hwnd, d);
+        SyncFrameBar(hwnd, d);
         ::DestroyWindow(child);
         return 0;
     }
@@ -220,22 +286,14 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto v = Arrangeable(d, (wParam & MDITILE_SKIPDISABLED) != 0);
         return CascadeWindows(hwnd, static_cast<UINT>(wParam), nullptr, static_cast<UINT>(v.size()), v.data()) != 0;
     }
-    case WM_MDIICONARRANGE: {
-        RECT rc;
-        ::GetClientRect(hwnd, &rc);
-        int x = 0;
-        const int w = 160, h = ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYFRAME);
-        for (HWND c : d->children) {
-            if (!::IsIconic(c)) continue;
-            ::SetWindowPos(c, nullptr, x, rc.bottom - h, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            x += w;
-        }
+    case WM_MDIICONARRANGE:
+        vesk::win::ArrangeIconicInOrder(hwnd, d->children);
         return 0;
-    }
     case WM_MDISETMENU: {
         HMENU old = d->frameMenu;
         if (wParam) d->frameMenu = reinterpret_cast<HMENU>(wParam);
         if (lParam) d->windowMenu = reinterpret_cast<HANDLE>(lParam);
+        SyncFrameBar(hwnd, d);
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_MDIREFRESHMENU:
@@ -248,6 +306,9 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         if (d->active && ::IsWindow(d->active) && !::IsIconic(d->active)) ::SetFocus(d->active);
         return 0;
+    case WM_DESTROY:
+        Undecorate(hwnd, d);
+        return ::DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PARENTNOTIFY:
         if (LOWORD(wParam) == WM_DESTROY) {
             HWND gone = reinterpret_cast<HWND>(lParam);
@@ -260,6 +321,7 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                     d->active = nullptr;
                     if (HWND next = NextChild(d, nullptr, false)) Activate(hwnd, d, next);
                 }
+                if (d->decoratedFor == gone) SyncFrameBar(hwnd, d);
             }
         }
         return 0;
@@ -297,8 +359,10 @@ LRESULT DefFrameProc(HWND hWnd, HWND hWndMDIClient, UINT uMsg, WPARAM wParam, LP
         if (d && lParam == 0) {
             const UINT id = LOWORD(wParam);
             if (id >= d->idFirstChild && id < d->idFirstChild + d->children.size()) {
-                ::SendMessage(hWndMDIClient, WM_MDIACTIVATE,
-                              reinterpret_cast<WPARAM>(d->children[id - d->idFirstChild]), 0);
+                // The Window menu's entry brings a minimised child back too.
+                HWND child = d->children[id - d->idFirstChild];
+                ::SendMessage(hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+                if (::IsWindow(child) && ::IsIconic(child)) ::SendMessage(child, WM_SYSCOMMAND, SC_RESTORE, 0);
                 return 0;
             }
             // System commands of a maximised child's menu go to the child.
@@ -314,6 +378,10 @@ LRESULT DefFrameProc(HWND hWnd, HWND hWndMDIClient, UINT uMsg, WPARAM wParam, LP
     case WM_SETFOCUS:
         if (hWndMDIClient && ::IsWindowVisible(hWndMDIClient)) ::SetFocus(hWndMDIClient);
         return 0;
+    case WM_NCACTIVATE:
+        // The active child's caption follows the frame's.
+        if (d && d->active && ::IsWindow(d->active)) ::SendMessage(d->active, WM_NCACTIVATE, wParam, lParam);
+        break;
     default:
         break;
     }
@@ -343,6 +411,15 @@ LRESULT DefMDIChildProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             ::SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hWnd), 0);
             return 0;
         }
+        break;
+    case WM_SIZE:
+        // The keyboard leaves the hidden contents of a minimised child for the client.
+        if (client && wParam == SIZE_MINIMIZED) {
+            HWND focus = ::GetFocus();
+            if (focus && (focus == hWnd || ::IsChild(hWnd, focus))) ::SetFocus(client);
+        }
+        if (client)
+            if (ClientData* d = DataOf(client)) SyncFrameBar(client, d);
         break;
     case WM_GETMINMAXINFO:
         if (client) {

@@ -4,6 +4,8 @@
 
 #include "platform/gdi/wingdi.h"
 
+#include <algorithm>
+
 namespace vesk::win {
 
 HDC MakeWindowDC(Wnd* w, bool window, bool clipChildren, bool clipSiblings, HRGN extra, bool intersect);
@@ -42,6 +44,104 @@ void DrawRaisedBox(HDC dc, RECT r)
     Fill(dc, r, COLOR_3DFACE);
 }
 
+namespace {
+
+// The caption button being held down (shown pushed while the mouse is over it).
+thread_local HWND t_pressedWnd = nullptr;
+thread_local LRESULT t_pressedHit = 0;
+
+// The close button is disabled by the class (CS_NOCLOSE) or by the system
+// menu, when its Close item is greyed or gone.
+bool CloseDisabled(HWND hwnd, UINT classStyle)
+{
+    return (classStyle & CS_NOCLOSE) || SysCommandDisabled(hwnd, SC_CLOSE);
+}
+
+} // namespace
+
+CaptionLayout LayOutCaption(HWND hwnd, DWORD style, DWORD exStyle, const RECT& whole)
+{
+    CaptionLayout l;
+    const bool iconic = (style & WS_MINIMIZE) != 0;
+    const bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+    int fx, fy;
+    if (iconic) fx = fy = GetSystemMetrics(SM_CXEDGE);
+    else FrameSize(style, exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), &fx, &fy);
+    // A minimised window is all caption, whatever its style.
+    int cap = iconic ? GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION) : CaptionHeight(style, exStyle);
+    if (iconic) cap = std::min(cap, Height(whole) - 2 * fy);
+    if (cap <= 1) return l;
+    l.bar = RECT{whole.left + fx, whole.top + fy, whole.right - fx, whole.top + fy + cap - 1};
+    l.textRight = l.bar.right;
+    if (!(style & WS_SYSMENU)) return l;
+    const int bh = std::max(1, Height(l.bar) - 4), bw = bh + 2;
+    const int top = l.bar.top + (Height(l.bar) - bh) / 2;
+    auto at = [&](int right) { return RECT{right - bw, top, right, top + bh}; };
+    UINT classStyle = 0;
+    if (auto w = GetWndQuiet(hwnd)) {
+        UserLock g(UserMutex());
+        classStyle = w->cls ? w->cls->style : 0;
+    }
+    RECT close = at(l.bar.right - 2);
+    l.buttons.push_back({HTCLOSE, close, DFCS_CAPTIONCLOSE, !CloseDisabled(hwnd, classStyle)});
+    int left = close.left;
+    if (!tool && (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
+        // Both are shown when either is wanted; the one not wanted is disabled.
+        RECT max = at(close.left - 2);
+        RECT min = at(max.left);
+        l.buttons.push_back({HTMAXBUTTON, max, (style & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX,
+                             (style & WS_MAXIMIZEBOX) != 0});
+        l.buttons.push_back({HTMINBUTTON, min, iconic ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN,
+                             iconic || (style & WS_MINIMIZEBOX) != 0});
+        left = min.left;
+    } else if (!tool && (exStyle & WS_EX_CONTEXTHELP)) {
+        RECT help = at(close.left - 2);
+        l.buttons.push_back({HTHELP, help, DFCS_CAPTIONHELP, true});
+        left = help.left;
+    }
+    l.textRight = left - 2;
+    if (!tool) l.sysMenu = RECT{l.bar.left, l.bar.top, l.bar.left + Height(l.bar) - 1, l.bar.bottom};
+    return l;
+}
+
+LRESULT CaptionHitTest(HWND hwnd, DWORD style, DWORD exStyle, const RECT& whole, POINT pt)
+{
+    CaptionLayout l = LayOutCaption(hwnd, style, exStyle, whole);
+    if (IsRectEmpty(&l.bar) || pt.y < l.bar.top || pt.y > l.bar.bottom || pt.x < l.bar.left || pt.x >= l.bar.right)
+        return HTNOWHERE;
+    for (const auto& b : l.buttons)
+        if (pt.x >= b.rect.left && pt.x < b.rect.right) return b.hit;
+    if (PtInRect(&l.sysMenu, pt)) return HTSYSMENU;
+    return HTCAPTION;
+}
+
+bool CaptionButtonEnabled(HWND hwnd, LRESULT hit)
+{
+    RECT whole;
+    DWORD style, exStyle;
+    {
+        auto w = GetWndQuiet(hwnd);
+        if (!w) return false;
+        UserLock g(UserMutex());
+        whole = RECT{0, 0, Width(w->rcWindow), Height(w->rcWindow)};
+        style = w->style;
+        exStyle = w->exStyle;
+    }
+    for (const auto& b : LayOutCaption(hwnd, style, exStyle, whole).buttons)
+        if (b.hit == hit) return b.enabled;
+    return false;
+}
+
+void SetPressedCaptionButton(HWND hwnd, LRESULT hit)
+{
+    if (t_pressedWnd == hwnd && t_pressedHit == hit) return;
+    HWND before = t_pressedWnd;
+    t_pressedWnd = hit ? hwnd : nullptr;
+    t_pressedHit = hit;
+    if (before && before != hwnd) RedrawCaption(before);
+    RedrawCaption(hwnd);
+}
+
 void DrawNonClient(HWND hwnd, HRGN)
 {
     DWORD style, exStyle;
@@ -66,10 +166,18 @@ void DrawNonClient(HWND hwnd, HRGN)
         title = w->text;
         Wnd* top = TopLevelOf(w.get());
         active = top && top->queue && top->queue->active == top->hwnd;
+        // An MDI child shows active while it is its client's active child.
+        if (active && (exStyle & WS_EX_MDICHILD)) active = w->ncActive;
     }
     if (!dc) return;
+    const bool iconic = (style & WS_MINIMIZE) != 0;
     RECT r = whole;
-    if (style & WS_THICKFRAME) {
+    if (iconic) {
+        // A minimised window is its caption in a raised edge.
+        Bevel(dc, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+        Bevel(dc, r, COLOR_3DHIGHLIGHT, COLOR_3DSHADOW);
+        Fill(dc, r, COLOR_3DFACE);
+    } else if (style & WS_THICKFRAME) {
         Bevel(dc, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
         Bevel(dc, r, COLOR_3DHIGHLIGHT, COLOR_3DSHADOW);
         Band(dc, r, GetSystemMetrics(SM_CXFRAME) - 2, COLOR_ACTIVEBORDER);
@@ -80,32 +188,28 @@ void DrawNonClient(HWND hwnd, HRGN)
     } else if (style & WS_BORDER) {
         Band(dc, r, 1, COLOR_WINDOWFRAME);
     }
-    int cap = CaptionHeight(style, exStyle);
-    if (cap) {
-        RECT c{r.left, r.top, r.right, r.top + cap - 1};
+    CaptionLayout cap = LayOutCaption(hwnd, style, exStyle, whole);
+    if (!IsRectEmpty(&cap.bar)) {
+        const RECT& c = cap.bar;
         Fill(dc, c, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        Fill(dc, RECT{r.left, r.top + cap - 1, r.right, r.top + cap}, COLOR_3DFACE);
-        // Caption buttons, right to left.
-        int size = cap - 5;
-        int x = c.right - 2;
-        if (style & WS_SYSMENU) {
-            RECT b{x - size - 2, c.top + 2, x, c.top + 2 + size};
-            DrawRaisedBox(dc, b);
-            x = b.left - 2;
-            if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
-                RECT m{x - size - 2, c.top + 2, x, c.top + 2 + size};
-                DrawRaisedBox(dc, m);
-                RECT n{m.left - size - 2, c.top + 2, m.left, c.top + 2 + size};
-                DrawRaisedBox(dc, n);
-                x = n.left - 2;
-            }
+        Fill(dc, RECT{c.left, c.bottom, c.right, c.bottom + 1}, COLOR_3DFACE);
+        for (const auto& b : cap.buttons) {
+            RECT br = b.rect;
+            UINT state = b.glyph;
+            if (!b.enabled) state |= DFCS_INACTIVE;
+            else if (t_pressedWnd == hwnd && t_pressedHit == b.hit) state |= DFCS_PUSHED;
+            DrawFrameControl(dc, &br, DFC_CAPTION, state);
         }
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        RECT text{c.left + 4, c.top, x, c.bottom};
-        if (!title.empty())
+        RECT text{c.left + 4, c.top, cap.textRight, c.bottom};
+        if (!title.empty() && text.right > text.left)
             ExtTextOut(dc, text.left, text.top + 2, ETO_CLIPPED, &text, title.c_str(), static_cast<UINT>(title.size()), nullptr);
-        r.top += cap;
+        r.top = c.bottom + 1;
+    }
+    if (iconic) {
+        ReleaseDC(hwnd, dc);
+        return;
     }
     if (!(style & WS_CHILD) && HasMenuBar(hwnd)) {
         int clientEdge = (exStyle & WS_EX_CLIENTEDGE) ? 2 : (exStyle & WS_EX_STATICEDGE) ? 1 : 0;
@@ -131,7 +235,7 @@ void RedrawCaption(HWND hwnd)
         style = w->style;
         visible = IsVisibleChain(w.get());
     }
-    if (visible && (style & WS_CAPTION) == WS_CAPTION) DrawNonClient(hwnd, nullptr);
+    if (visible && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_MINIMIZE))) DrawNonClient(hwnd, nullptr);
 }
 
 void TitleChanged(HWND hwnd)

@@ -120,6 +120,9 @@ int GetSystemMetrics(int index)
     case SM_CXMENUSIZE: case SM_CYMENUSIZE: return 18;
     case SM_CXMINIMIZED: return 160;
     case SM_CYMINIMIZED: return 24;
+    // Minimised windows sit side by side, no gap between them.
+    case SM_CXMINSPACING: return 160;
+    case SM_CYMINSPACING: return 24;
     case SM_CXMAXTRACK: return screen.right - screen.left + 12;
     case SM_CYMAXTRACK: return screen.bottom - screen.top + 12;
     case SM_CXMAXIMIZED: return work.right - work.left + 8;

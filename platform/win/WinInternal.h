@@ -97,6 +97,7 @@ struct Wnd {
     bool internalPaint = false;
     bool redrawOff = false;
     bool inPaint = false;
+    bool ncActive = false; // the frame shows active (the last WM_NCACTIVATE's flag)
     // Scroll bars of the window
     ScrollBarState hbar;
     ScrollBarState vbar;
@@ -317,6 +318,32 @@ void PaintWindowGone(Wnd* w);
 void SurfaceForTopLevel(Wnd* w);
 void DestroySurface(cairo_surface_t* surface); // (re)creates the surface after a size change (lock held)
 void DrawNonClient(HWND hwnd, HRGN clip);
+void RedrawCaption(HWND hwnd);
+// The caption of a window of this style filling `whole` (window coordinates):
+// its bar and its buttons, right to left. A minimised window is all caption.
+struct CaptionButton {
+    LRESULT hit;   // HTCLOSE, HTMAXBUTTON, HTMINBUTTON, HTHELP
+    RECT rect;
+    UINT glyph;    // DFCS_CAPTION... (restore for the minimised or maximised state)
+    bool enabled;
+};
+struct CaptionLayout {
+    RECT bar{};     // empty when there is no caption
+    RECT sysMenu{}; // the system menu's corner
+    int textRight = 0;
+    std::vector<CaptionButton> buttons;
+};
+CaptionLayout LayOutCaption(HWND hwnd, DWORD style, DWORD exStyle, const RECT& whole);
+// HTNOWHERE off the caption, else HTCAPTION or the button or corner under `pt`.
+LRESULT CaptionHitTest(HWND hwnd, DWORD style, DWORD exStyle, const RECT& whole, POINT ptInWindow);
+bool CaptionButtonEnabled(HWND hwnd, LRESULT hit);
+// Shows the caption button `hit` pushed (0: none) while the mouse holds it.
+void SetPressedCaptionButton(HWND hwnd, LRESULT hit);
+// Where a child minimised in `parent` goes: the first free slot of the
+// minimised-window grid, from the parent's bottom-left rightwards, then upwards.
+POINT IconicSlot(HWND parent, HWND child);
+// Puts the minimised ones of `windows` into the slots in that order; the row height.
+UINT ArrangeIconicInOrder(HWND parent, const std::vector<HWND>& windows);
 LRESULT DefEraseBackground(HWND hwnd, HDC dc);
 bool OnlyFramePending(HWND hwnd);
 void NcPaintNow(HWND hwnd); // sends WM_NCPAINT when the frame waits to be painted
@@ -328,6 +355,8 @@ void PaintMenuBar(HDC dc, HWND hwnd, const RECT& barInWindow);
 void MenuSysCommand(HWND hwnd, WPARAM cmd, LPARAM lParam); // SC_KEYMENU, SC_MOUSEMENU
 void ForgetMenuKeyAlone(); // the Alt released next does not open the menu
 void MenuWindowGone(HWND hwnd); // destroys the window's bar and system menu
+// The window's system menu (when it has one) has the command greyed or lacks it.
+bool SysCommandDisabled(HWND hwnd, UINT cmd);
 
 // --- Cross-process windows
 void CrossProcessWindowCreated(Wnd* w);

@@ -505,6 +505,9 @@ BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 BOOL CloseWindow(HWND hwnd);
 BOOL OpenIcon(HWND hwnd);
+// Lines the parent's minimised children up from its bottom-left corner,
+// rightwards then upwards; returns the height of one row (0 when none).
+UINT ArrangeIconicWindows(HWND parent);
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);

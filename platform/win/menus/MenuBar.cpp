@@ -282,3 +282,16 @@ BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT hilite)
     if (hwnd && BarOf(hwnd) == menu) RedrawBar(hwnd);
     return TRUE;
 }
+
+bool vesk::win::SysCommandDisabled(HWND hwnd, UINT cmd)
+{
+    HMENU sys = nullptr;
+    {
+        UserLock g(UserMutex());
+        auto it = SystemMenus().find(hwnd);
+        if (it != SystemMenus().end()) sys = it->second;
+    }
+    if (!sys || !IsMenu(sys)) return false;
+    UINT state = GetMenuState(sys, cmd, MF_BYCOMMAND);
+    return state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED)) != 0;
+}

@@ -50,6 +50,13 @@ bool IsSystem(HMENU menu)
     return m && m->system;
 }
 
+HWND SystemMenuOwner(HMENU menu)
+{
+    UserLock g(UserMutex());
+    Menu* m = FindMenu(menu);
+    return m ? m->owner : nullptr;
+}
+
 void SetHilite(HMENU menu, int i, bool on)
 {
     UserLock g(UserMutex());
@@ -237,7 +244,9 @@ public:
         if (!Selectable(s) || s.sub) return;
         if (s.state & MFS_GRAYED) return;
         cmd_ = s.id;
-        cmdSystem_ = IsSystem(menu);
+        // Another window's system menu shown in this bar (a maximised MDI
+        // child's) sends its choice as a command, for the frame to pass on.
+        cmdSystem_ = IsSystem(menu) && SystemMenuOwner(menu) == owner_;
         done_ = true;
     }
 

@@ -51,6 +51,38 @@ SIZE TextSize(HDC dc, const std::u16string& s)
     return sz;
 }
 
+bool IsSystemImage(HBITMAP b)
+{
+    auto v = reinterpret_cast<UINT_PTR>(b);
+    return v >= 1 && v <= 11;
+}
+
+// The system's images: a window's small icon, or a caption button pushed
+// while the item is selected.
+void DrawSystemImage(HDC dc, const MenuItem& it, const RECT& r, bool selected, bool grayed)
+{
+    auto v = reinterpret_cast<UINT_PTR>(it.bitmap);
+    if (it.bitmap == HBMMENU_SYSTEM) {
+        HWND w = reinterpret_cast<HWND>(it.data);
+        HICON icon = w && IsWindow(w) ? reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_SMALL, 0)) : nullptr;
+        if (!icon && w && IsWindow(w)) icon = reinterpret_cast<HICON>(SendMessage(w, WM_GETICON, ICON_BIG, 0));
+        if (!icon) icon = LoadIcon(nullptr, IDI_APPLICATION);
+        const int s = GetSystemMetrics(SM_CXSMICON);
+        DrawIconEx(dc, r.left + (Width(r) - s) / 2, r.top + (Height(r) - s) / 2, icon, s, s, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    const int bw = GetSystemMetrics(SM_CXMENUSIZE) - 2, bh = GetSystemMetrics(SM_CYMENUSIZE) - 4;
+    RECT b{r.left + (Width(r) - bw) / 2, r.top + (Height(r) - bh) / 2, 0, 0};
+    b.right = b.left + bw;
+    b.bottom = b.top + bh;
+    UINT glyph = it.bitmap == HBMMENU_MBAR_RESTORE ? DFCS_CAPTIONRESTORE
+               : (it.bitmap == HBMMENU_MBAR_MINIMIZE || it.bitmap == HBMMENU_MBAR_MINIMIZE_D) ? DFCS_CAPTIONMIN
+                                                                                              : DFCS_CAPTIONCLOSE;
+    bool inactive = grayed || it.bitmap == HBMMENU_MBAR_CLOSE_D || it.bitmap == HBMMENU_MBAR_MINIMIZE_D;
+    (void)v;
+    DrawFrameControl(dc, &b, DFC_CAPTION, glyph | (inactive ? DFCS_INACTIVE : selected ? DFCS_PUSHED : 0));
+}
+
 // Owner-drawn items are measured by their owner.
 SIZE Measure(HDC dc, const MenuItem& it, HWND owner, bool bar)
 {
@@ -64,6 +96,8 @@ SIZE Measure(HDC dc, const MenuItem& it, HWND owner, bool bar)
         return SIZE{static_cast<LONG>(mis.itemWidth) + (bar ? 0 : kCheckCol), static_cast<LONG>(mis.itemHeight)};
     }
     if (it.type & MFT_SEPARATOR) return SIZE{0, bar ? 0 : kSeparator};
+    if ((it.type & MFT_BITMAP) && IsSystemImage(it.bitmap))
+        return SIZE{GetSystemMetrics(SM_CXMENUSIZE) - (bar ? 2 * kBarPad - 4 : 0), GetSystemMetrics(SM_CYMENU) - 1};
     if (it.type & MFT_BITMAP && it.bitmap) {
         BITMAP bm{};
         GetObject(it.bitmap, sizeof bm, &bm);
@@ -327,6 +361,11 @@ void DrawItem(HDC dc, HMENU menu, int index, HWND owner, bool bar, bool)
         RECT b{r.left + 1, mid + 1, r.right - 1, mid + 2};
         FillRect(dc, &a, GetSysColorBrush(COLOR_3DSHADOW));
         FillRect(dc, &b, GetSysColorBrush(COLOR_3DHIGHLIGHT));
+        return;
+    }
+    if ((it.type & MFT_BITMAP) && IsSystemImage(it.bitmap)) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_MENU));
+        DrawSystemImage(dc, it, r, selected, grayed);
         return;
     }
     FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));

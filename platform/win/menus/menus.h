@@ -45,6 +45,16 @@ constexpr UINT MFT_SEPARATOR = MF_SEPARATOR;
 constexpr UINT MFT_RIGHTORDER = 0x2000;
 constexpr UINT MFT_RIGHTJUSTIFY = MF_RIGHTJUSTIFY;
 
+// Images the system draws for bitmap items: the window icon of a system menu
+// (the window is the item's data) and the caption buttons an MDI frame's bar
+// shows for a maximised child.
+inline const HBITMAP HBMMENU_SYSTEM = reinterpret_cast<HBITMAP>(1);
+inline const HBITMAP HBMMENU_MBAR_RESTORE = reinterpret_cast<HBITMAP>(2);
+inline const HBITMAP HBMMENU_MBAR_MINIMIZE = reinterpret_cast<HBITMAP>(3);
+inline const HBITMAP HBMMENU_MBAR_CLOSE = reinterpret_cast<HBITMAP>(5);
+inline const HBITMAP HBMMENU_MBAR_CLOSE_D = reinterpret_cast<HBITMAP>(6);
+inline const HBITMAP HBMMENU_MBAR_MINIMIZE_D = reinterpret_cast<HBITMAP>(7);
+
 constexpr UINT MFS_GRAYED = 0x0003;
 constexpr UINT MFS_DISABLED = MFS_GRAYED;
 constexpr UINT MFS_CHECKED = MF_CHECKED;
