@@ -87,6 +87,12 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, ID_APP_ABOUT, u"&About..."},
                                   }},
                              });
+        // Every shortcut the menus show. The framework loads this table with
+        // the frame, under the menu's resource id.
+        RegisterAcceleratorTable(kMenuResource, {
+                                                    {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
+                                                    {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+                                                });
     });
 }
 

@@ -166,6 +166,7 @@ BEGIN_MESSAGE_MAP(CTheApp, CWinApp)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAfterStartupScript)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateAfterStartupScript)
+    ON_UPDATE_COMMAND_UI(ID_HELP_TIP_OF_THE_DAY, OnUpdateHelpTipOfTheDay)
 END_MESSAGE_MAP()
 
 CTheApp::CTheApp() : CWinApp(nullptr)
@@ -713,6 +714,10 @@ void CTheApp::OnAppAbout()
 }
 
 void CTheApp::OnHelpTipOfTheDay() { ShowTipOfTheDay(); }
+
+// The tip dialog is not part of the program yet: a menu item that would only
+// toggle a setting stays greyed rather than seem to do nothing.
+void CTheApp::OnUpdateHelpTipOfTheDay(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 void CTheApp::OnFileNewGuarded()
 {

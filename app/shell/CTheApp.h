@@ -90,6 +90,7 @@ public:
 protected:
     afx_msg void OnAppAbout();
     afx_msg void OnHelpTipOfTheDay();
+    afx_msg void OnUpdateHelpTipOfTheDay(CCmdUI* pCmdUI);
     afx_msg void OnFileNewGuarded();
     afx_msg void OnUpdateAfterStartupScript(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()

@@ -4,6 +4,7 @@
 #include "app/shared/NamedPathRedirection.h"
 #include "app/shared/SharedUtilities.h"
 #include "app/shell/CTheApp.h"
+#include "app/shell/CommandLineUsage.h"
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/CPadFrame.h"
 #include "platform/base/utf.h"
@@ -52,6 +53,14 @@ int main(int argc, char** argv)
             std::printf("%s\n", vesk::Utf16ToUtf8(kVersionText).c_str());
             return 0;
         }
+        if (IsHelpSwitch(argv[i])) {
+            std::fputs(CommandLineUsage(), stdout);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string warning = UnknownSwitchWarning(argv[i]);
+        if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     }
     // Every later thread inherits the blocked set; one thread takes them.
     sigset_t signals;

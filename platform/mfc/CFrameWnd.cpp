@@ -76,9 +76,20 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (full.LoadString(nIDResource)) AfxExtractSubString(m_strTitle, full, 0);
     const CString title = m_strTitle;
     if (!Create(nullptr, title, dwDefaultStyle, rectDefault, pParentWnd, nullptr, 0, pContext)) return FALSE;
+    // A frame without a table of that name simply has no accelerators.
+    LoadAccelTable(MAKEINTRESOURCE(nIDResource));
     if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
     return TRUE;
 }
+
+BOOL CFrameWnd::LoadAccelTable(LPCTSTR lpszResourceName)
+{
+    if (m_hAccelTable) return FALSE;
+    m_hAccelTable = ::LoadAccelerators(AfxGetResourceHandle(), lpszResourceName);
+    return m_hAccelTable != nullptr;
+}
+
+HACCEL CFrameWnd::GetDefaultAccelerator() { return m_hAccelTable; }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -261,7 +272,10 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
-    // Accelerator tables come with the menu layer; nothing to translate yet.
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+        HACCEL accel = GetDefaultAccelerator();
+        if (accel && ::TranslateAccelerator(m_hWnd, accel, pMsg)) return TRUE;
+    }
     return CWnd::PreTranslateMessage(pMsg);
 }
 

@@ -92,6 +92,11 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The accelerator table named like the frame's resource; FALSE when the
+    // frame has one already or none is registered under that name.
+    BOOL LoadAccelTable(LPCTSTR lpszResourceName);
+    // The table key messages are translated with: the frame's own.
+    virtual HACCEL GetDefaultAccelerator();
     void PostNcDestroy() override;
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
 

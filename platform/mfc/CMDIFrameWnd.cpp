@@ -101,11 +101,18 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (CMDIChildWnd* child = MDIGetActive(); child && child->PreTranslateMessage(pMsg)) return TRUE;
+    CMDIChildWnd* child = MDIGetActive();
+    if (child && child->PreTranslateMessage(pMsg)) return TRUE;
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
         if (::TranslateMDISysAccel(m_hWndMDIClient, pMsg)) return TRUE;
+        // The active child's table, when it has one, stands for the frame's;
+        // either way the command goes to the frame, which routes it to the
+        // active child, its view and document first.
+        HACCEL accel = child ? child->GetDefaultAccelerator() : nullptr;
+        if (!accel) accel = GetDefaultAccelerator();
+        if (accel && ::TranslateAccelerator(m_hWnd, accel, pMsg)) return TRUE;
     }
-    return CFrameWnd::PreTranslateMessage(pMsg);
+    return CWnd::PreTranslateMessage(pMsg);
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
