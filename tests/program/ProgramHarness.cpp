@@ -547,6 +547,79 @@ Rgb Image::MostCommon(Rect r) const
     return {std::uint8_t(best >> 16), std::uint8_t(best >> 8), std::uint8_t(best)};
 }
 
+namespace {
+
+bool IsCaptionBlue(const Rgb& c) { return c.b >= 80 && c.b > c.r + 40 && c.b > c.g + 30; }
+
+} // namespace
+
+std::vector<Rect> CaptionButtons(const Image& image, Rect area)
+{
+    area = image.Clip(area);
+    // The title bar: the first run of rows with a long stretch of the caption colour.
+    // Its first row is blue from end to end (the buttons begin below it),
+    // which gives the bar's left and right.
+    int top = -1, bottom = -1, left = area.x, right = area.x + area.width;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        int run = 0, longest = 0, longestEnd = 0;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            run = IsCaptionBlue(image.At(x, y)) ? run + 1 : 0;
+            if (run > longest) longest = run, longestEnd = x + 1;
+        }
+        const bool bar = longest >= 100;
+        if (bar && top < 0) {
+            top = y;
+            left = longestEnd - longest;
+            right = longestEnd;
+        }
+        if (!bar && top >= 0) {
+            bottom = y;
+            break;
+        }
+    }
+    if (top < 0) return {};
+    if (bottom < 0) bottom = area.y + area.height;
+    // Button columns: within the bar, hardly any caption colour from top to bottom.
+    const int rows = bottom - top;
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int x = left; x <= right; ++x) {
+        bool button = false;
+        if (x < right) {
+            int blue = 0;
+            for (int y = top; y < bottom; ++y) blue += IsCaptionBlue(image.At(x, y));
+            button = blue * 2 < rows;
+        }
+        if (button && start < 0) start = x;
+        if (!button && start >= 0) {
+            runs.push_back({start, x});
+            start = -1;
+        }
+    }
+    std::vector<Rect> buttons;
+    for (const auto& [x0, x1] : runs) {
+        const int mid = (x0 + x1) / 2;
+        int y0 = top, y1 = bottom;
+        while (y0 < bottom && IsCaptionBlue(image.At(mid, y0))) ++y0;
+        while (y1 > y0 && IsCaptionBlue(image.At(mid, y1 - 1))) --y1;
+        const int height = y1 - y0, width = x1 - x0;
+        if (height < 6 || width < 6) continue; // a letter of the title, not a button
+        // Buttons that touch (minimise and maximise) come as one run.
+        const int count = std::max(1, (width + height / 2) / (height + 2));
+        for (int i = 0; i < count; ++i)
+            buttons.push_back({x0 + width * i / count, y0, width / count, height});
+    }
+    // The buttons stand close together at the right end, away from the
+    // title's letters: keep the button-sized boxes there.
+    std::vector<Rect> atEnd;
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        if (it->width < it->height - 4 || it->width > 2 * it->height) break;
+        if (!atEnd.empty() && atEnd.front().x - (it->x + it->width) > 4) break;
+        atEnd.insert(atEnd.begin(), *it);
+    }
+    return atEnd;
+}
+
 std::optional<Image> Screenshot(XWindow id, const fs::path& png)
 {
     fs::create_directories(png.parent_path());
@@ -563,16 +636,36 @@ std::optional<Image> Screenshot(XWindow id, const fs::path& png)
 
 // ---- The program -------------------------------------------------------------
 
-ProgramHarness::ProgramHarness()
+namespace {
+
+// The display tests share one lock per X server: whoever holds it owns the
+// pointer and the focus. Harnesses of one test process share one hold.
+int g_serverLockFd = -1;
+int g_serverLockUsers = 0;
+
+void AcquireServerLock()
 {
-    // The display tests share one lock per X server: whoever holds it owns the
-    // pointer and the focus.
+    if (g_serverLockUsers++ > 0) return;
     std::string name = TestDisplay();
     std::replace(name.begin(), name.end(), ':', '_');
     std::replace(name.begin(), name.end(), '/', '_');
-    lockFd_ = ::open(("/tmp/vesk-gtk-tests" + name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (lockFd_ >= 0 && !WaitUntil([&] { return ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0; }, Ms(120000)))
+    g_serverLockFd = ::open(("/tmp/vesk-gtk-tests" + name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (g_serverLockFd >= 0 && !WaitUntil([] { return ::flock(g_serverLockFd, LOCK_EX | LOCK_NB) == 0; }, Ms(120000)))
         ADD_FAILURE() << "the X server stayed busy with other tests";
+}
+
+void ReleaseServerLock()
+{
+    if (--g_serverLockUsers > 0) return;
+    if (g_serverLockFd >= 0) ::close(g_serverLockFd);
+    g_serverLockFd = -1;
+}
+
+} // namespace
+
+ProgramHarness::ProgramHarness()
+{
+    AcquireServerLock();
 
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vesk-program.XXXXXX";
@@ -603,7 +696,7 @@ ProgramHarness::~ProgramHarness()
         if (!WaitForExit(kStepLimit)) ADD_FAILURE() << "the program did not end when the test was over";
     }
     if (!root_.empty()) {
-        if (::testing::Test::HasFailure()) {
+        if (::testing::Test::HasFailure() || std::getenv("VESK_KEEP_PROGRAM_TREE")) {
             std::fprintf(stderr, "program test tree kept: %s\n", root_.c_str());
             const std::string err = Stderr();
             if (!err.empty()) std::fprintf(stderr, "---- program stderr ----\n%s\n", err.c_str());
@@ -612,7 +705,7 @@ ProgramHarness::~ProgramHarness()
             fs::remove_all(root_, ec);
         }
     }
-    if (lockFd_ >= 0) ::close(lockFd_);
+    ReleaseServerLock();
 }
 
 fs::path ProgramHarness::AddDocument(const std::string& relative, const std::string& text)
@@ -773,6 +866,23 @@ bool ProgramHarness::WaitForLogLine(const std::string& containing, Ms limit)
 std::optional<Image> ProgramHarness::Shot(XWindow id, const std::string& name)
 {
     return Screenshot(id, root_ / "shots" / (name + ".png"));
+}
+
+std::optional<Image> ProgramHarness::SettledShot(XWindow id, const std::string& name, Ms limit)
+{
+    std::optional<Image> last = Shot(id, name);
+    if (!last) return last;
+    WaitUntil(
+        [&] {
+            std::this_thread::sleep_for(Ms(100));
+            std::optional<Image> next = Shot(id, name);
+            if (!next) return false;
+            const bool same = *next == *last;
+            last = std::move(next);
+            return same;
+        },
+        limit);
+    return last;
 }
 
 } // namespace progtest

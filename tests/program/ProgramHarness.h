@@ -118,11 +118,17 @@ public:
     int DarkestBrightness(Rect r = {}) const;
     // The colour most pixels of the area have.
     Rgb MostCommon(Rect r = {}) const;
+    bool operator==(const Image&) const = default;
 
 private:
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> rgb_;
 };
+
+// The caption buttons of the first title bar inside `area` (rows with at
+// least 100 pixels of active-caption blue in a row), left to right; empty
+// when there is no such bar.
+std::vector<Rect> CaptionButtons(const Image& image, Rect area);
 
 // Saves the window's picture (the root's with id 0) as PNG and loads it.
 std::optional<Image> Screenshot(XWindow id, const std::filesystem::path& png);
@@ -138,7 +144,8 @@ public:
     // test moves the pointer or focus meanwhile.
     ProgramHarness();
     // Ends a program still running (SIGTERM, then SIGKILL after the step
-    // limit, which fails the test). The tree is removed unless the test failed.
+    // limit, which fails the test). The tree is removed unless the test failed
+    // or VESK_KEEP_PROGRAM_TREE is set.
     ~ProgramHarness();
     ProgramHarness(const ProgramHarness&) = delete;
     ProgramHarness& operator=(const ProgramHarness&) = delete;
@@ -180,12 +187,14 @@ public:
     bool WaitForLogLine(const std::string& containing, Ms limit = kStepLimit);
     // Screenshot into Root()/shots/<name>.png (kept with the tree of a failed test).
     std::optional<Image> Shot(XWindow id, const std::string& name);
+    // The same once painting has settled: two pictures in a row alike.
+    // After the limit the last picture comes back (nullopt only when none could be taken).
+    std::optional<Image> SettledShot(XWindow id, const std::string& name, Ms limit = Ms(3000));
 
 private:
     void KillNow();
     std::filesystem::path root_;
     pid_t pid_ = -1;
-    int lockFd_ = -1;
     std::optional<int> exitCode_;
 };
 

@@ -30,7 +30,7 @@ TEST_F(SmokeTest, OpensJavaFileFromCommandLineAndExitsThroughFileMenu)
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Hello.java") != std::string::npos; }))
         << "main window title: " << WindowTitle(main);
 
-    const auto shot = Program().Shot(main, "main");
+    const auto shot = Program().SettledShot(main, "main");
     ASSERT_TRUE(shot);
     EXPECT_GT(shot->DistinctColours(), 4) << "the main window's picture is (nearly) one colour";
     // The editor window: a white page with the text's dark glyphs in it.
