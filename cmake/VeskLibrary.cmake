@@ -41,7 +41,8 @@ function(vesk_library target)
 endfunction()
 
 # Tests of a folder: tests/<folder>/*.cpp into one GoogleTest executable,
-# labelled by the folder in CTest.
+# labelled by the folder in CTest. The folder "program" holds the tests that
+# run the veskpro executable under X.
 function(vesk_test_folder folder)
   set(dir ${CMAKE_SOURCE_DIR}/tests/${folder})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -51,7 +52,17 @@ function(vesk_test_folder folder)
   string(REPLACE "/" "_" name ${folder})
   add_executable(test_${name} ${srcs})
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(test_${name} PRIVATE ${VESK_LINK_ALL} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(folder STREQUAL "program")
+    # These tests start the built program itself and look at it from outside,
+    # so they link none of its libraries but need it built first.
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(test_${name} PRIVATE ZLIB::ZLIB GTest::gtest GTest::gmock GTest::gtest_main)
+    add_dependencies(test_${name} veskpro)
+    target_compile_definitions(test_${name} PRIVATE VESK_PROGRAM_PATH="$<TARGET_FILE:veskpro>"
+                               VESK_TOOLS_SOURCE="${CMAKE_SOURCE_DIR}/res/Tools")
+  else()
+    target_link_libraries(test_${name} PRIVATE ${VESK_LINK_ALL} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   vesk_precompile(test_${name} ${VESK_PCH_TESTS})

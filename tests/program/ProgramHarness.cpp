@@ -1,0 +1,888 @@
+#include "program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace progtest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The environment of a child: ours with some names replaced.
+class ChildEnvironment {
+public:
+    ChildEnvironment()
+    {
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const auto eq = entry.find('=');
+            if (eq != std::string::npos) vars_[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+    }
+    void Set(const std::string& name, const std::string& value) { vars_[name] = value; }
+    // Valid while this object lives and is not changed.
+    char** Block()
+    {
+        strings_.clear();
+        for (const auto& [k, v] : vars_) strings_.push_back(k + "=" + v);
+        pointers_.clear();
+        for (auto& s : strings_) pointers_.push_back(s.data());
+        pointers_.push_back(nullptr);
+        return pointers_.data();
+    }
+
+private:
+    std::map<std::string, std::string> vars_;
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+
+std::vector<char*> ArgvOf(std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Kills a child and reaps it.
+void KillAndReap(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+int DecodeStatus(int status)
+{
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+std::vector<XWindow> ParseIds(const std::string& text)
+{
+    std::vector<XWindow> ids;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(word.c_str(), &end, 0);
+        if (end && *end == '\0' && id) ids.push_back(id);
+    }
+    return ids;
+}
+
+std::string Hex(XWindow id)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lx", id);
+    return buf;
+}
+
+std::vector<XWindow> Search(const std::string& kind, const std::string& regex, bool onlyVisible)
+{
+    std::vector<std::string> argv{"xdotool", "search"};
+    if (onlyVisible) argv.push_back("--onlyvisible");
+    argv.push_back(kind);
+    argv.push_back(regex);
+    const CommandResult r = RunTool(argv, Ms(5000));
+    return ParseIds(r.out); // xdotool answers 1 when nothing matches
+}
+
+} // namespace
+
+std::string TestDisplay()
+{
+    const char* d = std::getenv("VESK_TEST_DISPLAY");
+    return d ? d : "";
+}
+
+CommandResult RunTool(const std::vector<std::string>& argvIn, Ms limit)
+{
+    CommandResult result;
+    std::vector<std::string> args = argvIn;
+    std::vector<char*> argv = ArgvOf(args);
+    int outPipe[2], errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) return result;
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+        ::close(outPipe[0]);
+        ::close(outPipe[1]);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    ChildEnvironment env;
+    env.Set("DISPLAY", TestDisplay());
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.Block());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    if (rc != 0) {
+        ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        result.err = std::string("cannot start ") + argvIn[0] + ": " + std::strerror(rc);
+        return result;
+    }
+    const auto deadline = Clock::now() + limit;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<Ms>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            result.timedOut = true;
+            break;
+        }
+        const int n = ::poll(fds, 2, static_cast<int>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            const ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
+            if (got > 0) {
+                (i == 0 ? result.out : result.err).append(buf, static_cast<size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (auto& f : fds)
+        if (f.fd >= 0) ::close(f.fd);
+    if (result.timedOut) {
+        KillAndReap(pid);
+        result.exitCode = -1;
+        return result;
+    }
+    // The pipes are closed; the tool ends at once or is made to.
+    int status = 0;
+    while (true) {
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+            result.exitCode = DecodeStatus(status);
+            break;
+        }
+        if (w < 0 && errno != EINTR) break;
+        if (Clock::now() > deadline) {
+            KillAndReap(pid);
+            result.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(Ms(5));
+    }
+    return result;
+}
+
+bool WaitUntil(const std::function<bool()>& done, Ms limit)
+{
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        if (done()) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(Ms(50));
+    }
+}
+
+std::string ReadFileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFileText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// ---- X windows -------------------------------------------------------------
+
+std::vector<XWindow> FindWindowsByTitle(const std::string& regex, bool onlyVisible)
+{
+    return Search("--name", regex, onlyVisible);
+}
+
+std::vector<XWindow> FindWindowsByClass(const std::string& regex, bool onlyVisible)
+{
+    return Search("--class", regex, onlyVisible);
+}
+
+XWindow WaitForWindowByTitle(const std::string& regex, Ms limit)
+{
+    XWindow found = 0;
+    WaitUntil(
+        [&] {
+            const auto ids = FindWindowsByTitle(regex);
+            if (!ids.empty()) found = ids.front();
+            return found != 0;
+        },
+        limit);
+    return found;
+}
+
+XWindow WaitForWindowByClass(const std::string& regex, Ms limit)
+{
+    XWindow found = 0;
+    WaitUntil(
+        [&] {
+            const auto ids = FindWindowsByClass(regex);
+            if (!ids.empty()) found = ids.front();
+            return found != 0;
+        },
+        limit);
+    return found;
+}
+
+bool WaitForNoWindowByTitle(const std::string& regex, Ms limit)
+{
+    return WaitUntil([&] { return FindWindowsByTitle(regex).empty(); }, limit);
+}
+
+std::optional<WindowInfo> GetWindowInfo(XWindow id)
+{
+    const CommandResult r = RunTool({"xwininfo", "-id", Hex(id)}, Ms(5000));
+    if (!r.Ok()) return std::nullopt;
+    WindowInfo info;
+    info.id = id;
+    std::istringstream in(r.out);
+    std::string line;
+    auto value = [&](const char* key, int& out) {
+        const auto at = line.find(key);
+        if (at != std::string::npos) out = std::atoi(line.c_str() + at + std::strlen(key));
+    };
+    while (std::getline(in, line)) {
+        value("Absolute upper-left X:", info.x);
+        value("Absolute upper-left Y:", info.y);
+        value("Width:", info.width);
+        value("Height:", info.height);
+        if (line.find("Map State: IsViewable") != std::string::npos) info.viewable = true;
+        if (line.find("Override Redirect State: yes") != std::string::npos) info.overrideRedirect = true;
+    }
+    return info;
+}
+
+std::string WindowTitle(XWindow id)
+{
+    const CommandResult r = RunTool({"xdotool", "getwindowname", std::to_string(id)}, Ms(5000));
+    std::string t = r.out;
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+    return t;
+}
+
+std::string WindowProperty(XWindow id, const std::string& name)
+{
+    const CommandResult r = RunTool({"xprop", "-id", Hex(id), name}, Ms(5000));
+    if (!r.Ok() || r.out.find("not found") != std::string::npos) return {};
+    std::string t = r.out;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    return t;
+}
+
+std::vector<XWindow> RootChildrenTopFirst()
+{
+    // xwininfo lists the children topmost first (XQueryTree's order reversed).
+    const CommandResult r = RunTool({"xwininfo", "-root", "-children"}, Ms(5000));
+    std::vector<XWindow> ids;
+    std::istringstream in(r.out);
+    std::string line;
+    bool inList = false;
+    while (std::getline(in, line)) {
+        if (line.find("children:") != std::string::npos || line.find("child:") != std::string::npos) {
+            inList = true;
+            continue;
+        }
+        if (!inList) continue;
+        std::istringstream words(line);
+        std::string first;
+        if (words >> first && first.rfind("0x", 0) == 0) ids.push_back(std::strtoul(first.c_str(), nullptr, 16));
+    }
+    return ids;
+}
+
+std::vector<WindowInfo> ViewableTopLevelsTopFirst()
+{
+    std::vector<WindowInfo> out;
+    for (XWindow id : RootChildrenTopFirst())
+        if (auto info = GetWindowInfo(id); info && info->viewable) out.push_back(*info);
+    return out;
+}
+
+int StackingIndex(XWindow id)
+{
+    const auto ids = RootChildrenTopFirst();
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    return it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
+}
+
+// ---- Input -----------------------------------------------------------------
+
+bool FocusWindow(XWindow id)
+{
+    return RunTool({"xdotool", "windowfocus", "--sync", std::to_string(id)}, Ms(5000)).Ok();
+}
+
+bool Key(const std::string& keys)
+{
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "30"};
+    std::istringstream in(keys);
+    std::string k;
+    while (in >> k) argv.push_back(k);
+    return RunTool(argv, Ms(5000)).Ok();
+}
+
+bool TypeText(const std::string& text)
+{
+    return RunTool({"xdotool", "type", "--delay", "20", text}, Ms(10000)).Ok();
+}
+
+bool MovePointer(XWindow id, int x, int y)
+{
+    std::vector<std::string> argv{"xdotool", "mousemove", "--sync"};
+    if (id) {
+        argv.push_back("--window");
+        argv.push_back(std::to_string(id));
+    }
+    argv.push_back(std::to_string(x));
+    argv.push_back(std::to_string(y));
+    return RunTool(argv, Ms(5000)).Ok();
+}
+
+bool Click(XWindow id, int x, int y, int button)
+{
+    if (!MovePointer(id, x, y)) return false;
+    return RunTool({"xdotool", "click", std::to_string(button)}, Ms(5000)).Ok();
+}
+
+// ---- Screenshots -------------------------------------------------------------
+
+namespace {
+
+std::uint32_t BigEndian32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+int Paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+} // namespace
+
+std::optional<Image> Image::LoadPng(const fs::path& path)
+{
+    const std::string file = ReadFileText(path);
+    const auto* d = reinterpret_cast<const unsigned char*>(file.data());
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (file.size() < 8 || std::memcmp(d, kSignature, 8) != 0) return std::nullopt;
+    std::uint32_t width = 0, height = 0;
+    int depth = 0, colourType = -1, interlace = 0;
+    std::string idat;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = BigEndian32(d + at);
+        if (at + 12 + length > file.size()) return std::nullopt;
+        const std::string type(file, at + 4, 4);
+        const unsigned char* body = d + at + 8;
+        if (type == "IHDR" && length >= 13) {
+            width = BigEndian32(body);
+            height = BigEndian32(body + 4);
+            depth = body[8];
+            colourType = body[9];
+            interlace = body[12];
+        } else if (type == "IDAT") {
+            idat.append(reinterpret_cast<const char*>(body), length);
+        } else if (type == "IEND") {
+            break;
+        }
+        at += 12 + length;
+    }
+    // What import writes for "PNG24:" (and the grey and alpha variants).
+    int channels = 0;
+    switch (colourType) {
+    case 0: channels = 1; break;
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: return std::nullopt;
+    }
+    if (depth != 8 || interlace != 0 || width == 0 || height == 0 || width > 16384 || height > 16384)
+        return std::nullopt;
+    const size_t stride = size_t(width) * channels;
+    std::vector<unsigned char> raw((stride + 1) * height);
+    uLongf rawSize = raw.size();
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK ||
+        rawSize != raw.size())
+        return std::nullopt;
+    std::vector<unsigned char> prior(stride, 0), row(stride);
+    Image image;
+    image.width_ = static_cast<int>(width);
+    image.height_ = static_cast<int>(height);
+    image.rgb_.resize(size_t(width) * height * 3);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const unsigned char* line = raw.data() + y * (stride + 1);
+        const int filter = line[0];
+        for (size_t i = 0; i < stride; ++i) {
+            const int a = i >= size_t(channels) ? row[i - channels] : 0;
+            const int b = prior[i];
+            const int c = i >= size_t(channels) ? prior[i - channels] : 0;
+            int v = line[1 + i];
+            switch (filter) {
+            case 0: break;
+            case 1: v += a; break;
+            case 2: v += b; break;
+            case 3: v += (a + b) / 2; break;
+            case 4: v += Paeth(a, b, c); break;
+            default: return std::nullopt;
+            }
+            row[i] = static_cast<unsigned char>(v);
+        }
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const unsigned char* p = row.data() + size_t(x) * channels;
+            unsigned char* o = image.rgb_.data() + (size_t(y) * width + x) * 3;
+            if (channels >= 3) {
+                o[0] = p[0], o[1] = p[1], o[2] = p[2];
+            } else {
+                o[0] = o[1] = o[2] = p[0];
+            }
+        }
+        prior.swap(row);
+    }
+    return image;
+}
+
+Rgb Image::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const auto* p = rgb_.data() + (size_t(y) * width_ + x) * 3;
+    return {p[0], p[1], p[2]};
+}
+
+Rect Image::Clip(Rect r) const
+{
+    if (r.width <= 0 || r.height <= 0) return {0, 0, width_, height_};
+    const int x0 = std::clamp(r.x, 0, width_), y0 = std::clamp(r.y, 0, height_);
+    const int x1 = std::clamp(r.x + r.width, 0, width_), y1 = std::clamp(r.y + r.height, 0, height_);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int Image::DistinctColours(Rect r) const
+{
+    r = Clip(r);
+    std::vector<std::uint32_t> seen;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const Rgb c = At(x, y);
+            seen.push_back((std::uint32_t(c.r) << 16) | (c.g << 8) | c.b);
+        }
+    std::sort(seen.begin(), seen.end());
+    return static_cast<int>(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
+
+int Image::DarkPixels(Rect r, int below) const
+{
+    r = Clip(r);
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            if (At(x, y).Brightness() < below) ++n;
+    return n;
+}
+
+int Image::DarkestBrightness(Rect r) const
+{
+    r = Clip(r);
+    int darkest = 256;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) darkest = std::min(darkest, At(x, y).Brightness());
+    return darkest;
+}
+
+Rgb Image::MostCommon(Rect r) const
+{
+    r = Clip(r);
+    std::map<std::uint32_t, int> counts;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const Rgb c = At(x, y);
+            ++counts[(std::uint32_t(c.r) << 16) | (c.g << 8) | c.b];
+        }
+    std::uint32_t best = 0;
+    int most = -1;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, best = colour;
+    return {std::uint8_t(best >> 16), std::uint8_t(best >> 8), std::uint8_t(best)};
+}
+
+namespace {
+
+bool IsCaptionBlue(const Rgb& c) { return c.b >= 80 && c.b > c.r + 40 && c.b > c.g + 30; }
+
+} // namespace
+
+std::vector<Rect> CaptionButtons(const Image& image, Rect area)
+{
+    area = image.Clip(area);
+    // The title bar: the first run of rows with a long stretch of the caption colour.
+    // Its first row is blue from end to end (the buttons begin below it),
+    // which gives the bar's left and right.
+    int top = -1, bottom = -1, left = area.x, right = area.x + area.width;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        int run = 0, longest = 0, longestEnd = 0;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            run = IsCaptionBlue(image.At(x, y)) ? run + 1 : 0;
+            if (run > longest) longest = run, longestEnd = x + 1;
+        }
+        const bool bar = longest >= 100;
+        if (bar && top < 0) {
+            top = y;
+            left = longestEnd - longest;
+            right = longestEnd;
+        }
+        if (!bar && top >= 0) {
+            bottom = y;
+            break;
+        }
+    }
+    if (top < 0) return {};
+    if (bottom < 0) bottom = area.y + area.height;
+    // Button columns: within the bar, hardly any caption colour from top to bottom.
+    const int rows = bottom - top;
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int x = left; x <= right; ++x) {
+        bool button = false;
+        if (x < right) {
+            int blue = 0;
+            for (int y = top; y < bottom; ++y) blue += IsCaptionBlue(image.At(x, y));
+            button = blue * 2 < rows;
+        }
+        if (button && start < 0) start = x;
+        if (!button && start >= 0) {
+            runs.push_back({start, x});
+            start = -1;
+        }
+    }
+    std::vector<Rect> buttons;
+    for (const auto& [x0, x1] : runs) {
+        const int mid = (x0 + x1) / 2;
+        int y0 = top, y1 = bottom;
+        while (y0 < bottom && IsCaptionBlue(image.At(mid, y0))) ++y0;
+        while (y1 > y0 && IsCaptionBlue(image.At(mid, y1 - 1))) --y1;
+        const int height = y1 - y0, width = x1 - x0;
+        if (height < 6 || width < 6) continue; // a letter of the title, not a button
+        // Buttons that touch (minimise and maximise) come as one run.
+        const int count = std::max(1, (width + height / 2) / (height + 2));
+        for (int i = 0; i < count; ++i)
+            buttons.push_back({x0 + width * i / count, y0, width / count, height});
+    }
+    // The buttons stand close together at the right end, away from the
+    // title's letters: keep the button-sized boxes there.
+    std::vector<Rect> atEnd;
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        if (it->width < it->height - 4 || it->width > 2 * it->height) break;
+        if (!atEnd.empty() && atEnd.front().x - (it->x + it->width) > 4) break;
+        atEnd.insert(atEnd.begin(), *it);
+    }
+    return atEnd;
+}
+
+std::optional<Image> Screenshot(XWindow id, const fs::path& png)
+{
+    fs::create_directories(png.parent_path());
+    // PNG24: eight-bit RGB whatever the picture holds, so the loader stays small.
+    const CommandResult r = RunTool(
+        {"import", "-display", TestDisplay(), "-window", id ? Hex(id) : std::string("root"), "PNG24:" + png.string()},
+        Ms(10000));
+    if (!r.Ok()) {
+        ADD_FAILURE() << "import failed (" << r.exitCode << "): " << r.err;
+        return std::nullopt;
+    }
+    return Image::LoadPng(png);
+}
+
+// ---- The program -------------------------------------------------------------
+
+namespace {
+
+// The display tests share one lock per X server: whoever holds it owns the
+// pointer and the focus. Harnesses of one test process share one hold.
+int g_serverLockFd = -1;
+int g_serverLockUsers = 0;
+
+void AcquireServerLock()
+{
+    if (g_serverLockUsers++ > 0) return;
+    std::string name = TestDisplay();
+    std::replace(name.begin(), name.end(), ':', '_');
+    std::replace(name.begin(), name.end(), '/', '_');
+    g_serverLockFd = ::open(("/tmp/vesk-gtk-tests" + name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (g_serverLockFd >= 0 && !WaitUntil([] { return ::flock(g_serverLockFd, LOCK_EX | LOCK_NB) == 0; }, Ms(120000)))
+        ADD_FAILURE() << "the X server stayed busy with other tests";
+}
+
+void ReleaseServerLock()
+{
+    if (--g_serverLockUsers > 0) return;
+    if (g_serverLockFd >= 0) ::close(g_serverLockFd);
+    g_serverLockFd = -1;
+}
+
+} // namespace
+
+ProgramHarness::ProgramHarness()
+{
+    AcquireServerLock();
+
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vesk-program.XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "cannot make a temporary folder: " << std::strerror(errno);
+        return;
+    }
+    root_ = pattern;
+    fs::create_directories(InstallDir());
+    fs::create_directories(WorkDir());
+    for (const char* d : {"home", "home/config", "home/data", "home/cache", "home/runtime"})
+        fs::create_directories(root_ / d);
+    fs::permissions(root_ / "home/runtime", fs::perms::owner_all, fs::perm_options::replace);
+    // The program finds its install folder through /proc/self/exe, so a
+    // symbolic link would lead it back to the build tree: a hard link or a copy.
+    std::error_code ec;
+    fs::create_hard_link(VESK_PROGRAM_PATH, Executable(), ec);
+    if (ec) fs::copy_file(VESK_PROGRAM_PATH, Executable(), ec);
+    if (ec) ADD_FAILURE() << "cannot place the program: " << ec.message();
+    fs::copy(VESK_TOOLS_SOURCE, ToolsDir(), fs::copy_options::recursive, ec);
+    if (ec) ADD_FAILURE() << "cannot copy the tools folder: " << ec.message();
+}
+
+ProgramHarness::~ProgramHarness()
+{
+    if (pid_ > 0 && !exitCode_) {
+        ::kill(pid_, SIGTERM);
+        if (!WaitForExit(kStepLimit)) ADD_FAILURE() << "the program did not end when the test was over";
+    }
+    if (!root_.empty()) {
+        if (::testing::Test::HasFailure() || std::getenv("VESK_KEEP_PROGRAM_TREE")) {
+            std::fprintf(stderr, "program test tree kept: %s\n", root_.c_str());
+            const std::string err = Stderr();
+            if (!err.empty()) std::fprintf(stderr, "---- program stderr ----\n%s\n", err.c_str());
+        } else {
+            std::error_code ec;
+            fs::remove_all(root_, ec);
+        }
+    }
+    ReleaseServerLock();
+}
+
+fs::path ProgramHarness::AddDocument(const std::string& relative, const std::string& text)
+{
+    const fs::path path = WorkDir() / relative;
+    WriteFileText(path, text);
+    return path;
+}
+
+fs::path ProgramHarness::AddTool(const std::string& relative, const std::string& text)
+{
+    const fs::path path = ToolsDir() / relative;
+    WriteFileText(path, text);
+    return path;
+}
+
+bool ProgramHarness::Start(const std::vector<std::string>& argsIn)
+{
+    if (pid_ > 0) {
+        ADD_FAILURE() << "the program runs already";
+        return false;
+    }
+    std::vector<std::string> args{Executable().string()};
+    args.insert(args.end(), argsIn.begin(), argsIn.end());
+    std::vector<char*> argv = ArgvOf(args);
+
+    ChildEnvironment env;
+    env.Set("DISPLAY", TestDisplay());
+    env.Set("HOME", (root_ / "home").string());
+    env.Set("XDG_CONFIG_HOME", (root_ / "home/config").string());
+    env.Set("XDG_DATA_HOME", (root_ / "home/data").string());
+    env.Set("XDG_CACHE_HOME", (root_ / "home/cache").string());
+    env.Set("XDG_RUNTIME_DIR", (root_ / "home/runtime").string());
+    env.Set("LANG", "C.UTF-8");
+    env.Set("LC_ALL", "C.UTF-8");
+    env.Set("GDK_BACKEND", "x11");
+    env.Set("NO_AT_BRIDGE", "1");                       // no accessibility bus under Xvfb
+    env.Set("GTK_IM_MODULE", "gtk-im-context-simple");  // nor an input-method daemon
+    // A leak or any other sanitizer report at the end makes the exit code non-zero.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.Set("ASAN_OPTIONS", std::string("detect_leaks=1:halt_on_error=1:abort_on_error=0") +
+                                (asan && *asan ? std::string(":") + asan : ""));
+    const char* ubsan = std::getenv("UBSAN_OPTIONS");
+    env.Set("UBSAN_OPTIONS",
+            std::string("halt_on_error=1:print_stacktrace=1") + (ubsan && *ubsan ? std::string(":") + ubsan : ""));
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (root_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (root_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, WorkDir().c_str());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // Signals the test runner blocks must not stay blocked in the program.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    const int rc = ::posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), env.Block());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        pid_ = -1;
+        ADD_FAILURE() << "cannot start " << args[0] << ": " << std::strerror(rc);
+        return false;
+    }
+    exitCode_.reset();
+    return true;
+}
+
+bool ProgramHarness::Running()
+{
+    if (pid_ <= 0 || exitCode_) return false;
+    int status = 0;
+    const pid_t w = ::waitpid(pid_, &status, WNOHANG);
+    if (w == pid_) {
+        exitCode_ = DecodeStatus(status);
+        return false;
+    }
+    return w == 0;
+}
+
+std::optional<int> ProgramHarness::WaitForExit(Ms limit)
+{
+    if (pid_ <= 0) return std::nullopt;
+    if (WaitUntil([&] { return !Running(); }, limit)) return exitCode_;
+    KillNow();
+    ADD_FAILURE() << "the program did not end within " << limit.count() << " ms and was killed";
+    return std::nullopt;
+}
+
+std::optional<int> ProgramHarness::Terminate(Ms limit)
+{
+    if (Running()) ::kill(pid_, SIGTERM);
+    return WaitForExit(limit);
+}
+
+void ProgramHarness::KillNow()
+{
+    if (pid_ > 0 && !exitCode_) {
+        KillAndReap(pid_);
+        exitCode_ = 128 + SIGKILL;
+    }
+}
+
+std::string ProgramHarness::Stdout() const { return ReadFileText(root_ / "stdout.txt"); }
+std::string ProgramHarness::Stderr() const { return ReadFileText(root_ / "stderr.txt"); }
+
+std::string ProgramHarness::SanitizerReport() const
+{
+    std::istringstream in(Stderr());
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+            line.find("ERROR: LeakSanitizer") != std::string::npos ||
+            line.find("runtime error:") != std::string::npos)
+            return line;
+    return {};
+}
+
+XWindow ProgramHarness::WaitForMainWindow(Ms limit)
+{
+    XWindow found = 0;
+    WaitUntil(
+        [&] {
+            if (!Running()) return true; // it ended: no window will come
+            for (XWindow id : FindWindowsByTitle("Vesk Pro")) {
+                const std::string pid = WindowProperty(id, "_NET_WM_PID");
+                if (pid.empty() || pid.find("= " + std::to_string(pid_)) != std::string::npos) {
+                    found = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limit);
+    return found;
+}
+
+bool ProgramHarness::WaitForFile(const fs::path& path, const std::string& containing, Ms limit)
+{
+    return WaitUntil(
+        [&] {
+            if (!fs::exists(path)) return false;
+            return containing.empty() || ReadFileText(path).find(containing) != std::string::npos;
+        },
+        limit);
+}
+
+bool ProgramHarness::WaitForLogLine(const std::string& containing, Ms limit)
+{
+    return WaitForFile(LogFile(), containing, limit);
+}
+
+std::optional<Image> ProgramHarness::Shot(XWindow id, const std::string& name)
+{
+    return Screenshot(id, root_ / "shots" / (name + ".png"));
+}
+
+std::optional<Image> ProgramHarness::SettledShot(XWindow id, const std::string& name, Ms limit)
+{
+    std::optional<Image> last = Shot(id, name);
+    if (!last) return last;
+    WaitUntil(
+        [&] {
+            std::this_thread::sleep_for(Ms(100));
+            std::optional<Image> next = Shot(id, name);
+            if (!next) return false;
+            const bool same = *next == *last;
+            last = std::move(next);
+            return same;
+        },
+        limit);
+    return last;
+}
+
+} // namespace progtest

@@ -1,0 +1,226 @@
+// Drives the real veskpro executable from a test: a fresh portable install in
+// a temporary folder, the program started on the test run's X server
+// (VESK_TEST_DISPLAY), real X input through xdotool, and what can be seen from
+// outside: files, the log, window properties and screenshots.
+//
+// Every wait has a deadline. A program that does not end in time is killed
+// and the test fails; nothing here can hang the run.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace progtest {
+
+using Ms = std::chrono::milliseconds;
+using XWindow = unsigned long;
+
+// How long one step may take. Starting a sanitizer build under GTK is the slow part.
+inline constexpr Ms kStartLimit{30000};
+inline constexpr Ms kStepLimit{10000};
+
+// The X display of the test run, or empty when there is none (tests skip then).
+std::string TestDisplay();
+
+// The result of a helper program run to its end.
+struct CommandResult {
+    int exitCode = -1;      // -1: killed or did not start
+    bool timedOut = false;
+    std::string out;
+    std::string err;
+    bool Ok() const { return exitCode == 0 && !timedOut; }
+};
+
+// Runs argv[0] (looked up in PATH) with DISPLAY set to the test display and
+// waits at most `limit` for it; a tool that overruns is killed.
+CommandResult RunTool(const std::vector<std::string>& argv, Ms limit = kStepLimit);
+
+// Polls `done` every 50 ms until it is true or the limit passes; whether it came true.
+bool WaitUntil(const std::function<bool()>& done, Ms limit = kStepLimit);
+
+std::string ReadFileText(const std::filesystem::path& path); // empty when missing
+void WriteFileText(const std::filesystem::path& path, const std::string& text); // makes the folders
+
+// ---- X windows -------------------------------------------------------------
+
+struct WindowInfo {
+    XWindow id = 0;
+    int x = 0, y = 0;          // absolute upper-left corner of the inside
+    int width = 0, height = 0;
+    bool viewable = false;     // mapped and all its ancestors mapped
+    bool overrideRedirect = false;
+};
+
+// The windows (visible or not) whose title (WM_NAME) matches the POSIX
+// regular expression, as xdotool finds them; empty when none.
+std::vector<XWindow> FindWindowsByTitle(const std::string& regex, bool onlyVisible = true);
+std::vector<XWindow> FindWindowsByClass(const std::string& regex, bool onlyVisible = true);
+// Waits for a visible window with a matching title; 0 after the limit.
+XWindow WaitForWindowByTitle(const std::string& regex, Ms limit = kStepLimit);
+XWindow WaitForWindowByClass(const std::string& regex, Ms limit = kStepLimit);
+// Waits until no visible window has a matching title.
+bool WaitForNoWindowByTitle(const std::string& regex, Ms limit = kStepLimit);
+
+std::optional<WindowInfo> GetWindowInfo(XWindow id);
+std::string WindowTitle(XWindow id);
+// One property as xprop prints it ("NAME(TYPE) = value"); empty when unset.
+std::string WindowProperty(XWindow id, const std::string& name);
+// The root's children in stacking order, the one above all others first.
+std::vector<XWindow> RootChildrenTopFirst();
+// Of the root's children, the viewable ones, topmost first.
+std::vector<WindowInfo> ViewableTopLevelsTopFirst();
+// Index in the stacking list (0: top); -1 when `id` is no child of the root.
+int StackingIndex(XWindow id);
+
+// ---- Input -----------------------------------------------------------------
+
+// Gives the window the keyboard focus (there is no window manager to ask).
+bool FocusWindow(XWindow id);
+// xdotool key names, e.g. "alt+f", "ctrl+n", "Escape"; sent with XTEST to the focus.
+bool Key(const std::string& keys);
+bool TypeText(const std::string& text);
+// Moves the pointer to window-relative coordinates (root when id is 0) and clicks.
+bool Click(XWindow id, int x, int y, int button = 1);
+bool MovePointer(XWindow id, int x, int y);
+
+// ---- Screenshots -------------------------------------------------------------
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    int Brightness() const { return (r * 299 + g * 587 + b * 114) / 1000; }
+    bool operator==(const Rgb&) const = default;
+};
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// An 8-bit RGB picture.
+class Image {
+public:
+    static std::optional<Image> LoadPng(const std::filesystem::path& path);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Rgb At(int x, int y) const;
+    // Clipped to the picture; the whole picture when width or height is 0.
+    Rect Clip(Rect r) const;
+    int DistinctColours(Rect r = {}) const;
+    // Pixels darker than `below` (0..255 brightness).
+    int DarkPixels(Rect r = {}, int below = 96) const;
+    int DarkestBrightness(Rect r = {}) const;
+    // The colour most pixels of the area have.
+    Rgb MostCommon(Rect r = {}) const;
+    bool operator==(const Image&) const = default;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> rgb_;
+};
+
+// The caption buttons of the first title bar inside `area` (rows with at
+// least 100 pixels of active-caption blue in a row), left to right; empty
+// when there is no such bar.
+std::vector<Rect> CaptionButtons(const Image& image, Rect area);
+
+// Saves the window's picture (the root's with id 0) as PNG and loads it.
+std::optional<Image> Screenshot(XWindow id, const std::filesystem::path& png);
+
+// ---- The program -------------------------------------------------------------
+
+class ProgramHarness {
+public:
+    // A fresh install tree: <root>/app/veskpro (hard link or copy of the
+    // built program), <root>/app/Tools (copy of the shipped tools folder),
+    // <root>/home as HOME and XDG folders, <root>/work for documents.
+    // Takes the X server lock the display tests share, so no other display
+    // test moves the pointer or focus meanwhile.
+    ProgramHarness();
+    // Ends a program still running (SIGTERM, then SIGKILL after the step
+    // limit, which fails the test). The tree is removed unless the test failed
+    // or VESK_KEEP_PROGRAM_TREE is set.
+    ~ProgramHarness();
+    ProgramHarness(const ProgramHarness&) = delete;
+    ProgramHarness& operator=(const ProgramHarness&) = delete;
+
+    const std::filesystem::path& Root() const { return root_; }
+    std::filesystem::path InstallDir() const { return root_ / "app"; }
+    std::filesystem::path Executable() const { return InstallDir() / "veskpro"; }
+    std::filesystem::path ToolsDir() const { return InstallDir() / "Tools"; }
+    std::filesystem::path DataDir() const { return InstallDir() / "Ide" / "Data"; }
+    std::filesystem::path SettingsFile() const { return DataDir() / "Vesk Pro.ini"; }
+    std::filesystem::path LogFile() const { return DataDir() / "Tarvex.log"; }
+    std::filesystem::path WorkDir() const { return root_ / "work"; }
+
+    // Writes a document under WorkDir() and gives its full path.
+    std::filesystem::path AddDocument(const std::string& relative, const std::string& text);
+    // Writes a file under ToolsDir(), e.g. "EventHandlers/File/onFileOpened.script".
+    std::filesystem::path AddTool(const std::string& relative, const std::string& text);
+
+    // Starts the program with these arguments on the test display, in WorkDir(),
+    // standard output and error going to files. False when it could not start.
+    bool Start(const std::vector<std::string>& args = {});
+    bool Running();
+    pid_t Pid() const { return pid_; }
+    // Waits for the program's end: its exit code (128+signal when a signal
+    // ended it). After the limit it is killed, the test fails and nullopt comes back.
+    std::optional<int> WaitForExit(Ms limit = kStepLimit);
+    // SIGTERM closes the main window as its close box would; then WaitForExit.
+    std::optional<int> Terminate(Ms limit = kStepLimit);
+    std::string Stdout() const;
+    std::string Stderr() const;
+    // The first line of a sanitizer report in the standard error; empty when none.
+    std::string SanitizerReport() const;
+
+    // The visible main window of this program (its title ends in "Vesk Pro";
+    // _NET_WM_PID names this process), waited for; 0 after the limit.
+    XWindow WaitForMainWindow(Ms limit = kStartLimit);
+    // Waits for the file to exist and (when given) to contain the text.
+    bool WaitForFile(const std::filesystem::path& path, const std::string& containing = {}, Ms limit = kStepLimit);
+    bool WaitForLogLine(const std::string& containing, Ms limit = kStepLimit);
+    // Screenshot into Root()/shots/<name>.png (kept with the tree of a failed test).
+    std::optional<Image> Shot(XWindow id, const std::string& name);
+    // The same once painting has settled: two pictures in a row alike.
+    // After the limit the last picture comes back (nullopt only when none could be taken).
+    std::optional<Image> SettledShot(XWindow id, const std::string& name, Ms limit = Ms(3000));
+
+private:
+    void KillNow();
+    std::filesystem::path root_;
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+};
+
+// Fixture: skips without a test display, else gives each test a fresh install.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (TestDisplay().empty()) GTEST_SKIP() << "no X server for program tests (VESK_TEST_DISPLAY unset)";
+        program_ = std::make_unique<ProgramHarness>();
+    }
+    void TearDown() override { program_.reset(); }
+    ProgramHarness& Program() { return *program_; }
+
+    // Starts with the arguments and waits for the main window; 0 (and a
+    // failure) when it does not come.
+    XWindow StartAndWaitForMainWindow(const std::vector<std::string>& args = {})
+    {
+        if (!program_->Start(args)) return 0;
+        const XWindow main = program_->WaitForMainWindow();
+        if (!main) ADD_FAILURE() << "no main window; stderr:\n" << program_->Stderr();
+        return main;
+    }
+
+private:
+    std::unique_ptr<ProgramHarness> program_;
+};
+
+} // namespace progtest
