@@ -11,8 +11,19 @@ set(VESK_PCH_WIN ${VESK_PCH_BASE} ${CMAKE_SOURCE_DIR}/platform/gdi/wingdi.h ${CM
 set(VESK_PCH_FRAMEWORK ${VESK_PCH_WIN} ${CMAKE_SOURCE_DIR}/platform/mfc/afxwin.h)
 set(VESK_PCH_TESTS ${VESK_PCH_FRAMEWORK} <filesystem> <gtest/gtest.h>)
 
+# Targets that precompile the same headers with the same flags share one
+# precompiled header: the first target of a set builds it, the others reuse it.
 function(vesk_precompile target)
-  if(ARGN)
+  if(NOT ARGN)
+    return()
+  endif()
+  get_target_property(defs ${target} COMPILE_DEFINITIONS)
+  string(MD5 key "${ARGN}|${defs}")
+  get_property(owner GLOBAL PROPERTY VESK_PCH_OWNER_${key})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    set_property(GLOBAL PROPERTY VESK_PCH_OWNER_${key} ${target})
     target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
 endfunction()
@@ -65,7 +76,11 @@ function(vesk_test_folder folder)
   endif()
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  vesk_precompile(test_${name} ${VESK_PCH_TESTS})
+  if(folder STREQUAL "program")
+    vesk_precompile(test_${name} ${VESK_PCH_STD} <filesystem> <gtest/gtest.h>)
+  else()
+    vesk_precompile(test_${name} ${VESK_PCH_TESTS})
+  endif()
   gtest_discover_tests(test_${name}
     PROPERTIES LABELS ${folder} ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)

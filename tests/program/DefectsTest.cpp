@@ -139,7 +139,7 @@ TEST_F(DefectsTest, DISABLED_MaximisedMainWindowPaintsStatusBar)
 
 // (d) A minimised editor window leaves its title bar at the bottom of the
 // MDI client.
-TEST_F(DefectsTest, DISABLED_MinimisedEditorLeavesTitleBarAtClientBottom)
+TEST_F(DefectsTest, MinimisedEditorLeavesTitleBarAtClientBottom)
 {
     const XWindow main = StartWithJavaFile(false); // the pointer alone does it
     ASSERT_NE(main, 0u);
@@ -180,7 +180,7 @@ TEST_F(DefectsTest, DISABLED_MinimisedEditorLeavesTitleBarAtClientBottom)
 
 // (e) Each caption button of the main window shows its symbol: dark pixels
 // inside the button's face.
-TEST_F(DefectsTest, DISABLED_CaptionButtonsShowSymbols)
+TEST_F(DefectsTest, CaptionButtonsShowSymbols)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
@@ -197,7 +197,7 @@ TEST_F(DefectsTest, DISABLED_CaptionButtonsShowSymbols)
 }
 
 // (f) The accelerators of File/New and File/Open.
-TEST_F(DefectsTest, DISABLED_CtrlNAndCtrlOOpenTheirDialogs)
+TEST_F(DefectsTest, CtrlNAndCtrlOOpenTheirDialogs)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
@@ -221,7 +221,7 @@ TEST_F(DefectsTest, DISABLED_CtrlNAndCtrlOOpenTheirDialogs)
 
 // (g) Usage on request, without a window; an unknown switch is reported and
 // the program starts all the same.
-TEST_F(DefectsTest, DISABLED_HelpSwitchPrintsUsageAndUnknownSwitchWarns)
+TEST_F(DefectsTest, HelpSwitchPrintsUsageAndUnknownSwitchWarns)
 {
     for (const char* help : {"--help", "-h"}) {
         SCOPED_TRACE(help);
@@ -246,7 +246,7 @@ TEST_F(DefectsTest, DISABLED_HelpSwitchPrintsUsageAndUnknownSwitchWarns)
 }
 
 // (h) Help/Tip of the Day is greyed while there is no tip dialog to show.
-TEST_F(DefectsTest, DISABLED_TipOfTheDayIsGreyedWithoutTipDialog)
+TEST_F(DefectsTest, TipOfTheDayIsGreyedWithoutTipDialog)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
