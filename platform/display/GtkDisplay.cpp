@@ -108,9 +108,15 @@ struct GtkDisplay::Top {
     GtkWidget* win = nullptr;
     GtkIMContext* im = nullptr;
     RECT rect{};
-    // Geometry we asked for and whose configure events are still to come:
-    // those echo our own request and must not be reported back as a user move.
-    std::deque<RECT> pending;
+    // Geometry we asked for (from, to) and whose configure events are still
+    // to come: those echo our own request and must not be reported back as a
+    // user move. X may carry out the move and the resize of one request in
+    // two steps, so a mix of the two rectangles is an echo too.
+    struct Request {
+        RECT from;
+        RECT to;
+    };
+    std::deque<Request> pending;
     bool popup = false;
     double wheelX = 0;
     double wheelY = 0;
@@ -157,12 +163,18 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer data)
 {
     auto* t = static_cast<Top*>(data);
     RECT r{ev->x, ev->y, ev->x + ev->width, ev->y + ev->height};
-    auto same = [&](const RECT& p) { return EqualRect(&p, &r) != FALSE; };
+    auto same = [&](const Top::Request& p) { return EqualRect(&p.to, &r) != FALSE; };
     auto it = std::find_if(t->pending.begin(), t->pending.end(), same);
     if (it != t->pending.end()) {
         t->pending.erase(t->pending.begin(), it + 1);
         return FALSE;
     }
+    auto step = [&](const Top::Request& p) {
+        auto at = [&](const RECT& a) { return a.left == r.left && a.top == r.top; };
+        auto sized = [&](const RECT& a) { return a.right - a.left == ev->width && a.bottom - a.top == ev->height; };
+        return (at(p.from) || at(p.to)) && (sized(p.from) || sized(p.to));
+    };
+    if (std::any_of(t->pending.begin(), t->pending.end(), step)) return FALSE;
     if (EqualRect(&r, &t->rect)) return FALSE;
     t->rect = r;
     t->pending.clear();
@@ -629,8 +641,8 @@ void GtkDisplay::TopLevelMoved(HWND hwnd, const RECT& screenRect)
     RunOnGtkThread([this, hwnd, screenRect] {
         Top* t = Find(hwnd);
         if (!t || EqualRect(&t->rect, &screenRect)) return;
+        t->pending.push_back(Top::Request{t->rect, screenRect});
         t->rect = screenRect;
-        t->pending.push_back(screenRect);
         if (t->pending.size() > 16) t->pending.pop_front();
         GtkWindow* w = GTK_WINDOW(t->win);
         gtk_window_move(w, screenRect.left, screenRect.top);

@@ -112,6 +112,7 @@ bool ActivateWindow(HWND hwnd, WPARAM how, bool)
         }
         return true;
     }
+    std::vector<HWND> ownedAbove;
     {
         UserLock g(UserMutex());
         if (auto w = GetWndQuiet(hwnd)) {
@@ -124,6 +125,7 @@ bool ActivateWindow(HWND hwnd, WPARAM how, bool)
                     while (pos != s.end() && ((*pos)->exStyle & WS_EX_TOPMOST)) ++pos;
                 s.insert(pos, w.get());
             }
+            ownedAbove = KeepOwnedAbove(w.get());
             Wnd* root = w.get();
             while (root->owner) root = root->owner;
             root->lastActivePopup = hwnd;
@@ -135,7 +137,7 @@ bool ActivateWindow(HWND hwnd, WPARAM how, bool)
     if (!IsWindow(hwnd)) return false;
     SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(hwnd)), reinterpret_cast<LPARAM>(old));
-    CurrentDisplayBackend()->TopLevelRaised(hwnd);
+    ReportRaised(hwnd, ownedAbove);
     return true;
 }
 

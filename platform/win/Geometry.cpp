@@ -165,6 +165,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
     bool top = false;
     bool visibleNow = wasVisible;
     bool topmostChanged = false;
+    std::vector<HWND> ownedAbove;
     RECT screenRect{};
     {
         auto w = GetWnd(hwnd);
@@ -175,6 +176,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         if (!(wp.flags & SWP_NOZORDER)) {
             DWORD before = w->exStyle & WS_EX_TOPMOST;
             Restack(w.get(), wp.hwndInsertAfter);
+            if (IsTopLevel(w.get())) ownedAbove = KeepOwnedAbove(w.get());
             topmostChanged = before != (w->exStyle & WS_EX_TOPMOST);
         }
         if (wp.flags & SWP_SHOWWINDOW) {
@@ -197,7 +199,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
             CurrentDisplayBackend()->TopLevelStyleChanged(hwnd, static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)),
                                                           static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)),
                                                           GetWindow(hwnd, GW_OWNER));
-        if (!(wp.flags & SWP_NOZORDER) && visibleNow) CurrentDisplayBackend()->TopLevelRaised(hwnd);
+        if (!(wp.flags & SWP_NOZORDER) && visibleNow) ReportRaised(hwnd, ownedAbove);
         if ((wp.flags & SWP_SHOWWINDOW) && !(wp.flags & SWP_NOACTIVATE)) ActivateWindow(hwnd, WA_ACTIVE, true);
         else if (!(wp.flags & SWP_NOACTIVATE) && !(wp.flags & SWP_NOZORDER) && visibleNow &&
                  GetActiveWindow() != hwnd)

@@ -221,6 +221,18 @@ bool CookInput(ThreadQueue& q, HardwareInput& in, MSG* out, bool remove, HWND fi
         if (!top) return false;
         target = WindowAtPoint(in.pt, top.get());
         if (!target) return false;
+        if (!IsWindowEnabled(target)) {
+            // A disabled top-level window takes no mouse input: it hears of
+            // it as HTERROR in WM_SETCURSOR, and a click brings up the
+            // enabled popup that disabled it (a modal dialog) instead.
+            SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTERROR, in.mouseMsg));
+            if (IsButtonDown(in.mouseMsg))
+                if (HWND popup = EnabledPopupFor(target)) {
+                    if (GetActiveWindow() != popup) ActivateWindow(popup, WA_ACTIVE, true);
+                    else SetWindowPos(popup, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                }
+            return false;
+        }
         // Transparent parts pass the point to the parent.
         for (int guard = 0; guard < 64; ++guard) {
             hit = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(in.pt.x, in.pt.y));
@@ -467,7 +479,11 @@ void Text(std::u16string_view text)
 void FocusIn(HWND topLevel)
 {
     RunOnOwnerThread(topLevel, [topLevel] {
-        if (IsWindow(topLevel) && GetActiveWindow() != topLevel) ActivateWindow(topLevel, WA_ACTIVE, true);
+        if (!IsWindow(topLevel)) return;
+        // A disabled window (the owner of a modal dialog) is never activated:
+        // the dialog that disabled it is, and comes to the top.
+        HWND target = IsWindowEnabled(topLevel) ? topLevel : EnabledPopupFor(topLevel);
+        if (target && GetActiveWindow() != target) ActivateWindow(target, WA_ACTIVE, true);
     });
 }
 

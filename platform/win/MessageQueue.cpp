@@ -619,6 +619,11 @@ bool RunOnOwnerThread(HWND hwnd, std::function<void()> action)
     if (!w || !w->queue) return false;
     if (w->tid == GetCurrentThreadId()) {
         action();
+        // The work may have run inside this thread's own message wait (the
+        // display pumps its events there) and left something for the queue
+        // that no arrival announced: a window to paint after a resize, an
+        // activation. The wait looks at the queue again.
+        w->queue->Wake();
         return true;
     }
     auto s = std::make_shared<SentMessage>();

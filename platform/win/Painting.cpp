@@ -238,6 +238,8 @@ void PaintWindowGone(Wnd* w)
     if (g_locked == w->hwnd) g_locked = nullptr;
 }
 
+void InvalidateChildren(Wnd* w, HRGN area, UINT flags);
+
 // Adds or removes `rgn` (client coordinates of `w`) from the update regions
 // of `w` and, as the flags and WS_CLIPCHILDREN say, of its children.
 void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
@@ -280,7 +282,19 @@ void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
     if (flags & RDW_NOERASE) w->eraseNeeded = false;
 
     bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
-    if (children) {
+    if (children) InvalidateChildren(w, area, flags);
+    DeleteObject(area);
+    if (w->queue && NeedsPaint(w)) {
+        w->queue->NoteArrival(QS_PAINT);
+        if (w->tid != GetCurrentThreadId()) w->queue->Wake();
+    }
+}
+
+// Adds `area` (client coordinates of `w`) to the update regions of the
+// visible children it touches, as `flags` say (lock held).
+void InvalidateChildren(Wnd* w, HRGN area, UINT flags)
+{
+    {
         for (Wnd* c : w->children) {
             if (!(c->style & WS_VISIBLE)) continue;
             HRGN part = CreateRectRgn(0, 0, 0, 0);
@@ -303,11 +317,15 @@ void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
             DeleteObject(part);
         }
     }
-    DeleteObject(area);
-    if (w->queue && NeedsPaint(w)) {
-        w->queue->NoteArrival(QS_PAINT);
-        if (w->tid != GetCurrentThreadId()) w->queue->Wake();
-    }
+}
+
+// A window without WS_CLIPCHILDREN erased `erased` (client coordinates) right
+// over its children: those pixels are gone, so the children there need their
+// background and paint again, whatever they painted before (lock held).
+void ErasedOverChildren(Wnd* w, HRGN erased)
+{
+    if ((w->style & WS_CLIPCHILDREN) || w->children.empty() || RegionEmpty(erased)) return;
+    InvalidateChildren(w, erased, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void AfterGeometryChange(Wnd* w, const RECT& oldWindow, bool shownChange, bool sizeChanged, bool frameChanged)
@@ -405,6 +423,10 @@ bool EraseNow(HWND hwnd, HRGN update)
     LRESULT erased = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     gdi::DestroySurfaceDC(dc);
     ReportDamage(dc);
+    if (auto w = GetWndQuiet(hwnd)) {
+        UserLock g(UserMutex());
+        ErasedOverChildren(w.get(), update);
+    }
     if (!erased) {
         if (auto w = GetWndQuiet(hwnd)) {
             UserLock g(UserMutex());
@@ -572,9 +594,15 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps)
     *ps = PAINTSTRUCT{};
     ps->hdc = dc;
     GetRgnBox(update, &ps->rcPaint);
-    DeleteObject(update);
     ps->fErase = FALSE;
-    if (erase && dc) ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    if (erase && dc) {
+        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+        if (auto w = GetWndQuiet(hwnd)) {
+            UserLock g(UserMutex());
+            ErasedOverChildren(w.get(), update);
+        }
+    }
+    DeleteObject(update);
     return dc;
 }
 

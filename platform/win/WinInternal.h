@@ -301,6 +301,19 @@ bool AsyncKeyDown(int vk);
 WPARAM MouseKeyFlags(const BYTE* state);
 void CaretWindowGone(HWND hwnd);
 
+// --- Z-order of top-level windows
+// Moves the top-level windows owned by `w` (and theirs) just above it, in the
+// order they had among themselves: an owned window is always above its owner.
+// Lock held; the owned windows now shown above `w`, lowest first.
+std::vector<HWND> KeepOwnedAbove(Wnd* w);
+// Tells the display that `hwnd` went to the top, and its owned windows with it
+// (`owned` as KeepOwnedAbove answered). Lock not held.
+void ReportRaised(HWND hwnd, const std::vector<HWND>& owned);
+// The window that takes activation and mouse clicks meant for the disabled
+// top-level window `hwnd`: the enabled popup last active in its owner group
+// (the modal dialog that disabled it), or null.
+HWND EnabledPopupFor(HWND hwnd);
+
 // --- Geometry
 bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void ComputeNonClient(DWORD style, DWORD exStyle, bool hasMenu, RECT* clientInWindow);

@@ -357,6 +357,61 @@ HWND RealChildWindowFromPoint(HWND parent, POINT pt)
 
 namespace vesk::win {
 
+std::vector<HWND> KeepOwnedAbove(Wnd* w)
+{
+    std::vector<HWND> shown;
+    if (!w->parent || !IsTopLevel(w)) return shown;
+    auto& s = w->parent->children;
+    auto ownedByW = [w](const Wnd* t) {
+        for (const Wnd* o = t->owner; o; o = o->owner)
+            if (o == w) return true;
+        return false;
+    };
+    const bool topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+    std::vector<Wnd*> owned;
+    for (Wnd* t : s)
+        // A topmost window owned by a window that is not stays in its band.
+        if (t != w && ownedByW(t) && (topmost || !(t->exStyle & WS_EX_TOPMOST))) owned.push_back(t);
+    if (owned.empty()) return shown;
+    s.erase(std::remove_if(s.begin(), s.end(), [&](Wnd* t) { return std::find(owned.begin(), owned.end(), t) != owned.end(); }),
+            s.end());
+    auto at = std::find(s.begin(), s.end(), w);
+    s.insert(at, owned.begin(), owned.end());
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        if (((*it)->style & WS_VISIBLE) && IsDisplayed(*it)) shown.push_back((*it)->hwnd);
+    return shown;
+}
+
+void ReportRaised(HWND hwnd, const std::vector<HWND>& owned)
+{
+    DisplayBackend* b = CurrentDisplayBackend();
+    b->TopLevelRaised(hwnd);
+    for (HWND h : owned)
+        if (IsWindow(h)) b->TopLevelRaised(h);
+}
+
+HWND EnabledPopupFor(HWND hwnd)
+{
+    auto w = GetWndQuiet(hwnd);
+    if (!w) return nullptr;
+    UserLock g(UserMutex());
+    Wnd* top = TopLevelOf(w.get());
+    Wnd* root = top;
+    while (root->owner) root = root->owner;
+    auto usable = [](const Wnd* p) { return p && (p->style & WS_VISIBLE) && !(p->style & WS_DISABLED); };
+    if (root->lastActivePopup && root->lastActivePopup != top->hwnd) {
+        auto p = GetWndQuiet(root->lastActivePopup);
+        if (usable(p.get())) return p->hwnd;
+    }
+    // Otherwise the highest enabled window the disabled one owns.
+    for (Wnd* t : DesktopWnd()->children) {
+        bool owned = false;
+        for (const Wnd* o = t->owner; o && !owned; o = o->owner) owned = o == top;
+        if (owned && usable(t)) return t->hwnd;
+    }
+    return nullptr;
+}
+
 // The deepest visible window at a screen point, searching from `root` (the
 // desktop's children when null). Disabled windows take the point from their
 // children, as the mouse goes to the enabled parent.

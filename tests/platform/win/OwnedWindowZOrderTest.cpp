@@ -1,0 +1,144 @@
+// Owned top-level windows stay above their owner whatever raises the owner,
+// and a window disabled by a modal dialog takes neither activation nor mouse
+// input: both bring the dialog up instead.
+#include "WinTestSupport.h"
+
+#include "platform/display/HeadlessTest.h"
+#include "platform/win/dialogs/dialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace wintest;
+namespace dt = vesk::display::test;
+
+namespace {
+
+// The top-level windows among `which`, topmost first, as GW_HWNDNEXT walks them.
+std::vector<HWND> ZOrderOf(std::initializer_list<HWND> which)
+{
+    std::vector<HWND> out;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (std::find(which.begin(), which.end(), h) != which.end()) out.push_back(h);
+    return out;
+}
+
+class OwnedWindowZOrder : public ::testing::Test, public WinTest {};
+
+TEST_F(OwnedWindowZOrder, RaisingTheOwnerBringsItsOwnedWindowsAlongAbove)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND owner)> raise;
+    };
+    const std::vector<Case> cases = {
+        {"SetActiveWindow", [](HWND o) { SetActiveWindow(o); }},
+        {"SetWindowPos HWND_TOP", [](HWND o) { SetWindowPos(o, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+        {"BringWindowToTop", [](HWND o) { BringWindowToTop(o); }},
+        {"click on the owner", [](HWND o) { dt::Click(o, POINT{5, 5}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {0, 0, 400, 300});
+        HWND first = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, owner, {50, 50, 200, 150});
+        HWND second = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, owner, {60, 60, 210, 160});
+        HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {20, 20, 300, 200});
+        dt::PumpUntilIdle();
+        ASSERT_EQ(ZOrderOf({owner, first, second, other}), (std::vector<HWND>{other, second, first, owner}));
+        c.raise(owner);
+        dt::PumpUntilIdle();
+        // The owned windows keep their own order, just above the owner.
+        EXPECT_EQ(ZOrderOf({owner, first, second, other}), (std::vector<HWND>{second, first, owner, other}));
+        for (HWND h : {other, second, first, owner}) DestroyWindow(h);
+    }
+}
+
+TEST_F(OwnedWindowZOrder, ADisabledOwnerSendsClicksAndActivationToItsDialog)
+{
+    HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {0, 0, 400, 300});
+    HWND dialog = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, owner, {100, 100, 300, 250});
+    EnableWindow(owner, FALSE);
+    dt::PumpUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), dialog);
+
+    // Another window took the activation; then the user clicks the disabled
+    // owner's client area and its menu bar area.
+    HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {500, 0, 700, 200});
+    dt::PumpUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), other);
+    MessageLog::Get().Clear();
+    dt::Click(owner, POINT{10, 10});
+    dt::ClickWindowPoint(owner, POINT{40, 8});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(MessageLog::Get().Count(owner, WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(MessageLog::Get().Count(owner, WM_NCLBUTTONDOWN), 0);
+    EXPECT_EQ(MessageLog::Get().Count(owner, WM_MOUSEACTIVATE), 0);
+    EXPECT_EQ(MessageLog::Get().Count(owner, WM_ACTIVATE), 0);
+    bool heardError = false;
+    for (auto& e : MessageLog::Get().Entries())
+        if (e.hwnd == owner && e.msg == WM_SETCURSOR && LOWORD(e.lParam) == static_cast<WORD>(HTERROR) &&
+            HIWORD(e.lParam) == WM_LBUTTONDOWN)
+            heardError = true;
+    EXPECT_TRUE(heardError) << "WM_SETCURSOR with HTERROR tells the owner of the refused click";
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(ZOrderOf({owner, dialog}), (std::vector<HWND>{dialog, owner}));
+
+    // The display giving keyboard focus to the owner does the same.
+    SetActiveWindow(other);
+    vesk::input::FocusIn(owner);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_FALSE(IsWindowEnabled(owner));
+
+    // Enabled again, the owner takes both as usual.
+    EnableWindow(owner, TRUE);
+    MessageLog::Get().Clear();
+    dt::Click(owner, POINT{10, 10});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(MessageLog::Get().Count(owner, WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(ZOrderOf({owner, dialog}), (std::vector<HWND>{dialog, owner}));
+}
+
+INT_PTR CALLBACK ModalProc(HWND dlg, UINT msg, WPARAM, LPARAM)
+{
+    if (msg == WM_INITDIALOG) {
+        PostMessage(dlg, WM_APP, 0, 0);
+        return TRUE;
+    }
+    if (msg == WM_APP) {
+        // Checked from inside the modal loop, then the user clicks the frame.
+        HWND owner = GetWindow(dlg, GW_OWNER);
+        if (owner && !IsWindowEnabled(owner)) {
+            dt::Click(owner, POINT{10, 10});
+            PostMessage(dlg, WM_APP + 1, 0, 0);
+        } else {
+            EndDialog(dlg, 2);
+        }
+        return TRUE;
+    }
+    if (msg == WM_APP + 1) {
+        EndDialog(dlg, GetActiveWindow() == dlg ? 1 : 3);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(OwnedWindowZOrder, AModalDialogOfAChildWindowDisablesTheTopLevelOwner)
+{
+    HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {0, 0, 400, 300});
+    HWND view = Make(WS_CHILD | WS_VISIBLE, frame, {0, 0, 200, 100});
+    dt::PumpUntilIdle();
+    DLGTEMPLATE t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+    t.cx = 100;
+    t.cy = 60;
+    t.title = u"Modal";
+    MessageLog::Get().Clear();
+    // 1: owned by the frame, which was disabled and kept the click from it.
+    EXPECT_EQ(DialogBoxIndirectParam(nullptr, &t, view, ModalProc, 0), 1);
+    EXPECT_EQ(MessageLog::Get().Count(frame, WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(MessageLog::Get().Count(view, WM_LBUTTONDOWN), 0);
+    EXPECT_TRUE(IsWindowEnabled(frame));
+}
+
+} // namespace
