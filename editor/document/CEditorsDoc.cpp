@@ -1,6 +1,8 @@
 #include "editor/document/CEditorsDoc.h"
 
 #include "app/shell/AppFolders.h"
+#include "app/shared/EventScripts.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/PathRoutines.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/DocumentHooks.h"
@@ -91,7 +93,15 @@ void CEditorsDoc::OnCloseDocument()
     m_bClosing = TRUE;
     // Read before the document may delete itself.
     const CString path = GetPathName();
+    // The close handlers see a file the user has in front of them.
+    IDispatch* editor = path.IsEmpty() ? nullptr : FirstViewScriptObject(true);
+    if (editor) RunCloseFileScript(editor, this);
     CDocument::OnCloseDocument();
+    if (editor) {
+        editor->Release();
+        // A script waiting for events looks again.
+        PostToMainFrame(UM_SIGNAL_EVENT, 0, 0);
+    }
     ForgetAutoSavedFile(path);
 }
 

@@ -61,6 +61,17 @@ public:
     // allowed, and whether the file can be edited: one that another program
     // holds open for writing opens disabled for editing, with a warning.
     void BeginOpen(LPCTSTR path);
+    // Tells the event handlers that the user opened the file: the type's
+    // (else the common) onFileOpened script, then the configure-files script
+    // of the file's folder, both with the first view's script object. Only
+    // once the first view's window exists; nothing without one.
+    void RunFileOpenedScripts();
+
+    // --- Event handlers ------------------------------------------------------------
+    // The first view's script object with one reference for the caller, made
+    // when missing; null unless the first view is an editor view whose window
+    // exists (and, with `visibleOnly`, is visible).
+    IDispatch* FirstViewScriptObject(bool visibleOnly);
 
     // --- Saving -------------------------------------------------------------------
     // The one save entry of editor documents (File/Save, save-all, automatic
@@ -158,8 +169,6 @@ extern int g_nReadOnlyUpdateInterval;
 extern void (*g_pfnPostEditorNotification)(CEditorsDoc* document, LPCTSTR event);
 // Asks the main window to reload or recheck the document (its UM_RELOAD_DOCUMENT).
 extern void (*g_pfnPostReloadDocument)(CEditorsDoc* document);
-// Runs the warning event script with a text.
-extern void (*g_pfnRunWarningScript)(const CString& text);
 // Shows "<path> saved" and drops the cached script of that file.
 extern void (*g_pfnAnnounceSaved)(const CString& path);
 // Hands a saved file to the remote-site upload.

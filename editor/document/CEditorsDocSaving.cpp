@@ -1,9 +1,11 @@
 // Saving, naming and idle checks of the editor document base.
 #include "editor/document/CEditorsDoc.h"
 
+#include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/PathRoutines.h"
 #include "editor/document/DocumentHooks.h"
+#include "editor/view/CEditorsView.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/path.h"
@@ -11,6 +13,7 @@
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
+#include "platform/win/winuser.h"
 
 #include <sys/stat.h>
 
@@ -21,7 +24,6 @@ int g_nReadOnlyUpdateInterval = 5000;
 void (*g_pfnPostEditorNotification)(CEditorsDoc*, LPCTSTR) = nullptr;
 void (*g_pfnPostReloadDocument)(CEditorsDoc*) = nullptr;
 void (*g_pfnAnnounceSaved)(const CString&) = nullptr;
-void (*g_pfnRunWarningScript)(const CString&) = nullptr;
 void (*g_pfnUploadSavedFile)(const CString&, const CString&) = nullptr;
 
 namespace {
@@ -128,9 +130,31 @@ void CEditorsDoc::BeginOpen(LPCTSTR path)
         warning.Format(u"Warning: file \"%s\" may be open for editing in another application. Opening file "
                        u"disabled for editing.",
                        path);
-        if (g_pfnRunWarningScript) g_pfnRunWarningScript(warning);
+        RunWarningScript(warning);
         m_bEditable = FALSE;
     }
+}
+
+void CEditorsDoc::RunFileOpenedScripts()
+{
+    IDispatch* editor = FirstViewScriptObject(false);
+    if (!editor) return;
+    // A handler may close the document; the path and the object stay.
+    const CString path = GetPathName();
+    RunFileOpenedScript(editor, this);
+    RunConfigureFilesScript(path, editor);
+    editor->Release();
+}
+
+// --- Event handlers ----------------------------------------------------------------------
+
+IDispatch* CEditorsDoc::FirstViewScriptObject(bool visibleOnly)
+{
+    POSITION pos = GetFirstViewPosition();
+    auto* view = dynamic_cast<CEditorsView*>(pos ? GetNextView(pos) : nullptr);
+    if (!view || !::IsWindow(view->m_hWnd)) return nullptr;
+    if (visibleOnly && !::IsWindowVisible(view->m_hWnd)) return nullptr;
+    return view->GetAutomationDispatch(TRUE);
 }
 
 // --- Title and path ---------------------------------------------------------------------

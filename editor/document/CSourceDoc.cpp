@@ -2,6 +2,7 @@
 
 #include "app/shared/AppServices.h"
 #include "app/shared/CodePages.h"
+#include "app/shared/EventScripts.h"
 #include "editor/document/AuxInfo.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/DocumentHooks.h"
@@ -578,13 +579,19 @@ BOOL CSourceDoc::OnSaveDocument(LPCTSTR lpszPathName)
     // A locked file is let go while it is replaced and locked again after,
     // the lock then holding the file as saved.
     const bool locked = m_pKeptFile && m_pKeptFile->m_hFile != CFile::hFileNull;
+    // The save handlers are told about a document the user sees, and whether
+    // the save is an automatic one.
+    IDispatch* editor = FirstViewScriptObject(true);
+    const BOOL automatic = m_bAutoSaving;
     if (locked) UnlockFile();
-    const BOOL saved = WriteDocument(lpszPathName);
+    const BOOL saved = WriteDocument(lpszPathName, editor);
     if (locked) LockFile();
+    if (saved && editor) RunFileSavedScript(automatic, editor, this);
+    if (editor) editor->Release();
     return saved;
 }
 
-BOOL CSourceDoc::WriteDocument(LPCTSTR lpszPathName)
+BOOL CSourceDoc::WriteDocument(LPCTSTR lpszPathName, IDispatch* editor)
 {
     const CString path = lpszPathName;
     const DWORD attributes = GetFileAttributes(path);
@@ -599,6 +606,7 @@ BOOL CSourceDoc::WriteDocument(LPCTSTR lpszPathName)
                     u"opened. Saving writes the replaced characters. Save anyway?";
         if (AppServices::MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
     }
+    if (editor) RunSaveFileScript(m_bAutoSaving, editor, this);
     // The document keeps its own code page, also under a new name; the user
     // changes it through the code-page command.
     const int codePage = m_nCodePage;

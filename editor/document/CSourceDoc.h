@@ -204,8 +204,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The save itself, for OnSaveDocument.
-    BOOL WriteDocument(LPCTSTR path);
+    // The save itself, for OnSaveDocument; tells the save handlers with
+    // `editor` (may be null) once the save goes ahead.
+    BOOL WriteDocument(LPCTSTR path, IDispatch* editor);
     // "Save changes to <path>?" with Yes, No and Cancel.
     int AskSaveChanges();
     // The code page to read a file in, from its first bytes (`head`, two zero

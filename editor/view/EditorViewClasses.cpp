@@ -27,9 +27,14 @@ EditorDocumentServices MakeServices()
 {
     EditorDocumentServices s;
     s.isEditorDocument = [](CDocument* doc) { return EditorDocument(doc) != nullptr; };
-    s.openFile = [](CDocument* doc, LPCTSTR path, BOOL, BOOL, int) {
+    s.openFile = [](CDocument* doc, LPCTSTR path, BOOL visible, BOOL, int) {
         // The source document's own open: read-only attribute, backup, decoding.
-        return dynamic_cast<CSourceDoc*>(doc) ? doc->OnOpenDocument(path) != FALSE : true;
+        auto* source = dynamic_cast<CSourceDoc*>(doc);
+        if (!source) return true;
+        if (!source->OnOpenDocument(path)) return false;
+        // The handlers hear of the files the user opens, not of hidden ones.
+        if (visible) source->RunFileOpenedScripts();
+        return true;
     };
     s.newEmptyDocument = [](CDocument* doc) {
         auto* source = dynamic_cast<CSourceDoc*>(doc);
@@ -93,6 +98,14 @@ void InstallEditorViewClasses()
           RUNTIME_CLASS(CHtmlEdit)})
         RegisterEditorTemplateClass(c);
     SetEditorDocumentServices(MakeServices());
+    // The documents' script events reach the scripts registered for them
+    // with the source editor's object ("editor.saved" goes without one).
+    g_pfnPostEditorNotification = [](CEditorsDoc* doc, LPCTSTR event) {
+        auto* view = dynamic_cast<CSourceEdit*>(FirstView(doc));
+        if (!view) return;
+        const bool saved = CString(event) == u"editor.saved";
+        PostNotificationDispatch(saved ? nullptr : view->GetAutomationDispatch(FALSE), event);
+    };
     // Save As offers the line ends the open document has now.
     SetLineEndFormatLookup([](CDocument& document, int& format) {
         auto* source = dynamic_cast<CSourceDoc*>(&document);
