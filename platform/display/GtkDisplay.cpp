@@ -125,6 +125,9 @@ struct GtkDisplay::Top {
     std::u16string committed;
     // A focus-out waiting to see whether focus comes straight back.
     guint focusOutSource = 0;
+    // The layer activated the window before it was mapped: it takes the
+    // keyboard once it is.
+    bool focusOnMap = false;
 };
 
 namespace {
@@ -202,6 +205,16 @@ gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
     }
     HWND hwnd = t->hwnd;
     t->display->CallLayer([hwnd] { vesk::input::FocusIn(hwnd); });
+    return FALSE;
+}
+
+gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    if (t->focusOnMap) {
+        t->focusOnMap = false;
+        gdk_window_focus(gtk_widget_get_window(widget), gtk_get_current_event_time());
+    }
     return FALSE;
 }
 
@@ -570,6 +583,7 @@ void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style,
         g_signal_connect(t->win, "configure-event", G_CALLBACK(OnConfigure), raw);
         g_signal_connect(t->win, "delete-event", G_CALLBACK(OnDelete), raw);
         g_signal_connect(t->win, "focus-in-event", G_CALLBACK(OnFocusIn), raw);
+        g_signal_connect(t->win, "map-event", G_CALLBACK(OnMapped), raw);
         g_signal_connect(t->win, "focus-out-event", G_CALLBACK(OnFocusOut), raw);
         g_signal_connect(t->win, "key-press-event", G_CALLBACK(OnKey), raw);
         g_signal_connect(t->win, "key-release-event", G_CALLBACK(OnKey), raw);
@@ -665,6 +679,24 @@ void GtkDisplay::TopLevelRaised(HWND hwnd)
     RunOnGtkThread([this, hwnd] {
         Top* t = Find(hwnd);
         if (t && gtk_widget_get_realized(t->win)) gdk_window_raise(gtk_widget_get_window(t->win));
+    });
+}
+
+// Without a window manager nobody else moves the keyboard to the window the
+// program activates (a dialog that opens, its owner again when it closes);
+// with one, this asks it to.
+void GtkDisplay::TopLevelActivated(HWND hwnd)
+{
+    RunOnGtkThread([this, hwnd] {
+        Top* t = Find(hwnd);
+        if (!t || t->popup) return;
+        GdkWindow* w = gtk_widget_get_window(t->win);
+        if (!w || !gdk_window_is_viewable(w)) {
+            t->focusOnMap = true;
+            return;
+        }
+        t->focusOnMap = false;
+        gdk_window_focus(w, gtk_get_current_event_time());
     });
 }
 

@@ -52,6 +52,7 @@ public:
     void TopLevelMoved(HWND hwnd, const RECT& screenRect) override;
     void TopLevelTitle(HWND hwnd, std::u16string_view title) override;
     void TopLevelRaised(HWND hwnd) override;
+    void TopLevelActivated(HWND hwnd) override;
     void TopLevelIcon(HWND hwnd, HICON big, HICON small) override;
     void SurfaceDamaged(HWND hwnd, const RECT& rect) override;
     void TopLevelStyleChanged(HWND hwnd, DWORD style, DWORD exStyle, HWND owner) override;

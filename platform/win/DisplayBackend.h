@@ -64,6 +64,10 @@ public:
     virtual void TopLevelTitle(HWND hwnd, std::u16string_view title) = 0;
     // The window went to the top of its band (topmost or not) in the z-order.
     virtual void TopLevelRaised(HWND hwnd) { (void)hwnd; }
+    // The window became the active window of the program: the display gives
+    // it the keyboard (the desktop's foreground window is the one keys go
+    // to), now or as soon as it is shown.
+    virtual void TopLevelActivated(HWND hwnd) { (void)hwnd; }
     // Styles or owner changed after creation (SetWindowLong).
     virtual void TopLevelStyleChanged(HWND hwnd, DWORD style, DWORD exStyle, HWND owner)
     {

@@ -93,6 +93,7 @@ bool ActivateWindow(HWND hwnd, WPARAM how, bool)
         }
     }
     q.active = hwnd;
+    if (hwnd) q.activateWhenEnabled = nullptr;
     if (old && IsWindow(old)) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(hwnd));
@@ -138,6 +139,7 @@ bool ActivateWindow(HWND hwnd, WPARAM how, bool)
     SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     SendMessage(hwnd, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(hwnd)), reinterpret_cast<LPARAM>(old));
     ReportRaised(hwnd, ownedAbove);
+    if (IsWindow(hwnd) && q.active == hwnd) CurrentDisplayBackend()->TopLevelActivated(hwnd);
     return true;
 }
 

@@ -217,6 +217,9 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
                         break;
                     }
             }
+            HWND owner = GetWindow(hwnd, GW_OWNER);
+            CurrentQueue().activateWhenEnabled =
+                !next && owner && IsWindowVisible(owner) && !IsWindowEnabled(owner) ? owner : nullptr;
             ActivateWindow(next, WA_ACTIVE, true);
         }
     }

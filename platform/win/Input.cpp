@@ -483,6 +483,7 @@ void FocusIn(HWND topLevel)
         // A disabled window (the owner of a modal dialog) is never activated:
         // the dialog that disabled it is, and comes to the top.
         HWND target = IsWindowEnabled(topLevel) ? topLevel : EnabledPopupFor(topLevel);
+        CurrentQueue().activateWhenEnabled = target ? nullptr : topLevel;
         if (target && GetActiveWindow() != target) ActivateWindow(target, WA_ACTIVE, true);
     });
 }
@@ -490,6 +491,8 @@ void FocusIn(HWND topLevel)
 void FocusOut(HWND topLevel)
 {
     RunOnOwnerThread(topLevel, [topLevel] {
+        ThreadQueue& q = CurrentQueue();
+        if (q.activateWhenEnabled == topLevel) q.activateWhenEnabled = nullptr;
         if (GetActiveWindow() == topLevel) ActivateWindow(nullptr, WA_INACTIVE, false);
     });
 }

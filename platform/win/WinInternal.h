@@ -240,6 +240,12 @@ public:
     // Input state of the thread (focus is per thread, as on Windows)
     HWND focus = nullptr;
     HWND active = nullptr;
+    // A disabled top-level window that would have taken the activation: the
+    // owner of an active window that was hidden (a modal dialog ending) or
+    // the window the display gave the keyboard to (it reports that only
+    // once). It becomes active when it is enabled again, unless another
+    // window was activated meanwhile.
+    HWND activateWhenEnabled = nullptr;
     BYTE keyState[256]{};
     // Double clicks
     UINT lastClickMsg = 0;

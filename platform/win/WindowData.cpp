@@ -350,6 +350,15 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     }
     if (enable) {
         if (wasDisabled) SendMessage(hwnd, WM_ENABLE, TRUE, 0);
+        // The window was passed over for activation only because it was
+        // disabled (a modal dialog ending): with no other window active it
+        // takes the activation now.
+        ThreadQueue& q = CurrentQueue();
+        if (wasDisabled && q.activateWhenEnabled == hwnd) {
+            q.activateWhenEnabled = nullptr;
+            HWND active = q.active;
+            if (!active || !IsWindowVisible(active)) ActivateWindow(hwnd, WA_ACTIVE, true);
+        }
         return wasDisabled ? TRUE : FALSE;
     }
     if (wasDisabled) return TRUE;

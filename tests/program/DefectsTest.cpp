@@ -83,7 +83,7 @@ TEST_F(DefectsTest, DISABLED_FileOpenedHandlerRunsForCommandLineFile)
 // (b) File/New shows its dialog above the main window, and the main window
 // takes no input while the dialog is up: a click on its menu opens nothing
 // and does not bring it above the dialog.
-TEST_F(DefectsTest, DISABLED_NewDialogIsAboveDisabledMainWindow)
+TEST_F(DefectsTest, NewDialogIsAboveDisabledMainWindow)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
@@ -106,7 +106,7 @@ TEST_F(DefectsTest, DISABLED_NewDialogIsAboveDisabledMainWindow)
 
 // (c) After maximising, the newly exposed parts are painted: the status bar
 // still says "Ready" at the bottom of the screen.
-TEST_F(DefectsTest, DISABLED_MaximisedMainWindowPaintsStatusBar)
+TEST_F(DefectsTest, MaximisedMainWindowPaintsStatusBar)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);

@@ -142,3 +142,29 @@ TEST_F(OwnedWindowZOrder, AModalDialogOfAChildWindowDisablesTheTopLevelOwner)
 }
 
 } // namespace
+
+// A modal dialog ends by hiding itself while its owner is still disabled,
+// then enabling the owner: the owner must come back active (keys reach it
+// again), unless the user activated some other window in between.
+TEST_F(OwnedWindowZOrder, AnOwnerPassedOverWhileDisabledIsActivatedWhenEnabledAgain)
+{
+    for (bool otherActivatedMeanwhile : {false, true}) {
+        SCOPED_TRACE(otherActivatedMeanwhile ? "another window activated meanwhile" : "modal end");
+        HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {0, 0, 400, 300});
+        HWND other = Make(WS_OVERLAPPEDWINDOW, nullptr, {500, 0, 700, 200});
+        SetActiveWindow(owner);
+        EnableWindow(owner, FALSE);
+        HWND dialog = Make(WS_POPUP | WS_CAPTION, owner, {100, 100, 300, 250});
+        ShowWindow(dialog, SW_SHOW);
+        ASSERT_EQ(GetActiveWindow(), dialog);
+        SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        EXPECT_EQ(GetActiveWindow(), nullptr) << "nothing enabled could take the activation";
+        if (otherActivatedMeanwhile) {
+            ShowWindow(other, SW_SHOW);
+            ASSERT_EQ(GetActiveWindow(), other);
+        }
+        EnableWindow(owner, TRUE);
+        EXPECT_EQ(GetActiveWindow(), otherActivatedMeanwhile ? other : owner);
+        for (HWND h : {dialog, other, owner}) DestroyWindow(h);
+    }
+}
