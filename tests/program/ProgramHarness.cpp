@@ -1,4 +1,4 @@
-#include "program/ProgramHarness.h"
+#include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +346,20 @@ int StackingIndex(XWindow id)
 }
 
 // ---- Input -----------------------------------------------------------------
+
+std::string ReadClipboard()
+{
+    const CommandResult r = RunTool({"xclip", "-o", "-selection", "clipboard"}, Ms(3000));
+    return r.Ok() ? r.out : std::string();
+}
+
+std::string CopyTextOfEditAt(XWindow id, int x, int y)
+{
+    if (!Click(id, x, y) || !Key("ctrl+Home ctrl+shift+End ctrl+c")) return {};
+    std::string text;
+    WaitUntil([&] { return !(text = ReadClipboard()).empty(); }, Ms(3000));
+    return text;
+}
 
 bool FocusWindow(XWindow id)
 {

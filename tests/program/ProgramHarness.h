@@ -90,6 +90,12 @@ bool TypeText(const std::string& text);
 // Moves the pointer to window-relative coordinates (root when id is 0) and clicks.
 bool Click(XWindow id, int x, int y, int button = 1);
 bool MovePointer(XWindow id, int x, int y);
+// The text of the X clipboard (the CLIPBOARD selection); empty when nobody owns it.
+std::string ReadClipboard();
+// The text of a read-only edit box of the program: a click at (x, y) in the
+// window gives it the focus, Ctrl+Home, Ctrl+Shift+End and Ctrl+C copy all
+// of it to the clipboard.
+std::string CopyTextOfEditAt(XWindow id, int x, int y);
 
 // ---- Screenshots -------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // The program as a user meets it: started with a file, shown, ended from its menu.
-#include "program/ProgramHarness.h"
+#include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
 

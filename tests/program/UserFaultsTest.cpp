@@ -1,7 +1,7 @@
-// Behaviour the program still gets wrong, seen from outside. A test whose
-// name begins with DISABLED_ fails today; whoever mends the behaviour drops
-// the prefix (run them with --gtest_also_run_disabled_tests).
-#include "program/ProgramHarness.h"
+// Faults users met in the running program, each checked from outside as a
+// user would meet it: events, dialogs, painting, caption buttons, keys,
+// switches and menu items.
+#include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ const char* const kJavaText = "public class Hello {\n"
 
 constexpr Rgb kMdiGrey{128, 128, 128};
 
-class DefectsTest : public ProgramTest {
+class UserFaultsTest : public ProgramTest {
 protected:
     // The program started with a Java file; its main window, focused.
     XWindow StartWithJavaFile(bool focus = true)
@@ -55,7 +55,7 @@ protected:
 // A script reaches nothing outside the program yet, so the handler makes
 // itself seen in the one place it can: its error goes to the output panel,
 // which is empty after a plain start.
-TEST_F(DefectsTest, DISABLED_FileOpenedHandlerRunsForCommandLineFile)
+TEST_F(UserFaultsTest, FileOpenedHandlerRunsForCommandLineFile)
 {
     Program().AddTool("EventHandlers/File/onFileOpened.script",
                       "!!script\n"
@@ -83,7 +83,7 @@ TEST_F(DefectsTest, DISABLED_FileOpenedHandlerRunsForCommandLineFile)
 // (b) File/New shows its dialog above the main window, and the main window
 // takes no input while the dialog is up: a click on its menu opens nothing
 // and does not bring it above the dialog.
-TEST_F(DefectsTest, NewDialogIsAboveDisabledMainWindow)
+TEST_F(UserFaultsTest, NewDialogIsAboveDisabledMainWindow)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
@@ -106,7 +106,7 @@ TEST_F(DefectsTest, NewDialogIsAboveDisabledMainWindow)
 
 // (c) After maximising, the newly exposed parts are painted: the status bar
 // still says "Ready" at the bottom of the screen.
-TEST_F(DefectsTest, MaximisedMainWindowPaintsStatusBar)
+TEST_F(UserFaultsTest, MaximisedMainWindowPaintsStatusBar)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
@@ -139,7 +139,7 @@ TEST_F(DefectsTest, MaximisedMainWindowPaintsStatusBar)
 
 // (d) A minimised editor window leaves its title bar at the bottom of the
 // MDI client.
-TEST_F(DefectsTest, MinimisedEditorLeavesTitleBarAtClientBottom)
+TEST_F(UserFaultsTest, MinimisedEditorLeavesTitleBarAtClientBottom)
 {
     const XWindow main = StartWithJavaFile(false); // the pointer alone does it
     ASSERT_NE(main, 0u);
@@ -180,7 +180,7 @@ TEST_F(DefectsTest, MinimisedEditorLeavesTitleBarAtClientBottom)
 
 // (e) Each caption button of the main window shows its symbol: dark pixels
 // inside the button's face.
-TEST_F(DefectsTest, CaptionButtonsShowSymbols)
+TEST_F(UserFaultsTest, CaptionButtonsShowSymbols)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
@@ -197,7 +197,7 @@ TEST_F(DefectsTest, CaptionButtonsShowSymbols)
 }
 
 // (f) The accelerators of File/New and File/Open.
-TEST_F(DefectsTest, CtrlNAndCtrlOOpenTheirDialogs)
+TEST_F(UserFaultsTest, CtrlNAndCtrlOOpenTheirDialogs)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
@@ -221,7 +221,7 @@ TEST_F(DefectsTest, CtrlNAndCtrlOOpenTheirDialogs)
 
 // (g) Usage on request, without a window; an unknown switch is reported and
 // the program starts all the same.
-TEST_F(DefectsTest, HelpSwitchPrintsUsageAndUnknownSwitchWarns)
+TEST_F(UserFaultsTest, HelpSwitchPrintsUsageAndUnknownSwitchWarns)
 {
     for (const char* help : {"--help", "-h"}) {
         SCOPED_TRACE(help);
@@ -246,7 +246,7 @@ TEST_F(DefectsTest, HelpSwitchPrintsUsageAndUnknownSwitchWarns)
 }
 
 // (h) Help/Tip of the Day is greyed while there is no tip dialog to show.
-TEST_F(DefectsTest, TipOfTheDayIsGreyedWithoutTipDialog)
+TEST_F(UserFaultsTest, TipOfTheDayIsGreyedWithoutTipDialog)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
