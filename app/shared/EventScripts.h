@@ -155,6 +155,12 @@ void RunFileSavedScript(BOOL flag, IDispatch* object, CDocument* document);
 bool RunReadOnlyChangedScript(CDocument* document, IDispatch* object);
 // The type's onGetPrintHeader.script when it exists, else the common path.
 CString GetPrintHeaderScript(CDocument* document);
+// onConfigureEditor.script of the type, else the common one: OnNotify(editor
+// object, the first characters of the text read). Nothing without a template.
+void RunConfigureEditorScript(CDocument* document, IDispatch* editor, LPCTSTR text);
+// onSetCodepage.script of the type only: OnEvent(the first bytes read, as
+// text). True when it ran and answered; the answer as text in `answer`.
+bool RunSetCodepageScript(CDocument* document, LPCTSTR head, CString& answer);
 
 // --- Runners with a fixed script
 void RunWarningScript(LPCTSTR text);

@@ -40,9 +40,9 @@ bool IsFile(const CString& path)
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The type's own script when it exists, else the common one (which may not
-// exist). Empty without a document or template.
-CString DocumentScriptPath(CDocument* document, LPCTSTR scriptName)
+// The script of the document's type folder, whether or not it exists.
+// Empty without a document or template.
+CString TypeScriptPath(CDocument* document, LPCTSTR scriptName)
 {
     if (!document) return CString();
     DocumentEventFolderLookup lookup;
@@ -52,7 +52,15 @@ CString DocumentScriptPath(CDocument* document, LPCTSTR scriptName)
     }
     CString folder;
     if (!(lookup ? lookup(document, folder) : DefaultEventFolder(document, folder))) return CString();
-    const CString own = folder + u"/" + scriptName;
+    return folder + u"/" + scriptName;
+}
+
+// The type's own script when it exists, else the common one (which may not
+// exist). Empty without a document or template.
+CString DocumentScriptPath(CDocument* document, LPCTSTR scriptName)
+{
+    const CString own = TypeScriptPath(document, scriptName);
+    if (own.IsEmpty()) return own;
     if (IsFile(own)) return own;
     return GetToolsFolder() + EventScript::FileFolder + scriptName;
 }
@@ -88,6 +96,37 @@ void SetDocumentEventFolderLookup(DocumentEventFolderLookup lookup)
 {
     std::lock_guard g(g_lookupLock);
     g_folderLookup = std::move(lookup);
+}
+
+void RunConfigureEditorScript(CDocument* document, IDispatch* editor, LPCTSTR text)
+{
+    if (!document || !document->GetDocTemplate()) return;
+    const CString path = DocumentScriptPath(document, u"onConfigureEditor.script");
+    if (!IsFile(path)) return;
+    Arg object;
+    if (editor) {
+        object.v.vt = VT_DISPATCH;
+        object.v.pdispVal = editor;
+        editor->AddRef();
+    }
+    Arg shown(text ? text : u"");
+    RunNotifyScriptArgs(path, &object.v, &shown.v, nullptr);
+}
+
+bool RunSetCodepageScript(CDocument* document, LPCTSTR head, CString& answer)
+{
+    if (!document || !document->GetDocTemplate()) return false;
+    // Only the type's own script decides a type's code page.
+    const CString own = TypeScriptPath(document, u"onSetCodepage.script");
+    if (!IsFile(own)) return false;
+    Arg argument(head ? head : u"");
+    VARIANT result;
+    VariantInit(&result);
+    const bool ran = RunEventScriptArgs(own, &result, &argument.v, nullptr, nullptr);
+    if (ran && VariantChangeType(&result, &result, 0, VT_BSTR) == S_OK) answer = CString(result.bstrVal);
+    else answer.Empty();
+    VariantClear(&result);
+    return ran && !answer.IsEmpty();
 }
 
 void RunFileOpenedScript(IDispatch* editor, CDocument* document)

@@ -2,6 +2,7 @@
 
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "app/shared/EventScripts.h"
+#include "editor/document/DocumentHooks.h"
 #include "app/documents/FilePrompts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "editor/document/CSourceDoc.h"
@@ -105,6 +106,17 @@ void InstallEditorViewClasses()
         if (!view) return;
         const bool saved = CString(event) == u"editor.saved";
         PostNotificationDispatch(saved ? nullptr : view->GetAutomationDispatch(FALSE), event);
+    };
+    // The type's scripts the source document runs while it reads a file: the
+    // code-page choice, and the editor's configuration with the view's object.
+    g_pfnRunOnEventScript = [](CDocument* doc, LPCTSTR name, const CString& argument, CString& result) {
+        if (CString(name) != u"onSetCodepage.script") return false;
+        return RunSetCodepageScript(doc, argument, result);
+    };
+    g_pfnRunOnNotifyScript = [](CDocument* doc, LPCTSTR name, const CString& argument) {
+        if (CString(name) != u"onConfigureEditor.script") return;
+        auto* view = dynamic_cast<CEditorsView*>(FirstView(doc));
+        RunConfigureEditorScript(doc, view ? view->GetAutomationDispatch(FALSE) : nullptr, argument);
     };
     // Save As offers the line ends the open document has now.
     SetLineEndFormatLookup([](CDocument& document, int& format) {
