@@ -108,8 +108,8 @@ std::u16string FieldText(const Token& t, const SYSTEMTIME& st)
     case u's':
         return Num(st.wSecond, std::min<size_t>(n, 2));
     case u't': {
-        std::u16string ap = st.wHour < 12 ? u"AM" : u"PM";
-        return n == 1 ? ap.substr(0, 1) : ap;
+        const char16_t* ap = st.wHour < 12 ? u"AM" : u"PM";
+        return std::u16string(ap, n == 1 ? 1 : 2);
     }
     default:
         return t.text;
