@@ -70,7 +70,8 @@ function(vesk_test_folder folder)
     target_link_libraries(test_${name} PRIVATE ZLIB::ZLIB GTest::gtest GTest::gmock GTest::gtest_main)
     add_dependencies(test_${name} veskpro)
     target_compile_definitions(test_${name} PRIVATE VESK_PROGRAM_PATH="$<TARGET_FILE:veskpro>"
-                               VESK_TOOLS_SOURCE="${CMAKE_SOURCE_DIR}/res/Tools")
+                               VESK_TOOLS_SOURCE="${CMAKE_SOURCE_DIR}/res/Tools"
+                               VESK_IMAGES_SOURCE="${CMAKE_SOURCE_DIR}/res/Images")
   else()
     target_link_libraries(test_${name} PRIVATE ${VESK_LINK_ALL} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()

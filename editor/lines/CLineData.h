@@ -17,6 +17,7 @@ class CPtrList;
 class CSyntaxColorItem;
 class CTag;
 class CTagHandle;
+class ILineDrawView;
 class ILineView;
 class LineOutlineInfo;
 struct ColorRange;
@@ -120,6 +121,14 @@ public:
     ColorRange* ColorRanges() const;
     // Sum of the colour-range lengths (equals the length while consistent).
     int ColorRangeTotal() const;
+
+    // --- Drawing (CLineDataDrawing.cpp, LineDrawing.h) ----------------------
+    // Draws the whole line at (x, y) range by range in its colours,
+    // re-colouring it first when needed; answers the x after the text.
+    int DrawLine(ILineDrawView* view, HDC dc, int x, int y);
+    // Draws the characters [from, to) (clamped to the line) at (x, y) in
+    // their ranges' colours; answers the x after them.
+    int DrawRange(ILineDrawView* view, HDC dc, int x, int y, int from, int to);
 
     // --- Text edits ---------------------------------------------------------
     int InsertChar(TCHAR ch, int position, int tabWidth, ILineView* view);

@@ -701,6 +701,8 @@ ProgramHarness::ProgramHarness()
     if (ec) ADD_FAILURE() << "cannot place the program: " << ec.message();
     fs::copy(VESK_TOOLS_SOURCE, ToolsDir(), fs::copy_options::recursive, ec);
     if (ec) ADD_FAILURE() << "cannot copy the tools folder: " << ec.message();
+    fs::copy(VESK_IMAGES_SOURCE, InstallDir() / "Images", fs::copy_options::recursive, ec);
+    if (ec) ADD_FAILURE() << "cannot copy the images folder: " << ec.message();
 }
 
 ProgramHarness::~ProgramHarness()
