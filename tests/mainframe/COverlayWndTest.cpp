@@ -94,8 +94,8 @@ TEST_F(OverlayTest, TheOverlayTakesTheFirstBitmapThereIsAndItsSize)
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(P("tools/Data"));
-        auto bmp = [](const char* spec) {
-            const std::string s(spec);
+        auto bmp = [](const char* dimensions) {
+            const std::string s(dimensions);
             return BmpFile(std::stoi(s), std::stoi(s.substr(s.find('x') + 1)), 2);
         };
         if (c.images) MakeFile("tools/Data/Images/Overlay.bmp", bmp(c.images));
