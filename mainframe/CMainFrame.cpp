@@ -11,7 +11,15 @@
 #include "app/shell/SingleInstance.h"
 #include "app/shell/StartUpScripts.h"
 #include "app/shell/CTheApp.h"
+#include "app/shared/CodePages.h"
+#include "editor/document/CSourceDoc.h"
+#include "editor/document/DocumentHooks.h"
+#include "editor/seams/OverwriteMode.h"
+#include "editor/view/CSourceEdit.h"
 #include "mainframe/MainFrameMessages.h"
+#include "platform/base/stringtable.h"
+#include "platform/mfc/CCmdUI.h"
+#include "platform/win/keyboard.h"
 #include "platform/base/fileops.h"
 #include "platform/base/thread.h"
 #include "platform/base/wstring.h"
@@ -52,11 +60,72 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_POST_SCRIPT_CALL, OnReleasePosted)
     ON_MESSAGE(UM_RUN_SCRIPT_EVENT, OnRunScriptEvent)
     ON_MESSAGE(UM_ACTIVATE_EDITOR, OnActivateEditor)
+    ON_MESSAGE(UM_GET_FIND_TARGET, OnGetFindTarget)
+    ON_MESSAGE(UM_SET_CARET_POSITION_TEXT, OnSetCaretPositionText)
+    ON_MESSAGE(UM_SET_DOCUMENT_STATUS_TEXT, OnSetDocumentStatusText)
+    ON_MESSAGE(UM_SET_READONLY_STATE, OnSetReadOnlyState)
+    ON_MESSAGE(UM_SET_ENCODING_PANE, OnSetEncodingPane)
+    ON_MESSAGE(UM_LINE_END_MENU, OnLineEndMenu)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kReadOnlyIndicator, OnUpdateReadOnlyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, OnUpdateOverwriteIndicator)
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr int kOutputHeight = 160;
+
+// Commands of the editor views that the Edit and View menus carry.
+constexpr UINT kCmdPasteIndent = 347;
+constexpr UINT kCmdIndent = 32840;
+constexpr UINT kCmdUnindent = 32841;
+constexpr UINT kCmdReformat = 32900;
+constexpr UINT kCmdReindent = 32901;
+constexpr UINT kCmdFindNext = 40066;
+constexpr UINT kCmdFindPrevious = 40067;
+constexpr UINT kCmdGoTo = 40068;
+constexpr UINT kCmdSelectToDelimiter = 40160;
+constexpr UINT kCmdGoToDelimiter = 40161;
+constexpr UINT kCmdRefreshFolding = 40265;
+constexpr UINT kCmdRemoveFolding = 40267;
+constexpr UINT kCmdZoomIn = 40430;
+constexpr UINT kCmdZoomOut = 40431;
+constexpr UINT kCmdZoomNormal = 40626;
+
+// The status bar's panes in order; a separator pane has the id 0.
+constexpr UINT kIndicators[CMainFrame::kPaneCount] = {
+    ID_SEPARATOR,       ID_SEPARATOR,     ID_SEPARATOR,     ID_SEPARATOR,
+    ID_INDICATOR_CAPS,  ID_INDICATOR_NUM, ID_INDICATOR_SCRL, ID_INDICATOR_OVR,
+    CMainFrame::kReadOnlyIndicator, ID_SEPARATOR,
+};
+// Width of each pane (-1: the width of its indicator's text), and whether
+// the bar draws it itself.
+struct PaneLayout {
+    int width;
+    bool ownerDrawn;
+    LPCTSTR tip;
+};
+constexpr PaneLayout kPaneLayout[CMainFrame::kPaneCount] = {
+    {-1, true, nullptr},
+    {200, false, u"File Encoding"},
+    {100, false, u"Insertion Caret Line Number and Column"},
+    {40, false, u"Operating System File Type"},
+    {-1, true, u"Caps Shift Lock Status"},
+    {-1, true, u"Num Shift Lock Status"},
+    {-1, true, u"Scroll Lock Status"},
+    {-1, true, u"Overwrite/Insert Key Status"},
+    {-1, true, u"File Read Only Status"},
+    {30, true, u"Record Macro Status"},
+};
+
+// Whether the main window's active editor view shows the document (any
+// editor view for a null document).
+bool IsActiveEditorDocument(CDocument* document)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(g_pMainFrame);
+    CSourceEdit* view = frame ? frame->GetActiveSourceEdit() : nullptr;
+    if (!view) return false;
+    return !document || view->GetDocument() == document;
+}
 
 } // namespace
 
@@ -66,6 +135,10 @@ CMainFrame::~CMainFrame()
 {
     if (m_hOutputFont) ::DeleteObject(m_hOutputFont);
 }
+
+// Each shortcut a menu item shows is in the accelerator table below and
+// produces that item's command, except the keys the editor view takes
+// itself (Del, Tab, Shift+Tab), which do the same there.
 
 void CMainFrame::RegisterResources()
 {
@@ -80,6 +153,42 @@ void CMainFrame::RegisterResources()
                                       {MF_SEPARATOR},
                                       {MF_STRING, ID_APP_EXIT, u"E&xit"},
                                   }},
+                                 {MF_POPUP, 0, u"&Edit",
+                                  {
+                                      {MF_STRING, ID_EDIT_UNDO, u"&Undo\tCtrl+Z"},
+                                      {MF_STRING, ID_EDIT_REDO, u"&Redo\tCtrl+Y"},
+                                      {MF_STRING, ID_EDIT_REPEAT, u"Repeat\tCtrl+R"},
+                                      {MF_SEPARATOR},
+                                      {MF_STRING, ID_EDIT_CUT, u"Cu&t\tCtrl+X"},
+                                      {MF_STRING, ID_EDIT_COPY, u"&Copy\tCtrl+C"},
+                                      {MF_STRING, ID_EDIT_PASTE, u"&Paste\tCtrl+V"},
+                                      {MF_STRING, kCmdPasteIndent, u"Paste Indent\tShift+Ctrl+V"},
+                                      {MF_STRING, ID_EDIT_CLEAR, u"&Delete\tDel"},
+                                      {MF_STRING, ID_EDIT_SELECT_ALL, u"Select &All\tCtrl+A"},
+                                      {MF_SEPARATOR},
+                                      {MF_STRING, ID_EDIT_FIND, u"&Find...\tCtrl+F"},
+                                      {MF_STRING, ID_EDIT_REPLACE, u"R&eplace...\tCtrl+H"},
+                                      {MF_STRING, kCmdGoTo, u"&Go to...\tCtrl+G"},
+                                      {MF_STRING, kCmdGoToDelimiter, u"G&o to Delimiter"},
+                                      {MF_STRING, kCmdSelectToDelimiter, u"Se&lect to Delimiter"},
+                                      {MF_SEPARATOR},
+                                      {MF_STRING, kCmdIndent, u"&Indent\tTab"},
+                                      {MF_STRING, kCmdUnindent, u"U&nindent\tShift+Tab"},
+                                      // Ctrl+Shift+F reformats; Reindent has its own key.
+                                      {MF_STRING, kCmdReindent, u"Re&indent\tCtrl+Shift+D"},
+                                      {MF_STRING, kCmdRefreshFolding, u"Refres&h Code Folding"},
+                                      {MF_STRING, kCmdRemoveFolding, u"Remo&ve Code Folding"},
+                                  }},
+                                 {MF_POPUP, 0, u"&View",
+                                  {
+                                      // The texts name the keys that do each step.
+                                      {MF_POPUP, 0, u"Zoom",
+                                       {
+                                           {MF_STRING, kCmdZoomIn, u"Zoom &In\tShift+Ctrl+'-'"},
+                                           {MF_STRING, kCmdZoomOut, u"Zoom O&ut\tCtrl+'-'"},
+                                           {MF_STRING, kCmdZoomNormal, u"Zoom &Normal\tShift+Ctrl+Alt+'-'"},
+                                       }},
+                                  }},
                                  {MF_POPUP, 0, u"&Help",
                                   {
                                       {MF_STRING, 109, u"&Tip of the Day..."},
@@ -89,10 +198,37 @@ void CMainFrame::RegisterResources()
                              });
         // Every shortcut the menus show. The framework loads this table with
         // the frame, under the menu's resource id.
+        constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
+        constexpr BYTE kShiftCtrl = FVIRTKEY | FCONTROL | FSHIFT;
         RegisterAcceleratorTable(kMenuResource, {
-                                                    {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
-                                                    {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+                                                    {kCtrl, 'N', ID_FILE_NEW},
+                                                    {kCtrl, 'O', ID_FILE_OPEN},
+                                                    {kCtrl, 'Z', ID_EDIT_UNDO},
+                                                    {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
+                                                    {kCtrl, 'Y', ID_EDIT_REDO},
+                                                    {kCtrl, 'R', ID_EDIT_REPEAT},
+                                                    {kCtrl, 'X', ID_EDIT_CUT},
+                                                    {FVIRTKEY | FSHIFT, VK_DELETE, ID_EDIT_CUT},
+                                                    {kCtrl, 'C', ID_EDIT_COPY},
+                                                    {kCtrl, VK_INSERT, ID_EDIT_COPY},
+                                                    {kCtrl, 'V', ID_EDIT_PASTE},
+                                                    {FVIRTKEY | FSHIFT, VK_INSERT, ID_EDIT_PASTE},
+                                                    {kShiftCtrl, 'V', kCmdPasteIndent},
+                                                    {kCtrl, 'A', ID_EDIT_SELECT_ALL},
+                                                    {kCtrl, 'F', ID_EDIT_FIND},
+                                                    {kCtrl, 'H', ID_EDIT_REPLACE},
+                                                    {FVIRTKEY, VK_F3, kCmdFindNext},
+                                                    {FVIRTKEY | FSHIFT, VK_F3, kCmdFindPrevious},
+                                                    {kCtrl, 'G', kCmdGoTo},
+                                                    {kShiftCtrl, 'F', kCmdReformat},
+                                                    {kShiftCtrl, 'D', kCmdReindent},
+                                                    {kShiftCtrl, VK_OEM_MINUS, kCmdZoomIn},
+                                                    {kCtrl, VK_OEM_MINUS, kCmdZoomOut},
+                                                    {kShiftCtrl | FALT, VK_OEM_MINUS, kCmdZoomNormal},
                                                 });
+        // The read-only indicator's text.
+        static const vesk::StringTableEntry kStrings[] = {{kReadOnlyIndicator, u"READ"}};
+        vesk::RegisterStringTable(kStrings, 1);
     });
 }
 
@@ -116,19 +252,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                                     0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOutputId)),
                                     AfxGetInstanceHandle(), nullptr);
-    m_hWndStatus = ::CreateWindowEx(0, STATUSCLASSNAME, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
-                                    m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_STATUS_BAR)),
-                                    AfxGetInstanceHandle(), nullptr);
-    if (!m_hWndOutput || !m_hWndStatus) return -1;
+    if (!m_hWndOutput || !CreateStatusBar()) return -1;
     LOGFONTW lf{};
     lf.lfHeight = -13;
     lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     std::char_traits<char16_t>::copy(lf.lfFaceName, u"Monospace", 10);
     m_hOutputFont = ::CreateFontIndirect(&lf);
     if (m_hOutputFont) ::SendMessage(m_hWndOutput, WM_SETFONT, reinterpret_cast<WPARAM>(m_hOutputFont), FALSE);
-    ::SendMessage(m_hWndStatus, SB_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Ready"));
+    SetStatusPaneText(u"Ready");
     // From here on output lines of every thread come to this window.
     g_pMainFrame = this;
+    g_pfnIsActiveEditorDocument = IsActiveEditorDocument;
     RecalcLayout();
     return 0;
 }
@@ -140,13 +274,10 @@ void CMainFrame::RecalcLayout(BOOL)
     CRect client;
     ::GetClientRect(m_hWnd, &client);
     int bottom = client.bottom;
-    if (m_hWndStatus) {
-        // The status bar sizes itself to the parent's width on WM_SIZE.
-        ::SendMessage(m_hWndStatus, WM_SIZE, 0, 0);
-        CRect bar;
-        ::GetWindowRect(m_hWndStatus, &bar);
-        bottom -= bar.Height();
-        ::MoveWindow(m_hWndStatus, 0, bottom, client.Width(), bar.Height(), TRUE);
+    if (m_wndStatusBar.m_hWnd) {
+        const int height = m_wndStatusBar.CalcFixedLayout(TRUE, TRUE).cy;
+        bottom -= height;
+        ::MoveWindow(m_wndStatusBar.m_hWnd, 0, bottom, client.Width(), height, TRUE);
     }
     int outputTop = bottom;
     if (m_hWndOutput) {
@@ -321,7 +452,10 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
-    if (g_pMainFrame == this) g_pMainFrame = nullptr;
+    if (g_pMainFrame == this) {
+        g_pMainFrame = nullptr;
+        g_pfnIsActiveEditorDocument = nullptr;
+    }
     // Output after this window is gone still reaches the log.
     SetOutputSink(LogFileOutputSink());
     DiscardPostedOutputText(m_hWnd);
@@ -333,4 +467,197 @@ void CMainFrame::OnDestroy()
         else ReleasePostedPayload(msg.message, msg.wParam, msg.lParam);
     }
     CMDIFrameWnd::OnDestroy();
+}
+
+// --- Status bar ----------------------------------------------------------------------
+
+BOOL CMainFrame::CreateStatusBar()
+{
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return FALSE;
+    // Only the read-only indicator's text may be missing here (another
+    // program's string table); its pane stays, without text.
+    m_wndStatusBar.SetIndicators(kIndicators, kPaneCount);
+    if (m_wndStatusBar.GetCount() != kPaneCount) return FALSE;
+    for (int i = 0; i < kPaneCount; ++i) {
+        UINT id = 0, style = 0;
+        int width = 0;
+        m_wndStatusBar.GetPaneInfo(i, id, style, width);
+        if (kPaneLayout[i].ownerDrawn) style |= SBPS_OWNERDRAW;
+        if (kPaneLayout[i].width >= 0) width = kPaneLayout[i].width;
+        if (i == kPaneRecord) m_wndStatusBar.SetPaneText(i, u"REC");
+        m_wndStatusBar.SetPaneInfo(i, id, style, width);
+        if (kPaneLayout[i].tip)
+            m_wndStatusBar.SendMessage(SB_SETTIPTEXT, static_cast<WPARAM>(i),
+                                       reinterpret_cast<LPARAM>(kPaneLayout[i].tip));
+    }
+    EnableRecordPane(FALSE);
+    UpdateOverwritePane();
+    m_wndStatusBar.UpdateWindow();
+    return TRUE;
+}
+
+void CMainFrame::SetStatusPaneText(LPCTSTR text)
+{
+    if (!m_wndStatusBar.m_hWnd) return;
+    CString shown = text ? text : u"";
+    const int end = shown.FindOneOf(u"\r\n");
+    if (end >= 0) shown = shown.Left(end);
+    m_wndStatusBar.SetPaneText(kPaneMessage, shown);
+}
+
+namespace {
+
+void EnablePane(CStatusBar& bar, int pane, bool on)
+{
+    UINT style = bar.GetPaneStyle(pane) & ~SBPS_DISABLED;
+    if (!on) style |= SBPS_DISABLED;
+    bar.SetPaneStyle(pane, style);
+}
+
+} // namespace
+
+void CMainFrame::UpdateOverwritePane()
+{
+    if (m_wndStatusBar.m_hWnd) EnablePane(m_wndStatusBar, kPaneOverwrite, g_bOverwriteMode != 0);
+}
+
+void CMainFrame::EnableRecordPane(BOOL on)
+{
+    if (m_wndStatusBar.m_hWnd) EnablePane(m_wndStatusBar, kPaneRecord, on != FALSE);
+}
+
+void CMainFrame::OnUpdateOverwriteIndicator(CCmdUI* pCmdUI) { pCmdUI->Enable(g_bOverwriteMode != 0); }
+
+void CMainFrame::OnUpdateReadOnlyIndicator(CCmdUI* pCmdUI)
+{
+    CSourceEdit* view = GetActiveSourceEdit();
+    auto* doc = view ? dynamic_cast<CSourceDoc*>(view->GetDocument()) : nullptr;
+    pCmdUI->Enable(doc && doc->IsReadOnly());
+}
+
+CSourceEdit* CMainFrame::GetActiveSourceEdit() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? dynamic_cast<CSourceEdit*>(child->GetActiveView()) : nullptr;
+}
+
+LRESULT CMainFrame::OnGetFindTarget(WPARAM, LPARAM)
+{
+    // The output area is no editor yet: find acts on the active child's view.
+    return reinterpret_cast<LRESULT>(static_cast<CWnd*>(GetActiveSourceEdit()));
+}
+
+LRESULT CMainFrame::OnSetCaretPositionText(WPARAM wParam, LPARAM lParam)
+{
+    const int column = static_cast<int>(wParam), line = static_cast<int>(lParam);
+    CString text;
+    if (column != 0 || line != 0) text.Format(u"Ln %i, Col %i", line, column);
+    m_wndStatusBar.SetPaneText(kPaneCaret, text);
+    return 0;
+}
+
+LRESULT CMainFrame::OnSetDocumentStatusText(WPARAM wParam, LPARAM lParam)
+{
+    if (g_bShuttingDown || !m_wndStatusBar.m_hWnd) return 0;
+    m_wndStatusBar.SetPaneText(kPaneLineEnd, reinterpret_cast<LPCTSTR>(lParam));
+    UINT style = m_wndStatusBar.GetPaneStyle(kPaneLineEnd) & ~SBPS_EMPHASIS;
+    if (wParam) style |= SBPS_EMPHASIS;
+    m_wndStatusBar.SetPaneStyle(kPaneLineEnd, style);
+    return 0;
+}
+
+LRESULT CMainFrame::OnSetReadOnlyState(WPARAM wParam, LPARAM lParam)
+{
+    // The document has recorded its new state before it tells this window.
+    CSourceEdit* view = GetActiveSourceEdit();
+    if (!view || !lParam || view->GetDocument() != reinterpret_cast<CDocument*>(lParam)) return 0;
+    EnablePane(m_wndStatusBar, kPaneReadOnly, wParam != 0);
+    m_wndStatusBar.UpdateWindow();
+    return 0;
+}
+
+LRESULT CMainFrame::OnSetEncodingPane(WPARAM wParam, LPARAM lParam)
+{
+    if (g_bShuttingDown || !m_wndStatusBar.m_hWnd) return 0;
+    if (lParam) m_wndStatusBar.SetPaneText(kPaneEncoding, reinterpret_cast<LPCTSTR>(lParam));
+    const int codePage = static_cast<int>(wParam);
+    if (codePage < 0) {
+        m_wndStatusBar.SetPaneText(kPaneEncoding, u"");
+        return 0;
+    }
+    CString name;
+    if (!LookupCodePageName(codePage, name)) GetCodePageName(codePage, name);
+    // A bare number is no name: the pane keeps what it shows.
+    CString number;
+    number.Format(u"%d", codePage);
+    if (!name.IsEmpty() && name != number) m_wndStatusBar.SetPaneText(kPaneEncoding, name);
+    return 0;
+}
+
+bool CMainFrame::OnPaneButton(int pane, POINT screen)
+{
+    CRect rect;
+    m_wndStatusBar.GetItemRect(pane, &rect);
+    if (rect.IsRectEmpty()) return false;
+    m_wndStatusBar.ClientToScreen(&rect);
+    return screen.x >= rect.right - kPaneButtonWidth && screen.x < rect.right && screen.y >= rect.top &&
+           screen.y < rect.bottom;
+}
+
+LRESULT CMainFrame::OnLineEndMenu(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_wndStatusBar.m_hWnd) return 0;
+    const POINT pt{static_cast<short>(LOWORD(wParam)), static_cast<short>(LOWORD(lParam))};
+    // A document whose line ends are fixed offers no choice.
+    if (m_wndStatusBar.GetPaneStyle(kPaneLineEnd) & SBPS_EMPHASIS) return 0;
+    if (!OnPaneButton(kPaneLineEnd, pt)) return 0;
+    HMENU menu = ::CreatePopupMenu();
+    if (!menu) return 0;
+    ::AppendMenu(menu, MF_STRING, ID_EDITOR_LINE_END_WINDOWS, u"Windows (cr/nl)");
+    ::AppendMenu(menu, MF_STRING, ID_EDITOR_LINE_END_MAC, u"Mac (cr)");
+    ::AppendMenu(menu, MF_STRING, ID_EDITOR_LINE_END_UNIX, u"UNIX (nl)");
+    // The choice comes back as WM_COMMAND and is routed like a menu command
+    // to the active document.
+    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
+    ::DestroyMenu(menu);
+    return 0;
+}
+
+// --- Output area commands ---------------------------------------------------------------
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (!pHandlerInfo && OnOutputCmdMsg(nID, nCode, pExtra)) return TRUE;
+    return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra)
+{
+    // The clipboard keys are the frame's accelerators: while the output area
+    // has the focus they act on it, never on the document behind it.
+    if (!m_hWndOutput || ::GetFocus() != m_hWndOutput) return FALSE;
+    switch (nID) {
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_EDIT_REPEAT:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_CLEAR:
+    case ID_EDIT_COPY:
+    case ID_EDIT_SELECT_ALL:
+    case kCmdPasteIndent: break;
+    default: return FALSE;
+    }
+    DWORD start = 0, end = 0;
+    ::SendMessage(m_hWndOutput, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        // The output is read-only: it can only be copied and selected.
+        const bool enabled = nID == ID_EDIT_SELECT_ALL || (nID == ID_EDIT_COPY && start != end);
+        static_cast<CCmdUI*>(pExtra)->Enable(enabled);
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND) return FALSE;
+    if (nID == ID_EDIT_COPY) ::SendMessage(m_hWndOutput, WM_COPY, 0, 0);
+    else if (nID == ID_EDIT_SELECT_ALL) ::SendMessage(m_hWndOutput, EM_SETSEL, 0, -1);
+    return TRUE;
 }

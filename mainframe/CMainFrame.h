@@ -1,9 +1,11 @@
 // The main window, as far as the shell needs it so far: a frame of the class
 // "VeskProWindow" with the menu, an output area that the output routines
-// fill, a status bar and the MDI client for documents. It receives the
-// requests of other instances and the private messages of MainFrameMessages.h.
+// fill, the editor status bar and the MDI client for documents. It receives
+// the requests of other instances and the private messages of
+// MainFrameMessages.h.
 #pragma once
 
+#include "editor/view/CEditorStatusBar.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 
 struct OutputRequest;
@@ -12,11 +14,32 @@ struct OutputRequest;
 // until it ends the program or the closing is cancelled).
 extern int g_bShuttingDown;
 
+class CSourceEdit;
+
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     static constexpr UINT kMenuResource = 14;
     static constexpr UINT kOutputId = 0xE900 + 80; // below the pane, above the bars
+    // The status bar's panes, in their order on the bar.
+    enum StatusPane {
+        kPaneMessage,
+        kPaneEncoding,
+        kPaneCaret,
+        kPaneLineEnd,
+        kPaneCaps,
+        kPaneNum,
+        kPaneScroll,
+        kPaneOverwrite,
+        kPaneReadOnly,
+        kPaneRecord,
+        kPaneCount
+    };
+    // The read-only indicator's id (its pane shows "READ").
+    static constexpr UINT kReadOnlyIndicator = 32771;
+    // The width at the right end of the line-end and encoding panes that
+    // opens their menu on a click.
+    static constexpr int kPaneButtonWidth = 13;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -31,7 +54,17 @@ public:
     BOOL TranslateFrameAccelerators(MSG* pMsg);
 
     HWND OutputWindow() const { return m_hWndOutput; }
-    HWND StatusWindow() const { return m_hWndStatus; }
+    HWND StatusWindow() const { return m_wndStatusBar.m_hWnd; }
+    CEditorStatusBar& StatusBar() { return m_wndStatusBar; }
+    // The message pane shows the text up to its first line end.
+    void SetStatusPaneText(LPCTSTR text);
+    // The overwrite pane is enabled exactly while the editors' overwrite
+    // mode is on.
+    void UpdateOverwritePane();
+    // Enables or disables the macro recording pane.
+    void EnableRecordPane(BOOL on);
+    // The editor view of the active child frame, if it has one.
+    CSourceEdit* GetActiveSourceEdit() const;
     // The whole text of the output area.
     CString OutputText() const;
     // Appends a request's text as its kind says.
@@ -39,6 +72,7 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -58,10 +92,24 @@ protected:
     afx_msg LRESULT OnReleasePosted(WPARAM, LPARAM);
     afx_msg LRESULT OnRunScriptEvent(WPARAM, LPARAM);
     afx_msg LRESULT OnActivateEditor(WPARAM, LPARAM);
+    afx_msg LRESULT OnGetFindTarget(WPARAM, LPARAM);
+    afx_msg LRESULT OnSetCaretPositionText(WPARAM, LPARAM);
+    afx_msg LRESULT OnSetDocumentStatusText(WPARAM, LPARAM);
+    afx_msg LRESULT OnSetReadOnlyState(WPARAM, LPARAM);
+    afx_msg LRESULT OnSetEncodingPane(WPARAM, LPARAM);
+    afx_msg LRESULT OnLineEndMenu(WPARAM, LPARAM);
+    afx_msg void OnUpdateReadOnlyIndicator(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateOverwriteIndicator(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
+    BOOL CreateStatusBar();
+    // Whether a screen point lies in the button at the right end of a pane.
+    bool OnPaneButton(int pane, POINT screen);
+    // The clipboard commands of the output area while it has the focus.
+    BOOL OnOutputCmdMsg(UINT nID, int nCode, void* pExtra);
+
     HWND m_hWndOutput = nullptr;
-    HWND m_hWndStatus = nullptr;
+    CEditorStatusBar m_wndStatusBar;
     HFONT m_hOutputFont = nullptr;
 };

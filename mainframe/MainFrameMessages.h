@@ -1,11 +1,13 @@
 // The private messages the main window receives. Each id is defined once
 // program-wide: those that the shared routines send or post come from
-// app/shared/MainWndMessagingIds.h, the rest are defined here. Messages that had no
+// app/shared/MainWndMessagingIds.h, those of the editor from
+// editor/seams/MainWindowMessages.h, the rest are defined here. Messages that had no
 // number of their own got one from the free block 35600.. so that no two
 // mean the same.
 #pragma once
 
 #include "app/shared/MainWndMessagingIds.h"
+#include "editor/seams/MainWindowMessages.h"
 #include "platform/base/windef.h"
 
 constexpr UINT UM_RELOAD_DOCUMENT = 35058;

@@ -1,16 +1,24 @@
-// The main window's private messages that the editor documents send. The
-// main window's own header takes these over when it is built; the numbers
-// are the main window's.
+// The main window's private messages that the editor documents, views and
+// the status bar send; the main window's own header includes this one, so
+// each number is defined here only.
 #pragma once
 
 #include "platform/base/windef.h"
 
-// wParam 0, lParam the status text (LPCTSTR): the line-end pane.
+// Posted or sent; wParam the caret's column, lParam its line (both from 1):
+// "Ln %i, Col %i" in the caret pane; (0, 0) empties it.
+constexpr UINT UM_SET_CARET_POSITION_TEXT = 35121;
+// wParam nonzero when the line ends cannot be changed, lParam the status
+// text (LPCTSTR): the line-end pane.
 constexpr UINT UM_SET_DOCUMENT_STATUS_TEXT = 35273;
 // wParam the read-only flag, lParam the document.
 constexpr UINT UM_SET_READONLY_STATE = 35287;
-// wParam the code page, -1 to clear the pane.
+// wParam the code page, -1 to clear the pane; lParam a text to show first
+// (LPCTSTR) or 0.
 constexpr UINT UM_SET_ENCODING_PANE = 35418;
+// wParam x, lParam y of a click on the status bar, in screen coordinates:
+// the line-end menu when the click is on that pane's button.
+constexpr UINT UM_LINE_END_MENU = 35419;
 // wParam the filter extension (LPCTSTR), lParam the folder (LPCTSTR): the
 // open prompt in that folder.
 constexpr UINT UM_OPEN_FILE_IN = 35269;

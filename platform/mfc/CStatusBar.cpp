@@ -297,6 +297,16 @@ LRESULT CStatusBar::OnGetTextLength(WPARAM, LPARAM)
     return index >= 0 ? GetPaneText(index).GetLength() : 0;
 }
 
+void CStatusBar::DrawItem(LPDRAWITEMSTRUCT) {}
+
+BOOL CStatusBar::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_DRAWITEM) return CControlBar::OnChildNotify(message, wParam, lParam, pResult);
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (pResult) *pResult = TRUE;
+    return TRUE;
+}
+
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
 {
     CStatusCmdUI state;

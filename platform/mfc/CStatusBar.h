@@ -7,7 +7,8 @@
 // frame's messages (the window text of the bar is that pane's text, so
 // WM_SETMESSAGESTRING lands there). At idle time each pane asks the
 // owner's update handlers: Enable(FALSE) blanks it, SetCheck pops it out,
-// SetText sets its text.
+// SetText sets its text. An owner-drawn pane is drawn by DrawItem, which
+// the control's WM_DRAWITEM to the frame reaches by reflection.
 #pragma once
 
 #include "platform/mfc/CControlBar.h"
@@ -48,6 +49,10 @@ public:
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // Draws an owner-drawn pane (SBPS_OWNERDRAW); itemID is the pane's index.
+    // The bar itself draws nothing: a bar with such panes overrides it.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
     struct Pane {

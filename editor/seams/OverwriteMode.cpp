@@ -1,0 +1,3 @@
+#include "editor/seams/OverwriteMode.h"
+
+int g_bOverwriteMode = 0;

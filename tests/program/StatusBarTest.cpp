@@ -1,0 +1,120 @@
+// The main window's status bar as the user sees it with a document open: the
+// message pane's text on the left, the editor panes, and the indicators on
+// the right drawn grey while they are off.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace progtest;
+
+namespace {
+
+constexpr Rgb kShadow{128, 128, 128}; // the sunken pane borders
+
+// Columns where a sunken pane border runs down through row y (seven rows
+// of shadow colour around it), inside the window's frame; empty when none.
+std::vector<int> PaneEdgesAt(const Image& image, int y)
+{
+    std::vector<int> edges;
+    for (int x = 6; x < image.Width() - 6; ++x) {
+        bool line = true;
+        for (int dy = -3; dy <= 3 && line; ++dy) line = image.At(x, y + dy) == kShadow;
+        if (line && (edges.empty() || edges.back() != x - 1)) edges.push_back(x);
+    }
+    return edges;
+}
+
+// The status bar's pane edges and the row through their middle, searched
+// from the bottom of the window.
+struct Bar {
+    int y = -1;
+    std::vector<int> edges;
+};
+
+Bar FindBar(const Image& image, size_t panesWithBorders)
+{
+    for (int y = image.Height() - 5; y > image.Height() - 60 && y > 3; --y) {
+        auto edges = PaneEdgesAt(image, y);
+        if (edges.size() >= panesWithBorders) return {y, std::move(edges)};
+    }
+    return {};
+}
+
+// Pixels of grey text: darker than the button face, far from black. The
+// rectangle must lie inside the pane's borders.
+int GreyTextPixels(const Image& image, Rect r)
+{
+    int n = 0;
+    r = image.Clip(r);
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const Rgb c = image.At(x, y);
+            if (c.Brightness() >= 90 && c.Brightness() <= 150) ++n;
+        }
+    return n;
+}
+
+class StatusBarTest : public ProgramTest {
+protected:
+    // Starts with a Java file and takes the settled picture of the window.
+    std::optional<Image> StartWithJavaFile(const std::string& name)
+    {
+        const auto file = Program().AddDocument("Hello.java", "public class Hello {\n}\n");
+        main_ = StartAndWaitForMainWindow({file.string()});
+        if (!main_) return std::nullopt;
+        if (!WaitUntil([&] { return WindowTitle(main_).find("Hello.java") != std::string::npos; })) return std::nullopt;
+        return Program().SettledShot(main_, name);
+    }
+    XWindow main_ = 0;
+};
+
+// The bar's panes: the message pane without a border, then encoding, caret
+// position and line end, then CAP, NUM, SCRL, OVR, READ and REC.
+constexpr size_t kBorderedPanes = 9;
+
+TEST_F(StatusBarTest, TheMessagePaneSaysReadyAndTheIndicatorsAreGreyWhileOff)
+{
+    const auto shot = StartWithJavaFile("status-bar");
+    ASSERT_TRUE(shot);
+    const Bar bar = FindBar(*shot, kBorderedPanes);
+    std::string edges;
+    for (int x : bar.edges) edges += std::to_string(x) + " ";
+    ASSERT_EQ(bar.edges.size(), kBorderedPanes) << "edges at " << edges << "in row " << bar.y;
+    const int top = bar.y - 7, height = 15;
+
+    // "Ready" in the text colour, left of the first bordered pane.
+    EXPECT_GT(shot->DarkPixels({2, top, bar.edges[0] - 4, height}, 60), 15);
+
+    // The six indicators (Caps, Num and Scroll Lock are off on the test
+    // display; insert mode; a writable file; no macro): each shows its text
+    // in grey and nothing in the text colour.
+    for (size_t i = 3; i < kBorderedPanes; ++i) {
+        const int right = i + 1 < kBorderedPanes ? bar.edges[i + 1] - 2 : bar.edges[i] + 40;
+        const Rect pane{bar.edges[i] + 2, bar.y - 5, right - bar.edges[i] - 4, 11};
+        EXPECT_GT(GreyTextPixels(*shot, pane), 8) << "indicator " << i - 3;
+        EXPECT_GE(shot->DarkestBrightness(pane), 80) << "indicator " << i - 3;
+    }
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// The editor view reports its document's line ends and encoding when it
+// becomes active (the document's status on activation); until the view does,
+// these panes stay empty. Turn this on with that view.
+TEST_F(StatusBarTest, DISABLED_TheLineEndAndEncodingPanesNameTheActiveDocuments)
+{
+    const auto shot = StartWithJavaFile("document-panes");
+    ASSERT_TRUE(shot);
+    const Bar bar = FindBar(*shot, kBorderedPanes);
+    ASSERT_EQ(bar.edges.size(), kBorderedPanes);
+    const int top = bar.y - 7, height = 15;
+    const Rect encoding{bar.edges[0] + 2, top, bar.edges[1] - bar.edges[0] - 6, height};
+    const Rect lineEnd{bar.edges[2] + 2, top, bar.edges[3] - bar.edges[2] - 6, height};
+    EXPECT_GT(shot->DarkPixels(encoding, 60), 15) << "the encoding's name";
+    EXPECT_GT(shot->DarkPixels(lineEnd, 60), 10) << "UNIX";
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+} // namespace
