@@ -115,6 +115,9 @@ BOOL CSplashWnd::Create(CWnd* parent)
     RegisterShellDialogs();
     m_hWnd = ::CreateDialogParam(AfxGetInstanceHandle(), MAKEINTRESOURCE(kResource), parent ? parent->m_hWnd : nullptr,
                                  SplashProc, 0);
+    // A new child comes below its siblings: the splash goes above the frame's
+    // panes, so the documents start-up opens do not cover it.
+    if (m_hWnd) ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return m_hWnd != nullptr;
 }
 

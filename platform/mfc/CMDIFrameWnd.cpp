@@ -39,8 +39,10 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
 {
     vesk::win::EnsureMDIClientClass();
     CLIENTCREATESTRUCT ccs{nullptr, AFX_IDM_FIRST_MDICHILD};
-    // A sunken client edge in place of a border, as the frame's other panes have.
-    const DWORD style = WS_VISIBLE | WS_CHILD | WS_CLIPCHILDREN;
+    // A sunken client edge in place of a border, as the frame's other panes
+    // have. The client clips its siblings, so a window the frame shows over
+    // it (a splash, a floating bar) is not painted over by the documents.
+    const DWORD style = WS_VISIBLE | WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     m_hWndMDIClient = ::CreateWindowEx(WS_EX_CLIENTEDGE, u"MDIClient", nullptr, style, 0, 0, 0, 0, m_hWnd,
                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
                                        AfxGetInstanceHandle(), &ccs);

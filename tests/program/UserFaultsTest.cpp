@@ -272,3 +272,25 @@ TEST_F(UserFaultsTest, TipOfTheDayIsGreyedWithoutTipDialog)
 }
 
 } // namespace
+
+// The splash window start-up shows over the main window is not covered by
+// the document that start-up opens: its face and its text show in the
+// middle of the window while it is up.
+TEST_F(UserFaultsTest, SplashShowsOverTheOpenedDocument)
+{
+    const XWindow main = StartWithJavaFile(false);
+    ASSERT_NE(main, 0u);
+    const bool seen = WaitUntil(
+        [&] {
+            const auto shot = Program().Shot(main, "splash");
+            if (!shot) return false;
+            // The splash is centred: its middle band holds the dialog face
+            // and the dark text of the version line.
+            const Rect middle{shot->Width() / 2 - 120, shot->Height() / 2 - 40, 240, 60};
+            const Rgb face = shot->MostCommon(middle);
+            return face.r > 190 && face.r < 225 && face.b < face.r && shot->DarkPixels(middle, 80) > 20;
+        },
+        Ms(2500));
+    EXPECT_TRUE(seen) << "no splash face with text in the middle of the main window";
+    EXPECT_EQ(Program().Terminate(), 0);
+}

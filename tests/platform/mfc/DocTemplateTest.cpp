@@ -266,3 +266,32 @@ TEST_F(DocTemplateTest, TwoFramesOnOneDocumentAreNumbered)
     main->MDIGetActive()->GetWindowText(t);
     EXPECT_EQ(Narrow(t), "n.txt");
 }
+
+// A window the frame shows over its MDI client (the program's splash, for
+// one) stays on top of the documents: the client clips its siblings, so the
+// children it paints do not paint over it.
+TEST_F(DocTemplateTest, AWindowOverTheMdiClientIsNotPaintedOverByTheDocuments)
+{
+    EXPECT_TRUE(::GetWindowLong(main->m_hWndMDIClient, GWL_STYLE) & WS_CLIPSIBLINGS);
+    CRect client;
+    ::GetClientRect(main->m_hWndMDIClient, &client);
+    // A dark box in the frame over the client's top-left area; a new child
+    // comes below its siblings, so it is raised above them.
+    HWND over = ::CreateWindowEx(0, u"Static", nullptr, WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 10, 10, 120, 80,
+                                 main->m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(over, nullptr);
+    ::SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    vesk::display::test::PumpUntilIdle();
+    const COLORREF box = vesk::display::test::PixelAt(over, 60, 40);
+    ASSERT_NE(box, RGB(255, 255, 255));
+    WriteDocFile(dir.Path("over.txt"), u"a document under the box");
+    ASSERT_NE(Open(dir.Path("over.txt")), nullptr);
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    child->MoveWindow(0, 0, client.Width(), client.Height());
+    child->Invalidate();
+    child->UpdateWindow();
+    vesk::display::test::PumpUntilIdle();
+    EXPECT_EQ(vesk::display::test::PixelAt(over, 60, 40), box);
+    ::DestroyWindow(over);
+}
