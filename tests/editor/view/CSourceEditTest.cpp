@@ -52,12 +52,16 @@ protected:
         SourceDocTest::SetUp();
         recorder_.CreateEx(0, AfxRegisterWndClass(0), u"main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
         g_pMainFrame = &recorder_;
+        // A test before may have left the program closing, which stops every post.
+        savedShuttingDown_ = g_bShuttingDown;
+        g_bShuttingDown = 0;
     }
     void TearDown() override
     {
         if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->DestroyWindow();
         test::PumpUntilIdle();
         g_pMainFrame = nullptr;
+        g_bShuttingDown = savedShuttingDown_;
         recorder_.DestroyWindow();
         SourceDocTest::TearDown();
     }
@@ -114,6 +118,7 @@ protected:
     }
 
     CStatusRecorder recorder_;
+    int savedShuttingDown_ = 0;
     CSourceDoc* doc_ = nullptr;
     ViewFrame* frame_ = nullptr;
     CSourceEdit* view_ = nullptr;
