@@ -39,26 +39,24 @@ Rect NewHighlight(const Image& before, const Image& after, int* count)
     return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-class EditorViewTest : public ProgramTest {};
+// Where the editor's text lies in a picture of the main window.
+struct TextArea {
+    int left = -1, top = -1, bottom = -1, pitch = 0;
+    int indentLeft = -1; // the first ink of the second line (indented by four)
+    bool Found() const { return pitch > 5 && pitch < 40; }
+};
 
-TEST_F(EditorViewTest, AClickAndKeysPlaceASelectionThatIsDrawnOnItsLine)
+TextArea FindText(const Image& shot)
 {
-    const auto file = Program().AddDocument("Viewed.java", kJavaText);
-    const XWindow main = StartAndWaitForMainWindow({file.string()});
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Viewed.java") != std::string::npos; }));
-    const auto before = Program().SettledShot(main, "before");
-    ASSERT_TRUE(before);
-
     // The editor page: the tallest block of rows with a long run of white
     // (window edges are white lines; the caption's letters short runs); its
     // text the dark pixels in it.
-    int pageLeft = before->Width(), pageTop = -1, pageRight = -1, pageBottom = -1;
-    int blockTop = -1, blockLeft = before->Width(), blockRight = -1;
-    for (int y = 0; y <= before->Height(); ++y) {
+    int pageLeft = shot.Width(), pageTop = -1, pageRight = -1, pageBottom = -1;
+    int blockTop = -1, blockLeft = shot.Width(), blockRight = -1;
+    for (int y = 0; y <= shot.Height(); ++y) {
         int run = 0, left = -1, right = -1;
-        for (int x = 0; y < before->Height() && x < before->Width(); ++x) {
-            run = before->At(x, y) == Rgb{255, 255, 255} ? run + 1 : 0;
+        for (int x = 0; y < shot.Height() && x < shot.Width(); ++x) {
+            run = shot.At(x, y) == Rgb{255, 255, 255} ? run + 1 : 0;
             if (run >= 200) {
                 if (left < 0) left = x - run + 1;
                 right = x;
@@ -74,22 +72,46 @@ TEST_F(EditorViewTest, AClickAndKeysPlaceASelectionThatIsDrawnOnItsLine)
             blockTop = -1;
         }
     }
-    ASSERT_GT(pageRight - pageLeft, 200) << "no editor page";
+    TextArea area;
+    if (pageRight - pageLeft < 200) return area;
     // The text: dark pixels in the page's left part, down to the first tall gap.
-    int textLeft = before->Width(), textTop = -1, textBottom = -1;
+    int textLeft = shot.Width(), textTop = -1, textBottom = -1;
     for (int y = pageTop; y <= pageBottom && (textBottom < 0 || y - textBottom < 40); ++y)
-        for (int x = pageLeft; x <= pageLeft + 400 && x < before->Width(); ++x)
-            if (before->At(x, y).Brightness() < 100) {
+        for (int x = pageLeft; x <= pageLeft + 400 && x < shot.Width(); ++x)
+            if (shot.At(x, y).Brightness() < 100) {
                 textLeft = std::min(textLeft, x);
                 if (textTop < 0) textTop = y;
                 textBottom = y;
             }
-    ASSERT_GT(textBottom, textTop) << "no text on the page";
+    if (textBottom <= textTop) return area;
     // Six lines of text: the pitch of a row.
-    const int pitch = (textBottom - textTop + 3) / kLines;
-    ASSERT_GT(pitch, 5);
-    ASSERT_LT(pitch, 40) << "page " << pageLeft << "," << pageTop << "-" << pageRight << "," << pageBottom << " text "
-                         << textLeft << "," << textTop << "-" << textBottom;
+    area.left = textLeft;
+    area.top = textTop;
+    area.bottom = textBottom;
+    area.pitch = (textBottom - textTop + 3) / kLines;
+    for (int x = pageLeft; x < pageLeft + 400 && area.indentLeft < 0; ++x)
+        for (int y = textTop + area.pitch + 2; y < textTop + 2 * area.pitch - 1; ++y)
+            if (shot.At(x, y).Brightness() < 100) {
+                area.indentLeft = x;
+                break;
+            }
+    return area;
+}
+
+class EditorViewTest : public ProgramTest {};
+
+TEST_F(EditorViewTest, AClickAndKeysPlaceASelectionThatIsDrawnOnItsLine)
+{
+    const auto file = Program().AddDocument("Viewed.java", kJavaText);
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Viewed.java") != std::string::npos; }));
+    const auto before = Program().SettledShot(main, "before");
+    ASSERT_TRUE(before);
+
+    const TextArea text = FindText(*before);
+    ASSERT_TRUE(text.Found());
+    const int textLeft = text.left, textTop = text.top, pitch = text.pitch;
 
     // Into the first line; no selection is drawn.
     ASSERT_TRUE(FocusWindow(main));
@@ -135,6 +157,44 @@ TEST_F(EditorViewTest, AClickAndKeysPlaceASelectionThatIsDrawnOnItsLine)
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0) << Program().Stderr();
     EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(EditorViewTest, RowAndColumnOnTheCommandLinePlaceTheCaret)
+{
+    const auto file = Program().AddDocument("Viewed.java", kJavaText);
+    // Line 3 from 1, display column 2 from 0: inside the indentation of "    int second;".
+    const XWindow main = StartAndWaitForMainWindow({"-row=3", "-col=2", file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Viewed.java") != std::string::npos; }));
+    const auto first = Program().SettledShot(main, "started");
+    ASSERT_TRUE(first);
+    const TextArea text = FindText(*first);
+    ASSERT_TRUE(text.Found());
+    ASSERT_GT(text.indentLeft, text.left);
+    const int charWidth = (text.indentLeft - text.left) / 4;
+    const int caretX = text.left + 2 * charWidth;
+    const int rowTop = text.top + 2 * text.pitch;
+    // The caret blinks: a picture with it shown comes within a few blinks.
+    auto caretDrawn = [&](const Image& shot) {
+        for (int x = caretX - 2; x <= caretX + 2; ++x) {
+            int dark = 0;
+            for (int y = rowTop - 2; y < rowTop + text.pitch; ++y) dark += shot.At(x, y).Brightness() < 100;
+            if (dark >= text.pitch * 2 / 3) return true;
+        }
+        return false;
+    };
+    int shots = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto shot = Program().Shot(main, "caret-" + std::to_string(shots++ % 4));
+        return shot && caretDrawn(*shot);
+    })) << "no caret at x " << caretX << " on the third line";
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+f"));
+    ASSERT_TRUE(Key("x"));
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
 }
 
 } // namespace
