@@ -252,7 +252,6 @@ void CSourceEdit::ExtendSelectionTo(TextPosition p)
     const bool isEmpty = !HasSelection();
     if (wasEmpty && !isEmpty) HideSystemCaret();
     if (!wasEmpty && isEmpty) {
-        m_bEndActive = true;
         PlaceSystemCaret();
         ShowSystemCaret();
     }

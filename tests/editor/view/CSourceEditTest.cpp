@@ -322,6 +322,46 @@ TEST_F(SourceEditTest, AShiftClickExtendsAndADoubleClickSelectsTheWord)
     EXPECT_EQ(Sel(), "1:13-1:15");
 }
 
+TEST_F(SourceEditTest, LineSelectionsScrollAndKeepTheirOriginRow)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\n";
+    text += "last";
+    ASSERT_NE(Show(text), nullptr);
+    ASSERT_GT(view_->GetRowsPerPage(), 8);
+    // A second position before the first only moves the caret.
+    view_->SetSelectionRows({4, 3}, {2, 1});
+    EXPECT_EQ(Sel(), "4:3-4:3");
+    // The last line is selected to its end; the view scrolls it 5 rows below the top.
+    view_->SelectLine(101);
+    EXPECT_EQ(Sel(), "100:0-100:4");
+    EXPECT_EQ(view_->GetTopRow(), 95);
+    // 3 rows below the top: no scroll; 1 row below: 5 rows below the top.
+    view_->ScrollLineIntoView(98);
+    EXPECT_EQ(view_->GetTopRow(), 95);
+    view_->ScrollLineIntoView(96);
+    EXPECT_EQ(view_->GetTopRow(), 91);
+    view_->SelectLine(3);
+    EXPECT_EQ(Sel(), "2:0-3:0");
+    EXPECT_EQ(view_->GetTopRow(), 0);
+
+    // Press in the margin on row 10, drag up to row 5: row 10 stays selected.
+    const int x = view_->GetMargin() / 2;
+    const int y10 = view_->PositionToPoint({10, 0}).y + view_->GetLineHeight() / 2;
+    test::MouseMove(view_->m_hWnd, CPoint(x, y10));
+    test::MouseDown(view_->m_hWnd, CPoint(x, y10));
+    test::PumpUntilIdle();
+    EXPECT_EQ(Sel(), "10:0-11:0");
+    const CPoint row5 = Between(5, 2, 0);
+    test::MouseMove(view_->m_hWnd, row5);
+    test::PumpUntilIdle();
+    test::MouseUp(view_->m_hWnd, row5);
+    test::PumpUntilIdle();
+    EXPECT_EQ(Sel(), "5:2-11:0");
+    EXPECT_FALSE(view_->IsEndActive());
+    ExpectCaretPaired();
+}
+
 TEST_F(SourceEditTest, TheCaretIsShownAndHiddenInPairsAndFollowsTheFocus)
 {
     ASSERT_NE(Show("one\ntwo\nthree\n"), nullptr);
