@@ -52,7 +52,6 @@ namespace {
 
 constexpr UINT kFirstTypeCommand = 25000;
 constexpr UINT kLastTypeCommand = 28999;
-constexpr int kCommandUiUpdate = -1; // CN_UPDATE_COMMAND_UI
 
 } // namespace
 
@@ -141,7 +140,7 @@ BOOL CEditorsView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         if (tpl && tpl->ExecuteCommand(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     }
     if (m_bScriptView && !pHandlerInfo && (nID == ID_RUN_SCRIPT || nID == ID_RUN_SCRIPT_ASYNC)) {
-        if (nCode == kCommandUiUpdate) {
+        if (nCode == CN_UPDATE_COMMAND_UI) {
             static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
             return TRUE;
         }

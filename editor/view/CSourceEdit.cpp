@@ -616,8 +616,9 @@ TextPosition CSourceEdit::WordEndOrNextStart(TextPosition p, int mode)
             if ((beforeBreaks && !atBreaks) || (atBreaks && !space(i))) break;
             ++i;
         }
+        // The end of the word: back over the break characters, never before the start.
         if (mode == 0)
-            while (i > p.character + 0 && i > 0 && IsWordBreakAt(line, i - 1)) --i;
+            while (i > p.character && IsWordBreakAt(line, i - 1)) --i;
         return {p.line, i};
     }
     if (line && p.line < GetLastRow()) return {p.line + 1, 0};

@@ -93,7 +93,8 @@ public:
     // start of the next word (or punctuation). Over the line end to (r + 1, 0).
     virtual TextPosition WordEndOrNextStart(TextPosition rowPos, int mode);
     virtual TextPosition PrevWordStart(TextPosition rowPos);
-    // ILineView::ColorLine (its slot comes from ILineView).
+    // Posts the caret's line and column (from 1) to the main window's status
+    // bar while the caret exists or when forced.
     virtual void UpdateCaretStatus(bool force);
     // Text rectangle, rows per page and scroll range.
     virtual void UpdateLayout();

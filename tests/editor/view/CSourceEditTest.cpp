@@ -362,6 +362,35 @@ TEST_F(SourceEditTest, LineSelectionsScrollAndKeepTheirOriginRow)
     ExpectCaretPaired();
 }
 
+TEST_F(SourceEditTest, TheCurrentLineAndTheSelectionAreDrawnWhereTheyAre)
+{
+    ASSERT_NE(Show("zero\none\ntwo\nthree\n"), nullptr);
+    g_bHighlightCurrentLine = true;
+    const COLORREF paper = test::PixelAt(view_->m_hWnd, 300, view_->PositionToPoint({0, 0}).y + 2);
+    auto rowPixel = [&](int row) {
+        ::UpdateWindow(view_->m_hWnd);
+        return test::PixelAt(view_->m_hWnd, 300, view_->PositionToPoint({row, 0}).y + 2);
+    };
+    ClickAt(Between(2, 1, 0));
+    EXPECT_NE(rowPixel(2), paper);
+    EXPECT_EQ(rowPixel(0), paper);
+    const COLORREF current = rowPixel(2);
+    // The highlight follows the caret to the next row and leaves the old one.
+    Key(VK_DOWN);
+    EXPECT_EQ(rowPixel(3), current);
+    EXPECT_EQ(rowPixel(2), paper);
+    g_bHighlightCurrentLine = false;
+
+    // A selection of "ne" on row 1: its characters on the highlight, the rest on paper.
+    view_->SetSelectionRows({1, 1}, {1, 3});
+    test::PumpUntilIdle();
+    const int y = view_->PositionToPoint({1, 0}).y + 1;
+    const int inside = (view_->PositionToPoint({1, 1}).x + view_->PositionToPoint({1, 3}).x) / 2;
+    EXPECT_EQ(test::PixelAt(view_->m_hWnd, inside, y), ::GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(test::PixelAt(view_->m_hWnd, view_->PositionToPoint({1, 3}).x + 3, y), paper);
+    EXPECT_EQ(test::PixelAt(view_->m_hWnd, view_->PositionToPoint({1, 1}).x - 3, y), paper);
+}
+
 TEST_F(SourceEditTest, TheCaretIsShownAndHiddenInPairsAndFollowsTheFocus)
 {
     ASSERT_NE(Show("one\ntwo\nthree\n"), nullptr);
