@@ -6,7 +6,10 @@
 #include "platform/base/windef.h"
 
 constexpr UINT UM_RUN_IDLE_UPDATE = 35057;       // dispatch pending messages, run idle work
+constexpr UINT UM_CLOSE_VIEW = 35070;            // wParam 0x10001, lParam the CView* to close
 constexpr UINT UM_ACTIVATE_EDITOR = 35093;       // wParam CFrameWnd* or 0, lParam the CView* to bring to the front
+constexpr UINT UM_SET_CARET_POSITION_TEXT = 35121; // wParam caret column + 1, lParam line + 1; (0, 0) clears
+constexpr UINT UM_ACTIVATE_WORKSPACE_TAB = 35123; // wParam the tab name (LPCTSTR), lParam -1
 constexpr UINT UM_APPEND_OUTPUT = 35132;         // wParam bring tab forward, lParam OutputRequest*
 constexpr UINT UM_CLEAR_OUTPUT = 35133;          // wParam keep focus, lParam OutputRequest*
 constexpr UINT UM_POST_SCRIPT_CALL = 35141;      // lParam heap script-call record
@@ -16,6 +19,7 @@ constexpr UINT UM_POST_INVOKE_CALLBACK = 35198;  // wParam IDispatch* (one refer
 constexpr UINT UM_POST_OUTPUT_TEXT = 35207;      // lParam heap OutputRequest*
 constexpr UINT UM_DELETE_FILE_LATER = 35268;     // lParam heap DeleteFileLaterRequest*
 constexpr UINT UM_UPDATE_MAIN_TOOLBAR = 35280;   // no payload
+constexpr UINT UM_SELECT_WORKSPACE_ITEM = 35334; // wParam the tab name, lParam the path (LPCTSTR)
 constexpr UINT UM_POST_NAMED_OBJECT = 35346;     // lParam heap NamedScriptObject*
 constexpr UINT UM_POST_RUN_EVENT_SCRIPT_TEXT = 35360; // wParam heap CString* path, lParam heap CString* text
 constexpr UINT UM_RUN_SCRIPT_EVENT = 35423;      // lParam heap PostedScriptEvent*

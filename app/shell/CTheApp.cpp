@@ -405,7 +405,12 @@ BOOL CTheApp::OpenStartupFiles(CEditorsCommandLineInfo& info)
             LPCTSTR ext = FindFileExtension(path);
             if (ext && ::lstrcmpi(ext, u".pxv") == 0) {
                 m_strStartupProject = path;
-            } else if (!OpenDocumentFile(path)) {
+            } else if (CDocument* doc = OpenDocumentFile(path)) {
+                // "-row=" and "-col=" put the caret in the file (a negative column counts as 0).
+                const auto& host = CExpressDocManager::GetHost();
+                if (info.m_nRow >= 0 && host.placeCaret)
+                    host.placeCaret(*doc, info.m_nRow, info.m_nColumn < 0 ? 0 : info.m_nColumn);
+            } else {
                 AfxMessageBox(CString(u"Could not open the file: \"") + path +
                                   u"\". \nIf you opened this file from explorer make sure that you\n"
                                   u"have quotes around the %1 argument in explorer's Edit action dialog",

@@ -3,11 +3,8 @@
 // each number is defined here only.
 #pragma once
 
+#include "app/shared/MainWndMessagingIds.h" // UM_SET_CARET_POSITION_TEXT among the shared ones
 #include "platform/base/windef.h"
-
-// Posted or sent; wParam the caret's column, lParam its line (both from 1):
-// "Ln %i, Col %i" in the caret pane; (0, 0) empties it.
-constexpr UINT UM_SET_CARET_POSITION_TEXT = 35121;
 // wParam nonzero when the line ends cannot be changed, lParam the status
 // text (LPCTSTR): the line-end pane.
 constexpr UINT UM_SET_DOCUMENT_STATUS_TEXT = 35273;

@@ -1,14 +1,44 @@
 #include "editor/view/CEditorsView.h"
 
+#include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/templates/CUserMultiDocTemplate.h"
+#include "editor/document/CEditorsDoc.h"
+#include "editor/seams/EditorAppHooks.h"
 #include "platform/base/collections.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
 #include "platform/base/wstring.h"
 #include "platform/com/DispatchObject.h"
+#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
+#include "platform/mfc/COleDropTarget.h"
+#include "platform/mfc/afxmsg.h"
 
 IMPLEMENT_DYNCREATE(CEditorsView, CView)
+
+BEGIN_MESSAGE_MAP(CEditorsView, CView)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_COMMAND(ID_EDITOR_FILE_CLOSE, OnCloseView)
+    ON_COMMAND(ID_EDITOR_CLOSE_VIEW, OnCloseView)
+    ON_COMMAND_RANGE(ID_TAB_MOVE_FIRST, ID_TAB_MOVE_PREVIOUS, OnTabMove)
+    ON_COMMAND(ID_TAB_SORT, OnSortTabs)
+    ON_COMMAND(ID_SYNCHRONIZE_CLASS_VIEW, OnSynchronize)
+    ON_UPDATE_COMMAND_UI(ID_SYNCHRONIZE_CLASS_VIEW, OnUpdateSynchronize)
+    ON_COMMAND(ID_EDIT_SHOW_WHITESPACE, OnShowWhitespace)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_SHOW_WHITESPACE, OnUpdateShowWhitespace)
+END_MESSAGE_MAP()
+
+bool g_bEnableDragAndDrop = true;
+CWnd* g_pAuxiliaryCommandTarget = nullptr;
+
+EditorsViewServices& GetEditorsViewServices()
+{
+    static EditorsViewServices services;
+    return services;
+}
 
 // The script object of a view. It outlives the view when a script keeps
 // it, so it holds the view only until the view lets go.
@@ -35,19 +65,59 @@ CEditorsView::~CEditorsView()
         m_pAutomation->m_pView = nullptr;
         m_pAutomation->Release();
     }
+    delete m_pDropTarget;
+}
+
+int CEditorsView::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CView::OnCreate(lpcs) == -1) return -1;
+    if (g_bEnableDragAndDrop) {
+        m_pDropTarget = new COleDropTarget;
+        if (!m_pDropTarget->Register(this)) {
+            delete m_pDropTarget;
+            m_pDropTarget = nullptr;
+        }
+    }
+    return 0;
+}
+
+void CEditorsView::OnDestroy()
+{
+    if (m_pDropTarget) m_pDropTarget->Revoke();
+    CView::OnDestroy();
+}
+
+CEditorAutomation* CEditorsView::GetAutomationObject()
+{
+    if (!m_pAutomation) m_pAutomation = new CEditorAutomation(this);
+    // An object that lost its view (it never does while the view keeps it) is bound again.
+    if (!m_pAutomation->m_pView) m_pAutomation->m_pView = this;
+    return m_pAutomation;
 }
 
 IDispatch* CEditorsView::GetAutomationDispatch(BOOL bAddRef)
 {
-    if (!m_pAutomation) m_pAutomation = new CEditorAutomation(this);
-    if (bAddRef) m_pAutomation->AddRef();
-    return m_pAutomation;
+    CEditorAutomation* automation = GetAutomationObject();
+    if (bAddRef) automation->AddRef();
+    return automation;
 }
 
 CEditorsView* CEditorsView::FromAutomation(IDispatch* object)
 {
     auto* automation = dynamic_cast<CEditorAutomation*>(object);
     return automation ? automation->m_pView : nullptr;
+}
+
+BOOL CEditorsView::IsReadOnly() const
+{
+    auto* doc = dynamic_cast<CEditorsDoc*>(GetDocument());
+    return doc ? doc->IsReadOnly() : FALSE;
+}
+
+BOOL CEditorsView::IsReadOnlyForEdit() const
+{
+    auto* doc = dynamic_cast<CEditorsDoc*>(GetDocument());
+    return doc ? doc->IsReadOnly() : FALSE;
 }
 
 void CEditorsView::OnInitialUpdate()
@@ -69,5 +139,83 @@ BOOL CEditorsView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         auto* tpl = doc ? dynamic_cast<CUserMultiDocTemplate*>(doc->GetDocTemplate()) : nullptr;
         if (tpl && tpl->ExecuteCommand(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     }
+    if (m_bScriptView && !pHandlerInfo && (nID == ID_RUN_SCRIPT || nID == ID_RUN_SCRIPT_ASYNC)) {
+        if (nCode == CN_UPDATE_COMMAND_UI) {
+            static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+            return TRUE;
+        }
+        if (nCode != 0) return TRUE;
+        CDocument* doc = GetDocument();
+        if (!doc) return TRUE;
+        // The script runs as the user sees it: a modified file is saved first.
+        if (doc->IsModified())
+            if (auto* editorDoc = dynamic_cast<CEditorsDoc*>(doc)) editorDoc->AfterSave(FALSE, TRUE);
+        const CString path = doc->GetPathName();
+        if (nID == ID_RUN_SCRIPT) g_pfnEditorRunDoCommand(path);
+        else if (GetEditorsViewServices().runScriptAsync) GetEditorsViewServices().runScriptAsync(path);
+        return TRUE;
+    }
+    if (nID != ID_EDITOR_FILE_CLOSE && g_pAuxiliaryCommandTarget && g_pAuxiliaryCommandTarget != this &&
+        ::IsWindow(g_pAuxiliaryCommandTarget->m_hWnd) &&
+        g_pAuxiliaryCommandTarget->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+void CEditorsView::OnCloseView()
+{
+    PostToMainFrame(UM_CLOSE_VIEW, 0x10001, reinterpret_cast<LPARAM>(this));
+}
+
+void CEditorsView::OnTabMove(UINT nID)
+{
+    const EditorsViewServices& services = GetEditorsViewServices();
+    if (!services.moveWindowTab) return;
+    const int chosen = services.chosenTabPosition ? services.chosenTabPosition() : -1;
+    switch (nID) {
+    case ID_TAB_MOVE_FIRST: services.moveWindowTab(0); break;
+    case ID_TAB_MOVE_LAST: services.moveWindowTab(-1); break;
+    case ID_TAB_MOVE_NEXT:
+        if (chosen >= 0) services.moveWindowTab(chosen + 1);
+        break;
+    case ID_TAB_MOVE_PREVIOUS:
+        if (chosen >= 0) services.moveWindowTab(chosen - 1);
+        break;
+    default: break;
+    }
+}
+
+void CEditorsView::OnSortTabs()
+{
+    CString script = GetToolsFolder();
+    if (!script.IsEmpty() && script[script.GetLength() - 1] != u'/') script += u"/";
+    script += u"EventHandlers/MDITabs/onSortMDITabs.script";
+    if (::GetFileAttributes(script) != INVALID_FILE_ATTRIBUTES) g_pfnEditorRunDoCommand(script);
+}
+
+void CEditorsView::OnUpdateSynchronize(CCmdUI* pCmdUI)
+{
+    CDocument* doc = GetDocument();
+    const EditorsViewServices& services = GetEditorsViewServices();
+    pCmdUI->Enable(doc && !doc->GetPathName().IsEmpty() && services.projectContains &&
+                   services.projectContains(doc->GetPathName()));
+}
+
+void CEditorsView::OnSynchronize()
+{
+    SendToMainFrame(UM_ACTIVATE_WORKSPACE_TAB, reinterpret_cast<WPARAM>(u"Class"), -1);
+    CDocument* doc = GetDocument();
+    if (doc && !doc->GetPathName().IsEmpty()) {
+        const CString path = doc->GetPathName();
+        SendToMainFrame(UM_SELECT_WORKSPACE_ITEM, reinterpret_cast<WPARAM>(u"Class"),
+                        reinterpret_cast<LPARAM>(LPCTSTR(path)));
+    }
+}
+
+void CEditorsView::OnShowWhitespace()
+{
+    m_bShowWhitespace = !m_bShowWhitespace;
+    Invalidate();
+}
+
+void CEditorsView::OnUpdateShowWhitespace(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bShowWhitespace ? 1 : 0); }

@@ -4,15 +4,18 @@
 #include "app/workspace/CWorkspaceDoc.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
+#include "editor/lines/LineDrawing.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/lines/TabText.h"
+#include "editor/seams/MainWindowMessages.h"
 #include "editor/view/ExpressionColoring.h"
 
 #include "platform/base/wstring.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 #include "platform/mfc/afxmsg.h"
 
@@ -21,20 +24,71 @@
 IMPLEMENT_DYNCREATE(CSourceEdit, CEditorsView)
 
 BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
     ON_WM_SIZE()
     ON_WM_VSCROLL()
+    ON_WM_HSCROLL()
     ON_WM_MOUSEWHEEL()
-    ON_WM_ERASEBKGND()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_DESTROY()
+    ON_WM_KEYDOWN()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-bool EditorViewState::IsValid() const
+CSourceEdit* g_pCurrentEditor = nullptr;
+
+namespace {
+
+// The editor font of the colour scheme, or a fixed-pitch default.
+LOGFONTW EditorFont()
 {
-    return showCmd >= 0 && showCmd <= 11 && normalRect[2] >= normalRect[0] && normalRect[3] >= normalRect[1];
+    if (CSyntaxColorItem* plain = SyntaxPlainText(); plain && plain->m_logFont.lfFaceName[0])
+        return plain->m_logFont;
+    LOGFONTW lf{};
+    lf.lfHeight = -13;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    ::lstrcpyn(lf.lfFaceName, u"Monospace", LF_FACESIZE);
+    return lf;
 }
 
-CSourceEdit::CSourceEdit() { m_tabSettings = ReadDefaultTabSettings(); }
+// Whether the active MDI child of the main window is maximised.
+bool IsActiveChildMaximized()
+{
+    auto* mdi = dynamic_cast<CMDIFrameWnd*>(g_pMainFrame);
+    if (!mdi || !::IsWindow(mdi->m_hWnd)) return false;
+    BOOL maximized = FALSE;
+    return mdi->MDIGetActive(&maximized) && maximized;
+}
 
-CSourceEdit::~CSourceEdit() = default;
+} // namespace
+
+CSourceEdit::CSourceEdit()
+{
+    SetTabSettings(ReadDefaultTabSettings());
+    m_pScreenFont = new CFont;
+    // Provisional metrics from the editor font's size in tenths of a point,
+    // replaced as soon as ApplyFont measures the font.
+    const LOGFONTW lf = EditorFont();
+    const int tenths = std::abs(lf.lfHeight) * 720 / 96;
+    m_nLineHeight = std::max(1, tenths / 10 - 3);
+    m_nCharWidth = std::max(1, tenths / 20);
+    m_nTabWidthPixels = m_nCharWidth * m_nTabSize;
+}
+
+CSourceEdit::~CSourceEdit()
+{
+    if (g_pCurrentEditor == this) g_pCurrentEditor = nullptr;
+    // The last editor view going clears the caret pane.
+    if (GetMainFrameWindow() && EditorViewList().GetCount() <= 1) SendToMainFrame(UM_SET_CARET_POSITION_TEXT, 0, 0);
+    delete m_pScreenFont;
+}
 
 CSourceDoc* CSourceEdit::GetSourceDocument() const { return dynamic_cast<CSourceDoc*>(GetDocument()); }
 
@@ -44,131 +98,589 @@ CEditorMultiDocTemplate* CSourceEdit::GetEditorTemplate() const
     return doc ? dynamic_cast<CEditorMultiDocTemplate*>(doc->GetDocTemplate()) : nullptr;
 }
 
-int CSourceEdit::LineCount() const
+ILineDocument* CSourceEdit::GetLineDocument() const { return GetSourceDocument(); }
+
+// --- Settings ------------------------------------------------------------------------
+
+void CSourceEdit::SetTabSettings(const EditorTabSettings& s)
 {
-    CSourceDoc* doc = GetSourceDocument();
-    return doc ? doc->m_lines.GetLineCount() : 0;
+    // The type's record keeps its own order; each value goes by its name.
+    m_nTabSize = std::max(1, s[EditorTabSettings::tabWidth]);
+    m_nIndentSize = s[EditorTabSettings::indentWidth];
+    m_nAutoIndentOption = s[EditorTabSettings::autoIndentOption];
+    m_bTabsAsSpaces = s[EditorTabSettings::useSpacesForTab];
+    m_nIndentSpaceOption = s[EditorTabSettings::useSpacesForIndent];
+    m_nIndentOpenBrace = s[EditorTabSettings::indentOpenBrace];
+    m_nIndentCloseBrace = s[EditorTabSettings::indentCloseBrace];
+    m_nIndentComment = s[EditorTabSettings::indentComment];
+    m_nIndentCaseLabel = s[EditorTabSettings::indentCaseLabels];
+    m_nIndentStyle = s[EditorTabSettings::indentStyle];
+    m_nTabWidthPixels = m_nCharWidth * m_nTabSize;
+    if (m_hWnd) {
+        ClampCaretAndSelection();
+        Invalidate();
+    }
 }
 
-int CSourceEdit::LineLength(int line) const
+EditorTabSettings CSourceEdit::GetTabSettings() const
 {
-    CSourceDoc* doc = GetSourceDocument();
-    CLineData* data = doc ? doc->GetLine(line) : nullptr;
-    return data ? data->m_nLength : 0;
+    EditorTabSettings s;
+    s[EditorTabSettings::tabWidth] = m_nTabSize;
+    s[EditorTabSettings::indentWidth] = m_nIndentSize;
+    s[EditorTabSettings::autoIndentOption] = m_nAutoIndentOption;
+    s[EditorTabSettings::useSpacesForTab] = m_bTabsAsSpaces;
+    s[EditorTabSettings::useSpacesForIndent] = m_nIndentSpaceOption;
+    s[EditorTabSettings::indentOpenBrace] = m_nIndentOpenBrace;
+    s[EditorTabSettings::indentCloseBrace] = m_nIndentCloseBrace;
+    s[EditorTabSettings::indentComment] = m_nIndentComment;
+    s[EditorTabSettings::indentCaseLabels] = m_nIndentCaseLabel;
+    s[EditorTabSettings::indentStyle] = m_nIndentStyle;
+    return s;
 }
 
-int CSourceEdit::VisibleLines() const
+void CSourceEdit::LoadLanguageSettings()
 {
-    if (!m_hWnd) return 1;
-    CRect client;
-    GetClientRect(&client);
-    return std::max(1, client.Height() / std::max(1, m_cyLine));
+    if (CEditorMultiDocTemplate* tpl = GetEditorTemplate()) SetTabSettings(tpl->m_tabSettings);
 }
 
-// --- Set-up --------------------------------------------------------------------------
-
-void CSourceEdit::SetUpForType()
+void CSourceEdit::CopyPaneSettings(const CSourceEdit* source)
 {
-    RefreshTabSettings();
-    RefreshFont();
+    if (source) SetTabSettings(source->GetTabSettings());
+}
+
+// --- Creation ------------------------------------------------------------------------
+
+int CSourceEdit::OnCreate(LPCREATESTRUCT lpcs)
+{
+    m_nZoomDelta = 0;
+    if (CEditorsView::OnCreate(lpcs) == -1) return -1;
+    ApplyFont();
+    UpdateMarginWidth();
+    return 0;
 }
 
 void CSourceEdit::OnInitialUpdate()
 {
+    m_bCreated = true;
     CEditorsView::OnInitialUpdate();
-    ClampPositions();
-    UpdateScrollBar();
+    LoadLanguageSettings();
+    ClampCaretAndSelection();
+    UpdateLayout();
 }
+
+void CSourceEdit::CreateRootTag() { m_bCreated = true; }
 
 void CSourceEdit::OnUpdate(CView*, LPARAM, CObject*)
 {
-    ClampPositions();
-    UpdateScrollBar();
+    // Lines may have gone elsewhere: the positions are brought back into the text.
+    if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
+    ClampCaretAndSelection();
+    UpdateLayout();
     if (m_hWnd) Invalidate();
 }
 
-void CSourceEdit::RefreshTabSettings()
+void CSourceEdit::ApplyFont()
 {
-    if (CEditorMultiDocTemplate* tpl = GetEditorTemplate()) m_tabSettings = tpl->m_tabSettings;
-    if (m_hWnd) Invalidate();
-}
-
-void CSourceEdit::SetTabSettings(const EditorTabSettings& settings)
-{
-    m_tabSettings = settings;
-    if (m_hWnd) Invalidate();
-}
-
-void CSourceEdit::RefreshFont()
-{
-    LOGFONTW lf{};
-    if (CSyntaxColorItem* plain = SyntaxPlainText(); plain && plain->m_logFont.lfFaceName[0])
-        lf = plain->m_logFont;
-    else {
-        lf.lfHeight = -13;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-        ::lstrcpyn(lf.lfFaceName, u"Monospace", LF_FACESIZE);
+    LOGFONTW lf = EditorFont();
+    const int height = std::abs(lf.lfHeight);
+    if (m_nZoomDelta != 0) {
+        // A zoom that leaves no readable height keeps the font as it is.
+        if (m_nZoomDelta + height <= 3) return;
+        lf.lfHeight = -(m_nZoomDelta + height);
     }
-    m_font.DeleteObject();
-    m_font.CreateFontIndirect(&lf);
+    m_pScreenFont->DeleteObject();
+    m_pScreenFont->CreateFontIndirect(&lf);
     if (m_hWnd) {
         CClientDC dc(this);
-        CFont* old = dc.SelectObject(&m_font);
+        CFont* old = dc.SelectObject(m_pScreenFont);
         TEXTMETRICW tm{};
         ::GetTextMetrics(dc.m_hDC, &tm);
         dc.SelectObject(old);
-        m_cxChar = std::max<int>(1, tm.tmAveCharWidth);
-        m_cyLine = std::max<int>(1, tm.tmHeight + tm.tmExternalLeading);
+        m_nLineHeight = std::max<int>(1, m_nExtraLineSpacing + tm.tmHeight);
+        m_nCharWidth = std::max<int>(1, tm.tmAveCharWidth);
     }
-    RecalcMargin();
+    m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
+    m_nTabWidthPixels = m_nCharWidth * m_nTabSize;
+    UpdateLayout();
+    if (!m_hWnd) return;
+    Invalidate();
+    if (HasFocusOrDrawsFocused()) {
+        ClampCaretAndSelection();
+        DestroySystemCaret();
+        CreateSystemCaret();
+        if (!HasSelection()) {
+            PlaceSystemCaret();
+            ShowSystemCaret();
+        }
+    }
 }
 
-void CSourceEdit::RecalcMargin()
+bool CSourceEdit::UpdateMarginWidth()
 {
-    m_nMargin = m_cxChar / 2 + 2;
-    UpdateScrollBar();
+    // The line-number and fold margin: a fixed width until the margin painting sizes it by digits.
+    const int width = m_bMarginShown ? 22 : 2;
+    if (width == m_nLeftMargin) return false;
+    m_nLeftMargin = width;
+    m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
+    UpdateLayout();
     if (m_hWnd) Invalidate();
+    return true;
+}
+
+void CSourceEdit::RefreshAll()
+{
+    ApplyFont();
+    UpdateMarginWidth();
+    if (m_hWnd) Invalidate();
+}
+
+void CSourceEdit::UpdateLayout()
+{
+    if (!m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    m_rcText = CRect(m_nLeftMargin, m_nTopMargin, client.right, client.bottom);
+    m_nRowsPerPage = std::max(0, m_rcText.Height() / std::max(1, m_nLineHeight));
+    UpdateScrollBars();
+}
+
+void CSourceEdit::UpdateScrollBars()
+{
+    if (!m_hWnd) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = std::max(0, GetLastRow() + std::max(1, m_nRowsPerPage) - 1);
+    si.nPage = static_cast<UINT>(std::max(1, m_nRowsPerPage));
+    si.nPos = m_nTopRow;
+    SetScrollInfo(SB_VERT, &si, TRUE);
+    CSourceDoc* doc = GetSourceDocument();
+    const int widest = doc ? doc->m_lines.m_nWidestLine : 0;
+    const int columns = std::max(1, m_rcText.Width() / std::max(1, m_nCharWidth));
+    si.nMax = std::max(0, widest + columns - 1);
+    si.nPage = static_cast<UINT>(columns);
+    si.nPos = m_nFirstColumn;
+    SetScrollInfo(SB_HORZ, &si, TRUE);
+}
+
+// --- Destruction ---------------------------------------------------------------------
+
+BOOL CSourceEdit::DestroyWindow()
+{
+    if (g_pCurrentEditor == this) g_pCurrentEditor = nullptr;
+    return CEditorsView::DestroyWindow();
+}
+
+void CSourceEdit::OnDestroy()
+{
+    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr);
+    DestroySystemCaret();
+    CEditorsView::OnDestroy();
+}
+
+// --- Line store access ---------------------------------------------------------------
+
+int CSourceEdit::FindRow(int line) const
+{
+    CSourceDoc* doc = GetSourceDocument();
+    return doc ? doc->m_lines.FindRow(line) : -1;
+}
+
+CLineData* CSourceEdit::GetLineData(int line, bool lastWhenPast) const
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc) return nullptr;
+    if (lastWhenPast && line > doc->m_lines.GetLastLineNumber()) line = doc->m_lines.GetLastLineNumber();
+    return doc->m_lines.GetLine(line);
+}
+
+CLineData* CSourceEdit::GetRowData(int row) const
+{
+    CSourceDoc* doc = GetSourceDocument();
+    return doc ? doc->m_lines.GetAt(row) : nullptr;
+}
+
+int CSourceEdit::GetLastRow() const
+{
+    CSourceDoc* doc = GetSourceDocument();
+    return doc ? doc->m_lines.GetLastRow() : -1;
+}
+
+int CSourceEdit::RowLength(int row) const
+{
+    CLineData* data = GetRowData(row);
+    return data ? data->m_nLength : 0;
+}
+
+int CSourceEdit::CharIndexToColumn(const CLineData* line, int index) const
+{
+    if (!line) return 0;
+    int column = 0;
+    const int n = std::min(index, line->m_nLength);
+    for (int i = 0; i < n; ++i) column += line->m_pText[i] == u'\t' ? m_nTabSize - column % m_nTabSize : 1;
+    return column;
+}
+
+int CSourceEdit::ColumnToCharIndex(const CLineData* line, int column) const
+{
+    if (!line) return 0;
+    int at = 0;
+    int i = 0;
+    while (i < line->m_nLength && at < column) {
+        at += line->m_pText[i] == u'\t' ? m_nTabSize - at % m_nTabSize : 1;
+        ++i;
+    }
+    return i;
+}
+
+int CSourceEdit::TextExtent(CDC* dc, const CLineData* line, int count) const
+{
+    if (!line || count <= 0) return 0;
+    CString shown;
+    ExpandTabs(line->m_pText, std::min(count, line->m_nLength), m_nTabSize, 0, shown);
+    return dc->GetTextExtent(shown, shown.GetLength()).cx;
+}
+
+CPoint CSourceEdit::PositionToPoint(TextPosition rowPos)
+{
+    CLineData* line = GetRowData(rowPos.line);
+    if (!line || !m_hWnd) return CPoint(m_nLeftMargin, m_nTopMargin);
+    const int c = std::clamp(rowPos.character, 0, line->m_nLength);
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(m_pScreenFont);
+    const int extent = TextExtent(&dc, line, c);
+    dc.SelectObject(old);
+    return CPoint(m_nLeftMargin + extent - m_nFirstColumn * m_nCharWidth,
+                  m_nTopMargin + (rowPos.line - m_nTopRow) * m_nLineHeight);
+}
+
+TextPosition CSourceEdit::PointToPosition(CPoint point)
+{
+    const int lastRow = GetLastRow();
+    const int dy = point.y - m_nTopMargin;
+    // Rows above the text round towards minus infinity.
+    const int row = m_nTopRow + (dy >= 0 ? dy / m_nLineHeight : -((-dy + m_nLineHeight - 1) / m_nLineHeight));
+    if (row < 0 || lastRow < 0) return {0, 0};
+    if (row > lastRow) return {lastRow, RowLength(lastRow)};
+    CLineData* line = GetRowData(row);
+    const int x = point.x + m_nFirstColumn * m_nCharWidth - m_nLeftMargin;
+    if (x <= 0 || !line || line->m_nLength == 0) return {row, 0};
+    // One measurement of the whole line gives the extent after every character.
+    CString shown;
+    std::vector<int> endOf(line->m_nLength);
+    for (int i = 0; i < line->m_nLength; ++i) {
+        if (line->m_pText[i] == u'\t') {
+            const int spaces = m_nTabSize - shown.GetLength() % m_nTabSize;
+            for (int k = 0; k < spaces; ++k) shown += u' ';
+        } else {
+            shown += line->m_pText[i];
+        }
+        endOf[i] = shown.GetLength();
+    }
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(m_pScreenFont);
+    std::vector<INT> dx(shown.GetLength());
+    SIZE whole{};
+    INT fit = 0;
+    ::GetTextExtentExPoint(dc.m_hDC, shown, shown.GetLength(), 0, &fit, dx.data(), &whole);
+    dc.SelectObject(old);
+    auto extentAt = [&](int index) { return index <= 0 ? 0 : dx[endOf[index - 1] - 1]; };
+    if (x >= extentAt(line->m_nLength)) return {row, line->m_nLength};
+    // The first boundary at or right of x, then the nearer of it and the one before (right on a tie).
+    int lo = 0, hi = line->m_nLength;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (extentAt(mid) < x) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo > 0 && x - extentAt(lo - 1) < extentAt(lo) - x) --lo;
+    return {row, lo};
+}
+
+// --- Caret ---------------------------------------------------------------------------
+
+bool CSourceEdit::HasFocusOrDrawsFocused() const
+{
+    return m_hWnd && (::GetFocus() == m_hWnd || m_bDrawAsFocused);
+}
+
+void CSourceEdit::CreateSystemCaret()
+{
+    if (!m_hWnd) return;
+    ::CreateCaret(m_hWnd, nullptr, 2, m_nLineHeight);
+    m_bCaretExists = true;
+    m_nCaretShowCount = -1;
+}
+
+void CSourceEdit::DestroySystemCaret()
+{
+    if (!m_bCaretExists) return;
+    if (m_nCaretShowCount >= 0) HideSystemCaret();
+    ::DestroyCaret();
+    m_bCaretExists = false;
+    m_nCaretShowCount = -1;
+}
+
+void CSourceEdit::ShowSystemCaret()
+{
+    if (!m_bCaretExists || m_nCaretShowCount >= 0) return;
+    ::ShowCaret(m_hWnd);
+    ++m_nCaretShowCount;
+}
+
+void CSourceEdit::HideSystemCaret()
+{
+    if (!m_bCaretExists || m_nCaretShowCount < 0) return;
+    ::HideCaret(m_hWnd);
+    --m_nCaretShowCount;
+}
+
+void CSourceEdit::PlaceSystemCaret()
+{
+    if (!m_bCaretExists) return;
+    const CPoint pt = PositionToPoint(m_selStart);
+    ::SetCaretPos(pt.x, pt.y);
+}
+
+void CSourceEdit::FollowCurrentLine(int row)
+{
+    if (!g_bHighlightCurrentLine || IsOutputView() || row == m_nCurrentLineRow) return;
+    InvalidateRow(m_nCurrentLineRow);
+    InvalidateRow(row);
+    m_nCurrentLineRow = row;
+}
+
+void CSourceEdit::SetCaretLineChar(int row, int character, bool scroll)
+{
+    const int lastRow = GetLastRow();
+    row = std::clamp(row, 0, std::max(0, lastRow));
+    if (row <= lastRow) character = std::min(character, RowLength(row));
+    character = std::max(0, character);
+    FollowCurrentLine(row);
+    if (HasSelection()) PaintRange(m_selStart, m_selEnd);
+    m_selStart = m_selEnd = TextPosition{row, character};
+    m_bEndActive = true;
+    m_nLineSelOrigin = -1;
+    if (m_bCaretExists && ::IsWindowVisible(m_hWnd)) {
+        HideSystemCaret();
+        if (scroll) EnsureLineVisible(m_selStart);
+        PlaceSystemCaret();
+        UpdateCaretStatus(true);
+        ShowSystemCaret();
+    } else if (scroll && m_hWnd) {
+        EnsureLineVisible(m_selStart);
+    }
+}
+
+void CSourceEdit::GoToPosition(int line, int character, bool scroll)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc) return;
+    const int row = RowUnfolding(line);
+    if (row < 0) return;
+    if (HasSelection()) CollapseSelection();
+    SetCaretLineChar(row, character, scroll);
+}
+
+void CSourceEdit::RepositionCaret()
+{
+    ClampCaretAndSelection();
+    if (m_nCaretShowCount >= 0) PlaceSystemCaret();
+}
+
+void CSourceEdit::SetCaretVisible(bool on)
+{
+    if (on) {
+        if (!m_bCaretExists) CreateSystemCaret();
+        PlaceSystemCaret();
+        ShowSystemCaret();
+    } else {
+        DestroySystemCaret();
+    }
+}
+
+void CSourceEdit::UpdateCaretStatus(bool force)
+{
+    if (!m_hWnd || !::IsWindowVisible(m_hWnd) || !(m_bCaretExists || force)) return;
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc) return;
+    const int line = doc->m_lines.GetLineNumber(m_selStart.line);
+    const int column = CharIndexToColumn(GetRowData(m_selStart.line), m_selStart.character);
+    PostToMainFrame(UM_SET_CARET_POSITION_TEXT, static_cast<WPARAM>(column + 1), static_cast<LPARAM>(line + 1));
+}
+
+// --- Focus and activation ------------------------------------------------------------
+
+void CSourceEdit::OnSetFocus(CWnd* pOldWnd)
+{
+    CEditorsView::OnSetFocus(pOldWnd);
+    if (CSourceDoc* doc = GetSourceDocument()) {
+        doc->ShowLineEndMode(false);
+        if (HWND main = GetMainFrameWindow()) ::SendMessage(main, UM_SET_ENCODING_PANE, WPARAM(doc->m_nCodePage), 0);
+    }
+    m_bMouseSelecting = false;
+    DestroySystemCaret();
+    CreateSystemCaret();
+    if (!HasSelection()) {
+        PlaceSystemCaret();
+        ShowSystemCaret();
+    } else {
+        InvalidateRows(m_selStart.line, m_selEnd.line);
+    }
+    UpdateCaretStatus(true);
+    g_pCurrentEditor = this;
+}
+
+void CSourceEdit::OnKillFocus(CWnd* pNewWnd)
+{
+    CEditorsView::OnKillFocus(pNewWnd);
+    if (!m_bCaretExists) return;
+    if (HasSelection()) InvalidateRows(m_selStart.line, m_selEnd.line);
+    DestroySystemCaret();
+}
+
+void CSourceEdit::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    if (m_hWnd) {
+        CSourceDoc* doc = GetSourceDocument();
+        if (doc && doc->m_lines.GetCount() == 0) doc->OnNewDocument();
+        if (bActivate && doc) {
+            doc->UpdateStatusOnActivate();
+            if (GetRowData(m_selStart.line)) UpdateCaretStatus(true);
+        }
+    }
+    CEditorsView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+// --- ILineView -----------------------------------------------------------------------
+
+void CSourceEdit::ColorLine(CLineData* line, int) { InvalidateLine(line); }
+
+void CSourceEdit::ColorLinesThrough(CLineData* line, int lastLine)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc || !line) return;
+    const int first = doc->m_lines.RowOfLine(line);
+    const int lastRow = doc->m_lines.FindRowOrPrevious(lastLine);
+    if (first >= 0) InvalidateRows(first, lastRow < 0 ? GetLastRow() : lastRow);
+}
+
+void CSourceEdit::InvalidateLine(CLineData* line)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (doc && line) InvalidateRow(doc->m_lines.RowOfLine(line));
+}
+
+void CSourceEdit::InvalidateRow(int row) { InvalidateRows(row, row); }
+
+void CSourceEdit::InvalidateRows(int first, int last)
+{
+    if (!m_hWnd || first < 0) return;
+    if (last < first) std::swap(first, last);
+    first = std::max(first, m_nTopRow);
+    last = std::min(last, m_nTopRow + m_nRowsPerPage + 1);
+    if (last < first) return;
+    CRect client;
+    GetClientRect(&client);
+    CRect rc(0, m_nTopMargin + (first - m_nTopRow) * m_nLineHeight, client.right,
+             m_nTopMargin + (last - m_nTopRow + 1) * m_nLineHeight);
+    InvalidateRect(&rc, FALSE);
+}
+
+// --- Words ---------------------------------------------------------------------------
+
+bool CSourceEdit::IsWordBreakChar(TCHAR ch)
+{
+    if (ch == u'_' || ch == u'$') return false;
+    if (ch < 128) return !((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9'));
+    return !::IsCharAlphaNumeric(ch);
+}
+
+bool CSourceEdit::IsWordBreakCharAt(CLineData*, int, TCHAR ch) { return IsWordBreakChar(ch); }
+
+bool CSourceEdit::IsWordBreakAt(CLineData* line, int index)
+{
+    if (!line || index < 0 || index >= line->m_nLength) return true;
+    return IsWordBreakCharAt(line, index, line->m_pText[index]);
+}
+
+TextPosition CSourceEdit::WordEndOrNextStart(TextPosition p, int mode)
+{
+    CLineData* line = GetRowData(p.line);
+    if (line && p.character < line->m_nLength) {
+        int i = p.character + 1;
+        auto space = [&](int k) { return IsLineWhitespace(line->m_pText[k]); };
+        while (i < line->m_nLength) {
+            const bool beforeBreaks = IsWordBreakAt(line, i - 1);
+            const bool atBreaks = IsWordBreakAt(line, i);
+            if ((beforeBreaks && !atBreaks) || (atBreaks && !space(i))) break;
+            ++i;
+        }
+        // The end of the word: back over the break characters, never before the start.
+        if (mode == 0)
+            while (i > p.character && IsWordBreakAt(line, i - 1)) --i;
+        return {p.line, i};
+    }
+    if (line && p.line < GetLastRow()) return {p.line + 1, 0};
+    return p;
+}
+
+TextPosition CSourceEdit::PrevWordStart(TextPosition p)
+{
+    CLineData* line = GetRowData(p.line);
+    if (line && p.character > 0) {
+        int i = std::min(p.character, line->m_nLength) - 1;
+        while (i > 0) {
+            const bool beforeBreaks = IsWordBreakAt(line, i - 1);
+            const bool atBreaks = IsWordBreakAt(line, i);
+            if ((beforeBreaks && !atBreaks) || (atBreaks && !IsLineWhitespace(line->m_pText[i]))) break;
+            --i;
+        }
+        return {p.line, i};
+    }
+    if (p.character == 0 && p.line > 0) return {p.line - 1, RowLength(p.line - 1)};
+    return p;
 }
 
 // --- Painting ------------------------------------------------------------------------
 
 BOOL CSourceEdit::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CSourceEdit::OnDraw(CDC* pDC)
+void CSourceEdit::PaintRow(CDC* dc, int row, int y, COLORREF paper, COLORREF ink)
 {
+    CLineData* data = GetRowData(row);
+    if (!data) return;
     CRect client;
     GetClientRect(&client);
-    CSyntaxColorItem* plain = SyntaxPlainText();
-    CSyntaxColorItem* background = SyntaxBackgroundWindow();
-    const COLORREF paper = background ? background->m_color : RGB(255, 255, 255);
-    const COLORREF ink = plain ? plain->m_color : RGB(0, 0, 0);
-    pDC->FillSolidRect(&client, paper);
-    if (!m_font.m_hObject) RefreshFont();
-    CFont* oldFont = pDC->SelectObject(&m_font);
-    pDC->SetBkMode(TRANSPARENT);
-
-    CSourceDoc* doc = GetSourceDocument();
+    const int x0 = m_nLeftMargin - m_nFirstColumn * m_nCharWidth;
+    // Selection and current-line backgrounds first, then the text over them.
+    const bool focused = HasFocusOrDrawsFocused();
+    if (g_bHighlightCurrentLine && !IsOutputView() && row == m_nCurrentLineRow && !HasSelection())
+        dc->FillSolidRect(CRect(m_nLeftMargin, y, client.right, y + m_nLineHeight), RGB(232, 242, 254));
+    int selFrom = -1, selTo = -1;
+    if (HasSelection() && !m_bSelectionHidden && row >= m_selStart.line && row <= m_selEnd.line) {
+        selFrom = row == m_selStart.line ? TextExtent(dc, data, m_selStart.character) : 0;
+        selTo = row == m_selEnd.line ? TextExtent(dc, data, m_selEnd.character)
+                                     : TextExtent(dc, data, data->m_nLength) + m_nCharWidth;
+        const COLORREF fill = focused ? ::GetSysColor(COLOR_HIGHLIGHT) : RGB(200, 200, 200);
+        dc->FillSolidRect(CRect(x0 + selFrom, y, x0 + selTo, y + m_nLineHeight), fill);
+    }
+    (void)paper;
+    if (!data->m_pText || data->m_nLength <= 0) return;
     CEditorMultiDocTemplate* tpl = GetEditorTemplate();
-    const int tabWidth = std::max(1, m_tabSettings[EditorTabSettings::tabWidth]);
-    const int count = LineCount();
-    int y = 0;
-    for (int line = m_nTopLine; doc && line < count && y < client.bottom; ++line, y += m_cyLine) {
-        CLineData* data = doc->GetLine(line);
-        if (!data || !data->m_pText || data->m_nLength <= 0) continue;
-        // The expressions see the line as stored; drawing expands its tabs.
-        std::vector<ExpressionColorSpan> spans;
-        if (tpl) spans = ColorByExpressions(tpl->GetColorExpressions(), data->m_pText, data->m_nLength);
-        // Each piece starts where the text drawn before it ends, as the font measures it.
+    // The expressions see the line as stored; drawing expands its tabs.
+    std::vector<ExpressionColorSpan> spans;
+    if (tpl) spans = ColorByExpressions(tpl->GetColorExpressions(), data->m_pText, data->m_nLength);
+    auto drawLine = [&](bool selectedInk) {
         CString drawn;
         int pos = 0;
         auto draw = [&](int from, int to, COLORREF color) {
             if (to <= from) return;
             CString shown;
-            ExpandTabs(data->m_pText + from, to - from, tabWidth, drawn.GetLength(), shown);
-            const int x = m_nMargin - m_nLeftColumn * m_cxChar + pDC->GetTextExtent(drawn, drawn.GetLength()).cx;
-            pDC->SetTextColor(color);
-            pDC->TextOut(x, y, shown);
+            ExpandTabs(data->m_pText + from, to - from, m_nTabSize, drawn.GetLength(), shown);
+            const int x = x0 + dc->GetTextExtent(drawn, drawn.GetLength()).cx;
+            dc->SetTextColor(selectedInk ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : color);
+            dc->TextOut(x, y, shown);
             drawn += shown;
         };
         for (const ExpressionColorSpan& span : spans) {
@@ -177,50 +689,93 @@ void CSourceEdit::OnDraw(CDC* pDC)
             pos = span.end;
         }
         draw(pos, data->m_nLength, ink);
+    };
+    drawLine(false);
+    if (selFrom >= 0 && focused) {
+        // The selected part again in the highlight's ink, clipped to the selection.
+        const int saved = dc->SaveDC();
+        dc->IntersectClipRect(x0 + selFrom, y, x0 + selTo, y + m_nLineHeight);
+        drawLine(true);
+        dc->RestoreDC(saved);
     }
-    pDC->SelectObject(oldFont);
+}
+
+void CSourceEdit::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CSyntaxColorItem* plain = SyntaxPlainText();
+    CSyntaxColorItem* background = SyntaxBackgroundWindow();
+    const COLORREF paper = background ? background->m_color : RGB(255, 255, 255);
+    const COLORREF ink = plain ? plain->m_color : RGB(0, 0, 0);
+    // The caret is drawn over the text; it goes while the text is painted.
+    const bool caretShown = m_nCaretShowCount >= 0;
+    if (caretShown) ::HideCaret(m_hWnd);
+    dc.FillSolidRect(&client, paper);
+    if (!m_pScreenFont->m_hObject) ApplyFont();
+    CFont* oldFont = dc.SelectObject(m_pScreenFont);
+    dc.SetBkMode(TRANSPARENT);
+    const int lastRow = GetLastRow();
+    const CRect& update = dc.m_ps.rcPaint;
+    for (int row = m_nTopRow, y = m_nTopMargin; row <= lastRow && y < client.bottom; ++row, y += m_nLineHeight) {
+        if (y + m_nLineHeight <= update.top || y >= update.bottom) continue;
+        PaintRow(&dc, row, y, paper, ink);
+    }
+    dc.SelectObject(oldFont);
+    if (caretShown) ::ShowCaret(m_hWnd);
 }
 
 // --- Scrolling -----------------------------------------------------------------------
 
-void CSourceEdit::UpdateScrollBar()
+void CSourceEdit::ScrollTo(int topRow, int firstColumn)
 {
+    topRow = std::clamp(topRow, 0, std::max(0, GetLastRow()));
+    firstColumn = std::max(0, firstColumn);
+    if (topRow == m_nTopRow && firstColumn == m_nFirstColumn) return;
+    m_nTopRow = topRow;
+    m_nFirstColumn = firstColumn;
+    m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
+    UpdateScrollBars();
     if (!m_hWnd) return;
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = std::max(0, LineCount() - 1);
-    si.nPage = static_cast<UINT>(VisibleLines());
-    si.nPos = m_nTopLine;
-    SetScrollInfo(SB_VERT, &si, TRUE);
+    Invalidate();
+    if (m_nCaretShowCount >= 0) PlaceSystemCaret();
 }
 
-void CSourceEdit::OnSize(UINT, int, int) { UpdateScrollBar(); }
-
-void CSourceEdit::ScrollToLine(int line)
+void CSourceEdit::EnsureLineVisible(TextPosition p)
 {
-    const int count = LineCount();
-    line = std::clamp(line, 0, std::max(0, count - 1));
-    const int visible = VisibleLines();
-    if (line < m_nTopLine) m_nTopLine = line;
-    else if (line >= m_nTopLine + visible) m_nTopLine = line - visible + 1;
-    m_nTopLine = std::clamp(m_nTopLine, 0, std::max(0, count - 1));
-    UpdateScrollBar();
-    if (m_hWnd) Invalidate();
+    if (!m_hWnd) return;
+    int top = m_nTopRow;
+    const int page = std::max(1, m_nRowsPerPage);
+    if (p.line < top) top = p.line;
+    else if (p.line >= top + page) top = p.line - page + 1;
+    int first = m_nFirstColumn;
+    const int column = CharIndexToColumn(GetRowData(p.line), p.character);
+    const int columns = std::max(1, m_rcText.Width() / std::max(1, m_nCharWidth) - 1);
+    if (column < first) first = column;
+    else if (column >= first + columns) first = column - columns + 1;
+    ScrollTo(top, first);
+}
+
+void CSourceEdit::ScrollToPosition(TextPosition p) { ScrollTo(p.line, m_nFirstColumn); }
+
+void CSourceEdit::OnSize(UINT nType, int cx, int cy)
+{
+    CEditorsView::OnSize(nType, cx, cy);
+    UpdateLayout();
 }
 
 void CSourceEdit::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
 {
-    const int page = VisibleLines();
-    int top = m_nTopLine;
+    const int page = std::max(1, m_nRowsPerPage);
+    int top = m_nTopRow;
     switch (nSBCode) {
     case SB_LINEUP: --top; break;
     case SB_LINEDOWN: ++top; break;
     case SB_PAGEUP: top -= page; break;
     case SB_PAGEDOWN: top += page; break;
     case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = LineCount(); break;
+    case SB_BOTTOM: top = GetLastRow(); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
         SCROLLINFO si{};
@@ -232,68 +787,46 @@ void CSourceEdit::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
     }
     default: return;
     }
-    top = std::clamp(top, 0, std::max(0, LineCount() - page));
-    if (top == m_nTopLine) return;
-    m_nTopLine = top;
-    UpdateScrollBar();
-    Invalidate();
+    ScrollTo(top, m_nFirstColumn);
 }
 
-BOOL CSourceEdit::OnMouseWheel(UINT, short zDelta, CPoint)
+void CSourceEdit::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
 {
-    const int lines = -zDelta / WHEEL_DELTA * 3;
-    for (int i = 0; i < std::abs(lines); ++i) OnVScroll(lines < 0 ? SB_LINEUP : SB_LINEDOWN, 0, nullptr);
+    const int page = std::max(1, m_rcText.Width() / std::max(1, m_nCharWidth));
+    int first = m_nFirstColumn;
+    switch (nSBCode) {
+    case SB_LINELEFT: --first; break;
+    case SB_LINERIGHT: ++first; break;
+    case SB_PAGELEFT: first -= page; break;
+    case SB_PAGERIGHT: first += page; break;
+    case SB_LEFT: first = 0; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_TRACKPOS;
+        ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
+        first = si.nTrackPos;
+        break;
+    }
+    default: return;
+    }
+    ScrollTo(m_nTopRow, first);
+}
+
+BOOL CSourceEdit::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
+{
+    if (nFlags & (MK_SHIFT | MK_CONTROL)) return TRUE;
+    ScrollTo(m_nTopRow - zDelta * 3 / WHEEL_DELTA, m_nFirstColumn);
     return TRUE;
 }
 
-// --- Positions -----------------------------------------------------------------------
+// --- View state ----------------------------------------------------------------------
 
-void CSourceEdit::ClampPositions()
+EditorViewState CSourceEdit::GetViewState()
 {
-    const int last = std::max(0, LineCount() - 1);
-    m_nTopLine = std::clamp(m_nTopLine, 0, last);
-    m_nLeftColumn = std::max(0, m_nLeftColumn);
-    m_nCaretLine = std::clamp(m_nCaretLine, 0, last);
-    m_nAnchorLine = std::clamp(m_nAnchorLine, 0, last);
-    m_nCaretColumn = std::clamp(m_nCaretColumn, 0, LineLength(m_nCaretLine));
-    m_nAnchorColumn = std::clamp(m_nAnchorColumn, 0, LineLength(m_nAnchorLine));
-}
-
-void CSourceEdit::SelectByLineColumn(int startLine, int startColumn, int endLine, int endColumn)
-{
-    m_nAnchorLine = startLine - 1;
-    m_nAnchorColumn = startColumn;
-    m_nCaretLine = endLine - 1;
-    m_nCaretColumn = endColumn;
-    ClampPositions();
-    ScrollToLine(m_nAnchorLine);
-}
-
-void CSourceEdit::GoToLine(int line)
-{
-    m_nCaretLine = m_nAnchorLine = line - 1;
-    m_nCaretColumn = m_nAnchorColumn = 0;
-    ClampPositions();
-    ScrollToLine(m_nCaretLine);
-}
-
-void CSourceEdit::SetSelection(TextPosition from, TextPosition to)
-{
-    m_nAnchorLine = from.line;
-    m_nAnchorColumn = from.character;
-    if (TextPosIsAfter(to, from)) {
-        m_nCaretLine = to.line;
-        m_nCaretColumn = to.character;
-    } else {
-        m_nCaretLine = from.line;
-        m_nCaretColumn = from.character;
-    }
-    ClampPositions();
-    ScrollToLine(m_nAnchorLine);
-}
-
-EditorViewState CSourceEdit::GetViewState() const
-{
+    ClampCaretAndSelection();
+    if (!GetRowData(m_nTopRow)) m_nTopRow = m_nFirstColumn = 0;
     EditorViewState state;
     CFrameWnd* frame = m_hWnd ? GetParentFrame() : nullptr;
     WINDOWPLACEMENT wp{};
@@ -309,62 +842,78 @@ EditorViewState CSourceEdit::GetViewState() const
         state.normalRect[1] = wp.rcNormalPosition.top;
         state.normalRect[2] = wp.rcNormalPosition.right;
         state.normalRect[3] = wp.rcNormalPosition.bottom;
-    }
-    // A maximised active child is saved maximised whatever its own placement says.
-    if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(g_pMainFrame)) {
-        BOOL maximized = FALSE;
-        if (mdi->MDIGetActive(&maximized) && maximized) {
+        // A maximised active child is saved maximised whatever its own placement says.
+        if (IsActiveChildMaximized()) {
             state.flags = WPF_RESTORETOMAXIMIZED;
             state.showCmd = SW_SHOWMAXIMIZED;
         }
     }
-    const int last = std::max(0, LineCount() - 1);
-    state.topLine = m_nTopLine;
-    state.leftColumn = m_nLeftColumn;
-    state.caretLine = std::clamp(m_nCaretLine, 0, last);
-    state.caretColumn = std::clamp(m_nCaretColumn, 0, LineLength(state.caretLine));
-    state.anchorLine = std::clamp(m_nAnchorLine, 0, last);
-    state.anchorColumn = std::clamp(m_nAnchorColumn, 0, LineLength(state.anchorLine));
+    state.topRow = m_nTopRow;
+    state.firstColumn = m_nFirstColumn;
+    state.startRow = m_selStart.line;
+    state.startChar = m_selStart.character;
+    state.endRow = m_selEnd.line;
+    state.endChar = m_selEnd.character;
     return state;
 }
 
-BOOL CSourceEdit::ApplyViewState(const EditorViewState& given)
+void CSourceEdit::ApplySelectionRecord(const EditorViewState& s)
 {
-    if (!given.IsValid()) return FALSE;
-    EditorViewState state = given;
-    if (g_restoreMaximized) {
-        state.flags = WPF_RESTORETOMAXIMIZED;
-        state.showCmd = SW_SHOWMAXIMIZED;
-    }
+    TextPosition start{std::max(0, s.startRow), std::max(0, s.startChar)};
+    TextPosition end{std::max(0, s.endRow), std::max(0, s.endChar)};
     if (CFrameWnd* frame = m_hWnd ? GetParentFrame() : nullptr) {
         WINDOWPLACEMENT wp{};
         wp.length = sizeof wp;
-        wp.flags = static_cast<UINT>(state.flags);
-        wp.showCmd = static_cast<UINT>(state.showCmd);
-        wp.ptMinPosition = {state.minPosition[0], state.minPosition[1]};
-        wp.ptMaxPosition = {state.maxPosition[0], state.maxPosition[1]};
-        wp.rcNormalPosition = {state.normalRect[0], state.normalRect[1], state.normalRect[2], state.normalRect[3]};
+        const bool maximize = g_restoreMaximized != 0;
+        wp.flags = static_cast<UINT>(maximize ? WPF_RESTORETOMAXIMIZED : s.flags);
+        wp.showCmd = static_cast<UINT>(maximize ? SW_SHOWMAXIMIZED : s.showCmd);
+        wp.ptMinPosition = {s.minPosition[0], s.minPosition[1]};
+        wp.ptMaxPosition = {s.maxPosition[0], s.maxPosition[1]};
+        wp.rcNormalPosition = {s.normalRect[0], s.normalRect[1], s.normalRect[2], s.normalRect[3]};
         frame->SetWindowPlacement(&wp);
     }
-    m_nTopLine = state.topLine;
-    m_nLeftColumn = state.leftColumn;
-    m_nCaretLine = state.caretLine;
-    m_nCaretColumn = state.caretColumn;
-    m_nAnchorLine = state.anchorLine;
-    m_nAnchorColumn = state.anchorColumn;
-    ClampPositions();
-    UpdateScrollBar();
+    m_nTopRow = s.topRow;
+    m_nFirstColumn = std::max(0, s.firstColumn);
+    if (GetRowData(start.line) && GetRowData(end.line)) {
+        start.character = std::min(start.character, RowLength(start.line));
+        end.character = std::min(end.character, RowLength(end.line));
+        // A record written by hand may name its ends the wrong way round.
+        if (TextPosIsAfter(start, end)) std::swap(start, end);
+        if (TextPosIsEqual(start, end)) {
+            SetCaretLineChar(start.line, start.character, false);
+        } else {
+            HideSystemCaret();
+            m_selStart = start;
+            m_selEnd = end;
+            m_bEndActive = true;
+        }
+    } else {
+        SetCaretLineChar(0, 0, false);
+    }
+    if (!GetRowData(m_nTopRow)) m_nTopRow = m_nFirstColumn = 0;
+    m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
+    ClampCaretAndSelection();
     if (m_hWnd) Invalidate();
-    return TRUE;
+    UpdateLayout();
 }
 
-void CSourceEdit::SaveViewState(CArchive& ar) const
+void CSourceEdit::ApplyViewState(const EditorViewState& state)
+{
+    if (state.length != 44) return;
+    const int32_t* placement = &state.flags;
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) sum += placement[i];
+    if (sum == 0) return;
+    ApplySelectionRecord(state);
+}
+
+void CSourceEdit::SaveViewState(CArchive& ar)
 {
     const EditorViewState s = GetViewState();
-    const int32_t fields[16] = {s.flags,         s.showCmd,       s.minPosition[0], s.minPosition[1],
-                                s.maxPosition[0], s.maxPosition[1], s.normalRect[0], s.normalRect[1],
-                                s.normalRect[2], s.normalRect[3], s.topLine,       s.leftColumn,
-                                s.caretLine,     s.caretColumn,   s.anchorLine,    s.anchorColumn};
+    const int32_t fields[16] = {s.flags,         s.showCmd,        s.minPosition[0], s.minPosition[1],
+                                s.maxPosition[0], s.maxPosition[1], s.normalRect[0],  s.normalRect[1],
+                                s.normalRect[2],  s.normalRect[3],  s.topRow,         s.firstColumn,
+                                s.startRow,       s.startChar,      s.endRow,         s.endChar};
     for (int32_t field : fields) ar << static_cast<int>(field);
 }
 
@@ -380,11 +929,11 @@ void CSourceEdit::LoadViewState(CArchive& ar)
     s.maxPosition[0] = fields[4];
     s.maxPosition[1] = fields[5];
     for (int i = 0; i < 4; ++i) s.normalRect[i] = fields[6 + i];
-    s.topLine = fields[10];
-    s.leftColumn = fields[11];
-    s.caretLine = fields[12];
-    s.caretColumn = fields[13];
-    s.anchorLine = fields[14];
-    s.anchorColumn = fields[15];
-    ApplyViewState(s);
+    s.topRow = fields[10];
+    s.firstColumn = fields[11];
+    s.startRow = fields[12];
+    s.startChar = fields[13];
+    s.endRow = fields[14];
+    s.endChar = fields[15];
+    ApplySelectionRecord(s);
 }

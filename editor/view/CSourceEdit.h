@@ -1,122 +1,271 @@
-// The source editor view: shows its document's lines in the editor font,
-// coloured by the type's syntax-colour expressions, and keeps the state a
-// view is saved and restored with (the frame's placement, the scroll
-// position, the caret and the selection).
+// The source editor view: shows its document's lines, keeps one selection
+// with a caret, and moves them with the mouse and the navigation keys.
 //
-// Typing, the caret's drawing and the colouring of the languages are the
-// editing view's; this view shows the text and keeps that state.
+// Coordinates: inside the view a TextPosition's line is a display row (an
+// index into the lines the outline shows); operations that take document
+// positions from outside (SetSelection, GoToPosition, ClampLinePosition)
+// say so and convert with the line store. A character index counts UTF-16
+// units; a display column expands tabs to the next multiple of TabSize.
+//
+// The selection is kept normalised (start never after end) with a flag
+// naming the active end, the one that moves when it is extended; equal ends
+// mean no selection and the caret stands there. The system caret exists
+// while the view has the focus and shows only without a selection; the view
+// counts its own ShowCaret/HideCaret calls and always pairs them.
+//
+// Language views derive from this class and override its virtual
+// operations, so their order is fixed: the framework's, then CEditorsView's,
+// then this class's own in the order declared below.
 #pragma once
 
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/lines/TextPosition.h"
+#include "editor/seams/ILineView.h"
 #include "editor/view/CEditorsView.h"
-#include "platform/mfc/CGdiObject.h"
 
 class CArchive;
+class CFont;
+class CLineData;
 class CSourceDoc;
 
-// The 64 bytes of a saved view: the placement of the view's frame (flags,
-// show command, minimised and maximised positions, normal rectangle), then
-// the first line shown, the first column shown, the caret's line and column
-// and the selection anchor's line and column (0-based). Little-endian int32
-// fields in that order.
+// The record of a saved view: the placement of the view's frame, the first
+// row and column shown, and the selection start and end (rows and character
+// indexes, 0-based). Its archive form is 64 bytes of little-endian int32 in
+// this order without the length (the workspace file stores it).
 struct EditorViewState {
+    int32_t length = 44;
     int32_t flags = 0;
     int32_t showCmd = 0;
     int32_t minPosition[2] = {};
     int32_t maxPosition[2] = {};
     int32_t normalRect[4] = {};
-    int32_t topLine = 0;
-    int32_t leftColumn = 0;
-    int32_t caretLine = 0;
-    int32_t caretColumn = 0;
-    int32_t anchorLine = 0;
-    int32_t anchorColumn = 0;
+    int32_t topRow = 0;
+    int32_t firstColumn = 0;
+    int32_t startRow = 0;
+    int32_t startChar = 0;
+    int32_t endRow = 0;
+    int32_t endChar = 0;
 
     static constexpr int kSize = 64;
-    // A record a view could have written: a known show command and a
-    // rectangle that is not inside out.
-    bool IsValid() const;
 };
 
-class CSourceEdit : public CEditorsView {
+// The view that last took the focus, a click or a double click; null after
+// it is destroyed.
+class CSourceEdit;
+extern CSourceEdit* g_pCurrentEditor;
+
+class CSourceEdit : public CEditorsView, public ILineView {
     DECLARE_DYNCREATE(CSourceEdit)
 public:
     CSourceEdit();
     ~CSourceEdit() override;
 
+    // --- Framework operations ---------------------------------------------------
+    BOOL DestroyWindow() override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // All painting is the paint handler's.
+    void OnDraw(CDC*) override {}
+    // --- CEditorsView operations ------------------------------------------------
+    void ApplyFont() override;
+    void CreateRootTag() override;
+
+    // --- Own virtual operations, in slot order ----------------------------------
+    // Output views never get the current-line highlight.
+    virtual bool IsOutputView() const { return false; }
+    // The least scroll that shows a (row, character) position.
+    virtual void EnsureLineVisible(TextPosition rowPos);
+    // Scrolls so that the position's row is the top row.
+    virtual void ScrollToPosition(TextPosition rowPos);
+    // The left margin from the margin digits; true when it changed.
+    virtual bool UpdateMarginWidth();
+    // Full repaint after fonts, colours or options changed.
+    virtual void RefreshAll();
+    virtual bool IsWordBreakCharAt(CLineData* line, int index, TCHAR ch);
+    virtual bool IsWordBreakAt(CLineData* line, int index);
+    // White space, punctuation and every other ASCII character that is not
+    // a letter or digit, except '_' and '$'.
+    virtual bool IsWordBreakChar(TCHAR ch);
+    // mode 0: the end of the word at or after the position; otherwise the
+    // start of the next word (or punctuation). Over the line end to (r + 1, 0).
+    virtual TextPosition WordEndOrNextStart(TextPosition rowPos, int mode);
+    virtual TextPosition PrevWordStart(TextPosition rowPos);
+    // Posts the caret's line and column (from 1) to the main window's status
+    // bar while the caret exists or when forced.
+    virtual void UpdateCaretStatus(bool force);
+    // Text rectangle, rows per page and scroll range.
+    virtual void UpdateLayout();
+
+    // --- ILineView ----------------------------------------------------------------
+    int GetTabSize() const override { return m_nTabSize; }
+    int GetIndentSize() const override { return m_nIndentSize; }
+    bool IsTabsAsSpaces() const override { return m_bTabsAsSpaces != 0; }
+    bool IsIndentSpaceOption() const override { return m_nIndentSpaceOption != 0; }
+    ILineDocument* GetLineDocument() const override;
+    void ColorLine(CLineData* line, int fromColumn) override;
+    void ColorLinesThrough(CLineData* line, int lastLine) override;
+    void InvalidateLine(CLineData* line) override;
+
+    // --- Document and settings ----------------------------------------------------
     CSourceDoc* GetSourceDocument() const;
     CEditorMultiDocTemplate* GetEditorTemplate() const;
-
-    // Takes the type's tab settings and the editor font.
-    void SetUpForType() override;
-    void OnDraw(CDC* pDC) override;
-    void OnInitialUpdate() override;
-    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-
-    virtual void RecalcMargin();
-    virtual void RefreshFont();
-    // Takes the ten tab settings of the document's type again and repaints.
-    void RefreshTabSettings();
+    // The ten settings of the document's type.
+    void LoadLanguageSettings();
     void SetTabSettings(const EditorTabSettings& settings);
-    const EditorTabSettings& GetTabSettings() const { return m_tabSettings; }
+    EditorTabSettings GetTabSettings() const;
+    void CopyPaneSettings(const CSourceEdit* source);
 
-    // Selects from (startLine, startColumn) to (endLine, endColumn), lines
-    // from 1 and display columns from 0, clamped to the text, and scrolls the
-    // start into view; equal pairs only place the caret.
-    void SelectByLineColumn(int startLine, int startColumn, int endLine, int endColumn);
-    // Brings a 0-based line into the lines shown.
-    void ScrollToLine(int line);
-    // The caret to the start of a line counted from 1, scrolled into view.
-    void GoToLine(int line);
-    // Selects from one document position to another (0-based); when the
-    // second is not after the first only the caret goes to the first.
+    // --- Coordinates --------------------------------------------------------------
+    int FindRow(int line) const;
+    CLineData* GetLineData(int line, bool lastWhenPast = false) const;
+    CLineData* GetRowData(int row) const;
+    int GetLastRow() const;
+    int RowLength(int row) const;
+    int CharIndexToColumn(const CLineData* line, int index) const;
+    int ColumnToCharIndex(const CLineData* line, int column) const;
+    CPoint PositionToPoint(TextPosition rowPos);
+    TextPosition PointToPosition(CPoint point);
+
+    // --- Caret ----------------------------------------------------------------------
+    // Collapses the selection at (row, character), clamped; with scroll the
+    // caret is brought into view.
+    void SetCaretLineChar(int row, int character, bool scroll);
+    // The same from a document line; unfolds the line's outline ancestors.
+    void GoToPosition(int line, int character, bool scroll);
+    void RepositionCaret();
+    void SetCaretVisible(bool on);
+    bool IsCaretCreated() const { return m_bCaretExists; }
+    int GetCaretShowCount() const { return m_nCaretShowCount; }
+
+    // --- Selection ----------------------------------------------------------------
+    // Document positions; unfolds the lines' ancestors.
     void SetSelection(TextPosition from, TextPosition to);
+    void SetSelectionRows(TextPosition p, TextPosition q);
+    void CollapseSelection();
+    void ExtendSelectionTo(TextPosition rowPos);
+    bool ClampCaretAndSelection();
+    CLineData* ClampRowPosition(TextPosition& rowPos);
+    CLineData* ClampLinePosition(TextPosition& linePos);
+    // Lines from 1, display columns from 0.
+    void SelectByLineColumn(int startLine, int startColumn, int endLine, int endColumn);
+    void SelectLine(int line);
+    // A line from 0.
+    void ScrollLineIntoView(int line);
+    void ShowSelection();
+    void HideSelection();
+    void SuspendSelectionPainting(bool clamp);
+    void ResumeSelectionPainting(bool clamp);
+    bool IsRowVisible(int row) const;
+    bool HasSelection() const { return TextPosIsNotEqual(m_selStart, m_selEnd); }
+    TextPosition GetSelectionStart() const { return m_selStart; }
+    TextPosition GetSelectionEnd() const { return m_selEnd; }
+    bool IsEndActive() const { return m_bEndActive; }
 
-    EditorViewState GetViewState() const;
-    // The record's validity first; then the frame's placement (maximised
-    // while a project restores maximised windows) and the view's position,
-    // caret and selection clamped to the text.
-    BOOL ApplyViewState(const EditorViewState& state);
-    // The 64 bytes of the view's state; a maximised active child writes
-    // flags 2 and show command 3. Archive errors propagate.
-    void SaveViewState(CArchive& ar) const;
-    // Reads 64 bytes and applies them; a short archive raises the
-    // framework's end-of-file archive error.
+    // --- Keys -----------------------------------------------------------------------
+    // The navigation keys; nonzero when taken.
+    BOOL HandleKey(UINT vk, bool shift, bool ctrl);
+
+    // --- View state ---------------------------------------------------------------
+    EditorViewState GetViewState();
+    // Nothing for a record whose length is not 44 or whose placement is all 0.
+    void ApplyViewState(const EditorViewState& state);
+    void SaveViewState(CArchive& ar);
+    // A short archive raises the framework's end-of-file archive error.
     void LoadViewState(CArchive& ar);
 
-    int GetTopLine() const { return m_nTopLine; }
-    int GetCaretLine() const { return m_nCaretLine; }
-    int GetCaretColumn() const { return m_nCaretColumn; }
-    int GetAnchorLine() const { return m_nAnchorLine; }
-    int GetAnchorColumn() const { return m_nAnchorColumn; }
-    int GetLineHeight() const { return m_cyLine; }
-    int GetCharWidth() const { return m_cxChar; }
-    int GetMargin() const { return m_nMargin; }
+    int GetTopRow() const { return m_nTopRow; }
+    int GetFirstColumn() const { return m_nFirstColumn; }
+    int GetLineHeight() const { return m_nLineHeight; }
+    int GetCharWidth() const { return m_nCharWidth; }
+    int GetMargin() const { return m_nLeftMargin; }
+    int GetTopMargin() const { return m_nTopMargin; }
+    int GetRowsPerPage() const { return m_nRowsPerPage; }
+    int GetCurrentLineRow() const { return m_nCurrentLineRow; }
+    bool IsMarginShown() const { return m_bMarginShown; }
+    // Find and replace paint the selection as if the view had the focus.
+    void SetDrawAsFocused(bool on) { m_bDrawAsFocused = on; }
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnDestroy();
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
-    int LineCount() const;
-    int LineLength(int line) const;
-    int VisibleLines() const;
-    void ClampPositions();
-    void UpdateScrollBar();
+    bool HasFocusOrDrawsFocused() const;
+    // The row of a document line, unfolding its folded ancestors; -1 for no line.
+    int RowUnfolding(int line);
+    void CreateSystemCaret();
+    void DestroySystemCaret();
+    void ShowSystemCaret();
+    void HideSystemCaret();
+    void PlaceSystemCaret();
+    void ScrollTo(int topRow, int firstColumn);
+    void UpdateScrollBars();
+    void InvalidateRow(int row);
+    void InvalidateRows(int first, int last);
+    void PaintRange(TextPosition a, TextPosition b);
+    void FollowCurrentLine(int row);
+    void MoveActiveEnd(TextPosition p);
+    int FirstNonBlank(int row) const;
+    int CharAtColumn(int row, int column) const;
+    int TextExtent(CDC* dc, const CLineData* line, int count) const;
+    void PaintRow(CDC* dc, int row, int y, COLORREF paper, COLORREF ink);
+    void ApplySelectionRecord(const EditorViewState& state);
 
-    EditorTabSettings m_tabSettings;
-    CFont m_font;
-    int m_cxChar = 8;
-    int m_cyLine = 16;
-    int m_nMargin = 4;
-    int m_nTopLine = 0;
-    int m_nLeftColumn = 0;
-    int m_nCaretLine = 0;
-    int m_nCaretColumn = 0;
-    int m_nAnchorLine = 0;
-    int m_nAnchorColumn = 0;
+    TextPosition m_selStart;
+    TextPosition m_selEnd;
+    int m_nLineSelOrigin = -1;
+    int m_nCurrentLineRow = 0;
+    bool m_bCaretExists = false;
+    int m_nCaretShowCount = -1;
+    int m_nRefusals = 0;
+    int m_nLeftMargin = 22;
+    int m_nTopMargin = 2;
+    int m_nLineHeight = 16;
+    int m_nCharWidth = 8;
+    int m_nExtraLineSpacing = 0;
+    CRect m_rcText{0, 0, 0, 0};
+    int m_nRowsPerPage = 0;
+    int m_nMarginDigits = 3;
+    int m_nTabWidthPixels = 32;
+    int m_nColumn0X = 22;
+    // The ten language settings, in the order of the copy operations.
+    int m_nTabSize = 4;
+    int m_nIndentSize = 4;
+    int m_nAutoIndentOption = 2;
+    int m_bTabsAsSpaces = 0;
+    int m_nIndentSpaceOption = 0;
+    int m_nIndentOpenBrace = 0;
+    int m_nIndentCloseBrace = 0;
+    int m_nIndentComment = 1;
+    int m_nIndentCaseLabel = 0;
+    int m_nIndentStyle = 1;
+    CFont* m_pScreenFont = nullptr;
+    int m_nPreferredColumn = -1;
+    int m_nZoomDelta = 0;
+    int m_nTopRow = 0;
+    int m_nFirstColumn = 0;
+    bool m_bSelectionHidden = false;
+    bool m_bMouseSelecting = false;
+    bool m_bEndActive = true;
+    bool m_bWordSelecting = false;
+    bool m_bMarginShown = true;
+    bool m_bRulersAllowed = true;
+    bool m_bDrawAsFocused = false;
+    bool m_bSelectionPaintingSuspended = false;
+    bool m_bCreated = false;
 };

@@ -2,10 +2,12 @@
 
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "app/shared/EventScripts.h"
+#include "app/documents/CExpressDocManager.h"
 #include "editor/document/DocumentHooks.h"
 #include "app/documents/FilePrompts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/view/CEmptyView.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/LanguageDocs.h"
 #include "editor/view/LanguageEditViews.h"
@@ -53,14 +55,15 @@ EditorDocumentServices MakeServices()
     s.firstEditorView = [](CDocument* doc) -> CView* { return dynamic_cast<CEditorsView*>(FirstView(doc)); };
     s.setUpView = [](CView* view) {
         if (auto* editor = dynamic_cast<CEditorsView*>(view)) {
-            editor->SetUpForType();
+            if (auto* source = dynamic_cast<CSourceEdit*>(view)) source->LoadLanguageSettings();
+            editor->ApplyFont();
             editor->OnInitialUpdate();
         }
     };
     s.applyTabSettings = [](CView* view, const EditorTabSettings& settings) {
         if (auto* source = dynamic_cast<CSourceEdit*>(view)) {
             source->SetTabSettings(settings);
-            source->RecalcMargin();
+            source->UpdateLayout();
         }
     };
     s.documentOfEditorObject = [](const VARIANT& object) -> CDocument* {
@@ -93,12 +96,20 @@ void InstallEditorViewClasses()
 {
     for (CRuntimeClass* c :
          {RUNTIME_CLASS(CSourceDoc), RUNTIME_CLASS(CHtmlDoc), RUNTIME_CLASS(COutputDoc), RUNTIME_CLASS(CScriptDoc),
-          RUNTIME_CLASS(CEditorsView), RUNTIME_CLASS(CSourceEdit), RUNTIME_CLASS(CTextEdit),
+          RUNTIME_CLASS(CEditorsView), RUNTIME_CLASS(CEmptyView), RUNTIME_CLASS(CSourceEdit), RUNTIME_CLASS(CTextEdit),
           RUNTIME_CLASS(CJavaSourceEdit), RUNTIME_CLASS(CJScriptEdit), RUNTIME_CLASS(CVBScriptEdit),
           RUNTIME_CLASS(CGenericEdit), RUNTIME_CLASS(CScriptEdit), RUNTIME_CLASS(COutputEdit),
           RUNTIME_CLASS(CHtmlEdit)})
         RegisterEditorTemplateClass(c);
     SetEditorDocumentServices(MakeServices());
+    // An open request with a row and column ("-row=", "-col=") puts the
+    // caret there: lines from 1, display columns from 0.
+    CExpressDocManager::Host host = CExpressDocManager::GetHost();
+    host.placeCaret = [](CDocument& document, int row, int column) {
+        if (auto* source = dynamic_cast<CSourceEdit*>(FirstView(&document)))
+            source->SelectByLineColumn(row, column, row, column);
+    };
+    CExpressDocManager::SetHost(std::move(host));
     // The documents' script events reach the scripts registered for them
     // with the source editor's object ("editor.saved" goes without one).
     g_pfnPostEditorNotification = [](CEditorsDoc* doc, LPCTSTR event) {

@@ -54,7 +54,7 @@ void GoToLineInView(CSourceDoc* doc, int line, CFrameWnd* frame, BOOL activate)
     CView* view = ChooseDocumentView(doc);
     if (!view) return;
     if (activate) BringToFront(frame, view);
-    if (auto* source = dynamic_cast<CSourceEdit*>(view); source && line >= 0) source->GoToLine(line);
+    if (auto* source = dynamic_cast<CSourceEdit*>(view); source && line >= 0) source->SelectLine(line);
 }
 
 void SelectRangeInView(CSourceDoc* doc, CFrameWnd* frame, int startLine, int startColumn, int endLine,

@@ -1,0 +1,3 @@
+#include "editor/view/CEmptyView.h"
+
+IMPLEMENT_DYNCREATE(CEmptyView, CView)
