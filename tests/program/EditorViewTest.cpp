@@ -56,7 +56,8 @@ TextArea FindText(const Image& shot)
     for (int y = 0; y <= shot.Height(); ++y) {
         int run = 0, left = -1, right = -1;
         for (int x = 0; y < shot.Height() && x < shot.Width(); ++x) {
-            run = shot.At(x, y) == Rgb{255, 255, 255} ? run + 1 : 0;
+            // Paper: white, or the pale current-line highlight.
+            run = shot.At(x, y).Brightness() >= 230 ? run + 1 : 0;
             if (run >= 200) {
                 if (left < 0) left = x - run + 1;
                 right = x;

@@ -103,7 +103,7 @@ TEST_F(StatusBarTest, TheMessagePaneSaysReadyAndTheIndicatorsAreGreyWhileOff)
 // The editor view reports its document's line ends and encoding when it
 // becomes active (the document's status on activation); until the view does,
 // these panes stay empty. Turn this on with that view.
-TEST_F(StatusBarTest, DISABLED_TheLineEndAndEncodingPanesNameTheActiveDocuments)
+TEST_F(StatusBarTest, TheLineEndAndEncodingPanesNameTheActiveDocuments)
 {
     const auto shot = StartWithJavaFile("document-panes");
     ASSERT_TRUE(shot);
