@@ -14,6 +14,7 @@
 #include "platform/mfc/afxres.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/menus/menus.h"
+#include "tests/app/AppInstallFixture.h"
 #include "tests/platform/base/TempTree.h"
 
 #include <optional>
@@ -134,37 +135,7 @@ public:
     }
 };
 
-class MainMenuTest : public TempTree {
-protected:
-    void SetUp() override
-    {
-        TempTree::SetUp();
-        MakeDir("inst");
-        MakeDir("run");
-        chmod(N("run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", N("run").c_str(), 1);
-        g_bStartingUp = 1;
-        g_bShuttingDown = 0;
-        g_masterIniPath.Empty();
-        app_ = std::make_unique<CTheApp>();
-        g_installPath = P("inst").c_str();
-    }
-    void TearDown() override
-    {
-        if (app_ && app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) {
-            app_->DestroySplash();
-            app_->m_pMainWnd->DestroyWindow();
-        }
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        delete g_currentProject;
-        app_.reset();
-        unsetenv("XDG_RUNTIME_DIR");
-        TempTree::TearDown();
-    }
-    std::unique_ptr<CTheApp> app_;
-};
+class MainMenuTest : public AppInstallFixture {};
 
 } // namespace
 

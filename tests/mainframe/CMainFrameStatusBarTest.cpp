@@ -19,6 +19,7 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/afxres.h"
+#include "tests/app/AppInstallFixture.h"
 #include "tests/platform/base/TempTree.h"
 
 #include <string>
@@ -47,41 +48,22 @@ int DarkestInPane(CStatusBar& bar, int pane)
 
 int Brightness(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
 
-class StatusBarTest : public TempTree {
+class StatusBarTest : public AppInstallFixture {
 protected:
     void SetUp() override
     {
-        TempTree::SetUp();
         InstallEditorViewClasses();
         RegisterPadFrameClass();
-        MakeDir("inst");
-        MakeDir("run");
-        chmod(N("run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", N("run").c_str(), 1);
-        g_bStartingUp = 1;
-        g_bStartupScriptRun = 0;
-        g_bSaveStateAtExit = 1;
-        g_bShuttingDown = 0;
-        g_bScriptingShutDown = 0;
         g_bOverwriteMode = 0;
-        g_masterIniPath.Empty();
-        app_ = std::make_unique<CTheApp>();
-        g_installPath = P("inst").c_str();
+        AppInstallFixture::SetUp();
         ASSERT_TRUE(app_->InitInstance());
         app_->DestroySplash();
         dt::PumpUntilIdle();
     }
     void TearDown() override
     {
-        if (app_ && app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->DestroyWindow();
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        delete g_currentProject;
-        app_.reset();
+        AppInstallFixture::TearDown();
         g_bOverwriteMode = 0;
-        unsetenv("XDG_RUNTIME_DIR");
-        TempTree::TearDown();
     }
     CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(app_->m_pMainWnd); }
     CString Pane(int index) { return Frame()->StatusBar().GetPaneText(index); }
@@ -90,7 +72,6 @@ protected:
         MakeFile("work/" + name, text);
         return dynamic_cast<CSourceDoc*>(app_->OpenDocumentFileEx(P("work/" + name).c_str(), TRUE, TRUE, 0));
     }
-    std::unique_ptr<CTheApp> app_;
 };
 
 } // namespace

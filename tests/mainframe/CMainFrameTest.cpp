@@ -16,6 +16,7 @@
 #include "platform/base/profile.h"
 #include "platform/base/registry.h"
 #include "platform/base/wintime.h"
+#include "tests/app/AppInstallFixture.h"
 #include "tests/platform/base/TempTree.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"
@@ -46,35 +47,9 @@ std::vector<std::string> MenuTexts(HMENU menu)
     return out;
 }
 
-class MainWindowTest : public TempTree {
+class MainWindowTest : public AppInstallFixture {
 protected:
-    void SetUp() override
-    {
-        TempTree::SetUp();
-        MakeDir("inst");
-        MakeDir("run");
-        chmod(N("run").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", N("run").c_str(), 1);
-        g_bStartingUp = 1;
-        g_bStartupScriptRun = 0;
-        g_bSaveStateAtExit = 1;
-        g_bShuttingDown = 0;
-        g_bScriptingShutDown = 0;
-        g_masterIniPath.Empty();
-        app_ = std::make_unique<CTheApp>();
-        g_installPath = P("inst").c_str();
-    }
-    void TearDown() override
-    {
-        if (app_ && app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->DestroyWindow();
-        // A test that ends without closing the program leaves its project open.
-        delete g_currentProject;
-        app_.reset();
-        unsetenv("XDG_RUNTIME_DIR");
-        TempTree::TearDown();
-    }
     CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(app_->m_pMainWnd); }
-    std::unique_ptr<CTheApp> app_;
 };
 
 } // namespace
