@@ -7,6 +7,7 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CPrintDialog.h"
 #include "platform/mfc/CPrintInfo.h"
+#include "platform/mfc/CScrollView.h"
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,28 @@ IMPLEMENT_DYNCREATE(CPrintedView, CView)
 
 BEGIN_MESSAGE_MAP(CPrintedView, CView)
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+END_MESSAGE_MAP()
+
+// A tall scroll view that notes where the DC it draws into starts.
+class CPrintedScrollView : public CScrollView {
+    DECLARE_DYNCREATE(CPrintedScrollView)
+public:
+    void OnInitialUpdate() override
+    {
+        CScrollView::OnInitialUpdate();
+        SetScrollSizes(MM_TEXT, CSize(1000, 3000));
+    }
+    void OnDraw(CDC* pDC) override
+    {
+        if (pDC->IsPrinting()) printedOrigin = pDC->GetViewportOrg();
+    }
+    CPoint printedOrigin {-1, -1};
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CPrintedScrollView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CPrintedScrollView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
 END_MESSAGE_MAP()
 
@@ -283,6 +306,26 @@ TEST_F(PrintingTest, JobsThatPrintNothing)
     EXPECT_EQ(view->calls.back(), "end");
     EXPECT_FALSE(std::filesystem::exists(g_output));
     EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+// The page starts at the top of the document however far the window is
+// scrolled; a view that never told its length prints its one page.
+TEST_F(PrintingTest, ScrollViewPrintsFromTheDocumentsOrigin)
+{
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = RUNTIME_CLASS(CPrintedScrollView);
+    auto* scrollFrame = new CPrintFrame;
+    ASSERT_TRUE(scrollFrame->Create(nullptr, u"scroll", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0, &ctx));
+    scrollFrame->InitialUpdateFrame(nullptr, TRUE);
+    auto* scroll = static_cast<CPrintedScrollView*>(scrollFrame->GetActiveView());
+    ASSERT_NE(scroll, nullptr);
+    dt::PumpUntilIdle();
+    scroll->ScrollToPosition(CPoint(0, 700));
+    ASSERT_EQ(scroll->GetScrollPosition(), CPoint(0, 700));
+    scroll->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(scroll->printedOrigin, CPoint(0, 0));
+    EXPECT_EQ(PdfPages(g_output), 1);
+    scrollFrame->DestroyWindow();
 }
 
 } // namespace
