@@ -129,6 +129,14 @@ public:
     // Draws the characters [from, to) (clamped to the line) at (x, y) in
     // their ranges' colours; answers the x after them.
     int DrawRange(ILineDrawView* view, HDC dc, int x, int y, int from, int to);
+    // Draws the line wrapped at `width` pixels: rows of as many characters as
+    // fit (at least one, so that a row narrower than a character still
+    // moves on), each row a text height below the one before, from (x, y),
+    // in the ranges' colours. Re-colours the line first when needed. Answers
+    // the number of rows (1 for an empty line).
+    int DrawWrapped(HDC dc, int x, int y, int width, ILineDrawView* view);
+    // The same rows in black, without the colour ranges.
+    int DrawMonochrome(HDC dc, int x, int y, int width, ILineDrawView* view);
 
     // --- Text edits ---------------------------------------------------------
     int InsertChar(TCHAR ch, int position, int tabWidth, ILineView* view);

@@ -1,4 +1,4 @@
-// A line drawn range by range in its colours.
+// A line drawn range by range in its colours, on one row or wrapped.
 #include "editor/lines/CLineData.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/LineDrawing.h"
@@ -41,4 +41,52 @@ int CLineData::DrawRange(ILineDrawView* view, HDC dc, int x, int y, int from, in
     }
     SetTextColor(dc, oldColor);
     return x;
+}
+
+namespace {
+
+// Cuts the line into rows that fit `width` and hands each row's [from, to)
+// and top to `drawRow`; answers the number of rows.
+template <typename DrawRow>
+int ForEachWrappedRow(const CLineData* line, const ILineDrawView* view, HDC dc, int y, int width, DrawRow drawRow)
+{
+    const int rowHeight = linedraw::SpaceExtent(dc).cy;
+    const int length = line->m_nLength;
+    int rows = 0;
+    int from = 0;
+    do {
+        int n = FitChars(view, line->m_pText + from, width, dc, length - from);
+        if (n <= 0) {
+            // Not even one character fits: it gets a row of its own (with
+            // the other half of a surrogate pair).
+            n = from + 1 < length && line->m_pText[from] >= 0xD800 && line->m_pText[from] <= 0xDBFF ? 2 : 1;
+            n = std::min(n, length - from);
+        }
+        drawRow(from, from + n, y);
+        from += n;
+        y += rowHeight;
+        ++rows;
+    } while (from < length);
+    return rows;
+}
+
+} // namespace
+
+int CLineData::DrawWrapped(HDC dc, int x, int y, int width, ILineDrawView* view)
+{
+    if (!view || !dc) return 1;
+    if (LineNeedsRecolor(this, view)) view->ColorLine(this, 0);
+    return ForEachWrappedRow(this, view, dc, y, width,
+                             [&](int from, int to, int rowY) { DrawRange(view, dc, x, rowY, from, to); });
+}
+
+int CLineData::DrawMonochrome(HDC dc, int x, int y, int width, ILineDrawView* view)
+{
+    if (!view || !dc) return 1;
+    const COLORREF oldColor = SetTextColor(dc, RGB(0, 0, 0));
+    const int rows = ForEachWrappedRow(this, view, dc, y, width, [&](int from, int to, int rowY) {
+        linedraw::DrawSpan(view, dc, this, x, rowY, from, to - from, true, true);
+    });
+    SetTextColor(dc, oldColor);
+    return rows;
 }

@@ -113,10 +113,10 @@ void DrawMarks(HDC dc, const TCHAR* text, int n, const int* positions, int y)
     }
 }
 
-void DrawEndOfLineMark(HDC dc, int x, int y)
+void DrawEndOfLineMark(HDC dc, int x, int y, COLORREF color)
 {
     if (!g_endOfLineWhiteSpaceCode) return;
-    const COLORREF oldColor = SetTextColor(dc, MarkColor());
+    const COLORREF oldColor = SetTextColor(dc, color);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     DrawMark(dc, x, y, g_endOfLineWhiteSpaceCode);
     SetBkMode(dc, oldMode);
@@ -124,7 +124,7 @@ void DrawEndOfLineMark(HDC dc, int x, int y)
 }
 
 SIZE DrawSpan(const ILineDrawView* view, HDC dc, const CLineData* line, int x, int y, int from, int count,
-              bool endOfLineMark)
+              bool endOfLineMark, bool marksInTextColor)
 {
     if (!view || !dc || !line) return SIZE {0, dc ? SpaceExtent(dc).cy : 0};
     const int length = line->m_nLength;
@@ -134,6 +134,7 @@ SIZE DrawSpan(const ILineDrawView* view, HDC dc, const CLineData* line, int x, i
     const int tabWidth = TabWidthOf(view);
     const int columnZero = view->GetColumnZeroX();
     const bool marks = view->ShowsWhiteSpace();
+    const COLORREF markColor = marks && marksInTextColor ? GetTextColor(dc) : marks ? MarkColor() : 0;
     int positions[kMaxDrawnPerCall];
     int drawn = 0;
     int height = 0;
@@ -147,7 +148,7 @@ SIZE DrawSpan(const ILineDrawView* view, HDC dc, const CLineData* line, int x, i
         if (!height) height = HIWORD(result);
         if (marks) {
             LayOut(dc, piece, k, cx, origin, tabWidth, positions, nullptr);
-            const COLORREF oldColor = SetTextColor(dc, MarkColor());
+            const COLORREF oldColor = SetTextColor(dc, markColor);
             const int oldMode = SetBkMode(dc, TRANSPARENT);
             DrawMarks(dc, piece, k, positions, y);
             SetBkMode(dc, oldMode);
@@ -156,7 +157,7 @@ SIZE DrawSpan(const ILineDrawView* view, HDC dc, const CLineData* line, int x, i
         cx += LOWORD(result);
         drawn += k;
     }
-    if (marks && endOfLineMark && drawn == count && from + count == length) DrawEndOfLineMark(dc, cx, y);
+    if (marks && endOfLineMark && drawn == count && from + count == length) DrawEndOfLineMark(dc, cx, y, markColor);
     if (!height) height = SpaceExtent(dc).cy;
     return SIZE {cx - x, height};
 }
@@ -194,6 +195,27 @@ SIZE DrawTabbedTextWithMarks(const ILineDrawView* view, HDC dc, const CLineData*
     return DrawSpan(view, dc, line, x, y, from, count, true);
 }
 
+int FitChars(const ILineDrawView* view, const TCHAR* text, int width, HDC dc, int count)
+{
+    if (!dc || !text || count <= 0) return 0;
+    const int tabWidth = TabWidthOf(view);
+    auto fits = [&](int n) { return LayOut(dc, text, n, 0, 0, tabWidth, nullptr, nullptr) <= width; };
+    // Bound the answer from above in steps of ten characters ...
+    int fitting = 0;
+    int bound = 0;
+    while (bound < count) {
+        bound = std::min(count, bound + 10);
+        if (!fits(bound)) break;
+        fitting = bound;
+    }
+    if (fitting == count) return count;
+    // ... then come down to the longest part that fits, never ending between
+    // the halves of a surrogate pair.
+    int n = bound - 1;
+    while (n > fitting && (IsHighSurrogate(text[n - 1]) || !fits(n))) --n;
+    return n;
+}
+
 void SetRangeTextColor(const ColorRange* range, const ILineDrawView* view, HDC dc, const CLineData* line)
 {
     COLORREF color = vesk::gdi::SysColor(COLOR_WINDOWTEXT);
@@ -225,7 +247,7 @@ int DrawSelectedRange(ILineDrawView* view, HDC dc, CLineData* line, int x, int y
         const SIZE space = SpaceExtent(dc);
         const RECT cell {x, y, x + space.cx, y + space.cy};
         ExtTextOut(dc, x, y, ETO_OPAQUE, &cell, u" ", 1, nullptr);
-        if (view->ShowsWhiteSpace() && to == line->m_nLength) DrawEndOfLineMark(dc, x, y);
+        if (view->ShowsWhiteSpace() && to == line->m_nLength) DrawEndOfLineMark(dc, x, y, MarkColor());
         x += space.cx;
     }
     SetBkMode(dc, oldMode);
@@ -242,7 +264,7 @@ int DrawLineEnd(CLineData* line, int x, int y, ILineDrawView* view, HDC dc, bool
     const RECT cell {x, y, x + space.cx + 1, y + space.cy};
     CBookmark* carried = carriedBlock;
     PaintLineBackground(cell, line, dc, currentLine, &carried, view);
-    if (view->ShowsWhiteSpace()) DrawEndOfLineMark(dc, x, y);
+    if (view->ShowsWhiteSpace()) DrawEndOfLineMark(dc, x, y, MarkColor());
     return x + space.cx;
 }
 

@@ -47,6 +47,13 @@ SIZE MeasureTabbedText(int from, int to, const ILineDrawView* view, HDC dc, cons
 SIZE DrawTabbedTextWithMarks(const ILineDrawView* view, HDC dc, const CLineData* line, int x, int y, int from,
                              int count);
 
+// How many of the first `count` characters of `text` fit `width` pixels with
+// tabs expanded (the text starting on a tab stop): steps up 10 characters at
+// a time to bound the answer, then down one at a time until the extent fits.
+// 0 when not even one character fits; a width of 0 or less tries only the
+// first 10.
+int FitChars(const ILineDrawView* view, const TCHAR* text, int width, HDC dc, int count);
+
 // Sets the DC's text colour for a colour range: the range's element, the
 // "de-emphasis" element for comments (and text on coloured blocks) in a view
 // that de-emphasises them, the system window-text colour without syntax

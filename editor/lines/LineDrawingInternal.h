@@ -23,8 +23,10 @@ int LayOut(HDC dc, const TCHAR* text, int n, int x, int origin, int tabWidth, in
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 // The colour of a scheme element by name (the fallback when there is none).
 COLORREF SchemeColor(LPCTSTR name, COLORREF fallback);
-// DrawTabbedTextWithMarks, with the end-of-line mark optional.
+// DrawTabbedTextWithMarks, with the end-of-line mark optional; the marks in
+// the DC's text colour instead of the "comment" colour when asked (printing
+// in black and white).
 SIZE DrawSpan(const ILineDrawView* view, HDC dc, const CLineData* line, int x, int y, int from, int count,
-              bool endOfLineMark);
+              bool endOfLineMark, bool marksInTextColor = false);
 
 } // namespace linedraw

@@ -8,6 +8,7 @@
 #include "platform/base/collections.h"
 #include "platform/gdi/wingdi.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -22,7 +23,41 @@ SIZE BitmapSize(HBITMAP bitmap)
     return SIZE {bm.bmWidth, bm.bmHeight};
 }
 
+int DrawFoldBox(int scaleX, HDC dc, int x, int y, int scaleY, HBITMAP glyph, bool plus)
+{
+    const SIZE size = BitmapSize(glyph);
+    if (!dc || size.cx <= 0 || size.cy <= 0) return 0;
+    const int w = scaleX * size.cx / 100;
+    const int h = scaleY * size.cy / 100;
+    HPEN pen = CreatePen(PS_SOLID, std::max(1, scaleX / 150), RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, x, y, x + w, y + h);
+    const int cx = x + w / 2;
+    const int cy = y + h / 2;
+    MoveToEx(dc, cx - w / 4, cy, nullptr);
+    LineTo(dc, cx + w / 4, cy);
+    if (plus) {
+        MoveToEx(dc, cx, cy - h / 4, nullptr);
+        LineTo(dc, cx, cy + h / 4);
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    return w;
+}
+
 } // namespace
+
+int DrawFoldMinusBox(int scaleX, HDC dc, int x, int y, int scaleY, HBITMAP glyph)
+{
+    return DrawFoldBox(scaleX, dc, x, y, scaleY, glyph, false);
+}
+
+int DrawFoldPlusBox(int scaleX, HDC dc, int x, int y, int scaleY, HBITMAP glyph)
+{
+    return DrawFoldBox(scaleX, dc, x, y, scaleY, glyph, true);
+}
 
 int MarginGlyphX()
 {

@@ -22,6 +22,14 @@ void DrawLineMargin(HDC dc, CLineData* line, int y, int lineHeight);
 // AND NOT, image XOR). The DC's colours are restored.
 void DrawMaskedBitmap(int height, HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int width);
 
+// The fold box of a printed page, scaled from the fold glyph's size: a box of
+// scaleX% of its width by scaleY% of its height at (x, y), outlined in black
+// with a pen of scaleX / 150 pixels (at least 1), holding a minus (an
+// expanded line) or a plus (a folded line) half the box across. Answers the
+// box's width; 0, drawing nothing, when the glyph has no size.
+int DrawFoldMinusBox(int scaleX, HDC dc, int x, int y, int scaleY, HBITMAP glyph);
+int DrawFoldPlusBox(int scaleX, HDC dc, int x, int y, int scaleY, HBITMAP glyph);
+
 // The width, in characters, of the line-number column for a document whose
 // last line number (0-based) is given: the digits of its number plus one,
 // at least 3.

@@ -126,6 +126,7 @@ public:
     // Printing
     bool inDoc = false;
     bool inPage = false;
+    int pagesEnded = 0; // of the document being printed
     int pageWidth = 0;  // in device pixels (96 per inch)
     int pageHeight = 0;
     std::u16string printerName;

@@ -130,7 +130,9 @@ void Finish(DeviceContext& dc, bool keep)
     cairo_surface_destroy(pdf);
     dc.inDoc = false;
     dc.inPage = false;
-    if (!keep || !ok) ::unlink(dc.outputPath.c_str());
+    // A document without pages prints nothing, as a spooler drops an empty
+    // job; the PDF surface would have given it one blank page.
+    if (!keep || !ok || dc.pagesEnded == 0) ::unlink(dc.outputPath.c_str());
     else {
         std::lock_guard<std::mutex> g(g_lastLock);
         g_last = dc.outputPath;
@@ -188,6 +190,7 @@ int StartDoc(HDC hdc, const DOCINFOW* info)
     dc->SetTarget(pdf, POINT {0, 0}, nullptr);
     cairo_surface_destroy(pdf);
     dc->inDoc = true;
+    dc->pagesEnded = 0;
     static std::atomic<int> jobs {0};
     return ++jobs;
 }
@@ -214,6 +217,7 @@ int EndPage(HDC hdc)
     }
     cairo_surface_show_page(dc->Target());
     dc->inPage = false;
+    ++dc->pagesEnded;
     return 1;
 }
 

@@ -53,6 +53,21 @@ BOOL CDC::DeleteDC()
     return ::DeleteDC(Detach());
 }
 
+int CDC::StartDoc(const DOCINFOW* info) { return ::StartDoc(m_hDC, info); }
+
+int CDC::StartDoc(LPCTSTR lpszDocName)
+{
+    DOCINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = lpszDocName;
+    return ::StartDoc(m_hDC, &info);
+}
+
+int CDC::StartPage() { return ::StartPage(m_hDC); }
+int CDC::EndPage() { return ::EndPage(m_hDC); }
+int CDC::EndDoc() { return ::EndDoc(m_hDC); }
+int CDC::AbortDoc() { return ::AbortDoc(m_hDC); }
+
 CWnd* CDC::GetWindow() const { return CWnd::FromHandle(::WindowFromDC(m_hDC)); }
 
 void CDC::FillSolidRect(LPCRECT r, COLORREF c)

@@ -15,6 +15,9 @@ public:
 
     HDC m_hDC = nullptr;
     HDC m_hAttribDC = nullptr;
+    // Set by the framework while the DC prints a document for a view.
+    BOOL m_bPrinting = FALSE;
+    BOOL IsPrinting() const { return m_bPrinting; }
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return this ? m_hDC : nullptr; }
 
@@ -29,6 +32,14 @@ public:
     int SaveDC() { return ::SaveDC(m_hDC); }
     BOOL RestoreDC(int n) { return ::RestoreDC(m_hDC, n); }
     int GetDeviceCaps(int i) const { return ::GetDeviceCaps(m_hDC, i); }
+
+    // Printer DCs: one document of pages.
+    int StartDoc(const DOCINFOW* info);
+    int StartDoc(LPCTSTR lpszDocName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
 
     CGdiObject* SelectStockObject(int nIndex) { return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(nIndex))); }
     CPen* SelectObject(CPen* p) { return static_cast<CPen*>(SelectGdiObject(p)); }

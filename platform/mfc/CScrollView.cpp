@@ -75,12 +75,17 @@ CPoint CScrollView::GetScrollPosition() const
 void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
     if (m_nMapMode != 0) pDC->SetMapMode(m_nMapMode);
-    CPoint org = GetDeviceScrollPosition();
-    if (m_bCenter) {
-        CRect rc;
-        GetClientRect(&rc);
-        if (m_totalDev.cx < rc.Width()) org.x = -(rc.Width() - m_totalDev.cx) / 2;
-        if (m_totalDev.cy < rc.Height()) org.y = -(rc.Height() - m_totalDev.cy) / 2;
+    // A printed page starts at the document's origin, wherever the window
+    // is scrolled to.
+    CPoint org(0, 0);
+    if (!pDC->IsPrinting()) {
+        org = GetDeviceScrollPosition();
+        if (m_bCenter) {
+            CRect rc;
+            GetClientRect(&rc);
+            if (m_totalDev.cx < rc.Width()) org.x = -(rc.Width() - m_totalDev.cx) / 2;
+            if (m_totalDev.cy < rc.Height()) org.y = -(rc.Height() - m_totalDev.cy) / 2;
+        }
     }
     pDC->SetViewportOrg(-org.x, -org.y);
     CView::OnPrepareDC(pDC, pInfo);

@@ -6,6 +6,7 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CPrintInfo.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -75,6 +76,12 @@ int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
         else pParentFrame->SetActiveView(this);
     }
     return result;
+}
+
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo)
+{
+    // A view that never said how many pages it has prints just one.
+    if (pInfo) pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
 }
 
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }

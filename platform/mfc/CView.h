@@ -10,7 +10,7 @@
 
 class CDocument;
 class COleDataObject;
-class CPrintInfo;
+struct CPrintInfo;
 using DROPEFFECT = DWORD;
 
 #define ON_MESSAGE_VOID(message, memberFxn) \
@@ -27,7 +27,9 @@ public:
     CFrameWnd* EnsureParentFrame() const { return GetParentFrame(); }
 
     virtual void OnDraw(CDC* pDC) = 0;
-    virtual void OnPrepareDC(CDC*, CPrintInfo* = nullptr) {}
+    // With print information: called for every page before and after
+    // StartPage; by default a document of unknown length prints one page.
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
@@ -52,7 +54,19 @@ public:
 
     CDocument* m_pDocument = nullptr;
 
+    // Printing: OnPreparePrinting (which calls DoPreparePrinting for the
+    // dialog), OnBeginPrinting, then for every page OnPrepareDC and OnPrint,
+    // then OnEndPrinting.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+
 protected:
+    // ID_FILE_PRINT and ID_FILE_PRINT_DIRECT (no dialog) for the views that
+    // map them: the whole print job over the printer the dialog chose.
+    afx_msg void OnFilePrint();
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnPaint();

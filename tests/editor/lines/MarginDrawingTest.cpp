@@ -201,3 +201,49 @@ TEST_F(MarginDrawingTest, FortyRowStripNumbersAndGlyphs)
 }
 
 } // namespace
+
+namespace {
+
+// The box a printed page gets: the glyph's size scaled, a minus, and for a
+// folded line a plus.
+TEST_F(MarginDrawingTest, FoldBoxesScaleWithThePrintedPage)
+{
+    HBITMAP glyph = Solid32(9, 9, [](int, int) { return RGB(255, 255, 255); });
+    auto black = [](COLORREF c) { return GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80; };
+    struct Case {
+        int scaleX, scaleY;
+        bool plus;
+    };
+    for (const Case& c : {Case {100, 100, false}, Case {300, 200, false}, Case {300, 200, true}, Case {500, 500, true}}) {
+        SCOPED_TRACE(testing::Message() << c.scaleX << "% x " << c.scaleY << "%" << (c.plus ? " plus" : " minus"));
+        canvas.Clear(kWhite);
+        const int x = 20, y = 10;
+        const int w = c.scaleX * 9 / 100, h = c.scaleY * 9 / 100;
+        const int answer = c.plus ? DrawFoldPlusBox(c.scaleX, canvas.dc, x, y, c.scaleY, glyph)
+                                  : DrawFoldMinusBox(c.scaleX, canvas.dc, x, y, c.scaleY, glyph);
+        EXPECT_EQ(answer, w);
+        // The ink's bounds are the scaled box (give or take the pen's width).
+        int left = canvas.width, top = canvas.height, right = -1, bottom = -1;
+        for (int py = 0; py < canvas.height; ++py)
+            for (int px = 0; px < canvas.width; ++px)
+                if (black(canvas.At(px, py))) {
+                    left = std::min(left, px), right = std::max(right, px);
+                    top = std::min(top, py), bottom = std::max(bottom, py);
+                }
+        EXPECT_NEAR(left, x, 1);
+        EXPECT_NEAR(top, y, 1);
+        EXPECT_NEAR(right - left + 1, w, 2);
+        EXPECT_NEAR(bottom - top + 1, h, 2);
+        const int cx = x + w / 2, cy = y + h / 2;
+        // The minus runs through the centre; the plus's upright only in a plus.
+        EXPECT_TRUE(black(canvas.At(cx - w / 4 + 1, cy)) || black(canvas.At(cx - w / 4 + 1, cy - 1)));
+        EXPECT_EQ(black(canvas.At(cx, cy - h / 4 + 1)) || black(canvas.At(cx - 1, cy - h / 4 + 1)), c.plus);
+    }
+    // A glyph without a size draws nothing.
+    canvas.Clear(kWhite);
+    EXPECT_EQ(DrawFoldPlusBox(300, canvas.dc, 20, 10, 300, nullptr), 0);
+    EXPECT_EQ(canvas.Count(RECT {0, 0, canvas.width, canvas.height}, [](COLORREF c) { return c != RGB(255, 255, 255); }), 0);
+    DeleteObject(glyph);
+}
+
+} // namespace
