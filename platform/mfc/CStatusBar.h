@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/mfc/CControlBar.h"
+#include "platform/win/controls/stdctrls.h"
 
 #include <vector>
 
