@@ -1,0 +1,109 @@
+// The source editor view on the headless display: a full repaint of a
+// 1920 x 1080 view of a Java file, and Page Down through a file of a million
+// lines (the key and the repaint it causes).
+#include "editor/document/CSourceDoc.h"
+#include "editor/view/CSourceEdit.h"
+#include "platform/base/utf.h"
+#include "platform/display/HeadlessTest.h"
+#include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/afxwin.h"
+#include "platform/win/keyboard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace test = vesk::display::test;
+
+namespace {
+
+class BenchFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(BenchFrame)
+};
+IMPLEMENT_DYNCREATE(BenchFrame, CFrameWnd)
+
+// A Java file of `lines` lines shown in a focused view filling a 1920 x 1080
+// frame, with part of its text selected.
+struct ShownFile {
+    std::filesystem::path path;
+    CSourceDoc* doc = nullptr;
+    BenchFrame* frame = nullptr;
+    CSourceEdit* view = nullptr;
+
+    explicit ShownFile(int lines)
+    {
+        path = std::filesystem::temp_directory_path() /
+               ("editor_view_bench_" + std::to_string(::getpid()) + "_" + std::to_string(lines) + ".java");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << "package bench;\n\n/** A generated class. */\npublic class Big {\n";
+            for (int i = 0; i < lines - 6; ++i)
+                out << "    int field" << i << " = compute(\"text " << i << "\", " << i % 97 << "); // note\n";
+            out << "}\n";
+        }
+        doc = new CSourceDoc;
+        if (!doc->OpenFile(vesk::Utf8ToUtf16(path.string()).c_str(), true)) return;
+        CCreateContext ctx;
+        ctx.m_pNewViewClass = RUNTIME_CLASS(CSourceEdit);
+        ctx.m_pCurrentDoc = doc;
+        frame = new BenchFrame;
+        if (!frame->Create(nullptr, u"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1920, 1080), nullptr,
+                           nullptr, 0, &ctx))
+            return;
+        frame->InitialUpdateFrame(nullptr, TRUE);
+        view = dynamic_cast<CSourceEdit*>(frame->GetActiveView());
+        if (!view) return;
+        view->SetFocus();
+        view->SetSelectionRows({3, 4}, {9, 12});
+        test::PumpUntilIdle();
+    }
+    ~ShownFile()
+    {
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        test::PumpUntilIdle();
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+
+void BM_PaintWholeView(benchmark::State& state)
+{
+    ShownFile shown(10000);
+    if (!shown.view) {
+        state.SkipWithError("the view did not open");
+        return;
+    }
+    for (auto _ : state) {
+        ::InvalidateRect(shown.view->m_hWnd, nullptr, TRUE);
+        ::UpdateWindow(shown.view->m_hWnd);
+    }
+}
+BENCHMARK(BM_PaintWholeView)->Unit(benchmark::kMillisecond);
+
+void BM_PageDownThroughAMillionLines(benchmark::State& state)
+{
+    ShownFile shown(1000000);
+    if (!shown.view) {
+        state.SkipWithError("the view did not open");
+        return;
+    }
+    for (auto _ : state) {
+        ::SendMessage(shown.view->m_hWnd, WM_KEYDOWN, VK_NEXT, 0);
+        ::UpdateWindow(shown.view->m_hWnd);
+        if (shown.view->GetSelectionStart().line > 999000) {
+            // Back to the top, outside the timing.
+            state.PauseTiming();
+            shown.view->SetCaretLineChar(0, 0, true);
+            test::PumpUntilIdle();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_PageDownThroughAMillionLines)->Unit(benchmark::kMicrosecond);
+
+} // namespace
