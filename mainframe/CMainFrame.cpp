@@ -16,6 +16,8 @@
 #include "editor/document/DocumentHooks.h"
 #include "editor/seams/OverwriteMode.h"
 #include "editor/view/CSourceEdit.h"
+#include "editor/seams/EditorAppHooks.h"
+#include "mainframe/CMouseWheelWnd.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CCmdUI.h"
@@ -263,6 +265,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // From here on output lines of every thread come to this window.
     g_pMainFrame = this;
     g_pfnIsActiveEditorDocument = IsActiveEditorDocument;
+    g_pfnEditorCreatePanMarker = [](CWnd* editor) -> CWnd* {
+        auto* marker = new CMouseWheelWnd;
+        if (marker->Create(editor)) return marker;
+        delete marker;
+        return nullptr;
+    };
     RecalcLayout();
     return 0;
 }

@@ -509,6 +509,7 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
         previous = line;
         if (end >= length) {
             line->SetText(text + start, length - start, 4, nullptr, FALSE);
+            UpdateMaxLineLength(line->m_nLength);
             break;
         }
         int next = end + 1;
@@ -516,6 +517,8 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
         line->m_nLineEnd = KeptLineEnd(text, end, next);
         text[end] = 0;
         line->SetText(text + start, end - start, 4, nullptr, FALSE);
+        // Loading passes no view, so the horizontal range is widened here.
+        UpdateMaxLineLength(line->m_nLength);
         if (next == length) {
             m_bEndsWithLineEnd = TRUE;
             break;

@@ -13,3 +13,9 @@ extern bool (*g_pfnEditorCallScriptFunction)(const CString& scriptPath, LPCTSTR 
                                              const CString& second);
 // Opens a file in an editor window (the application's OpenDocumentFile).
 extern void (*g_pfnEditorOpenDocument)(const CString& path);
+
+class CWnd;
+// Makes the marker an editor view shows at the origin of middle-button
+// panning, as a hidden child of the editor (the main window's marker class);
+// null when there is none. The view destroys and deletes it.
+extern CWnd* (*g_pfnEditorCreatePanMarker)(CWnd* editor);

@@ -39,6 +39,10 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_MOUSEMOVE()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+    ON_WM_TIMER()
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CSourceEdit* g_pCurrentEditor = nullptr;
@@ -87,6 +91,7 @@ CSourceEdit::~CSourceEdit()
     if (g_pCurrentEditor == this) g_pCurrentEditor = nullptr;
     // The last editor view going clears the caret pane.
     if (GetMainFrameWindow() && EditorViewList().GetCount() <= 1) SendToMainFrame(UM_SET_CARET_POSITION_TEXT, 0, 0);
+    delete m_pPanMarker;
     delete m_pScreenFont;
 }
 
@@ -234,35 +239,6 @@ void CSourceEdit::RefreshAll()
     if (m_hWnd) Invalidate();
 }
 
-void CSourceEdit::UpdateLayout()
-{
-    if (!m_hWnd) return;
-    CRect client;
-    GetClientRect(&client);
-    m_rcText = CRect(m_nLeftMargin, m_nTopMargin, client.right, client.bottom);
-    m_nRowsPerPage = std::max(0, m_rcText.Height() / std::max(1, m_nLineHeight));
-    UpdateScrollBars();
-}
-
-void CSourceEdit::UpdateScrollBars()
-{
-    if (!m_hWnd) return;
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMax = std::max(0, GetLastRow() + std::max(1, m_nRowsPerPage) - 1);
-    si.nPage = static_cast<UINT>(std::max(1, m_nRowsPerPage));
-    si.nPos = m_nTopRow;
-    SetScrollInfo(SB_VERT, &si, TRUE);
-    CSourceDoc* doc = GetSourceDocument();
-    const int widest = doc ? doc->m_lines.m_nWidestLine : 0;
-    const int columns = std::max(1, m_rcText.Width() / std::max(1, m_nCharWidth));
-    si.nMax = std::max(0, widest + columns - 1);
-    si.nPage = static_cast<UINT>(columns);
-    si.nPos = m_nFirstColumn;
-    SetScrollInfo(SB_HORZ, &si, TRUE);
-}
-
 // --- Destruction ---------------------------------------------------------------------
 
 BOOL CSourceEdit::DestroyWindow()
@@ -274,6 +250,7 @@ BOOL CSourceEdit::DestroyWindow()
 void CSourceEdit::OnDestroy()
 {
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr);
+    EndPan();
     DestroySystemCaret();
     CEditorsView::OnDestroy();
 }
@@ -544,6 +521,7 @@ void CSourceEdit::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
     if (m_hWnd) {
         CSourceDoc* doc = GetSourceDocument();
         if (doc && doc->m_lines.GetCount() == 0) doc->OnNewDocument();
+        if (!bActivate && pDeactiveView == this) EndPan();
         if (bActivate && doc) {
             doc->UpdateStatusOnActivate();
             if (GetRowData(m_selStart.line)) UpdateCaretStatus(true);
@@ -724,101 +702,6 @@ void CSourceEdit::OnPaint()
     }
     dc.SelectObject(oldFont);
     if (caretShown) ::ShowCaret(m_hWnd);
-}
-
-// --- Scrolling -----------------------------------------------------------------------
-
-void CSourceEdit::ScrollTo(int topRow, int firstColumn)
-{
-    topRow = std::clamp(topRow, 0, std::max(0, GetLastRow()));
-    firstColumn = std::max(0, firstColumn);
-    if (topRow == m_nTopRow && firstColumn == m_nFirstColumn) return;
-    m_nTopRow = topRow;
-    m_nFirstColumn = firstColumn;
-    m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
-    UpdateScrollBars();
-    if (!m_hWnd) return;
-    Invalidate();
-    if (m_nCaretShowCount >= 0) PlaceSystemCaret();
-}
-
-void CSourceEdit::EnsureLineVisible(TextPosition p)
-{
-    if (!m_hWnd) return;
-    int top = m_nTopRow;
-    const int page = std::max(1, m_nRowsPerPage);
-    if (p.line < top) top = p.line;
-    else if (p.line >= top + page) top = p.line - page + 1;
-    int first = m_nFirstColumn;
-    const int column = CharIndexToColumn(GetRowData(p.line), p.character);
-    const int columns = std::max(1, m_rcText.Width() / std::max(1, m_nCharWidth) - 1);
-    if (column < first) first = column;
-    else if (column >= first + columns) first = column - columns + 1;
-    ScrollTo(top, first);
-}
-
-void CSourceEdit::ScrollToPosition(TextPosition p) { ScrollTo(p.line, m_nFirstColumn); }
-
-void CSourceEdit::OnSize(UINT nType, int cx, int cy)
-{
-    CEditorsView::OnSize(nType, cx, cy);
-    UpdateLayout();
-}
-
-void CSourceEdit::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
-{
-    const int page = std::max(1, m_nRowsPerPage);
-    int top = m_nTopRow;
-    switch (nSBCode) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = GetLastRow(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO si{};
-        si.cbSize = sizeof si;
-        si.fMask = SIF_TRACKPOS;
-        ::GetScrollInfo(m_hWnd, SB_VERT, &si);
-        top = si.nTrackPos;
-        break;
-    }
-    default: return;
-    }
-    ScrollTo(top, m_nFirstColumn);
-}
-
-void CSourceEdit::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
-{
-    const int page = std::max(1, m_rcText.Width() / std::max(1, m_nCharWidth));
-    int first = m_nFirstColumn;
-    switch (nSBCode) {
-    case SB_LINELEFT: --first; break;
-    case SB_LINERIGHT: ++first; break;
-    case SB_PAGELEFT: first -= page; break;
-    case SB_PAGERIGHT: first += page; break;
-    case SB_LEFT: first = 0; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO si{};
-        si.cbSize = sizeof si;
-        si.fMask = SIF_TRACKPOS;
-        ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
-        first = si.nTrackPos;
-        break;
-    }
-    default: return;
-    }
-    ScrollTo(m_nTopRow, first);
-}
-
-BOOL CSourceEdit::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
-{
-    if (nFlags & (MK_SHIFT | MK_CONTROL)) return TRUE;
-    ScrollTo(m_nTopRow - zDelta * 3 / WHEEL_DELTA, m_nFirstColumn);
-    return TRUE;
 }
 
 // --- View state ----------------------------------------------------------------------

@@ -186,6 +186,7 @@ public:
     // Find and replace paint the selection as if the view had the focus.
     void SetDrawAsFocused(bool on) { m_bDrawAsFocused = on; }
 
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnPaint();
@@ -268,4 +269,66 @@ private:
     bool m_bDrawAsFocused = false;
     bool m_bSelectionPaintingSuspended = false;
     bool m_bCreated = false;
+
+    // Mouse and scrolling ----------------------------------------------------------------
+public:
+    // Timers of the view.
+    static constexpr UINT_PTR kShowSelectionTimer = 1012;
+    static constexpr UINT_PTR kPanTimer = 1969;
+    static constexpr UINT_PTR kDragScrollTimer = 99753;
+    enum PanDirection { PanUp, PanDown, PanLeft, PanRight };
+    // Scrolls by whole rows and columns, clamped to the text; moves the
+    // pixels already drawn and repaints only what comes into view.
+    void ScrollByLines(int rows, int columns);
+    // Page up and down: scrolls and keeps the caret on the rows shown.
+    void ScrollKeepingCaret(int rows);
+    // Nothing when the point of the (row, character) lies well inside the
+    // text; otherwise scrolls to show it with five rows above it.
+    void RevealRow(TextPosition rowPos);
+    // The same from a document line, unfolding the line's ancestors.
+    void RevealPosition(TextPosition linePos);
+    // The scroll-bar codes of WM_VSCROLL and WM_HSCROLL; with doScroll false
+    // only whether they would move.
+    bool ScrollVertical(UINT code, UINT position, bool doScroll);
+    bool ScrollHorizontal(UINT code, UINT position, bool doScroll);
+    // Drag scrolling: the high byte of the codes vertically, else the low
+    // byte horizontally.
+    BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
+    void ExtendSelectionToPoint(CPoint point);
+    // Runs while a selecting drag is outside the text: scrolls on a timer
+    // until the button goes up.
+    void TrackDragOutside(CPoint point);
+    void PanScroll(PanDirection direction, int distance);
+    // Ends middle-button panning; whether it was on.
+    bool EndPan();
+    bool IsPanning() const { return m_bPanning; }
+    CPoint GetPanOrigin() const { return m_ptPanOrigin; }
+    // The notice of a search that found nothing.
+    void ShowNotFound(LPCTSTR text);
+
+protected:
+    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+
+private:
+    // Middle-button panning: the origin in client coordinates and its marker.
+    bool m_bPanning = false;
+    CPoint m_ptPanOrigin{0, 0};
+    CWnd* m_pPanMarker = nullptr;
+    UINT_PTR m_nPanTimer = 0;
+    // The last position under the pointer and whether it was over the text.
+    TextPosition m_hoverPos{-1, -1};
+    bool m_bMouseInside = false;
+    // Line number of the last click in the margin.
+    int m_nClickedLine = -1;
+    void PanStep();
+    // The margin's click rule for a row (fold box, breakpoints); true when it
+    // took the click.
+    bool ApplyMarginClick(int row, int x);
+    // Folds or unfolds a line from its fold box; the selection keeps its lines.
+    void FoldFromMargin(CLineData* line, bool fold);
+    // The scroll-bar information with the view's pixel model.
+    void SetBarsFromModel();
 };

@@ -4,7 +4,9 @@
 
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
+#include "editor/lines/MarginClick.h"
 #include "editor/lines/TabText.h"
+#include "editor/seams/IMarginClickView.h"
 
 #include "platform/win/winuser.h"
 
@@ -227,17 +229,82 @@ BOOL CSourceEdit::HandleKey(UINT vk, bool shift, bool ctrl)
 
 // --- Mouse ---------------------------------------------------------------------------
 
+namespace {
+
+// What the margin's click rule asks of the view.
+class ViewMarginClick : public IMarginClickView {
+public:
+    using FoldFn = void (*)(CSourceEdit*, CLineData*, bool);
+    ViewMarginClick(CSourceEdit* view, FoldFn fold) : m_view(view), m_fold(fold) {}
+    bool HasDocument() const override { return m_view->GetSourceDocument() != nullptr; }
+    // The debugger that owns breakpoints is not part of the program yet.
+    bool ShowBreakpointOnLine(CLineData*) override { return false; }
+    // Selections are not yet recorded for undo: nothing is pending.
+    void FlushSelectCommand() override {}
+    void DoFoldCommand(CLineData* line, bool fold) override { m_fold(m_view, line, fold); }
+
+private:
+    CSourceEdit* m_view;
+    FoldFn m_fold;
+};
+
+} // namespace
+
+void CSourceEdit::FoldFromMargin(CLineData* line, bool fold)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc || !line) return;
+    const int row = doc->m_lines.RowOfLine(line);
+    if (row < 0) return;
+    // Rows after the line shift: the selection is kept by its lines.
+    const int startLine = doc->m_lines.GetLineNumber(m_selStart.line);
+    const int endLine = doc->m_lines.GetLineNumber(m_selEnd.line);
+    const bool had = HasSelection();
+    if (fold) doc->m_lines.FoldRow(row);
+    else doc->m_lines.UnfoldRow(row);
+    TextPosition start{doc->m_lines.FindRowOrPrevious(startLine), m_selStart.character};
+    TextPosition end{doc->m_lines.FindRowOrPrevious(endLine), m_selEnd.character};
+    // A selection end hidden in the fold goes to the folded line's end.
+    if (start.line == row && startLine != doc->m_lines.GetLineNumber(row)) start.character = RowLength(row);
+    if (end.line == row && endLine != doc->m_lines.GetLineNumber(row)) end.character = RowLength(row);
+    m_selStart = start;
+    m_selEnd = TextPosIsBefore(end, start) ? start : end;
+    if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
+    ClampCaretAndSelection();
+    if (had && !HasSelection()) {
+        PlaceSystemCaret();
+        ShowSystemCaret();
+    }
+    UpdateLayout();
+    Invalidate();
+    PlaceSystemCaret();
+}
+
+bool CSourceEdit::ApplyMarginClick(int row, int x)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    CLineData* line = GetRowData(row);
+    if (!doc || !line) return false;
+    m_nClickedLine = doc->m_lines.GetLineNumber(row);
+    ViewMarginClick target(this, [](CSourceEdit* view, CLineData* l, bool fold) { view->FoldFromMargin(l, fold); });
+    if (!OnMarginClick(&target, line, x)) return false;
+    InvalidateRow(row);
+    return true;
+}
+
 void CSourceEdit::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (EndPan()) return;
     if (::GetFocus() != m_hWnd) SetFocus();
     m_nPreferredColumn = -1;
+    const TextPosition p = PointToPosition(point);
+    if (point.x > 1 && point.x <= m_nLeftMargin && ApplyMarginClick(p.line, point.x)) return;
     if (HasSelection()) HideSelection();
     else HideSystemCaret();
     m_bMouseSelecting = true;
     m_nLineSelOrigin = -1;
     SetCapture();
     m_bEndActive = true;
-    const TextPosition p = PointToPosition(point);
     if (nFlags & MK_SHIFT) {
         if (TextPosIsBefore(m_selEnd, p)) {
             m_bEndActive = true;
@@ -271,16 +338,17 @@ void CSourceEdit::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CSourceEdit::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_bMouseSelecting || !(nFlags & MK_LBUTTON)) return;
-    TextPosition p = PointToPosition(point);
-    if (m_bWordSelecting) {
-        const TextPosition wordEnd = WordEndOrNextStart(p, 0);
-        const TextPosition wordStart = PrevWordStart(p);
-        if (m_bEndActive) p = TextPosIsBefore(m_selStart, wordEnd) ? wordEnd : wordStart;
-        else p = TextPosIsBefore(wordStart, m_selEnd) ? wordStart : wordEnd;
+    const bool inside = m_rcText.PtInRect(point) != FALSE;
+    if (m_bMouseSelecting && (nFlags & MK_LBUTTON)) {
+        if (inside) ExtendSelectionToPoint(point);
+        else TrackDragOutside(point);
+        return;
     }
-    MoveActiveEnd(p);
-    if (point.y < m_rcText.top || point.y >= m_rcText.bottom) EnsureLineVisible(m_bEndActive ? m_selEnd : m_selStart);
+    if (inside) {
+        const TextPosition p = PointToPosition(point);
+        if (TextPosIsNotEqual(p, m_hoverPos)) m_hoverPos = p;
+    }
+    m_bMouseInside = inside;
 }
 
 void CSourceEdit::OnLButtonUp(UINT, CPoint point)
@@ -299,6 +367,7 @@ void CSourceEdit::OnLButtonUp(UINT, CPoint point)
 void CSourceEdit::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     g_pCurrentEditor = this;
+    if (point.x > 1 && point.x <= m_nLeftMargin && ApplyMarginClick(PointToPosition(point).line, point.x)) return;
     if (point.x < m_nLeftMargin) return;
     m_nPreferredColumn = -1;
     const TextPosition pos = HasSelection() ? PointToPosition(point) : m_selStart;
