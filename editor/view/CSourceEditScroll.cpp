@@ -306,7 +306,12 @@ BOOL CSourceEdit::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
     int rows = lines == kWheelPageScroll ? (zDelta > 0 ? -page : page)
                                          : ::MulDiv(-zDelta, static_cast<int>(lines), WHEEL_DELTA);
     rows = std::clamp(rows, -page, page);
-    if (rows == 0) rows = page < 3 ? 3 : page / 2;
+    // A small step of a fine-grained wheel still scrolls, in the direction
+    // the wheel turned.
+    if (rows == 0 && zDelta != 0) {
+        const int step = page < 3 ? 3 : page / 2;
+        rows = zDelta > 0 ? -step : step;
+    }
     ScrollByLines(rows, 0);
     if (!HasSelection()) PlaceSystemCaret();
     return TRUE;

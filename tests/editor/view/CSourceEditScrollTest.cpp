@@ -198,6 +198,14 @@ TEST_F(SourceEditScrollTest, AWheelNotchScrollsThreeRows)
         test::PumpUntilIdle();
         EXPECT_EQ(view_->GetTopRow(), c.expected) << c.delta << " from " << c.from;
     }
+    // A fine-grained wheel's small step scrolls too, the way it turned.
+    for (int delta : {-20, 20}) {
+        ScrollToRow(40);
+        test::Wheel(view_->m_hWnd, mid, delta);
+        test::PumpUntilIdle();
+        if (delta < 0) EXPECT_GT(view_->GetTopRow(), 40);
+        else EXPECT_LT(view_->GetTopRow(), 40);
+    }
 }
 
 TEST_F(SourceEditScrollTest, DraggingBelowTheTextScrollsOnTheTimerByDistance)
