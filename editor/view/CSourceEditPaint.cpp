@@ -7,6 +7,7 @@
 
 #include "app/shell/AppSettings.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/lines/CBookmark.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/ColorRange.h"
@@ -317,10 +318,22 @@ void CSourceEdit::OnPaint()
     if (m_nTopMargin > clip.top) dc.FillSolidRect(CRect(clip.left, clip.top, clip.right, m_nTopMargin), WindowColor());
     dc.SetBkColor(WindowColor());
     const bool highlight = HasSelection() && !m_bSelectionHidden;
-    CBookmark* carried = nullptr;
+    // The marked block open at the top row's start goes from row to row.
+    CSourceDoc* doc = GetSourceDocument();
+    CBookmark* carried = doc ? doc->FindBlockAt(RowLineNumber(m_nTopRow), 0) : nullptr;
     for (int row = m_nTopRow, y = m_nTopMargin; row <= lastPainted; ++row, y += m_nLineHeight) {
-        if (y + m_nLineHeight <= update.top || y >= update.bottom) continue;
-        PaintRowText(&dc, row, y, highlight, &carried);
+        if (y + m_nLineHeight > update.top && y < update.bottom) {
+            PaintRowText(&dc, row, y, highlight, &carried);
+            continue;
+        }
+        // A row left alone still opens and closes blocks for the rows after it.
+        CLineData* line = GetRowData(row);
+        CPtrList* marks = line ? line->Bookmarks() : nullptr;
+        for (POSITION pos = marks ? marks->GetHeadPosition() : nullptr; pos;) {
+            auto* mark = static_cast<CBookmark*>(marks->GetNext(pos));
+            if (mark->m_nKind == CBookmark::kBlockStart) carried = mark;
+            else if (mark->m_nKind == CBookmark::kBlockEnd) carried = nullptr;
+        }
     }
     if (!HasFocusOrDrawsFocused() && highlight) DrawSelectionOutline(&dc, std::max(0, m_nTopRow - 1), lastPainted);
     dc.RestoreDC(saved);

@@ -348,3 +348,28 @@ TEST_F(SourceEditPaintTest, AChangedLineRepaintsOnlyItsRow)
     EXPECT_EQ(CString(range->pColor->m_strName), CString(u"keywords"));
     EXPECT_EQ(start, 8);
 }
+
+TEST_F(SourceEditPaintTest, ARowRepaintedAloneInsideAMarkedBlockKeepsTheBlockColour)
+{
+    g_bHighlightCurrentLine = false;
+    ASSERT_NE(Show(kJava), nullptr);
+    // A block from line 1 column 4 to line 4 column 2; rows 2 and 3 lie wholly inside.
+    ASSERT_EQ(doc_->CheckNewBlock(1, 4, 4, 2), 1);
+    ASSERT_EQ(doc_->PlaceBookmark(new CBookmark(u"b", u"bend", 1, 4, CBookmark::kBlockStart)), 1);
+    ASSERT_EQ(doc_->PlaceBookmark(new CBookmark(u"bend", u"b", 4, 2, CBookmark::kBlockEnd)), 1);
+    view_->Invalidate();
+    Repaint();
+    const COLORREF block = FindSyntaxColor(u"background block")->m_color;
+    const int x = view_->GetColumnZeroX() + 2;
+    auto blockAt = [&](int row) { return test::PixelAt(view_->m_hWnd, x, RowY(row) + 1) == block; };
+    EXPECT_FALSE(blockAt(1)); // before the block's start column
+    EXPECT_TRUE(blockAt(2));
+    EXPECT_TRUE(blockAt(3));
+    EXPECT_FALSE(blockAt(5));
+    // Only row 3 is painted again: the block opened on row 1 still colours it.
+    CRect band(view_->GetMargin(), RowY(3), 500, RowY(3) + view_->GetLineHeight());
+    CClientDC(view_).FillSolidRect(&band, RGB(255, 255, 255));
+    view_->InvalidateRect(&band, FALSE);
+    ::UpdateWindow(view_->m_hWnd);
+    EXPECT_TRUE(blockAt(3));
+}
