@@ -373,3 +373,22 @@ TEST_F(SourceEditPaintTest, ARowRepaintedAloneInsideAMarkedBlockKeepsTheBlockCol
     ::UpdateWindow(view_->m_hWnd);
     EXPECT_TRUE(blockAt(3));
 }
+
+TEST_F(SourceEditPaintTest, TheEditDCDrawsInTheTextAreaOnlyWithTheScreenFont)
+{
+    ASSERT_NE(Show(kJava), nullptr);
+    const COLORREF margin = test::PixelAt(view_->m_hWnd, 3, RowY(2) + 1);
+    CDC* dc = view_->GetEditDC();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->GetBkMode(), TRANSPARENT);
+    TEXTMETRICW tm{};
+    ::GetTextMetrics(dc->m_hDC, &tm);
+    EXPECT_EQ(tm.tmHeight, view_->GetLineHeight());
+    CRect client;
+    view_->GetClientRect(&client);
+    dc->FillSolidRect(&client, RGB(255, 0, 255));
+    view_->ReleaseEditDC(dc);
+    // The margin keeps its pixels; the text area took the fill.
+    EXPECT_EQ(test::PixelAt(view_->m_hWnd, 3, RowY(2) + 1), margin);
+    EXPECT_EQ(test::PixelAt(view_->m_hWnd, view_->GetMargin() + 5, RowY(2) + 1), RGB(255, 0, 255));
+}
