@@ -43,6 +43,16 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_WM_MBUTTONUP()
     ON_WM_TIMER()
     ON_WM_SETCURSOR()
+    ON_COMMAND(40430, OnZoomIn)
+    ON_COMMAND(58117, OnZoomIn)
+    ON_COMMAND(40431, OnZoomOut)
+    ON_COMMAND(58118, OnZoomOut)
+    ON_COMMAND(40626, OnZoomNormal)
+    ON_COMMAND(40625, OnZoomByShiftKey)
+    ON_UPDATE_COMMAND_UI(40430, OnUpdateZoomIn)
+    ON_UPDATE_COMMAND_UI(40431, OnUpdateZoomOut)
+    ON_UPDATE_COMMAND_UI(40626, OnUpdateZoomNormal)
+    ON_UPDATE_COMMAND_UI(40625, OnUpdateZoomByShiftKey)
 END_MESSAGE_MAP()
 
 CSourceEdit* g_pCurrentEditor = nullptr;
@@ -169,7 +179,9 @@ void CSourceEdit::OnInitialUpdate()
     m_bCreated = true;
     CEditorsView::OnInitialUpdate();
     LoadLanguageSettings();
+    AttachColoring();
     ClampCaretAndSelection();
+    UpdateMarginWidth();
     UpdateLayout();
 }
 
@@ -180,6 +192,7 @@ void CSourceEdit::OnUpdate(CView*, LPARAM, CObject*)
     // Lines may have gone elsewhere: the positions are brought back into the text.
     if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
     ClampCaretAndSelection();
+    UpdateMarginWidth();
     UpdateLayout();
     if (m_hWnd) Invalidate();
 }
@@ -188,11 +201,10 @@ void CSourceEdit::ApplyFont()
 {
     LOGFONTW lf = EditorFont();
     const int height = std::abs(lf.lfHeight);
-    if (m_nZoomDelta != 0) {
-        // A zoom that leaves no readable height keeps the font as it is.
-        if (m_nZoomDelta + height <= 3) return;
-        lf.lfHeight = -(m_nZoomDelta + height);
-    }
+    // A smaller editor font may leave a zoomed-out view without a readable
+    // height: the zoom gives back steps of 2 until the font is 4 high.
+    while (m_nZoomDelta < 0 && height + m_nZoomDelta < 4) m_nZoomDelta += 2;
+    if (m_nZoomDelta != 0) lf.lfHeight = -(m_nZoomDelta + height);
     m_pScreenFont->DeleteObject();
     m_pScreenFont->CreateFontIndirect(&lf);
     if (m_hWnd) {
@@ -204,8 +216,9 @@ void CSourceEdit::ApplyFont()
         m_nLineHeight = std::max<int>(1, m_nExtraLineSpacing + tm.tmHeight);
         m_nCharWidth = std::max<int>(1, tm.tmAveCharWidth);
     }
-    m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
     m_nTabWidthPixels = m_nCharWidth * m_nTabSize;
+    UpdateMarginWidth();
+    m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
     UpdateLayout();
     if (!m_hWnd) return;
     Invalidate();
@@ -218,25 +231,6 @@ void CSourceEdit::ApplyFont()
             ShowSystemCaret();
         }
     }
-}
-
-bool CSourceEdit::UpdateMarginWidth()
-{
-    // The line-number and fold margin: a fixed width until the margin painting sizes it by digits.
-    const int width = m_bMarginShown ? 22 : 2;
-    if (width == m_nLeftMargin) return false;
-    m_nLeftMargin = width;
-    m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
-    UpdateLayout();
-    if (m_hWnd) Invalidate();
-    return true;
-}
-
-void CSourceEdit::RefreshAll()
-{
-    ApplyFont();
-    UpdateMarginWidth();
-    if (m_hWnd) Invalidate();
 }
 
 // --- Destruction ---------------------------------------------------------------------
@@ -252,6 +246,7 @@ void CSourceEdit::OnDestroy()
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr);
     EndPan();
     DestroySystemCaret();
+    ReleaseColoring();
     CEditorsView::OnDestroy();
 }
 
@@ -532,8 +527,6 @@ void CSourceEdit::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
 
 // --- ILineView -----------------------------------------------------------------------
 
-void CSourceEdit::ColorLine(CLineData* line, int) { InvalidateLine(line); }
-
 void CSourceEdit::ColorLinesThrough(CLineData* line, int lastLine)
 {
     CSourceDoc* doc = GetSourceDocument();
@@ -618,90 +611,6 @@ TextPosition CSourceEdit::PrevWordStart(TextPosition p)
     }
     if (p.character == 0 && p.line > 0) return {p.line - 1, RowLength(p.line - 1)};
     return p;
-}
-
-// --- Painting ------------------------------------------------------------------------
-
-BOOL CSourceEdit::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CSourceEdit::PaintRow(CDC* dc, int row, int y, COLORREF paper, COLORREF ink)
-{
-    CLineData* data = GetRowData(row);
-    if (!data) return;
-    CRect client;
-    GetClientRect(&client);
-    const int x0 = m_nLeftMargin - m_nFirstColumn * m_nCharWidth;
-    // Selection and current-line backgrounds first, then the text over them.
-    const bool focused = HasFocusOrDrawsFocused();
-    if (g_bHighlightCurrentLine && !IsOutputView() && row == m_nCurrentLineRow && !HasSelection())
-        dc->FillSolidRect(CRect(m_nLeftMargin, y, client.right, y + m_nLineHeight), RGB(232, 242, 254));
-    int selFrom = -1, selTo = -1;
-    if (HasSelection() && !m_bSelectionHidden && row >= m_selStart.line && row <= m_selEnd.line) {
-        selFrom = row == m_selStart.line ? TextExtent(dc, data, m_selStart.character) : 0;
-        selTo = row == m_selEnd.line ? TextExtent(dc, data, m_selEnd.character)
-                                     : TextExtent(dc, data, data->m_nLength) + m_nCharWidth;
-        const COLORREF fill = focused ? ::GetSysColor(COLOR_HIGHLIGHT) : RGB(200, 200, 200);
-        dc->FillSolidRect(CRect(x0 + selFrom, y, x0 + selTo, y + m_nLineHeight), fill);
-    }
-    (void)paper;
-    if (!data->m_pText || data->m_nLength <= 0) return;
-    CEditorMultiDocTemplate* tpl = GetEditorTemplate();
-    // The expressions see the line as stored; drawing expands its tabs.
-    std::vector<ExpressionColorSpan> spans;
-    if (tpl) spans = ColorByExpressions(tpl->GetColorExpressions(), data->m_pText, data->m_nLength);
-    auto drawLine = [&](bool selectedInk) {
-        CString drawn;
-        int pos = 0;
-        auto draw = [&](int from, int to, COLORREF color) {
-            if (to <= from) return;
-            CString shown;
-            ExpandTabs(data->m_pText + from, to - from, m_nTabSize, drawn.GetLength(), shown);
-            const int x = x0 + dc->GetTextExtent(drawn, drawn.GetLength()).cx;
-            dc->SetTextColor(selectedInk ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : color);
-            dc->TextOut(x, y, shown);
-            drawn += shown;
-        };
-        for (const ExpressionColorSpan& span : spans) {
-            draw(pos, span.start, ink);
-            draw(span.start, span.end, span.element ? span.element->m_color : ink);
-            pos = span.end;
-        }
-        draw(pos, data->m_nLength, ink);
-    };
-    drawLine(false);
-    if (selFrom >= 0 && focused) {
-        // The selected part again in the highlight's ink, clipped to the selection.
-        const int saved = dc->SaveDC();
-        dc->IntersectClipRect(x0 + selFrom, y, x0 + selTo, y + m_nLineHeight);
-        drawLine(true);
-        dc->RestoreDC(saved);
-    }
-}
-
-void CSourceEdit::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CSyntaxColorItem* plain = SyntaxPlainText();
-    CSyntaxColorItem* background = SyntaxBackgroundWindow();
-    const COLORREF paper = background ? background->m_color : RGB(255, 255, 255);
-    const COLORREF ink = plain ? plain->m_color : RGB(0, 0, 0);
-    // The caret is drawn over the text; it goes while the text is painted.
-    const bool caretShown = m_nCaretShowCount >= 0;
-    if (caretShown) ::HideCaret(m_hWnd);
-    dc.FillSolidRect(&client, paper);
-    if (!m_pScreenFont->m_hObject) ApplyFont();
-    CFont* oldFont = dc.SelectObject(m_pScreenFont);
-    dc.SetBkMode(TRANSPARENT);
-    const int lastRow = GetLastRow();
-    const CRect& update = dc.m_ps.rcPaint;
-    for (int row = m_nTopRow, y = m_nTopMargin; row <= lastRow && y < client.bottom; ++row, y += m_nLineHeight) {
-        if (y + m_nLineHeight <= update.top || y >= update.bottom) continue;
-        PaintRow(&dc, row, y, paper, ink);
-    }
-    dc.SelectObject(oldFont);
-    if (caretShown) ::ShowCaret(m_hWnd);
 }
 
 // --- View state ----------------------------------------------------------------------

@@ -20,10 +20,13 @@
 
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/lines/TextPosition.h"
-#include "editor/seams/ILineView.h"
+#include "editor/seams/ILineDrawView.h"
 #include "editor/view/CEditorsView.h"
 
 class CArchive;
+class CBookmark;
+class CCmdUI;
+class CDC;
 class CFont;
 class CLineData;
 class CSourceDoc;
@@ -54,7 +57,7 @@ struct EditorViewState {
 class CSourceEdit;
 extern CSourceEdit* g_pCurrentEditor;
 
-class CSourceEdit : public CEditorsView, public ILineView {
+class CSourceEdit : public CEditorsView, public ILineDrawView {
     DECLARE_DYNCREATE(CSourceEdit)
 public:
     CSourceEdit();
@@ -205,6 +208,57 @@ protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
+public:
+    // Painting ---------------------------------------------------------------------
+    // ILineDrawView
+    int GetLeftMargin() const override { return m_nLeftMargin; }
+    int GetColumnZeroX() const override { return m_nColumn0X; }
+    int GetTabWidthPixels() const override { return m_nTabWidthPixels; }
+    bool ShowsWhiteSpace() const override { return m_bShowWhiteSpace; }
+    bool SuppressesCurrentLineHighlight() const override { return IsOutputView(); }
+    bool DrawsBackgroundColors() const override { return m_bDrawBackgroundColors; }
+    bool DrawsCommentsDeEmphasized() const override { return m_bDeEmphasizeComments; }
+    // A DC of the view for drawing outside WM_PAINT: the window background
+    // colour, transparent text, the screen font and the text rectangle as
+    // its clip region. ReleaseEditDC gives the font back and frees it.
+    CDC* GetEditDC();
+    void ReleaseEditDC(CDC* dc);
+    // The outline drawn around the selection while the view lacks the focus,
+    // for the rows first..last that are shown.
+    void DrawSelectionOutline(CDC* dc, int firstRow, int lastRow);
+    // The characters the line-number column is wide (at least 3).
+    int GetMarginDigits() const { return m_nMarginDigits; }
+    int GetZoomDelta() const { return m_nZoomDelta; }
+    const CRect& GetTextRect() const { return m_rcText; }
+    void SetShowWhiteSpace(bool on);
+    afx_msg void OnZoomIn();
+    afx_msg void OnZoomOut();
+    afx_msg void OnZoomNormal();
+    afx_msg void OnZoomByShiftKey();
+    afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateZoomNormal(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateZoomByShiftKey(CCmdUI* pCmdUI);
+
+private:
+    // The absolute height of the editor font before zooming.
+    int BaseFontHeight() const;
+    // The line number a row shows; rows past the last continue the count.
+    int RowLineNumber(int row) const;
+    void PaintMargin(CDC* dc, const CRect& update, int lastPaintedRow);
+    void PaintRowText(CDC* dc, int row, int y, bool highlight, CBookmark** carriedBlock);
+    // The language colouring of the document, shared by its views (null for
+    // plain text); ColorLine works through it.
+    void AttachColoring();
+    void ReleaseColoring();
+    void ApplyExpressionColors(CLineData* line);
+    bool m_bShowWhiteSpace = false;
+    bool m_bDrawBackgroundColors = true;
+    bool m_bDeEmphasizeComments = false;
+    bool m_bInPaint = false;
+    CFont* m_pPreviousFont = nullptr;
+    void* m_pColoring = nullptr;
+
 private:
     bool HasFocusOrDrawsFocused() const;
     // The row of a document line, unfolding its folded ancestors; -1 for no line.
@@ -224,7 +278,6 @@ private:
     int FirstNonBlank(int row) const;
     int CharAtColumn(int row, int column) const;
     int TextExtent(CDC* dc, const CLineData* line, int count) const;
-    void PaintRow(CDC* dc, int row, int y, COLORREF paper, COLORREF ink);
     void ApplySelectionRecord(const EditorViewState& state);
 
     TextPosition m_selStart;

@@ -21,17 +21,25 @@ constexpr int kBracketSearchLines = 200;
 constexpr int kBracketSearchChars = 2000;
 } // namespace
 
-CTagHost::CTagHost()
+CTagHost::CTagHost() : m_lines(m_ownLines)
 {
     RegisterTagSlot(&m_pLastLinked);
+}
+
+CTagHost::CTagHost(CLineDataArray& lines) : m_bOwnsLines(false), m_lines(lines)
+{
+    RegisterTagSlot(&m_pLastLinked);
+    m_entryState.resize(static_cast<size_t>(m_lines.GetLineCount()));
 }
 
 CTagHost::~CTagHost()
 {
     ReleaseTagHandle(m_pDocTypeHandle);
     ReleaseTagHandleList(&m_scriptBlocks);
-    m_lines.DeleteAll();
-    FreeLines();
+    if (m_bOwnsLines) {
+        m_lines.DeleteAll();
+        FreeLines();
+    }
     UnregisterTagSlot(&m_pLastLinked);
 }
 

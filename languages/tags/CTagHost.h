@@ -22,6 +22,9 @@ struct LanguageSettings;
 class CTagHost : public ITagView, public ILineDocument {
 public:
     CTagHost();
+    // A host over a document's own lines (an editor view's colouring): the
+    // lines stay the document's.
+    explicit CTagHost(CLineDataArray& lines);
     ~CTagHost() override;
     CTagHost(const CTagHost&) = delete;
     CTagHost& operator=(const CTagHost&) = delete;
@@ -136,7 +139,12 @@ public:
     // Scans run so far (a measure of the work an edit caused).
     long m_nScans = 0;
 
-    CLineDataArray m_lines;
+private:
+    CLineDataArray m_ownLines;
+    bool m_bOwnsLines = true;
+
+public:
+    CLineDataArray& m_lines;
 
 private:
     void FreeLines();

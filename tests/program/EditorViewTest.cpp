@@ -19,8 +19,19 @@ const char* const kJavaText = "public class Viewed {\n"
                               "    int lastLineWithSomeText;";
 constexpr int kLines = 6;
 
-// The selection's colour (the system highlight).
-constexpr Rgb kHighlight{10, 36, 106};
+// The selection's colour: the colour scheme's selection background, by
+// default the window text colour (the selection shows inverted).
+constexpr Rgb kHighlight{0, 0, 0};
+
+// Whether (x, y) lies in a horizontal run of at least five highlight pixels:
+// a selection's background, not a glyph stroke or the caret.
+bool InHighlightRun(const Image& image, int x, int y)
+{
+    int from = x, to = x;
+    while (from > 0 && image.At(from - 1, y) == kHighlight) --from;
+    while (to + 1 < image.Width() && image.At(to + 1, y) == kHighlight) ++to;
+    return to - from + 1 >= 5;
+}
 
 // The pixels of `after` in the highlight colour that were not so in `before`.
 Rect NewHighlight(const Image& before, const Image& after, int* count)
@@ -29,7 +40,7 @@ Rect NewHighlight(const Image& before, const Image& after, int* count)
     *count = 0;
     for (int y = 0; y < std::min(before.Height(), after.Height()); ++y)
         for (int x = 0; x < std::min(before.Width(), after.Width()); ++x)
-            if (after.At(x, y) == kHighlight && !(before.At(x, y) == kHighlight)) {
+            if (after.At(x, y) == kHighlight && !(before.At(x, y) == kHighlight) && InHighlightRun(after, x, y)) {
                 ++*count;
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -75,6 +86,10 @@ TextArea FindText(const Image& shot)
     }
     TextArea area;
     if (pageRight - pageLeft < 200) return area;
+    // The margin (its fill and line numbers) is not paper: the text starts
+    // where the paper colour of the page's bottom row begins.
+    const Rgb paper = shot.MostCommon({pageLeft, pageTop, pageRight - pageLeft + 1, pageBottom - pageTop + 1});
+    while (pageLeft < pageRight && !(shot.At(pageLeft, pageBottom) == paper)) ++pageLeft;
     // The text: dark pixels in the page's left part, down to the first tall gap.
     int textLeft = shot.Width(), textTop = -1, textBottom = -1;
     for (int y = pageTop; y <= pageBottom && (textBottom < 0 || y - textBottom < 40); ++y)

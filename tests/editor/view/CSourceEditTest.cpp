@@ -10,6 +10,7 @@
 #include "editor/view/CEmptyView.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/lines/LineDrawing.h"
+#include "editor/lines/SyntaxColors.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CArchive.h"
@@ -389,7 +390,8 @@ TEST_F(SourceEditTest, TheCurrentLineAndTheSelectionAreDrawnWhereTheyAre)
     test::PumpUntilIdle();
     const int y = view_->PositionToPoint({1, 0}).y + 1;
     const int inside = (view_->PositionToPoint({1, 1}).x + view_->PositionToPoint({1, 3}).x) / 2;
-    EXPECT_EQ(test::PixelAt(view_->m_hWnd, inside, y), ::GetSysColor(COLOR_HIGHLIGHT));
+    // The selection takes the colour scheme's selection colours.
+    EXPECT_EQ(test::PixelAt(view_->m_hWnd, inside, y), g_selectionBackColor);
     EXPECT_EQ(test::PixelAt(view_->m_hWnd, view_->PositionToPoint({1, 3}).x + 3, y), paper);
     EXPECT_EQ(test::PixelAt(view_->m_hWnd, view_->PositionToPoint({1, 1}).x - 3, y), paper);
     g_bHighlightCurrentLine = true;
