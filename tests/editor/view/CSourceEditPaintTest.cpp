@@ -1,7 +1,7 @@
 // The source editor view's painting on the headless display: the margin with
 // its numbers and glyphs and its width, the colours of a Java file, the
 // selection focused and unfocused, zoom and what an edit repaints.
-#include "tests/editor/SourceDocFixture.h"
+#include "tests/editor/view/SourceEditFixture.h"
 #include "tests/languages/TagFixture.h"
 
 #include "app/shell/AppSettings.h"
@@ -30,22 +30,17 @@ namespace {
 
 constexpr char16_t kImages[] = u"" VESK_SOURCE_DIR "/res/Images";
 
-class PaintFrame : public CFrameWnd {
-    DECLARE_DYNCREATE(PaintFrame)
-};
-IMPLEMENT_DYNCREATE(PaintFrame, CFrameWnd)
-
 bool IsGrey(COLORREF c)
 {
     const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
     return std::max({r, g, b}) - std::min({r, g, b}) < 40;
 }
 
-class SourceEditPaintTest : public SourceDocTest {
+class SourceEditPaintTest : public SourceEditFixture {
 protected:
     void SetUp() override
     {
-        SourceDocTest::SetUp();
+        SourceEditFixture::SetUp();
         EnsureBuiltinSyntaxColors();
         Element(u"keywords");
         RefreshTagColors();
@@ -61,32 +56,18 @@ protected:
     }
     void TearDown() override
     {
-        if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->DestroyWindow();
-        test::PumpUntilIdle();
+        CloseFrame();
         g_bShowLineNumbers = savedNumbers_;
         g_bHighlightCurrentLine = savedHighlight_;
         g_selectionBackColor = savedSelection_;
         g_javaKeywords.RemoveAll();
         FindSyntaxColor(u"keywords")->m_color = savedKeywordColor_;
-        SourceDocTest::TearDown();
+        SourceEditFixture::TearDown();
     }
     // A Java document on `text` in a focused Java view of a frame of the size given.
     CSourceEdit* Show(const std::string& text, CSize size = CSize(600, 400))
     {
-        WriteBytes(Path("Paint.java"), text);
-        doc_ = new CSourceDoc;
-        if (!doc_->OpenFile(WidePath("Paint.java"), true)) return nullptr;
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CJavaSourceEdit);
-        ctx.m_pCurrentDoc = doc_;
-        frame_ = new PaintFrame;
-        if (!frame_->Create(nullptr, u"paint", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(CPoint(0, 0), size), nullptr,
-                            nullptr, 0, &ctx))
-            return nullptr;
-        frame_->InitialUpdateFrame(nullptr, TRUE);
-        view_ = dynamic_cast<CSourceEdit*>(frame_->GetActiveView());
-        if (!view_) return nullptr;
-        view_->SetFocus();
+        if (!ShowFile("Paint.java", text, RUNTIME_CLASS(CJavaSourceEdit), size)) return nullptr;
         Repaint();
         return view_;
     }
@@ -122,9 +103,6 @@ protected:
     }
     COLORREF MarginColor() const { return FindSyntaxColor(u"background margin")->m_color; }
 
-    CSourceDoc* doc_ = nullptr;
-    PaintFrame* frame_ = nullptr;
-    CSourceEdit* view_ = nullptr;
     int savedNumbers_ = 1;
     bool savedHighlight_ = true;
     COLORREF savedSelection_ = 0;
@@ -230,9 +208,7 @@ TEST_F(SourceEditPaintTest, TheMarginWidensWithTheDigitsOfTheLastLineNumber)
         ASSERT_NE(Show(text), nullptr);
         EXPECT_EQ(view_->GetMarginDigits(), c.digits) << c.lines;
         EXPECT_EQ(view_->GetMargin(), 22 + c.digits * view_->GetCharWidth()) << c.lines;
-        frame_->DestroyWindow();
-        frame_ = nullptr;
-        test::PumpUntilIdle();
+        CloseFrame();
     }
 
     // A 99-line document that gets its hundredth line moves its text right by a character.

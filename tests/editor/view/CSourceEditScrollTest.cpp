@@ -2,7 +2,7 @@
 // codes and ranges, the wheel, automatic scrolling while a selecting drag
 // is below the text, middle-button panning, fold clicks in the margin and
 // the cursor over margin and text.
-#include "tests/editor/SourceDocFixture.h"
+#include "tests/editor/view/SourceEditFixture.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "editor/document/CSourceDoc.h"
@@ -22,11 +22,6 @@ namespace test = vesk::display::test;
 
 namespace {
 
-class ScrollFrame : public CFrameWnd {
-    DECLARE_DYNCREATE(ScrollFrame)
-};
-IMPLEMENT_DYNCREATE(ScrollFrame, CFrameWnd)
-
 std::string Lines(int count, const std::string& stem = "line ")
 {
     std::string text;
@@ -42,41 +37,14 @@ void CALLBACK ProbeTimer(HWND, UINT, UINT_PTR, DWORD)
 }
 constexpr UINT_PTR kProbeTimer = 4242;
 
-class SourceEditScrollTest : public SourceDocTest {
+class SourceEditScrollTest : public SourceEditFixture {
 protected:
-    void SetUp() override
-    {
-        SourceDocTest::SetUp();
-        savedShuttingDown_ = g_bShuttingDown;
-        g_bShuttingDown = 0;
-    }
     void TearDown() override
     {
         g_probe = nullptr;
-        if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->DestroyWindow();
-        test::PumpUntilIdle();
-        g_bShuttingDown = savedShuttingDown_;
-        SourceDocTest::TearDown();
+        SourceEditFixture::TearDown();
     }
-    CSourceEdit* Show(const std::string& text)
-    {
-        WriteBytes(Path("Scroll.java"), text);
-        doc_ = new CSourceDoc;
-        if (!doc_->OpenFile(WidePath("Scroll.java"), true)) return nullptr;
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CSourceEdit);
-        ctx.m_pCurrentDoc = doc_;
-        frame_ = new ScrollFrame;
-        if (!frame_->Create(nullptr, u"view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr,
-                            nullptr, 0, &ctx))
-            return nullptr;
-        frame_->InitialUpdateFrame(nullptr, TRUE);
-        view_ = dynamic_cast<CSourceEdit*>(frame_->GetActiveView());
-        if (!view_) return nullptr;
-        view_->SetFocus();
-        test::PumpUntilIdle();
-        return view_;
-    }
+    CSourceEdit* Show(const std::string& text) { return ShowFile("Scroll.java", text, RUNTIME_CLASS(CSourceEdit)); }
     SCROLLINFO Bar(int bar) const
     {
         SCROLLINFO si{};
@@ -92,11 +60,6 @@ protected:
         return (client.right - view_->GetMargin()) / view_->GetCharWidth();
     }
     void ScrollToRow(int row) { view_->ScrollByLines(row - view_->GetTopRow(), 0); }
-
-    int savedShuttingDown_ = 0;
-    CSourceDoc* doc_ = nullptr;
-    ScrollFrame* frame_ = nullptr;
-    CSourceEdit* view_ = nullptr;
 };
 
 } // namespace
@@ -123,9 +86,7 @@ TEST_F(SourceEditScrollTest, TheBarsCountPixelsAndScrollFiveEmptyRowsPastTheEnd)
         view_->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
         EXPECT_EQ(view_->GetTopRow(), last + 6 - view_->GetRowsPerPage());
         EXPECT_EQ(Bar(SB_VERT).nPos, tm + lh * view_->GetTopRow());
-        frame_->DestroyWindow();
-        test::PumpUntilIdle();
-        frame_ = nullptr;
+        CloseFrame();
     }
 }
 

@@ -1,6 +1,6 @@
 // The source editor view on the headless display: clicks, keys and the
 // selection they make, the caret and its status, and the saved view state.
-#include "tests/editor/SourceDocFixture.h"
+#include "tests/editor/view/SourceEditFixture.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/workspace/CWorkspaceDoc.h"
@@ -42,47 +42,25 @@ public:
     std::vector<std::string> caretTexts;
 };
 
-class ViewFrame : public CFrameWnd {
-    DECLARE_DYNCREATE(ViewFrame)
-};
-IMPLEMENT_DYNCREATE(ViewFrame, CFrameWnd)
-
-class SourceEditTest : public SourceDocTest {
+class SourceEditTest : public SourceEditFixture {
 protected:
     void SetUp() override
     {
-        SourceDocTest::SetUp();
+        SourceEditFixture::SetUp();
         recorder_.CreateEx(0, AfxRegisterWndClass(0), u"main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
         g_pMainFrame = &recorder_;
-        // A test before may have left the program closing, which stops every post.
-        savedShuttingDown_ = g_bShuttingDown;
-        g_bShuttingDown = 0;
     }
     void TearDown() override
     {
-        if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->DestroyWindow();
-        test::PumpUntilIdle();
+        CloseFrame();
         g_pMainFrame = nullptr;
-        g_bShuttingDown = savedShuttingDown_;
         recorder_.DestroyWindow();
-        SourceDocTest::TearDown();
+        SourceEditFixture::TearDown();
     }
     // A document on `text` shown in a focused view of a 600 x 400 frame.
     CSourceEdit* Show(const std::string& text, int tabSize = 4)
     {
-        WriteBytes(Path("View.java"), text);
-        doc_ = new CSourceDoc;
-        if (!doc_->OpenFile(WidePath("View.java"), true)) return nullptr;
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CSourceEdit);
-        ctx.m_pCurrentDoc = doc_;
-        frame_ = new ViewFrame;
-        if (!frame_->Create(nullptr, u"view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr,
-                            nullptr, 0, &ctx))
-            return nullptr;
-        frame_->InitialUpdateFrame(nullptr, TRUE);
-        view_ = dynamic_cast<CSourceEdit*>(frame_->GetActiveView());
-        if (!view_) return nullptr;
+        if (!ShowFile("View.java", text, RUNTIME_CLASS(CSourceEdit))) return nullptr;
         EditorTabSettings tabs = view_->GetTabSettings();
         tabs[EditorTabSettings::tabWidth] = tabSize;
         view_->SetTabSettings(tabs);
@@ -120,10 +98,6 @@ protected:
     }
 
     CStatusRecorder recorder_;
-    int savedShuttingDown_ = 0;
-    CSourceDoc* doc_ = nullptr;
-    ViewFrame* frame_ = nullptr;
-    CSourceEdit* view_ = nullptr;
 };
 
 } // namespace
