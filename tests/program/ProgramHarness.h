@@ -221,7 +221,10 @@ protected:
     {
         if (!program_->Start(args)) return 0;
         const XWindow main = program_->WaitForMainWindow();
-        if (!main) ADD_FAILURE() << "no main window; stderr:\n" << program_->Stderr();
+        if (!main)
+            ADD_FAILURE() << "no main window; stderr:\n"
+                          << program_->Stderr() << "\nthe X server's windows:\n"
+                          << RunTool({"xwininfo", "-root", "-tree"}, Ms(3000)).out;
         return main;
     }
 
