@@ -822,6 +822,22 @@ std::optional<int> ProgramHarness::Terminate(Ms limit)
     return WaitForExit(limit);
 }
 
+std::string ProgramHarness::Diagnosis()
+{
+    std::string out;
+    if (Running())
+        out += RunTool({"gdb", "-p", std::to_string(pid_), "-batch", "-ex", "thread apply all bt 30"}, Ms(30000)).out;
+    out += "the X server's windows:\n" + RunTool({"xwininfo", "-root", "-tree"}, Ms(3000)).out;
+    return out;
+}
+
+void ProgramHarness::Abandon()
+{
+    KillNow();
+    pid_ = -1;
+    exitCode_.reset();
+}
+
 void ProgramHarness::KillNow()
 {
     if (pid_ > 0 && !exitCode_) {
