@@ -759,6 +759,7 @@ bool ProgramHarness::Start(const std::vector<std::string>& argsIn)
     env.Set("LC_ALL", "C.UTF-8");
     env.Set("GDK_BACKEND", "x11");
     env.Set("NO_AT_BRIDGE", "1");                       // no accessibility bus under Xvfb
+    env.Set("GSETTINGS_BACKEND", "memory");             // nor a settings daemon on a session bus
     env.Set("GTK_IM_MODULE", "gtk-im-context-simple");  // nor an input-method daemon
     // A leak or any other sanitizer report at the end makes the exit code non-zero.
     const char* asan = std::getenv("ASAN_OPTIONS");
