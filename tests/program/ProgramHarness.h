@@ -223,6 +223,16 @@ protected:
 
     // Starts with the arguments and waits for the main window; 0 (and a
     // failure) when it does not come.
+    // Gives the main window the keyboard and takes the start-up splash away
+    // (a key does; File/New and other commands wait for it), then lets the
+    // painting settle.
+    void SettleAfterStart(XWindow main)
+    {
+        FocusWindow(main);
+        Key("Escape");
+        program_->SettledShot(main, "started");
+    }
+
     // A start that shows no window within a shorter limit is reported with
     // what the program was doing and tried once more: a start-up that hangs
     // now and then must be seen in the log, not turn every run red until it

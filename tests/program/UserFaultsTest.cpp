@@ -24,13 +24,7 @@ protected:
     {
         const auto file = Program().AddDocument("Hello.java", kJavaText);
         const XWindow main = StartAndWaitForMainWindow({file.string()});
-        if (main && focus) {
-            FocusWindow(main);
-            // File/New is ignored while the start-up splash is up; a key
-            // takes it away, and the program settles before the test acts.
-            Key("Escape");
-            Program().SettledShot(main, "started");
-        }
+        if (main && focus) SettleAfterStart(main);
         return main;
     }
 
