@@ -1,4 +1,5 @@
 #include "editor/view/CSourceEdit.h"
+#include "editor/view/EditorMessages.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/workspace/CWorkspaceDoc.h"
@@ -53,6 +54,34 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_UPDATE_COMMAND_UI(40431, OnUpdateZoomOut)
     ON_UPDATE_COMMAND_UI(40626, OnUpdateZoomNormal)
     ON_UPDATE_COMMAND_UI(40625, OnUpdateZoomByShiftKey)
+    // Undo, copy and select all
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+    ON_COMMAND(ID_EDIT_REPEAT, OnEditRepeat)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REPEAT, OnUpdateEditRepeat)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+    ON_MESSAGE(UM_EDITOR_ADD_UNDO_COMMAND, OnAddUndoCommand)
+    ON_MESSAGE(UM_EDITOR_END_GROUP, OnEndGroup)
+    // Delete and cut
+    ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditClear)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditClear)
+    // Paste, drop, special paste, new window and context menu
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+    // Line structure, indentation, folding and smart indentation
+
+    // Printing, update hints and preview
+
+    // Editor messages
+
+    // Splitter panes, event scripts, help and the Ctrl chord
+
 END_MESSAGE_MAP()
 
 CSourceEdit* g_pCurrentEditor = nullptr;

@@ -29,7 +29,13 @@ class CCmdUI;
 class CDC;
 class CFont;
 class CLineData;
+class CLinesPromotedList;
 class CSourceDoc;
+class CSourceEditCommand;
+class CGroupCommand;
+class CSelectCommand;
+class CTypingCommand;
+class LineOutlineInfo;
 
 // The record of a saved view: the placement of the view's frame, the first
 // row and column shown, and the selection start and end (rows and character
@@ -384,4 +390,104 @@ private:
     void FoldFromMargin(CLineData* line, bool fold);
     // The scroll-bar information with the view's pixel model.
     void SetBarsFromModel();
+
+    // Editing core ----------------------------------------------------------------------
+    // Every change of the text made through the view goes through these
+    // operations. Positions are document (line, character); each converts to
+    // rows itself where it paints. None records anything for undo: the
+    // commands do. A document not enabled for editing refuses them all.
+public:
+    // Inserts text that may hold "\r\n", "\n\r", "\r" or "\n" breaks at the
+    // position (clamped to the document); returns the position just after
+    // it. New line records take their outline pairs from the info; the
+    // demotion list re-links former children after the insertion.
+    TextPosition InsertText(LPCTSTR text, LineOutlineInfo* outline, CLinesPromotedList* demotions, bool repaint,
+                            TextPosition linePos);
+    // The removed line records that had outline children, or null.
+    CLinesPromotedList* DeleteText(bool repaint, TextPosition start, TextPosition end);
+    CLinesPromotedList* DeleteLines(int firstLine, int lastLine, bool repaint);
+    CLineData* InsertLineRecord(LineOutlineInfo* outline, int line, bool repaint);
+    TextPosition InsertInLine(bool repaint, int line, int character, LPCTSTR text);
+    // Hide or show a row's outline children; the row after the changed block.
+    int FoldRow(int row, bool repaint);
+    int UnfoldRow(int row);
+    // A tab or the spaces to the next stop; the number of characters inserted.
+    int InsertTab(TextPosition linePos);
+    void ColorRangeStartPoint(TextPosition rowPos, int* character, CPoint* point);
+    void NotifyViewsOfRow(int row, bool markModified);
+    void RepaintRowsInOtherViews(int firstRow, int lastRow);
+    void MarkLineForRecolor(CLineData* line);
+    // The document is enabled for editing.
+    bool IsEditable() const;
+    // The refusal of a change in a document not enabled for editing; true
+    // when refused (first a beep and the status text, later a message box).
+    bool RefuseIfReadOnly();
+    int GetRefusalCount() const { return m_nRefusals; }
+    // Output views copy the text into their log first.
+    virtual TextPosition InsertOutputText(LPCTSTR text, LineOutlineInfo* outline, CLinesPromotedList* demotions,
+                                          bool repaint, TextPosition linePos);
+
+    // Undo -------------------------------------------------------------------------------
+    // Puts a command on the undo stack, or into the open group while an edit
+    // batch is open anywhere in the program.
+    void PushEditCommand(CSourceEditCommand* command, bool clearRedo);
+    // Completes a pending selection change as its own undo step.
+    void FlushSelectCommand();
+    // Opens a pending selection change while selections are undoable.
+    void BeginSelectCommand();
+    // Forgets both stacks after the document was reloaded.
+    void ResetAfterReload();
+    CSourceEditCommand* GetUndoTop() const { return m_pUndoTop; }
+    CSourceEditCommand* GetRedoTop() const { return m_pRedoTop; }
+    CGroupCommand* GetOpenGroup() const { return m_pOpenGroup; }
+    CTypingCommand* GetOpenTyping() const { return m_pOpenTyping; }
+    void SetOpenTyping(CTypingCommand* command) { m_pOpenTyping = command; }
+    afx_msg void OnEditUndo();
+    afx_msg void OnEditRedo();
+    afx_msg void OnEditRepeat();
+    afx_msg void OnEditCopy();
+    afx_msg void OnEditSelectAll();
+    afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditRepeat(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnAddUndoCommand(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEndGroup(WPARAM wParam, LPARAM lParam);
+
+private:
+    void DeleteCommandChain(CSourceEditCommand*& top);
+    CSourceEditCommand* m_pUndoTop = nullptr;
+    CSourceEditCommand* m_pRedoTop = nullptr;
+    CTypingCommand* m_pOpenTyping = nullptr;
+    CGroupCommand* m_pOpenGroup = nullptr;
+    CSelectCommand* m_pPendingSelect = nullptr;
+
+    // Text edit commands and the editing keys ---------------------------------------------
+public:
+    afx_msg void OnEditClear();
+    afx_msg void OnEditCut();
+    afx_msg void OnUpdateEditClear(CCmdUI* pCmdUI);
+
+    // Paste, drag and drop, special paste, new window and context menu ------------------
+public:
+    afx_msg void OnEditPaste();
+    afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
+
+    // Line structure, indentation, folding and smart indentation -----------------------
+public:
+    // Enter at the caret: a new line by the outline rules, then indentation.
+    void InsertNewLineAtCaret();
+    // Tab or Shift+Tab over the rows of a selection.
+    void TabLines(bool left);
+    // Backspace at the start of a line below a blank one; true when taken.
+    bool DeleteBlankLineBefore(int line);
+
+    // Printing, update hints and preview -------------------------------------------------
+public:
+
+    // Editor messages --------------------------------------------------------------------
+public:
+
+    // Splitter panes, event scripts, help and the Ctrl chord ---------------------------
+public:
 };
