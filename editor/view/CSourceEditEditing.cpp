@@ -13,8 +13,6 @@ int CSourceEdit::FoldRow(int row, bool) { return row + 1; }
 int CSourceEdit::UnfoldRow(int row) { return row + 1; }
 int CSourceEdit::InsertTab(TextPosition) { return 0; }
 void CSourceEdit::ColorRangeStartPoint(TextPosition, int*, CPoint*) {}
-void CSourceEdit::NotifyViewsOfRow(int, bool) {}
-void CSourceEdit::RepaintRowsInOtherViews(int, int) {}
 void CSourceEdit::MarkLineForRecolor(CLineData*) {}
 bool CSourceEdit::IsEditable() const { return false; }
 bool CSourceEdit::RefuseIfReadOnly() { return true; }
