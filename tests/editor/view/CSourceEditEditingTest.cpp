@@ -376,3 +376,55 @@ TEST_F(EditingTest, ADocumentNotEnabledForEditingRefusesFirstQuietlyThenWithAMes
     EXPECT_EQ(boxes.size(), 4u);
     EXPECT_EQ(recorder_.statusTexts.size(), 1u);
 }
+
+TEST_F(EditingTest, RandomInsertionsAndDeletionsUndoneInReverseGiveTheTextBack)
+{
+    ASSERT_NE(Show("alpha\n\tbeta\ngamma\n\ndelta\nepsilon"), nullptr);
+    // Part of the text lies in a fold.
+    MakeParent(1, 3);
+    doc_->m_lines.FoldRow(1);
+    const Strings original = Lines();
+    const char16_t* pieces[] = {u"x", u"\t", u"yz", u"\r\n", u"\n", u"\r", u"\n\r", u"\r\r", u"\n\n", u"long piece"};
+    unsigned seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    auto randomPos = [&] {
+        const int line = next(doc_->m_lines.GetLastLineNumber() + 1);
+        return TextPosition{line, next(Line(line)->m_nLength + 1)};
+    };
+    struct Inverse {
+        bool reinsert;
+        TextPosition a, b;
+        std::u16string text;
+        std::unique_ptr<CLinesPromotedList> removed;
+    };
+    std::vector<Inverse> inverses;
+    std::vector<Strings> before;
+    for (int step = 0; step < 200; ++step) {
+        before.push_back(Lines());
+        if (next(2) == 0) {
+            std::u16string text;
+            for (int n = 1 + next(3); n > 0; --n) text += pieces[next(std::size(pieces))];
+            const TextPosition at = randomPos();
+            const TextPosition end = view_->InsertText(text.c_str(), nullptr, nullptr, true, at);
+            inverses.push_back({false, at, end, {}, nullptr});
+        } else {
+            TextPosition a = randomPos(), b = randomPos();
+            if (TextPosIsAfter(a, b)) std::swap(a, b);
+            const std::unique_ptr<TCHAR[]> saved = doc_->GetTextRange(a, b, nullptr);
+            CLinesPromotedList* removed = view_->DeleteText(true, a, b);
+            inverses.push_back({true, a, b, saved.get(), std::unique_ptr<CLinesPromotedList>(removed)});
+        }
+        ASSERT_TRUE(doc_->m_lines.CheckConsistency()) << "step " << step;
+    }
+    for (int step = static_cast<int>(inverses.size()) - 1; step >= 0; --step) {
+        Inverse& inverse = inverses[step];
+        if (inverse.reinsert) view_->InsertText(inverse.text.c_str(), nullptr, inverse.removed.get(), true, inverse.a);
+        else delete view_->DeleteText(true, inverse.a, inverse.b);
+        ASSERT_EQ(Lines(), before[step]) << "undoing step " << step;
+        ASSERT_TRUE(doc_->m_lines.CheckConsistency()) << "undoing step " << step;
+    }
+    EXPECT_EQ(Lines(), original);
+}
