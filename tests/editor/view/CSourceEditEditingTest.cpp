@@ -15,6 +15,8 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/afxwin.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,9 +76,9 @@ protected:
         recorder_.DestroyWindow();
         SourceEditFixture::TearDown();
     }
-    CSourceEdit* Show(const std::string& text, bool tabsAsSpaces = false)
+    CSourceEdit* Show(const std::string& text, bool tabsAsSpaces = false, CSize size = CSize(600, 400))
     {
-        if (!ShowFile("Edit.txt", text, RUNTIME_CLASS(CSourceEdit))) return nullptr;
+        if (!ShowFile("Edit.txt", text, RUNTIME_CLASS(CSourceEdit), size)) return nullptr;
         EditorTabSettings tabs = view_->GetTabSettings();
         tabs[EditorTabSettings::useSpacesForTab] = tabsAsSpaces ? 1 : 0;
         view_->SetTabSettings(tabs);
@@ -427,4 +429,62 @@ TEST_F(EditingTest, RandomInsertionsAndDeletionsUndoneInReverseGiveTheTextBack)
         ASSERT_TRUE(doc_->m_lines.CheckConsistency()) << "undoing step " << step;
     }
     EXPECT_EQ(Lines(), original);
+}
+
+namespace {
+
+// Every pixel of the view's client area.
+std::vector<COLORREF> ClientPixels(HWND hwnd)
+{
+    CRect client;
+    ::GetClientRect(hwnd, &client);
+    std::vector<COLORREF> out;
+    out.reserve(static_cast<size_t>(client.Width()) * client.Height());
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) out.push_back(test::PixelAt(hwnd, x, y));
+    return out;
+}
+
+} // namespace
+
+TEST_F(EditingTest, WhatAnEditRepaintsMatchesAFullRepaint)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CSourceEdit*)> edit;
+    };
+    const Case cases[] = {
+        {"one line", [](CSourceEdit* v) { v->InsertText(u"inserted", nullptr, nullptr, true, {2, 3}); }},
+        {"three lines", [](CSourceEdit* v) { v->InsertText(u"a\r\nbb\r\nccc", nullptr, nullptr, true, {2, 3}); }},
+        {"a line record", [](CSourceEdit* v) { v->InsertLineRecord(nullptr, 4, true); }},
+        {"within a line", [](CSourceEdit* v) { delete v->DeleteText(true, {3, 1}, {3, 4}); }},
+        {"over lines", [](CSourceEdit* v) { delete v->DeleteText(true, {1, 2}, {5, 1}); }},
+        {"whole lines", [](CSourceEdit* v) { delete v->DeleteLines(0, 2, true); }},
+        {"a fold", [](CSourceEdit* v) { v->FoldRow(1, true); }},
+        {"a tab", [](CSourceEdit* v) { v->InsertTab({6, 0}); }},
+    };
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line number " + std::to_string(i) + " with\ttext\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Show(text, false, CSize(360, 240)), nullptr);
+        MakeParent(1, 3);
+        // No caret blinks between the pictures.
+        ::SetFocus(nullptr);
+        view_->Invalidate();
+        test::PumpUntilIdle();
+        view_->UpdateWindow();
+        c.edit(view_);
+        test::PumpUntilIdle();
+        view_->UpdateWindow();
+        const std::vector<COLORREF> edited = ClientPixels(view_->m_hWnd);
+        // Kept beside the test's temporary files for a look by eye.
+        const auto shots = std::filesystem::temp_directory_path() / "vesk-editing-snapshots";
+        std::filesystem::create_directories(shots);
+        EXPECT_TRUE(test::SaveWindowPng(view_->m_hWnd, (shots / (std::string(c.name) + ".png")).string()));
+        view_->Invalidate();
+        view_->UpdateWindow();
+        EXPECT_TRUE(ClientPixels(view_->m_hWnd) == edited);
+        CloseFrame();
+    }
 }
