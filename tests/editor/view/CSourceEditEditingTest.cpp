@@ -9,6 +9,7 @@
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/CLinesPromotedList.h"
+#include "editor/lines/LineOutlineInfo.h"
 #include "editor/seams/CTag.h"
 #include "editor/view/CSourceEdit.h"
 #include "platform/base/utf.h"
@@ -183,6 +184,38 @@ TEST_F(EditingTest, InsertingBeforeAParentLeavesItItsChildren)
         EXPECT_EQ(Lines(), c.lines);
         EXPECT_EQ(Shape(), c.shape);
         EXPECT_EQ(Pos(end), c.end);
+        EXPECT_TRUE(doc_->m_lines.CheckConsistency());
+        CloseFrame();
+    }
+}
+
+TEST_F(EditingTest, OutlineInfoGivesTheNewLinesTheirDepthAndTheRestItsOwn)
+{
+    struct Case {
+        const char16_t* text;
+        std::vector<std::pair<int, int>> pairs;
+        Strings lines;
+        const char* shape;
+    };
+    const Case cases[] = {
+        // The split line keeps its own state: the first pair is skipped. A
+        // text that ends with a break gives the rest a line back at the
+        // depth where the info started.
+        {u"\r\nchild\r\n", {{1, 0}, {1, 1}}, {"top", "child", "", "end"}, "0 1 0 0"},
+        {u"\r\nchild\r\ngrand\r\n", {{1, 0}, {1, 1}, {0, 1}}, {"top", "child", "grand", "", "end"}, "0 1 2 0 0"},
+        // Without a break at the end the rest joins the last new line.
+        {u"\r\nchild", {{1, 0}, {1, 1}}, {"top", "child", "end"}, "0 1 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ASSERT_NE(Show("top\nend"), nullptr);
+        Line(0)->m_nChildrenVisible = 1;
+        LineOutlineInfo outline;
+        for (const auto& [visible, change] : c.pairs) outline.Append(visible, change);
+        outline.Rewind();
+        view_->InsertText(c.text, &outline, nullptr, true, {0, 3});
+        EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(Shape(), c.shape);
         EXPECT_TRUE(doc_->m_lines.CheckConsistency());
         CloseFrame();
     }
