@@ -123,6 +123,11 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_GET_LINE_METADATA, OnMsgGetLineMetadata)
     ON_MESSAGE(UM_EDITOR_KEY_DOWN, OnMsgKeyDown)
     ON_MESSAGE(UM_EDITOR_TRIM_LINES, OnMsgTrimLines)
+    ON_MESSAGE(UM_EDITOR_DEMOTE_LINES, OnMsgDemoteLines)
+    ON_MESSAGE(UM_EDITOR_PROMOTE_LINE, OnMsgPromoteLine)
+    ON_MESSAGE(UM_EDITOR_PROMOTE_ALL, OnMsgPromoteAll)
+    ON_MESSAGE(UM_EDITOR_RELINK_LINES, OnMsgRelinkLines)
+    ON_MESSAGE(UM_EDITOR_SET_SYNTAX_COLOR_FLAG, OnMsgSetSyntaxColorFlag)
     ON_MESSAGE(UM_RELOAD_DOCUMENT, OnMsgReloadDocument)
 
     // Splitter panes, event scripts, help and the Ctrl chord

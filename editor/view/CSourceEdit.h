@@ -536,6 +536,11 @@ public:
     afx_msg LRESULT OnMsgGetLineMetadata(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgKeyDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgTrimLines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgDemoteLines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgPromoteLine(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgPromoteAll(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgRelinkLines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgSetSyntaxColorFlag(WPARAM wParam, LPARAM lParam);
 
 private:
     // A line of the document, null when it does not exist.
@@ -551,6 +556,9 @@ private:
     // taken before follows by FollowEdit (nothing moves when s is at or
     // after its end); an empty selection moves the caret without scrolling.
     void FollowEditWithSelection(const SelectionLines& before, TextPosition s, TextPosition e, TextPosition n);
+    // Sets the selection (or the caret, when empty) from document lines
+    // without scrolling; a line hidden in a fold takes the row it is under.
+    void RestoreSelectionLines(const SelectionLines& lines);
     // Clamps both characters of a range to their lines; false when a line
     // does not exist.
     bool ClampMessageRange(TextPosition& start, TextPosition& end) const;

@@ -64,16 +64,22 @@ CSourceEdit::SelectionLines CSourceEdit::SelectionAsLines() const
 
 void CSourceEdit::FollowEditWithSelection(const SelectionLines& before, TextPosition s, TextPosition e, TextPosition n)
 {
+    if (!TextPosIsBefore(s, before.end)) return;
+    RestoreSelectionLines({FollowEdit(before.start, s, e, n), FollowEdit(before.end, s, e, n), before.empty});
+}
+
+void CSourceEdit::RestoreSelectionLines(const SelectionLines& lines)
+{
     CSourceDoc* doc = GetSourceDocument();
-    if (!doc || !TextPosIsBefore(s, before.end)) return;
+    if (!doc) return;
+    // A line hidden in a fold stands for the shown line it is folded under.
     auto toRow = [&](TextPosition p) {
-        p = FollowEdit(p, s, e, n);
         const int row = doc->m_lines.FindRowOrPrevious(std::min(p.line, doc->m_lines.GetLastLineNumber()));
         return TextPosition{std::max(0, row), std::max(0, p.character)};
     };
-    const TextPosition start = toRow(before.start);
-    const TextPosition end = toRow(before.end);
-    if (before.empty) {
+    const TextPosition start = toRow(lines.start);
+    const TextPosition end = toRow(lines.end);
+    if (lines.empty) {
         SetCaretLineChar(start.line, start.character, false);
     } else if (TextPosIsBefore(start, end)) {
         SetSelectionRows(start, end);
@@ -167,7 +173,6 @@ LRESULT CSourceEdit::OnMsgReplaceText(WPARAM, LPARAM lParam)
         const SelectionLines before = SelectionAsLines();
         LineOutlineInfo outline;
         newEnd = InsertText(request->newText, &outline, nullptr, true, start);
-        FreeHeldBlock(&outline);
         FollowEditWithSelection(before, start, start, newEnd);
     }
     request->newEndLine = newEnd.line;
@@ -472,6 +477,98 @@ LRESULT CSourceEdit::OnMsgCheckLines(WPARAM, LPARAM)
 {
     CSourceDoc* doc = GetSourceDocument();
     if (doc && !doc->m_lines.CheckConsistency()) WriteTrace(u"CheckLines - the line store is inconsistent");
+    return 0;
+}
+
+LRESULT CSourceEdit::OnMsgDemoteLines(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<const OutlineSpanRequest*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc) return 0;
+    const int first = request->firstLine;
+    const int last = request->lastLine;
+    CLineData* owner = MessageLine(first);
+    if (!owner || last - first <= 1 || !MessageLine(last)) return 0;
+    // The run must be one level: the line after the owner is its first
+    // child or its next sibling, and every later line hangs under that
+    // line's parent at that level or deeper, as visible as it is.
+    CLineData* next = owner->NextInDocument();
+    if (!next || (next != owner->m_pFirstChild && next != owner->m_pNextSibling)) return 0;
+    // In document order, a line at that line's depth or deeper lies under its parent.
+    const int depth = next->AncestorCount();
+    const bool expanded = next->AllAncestorsExpanded();
+    for (CLineData* line = next->NextInDocument(); line && line->m_nLineNumber <= last; line = line->NextInDocument())
+        if (line->AncestorCount() < depth || line->AllAncestorsExpanded() != expanded) return 0;
+    auto* shape = new LineOutlineInfo;
+    doc->CollectOutlineInfo(first, last + 1, *shape);
+    const bool hadChildren = owner->HasChildren();
+    const SelectionLines before = SelectionAsLines();
+    doc->m_lines.DemoteLines(first, last);
+    const int row = doc->m_lines.FindRow(first);
+    if (!hadChildren && !request->doNotFold && row >= 0) FoldRow(row, true);
+    RestoreSelectionLines(before);
+    Invalidate();
+    UpdateScrollBars();
+    return reinterpret_cast<LRESULT>(shape);
+}
+
+LRESULT CSourceEdit::OnMsgPromoteLine(WPARAM, LPARAM lParam)
+{
+    CLineData* line = MessageLine(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!line || !line->HasChildren()) return lParam;
+    const int row = doc->m_lines.FindRow(line->m_nLineNumber);
+    if (!line->m_nChildrenVisible && row >= 0) UnfoldRow(row);
+    const int lastChild = line->LastChild()->m_nLineNumber;
+    line->PromoteChildren();
+    Invalidate();
+    return lastChild;
+}
+
+LRESULT CSourceEdit::OnMsgPromoteAll(WPARAM, LPARAM)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc) return 0;
+    auto* shape = new LineOutlineInfo;
+    doc->CollectOutlineInfo(0, doc->m_lines.GetLineCount(), *shape);
+    const SelectionLines before = SelectionAsLines();
+    doc->m_lines.PromoteAll();
+    RestoreSelectionLines(before);
+    Invalidate();
+    UpdateScrollBars();
+    return reinterpret_cast<LRESULT>(shape);
+}
+
+LRESULT CSourceEdit::OnMsgRelinkLines(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<const OutlineSpanRequest*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc || !request->outline || !MessageLine(request->firstLine)) return 0;
+    const SelectionLines before = SelectionAsLines();
+    request->outline->Rewind();
+    doc->m_lines.RelinkLines(request->firstLine, request->lastLine, request->outline);
+    // Rows may have come or gone: the selection keeps its lines.
+    RestoreSelectionLines(before);
+    Invalidate();
+    UpdateScrollBars();
+    return 0;
+}
+
+LRESULT CSourceEdit::OnMsgSetSyntaxColorFlag(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<const LineSpanRequest*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc) return 0;
+    for (int number = std::max(0, request->firstLine); number <= request->lastLine; ++number) {
+        CLineData* line = MessageLine(number);
+        if (!line) break;
+        if (request->value) {
+            if (number <= doc->GetHighestColoredLine()) doc->AddPendingRecolor(number);
+        } else {
+            doc->MarkLineColored(number);
+        }
+        InvalidateLine(line);
+    }
     return 0;
 }
 

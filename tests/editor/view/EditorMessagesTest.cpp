@@ -6,6 +6,7 @@
 #include "app/shared/OutputLines.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
+#include "editor/lines/CLinesPromotedList.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
 
@@ -366,6 +367,31 @@ TEST_F(EditorMessagesTest, ViewMessagesScrollAndMapPoints)
     EXPECT_EQ(Send(UM_EDITOR_POINT_TO_POSITION, reinterpret_cast<WPARAM>(&inside), reinterpret_cast<LPARAM>(&under)),
               1);
     EXPECT_EQ(Pos(under), "12:3");
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorMessagesPositionRule, PositionsFollowAReplacedRange)
+{
+    // The range (1,4)-(2,3) replaced by text ending at (1,7).
+    const TextPosition s{1, 4}, e{2, 3}, n{1, 7};
+    struct Case {
+        TextPosition p;
+        std::string moved;
+    } cases[] = {
+        {{0, 9}, "0:9"}, {{1, 3}, "1:3"}, // before the range: unchanged
+        {{1, 4}, "1:7"}, {{2, 0}, "1:7"}, {{2, 2}, "1:7"}, // inside: the end of the new text
+        {{2, 3}, "1:7"},                  // exactly at the old end: follows like the text after it
+        {{2, 5}, "1:9"},                  // after, on the end's line: by the change of the end characters
+        {{4, 1}, "3:1"},                  // later lines: by the change of the line count
+    };
+    for (const Case& c : cases) EXPECT_EQ(Pos(CSourceEdit::FollowEdit(c.p, s, e, n)), c.moved) << Pos(c.p);
+    // A pure deletion (n = s) and a pure insertion (e = s).
+    EXPECT_EQ(Pos(CSourceEdit::FollowEdit({2, 5}, s, e, s)), "1:6");
+    EXPECT_EQ(Pos(CSourceEdit::FollowEdit({1, 4}, s, s, {3, 2})), "3:2");
+    EXPECT_EQ(Pos(CSourceEdit::FollowEdit({1, 6}, s, s, {3, 2})), "3:4");
 }
 
 } // namespace
