@@ -128,6 +128,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_PROMOTE_ALL, OnMsgPromoteAll)
     ON_MESSAGE(UM_EDITOR_RELINK_LINES, OnMsgRelinkLines)
     ON_MESSAGE(UM_EDITOR_SET_SYNTAX_COLOR_FLAG, OnMsgSetSyntaxColorFlag)
+    ON_MESSAGE(UM_EDITOR_SET_LINE_METADATA, OnMsgSetLineMetadata)
     ON_MESSAGE(UM_RELOAD_DOCUMENT, OnMsgReloadDocument)
 
     // Splitter panes, event scripts, help and the Ctrl chord

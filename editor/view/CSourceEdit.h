@@ -571,6 +571,7 @@ public:
     afx_msg LRESULT OnMsgPromoteAll(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgRelinkLines(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgSetSyntaxColorFlag(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgSetLineMetadata(WPARAM wParam, LPARAM lParam);
 
 private:
     // A line of the document, null when it does not exist.

@@ -15,6 +15,7 @@
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/lines/TabText.h"
 
+#include "platform/com/oleauto.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
 
@@ -27,6 +28,14 @@ namespace {
 bool InSet(LPCTSTR set, TCHAR ch)
 {
     return set && ch && std::char_traits<char16_t>::find(set, std::char_traits<char16_t>::length(set), ch);
+}
+
+// A line's metadata: a heap VARIANT.
+void FreeVariantMetadata(void* metadata)
+{
+    auto* value = static_cast<VARIANT*>(metadata);
+    VariantClear(value);
+    delete value;
 }
 
 // The related line's number, -1 for none.
@@ -291,13 +300,14 @@ LRESULT CSourceEdit::OnMsgShowSelection(WPARAM, LPARAM lParam)
     if (lParam) {
         if (m_bSelectionHidden) {
             m_bSelectionHidden = false;
-            ShowSelection();
+            if (HasSelection()) ShowSelection();
         }
         return 1;
     }
     if (!m_bSelectionHidden) {
-        HideSelection();
+        // The flag first: the repaint reads it.
         m_bSelectionHidden = true;
+        if (HasSelection()) HideSelection();
     }
     return 0;
 }
@@ -641,6 +651,26 @@ LRESULT CSourceEdit::OnMsgGetSyntaxColorStyle(WPARAM, LPARAM lParam)
     request->rangeEnd = start + range->nLength;
     request->elementName = range->pColor ? range->pColor->m_strName : CString();
     return 1;
+}
+
+LRESULT CSourceEdit::OnMsgSetLineMetadata(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<const LineSpanRequest*>(lParam);
+    auto* value = request ? reinterpret_cast<const VARIANT*>(request->value) : nullptr;
+    if (!value) return 0;
+    // The lines own their copies; the line store frees them as lines go.
+    if (!g_pfnFreeLineMetadata) g_pfnFreeLineMetadata = FreeVariantMetadata;
+    for (int number = std::max(0, request->firstLine); number <= request->lastLine; ++number) {
+        CLineData* line = MessageLine(number);
+        if (!line) break;
+        auto* copy = new VARIANT;
+        VariantInit(copy);
+        VariantCopy(copy, value);
+        void*& slot = line->Extra().pMetadata;
+        if (slot) g_pfnFreeLineMetadata(slot);
+        slot = copy;
+    }
+    return 0;
 }
 
 LRESULT CSourceEdit::OnMsgGetLineMetadata(WPARAM, LPARAM lParam)

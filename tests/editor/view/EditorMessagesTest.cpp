@@ -10,6 +10,7 @@
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
 
+#include "platform/com/oleauto.h"
 #include "platform/display/HeadlessTest.h"
 
 #include <atomic>
@@ -367,6 +368,65 @@ TEST_F(EditorMessagesTest, ViewMessagesScrollAndMapPoints)
     EXPECT_EQ(Send(UM_EDITOR_POINT_TO_POSITION, reinterpret_cast<WPARAM>(&inside), reinterpret_cast<LPARAM>(&under)),
               1);
     EXPECT_EQ(Pos(under), "12:3");
+
+    // Keys with their modifier flags: Shift in the low word, Ctrl in the high one.
+    Select({12, 1}, {12, 1});
+    EXPECT_EQ(Send(UM_EDITOR_KEY_DOWN, VK_END, 1), 0);
+    EXPECT_EQ(Selection(), "12:1-12:7");
+    EXPECT_EQ(Send(UM_EDITOR_KEY_DOWN, VK_HOME, MAKELPARAM(0, 1)), 0);
+    EXPECT_EQ(Selection(), "0:0-0:0");
+    EXPECT_EQ(Send(UM_EDITOR_SHOW_SELECTION, 0, 0), 0);
+    EXPECT_EQ(Send(UM_EDITOR_SHOW_SELECTION, 0, 1), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorMessagesTest, DemotePromoteAndRelinkReshapeTheOutlineAndHandBackTheOldShape)
+{
+    ASSERT_NE(Show("a\r\nb\r\nc\r\nd\r\ne\r\nf"), nullptr);
+    for (int i = 0; i < 6; ++i) doc_->m_lines.GetLine(i)->m_nChildrenVisible = 1;
+    auto demote = [&](int first, int last, int doNotFold) {
+        OutlineSpanRequest request{first, last, {}};
+        request.doNotFold = doNotFold;
+        return reinterpret_cast<LineOutlineInfo*>(Send(UM_EDITOR_DEMOTE_LINES, request));
+    };
+    // Too short a run, a missing line or a run across levels: none.
+    EXPECT_EQ(demote(0, 1, 0), nullptr);
+    EXPECT_EQ(demote(4, 9, 0), nullptr);
+    EXPECT_EQ(Send(UM_EDITOR_DEMOTE_LINES, 0, 0), 0);
+
+    std::unique_ptr<LineOutlineInfo> flat(demote(1, 3, 1)); // b { c d }, left open
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(Send(UM_EDITOR_GET_PARENT_LINE, 0, 3), 1);
+    EXPECT_EQ(Send(UM_EDITOR_IS_LINE_VISIBLE, 0, 3), 1);
+    EXPECT_EQ(demote(2, 4, 0), nullptr); // c d e: e is not under c's parent
+
+    std::unique_ptr<LineOutlineInfo> beforeFold(demote(0, 4, 0)); // a { b { c d } e }: a had no children, folds
+    ASSERT_NE(beforeFold, nullptr);
+    EXPECT_EQ(Send(UM_EDITOR_GET_PARENT_LINE, 0, 4), 0);
+    EXPECT_EQ(Send(UM_EDITOR_IS_LINE_VISIBLE, 0, 1), 0);
+    EXPECT_EQ(doc_->m_lines.GetLastRow(), 1); // rows: a, f
+
+    // Promoting b (hidden under folded a) is not possible by row: promote a's children instead.
+    EXPECT_EQ(Send(UM_EDITOR_PROMOTE_LINE, 0, 5), 5); // no children: the line itself
+    EXPECT_EQ(Send(UM_EDITOR_PROMOTE_LINE, 0, 0), 4); // a is unfolded first; e was its last child
+    EXPECT_EQ(Send(UM_EDITOR_GET_PARENT_LINE, 0, 4), -1);
+    EXPECT_EQ(Send(UM_EDITOR_GET_PARENT_LINE, 0, 2), 1);
+    EXPECT_TRUE(doc_->m_lines.CheckConsistency());
+
+    std::unique_ptr<LineOutlineInfo> shape(reinterpret_cast<LineOutlineInfo*>(Send(UM_EDITOR_PROMOTE_ALL, 0, 0)));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(Send(UM_EDITOR_ANY_CHILD_LINES, 0, 0), 0);
+    // Re-applying the shape PROMOTE_ALL handed back brings b { c d } back.
+    OutlineSpanRequest relink{0, 5, {}};
+    relink.outline = shape.get();
+    EXPECT_EQ(Send(UM_EDITOR_RELINK_LINES, relink), 0);
+    EXPECT_EQ(Send(UM_EDITOR_GET_PARENT_LINE, 0, 2), 1);
+    EXPECT_EQ(Send(UM_EDITOR_GET_PARENT_LINE, 0, 3), 1);
+    EXPECT_EQ(Send(UM_EDITOR_GET_PARENT_LINE, 0, 4), -1);
+    EXPECT_TRUE(doc_->m_lines.CheckConsistency());
 }
 
 } // namespace
@@ -392,6 +452,170 @@ TEST(EditorMessagesPositionRule, PositionsFollowAReplacedRange)
     EXPECT_EQ(Pos(CSourceEdit::FollowEdit({2, 5}, s, e, s)), "1:6");
     EXPECT_EQ(Pos(CSourceEdit::FollowEdit({1, 4}, s, s, {3, 2})), "3:2");
     EXPECT_EQ(Pos(CSourceEdit::FollowEdit({1, 6}, s, s, {3, 2})), "3:4");
+}
+
+} // namespace
+
+namespace {
+
+const char* const kThreeLines = "0123456789\r\nabcdefghij\r\nKLMNO";
+
+// The selection after `edit` ran on a fresh view of kThreeLines whose
+// selection was start..end.
+class EditorMessagesEditTest : public EditorMessagesTest {
+protected:
+    std::string SelectionAfterEdit(TextPosition start, TextPosition end, const std::function<void()>& edit)
+    {
+        if (!Show(kThreeLines)) return "no view";
+        Select(start, end);
+        edit();
+        const std::string after = Selection();
+        CloseFrame();
+        return after;
+    }
+};
+
+TEST_F(EditorMessagesEditTest, ReplaceAndDeleteHandBackTheOldTextAndTheSelectionFollows)
+{
+    // (0,2)-(0,5) "234" replaced by "XY\r\nZ", which ends at (1,1).
+    const std::function<void()> replace = [&] {
+        ReplaceTextRequest request{0, 2, 0, 5, 0, 0, u"XY\r\nZ", nullptr, nullptr, nullptr};
+        EXPECT_EQ(Send(UM_EDITOR_REPLACE_TEXT, request), 1);
+        EXPECT_EQ(Text(), "01XY\r\nZ56789\r\nabcdefghij\r\nKLMNO");
+        EXPECT_EQ(Pos({request.newEndLine, request.newEndChar}), "1:1");
+        EXPECT_EQ(Narrow(request.replacedText), "234");
+        delete[] request.replacedText;
+        delete request.deleteResult;
+    };
+    // (0,8)-(1,2) "89\r\nab" deleted.
+    const std::function<void()> remove = [&] {
+        DeleteTextRequest request{0, 8, 1, 2, nullptr, nullptr, nullptr};
+        EXPECT_EQ(Send(UM_EDITOR_DELETE_TEXT, request), 0);
+        EXPECT_EQ(Text(), "01234567cdefghij\r\nKLMNO");
+        EXPECT_EQ(Narrow(request.deletedText), "89\r\nab");
+        delete[] request.deletedText;
+        delete request.result;
+    };
+    struct Case {
+        const std::function<void()>* edit;
+        TextPosition start, end;
+        std::string after;
+    } cases[] = {
+        {&replace, {0, 0}, {0, 1}, "0:0-0:1"}, // before the range
+        {&replace, {0, 3}, {0, 4}, "0:2-0:2"}, // inside: collapses at the range start
+        {&replace, {0, 1}, {0, 3}, "0:1-0:2"}, // across the start: cut back to it
+        {&replace, {0, 5}, {0, 8}, "1:1-1:4"}, // from the old end: keeps covering "567"
+        {&replace, {0, 9}, {0, 9}, "1:5-1:5"}, // a caret after the range moves with its text
+        {&replace, {0, 2}, {0, 2}, "0:2-0:2"}, // a caret at the range start stays
+        {&replace, {1, 2}, {2, 4}, "2:2-3:4"}, // later lines move down
+        {&remove, {1, 4}, {2, 2}, "0:10-1:2"}, // after the range: back by the removed span
+        {&remove, {1, 2}, {1, 2}, "0:8-0:8"},  // a caret exactly at the old end
+        {&remove, {0, 9}, {1, 1}, "0:8-0:8"},  // inside: collapses at the start
+        {&remove, {0, 1}, {0, 3}, "0:1-0:3"},  // before
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SelectionAfterEdit(c.start, c.end, *c.edit), c.after)
+            << (c.edit == &replace ? "replace " : "delete ") << Pos(c.start) << "-" << Pos(c.end);
+}
+
+TEST_F(EditorMessagesTest, ReplaceTextOverAnEmptyRangeOnlyInsertsAndLeavesTheOutFieldsAsSent)
+{
+    ASSERT_NE(Show(kThreeLines), nullptr);
+    auto* sentText = reinterpret_cast<TCHAR*>(0x10);
+    auto* sentList = reinterpret_cast<CLinesPromotedList*>(0x20);
+    // A reversed range counts as empty at its start; chars are clamped.
+    ReplaceTextRequest request{1, 99, 1, 3, 0, 0, u"++", sentText, nullptr, sentList};
+    EXPECT_EQ(Send(UM_EDITOR_REPLACE_TEXT, request), 1);
+    EXPECT_EQ(Text(), "0123456789\r\nabcdefghij++\r\nKLMNO");
+    EXPECT_EQ(Pos({request.newEndLine, request.newEndChar}), "1:12");
+    EXPECT_EQ(request.replacedText, sentText);
+    EXPECT_EQ(request.deleteResult, sentList);
+}
+
+TEST_F(EditorMessagesTest, BadRecordsChangeNothing)
+{
+    ASSERT_NE(Show(kThreeLines), nullptr);
+    g_bTraceScripts = 1;
+    ReplaceTextRequest replace{0, 0, 5, 0, 0, 0, u"x", nullptr, nullptr, nullptr};
+    EXPECT_EQ(Send(UM_EDITOR_REPLACE_TEXT, replace), 0);
+    DeleteTextRequest remove{-1, 0, 1, 0, nullptr, nullptr, nullptr};
+    EXPECT_EQ(Send(UM_EDITOR_DELETE_TEXT, remove), 0);
+    EXPECT_EQ(remove.deletedText, nullptr);
+    EXPECT_EQ(output_, "Trace: OnReplaceText - invalid line number(s)\r\nTrace: OnDeleteText - invalid line number(s)\r\n");
+    for (UINT message : {UM_EDITOR_REPLACE_TEXT, UM_EDITOR_DELETE_TEXT, UM_EDITOR_GET_TEXT, UM_EDITOR_FIND_FIRST,
+                         UM_EDITOR_SET_LINE_INDENT, UM_EDITOR_TRIM_LINES, UM_EDITOR_GET_SYNTAX_COLOR_STYLE,
+                         UM_EDITOR_DEMOTE_LINES, UM_EDITOR_RELINK_LINES, UM_EDITOR_SET_SYNTAX_COLOR_FLAG,
+                         UM_EDITOR_GET_PATH, UM_EDITOR_SET_PATH, UM_EDITOR_SHOW_POPUP_LIST,
+                         UM_EDITOR_POINT_TO_POSITION, UM_EDITOR_STORE_VIEW_STATE, UM_EDITOR_RESTORE_VIEW_STATE})
+        EXPECT_EQ(Send(message, 0, 0), 0) << message;
+    EXPECT_EQ(Send(UM_EDITOR_GET_NEXT_WORD, 0, 0), 0);
+    EXPECT_EQ(Text(), kThreeLines);
+    EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 0);
+}
+
+TEST_F(EditorMessagesTest, InsertLinesAndWriteTextAddText)
+{
+    ASSERT_NE(Show(kThreeLines), nullptr);
+    Select({1, 3}, {1, 3});
+    EXPECT_EQ(Send(UM_EDITOR_INSERT_LINES, 1, reinterpret_cast<LPARAM>(u"mid")), 1);
+    EXPECT_EQ(Selection(), "2:3-2:3"); // the caret stays on its text
+    EXPECT_EQ(Send(UM_EDITOR_INSERT_LINES, 99, reinterpret_cast<LPARAM>(u"end")), 4);
+    EXPECT_EQ(Text(), "0123456789\r\nmid\r\nabcdefghij\r\nKLMNO\r\nend");
+    EXPECT_EQ(Send(UM_EDITOR_WRITE_TEXT, 0, reinterpret_cast<LPARAM>(u"!")), 0);
+    EXPECT_EQ(Text(), "0123456789\r\nmid\r\nabcdefghij\r\nKLMNO\r\nend!");
+    EXPECT_EQ(Send(UM_EDITOR_WRITE_TEXT, 1, reinterpret_cast<LPARAM>(u"fresh\r\ntext")), 0);
+    EXPECT_EQ(Text(), "fresh\r\ntext");
+    EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorMessagesTest, LinesKeepTheirOwnCopyOfAScriptValue)
+{
+    ASSERT_NE(Show("a\r\nb\r\nc"), nullptr);
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocString(u"mark");
+    LineSpanRequest request{1, 5, reinterpret_cast<LPARAM>(&value)}; // past the last line: up to it
+    EXPECT_EQ(Send(UM_EDITOR_SET_LINE_METADATA, request), 0);
+    VariantClear(&value);
+    EXPECT_EQ(Send(UM_EDITOR_GET_LINE_METADATA, 0, 0), 0);
+    for (LPARAM line : {1, 2}) {
+        auto* kept = reinterpret_cast<VARIANT*>(Send(UM_EDITOR_GET_LINE_METADATA, 0, line));
+        ASSERT_NE(kept, nullptr);
+        ASSERT_EQ(kept->vt, VT_BSTR);
+        EXPECT_EQ(Narrow(kept->bstrVal), "mark");
+    }
+    // A second value replaces the first; the old copy is freed (the leak check sees it).
+    VARIANT number;
+    VariantInit(&number);
+    number.vt = VT_I4;
+    number.lVal = 7;
+    LineSpanRequest again{2, 2, reinterpret_cast<LPARAM>(&number)};
+    Send(UM_EDITOR_SET_LINE_METADATA, again);
+    EXPECT_EQ(reinterpret_cast<VARIANT*>(Send(UM_EDITOR_GET_LINE_METADATA, 0, 2))->lVal, 7);
+    EXPECT_EQ(Send(UM_EDITOR_SET_LINE_METADATA, 0, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorMessagesTest, ReloadAtAViewPassesTheForceFlagToItsDocument)
+{
+    ASSERT_NE(Show("old text"), nullptr);
+    const CString path = WidePath("Messages.txt");
+    EXPECT_EQ(Send(UM_EDITOR_SET_PATH, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(path))), 1);
+    WriteBytes(Path("Messages.txt"), "new text");
+    // Unforced, a modified document is not compared with its file.
+    doc_->SetModifiedFlag(TRUE);
+    EXPECT_EQ(Send(UM_RELOAD_DOCUMENT, 0, 0), 0);
+    EXPECT_EQ(Text(), "old text");
+    EXPECT_NE(Send(UM_RELOAD_DOCUMENT, 0, 1), 0);
+    EXPECT_EQ(Text(), "new text");
 }
 
 } // namespace
