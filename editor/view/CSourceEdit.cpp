@@ -129,6 +129,8 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_RELINK_LINES, OnMsgRelinkLines)
     ON_MESSAGE(UM_EDITOR_SET_SYNTAX_COLOR_FLAG, OnMsgSetSyntaxColorFlag)
     ON_MESSAGE(UM_EDITOR_SET_LINE_METADATA, OnMsgSetLineMetadata)
+    ON_MESSAGE(UM_EDITOR_ATTACH_CLIENT, OnMsgAttachClient)
+    ON_MESSAGE(UM_EDITOR_DETACH_CLIENT, OnMsgDetachClient)
     ON_MESSAGE(UM_RELOAD_DOCUMENT, OnMsgReloadDocument)
 
     // Splitter panes, event scripts, help and the Ctrl chord

@@ -572,6 +572,26 @@ public:
     afx_msg LRESULT OnMsgRelinkLines(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgSetSyntaxColorFlag(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgSetLineMetadata(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgAttachClient(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgDetachClient(WPARAM wParam, LPARAM lParam);
+
+    // Script objects attached to the view, each held with a reference of
+    // its own until it is detached or the view goes.
+    class AttachedClients {
+    public:
+        AttachedClients() = default;
+        AttachedClients(const AttachedClients&) = delete;
+        AttachedClients& operator=(const AttachedClients&) = delete;
+        ~AttachedClients();
+        // Nothing when the object is attached already.
+        void Attach(IDispatch* client);
+        void Detach(IDispatch* client);
+        int GetCount() const;
+
+    private:
+        class CPtrArray* m_pClients = nullptr;
+    };
+    const AttachedClients& GetAttachedClients() const { return m_attachedClients; }
 
 private:
     // A line of the document, null when it does not exist.
@@ -590,6 +610,7 @@ private:
     // Sets the selection (or the caret, when empty) from document lines
     // without scrolling; a line hidden in a fold takes the row it is under.
     void RestoreSelectionLines(const SelectionLines& lines);
+    AttachedClients m_attachedClients;
     // Clamps both characters of a range to their lines; false when a line
     // does not exist.
     bool ClampMessageRange(TextPosition& start, TextPosition& end) const;

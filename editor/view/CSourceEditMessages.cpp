@@ -15,6 +15,8 @@
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/lines/TabText.h"
 
+#include "platform/base/collections.h"
+#include "platform/com/oaidl.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
@@ -677,6 +679,56 @@ LRESULT CSourceEdit::OnMsgGetLineMetadata(WPARAM, LPARAM lParam)
 {
     const CLineData* line = MessageLine(lParam);
     return line ? reinterpret_cast<LRESULT>(line->Metadata()) : 0;
+}
+
+// --- Attached clients ----------------------------------------------------------------------
+
+CSourceEdit::AttachedClients::~AttachedClients()
+{
+    if (!m_pClients) return;
+    for (INT_PTR i = 0; i < m_pClients->GetSize(); ++i) static_cast<IDispatch*>(m_pClients->GetAt(i))->Release();
+    delete m_pClients;
+}
+
+void CSourceEdit::AttachedClients::Attach(IDispatch* client)
+{
+    if (!client) return;
+    if (!m_pClients) m_pClients = new CPtrArray;
+    for (INT_PTR i = 0; i < m_pClients->GetSize(); ++i)
+        if (m_pClients->GetAt(i) == client) return;
+    client->AddRef();
+    m_pClients->Add(client);
+}
+
+void CSourceEdit::AttachedClients::Detach(IDispatch* client)
+{
+    for (INT_PTR i = 0; m_pClients && i < m_pClients->GetSize(); ++i) {
+        if (m_pClients->GetAt(i) != client) continue;
+        m_pClients->RemoveAt(i);
+        client->Release();
+        return;
+    }
+}
+
+int CSourceEdit::AttachedClients::GetCount() const { return m_pClients ? int(m_pClients->GetSize()) : 0; }
+
+LRESULT CSourceEdit::OnMsgAttachClient(WPARAM, LPARAM lParam)
+{
+    m_attachedClients.Attach(reinterpret_cast<IDispatch*>(lParam));
+    return 0;
+}
+
+LRESULT CSourceEdit::OnMsgDetachClient(WPARAM, LPARAM lParam)
+{
+    m_attachedClients.Detach(reinterpret_cast<IDispatch*>(lParam));
+    // What still keeps the document in use: the clients left and the visible views.
+    int visibleViews = 0;
+    if (CDocument* doc = GetDocument()) {
+        POSITION pos = doc->GetFirstViewPosition();
+        while (pos)
+            if (CView* view = doc->GetNextView(pos); view && ::IsWindowVisible(view->m_hWnd)) ++visibleViews;
+    }
+    return m_attachedClients.GetCount() + visibleViews - 1;
 }
 
 // --- View ----------------------------------------------------------------------------------

@@ -619,3 +619,29 @@ TEST_F(EditorMessagesTest, ReloadAtAViewPassesTheForceFlagToItsDocument)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorMessagesTest, AttachedClientsAreHeldOnceAndCountWithTheVisibleViews)
+{
+    ASSERT_NE(Show("x"), nullptr);
+    IDispatch* client = view_->GetAutomationDispatch(FALSE);
+    const ULONG before = client->AddRef() - 1;
+    client->Release();
+    const auto lp = reinterpret_cast<LPARAM>(client);
+    EXPECT_EQ(Send(UM_EDITOR_ATTACH_CLIENT, 0, lp), 0);
+    EXPECT_EQ(Send(UM_EDITOR_ATTACH_CLIENT, 0, lp), 0); // already there: no second reference
+    EXPECT_EQ(view_->GetAttachedClients().GetCount(), 1);
+    EXPECT_EQ(client->AddRef() - 1, before + 1);
+    client->Release();
+    // One client and one visible view: detaching something else leaves 1 + 1 - 1.
+    int other = 0;
+    EXPECT_EQ(Send(UM_EDITOR_DETACH_CLIENT, 0, reinterpret_cast<LPARAM>(&other)), 1);
+    EXPECT_EQ(Send(UM_EDITOR_DETACH_CLIENT, 0, lp), 0);
+    EXPECT_EQ(client->AddRef() - 1, before);
+    client->Release();
+    // Still attached when the view goes: the view gives its reference back (the leak check sees it).
+    Send(UM_EDITOR_ATTACH_CLIENT, 0, lp);
+}
+
+} // namespace
