@@ -9,9 +9,13 @@
 #include "editor/lines/CLinesPromotedList.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
+#include "editor/lines/CSyntaxColorItem.h"
+#include "editor/lines/SyntaxColors.h"
 
 #include "platform/com/oleauto.h"
 #include "platform/display/HeadlessTest.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
 
 #include <atomic>
 #include <memory>
@@ -566,6 +570,14 @@ TEST_F(EditorMessagesTest, InsertLinesAndWriteTextAddText)
     EXPECT_EQ(Send(UM_EDITOR_WRITE_TEXT, 1, reinterpret_cast<LPARAM>(u"fresh\r\ntext")), 0);
     EXPECT_EQ(Text(), "fresh\r\ntext");
     EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 1);
+
+    // A view that inserts spaces for tabs writes the new line's tabs as spaces.
+    EditorTabSettings tabs = view_->GetTabSettings();
+    tabs[EditorTabSettings::useSpacesForTab] = 1;
+    tabs[EditorTabSettings::tabWidth] = 4;
+    view_->SetTabSettings(tabs);
+    EXPECT_EQ(Send(UM_EDITOR_INSERT_LINES, 0, reinterpret_cast<LPARAM>(u"\tx\ty")), 0);
+    EXPECT_EQ(Text(), "    x   y\r\nfresh\r\ntext");
 }
 
 } // namespace
@@ -642,6 +654,64 @@ TEST_F(EditorMessagesTest, AttachedClientsAreHeldOnceAndCountWithTheVisibleViews
     client->Release();
     // Still attached when the view goes: the view gives its reference back (the leak check sees it).
     Send(UM_EDITOR_ATTACH_CLIENT, 0, lp);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorMessagesTest, ViewSettingsStateAndFlagsThroughMessages)
+{
+    ASSERT_NE(Show("\tab\r\ncd"), nullptr);
+    // 0 keeps a width.
+    EXPECT_EQ(Send(UM_EDITOR_SET_TAB_WIDTHS, 8, 0), 1);
+    EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::indentWidth], 8);
+    EXPECT_EQ(Send(UM_EDITOR_SET_TAB_WIDTHS, 0, 2), 1);
+    EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::tabWidth], 2);
+    EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::indentWidth], 8);
+
+    // A state written by one message is read back by the other.
+    Select({1, 1}, {1, 2});
+    CMemFile file;
+    {
+        CArchive out(&file, CArchive::store);
+        EXPECT_EQ(Send(UM_EDITOR_STORE_VIEW_STATE, 0, reinterpret_cast<LPARAM>(&out)), 0);
+    }
+    Select({0, 0}, {0, 0});
+    file.SeekToBegin();
+    {
+        CArchive in(&file, CArchive::load);
+        EXPECT_EQ(Send(UM_EDITOR_RESTORE_VIEW_STATE, 0, reinterpret_cast<LPARAM>(&in)), 0);
+    }
+    EXPECT_EQ(Selection(), "1:1-1:2");
+    // A short archive restores nothing and throws nothing at the sender.
+    CMemFile shortFile;
+    shortFile.Write("\1\0\0\0", 4);
+    shortFile.SeekToBegin();
+    {
+        CArchive in(&shortFile, CArchive::load);
+        EXPECT_EQ(Send(UM_EDITOR_RESTORE_VIEW_STATE, 0, reinterpret_cast<LPARAM>(&in)), 0);
+    }
+    EXPECT_EQ(Selection(), "1:1-1:2");
+
+    ColorStyleRequest style{1, 1, -1, -1, {}};
+    EXPECT_EQ(Send(UM_EDITOR_GET_SYNTAX_COLOR_STYLE, style), 1);
+    EXPECT_EQ(style.rangeStart, 0);
+    EXPECT_EQ(style.rangeEnd, 2);
+    EXPECT_EQ(Narrow(style.elementName), Narrow(SyntaxPlainText()->m_strName));
+    ColorStyleRequest missing{5, 0, -1, -1, {}};
+    EXPECT_EQ(Send(UM_EDITOR_GET_SYNTAX_COLOR_STYLE, missing), 0);
+    EXPECT_EQ(missing.rangeStart, -1);
+
+    EXPECT_EQ(Send(UM_EDITOR_REFORMAT_ON_LOAD, 0, 0), 0);
+    EXPECT_EQ(Send(UM_EDITOR_REINDENT_ON_LOAD, 0, 0), 0);
+    EXPECT_EQ(view_->m_bReformatOnLoad, 1);
+    EXPECT_EQ(view_->m_bReindentOnLoad, 1);
+    EXPECT_EQ(Send(UM_EDITOR_SET_MODIFIED, 0, 1), 0);
+    EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 1);
+    EXPECT_EQ(Send(UM_EDITOR_SET_MODIFIED, 0, 0), 0);
+    EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 0);
+    EXPECT_EQ(Send(UM_EDITOR_CHECK_LINES, 0, 0), 0);
 }
 
 } // namespace
