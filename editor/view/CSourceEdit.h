@@ -549,7 +549,6 @@ public:
     afx_msg LRESULT OnMsgGetPath(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgSetPath(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgIsModified(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnMsgSetModified(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgLockFile(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgUnlockFile(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgReloadDocument(WPARAM wParam, LPARAM lParam);
@@ -564,7 +563,6 @@ public:
     afx_msg LRESULT OnMsgIsLineOnScreen(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgPointToPosition(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgGetLineMetadata(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnMsgKeyDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgTrimLines(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgDemoteLines(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgPromoteLine(WPARAM wParam, LPARAM lParam);

@@ -615,12 +615,6 @@ LRESULT CSourceEdit::OnMsgIsModified(WPARAM, LPARAM)
     return doc && doc->IsModified() ? 1 : 0;
 }
 
-LRESULT CSourceEdit::OnMsgSetModified(WPARAM, LPARAM lParam)
-{
-    if (CSourceDoc* doc = GetSourceDocument()) doc->SetModifiedFlag(lParam != 0);
-    return 0;
-}
-
 LRESULT CSourceEdit::OnMsgLockFile(WPARAM, LPARAM)
 {
     if (CSourceDoc* doc = GetSourceDocument()) doc->LockFile();
@@ -854,10 +848,4 @@ LRESULT CSourceEdit::OnMsgPointToPosition(WPARAM wParam, LPARAM lParam)
     p.line = doc->m_lines.GetLineNumber(p.line);
     *out = p;
     return 1;
-}
-
-LRESULT CSourceEdit::OnMsgKeyDown(WPARAM wParam, LPARAM lParam)
-{
-    HandleKey(static_cast<UINT>(wParam), LOWORD(lParam) != 0, HIWORD(lParam) != 0);
-    return 0;
 }

@@ -373,12 +373,6 @@ TEST_F(EditorMessagesTest, ViewMessagesScrollAndMapPoints)
               1);
     EXPECT_EQ(Pos(under), "12:3");
 
-    // Keys with their modifier flags: Shift in the low word, Ctrl in the high one.
-    Select({12, 1}, {12, 1});
-    EXPECT_EQ(Send(UM_EDITOR_KEY_DOWN, VK_END, 1), 0);
-    EXPECT_EQ(Selection(), "12:1-12:7");
-    EXPECT_EQ(Send(UM_EDITOR_KEY_DOWN, VK_HOME, MAKELPARAM(0, 1)), 0);
-    EXPECT_EQ(Selection(), "0:0-0:0");
     EXPECT_EQ(Send(UM_EDITOR_SHOW_SELECTION, 0, 0), 0);
     EXPECT_EQ(Send(UM_EDITOR_SHOW_SELECTION, 0, 1), 1);
 }
@@ -707,10 +701,9 @@ TEST_F(EditorMessagesTest, ViewSettingsStateAndFlagsThroughMessages)
     EXPECT_EQ(Send(UM_EDITOR_REINDENT_ON_LOAD, 0, 0), 0);
     EXPECT_EQ(view_->m_bReformatOnLoad, 1);
     EXPECT_EQ(view_->m_bReindentOnLoad, 1);
-    EXPECT_EQ(Send(UM_EDITOR_SET_MODIFIED, 0, 1), 0);
-    EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 1);
-    EXPECT_EQ(Send(UM_EDITOR_SET_MODIFIED, 0, 0), 0);
     EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 0);
+    doc_->SetModifiedFlag(TRUE);
+    EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 1);
     EXPECT_EQ(Send(UM_EDITOR_CHECK_LINES, 0, 0), 0);
 }
 
