@@ -708,3 +708,26 @@ TEST_F(EditorMessagesTest, ViewSettingsStateAndFlagsThroughMessages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorMessagesTest, GetTextHandsTheOutlineShapeOfTheCopiedLinesToARecordThatAsks)
+{
+    ASSERT_NE(Show("a\r\nb\r\nc\r\nd"), nullptr);
+    for (int i = 0; i < 4; ++i) doc_->m_lines.GetLine(i)->m_nChildrenVisible = 1;
+    doc_->m_lines.DemoteLines(0, 2); // a { b c } d
+    LineOutlineInfo outline;
+    TextRangeRequest request;
+    request.startLine = 0;
+    request.endLine = 3;
+    request.endChar = 1;
+    request.outline = &outline;
+    EXPECT_EQ(Send(UM_EDITOR_GET_TEXT, request), 1);
+    EXPECT_EQ(Narrow(request.text), "a\r\nb\r\nc\r\nd");
+    // (children visible, depth change) for every line but the last: b one level in.
+    ASSERT_EQ(outline.m_nCount, 6);
+    EXPECT_EQ(std::vector<int>(outline.m_pData, outline.m_pData + 6), (std::vector<int>{1, 0, 1, 1, 1, 0}));
+    EXPECT_TRUE(outline.m_bHasOutline);
+}
+
+} // namespace
