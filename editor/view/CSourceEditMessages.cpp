@@ -225,9 +225,18 @@ LRESULT CSourceEdit::OnMsgWriteText(WPARAM wParam, LPARAM lParam)
     if (!doc || IsReadOnlyForEdit()) return 0;
     if (wParam == 1 && !doc->IsBusy()) {
         doc->ClearForRewrite();
-        SetCaretLineChar(0, 0, false);
-        UpdateLayout();
-        Invalidate();
+        doc->SetModifiedFlag(TRUE);
+        // Every view of the document starts again on the one empty line;
+        // histories about the text that went are forgotten.
+        POSITION pos = doc->GetFirstViewPosition();
+        while (pos) {
+            auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(pos));
+            if (!view) continue;
+            view->ResetAfterReload();
+            view->SetCaretLineChar(0, 0, false);
+            view->UpdateLayout();
+            view->Invalidate();
+        }
     } else if (wParam == 2) {
         Invalidate();
         doc->AfterSave(FALSE, FALSE);

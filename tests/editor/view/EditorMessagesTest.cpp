@@ -4,6 +4,7 @@
 #include "tests/editor/view/SourceEditFixture.h"
 
 #include "app/shared/OutputLines.h"
+#include "editor/commands/CGroupCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/CLinesPromotedList.h"
@@ -561,8 +562,12 @@ TEST_F(EditorMessagesTest, InsertLinesAndWriteTextAddText)
     EXPECT_EQ(Text(), "0123456789\r\nmid\r\nabcdefghij\r\nKLMNO\r\nend");
     EXPECT_EQ(Send(UM_EDITOR_WRITE_TEXT, 0, reinterpret_cast<LPARAM>(u"!")), 0);
     EXPECT_EQ(Text(), "0123456789\r\nmid\r\nabcdefghij\r\nKLMNO\r\nend!");
+    // A step on the undo stack refers to the text that a clear removes.
+    EXPECT_EQ(Send(UM_EDITOR_ADD_UNDO_COMMAND, 0, reinterpret_cast<LPARAM>(new CGroupCommand(u"step"))), 1);
+    ASSERT_NE(view_->GetUndoTop(), nullptr);
     EXPECT_EQ(Send(UM_EDITOR_WRITE_TEXT, 1, reinterpret_cast<LPARAM>(u"fresh\r\ntext")), 0);
     EXPECT_EQ(Text(), "fresh\r\ntext");
+    EXPECT_EQ(view_->GetUndoTop(), nullptr);
     EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 1);
 
     // A view that inserts spaces for tabs writes the new line's tabs as spaces.
