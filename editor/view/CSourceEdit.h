@@ -570,6 +570,7 @@ public:
     afx_msg LRESULT OnMsgRelinkLines(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgSetSyntaxColorFlag(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgSetLineMetadata(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetClientData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgAttachClient(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgDetachClient(WPARAM wParam, LPARAM lParam);
 

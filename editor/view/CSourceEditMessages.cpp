@@ -678,6 +678,17 @@ LRESULT CSourceEdit::OnMsgSetLineMetadata(WPARAM, LPARAM lParam)
     return 0;
 }
 
+LRESULT CSourceEdit::OnMsgGetClientData(WPARAM wParam, LPARAM lParam)
+{
+    auto* out = reinterpret_cast<CString*>(lParam);
+    const CLineData* line = MessageLine(static_cast<LPARAM>(wParam));
+    if (!out || !line) return 0;
+    // Line records keep no client-data offset yet: every line's client data
+    // starts at its first character.
+    *out = CString(std::u16string_view(line->m_pText, size_t(line->m_nLength)));
+    return 1;
+}
+
 LRESULT CSourceEdit::OnMsgGetLineMetadata(WPARAM, LPARAM lParam)
 {
     const CLineData* line = MessageLine(lParam);

@@ -136,6 +136,12 @@ TEST_F(EditorMessagesTest, LineQueriesAnswerNoneForLinesThatDoNotExist)
 {
     ASSERT_NE(Show("alpha\r\n\tbeta\r\n\r\n        x"), nullptr);
     EXPECT_EQ(Send(UM_EDITOR_GET_LINE_COUNT, 0, 0), 4);
+    CString data = u"sent";
+    EXPECT_EQ(Send(UM_EDITOR_GET_CLIENT_DATA, 1, reinterpret_cast<LPARAM>(&data)), 1);
+    EXPECT_EQ(Narrow(data), "\tbeta");
+    EXPECT_EQ(Send(UM_EDITOR_GET_CLIENT_DATA, 4, reinterpret_cast<LPARAM>(&data)), 0);
+    EXPECT_EQ(Narrow(data), "\tbeta");
+    EXPECT_EQ(Send(UM_EDITOR_GET_CLIENT_DATA, 0, 0), 0);
     struct Case {
         LPARAM line;
         LRESULT length, indent;
