@@ -18,6 +18,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -739,6 +740,44 @@ TEST_F(EditorMessagesTest, GetTextHandsTheOutlineShapeOfTheCopiedLinesToARecordT
     ASSERT_EQ(outline.m_nCount, 6);
     EXPECT_EQ(std::vector<int>(outline.m_pData, outline.m_pData + 6), (std::vector<int>{1, 0, 1, 1, 1, 0}));
     EXPECT_TRUE(outline.m_bHasOutline);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorMessagesTest, TwoWorkersEditingAtOnceAreServedOneMessageAtATime)
+{
+    ASSERT_NE(Show("end"), nullptr);
+    const HWND hwnd = view_->m_hWnd;
+    constexpr int kEach = 150;
+    auto inserter = [hwnd](LPCTSTR text) {
+        return [hwnd, text] {
+            for (int i = 0; i < kEach; ++i) {
+                ReplaceTextRequest request{0, 0, 0, 0, 0, 0, text, nullptr, nullptr, nullptr};
+                ::SendMessage(hwnd, UM_EDITOR_REPLACE_TEXT, 0, reinterpret_cast<LPARAM>(&request));
+                TextRangeRequest read;
+                read.startLine = 0;
+                read.endChar = 1;
+                ::SendMessage(hwnd, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&read));
+            }
+        };
+    };
+    std::thread other(inserter(u"b"));
+    OnWorker(inserter(u"a"));
+    // The second worker may still be sending: pump until it is done too.
+    const LRESULT expected = 2 * kEach + 3;
+    const bool done =
+        test::PumpUntil([&] { return view_->SendMessage(UM_EDITOR_GET_LINE_LENGTH, 0, 0) == expected; }, 10000);
+    if (!done) {
+        other.detach();
+        FAIL() << "the second worker's messages were not all answered";
+    }
+    other.join();
+    const std::string text = Text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'a'), kEach);
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'b'), kEach);
+    EXPECT_EQ(text.substr(text.size() - 3), "end");
 }
 
 } // namespace
