@@ -435,8 +435,7 @@ LRESULT CSourceEdit::OnMsgFoldLine(WPARAM, LPARAM lParam)
     const int row = line ? doc->m_lines.FindRow(line->m_nLineNumber) : -1;
     if (row < 0 || !line->HasChildren() || !line->m_nChildrenVisible) return -1;
     const int result = FoldRow(row, true);
-    InvalidateRows(row, GetLastRow() + 1);
-    UpdateScrollBars();
+    NotifyViewsOfRow(row, false);
     return result;
 }
 
@@ -447,8 +446,7 @@ LRESULT CSourceEdit::OnMsgUnfoldLine(WPARAM, LPARAM lParam)
     const int row = line ? doc->m_lines.FindRow(line->m_nLineNumber) : -1;
     if (row < 0 || !line->HasChildren() || line->m_nChildrenVisible) return -1;
     const int result = UnfoldRow(row);
-    InvalidateRows(row, GetLastRow());
-    UpdateScrollBars();
+    NotifyViewsOfRow(row, false);
     return result;
 }
 
@@ -530,6 +528,7 @@ LRESULT CSourceEdit::OnMsgDemoteLines(WPARAM, LPARAM lParam)
     RestoreSelectionLines(before);
     Invalidate();
     UpdateScrollBars();
+    NotifyViewsOfRow(std::max(0, row), false);
     return reinterpret_cast<LRESULT>(shape);
 }
 
@@ -543,6 +542,7 @@ LRESULT CSourceEdit::OnMsgPromoteLine(WPARAM, LPARAM lParam)
     const int lastChild = line->LastChild()->m_nLineNumber;
     line->PromoteChildren();
     Invalidate();
+    NotifyViewsOfRow(std::max(0, doc->m_lines.FindRowOrPrevious(line->m_nLineNumber)), false);
     return lastChild;
 }
 
@@ -557,6 +557,7 @@ LRESULT CSourceEdit::OnMsgPromoteAll(WPARAM, LPARAM)
     RestoreSelectionLines(before);
     Invalidate();
     UpdateScrollBars();
+    NotifyViewsOfRow(0, false);
     return reinterpret_cast<LRESULT>(shape);
 }
 
@@ -572,6 +573,7 @@ LRESULT CSourceEdit::OnMsgRelinkLines(WPARAM, LPARAM lParam)
     RestoreSelectionLines(before);
     Invalidate();
     UpdateScrollBars();
+    NotifyViewsOfRow(std::max(0, doc->m_lines.FindRowOrPrevious(request->firstLine)), false);
     return 0;
 }
 

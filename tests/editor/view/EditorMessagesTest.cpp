@@ -253,6 +253,13 @@ TEST_F(EditorMessagesTest, OutlineQueriesFollowTheLineStore)
     EXPECT_EQ(Send(UM_EDITOR_UNFOLD_LINE, 0, 0), -1); // not folded
     EXPECT_EQ(Send(UM_EDITOR_FOLD_LINE, 0, 4), -1);   // no children
     EXPECT_EQ(Send(UM_EDITOR_FOLD_LINE, 0, 2), -1);   // not shown
+    EXPECT_NE(Send(UM_EDITOR_FOLD_LINE, 0, 0), -1);
+    EXPECT_EQ(Send(UM_EDITOR_IS_LINE_VISIBLE, 0, 3), 0);
+    EXPECT_EQ(doc_->m_lines.GetLastRow(), 1); // rows: a, e
+    EXPECT_EQ(Send(UM_EDITOR_FOLD_LINE, 0, 0), -1); // folded already
+    EXPECT_NE(Send(UM_EDITOR_UNFOLD_LINE, 0, 0), -1);
+    EXPECT_EQ(Send(UM_EDITOR_IS_LINE_VISIBLE, 0, 3), 1);
+    EXPECT_EQ(doc_->m_lines.GetLastRow(), 3); // c stays folded under b
 }
 
 TEST_F(EditorMessagesTest, TrimAndNextWordWalkTheText)
