@@ -26,6 +26,10 @@
 
 namespace {
 
+// The largest indentation (in characters) and tab or indent width a message may ask for.
+constexpr int64_t kMaxMessageIndent = 0xFFFF;
+constexpr LONG_PTR kMaxTabWidth = 256;
+
 // Whether the character belongs to the set (none for a null set).
 bool InSet(LPCTSTR set, TCHAR ch)
 {
@@ -279,7 +283,8 @@ LRESULT CSourceEdit::OnMsgSetLineIndent(WPARAM, LPARAM lParam)
     CSourceDoc* doc = GetSourceDocument();
     if (!request || !doc || request->level < 0 || IsReadOnlyForEdit()) return 0;
     CLineData* line = MessageLine(request->line);
-    if (!line) return 0;
+    // An indentation beyond any real one is a bad request, refused as such.
+    if (!line || int64_t(request->level) * std::max(1, m_nIndentSize) > kMaxMessageIndent) return 0;
     const int oldIndentLength = line->LeadingWhitespaceCount();
     CString oldIndent;
     const bool changed = (m_bTabsAsSpaces || m_nIndentSpaceOption) ? line->IndentWithSpaces(request->level, &oldIndent, this)
@@ -772,9 +777,11 @@ LRESULT CSourceEdit::OnMsgRestoreViewState(WPARAM wParam, LPARAM lParam)
 
 LRESULT CSourceEdit::OnMsgSetTabWidths(WPARAM wParam, LPARAM lParam)
 {
+    // Widths beyond any real one keep the old width, as 0 does.
+    auto width = [](LONG_PTR value, int current) { return value > 0 && value <= kMaxTabWidth ? int(value) : current; };
     EditorTabSettings tabs = GetTabSettings();
-    if (static_cast<int>(wParam) > 0) tabs[EditorTabSettings::indentWidth] = static_cast<int>(wParam);
-    if (static_cast<int>(lParam) > 0) tabs[EditorTabSettings::tabWidth] = static_cast<int>(lParam);
+    tabs[EditorTabSettings::indentWidth] = width(LONG_PTR(wParam), tabs[EditorTabSettings::indentWidth]);
+    tabs[EditorTabSettings::tabWidth] = width(LONG_PTR(lParam), tabs[EditorTabSettings::tabWidth]);
     SetTabSettings(tabs);
     RefreshAll();
     return 1;
@@ -798,7 +805,8 @@ LRESULT CSourceEdit::OnMsgScrollTo(WPARAM wParam, LPARAM lParam)
     if (!doc) return 1;
     const int line = std::clamp(static_cast<int>(lParam), 0, std::max(0, doc->m_lines.GetLastLineNumber()));
     const int row = std::max(0, doc->m_lines.FindRowOrPrevious(line));
-    ScrollByLines(row - m_nTopRow, static_cast<int>(wParam) - m_nFirstColumn);
+    const int column = static_cast<int>(std::clamp<LONG_PTR>(LONG_PTR(wParam), 0, 0x7FFFFF));
+    ScrollByLines(row - m_nTopRow, column - m_nFirstColumn);
     return 1;
 }
 
@@ -816,7 +824,7 @@ LRESULT CSourceEdit::OnMsgShowPopupList(WPARAM wParam, LPARAM lParam)
     CSourceDoc* doc = GetSourceDocument();
     if (!out || !pos || !doc) return 0;
     const int row = std::max(0, doc->m_lines.FindRowOrPrevious(pos->line));
-    CPoint pt = PositionToPoint({row, pos->character});
+    CPoint pt = PositionToPoint({row, std::clamp(pos->character, 0, RowLength(row))});
     ClientToScreen(&pt);
     *out = pt;
     return 1;
@@ -828,10 +836,14 @@ LRESULT CSourceEdit::OnMsgStepPosition(WPARAM, LPARAM lParam)
     CSourceDoc* doc = GetSourceDocument();
     if (!request || !doc) return 0;
     const int lastLine = doc->m_lines.GetLastLineNumber();
+    if (lastLine < 0) return 0;
     auto length = [&](int line) {
         const CLineData* data = MessageLine(std::clamp(line, 0, lastLine));
         return data ? data->m_nLength : 0;
     };
+    // A position outside the document steps from the nearest line.
+    request->line = std::clamp(request->line, 0, lastLine);
+    request->character = std::max(0, request->character);
     // Backward mirrors forward: from a line's first character to the last
     // character of the line before, from line 0 round to the last line.
     if (request->forward) {
@@ -844,7 +856,7 @@ LRESULT CSourceEdit::OnMsgStepPosition(WPARAM, LPARAM lParam)
     } else if (request->character > 0) {
         request->character = std::min(request->character - 1, std::max(0, length(request->line) - 1));
     } else {
-        request->line = request->line <= 0 || request->line > lastLine ? lastLine : request->line - 1;
+        request->line = request->line == 0 ? lastLine : request->line - 1;
         request->character = std::max(0, length(request->line) - 1);
     }
     return 1;

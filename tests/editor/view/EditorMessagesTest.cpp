@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -321,6 +322,8 @@ TEST_F(EditorMessagesTest, SetLineIndentMovesTheCaretOnThatLineAndMarksTheDocume
 
     LineIndentRequest negative{1, -1, {}};
     EXPECT_EQ(Send(UM_EDITOR_SET_LINE_INDENT, negative), 0);
+    LineIndentRequest huge{1, 1 << 30, {}};
+    EXPECT_EQ(Send(UM_EDITOR_SET_LINE_INDENT, huge), 0);
     LineIndentRequest missing{7, 1, {}};
     EXPECT_EQ(Send(UM_EDITOR_SET_LINE_INDENT, missing), 0);
     EXPECT_EQ(Send(UM_EDITOR_SET_LINE_INDENT, 0, 0), 0);
@@ -562,6 +565,25 @@ TEST_F(EditorMessagesTest, BadRecordsChangeNothing)
                          UM_EDITOR_POINT_TO_POSITION, UM_EDITOR_STORE_VIEW_STATE, UM_EDITOR_RESTORE_VIEW_STATE})
         EXPECT_EQ(Send(message, 0, 0), 0) << message;
     EXPECT_EQ(Send(UM_EDITOR_GET_NEXT_WORD, 0, 0), 0);
+    // Extreme numbers are clamped, never overflowed.
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    EXPECT_EQ(Send(UM_EDITOR_SCROLL_TO, WPARAM(-1), kMax), 1);
+    EXPECT_EQ(Send(UM_EDITOR_SCROLL_TO, WPARAM(kMax), kMin), 1);
+    for (int forward : {0, 1}) {
+        for (TextPosition p : {TextPosition{kMin, kMin}, TextPosition{kMax, kMax}, TextPosition{kMax, kMin}}) {
+            StepPositionRequest step{forward, p.line, p.character};
+            EXPECT_EQ(Send(UM_EDITOR_FIND_FIRST, step), 1);
+            EXPECT_TRUE(step.line >= 0 && step.line <= 2 && step.character >= 0) << Pos({step.line, step.character});
+        }
+    }
+    POINT screen{};
+    TextPosition far{kMax, kMax};
+    EXPECT_EQ(Send(UM_EDITOR_SHOW_POPUP_LIST, reinterpret_cast<WPARAM>(&screen), reinterpret_cast<LPARAM>(&far)), 1);
+    TextRangeRequest wide{kMin / 2, kMin, -1, kMax, {}, nullptr, 0};
+    EXPECT_EQ(Send(UM_EDITOR_GET_TEXT, wide), 0);
+    TextRangeRequest all{0, kMin, -1, kMax, {}, nullptr, 0};
+    EXPECT_EQ(Send(UM_EDITOR_GET_TEXT, all), 1);
+    EXPECT_EQ(Narrow(all.text), kThreeLines);
     EXPECT_EQ(Text(), kThreeLines);
     EXPECT_EQ(Send(UM_EDITOR_IS_MODIFIED, 0, 0), 0);
 }
@@ -680,6 +702,9 @@ TEST_F(EditorMessagesTest, ViewSettingsStateAndFlagsThroughMessages)
     EXPECT_EQ(Send(UM_EDITOR_SET_TAB_WIDTHS, 8, 0), 1);
     EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::indentWidth], 8);
     EXPECT_EQ(Send(UM_EDITOR_SET_TAB_WIDTHS, 0, 2), 1);
+    EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::tabWidth], 2);
+    EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::indentWidth], 8);
+    EXPECT_EQ(Send(UM_EDITOR_SET_TAB_WIDTHS, 1 << 30, 1 << 30), 1); // no real width: both kept
     EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::tabWidth], 2);
     EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::indentWidth], 8);
 
