@@ -77,6 +77,12 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     // Line structure, indentation, folding and smart indentation
 
     // Printing, update hints and preview
+    ON_MESSAGE(UM_EDITOR_UPDATE, OnEditorUpdate)
+    ON_MESSAGE(UM_EDITOR_UPDATE_PREVIEW, OnUpdatePreview)
+    ON_MESSAGE(UM_EDITOR_SAVE_PREVIEW, OnSavePreview)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnPrintUpdate)
 
     // Editor messages
 
@@ -216,14 +222,21 @@ void CSourceEdit::OnInitialUpdate()
 
 void CSourceEdit::CreateRootTag() { m_bCreated = true; }
 
-void CSourceEdit::OnUpdate(CView*, LPARAM, CObject*)
+void CSourceEdit::OnUpdate(CView* pSender, LPARAM, CObject*)
 {
+    // Another view changed the text: the line that was at the top went where
+    // the marker on it went, so the same text stays at the top.
+    if (pSender)
+        if (const int row = TopLineMarkerRow(); row >= 0) m_nTopRow = row;
     // Lines may have gone elsewhere: the positions are brought back into the text.
     if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
+    if (pSender) AnchorTopLine();
     ClampCaretAndSelection();
     UpdateMarginWidth();
     UpdateLayout();
-    if (m_hWnd) Invalidate();
+    if (!m_hWnd) return;
+    Invalidate();
+    if (pSender) UpdateWindow();
 }
 
 void CSourceEdit::ApplyFont()
@@ -276,6 +289,7 @@ void CSourceEdit::OnDestroy()
     EndPan();
     DestroySystemCaret();
     ReleaseColoring();
+    ForgetTopLineMarker();
     CEditorsView::OnDestroy();
 }
 
