@@ -7,6 +7,7 @@
 #include "app/shared/EventScripts.h"
 #include "app/shell/AppSettings.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/lines/MarginGlyphs.h"
 #include "editor/view/CSourceEdit.h"
 #include "scripting/HostScriptData.h"
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -82,6 +84,53 @@ Gray Rasterise(const std::string& pdf, int page, const std::string& pngOut)
     return image;
 }
 
+// A page of the PDF in colour at `dpi`: width, height and three bytes a pixel.
+struct Rgb {
+    int width = 0, height = 0;
+    std::string pixels;
+    const unsigned char* At(int x, int y) const
+    {
+        return reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * width + x) * 3;
+    }
+    bool Dark(int x, int y) const { return At(x, y)[0] < 128 && At(x, y)[1] < 128 && At(x, y)[2] < 128; }
+    bool Coloured(int x, int y) const
+    {
+        const unsigned char* p = At(x, y);
+        return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 40;
+    }
+};
+
+Rgb RasteriseColour(const std::string& pdf, int dpi)
+{
+    const std::string ppm = RunCommand("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile '" + pdf + "'");
+    Rgb image;
+    std::istringstream in(ppm);
+    std::string magic;
+    int maxValue = 0;
+    if (!(in >> magic >> image.width >> image.height >> maxValue) || magic != "P6") return {};
+    in.get();
+    image.pixels.assign(std::istreambuf_iterator<char>(in), {});
+    if (image.pixels.size() < size_t(image.width) * image.height * 3) return {};
+    return image;
+}
+
+// A word of a PDF page and its box in points.
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<Word> PageWords(const std::string& pdf, int page)
+{
+    const std::string p = std::to_string(page);
+    const std::string boxes = RunCommand("pdftotext -bbox -f " + p + " -l " + p + " '" + pdf + "' -");
+    const std::regex word(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    std::vector<Word> words;
+    for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it)
+        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    return words;
+}
+
 // Answers the print dialog once it shows: the range button to choose (0
 // keeps what it opened with); notes the button it opened with.
 std::function<void(HWND)> g_answer;
@@ -103,6 +152,8 @@ protected:
         savedNumbers_ = g_bShowLineNumbers;
         // The print commands wait for the program to have started.
         savedStarted_ = g_bStartupScriptDone;
+        savedBlackAndWhite_ = g_bPrintInBlackAndWhite;
+        savedFolding_ = g_bCodeFolding;
         g_bStartupScriptDone = 1;
         g_output = Path("out.pdf");
         vesk::gdi::SetPrintOutputResolver(&ResolveOutput);
@@ -113,6 +164,8 @@ protected:
         AfxSetMessageBoxHandler(nullptr);
         g_bShowLineNumbers = savedNumbers_;
         g_bStartupScriptDone = savedStarted_;
+        g_bPrintInBlackAndWhite = savedBlackAndWhite_;
+        g_bCodeFolding = savedFolding_;
         g_answer = nullptr;
         SourceEditFixture::TearDown();
     }
@@ -156,6 +209,8 @@ protected:
 
     int savedNumbers_ = 0;
     int savedStarted_ = 0;
+    int savedBlackAndWhite_ = 0;
+    int savedFolding_ = 0;
 };
 
 } // namespace
@@ -339,4 +394,62 @@ TEST_F(SourceEditPrintTest, AHeaderScriptGivesTheHeaderItsLinesAndBothSides)
     std::vector<int> expected(150);
     for (int i = 0; i < 150; ++i) expected[i] = i;
     EXPECT_EQ(PrintedLines(pages), expected);
+}
+
+TEST_F(SourceEditPrintTest, FoldBoxesAndBlackAndWhite)
+{
+    g_bShowLineNumbers = 1;
+    g_bCodeFolding = 1;
+    // The boxes take their size from the margin's fold glyphs.
+    ASSERT_TRUE(LoadMarginGlyphs(u"" VESK_SOURCE_DIR "/res/Images"));
+    ASSERT_TRUE(ShowTitled("Folded.txt", Lines(10)));
+    // Lines 3-5 under line 2 (expanded), lines 7-8 under line 6 (folded).
+    doc_->m_lines.DemoteLines(2, 5);
+    doc_->m_lines.UnfoldRow(2);
+    doc_->m_lines.DemoteLines(6, 8);
+    doc_->m_lines.FoldRow(6);
+    doc_->UpdateAllViews(nullptr);
+    test::PumpUntilIdle();
+
+    for (const int blackAndWhite : {0, 1}) {
+        SCOPED_TRACE(blackAndWhite ? "black and white" : "colour");
+        g_bPrintInBlackAndWhite = blackAndWhite;
+        std::remove(g_output.c_str());
+        view_->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        test::PumpUntilIdle();
+        // The printed rows: lines folded away are not printed.
+        EXPECT_EQ(PrintedLines(PdfPageTexts(g_output)), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 9}));
+
+        constexpr int kDpi = 144;
+        const Rgb page = RasteriseColour(g_output, kDpi);
+        ASSERT_GT(page.width, 0);
+        int coloured = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) coloured += page.Coloured(x, y);
+        // The numbers take their colour on a colour printer; black and white has none.
+        if (blackAndWhite) EXPECT_EQ(coloured, 0);
+        else EXPECT_GT(coloured, 20);
+
+        // Left of each line's number: a fold box exactly on lines with
+        // children, the folded one's plus darker than the expanded one's minus.
+        const std::vector<Word> words = PageWords(g_output, 1);
+        const auto px = [](double points) { return static_cast<int>(points * kDpi / 72); };
+        std::map<int, int> boxInk;
+        for (size_t i = 0; i + 2 < words.size(); ++i) {
+            if (words[i + 1].text != "line" || words[i].text.back() != ':') continue;
+            const int line = std::stoi(words[i + 2].text);
+            const double charWidth = (words[i + 1].xMin - words[i].xMin) / 3;
+            int ink = 0;
+            for (int y = px(words[i].yMin); y <= px(words[i].yMax); ++y)
+                for (int x = px(words[i + 1].xMin - 7 * charWidth); x < px(words[i].xMin) - 1; ++x) ink += page.Dark(x, y);
+            boxInk[line] = ink;
+        }
+        ASSERT_EQ(boxInk.size(), 8u);
+        for (const auto& [line, ink] : boxInk) {
+            SCOPED_TRACE("line " + std::to_string(line));
+            if (line == 2 || line == 6) EXPECT_GT(ink, 10);
+            else EXPECT_EQ(ink, 0);
+        }
+        EXPECT_GT(boxInk[6], boxInk[2]);
+    }
 }
