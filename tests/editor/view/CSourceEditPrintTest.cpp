@@ -453,3 +453,32 @@ TEST_F(SourceEditPrintTest, FoldBoxesAndBlackAndWhite)
         EXPECT_GT(boxInk[6], boxInk[2]);
     }
 }
+
+TEST_F(SourceEditPrintTest, PagesChosenInTheDialogStartWhereTheyStartInTheWholeDocument)
+{
+    ASSERT_TRUE(ShowTitled("Range.txt", Lines(150, 40)));
+    view_->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    test::PumpUntilIdle();
+    const std::vector<std::string> whole = PdfPageTexts(g_output);
+    ASSERT_EQ(whole.size(), 3u);
+
+    struct Case {
+        int from, to;
+    };
+    for (const Case& c : {Case{2, 3}, Case{3, 3}, Case{2, 2}}) {
+        SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to));
+        std::remove(g_output.c_str());
+        PrintThroughDialog([&](HWND dialog) {
+            ::CheckRadioButton(dialog, PRINT_ALL, PRINT_PAGES, PRINT_PAGES);
+            ::SetDlgItemInt(dialog, PRINT_FROM, c.from, FALSE);
+            ::SetDlgItemInt(dialog, PRINT_TO, c.to, FALSE);
+        });
+        const std::vector<std::string> pages = PdfPageTexts(g_output);
+        ASSERT_EQ(pages.size(), static_cast<size_t>(c.to - c.from + 1));
+        for (int page = c.from; page <= c.to; ++page) {
+            const std::string& printed = pages[page - c.from];
+            EXPECT_NE(printed.find("page " + std::to_string(page) + " of 3"), std::string::npos);
+            EXPECT_EQ(PrintedLines({printed}), PrintedLines({whole[page - 1]}));
+        }
+    }
+}
