@@ -77,11 +77,10 @@ protected:
         return other_ != nullptr;
     }
     std::string TopText() const { return Text(other_->GetRowData(other_->GetTopRow())); }
-    // The first view deletes document lines and tells the others.
+    // The first view deletes whole document lines, as the editing commands do.
     void DeleteInFirstView(int first, int last)
     {
-        std::unique_ptr<CLinesPromotedList> removed(doc_->DeleteLines(first, last));
-        view_->NotifyViewsOfRow(view_->FindRow(first), true);
+        std::unique_ptr<CLinesPromotedList> removed(view_->DeleteText(true, {first, 0}, {last + 1, 0}));
         test::PumpUntilIdle();
     }
 
