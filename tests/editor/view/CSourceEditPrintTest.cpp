@@ -17,6 +17,7 @@
 #include "platform/mfc/afxres.h"
 #include "platform/win/commdlg/commdlg.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -480,5 +481,48 @@ TEST_F(SourceEditPrintTest, PagesChosenInTheDialogStartWhereTheyStartInTheWholeD
             EXPECT_NE(printed.find("page " + std::to_string(page) + " of 3"), std::string::npos);
             EXPECT_EQ(PrintedLines({printed}), PrintedLines({whole[page - 1]}));
         }
+    }
+}
+
+TEST_F(SourceEditPrintTest, TheHeaderDatesTheFileOrNowWhileItHasUnsavedChanges)
+{
+    ASSERT_NE(ShowFile("Dated.txt", Lines(3), RUNTIME_CLASS(CSourceEdit)), nullptr);
+    // The file was last written in the summer of 2001.
+    std::tm written{};
+    written.tm_year = 101;
+    written.tm_mon = 6;
+    written.tm_mday = 15;
+    written.tm_hour = 12;
+    written.tm_isdst = -1;
+    const std::time_t then = std::mktime(&written);
+    const auto sinceNow = std::chrono::system_clock::from_time_t(then) - std::chrono::system_clock::now();
+    std::filesystem::last_write_time(Path("Dated.txt"), std::filesystem::file_time_type::clock::now() + sinceNow);
+    doc_->SetPathName(WidePath("Dated.txt"), FALSE);
+    doc_->RecordFileTime(WidePath("Dated.txt"));
+
+    char year[8];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(year, sizeof year, "%Y", std::localtime(&now));
+    struct Case {
+        const char* name;
+        bool modified;
+        std::string shows, notShows;
+    };
+    const Case cases[] = {
+        {"saved: the file's date", false, "2001", year},
+        {"unsaved changes: now", true, year, "2001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(g_output.c_str());
+        doc_->SetModifiedFlag(c.modified);
+        view_->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        test::PumpUntilIdle();
+        const std::vector<std::string> pages = PdfPageTexts(g_output);
+        ASSERT_EQ(pages.size(), 1u);
+        const std::string head = pages[0].substr(0, pages[0].find('\n'));
+        EXPECT_NE(head.find(c.shows), std::string::npos) << head;
+        EXPECT_EQ(head.find(c.notShows), std::string::npos) << head;
+        EXPECT_EQ(head.find('*') != std::string::npos, c.modified) << head;
     }
 }
