@@ -543,6 +543,8 @@ public:
     bool IsPrintingSelection() const { return m_bPrintSelection; }
     int GetNextPrintRow() const { return m_nNextPrintRow; }
     afx_msg void OnPrintUpdate(CCmdUI* pCmdUI);
+    // The print procedure with its dialog, for scripts and other windows.
+    afx_msg LRESULT OnEditorPrint(WPARAM wParam, LPARAM lParam);
     // Update hints: the other views of the document hear of every change.
     afx_msg LRESULT OnEditorUpdate(WPARAM wParam, LPARAM lParam);
     // Keeps the view's marker on the line at its top while other views of

@@ -408,6 +408,12 @@ void CSourceEdit::OnEndPrinting(CDC* pDC, CPrintInfo*)
     UseScreenMetrics();
 }
 
+LRESULT CSourceEdit::OnEditorPrint(WPARAM, LPARAM)
+{
+    OnFilePrint();
+    return 0;
+}
+
 void CSourceEdit::OnPrintUpdate(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(g_bStartupScriptDone != 0 || g_bNoStartupScript != 0);

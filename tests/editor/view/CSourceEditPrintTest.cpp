@@ -9,6 +9,7 @@
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/MarginGlyphs.h"
 #include "editor/view/CSourceEdit.h"
+#include "editor/view/EditorMessages.h"
 #include "scripting/HostScriptData.h"
 
 #include "platform/com/objbase.h"
@@ -190,11 +191,13 @@ protected:
         doc_->RecordFileTime(WidePath(name));
         return true;
     }
-    void PrintThroughDialog(std::function<void(HWND)> answer)
+    // Through the print command, or the editor message that starts it.
+    void PrintThroughDialog(std::function<void(HWND)> answer, UINT message = WM_COMMAND)
     {
         g_answer = std::move(answer);
         ::SetTimer(nullptr, 0, 10, AnswerPrintDialog);
-        view_->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        if (message == WM_COMMAND) view_->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        else view_->SendMessage(message);
         test::PumpUntilIdle();
     }
     // The body lines "line N" printed, in order, over all pages.
@@ -469,11 +472,14 @@ TEST_F(SourceEditPrintTest, PagesChosenInTheDialogStartWhereTheyStartInTheWholeD
     for (const Case& c : {Case{2, 3}, Case{3, 3}, Case{2, 2}}) {
         SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to));
         std::remove(g_output.c_str());
-        PrintThroughDialog([&](HWND dialog) {
-            ::CheckRadioButton(dialog, PRINT_ALL, PRINT_PAGES, PRINT_PAGES);
-            ::SetDlgItemInt(dialog, PRINT_FROM, c.from, FALSE);
-            ::SetDlgItemInt(dialog, PRINT_TO, c.to, FALSE);
-        });
+        // The editor message a script sends prints as the menu command does.
+        PrintThroughDialog(
+            [&](HWND dialog) {
+                ::CheckRadioButton(dialog, PRINT_ALL, PRINT_PAGES, PRINT_PAGES);
+                ::SetDlgItemInt(dialog, PRINT_FROM, c.from, FALSE);
+                ::SetDlgItemInt(dialog, PRINT_TO, c.to, FALSE);
+            },
+            c.from == 3 ? UM_EDITOR_PRINT : WM_COMMAND);
         const std::vector<std::string> pages = PdfPageTexts(g_output);
         ASSERT_EQ(pages.size(), static_cast<size_t>(c.to - c.from + 1));
         for (int page = c.from; page <= c.to; ++page) {
