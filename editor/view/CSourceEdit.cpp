@@ -1,4 +1,5 @@
 #include "editor/view/CSourceEdit.h"
+#include "editor/view/CSourceEditUpdate.h"
 #include "editor/view/EditorMessages.h"
 
 #include "app/shared/MainWndMessaging.h"
@@ -266,16 +267,22 @@ void CSourceEdit::OnInitialUpdate()
     ClampCaretAndSelection();
     UpdateMarginWidth();
     UpdateLayout();
+    AnchorTopLinesOfDocument();
 }
 
 void CSourceEdit::CreateRootTag() { m_bCreated = true; }
 
-void CSourceEdit::OnUpdate(CView* pSender, LPARAM, CObject*)
+void CSourceEdit::OnUpdate(CView* pSender, LPARAM, CObject* pHint)
 {
     // Another view changed the text: the line that was at the top went where
-    // the marker on it went, so the same text stays at the top.
-    if (pSender)
+    // the marker on it went, so the same text stays at the top. When the top
+    // line itself went, the first line after the change comes up.
+    if (pSender) {
         if (const int row = TopLineMarkerRow(); row >= 0) m_nTopRow = row;
+        else if (auto* update = dynamic_cast<CSourceEditUpdate*>(pHint);
+                 update && !m_strTopLineMarker.IsEmpty() && update->m_nStartRow >= 0)
+            m_nTopRow = std::min(m_nTopRow, static_cast<int>(update->m_nStartRow));
+    }
     // Lines may have gone elsewhere: the positions are brought back into the text.
     if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
     if (pSender) AnchorTopLine();

@@ -556,6 +556,9 @@ public:
     const CString& GetTopLineMarker() const { return m_strTopLineMarker; }
     // Takes the marker out of the document when the view goes.
     void ForgetTopLineMarker();
+    // Every editor view of the document marks its top line: a view scrolled
+    // before a second one opened keeps its place too.
+    void AnchorTopLinesOfDocument();
     // Preview pages: a view that follows another (linked) document.
     virtual void SetPreviewInfo(LPCTSTR tabName, LPCTSTR previewScript, bool editable, CEditorsDoc* linked,
                                 LPCTSTR previewExtension);

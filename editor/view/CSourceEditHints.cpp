@@ -111,3 +111,11 @@ void CSourceEdit::ForgetTopLineMarker()
     if (CSourceDoc* doc = GetSourceDocument()) doc->RemoveBookmark(m_strTopLineMarker, false);
     m_strTopLineMarker.Empty();
 }
+
+void CSourceEdit::AnchorTopLinesOfDocument()
+{
+    CDocument* doc = GetDocument();
+    if (!doc) return;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+        if (auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(pos))) view->AnchorTopLine();
+}

@@ -58,12 +58,14 @@ protected:
         test::PumpUntilIdle();
         SourceEditFixture::TearDown();
     }
-    // A thousand lines "line 0".. shown in a first view and a second one.
-    bool ShowTwoViews()
+    // A thousand lines "line 0".. shown in a first view (scrolled to
+    // `firstTop` while alone) and a second one.
+    bool ShowTwoViews(int firstTop = 0)
     {
         std::string text;
         for (int i = 0; i < 1000; ++i) text += "line " + std::to_string(i) + "\n";
         if (!ShowFile("Two.txt", text, RUNTIME_CLASS(CSourceEdit))) return false;
+        view_->ScrollByLines(firstTop, 0);
         CCreateContext ctx;
         ctx.m_pNewViewClass = RUNTIME_CLASS(CHintRecorder);
         ctx.m_pCurrentDoc = doc_;
@@ -169,18 +171,22 @@ TEST_F(SourceEditHintsTest, AnotherViewsDeletionsKeepTheTopText)
         const char* name;
         int first, last;
         int topRow;
+        const char* topText;
     };
     const Case cases[] = {
-        {"ten lines above the top", 10, 19, 490},
-        {"lines below the top change nothing", 700, 799, 490},
-        {"the line just above the top", 489, 489, 489},
+        {"ten lines above the top", 10, 19, 490, "line 500"},
+        {"lines below the top change nothing", 700, 799, 490, "line 500"},
+        {"the line just above the top", 489, 489, 489, "line 500"},
+        // Document line 496 holds "line 507" now.
+        {"the top line goes: the first line after it", 485, 495, 485, "line 507"},
+        {"and stays the top after that", 0, 0, 484, "line 507"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         other_->senders.clear();
         other_->ranges.clear();
         DeleteInFirstView(c.first, c.last);
-        EXPECT_EQ(TopText(), "line 500");
+        EXPECT_EQ(TopText(), c.topText);
         EXPECT_EQ(other_->GetTopRow(), c.topRow);
         // The hint names the sender and the changed row; the sender keeps its place.
         ASSERT_EQ(other_->senders.size(), 1u);
@@ -193,7 +199,7 @@ TEST_F(SourceEditHintsTest, AnotherViewsDeletionsKeepTheTopText)
     // The view's marker stands on its top line; it goes with the view, so
     // that no marker of a closed view is kept with the file's bookmarks.
     const CString marker = other_->GetTopLineMarker();
-    EXPECT_EQ(doc_->GetBookmarkLine(marker), 489);
+    EXPECT_EQ(doc_->GetBookmarkLine(marker), 484);
     second_->DestroyWindow();
     second_ = nullptr;
     test::PumpUntilIdle();
@@ -219,6 +225,16 @@ TEST_F(SourceEditHintsTest, ATopLineFoldedAwayShowsItsNearestVisibleAncestor)
     DeleteInFirstView(100, 995);
     EXPECT_LE(other_->GetTopRow(), other_->GetLastRow());
     EXPECT_EQ(TopText(), Text(doc_->GetRowLine(other_->GetTopRow())));
+}
+
+TEST_F(SourceEditHintsTest, AViewScrolledBeforeASecondOneOpenedKeepsItsPlace)
+{
+    ASSERT_TRUE(ShowTwoViews(300));
+    ASSERT_EQ(Text(view_->GetRowData(view_->GetTopRow())), "line 300");
+    std::unique_ptr<CLinesPromotedList> removed(other_->DeleteText(true, {10, 0}, {20, 0}));
+    test::PumpUntilIdle();
+    EXPECT_EQ(view_->GetTopRow(), 290);
+    EXPECT_EQ(Text(view_->GetRowData(view_->GetTopRow())), "line 300");
 }
 
 TEST_F(SourceEditHintsTest, RepaintingRowsReachesOnlyTheOtherViews)
