@@ -153,6 +153,8 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, ID_FILE_NEW, u"&New ...\tCtrl+N"},
                                       {MF_STRING, ID_FILE_OPEN, u"&Open...\tCtrl+O"},
                                       {MF_SEPARATOR},
+                                      {MF_STRING, ID_FILE_PRINT, u"&Print...\tCtrl+P"},
+                                      {MF_SEPARATOR},
                                       {MF_STRING, ID_APP_EXIT, u"E&xit"},
                                   }},
                                  {MF_POPUP, 0, u"&Edit",
@@ -205,6 +207,7 @@ void CMainFrame::RegisterResources()
         RegisterAcceleratorTable(kMenuResource, {
                                                     {kCtrl, 'N', ID_FILE_NEW},
                                                     {kCtrl, 'O', ID_FILE_OPEN},
+                                                    {kCtrl, 'P', ID_FILE_PRINT},
                                                     {kCtrl, 'Z', ID_EDIT_UNDO},
                                                     {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
                                                     {kCtrl, 'Y', ID_EDIT_REDO},

@@ -1,4 +1,5 @@
 #include "editor/view/CSourceEdit.h"
+#include "editor/view/CSourceEditUpdate.h"
 #include "editor/view/EditorMessages.h"
 
 #include "app/shared/MainWndMessaging.h"
@@ -77,6 +78,13 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     // Line structure, indentation, folding and smart indentation
 
     // Printing, update hints and preview
+    ON_MESSAGE(UM_EDITOR_UPDATE, OnEditorUpdate)
+    ON_MESSAGE(UM_EDITOR_UPDATE_PREVIEW, OnUpdatePreview)
+    ON_MESSAGE(UM_EDITOR_SAVE_PREVIEW, OnSavePreview)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnPrintUpdate)
+    ON_MESSAGE(UM_EDITOR_PRINT, OnEditorPrint)
 
     // Editor messages
     ON_MESSAGE(UM_EDITOR_GET_TEXT, OnMsgGetText)
@@ -266,18 +274,31 @@ void CSourceEdit::OnInitialUpdate()
     ClampCaretAndSelection();
     UpdateMarginWidth();
     UpdateLayout();
+    AnchorTopLinesOfDocument();
 }
 
 void CSourceEdit::CreateRootTag() { m_bCreated = true; }
 
-void CSourceEdit::OnUpdate(CView*, LPARAM, CObject*)
+void CSourceEdit::OnUpdate(CView* pSender, LPARAM, CObject* pHint)
 {
+    // Another view changed the text: the line that was at the top went where
+    // the marker on it went, so the same text stays at the top. When the top
+    // line itself went, the first line after the change comes up.
+    if (pSender) {
+        if (const int row = TopLineMarkerRow(); row >= 0) m_nTopRow = row;
+        else if (auto* update = dynamic_cast<CSourceEditUpdate*>(pHint);
+                 update && !m_strTopLineMarker.IsEmpty() && update->m_nStartRow >= 0)
+            m_nTopRow = std::min(m_nTopRow, static_cast<int>(update->m_nStartRow));
+    }
     // Lines may have gone elsewhere: the positions are brought back into the text.
     if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
+    if (pSender) AnchorTopLine();
     ClampCaretAndSelection();
     UpdateMarginWidth();
     UpdateLayout();
-    if (m_hWnd) Invalidate();
+    if (!m_hWnd) return;
+    Invalidate();
+    if (pSender) UpdateWindow();
 }
 
 void CSourceEdit::ApplyFont()
@@ -330,6 +351,7 @@ void CSourceEdit::OnDestroy()
     EndPan();
     DestroySystemCaret();
     ReleaseColoring();
+    ForgetTopLineMarker();
     CEditorsView::OnDestroy();
 }
 

@@ -27,6 +27,8 @@ class CArchive;
 class CBookmark;
 class CCmdUI;
 class CDC;
+class CEditorsDoc;
+struct CPrintInfo;
 class CFont;
 class CLineData;
 class CLinesPromotedList;
@@ -519,6 +521,89 @@ public:
 
     // Printing, update hints and preview -------------------------------------------------
 public:
+    // The framework's print procedure: the document or the selection, with a
+    // header on every page and long lines wrapped.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // One printed line at (x, y), wrapped at the printable width; the height used.
+    virtual int DrawTextLine(CDC* dc, CLineData* line, int x, int y, int scaleX, int scaleY, int charWidth,
+                             int lineHeight, int printableWidth, bool monochrome);
+    virtual void ComputePrintMargins(CDC* dc);
+    // The body lines one page holds below the header.
+    virtual int GetPrintLinesPerPage(CDC* dc);
+    virtual int CountPrintPages(CDC* dc, CPrintInfo* info);
+    // The first row a page prints.
+    int FindPageStartLine(CDC* dc, CPrintInfo* info);
+    // The header's lines, the gap and the rule: where the body starts below
+    // the drawing rectangle's top.
+    int GetPrintHeaderHeight(CDC* dc);
+    int DrawPageHeader(const CString& text, CDC* dc, CPrintInfo* info);
+    void DrawHeaderLine(CDC* dc, const CString& text, int y, const CRect& rect);
+    void PrintPageBody(CDC* dc, const CRect& rect, bool monochrome);
+    // The header text of the page being printed.
+    CString GetPageHeaderText(CPrintInfo* info);
+    bool IsPrintingSelection() const { return m_bPrintSelection; }
+    int GetNextPrintRow() const { return m_nNextPrintRow; }
+    afx_msg void OnPrintUpdate(CCmdUI* pCmdUI);
+    // The print procedure with its dialog, for scripts and other windows.
+    afx_msg LRESULT OnEditorPrint(WPARAM wParam, LPARAM lParam);
+    // Update hints: the other views of the document hear of every change.
+    afx_msg LRESULT OnEditorUpdate(WPARAM wParam, LPARAM lParam);
+    // Keeps the view's marker on the line at its top while other views of
+    // the document may move lines.
+    void AnchorTopLine();
+    // The row the top-line marker stands on (its nearest shown ancestor
+    // when folded away); -1 without one.
+    int TopLineMarkerRow();
+    const CString& GetTopLineMarker() const { return m_strTopLineMarker; }
+    // Takes the marker out of the document when the view goes.
+    void ForgetTopLineMarker();
+    // Every editor view of the document marks its top line: a view scrolled
+    // before a second one opened keeps its place too.
+    void AnchorTopLinesOfDocument();
+    // Preview pages: a view that follows another (linked) document.
+    virtual void SetPreviewInfo(LPCTSTR tabName, LPCTSTR previewScript, bool editable, CEditorsDoc* linked,
+                                LPCTSTR previewExtension);
+    afx_msg LRESULT OnUpdatePreview(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSavePreview(WPARAM wParam, LPARAM lParam);
+    const CString& GetPreviewScript() const { return m_strPreviewScript; }
+    const CString& GetPreviewExtension() const { return m_strPreviewExtension; }
+    // The checksum of the linked text at the last OnPreview call; -1 for none.
+    int64_t GetPreviewChecksum() const { return m_nPreviewChecksum; }
+    void ForgetPreviewChecksum() { m_nPreviewChecksum = -1; }
+
+private:
+    CString TopLineMarkerName() const;
+    void SelectPrinterFont(CDC* dc);
+    // Column-0 x and the tab width of the printer, or back to the screen's.
+    void UsePrinterMetrics(CDC* dc, const CRect& rect);
+    void UseScreenMetrics();
+    // Whether the row is still inside the selection being printed.
+    bool RowInPrintedSelection(int row) const;
+    // The printed rows a line takes: one per printable width of its extent.
+    int PrintedRowsOf(CDC* dc, CLineData* line);
+    // Walks the rows into pages: the start row of `page`, or the page count
+    // when `page` is 0.
+    int WalkPrintPages(CDC* dc, int page);
+    CString PreviewFileName() const;
+    CString m_strTopLineMarker;
+    bool m_bPrinting = false;
+    bool m_bPrintSelection = false;
+    int m_nPrintPages = 0;
+    int m_nNextPrintRow = 0;
+    int m_nPrintableWidth = 0;
+    CRect m_rcDeviceMargins{0, 0, 0, 0};
+    int m_nPageSetupMargins[4] = {1270, 1270, 1270, 1270};
+    CFont* m_pPrinterFont = nullptr;
+    HGDIOBJ m_hFontBeforePrint = nullptr;
+    CString m_strTabName;
+    CString m_strPreviewScript;
+    CString m_strPreviewExtension;
+    int64_t m_nPreviewChecksum = -1;
+    bool m_bPreviewBusy = false;
 
     // Editor messages --------------------------------------------------------------------
 public:

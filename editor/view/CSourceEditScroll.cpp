@@ -109,6 +109,7 @@ void CSourceEdit::ScrollByLines(int rows, int columns)
     if (rows != 0) {
         m_nTopRow += rows;
         if (m_hWnd) SetScrollPos(SB_VERT, m_nTopRow * m_nLineHeight + m_nTopMargin, TRUE);
+        AnchorTopLine();
     }
     if (!m_hWnd) {
         m_nFirstColumn += columns;
@@ -240,6 +241,7 @@ bool CSourceEdit::ScrollVertical(UINT code, UINT position, bool doScroll)
     ScrollWindow(0, -change, &area, &area);
     m_nTopRow = top;
     SetScrollPos(SB_VERT, m_nTopMargin + lh * m_nTopRow, TRUE);
+    AnchorTopLine();
     UpdateWindow();
     PlaceSystemCaret();
     return true;

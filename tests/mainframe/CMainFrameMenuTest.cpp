@@ -183,7 +183,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
         if (viewKey) EXPECT_TRUE(commands.empty()) << item.text << ": the view must get this key";
         else EXPECT_EQ(commands, std::vector<UINT>{item.id}) << item.text;
     }
-    EXPECT_EQ(shown, 20);
+    EXPECT_EQ(shown, 21);
 
     // Every key of the table, pressed, produces its command once.
     dt::PumpUntilIdle();

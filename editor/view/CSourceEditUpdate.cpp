@@ -1,0 +1,3 @@
+#include "editor/view/CSourceEditUpdate.h"
+
+IMPLEMENT_DYNAMIC(CSourceEditUpdate, CObject)
