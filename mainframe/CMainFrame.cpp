@@ -190,6 +190,7 @@ void CMainFrame::RegisterResources()
                                            {MF_STRING, kCmdZoomOut, u"Zoom O&ut\tCtrl+'-'"},
                                            {MF_STRING, kCmdZoomNormal, u"Zoom &Normal\tShift+Ctrl+Alt+'-'"},
                                        }},
+                                      {MF_STRING, ID_WINDOW_SPLIT, u"S&plit"},
                                   }},
                                  {MF_POPUP, 0, u"&Help",
                                   {

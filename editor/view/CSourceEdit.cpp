@@ -81,6 +81,11 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     // Editor messages
 
     // Splitter panes, event scripts, help and the Ctrl chord
+    ON_COMMAND(40180, OnEditorHelp)
+    ON_COMMAND(40228, OnSmartKeysPreferences)
+    ON_UPDATE_COMMAND_UI(40228, OnUpdateSmartKeysPreferences)
+    ON_MESSAGE(WM_HELP, OnHelpMessage)
+    ON_WM_KEYUP()
 
 END_MESSAGE_MAP()
 
@@ -216,8 +221,9 @@ void CSourceEdit::OnInitialUpdate()
 
 void CSourceEdit::CreateRootTag() { m_bCreated = true; }
 
-void CSourceEdit::OnUpdate(CView*, LPARAM, CObject*)
+void CSourceEdit::OnUpdate(CView* pSender, LPARAM, CObject*)
 {
+    if (pSender) FollowTopLineMarker();
     // Lines may have gone elsewhere: the positions are brought back into the text.
     if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
     ClampCaretAndSelection();
@@ -274,6 +280,7 @@ void CSourceEdit::OnDestroy()
 {
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr);
     EndPan();
+    HandOverPane();
     DestroySystemCaret();
     ReleaseColoring();
     CEditorsView::OnDestroy();

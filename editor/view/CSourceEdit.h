@@ -490,4 +490,42 @@ public:
 
     // Splitter panes, event scripts, help and the Ctrl chord ---------------------------
 public:
+    // A new pane of a splitter (the context names the view it was split
+    // from) copies that view's settings and continues its text: a pane
+    // below starts where the view's page ended, a pane on the right shows
+    // no margin and starts at the left pane's place.
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, CCreateContext* pContext = nullptr) override;
+    // The splitter the view is a pane of and its row and column; null outside one.
+    class CSplitterWnd* GetPaneSplitter(int* row = nullptr, int* col = nullptr) const;
+    bool AreRulersAllowed() const { return m_bRulersAllowed; }
+    // The hidden line marker that pins the first visible line while other
+    // views change the document ("splitview" and a number of this view).
+    const CString& GetTopLineMarker() const { return m_strTopLineMarker; }
+    // Takes the marker off the document: the view scrolled by itself.
+    void DropTopLineMarker();
+    // OnUpdate's first steps: the first visible row follows the marker (the
+    // nearest shown ancestor's row when its line is folded away), and a
+    // view without a marker puts one on its first visible line.
+    void FollowTopLineMarker();
+    // The event scripts of the document's type for a double click and for
+    // a selection made with the mouse: OnNotify(editor) when the type has one.
+    void RunDoubleClickScript();
+    void RunSelectionChangeScript();
+    // The letters and digits pressed while Ctrl is held, behind 0x11.
+    const CString& GetCtrlChord() const { return m_strCtrlChord; }
+    // A key pressed with Ctrl down joins the chord (first presses only).
+    void AddToCtrlChord(UINT nChar, UINT nFlags);
+    afx_msg void OnEditorHelp();
+    afx_msg void OnSmartKeysPreferences();
+    afx_msg void OnUpdateSmartKeysPreferences(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+
+private:
+    // A view that goes takes its top-line marker with it; in a splitter its
+    // neighbours take over the margin and the place of the pane.
+    void HandOverPane();
+    CString m_strTopLineMarker;
+    CString m_strCtrlChord;
 };

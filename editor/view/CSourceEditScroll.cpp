@@ -15,6 +15,7 @@
 
 #include "platform/gdi/icon.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CScrollBar.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/sysparams.h"
 #include "platform/win/winuser.h"
@@ -107,6 +108,8 @@ void CSourceEdit::ScrollByLines(int rows, int columns)
     columns = std::clamp(m_nFirstColumn + columns, 0, std::max(0, widest)) - m_nFirstColumn;
     if (rows == 0 && columns == 0) return;
     if (rows != 0) {
+        // Up as well as down: a marker left behind would pull the view back.
+        DropTopLineMarker();
         m_nTopRow += rows;
         if (m_hWnd) SetScrollPos(SB_VERT, m_nTopRow * m_nLineHeight + m_nTopMargin, TRUE);
     }
@@ -211,7 +214,7 @@ bool CSourceEdit::ScrollVertical(UINT code, UINT position, bool doScroll)
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
-    ::GetScrollInfo(m_hWnd, SB_VERT, &si);
+    GetScrollInfo(SB_VERT, &si, SIF_ALL);
     const int lh = std::max(1, m_nLineHeight);
     const int cur = lh * m_nTopRow + m_nTopMargin;
     const int page = static_cast<int>(si.nPage);
@@ -236,6 +239,8 @@ bool CSourceEdit::ScrollVertical(UINT code, UINT position, bool doScroll)
     change = (top - m_nTopRow) * lh;
     if (change == 0) return false;
     if (!doScroll) return true;
+    // The view leaves the line its marker pinned.
+    DropTopLineMarker();
     const CRect area(0, m_rcText.top, m_rcText.right, m_rcText.bottom);
     ScrollWindow(0, -change, &area, &area);
     m_nTopRow = top;
@@ -251,7 +256,7 @@ bool CSourceEdit::ScrollHorizontal(UINT code, UINT position, bool doScroll)
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
-    ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
+    GetScrollInfo(SB_HORZ, &si, SIF_ALL);
     const int cw = std::max(1, m_nCharWidth);
     const int cur = cw * m_nFirstColumn + m_nLeftMargin;
     const int page = static_cast<int>(si.nPage);
@@ -380,8 +385,13 @@ void CSourceEdit::PanStep()
 void CSourceEdit::PanScroll(PanDirection direction, int distance)
 {
     const bool vertical = direction == PanUp || direction == PanDown;
-    // Only a bar that is shown pans.
-    if (!(GetStyle() & (vertical ? WS_VSCROLL : WS_HSCROLL))) distance = 0;
+    // Only a bar that is there pans: a pane's shared bar when it is enabled,
+    // else the view's own.
+    if (CScrollBar* bar = GetScrollBarCtrl(vertical ? SB_VERT : SB_HORZ)) {
+        if (!bar->IsWindowEnabled()) distance = 0;
+    } else if (!(GetStyle() & (vertical ? WS_VSCROLL : WS_HSCROLL))) {
+        distance = 0;
+    }
     const int hpos = GetScrollPos(SB_HORZ);
     const int vpos = GetScrollPos(SB_VERT);
     int newH = hpos, newV = vpos;
