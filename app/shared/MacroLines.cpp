@@ -13,6 +13,8 @@ void Record(const CString& line)
 
 void SetMacroRecorder(MacroRecorder recorder) { g_recorder = std::move(recorder); }
 
+bool IsMacroRecording() { return g_recorder.recording && g_recorder.recording(); }
+
 CString EscapeScriptString(LPCTSTR text)
 {
     CString out;

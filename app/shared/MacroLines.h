@@ -12,6 +12,8 @@ struct MacroRecorder {
     std::function<void(const CString& line)> addLine;
 };
 void SetMacroRecorder(MacroRecorder recorder);
+// A macro is being recorded (and is not paused).
+bool IsMacroRecording();
 
 // Text as the inside of a double-quoted script string: backslashes, quotes
 // and line breaks escaped, so that the recorded call gets the text back.

@@ -212,6 +212,7 @@ void CSourceEdit::OnInitialUpdate()
 {
     m_bCreated = true;
     CEditorsView::OnInitialUpdate();
+    FindMouseMoveScript();
     LoadLanguageSettings();
     AttachColoring();
     ClampCaretAndSelection();

@@ -512,6 +512,14 @@ public:
     // a selection made with the mouse: OnNotify(editor) when the type has one.
     void RunDoubleClickScript();
     void RunSelectionChangeScript();
+    // The type's mouse-down script (else the common one) with a range at the
+    // clicked (line, character), the character -1 left of the text; true
+    // when it took the click.
+    bool RunMouseDownScript(TextPosition rowPos, bool leftOfText);
+    // The type's mouse-move script, remembered at the initial update when
+    // it exists, with a range at the hover position.
+    void FindMouseMoveScript();
+    void RunMouseMoveScript();
     // The letters and digits pressed while Ctrl is held, behind 0x11.
     const CString& GetCtrlChord() const { return m_strCtrlChord; }
     // A key pressed with Ctrl down joins the chord (first presses only).
@@ -527,5 +535,6 @@ private:
     // neighbours take over the margin and the place of the pane.
     void HandOverPane();
     CString m_strTopLineMarker;
+    CString m_strMouseMoveScript;
     CString m_strCtrlChord;
 };

@@ -299,6 +299,7 @@ void CSourceEdit::OnLButtonDown(UINT nFlags, CPoint point)
     if (::GetFocus() != m_hWnd) SetFocus();
     m_nPreferredColumn = -1;
     const TextPosition p = PointToPosition(point);
+    if (RunMouseDownScript(p, point.x < m_nLeftMargin)) return;
     if (point.x > 1 && point.x <= m_nLeftMargin && ApplyMarginClick(p.line, point.x)) return;
     if (HasSelection()) HideSelection();
     else HideSystemCaret();
@@ -347,7 +348,10 @@ void CSourceEdit::OnMouseMove(UINT nFlags, CPoint point)
     }
     if (inside) {
         const TextPosition p = PointToPosition(point);
-        if (TextPosIsNotEqual(p, m_hoverPos)) m_hoverPos = p;
+        if (TextPosIsNotEqual(p, m_hoverPos)) {
+            m_hoverPos = p;
+            RunMouseMoveScript();
+        }
     }
     m_bMouseInside = inside;
 }

@@ -2,7 +2,9 @@
 // Keys commands, and the Ctrl chord it offers to its document type.
 #include "editor/view/CSourceEdit.h"
 
+#include "app/shared/CXRange.h"
 #include "app/shared/EventScripts.h"
+#include "app/shared/MacroLines.h"
 #include "app/shell/AppSettings.h"
 #include "editor/lines/CLineData.h"
 #include "editor/seams/EditorAppHooks.h"
@@ -33,6 +35,44 @@ void NotifyTypeScript(CSourceEdit* view, LPCTSTR scriptName)
 } // namespace
 
 void CSourceEdit::RunDoubleClickScript() { NotifyTypeScript(this, u"onDoubleClick.script"); }
+
+bool CSourceEdit::RunMouseDownScript(TextPosition rowPos, bool leftOfText)
+{
+    CDocument* doc = GetDocument();
+    if (!doc || !doc->GetDocTemplate()) return false;
+    const CString path = FindDocumentEventScript(doc, u"onMouseDown.script");
+    if (path.IsEmpty()) return false;
+    const int lineNumber = RowLineNumber(rowPos.line);
+    const int character = leftOfText ? -1 : rowPos.character;
+    VARIANT range, editor;
+    VariantInit(&editor);
+    range.vt = VT_DISPATCH;
+    range.pdispVal = new CXRange(lineNumber, character, lineNumber, character);
+    if ((editor.pdispVal = GetAutomationDispatch(FALSE))) editor.vt = VT_DISPATCH;
+    // A script that fails or throws answers false: the click goes on as usual.
+    const bool taken = RunEventScriptBool(path, &range, &editor, nullptr);
+    range.pdispVal->Release();
+    return taken;
+}
+
+void CSourceEdit::FindMouseMoveScript()
+{
+    CDocument* doc = GetDocument();
+    m_strMouseMoveScript = doc && doc->GetDocTemplate() ? FindTypeEventScript(doc, u"onMouseMove.script") : CString();
+}
+
+void CSourceEdit::RunMouseMoveScript()
+{
+    if (m_strMouseMoveScript.IsEmpty() || IsMacroRecording()) return;
+    const int lineNumber = RowLineNumber(m_hoverPos.line);
+    VARIANT range, editor;
+    VariantInit(&editor);
+    if ((editor.pdispVal = GetAutomationDispatch(FALSE))) editor.vt = VT_DISPATCH;
+    range.vt = VT_DISPATCH;
+    range.pdispVal = new CXRange(lineNumber, m_hoverPos.character, lineNumber, m_hoverPos.character);
+    RunNotifyScriptArgs(m_strMouseMoveScript, &editor, &range, nullptr);
+    range.pdispVal->Release();
+}
 
 void CSourceEdit::RunSelectionChangeScript() { NotifyTypeScript(this, u"onSelectionChange.script"); }
 

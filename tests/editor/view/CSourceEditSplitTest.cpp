@@ -4,7 +4,10 @@
 // document, and the Ctrl chord, Help and Smart Keys of the view.
 #include "tests/editor/view/SourceEditFixture.h"
 
+#include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
+#include "scripting/HostScriptData.h"
+#include "platform/com/objbase.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
 #include "editor/lines/CLineData.h"
@@ -314,4 +317,67 @@ TEST_F(SourceEditSplitTest, HelpRunsTheContextHelpScriptAndSmartKeysFollowsItsPr
     g_pfnEditorRunDoCommand = savedRun;
     g_toolsPath = savedTools;
     SetNamedDirectory(u"Tools", savedNamed.Left(1) == u"@" ? CString() : savedNamed, 0);
+}
+
+TEST_F(SourceEditSplitTest, TheMouseDownScriptSeesTheClickedPlaceAndOnlyTrueTakesTheClick)
+{
+    CoInitialize(nullptr);
+    ASSERT_NE(ShowFile("mouse.java", "alpha\nbeta gamma\n", RUNTIME_CLASS(CSourceEdit)), nullptr);
+    ChordTemplate tpl;
+    tpl.AddDocument(doc_);
+    // A type folder of its own for each case: the host keeps a script it
+    // has loaded until its file changes, and a rewrite within the same
+    // second may not look changed.
+    std::string folder;
+    int made = 0;
+    SetDocumentEventFolderLookup([&](CDocument*, CString& path) {
+        path = WidePath(folder);
+        return true;
+    });
+    const auto script = [&](const std::string& body) {
+        folder = "Handlers" + std::to_string(++made);
+        std::filesystem::create_directories(Path(folder));
+        WriteBytes(Path(folder + "/onMouseDown.script"), "!!script\nfunction OnEvent(r, e) {\n" + body + "\n}\n!!/script\n");
+    };
+    const auto clickAt = [&](TextPosition rowPos, bool inMargin) {
+        CPoint pt = view_->PositionToPoint(rowPos);
+        pt.y += view_->GetLineHeight() / 2;
+        if (inMargin) pt.x = view_->GetMargin() / 2;
+        test::Click(view_->m_hWnd, pt);
+        test::PumpUntilIdle();
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+        TextPosition at;
+        bool inMargin;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the clicked line and character", "return r.startLineIndex == 1 && r.startCharIndex == 3 && r.empty();",
+         {1, 3}, false, true},
+        {"another place is not taken", "return r.startLineIndex == 1 && r.startCharIndex == 3;", {1, 1}, false, false},
+        {"left of the text the character is -1", "return r.startLineIndex == 0 && r.startCharIndex == -1;", {0, 0},
+         true, true},
+        {"a script that throws leaves the click", "throw 'broken';", {1, 3}, false, false},
+        {"no answer leaves the click", "", {1, 2}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script(c.body);
+        view_->SetCaretLineChar(0, 2, false);
+        clickAt(c.at, c.inMargin);
+        if (c.taken) {
+            // The caret stays and no line is selected.
+            EXPECT_FALSE(view_->HasSelection());
+            EXPECT_TRUE(TextPosIsEqual(view_->GetSelectionStart(), TextPosition{0, 2}));
+        } else {
+            EXPECT_TRUE(TextPosIsEqual(view_->GetSelectionStart(), c.at));
+        }
+    }
+    SetDocumentEventFolderLookup({});
+    tpl.RemoveDocument(doc_);
+    CloseFrame();
+    ReleaseThreadScripts();
+    CoUninitialize();
 }
