@@ -261,3 +261,35 @@ TEST_F(SplitterTest, TheWindowSplitCommandIsOfferedUntilBothWaysAreSplit)
     // A view outside a splitter does not offer it.
     EXPECT_EQ(CSplitterWnd::GetParentSplitter(frame), nullptr);
 }
+
+TEST_F(SplitterTest, AStaticSplitterHasEveryPaneFromTheStartAndNoSplitBoxes)
+{
+    auto* host = new CFrameWnd;
+    ASSERT_TRUE(host->Create(nullptr, u"static", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+    CSplitterWnd fixed;
+    ASSERT_TRUE(fixed.CreateStatic(host, 1, 3));
+    CCreateContext ctx;
+    ctx.m_pCurrentDoc = doc;
+    for (int col = 0; col < 3; ++col) {
+        fixed.SetColumnInfo(col, 60, 10);
+        ASSERT_TRUE(fixed.CreateView(0, col, RUNTIME_CLASS(CPaneView), CSize(60, 100), &ctx));
+    }
+    EXPECT_FALSE(fixed.CreateView(0, 1, RUNTIME_CLASS(CPaneView), CSize(60, 100), &ctx)) << "the pane is taken";
+    fixed.RecalcLayout();
+    ht::PumpUntilIdle();
+    EXPECT_EQ(fixed.GetPane(0, 2)->GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST + 2));
+    // Each pane but the last keeps its 60 pixels; the gaps are 7 wide.
+    for (int col = 0; col < 3; ++col) {
+        CRect rc;
+        fixed.GetPane(0, col)->GetWindowRect(&rc);
+        fixed.ScreenToClient(&rc);
+        EXPECT_EQ(rc.left, 2 + col * 67) << col;
+        if (col < 2) {
+            EXPECT_EQ(rc.Width(), 60) << col;
+        }
+    }
+    EXPECT_FALSE(fixed.SplitRow(50));
+    EXPECT_EQ(fixed.HitTest(CPoint(2 + 60 + 3, 50)), CSplitterWnd::hSplitterBar1);
+    EXPECT_EQ(fixed.HitTest(CPoint(2 + 67 + 60 + 3, 50)), CSplitterWnd::hSplitterBar1 + 1);
+    host->DestroyWindow();
+}
