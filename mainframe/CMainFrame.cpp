@@ -18,6 +18,7 @@
 #include "editor/view/CSourceEdit.h"
 #include "editor/seams/EditorAppHooks.h"
 #include "mainframe/CMouseWheelWnd.h"
+#include "mainframe/COverlayWnd.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CCmdUI.h"
@@ -270,6 +271,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         auto* marker = new CMouseWheelWnd;
         if (marker->Create(editor)) return marker;
         delete marker;
+        return nullptr;
+    };
+    g_pfnEditorCreateOverlay = [](CWnd* editor) -> CWnd* {
+        auto* overlay = new COverlayWnd;
+        if (overlay->Create(editor)) return overlay;
+        delete overlay;
         return nullptr;
     };
     RecalcLayout();

@@ -529,10 +529,20 @@ public:
     afx_msg void OnUpdateSmartKeysPreferences(CCmdUI* pCmdUI);
     afx_msg LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // Output panels go without the column marker.
+    virtual bool WantsOverlay() const { return true; }
+    // The column marker while "Show Overlay" is on: at the OverlayCharOffset
+    // column, moved with the text and hidden once that column is scrolled
+    // out to the left; gone when the option is off.
+    void UpdateOverlay();
+    CWnd* GetOverlay() const { return m_pOverlay; }
 
 private:
-    // A view that goes takes its top-line marker with it; in a splitter its
-    // neighbours take over the margin and the place of the pane.
+    void DestroyOverlay();
+    CWnd* m_pOverlay = nullptr;
+    int m_nOverlayX = 0, m_nOverlayY = 0;
+    // A view that goes takes its top-line marker and column marker with it;
+    // in a splitter its neighbours take over the margin and the pane's place.
     void HandOverPane();
     CString m_strTopLineMarker;
     CString m_strMouseMoveScript;

@@ -7,6 +7,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shell/AppSettings.h"
 #include "controls/CAlert.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
@@ -25,6 +26,8 @@
 #include <cstdlib>
 
 CWnd* (*g_pfnEditorCreatePanMarker)(CWnd* editor) = nullptr;
+CWnd* (*g_pfnEditorCreateOverlay)(CWnd* editor) = nullptr;
+bool g_bShowOverlay = false;
 
 namespace {
 
@@ -65,6 +68,8 @@ void CSourceEdit::UpdateLayout()
     m_rcText = CRect(m_nLeftMargin, m_nTopMargin, client.right, client.bottom);
     m_nRowsPerPage = std::max(0, m_rcText.Height() / std::max(1, m_nLineHeight));
     SetBarsFromModel();
+    // The margin or the font may have moved the marker's column.
+    if (WantsOverlay()) UpdateOverlay();
 }
 
 void CSourceEdit::UpdateScrollBars() { SetBarsFromModel(); }
@@ -136,6 +141,7 @@ void CSourceEdit::ScrollByLines(int rows, int columns)
         }
     }
     UpdateWindow();
+    if (columns != 0) UpdateOverlay();
 }
 
 void CSourceEdit::ScrollTo(int topRow, int firstColumn)
@@ -282,6 +288,7 @@ bool CSourceEdit::ScrollHorizontal(UINT code, UINT position, bool doScroll)
     m_nFirstColumn = (cur + change - m_nLeftMargin) / cw;
     m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
     SetScrollPos(SB_HORZ, m_nLeftMargin + cw * m_nFirstColumn, TRUE);
+    UpdateOverlay();
     UpdateWindow();
     PlaceSystemCaret();
     return true;
@@ -557,4 +564,35 @@ BOOL CSourceEdit::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         return TRUE;
     }
     return CEditorsView::OnSetCursor(pWnd, nHitTest, message);
+}
+
+// --- The column marker ------------------------------------------------------------------
+
+void CSourceEdit::UpdateOverlay()
+{
+    if (!g_bShowOverlay) {
+        DestroyOverlay();
+        return;
+    }
+    if (!m_hWnd) return;
+    const int x = (g_overlayCharOffset - m_nFirstColumn) * m_nCharWidth;
+    if (x < 0) {
+        if (m_pOverlay && m_pOverlay->m_hWnd) m_pOverlay->ShowWindow(SW_HIDE);
+        return;
+    }
+    m_nOverlayX = x + m_nLeftMargin;
+    if (!m_pOverlay) {
+        m_pOverlay = g_pfnEditorCreateOverlay ? g_pfnEditorCreateOverlay(this) : nullptr;
+        if (!m_pOverlay) return;
+    }
+    m_pOverlay->SetWindowPos(nullptr, m_nOverlayX, m_nOverlayY, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CSourceEdit::DestroyOverlay()
+{
+    if (!m_pOverlay) return;
+    if (m_pOverlay->m_hWnd) m_pOverlay->DestroyWindow();
+    delete m_pOverlay;
+    m_pOverlay = nullptr;
 }

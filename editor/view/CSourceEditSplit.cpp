@@ -62,6 +62,7 @@ CSplitterWnd* CSourceEdit::GetPaneSplitter(int* row, int* col) const
 void CSourceEdit::HandOverPane()
 {
     DropTopLineMarker();
+    DestroyOverlay();
     int row = 0, col = 0;
     CSplitterWnd* splitter = GetPaneSplitter(&row, &col);
     if (!splitter) return;

@@ -381,3 +381,54 @@ TEST_F(SourceEditSplitTest, TheMouseDownScriptSeesTheClickedPlaceAndOnlyTrueTake
     ReleaseThreadScripts();
     CoUninitialize();
 }
+
+TEST_F(SourceEditSplitTest, TheColumnMarkerFollowsTheOverlayColumnWhileTheOptionIsOn)
+{
+    auto* savedCreate = g_pfnEditorCreateOverlay;
+    const bool savedShow = g_bShowOverlay;
+    const int savedOffset = g_overlayCharOffset;
+    static int made = 0;
+    made = 0;
+    g_pfnEditorCreateOverlay = [](CWnd* editor) -> CWnd* {
+        auto* marker = new CWnd;
+        if (!marker->CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_CHILD, 0, 0, 4, 30, editor->m_hWnd, nullptr)) {
+            delete marker;
+            return nullptr;
+        }
+        ++made;
+        return marker;
+    };
+    g_overlayCharOffset = 10;
+    g_bShowOverlay = false;
+    ASSERT_NE(ShowFile("overlay.java", std::string(200, 'x') + "\n", RUNTIME_CLASS(CSourceEdit)), nullptr);
+    EXPECT_EQ(view_->GetOverlay(), nullptr);
+    const auto markerX = [&] {
+        CRect rc;
+        view_->GetOverlay()->GetWindowRect(&rc);
+        view_->ScreenToClient(&rc);
+        return rc.left;
+    };
+    // Switched on: at column 10 right of the margin, shown.
+    g_bShowOverlay = true;
+    view_->RefreshAll();
+    ASSERT_NE(view_->GetOverlay(), nullptr);
+    EXPECT_TRUE(view_->GetOverlay()->IsWindowVisible());
+    EXPECT_EQ(markerX(), view_->GetMargin() + 10 * view_->GetCharWidth());
+    // It moves with the text, and hides once its column is scrolled out.
+    view_->ScrollByLines(0, 4);
+    EXPECT_EQ(markerX(), view_->GetMargin() + 6 * view_->GetCharWidth());
+    view_->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+    EXPECT_EQ(markerX(), view_->GetMargin() + 5 * view_->GetCharWidth());
+    view_->ScrollByLines(0, 20);
+    EXPECT_FALSE(view_->GetOverlay()->IsWindowVisible());
+    view_->ScrollByLines(0, -25);
+    EXPECT_TRUE(view_->GetOverlay()->IsWindowVisible());
+    EXPECT_EQ(made, 1) << "one marker, moved";
+    // Switched off: gone.
+    g_bShowOverlay = false;
+    view_->RefreshAll();
+    EXPECT_EQ(view_->GetOverlay(), nullptr);
+    g_pfnEditorCreateOverlay = savedCreate;
+    g_bShowOverlay = savedShow;
+    g_overlayCharOffset = savedOffset;
+}
