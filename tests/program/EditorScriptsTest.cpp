@@ -1,8 +1,10 @@
-// The editor's mouse-down script in the real program: a click in the text
-// and one in the margin each run it with a Range at the clicked place and the
-// editor object. The script makes itself seen by failing, so its error (with
-// what it was given) goes to the output panel; a failing script leaves the
-// click to the editor.
+// The editor's mouse scripts in the real program: a click in the text and
+// one in the margin run the mouse-down script with a Range at the clicked
+// place and the editor object; the pointer over the text runs the file
+// type's mouse-move script, and a double click on a word its double-click
+// script. Each script makes itself seen by failing, so its error (with what
+// it was given) goes to the output panel; a failing script leaves the click
+// to the editor.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +17,41 @@ using namespace progtest;
 
 namespace {
 
-class EditorScriptsTest : public ProgramTest {};
+class EditorScriptsTest : public ProgramTest {
+protected:
+    // Starts the program on a Java class of thirty indented fields and
+    // settles it; the main window, 0 (and a failure) when it does not come.
+    XWindow OpenFields(const std::string& className)
+    {
+        std::string text = "public class " + className + " {\n";
+        for (int i = 0; i < 30; ++i) text += "    int field" + std::to_string(i) + ";\n";
+        text += "}\n";
+        const auto file = Program().AddDocument(className + ".java", text);
+        const XWindow main = StartAndWaitForMainWindow({file.string()});
+        if (!main) return 0;
+        EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find(className + ".java") != std::string::npos; }));
+        SettleAfterStart(main);
+        return main;
+    }
+};
 
 struct Seen {
     int line = 0, character = 0;
     std::string editor;
 };
 
-std::vector<Seen> MouseDownsIn(const std::string& output)
+// A handler whose function (its parameters naming the range r and the
+// editor e) fails with "<tag> line,character,<type of e>".
+std::string ReportingScript(const std::string& function, const std::string& tag)
+{
+    return "!!script\nfunction " + function + " {\n  throw new Error('" + tag +
+           " ' + r.startLineIndex + ',' + r.startCharIndex + ',' + typeof e);\n}\n!!/script\n";
+}
+
+std::vector<Seen> ReportsIn(const std::string& output, const std::string& what)
 {
     std::vector<Seen> seen;
-    const std::regex line(R"(MOUSEDOWN (-?\d+),(-?\d+),(\w+))");
+    const std::regex line(what + R"( (-?\d+),(-?\d+),(\w+))");
     for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
         seen.push_back({std::stoi((*it)[1].str()), std::stoi((*it)[2].str()), (*it)[3].str()});
     return seen;
@@ -35,20 +61,9 @@ std::vector<Seen> MouseDownsIn(const std::string& output)
 
 TEST_F(EditorScriptsTest, AClickRunsTheMouseDownScriptWithTheClickedLineAndCharacter)
 {
-    Program().AddTool("EventHandlers/File/onMouseDown.script",
-                      "!!script\n"
-                      "function OnEvent(r, e) {\n"
-                      "  throw new Error('MOUSEDOWN ' + r.startLineIndex + ',' + r.startCharIndex + ',' + typeof e);\n"
-                      "}\n"
-                      "!!/script\n");
-    std::string text = "public class Clicked {\n";
-    for (int i = 0; i < 30; ++i) text += "    int field" + std::to_string(i) + ";\n";
-    text += "}\n";
-    const auto file = Program().AddDocument("Clicked.java", text);
-    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    Program().AddTool("EventHandlers/File/onMouseDown.script", ReportingScript("OnEvent(r, e)", "MOUSEDOWN"));
+    const XWindow main = OpenFields("Clicked");
     ASSERT_NE(main, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Clicked.java") != std::string::npos; }));
-    SettleAfterStart(main);
     const auto info = GetWindowInfo(main);
     ASSERT_TRUE(info);
 
@@ -59,7 +74,7 @@ TEST_F(EditorScriptsTest, AClickRunsTheMouseDownScriptWithTheClickedLineAndChara
     std::vector<Seen> seen;
     WaitUntil(
         [&] {
-            seen = MouseDownsIn(CopyTextOfEditAt(main, info->width / 3, info->height - 80));
+            seen = ReportsIn(CopyTextOfEditAt(main, info->width / 3, info->height - 80), "MOUSEDOWN");
             return seen.size() >= 2;
         },
         Ms(8000));
@@ -70,4 +85,35 @@ TEST_F(EditorScriptsTest, AClickRunsTheMouseDownScriptWithTheClickedLineAndChara
     EXPECT_GT(seen[1].line, seen[0].line);
     EXPECT_EQ(seen[1].character, -1) << "left of the text";
     EXPECT_EQ(seen[1].editor, "object");
+}
+
+TEST_F(EditorScriptsTest, TheTypesMouseMoveAndDoubleClickScriptsRunOverTheText)
+{
+    Program().AddTool("EventHandlers/Java file/onMouseMove.script", ReportingScript("OnNotify(e, r)", "MOUSEMOVE"));
+    // The double click gives no range: it reports 0,0.
+    Program().AddTool("EventHandlers/Java file/onDoubleClick.script",
+                      "!!script\nfunction OnNotify(e) { throw new Error('DOUBLECLICK 0,0,' + typeof e); }\n!!/script\n");
+    const XWindow main = OpenFields("Hovered");
+    ASSERT_NE(main, 0u);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+
+    // The pointer rests over a word a few rows down; then a double click there.
+    ASSERT_TRUE(MovePointer(main, 150, 140));
+    ASSERT_TRUE(RunTool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok());
+    std::vector<Seen> moves, doubles;
+    WaitUntil(
+        [&] {
+            const std::string output = CopyTextOfEditAt(main, info->width / 3, info->height - 80);
+            moves = ReportsIn(output, "MOUSEMOVE");
+            doubles = ReportsIn(output, "DOUBLECLICK");
+            return !moves.empty() && !doubles.empty();
+        },
+        Ms(8000));
+    ASSERT_FALSE(moves.empty());
+    EXPECT_GT(moves[0].line, 0);
+    EXPECT_GT(moves[0].character, 4);
+    EXPECT_EQ(moves[0].editor, "object");
+    ASSERT_EQ(doubles.size(), 1u);
+    EXPECT_EQ(doubles[0].editor, "object");
 }
