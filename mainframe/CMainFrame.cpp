@@ -192,6 +192,7 @@ void CMainFrame::RegisterResources()
                                            {MF_STRING, kCmdZoomNormal, u"Zoom &Normal\tShift+Ctrl+Alt+'-'"},
                                        }},
                                       {MF_STRING, ID_WINDOW_SPLIT, u"S&plit"},
+                                      {MF_STRING, 40228, u"Smart &Keys..."},
                                   }},
                                  {MF_POPUP, 0, u"&Help",
                                   {

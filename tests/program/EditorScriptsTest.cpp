@@ -4,7 +4,8 @@
 // type's mouse-move script, and a double click on a word its double-click
 // script. Each script makes itself seen by failing, so its error (with what
 // it was given) goes to the output panel; a failing script leaves the click
-// to the editor.
+// to the editor. View/Smart Keys hands the file type's extension to the
+// smart-keys preferences script.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +117,25 @@ TEST_F(EditorScriptsTest, TheTypesMouseMoveAndDoubleClickScriptsRunOverTheText)
     EXPECT_EQ(moves[0].editor, "object");
     ASSERT_EQ(doubles.size(), 1u);
     EXPECT_EQ(doubles[0].editor, "object");
+}
+
+TEST_F(EditorScriptsTest, SmartKeysPreferencesGetTheFileTypesExtension)
+{
+    Program().AddTool("EventHandlers/Preferences/onSmartKeys.script",
+                      "!!script\nfunction OnNotify(ext) { throw new Error('SMARTKEYS [' + ext + ']'); }\n!!/script\n");
+    const XWindow main = OpenFields("Keyed");
+    ASSERT_NE(main, 0u);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+v"));
+    ASSERT_TRUE(Key("k"));
+    std::string output;
+    WaitUntil(
+        [&] {
+            output = CopyTextOfEditAt(main, info->width / 3, info->height - 80);
+            return output.find("SMARTKEYS") != std::string::npos;
+        },
+        Ms(8000));
+    EXPECT_NE(output.find("SMARTKEYS [.java]"), std::string::npos) << output;
 }
