@@ -18,6 +18,7 @@
 #include "editor/view/CSourceEdit.h"
 #include "editor/seams/EditorAppHooks.h"
 #include "mainframe/CMouseWheelWnd.h"
+#include "mainframe/COverlayWnd.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CCmdUI.h"
@@ -192,6 +193,8 @@ void CMainFrame::RegisterResources()
                                            {MF_STRING, kCmdZoomOut, u"Zoom O&ut\tCtrl+'-'"},
                                            {MF_STRING, kCmdZoomNormal, u"Zoom &Normal\tShift+Ctrl+Alt+'-'"},
                                        }},
+                                      {MF_STRING, ID_WINDOW_SPLIT, u"S&plit"},
+                                      {MF_STRING, 40228, u"Smart &Keys..."},
                                   }},
                                  {MF_POPUP, 0, u"&Help",
                                   {
@@ -272,6 +275,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         auto* marker = new CMouseWheelWnd;
         if (marker->Create(editor)) return marker;
         delete marker;
+        return nullptr;
+    };
+    g_pfnEditorCreateOverlay = [](CWnd* editor) -> CWnd* {
+        auto* overlay = new COverlayWnd;
+        if (overlay->Create(editor)) return overlay;
+        delete overlay;
         return nullptr;
     };
     RecalcLayout();

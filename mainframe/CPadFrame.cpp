@@ -17,4 +17,11 @@ BOOL CPadFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     return TRUE;
 }
 
+BOOL CPadFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    // A frame made without a view class (by run-time class alone) has no splitter.
+    if (!pContext || !pContext->m_pNewViewClass) return CMDIChildWnd::OnCreateClient(lpcs, pContext);
+    return m_wndSplitter.Create(this, 2, 2, CSize(10, 10), pContext);
+}
+
 void RegisterPadFrameClass() { RegisterEditorTemplateClass(RUNTIME_CLASS(CPadFrame)); }

@@ -147,6 +147,12 @@ bool RunNotifyScriptString(LPCTSTR path, LPCTSTR text);
 // "/Tools/EventHandlers/" + its document name.
 using DocumentEventFolderLookup = std::function<bool(CDocument* document, CString& folder)>;
 void SetDocumentEventFolderLookup(DocumentEventFolderLookup lookup);
+// The script of the document type's own handler folder when that file
+// exists; empty otherwise, and without a document or template.
+CString FindTypeEventScript(CDocument* document, LPCTSTR scriptName);
+// The same, else the script of the common file handler folder when that
+// exists.
+CString FindDocumentEventScript(CDocument* document, LPCTSTR scriptName);
 
 void RunFileOpenedScript(IDispatch* editor, CDocument* document);
 void RunCloseFileScript(IDispatch* editor, CDocument* document);

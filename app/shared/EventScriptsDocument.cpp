@@ -98,6 +98,18 @@ void SetDocumentEventFolderLookup(DocumentEventFolderLookup lookup)
     g_folderLookup = std::move(lookup);
 }
 
+CString FindTypeEventScript(CDocument* document, LPCTSTR scriptName)
+{
+    const CString path = TypeScriptPath(document, scriptName);
+    return IsFile(path) ? path : CString();
+}
+
+CString FindDocumentEventScript(CDocument* document, LPCTSTR scriptName)
+{
+    const CString path = DocumentScriptPath(document, scriptName);
+    return IsFile(path) ? path : CString();
+}
+
 void RunConfigureEditorScript(CDocument* document, IDispatch* editor, LPCTSTR text)
 {
     if (!document || !document->GetDocTemplate()) return;

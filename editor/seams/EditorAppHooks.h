@@ -19,3 +19,9 @@ class CWnd;
 // panning, as a hidden child of the editor (the main window's marker class);
 // null when there is none. The view destroys and deletes it.
 extern CWnd* (*g_pfnEditorCreatePanMarker)(CWnd* editor);
+// Makes the column marker an editor view shows at the overlay column, as a
+// hidden child of the editor (the main window's overlay class); null when
+// there is none. The view destroys and deletes it.
+extern CWnd* (*g_pfnEditorCreateOverlay)(CWnd* editor);
+// The "Show Overlay" preference (off): editor views show the column marker.
+extern bool g_bShowOverlay;

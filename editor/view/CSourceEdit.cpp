@@ -141,6 +141,11 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_RELOAD_DOCUMENT, OnMsgReloadDocument)
 
     // Splitter panes, event scripts, help and the Ctrl chord
+    ON_COMMAND(40180, OnEditorHelp)
+    ON_COMMAND(40228, OnSmartKeysPreferences)
+    ON_UPDATE_COMMAND_UI(40228, OnUpdateSmartKeysPreferences)
+    ON_MESSAGE(WM_HELP, OnHelpMessage)
+    ON_WM_KEYUP()
 
 END_MESSAGE_MAP()
 
@@ -269,6 +274,7 @@ void CSourceEdit::OnInitialUpdate()
 {
     m_bCreated = true;
     CEditorsView::OnInitialUpdate();
+    FindMouseMoveScript();
     LoadLanguageSettings();
     AttachColoring();
     ClampCaretAndSelection();
@@ -292,7 +298,13 @@ void CSourceEdit::OnUpdate(CView* pSender, LPARAM, CObject* pHint)
     }
     // Lines may have gone elsewhere: the positions are brought back into the text.
     if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
-    if (pSender) AnchorTopLine();
+    // A top line folded away stays pinned, so that unfolding brings it back.
+    if (pSender && TopLineMarkerRow() == m_nTopRow) {
+        const int markerLine = GetSourceDocument()->GetBookmarkLine(m_strTopLineMarker);
+        if (markerLine < 0 || FindRow(markerLine) >= 0) AnchorTopLine();
+    } else if (pSender) {
+        AnchorTopLine();
+    }
     ClampCaretAndSelection();
     UpdateMarginWidth();
     UpdateLayout();
@@ -349,6 +361,7 @@ void CSourceEdit::OnDestroy()
 {
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr);
     EndPan();
+    HandOverPane();
     DestroySystemCaret();
     ReleaseColoring();
     ForgetTopLineMarker();

@@ -706,4 +706,51 @@ private:
 
     // Splitter panes, event scripts, help and the Ctrl chord ---------------------------
 public:
+    // A new pane of a splitter (the context names the view it was split
+    // from) copies that view's settings and continues its text: a pane
+    // below starts where the view's page ended, a pane on the right shows
+    // no margin and starts at the left pane's place.
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, CCreateContext* pContext = nullptr) override;
+    // The splitter the view is a pane of and its row and column; null outside one.
+    class CSplitterWnd* GetPaneSplitter(int* row = nullptr, int* col = nullptr) const;
+    bool AreRulersAllowed() const { return m_bRulersAllowed; }
+    // The event scripts of the document's type for a double click and for
+    // a selection made with the mouse: OnNotify(editor) when the type has one.
+    void RunDoubleClickScript();
+    void RunSelectionChangeScript();
+    // The type's mouse-down script (else the common one) with a range at the
+    // clicked (line, character), the character -1 left of the text; true
+    // when it took the click.
+    bool RunMouseDownScript(TextPosition rowPos, bool leftOfText);
+    // The type's mouse-move script, remembered at the initial update when
+    // it exists, with a range at the hover position.
+    void FindMouseMoveScript();
+    void RunMouseMoveScript();
+    // The letters and digits pressed while Ctrl is held, behind 0x11.
+    const CString& GetCtrlChord() const { return m_strCtrlChord; }
+    // A key pressed with Ctrl down joins the chord (first presses only).
+    void AddToCtrlChord(UINT nChar, UINT nFlags);
+    afx_msg void OnEditorHelp();
+    afx_msg void OnSmartKeysPreferences();
+    afx_msg void OnUpdateSmartKeysPreferences(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // Output panels go without the column marker.
+    virtual bool WantsOverlay() const { return true; }
+    // The column marker while "Show Overlay" is on: at the OverlayCharOffset
+    // column, moved with the text and hidden once that column is scrolled
+    // out to the left; gone when the option is off.
+    void UpdateOverlay();
+    CWnd* GetOverlay() const { return m_pOverlay; }
+
+private:
+    void DestroyOverlay();
+    CWnd* m_pOverlay = nullptr;
+    int m_nOverlayX = 0, m_nOverlayY = 0;
+    // A view that goes takes its top-line marker and column marker with it;
+    // in a splitter its neighbours take over the margin and the pane's place.
+    void HandOverPane();
+    CString m_strMouseMoveScript;
+    CString m_strCtrlChord;
 };

@@ -39,6 +39,7 @@ void CSourceEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    AddToCtrlChord(nChar, nFlags);
     if (!HandleKey(nChar, shift, ctrl)) CEditorsView::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
@@ -298,6 +299,7 @@ void CSourceEdit::OnLButtonDown(UINT nFlags, CPoint point)
     if (::GetFocus() != m_hWnd) SetFocus();
     m_nPreferredColumn = -1;
     const TextPosition p = PointToPosition(point);
+    if (RunMouseDownScript(p, point.x < m_nLeftMargin)) return;
     if (point.x > 1 && point.x <= m_nLeftMargin && ApplyMarginClick(p.line, point.x)) return;
     if (HasSelection()) HideSelection();
     else HideSystemCaret();
@@ -346,7 +348,10 @@ void CSourceEdit::OnMouseMove(UINT nFlags, CPoint point)
     }
     if (inside) {
         const TextPosition p = PointToPosition(point);
-        if (TextPosIsNotEqual(p, m_hoverPos)) m_hoverPos = p;
+        if (TextPosIsNotEqual(p, m_hoverPos)) {
+            m_hoverPos = p;
+            RunMouseMoveScript();
+        }
     }
     m_bMouseInside = inside;
 }
@@ -354,10 +359,15 @@ void CSourceEdit::OnMouseMove(UINT nFlags, CPoint point)
 void CSourceEdit::OnLButtonUp(UINT, CPoint point)
 {
     if (m_bMouseSelecting) {
+        const bool afterDoubleClick = m_bWordSelecting;
         m_bMouseSelecting = false;
         m_bWordSelecting = false;
         if (!HasSelection()) SetCaretLineChar(m_selStart.line, m_selStart.character, true);
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+        // A double click holds the button for a drag by words: its script
+        // runs when the button comes up.
+        if (HasSelection() && m_selStart.line == m_selEnd.line)
+            afterDoubleClick ? RunDoubleClickScript() : RunSelectionChangeScript();
     } else if (point.x > m_nLeftMargin) {
         SetSelectionRows(m_selStart, m_selEnd);
     }
@@ -388,5 +398,7 @@ void CSourceEdit::OnLButtonDblClk(UINT nFlags, CPoint point)
         m_bMouseSelecting = true;
         m_bWordSelecting = true;
         SetCapture();
+    } else if (HasSelection() && m_selStart.line == m_selEnd.line) {
+        RunDoubleClickScript();
     }
 }

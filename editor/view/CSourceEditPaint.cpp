@@ -448,6 +448,7 @@ void CSourceEdit::RefreshAll()
     if (m_hWnd) Invalidate(TRUE);
     UpdateMarginWidth();
     RepositionCaret();
+    UpdateOverlay();
 }
 
 void CSourceEdit::SetShowWhiteSpace(bool on)

@@ -7,6 +7,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shell/AppSettings.h"
 #include "controls/CAlert.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
@@ -15,6 +16,7 @@
 
 #include "platform/gdi/icon.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CScrollBar.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/sysparams.h"
 #include "platform/win/winuser.h"
@@ -24,6 +26,8 @@
 #include <cstdlib>
 
 CWnd* (*g_pfnEditorCreatePanMarker)(CWnd* editor) = nullptr;
+CWnd* (*g_pfnEditorCreateOverlay)(CWnd* editor) = nullptr;
+bool g_bShowOverlay = false;
 
 namespace {
 
@@ -64,6 +68,8 @@ void CSourceEdit::UpdateLayout()
     m_rcText = CRect(m_nLeftMargin, m_nTopMargin, client.right, client.bottom);
     m_nRowsPerPage = std::max(0, m_rcText.Height() / std::max(1, m_nLineHeight));
     SetBarsFromModel();
+    // The margin or the font may have moved the marker's column.
+    if (WantsOverlay()) UpdateOverlay();
 }
 
 void CSourceEdit::UpdateScrollBars() { SetBarsFromModel(); }
@@ -134,6 +140,7 @@ void CSourceEdit::ScrollByLines(int rows, int columns)
         }
     }
     UpdateWindow();
+    if (columns != 0) UpdateOverlay();
 }
 
 void CSourceEdit::ScrollTo(int topRow, int firstColumn)
@@ -212,7 +219,7 @@ bool CSourceEdit::ScrollVertical(UINT code, UINT position, bool doScroll)
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
-    ::GetScrollInfo(m_hWnd, SB_VERT, &si);
+    GetScrollInfo(SB_VERT, &si, SIF_ALL);
     const int lh = std::max(1, m_nLineHeight);
     const int cur = lh * m_nTopRow + m_nTopMargin;
     const int page = static_cast<int>(si.nPage);
@@ -253,7 +260,7 @@ bool CSourceEdit::ScrollHorizontal(UINT code, UINT position, bool doScroll)
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
-    ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
+    GetScrollInfo(SB_HORZ, &si, SIF_ALL);
     const int cw = std::max(1, m_nCharWidth);
     const int cur = cw * m_nFirstColumn + m_nLeftMargin;
     const int page = static_cast<int>(si.nPage);
@@ -279,6 +286,7 @@ bool CSourceEdit::ScrollHorizontal(UINT code, UINT position, bool doScroll)
     m_nFirstColumn = (cur + change - m_nLeftMargin) / cw;
     m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
     SetScrollPos(SB_HORZ, m_nLeftMargin + cw * m_nFirstColumn, TRUE);
+    UpdateOverlay();
     UpdateWindow();
     PlaceSystemCaret();
     return true;
@@ -382,8 +390,13 @@ void CSourceEdit::PanStep()
 void CSourceEdit::PanScroll(PanDirection direction, int distance)
 {
     const bool vertical = direction == PanUp || direction == PanDown;
-    // Only a bar that is shown pans.
-    if (!(GetStyle() & (vertical ? WS_VSCROLL : WS_HSCROLL))) distance = 0;
+    // Only a bar that is there pans: a pane's shared bar when it is enabled,
+    // else the view's own.
+    if (CScrollBar* bar = GetScrollBarCtrl(vertical ? SB_VERT : SB_HORZ)) {
+        if (!bar->IsWindowEnabled()) distance = 0;
+    } else if (!(GetStyle() & (vertical ? WS_VSCROLL : WS_HSCROLL))) {
+        distance = 0;
+    }
     const int hpos = GetScrollPos(SB_HORZ);
     const int vpos = GetScrollPos(SB_VERT);
     int newH = hpos, newV = vpos;
@@ -549,4 +562,35 @@ BOOL CSourceEdit::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         return TRUE;
     }
     return CEditorsView::OnSetCursor(pWnd, nHitTest, message);
+}
+
+// --- The column marker ------------------------------------------------------------------
+
+void CSourceEdit::UpdateOverlay()
+{
+    if (!g_bShowOverlay) {
+        DestroyOverlay();
+        return;
+    }
+    if (!m_hWnd) return;
+    const int x = (g_overlayCharOffset - m_nFirstColumn) * m_nCharWidth;
+    if (x < 0) {
+        if (m_pOverlay && m_pOverlay->m_hWnd) m_pOverlay->ShowWindow(SW_HIDE);
+        return;
+    }
+    m_nOverlayX = x + m_nLeftMargin;
+    if (!m_pOverlay) {
+        m_pOverlay = g_pfnEditorCreateOverlay ? g_pfnEditorCreateOverlay(this) : nullptr;
+        if (!m_pOverlay) return;
+    }
+    m_pOverlay->SetWindowPos(nullptr, m_nOverlayX, m_nOverlayY, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CSourceEdit::DestroyOverlay()
+{
+    if (!m_pOverlay) return;
+    if (m_pOverlay->m_hWnd) m_pOverlay->DestroyWindow();
+    delete m_pOverlay;
+    m_pOverlay = nullptr;
 }

@@ -3,10 +3,13 @@
 #include "platform/com/oleidl.h"
 
 #include "platform/mfc/AfxState.h"
+#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CPrintInfo.h"
+#include "platform/mfc/CSplitterWnd.h"
+#include "platform/mfc/afxres.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -20,6 +23,8 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_PAINT()
     ON_WM_MOUSEACTIVATE()
     ON_MESSAGE_VOID(WM_INITIALUPDATE, OnInitialUpdate)
+    ON_COMMAND_EX(ID_WINDOW_SPLIT, OnSplitCmd)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_SPLIT, OnUpdateSplitCmd)
 END_MESSAGE_MAP()
 
 CView::CView() = default;
@@ -40,6 +45,33 @@ BOOL CView::PreCreateWindow(CREATESTRUCT& cs)
 }
 
 void CView::PostNcDestroy() { delete this; }
+
+CScrollBar* CView::GetScrollBarCtrl(int bar) const
+{
+    if (bar != SB_HORZ && bar != SB_VERT) return nullptr;
+    // A view with the bar's own style keeps its own bar.
+    if (GetStyle() & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) return nullptr;
+    CSplitterWnd* splitter = CSplitterWnd::GetParentSplitter(this);
+    if (!splitter) return nullptr;
+    const int id = GetDlgCtrlID() - static_cast<int>(AFX_IDW_PANE_FIRST);
+    return splitter->GetPaneScrollBar(bar, id / 16, id % 16);
+}
+
+BOOL CView::OnSplitCmd(UINT)
+{
+    CSplitterWnd* splitter = CSplitterWnd::GetParentSplitter(this);
+    if (!splitter) return FALSE;
+    splitter->DoKeyboardSplit();
+    return TRUE;
+}
+
+void CView::OnUpdateSplitCmd(CCmdUI* pCmdUI)
+{
+    CSplitterWnd* splitter = CSplitterWnd::GetParentSplitter(this);
+    pCmdUI->Enable(splitter && (splitter->GetStyle() & SPLS_DYNAMIC_SPLIT) && !splitter->IsTracking() &&
+                   (splitter->GetRowCount() < splitter->GetMaxRowCount() ||
+                    splitter->GetColumnCount() < splitter->GetMaxColumnCount()));
+}
 
 void CView::CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType) { CWnd::CalcWindowRect(lpClientRect, nAdjustType); }
 

@@ -51,6 +51,9 @@ public:
     void PostNcDestroy() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = 0) override;
+    // A pane of a splitter without bars of its own uses the splitter's
+    // shared bar of its row (SB_VERT) or column (SB_HORZ).
+    CScrollBar* GetScrollBarCtrl(int bar) const override;
 
     CDocument* m_pDocument = nullptr;
 
@@ -71,6 +74,9 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    // ID_WINDOW_SPLIT: the keyboard split of the splitter the view is a pane of.
+    afx_msg BOOL OnSplitCmd(UINT nID);
+    afx_msg void OnUpdateSplitCmd(CCmdUI* pCmdUI);
 
     friend class CDocument;
     DECLARE_MESSAGE_MAP()

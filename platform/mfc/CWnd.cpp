@@ -5,6 +5,7 @@
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CException.h"
+#include "platform/mfc/CScrollBar.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWinThread.h"
@@ -756,8 +757,11 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
 
 CWnd* CWnd::GetDescendantWindow(HWND hWnd, int nID, BOOL bOnlyPerm)
 {
-    // A direct child first, then the children's descendants.
+    // A direct child first, then the children's descendants. A child with
+    // the same id as its parent (a splitter's first pane) comes first.
     if (HWND direct = ::GetDlgItem(hWnd, nID)) {
+        if (::GetTopWindow(direct))
+            if (CWnd* inner = GetDescendantWindow(direct, nID, bOnlyPerm)) return inner;
         if (!bOnlyPerm) return FromHandle(direct);
         if (CWnd* p = FromHandlePermanent(direct)) return p;
     }
@@ -922,12 +926,71 @@ CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
 CDC* CWnd::BeginPaint(LPPAINTSTRUCT ps) { return CDC::FromHandle(::BeginPaint(m_hWnd, ps)); }
 
+CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
+
+namespace {
+
+// The window and bar code the scroll functions address: a stand-in
+// control with SB_CTL, else the window's own bar.
+HWND ScrollTarget(const CWnd* wnd, int& bar)
+{
+    if (bar == SB_HORZ || bar == SB_VERT) {
+        if (CWnd* ctrl = wnd->GetScrollBarCtrl(bar); ctrl && ctrl->m_hWnd) {
+            bar = SB_CTL;
+            return ctrl->m_hWnd;
+        }
+    }
+    return wnd->m_hWnd;
+}
+
+} // namespace
+
+int CWnd::SetScrollPos(int bar, int pos, BOOL bRedraw)
+{
+    HWND h = ScrollTarget(this, bar);
+    return ::SetScrollPos(h, bar, pos, bRedraw);
+}
+
+int CWnd::GetScrollPos(int bar) const
+{
+    HWND h = ScrollTarget(this, bar);
+    return ::GetScrollPos(h, bar);
+}
+
+void CWnd::SetScrollRange(int bar, int lo, int hi, BOOL bRedraw)
+{
+    HWND h = ScrollTarget(this, bar);
+    ::SetScrollRange(h, bar, lo, hi, bRedraw);
+}
+
+void CWnd::GetScrollRange(int bar, LPINT lo, LPINT hi) const
+{
+    HWND h = ScrollTarget(this, bar);
+    ::GetScrollRange(h, bar, lo, hi);
+}
+
+BOOL CWnd::SetScrollInfo(int bar, LPSCROLLINFO si, BOOL bRedraw)
+{
+    si->cbSize = sizeof(SCROLLINFO);
+    HWND h = ScrollTarget(this, bar);
+    ::SetScrollInfo(h, bar, si, bRedraw);
+    return TRUE;
+}
+
+BOOL CWnd::GetScrollInfo(int bar, LPSCROLLINFO si, UINT nMask) const
+{
+    si->cbSize = sizeof(SCROLLINFO);
+    si->fMask = nMask;
+    HWND h = ScrollTarget(this, bar);
+    return ::GetScrollInfo(h, bar, si);
+}
+
 int CWnd::GetScrollLimit(int bar) const
 {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE;
-    if (!::GetScrollInfo(m_hWnd, bar, &si)) return 0;
+    if (!GetScrollInfo(bar, &si, SIF_RANGE | SIF_PAGE)) return 0;
     const int page = si.nPage > 0 ? static_cast<int>(si.nPage) - 1 : 0;
     return si.nMax - page;
 }

@@ -207,22 +207,16 @@ public:
     class CFont* GetFont() const;
     HICON SetIcon(HICON h, BOOL bBig) { return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBig, reinterpret_cast<LPARAM>(h))); }
     HICON GetIcon(BOOL bBig) const { return reinterpret_cast<HICON>(SendMessage(WM_GETICON, bBig, 0)); }
-    int SetScrollPos(int bar, int pos, BOOL bRedraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, pos, bRedraw); }
-    int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
-    void SetScrollRange(int bar, int lo, int hi, BOOL bRedraw = TRUE) { ::SetScrollRange(m_hWnd, bar, lo, hi, bRedraw); }
-    void GetScrollRange(int bar, LPINT lo, LPINT hi) const { ::GetScrollRange(m_hWnd, bar, lo, hi); }
-    BOOL SetScrollInfo(int bar, LPSCROLLINFO si, BOOL bRedraw = TRUE)
-    {
-        si->cbSize = sizeof(SCROLLINFO);
-        ::SetScrollInfo(m_hWnd, bar, si, bRedraw);
-        return TRUE;
-    }
-    BOOL GetScrollInfo(int bar, LPSCROLLINFO si, UINT nMask = SIF_ALL) const
-    {
-        si->cbSize = sizeof(SCROLLINFO);
-        si->fMask = nMask;
-        return ::GetScrollInfo(m_hWnd, bar, si);
-    }
+    // The scroll functions of SB_HORZ and SB_VERT work on the control that
+    // GetScrollBarCtrl names (a splitter's shared bar) when there is one.
+    int SetScrollPos(int bar, int pos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int bar) const;
+    void SetScrollRange(int bar, int lo, int hi, BOOL bRedraw = TRUE);
+    void GetScrollRange(int bar, LPINT lo, LPINT hi) const;
+    BOOL SetScrollInfo(int bar, LPSCROLLINFO si, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int bar, LPSCROLLINFO si, UINT nMask = SIF_ALL) const;
+    // The control that stands in for the window's own bar; none here.
+    virtual CScrollBar* GetScrollBarCtrl(int bar) const;
     int GetScrollLimit(int bar) const;
     void ShowScrollBar(UINT bar, BOOL bShow = TRUE) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), bShow); }
     void ScrollWindow(int dx, int dy, LPCRECT r = nullptr, LPCRECT clip = nullptr) { ::ScrollWindow(m_hWnd, dx, dy, r, clip); }

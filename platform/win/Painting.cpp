@@ -778,7 +778,9 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
         IntersectRect(&from, &from, &visBox);
         RECT to = from;
         OffsetRect(&to, dx, dy);
+        bool movedAny = false;
         if (cairo_surface_t* s = TopSurfaceOf(w.get()); s && simple) {
+            movedAny = true;
             RECT surf = from;
             OffsetRect(&surf, co.x, co.y);
             MovePixels(s, surf, dx, dy);
@@ -789,11 +791,12 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
             while (t->parent && !IsTopLevel(t)) t = t->parent;
             top = t->hwnd;
         }
-        // Uncovered: the scrolled area within the clip that received no pixels.
+        // Uncovered: the scrolled area within the clip that received no
+        // pixels; all of it when none could be moved (a window partly covered).
         HRGN area = RectRgn(src);
         Intersect(area, clipRect);
         CombineRgn(uncovered, area, nullptr, RGN_COPY);
-        Subtract(uncovered, to);
+        if (movedAny) Subtract(uncovered, to);
         DeleteObject(area);
         DeleteObject(vis);
         // The window's pending update moves with its pixels.

@@ -161,7 +161,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                   "Refres&h Code Folding", "Remo&ve Code Folding"}));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 2)),
               (std::vector<std::string>{"Zoom &In\tShift+Ctrl+'-'", "Zoom O&ut\tCtrl+'-'",
-                                        "Zoom &Normal\tShift+Ctrl+Alt+'-'"}));
+                                        "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys..."}));
 
     // Every shown key is in the table for the item's command, or is one of
     // the keys the editor view takes itself.

@@ -424,3 +424,33 @@ TEST_F(EventScriptsTest, NotificationsReachTheMainWindowOrAreFreed)
 }
 
 } // namespace
+
+TEST_F(EventScriptsTest, TypeEventScriptsAreFoundOnlyWhenTheirFileExists)
+{
+    MakeDir("Tools/EventHandlers/Java file");
+    SetDocumentEventFolderLookup([&](CDocument*, CString& folder) {
+        folder = P("Tools/EventHandlers/Java file").c_str();
+        return true;
+    });
+    Script("EventHandlers/Java file/onDoubleClick.script", "function OnNotify(e) {}");
+    Script("EventHandlers/File/onMouseDown.script", "function OnEvent(r, e) { return false; }");
+    Script("EventHandlers/File/onDoubleClick.script", "function OnNotify(e) {}");
+    CDocument doc;
+    const std::string typeFolder = U8(CString(P("Tools/EventHandlers/Java file").c_str()));
+    struct Case {
+        const char16_t* name;
+        std::string typeOnly;  // FindTypeEventScript
+        std::string withCommon; // FindDocumentEventScript
+    };
+    const Case cases[] = {
+        {u"onDoubleClick.script", typeFolder + "/onDoubleClick.script", typeFolder + "/onDoubleClick.script"},
+        {u"onMouseDown.script", "", U8(g_toolsPath) + "/EventHandlers/File/onMouseDown.script"},
+        {u"onSelectionChange.script", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(U8(FindTypeEventScript(&doc, c.name)), c.typeOnly) << U8(CString(c.name));
+        EXPECT_EQ(U8(FindDocumentEventScript(&doc, c.name)), c.withCommon) << U8(CString(c.name));
+    }
+    EXPECT_TRUE(FindTypeEventScript(nullptr, u"onDoubleClick.script").IsEmpty());
+    EXPECT_TRUE(FindDocumentEventScript(nullptr, u"onMouseDown.script").IsEmpty());
+}

@@ -225,6 +225,26 @@ TEST_F(Painting, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)
     DeleteObject(rgn);
 }
 
+TEST_F(Painting, ScrollWindowOfAPartlyCoveredWindowInvalidatesWhatItCouldNotMove)
+{
+    // A sibling above covers the middle of the scrolled child, so its
+    // pixels cannot move as one block: every pixel that did not get moved
+    // ones must be painted again.
+    HWND parent = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, {0, 0, 200, 120});
+    HWND cover = Make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, {40, 40, 60, 60});
+    HWND child = Make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, {0, 0, 100, 100});
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    PaintsWith(child, kBlue);
+    PaintsWith(cover, kGreen);
+    dt::PumpUntilIdle();
+    ASSERT_EQ(dt::PixelAt(parent, 50, 50), kGreen);
+    ScrollWindow(child, 0, -10, nullptr, nullptr);
+    RECT upd;
+    ASSERT_TRUE(GetUpdateRect(child, &upd, FALSE));
+    EXPECT_EQ(upd.top, 0);
+    EXPECT_EQ(upd.bottom, 100);
+}
+
 TEST_F(Painting, SetRedrawFalseFreezesPaintingAndLockWindowUpdateDefersIt)
 {
     HWND h = Make(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 60, 60});
