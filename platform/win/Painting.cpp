@@ -451,6 +451,19 @@ void NcPaintNow(HWND hwnd)
     if (due) SendMessage(hwnd, WM_NCPAINT, 1, 0);
 }
 
+void InvalidateFrameOnly(HWND hwnd)
+{
+    auto w = GetWndQuiet(hwnd);
+    if (!w) return;
+    UserLock g(UserMutex());
+    if (!PaintVisible(w.get()) && !w->redrawOff) return;
+    w->ncPaintNeeded = true;
+    if (w->queue) {
+        w->queue->NoteArrival(QS_PAINT);
+        if (w->tid != GetCurrentThreadId()) w->queue->Wake();
+    }
+}
+
 // True when only the frame of `hwnd` waits to be painted (the client area is valid).
 bool OnlyFramePending(HWND hwnd)
 {

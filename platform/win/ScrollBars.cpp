@@ -35,7 +35,9 @@ bool Needed(const ScrollBarState& s)
     return s.page == 0 || static_cast<int>(s.page) <= s.max - s.min;
 }
 
-void RedrawFrame(HWND hwnd) { RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN); }
+// The bars are drawn in the non-client area: changing them leaves the client
+// area's pixels valid.
+void RedrawFrame(HWND hwnd) { InvalidateFrameOnly(hwnd); }
 
 void ShowBars(HWND hwnd, DWORD bits, bool show)
 {

@@ -366,6 +366,9 @@ UINT ArrangeIconicInOrder(HWND parent, const std::vector<HWND>& windows);
 LRESULT DefEraseBackground(HWND hwnd, HDC dc);
 bool OnlyFramePending(HWND hwnd);
 void NcPaintNow(HWND hwnd); // sends WM_NCPAINT when the frame waits to be painted
+// Marks only the non-client area for painting: the client keeps its pixels
+// and its update region (scroll bars changing state).
+void InvalidateFrameOnly(HWND hwnd);
 
 // --- Menu bars (platform/win/menus)
 bool HasMenuBar(HWND hwnd);                  // a frame (not a child) with a valid menu

@@ -188,3 +188,35 @@ TEST_F(WindowScrollBar, PressOnADisabledBarSendsNothing)
 }
 
 } // namespace
+
+// The bars live in the non-client area: moving one redraws the bar and leaves
+// the client area's pixels valid, so a view that scrolled its own pixels is
+// not painted over again.
+TEST_F(WindowScrollBar, SettingTheBarWithRedrawLeavesTheClientAreaValid)
+{
+    int ncPaints = 0, paints = 0;
+    SetHandler(h, [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT*) {
+        if (msg == WM_NCPAINT) ++ncPaints;
+        if (msg == WM_PAINT) {
+            ++paints;
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return true;
+        }
+        return false;
+    });
+    dt::PumpUntilIdle();
+    ncPaints = paints = 0;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS;
+    si.nPos = 40;
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(h, &update, FALSE));
+    dt::PumpUntilIdle();
+    EXPECT_EQ(paints, 0);
+    EXPECT_GE(ncPaints, 1);
+    EXPECT_EQ(GetScrollPos(h, SB_VERT), 40);
+}
