@@ -6,12 +6,16 @@ MacroRecorder g_recorder;
 
 void Record(const CString& line)
 {
-    if (g_recorder.recording && g_recorder.addLine && g_recorder.recording()) g_recorder.addLine(line);
+    if (IsMacroRecording()) g_recorder.addLine(line);
 }
 
 } // namespace
 
 void SetMacroRecorder(MacroRecorder recorder) { g_recorder = std::move(recorder); }
+
+bool IsMacroRecording() { return g_recorder.recording && g_recorder.addLine && g_recorder.recording(); }
+
+void RecordMacroLine(const CString& line) { Record(line); }
 
 CString EscapeScriptString(LPCTSTR text)
 {

@@ -12,6 +12,9 @@ struct MacroRecorder {
     std::function<void(const CString& line)> addLine;
 };
 void SetMacroRecorder(MacroRecorder recorder);
+// Whether a macro is being recorded now; a line added only then.
+bool IsMacroRecording();
+void RecordMacroLine(const CString& line);
 
 // Text as the inside of a double-quoted script string: backslashes, quotes
 // and line breaks escaped, so that the recorded call gets the text back.
