@@ -6,16 +6,25 @@ MacroRecorder g_recorder;
 
 void Record(const CString& line)
 {
-    if (IsMacroRecording()) g_recorder.addLine(line);
+    if (g_recorder.recording && g_recorder.addLine && g_recorder.recording()) g_recorder.addLine(line);
 }
 
 } // namespace
 
 void SetMacroRecorder(MacroRecorder recorder) { g_recorder = std::move(recorder); }
 
-bool IsMacroRecording() { return g_recorder.recording && g_recorder.addLine && g_recorder.recording(); }
+void RecordMacroLine(LPCTSTR line) { Record(line ? line : u""); }
 
-void RecordMacroLine(const CString& line) { Record(line); }
+bool IsMacroRecorderActive() { return MacroTextLength() >= 0; }
+
+bool IsMacroRecording() { return g_recorder.recording && g_recorder.recording(); }
+
+int MacroTextLength() { return g_recorder.textLength ? g_recorder.textLength() : -1; }
+
+void TruncateMacroText(int length)
+{
+    if (g_recorder.truncate && length >= 0) g_recorder.truncate(length);
+}
 
 CString EscapeScriptString(LPCTSTR text)
 {

@@ -10,15 +10,27 @@
 struct MacroRecorder {
     std::function<bool()> recording; // a macro is recorded and not paused
     std::function<void(const CString& line)> addLine;
+    // The length of the macro text recorded so far (also while paused), and
+    // cutting it back to a length: the undo of an edit takes its lines back.
+    std::function<int()> textLength;
+    std::function<void(int length)> truncate;
 };
 void SetMacroRecorder(MacroRecorder recorder);
-// Whether a macro is being recorded now; a line added only then.
-bool IsMacroRecording();
-void RecordMacroLine(const CString& line);
 
 // Text as the inside of a double-quoted script string: backslashes, quotes
 // and line breaks escaped, so that the recorded call gets the text back.
 CString EscapeScriptString(LPCTSTR text);
+
+// A line such as "\tEditCopy();\n", added only while recording (the
+// recorder turns pending typed text into lines first).
+void RecordMacroLine(LPCTSTR line);
+// A recorder is installed and keeps a text (recording or paused).
+bool IsMacroRecorderActive();
+// A macro is recorded and not paused.
+bool IsMacroRecording();
+// The recorder's text length, -1 without a recorder.
+int MacroTextLength();
+void TruncateMacroText(int length);
 
 // "\tFileOpen(\"<path>\");\n", "\tFileNew(\"<filterExt>\"); //\n" and
 // "\tFileNewProject();\n", each added only while recording.

@@ -8,6 +8,7 @@
 #include "editor/lines/TabText.h"
 #include "editor/seams/IMarginClickView.h"
 
+#include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MacroLines.h"
 #include "app/shell/AppSettings.h"
@@ -542,7 +543,7 @@ void CSourceEdit::RecordKeyPress(UINT vk, bool shift, bool ctrl)
 void CSourceEdit::RefuseKey()
 {
     if (m_nRefusals == 0) OfferNotice(u"ModifyingReadOnlyFile");
-    AfxMessageBox(kReadOnlyText, MB_OK | MB_ICONEXCLAMATION);
+    AppServices::MessageBox(kReadOnlyText, MB_OK);
     ++m_nRefusals;
 }
 
