@@ -16,6 +16,10 @@ struct MacroRecorder {
     std::function<void(int length)> truncate;
 };
 void SetMacroRecorder(MacroRecorder recorder);
+// The recorder's text while a macro is recorded (also while paused): its
+// length so far, and cutting it back to a length, so that the undo of an
+// edit takes the edit's lines back. Empty functions when none is recorded.
+void SetMacroTextHooks(std::function<int()> textLength, std::function<void(int length)> truncate);
 
 // Text as the inside of a double-quoted script string: backslashes, quotes
 // and line breaks escaped, so that the recorded call gets the text back.
