@@ -10,10 +10,6 @@
 struct MacroRecorder {
     std::function<bool()> recording; // a macro is recorded and not paused
     std::function<void(const CString& line)> addLine;
-    // The length of the macro text recorded so far (also while paused), and
-    // cutting it back to a length: the undo of an edit takes its lines back.
-    std::function<int()> textLength;
-    std::function<void(int length)> truncate;
 };
 void SetMacroRecorder(MacroRecorder recorder);
 // The recorder's text while a macro is recorded (also while paused): its

@@ -507,6 +507,9 @@ void OfferNotice(LPCTSTR notice)
     if (!RunApplicationNoticeScript(notice, u"")) ::MessageBeep(MB_OK);
 }
 
+bool IsHighSurrogate(TCHAR ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+bool IsLowSurrogate(TCHAR ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
+
 void ShowStatusText(LPCTSTR text)
 {
     if (auto* frame = dynamic_cast<CFrameWnd*>(g_pMainFrame); frame && ::IsWindow(frame->m_hWnd))
@@ -586,7 +589,9 @@ void CSourceEdit::DeleteKey()
             if (m_selStart.line >= GetLastRow() || (line->HasChildren() && !line->m_nChildrenVisible)) return;
             RunEditCommand(new CDeleteCommand(caret, {caret.line + 1, 0}));
         } else {
-            RunEditCommand(new CDeleteCommand(caret, {caret.line, caret.character + 1}));
+            const bool pair = caret.character + 1 < line->m_nLength && IsHighSurrogate(line->m_pText[caret.character]) &&
+                              IsLowSurrogate(line->m_pText[caret.character + 1]);
+            RunEditCommand(new CDeleteCommand(caret, {caret.line, caret.character + (pair ? 2 : 1)}));
         }
     }
     EnsureLineVisible(m_selStart);
@@ -618,6 +623,10 @@ void CSourceEdit::BackspaceKey()
     const TextPosition caret = GetCaretLinePosition();
     TextPosition start{caret.line, caret.character - 1};
     TextPosition end = caret;
+    // A character of two UTF-16 units goes as one.
+    if (caret.character >= 2 && IsLowSurrogate(line->m_pText[caret.character - 1]) &&
+        IsHighSurrogate(line->m_pText[caret.character - 2]))
+        start.character = caret.character - 2;
     if (caret.character == 0) {
         if (m_selStart.line == 0) return;
         if (DeleteBlankLineBefore(caret.line)) return;
@@ -652,7 +661,7 @@ void CSourceEdit::TypeChar(TCHAR ch)
         return;
     }
     // The second half of a surrogate pair stays with the first.
-    const bool breaks = !(ch >= 0xDC00 && ch <= 0xDFFF) && IsWordBreakCharAt(line, caret.character, ch);
+    const bool breaks = !IsLowSurrogate(ch) && IsWordBreakCharAt(line, caret.character, ch);
     if (m_pOpenTyping && !breaks &&
         m_pOpenTyping->EndsAt(caret.line, caret.character)) {
         m_pOpenTyping->Extend(ch);
@@ -661,9 +670,12 @@ void CSourceEdit::TypeChar(TCHAR ch)
         PushEditCommand(typing, true);
         m_pOpenTyping = typing;
     }
-    // Straight into the line: only the rest of the row changes.
+    // Straight into the line: only the row from the start of the colour
+    // range at the caret on changes.
     const int row = m_selStart.line;
-    const CPoint from = PositionToPoint(m_selStart);
+    CPoint from = PositionToPoint(m_selStart);
+    int rangeStart = caret.character;
+    ColorRangeStartPoint(m_selStart, &rangeStart, &from);
     const int inserted = line->InsertChar(ch, caret.character, m_nTabSize, this);
     if (m_hWnd) {
         CRect rc(std::max<int>(from.x, m_nLeftMargin), from.y, m_rcText.right, from.y + m_nLineHeight);
