@@ -8,3 +8,6 @@
 // wParam: a description or null; lParam: a command or null, which the view
 // then owns. A non-empty description names the open group.
 constexpr UINT UM_EDITOR_ADD_UNDO_COMMAND = 35183;
+
+// lParam: the new state of the document's modified flag.
+constexpr UINT UM_EDITOR_SET_MODIFIED = 35317;
