@@ -2,6 +2,8 @@
 // mouse button (click, shift click, double click on a word, dragging).
 #include "editor/view/CSourceEdit.h"
 
+#include "editor/commands/CFoldCommand.h"
+#include "editor/commands/CUnfoldCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/MarginClick.h"
@@ -284,32 +286,12 @@ private:
 
 void CSourceEdit::FoldFromMargin(CLineData* line, bool fold)
 {
-    CSourceDoc* doc = GetSourceDocument();
-    if (!doc || !line) return;
-    const int row = doc->m_lines.RowOfLine(line);
-    if (row < 0) return;
-    // Rows after the line shift: the selection is kept by its lines.
-    const int startLine = doc->m_lines.GetLineNumber(m_selStart.line);
-    const int endLine = doc->m_lines.GetLineNumber(m_selEnd.line);
-    const bool had = HasSelection();
-    if (fold) doc->m_lines.FoldRow(row);
-    else doc->m_lines.UnfoldRow(row);
-    TextPosition start{doc->m_lines.FindRowOrPrevious(startLine), m_selStart.character};
-    TextPosition end{doc->m_lines.FindRowOrPrevious(endLine), m_selEnd.character};
-    // A selection end hidden in the fold goes to the folded line's end.
-    if (start.line == row && startLine != doc->m_lines.GetLineNumber(row)) start.character = RowLength(row);
-    if (end.line == row && endLine != doc->m_lines.GetLineNumber(row)) end.character = RowLength(row);
-    m_selStart = start;
-    m_selEnd = TextPosIsBefore(end, start) ? start : end;
-    if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
-    ClampCaretAndSelection();
-    if (had && !HasSelection()) {
-        PlaceSystemCaret();
-        ShowSystemCaret();
-    }
-    UpdateLayout();
-    Invalidate();
-    PlaceSystemCaret();
+    if (!GetSourceDocument() || !line) return;
+    FlushSelectCommand();
+    CSourceEditCommand* command = fold ? static_cast<CSourceEditCommand*>(new CFoldCommand(line->m_nLineNumber))
+                                       : new CUnfoldCommand(line->m_nLineNumber);
+    PushEditCommand(command, true);
+    command->Execute(this);
 }
 
 bool CSourceEdit::ApplyMarginClick(int row, int x)
