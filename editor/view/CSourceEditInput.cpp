@@ -730,7 +730,11 @@ void CSourceEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             delete replace;
         } else {
             if (replace) RunEditCommand(replace);
+            const TextPosition at = GetCaretLinePosition();
             TypeChar(ch);
+            // Smart indentation may move the line by what was typed (a
+            // closing brace, a case label).
+            if (m_nAutoIndentOption >= 2) SmartIndent(at.line, at.character, GetLineData(at.line), ch, 1);
         }
     }
     (void)nRepCnt;

@@ -21,17 +21,18 @@ TEST_F(EditingTypingTest, TypedTextIsSavedAndUndoingItSavesTheFileAsItWas)
     SettleAfterStart(main);
     ASSERT_TRUE(FocusWindow(main));
 
-    // At the start of the second line: a word and a letter taken back, then
-    // Delete joins nothing and takes the first character after the caret.
+    // At the start of the second line: a word and a letter taken back,
+    // Delete takes the first character after the caret, Enter breaks the
+    // line there.
     ASSERT_TRUE(Key("ctrl+Home Down"));
     ASSERT_TRUE(TypeText("new X"));
-    ASSERT_TRUE(Key("BackSpace Delete"));
+    ASSERT_TRUE(Key("BackSpace Delete Return"));
     ASSERT_TRUE(Key("ctrl+s"));
-    const std::string typed = "first line\nnew econd line\n";
+    const std::string typed = "first line\nnew \necond line\n";
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == typed; })) << ReadFileText(file);
 
-    // The Delete, the Backspace and the two typing runs undone.
-    ASSERT_TRUE(Key("ctrl+z ctrl+z ctrl+z ctrl+z"));
+    // The new line, the Delete, the Backspace and the two typing runs undone.
+    ASSERT_TRUE(Key("ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z"));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == original; })) << ReadFileText(file);
     EXPECT_EQ(Program().SanitizerReport(), "");

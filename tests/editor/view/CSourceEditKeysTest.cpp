@@ -157,6 +157,8 @@ TEST_F(SourceEditKeysTest, EditingKeysChangeTheTextAndPlaceTheCaret)
         {"Tab over a selection in one row", "hello", {0, 1}, {0, 4}, {Ch(9)}, "h\to", "0:2-0:2"},
         {"A letter over a selection", "hello", {0, 1}, {0, 4}, {Ch('X')}, "hXo", "0:2-0:2"},
         {"Typing over rows", "ab\ncd", {0, 1}, {1, 1}, {Ch('X'), Ch('Y')}, "aXYd", "0:3-0:3"},
+        {"Enter over a selection", "hello", {0, 1}, {0, 4}, {Ch(13)}, "h\no", "1:0-1:0"},
+        {"Ctrl+Enter is no new line", "ab", {0, 1}, {0, 1}, {Vk(VK_RETURN, false, true)}, "ab", "0:1-0:1"},
         {"Overwrite replaces, and appends at the row end", "abcd\nz", {0, 2}, {0, 2},
          {Vk(VK_INSERT), Ch('X'), Ch('Y'), Ch('Z'), Vk(VK_INSERT), Ch('W')}, "abXYZW\nz", "0:6-0:6"},
         {"Control characters are dropped, also over a selection", "abc", {0, 0}, {0, 2}, {Ch(1), Ch(127)}, "abc",
