@@ -771,8 +771,9 @@ int CSourceEdit::OnSmartKey(TCHAR ch, bool shift, bool ctrl)
     if (IsSmartKeyWorkerWaiting()) SignalSmartKeyCancel();
     const TextPosition caret = GetCaretLinePosition();
     const CString lineText(line->m_pText, line->m_nLength);
+    IDispatch* editor = GetAutomationDispatch(FALSE);
     auto offer = [&](const CString& key, bool noDelay) {
-        return tpl->RunSmartKey(ch, caret.line, caret.character, key, lineText, nullptr, noDelay) != FALSE;
+        return tpl->RunSmartKey(ch, caret.line, caret.character, key, lineText, editor, noDelay) != FALSE;
     };
     if (shift || ctrl) {
         CString key;

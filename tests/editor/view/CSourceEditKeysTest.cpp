@@ -3,10 +3,12 @@
 // a selection, the undo steps they make, Alt+keypad codes, deferred
 // characters, the macro lines of keys and the refusal in a read-only file.
 #include "tests/editor/view/SourceEditFixture.h"
+#include "tests/editor/DocManagerFixture.h"
 
 #include "app/shared/AppServices.h"
 #include "app/shared/MacroLines.h"
 #include "app/shell/AppSettings.h"
+#include "app/templates/SmartKeys.h"
 #include "editor/commands/CDeleteCommand.h"
 #include "editor/commands/CInsertFileCommand.h"
 #include "editor/commands/CReplaceCommand.h"
@@ -436,6 +438,48 @@ TEST_F(SourceEditKeysTest, AReadOnlyFileRefusesKeysWithABoxButTheInsertKeyOnlyWi
     Send(Vk(VK_INSERT));
     g_bOverwriteKeyEnabled = 1;
     EXPECT_EQ(g_bOverwriteMode, 0);
+}
+
+TEST_F(SourceEditKeysTest, SmartKeysOfTheTypeTakeCharactersAndTheWordsBeforeABlank)
+{
+    SourceTemplate type(u"Java", u"Java", u".java");
+    std::vector<std::u16string> offered;
+    SmartKeyHost host;
+    host.callOnEvent = [&](const CString&, bool, IDispatch*, const CString&, const CString& key) {
+        offered.emplace_back(key.GetString());
+        return true;
+    };
+    SetSmartKeyHost(host);
+    type.AddSmartKey(u"{", u"/t/brace.script", u"", true, 0);
+    type.AddSmartKey(u"if ", u"/t/if.script", u"", true, 0);
+    type.AddSmartKey(u"> ", u"/t/arrow.script", u"", true, 0);
+    g_bSmartKeys = 1;
+    struct Case {
+        const char* name;
+        std::u16string typed;
+        std::string expected;
+        std::vector<std::u16string> offered;
+    } cases[] = {
+        {"a bound character", u"a{", "a", {u"{"}},
+        {"a word and the blank", u"if ", "if", {u"if "}},
+        {"the shortest bound end of a run of punctuation", u"a-> ", "a->", {u"> "}},
+        {"nothing bound", u"x y", "x y", {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(Show(""), nullptr) << c.name;
+        type.AddDocument(doc_);
+        offered.clear();
+        Type(c.typed);
+        EXPECT_EQ(Text(), c.expected) << c.name;
+        EXPECT_EQ(offered, c.offered) << c.name;
+        // A key a smart key took leaves no typing run open.
+        if (!c.offered.empty()) {
+            EXPECT_EQ(view_->GetOpenTyping(), nullptr) << c.name;
+        }
+        type.RemoveDocument(doc_);
+        CloseFrame();
+    }
+    SetSmartKeyHost({});
 }
 
 TEST_F(SourceEditKeysTest, InsertFileIndentsTheLinesLikeTheCaretsLine)
