@@ -152,7 +152,6 @@ void CMainFrame::RegisterResources()
                                   {
                                       {MF_STRING, ID_FILE_NEW, u"&New ...\tCtrl+N"},
                                       {MF_STRING, ID_FILE_OPEN, u"&Open...\tCtrl+O"},
-                                      {MF_STRING, ID_FILE_SAVE, u"&Save\tCtrl+S"},
                                       {MF_SEPARATOR},
                                       {MF_STRING, ID_APP_EXIT, u"E&xit"},
                                   }},
