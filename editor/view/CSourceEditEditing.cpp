@@ -52,7 +52,7 @@ int BreakLength(LPCTSTR text, int i)
 
 // --- Refusal -----------------------------------------------------------------------------
 
-bool CSourceEdit::IsEditable() const { return GetSourceDocument() && !CEditorsView::IsReadOnly(); }
+bool CSourceEdit::IsEditable() const { return GetSourceDocument() && !IsReadOnly(); }
 
 bool CSourceEdit::RefuseIfReadOnly()
 {
@@ -209,7 +209,10 @@ TextPosition CSourceEdit::InsertText(LPCTSTR text, LineOutlineInfo* outline, CLi
                 // The tail gets a line of its own; with outline info it takes
                 // the split line's fold state back to the info's starting depth.
                 LineOutlineInfo tailInfo;
-                if (outline) tailInfo.Append(record->m_nChildrenVisible, -outline->m_nDepth);
+                if (outline) {
+                    tailInfo.Append(record->m_nChildrenVisible, -outline->m_nDepth);
+                    tailInfo.Rewind();
+                }
                 current = InsertLineRecord(outline ? &tailInfo : nullptr, lineNumber, false);
                 if (current->AllAncestorsExpanded()) ++newRows;
             }

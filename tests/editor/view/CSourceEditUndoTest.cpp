@@ -103,6 +103,18 @@ protected:
         test::PumpUntilIdle();
         return dynamic_cast<CSourceEdit*>(frame2_->GetActiveView());
     }
+    // "abc" in two views; the first has done "1" and "2" and undone "2".
+    // The second view, or null.
+    CSourceEdit* TwoViewsWithHistory()
+    {
+        if (!Show("abc")) return nullptr;
+        CSourceEdit* second = SecondView();
+        if (!second) return nullptr;
+        Edit("a", {0, 0}, u"1");
+        Edit("b", {0, 0}, u"2");
+        view_->OnEditUndo();
+        return second;
+    }
     // Pushes a new command (clearing redo) and executes it, as the editing
     // commands do.
     FakeInsert* Edit(const std::string& name, TextPosition at, std::u16string text, CSourceEdit* view = nullptr,
@@ -286,12 +298,8 @@ TEST_F(UndoTest, UndoInsideAnOpenBatchClosesItsGroupFirst)
 
 TEST_F(UndoTest, AnEditThroughOneViewClearsTheOtherViewsHistory)
 {
-    ASSERT_NE(Show("abc"), nullptr);
-    CSourceEdit* second = SecondView();
+    CSourceEdit* second = TwoViewsWithHistory();
     ASSERT_NE(second, nullptr);
-    Edit("a", {0, 0}, u"1");
-    Edit("b", {0, 0}, u"2");
-    view_->OnEditUndo();
     g_bIncludeSelectionsInUndo = true;
     view_->BeginSelectCommand();
     ASSERT_NE(view_->GetPendingSelect(), nullptr);
@@ -453,4 +461,25 @@ TEST_F(UndoTest, SelectAllAndCopyPutTheTextAndItsOutlineOnTheClipboard)
     ASSERT_NE(block, nullptr);
     EXPECT_GE(outline.m_nCount, 2);
     EXPECT_FALSE(doc_->IsModified());
+}
+
+TEST_F(UndoTest, AReloadForgetsEveryViewsHistory)
+{
+    CSourceEdit* second = TwoViewsWithHistory();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(Modified());
+    WriteBytes(Path("Undo.txt"), "new text");
+    ASSERT_TRUE(doc_->ReloadFromDisk(WidePath("Undo.txt")));
+    doc_->SetModifiedFlag(FALSE);
+    EXPECT_EQ(Text(), "new text");
+    for (CSourceEdit* view : {view_, second}) {
+        EXPECT_EQ(view->GetUndoTop(), nullptr);
+        EXPECT_EQ(view->GetRedoTop(), nullptr);
+    }
+    // The reloaded text is the saved one: an edit and its undo come back to it.
+    Edit("c", {0, 0}, u"3", second);
+    EXPECT_TRUE(Modified());
+    second->OnEditUndo();
+    EXPECT_EQ(Text(), "new text");
+    EXPECT_FALSE(Modified());
 }
