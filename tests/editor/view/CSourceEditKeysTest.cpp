@@ -4,6 +4,7 @@
 // characters, the macro lines of keys and the refusal in a read-only file.
 #include "tests/editor/view/SourceEditFixture.h"
 #include "tests/editor/DocManagerFixture.h"
+#include "tests/languages/TagFixture.h"
 
 #include "app/shared/AppServices.h"
 #include "app/shared/MacroLines.h"
@@ -17,6 +18,7 @@
 #include "editor/seams/OverwriteMode.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/KeyboardOptions.h"
+#include "editor/view/LanguageEditViews.h"
 
 #include "platform/base/globalmem.h"
 #include "platform/display/HeadlessTest.h"
@@ -73,9 +75,10 @@ protected:
         g_bCheckControlCharacters = savedCheckControl_;
         SourceEditFixture::TearDown();
     }
-    CSourceEdit* Show(const std::string& text, int tabSize = 4, bool indentSpaces = false)
+    CSourceEdit* Show(const std::string& text, int tabSize = 4, bool indentSpaces = false,
+                      CRuntimeClass* viewClass = RUNTIME_CLASS(CSourceEdit))
     {
-        if (!ShowFile("Keys.java", text, RUNTIME_CLASS(CSourceEdit))) return nullptr;
+        if (!ShowFile("Keys.java", text, viewClass)) return nullptr;
         EditorTabSettings tabs = view_->GetTabSettings();
         tabs[EditorTabSettings::tabWidth] = tabSize;
         tabs[EditorTabSettings::useSpacesForIndent] = indentSpaces ? 1 : 0;
@@ -438,6 +441,63 @@ TEST_F(SourceEditKeysTest, AReadOnlyFileRefusesKeysWithABoxButTheInsertKeyOnlyWi
     Send(Vk(VK_INSERT));
     g_bOverwriteKeyEnabled = 1;
     EXPECT_EQ(g_bOverwriteMode, 0);
+}
+
+TEST_F(SourceEditKeysTest, ATypedCharacterRepaintsOnlyItsRowAndDrawsAsAFullRepaintWould)
+{
+    std::string text = "class Typed {\n";
+    for (int i = 0; i < 12; ++i) text += "    value" + std::to_string(i) + " = " + std::to_string(i) + "; // note\n";
+    text += "    in\n}\n";
+    // Java colours with "int" a keyword in a colour of its own.
+    EnsureBuiltinSyntaxColors();
+    Element(u"keywords");
+    RefreshTagColors();
+    g_javaKeywords.RemoveAll();
+    AddKeywords(g_javaKeywords, {u"class", u"int"}, u"keywords");
+    CSyntaxColorItem* keywords = FindSyntaxColor(u"keywords");
+    const COLORREF savedColor = keywords->m_color;
+    keywords->m_color = RGB(0, 0, 200);
+    struct Restore {
+        CSyntaxColorItem* item;
+        COLORREF color;
+        ~Restore()
+        {
+            g_javaKeywords.RemoveAll();
+            item->m_color = color;
+        }
+    } restore{keywords, savedColor};
+    ASSERT_NE(Show(text, 4, false, RUNTIME_CLASS(CJavaSourceEdit)), nullptr);
+    const int row = 13;
+    const int top = view_->GetTopMargin() + row * view_->GetLineHeight();
+    const int bottom = top + view_->GetLineHeight();
+    // No caret blinks between the pictures.
+    ::SetFocus(nullptr);
+    view_->SetCaretLineChar(row, 6, false);
+    view_->Invalidate();
+    test::PumpUntilIdle();
+    // "in" becomes the keyword "int", coloured from the word's start.
+    for (char16_t ch : {u't', u' ', u'x'}) {
+        view_->SendMessage(WM_CHAR, ch, 1);
+        CRect update;
+        ASSERT_TRUE(::GetUpdateRect(view_->m_hWnd, &update, FALSE));
+        EXPECT_GE(update.top, top);
+        EXPECT_LE(update.bottom, bottom);
+        EXPECT_GE(update.left, view_->GetMargin());
+        view_->UpdateWindow();
+    }
+    EXPECT_NE(Text().find("\n    int x\n}\n"), std::string::npos);
+    CRect client;
+    view_->GetClientRect(&client);
+    auto picture = [&] {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) pixels.push_back(test::PixelAt(view_->m_hWnd, x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> typed = picture();
+    view_->Invalidate();
+    view_->UpdateWindow();
+    EXPECT_TRUE(picture() == typed);
 }
 
 TEST_F(SourceEditKeysTest, SmartKeysOfTheTypeTakeCharactersAndTheWordsBeforeABlank)
