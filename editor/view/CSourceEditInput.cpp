@@ -67,6 +67,18 @@ void CSourceEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL CSourceEdit::HandleKey(UINT vk, bool shift, bool ctrl)
 {
+    if (vk == VK_APPS || (vk == VK_F10 && shift)) {
+        // The context menu from the keyboard: between the selection's ends,
+        // or inside the text when they are out of sight.
+        const CPoint a = PositionToPoint(m_selStart);
+        const CPoint b = PositionToPoint(m_selEnd);
+        CPoint at((a.x + b.x) / 2, (a.y + b.y) / 2);
+        if (!m_rcText.PtInRect(at))
+            at = CPoint(m_rcText.CenterPoint().x - m_rcText.Width() / 4, m_rcText.CenterPoint().y - m_rcText.Height() / 3);
+        ClientToScreen(&at);
+        SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(at.x, at.y));
+        return FALSE;
+    }
     const int lastRow = GetLastRow();
     if (lastRow < 0) return FALSE;
     // Selection changes become undo steps while the preference says so.

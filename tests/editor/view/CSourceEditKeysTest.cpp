@@ -50,6 +50,19 @@ struct Input {
 Input Ch(UINT c) { return {Input::Char, c}; }
 Input Vk(UINT vk, bool shift = false, bool ctrl = false) { return {Input::Key, vk, shift, ctrl}; }
 
+// Records where the keyboard asks for the context menu.
+class CMenuRecordingEdit : public CSourceEdit {
+    DECLARE_DYNCREATE(CMenuRecordingEdit)
+public:
+    afx_msg void OnContextMenu(CWnd*, CPoint point) { menuPoints.push_back(point); }
+    std::vector<CPoint> menuPoints;
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CMenuRecordingEdit, CSourceEdit)
+BEGIN_MESSAGE_MAP(CMenuRecordingEdit, CSourceEdit)
+    ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
 class SourceEditKeysTest : public SourceEditFixture {
 protected:
     void SetUp() override
@@ -498,6 +511,37 @@ TEST_F(SourceEditKeysTest, ATypedCharacterRepaintsOnlyItsRowAndDrawsAsAFullRepai
     view_->Invalidate();
     view_->UpdateWindow();
     EXPECT_TRUE(picture() == typed);
+}
+
+TEST_F(SourceEditKeysTest, TheMenuKeysOpenTheContextMenuBetweenTheSelectionsEnds)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    ASSERT_NE(Show(text, 4, false, RUNTIME_CLASS(CMenuRecordingEdit)), nullptr);
+    auto* view = static_cast<CMenuRecordingEdit*>(view_);
+    auto screen = [&](CPoint p) {
+        view->ClientToScreen(&p);
+        return p;
+    };
+    view->SetSelectionRows({1, 0}, {3, 4});
+    const CPoint a = view->PositionToPoint({1, 0});
+    const CPoint b = view->PositionToPoint({3, 4});
+    EXPECT_FALSE(view->HandleKey(VK_APPS, false, false));
+    EXPECT_FALSE(view->HandleKey(VK_F10, true, false));
+    const CPoint between = screen(CPoint((a.x + b.x) / 2, (a.y + b.y) / 2));
+    EXPECT_EQ(view->menuPoints, (std::vector<CPoint>{between, between}));
+    // A selection scrolled out of sight: a point inside the text instead.
+    view->ScrollToPosition({150, 0});
+    view->menuPoints.clear();
+    view->HandleKey(VK_APPS, false, false);
+    const CRect& r = view->GetTextRect();
+    ASSERT_EQ(view->menuPoints.size(), 1u);
+    EXPECT_EQ(view->menuPoints[0],
+              screen(CPoint(r.CenterPoint().x - r.Width() / 4, r.CenterPoint().y - r.Height() / 3)));
+    // Without Shift F10 is no menu key.
+    view->menuPoints.clear();
+    view->HandleKey(VK_F10, false, false);
+    EXPECT_TRUE(view->menuPoints.empty());
 }
 
 TEST_F(SourceEditKeysTest, SmartKeysOfTheTypeTakeCharactersAndTheWordsBeforeABlank)
