@@ -310,6 +310,11 @@ TEST_F(SourceEditKeysTest, RepeatTypingCollectsTheLastRunWithItsBackspaces)
 TEST_F(SourceEditKeysTest, CutPutsTheTextOnTheClipboardAndUndoSelectsItAgain)
 {
     ASSERT_NE(Show("one\ntwo\nthree\n"), nullptr);
+    // "two" is a child of "one", shown.
+    doc_->m_lines.DemoteLines(0, 1);
+    doc_->m_lines.UnfoldRow(0);
+    doc_->UpdateAllViews(nullptr);
+    test::PumpUntilIdle();
     view_->SetSelectionRows({0, 0}, {2, 0});
     Command(ID_EDIT_CUT);
     EXPECT_EQ(Text(), "three\n");
@@ -318,16 +323,28 @@ TEST_F(SourceEditKeysTest, CutPutsTheTextOnTheClipboardAndUndoSelectsItAgain)
     ASSERT_NE(mem, nullptr);
     const std::u16string clip(static_cast<const char16_t*>(::GlobalLock(mem)));
     ::GlobalUnlock(mem);
+    // The shape of the two lines: (children shown, depth change) of each.
+    HANDLE shape = ::GetClipboardData(::RegisterClipboardFormat(u"ZV_LineState"));
+    ASSERT_NE(shape, nullptr);
+    const auto* bytes = static_cast<const BYTE*>(::GlobalLock(shape));
+    const std::vector<BYTE> block(bytes, bytes + 12);
+    ::GlobalUnlock(shape);
     ::CloseClipboard();
     EXPECT_EQ(clip, u"one\r\ntwo\r\n");
+    EXPECT_EQ(block, (std::vector<BYTE>{8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}));
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(Text(), "one\ntwo\nthree\n");
-    EXPECT_EQ(Sel(), "0:0-2:0");
+    auto selectedLines = [&] {
+        const TextRange lines = view_->GetSelectionLines();
+        return Pos(lines.start) + "-" + Pos(lines.end);
+    };
+    EXPECT_EQ(selectedLines(), "0:0-2:0");
+    EXPECT_EQ(doc_->m_lines.GetLine(1)->m_pParent, doc_->m_lines.GetLine(0));
     // Edit/Delete removes the selection as one step.
     Command(ID_EDIT_CLEAR);
     EXPECT_EQ(Text(), "three\n");
     Command(ID_EDIT_UNDO);
-    EXPECT_EQ(Sel(), "0:0-2:0");
+    EXPECT_EQ(selectedLines(), "0:0-2:0");
 }
 
 TEST_F(SourceEditKeysTest, AltWithTheKeypadEntersACharacterByItsCode)
