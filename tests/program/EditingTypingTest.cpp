@@ -38,4 +38,20 @@ TEST_F(EditingTypingTest, TypedTextIsSavedAndUndoingItSavesTheFileAsItWas)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+TEST_F(EditingTypingTest, TheInsertKeyTypesOverTheTextUntilPressedAgain)
+{
+    const auto file = Program().AddDocument("Over.txt", "abcdef\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Over.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+Home Insert"));
+    ASSERT_TRUE(TypeText("XY"));
+    ASSERT_TRUE(Key("Insert"));
+    ASSERT_TRUE(TypeText("Z"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == "XYZcdef\n"; })) << ReadFileText(file);
+}
+
 } // namespace
