@@ -173,6 +173,9 @@ TEST_F(SourceEditKeysTest, EditingKeysChangeTheTextAndPlaceTheCaret)
         {"Tab on one row", "ab", {0, 1}, {0, 1}, {Ch(9)}, "a\tb", "0:2-0:2"},
         {"Tab in leading spaces fills to the stop", "  x", {0, 2}, {0, 2}, {Ch(9)}, "    x", "0:4-0:4", true},
         {"Tab over a selection in one row", "hello", {0, 1}, {0, 4}, {Ch(9)}, "h\to", "0:2-0:2"},
+        {"Tab over two rows shifts the lines", "ab\ncd", {0, 1}, {1, 1}, {Vk(VK_TAB)}, "\tab\n\tcd", "0:0-1:3"},
+        {"Shift+Tab over two rows shifts them back", "\tab\n\tcd", {0, 1}, {1, 1}, {Vk(VK_TAB, true)}, "ab\ncd",
+         "0:0-1:2"},
         {"A letter over a selection", "hello", {0, 1}, {0, 4}, {Ch('X')}, "hXo", "0:2-0:2"},
         {"Typing over rows", "ab\ncd", {0, 1}, {1, 1}, {Ch('X'), Ch('Y')}, "aXYd", "0:3-0:3"},
         {"Enter over a selection", "hello", {0, 1}, {0, 4}, {Ch(13)}, "h\no", "1:0-1:0"},
@@ -305,6 +308,21 @@ TEST_F(SourceEditKeysTest, RepeatTypingCollectsTheLastRunWithItsBackspaces)
     Command(ID_EDIT_REPEAT);
     EXPECT_EQ(Text(), "abd\nabdz");
     EXPECT_EQ(Sel(), "1:3-1:3");
+}
+
+TEST_F(SourceEditKeysTest, RepeatOfATabInsertsAtTheTabsPlaceNotAtTheCaret)
+{
+    ASSERT_NE(Show("ab\ncd"), nullptr);
+    view_->SetCaretLineChar(0, 1, false);
+    Send(Ch(9));
+    view_->SetCaretLineChar(1, 1, false);
+    EXPECT_EQ(std::u16string(view_->GetUndoTop()->GetRepeatText()), u"&Repeat Insert Tabs");
+    Command(ID_EDIT_REPEAT);
+    EXPECT_EQ(Text(), "a\t\tb\ncd");
+    EXPECT_EQ(Sel(), "0:2-0:2");
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Text(), "a\tb\ncd");
+    EXPECT_EQ(Sel(), "0:1-0:1");
 }
 
 TEST_F(SourceEditKeysTest, CutPutsTheTextOnTheClipboardAndUndoSelectsItAgain)
