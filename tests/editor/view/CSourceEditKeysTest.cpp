@@ -428,6 +428,28 @@ TEST_F(SourceEditKeysTest, DeferredCharactersAreTypedOneMessageLaterInOrder)
     EXPECT_EQ(Text(), "abcd");
 }
 
+TEST_F(SourceEditKeysTest, TheKeyDownMessageRunsAKeyWithTheModifiersItNames)
+{
+    ASSERT_NE(Show("one two\nthree"), nullptr);
+    view_->SetCaretLineChar(0, 4, false);
+    struct Case {
+        UINT vk;
+        bool shift, ctrl;
+        std::string sel, text;
+    } cases[] = {
+        {VK_END, true, false, "0:4-0:7", "one two\nthree"},
+        {VK_RIGHT, false, false, "0:7-0:7", "one two\nthree"},
+        {VK_HOME, true, true, "0:0-0:7", "one two\nthree"},
+        {VK_LEFT, false, false, "0:0-0:0", "one two\nthree"},
+        {VK_DELETE, false, true, "0:0-0:0", " two\nthree"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(view_->SendMessage(UM_EDITOR_KEY_DOWN, c.vk, MAKELPARAM(c.shift ? 1 : 0, c.ctrl ? 1 : 0)), 0);
+        EXPECT_EQ(Sel(), c.sel) << c.vk;
+        EXPECT_EQ(Text(), c.text) << c.vk;
+    }
+}
+
 TEST_F(SourceEditKeysTest, RecordedKeysWriteKeyPressLinesWithTheirDescriptions)
 {
     ASSERT_NE(Show("one two\nthree\nfour"), nullptr);
