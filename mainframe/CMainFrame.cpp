@@ -152,7 +152,6 @@ void CMainFrame::RegisterResources()
                                   {
                                       {MF_STRING, ID_FILE_NEW, u"&New ...\tCtrl+N"},
                                       {MF_STRING, ID_FILE_OPEN, u"&Open...\tCtrl+O"},
-                                      {MF_STRING, ID_FILE_SAVE, u"&Save\tCtrl+S"},
                                       {MF_SEPARATOR},
                                       {MF_STRING, ID_APP_EXIT, u"E&xit"},
                                   }},
@@ -206,7 +205,6 @@ void CMainFrame::RegisterResources()
         RegisterAcceleratorTable(kMenuResource, {
                                                     {kCtrl, 'N', ID_FILE_NEW},
                                                     {kCtrl, 'O', ID_FILE_OPEN},
-                                                    {kCtrl, 'S', ID_FILE_SAVE},
                                                     {kCtrl, 'Z', ID_EDIT_UNDO},
                                                     {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
                                                     {kCtrl, 'Y', ID_EDIT_REDO},
