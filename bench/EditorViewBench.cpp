@@ -1,6 +1,7 @@
 // The source editor view on the headless display: a full repaint of a
-// 1920 x 1080 view of a Java file, and Page Down through a file of a million
-// lines (the key and the repaint it causes).
+// 1920 x 1080 view of a Java file, Page Down through a file of a million
+// lines (the key and the repaint it causes), and a letter typed mid-way in a
+// file of 100,000 lines (the character and the repaint of its row).
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
 #include "platform/base/utf.h"
@@ -105,5 +106,30 @@ void BM_PageDownThroughAMillionLines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PageDownThroughAMillionLines)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeALetterMidFile(benchmark::State& state)
+{
+    ShownFile shown(100000);
+    if (!shown.view) {
+        state.SkipWithError("the view did not open");
+        return;
+    }
+    int row = 50000;
+    shown.view->SetCaretLineChar(row, 10, true);
+    test::PumpUntilIdle();
+    int typed = 0;
+    for (auto _ : state) {
+        ::SendMessage(shown.view->m_hWnd, WM_CHAR, 'a', 1);
+        ::UpdateWindow(shown.view->m_hWnd);
+        if (++typed % 64 == 0) {
+            // A fresh row now and then, so that the row typed into stays short.
+            state.PauseTiming();
+            shown.view->SetCaretLineChar(++row, 10, true);
+            test::PumpUntilIdle();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_TypeALetterMidFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -497,6 +497,41 @@ public:
     afx_msg void OnEditClear();
     afx_msg void OnEditCut();
     afx_msg void OnUpdateEditClear(CCmdUI* pCmdUI);
+    // Typing, Tab, Enter, Backspace and Escape.
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // Alt with the numeric keypad enters a character by its code.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Offers a keystroke to the smart keys of the document's type; nonzero
+    // when one took it.
+    virtual int OnSmartKey(TCHAR ch, bool shift, bool ctrl);
+    // The caret (selection start) and the selection as document positions.
+    TextPosition GetCaretLinePosition() const;
+    TextRange GetSelectionLines() const;
+    // Completes a pending selection change, pushes the command and executes
+    // it; the command's result.
+    int RunEditCommand(CSourceEditCommand* command);
+    // Inserts a file's lines at the caret, indented like the caret's line.
+    int InsertFile(LPCTSTR path);
+    bool IsDeferringChars() const { return m_bDeferChars; }
+    afx_msg LRESULT OnDeferChars(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDeferredChar(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEditorKeyDown(WPARAM wParam, LPARAM lParam);
+
+private:
+    // One typed character: overwrite replaces, insert extends the open
+    // typing command and puts the character straight into the line.
+    void TypeChar(TCHAR ch);
+    void DeleteKey();
+    void BackspaceKey();
+    // Ctrl+Backspace and Ctrl+Delete: the word before or after the caret.
+    void DeleteWordKey(bool before);
+    void OverwriteKey();
+    // The refusal of a key in a document not enabled for editing: the first
+    // offers the notice, each shows the message box.
+    void RefuseKey();
+    // The KeyPress line of a macro being recorded for a key that ran.
+    void RecordKeyPress(UINT vk, bool shift, bool ctrl);
+    bool m_bDeferChars = false;
 
     // Paste, drag and drop, special paste, new window and context menu ------------------
 public:
