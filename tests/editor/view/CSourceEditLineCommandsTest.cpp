@@ -2,6 +2,7 @@
 // the margin and Reindent in a focused editor view, each with its undo.
 #include "tests/editor/view/SourceEditFixture.h"
 
+#include "app/shared/EventScripts.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSetLineIndentCommand.h"
 #include "editor/commands/CSourceEditCommand.h"
@@ -10,9 +11,12 @@
 #include "editor/lines/CLinesPromotedList.h"
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/view/CSourceEdit.h"
+#include "editor/view/EditorMessages.h"
 #include "editor/view/LanguageEditViews.h"
 
 #include "platform/base/wstring.h"
+#include "platform/com/objbase.h"
+#include "scripting/HostScriptData.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CCmdUI.h"
 
@@ -454,6 +458,132 @@ TEST_F(LineCommandsTest, AFailingIndentationLeavesTheTextAsItWas)
     // The view still works.
     EXPECT_EQ(view_->Reindent(-1, -1), 1);
     EXPECT_EQ(Text(), kJavaIndented);
+}
+
+// --- Indentation scripts of the file type ------------------------------------------------
+
+class IndentScriptsTest : public LineCommandsTest {
+protected:
+    void SetUp() override
+    {
+        LineCommandsTest::SetUp();
+        CoInitialize(nullptr);
+        std::filesystem::create_directories(folder / "handlers");
+        SetDocumentEventFolderLookup([this](CDocument*, CString& path) {
+            path = WidePath("handlers");
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        LineCommandsTest::TearDown();
+        ReleaseThreadScripts();
+        SetDocumentEventFolderLookup({});
+        CoUninitialize();
+    }
+    void Handler(const std::string& name, const std::string& body)
+    {
+        WriteBytes(Path("handlers/" + name), "!!script\n" + body + "\n!!/script\n");
+    }
+};
+
+TEST_F(IndentScriptsTest, TheSmartIndentScriptGetsFiveArgumentsAndTakesTheLinesItAnswersTrueFor)
+{
+    Handler("onSmartIndent.script",
+            "function OnEvent(editor, text, isNew, line, tag) {\n"
+            "  return arguments.length == 5 && typeof text == 'string' && text == 'int x;' &&\n"
+            "         isNew === false && line === 2;\n"
+            "}");
+    ASSERT_TRUE(ShowJava(kJavaUnindented));
+    EXPECT_EQ(view_->Reindent(-1, -1), 1);
+    EXPECT_EQ(Text(), "class A {\n\tvoid f() {\nint x;\n\t}\n}") << "line 2 is the script's";
+}
+
+TEST_F(IndentScriptsTest, AFailingSmartIndentScriptLeavesTheLinesToTheLanguage)
+{
+    Handler("onSmartIndent.script", "function OnEvent() { throw new Error('no level'); }");
+    ASSERT_TRUE(ShowJava(kJavaUnindented));
+    EXPECT_EQ(view_->Reindent(-1, -1), 1);
+    EXPECT_EQ(Text(), kJavaIndented);
+    EXPECT_EQ(UndoDepth(), 1);
+}
+
+TEST_F(IndentScriptsTest, AReindentScriptThatAnswersTrueReplacesTheBuiltInPass)
+{
+    Handler("onReindent.script", "function OnEvent(editor) { return true; }");
+    ASSERT_TRUE(ShowJava(kJavaUnindented));
+    EXPECT_FALSE(doc_->IsModified());
+    EXPECT_EQ(view_->Reindent(-1, -1), 1);
+    EXPECT_EQ(Text(), kJavaUnindented);
+    EXPECT_TRUE(doc_->IsModified()) << "the script is taken to have changed the text";
+    EXPECT_EQ(UndoDepth(), 0);
+}
+
+// --- The view's other line and script commands ---------------------------------------------
+
+TEST_F(LineCommandsTest, AutoIndentSwitchesOffAndBackToTheTypesSetting)
+{
+    struct Case {
+        int typeSetting;
+        int afterFirst, afterSecond;
+    };
+    for (const Case c : {Case{2, 0, 2}, Case{0, 0, 0}}) {
+        ASSERT_TRUE(ShowJava("x"));
+        template_->m_tabSettings[EditorTabSettings::autoIndentOption] = c.typeSetting;
+        view_->LoadLanguageSettings();
+        CTestCmdUI state;
+        state.m_nID = 338;
+        view_->OnCmdMsg(338, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        EXPECT_EQ(state.m_nCheck, c.typeSetting != 0);
+        Command(338);
+        EXPECT_EQ(view_->GetAutoIndentOption(), c.afterFirst);
+        Command(338);
+        EXPECT_EQ(view_->GetAutoIndentOption(), c.afterSecond);
+        CloseFrame();
+        DropTemplate();
+    }
+}
+
+TEST_F(LineCommandsTest, DebuggerCommandsNeedTheDebuggerObjectAndBlockCommandsAreNeverEnabled)
+{
+    ASSERT_TRUE(ShowJava("class A {}"));
+    const UINT stepping[] = {40255, 40256, 40257, 40258, 40259, 40262, 40263, 40264};
+    for (UINT id : stepping) EXPECT_FALSE(Enabled(id)) << id << " without a debugger";
+    std::vector<std::string> asked;
+    CSourceEdit::s_debuggerHandler = [&](LPCTSTR handler) {
+        asked.push_back(Narrow(handler));
+        return CString();
+    };
+    for (UINT id : stepping) EXPECT_TRUE(Enabled(id)) << id;
+    CSourceEdit::s_bDebuggerOverJdwp = true;
+    // Dump and the stack moves are the jdb debugger's only.
+    for (UINT id : {40255u, 40262u, 40263u}) EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(40259));
+    Command(40259);
+    Command(40264);
+    EXPECT_EQ(asked, (std::vector<std::string>{"stepHandler", "continueHandler"}));
+    // Setting a breakpoint needs the type's script, also with a debugger.
+    EXPECT_FALSE(Enabled(40254));
+    CSourceEdit::s_debuggerHandler = nullptr;
+    CSourceEdit::s_bDebuggerOverJdwp = false;
+    for (UINT id : {40275u, 40279u, 40280u, 40281u, 40282u}) EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(LineCommandsTest, FocusOnContentAndTheModifiedFlagMessage)
+{
+    ASSERT_TRUE(Show("x", 0));
+    EXPECT_FALSE(view_->HasFocusOnContent());
+    EXPECT_TRUE(Enabled(40693));
+    Command(40693);
+    EXPECT_TRUE(view_->HasFocusOnContent());
+    Command(40693);
+    EXPECT_FALSE(view_->HasFocusOnContent());
+    // Focus on code is for pages that mix code and content.
+    EXPECT_FALSE(Enabled(40691));
+    EXPECT_EQ(view_->SendMessage(UM_EDITOR_SET_MODIFIED, 0, 1), 0);
+    EXPECT_TRUE(doc_->IsModified());
+    view_->SendMessage(UM_EDITOR_SET_MODIFIED, 0, 0);
+    EXPECT_FALSE(doc_->IsModified());
 }
 
 // --- Everything together ---------------------------------------------------------------------
