@@ -6,6 +6,7 @@
 #include "app/shared/EventScripts.h"
 #include "editor/commands/CTabLinesLeftCommand.h"
 #include "editor/commands/CTabLinesRightCommand.h"
+#include "editor/commands/CXPromoteAllCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/view/EditorMessages.h"
@@ -118,6 +119,22 @@ void CSourceEdit::OnRefreshFolding()
     }
     RunNotifyScriptArg(script, &editor);
     VariantClear(&editor);
+}
+
+void CSourceEdit::OnRemoveFolding()
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc || !GetEditorTemplate() || !doc->m_lines.HasOutline()) return;
+    FlushSelectCommand();
+    auto* command = new CXPromoteAllCommand;
+    PushEditCommand(command, true);
+    command->Execute(this);
+}
+
+void CSourceEdit::OnUpdateRemoveFolding(CCmdUI* pCmdUI)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    pCmdUI->Enable(doc && GetEditorTemplate() && doc->m_lines.HasOutline());
 }
 
 void CSourceEdit::OnUpdateRefreshFolding(CCmdUI* pCmdUI) { pCmdUI->Enable(!TypeEventScript(u"onFoldCode.script").IsEmpty()); }

@@ -120,14 +120,15 @@ protected:
         }
         return all;
     }
-    // Every line's text with its outline depth change and children flag.
+    // Every line's text with its outline depth change and, for a line with
+    // children, whether they are shown ("+") or folded ("-").
     std::string Shape() const
     {
         std::string all;
         for (CLineData* l = doc_->GetLine(0); l; l = l->NextInDocument())
             all += Narrow(std::u16string(l->m_pText, l->m_nLength)) + "|" +
-                   std::to_string(CLineData::DepthChange(l->PrevInDocument(), l)) + "," +
-                   std::to_string(l->m_nChildrenVisible) + ";";
+                   std::to_string(CLineData::DepthChange(l->PrevInDocument(), l)) +
+                   (l->HasChildren() ? (l->m_nChildrenVisible ? "+" : "-") : "") + ";";
         return all;
     }
     std::string Caret() const
@@ -397,6 +398,25 @@ TEST_F(LineCommandsTest, TheFoldGlyphFoldsAndUnfoldsAsUndoSteps)
     EXPECT_EQ(view_->GetLastRow(), 3) << "Undo shows the children again";
     view_->OnEditRedo();
     EXPECT_EQ(view_->GetLastRow(), 1) << "Redo hides them";
+}
+
+TEST_F(LineCommandsTest, RemoveCodeFoldingFlattensTheOutlineAsOneUndoStep)
+{
+    ASSERT_TRUE(ShowJava("a\n b\n  c\n d\ne"));
+    EXPECT_FALSE(Enabled(40267)) << "nothing to remove";
+    doc_->m_lines.DemoteLines(1, 2);
+    doc_->m_lines.DemoteLines(0, 3);
+    doc_->UpdateAllViews(nullptr);
+    const std::string shape = Shape();
+    ASSERT_TRUE(Enabled(40267));
+    Command(40267);
+    EXPECT_EQ(Shape(), "a|0; b|0;  c|0; d|0;e|0;");
+    EXPECT_EQ(view_->GetLastRow(), 4);
+    EXPECT_FALSE(Enabled(40267));
+    view_->OnEditUndo();
+    EXPECT_EQ(Shape(), shape);
+    view_->OnEditRedo();
+    EXPECT_EQ(Shape(), "a|0; b|0;  c|0; d|0;e|0;");
 }
 
 // --- Reindent and Reformat -----------------------------------------------------------------
