@@ -1,6 +1,6 @@
 // Shifting and re-indenting lines in the real program: Tab and Shift+Tab
-// over selected lines, Reindent by the language, each saved to disk and
-// taken back by one undo.
+// over selected lines, Reindent by the language and Edit/Indent from the
+// menu, each saved to disk.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace {
 
 class EditingIndentTest : public ProgramTest {};
 
-TEST_F(EditingIndentTest, TabShiftTabAndReindentChangeTheSelectedLinesOnDisk)
+TEST_F(EditingIndentTest, TabShiftTabReindentAndEditIndentChangeTheSelectedLinesOnDisk)
 {
     const std::string original = "class A {\nint x;\nint y;\n}\n";
     const auto file = Program().AddDocument("Shift.java", original);
@@ -47,6 +47,12 @@ TEST_F(EditingIndentTest, TabShiftTabAndReindentChangeTheSelectedLinesOnDisk)
     EXPECT_TRUE(savedAs(indented)) << ReadFileText(file);
     ASSERT_TRUE(Key("ctrl+z"));
     EXPECT_TRUE(savedAs(original)) << ReadFileText(file);
+
+    // Edit/Indent from the menu over the same selection takes the line of
+    // the selection's end too.
+    ASSERT_TRUE(Key("ctrl+Home Down shift+Down shift+Down"));
+    ASSERT_TRUE(Key("alt+e i Return"));
+    EXPECT_TRUE(savedAs("class A {\n" + unit + "int x;\n" + unit + "int y;\n" + unit + "}\n")) << ReadFileText(file);
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 

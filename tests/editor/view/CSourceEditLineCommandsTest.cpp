@@ -431,8 +431,10 @@ TEST_F(LineCommandsTest, ReindentAndReformatAreOneUndoStepEach)
         SCOPED_TRACE(name);
         ASSERT_TRUE(ShowJava(kJavaUnindented));
         EXPECT_TRUE(Enabled(id));
+        const int caretShown = view_->GetCaretShowCount();
         Command(id);
         EXPECT_EQ(Text(), kJavaIndented);
+        EXPECT_EQ(view_->GetCaretShowCount(), caretShown) << "the caret is shown again";
         EXPECT_TRUE(doc_->IsModified());
         EXPECT_EQ(UndoDepth(), 1);
         EXPECT_EQ(UndoText(), "&Undo " + name);
