@@ -541,6 +541,31 @@ TEST_F(IndentScriptsTest, AReindentScriptThatAnswersTrueReplacesTheBuiltInPass)
     EXPECT_EQ(UndoDepth(), 0);
 }
 
+TEST_F(IndentScriptsTest, RefreshFoldingAndSetBreakpointFollowTheTypesScripts)
+{
+    ASSERT_TRUE(ShowJava("class A {}"));
+    EXPECT_FALSE(Enabled(40265));
+    EXPECT_FALSE(Enabled(40254));
+    Handler("onFoldCode.script", "function OnNotify(editor) {}");
+    Handler("onSetBreakpoint.script", "function DoCommand() {}");
+    EXPECT_TRUE(Enabled(40265));
+    EXPECT_TRUE(Enabled(40254)) << "a Java type with the script";
+    Command(40265);
+    Command(40254);
+    CloseFrame();
+    DropTemplate();
+    // Not a Java type: no breakpoints, also with a debugger.
+    template_ = new CEditorMultiDocTemplate(0, RUNTIME_CLASS(CSourceDoc), nullptr, RUNTIME_CLASS(CSourceEdit), u"Text",
+                                            u"Text", u"Text", u".txt", TRUE, nullptr);
+    ASSERT_TRUE(ShowFile("t.txt", "x", RUNTIME_CLASS(CSourceEdit)));
+    template_->AddDocument(doc_);
+    CSourceEdit::s_debuggerHandler = [](LPCTSTR) { return CString(u"some.script"); };
+    EXPECT_FALSE(Enabled(40254));
+    EXPECT_TRUE(Enabled(40259));
+    CSourceEdit::s_debuggerHandler = nullptr;
+    EXPECT_TRUE(Enabled(40265));
+}
+
 // --- The view's other line and script commands ---------------------------------------------
 
 TEST_F(LineCommandsTest, AutoIndentSwitchesOffAndBackToTheTypesSetting)
