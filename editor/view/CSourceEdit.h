@@ -473,6 +473,11 @@ public:
     // Records the document's current text as the one on disk: later undo
     // and redo steps mark it unmodified exactly when they come back to it.
     static void NoteTextSaved(CSourceDoc* doc);
+    // Puts the text between two (row, character) positions on the clipboard
+    // as Unicode text with CR LF between lines, and the outline of its lines
+    // as "ZV_LineState" when it has one; false when the clipboard could not
+    // be opened or the memory not be had.
+    bool CopyRowsToClipboard(TextPosition fromRow, TextPosition toRow);
     // A menu item's text becomes `text` followed by the accelerator part of
     // its current text (from its last tab on).
     static void AppendMenuShortcutText(CCmdUI* pCmdUI, LPCTSTR text);

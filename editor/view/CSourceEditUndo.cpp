@@ -279,23 +279,25 @@ LRESULT CSourceEdit::OnEndGroup(WPARAM, LPARAM)
 
 void CSourceEdit::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(HasSelection()); }
 
-void CSourceEdit::OnEditCopy()
+bool CSourceEdit::CopyRowsToClipboard(TextPosition fromRow, TextPosition toRow)
 {
     CSourceDoc* doc = GetSourceDocument();
-    if (!doc || !::OpenClipboard(m_hWnd)) return;
-    const int count = std::max(0, doc->CopyRowRange(nullptr, 0, m_selStart, m_selEnd, nullptr));
+    if (!doc || !::OpenClipboard(m_hWnd)) return false;
+    const int count = std::max(0, doc->CopyRowRange(nullptr, 0, fromRow, toRow, nullptr));
     HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(TCHAR) * (count + 1));
     if (!text) {
         ::CloseClipboard();
-        return;
+        return false;
     }
     ::EmptyClipboard();
     LineOutlineInfo outline;
     auto* buffer = static_cast<TCHAR*>(::GlobalLock(text));
-    doc->CopyRowRange(buffer, count + 1, m_selStart, m_selEnd, &outline);
+    doc->CopyRowRange(buffer, count + 1, fromRow, toRow, &outline);
     buffer[count] = 0;
     ::GlobalUnlock(text);
     ::SetClipboardData(CF_UNICODETEXT, text);
+    // Text from within one row is one line of no outline of its own.
+    if (fromRow.line == toRow.line) outline.Append(1, 0);
     if (outline.m_nCount >= 2 && g_lineStateClipboardFormat) {
         if (HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, outline.BlockSize())) {
             outline.ToBlock(static_cast<BYTE*>(::GlobalLock(block)));
@@ -304,6 +306,14 @@ void CSourceEdit::OnEditCopy()
         }
     }
     ::CloseClipboard();
+    return true;
+}
+
+void CSourceEdit::OnEditCopy()
+{
+    // Disabled without a selection, also when it comes from a key.
+    if (!HasSelection()) return;
+    CopyRowsToClipboard(m_selStart, m_selEnd);
     RecordMacroLine(u"\tEditCopy();\n");
 }
 

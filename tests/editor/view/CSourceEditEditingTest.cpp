@@ -9,12 +9,15 @@
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/CLinesPromotedList.h"
+#include "editor/lines/LineOutlineInfo.h"
 #include "editor/seams/CTag.h"
 #include "editor/view/CSourceEdit.h"
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/afxwin.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,9 +77,9 @@ protected:
         recorder_.DestroyWindow();
         SourceEditFixture::TearDown();
     }
-    CSourceEdit* Show(const std::string& text, bool tabsAsSpaces = false)
+    CSourceEdit* Show(const std::string& text, bool tabsAsSpaces = false, CSize size = CSize(600, 400))
     {
-        if (!ShowFile("Edit.txt", text, RUNTIME_CLASS(CSourceEdit))) return nullptr;
+        if (!ShowFile("Edit.txt", text, RUNTIME_CLASS(CSourceEdit), size)) return nullptr;
         EditorTabSettings tabs = view_->GetTabSettings();
         tabs[EditorTabSettings::useSpacesForTab] = tabsAsSpaces ? 1 : 0;
         view_->SetTabSettings(tabs);
@@ -181,6 +184,38 @@ TEST_F(EditingTest, InsertingBeforeAParentLeavesItItsChildren)
         EXPECT_EQ(Lines(), c.lines);
         EXPECT_EQ(Shape(), c.shape);
         EXPECT_EQ(Pos(end), c.end);
+        EXPECT_TRUE(doc_->m_lines.CheckConsistency());
+        CloseFrame();
+    }
+}
+
+TEST_F(EditingTest, OutlineInfoGivesTheNewLinesTheirDepthAndTheRestItsOwn)
+{
+    struct Case {
+        const char16_t* text;
+        std::vector<std::pair<int, int>> pairs;
+        Strings lines;
+        const char* shape;
+    };
+    const Case cases[] = {
+        // The split line keeps its own state: the first pair is skipped. A
+        // text that ends with a break gives the rest a line back at the
+        // depth where the info started.
+        {u"\r\nchild\r\n", {{1, 0}, {1, 1}}, {"top", "child", "", "end"}, "0 1 0 0"},
+        {u"\r\nchild\r\ngrand\r\n", {{1, 0}, {1, 1}, {0, 1}}, {"top", "child", "grand", "", "end"}, "0 1 2 0 0"},
+        // Without a break at the end the rest joins the last new line.
+        {u"\r\nchild", {{1, 0}, {1, 1}}, {"top", "child", "end"}, "0 1 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ASSERT_NE(Show("top\nend"), nullptr);
+        Line(0)->m_nChildrenVisible = 1;
+        LineOutlineInfo outline;
+        for (const auto& [visible, change] : c.pairs) outline.Append(visible, change);
+        outline.Rewind();
+        view_->InsertText(c.text, &outline, nullptr, true, {0, 3});
+        EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(Shape(), c.shape);
         EXPECT_TRUE(doc_->m_lines.CheckConsistency());
         CloseFrame();
     }
@@ -375,4 +410,114 @@ TEST_F(EditingTest, ADocumentNotEnabledForEditingRefusesFirstQuietlyThenWithAMes
     view_->InsertText(u"y", nullptr, nullptr, true, at);
     EXPECT_EQ(boxes.size(), 4u);
     EXPECT_EQ(recorder_.statusTexts.size(), 1u);
+}
+
+TEST_F(EditingTest, RandomInsertionsAndDeletionsUndoneInReverseGiveTheTextBack)
+{
+    ASSERT_NE(Show("alpha\n\tbeta\ngamma\n\ndelta\nepsilon"), nullptr);
+    // Part of the text lies in a fold.
+    MakeParent(1, 3);
+    doc_->m_lines.FoldRow(1);
+    const Strings original = Lines();
+    const char16_t* pieces[] = {u"x", u"\t", u"yz", u"\r\n", u"\n", u"\r", u"\n\r", u"\r\r", u"\n\n", u"long piece"};
+    unsigned seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    auto randomPos = [&] {
+        const int line = next(doc_->m_lines.GetLastLineNumber() + 1);
+        return TextPosition{line, next(Line(line)->m_nLength + 1)};
+    };
+    struct Inverse {
+        bool reinsert;
+        TextPosition a, b;
+        std::u16string text;
+        std::unique_ptr<CLinesPromotedList> removed;
+    };
+    std::vector<Inverse> inverses;
+    std::vector<Strings> before;
+    for (int step = 0; step < 200; ++step) {
+        before.push_back(Lines());
+        if (next(2) == 0) {
+            std::u16string text;
+            for (int n = 1 + next(3); n > 0; --n) text += pieces[next(std::size(pieces))];
+            const TextPosition at = randomPos();
+            const TextPosition end = view_->InsertText(text.c_str(), nullptr, nullptr, true, at);
+            inverses.push_back({false, at, end, {}, nullptr});
+        } else {
+            TextPosition a = randomPos(), b = randomPos();
+            if (TextPosIsAfter(a, b)) std::swap(a, b);
+            const std::unique_ptr<TCHAR[]> saved = doc_->GetTextRange(a, b, nullptr);
+            CLinesPromotedList* removed = view_->DeleteText(true, a, b);
+            inverses.push_back({true, a, b, saved.get(), std::unique_ptr<CLinesPromotedList>(removed)});
+        }
+        ASSERT_TRUE(doc_->m_lines.CheckConsistency()) << "step " << step;
+    }
+    for (int step = static_cast<int>(inverses.size()) - 1; step >= 0; --step) {
+        Inverse& inverse = inverses[step];
+        if (inverse.reinsert) view_->InsertText(inverse.text.c_str(), nullptr, inverse.removed.get(), true, inverse.a);
+        else delete view_->DeleteText(true, inverse.a, inverse.b);
+        ASSERT_EQ(Lines(), before[step]) << "undoing step " << step;
+        ASSERT_TRUE(doc_->m_lines.CheckConsistency()) << "undoing step " << step;
+    }
+    EXPECT_EQ(Lines(), original);
+}
+
+namespace {
+
+// Every pixel of the view's client area.
+std::vector<COLORREF> ClientPixels(HWND hwnd)
+{
+    CRect client;
+    ::GetClientRect(hwnd, &client);
+    std::vector<COLORREF> out;
+    out.reserve(static_cast<size_t>(client.Width()) * client.Height());
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) out.push_back(test::PixelAt(hwnd, x, y));
+    return out;
+}
+
+} // namespace
+
+TEST_F(EditingTest, WhatAnEditRepaintsMatchesAFullRepaint)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CSourceEdit*)> edit;
+    };
+    const Case cases[] = {
+        {"one line", [](CSourceEdit* v) { v->InsertText(u"inserted", nullptr, nullptr, true, {2, 3}); }},
+        {"three lines", [](CSourceEdit* v) { v->InsertText(u"a\r\nbb\r\nccc", nullptr, nullptr, true, {2, 3}); }},
+        {"a line record", [](CSourceEdit* v) { v->InsertLineRecord(nullptr, 4, true); }},
+        {"within a line", [](CSourceEdit* v) { delete v->DeleteText(true, {3, 1}, {3, 4}); }},
+        {"over lines", [](CSourceEdit* v) { delete v->DeleteText(true, {1, 2}, {5, 1}); }},
+        {"whole lines", [](CSourceEdit* v) { delete v->DeleteLines(0, 2, true); }},
+        {"a fold", [](CSourceEdit* v) { v->FoldRow(1, true); }},
+        {"a tab", [](CSourceEdit* v) { v->InsertTab({6, 0}); }},
+    };
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line number " + std::to_string(i) + " with\ttext\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Show(text, false, CSize(360, 240)), nullptr);
+        MakeParent(1, 3);
+        // No caret blinks between the pictures.
+        ::SetFocus(nullptr);
+        view_->Invalidate();
+        test::PumpUntilIdle();
+        view_->UpdateWindow();
+        c.edit(view_);
+        test::PumpUntilIdle();
+        view_->UpdateWindow();
+        const std::vector<COLORREF> edited = ClientPixels(view_->m_hWnd);
+        // Kept beside the test's temporary files for a look by eye.
+        const auto shots = std::filesystem::temp_directory_path() / "vesk-editing-snapshots";
+        std::filesystem::create_directories(shots);
+        EXPECT_TRUE(test::SaveWindowPng(view_->m_hWnd, (shots / (std::string(c.name) + ".png")).string()));
+        view_->Invalidate();
+        view_->UpdateWindow();
+        EXPECT_TRUE(ClientPixels(view_->m_hWnd) == edited);
+        CloseFrame();
+    }
 }

@@ -24,6 +24,7 @@
 #include "platform/mfc/afxres.h"
 #include "platform/mfc/afxwin.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,18 @@ protected:
         frame2_->InitialUpdateFrame(nullptr, TRUE);
         test::PumpUntilIdle();
         return dynamic_cast<CSourceEdit*>(frame2_->GetActiveView());
+    }
+    // "abc" in two views; the first has done "1" and "2" and undone "2".
+    // The second view, or null.
+    CSourceEdit* TwoViewsWithHistory()
+    {
+        if (!Show("abc")) return nullptr;
+        CSourceEdit* second = SecondView();
+        if (!second) return nullptr;
+        Edit("a", {0, 0}, u"1");
+        Edit("b", {0, 0}, u"2");
+        view_->OnEditUndo();
+        return second;
     }
     // Pushes a new command (clearing redo) and executes it, as the editing
     // commands do.
@@ -286,12 +299,8 @@ TEST_F(UndoTest, UndoInsideAnOpenBatchClosesItsGroupFirst)
 
 TEST_F(UndoTest, AnEditThroughOneViewClearsTheOtherViewsHistory)
 {
-    ASSERT_NE(Show("abc"), nullptr);
-    CSourceEdit* second = SecondView();
+    CSourceEdit* second = TwoViewsWithHistory();
     ASSERT_NE(second, nullptr);
-    Edit("a", {0, 0}, u"1");
-    Edit("b", {0, 0}, u"2");
-    view_->OnEditUndo();
     g_bIncludeSelectionsInUndo = true;
     view_->BeginSelectCommand();
     ASSERT_NE(view_->GetPendingSelect(), nullptr);
@@ -427,30 +436,84 @@ TEST_F(UndoTest, UndoTakesTheStepsLinesOutOfTheRecordedMacro)
     EXPECT_EQ(macro, u"\tStart();\n");
 }
 
-TEST_F(UndoTest, SelectAllAndCopyPutTheTextAndItsOutlineOnTheClipboard)
+TEST_F(UndoTest, CopyPutsTheTextAndTheOutlineOfItsLinesOnTheClipboard)
 {
     if (!g_lineStateClipboardFormat) g_lineStateClipboardFormat = ::RegisterClipboardFormat(u"ZV_LineState");
-    ASSERT_NE(Show("one\ntwo\nthree"), nullptr);
-    view_->OnEditSelectAll();
-    EXPECT_EQ(view_->GetSelectionEnd().line, 2);
-    EXPECT_EQ(view_->GetSelectionEnd().character, 5);
-    view_->OnEditCopy();
-    ASSERT_TRUE(::OpenClipboard(view_->m_hWnd));
-    HANDLE text = ::GetClipboardData(CF_UNICODETEXT);
-    HANDLE block = ::GetClipboardData(g_lineStateClipboardFormat);
-    std::u16string copied;
-    if (text) {
-        copied = static_cast<const char16_t*>(::GlobalLock(text));
-        ::GlobalUnlock(text);
+    struct Case {
+        const char* name;
+        const char* text;
+        bool foldedParent; // line 0 holds line 1, folded
+        TextPosition from, to; // rows; from (0, 0) to the end when both are equal
+        std::u16string copied;
+        std::vector<SHORT> pairs; // none: no outline block
+    };
+    const Case cases[] = {
+        {"select all", "one\ntwo\nthree", false, {0, 0}, {0, 0}, u"one\r\ntwo\r\nthree", {0, 0, 0, 0}},
+        {"within a row", "one\ntwo", false, {0, 1}, {0, 3}, u"ne", {1, 0}},
+        {"from inside a line", "one\ntwo", false, {0, 1}, {1, 0}, u"ne\r\n", {1, 0}},
+        {"a fold and what it hides", "p\nc\nq", true, {0, 0}, {1, 1}, u"p\r\nc\r\nq", {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Show(c.text), nullptr);
+        if (c.foldedParent) {
+            doc_->GetLine(0)->m_nChildrenVisible = 1;
+            doc_->m_lines.DemoteLines(0, 1);
+            doc_->m_lines.FoldRow(0);
+        }
+        if (TextPosIsEqual(c.from, c.to)) view_->OnEditSelectAll();
+        else view_->SetSelectionRows(c.from, c.to);
+        view_->OnEditCopy();
+        ASSERT_TRUE(::OpenClipboard(view_->m_hWnd));
+        std::u16string copied;
+        if (HANDLE text = ::GetClipboardData(CF_UNICODETEXT)) {
+            copied = static_cast<const char16_t*>(::GlobalLock(text));
+            ::GlobalUnlock(text);
+        }
+        std::vector<BYTE> block;
+        if (HANDLE data = ::GetClipboardData(g_lineStateClipboardFormat)) {
+            const auto* bytes = static_cast<const BYTE*>(::GlobalLock(data));
+            block.assign(bytes, bytes + ::GlobalSize(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+        EXPECT_EQ(copied, c.copied);
+        // A 32-bit byte count, then the pairs' 16-bit values.
+        std::vector<BYTE> expected(4 + 2 * c.pairs.size());
+        const int32_t count = static_cast<int32_t>(2 * c.pairs.size());
+        std::memcpy(expected.data(), &count, 4);
+        if (!c.pairs.empty()) std::memcpy(expected.data() + 4, c.pairs.data(), 2 * c.pairs.size());
+        EXPECT_EQ(block, expected);
+        EXPECT_FALSE(doc_->IsModified());
+        // Without a selection Copy does nothing, also when a key asks for it.
+        view_->SetCaretLineChar(0, 1, false);
+        view_->OnEditCopy();
+        ASSERT_TRUE(::OpenClipboard(view_->m_hWnd));
+        HANDLE kept = ::GetClipboardData(CF_UNICODETEXT);
+        EXPECT_EQ(kept ? std::u16string(static_cast<const char16_t*>(::GlobalLock(kept))) : u"", c.copied);
+        if (kept) ::GlobalUnlock(kept);
+        ::CloseClipboard();
+        CloseFrame();
     }
-    LineOutlineInfo outline;
-    if (block) {
-        outline.FromBlock(static_cast<const BYTE*>(::GlobalLock(block)), static_cast<int>(::GlobalSize(block)));
-        ::GlobalUnlock(block);
+}
+
+TEST_F(UndoTest, AReloadForgetsEveryViewsHistory)
+{
+    CSourceEdit* second = TwoViewsWithHistory();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(Modified());
+    WriteBytes(Path("Undo.txt"), "new text");
+    ASSERT_TRUE(doc_->ReloadFromDisk(WidePath("Undo.txt")));
+    doc_->SetModifiedFlag(FALSE);
+    EXPECT_EQ(Text(), "new text");
+    for (CSourceEdit* view : {view_, second}) {
+        EXPECT_EQ(view->GetUndoTop(), nullptr);
+        EXPECT_EQ(view->GetRedoTop(), nullptr);
     }
-    ::CloseClipboard();
-    EXPECT_EQ(copied, u"one\r\ntwo\r\nthree");
-    ASSERT_NE(block, nullptr);
-    EXPECT_GE(outline.m_nCount, 2);
-    EXPECT_FALSE(doc_->IsModified());
+    // The reloaded text is the saved one: an edit and its undo come back to it.
+    Edit("c", {0, 0}, u"3", second);
+    EXPECT_TRUE(Modified());
+    second->OnEditUndo();
+    EXPECT_EQ(Text(), "new text");
+    EXPECT_FALSE(Modified());
 }
