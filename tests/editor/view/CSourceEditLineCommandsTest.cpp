@@ -231,6 +231,14 @@ TEST_F(LineCommandsTest, IndentAndUnindentNeedLinesSelectedFromTheirStart)
     Command(kIndent);
     EXPECT_EQ(Text(), "ab\ncd\nef");
     EXPECT_EQ(UndoDepth(), 0);
+    // A document not enabled for editing disables them.
+    Select(0, 0, 1, 0);
+    doc_->SetEditable(FALSE);
+    EXPECT_FALSE(Enabled(kIndent));
+    EXPECT_FALSE(Enabled(kUnindent));
+    Command(kUnindent);
+    EXPECT_EQ(UndoDepth(), 0);
+    doc_->SetEditable(TRUE);
 }
 
 TEST_F(LineCommandsTest, IndentWritesSpacesWhenTheViewIndentsWithSpacesAndRepeatShiftsTheSameLines)
@@ -445,6 +453,22 @@ TEST_F(LineCommandsTest, ReindentAndReformatAreOneUndoStepEach)
         CloseFrame();
         DropTemplate();
     }
+}
+
+TEST_F(LineCommandsTest, TheSmartLevelOfALineComesFromItsTagWithoutChangingIt)
+{
+    ASSERT_TRUE(ShowJava(kJavaUnindented));
+    EXPECT_EQ(view_->GetSmartIndentLevel(2, 0, doc_->GetLine(2), 0, 0), 2);
+    EXPECT_EQ(view_->GetSmartIndentLevel(3, 0, doc_->GetLine(3), 0, 0), 1);
+    EXPECT_EQ(Text(), kJavaUnindented);
+    EditorTabSettings settings;
+    settings[EditorTabSettings::autoIndentOption] = 1;
+    view_->SetTabSettings(settings);
+    EXPECT_EQ(view_->GetSmartIndentLevel(2, 0, doc_->GetLine(2), 0, 0), 0) << "below smart indentation";
+    CloseFrame();
+    // A view without a language has no tag to ask.
+    ASSERT_TRUE(Show("a\nb", 2));
+    EXPECT_EQ(view_->GetSmartIndentLevel(1, 0, doc_->GetLine(1), 0, 0), -1);
 }
 
 TEST_F(LineCommandsTest, ReindentDoesNothingWithoutSmartIndentation)
