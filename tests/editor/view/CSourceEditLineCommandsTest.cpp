@@ -471,6 +471,24 @@ TEST_F(LineCommandsTest, TheSmartLevelOfALineComesFromItsTagWithoutChangingIt)
     EXPECT_EQ(view_->GetSmartIndentLevel(1, 0, doc_->GetLine(1), 0, 0), -1);
 }
 
+TEST_F(LineCommandsTest, ATypedCharacterReindentsItsLineOnlyWhenTheTagAsksForIt)
+{
+    const std::string text = "class A {\n\tvoid f() {\n\t\tint x;\n\t\t}\n}";
+    struct Case {
+        TCHAR typed;
+        const char* line3;
+    };
+    for (const Case c : {Case{u'}', "\t}"}, Case{u' ', "\t\t}"}, Case{u'\t', "\t\t}"}}) {
+        ASSERT_TRUE(ShowJava(text));
+        view_->SmartIndent(3, 2, doc_->GetLine(3), c.typed, 1);
+        CLineData* line = doc_->GetLine(3);
+        EXPECT_EQ(Narrow(std::u16string(line->m_pText, line->m_nLength)), c.line3) << int(c.typed);
+        EXPECT_EQ(UndoDepth(), c.typed == u'}' ? 1 : 0);
+        CloseFrame();
+        DropTemplate();
+    }
+}
+
 TEST_F(LineCommandsTest, ReindentDoesNothingWithoutSmartIndentation)
 {
     ASSERT_TRUE(ShowJava(kJavaUnindented));
