@@ -785,7 +785,12 @@ int CSourceEdit::OnSmartKey(TCHAR ch, bool shift, bool ctrl)
     const CString lineText(line->m_pText, line->m_nLength);
     IDispatch* editor = GetAutomationDispatch(FALSE);
     auto offer = [&](const CString& key, bool noDelay) {
-        return tpl->RunSmartKey(ch, caret.line, caret.character, key, lineText, editor, noDelay) != FALSE;
+        // A script that fails leaves the key to the built-in handling.
+        try {
+            return tpl->RunSmartKey(ch, caret.line, caret.character, key, lineText, editor, noDelay) != FALSE;
+        } catch (...) {
+            return false;
+        }
     };
     if (shift || ctrl) {
         CString key;

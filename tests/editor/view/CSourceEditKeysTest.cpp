@@ -24,6 +24,7 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/winuser.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -608,6 +609,7 @@ TEST_F(SourceEditKeysTest, SmartKeysOfTheTypeTakeCharactersAndTheWordsBeforeABla
     SmartKeyHost host;
     host.callOnEvent = [&](const CString&, bool, IDispatch*, const CString&, const CString& key) {
         offered.emplace_back(key.GetString());
+        if (key == u"(") throw std::runtime_error("script error");
         return true;
     };
     SetSmartKeyHost(host);
@@ -625,7 +627,9 @@ TEST_F(SourceEditKeysTest, SmartKeysOfTheTypeTakeCharactersAndTheWordsBeforeABla
         {"a word and the blank", u"if ", "if", {u"if "}},
         {"the shortest bound end of a run of punctuation", u"a-> ", "a->", {u"> "}},
         {"nothing bound", u"x y", "x y", {}},
+        {"a failing script leaves the key to typing", u"a(", "a(", {u"("}},
     };
+    type.AddSmartKey(u"(", u"/t/failing.script", u"", true, 0);
     for (const Case& c : cases) {
         ASSERT_NE(Show(""), nullptr) << c.name;
         type.AddDocument(doc_);
@@ -634,7 +638,7 @@ TEST_F(SourceEditKeysTest, SmartKeysOfTheTypeTakeCharactersAndTheWordsBeforeABla
         EXPECT_EQ(Text(), c.expected) << c.name;
         EXPECT_EQ(offered, c.offered) << c.name;
         // A key a smart key took leaves no typing run open.
-        if (!c.offered.empty()) {
+        if (!c.offered.empty() && c.expected.size() < c.typed.size()) {
             EXPECT_EQ(view_->GetOpenTyping(), nullptr) << c.name;
         }
         type.RemoveDocument(doc_);
