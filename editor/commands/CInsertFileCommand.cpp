@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -62,15 +63,25 @@ std::u16string CInsertFileCommand::BuildText(CSourceEdit* view) const
         if (blank) firstTrimmed = true;
         else text += u'\n';
     }
+    // A line longer than the buffer comes in pieces: they are joined before
+    // the line is converted and indented, so that neither the indentation
+    // nor a character split between two pieces lands inside the line.
     std::vector<char> buffer(std::max(2, 1024 - n));
+    std::string line;
     bool first = true;
-    while (ReadTextLine(buffer.data(), static_cast<int>(buffer.size()), file)) {
-        const CString wide = MultiByteToNewWide(buffer.data(), -1);
+    auto addLine = [&] {
+        const CString wide = MultiByteToNewWide(line.c_str(), static_cast<int>(line.size()));
         if (first && firstTrimmed) text += indent.substr(std::min<size_t>(m_position.character, n));
         else text += indent;
         text.append(static_cast<LPCTSTR>(wide), wide.GetLength());
         first = false;
+        line.clear();
+    };
+    while (ReadTextLine(buffer.data(), static_cast<int>(buffer.size()), file)) {
+        line += buffer.data();
+        if (!line.empty() && line.back() == '\n') addLine();
     }
+    if (!line.empty()) addLine();
     fclose(file);
     return text;
 }

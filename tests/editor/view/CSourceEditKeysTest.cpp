@@ -7,6 +7,7 @@
 #include "tests/languages/TagFixture.h"
 
 #include "app/shared/AppServices.h"
+#include "app/shared/CodePages.h"
 #include "app/shared/MacroLines.h"
 #include "app/shell/AppSettings.h"
 #include "app/templates/SmartKeys.h"
@@ -669,6 +670,18 @@ TEST_F(SourceEditKeysTest, InsertFileIndentsTheLinesLikeTheCaretsLine)
         EXPECT_EQ(Text(), c.text) << c.name;
         CloseFrame();
     }
+    // A line longer than a read is indented once and keeps its characters.
+    std::string longLine;
+    for (int i = 0; i < 700; ++i) longLine += "\xC3\xA9"; // U+00E9 in UTF-8
+    WriteBytes(Path("long.txt"), longLine + "\n");
+    ASSERT_NE(Show("\tx"), nullptr);
+    view_->SetCaretLineChar(0, 0, false);
+    const int savedCodePage = g_defaultCodePage;
+    g_defaultCodePage = 65001;
+    view_->InsertFile(WidePath("long.txt"));
+    g_defaultCodePage = savedCodePage;
+    EXPECT_EQ(doc_->GetSaveText(), u"\t" + std::u16string(700, u'\u00E9') + u"\r\n\tx");
+    CloseFrame();
     // A file that cannot be read inserts nothing.
     ASSERT_NE(Show("x"), nullptr);
     view_->InsertFile(WidePath("missing.txt"));
