@@ -738,7 +738,9 @@ void CSourceEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             m_pOpenTyping = nullptr;
             if (replace) RunEditCommand(replace);
             else BackspaceKey();
-        } else if (g_bCheckControlCharacters && (ch < 32 || ch == 127)) {
+        } else if ((g_bCheckControlCharacters && (ch < 32 || ch == 127)) || ch == 0 || ch == u'\n') {
+            // A zero or a line feed never goes into a line, checked or not:
+            // line breaks are made by the editing core alone.
             delete replace;
         } else {
             if (replace) RunEditCommand(replace);

@@ -202,6 +202,20 @@ TEST_F(SourceEditKeysTest, EditingKeysChangeTheTextAndPlaceTheCaret)
     }
 }
 
+TEST_F(SourceEditKeysTest, UncheckedControlCharactersAreTypedButNeverAZeroOrALineFeed)
+{
+    g_bCheckControlCharacters = false;
+    ASSERT_NE(Show("ab\ncd"), nullptr);
+    view_->SetCaretLineChar(0, 1, false);
+    Send(Vk(VK_RETURN, false, true));
+    Send(Ch(0));
+    Send(Ch(10));
+    EXPECT_EQ(Text(), "ab\ncd");
+    EXPECT_EQ(doc_->m_lines.GetLineCount(), 2);
+    Send(Ch(2));
+    EXPECT_EQ(Text(), "a\x02" "b\ncd");
+}
+
 TEST_F(SourceEditKeysTest, DeleteAtTheEndOfAFoldedParentDoesNothing)
 {
     ASSERT_NE(Show("parent\n\tchild\n\tchild\nafter"), nullptr);
