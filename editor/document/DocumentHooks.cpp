@@ -3,7 +3,7 @@
 bool (*g_pfnRunOnEventScript)(CDocument*, LPCTSTR, const CString&, CString&) = nullptr;
 void (*g_pfnRunOnNotifyScript)(CDocument*, LPCTSTR, const CString&) = nullptr;
 void (*g_pfnWriteOutput)(const CString&) = nullptr;
-bool g_bCheckControlCharacters = false;
+bool g_bCheckControlCharacters = true;
 TCHAR g_chBadCharacter = u'$';
 int (*g_pfnAskReloadChoice)(const CString&) = nullptr;
 int g_nReloadChoice = 1;

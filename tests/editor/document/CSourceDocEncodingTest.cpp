@@ -159,6 +159,13 @@ TEST_F(SourceDocTest, Utf32IsRefusedAndTheDocumentKeepsItsText)
 
 TEST_F(SourceDocTest, ZeroCharactersAreAllReplacedAndSavingAsksFirst)
 {
+    // With the control-character check off only zeros are replaced.
+    const bool savedCheck = g_bCheckControlCharacters;
+    g_bCheckControlCharacters = false;
+    struct Restore {
+        bool value;
+        ~Restore() { g_bCheckControlCharacters = value; }
+    } restore{savedCheck};
     std::string bytes = "start\n";
     for (int i = 0; i < 150; ++i) bytes += "x"s + '\0';
     bytes += "\nafter the zeros\n";

@@ -214,6 +214,9 @@ public:
     BOOL RunSmartKey(TCHAR character, int caretLine, int caretChar, LPCTSTR key, const CString& lineText, IDispatch*,
                      bool) override
     {
+        // Typed characters are offered too (Ctrl+A types 0x01): only known
+        // keys run, as with a real type.
+        if (CString(key) != known) return FALSE;
         ran.push_back(CString(key));
         runCharacter = character;
         runCaret = {caretLine, caretChar};
