@@ -1,5 +1,6 @@
 // Saving, naming and idle checks of the editor document base.
 #include "editor/document/CEditorsDoc.h"
+#include "editor/view/EditorMessages.h"
 
 #include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
@@ -254,6 +255,10 @@ BOOL CEditorsDoc::DoSave(LPCTSTR path, BOOL replace)
 BOOL CEditorsDoc::AfterSave(BOOL automatic, BOOL announce)
 {
     if (IsReadOnly() || (automatic && !m_bBackupAllowed) || IsBusy()) return TRUE;
+    // Preview pages write their own files before the source is written.
+    for (POSITION pos = GetFirstViewPosition(); pos;)
+        if (CView* view = GetNextView(pos); view && ::IsWindow(view->m_hWnd))
+            view->SendMessage(UM_EDITOR_SAVE_PREVIEW, 0, 0);
     const CString path = GetPathName();
     // An automatic save never asks for a name.
     if (automatic && !Exists(path)) return TRUE;

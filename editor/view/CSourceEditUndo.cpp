@@ -106,7 +106,12 @@ void CSourceEdit::UpdateModifiedFromHistory()
     }
 }
 
-void CSourceEdit::ResetAfterReload() { ClearHistory(); }
+void CSourceEdit::ResetAfterReload()
+{
+    ClearHistory();
+    // The reloaded text is new to the preview script too.
+    ForgetPreviewChecksum();
+}
 
 void CSourceEdit::ForgetOpenGroup() { m_pOpenGroup = nullptr; }
 
