@@ -78,6 +78,16 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     // Paste, drop, special paste, new window and context menu
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+    ON_COMMAND(CSourceEdit::kCmdPasteIndent, OnPasteIndent)
+    ON_UPDATE_COMMAND_UI(CSourceEdit::kCmdPasteIndent, OnUpdatePasteIndent)
+    ON_COMMAND(CSourceEdit::kCmdPasteHtml, OnPasteHtmlDocument)
+    ON_COMMAND(CSourceEdit::kCmdPasteHtmlDocument, OnPasteHtmlDocument)
+    ON_COMMAND(CSourceEdit::kCmdPasteHtmlFragment, OnPasteHtmlFragment)
+    ON_UPDATE_COMMAND_UI(CSourceEdit::kCmdPasteHtml, OnUpdatePasteHtml)
+    ON_UPDATE_COMMAND_UI(CSourceEdit::kCmdPasteHtmlDocument, OnUpdatePasteHtml)
+    ON_UPDATE_COMMAND_UI(CSourceEdit::kCmdPasteHtmlFragment, OnUpdatePasteHtml)
+    ON_COMMAND(CSourceEdit::kCmdWindowNew, OnWindowNew)
+    ON_WM_CONTEXTMENU()
     // Line structure, indentation, folding and smart indentation
 
     // Printing, update hints and preview

@@ -327,6 +327,7 @@ void CSourceEdit::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (EndPan()) return;
     if (::GetFocus() != m_hWnd) SetFocus();
+    if (StartTextDrag(point)) return;
     m_nPreferredColumn = -1;
     const TextPosition p = PointToPosition(point);
     if (point.x > 1 && point.x <= m_nLeftMargin && ApplyMarginClick(p.line, point.x)) return;
