@@ -3,19 +3,36 @@
 namespace {
 
 MacroRecorder g_recorder;
+std::function<int()> g_textLength;
+std::function<void(int)> g_truncate;
 
 void Record(const CString& line)
 {
-    if (IsMacroRecording()) g_recorder.addLine(line);
+    if (g_recorder.recording && g_recorder.addLine && g_recorder.recording()) g_recorder.addLine(line);
 }
 
 } // namespace
 
 void SetMacroRecorder(MacroRecorder recorder) { g_recorder = std::move(recorder); }
 
-bool IsMacroRecording() { return g_recorder.recording && g_recorder.addLine && g_recorder.recording(); }
+void SetMacroTextHooks(std::function<int()> textLength, std::function<void(int length)> truncate)
+{
+    g_textLength = std::move(textLength);
+    g_truncate = std::move(truncate);
+}
 
-void RecordMacroLine(const CString& line) { Record(line); }
+void RecordMacroLine(LPCTSTR line) { Record(line ? line : u""); }
+
+bool IsMacroRecorderActive() { return MacroTextLength() >= 0; }
+
+bool IsMacroRecording() { return g_recorder.recording && g_recorder.recording(); }
+
+int MacroTextLength() { return g_textLength ? g_textLength() : -1; }
+
+void TruncateMacroText(int length)
+{
+    if (g_truncate && length >= 0) g_truncate(length);
+}
 
 CString EscapeScriptString(LPCTSTR text)
 {

@@ -12,13 +12,25 @@ struct MacroRecorder {
     std::function<void(const CString& line)> addLine;
 };
 void SetMacroRecorder(MacroRecorder recorder);
-// Whether a macro is being recorded now; a line added only then.
-bool IsMacroRecording();
-void RecordMacroLine(const CString& line);
+// The recorder's text while a macro is recorded (also while paused): its
+// length so far, and cutting it back to a length, so that the undo of an
+// edit takes the edit's lines back. Empty functions when none is recorded.
+void SetMacroTextHooks(std::function<int()> textLength, std::function<void(int length)> truncate);
 
 // Text as the inside of a double-quoted script string: backslashes, quotes
 // and line breaks escaped, so that the recorded call gets the text back.
 CString EscapeScriptString(LPCTSTR text);
+
+// A line such as "\tEditCopy();\n", added only while recording (the
+// recorder turns pending typed text into lines first).
+void RecordMacroLine(LPCTSTR line);
+// A recorder is installed and keeps a text (recording or paused).
+bool IsMacroRecorderActive();
+// A macro is recorded and not paused.
+bool IsMacroRecording();
+// The recorder's text length, -1 without a recorder.
+int MacroTextLength();
+void TruncateMacroText(int length);
 
 // "\tFileOpen(\"<path>\");\n", "\tFileNew(\"<filterExt>\"); //\n" and
 // "\tFileNewProject();\n", each added only while recording.

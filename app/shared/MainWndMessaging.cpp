@@ -217,6 +217,8 @@ DWORD WaitForHandlesWithMessages(DWORD count, const HANDLE* handles, DWORD timeo
 
 void BeginEditBatch() { ::InterlockedIncrement(&g_editBatchDepth); }
 
+LONG EditBatchDepth() { return ::InterlockedCompareExchange(&g_editBatchDepth, 0, 0); }
+
 void EndEditBatch()
 {
     if (::InterlockedDecrement(&g_editBatchDepth) > 0) return;

@@ -79,6 +79,8 @@ DWORD WaitForHandlesWithMessages(DWORD count, const HANDLE* handles, DWORD timeo
 // finished calls form undo steps of their own.
 void BeginEditBatch();
 void EndEditBatch();
+// The open batches' depth (0 when none is open).
+LONG EditBatchDepth();
 
 // The application's lists kept by these routines: its live editor views
 // (CView*) and its documents in the order of their window tabs. The

@@ -10,6 +10,7 @@
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LinePools.h"
 #include "editor/seams/MainWindowMessages.h"
+#include "editor/view/CSourceEdit.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CWinApp.h"
@@ -644,6 +645,12 @@ BOOL CSourceDoc::WriteDocument(LPCTSTR lpszPathName, IDispatch* editor)
     m_bTextDiffersFromFile = FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CSourceDoc::SetModifiedFlag(BOOL modified)
+{
+    CEditorsDoc::SetModifiedFlag(modified);
+    if (!modified) CSourceEdit::NoteTextSaved(this);
 }
 
 void CSourceDoc::OnCloseDocument()

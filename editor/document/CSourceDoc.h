@@ -66,6 +66,9 @@ public:
     BOOL SaveModified() override;
     // Writes the text, in the document's code page and line ends, to `file`.
     BOOL SaveAuxFiles(LPCTSTR file) override;
+    // Clearing the flag records the text as the one on disk (for the views'
+    // undo histories).
+    void SetModifiedFlag(BOOL modified = TRUE) override;
 
     // Reads and decodes a file into the lines. `interactive` turns on the
     // character check (zero and control characters replaced in memory) and
@@ -186,6 +189,13 @@ public:
     int m_nHighestColored = -1;
     int m_nPendingFirst = 0x7ffffffe;
     int m_nPendingLast = -1;
+    // The text as last loaded or saved, as a point of an editor view's undo
+    // history: the view and its undo stack's top then. A null view means
+    // that the current text is that text and no history leads back to it;
+    // unreachable when edits left it behind for good. Kept by the views.
+    const void* m_pSavedStateView = nullptr;
+    const void* m_pSavedStateTop = nullptr;
+    bool m_bSavedStateReachable = true;
 
 protected:
     void OnEnableEdit();

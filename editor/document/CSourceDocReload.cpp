@@ -3,6 +3,7 @@
 #include "editor/document/CSourceDoc.h"
 #include "editor/document/DocumentHooks.h"
 #include "editor/document/TextEncoding.h"
+#include "editor/view/CSourceEdit.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/path.h"
@@ -117,6 +118,11 @@ BOOL CSourceDoc::ReloadFromDisk(const CString& path)
     WriteMarksFile(this);
     // OpenFile replaces the lines only once the new text is decoded.
     const BOOL reloaded = OpenFile(path, true);
-    if (reloaded) RecordFileTime(path);
+    if (reloaded) {
+        RecordFileTime(path);
+        // The views' undo histories speak of lines that are gone.
+        for (POSITION p = GetFirstViewPosition(); p;)
+            if (auto* view = dynamic_cast<CSourceEdit*>(GetNextView(p))) view->ResetAfterReload();
+    }
     return reloaded;
 }

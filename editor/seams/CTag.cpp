@@ -17,6 +17,9 @@ CTag::~CTag()
 
 BOOL CTag::AdjustColumn(int position, int delta)
 {
+    // A tag moved to the end of its line by a deletion of the lines after
+    // it stays at the end, whatever is edited before it.
+    if (m_nColumn == kEndOfLine) return TRUE;
     if (m_nColumn > position) {
         if (delta < 0 && m_nColumn < position - delta) return FALSE;
         m_nColumn += delta;

@@ -17,6 +17,8 @@ class CTag {
 public:
     // Type bit of tags that CLineData::FindTagAtColumn looks for.
     static constexpr DWORD kColumnTag = 0x800000;
+    // The column of a tag that stands at the end of its line.
+    static constexpr int kEndOfLine = 0x7FFFFFFF;
 
     // The document's head tag: no line, position 0, type bits 0.
     CTag() = default;

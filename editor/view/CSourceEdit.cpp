@@ -146,6 +146,8 @@ CSourceEdit::~CSourceEdit()
     if (GetMainFrameWindow() && EditorViewList().GetCount() <= 1) SendToMainFrame(UM_SET_CARET_POSITION_TEXT, 0, 0);
     delete m_pPanMarker;
     delete m_pScreenFont;
+    // The pending selection change, then the redo and the undo stack.
+    ClearHistory();
 }
 
 CSourceDoc* CSourceEdit::GetSourceDocument() const { return dynamic_cast<CSourceDoc*>(GetDocument()); }

@@ -427,7 +427,19 @@ public:
     virtual TextPosition InsertOutputText(LPCTSTR text, LineOutlineInfo* outline, CLinesPromotedList* demotions,
                                           bool repaint, TextPosition linePos);
 
+private:
+    // Marks the document modified (once) and tells the undo model that this
+    // view changes the text.
+    void BeginTextChange();
+    // Repaints a row from a character on, margin excluded.
+    void InvalidateRowFrom(int row, int character);
+    // From a row down to the text's bottom: the margin (x from 2) or the text.
+    void InvalidateMarginFrom(int row);
+    void InvalidateTextFrom(int row);
+    bool IsShowing() const { return m_hWnd && IsWindowVisible(); }
+
     // Undo -------------------------------------------------------------------------------
+public:
     // Puts a command on the undo stack, or into the open group while an edit
     // batch is open anywhere in the program.
     void PushEditCommand(CSourceEditCommand* command, bool clearRedo);
@@ -453,9 +465,32 @@ public:
     afx_msg void OnUpdateEditCopy(CCmdUI* pCmdUI);
     afx_msg LRESULT OnAddUndoCommand(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEndGroup(WPARAM wParam, LPARAM lParam);
+    // The pending selection change, null when none.
+    CSelectCommand* GetPendingSelect() const { return m_pPendingSelect; }
+    // Forgets the undo and redo stacks and the open typing, group and
+    // selection commands.
+    void ClearHistory();
+    // Records the document's current text as the one on disk: later undo
+    // and redo steps mark it unmodified exactly when they come back to it.
+    static void NoteTextSaved(CSourceDoc* doc);
+    // Puts the text between two (row, character) positions on the clipboard
+    // as Unicode text with CR LF between lines, and the outline of its lines
+    // as "ZV_LineState" when it has one; false when the clipboard could not
+    // be opened or the memory not be had.
+    bool CopyRowsToClipboard(TextPosition fromRow, TextPosition toRow);
+    // A menu item's text becomes `text` followed by the accelerator part of
+    // its current text (from its last tab on).
+    static void AppendMenuShortcutText(CCmdUI* pCmdUI, LPCTSTR text);
 
 private:
     void DeleteCommandChain(CSourceEditCommand*& top);
+    // This view's edit makes the other views' histories of the document
+    // invalid; the saved-text marker follows the history that holds it.
+    void TakeOverHistory();
+    // Sets the document's modified flag from the saved-text marker.
+    void UpdateModifiedFromHistory();
+    // Undo, Redo and Repeat first close a batch's group that is still open.
+    void ForgetOpenGroup();
     CSourceEditCommand* m_pUndoTop = nullptr;
     CSourceEditCommand* m_pRedoTop = nullptr;
     CTypingCommand* m_pOpenTyping = nullptr;
