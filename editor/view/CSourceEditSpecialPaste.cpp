@@ -3,6 +3,7 @@
 
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "editor/commands/CGroupCommand.h"
 #include "editor/commands/CPasteCommand.h"
 #include "editor/commands/CPasteHTMLCommand.h"
 #include "editor/commands/ClipboardBlocks.h"
@@ -25,6 +26,7 @@ void CSourceEdit::OnPasteIndent()
     // The paste and the re-indentation of its lines are one undo step.
     BeginEditBatch();
     RunEditCommand(command);
+    if (CGroupCommand* group = GetOpenGroup()) group->SetDescription(u"Paste Indent");
     EndEditBatch();
 }
 
