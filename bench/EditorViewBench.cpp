@@ -1,8 +1,14 @@
 // The source editor view on the headless display: a full repaint of a
-// 1920 x 1080 view of a Java file, and Page Down through a file of a million
-// lines (the key and the repaint it causes).
+// 1920 x 1080 view of a Java file, Page Down through a file of a million
+// lines (the key and the repaint it causes), and a letter typed mid-way in a
+// file of 100,000 lines (the character and the repaint of its row).
 #include "editor/document/CSourceDoc.h"
+#include "editor/lines/CSyntaxColorItem.h"
+#include "editor/lines/SyntaxColors.h"
 #include "editor/view/CSourceEdit.h"
+#include "editor/view/LanguageEditViews.h"
+#include "languages/tags/LanguageKeywords.h"
+#include "languages/tags/ScanText.h"
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -35,7 +41,7 @@ struct ShownFile {
     BenchFrame* frame = nullptr;
     CSourceEdit* view = nullptr;
 
-    explicit ShownFile(int lines)
+    explicit ShownFile(int lines, CRuntimeClass* viewClass = RUNTIME_CLASS(CSourceEdit))
     {
         path = std::filesystem::temp_directory_path() /
                ("editor_view_bench_" + std::to_string(::getpid()) + "_" + std::to_string(lines) + ".java");
@@ -49,7 +55,7 @@ struct ShownFile {
         doc = new CSourceDoc;
         if (!doc->OpenFile(vesk::Utf8ToUtf16(path.string()).c_str(), true)) return;
         CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CSourceEdit);
+        ctx.m_pNewViewClass = viewClass;
         ctx.m_pCurrentDoc = doc;
         frame = new BenchFrame;
         if (!frame->Create(nullptr, u"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1920, 1080), nullptr,
@@ -105,5 +111,36 @@ void BM_PageDownThroughAMillionLines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PageDownThroughAMillionLines)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeALetterMidFile(benchmark::State& state)
+{
+    // Java colours: the built-in elements and a few keywords.
+    EnsureBuiltinSyntaxColors();
+    CSyntaxColorItem* keywords = FindSyntaxColor(u"keywords");
+    if (!keywords) keywords = GetSyntaxColor(0, u"keywords", u"keywords");
+    RefreshTagColors();
+    for (const char16_t* word : {u"package", u"public", u"class", u"int"}) g_javaKeywords.SetAt(word, keywords);
+    ShownFile shown(100000, RUNTIME_CLASS(CJavaSourceEdit));
+    if (!shown.view) {
+        state.SkipWithError("the view did not open");
+        return;
+    }
+    int row = 50000;
+    shown.view->SetCaretLineChar(row, 10, true);
+    test::PumpUntilIdle();
+    int typed = 0;
+    for (auto _ : state) {
+        ::SendMessage(shown.view->m_hWnd, WM_CHAR, 'a', 1);
+        ::UpdateWindow(shown.view->m_hWnd);
+        if (++typed % 64 == 0) {
+            // A fresh row now and then, so that the row typed into stays short.
+            state.PauseTiming();
+            shown.view->SetCaretLineChar(++row, 10, true);
+            test::PumpUntilIdle();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_TypeALetterMidFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

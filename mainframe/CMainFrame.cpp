@@ -210,6 +210,7 @@ void CMainFrame::RegisterResources()
         RegisterAcceleratorTable(kMenuResource, {
                                                     {kCtrl, 'N', ID_FILE_NEW},
                                                     {kCtrl, 'O', ID_FILE_OPEN},
+                                                    {kCtrl, 'S', ID_FILE_SAVE},
                                                     {kCtrl, 'Z', ID_EDIT_UNDO},
                                                     {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
                                                     {kCtrl, 'Y', ID_EDIT_REDO},

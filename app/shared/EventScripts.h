@@ -148,6 +148,9 @@ bool RunNotifyScriptString(LPCTSTR path, LPCTSTR text);
 using DocumentEventFolderLookup = std::function<bool(CDocument* document, CString& folder)>;
 void SetDocumentEventFolderLookup(DocumentEventFolderLookup lookup);
 
+// The script of that name in the document type's own folder when the file
+// exists, else empty.
+CString DocumentTypeScriptPath(CDocument* document, LPCTSTR scriptName);
 void RunFileOpenedScript(IDispatch* editor, CDocument* document);
 void RunCloseFileScript(IDispatch* editor, CDocument* document);
 void RunSaveFileScript(BOOL flag, IDispatch* object, CDocument* document);

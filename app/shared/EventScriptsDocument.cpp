@@ -98,6 +98,12 @@ void SetDocumentEventFolderLookup(DocumentEventFolderLookup lookup)
     g_folderLookup = std::move(lookup);
 }
 
+CString DocumentTypeScriptPath(CDocument* document, LPCTSTR scriptName)
+{
+    const CString own = TypeScriptPath(document, scriptName);
+    return IsFile(own) ? own : CString();
+}
+
 void RunConfigureEditorScript(CDocument* document, IDispatch* editor, LPCTSTR text)
 {
     if (!document || !document->GetDocTemplate()) return;

@@ -598,6 +598,91 @@ public:
     void TabLines(bool left);
     // Backspace at the start of a line below a blank one; true when taken.
     bool DeleteBlankLineBefore(int line);
+    // Hides or shows a line's outline children; the selection keeps its
+    // lines (an end hidden in the fold goes to the folded line's end).
+    void FoldLine(int line, bool fold);
+    // Indentation is written with spaces (either spaces setting on).
+    bool IndentsWithSpaces() const { return m_nIndentSpaceOption != 0 || m_bTabsAsSpaces != 0; }
+    int GetAutoIndentOption() const { return m_nAutoIndentOption; }
+    // The indentation level of a line by IndentSize; onStop tells whether its
+    // white space lies exactly on a level (never for a line without text).
+    int LineIndentLevel(const CLineData* line, bool* onStop) const;
+    // After a line's leading white space of `oldLength` characters became
+    // `newLength` long: the caret or the selection end on it moves with its
+    // text; the line is repainted and the document marked modified.
+    void AfterIndentChange(int line, int oldLength, int newLength);
+    // One indentation step at the start of every line of the range (an end
+    // at character 0 leaves its line out), then the lines are selected.
+    void IndentLines(TextPosition start, TextPosition end);
+    // Up to IndentSize characters of leading white space off every line of
+    // the range (a tab ends a line's turn); `removed`, when given, gets what
+    // each line lost, in order. Then the lines are selected.
+    void UnindentLines(TextPosition start, TextPosition end, std::vector<CString>* removed = nullptr);
+    // Gives each line of the range back the white space UnindentLines took.
+    void RestoreUnindented(TextPosition start, const std::vector<CString>& removed);
+    // The selection as document positions.
+    TextPosition GetSelectionStartLine() const;
+    TextPosition GetSelectionEndLine() const;
+    // Smart indentation of one line: level from the tag in effect at its
+    // first non-blank character or from the type's "onSmartIndent.script";
+    // a changed line becomes a pushed CSetLineIndentCommand.
+    virtual void SmartIndent(int lineNumber, int column, CLineData* line, TCHAR typed, int typedFlag);
+    virtual void SmartIndentRow(int row, int column, CLineData* line, TCHAR typed, int typedFlag);
+    // The level SmartIndent would give, without changing anything: 0 below
+    // smart indentation, -1 without a tag.
+    virtual int GetSmartIndentLevel(int lineNumber, int column, CLineData* line, TCHAR typed, int typedFlag);
+    // Re-indent lines first..last (the selection or the whole document for
+    // (-1, -1)) as one undo step; 1 when run.
+    virtual int Reformat(int first, int last);
+    virtual int PostReformat();
+    virtual int Reindent(int first, int last);
+    // The type's event script of that name when the file exists, else empty.
+    CString TypeEventScript(LPCTSTR name) const;
+    bool HasFocusOnCode() const { return m_bDrawBackgroundColors; }
+    bool HasFocusOnContent() const { return m_bDeEmphasizeComments; }
+    afx_msg void OnEditIndent();
+    afx_msg void OnEditUnindent();
+    afx_msg void OnUpdateEditIndent(CCmdUI* pCmdUI);
+    afx_msg void OnReformat();
+    afx_msg void OnReindent();
+    afx_msg void OnUpdateReindent(CCmdUI* pCmdUI);
+    afx_msg void OnAutoIndent();
+    afx_msg void OnUpdateAutoIndent(CCmdUI* pCmdUI);
+    afx_msg void OnRefreshFolding();
+    afx_msg void OnUpdateRefreshFolding(CCmdUI* pCmdUI);
+    afx_msg void OnRemoveFolding();
+    afx_msg void OnUpdateRemoveFolding(CCmdUI* pCmdUI);
+    afx_msg void OnFocusOnCode();
+    afx_msg void OnUpdateFocusOnCode(CCmdUI* pCmdUI);
+    afx_msg void OnFocusOnContent();
+    afx_msg void OnUpdateFocusOnContent(CCmdUI* pCmdUI);
+    afx_msg void OnDebuggerCommand(UINT id);
+    afx_msg void OnUpdateDebuggerCommand(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateBlockCommand(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnSetModified(WPARAM wParam, LPARAM lParam);
+    // The named script object "Debugger": the script path of one of its
+    // handler properties ("stepHandler", ...). Unset while no such object
+    // exists; the flag tells that it runs over a JDWP transport.
+    static std::function<CString(LPCTSTR handler)> s_debuggerHandler;
+    static bool s_bDebuggerOverJdwp;
+
+private:
+    void ShiftSelectedLines(bool left);
+    void SetFocusFlag(bool onCode, bool on);
+    // The type's "onSetBreakpoint.script" for a Java type, else empty.
+    CString SetBreakpointScript() const;
+    // Selects the lines a shift covered: from the start line's beginning to
+    // the end line's end (its beginning for an end at character 0).
+    void SelectShiftedLines(TextPosition start, TextPosition end);
+    // The reindent pass over lines first..last: script first, then each
+    // line through SmartIndent.
+    int ReindentPass(int first, int last);
+    // Runs Reformat's and Reindent's work as one group named `name`.
+    int RunIndentBatch(LPCTSTR name, int first, int last, bool reformat);
+    // A script's OnEvent(editor) answer as a boolean; the caret is hidden meanwhile.
+    bool RunEditorEventScript(const CString& path);
+    // Lines SmartIndent changed since the last Reformat or Reindent began.
+    int m_nIndentCommands = 0;
 
     // Printing, update hints and preview -------------------------------------------------
 public:

@@ -2,12 +2,15 @@
 // mouse button (click, shift click, double click on a word, dragging).
 #include "editor/view/CSourceEdit.h"
 
+#include "editor/commands/CFoldCommand.h"
+#include "editor/commands/CUnfoldCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/MarginClick.h"
 #include "editor/lines/TabText.h"
 #include "editor/seams/IMarginClickView.h"
 
+#include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MacroLines.h"
 #include "app/shell/AppSettings.h"
@@ -64,6 +67,18 @@ void CSourceEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL CSourceEdit::HandleKey(UINT vk, bool shift, bool ctrl)
 {
+    if (vk == VK_APPS || (vk == VK_F10 && shift)) {
+        // The context menu from the keyboard: between the selection's ends,
+        // or inside the text when they are out of sight.
+        const CPoint a = PositionToPoint(m_selStart);
+        const CPoint b = PositionToPoint(m_selEnd);
+        CPoint at((a.x + b.x) / 2, (a.y + b.y) / 2);
+        if (!m_rcText.PtInRect(at))
+            at = CPoint(m_rcText.CenterPoint().x - m_rcText.Width() / 4, m_rcText.CenterPoint().y - m_rcText.Height() / 3);
+        ClientToScreen(&at);
+        SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(at.x, at.y));
+        return FALSE;
+    }
     const int lastRow = GetLastRow();
     if (lastRow < 0) return FALSE;
     // Selection changes become undo steps while the preference says so.
@@ -283,32 +298,12 @@ private:
 
 void CSourceEdit::FoldFromMargin(CLineData* line, bool fold)
 {
-    CSourceDoc* doc = GetSourceDocument();
-    if (!doc || !line) return;
-    const int row = doc->m_lines.RowOfLine(line);
-    if (row < 0) return;
-    // Rows after the line shift: the selection is kept by its lines.
-    const int startLine = doc->m_lines.GetLineNumber(m_selStart.line);
-    const int endLine = doc->m_lines.GetLineNumber(m_selEnd.line);
-    const bool had = HasSelection();
-    if (fold) doc->m_lines.FoldRow(row);
-    else doc->m_lines.UnfoldRow(row);
-    TextPosition start{doc->m_lines.FindRowOrPrevious(startLine), m_selStart.character};
-    TextPosition end{doc->m_lines.FindRowOrPrevious(endLine), m_selEnd.character};
-    // A selection end hidden in the fold goes to the folded line's end.
-    if (start.line == row && startLine != doc->m_lines.GetLineNumber(row)) start.character = RowLength(row);
-    if (end.line == row && endLine != doc->m_lines.GetLineNumber(row)) end.character = RowLength(row);
-    m_selStart = start;
-    m_selEnd = TextPosIsBefore(end, start) ? start : end;
-    if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
-    ClampCaretAndSelection();
-    if (had && !HasSelection()) {
-        PlaceSystemCaret();
-        ShowSystemCaret();
-    }
-    UpdateLayout();
-    Invalidate();
-    PlaceSystemCaret();
+    if (!GetSourceDocument() || !line) return;
+    FlushSelectCommand();
+    CSourceEditCommand* command = fold ? static_cast<CSourceEditCommand*>(new CFoldCommand(line->m_nLineNumber))
+                                       : new CUnfoldCommand(line->m_nLineNumber);
+    PushEditCommand(command, true);
+    command->Execute(this);
 }
 
 bool CSourceEdit::ApplyMarginClick(int row, int x)
@@ -507,6 +502,9 @@ void OfferNotice(LPCTSTR notice)
     if (!RunApplicationNoticeScript(notice, u"")) ::MessageBeep(MB_OK);
 }
 
+bool IsHighSurrogate(TCHAR ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
+bool IsLowSurrogate(TCHAR ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
+
 void ShowStatusText(LPCTSTR text)
 {
     if (auto* frame = dynamic_cast<CFrameWnd*>(g_pMainFrame); frame && ::IsWindow(frame->m_hWnd))
@@ -543,7 +541,7 @@ void CSourceEdit::RecordKeyPress(UINT vk, bool shift, bool ctrl)
 void CSourceEdit::RefuseKey()
 {
     if (m_nRefusals == 0) OfferNotice(u"ModifyingReadOnlyFile");
-    AfxMessageBox(kReadOnlyText, MB_OK | MB_ICONEXCLAMATION);
+    AppServices::MessageBox(kReadOnlyText, MB_OK);
     ++m_nRefusals;
 }
 
@@ -586,7 +584,9 @@ void CSourceEdit::DeleteKey()
             if (m_selStart.line >= GetLastRow() || (line->HasChildren() && !line->m_nChildrenVisible)) return;
             RunEditCommand(new CDeleteCommand(caret, {caret.line + 1, 0}));
         } else {
-            RunEditCommand(new CDeleteCommand(caret, {caret.line, caret.character + 1}));
+            const bool pair = caret.character + 1 < line->m_nLength && IsHighSurrogate(line->m_pText[caret.character]) &&
+                              IsLowSurrogate(line->m_pText[caret.character + 1]);
+            RunEditCommand(new CDeleteCommand(caret, {caret.line, caret.character + (pair ? 2 : 1)}));
         }
     }
     EnsureLineVisible(m_selStart);
@@ -618,6 +618,10 @@ void CSourceEdit::BackspaceKey()
     const TextPosition caret = GetCaretLinePosition();
     TextPosition start{caret.line, caret.character - 1};
     TextPosition end = caret;
+    // A character of two UTF-16 units goes as one.
+    if (caret.character >= 2 && IsLowSurrogate(line->m_pText[caret.character - 1]) &&
+        IsHighSurrogate(line->m_pText[caret.character - 2]))
+        start.character = caret.character - 2;
     if (caret.character == 0) {
         if (m_selStart.line == 0) return;
         if (DeleteBlankLineBefore(caret.line)) return;
@@ -652,7 +656,7 @@ void CSourceEdit::TypeChar(TCHAR ch)
         return;
     }
     // The second half of a surrogate pair stays with the first.
-    const bool breaks = !(ch >= 0xDC00 && ch <= 0xDFFF) && IsWordBreakCharAt(line, caret.character, ch);
+    const bool breaks = !IsLowSurrogate(ch) && IsWordBreakCharAt(line, caret.character, ch);
     if (m_pOpenTyping && !breaks &&
         m_pOpenTyping->EndsAt(caret.line, caret.character)) {
         m_pOpenTyping->Extend(ch);
@@ -661,9 +665,12 @@ void CSourceEdit::TypeChar(TCHAR ch)
         PushEditCommand(typing, true);
         m_pOpenTyping = typing;
     }
-    // Straight into the line: only the rest of the row changes.
+    // Straight into the line: only the row from the start of the colour
+    // range at the caret on changes.
     const int row = m_selStart.line;
-    const CPoint from = PositionToPoint(m_selStart);
+    CPoint from = PositionToPoint(m_selStart);
+    int rangeStart = caret.character;
+    ColorRangeStartPoint(m_selStart, &rangeStart, &from);
     const int inserted = line->InsertChar(ch, caret.character, m_nTabSize, this);
     if (m_hWnd) {
         CRect rc(std::max<int>(from.x, m_nLeftMargin), from.y, m_rcText.right, from.y + m_nLineHeight);
@@ -736,7 +743,11 @@ void CSourceEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             delete replace;
         } else {
             if (replace) RunEditCommand(replace);
+            const TextPosition at = GetCaretLinePosition();
             TypeChar(ch);
+            // Smart indentation may move the line by what was typed (a
+            // closing brace, a case label).
+            if (m_nAutoIndentOption >= 2) SmartIndent(at.line, at.character, GetLineData(at.line), ch, 1);
         }
     }
     (void)nRepCnt;
@@ -773,8 +784,9 @@ int CSourceEdit::OnSmartKey(TCHAR ch, bool shift, bool ctrl)
     if (IsSmartKeyWorkerWaiting()) SignalSmartKeyCancel();
     const TextPosition caret = GetCaretLinePosition();
     const CString lineText(line->m_pText, line->m_nLength);
+    IDispatch* editor = GetAutomationDispatch(FALSE);
     auto offer = [&](const CString& key, bool noDelay) {
-        return tpl->RunSmartKey(ch, caret.line, caret.character, key, lineText, nullptr, noDelay) != FALSE;
+        return tpl->RunSmartKey(ch, caret.line, caret.character, key, lineText, editor, noDelay) != FALSE;
     };
     if (shift || ctrl) {
         CString key;

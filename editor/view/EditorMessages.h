@@ -14,3 +14,6 @@ constexpr UINT UM_EDITOR_DEFER_CHARS = 35382;
 constexpr UINT UM_EDITOR_DEFERRED_CHAR = 35383;
 // wParam: virtual key, lParam: Shift flag (low 16 bits), Ctrl flag (high 16 bits). 0.
 constexpr UINT UM_EDITOR_KEY_DOWN = 35391;
+
+// lParam: the new state of the document's modified flag.
+constexpr UINT UM_EDITOR_SET_MODIFIED = 35317;

@@ -226,6 +226,11 @@ void CTagHost::ColorLineFrom(CLineData* line, int)
     }
     const unsigned long long entry = OpenConstructsSignature(t);
     line->DeleteTagsFrom(0);
+    // The line's new tags go in right after the last tag before it: linking
+    // starts there, not at wherever the last link was made (in a long file
+    // that can be many thousands of tags away).
+    if (CTagHandle* before = line->ContextTag(); before && before->m_pTag)
+        SetLastLinkedTag(AsLangTag(before->m_pTag));
     const int s = 0;
     ColorRange* range = ResetRangesFrom(line, s);
     line->TruncateBackgroundsAt(s);
