@@ -10,7 +10,6 @@
 #include "editor/seams/MainWindowMessages.h"
 #include "platform/base/windef.h"
 
-constexpr UINT UM_RELOAD_DOCUMENT = 35058;
 constexpr UINT UM_GET_FIND_TARGET = 35071;
 constexpr UINT UM_SET_PROJECT_PROPERTY = 35118;
 constexpr UINT UM_GET_PROJECT_PROPERTY = 35119;

@@ -45,7 +45,11 @@ void CDeleteEmptyNewLineCommand::Undo(CSourceEdit* view)
             doc->m_lines.DemoteLines(promoted->line, promoted->lastChild);
             CLineData* owner = doc->GetLine(promoted->line);
             const int row = doc->m_lines.FindRow(promoted->line);
-            if (owner && !promoted->visible && owner->m_nChildrenVisible && row >= 0) view->FoldRow(row, true);
+            // The fold state is the line's own from before the removal.
+            const bool shown = promoted->line == m_nLine ? m_nVisible != 0 : promoted->visible != 0;
+            if (!owner || row < 0 || (owner->m_nChildrenVisible != 0) == shown) continue;
+            if (shown) view->UnfoldRow(row);
+            else view->FoldRow(row, true);
         }
         delete m_pRemovedLines;
         m_pRemovedLines = nullptr;

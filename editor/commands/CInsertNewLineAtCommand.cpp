@@ -33,6 +33,9 @@ void CInsertNewLineAtCommand::PlaceCaretOnNewLine(CSourceEdit* view)
     // After the white space the new line starts with, whatever its width in
     // levels: a level is no character index when tabs and spaces mix.
     CLineData* added = view->GetLineData(m_position.line + 1);
+    m_openedFolds.clear();
+    for (CLineData* a = added ? static_cast<CLineData*>(added->m_pParent) : nullptr; a; a = a->m_pParent)
+        if (!a->m_nChildrenVisible) m_openedFolds.push_back(a->m_nLineNumber);
     view->GoToPosition(m_position.line + 1, added ? added->LeadingWhitespaceCount() : 0, true);
 }
 
@@ -45,9 +48,10 @@ void CInsertNewLineAtCommand::IndentNewLine(CSourceEdit* view, int newLine, CLin
         view->SmartIndent(newLine, 0, added, u'\n', 0);
         return;
     }
-    bool modelOnStop = false;
-    const int level = view->LineIndentLevel(model, &modelOnStop);
-    if (view->LineIndentLevel(added, nullptr) == level && modelOnStop) return;
+    // Nothing to do when the new line already stands exactly on the level.
+    const int level = view->LineIndentLevel(model, nullptr);
+    bool onStop = false;
+    if (view->LineIndentLevel(added, &onStop) == level && onStop) return;
     auto* indent = new CSetLineIndentCommand(newLine, level);
     if (indent->Execute(view)) {
         view->PushEditCommand(indent, true);
@@ -81,5 +85,6 @@ void CInsertNewLineAtCommand::Undo(CSourceEdit* view)
     delete view->DeleteLines(m_position.line + 1, m_position.line + 1, true);
     LineOutlineInfo outline;
     view->InsertText(text ? text.get() : u"", &outline, nullptr, true, m_position);
+    for (int line : m_openedFolds) view->FoldLine(line, true);
     view->GoToPosition(m_position.line, m_position.character, true);
 }

@@ -6,6 +6,8 @@
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/lines/TextPosition.h"
 
+#include <vector>
+
 class CLineData;
 
 class CInsertNewLineAtCommand : public CSourceEditCommand {
@@ -32,7 +34,11 @@ protected:
     // the new line's record, or null when the line does not exist.
     CLineData* SplitLine(CSourceEdit* view);
     // The caret after the leading white space of the line below the position.
+    // A new line inside a folded block opens the fold to show the caret;
+    // Undo closes it again.
     void PlaceCaretOnNewLine(CSourceEdit* view);
 
     TextPosition m_position;
+    // The folds the caret opened, innermost first.
+    std::vector<int> m_openedFolds;
 };

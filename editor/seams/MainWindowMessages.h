@@ -5,6 +5,10 @@
 
 #include "app/shared/MainWndMessagingIds.h" // UM_SET_CARET_POSITION_TEXT among the shared ones
 #include "platform/base/windef.h"
+
+// The main window takes the document in wParam; an editor view passes
+// lParam on as the force flag of its document's outside-change check.
+constexpr UINT UM_RELOAD_DOCUMENT = 35058;
 // wParam nonzero when the line ends cannot be changed, lParam the status
 // text (LPCTSTR): the line-end pane.
 constexpr UINT UM_SET_DOCUMENT_STATUS_TEXT = 35273;

@@ -689,6 +689,102 @@ public:
 
     // Editor messages --------------------------------------------------------------------
 public:
+    // Where a position (document line, character) goes when the range s..e
+    // is replaced by text that ends at n: before s it stays; from s up to e
+    // it becomes n; at e or after, it moves with the text after the range.
+    static TextPosition FollowEdit(TextPosition p, TextPosition s, TextPosition e, TextPosition n);
+    afx_msg LRESULT OnMsgGetText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgReplaceText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgDeleteText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgInsertLines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgWriteText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetLineCount(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetLineLength(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetIndentLevel(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgSetLineIndent(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgShowSelection(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetSelection(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgSetSelection(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgStoreViewState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgRestoreViewState(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetNextWord(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgFoldLine(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgUnfoldLine(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetParentLine(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetFirstChildLine(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetPrevSiblingLine(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetNextSiblingLine(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgChildrenVisible(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgIsLineVisible(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgAnyChildLines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgCheckLines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetPath(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgSetPath(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgIsModified(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgLockFile(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgUnlockFile(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgReloadDocument(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetSyntaxColorStyle(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgSetTabWidths(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgReformatOnLoad(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgReindentOnLoad(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgScrollTo(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetScrollPos(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgShowPopupList(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgStepPosition(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgIsLineOnScreen(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgPointToPosition(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetLineMetadata(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgTrimLines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgDemoteLines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgPromoteLine(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgPromoteAll(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgRelinkLines(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgSetSyntaxColorFlag(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgSetLineMetadata(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgGetClientData(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgAttachClient(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgDetachClient(WPARAM wParam, LPARAM lParam);
+
+    // Script objects attached to the view, each held with a reference of
+    // its own until it is detached or the view goes.
+    class AttachedClients {
+    public:
+        AttachedClients() = default;
+        AttachedClients(const AttachedClients&) = delete;
+        AttachedClients& operator=(const AttachedClients&) = delete;
+        ~AttachedClients();
+        // Nothing when the object is attached already.
+        void Attach(IDispatch* client);
+        void Detach(IDispatch* client);
+        int GetCount() const;
+
+    private:
+        class CPtrArray* m_pClients = nullptr;
+    };
+    const AttachedClients& GetAttachedClients() const { return m_attachedClients; }
+
+private:
+    // A line of the document, null when it does not exist.
+    CLineData* MessageLine(LPARAM line) const;
+    // The selection as document positions, taken before an edit.
+    struct SelectionLines {
+        TextPosition start;
+        TextPosition end;
+        bool empty = true;
+    };
+    SelectionLines SelectionAsLines() const;
+    // After the range s..e was replaced by text ending at n: the selection
+    // taken before follows by FollowEdit (nothing moves when s is at or
+    // after its end); an empty selection moves the caret without scrolling.
+    void FollowEditWithSelection(const SelectionLines& before, TextPosition s, TextPosition e, TextPosition n);
+    // Sets the selection (or the caret, when empty) from document lines
+    // without scrolling; a line hidden in a fold takes the row it is under.
+    void RestoreSelectionLines(const SelectionLines& lines);
+    AttachedClients m_attachedClients;
+    // Clamps both characters of a range to their lines; false when a line
+    // does not exist.
+    bool ClampMessageRange(TextPosition& start, TextPosition& end) const;
 
     // Splitter panes, event scripts, help and the Ctrl chord ---------------------------
 public:

@@ -168,75 +168,72 @@ TextPosition CSourceEdit::InsertText(LPCTSTR text, LineOutlineInfo* outline, CLi
     const int insertionRow = FindRow(insertionLine);
     const bool beforeCase = linePos.character == 0 && record->HasChildren();
     int newRows = 0;
-    TextPosition end = linePos;
-    {
-        std::u16string tail;
-        CLineData* current = record;
-        int at = linePos.character;
+    std::u16string tail;
+    CLineData* current = record;
+    int at = linePos.character;
+    if (!beforeCase) {
+        // The split line keeps its own outline state.
+        if (outline) {
+            CLineData skipped{};
+            outline->ReadInto(&skipped);
+        }
+        tail.assign(record->m_pText + at, record->m_nLength - at);
+        if (!tail.empty()) record->DeleteRange(at, record->m_nLength, this, FALSE);
+    } else {
+        // The insertion line keeps its children and moves down.
+        current = InsertLineRecord(outline, insertionLine, false);
+        if (current->AllAncestorsExpanded()) ++newRows;
+        at = 0;
+    }
+    int lineNumber = insertionLine;
+    int lastPieceLength = 0;
+    bool endsWithBreak = false;
+    for (int i = 0; i <= length;) {
+        int j = i;
+        while (j < length && !BreakLength(text, j)) ++j;
+        lastPieceLength = j > i ? current->InsertText(j - i, text + i, at, m_nIndentSize, this, FALSE) : 0;
+        if (j == length) break;
+        i = j + BreakLength(text, j);
+        ++lineNumber;
+        endsWithBreak = i == length;
+        if (endsWithBreak) break;
+        current = InsertLineRecord(outline, lineNumber, false);
+        if (current->AllAncestorsExpanded()) ++newRows;
+        at = 0;
+    }
+    if (endsWithBreak) {
+        lastPieceLength = 0;
         if (!beforeCase) {
-            // The split line keeps its own outline state.
+            // The tail gets a line of its own; with outline info it takes
+            // the split line's fold state back to the info's starting depth.
+            LineOutlineInfo tailInfo;
             if (outline) {
-                CLineData skipped{};
-                outline->ReadInto(&skipped);
+                tailInfo.Append(record->m_nChildrenVisible, -outline->m_nDepth);
+                tailInfo.Rewind();
             }
-            tail.assign(record->m_pText + at, record->m_nLength - at);
-            if (!tail.empty()) record->DeleteRange(at, record->m_nLength, this, FALSE);
-        } else {
-            // The insertion line keeps its children and moves down.
-            current = InsertLineRecord(outline, insertionLine, false);
+            current = InsertLineRecord(outline ? &tailInfo : nullptr, lineNumber, false);
             if (current->AllAncestorsExpanded()) ++newRows;
-            at = 0;
         }
-        int lineNumber = insertionLine;
-        int lastPieceLength = 0;
-        bool endsWithBreak = false;
-        for (int i = 0; i <= length;) {
-            int j = i;
-            while (j < length && !BreakLength(text, j)) ++j;
-            lastPieceLength = j > i ? current->InsertText(j - i, text + i, at, m_nIndentSize, this, FALSE) : 0;
-            if (j == length) break;
-            i = j + BreakLength(text, j);
-            ++lineNumber;
-            endsWithBreak = i == length;
-            if (endsWithBreak) break;
-            current = InsertLineRecord(outline, lineNumber, false);
-            if (current->AllAncestorsExpanded()) ++newRows;
-            at = 0;
-        }
-        if (endsWithBreak) {
-            lastPieceLength = 0;
-            if (!beforeCase) {
-                // The tail gets a line of its own; with outline info it takes
-                // the split line's fold state back to the info's starting depth.
-                LineOutlineInfo tailInfo;
-                if (outline) {
-                    tailInfo.Append(record->m_nChildrenVisible, -outline->m_nDepth);
-                    tailInfo.Rewind();
-                }
-                current = InsertLineRecord(outline ? &tailInfo : nullptr, lineNumber, false);
-                if (current->AllAncestorsExpanded()) ++newRows;
-            }
-        }
-        if (!tail.empty()) {
-            TabsKept keep(m_bTabsAsSpaces);
-            current->InsertText(static_cast<int>(tail.size()), tail.c_str(), current->m_nLength, m_nIndentSize, this,
-                                FALSE);
-        }
-        end = {lineNumber, endsWithBreak ? 0 : lastPieceLength};
+    }
+    if (!tail.empty()) {
+        TabsKept keep(m_bTabsAsSpaces);
+        current->InsertText(static_cast<int>(tail.size()), tail.c_str(), current->m_nLength, m_nIndentSize, this,
+                            FALSE);
+    }
+    const TextPosition end{lineNumber, endsWithBreak ? 0 : lastPieceLength};
 
-        if (repaint && insertionRow >= 0 && IsShowing()) {
-            InvalidateRowFrom(insertionRow, beforeCase ? 0 : linePos.character);
-            const int y = m_nTopMargin + (insertionRow + 1 - m_nTopRow) * m_nLineHeight;
-            if (newRows > 0 && y < m_rcText.bottom) {
-                CRect band(m_rcText.left, std::max<int>(y, m_rcText.top), m_rcText.right, m_rcText.bottom);
-                ScrollWindow(0, newRows * m_nLineHeight, &band, &band);
-                // The row of the insertion and the new rows under it show new text.
-                InvalidateRows(insertionRow, insertionRow + newRows);
-            }
-            InvalidateMarginFrom(insertionRow);
-            UpdateWindow();
-            NotifyViewsOfRow(insertionRow, true);
+    if (repaint && insertionRow >= 0 && IsShowing()) {
+        InvalidateRowFrom(insertionRow, beforeCase ? 0 : linePos.character);
+        const int y = m_nTopMargin + (insertionRow + 1 - m_nTopRow) * m_nLineHeight;
+        if (newRows > 0 && y < m_rcText.bottom) {
+            CRect band(m_rcText.left, std::max<int>(y, m_rcText.top), m_rcText.right, m_rcText.bottom);
+            ScrollWindow(0, newRows * m_nLineHeight, &band, &band);
+            // The row of the insertion and the new rows under it show new text.
+            InvalidateRows(insertionRow, insertionRow + newRows);
         }
+        InvalidateMarginFrom(insertionRow);
+        UpdateWindow();
+        NotifyViewsOfRow(insertionRow, true);
     }
     if (demotions) {
         for (POSITION p = demotions->GetHeadPosition(); p;) {

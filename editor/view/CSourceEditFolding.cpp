@@ -6,7 +6,9 @@
 #include "app/shared/EventScripts.h"
 #include "editor/commands/CTabLinesLeftCommand.h"
 #include "editor/commands/CTabLinesRightCommand.h"
+#include "editor/commands/CXPromoteAllCommand.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/lines/CLineData.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/LanguageEditViews.h"
 #include "scripting/HostScriptData.h"
@@ -101,28 +103,8 @@ void CSourceEdit::FoldLine(int lineNumber, bool fold)
     if (!line || !line->HasChildren() || (line->m_nChildrenVisible != 0) != fold) return;
     const int row = doc->m_lines.RowOfLine(line);
     if (row < 0) return;
-    // Rows after the line shift: the selection is kept by its lines.
-    const int startLine = doc->m_lines.GetLineNumber(m_selStart.line);
-    const int endLine = doc->m_lines.GetLineNumber(m_selEnd.line);
-    const bool had = HasSelection();
-    if (fold) doc->m_lines.FoldRow(row);
-    else doc->m_lines.UnfoldRow(row);
-    TextPosition start{doc->m_lines.FindRowOrPrevious(startLine), m_selStart.character};
-    TextPosition end{doc->m_lines.FindRowOrPrevious(endLine), m_selEnd.character};
-    // A selection end hidden in the fold goes to the folded line's end.
-    if (start.line == row && startLine != doc->m_lines.GetLineNumber(row)) start.character = RowLength(row);
-    if (end.line == row && endLine != doc->m_lines.GetLineNumber(row)) end.character = RowLength(row);
-    m_selStart = start;
-    m_selEnd = TextPosIsBefore(end, start) ? start : end;
-    if (m_nTopRow > GetLastRow()) m_nTopRow = std::max(0, GetLastRow());
-    ClampCaretAndSelection();
-    if (had && !HasSelection()) {
-        PlaceSystemCaret();
-        ShowSystemCaret();
-    }
-    UpdateLayout();
-    Invalidate();
-    PlaceSystemCaret();
+    if (fold) FoldRow(row, true);
+    else UnfoldRow(row);
 }
 
 void CSourceEdit::OnRefreshFolding()
@@ -137,6 +119,22 @@ void CSourceEdit::OnRefreshFolding()
     }
     RunNotifyScriptArg(script, &editor);
     VariantClear(&editor);
+}
+
+void CSourceEdit::OnRemoveFolding()
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc || !GetEditorTemplate() || !doc->m_lines.HasOutline()) return;
+    FlushSelectCommand();
+    auto* command = new CXPromoteAllCommand;
+    PushEditCommand(command, true);
+    command->Execute(this);
+}
+
+void CSourceEdit::OnUpdateRemoveFolding(CCmdUI* pCmdUI)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    pCmdUI->Enable(doc && GetEditorTemplate() && doc->m_lines.HasOutline());
 }
 
 void CSourceEdit::OnUpdateRefreshFolding(CCmdUI* pCmdUI) { pCmdUI->Enable(!TypeEventScript(u"onFoldCode.script").IsEmpty()); }

@@ -153,7 +153,7 @@ int CSourceEdit::GetSmartIndentLevel(int lineNumber, int, CLineData* line, TCHAR
 bool CSourceEdit::RunEditorEventScript(const CString& path)
 {
     if (path.IsEmpty()) return false;
-    SetCaretVisible(false);
+    HideSystemCaret();
     ScriptArg editor, result;
     if (IDispatch* object = GetAutomationDispatch(TRUE)) {
         editor.v.vt = VT_DISPATCH;
@@ -172,8 +172,8 @@ bool CSourceEdit::RunEditorEventScript(const CString& path)
         if (CSourceDoc* doc = GetSourceDocument()) doc->SetModifiedFlag(TRUE);
         NotifyViewsOfRow(0, true);
     }
-    SetCaretVisible(m_bCaretExists || GetFocus() == this);
     RepositionCaret();
+    if (!HasSelection()) ShowSystemCaret();
     return handled;
 }
 
@@ -207,7 +207,7 @@ int CSourceEdit::RunIndentBatch(LPCTSTR name, int first, int last, bool reformat
 {
     FlushSelectCommand();
     BeginEditBatch();
-    SetCaretVisible(false);
+    HideSystemCaret();
     BeginWaitCursor();
     m_nIndentCommands = 0;
     int result = 0;
@@ -239,7 +239,7 @@ int CSourceEdit::RunIndentBatch(LPCTSTR name, int first, int last, bool reformat
         NotifyViewsOfRow(0, true);
     }
     RepositionCaret();
-    SetCaretVisible(GetFocus() == this);
+    if (!HasSelection()) ShowSystemCaret();
     EndWaitCursor();
     return result;
 }

@@ -311,6 +311,8 @@ bool CSourceEdit::CopyRowsToClipboard(TextPosition fromRow, TextPosition toRow)
 
 void CSourceEdit::OnEditCopy()
 {
+    // Disabled without a selection, also when it comes from a key.
+    if (!HasSelection()) return;
     CopyRowsToClipboard(m_selStart, m_selEnd);
     RecordMacroLine(u"\tEditCopy();\n");
 }

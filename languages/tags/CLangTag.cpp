@@ -9,6 +9,8 @@
 #include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
 #include "languages/tags/TemplateDirective.h"
+
+#include <climits>
 #include "platform/base/wstring.h"
 
 #include <cstdlib>
@@ -426,7 +428,8 @@ BOOL CLangTag::ShiftColumn(int column, int delta)
 {
     if (m_nColumn > column) {
         if (delta < 0 && m_nColumn < column - delta) return FALSE;
-        m_nColumn += delta;
+        // A tag kept at the end of its line (the largest column) stays there.
+        m_nColumn = delta > 0 && m_nColumn > INT_MAX - delta ? INT_MAX : m_nColumn + delta;
     }
     return m_nColumn >= 0;
 }

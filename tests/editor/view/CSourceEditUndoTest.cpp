@@ -485,6 +485,14 @@ TEST_F(UndoTest, CopyPutsTheTextAndTheOutlineOfItsLinesOnTheClipboard)
         if (!c.pairs.empty()) std::memcpy(expected.data() + 4, c.pairs.data(), 2 * c.pairs.size());
         EXPECT_EQ(block, expected);
         EXPECT_FALSE(doc_->IsModified());
+        // Without a selection Copy does nothing, also when a key asks for it.
+        view_->SetCaretLineChar(0, 1, false);
+        view_->OnEditCopy();
+        ASSERT_TRUE(::OpenClipboard(view_->m_hWnd));
+        HANDLE kept = ::GetClipboardData(CF_UNICODETEXT);
+        EXPECT_EQ(kept ? std::u16string(static_cast<const char16_t*>(::GlobalLock(kept))) : u"", c.copied);
+        if (kept) ::GlobalUnlock(kept);
+        ::CloseClipboard();
         CloseFrame();
     }
 }
