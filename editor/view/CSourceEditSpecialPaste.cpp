@@ -1,6 +1,7 @@
 // Paste Indent, Paste as HTML, New Window and the context menu of the view.
 #include "editor/view/CSourceEdit.h"
 
+#include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "editor/commands/CGroupCommand.h"
@@ -26,6 +27,7 @@ void CSourceEdit::OnPasteIndent()
     // The paste and the re-indentation of its lines are one undo step.
     BeginEditBatch();
     RunEditCommand(command);
+    if (m_nAutoIndentOption >= 2) Reformat(command->GetStart().line, command->GetPastedEnd().line);
     if (CGroupCommand* group = GetOpenGroup()) group->SetDescription(u"Paste Indent");
     EndEditBatch();
 }
@@ -62,7 +64,7 @@ void CSourceEdit::OnWindowNew()
     doc->m_bAutoDelete = docAutoDelete;
     docTemplate->m_bAutoDelete = templateAutoDelete;
     if (!frame) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        AppServices::MessageBox(u"Failed to create empty document.", MB_OK);
         return;
     }
     docTemplate->InitialUpdateFrame(frame, doc, TRUE);
@@ -98,7 +100,7 @@ void CSourceEdit::OnContextMenu(CWnd*, CPoint point)
     RegisterEditorContextMenu();
     HMENU menu = docTemplate->LoadTypeContextMenu();
     if (!menu) {
-        AfxMessageBox(u"Popup not defined");
+        AppServices::MessageBox(u"Popup not defined", MB_OK);
         return;
     }
     CString extension;

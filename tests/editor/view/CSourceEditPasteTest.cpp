@@ -6,12 +6,14 @@
 
 #include "tests/editor/commands/HtmlClip.h"
 
+#include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/commands/ClipboardBlocks.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/view/CSourceEdit.h"
+#include "editor/view/LanguageEditViews.h"
 #include "platform/base/globalmem.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/afxole.h"
@@ -229,19 +231,70 @@ TEST_F(PasteTest, HtmlFragmentPasteAndItsRepeatAsAPlainPaste)
     EXPECT_EQ(Text(), "<html><body>a&nbsp;<b>b</b></body></html>a&nbsp;<b>b</b>a&nbsp;<b>b</b></body>");
 }
 
-TEST_F(PasteTest, PasteIndentIsOneUndoStep)
+TEST_F(PasteTest, PasteIndentReindentsThePastedLinesAsOneUndoStep)
 {
-    ASSERT_NE(Show("keep\nend"), nullptr);
-    SetClipboard({{CF_UNICODETEXT, Wide(u"one\ntwo\n")}});
-    Select({1, 0}, {1, 0});
-    view_->OnPasteIndent();
-    EXPECT_EQ(Text(), "keep\none\ntwo\nend");
-    ASSERT_NE(view_->GetUndoTop(), nullptr);
-    EXPECT_TRUE(view_->GetUndoTop()->IsGroup());
-    EXPECT_EQ(UndoText(), "&Undo Paste Indent");
-    EXPECT_EQ(view_->GetUndoTop()->m_pNext, nullptr);
-    view_->OnEditUndo();
-    EXPECT_EQ(Text(), "keep\nend");
+    struct Case {
+        const char* name;
+        int autoIndent;
+        const char* expected;
+    } cases[] = {
+        {"smart indentation", 2, "class A {\n\tvoid f() {\n\t\tint x;\n\t}\n}"},
+        {"no smart indentation: a paste only", 1, "class A {\nvoid f() {\nint x;\n}\n}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEditorMultiDocTemplate javaType(0, RUNTIME_CLASS(CSourceDoc), nullptr, RUNTIME_CLASS(CJavaSourceEdit), u"Java",
+                                         u"Java", u"Java", u".java", TRUE, nullptr);
+        ASSERT_NE(ShowFile("T.java", "class A {\n}", RUNTIME_CLASS(CJavaSourceEdit)), nullptr);
+        javaType.AddDocument(doc_);
+        EditorTabSettings settings;
+        settings[EditorTabSettings::autoIndentOption] = c.autoIndent;
+        view_->SetTabSettings(settings);
+        SetClipboard({{CF_UNICODETEXT, Wide(u"void f() {\nint x;\n}\n")}});
+        Select({1, 0}, {1, 0});
+        view_->OnPasteIndent();
+        EXPECT_EQ(Text(), c.expected);
+        ASSERT_NE(view_->GetUndoTop(), nullptr);
+        EXPECT_TRUE(view_->GetUndoTop()->IsGroup());
+        EXPECT_EQ(UndoText(), "&Undo Paste Indent");
+        EXPECT_EQ(view_->GetUndoTop()->m_pNext, nullptr) << "one step";
+        view_->OnEditUndo();
+        EXPECT_EQ(Text(), "class A {\n}");
+        CloseFrame();
+    }
+}
+
+TEST_F(PasteTest, NewWindowOpensASecondViewOnTheDocumentOrSaysItFailed)
+{
+    for (CRuntimeClass* frameClass : {RUNTIME_CLASS(CFrameWnd), static_cast<CRuntimeClass*>(nullptr)}) {
+        SCOPED_TRACE(frameClass ? "a frame class" : "no frame class");
+        boxes.clear();
+        CEditorMultiDocTemplate type(0, RUNTIME_CLASS(CSourceDoc), frameClass, RUNTIME_CLASS(CSourceEdit), u"Text",
+                                     u"Text", u"Text", u".txt", TRUE, nullptr);
+        ASSERT_NE(Show("shared text"), nullptr);
+        type.AddDocument(doc_);
+        view_->OnWindowNew();
+        std::vector<CView*> views;
+        for (POSITION pos = doc_->GetFirstViewPosition(); pos;) views.push_back(doc_->GetNextView(pos));
+        if (frameClass) {
+            ASSERT_EQ(views.size(), 2u);
+            CView* second = views[0] == view_ ? views[1] : views[0];
+            EXPECT_TRUE(second->IsKindOf(RUNTIME_CLASS(CSourceEdit)));
+            EXPECT_NE(second->GetParentFrame(), view_->GetParentFrame());
+            EXPECT_TRUE(second->GetParentFrame()->IsWindowVisible());
+            EXPECT_TRUE(boxes.empty());
+            second->GetParentFrame()->DestroyWindow();
+            test::PumpUntilIdle();
+        } else {
+            EXPECT_EQ(views.size(), 1u);
+            EXPECT_TRUE(SawBoxContaining(u"Failed to create empty document."));
+        }
+        // The document outlived the attempt and still has this view.
+        POSITION pos = doc_->GetFirstViewPosition();
+        EXPECT_EQ(pos ? doc_->GetNextView(pos) : nullptr, view_);
+        EXPECT_EQ(pos, nullptr);
+        CloseFrame();
+    }
 }
 
 // --- Dropping ------------------------------------------------------------------------------
