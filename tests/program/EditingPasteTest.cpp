@@ -41,4 +41,25 @@ TEST_F(EditingPasteTest, CtrlVInsertsTheClipboardTextAtTheCaretAndCtrlSSavesIt)
     ExitThroughFileMenu();
 }
 
+TEST_F(EditingPasteTest, PasteFromTheEditorsContextMenu)
+{
+    const auto file = Program().AddDocument("Menu.txt", "alpha\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Menu.txt") != std::string::npos; }));
+    ASSERT_TRUE(OfferOnClipboard(Program(), "menu "));
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+Home"));
+    // A right click in the text opens the menu; P is the mnemonic of "&Paste"
+    // there and nowhere else in it.
+    ASSERT_TRUE(Click(main, info->width / 2, info->height / 2, 3));
+    ASSERT_TRUE(Key("p"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(Program().WaitForFile(file, "menu alpha\n")) << "the file holds:\n" << ReadFileText(file);
+    ExitThroughFileMenu();
+}
+
 } // namespace
