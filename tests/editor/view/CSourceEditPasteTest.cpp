@@ -6,6 +6,7 @@
 
 #include "tests/editor/commands/HtmlClip.h"
 
+#include "app/shell/GlobalObjects.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/commands/ClipboardBlocks.h"
@@ -159,6 +160,34 @@ TEST_F(PasteTest, DISABLED_UndoOfAPasteOverAParentLinksItsChildBackAndKeepsTheLi
     EXPECT_EQ(Text(), "top\np\nq\nend");
     EXPECT_EQ(ParentOf(2), 1);
     EXPECT_EQ(Sel(), "1:0-3:0");
+}
+
+TEST_F(PasteTest, CopiedLinesPastedElsewhereKeepTheirNesting)
+{
+    ASSERT_NE(Show("a\n b\nc\nd"), nullptr);
+    doc_->m_lines.DemoteLines(0, 1);
+    doc_->UpdateAllViews(nullptr);
+    ASSERT_EQ(ParentOf(1), 0);
+    // The program registers the format at start-up.
+    g_lineStateClipboardFormat = LineStateClipboardFormat();
+    Select({0, 0}, {2, 0});
+    view_->OnEditCopy();
+    ASSERT_TRUE(::OpenClipboard(view_->m_hWnd));
+    HANDLE block = ::GetClipboardData(LineStateClipboardFormat());
+    std::vector<uint8_t> bytes;
+    if (block) {
+        const auto* p = static_cast<const uint8_t*>(::GlobalLock(block));
+        bytes.assign(p, p + ::GlobalSize(block));
+        ::GlobalUnlock(block);
+    }
+    ::CloseClipboard();
+    // The byte count, then (children visible, depth change) of "a" and " b".
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+    Select({3, 1}, {3, 1});
+    view_->OnEditPaste();
+    EXPECT_EQ(Text(), "a\n b\nc\nda\n b\n");
+    EXPECT_EQ(ParentOf(4), 3);
+    EXPECT_EQ(ParentOf(5), -1);
 }
 
 TEST_F(PasteTest, AnOutlineBlockIsTakenOnlyWhenItsSizeIsItsCountAndFour)
