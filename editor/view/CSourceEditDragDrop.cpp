@@ -80,7 +80,9 @@ DROPEFFECT CSourceEdit::OnDragOver(COleDataObject*, DWORD dwKeyState, CPoint poi
 void CSourceEdit::OnDragLeave()
 {
     EraseDropMarker();
+    // A drag that comes back draws its marker again, also at the same place.
     m_ptLastDrag = CPoint(-1, -1);
+    m_dropPos = {-1, -1};
 }
 
 DROPEFFECT CSourceEdit::OnDragScroll(DWORD dwKeyState, CPoint point)

@@ -55,6 +55,9 @@ TEST_F(EditingPasteTest, PasteFromTheEditorsContextMenu)
     ASSERT_TRUE(Key("ctrl+Home"));
     // A right click in the text opens the menu; P is the mnemonic of "&Paste"
     // there and nowhere else in it.
+    // The pointer may still stand where an earlier test clicked, and a move
+    // to where it already is never reports its arrival: go elsewhere first.
+    ASSERT_TRUE(MovePointer(main, info->width / 2 - 7, info->height / 2 + 5));
     ASSERT_TRUE(Click(main, info->width / 2, info->height / 2, 3));
     ASSERT_TRUE(Key("p"));
     ASSERT_TRUE(Key("ctrl+s"));

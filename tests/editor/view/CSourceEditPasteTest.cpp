@@ -376,6 +376,28 @@ TEST_F(DropTest, TextFromOutsideIsInsertedAtTheMarkerAndSelected)
     }
 }
 
+TEST_F(DropTest, TheMarkerFollowsTheDragAndComesBackAfterItLeft)
+{
+    ASSERT_NE(Show("first\nsecond"), nullptr);
+    COleDataSource source;
+    const std::vector<uint8_t> text = Wide(u"x");
+    source.CacheGlobalData(CF_UNICODETEXT, Block(text.data(), text.size()));
+    COleDataObject data;
+    data.Attach(source.GetInterface(), FALSE);
+    CPoint point = view_->PositionToPoint({1, 3});
+    point.y += view_->GetLineHeight() / 2;
+    EXPECT_EQ(view_->OnDragEnter(&data, 0, point), DROPEFFECT_MOVE);
+    EXPECT_TRUE(view_->IsDropMarkerShown());
+    EXPECT_EQ(view_->GetDropPosition().line, 1);
+    EXPECT_EQ(view_->GetDropPosition().character, 3);
+    view_->OnDragLeave();
+    EXPECT_FALSE(view_->IsDropMarkerShown());
+    EXPECT_EQ(view_->OnDragEnter(&data, MK_CONTROL, point), DROPEFFECT_COPY);
+    EXPECT_TRUE(view_->IsDropMarkerShown()) << "back at the same place";
+    view_->OnDragLeave();
+    EXPECT_EQ(Text(), "first\nsecond");
+}
+
 TEST_F(DropTest, DataWithoutTextOrFilesIsRefused)
 {
     ASSERT_NE(Show("first"), nullptr);
