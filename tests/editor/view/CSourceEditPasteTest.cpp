@@ -17,7 +17,9 @@
 #include "editor/view/LanguageEditViews.h"
 #include "platform/base/globalmem.h"
 #include "platform/display/HeadlessTest.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxole.h"
+#include "platform/win/shellapi.h"
 #include "platform/win/winuser.h"
 
 #include <cstdint>
@@ -396,6 +398,32 @@ TEST_F(DropTest, TheMarkerFollowsTheDragAndComesBackAfterItLeft)
     EXPECT_TRUE(view_->IsDropMarkerShown()) << "back at the same place";
     view_->OnDragLeave();
     EXPECT_EQ(Text(), "first\nsecond");
+}
+
+// Records the files the program is asked to open.
+class COpenRecorder : public CWinApp {
+public:
+    COpenRecorder() : CWinApp(u"DropTest") {}
+    CDocument* OpenDocumentFile(LPCTSTR name) override
+    {
+        opened.push_back(U8(name));
+        return nullptr;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(DropTest, DroppedFilesOpenInTheOrderOfTheList)
+{
+    COpenRecorder app;
+    ASSERT_NE(Show("text"), nullptr);
+    COleDataSource source;
+    HDROP files = vesk::MakeDropFiles({u"/x/one.txt", u"/x/two.txt"}, POINT{0, 0}, true);
+    source.CacheGlobalData(CF_HDROP, reinterpret_cast<HGLOBAL>(files));
+    DROPEFFECT shown = 0;
+    EXPECT_TRUE(DropAt(source, {0, 2}, 0, &shown));
+    EXPECT_EQ(app.opened, (std::vector<std::string>{"/x/one.txt", "/x/two.txt"}));
+    EXPECT_EQ(Text(), "text");
+    EXPECT_EQ(view_->GetUndoTop(), nullptr);
 }
 
 TEST_F(DropTest, DataWithoutTextOrFilesIsRefused)
