@@ -168,6 +168,11 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, ID_EDIT_COPY, u"&Copy\tCtrl+C"},
                                       {MF_STRING, ID_EDIT_PASTE, u"&Paste\tCtrl+V"},
                                       {MF_STRING, kCmdPasteIndent, u"Paste Indent\tShift+Ctrl+V"},
+                                      {MF_POPUP, 0, u"Paste &as HTML",
+                                       {
+                                           {MF_STRING, 40411, u"&Document"},
+                                           {MF_STRING, 40410, u"&Fragment"},
+                                       }},
                                       {MF_STRING, ID_EDIT_CLEAR, u"&Delete\tDel"},
                                       {MF_STRING, ID_EDIT_SELECT_ALL, u"Select &All\tCtrl+A"},
                                       {MF_SEPARATOR},
@@ -238,6 +243,16 @@ void CMainFrame::RegisterResources()
         // The read-only indicator's text.
         static const vesk::StringTableEntry kStrings[] = {{kReadOnlyIndicator, u"READ"}};
         vesk::RegisterStringTable(kStrings, 1);
+        // Prompts of the special paste commands and New Window.
+        static const vesk::StringTableEntry kPasteStrings[] = {
+            {kCmdPasteIndent, u"Insert Clipboard contents and auto indent\nPaste and auto indent"},
+            {40405, u"Insert clipboard HTML contents\nPaste HTML"},
+            {40411, u"Paste the context HTML code plus the HTML code and content copied to the clipboard from a "
+                    u"browser."},
+            {40410, u"Paste the HTML code and content copied to the clipboard from a browser."},
+            {40316, u"Create a new view"},
+        };
+        vesk::RegisterStringTable(kPasteStrings, std::size(kPasteStrings));
     });
 }
 

@@ -208,6 +208,13 @@ CEditorMultiDocTemplate::CEditorMultiDocTemplate(UINT nIDResource, CRuntimeClass
 CEditorMultiDocTemplate::~CEditorMultiDocTemplate()
 {
     if (m_hTypeIcon) ::DestroyIcon(m_hTypeIcon);
+    if (m_hContextMenu) ::DestroyMenu(m_hContextMenu);
+}
+
+HMENU CEditorMultiDocTemplate::LoadTypeContextMenu()
+{
+    if (!m_hContextMenu) m_hContextMenu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(m_nContextMenuResource));
+    return m_hContextMenu ? ::GetSubMenu(m_hContextMenu, 0) : nullptr;
 }
 
 // --- Documents ----------------------------------------------------------------------

@@ -162,6 +162,8 @@ public:
     BOOL IsCustomType() const override { return m_bCustomType; }
     BOOL IsTextType() const override { return TRUE; }
     BOOL IsDashType() const override { return m_bDashType; }
+    // The popup of the menu resource m_nContextMenuResource, loaded once.
+    HMENU LoadTypeContextMenu() override;
     // Null path, "" or ".ext": a new document of the type.
     CDocument* OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState) override;
     // For documents that stand for something other than a file: the label
@@ -270,6 +272,10 @@ protected:
     CDocument* RunDashHook(LPCTSTR scriptName, LPCTSTR text, BOOL bMakeVisible, BOOL bActivate, int nViewState);
 
     HICON m_hTypeIcon = nullptr;
+    // The menu whose first popup is the views' context menu (the source
+    // editor's by default).
+    UINT m_nContextMenuResource = 189;
+    HMENU m_hContextMenu = nullptr;
     CColorExpressionList m_colorExpressions;
     CSmartKeyTable m_smartKeys;
 

@@ -542,8 +542,55 @@ private:
 
     // Paste, drag and drop, special paste, new window and context menu ------------------
 public:
+    // The menu of the editor view's context menu.
+    static constexpr UINT kContextMenuResource = 189;
+    static constexpr UINT kCmdPasteIndent = 347;
+    static constexpr UINT kCmdPasteHtml = 40405;
+    static constexpr UINT kCmdPasteHtmlDocument = 40411;
+    static constexpr UINT kCmdPasteHtmlFragment = 40410;
+    static constexpr UINT kCmdWindowNew = 40316;
     afx_msg void OnEditPaste();
     afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // Paste Indent: the paste and the re-indentation of its lines as one
+    // undo step "Paste Indent".
+    afx_msg void OnPasteIndent();
+    afx_msg void OnUpdatePasteIndent(CCmdUI* pCmdUI);
+    afx_msg void OnPasteHtmlDocument();
+    afx_msg void OnPasteHtmlFragment();
+    afx_msg void OnUpdatePasteHtml(CCmdUI* pCmdUI);
+    // One more frame with a view on this view's document.
+    afx_msg void OnWindowNew();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    // The drop target: text from anywhere (this view's own selection
+    // included) and files, which are opened.
+    DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    void OnDragLeave() override;
+    DROPEFFECT OnDragScroll(DWORD dwKeyState, CPoint point) override;
+    BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+    // A click inside the selection starts a drag of the selected text; true
+    // when the click was taken for it.
+    bool StartTextDrag(CPoint point);
+    // The (row, character) the insertion marker of a drag over the view marks.
+    TextPosition GetDropPosition() const { return m_dropPos; }
+    bool IsDropMarkerShown() const { return m_bDropMarkerShown; }
+
+private:
+    void PasteAsHtml(int32_t fragment);
+    // Inserts dropped text at the drop position as one undoable step and
+    // selects it.
+    void InsertDroppedText(LPCTSTR text);
+    // The marker is drawn only over the text, and for a drag started here
+    // only outside the dragged selection.
+    bool DropMarkerAllowed() const;
+    void InvertDropMarker();
+    void EraseDropMarker();
+    CPoint m_ptLastDrag{-1, -1};
+    TextPosition m_dropPos{-1, -1};
+    bool m_bDropMarkerShown = false;
+    bool m_bDragSourceRunning = false;
+    bool m_bDroppedHere = false;
+    TextPosition m_dragOrigin{-1, -1};
 
     // Line structure, indentation, folding and smart indentation -----------------------
 public:

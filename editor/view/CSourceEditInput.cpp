@@ -323,6 +323,7 @@ void CSourceEdit::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (EndPan()) return;
     if (::GetFocus() != m_hWnd) SetFocus();
+    if (StartTextDrag(point)) return;
     m_nPreferredColumn = -1;
     const TextPosition p = PointToPosition(point);
     if (RunMouseDownScript(p, point.x < m_nLeftMargin)) return;

@@ -155,7 +155,8 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
     EXPECT_EQ(Texts(::GetSubMenu(bar, 1)),
               (std::vector<std::string>{
                   "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "Repeat\tCtrl+R", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
-                  "&Paste\tCtrl+V", "Paste Indent\tShift+Ctrl+V", "&Delete\tDel", "Select &All\tCtrl+A",
+                  "&Paste\tCtrl+V", "Paste Indent\tShift+Ctrl+V", "&Document", "&Fragment", "&Delete\tDel",
+                  "Select &All\tCtrl+A",
                   "&Find...\tCtrl+F", "R&eplace...\tCtrl+H", "&Go to...\tCtrl+G", "G&o to Delimiter",
                   "Se&lect to Delimiter", "&Indent\tTab", "U&nindent\tShift+Tab", "Re&indent\tCtrl+Shift+D",
                   "Refres&h Code Folding", "Remo&ve Code Folding"}));

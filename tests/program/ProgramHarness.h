@@ -233,6 +233,17 @@ protected:
         program_->SettledShot(main, "started");
     }
 
+    // Ends the program through File/Exit and expects it to exit cleanly (a
+    // sanitizer report at exit fails the test).
+    void ExitThroughFileMenu()
+    {
+        ASSERT_TRUE(Key("alt+f"));
+        ASSERT_TRUE(Key("x"));
+        const auto code = program_->WaitForExit();
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, 0) << program_->Stderr();
+    }
+
     // A start that shows no window within a shorter limit is reported with
     // what the program was doing and tried once more: a start-up that hangs
     // now and then must be seen in the log, not turn every run red until it

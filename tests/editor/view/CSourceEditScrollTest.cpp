@@ -179,6 +179,8 @@ TEST_F(SourceEditScrollTest, DraggingBelowTheTextScrollsOnTheTimerByDistance)
     for (const auto& [below, rowsPerStep] : {std::pair{2, 1}, std::pair{3 * lh + 2, 2}, std::pair{6 * lh + 2, 3}}) {
         SCOPED_TRACE(below);
         ScrollToRow(0);
+        // A press inside the selection of the last round would drag its text.
+        view_->SetCaretLineChar(0, 0, false);
         const CPoint start(100, lh * 3);
         test::MouseMove(view_->m_hWnd, start);
         test::MouseDown(view_->m_hWnd, start);
