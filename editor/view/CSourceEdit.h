@@ -85,6 +85,17 @@ public:
     // --- Own virtual operations, in slot order ----------------------------------
     // Output views never get the current-line highlight.
     virtual bool IsOutputView() const { return false; }
+    // The scroll bars as the view sees them; output panels keep their own.
+    virtual int SetViewScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw);
+    virtual BOOL GetViewScrollInfo(int bar, LPSCROLLINFO info, UINT mask);
+    virtual int SetViewScrollPos(int bar, int position, BOOL redraw);
+    virtual int GetViewScrollPos(int bar);
+    virtual int GetViewScrollLimit(int bar);
+    // Nothing when the point of the (row, character) lies well inside the
+    // text; otherwise scrolls to show it with five rows above it.
+    virtual void RevealRow(TextPosition rowPos);
+    // The same from a document line, unfolding the line's ancestors.
+    virtual void RevealPosition(TextPosition linePos);
     // The least scroll that shows a (row, character) position.
     virtual void EnsureLineVisible(TextPosition rowPos);
     // Scrolls so that the position's row is the top row.
@@ -93,6 +104,13 @@ public:
     virtual bool UpdateMarginWidth();
     // Full repaint after fonts, colours or options changed.
     virtual void RefreshAll();
+    // The ruler bars follow the view; none is attached to an editor yet.
+    virtual void UpdateRulers() {}
+    // Preview pages: a view that follows another (linked) document.
+    virtual void SetPreviewInfo(LPCTSTR tabName, LPCTSTR previewScript, bool editable, CEditorsDoc* linked,
+                                LPCTSTR previewExtension);
+    // Language views enter the keyword in their keyword map.
+    virtual void AddKeyword(LPCTSTR /*keyword*/, LPCTSTR /*elementName*/) {}
     virtual bool IsWordBreakCharAt(CLineData* line, int index, TCHAR ch);
     virtual bool IsWordBreakAt(CLineData* line, int index);
     // White space, punctuation and every other ASCII character that is not
@@ -102,11 +120,61 @@ public:
     // start of the next word (or punctuation). Over the line end to (r + 1, 0).
     virtual TextPosition WordEndOrNextStart(TextPosition rowPos, int mode);
     virtual TextPosition PrevWordStart(TextPosition rowPos);
+    // Past a character entity ("&", an optional "#", letters or digits,
+    // ";") at the text; the text itself when none starts there.
+    virtual LPCTSTR SkipCharacterEntity(LPCTSTR text);
+    // Whether the text at a position is spell-checked: everywhere here.
+    virtual bool IsSpellCheckedAt(LPCTSTR /*text*/, CLineData* /*line*/, int /*position*/) { return true; }
+    // The next word from a document position (moved to the word's start);
+    // its length, 0 at the end of the document.
+    virtual int FindNextWord(TextPosition& linePos, CLineData** line, int mode);
+    // (Delimiter matching takes the slots after these, with the search work.)
+    virtual bool IsBlockDelimiter(TCHAR ch);
+    // Two language hooks, false here.
+    virtual bool LanguageHook1() { return false; }
+    virtual bool LanguageHook2() { return false; }
+    // Smart indentation of one line: level from the tag in effect at its
+    // first non-blank character or from the type's "onSmartIndent.script";
+    // a changed line becomes a pushed CSetLineIndentCommand.
+    virtual void SmartIndent(int lineNumber, int column, CLineData* line, TCHAR typed, int typedFlag);
+    virtual void SmartIndentRow(int row, int column, CLineData* line, TCHAR typed, int typedFlag);
+    // The level SmartIndent would give, without changing anything: 0 below
+    // smart indentation, -1 without a tag.
+    virtual int GetSmartIndentLevel(int lineNumber, int column, CLineData* line, TCHAR typed, int typedFlag);
+    // Offers a keystroke to the smart keys of the document's type; nonzero
+    // when one took it.
+    virtual int OnSmartKey(TCHAR ch, bool shift, bool ctrl);
+    // (ColorLine, the next slot, is declared with ILineView below.)
     // Posts the caret's line and column (from 1) to the main window's status
     // bar while the caret exists or when forced.
     virtual void UpdateCaretStatus(bool force);
+    // Inserts a file's lines at the caret, indented like the caret's line.
+    virtual int InsertFile(LPCTSTR path);
+    // Re-indent lines first..last (the selection or the whole document for
+    // (-1, -1)) as one undo step; 1 when run.
+    virtual int Reformat(int first, int last);
+    virtual int PostReformat();
+    virtual int Reindent(int first, int last);
+    // Output views keep the text they are given; nothing here.
+    virtual void StoreOutputText(LPCTSTR /*text*/) {}
+    // Output views copy the text into their log first.
+    virtual TextPosition InsertOutputText(LPCTSTR text, LineOutlineInfo* outline, CLinesPromotedList* demotions,
+                                          bool repaint, TextPosition linePos);
     // Text rectangle, rows per page and scroll range.
     virtual void UpdateLayout();
+    // The column marker while "Show Overlay" is on: at the OverlayCharOffset
+    // column, moved with the text and hidden once that column is scrolled
+    // out to the left; gone when the option is off.
+    virtual void UpdateOverlay();
+    // Output panels go without the column marker.
+    virtual bool WantsOverlay() const { return true; }
+    // One printed line at (x, y), wrapped at the printable width; the height used.
+    virtual int DrawTextLine(CDC* dc, CLineData* line, int x, int y, int scaleX, int scaleY, int charWidth,
+                             int lineHeight, int printableWidth, bool monochrome);
+    virtual void ComputePrintMargins(CDC* dc);
+    // The body lines one page holds below the header.
+    virtual int GetPrintLinesPerPage(CDC* dc);
+    virtual int CountPrintPages(CDC* dc, CPrintInfo* info);
 
     // --- ILineView ----------------------------------------------------------------
     int GetTabSize() const override { return m_nTabSize; }
@@ -316,6 +384,9 @@ private:
     int m_nIndentComment = 1;
     int m_nIndentCaseLabel = 0;
     int m_nIndentStyle = 1;
+    // The language's block delimiters; language views replace them.
+    CString m_strBlockOpen = u"{";
+    CString m_strBlockClose = u"}";
     CFont* m_pScreenFont = nullptr;
     int m_nPreferredColumn = -1;
     int m_nZoomDelta = 0;
@@ -343,11 +414,6 @@ public:
     void ScrollByLines(int rows, int columns);
     // Page up and down: scrolls and keeps the caret on the rows shown.
     void ScrollKeepingCaret(int rows);
-    // Nothing when the point of the (row, character) lies well inside the
-    // text; otherwise scrolls to show it with five rows above it.
-    void RevealRow(TextPosition rowPos);
-    // The same from a document line, unfolding the line's ancestors.
-    void RevealPosition(TextPosition linePos);
     // The scroll-bar codes of WM_VSCROLL and WM_HSCROLL; with doScroll false
     // only whether they would move.
     bool ScrollVertical(UINT code, UINT position, bool doScroll);
@@ -425,9 +491,6 @@ public:
     // when refused (first a beep and the status text, later a message box).
     bool RefuseIfReadOnly();
     int GetRefusalCount() const { return m_nRefusals; }
-    // Output views copy the text into their log first.
-    virtual TextPosition InsertOutputText(LPCTSTR text, LineOutlineInfo* outline, CLinesPromotedList* demotions,
-                                          bool repaint, TextPosition linePos);
 
 private:
     // Marks the document modified (once) and tells the undo model that this
@@ -508,17 +571,12 @@ public:
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     // Alt with the numeric keypad enters a character by its code.
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // Offers a keystroke to the smart keys of the document's type; nonzero
-    // when one took it.
-    virtual int OnSmartKey(TCHAR ch, bool shift, bool ctrl);
     // The caret (selection start) and the selection as document positions.
     TextPosition GetCaretLinePosition() const;
     TextRange GetSelectionLines() const;
     // Completes a pending selection change, pushes the command and executes
     // it; the command's result.
     int RunEditCommand(CSourceEditCommand* command);
-    // Inserts a file's lines at the caret, indented like the caret's line.
-    int InsertFile(LPCTSTR path);
     bool IsDeferringChars() const { return m_bDeferChars; }
     afx_msg LRESULT OnDeferChars(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDeferredChar(WPARAM wParam, LPARAM lParam);
@@ -625,19 +683,6 @@ public:
     // The selection as document positions.
     TextPosition GetSelectionStartLine() const;
     TextPosition GetSelectionEndLine() const;
-    // Smart indentation of one line: level from the tag in effect at its
-    // first non-blank character or from the type's "onSmartIndent.script";
-    // a changed line becomes a pushed CSetLineIndentCommand.
-    virtual void SmartIndent(int lineNumber, int column, CLineData* line, TCHAR typed, int typedFlag);
-    virtual void SmartIndentRow(int row, int column, CLineData* line, TCHAR typed, int typedFlag);
-    // The level SmartIndent would give, without changing anything: 0 below
-    // smart indentation, -1 without a tag.
-    virtual int GetSmartIndentLevel(int lineNumber, int column, CLineData* line, TCHAR typed, int typedFlag);
-    // Re-indent lines first..last (the selection or the whole document for
-    // (-1, -1)) as one undo step; 1 when run.
-    virtual int Reformat(int first, int last);
-    virtual int PostReformat();
-    virtual int Reindent(int first, int last);
     // The type's event script of that name when the file exists, else empty.
     CString TypeEventScript(LPCTSTR name) const;
     bool HasFocusOnCode() const { return m_bDrawBackgroundColors; }
@@ -695,13 +740,6 @@ public:
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    // One printed line at (x, y), wrapped at the printable width; the height used.
-    virtual int DrawTextLine(CDC* dc, CLineData* line, int x, int y, int scaleX, int scaleY, int charWidth,
-                             int lineHeight, int printableWidth, bool monochrome);
-    virtual void ComputePrintMargins(CDC* dc);
-    // The body lines one page holds below the header.
-    virtual int GetPrintLinesPerPage(CDC* dc);
-    virtual int CountPrintPages(CDC* dc, CPrintInfo* info);
     // The first row a page prints.
     int FindPageStartLine(CDC* dc, CPrintInfo* info);
     // The header's lines, the gap and the rule: where the body starts below
@@ -731,9 +769,6 @@ public:
     // Every editor view of the document marks its top line: a view scrolled
     // before a second one opened keeps its place too.
     void AnchorTopLinesOfDocument();
-    // Preview pages: a view that follows another (linked) document.
-    virtual void SetPreviewInfo(LPCTSTR tabName, LPCTSTR previewScript, bool editable, CEditorsDoc* linked,
-                                LPCTSTR previewExtension);
     afx_msg LRESULT OnUpdatePreview(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSavePreview(WPARAM wParam, LPARAM lParam);
     const CString& GetPreviewScript() const { return m_strPreviewScript; }
@@ -903,12 +938,6 @@ public:
     afx_msg void OnUpdateSmartKeysPreferences(CCmdUI* pCmdUI);
     afx_msg LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    // Output panels go without the column marker.
-    virtual bool WantsOverlay() const { return true; }
-    // The column marker while "Show Overlay" is on: at the OverlayCharOffset
-    // column, moved with the text and hidden once that column is scrolled
-    // out to the left; gone when the option is off.
-    void UpdateOverlay();
     CWnd* GetOverlay() const { return m_pOverlay; }
 
 private:

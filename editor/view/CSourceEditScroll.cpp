@@ -86,7 +86,7 @@ void CSourceEdit::SetBarsFromModel()
     si.nMax = std::max(si.nMin, m_nTopMargin + m_nLineHeight * (std::max(0, GetLastRow()) + kRowsBelowText));
     si.nPage = static_cast<UINT>(std::max(0, m_nLineHeight * (m_nRowsPerPage - 1)));
     si.nPos = std::clamp(m_nTopMargin + m_nLineHeight * m_nTopRow, si.nMin, si.nMax);
-    SetScrollInfo(SB_VERT, &si, TRUE);
+    SetViewScrollInfo(SB_VERT, &si, TRUE);
     CSourceDoc* doc = GetSourceDocument();
     const int widest = doc ? doc->m_lines.m_nWidestLine : 0;
     const int columns = m_rcText.Width() / std::max(1, m_nCharWidth);
@@ -94,7 +94,7 @@ void CSourceEdit::SetBarsFromModel()
     si.nMax = std::max(si.nMin, m_nLeftMargin + m_nCharWidth * widest);
     si.nPage = static_cast<UINT>(std::max(0, m_nCharWidth * (columns - 1)));
     si.nPos = std::clamp(m_nLeftMargin + m_nCharWidth * m_nFirstColumn, si.nMin, si.nMax);
-    SetScrollInfo(SB_HORZ, &si, TRUE);
+    SetViewScrollInfo(SB_HORZ, &si, TRUE);
 }
 
 void CSourceEdit::OnSize(UINT nType, int cx, int cy)
@@ -114,7 +114,7 @@ void CSourceEdit::ScrollByLines(int rows, int columns)
     if (rows == 0 && columns == 0) return;
     if (rows != 0) {
         m_nTopRow += rows;
-        if (m_hWnd) SetScrollPos(SB_VERT, m_nTopRow * m_nLineHeight + m_nTopMargin, TRUE);
+        if (m_hWnd) SetViewScrollPos(SB_VERT, m_nTopRow * m_nLineHeight + m_nTopMargin, TRUE);
         AnchorTopLine();
     }
     if (!m_hWnd) {
@@ -124,7 +124,7 @@ void CSourceEdit::ScrollByLines(int rows, int columns)
     }
     if (columns != 0) {
         m_nFirstColumn += columns;
-        SetScrollPos(SB_HORZ, m_nLeftMargin + m_nCharWidth * m_nFirstColumn, TRUE);
+        SetViewScrollPos(SB_HORZ, m_nLeftMargin + m_nCharWidth * m_nFirstColumn, TRUE);
         m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
         ScrollWindow(-columns * m_nCharWidth, 0, &m_rcText, &m_rcText);
         if (!HasSelection()) PlaceSystemCaret();
@@ -219,7 +219,7 @@ bool CSourceEdit::ScrollVertical(UINT code, UINT position, bool doScroll)
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
-    GetScrollInfo(SB_VERT, &si, SIF_ALL);
+    GetViewScrollInfo(SB_VERT, &si, SIF_ALL);
     const int lh = std::max(1, m_nLineHeight);
     const int cur = lh * m_nTopRow + m_nTopMargin;
     const int page = static_cast<int>(si.nPage);
@@ -247,7 +247,7 @@ bool CSourceEdit::ScrollVertical(UINT code, UINT position, bool doScroll)
     const CRect area(0, m_rcText.top, m_rcText.right, m_rcText.bottom);
     ScrollWindow(0, -change, &area, &area);
     m_nTopRow = top;
-    SetScrollPos(SB_VERT, m_nTopMargin + lh * m_nTopRow, TRUE);
+    SetViewScrollPos(SB_VERT, m_nTopMargin + lh * m_nTopRow, TRUE);
     AnchorTopLine();
     UpdateWindow();
     PlaceSystemCaret();
@@ -260,7 +260,7 @@ bool CSourceEdit::ScrollHorizontal(UINT code, UINT position, bool doScroll)
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
-    GetScrollInfo(SB_HORZ, &si, SIF_ALL);
+    GetViewScrollInfo(SB_HORZ, &si, SIF_ALL);
     const int cw = std::max(1, m_nCharWidth);
     const int cur = cw * m_nFirstColumn + m_nLeftMargin;
     const int page = static_cast<int>(si.nPage);
@@ -285,7 +285,7 @@ bool CSourceEdit::ScrollHorizontal(UINT code, UINT position, bool doScroll)
     ScrollWindow(-change, 0, &m_rcText, &m_rcText);
     m_nFirstColumn = (cur + change - m_nLeftMargin) / cw;
     m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
-    SetScrollPos(SB_HORZ, m_nLeftMargin + cw * m_nFirstColumn, TRUE);
+    SetViewScrollPos(SB_HORZ, m_nLeftMargin + cw * m_nFirstColumn, TRUE);
     UpdateOverlay();
     UpdateWindow();
     PlaceSystemCaret();
@@ -397,8 +397,8 @@ void CSourceEdit::PanScroll(PanDirection direction, int distance)
     } else if (!(GetStyle() & (vertical ? WS_VSCROLL : WS_HSCROLL))) {
         distance = 0;
     }
-    const int hpos = GetScrollPos(SB_HORZ);
-    const int vpos = GetScrollPos(SB_VERT);
+    const int hpos = GetViewScrollPos(SB_HORZ);
+    const int vpos = GetViewScrollPos(SB_VERT);
     int newH = hpos, newV = vpos;
     switch (direction) {
     case PanLeft: newH = hpos - distance; break;
@@ -406,8 +406,8 @@ void CSourceEdit::PanScroll(PanDirection direction, int distance)
     case PanUp: newV = vpos - distance; break;
     case PanDown: newV = vpos + distance; break;
     }
-    newH = std::clamp(newH, 0, std::max(0, GetScrollLimit(SB_HORZ)));
-    newV = std::clamp(newV, 0, std::max(0, GetScrollLimit(SB_VERT)));
+    newH = std::clamp(newH, 0, std::max(0, GetViewScrollLimit(SB_HORZ)));
+    newV = std::clamp(newV, 0, std::max(0, GetViewScrollLimit(SB_VERT)));
     const int rows = (newV - vpos) / std::max(1, m_nLineHeight);
     const int columns = (newH - hpos) / std::max(1, m_nCharWidth);
     if (rows != 0 || columns != 0) ScrollByLines(rows, columns);
