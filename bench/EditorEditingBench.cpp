@@ -1,6 +1,7 @@
 // The undo model of the editor view on the headless display: 100,000 undo
 // steps in a file of a million lines undone, then redone, and a batch of
 // 100,000 edits undone as one step.
+#include "bench/ShownEditorFile.h"
 #include "app/shared/MainWndMessaging.h"
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/document/CSourceDoc.h"
@@ -44,38 +45,15 @@ private:
 };
 
 // A file of `lines` lines shown in a view of a 1280 x 800 frame.
-struct ShownFile {
-    std::filesystem::path path;
-    CSourceDoc* doc = nullptr;
-    CFrameWnd* frame = nullptr;
-    CSourceEdit* view = nullptr;
-
+struct ShownFile : ShownEditorFile {
     explicit ShownFile(int lines)
+        : ShownEditorFile(
+              "editor_editing_bench.txt",
+              [lines](std::ostream& out) {
+                  for (int i = 0; i < lines; ++i) out << "    line " << i << " of the text\n";
+              },
+              CSize(1280, 800))
     {
-        path = std::filesystem::temp_directory_path() / ("editor_editing_bench_" + std::to_string(::getpid()) + ".txt");
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (int i = 0; i < lines; ++i) out << "    line " << i << " of the text\n";
-        }
-        doc = new CSourceDoc;
-        if (!doc->OpenFile(vesk::Utf8ToUtf16(path.string()).c_str(), true)) return;
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CSourceEdit);
-        ctx.m_pCurrentDoc = doc;
-        frame = new CFrameWnd;
-        if (!frame->Create(nullptr, u"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1280, 800), nullptr,
-                           nullptr, 0, &ctx))
-            return;
-        frame->InitialUpdateFrame(nullptr, TRUE);
-        view = dynamic_cast<CSourceEdit*>(frame->GetActiveView());
-        test::PumpUntilIdle();
-    }
-    ~ShownFile()
-    {
-        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-        test::PumpUntilIdle();
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
     }
     // One edit every ten lines, each its own step; false when the edits
     // did not change the text.

@@ -2,6 +2,7 @@
 // sends UM_EDITOR_GET_LINE_LENGTH to a view whose thread waits in its
 // message loop, as a script thread asks an editor. The median of the single
 // round trips is reported as median_us (target: below 20 microseconds).
+#include "bench/ShownEditorFile.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
@@ -28,38 +29,15 @@ namespace test = vesk::display::test;
 namespace {
 
 // A file of 1000 lines shown in a view of a frame.
-struct ShownFile {
-    std::filesystem::path path;
-    CSourceDoc* doc = nullptr;
-    CFrameWnd* frame = nullptr;
-    CSourceEdit* view = nullptr;
-
+struct ShownFile : ShownEditorFile {
     ShownFile()
+        : ShownEditorFile(
+              "editor_messages_bench.txt",
+              [](std::ostream& out) {
+                  for (int i = 0; i < 1000; ++i) out << "line " << i << " of the text\n";
+              },
+              CSize(800, 600))
     {
-        path = std::filesystem::temp_directory_path() / ("editor_messages_bench_" + std::to_string(::getpid()) + ".txt");
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (int i = 0; i < 1000; ++i) out << "line " << i << " of the text\n";
-        }
-        doc = new CSourceDoc;
-        if (!doc->OpenFile(vesk::Utf8ToUtf16(path.string()).c_str(), true)) return;
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CSourceEdit);
-        ctx.m_pCurrentDoc = doc;
-        frame = new CFrameWnd;
-        if (!frame->Create(nullptr, u"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, nullptr,
-                           0, &ctx))
-            return;
-        frame->InitialUpdateFrame(nullptr, TRUE);
-        view = dynamic_cast<CSourceEdit*>(frame->GetActiveView());
-        test::PumpUntilIdle();
-    }
-    ~ShownFile()
-    {
-        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-        test::PumpUntilIdle();
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
     }
 };
 

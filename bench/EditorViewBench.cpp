@@ -2,6 +2,7 @@
 // 1920 x 1080 view of a Java file, Page Down through a file of a million
 // lines (the key and the repaint it causes), and a letter typed mid-way in a
 // file of 100,000 lines (the character and the repaint of its row).
+#include "bench/ShownEditorFile.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
@@ -28,52 +29,24 @@ namespace test = vesk::display::test;
 
 namespace {
 
-class BenchFrame : public CFrameWnd {
-    DECLARE_DYNCREATE(BenchFrame)
-};
-IMPLEMENT_DYNCREATE(BenchFrame, CFrameWnd)
-
 // A Java file of `lines` lines shown in a focused view filling a 1920 x 1080
 // frame, with part of its text selected.
-struct ShownFile {
-    std::filesystem::path path;
-    CSourceDoc* doc = nullptr;
-    BenchFrame* frame = nullptr;
-    CSourceEdit* view = nullptr;
-
+struct ShownFile : ShownEditorFile {
     explicit ShownFile(int lines, CRuntimeClass* viewClass = RUNTIME_CLASS(CSourceEdit))
+        : ShownEditorFile(
+              "editor_view_bench_" + std::to_string(lines) + ".java",
+              [lines](std::ostream& out) {
+                  out << "package bench;\n\n/** A generated class. */\npublic class Big {\n";
+                  for (int i = 0; i < lines - 6; ++i)
+                      out << "    int field" << i << " = compute(\"text " << i << "\", " << i % 97 << "); // note\n";
+                  out << "}\n";
+              },
+              CSize(1920, 1080), viewClass)
     {
-        path = std::filesystem::temp_directory_path() /
-               ("editor_view_bench_" + std::to_string(::getpid()) + "_" + std::to_string(lines) + ".java");
-        {
-            std::ofstream out(path, std::ios::binary);
-            out << "package bench;\n\n/** A generated class. */\npublic class Big {\n";
-            for (int i = 0; i < lines - 6; ++i)
-                out << "    int field" << i << " = compute(\"text " << i << "\", " << i % 97 << "); // note\n";
-            out << "}\n";
-        }
-        doc = new CSourceDoc;
-        if (!doc->OpenFile(vesk::Utf8ToUtf16(path.string()).c_str(), true)) return;
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = viewClass;
-        ctx.m_pCurrentDoc = doc;
-        frame = new BenchFrame;
-        if (!frame->Create(nullptr, u"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1920, 1080), nullptr,
-                           nullptr, 0, &ctx))
-            return;
-        frame->InitialUpdateFrame(nullptr, TRUE);
-        view = dynamic_cast<CSourceEdit*>(frame->GetActiveView());
         if (!view) return;
         view->SetFocus();
         view->SetSelectionRows({3, 4}, {9, 12});
         test::PumpUntilIdle();
-    }
-    ~ShownFile()
-    {
-        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-        test::PumpUntilIdle();
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
     }
 };
 

@@ -656,6 +656,8 @@ public:
     void InsertNewLineAtCaret();
     // Tab or Shift+Tab over the rows of a selection.
     void TabLines(bool left);
+    // Pushes and runs the command that shifts the selected lines.
+    void PushTabLinesCommand(bool left);
     // Backspace at the start of a line below a blank one; true when taken.
     bool DeleteBlankLineBefore(int line);
     // Hides or shows a line's outline children; the selection keeps its

@@ -4,8 +4,6 @@
 #include "editor/view/CSourceEdit.h"
 
 #include "app/shared/EventScripts.h"
-#include "editor/commands/CTabLinesLeftCommand.h"
-#include "editor/commands/CTabLinesRightCommand.h"
 #include "editor/commands/CXPromoteAllCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
@@ -36,13 +34,7 @@ void CSourceEdit::ShiftSelectedLines(bool left)
         SuspendSelectionPainting(false);
         m_selEnd.character = RowLength(m_selEnd.line);
     }
-    FlushSelectCommand();
-    const TextPosition start = GetSelectionStartLine();
-    const TextPosition end = GetSelectionEndLine();
-    CSourceEditCommand* command =
-        left ? static_cast<CSourceEditCommand*>(new CTabLinesLeftCommand(start, end)) : new CTabLinesRightCommand(start, end);
-    PushEditCommand(command, true);
-    command->Execute(this);
+    PushTabLinesCommand(left);
 }
 
 void CSourceEdit::OnEditIndent() { ShiftSelectedLines(false); }

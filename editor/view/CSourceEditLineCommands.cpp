@@ -50,8 +50,13 @@ void CSourceEdit::InsertNewLineAtCaret()
 void CSourceEdit::TabLines(bool left)
 {
     if (!GetSourceDocument() || RefuseIfReadOnly()) return;
-    FlushSelectCommand();
     SetOpenTyping(nullptr);
+    PushTabLinesCommand(left);
+}
+
+void CSourceEdit::PushTabLinesCommand(bool left)
+{
+    FlushSelectCommand();
     const TextPosition start = GetSelectionStartLine();
     const TextPosition end = GetSelectionEndLine();
     CSourceEditCommand* command =
