@@ -331,7 +331,12 @@ BOOL GetCharABCWidths(HDC hdc, UINT first, UINT last, ABC* abc)
             continue;
         }
         PangoRectangle ink, logical;
-        pango_layout_get_pixel_extents(mt.line->layout, &ink, &logical);
+        if (mt.line->layout) {
+            pango_layout_get_pixel_extents(mt.line->layout, &ink, &logical);
+        } else {
+            pango_glyph_string_extents(mt.line->glyphs, mt.line->glyphFont, &ink, &logical);
+            pango_extents_to_pixels(&ink, nullptr);
+        }
         (void)font;
         if (ink.width <= 0) {
             out = ABC {0, 0, mt.width};

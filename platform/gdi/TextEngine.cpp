@@ -30,9 +30,24 @@ struct ThreadText {
     }
     ~ThreadText()
     {
-        for (auto& e : lru) g_object_unref(e.line.layout);
+        for (auto& e : lru) Release(e.line);
+        for (auto& [serial, table] : asciiGlyphs)
+            if (table.font) g_object_unref(table.font);
         g_object_unref(context);
     }
+    static void Release(LineLayout& line)
+    {
+        if (line.layout) g_object_unref(line.layout);
+        if (line.glyphs) pango_glyph_string_free(line.glyphs);
+    }
+    // The glyphs of the printable ASCII characters in one font, when the
+    // font shapes each of them on its own into one glyph of one face.
+    struct AsciiGlyphs {
+        bool usable = false;
+        PangoFont* font = nullptr;
+        PangoGlyphInfo glyph[95] = {};
+    };
+    std::unordered_map<uint64_t, AsciiGlyphs> asciiGlyphs;
     struct Entry {
         uint64_t font;
         std::u16string text;
@@ -60,6 +75,48 @@ ThreadText& thread()
 }
 
 constexpr size_t kCacheSize = 512;
+
+const ThreadText::AsciiGlyphs& AsciiGlyphsOf(ThreadText& t, uint64_t serial, PangoFontDescription* desc)
+{
+    auto [it, fresh] = t.asciiGlyphs.try_emplace(serial);
+    ThreadText::AsciiGlyphs& table = it->second;
+    if (!fresh) return table;
+    // Each character laid out alone, as the slow path would lay it out
+    // among others (no ligatures, no kerning): one glyph of the font's own
+    // face per character, or no table.
+    PangoLayout* layout = pango_layout_new(t.context);
+    pango_layout_set_font_description(layout, desc);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_features_new("liga=0, clig=0, dlig=0, kern=0"));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    bool usable = true;
+    for (int c = 0x20; c < 0x7F && usable; ++c) {
+        const char text[2] = {static_cast<char>(c), 0};
+        pango_layout_set_text(layout, text, 1);
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        auto* run = line && line->runs && !line->runs->next ? static_cast<PangoGlyphItem*>(line->runs->data) : nullptr;
+        if (!run || run->glyphs->num_glyphs != 1 || (run->glyphs->glyphs[0].glyph & PANGO_GLYPH_UNKNOWN_FLAG)) {
+            usable = false;
+            break;
+        }
+        PangoFont* font = run->item->analysis.font;
+        if (!table.font) table.font = static_cast<PangoFont*>(g_object_ref(font));
+        else if (font != table.font) usable = false;
+        table.glyph[c - 0x20] = run->glyphs->glyphs[0];
+    }
+    g_object_unref(layout);
+    table.usable = usable && table.font;
+    return table;
+}
+
+bool PrintableAscii(const char16_t* text, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (text[i] < 0x20 || text[i] >= 0x7F) return false;
+    return true;
+}
 
 std::string ToUtf8(const char16_t* s, int n, std::vector<int>& unitToByte)
 {
@@ -148,12 +205,34 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
     if (t.lru.size() >= kCacheSize) {
         auto& last = t.lru.back();
         t.index.erase(ThreadText::Key {last.font, last.text});
-        g_object_unref(last.line.layout);
+        ThreadText::Release(last.line);
         t.lru.pop_back();
     }
     t.lru.push_front(ThreadText::Entry {font.serial, std::u16string(key), LineLayout {}});
     ThreadText::Entry& e = t.lru.front();
     t.index.emplace(ThreadText::Key {font.serial, e.text}, t.lru.begin());
+
+    // Source text is mostly printable ASCII: its glyphs come from the table.
+    if (count > 0 && PrintableAscii(e.text.data(), count)) {
+        const ThreadText::AsciiGlyphs& table = AsciiGlyphsOf(t, font.serial, desc);
+        if (table.usable) {
+            PangoGlyphString* gs = pango_glyph_string_new();
+            pango_glyph_string_set_size(gs, count);
+            e.line.advances.assign(static_cast<size_t>(count), 0);
+            int total = 0;
+            for (int i = 0; i < count; ++i) {
+                gs->glyphs[i] = table.glyph[e.text[static_cast<size_t>(i)] - 0x20];
+                gs->log_clusters[i] = i;
+                const int px = static_cast<int>(std::lround(gs->glyphs[i].geometry.width / double(PANGO_SCALE)));
+                e.line.advances[static_cast<size_t>(i)] = px;
+                total += px;
+            }
+            e.line.glyphs = gs;
+            e.line.glyphFont = table.font;
+            e.line.width = total;
+            return e.line;
+        }
+    }
 
     std::vector<int> unitToByte;
     std::string utf8 = ToUtf8(e.text.data(), count, unitToByte);
@@ -201,6 +280,23 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
 
 void ShowLine(cairo_t* cr, const LineLayout& line, double x, double y, const double* dx, int count)
 {
+    if (line.glyphs) {
+        // One glyph per unit: each at its advance, or at the program's.
+        PangoGlyphString* gs = pango_glyph_string_copy(line.glyphs);
+        const int n = std::min(count, gs->num_glyphs);
+        double pen = 0;
+        for (int i = 0; i < gs->num_glyphs; ++i) {
+            const double advance = dx && i < n ? dx[i] : line.advances[static_cast<size_t>(i)];
+            const double next = pen + advance;
+            gs->glyphs[i].geometry.width = static_cast<int>(std::lround(next * PANGO_SCALE)) -
+                                           static_cast<int>(std::lround(pen * PANGO_SCALE));
+            pen = next;
+        }
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_glyph_string(cr, line.glyphFont, gs);
+        pango_glyph_string_free(gs);
+        return;
+    }
     PangoLayoutLine* pl = pango_layout_get_line_readonly(line.layout, 0);
     if (!pl) return;
     if (!dx) {

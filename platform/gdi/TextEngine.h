@@ -10,6 +10,8 @@
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFont PangoFont;
+typedef struct _PangoGlyphString PangoGlyphString;
 typedef struct _cairo cairo_t;
 
 namespace vesk::gdi {
@@ -23,9 +25,14 @@ CellMetrics MeasureCell(PangoFontDescription* desc);
 // One line of text laid out in a font. Advances are whole pixels per UTF-16
 // unit (the second unit of a surrogate pair gets 0), so extents and caret
 // positions add up as on Windows.
+// Printable ASCII in a font that gives each of those characters its own
+// glyph needs no shaping: its glyphs come from a per-font table and `layout`
+// stays null; everything else is a Pango layout.
 struct LineLayout {
-    PangoLayout* layout = nullptr; // owned by the cache
-    std::vector<int> advances;     // per UTF-16 unit
+    PangoLayout* layout = nullptr;      // owned by the cache
+    PangoGlyphString* glyphs = nullptr; // owned by the cache
+    PangoFont* glyphFont = nullptr;     // owned by the font's glyph table
+    std::vector<int> advances;          // per UTF-16 unit
     int width = 0;
 };
 

@@ -452,3 +452,44 @@ TEST(Text, LogicalWidthStretchesCharacters)
 }
 
 } // namespace
+
+namespace {
+
+// Plain ASCII is drawn from a table of glyphs without shaping; text with
+// any other character is shaped. Both must put the same pixels on the same
+// characters and measure them alike, with and without program advances.
+TEST(Text, PlainAsciiDrawsAndMeasuresAsShapedText)
+{
+    for (const char16_t* face : {u"Courier New", u"Arial"}) {
+        SCOPED_TRACE(std::string(face == std::u16string_view(u"Arial") ? "Arial" : "Courier New"));
+        Canvas ascii(400, 40), shaped(400, 40);
+        const std::u16string text = u"int field12 = compute(\"text\", 3); // note";
+        const std::u16string mixed = text + u"\u00e9";
+        const int n = static_cast<int>(text.size());
+        std::vector<int> plainWidths, mixedWidths;
+        for (Canvas* c : {&ascii, &shaped}) {
+            Selected f(c->dc, MakeFont(face, -15));
+            SetBkMode(c->dc, TRANSPARENT);
+            const std::u16string& s = c == &ascii ? text : mixed;
+            // Clipped to the ASCII part: the extra character stays unseen.
+            SIZE ext {};
+            ASSERT_TRUE(GetTextExtentPoint32(c->dc, s.data(), n, &ext));
+            (c == &ascii ? plainWidths : mixedWidths).push_back(ext.cx);
+            const RECT clip {0, 0, 2 + ext.cx, 20};
+            ASSERT_TRUE(ExtTextOut(c->dc, 2, 2, ETO_CLIPPED, &clip, s.data(), static_cast<UINT>(s.size()), nullptr));
+            // With program advances (as the editor gives for tabs).
+            std::vector<INT> dx(s.size(), 9);
+            const RECT clip2 {0, 20, 2 + 9 * n, 40};
+            ASSERT_TRUE(ExtTextOut(c->dc, 2, 22, ETO_CLIPPED, &clip2, s.data(), static_cast<UINT>(s.size()), dx.data()));
+        }
+        EXPECT_EQ(plainWidths, mixedWidths);
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (ascii.At(x, y) != shaped.At(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(ascii.Count(RECT {0, 0, 400, 40}, Dark), 100);
+    }
+}
+
+} // namespace
