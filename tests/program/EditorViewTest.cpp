@@ -213,4 +213,41 @@ TEST_F(EditorViewTest, RowAndColumnOnTheCommandLinePlaceTheCaret)
     EXPECT_EQ(*code, 0) << Program().Stderr();
 }
 
+TEST_F(EditorViewTest, ZoomKeysEnlargeAndRestoreTheText)
+{
+    const auto file = Program().AddDocument("Viewed.java", kJavaText);
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Viewed.java") != std::string::npos; }));
+    const auto normal = Program().SettledShot(main, "zoom-normal");
+    ASSERT_TRUE(normal);
+    const TextArea before = FindText(*normal);
+    ASSERT_TRUE(before.Found());
+
+    // Shift+Ctrl+'-' zooms in twice: taller rows.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Click(main, before.left + 20, before.top + before.pitch / 2));
+    ASSERT_TRUE(Key("shift+ctrl+minus"));
+    ASSERT_TRUE(Key("shift+ctrl+minus"));
+    const auto zoomed = Program().SettledShot(main, "zoom-in");
+    ASSERT_TRUE(zoomed);
+    const TextArea larger = FindText(*zoomed);
+    ASSERT_TRUE(larger.Found());
+    EXPECT_GT(larger.pitch, before.pitch);
+
+    // Back to normal through the View menu's Zoom Normal key.
+    ASSERT_TRUE(Key("shift+ctrl+alt+minus"));
+    const auto back = Program().SettledShot(main, "zoom-back");
+    ASSERT_TRUE(back);
+    const TextArea restored = FindText(*back);
+    ASSERT_TRUE(restored.Found());
+    EXPECT_EQ(restored.pitch, before.pitch);
+
+    ASSERT_TRUE(Key("alt+f"));
+    ASSERT_TRUE(Key("x"));
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+}
+
 } // namespace
