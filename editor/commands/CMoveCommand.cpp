@@ -53,8 +53,7 @@ void CMoveCommand::Undo(CSourceEdit* view)
 {
     view->CollapseSelection();
     DeleteDroppingLines(view, m_target, m_movedEnd, true);
-    m_saved.outline.Rewind();
-    if (m_saved.HasText()) view->InsertText(m_saved.text.get(), &m_saved.outline, nullptr, true, m_sourceStart);
+    m_saved.Restore(view, m_sourceStart, true);
     view->SetSelection(m_sourceStart, m_sourceEnd);
 }
 

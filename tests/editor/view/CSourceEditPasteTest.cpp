@@ -142,12 +142,10 @@ TEST_F(PasteTest, PastedLinesTakeTheCopiedNestingAndUndoBringsBackTheSelectedLin
 }
 
 // Pasting over a parent and its child and undoing must link the child under
-// its parent again and keep the lines after them. Disabled: the editing
-// core loses the line after the re-inserted block when it demotes the
-// removed lines (the record of line 3 is gone afterwards), and a line that
-// gets its first child through an insertion at its start keeps its children
-// hidden (the pasted child shows no row).
-TEST_F(PasteTest, DISABLED_UndoOfAPasteOverAParentLinksItsChildBackAndKeepsTheLinesAfter)
+// its parent again and keep the lines after them (re-applying the parent's
+// fold state once cost the following line its row); the pasted child under
+// a line that had no children shows.
+TEST_F(PasteTest, UndoOfAPasteOverAParentLinksItsChildBackAndKeepsTheLinesAfter)
 {
     ASSERT_NE(Show("top\nold one\nold two\nend"), nullptr);
     SetClipboard({{CF_UNICODETEXT, Wide(u"p\nq\n")}, {LineStateClipboardFormat(), LineState({1, 0, 1, 1})}});
