@@ -27,6 +27,9 @@ int CMoveCommand::Move(CSourceEdit* view)
     if (!TextPosIsBefore(m_sourceStart, m_sourceEnd)) return 0;
     view->CollapseSelection();
     m_saved.Take(view, m_sourceStart, m_sourceEnd, false);
+    // The insertion clamps a target past the text; its undo must remove the
+    // text from where it went.
+    view->ClampLinePosition(m_target);
     std::u16string text = m_saved.text ? m_saved.text.get() : u"";
     // Whole lines dropped at a line start keep their line ends; anything
     // else is inserted without the trailing ones.
