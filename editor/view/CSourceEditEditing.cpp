@@ -200,9 +200,10 @@ TextPosition CSourceEdit::InsertShapedText(LPCTSTR text, LineOutlineInfo* outlin
         // children yet takes the copied line's fold state, so that lines
         // pasted under it show as they were copied.
         if (outline) {
+            const bool hasPair = outline->m_pData && outline->m_nCount - outline->m_nPosition >= 2;
             CLineData skipped{};
             outline->ReadInto(&skipped);
-            if (!exact && !record->HasChildren()) record->m_nChildrenVisible = skipped.m_nChildrenVisible;
+            if (!exact && hasPair && !record->HasChildren()) record->m_nChildrenVisible = skipped.m_nChildrenVisible;
         }
         tail.assign(record->m_pText + at, record->m_nLength - at);
         if (!tail.empty()) record->DeleteRange(at, record->m_nLength, this, FALSE);
