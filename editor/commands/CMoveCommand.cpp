@@ -27,6 +27,9 @@ int CMoveCommand::Move(CSourceEdit* view)
     if (!TextPosIsBefore(m_sourceStart, m_sourceEnd)) return 0;
     view->CollapseSelection();
     m_saved.Take(view, m_sourceStart, m_sourceEnd, false);
+    // The insertion clamps a target past the text; its undo must remove the
+    // text from where it went.
+    view->ClampLinePosition(m_target);
     std::u16string text = m_saved.text ? m_saved.text.get() : u"";
     // Whole lines dropped at a line start keep their line ends; anything
     // else is inserted without the trailing ones.
@@ -53,8 +56,7 @@ void CMoveCommand::Undo(CSourceEdit* view)
 {
     view->CollapseSelection();
     DeleteDroppingLines(view, m_target, m_movedEnd, true);
-    m_saved.outline.Rewind();
-    if (m_saved.HasText()) view->InsertText(m_saved.text.get(), &m_saved.outline, nullptr, true, m_sourceStart);
+    m_saved.Restore(view, m_sourceStart, true);
     view->SetSelection(m_sourceStart, m_sourceEnd);
 }
 

@@ -22,13 +22,17 @@ struct SavedText {
     // Saves the document range [start, end) and deletes it from the view;
     // the removed lines are kept (replacing any kept before).
     void Take(CSourceEdit* view, TextPosition start, TextPosition end, bool repaint);
-    // Re-inserts the saved text at start with its outline and removed
+    // Re-inserts the saved text at start with its exact shape and removed
     // lines; answers the end of the inserted text (start when none is saved).
     TextPosition Restore(CSourceEdit* view, TextPosition start, bool repaint);
     bool HasText() const { return text && text[0]; }
 
     std::unique_ptr<TCHAR[]> text;
+    // The shape in its clipboard form (what a copy of the range gives).
     LineOutlineInfo outline;
+    // The exact shape the undo puts back: the depth and fold state of every
+    // line whose record the removal took, the first and the last included.
+    LineOutlineInfo shape;
     CLinesPromotedList* removed = nullptr;
 };
 

@@ -475,6 +475,12 @@ public:
     CLinesPromotedList* DeleteText(bool repaint, TextPosition start, TextPosition end);
     CLinesPromotedList* DeleteLines(int firstLine, int lastLine, bool repaint);
     CLineData* InsertLineRecord(LineOutlineInfo* outline, int line, bool repaint);
+    // Puts back text that a deletion took out, with the outline shape of
+    // every line it touched (SavedText): whole lines go back in front of the
+    // line that followed them, and every line, the last one included, gets
+    // its depth and fold state back.
+    TextPosition InsertSavedText(LPCTSTR text, LineOutlineInfo* shape, CLinesPromotedList* demotions, bool repaint,
+                                 TextPosition linePos);
     TextPosition InsertInLine(bool repaint, int line, int character, LPCTSTR text);
     // Hide or show a row's outline children; the row after the changed block.
     int FoldRow(int row, bool repaint);
@@ -496,6 +502,9 @@ private:
     // Marks the document modified (once) and tells the undo model that this
     // view changes the text.
     void BeginTextChange();
+    TextPosition InsertShapedText(LPCTSTR text, LineOutlineInfo* outline, CLinesPromotedList* demotions, bool repaint,
+                                  TextPosition linePos, bool exact);
+    void ShowFirstChild(CLineData* record);
     // Repaints a row from a character on, margin excluded.
     void InvalidateRowFrom(int row, int character);
     // From a row down to the text's bottom: the margin (x from 2) or the text.

@@ -154,6 +154,18 @@ TextPosition CSourceEdit::InsertInLine(bool repaint, int line, int character, LP
 TextPosition CSourceEdit::InsertText(LPCTSTR text, LineOutlineInfo* outline, CLinesPromotedList* demotions, bool repaint,
                                      TextPosition linePos)
 {
+    return InsertShapedText(text, outline, demotions, repaint, linePos, false);
+}
+
+TextPosition CSourceEdit::InsertSavedText(LPCTSTR text, LineOutlineInfo* shape, CLinesPromotedList* demotions,
+                                          bool repaint, TextPosition linePos)
+{
+    return InsertShapedText(text, shape, demotions, repaint, linePos, true);
+}
+
+TextPosition CSourceEdit::InsertShapedText(LPCTSTR text, LineOutlineInfo* outline, CLinesPromotedList* demotions,
+                                           bool repaint, TextPosition linePos, bool exact)
+{
     if (!text || !*text || RefuseIfReadOnly()) return linePos;
     CSourceDoc* doc = GetSourceDocument();
     if (!doc) return linePos;
@@ -164,24 +176,41 @@ TextPosition CSourceEdit::InsertText(LPCTSTR text, LineOutlineInfo* outline, CLi
     int firstBreak = 0;
     while (firstBreak < length && !BreakLength(text, firstBreak)) ++firstBreak;
     if (firstBreak == length) return InsertInLine(repaint, linePos.line, linePos.character, text);
+    int lastBreak = firstBreak;
+    for (int i = firstBreak; i < length;) {
+        if (const int n = BreakLength(text, i)) {
+            lastBreak = i;
+            i += n;
+        } else {
+            ++i;
+        }
+    }
     const int insertionLine = linePos.line;
     const int insertionRow = FindRow(insertionLine);
-    const bool beforeCase = linePos.character == 0 && record->HasChildren();
+    // Saved whole lines go back in front of the line that followed them, each
+    // at its own depth; the line that followed keeps its record.
+    const bool beforeCase = linePos.character == 0 && (exact || record->HasChildren());
+    const short ownFlag = record->m_nChildrenVisible;
     int newRows = 0;
     std::u16string tail;
     CLineData* current = record;
     int at = linePos.character;
     if (!beforeCase) {
-        // The split line keeps its own outline state.
+        // The split line keeps its own place in the outline. One that has no
+        // children yet takes the copied line's fold state, so that lines
+        // pasted under it show as they were copied.
         if (outline) {
+            const bool hasPair = outline->m_pData && outline->m_nCount - outline->m_nPosition >= 2;
             CLineData skipped{};
             outline->ReadInto(&skipped);
+            if (!exact && hasPair && !record->HasChildren()) record->m_nChildrenVisible = skipped.m_nChildrenVisible;
         }
         tail.assign(record->m_pText + at, record->m_nLength - at);
         if (!tail.empty()) record->DeleteRange(at, record->m_nLength, this, FALSE);
     } else {
         // The insertion line keeps its children and moves down.
         current = InsertLineRecord(outline, insertionLine, false);
+        if (!exact) ShowFirstChild(current);
         if (current->AllAncestorsExpanded()) ++newRows;
         at = 0;
     }
@@ -193,25 +222,36 @@ TextPosition CSourceEdit::InsertText(LPCTSTR text, LineOutlineInfo* outline, CLi
         while (j < length && !BreakLength(text, j)) ++j;
         lastPieceLength = j > i ? current->InsertText(j - i, text + i, at, m_nIndentSize, this, FALSE) : 0;
         if (j == length) break;
+        const bool last = j == lastBreak;
         i = j + BreakLength(text, j);
         ++lineNumber;
         endsWithBreak = i == length;
         if (endsWithBreak) break;
+        at = 0;
+        if (exact && beforeCase && last) {
+            // The rest of a saved range belongs to the line that followed it.
+            current = record;
+            continue;
+        }
         current = InsertLineRecord(outline, lineNumber, false);
         if (current->AllAncestorsExpanded()) ++newRows;
-        at = 0;
     }
     if (endsWithBreak) {
         lastPieceLength = 0;
         if (!beforeCase) {
-            // The tail gets a line of its own; with outline info it takes
-            // the split line's fold state back to the info's starting depth.
+            // The tail gets a line of its own: a saved shape holds its pair;
+            // otherwise it takes the split line's fold state back to the
+            // info's starting depth.
             LineOutlineInfo tailInfo;
-            if (outline) {
-                tailInfo.Append(record->m_nChildrenVisible, -outline->m_nDepth);
+            LineOutlineInfo* tailOutline = nullptr;
+            if (exact && outline && outline->m_nCount - outline->m_nPosition >= 2) {
+                tailOutline = outline;
+            } else if (outline) {
+                tailInfo.Append(ownFlag, -outline->m_nDepth);
                 tailInfo.Rewind();
+                tailOutline = &tailInfo;
             }
-            current = InsertLineRecord(outline ? &tailInfo : nullptr, lineNumber, false);
+            current = InsertLineRecord(tailOutline, lineNumber, false);
             if (current->AllAncestorsExpanded()) ++newRows;
         }
     }
@@ -238,20 +278,35 @@ TextPosition CSourceEdit::InsertText(LPCTSTR text, LineOutlineInfo* outline, CLi
     if (demotions) {
         for (POSITION p = demotions->GetHeadPosition(); p;) {
             const PromotedLine* entry = demotions->GetLine(p);
-            if (!entry) continue;
-            // The line comes back as a new record: it shows the children
-            // again unless the entry says they were folded.
-            if (CLineData* owner = doc->GetLine(entry->line)) owner->m_nChildrenVisible = 1;
+            CLineData* owner = entry ? doc->GetLine(entry->line) : nullptr;
+            if (!owner) continue;
             doc->m_lines.DemoteLines(entry->line, entry->lastChild);
+            // The line shows or hides its children again as it did; its rows
+            // follow the flag.
             const int row = FindRow(entry->line);
-            if (row < 0) continue;
-            if (!entry->visible) FoldRow(row, repaint && IsShowing());
-            InvalidateMarginFrom(row);
+            if (row >= 0 && owner->HasChildren()) {
+                if (entry->visible && !owner->m_nChildrenVisible) UnfoldRow(row);
+                else if (!entry->visible && owner->m_nChildrenVisible) FoldRow(row, repaint && IsShowing());
+            } else {
+                owner->m_nChildrenVisible = entry->visible ? 1 : 0;
+            }
+            if (row >= 0) InvalidateMarginFrom(row);
         }
         if (IsShowing()) Invalidate(FALSE);
     }
     UpdateLayout();
     return end;
+}
+
+void CSourceEdit::ShowFirstChild(CLineData* record)
+{
+    // A line outside the inserted text that gets its first child shows it:
+    // its fold state meant nothing while it had none.
+    CLineData* parent = record ? record->m_pParent : nullptr;
+    if (!parent || parent->m_nChildrenVisible || parent->m_pFirstChild != record || record->m_pNextSibling) return;
+    CSourceDoc* doc = GetSourceDocument();
+    if (parent->m_nRow >= 0) doc->m_lines.UnfoldRow(parent->m_nRow);
+    else parent->m_nChildrenVisible = 1;
 }
 
 TextPosition CSourceEdit::InsertOutputText(LPCTSTR text, LineOutlineInfo* outline, CLinesPromotedList* demotions,

@@ -142,12 +142,10 @@ TEST_F(PasteTest, PastedLinesTakeTheCopiedNestingAndUndoBringsBackTheSelectedLin
 }
 
 // Pasting over a parent and its child and undoing must link the child under
-// its parent again and keep the lines after them. Disabled: the editing
-// core loses the line after the re-inserted block when it demotes the
-// removed lines (the record of line 3 is gone afterwards), and a line that
-// gets its first child through an insertion at its start keeps its children
-// hidden (the pasted child shows no row).
-TEST_F(PasteTest, DISABLED_UndoOfAPasteOverAParentLinksItsChildBackAndKeepsTheLinesAfter)
+// its parent again and keep the lines after them (re-applying the parent's
+// fold state once cost the following line its row); the pasted child under
+// a line that had no children shows.
+TEST_F(PasteTest, UndoOfAPasteOverAParentLinksItsChildBackAndKeepsTheLinesAfter)
 {
     ASSERT_NE(Show("top\nold one\nold two\nend"), nullptr);
     SetClipboard({{CF_UNICODETEXT, Wide(u"p\nq\n")}, {LineStateClipboardFormat(), LineState({1, 0, 1, 1})}});
@@ -162,6 +160,42 @@ TEST_F(PasteTest, DISABLED_UndoOfAPasteOverAParentLinksItsChildBackAndKeepsTheLi
     EXPECT_EQ(Text(), "top\np\nq\nend");
     EXPECT_EQ(ParentOf(2), 1);
     EXPECT_EQ(Sel(), "1:0-3:0");
+}
+
+// A line that gets its first child from a paste shows or folds it as the
+// copied parent did; a line outside the pasted text always shows it.
+TEST_F(PasteTest, PastedChildrenShowAsTheyWereCopied)
+{
+    struct Case {
+        const char* name;
+        std::vector<int16_t> pairs;
+        TextPosition at;
+        std::string text;
+        int parentOfX;
+        int rowOfX;
+    };
+    const Case cases[] = {
+        {"under the line pasted into", {1, 0, 1, 1}, {0, 0}, "p\nx\ntop\nparent\nkid", 0, 1},
+        {"under the line pasted into, folded as copied", {0, 0, 1, 1}, {0, 0}, "p\nx\ntop\nparent\nkid", 0, -1},
+        {"under the line before a parent", {1, 1}, {1, 0}, "top\nx\nparent\nkid", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseFrame();
+        ASSERT_NE(Show("top\nparent\nkid"), nullptr);
+        view_->GetLineData(1)->m_nChildrenVisible = 1;
+        doc_->m_lines.DemoteLines(1, 2);
+        doc_->UpdateAllViews(nullptr);
+        const std::u16string text = c.pairs.size() == 4 ? u"p\nx\n" : u"x\n";
+        SetClipboard({{CF_UNICODETEXT, Wide(text)}, {LineStateClipboardFormat(), LineState(c.pairs)}});
+        Select(c.at, c.at);
+        view_->OnEditPaste();
+        EXPECT_EQ(Text(), c.text);
+        // The pasted "x" is line 1.
+        EXPECT_EQ(ParentOf(1), c.parentOfX);
+        EXPECT_EQ(view_->FindRow(1), c.rowOfX);
+        EXPECT_TRUE(doc_->m_lines.CheckConsistency());
+    }
 }
 
 TEST_F(PasteTest, CopiedLinesPastedElsewhereKeepTheirNesting)
