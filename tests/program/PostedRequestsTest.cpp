@@ -37,6 +37,7 @@ TEST_F(PostedRequestsTest, AProjectOnTheCommandLineIsOpenedAfterStartUp)
         Ms(8000)))
         << output;
     EXPECT_EQ(Program().Terminate(), 0);
+    EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
 } // namespace
