@@ -20,6 +20,7 @@
 #include "mainframe/CMouseWheelWnd.h"
 #include "mainframe/COverlayWnd.h"
 #include "mainframe/MainFrameMessages.h"
+#include "mainframe/MainFramePayloads.h"
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/win/keyboard.h"
@@ -46,6 +47,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_NCDESTROY()
     ON_WM_COPYDATA()
     ON_MESSAGE(UM_RELEASE_MUTEX, OnReleaseMutex)
     ON_MESSAGE(UM_POST_LOAD_PROJECT, OnPostLoadProject)
@@ -61,6 +63,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_POST_INVOKE_CALLBACK, OnReleasePosted)
     ON_MESSAGE(UM_POST_RUN_EVENT_SCRIPT_TEXT, OnReleasePosted)
     ON_MESSAGE(UM_POST_SCRIPT_CALL, OnReleasePosted)
+    ON_MESSAGE(UM_POST_RUN_SCRIPT, OnReleasePosted)
+    ON_MESSAGE(UM_POST_EVENT_SCRIPT_ARGS, OnReleasePosted)
+    ON_MESSAGE(UM_RUN_SCRIPT_FOR_WINDOW, OnReleasePosted)
+    ON_MESSAGE(UM_OPEN_DOCUMENT_AT_LINE, OnReleasePosted)
+    ON_MESSAGE(UM_POST_STATUS_TEXT, OnReleasePosted)
     ON_MESSAGE(UM_RUN_SCRIPT_EVENT, OnRunScriptEvent)
     ON_MESSAGE(UM_ACTIVATE_EDITOR, OnActivateEditor)
     ON_MESSAGE(UM_GET_FIND_TARGET, OnGetFindTarget)
@@ -383,9 +390,10 @@ LRESULT CMainFrame::OnNewDocument(WPARAM, LPARAM lParam)
 
 LRESULT CMainFrame::OnReleasePosted(WPARAM wParam, LPARAM lParam)
 {
-    // The script-side receivers of these posts (named notifications, script
-    // callbacks and posted script runs) join the main window with the script
-    // objects; until then the record is freed as they would free it.
+    // The receivers of these posts (named notifications, script callbacks,
+    // posted script runs, file locations, status texts) join the main window
+    // with their subsystems; until then the record is freed as they would
+    // free it.
     ReleasePostedPayload(static_cast<UINT>(GetCurrentMessage()->message), wParam, lParam);
     return 0;
 }
@@ -444,11 +452,10 @@ LRESULT CMainFrame::OnReleaseMutex(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CMainFrame::OnPostLoadProject(WPARAM, LPARAM lParam)
+LRESULT CMainFrame::OnPostLoadProject(WPARAM wParam, LPARAM lParam)
 {
-    auto* path = reinterpret_cast<LPTSTR>(lParam);
-    if (CTheApp* app = TheApp()) app->LoadProject(path);
-    free(path);
+    if (CTheApp* app = TheApp(); app && lParam) app->LoadProject(reinterpret_cast<LPCTSTR>(lParam));
+    ReleasePostedPayload(UM_POST_LOAD_PROJECT, wParam, lParam);
     return 0;
 }
 
@@ -481,6 +488,8 @@ void CMainFrame::OnClose()
     StopAllCommands();
     RunCleanupScript();
     g_bStartupComplete = 0;
+    // Requests still queued are not served any more: their records are freed.
+    PurgePostedPayloads(m_hWnd);
     const HWND self = m_hWnd;
     CMDIFrameWnd::OnClose();  // the frame is deleted with its window
     if (::IsWindow(self)) g_bShuttingDown = 0;  // something kept the window
@@ -494,15 +503,17 @@ void CMainFrame::OnDestroy()
     }
     // Output after this window is gone still reaches the log.
     SetOutputSink(LogFileOutputSink());
-    DiscardPostedOutputText(m_hWnd);
     // Posts still queued for this window die with it: their records are
     // freed as their receivers would have.
-    MSG msg;
-    while (::PeekMessage(&msg, m_hWnd, WM_APP, 0xBFFF, PM_REMOVE)) {
-        if (msg.message == UM_POST_LOAD_PROJECT) free(reinterpret_cast<LPTSTR>(msg.lParam));
-        else ReleasePostedPayload(msg.message, msg.wParam, msg.lParam);
-    }
+    PurgePostedPayloads(m_hWnd);
     CMDIFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnNcDestroy()
+{
+    // What the child windows posted while they were torn down.
+    PurgePostedPayloads(m_hWnd);
+    CMDIFrameWnd::OnNcDestroy();
 }
 
 // --- Status bar ----------------------------------------------------------------------

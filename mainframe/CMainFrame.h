@@ -78,6 +78,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
+    afx_msg void OnNcDestroy();
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData);
     afx_msg LRESULT OnReleaseMutex(WPARAM, LPARAM);
     afx_msg LRESULT OnPostLoadProject(WPARAM, LPARAM);

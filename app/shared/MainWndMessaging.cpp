@@ -1,32 +1,20 @@
 #include "app/shared/MainWndMessaging.h"
 
-#include "app/shared/EventScripts.h"
-#include "app/shared/OutputLines.h"
 #include "platform/base/collections.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
-#include "platform/com/oleauto.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/messages.h"
 #include "platform/win/winuser.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 CWnd* g_pMainFrame = nullptr;
 LONG volatile g_editBatchDepth = 0;
 int g_bMdiRedrawFrozen = 0;
 
 namespace {
-
-std::mutex g_releaseLock;
-std::map<UINT, PostedPayloadRelease>& ReleaseTable()
-{
-    static std::map<UINT, PostedPayloadRelease> table;
-    return table;
-}
 
 CPtrList* g_editorViews = nullptr;
 CPtrList* g_documentsInTabOrder = nullptr;
@@ -99,50 +87,6 @@ BOOL PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
     }
     ReleasePostedPayload(message, wParam, lParam);
     return FALSE;
-}
-
-void SetPostedPayloadRelease(UINT message, PostedPayloadRelease release)
-{
-    std::lock_guard g(g_releaseLock);
-    if (release)
-        ReleaseTable()[message] = release;
-    else
-        ReleaseTable().erase(message);
-}
-
-void ReleasePostedPayload(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case UM_POST_OUTPUT_TEXT:
-        delete reinterpret_cast<OutputRequest*>(lParam);
-        return;
-    case UM_POST_RUN_EVENT_SCRIPT_TEXT:
-        delete reinterpret_cast<CString*>(wParam);
-        delete reinterpret_cast<CString*>(lParam);
-        return;
-    case UM_DELETE_FILE_LATER:
-        delete reinterpret_cast<DeleteFileLaterRequest*>(lParam);
-        return;
-    case UM_POST_NAMED_OBJECT:
-        delete reinterpret_cast<NamedScriptObject*>(lParam);
-        return;
-    case UM_POST_INVOKE_CALLBACK:
-        if (auto* value = reinterpret_cast<VARIANT*>(lParam)) {
-            VariantClear(value);
-            delete value;
-        }
-        if (auto* callback = reinterpret_cast<IDispatch*>(wParam)) callback->Release();
-        return;
-    default:
-        break;
-    }
-    PostedPayloadRelease release = nullptr;
-    {
-        std::lock_guard g(g_releaseLock);
-        auto it = ReleaseTable().find(message);
-        if (it != ReleaseTable().end()) release = it->second;
-    }
-    if (release) release(wParam, lParam);
 }
 
 void PumpMessagesOnUiThread()

@@ -45,12 +45,14 @@ LRESULT SendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);
 // Posts unless the program is closing or there is no main window; when it
 // does not post, it frees the payload (table above) and returns FALSE.
 BOOL PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);
-// Frees the heap payload of a private message that will not be handled (the
-// main window also calls it for the posts still queued when it closes).
+// Frees the heap payload of a posted private message, as its own record
+// type, through the main window's one release table
+// (mainframe/MainFramePayloads.cpp): the handlers call it, so does the main
+// window for the posts still queued when it closes, and PostToMainFrame for
+// a post it could not make.
 void ReleasePostedPayload(UINT message, WPARAM wParam, LPARAM lParam);
-// The owner of a record type that travels in a posted message registers how
-// it is freed (the script host does so for UM_POST_SCRIPT_CALL). A null
-// function removes the entry.
+// Replaces the release of a message in that table (a record type of its
+// own owner). A null function brings back the table's own release.
 using PostedPayloadRelease = void (*)(WPARAM wParam, LPARAM lParam);
 void SetPostedPayloadRelease(UINT message, PostedPayloadRelease release);
 

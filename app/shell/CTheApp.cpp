@@ -363,8 +363,10 @@ BOOL CTheApp::InitInstance()
     g_bStartupComplete = 1;
 
     if (!m_strStartupProject.IsEmpty()) {
-        if (Exists(m_strStartupProject))
-            frame->PostMessage(UM_POST_LOAD_PROJECT, 0, reinterpret_cast<LPARAM>(_wcsdup(m_strStartupProject)));
+        if (Exists(m_strStartupProject)) {
+            const auto path = reinterpret_cast<LPARAM>(_wcsdup(m_strStartupProject));
+            if (!frame->PostMessage(UM_POST_LOAD_PROJECT, 0, path)) ReleasePostedPayload(UM_POST_LOAD_PROJECT, 0, path);
+        }
         m_strStartupProject.Empty();
     }
     RunPostStartupScript();

@@ -21,15 +21,6 @@
 
 namespace {
 
-void ReleasePostedScriptEvent(WPARAM, LPARAM lParam) { delete reinterpret_cast<PostedScriptEvent*>(lParam); }
-
-// A posted request that never reaches the main window is freed as the main window would have.
-void RegisterPostedScriptEventRelease()
-{
-    static const bool registered = (SetPostedPayloadRelease(UM_RUN_SCRIPT_EVENT, &ReleasePostedScriptEvent), true);
-    (void)registered;
-}
-
 HWND MainMdiClient()
 {
     auto* mdi = dynamic_cast<CMDIFrameWnd*>(g_pMainFrame ? g_pMainFrame : AfxGetMainWnd());
@@ -75,7 +66,6 @@ BOOL CEditorMultiDocTemplate::PostOpenRequest(LPCTSTR lpszPathName, BOOL bMakeVi
 {
     const CString script = OpenFileScript();
     if (script.IsEmpty()) return FALSE;
-    RegisterPostedScriptEventRelease();
     auto* event = new PostedScriptEvent;
     event->scriptPath = script;
     event->text = lpszPathName ? lpszPathName : u"";

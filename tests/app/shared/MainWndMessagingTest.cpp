@@ -1,3 +1,4 @@
+#include "tests/app/CountedDispatch.h"
 #include "tests/app/TestMainFrame.h"
 
 #include "app/shared/EventScripts.h"
@@ -33,32 +34,11 @@ public:
     std::vector<LONG> counts;
 };
 
-// A counted dispatch object, to see that a freed payload drops its reference.
-class Counted : public IDispatch {
-public:
-    HRESULT QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = this;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        return E_NOTIMPL;
-    }
-    int refs = 1;
-};
-
 int g_scriptCallsFreed = 0;
 
 TEST(MainWndMessaging, PostsThatCannotBeMadeFreeTheirPayload)
 {
-    Counted callback;
+    CountedDispatch callback;
     auto post = [&] {
         auto* value = new VARIANT;
         VariantInit(value);
