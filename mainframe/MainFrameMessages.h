@@ -8,6 +8,7 @@
 
 #include "app/shared/MainWndMessagingIds.h"
 #include "editor/seams/MainWindowMessages.h"
+#include "platform/base/CString.h"
 #include "platform/base/windef.h"
 
 constexpr UINT UM_GET_FIND_TARGET = 35071;
@@ -23,6 +24,12 @@ constexpr UINT UM_NEW_DOCUMENT = 35320;
 constexpr UINT UM_FORWARD_KEYDOWN = 35347;
 constexpr UINT UM_CHOOSE_DIRECTORY = 35399;
 constexpr UINT UM_INPUT_BOX = 35402;
+// UM_INPUT_BOX's lParam: the prompt, and the default text on the way in and
+// the entered text on the way out (result 1; 0 leaves it unchanged).
+struct InputBoxRequest {
+    CString prompt;
+    CString text;
+};
 // Numbers of our own.
 constexpr UINT UM_POST_LOAD_PROJECT = 35600; // lParam: heap path (LPTSTR from _wcsdup), freed by the receiver
 constexpr UINT UM_RELEASE_MUTEX = 35601;     // releases the single-instance mutex when this start owns it
