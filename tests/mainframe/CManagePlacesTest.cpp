@@ -1,5 +1,7 @@
 // The search places dialog: where a typed place lands, which buttons are
 // enabled, what the buttons do to the list, and what OK keeps.
+#include "app/shared/AppServices.h"
+#include "app/shared/NamedFolders.h"
 #include "app/shared/SearchPlaces.h"
 #include "mainframe/CManagePlaces.h"
 #include "platform/base/profile.h"
@@ -219,4 +221,31 @@ TEST_F(ManagePlacesTest, OkKeepsTheListAndChoosesTheSelectionTheFirstEntryOrEdit
     char16_t placement[256] = {};
     ::GetPrivateProfileString(u"Dialog:ManagePlaces", u"WindowPlacement", u"", placement, 256, ini_.c_str());
     EXPECT_FALSE(std::u16string(placement).empty());
+}
+
+TEST_F(ManagePlacesTest, DirectoryStartsAtTheSelectedPlaceAndPutsTheChoiceOnTopInNamedForm)
+{
+    MakeDir("named/sub");
+    SetNamedDirectory(u"Here", P("named").c_str(), 0);
+    CString started;
+    AppServices::SetChooseDirectoryHandler([&](const CString&, const CString&, const CString& start, CString& out) {
+        started = start;
+        out = P("named/sub").c_str();
+        return true;
+    });
+    SetSearchPlaces(Places({"/a", "@Here"}), u"@Here");
+    CManagePlaces dialog;
+    std::vector<std::string> after;
+    int selected = -2;
+    Run(dialog, [&](HWND d) {
+        Press(d, CManagePlaces::IDC_DIRECTORY);
+        after = Entries(d);
+        selected = Selection(d);
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    AppServices::SetChooseDirectoryHandler({});
+    SetNamedDirectory(u"Here", u"", 0);
+    EXPECT_EQ(vesk::Utf16ToUtf8(started.GetString()), N("named"));
+    EXPECT_EQ(after, (std::vector<std::string>{"@Here/sub", "/a", "@Here"}));
+    EXPECT_EQ(selected, 0);
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 using namespace progtest;
 
@@ -35,13 +37,35 @@ protected:
     }
 };
 
+// The texts the places update handler was called with, in the order its
+// errors reached the output panel.
+std::vector<std::string> UpdatesIn(const std::string& output)
+{
+    std::vector<std::string> updates;
+    const std::regex line(R"(Script Error: PLACES \[([^\]]*)\])");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        updates.push_back((*it)[1].str());
+    return updates;
+}
+
 } // namespace
 
 TEST_F(NamedFoldersTest, ANamedDirectoryChosenThereBecomesTheCurrentPlaceAndIsKept)
 {
+    // The update handler shows what it was given as an error in the output.
+    Program().AddTool("EventHandlers/Updates/onUpdateFindSearchPlaces.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var parts = [];\n"
+                      "  for (var i = 0; i < arguments.length; i++) parts.push(String(arguments[i]));\n"
+                      "  throw new Error('PLACES [' + parts.join('|') + ']');\n"
+                      "}\n"
+                      "!!/script\n");
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_TRUE(main);
     SettleAfterStart(main);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
 
     const XWindow places = OpenPlaces();
     ASSERT_TRUE(places) << "View/Manage Places... shows no dialog";
@@ -69,6 +93,15 @@ TEST_F(NamedFoldersTest, ANamedDirectoryChosenThereBecomesTheCurrentPlaceAndIsKe
     EXPECT_NE(settings.find("Count=1"), std::string::npos);
     EXPECT_NE(settings.find("Current=@Application"), std::string::npos);
     EXPECT_NE(settings.find("[Dialog:ManagePlaces]"), std::string::npos) << "the placement is kept too";
+
+    // The new current place was announced once. The output panel lies just
+    // above the status bar.
+    std::vector<std::string> updates;
+    WaitUntil([&] {
+        updates = UpdatesIn(CopyTextOfEditAt(main, info->width / 3, info->height - 80));
+        return !updates.empty();
+    });
+    EXPECT_EQ(updates, std::vector<std::string>{"@Application"});
 
     // Reopened, the place is there and selected.
     FocusWindow(main);
