@@ -214,3 +214,36 @@ TEST_F(ManageNamedFoldersTest, TheChosenNameNeedsAnExistingFolder)
     });
     EXPECT_TRUE(dialog.m_strChosenName.IsEmpty());
 }
+
+TEST_F(ManageNamedFoldersTest, WhenNamedDirectoriesAreOffTheDialogOffersToSwitchThemOn)
+{
+    const struct {
+        int answer;
+        int enabledAfter;
+    } cases[] = {{IDYES, 1}, {IDNO, 0}};
+    for (const auto& c : cases) {
+        g_bNamedDirectoriesEnabled = 0;
+        std::string asked;
+        CManageNamedFolders dialog;
+        // The question comes first, before the dialog shows; a dialog that
+        // shows without asking is closed, and nothing was asked.
+        modal_step::WhenUp(::GetForegroundWindow, [&](HWND box) {
+            if (box == NamedDialog()) {
+                ::SendMessage(box, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                char16_t text[256] = {};
+                ::GetWindowText(child, text, 256);
+                if (std::u16string(text).find(u"Named") != std::u16string::npos) asked = vesk::Utf16ToUtf8(text);
+            }
+            modal_step::WhenUp(NamedDialog, [](HWND d) { ::SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
+            ::SendMessage(box, WM_COMMAND, static_cast<WPARAM>(c.answer), 0);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(asked, "Managed Named Directories is not enabled. Would you like to enable this option?");
+        EXPECT_EQ(g_bNamedDirectoriesEnabled, c.enabledAfter) << c.answer;
+        modal_step::Disarm();
+    }
+    g_bNamedDirectoriesEnabled = 1;
+}
