@@ -17,6 +17,7 @@
 #include "editor/seams/OverwriteMode.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/seams/EditorAppHooks.h"
+#include "mainframe/CManagePlaces.h"
 #include "mainframe/CMouseWheelWnd.h"
 #include "mainframe/COverlayWnd.h"
 #include "mainframe/MainFrameMessages.h"
@@ -76,6 +77,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_SET_READONLY_STATE, OnSetReadOnlyState)
     ON_MESSAGE(UM_SET_ENCODING_PANE, OnSetEncodingPane)
     ON_MESSAGE(UM_LINE_END_MENU, OnLineEndMenu)
+    ON_COMMAND(CMainFrame::kCmdManagePlaces, OnManagePlaces)
     ON_UPDATE_COMMAND_UI(CMainFrame::kReadOnlyIndicator, OnUpdateReadOnlyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, OnUpdateOverwriteIndicator)
 END_MESSAGE_MAP()
@@ -207,6 +209,7 @@ void CMainFrame::RegisterResources()
                                        }},
                                       {MF_STRING, ID_WINDOW_SPLIT, u"S&plit"},
                                       {MF_STRING, 40228, u"Smart &Keys..."},
+                                      {MF_STRING, kCmdManagePlaces, u"Mana&ge Places..."},
                                   }},
                                  {MF_POPUP, 0, u"&Help",
                                   {
@@ -707,4 +710,10 @@ BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra)
     if (nID == ID_EDIT_COPY) ::SendMessage(m_hWndOutput, WM_COPY, 0, 0);
     else if (nID == ID_EDIT_SELECT_ALL) ::SendMessage(m_hWndOutput, EM_SETSEL, 0, -1);
     return TRUE;
+}
+
+void CMainFrame::OnManagePlaces()
+{
+    CManagePlaces dialog(this);
+    dialog.DoModal();
 }

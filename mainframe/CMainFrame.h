@@ -37,6 +37,8 @@ public:
     };
     // The read-only indicator's id (its pane shows "READ").
     static constexpr UINT kReadOnlyIndicator = 32771;
+    // View/Manage Places...
+    static constexpr UINT kCmdManagePlaces = 40415;
     // The width at the right end of the line-end and encoding panes that
     // opens their menu on a click.
     static constexpr int kPaneButtonWidth = 13;
@@ -79,6 +81,7 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnNcDestroy();
+    afx_msg void OnManagePlaces();
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData);
     afx_msg LRESULT OnReleaseMutex(WPARAM, LPARAM);
     afx_msg LRESULT OnPostLoadProject(WPARAM, LPARAM);

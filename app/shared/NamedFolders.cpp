@@ -178,6 +178,14 @@ void ListNamedDirectories(CStringList& list)
     }
 }
 
+int GetNamedDirectoryFlags(LPCTSTR name)
+{
+    Table& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto f = t.flags.find(Lower(KeyOf(name)));
+    return f == t.flags.end() ? 0 : f->second;
+}
+
 CString ToNamedPath(LPCTSTR path)
 {
     const CString p(path ? path : u"");

@@ -27,6 +27,8 @@ constexpr int NAMED_FOLDER_UNLISTED = 2;
 void SetNamedDirectory(LPCTSTR name, LPCTSTR path, int flags);
 // Appends the key ("@Name") of every listed folder, in table order.
 void ListNamedDirectories(CStringList& list);
+// The flags last set for a name ("Name" or "@Name"); 0 for one never set.
+int GetNamedDirectoryFlags(LPCTSTR name);
 
 // The path rewritten as "@Name" + the rest when it lies under a named folder.
 CString ToNamedPath(LPCTSTR path);

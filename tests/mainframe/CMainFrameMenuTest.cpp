@@ -162,7 +162,8 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                   "Refres&h Code Folding", "Remo&ve Code Folding"}));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 2)),
               (std::vector<std::string>{"Zoom &In\tShift+Ctrl+'-'", "Zoom O&ut\tCtrl+'-'",
-                                        "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys..."}));
+                                        "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys...",
+                                        "Mana&ge Places..."}));
 
     // Every shown key is in the table for the item's command, or is one of
     // the keys the editor view takes itself.
@@ -213,7 +214,9 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
         for (const MenuItem& item : items) {
             if (item.popup != menu)
                 frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(item.popup), MAKELPARAM(0, FALSE));
-            EXPECT_TRUE(::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) << item.text;
+            // The places dialog is the main window's own.
+            const bool own = item.id == CMainFrame::kCmdManagePlaces;
+            EXPECT_EQ((::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !own) << item.text;
         }
     }
     // The application's own commands stay available.
