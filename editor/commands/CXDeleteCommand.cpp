@@ -9,10 +9,7 @@ int CXDeleteCommand::Execute(CSourceEdit* view)
 {
     if (!TextPosIsBefore(m_start, m_end)) return 0;
     DeleteTextRequest request;
-    request.startLine = m_start.line;
-    request.startChar = m_start.character;
-    request.endLine = m_end.line;
-    request.endChar = m_end.character;
+    SetRequestRange(request, m_start, m_end);
     m_saved.outline.Reset();
     request.outline = &m_saved.outline;
     view->SendMessage(UM_EDITOR_DELETE_TEXT, 0, reinterpret_cast<LPARAM>(&request));

@@ -13,10 +13,7 @@ CXReplaceCommand::CXReplaceCommand(TextPosition start, TextPosition end, LPCTSTR
 int CXReplaceCommand::Execute(CSourceEdit* view)
 {
     ReplaceTextRequest request;
-    request.startLine = m_start.line;
-    request.startChar = m_start.character;
-    request.endLine = m_end.line;
-    request.endChar = m_end.character;
+    SetRequestRange(request, m_start, m_end);
     request.newText = m_text.c_str();
     m_saved.outline.Reset();
     request.outline = &m_saved.outline;
@@ -29,10 +26,7 @@ int CXReplaceCommand::Execute(CSourceEdit* view)
 void CXReplaceCommand::Undo(CSourceEdit* view)
 {
     DeleteTextRequest request;
-    request.startLine = m_start.line;
-    request.startChar = m_start.character;
-    request.endLine = m_newEnd.line;
-    request.endChar = m_newEnd.character;
+    SetRequestRange(request, m_start, m_newEnd);
     view->SendMessage(UM_EDITOR_DELETE_TEXT, 0, reinterpret_cast<LPARAM>(&request));
     delete[] request.deletedText;
     delete request.result;

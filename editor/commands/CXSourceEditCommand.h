@@ -30,3 +30,13 @@ protected:
 
     SavedText m_saved;
 };
+
+// The range fields of a delete or replace request.
+template <class Request>
+void SetRequestRange(Request& request, TextPosition start, TextPosition end)
+{
+    request.startLine = start.line;
+    request.startChar = start.character;
+    request.endLine = end.line;
+    request.endChar = end.character;
+}

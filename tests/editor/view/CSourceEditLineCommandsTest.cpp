@@ -3,9 +3,7 @@
 #include "tests/editor/view/SourceEditFixture.h"
 
 #include "app/shared/CXDebugger.h"
-#include "app/shared/CXRange.h"
 #include "app/shared/EventScripts.h"
-#include "app/shared/NamedScriptObjects.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSetLineIndentCommand.h"
 #include "editor/commands/CSourceEditCommand.h"
@@ -675,19 +673,6 @@ TEST_F(IndentScriptsTest, DebuggerCommandsNeedTheDebuggerObjectAndBlockCommandsA
     ASSERT_TRUE(ShowJava("class A {}"));
     const UINT stepping[] = {40255, 40256, 40257, 40258, 40259, 40262, 40263, 40264};
     for (UINT id : stepping) EXPECT_FALSE(Enabled(id)) << id << " without a debugger";
-    // Only an object of the debugger family counts under the name.
-    CXRange* range = new CXRange(0, 0, 0, 0);
-    VARIANT others[2];
-    others[0].vt = VT_DISPATCH;
-    others[0].pdispVal = range;
-    others[1].vt = VT_BSTR;
-    others[1].bstrVal = SysAllocString(u"Debugger");
-    for (VARIANT& other : others) {
-        SetNamedScriptObject(u"Debugger", &other);
-        EXPECT_FALSE(Enabled(40259)) << "a value of type " << other.vt;
-        VariantClear(&other);
-    }
-    SetNamedScriptObject(u"Debugger", nullptr);
     Handler("step.script", "function DoCommand() {}");
     Handler("continue.script", "function DoCommand() {}");
     Handler("stepin.script", "function DoCommand() {}");

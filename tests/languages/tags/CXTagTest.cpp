@@ -50,26 +50,14 @@ std::string ReadRange(IDispatch* tag)
     return out;
 }
 
-class CXTagTest : public TagTest {
+class CXTagTest : public LinkedTagsTest {
 protected:
     void SetUp() override
     {
-        TagTest::SetUp();
-        host = Open(u"<div class=x>\n  <p/>\n</div>\nfirst word\tand more", new CLangTag(nullptr, 0, TAG_GENERIC, 0));
-        head = host->GetRootTag();
-        context.pView = static_cast<ITagView*>(host.get());
+        LinkedTagsTest::SetUp();
+        OpenLines(u"<div class=x>\n  <p/>\n</div>\nfirst word\tand more");
     }
-    CLangTag* Make(int line, int column, bool opener)
-    {
-        auto* tag = new CLangTag(host->m_lines.GetLine(line), column, TAG_GENERIC, -1);
-        tag->m_bStart = opener;
-        context.pLine = tag->m_pLine;
-        LinkTag(tag, head, context);
-        return tag;
-    }
-    std::unique_ptr<CTagHost> host;
-    CLangTag* head = nullptr;
-    ScanContext context;
+    CLangTag* Make(int line, int column, bool opener) { return LinkedTagsTest::Make(line, column, TAG_GENERIC, opener); }
 };
 
 TEST_F(CXTagTest, ScriptsReadTheNameRangeAndEnclosingTag)
