@@ -101,6 +101,38 @@ TEST_F(ScriptEditTest, ADeletionUndoesToItsTextSelectedAndAnEmptyOneIsNoStep)
     EXPECT_EQ(view_->GetUndoTop(), nullptr);
 }
 
+TEST_F(ScriptEditTest, UndoGivesRemovedLinesBackTheirOutline)
+{
+    // Each line with the outline level it has (its depth below the first).
+    const auto levels = [this] {
+        std::string out;
+        int depth = 0;
+        for (CLineData* l = doc_->GetLine(0); l; l = l->NextInDocument()) {
+            depth += CLineData::DepthChange(l->PrevInDocument(), l);
+            out += vesk::Utf16ToUtf8(std::u16string_view(l->m_pText, l->m_nLength)) + std::to_string(depth) + " ";
+        }
+        return out;
+    };
+    struct Case {
+        bool replace;
+        const char* after;
+    };
+    for (const Case c : {Case{false, "a0 c0 d0 "}, Case{true, "ax0 c0 d0 "}}) {
+        // b holds c; taking b's line out promotes c, and undo links it back.
+        ASSERT_TRUE(Show("a\nb\nc\nd"));
+        doc_->m_lines.DemoteLines(1, 2);
+        const std::string shaped = levels();
+        ASSERT_EQ(shaped, "a0 b0 c1 d0 ");
+        CXSourceEditCommand* command = c.replace ? static_cast<CXSourceEditCommand*>(new CXReplaceCommand({0, 1}, {1, 1}, u"x"))
+                                                 : new CXDeleteCommand({0, 1}, {1, 1});
+        ASSERT_EQ(CXSourceEditCommand::Run(view_, command), 1);
+        EXPECT_EQ(levels(), c.after);
+        view_->OnEditUndo();
+        EXPECT_EQ(levels(), shaped) << (c.replace ? "replace" : "delete");
+        CloseFrame();
+    }
+}
+
 TEST_F(ScriptEditTest, TheEditsOfOneScriptCallAreOneScriptStep)
 {
     ASSERT_TRUE(Show("a\nb\nc"));
