@@ -127,6 +127,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
 
     // Editor messages
     ON_MESSAGE(UM_EDITOR_GET_TEXT, OnMsgGetText)
+    ON_MESSAGE(UM_EDITOR_GET_KEYWORD_LIST, OnMsgGetKeywordList)
     ON_MESSAGE(UM_EDITOR_REPLACE_TEXT, OnMsgReplaceText)
     ON_MESSAGE(UM_EDITOR_DELETE_TEXT, OnMsgDeleteText)
     ON_MESSAGE(UM_EDITOR_INSERT_LINES, OnMsgInsertLines)

@@ -718,11 +718,6 @@ public:
     afx_msg void OnUpdateDebuggerCommand(CCmdUI* pCmdUI);
     afx_msg void OnUpdateBlockCommand(CCmdUI* pCmdUI);
     afx_msg LRESULT OnSetModified(WPARAM wParam, LPARAM lParam);
-    // The named script object "Debugger": the script path of one of its
-    // handler properties ("stepHandler", ...). Unset while no such object
-    // exists; the flag tells that it runs over a JDWP transport.
-    static std::function<CString(LPCTSTR handler)> s_debuggerHandler;
-    static bool s_bDebuggerOverJdwp;
 
 private:
     void ShiftSelectedLines(bool left);
@@ -876,6 +871,9 @@ public:
     afx_msg LRESULT OnMsgGetClientData(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgAttachClient(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMsgDetachClient(WPARAM wParam, LPARAM lParam);
+    // wParam a keyword map, lParam a script list: appends a Token for every
+    // coloured keyword-kind word the map holds, in document order.
+    afx_msg LRESULT OnMsgGetKeywordList(WPARAM wParam, LPARAM lParam);
 
     // Script objects attached to the view, each held with a reference of
     // its own until it is detached or the view goes.

@@ -3,6 +3,7 @@
 // the debugger's commands, the block commands and the modified flag.
 #include "editor/view/CSourceEdit.h"
 
+#include "app/shared/CXDebugger.h"
 #include "app/shared/EventScripts.h"
 #include "editor/commands/CXPromoteAllCommand.h"
 #include "editor/document/CSourceDoc.h"
@@ -13,9 +14,6 @@
 
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CCmdUI.h"
-
-std::function<CString(LPCTSTR handler)> CSourceEdit::s_debuggerHandler;
-bool CSourceEdit::s_bDebuggerOverJdwp = false;
 
 // --- Indent and Unindent ------------------------------------------------------------------
 
@@ -168,8 +166,8 @@ void CSourceEdit::OnDebuggerCommand(UINT id)
 {
     const DebuggerCommand* command = FindDebuggerCommand(id);
     if (!command) return;
-    const bool present = static_cast<bool>(s_debuggerHandler);
-    const CString path = present ? s_debuggerHandler(command->handler) : CString();
+    const CXDebugger* debugger = CXDebugger::FindNamed();
+    const CString path = debugger ? debugger->GetHandler(command->handler) : CString();
     if (!path.IsEmpty()) {
         RunDoCommand(std::u16string(path), 0, nullptr);
         return;
@@ -190,8 +188,9 @@ void CSourceEdit::OnUpdateDebuggerCommand(CCmdUI* pCmdUI)
         return;
     }
     // The lookup alone decides: no debugger object, no stepping.
-    bool enabled = static_cast<bool>(s_debuggerHandler);
-    if (enabled && command->jdbOnly) enabled = !s_bDebuggerOverJdwp;
+    const CXDebugger* debugger = CXDebugger::FindNamed();
+    bool enabled = debugger != nullptr;
+    if (enabled && command->jdbOnly) enabled = !debugger->m_bOverJdwp;
     pCmdUI->Enable(enabled);
 }
 

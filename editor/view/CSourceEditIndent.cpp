@@ -11,6 +11,7 @@
 #include "editor/lines/TabText.h"
 #include "languages/tags/CLangTag.h"
 #include "languages/tags/CTagHost.h"
+#include "languages/tags/CXTag.h"
 #include "scripting/HostScriptData.h"
 
 #include "platform/base/file.h"
@@ -105,6 +106,8 @@ void CSourceEdit::SmartIndent(int lineNumber, int, CLineData* line, TCHAR typed,
             newLine.v.boolVal = typed == u'\n' ? VARIANT_TRUE : VARIANT_FALSE;
             number.v.vt = VT_I4;
             number.v.lVal = lineNumber;
+            tagObject.v.vt = VT_DISPATCH;
+            tagObject.v.pdispVal = new CXTag(tag);
             if (data->CallOnEventBool(&editor.v, &text.v, &newLine.v, &number.v, &tagObject.v)) return;
             // The handler may have changed the line; it is looked up again.
             line = GetLineData(lineNumber);

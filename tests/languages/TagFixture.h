@@ -79,3 +79,26 @@ protected:
         return host;
     }
 };
+
+// A text of lines whose tags a test links itself into the chain under a
+// generic head tag.
+class LinkedTagsTest : public TagTest {
+protected:
+    void OpenLines(const std::u16string& text)
+    {
+        host = Open(text, new CLangTag(nullptr, 0, TAG_GENERIC, 0));
+        head = host->GetRootTag();
+        context.pView = static_cast<ITagView*>(host.get());
+    }
+    CLangTag* Make(int line, int column, DWORD type, bool opener = true)
+    {
+        auto* tag = new CLangTag(host->m_lines.GetLine(line), column, type, -1);
+        tag->m_bStart = opener;
+        context.pLine = tag->m_pLine;
+        LinkTag(tag, head, context);
+        return tag;
+    }
+    std::unique_ptr<CTagHost> host;
+    CLangTag* head = nullptr;
+    ScanContext context;
+};

@@ -2,6 +2,7 @@
 // the margin and Reindent in a focused editor view, each with its undo.
 #include "tests/editor/view/SourceEditFixture.h"
 
+#include "app/shared/CXDebugger.h"
 #include "app/shared/EventScripts.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSetLineIndentCommand.h"
@@ -33,6 +34,19 @@ constexpr UINT kIndent = 32840;
 constexpr UINT kUnindent = 32841;
 
 std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+// A debugger object entered as "Debugger" for as long as this lives.
+struct EnteredDebugger {
+    CXDebugger* debugger = new CXDebugger;
+    EnteredDebugger()
+    {
+        CXDebugger::SetNamed(debugger);
+        debugger->ExternalRelease(); // the table keeps it
+    }
+    ~EnteredDebugger() { CXDebugger::SetNamed(nullptr); }
+    EnteredDebugger(const EnteredDebugger&) = delete;
+    EnteredDebugger& operator=(const EnteredDebugger&) = delete;
+};
 
 // A Java view whose smart indentation fails on one line after it changed
 // the lines before it.
@@ -563,6 +577,25 @@ TEST_F(IndentScriptsTest, TheSmartIndentScriptGetsFiveArgumentsAndTakesTheLinesI
     EXPECT_EQ(Text(), "class A {\n\tvoid f() {\nint x;\n\t}\n}") << "line 2 is the script's";
 }
 
+TEST_F(IndentScriptsTest, TheSmartIndentScriptSeesTheTagInEffect)
+{
+    // Line 2 is the script's only when its tag object names the block that
+    // holds it: the method's brace on line 1 (already indented by then),
+    // closed on line 3, inside the method's own construct on line 1.
+    Handler("onSmartIndent.script",
+            "function OnEvent(editor, text, isNew, line, tag) {\n"
+            "  if (line != 2) return false;\n"
+            "  var r = tag.range;\n"
+            "  var parent = tag.getParent();\n"
+            "  return tag.type == 'Tag' && tag.getTagName() == '{' && r.startLineIndex == 1 &&\n"
+            "         r.startCharIndex == 10 && r.endLineIndex == 3 && r.endCharIndex == 0 &&\n"
+            "         parent.type == 'Tag' && parent.range.startLineIndex == 1;\n"
+            "}");
+    ASSERT_TRUE(ShowJava(kJavaUnindented));
+    EXPECT_EQ(view_->Reindent(-1, -1), 1);
+    EXPECT_EQ(Text(), "class A {\n\tvoid f() {\nint x;\n\t}\n}");
+}
+
 TEST_F(IndentScriptsTest, AFailingSmartIndentScriptLeavesTheLinesToTheLanguage)
 {
     Handler("onSmartIndent.script", "function OnEvent() { throw new Error('no level'); }");
@@ -601,10 +634,12 @@ TEST_F(IndentScriptsTest, RefreshFoldingAndSetBreakpointFollowTheTypesScripts)
                                             u"Text", u"Text", u".txt", TRUE, nullptr);
     ASSERT_TRUE(ShowFile("t.txt", "x", RUNTIME_CLASS(CSourceEdit)));
     template_->AddDocument(doc_);
-    CSourceEdit::s_debuggerHandler = [](LPCTSTR) { return CString(u"some.script"); };
-    EXPECT_FALSE(Enabled(40254));
-    EXPECT_TRUE(Enabled(40259));
-    CSourceEdit::s_debuggerHandler = nullptr;
+    {
+        EnteredDebugger entered;
+        entered.debugger->SetHandler(u"setBreakpointHandler", u"some.script");
+        EXPECT_FALSE(Enabled(40254));
+        EXPECT_TRUE(Enabled(40259));
+    }
     EXPECT_TRUE(Enabled(40265));
 }
 
@@ -633,28 +668,36 @@ TEST_F(LineCommandsTest, AutoIndentSwitchesOffAndBackToTheTypesSetting)
     }
 }
 
-TEST_F(LineCommandsTest, DebuggerCommandsNeedTheDebuggerObjectAndBlockCommandsAreNeverEnabled)
+TEST_F(IndentScriptsTest, DebuggerCommandsNeedTheDebuggerObjectAndBlockCommandsAreNeverEnabled)
 {
     ASSERT_TRUE(ShowJava("class A {}"));
     const UINT stepping[] = {40255, 40256, 40257, 40258, 40259, 40262, 40263, 40264};
     for (UINT id : stepping) EXPECT_FALSE(Enabled(id)) << id << " without a debugger";
-    std::vector<std::string> asked;
-    CSourceEdit::s_debuggerHandler = [&](LPCTSTR handler) {
-        asked.push_back(Narrow(handler));
-        return CString();
-    };
-    for (UINT id : stepping) EXPECT_TRUE(Enabled(id)) << id;
-    CSourceEdit::s_bDebuggerOverJdwp = true;
-    // Dump and the stack moves are the jdb debugger's only.
-    for (UINT id : {40255u, 40262u, 40263u}) EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_TRUE(Enabled(40259));
-    Command(40259);
-    Command(40264);
-    EXPECT_EQ(asked, (std::vector<std::string>{"stepHandler", "continueHandler"}));
-    // Setting a breakpoint needs the type's script, also with a debugger.
-    EXPECT_FALSE(Enabled(40254));
-    CSourceEdit::s_debuggerHandler = nullptr;
-    CSourceEdit::s_bDebuggerOverJdwp = false;
+    Handler("step.script", "function DoCommand() {}");
+    Handler("continue.script", "function DoCommand() {}");
+    Handler("stepin.script", "function DoCommand() {}");
+    const CString step = WidePath("handlers/step.script"), cont = WidePath("handlers/continue.script"),
+                  stepIn = WidePath("handlers/stepin.script");
+    {
+        EnteredDebugger entered;
+        entered.debugger->SetHandler(u"stepHandler", step);
+        entered.debugger->SetHandler(u"continueHandler", cont);
+        for (UINT id : stepping) EXPECT_TRUE(Enabled(id)) << id;
+        entered.debugger->m_bOverJdwp = TRUE;
+        // Dump and the stack moves are the jdb debugger's only.
+        for (UINT id : {40255u, 40262u, 40263u}) EXPECT_FALSE(Enabled(id)) << id;
+        EXPECT_TRUE(Enabled(40259));
+        Command(40259);
+        Command(40264);
+        Command(40258); // no handler: nothing runs
+        // Setting a breakpoint needs the type's script, also with a debugger.
+        EXPECT_FALSE(Enabled(40254));
+    }
+    HostScriptData* entry = nullptr;
+    EXPECT_TRUE(FindHostScriptData(std::u16string(step), entry) && entry) << "the step handler ran";
+    EXPECT_TRUE(FindHostScriptData(std::u16string(cont), entry) && entry) << "the continue handler ran";
+    EXPECT_FALSE(FindHostScriptData(std::u16string(stepIn), entry)) << "a script no handler names";
+    for (UINT id : stepping) EXPECT_FALSE(Enabled(id)) << id << " after the session";
     for (UINT id : {40275u, 40279u, 40280u, 40281u, 40282u}) EXPECT_FALSE(Enabled(id)) << id;
 }
 

@@ -6,26 +6,13 @@
 
 namespace {
 
-class TagModelTest : public TagTest {
+class TagModelTest : public LinkedTagsTest {
 protected:
     void SetUp() override
     {
-        TagTest::SetUp();
-        host = Open(u"line zero\nline one\nline two\nline three", new CLangTag(nullptr, 0, TAG_GENERIC, 0));
-        head = host->GetRootTag();
-        context.pView = static_cast<ITagView*>(host.get());
+        LinkedTagsTest::SetUp();
+        OpenLines(u"line zero\nline one\nline two\nline three");
     }
-    CLangTag* Make(int line, int column, DWORD type, bool opener = true)
-    {
-        auto* tag = new CLangTag(host->m_lines.GetLine(line), column, type, -1);
-        tag->m_bStart = opener;
-        context.pLine = tag->m_pLine;
-        LinkTag(tag, head, context);
-        return tag;
-    }
-    std::unique_ptr<CTagHost> host;
-    CLangTag* head = nullptr;
-    ScanContext context;
 };
 
 TEST_F(TagModelTest, NamesOfTypeBits)
