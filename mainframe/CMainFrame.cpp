@@ -71,6 +71,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_LINE_END_MENU, OnLineEndMenu)
     ON_UPDATE_COMMAND_UI(CMainFrame::kReadOnlyIndicator, OnUpdateReadOnlyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, OnUpdateOverwriteIndicator)
+    ON_COMMAND(CMainFrame::kCmdNextError, OnNextError)
+    ON_COMMAND(CMainFrame::kCmdPrevError, OnPrevError)
+    ON_MESSAGE(UM_OUTPUT_GO_TO_ERROR, OnOutputGoToError)
 END_MESSAGE_MAP()
 
 namespace {
@@ -201,6 +204,11 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, ID_WINDOW_SPLIT, u"S&plit"},
                                       {MF_STRING, 40228, u"Smart &Keys..."},
                                   }},
+                                 {MF_POPUP, 0, u"&Tools",
+                                  {
+                                      {MF_STRING, kCmdNextError, u"&Next Error\tF4"},
+                                      {MF_STRING, kCmdPrevError, u"&Previous Error\tShift+F4"},
+                                  }},
                                  {MF_POPUP, 0, u"&Help",
                                   {
                                       {MF_STRING, 109, u"&Tip of the Day..."},
@@ -239,6 +247,8 @@ void CMainFrame::RegisterResources()
                                                     {kShiftCtrl, VK_OEM_MINUS, kCmdZoomIn},
                                                     {kCtrl, VK_OEM_MINUS, kCmdZoomOut},
                                                     {kShiftCtrl | FALT, VK_OEM_MINUS, kCmdZoomNormal},
+                                                    {FVIRTKEY, VK_F4, kCmdNextError},
+                                                    {FVIRTKEY | FSHIFT, VK_F4, kCmdPrevError},
                                                 });
         // The read-only indicator's text.
         static const vesk::StringTableEntry kStrings[] = {{kReadOnlyIndicator, u"READ"}};
@@ -277,6 +287,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
                                     0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOutputId)),
                                     AfxGetInstanceHandle(), nullptr);
     if (!m_hWndOutput || !CreateStatusBar()) return -1;
+    HookOutputDoubleClick();
     LOGFONTW lf{};
     lf.lfHeight = -13;
     lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;

@@ -12,6 +12,7 @@
 
 constexpr UINT UM_GET_FIND_TARGET = 35071;
 constexpr UINT UM_SET_PROJECT_PROPERTY = 35118;
+constexpr UINT UM_OUTPUT_GO_TO_ERROR = 35177; // wParam: next (non-zero) or previous; answers whether one opened
 constexpr UINT UM_GET_PROJECT_PROPERTY = 35119;
 constexpr UINT UM_REMOVE_PROJECT_PROPERTY = 35120;
 constexpr UINT UM_DEFINE_DOCUMENT_TYPE = 35134;
