@@ -13,6 +13,7 @@
 #include "platform/win/winuser.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -62,6 +63,46 @@ std::pair<int, int> EditSelection(HWND edit)
     return {static_cast<int>(start), static_cast<int>(end)};
 }
 
+// The height of the area's rows, from the positions of two rows next to each
+// other at the top of the view (positions far outside it do not fit in 16
+// bits); 0 with fewer than two rows.
+int RowHeight(HWND edit)
+{
+    const int rows = static_cast<int>(::SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+    if (rows < 2) return 0;
+    int row = static_cast<int>(::SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    row = std::clamp(row, 0, rows - 2);
+    auto yOf = [&](int r) {
+        const LRESULT at = ::SendMessage(
+            edit, EM_POSFROMCHAR, static_cast<WPARAM>(::SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(r), 0)), 0);
+        return at == -1 ? INT_MIN : static_cast<int>(static_cast<short>(HIWORD(at)));
+    };
+    // The last row may be the empty one after a final line end, which has no
+    // character to ask about: then the two rows above it.
+    for (int r : {row, row - 1}) {
+        if (r < 0) continue;
+        const int a = yOf(r), b = yOf(r + 1);
+        if (a != INT_MIN && b != INT_MIN) return b - a;
+    }
+    return 0;
+}
+
+// The first character of the visual row at client height `y`, or -1. The
+// control's own hit test answers in 16 bits, which a long output outgrows.
+int RowStartAt(HWND edit, int y)
+{
+    const int first = static_cast<int>(::SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    const int firstIndex = static_cast<int>(::SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(first), 0));
+    const LRESULT top = ::SendMessage(edit, EM_POSFROMCHAR, static_cast<WPARAM>(firstIndex), 0);
+    const int height = RowHeight(edit);
+    if (top == -1 || height <= 0) return firstIndex;
+    const int dy = y - static_cast<short>(HIWORD(top));
+    if (dy < 0) return -1;
+    const int row = first + dy / height;
+    if (row >= ::SendMessage(edit, EM_GETLINECOUNT, 0, 0)) return -1;
+    return static_cast<int>(::SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(row), 0));
+}
+
 // Puts the visual row of character `index` on the third visible row when it
 // lies within two rows of the top or the bottom, as a compiler's error list
 // keeps the message it shows in view with some context above it.
@@ -69,16 +110,7 @@ void KeepInView(HWND edit, int index)
 {
     const int row = static_cast<int>(::SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0));
     const int first = static_cast<int>(::SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
-    const int rows = static_cast<int>(::SendMessage(edit, EM_GETLINECOUNT, 0, 0));
-    // The row height from two consecutive rows' positions.
-    int height = 0;
-    if (rows > 1) {
-        const int a = static_cast<int>(::SendMessage(edit, EM_LINEINDEX, 0, 0));
-        const int b = static_cast<int>(::SendMessage(edit, EM_LINEINDEX, 1, 0));
-        const LRESULT pa = ::SendMessage(edit, EM_POSFROMCHAR, static_cast<WPARAM>(a), 0);
-        const LRESULT pb = ::SendMessage(edit, EM_POSFROMCHAR, static_cast<WPARAM>(b), 0);
-        if (pa != -1 && pb != -1) height = static_cast<short>(HIWORD(pb)) - static_cast<short>(HIWORD(pa));
-    }
+    const int height = RowHeight(edit);
     RECT client{};
     ::GetClientRect(edit, &client);
     const int visible = height > 0 ? (client.bottom - client.top) / height : 1;
@@ -90,10 +122,10 @@ LRESULT CALLBACK OutputAreaProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     auto oldProc = reinterpret_cast<WNDPROC>(::GetProp(hwnd, kOldProcProp));
     if (msg == WM_LBUTTONDBLCLK) {
         auto* frame = static_cast<CMainFrame*>(::GetProp(hwnd, kFrameProp));
-        const LRESULT hit = ::SendMessage(hwnd, EM_CHARFROMPOS, 0, lParam);
-        if (frame && hit != -1) {
+        const int index = RowStartAt(hwnd, GET_Y_LPARAM(lParam));
+        if (frame && index >= 0) {
             const OutputLines lines(frame->OutputText());
-            if (lines.Count() > 0 && frame->OpenOutputLine(lines.LineOf(LOWORD(hit)))) return 0;
+            if (lines.Count() > 0 && frame->OpenOutputLine(lines.LineOf(index))) return 0;
         }
     } else if (msg == WM_NCDESTROY) {
         ::RemoveProp(hwnd, kFrameProp);

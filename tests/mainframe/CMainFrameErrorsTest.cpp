@@ -141,4 +141,28 @@ TEST_F(OutputErrorsTest, ADoubleClickOpensALocatedLineAndSelectsAWordElsewhere)
     EXPECT_EQ(OutputSelection(frame), std::make_pair(located, static_cast<int>(text.size())));
 }
 
+TEST_F(OutputErrorsTest, ADoubleClickFindsItsLineBeyondTheFirst65536Characters)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    MakeFile("Fault.java", "aaaa\nbbbb\ncccc\n");
+    // 70,000 characters of lines naming nothing, then a located line.
+    std::string out;
+    while (out.size() < 70000) out += "plain line of build output\r\n";
+    out += N("Fault.java") + ":2: error\r\nlast\r\n";
+    const std::u16string text = vesk::Utf8ToUtf16(out);
+    ::SetWindowText(frame->OutputWindow(), text.c_str());
+    const int located = static_cast<int>(text.find(u"Fault.java"));
+    ::SendMessage(frame->OutputWindow(), EM_SETSEL, located, located);
+    ::SendMessage(frame->OutputWindow(), EM_SCROLLCARET, 0, 0);
+    dt::PumpUntilIdle();
+    const LRESULT pos = ::SendMessage(frame->OutputWindow(), EM_POSFROMCHAR, static_cast<WPARAM>(located), 0);
+    ASSERT_NE(pos, -1);
+    dt::DoubleClick(frame->OutputWindow(),
+                    POINT{static_cast<short>(LOWORD(pos)) + 2, static_cast<short>(HIWORD(pos)) + 3});
+    const Place p = ActivePlace(frame);
+    EXPECT_EQ(p.file, "Fault.java");
+    EXPECT_EQ(p.selection, "1,0-2,0");
+}
+
 } // namespace
