@@ -6,7 +6,11 @@
 #include "platform/base/utf.h"
 #include "tests/platform/base/TempTree.h"
 
+#include <cstdio>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,6 +153,67 @@ TEST_F(OutputLocationsTest, QuotesCloseByIndex520AndOverLongNamesAreRefused)
         SCOPED_TRACE(line.substr(line.size() - 12));
         EXPECT_EQ(Read(line).action, A::kNone);
     }
+}
+
+// The standard output and error of a shell command; nullopt when it could
+// not run. A command that hangs is ended after a minute.
+std::optional<std::string> RunCommand(const std::string& command)
+{
+    FILE* pipe = ::popen(("timeout 60 " + command + " 2>&1").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The file and line of every output line that names a place.
+std::vector<std::pair<std::string, int>> Places(const std::string& output)
+{
+    std::vector<std::pair<std::string, int>> places;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const OutputLocation loc = ReadOutputLocation(CString(vesk::Utf8ToUtf16(line).c_str()));
+        if (loc.GoesTo()) places.emplace_back(vesk::Utf16ToUtf8(loc.path.GetString()), loc.line);
+    }
+    return places;
+}
+
+TEST_F(OutputLocationsTest, RealCompilerAndSearchLinesNameTheirPlaces)
+{
+    if (!RunCommand("javac -version") || RunCommand("javac -version")->find("javac") == std::string::npos)
+        GTEST_SKIP() << "no javac";
+    // Three errors, on lines 2, 4 and 6; the quoted source lines and the
+    // markers under them name nothing.
+    MakeFile("Bad.java", "class Bad {\n  int a = \"x\";\n  void f() {\n    undefinedCall();\n  }\n  String s = 1;\n}\n");
+    const auto javac = RunCommand("javac -d " + N("classes") + " " + N("Bad.java"));
+    ASSERT_TRUE(javac);
+    const std::string bad = N("Bad.java");
+    EXPECT_EQ(Places(*javac), (std::vector<std::pair<std::string, int>>{{bad, 2}, {bad, 4}, {bad, 6}})) << *javac;
+
+    // grep -n over several files: each hit's file and line.
+    MakeFile("a.txt", "alpha\nbeta one\n");
+    MakeFile("b.txt", "beta two\ngamma\nbeta three\n");
+    const auto grep = RunCommand("grep -n beta " + N("a.txt") + " " + N("b.txt"));
+    ASSERT_TRUE(grep);
+    EXPECT_EQ(Places(*grep), (std::vector<std::pair<std::string, int>>{
+                                 {N("a.txt"), 2}, {N("b.txt"), 1}, {N("b.txt"), 3}})) << *grep;
+    // A hit whose text begins with digits reads as line and column; in a
+    // ".java" file two numbers name nothing.
+    MakeFile("c.txt", "none\n12 apples\n");
+    MakeFile("C.java", "none\n12 apples\n");
+    const auto digits = RunCommand("grep -n apples " + N("c.txt") + " " + N("C.java"));
+    ASSERT_TRUE(digits);
+    std::istringstream hits(*digits);
+    std::string txtHit, javaHit;
+    std::getline(hits, txtHit);
+    std::getline(hits, javaHit);
+    const OutputLocation loc = Read(txtHit);
+    EXPECT_EQ(loc.action, A::kLineColumns) << *digits;
+    EXPECT_EQ(loc.line, 2);
+    EXPECT_EQ(loc.startColumn, 12);
+    EXPECT_EQ(Read(javaHit).action, A::kNone) << *digits;
 }
 
 TEST_F(OutputLocationsTest, TheWalkSkipsBlankLinesAndStopsAtTheFirstLineThatOpens)
