@@ -144,14 +144,22 @@ void CMainFrame::HookOutputDoubleClick()
     ::SetProp(m_hWndOutput, kOldProcProp, reinterpret_cast<HANDLE>(old));
 }
 
-bool CMainFrame::OpenOutputLine(int line)
+namespace {
+
+// Opens the place line `line` names; then selects the line in the area.
+bool OpenLine(HWND edit, const OutputLines& lines, int line)
 {
-    if (!m_hWndOutput) return false;
-    const OutputLines lines(OutputText());
     if (line < 0 || line >= lines.Count() || !OpenOutputLocation(lines.Line(line))) return false;
     const auto [from, to] = lines.Range(line);
-    ::SendMessage(m_hWndOutput, EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
+    ::SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(to));
     return true;
+}
+
+} // namespace
+
+bool CMainFrame::OpenOutputLine(int line)
+{
+    return m_hWndOutput && OpenLine(m_hWndOutput, OutputLines(OutputText()), line);
 }
 
 bool CMainFrame::GoToOutputError(bool next)
@@ -163,7 +171,7 @@ bool CMainFrame::GoToOutputError(bool next)
     if (selStart != selEnd) start += next ? 1 : -1;
     const int found = FindLocatedLine(
         start, next ? 1 : -1, lines.Count(), [&](int i) { return lines.Line(i); },
-        [&](int i, const CString&) { return OpenOutputLine(i); });
+        [&](int i, const CString&) { return OpenLine(m_hWndOutput, lines, i); });
     if (found >= 0) {
         KeepInView(m_hWndOutput, lines.starts[found]);
         return true;
