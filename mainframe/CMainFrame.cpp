@@ -80,6 +80,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(CMainFrame::kCmdManagePlaces, OnManagePlaces)
     ON_UPDATE_COMMAND_UI(CMainFrame::kReadOnlyIndicator, OnUpdateReadOnlyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, OnUpdateOverwriteIndicator)
+    ON_COMMAND(CMainFrame::kCmdNextError, OnNextError)
+    ON_COMMAND(CMainFrame::kCmdPrevError, OnPrevError)
+    ON_MESSAGE(UM_OUTPUT_GO_TO_ERROR, OnOutputGoToError)
 END_MESSAGE_MAP()
 
 namespace {
@@ -211,6 +214,11 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, 40228, u"Smart &Keys..."},
                                       {MF_STRING, kCmdManagePlaces, u"Mana&ge Places..."},
                                   }},
+                                 {MF_POPUP, 0, u"&Tools",
+                                  {
+                                      {MF_STRING, kCmdNextError, u"&Next Error\tF4"},
+                                      {MF_STRING, kCmdPrevError, u"&Previous Error\tShift+F4"},
+                                  }},
                                  {MF_POPUP, 0, u"&Help",
                                   {
                                       {MF_STRING, 109, u"&Tip of the Day..."},
@@ -249,6 +257,8 @@ void CMainFrame::RegisterResources()
                                                     {kShiftCtrl, VK_OEM_MINUS, kCmdZoomIn},
                                                     {kCtrl, VK_OEM_MINUS, kCmdZoomOut},
                                                     {kShiftCtrl | FALT, VK_OEM_MINUS, kCmdZoomNormal},
+                                                    {FVIRTKEY, VK_F4, kCmdNextError},
+                                                    {FVIRTKEY | FSHIFT, VK_F4, kCmdPrevError},
                                                 });
         // The read-only indicator's text.
         static const vesk::StringTableEntry kStrings[] = {{kReadOnlyIndicator, u"READ"}};
@@ -287,6 +297,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
                                     0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOutputId)),
                                     AfxGetInstanceHandle(), nullptr);
     if (!m_hWndOutput || !CreateStatusBar()) return -1;
+    HookOutputDoubleClick();
     LOGFONTW lf{};
     lf.lfHeight = -13;
     lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;

@@ -72,6 +72,17 @@ public:
     // Appends a request's text as its kind says.
     void AppendOutput(const OutputRequest& request);
 
+    // Error navigation over the output area: the commands and their keys
+    // (F4 and Shift+F4).
+    static constexpr UINT kCmdNextError = 40950;
+    static constexpr UINT kCmdPrevError = 40951;
+    // Opens the place the next (or previous) output line names, from the
+    // output area's selection on; past the end it starts over at the other
+    // end after a beep and a note in the status bar. Whether a place opened.
+    bool GoToOutputError(bool next);
+    // Opens the place output line `line` names and then selects that line.
+    bool OpenOutputLine(int line);
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -104,6 +115,9 @@ protected:
     afx_msg LRESULT OnLineEndMenu(WPARAM, LPARAM);
     afx_msg void OnUpdateReadOnlyIndicator(CCmdUI* pCmdUI);
     afx_msg void OnUpdateOverwriteIndicator(CCmdUI* pCmdUI);
+    afx_msg void OnNextError();
+    afx_msg void OnPrevError();
+    afx_msg LRESULT OnOutputGoToError(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -112,6 +126,10 @@ private:
     bool OnPaneButton(int pane, POINT screen);
     // The clipboard commands of the output area while it has the focus.
     BOOL OnOutputCmdMsg(UINT nID, int nCode, void* pExtra);
+
+    // A double click on a line that names a place opens it; any other
+    // double click selects a word as usual.
+    void HookOutputDoubleClick();
 
     HWND m_hWndOutput = nullptr;
     CEditorStatusBar m_wndStatusBar;

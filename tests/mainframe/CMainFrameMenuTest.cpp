@@ -164,6 +164,8 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
               (std::vector<std::string>{"Zoom &In\tShift+Ctrl+'-'", "Zoom O&ut\tCtrl+'-'",
                                         "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys...",
                                         "Mana&ge Places..."}));
+    EXPECT_EQ(Texts(::GetSubMenu(bar, 3)),
+              (std::vector<std::string>{"&Next Error\tF4", "&Previous Error\tShift+F4"}));
 
     // Every shown key is in the table for the item's command, or is one of
     // the keys the editor view takes itself.
@@ -185,7 +187,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
         if (viewKey) EXPECT_TRUE(commands.empty()) << item.text << ": the view must get this key";
         else EXPECT_EQ(commands, std::vector<UINT>{item.id}) << item.text;
     }
-    EXPECT_EQ(shown, 21);
+    EXPECT_EQ(shown, 23);
 
     // Every key of the table, pressed, produces its command once.
     dt::PumpUntilIdle();

@@ -1,0 +1,265 @@
+#include "mainframe/OutputLocations.h"
+
+#include "app/shared/NamedFolders.h"
+#include "editor/document/CSourceDoc.h"
+#include "editor/view/CSourceEdit.h"
+#include "editor/view/SourceDocViews.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "platform/mfc/CWinApp.h"
+
+#include <climits>
+#include <string>
+#include <string_view>
+
+int g_bReportParseErrors = 1;
+
+namespace {
+
+using Text = std::u16string_view;
+constexpr size_t npos = Text::npos;
+
+// A quoted name opens and closes within the first 521 characters; a name
+// cut at ".java" or before a ':' is shorter than 260 characters.
+constexpr size_t kLastQuoteIndex = 520;
+constexpr size_t kNameLimit = 260;
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+Text SkipBlanks(Text t)
+{
+    size_t i = 0;
+    while (i < t.size() && IsBlank(t[i])) ++i;
+    return t.substr(i);
+}
+
+// One decimal number as a C library scan with "%d" takes it (leading
+// whitespace, a sign, digits), but a value past the int range is no number.
+bool ReadInt(Text t, size_t& pos, int& value)
+{
+    size_t i = pos;
+    while (i < t.size() && IsBlank(t[i])) ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+    if (i >= t.size() || !IsDigit(t[i])) return false;
+    long long v = 0;
+    for (; i < t.size() && IsDigit(t[i]); ++i) {
+        v = v * 10 + (t[i] - u'0');
+        if (v > static_cast<long long>(INT_MAX) + 1) return false;
+    }
+    if (negative) v = -v;
+    if (v > INT_MAX || v < INT_MIN) return false;
+    value = static_cast<int>(v);
+    pos = i;
+    return true;
+}
+
+// Up to four numbers separated by single colons, each -1 when missing; with
+// `leadingColon` the first must follow a ':' too. Gives how many were read.
+int ReadColonNumbers(Text t, size_t pos, bool leadingColon, int (&n)[4])
+{
+    for (int& v : n) v = -1;
+    int count = 0;
+    for (; count < 4; ++count) {
+        if (count > 0 || leadingColon) {
+            if (pos >= t.size() || t[pos] != u':') break;
+            ++pos;
+        }
+        if (!ReadInt(t, pos, n[count])) break;
+    }
+    return count;
+}
+
+// The name as written when it exists, else without leading whitespace and
+// a bracketed tool prefix; empty when that does not exist either.
+CString CleanName(Text name, const PathExistsFn& exists)
+{
+    const CString asWritten(name);
+    if (exists(asWritten)) return asWritten;
+    Text rest = SkipBlanks(name);
+    if (!rest.empty() && rest[0] == u'[') {
+        const size_t close = rest.find(u']');
+        if (close != npos) {
+            const Text after = SkipBlanks(rest.substr(close + 1));
+            if (!after.empty()) rest = after;
+        }
+    }
+    const CString cleaned(rest);
+    return exists(cleaned) ? cleaned : CString();
+}
+
+// A name cut at ".java" or a ':' counts only below the length limit.
+CString LimitedName(Text name, const PathExistsFn& exists)
+{
+    return name.size() < kNameLimit ? CleanName(name, exists) : CString();
+}
+
+OutputLocation GoToLine(const CString& path, int line)
+{
+    OutputLocation loc;
+    loc.action = OutputLocation::kLine;
+    loc.path = path;
+    loc.line = line;
+    return loc;
+}
+
+OutputLocation OpenOnly(const CString& path)
+{
+    OutputLocation loc;
+    loc.action = OutputLocation::kOpenOnly;
+    loc.path = path;
+    return loc;
+}
+
+// Line l1, column c1 up to and including column c2 of line l2.
+OutputLocation SelectColumns(const CString& path, int l1, int c1, int l2, int c2)
+{
+    OutputLocation loc = GoToLine(path, l1);
+    loc.action = OutputLocation::kLineColumns;
+    loc.startLine = l1;
+    loc.startColumn = c1;
+    loc.endLine = l2;
+    loc.endColumn = c2 + 1;
+    return loc;
+}
+
+OutputLocation ReadQuoted(Text t)
+{
+    const size_t open = t.find(u'"');
+    if (open == npos || open > kLastQuoteIndex) return {};
+    const size_t close = t.find(u'"', open + 1);
+    if (close == npos || close > kLastQuoteIndex) return {};
+    CString path(t.substr(open + 1, close - open - 1));
+    if (path.GetLength() > 0 && path[0] == u'@') path = ExpandNamedPath(path, 0);
+    size_t pos = close + 1;
+    while (pos < t.size() && pos < kLastQuoteIndex && !IsDigit(t[pos])) ++pos;
+    int n[4] = {-1, -1, -1, -1};
+    if (pos < kLastQuoteIndex) ReadColonNumbers(t, pos, false, n);
+    const int a = n[0], b = n[1], c = n[2], d = n[3];
+    if (a <= -1) return OpenOnly(path);
+    if (b >= 1 && c >= 1 && d >= 0) {
+        OutputLocation loc = GoToLine(path, a);
+        loc.action = OutputLocation::kPositions;
+        loc.startLine = a - 1;
+        loc.startColumn = b;
+        loc.endLine = c - 1;
+        loc.endColumn = d;
+        return loc;
+    }
+    return GoToLine(path, a);
+}
+
+OutputLocation ReadJavaColon(Text t, size_t at, const PathExistsFn& exists)
+{
+    constexpr size_t kLen = 6; // ".java:"
+    const CString path = LimitedName(t.substr(0, at + 5), exists);
+    if (path.IsEmpty() || at + kLen >= t.size() || !IsDigit(t[at + kLen])) return {};
+    int n[4];
+    switch (ReadColonNumbers(t, at + kLen, false, n)) {
+    case 1: return n[0] <= 0 ? OpenOnly(path) : GoToLine(path, n[0]);
+    case 4: return SelectColumns(path, n[0], n[1], n[2], n[3]);
+    default: return {};
+    }
+}
+
+OutputLocation ReadJavaParen(Text t, size_t at, const PathExistsFn& exists)
+{
+    constexpr size_t kLen = 6; // ".java("
+    if (at + kLen >= t.size() || !IsDigit(t[at + kLen])) return {};
+    size_t pos = at + kLen;
+    int n = 0;
+    if (!ReadInt(t, pos, n)) return {};
+    const CString path = CleanName(t.substr(0, at + 5), exists);
+    if (path.IsEmpty()) return {};
+    return GoToLine(path, n);
+}
+
+OutputLocation ReadParenthesis(Text t, size_t paren, const PathExistsFn& exists)
+{
+    size_t from = 0;
+    while (from < paren && (IsBlank(t[from]) || t[from] < 0x20)) ++from;
+    if (from >= paren) return {};
+    const CString path = CleanName(t.substr(from, paren - from), exists);
+    if (path.IsEmpty()) return {};
+    size_t pos = paren + 1;
+    int n = 0;
+    if (!ReadInt(t, pos, n)) return {};
+    return n < 0 ? OpenOnly(path) : GoToLine(path, n);
+}
+
+OutputLocation ReadColon(Text t, size_t colon, const PathExistsFn& exists)
+{
+    const CString path = LimitedName(t.substr(0, colon), exists);
+    if (path.IsEmpty()) return {};
+    int n[4];
+    switch (ReadColonNumbers(t, colon, true, n)) {
+    case 1: return n[0] <= -1 ? OpenOnly(path) : GoToLine(path, n[0]);
+    case 2: return n[0] <= -1 ? OpenOnly(path) : SelectColumns(path, n[0], n[1], n[0], n[1]);
+    case 4: return SelectColumns(path, n[0], n[1], n[2], n[3]);
+    default: return {};
+    }
+}
+
+} // namespace
+
+bool PathExistsOnDisk(const CString& path)
+{
+    return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+OutputLocation ReadOutputLocation(const CString& lineText, const PathExistsFn& exists)
+{
+    const Text t = SkipBlanks(Text(lineText.GetString(), static_cast<size_t>(lineText.GetLength())));
+    if (t.starts_with(u"File")) return ReadQuoted(t);
+    const size_t javaColon = t.find(u".java:");
+    if (javaColon != npos) return ReadJavaColon(t, javaColon, exists);
+    const size_t javaParen = t.find(u".java(");
+    if (javaParen != npos) return ReadJavaParen(t, javaParen, exists);
+    // From the first dot on, so that a drive letter's colon never counts.
+    const size_t dot = t.find(u'.');
+    if (dot == npos) return {};
+    const size_t paren = t.find(u'(', dot), colon = t.find(u':', dot), comma = t.find(u',', dot);
+    if (paren != npos && (colon == npos || paren < colon || (comma != npos && comma > paren)))
+        return ReadParenthesis(t, paren, exists);
+    if (colon == npos) return {};
+    return ReadColon(t, colon, exists);
+}
+
+bool OpenOutputLocation(const CString& lineText)
+{
+    const OutputLocation loc = ReadOutputLocation(lineText);
+    if (!loc.Opens()) return false;
+    CWinApp* app = AfxGetApp();
+    if (!app) return false;
+    // A parser that runs while the file opens must not add output.
+    g_bReportParseErrors = 0;
+    auto* doc = dynamic_cast<CSourceDoc*>(app->OpenDocumentFile(loc.path));
+    g_bReportParseErrors = 1;
+    if (!doc || !loc.GoesTo()) return false;
+    switch (loc.action) {
+    case OutputLocation::kLine: GoToLineInView(doc, loc.line, nullptr, TRUE); break;
+    case OutputLocation::kLineColumns:
+        GoToLineInView(doc, loc.line, nullptr, TRUE);
+        SelectRangeInView(doc, nullptr, loc.startLine, loc.startColumn, loc.endLine, loc.endColumn);
+        break;
+    case OutputLocation::kPositions:
+        ActivateEditorAtLine(doc, nullptr, {loc.startLine, loc.startColumn}, {loc.endLine, loc.endColumn});
+        if (auto* view = dynamic_cast<CSourceEdit*>(ChooseDocumentView(doc))) view->ScrollLineIntoView(loc.startLine);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+int FindLocatedLine(int start, int step, int count, const std::function<CString(int)>& lineText,
+                    const std::function<bool(int, const CString&)>& tryLine)
+{
+    for (int i = start; i >= 0 && i < count; i += step) {
+        const CString text = lineText(i);
+        const Text t(text.GetString(), static_cast<size_t>(text.GetLength()));
+        if (SkipBlanks(t).empty()) continue;
+        if (tryLine(i, text)) return i;
+    }
+    return -1;
+}
