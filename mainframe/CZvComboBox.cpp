@@ -121,11 +121,7 @@ BOOL CZvComboBox::PreTranslateMessage(MSG* pMsg)
 
 BOOL CZvComboBox::OnEraseBkgnd(CDC* pDC)
 {
-    CRect rc;
-    GetClientRect(&rc);
-    const HBRUSH brush = ::CreateSolidBrush(Background());
-    ::FillRect(pDC->GetSafeHdc(), &rc, brush);
-    ::DeleteObject(brush);
+    FillClientArea(m_hWnd, pDC->GetSafeHdc(), Background());
     return TRUE;
 }
 

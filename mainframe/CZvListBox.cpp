@@ -97,11 +97,7 @@ BOOL CZvListBox::PreTranslateMessage(MSG* pMsg)
 BOOL CZvListBox::OnEraseBkgnd(CDC* pDC)
 {
     PaintColors(pDC);
-    CRect rc;
-    GetClientRect(&rc);
-    const HBRUSH brush = ::CreateSolidBrush(Background());
-    ::FillRect(pDC->GetSafeHdc(), &rc, brush);
-    ::DeleteObject(brush);
+    FillClientArea(m_hWnd, pDC->GetSafeHdc(), Background());
     return TRUE;
 }
 

@@ -51,3 +51,12 @@ void MeasureSchemeItem(HWND hwnd, const CString& text, HFONT font, MEASUREITEMST
     ::RestoreDC(dc, saved);
     ::ReleaseDC(hwnd, dc);
 }
+
+void FillClientArea(HWND hwnd, HDC dc, COLORREF color)
+{
+    RECT rc{};
+    ::GetClientRect(hwnd, &rc);
+    const HBRUSH brush = ::CreateSolidBrush(color);
+    ::FillRect(dc, &rc, brush);
+    ::DeleteObject(brush);
+}

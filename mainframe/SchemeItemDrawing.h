@@ -16,3 +16,5 @@ void DrawSchemeItem(const DRAWITEMSTRUCT& item, const CString& text, HFONT font)
 // The size of an item's text on the window's device context; an empty text
 // is as big as one space.
 void MeasureSchemeItem(HWND hwnd, const CString& text, HFONT font, MEASUREITEMSTRUCT& item);
+// Fills a window's client area with a colour (the boxes' background).
+void FillClientArea(HWND hwnd, HDC dc, COLORREF color);

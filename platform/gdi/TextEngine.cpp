@@ -76,14 +76,12 @@ ThreadText& thread()
 
 constexpr size_t kCacheSize = 512;
 
-const ThreadText::AsciiGlyphs& AsciiGlyphsOf(ThreadText& t, uint64_t serial, PangoFontDescription* desc)
+// A one-line layout in the font without ligatures and kerning, as GDI's
+// plain text output: one glyph cluster per character, and the extent of a
+// string is the sum of its characters' widths, so prefix measurements
+// (caret placement, hit tests, tab expansion) agree with what is painted.
+PangoLayout* NewPlainLayout(ThreadText& t, PangoFontDescription* desc)
 {
-    auto [it, fresh] = t.asciiGlyphs.try_emplace(serial);
-    ThreadText::AsciiGlyphs& table = it->second;
-    if (!fresh) return table;
-    // Each character laid out alone, as the slow path would lay it out
-    // among others (no ligatures, no kerning): one glyph of the font's own
-    // face per character, or no table.
     PangoLayout* layout = pango_layout_new(t.context);
     pango_layout_set_font_description(layout, desc);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -91,6 +89,17 @@ const ThreadText::AsciiGlyphs& AsciiGlyphsOf(ThreadText& t, uint64_t serial, Pan
     pango_attr_list_insert(attrs, pango_attr_font_features_new("liga=0, clig=0, dlig=0, kern=0"));
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
+    return layout;
+}
+
+const ThreadText::AsciiGlyphs& AsciiGlyphsOf(ThreadText& t, uint64_t serial, PangoFontDescription* desc)
+{
+    auto [it, fresh] = t.asciiGlyphs.try_emplace(serial);
+    ThreadText::AsciiGlyphs& table = it->second;
+    if (!fresh) return table;
+    // Each character laid out alone, as shaping lays it out among others
+    // here: one glyph of the font's own face per character, or no table.
+    PangoLayout* layout = NewPlainLayout(t, desc);
     bool usable = true;
     for (int c = 0x20; c < 0x7F && usable; ++c) {
         const char text[2] = {static_cast<char>(c), 0};
@@ -236,17 +245,7 @@ const LineLayout& LayoutLine(Font& font, const char16_t* text, int count)
 
     std::vector<int> unitToByte;
     std::string utf8 = ToUtf8(e.text.data(), count, unitToByte);
-    PangoLayout* layout = pango_layout_new(t.context);
-    pango_layout_set_font_description(layout, desc);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    PangoAttrList* attrs = pango_attr_list_new();
-    // No ligatures and no kerning, as GDI's plain text output: one glyph
-    // cluster per character, and the extent of a string is the sum of its
-    // characters' widths, so prefix measurements (caret placement, hit
-    // tests, tab expansion) agree with what is painted.
-    pango_attr_list_insert(attrs, pango_attr_font_features_new("liga=0, clig=0, dlig=0, kern=0"));
-    pango_layout_set_attributes(layout, attrs);
-    pango_attr_list_unref(attrs);
+    PangoLayout* layout = NewPlainLayout(t, desc);
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
     e.line.layout = layout;
 

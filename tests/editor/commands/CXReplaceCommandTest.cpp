@@ -19,16 +19,7 @@ std::string Pos(TextPosition p) { return std::to_string(p.line) + "," + std::to_
 class ScriptEditTest : public SourceEditFixture {
 protected:
     CSourceEdit* Show(const std::string& text) { return ShowFile("Script.txt", text, RUNTIME_CLASS(CSourceEdit)); }
-    std::string Text() const
-    {
-        std::string out;
-        for (int i = 0; i <= doc_->m_lines.GetLastLineNumber(); ++i) {
-            CLineData* line = doc_->GetLine(i);
-            if (i) out += '\n';
-            out += vesk::Utf16ToUtf8(std::u16string_view(line->m_pText, line->m_nLength));
-        }
-        return out;
-    }
+    std::string Text() const { return DocumentText(); }
     std::string Selection() const
     {
         const TextRange r = view_->GetSelectionLines();

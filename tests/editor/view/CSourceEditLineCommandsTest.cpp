@@ -124,16 +124,7 @@ protected:
         view->SetTabSettings(EditorTabSettings{});
         return view;
     }
-    std::string Text() const
-    {
-        std::string all;
-        for (int n = 0; n <= doc_->m_lines.GetLastLineNumber(); ++n) {
-            CLineData* line = doc_->GetLine(n);
-            if (n) all += "\n";
-            all += Narrow(std::u16string(line->m_pText, line->m_nLength));
-        }
-        return all;
-    }
+    std::string Text() const { return DocumentText(); }
     // Every line's text with its outline depth change and, for a line with
     // children, whether they are shown ("+") or folded ("-").
     std::string Shape() const

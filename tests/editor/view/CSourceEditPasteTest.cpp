@@ -86,17 +86,7 @@ protected:
         return std::vector<uint8_t>(text.begin(), text.end() + (zero ? 1 : 0));
     }
     // The document's lines joined by "\n".
-    std::string Text() const
-    {
-        std::string text;
-        const int count = doc_->m_lines.GetLineCount();
-        for (int l = 0; l < count; ++l) {
-            const CLineData* line = view_->GetLineData(l);
-            if (l) text += "\n";
-            if (line) text += U8(std::u16string(line->m_pText, line->m_nLength));
-        }
-        return text;
-    }
+    std::string Text() const { return DocumentText(); }
     // The line number of a line's outline parent, -1 for a top-level line.
     int ParentOf(int line) const
     {

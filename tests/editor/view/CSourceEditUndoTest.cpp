@@ -127,16 +127,7 @@ protected:
         command->Execute(view);
         return command;
     }
-    std::string Text() const
-    {
-        std::string out;
-        for (int i = 0; i <= doc_->m_lines.GetLastLineNumber(); ++i) {
-            CLineData* line = doc_->GetLine(i);
-            if (i) out += '\n';
-            out += vesk::Utf16ToUtf8(std::u16string_view(line->m_pText, line->m_nLength));
-        }
-        return out;
-    }
+    std::string Text() const { return DocumentText(); }
     bool Modified() const { return doc_->IsModified() != FALSE; }
     int UndoDepth(CSourceEdit* view) const
     {

@@ -6,7 +6,9 @@
 
 #include "app/shared/MainWndMessaging.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/lines/CLineData.h"
 #include "editor/view/CSourceEdit.h"
+#include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/afxwin.h"
@@ -36,6 +38,17 @@ protected:
         frame_ = nullptr;
         view_ = nullptr;
         vesk::display::test::PumpUntilIdle();
+    }
+    // The document's lines in UTF-8, joined by "\n" (folded lines too).
+    std::string DocumentText() const
+    {
+        std::string out;
+        for (int i = 0; doc_ && i <= doc_->m_lines.GetLastLineNumber(); ++i) {
+            const CLineData* line = doc_->GetLine(i);
+            if (i) out += '\n';
+            if (line) out += vesk::Utf16ToUtf8(std::u16string_view(line->m_pText, line->m_nLength));
+        }
+        return out;
     }
     // The file `name` holding `text`, opened into a focused view of
     // `viewClass` in a frame of `size`; null when anything fails.
