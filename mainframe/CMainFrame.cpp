@@ -17,8 +17,10 @@
 #include "editor/seams/OverwriteMode.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/seams/EditorAppHooks.h"
+#include "mainframe/CFullScreenHandler.h"
 #include "mainframe/CMouseWheelWnd.h"
 #include "mainframe/COverlayWnd.h"
+#include "mainframe/CWindowsDialog.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CCmdUI.h"
@@ -71,6 +73,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_LINE_END_MENU, OnLineEndMenu)
     ON_UPDATE_COMMAND_UI(CMainFrame::kReadOnlyIndicator, OnUpdateReadOnlyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, OnUpdateOverwriteIndicator)
+    ON_WM_GETMINMAXINFO()
+    ON_COMMAND(CMainFrame::kCmdFullScreen, OnFullScreen)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdFullScreen, OnUpdateFullScreen)
+    ON_COMMAND(CMainFrame::kCmdMoreWindows, OnMoreWindows)
 END_MESSAGE_MAP()
 
 namespace {
@@ -200,6 +206,11 @@ void CMainFrame::RegisterResources()
                                        }},
                                       {MF_STRING, ID_WINDOW_SPLIT, u"S&plit"},
                                       {MF_STRING, 40228, u"Smart &Keys..."},
+                                      {MF_STRING, kCmdFullScreen, u"F&ull Screen\tShift+Alt+Enter"},
+                                  }},
+                                 {MF_POPUP, 0, u"&Window",
+                                  {
+                                      {MF_STRING, kCmdMoreWindows, u"More Windows..."},
                                   }},
                                  {MF_POPUP, 0, u"&Help",
                                   {
@@ -239,6 +250,7 @@ void CMainFrame::RegisterResources()
                                                     {kShiftCtrl, VK_OEM_MINUS, kCmdZoomIn},
                                                     {kCtrl, VK_OEM_MINUS, kCmdZoomOut},
                                                     {kShiftCtrl | FALT, VK_OEM_MINUS, kCmdZoomNormal},
+                                                    {FVIRTKEY | FSHIFT | FALT, VK_RETURN, kCmdFullScreen},
                                                 });
         // The read-only indicator's text.
         static const vesk::StringTableEntry kStrings[] = {{kReadOnlyIndicator, u"READ"}};
@@ -478,6 +490,8 @@ void CMainFrame::OnClose()
             return;
         }
     }
+    // The window's place as it is kept is the one before full screen.
+    if (g_fullScreenHandler.IsFullScreen()) g_fullScreenHandler.Leave(this);
     StopAllCommands();
     RunCleanupScript();
     g_bStartupComplete = 0;
@@ -492,6 +506,7 @@ void CMainFrame::OnDestroy()
         g_pMainFrame = nullptr;
         g_pfnIsActiveEditorDocument = nullptr;
     }
+    g_fullScreenHandler.DestroyCloseWindow();
     // Output after this window is gone still reaches the log.
     SetOutputSink(LogFileOutputSink());
     DiscardPostedOutputText(m_hWnd);
@@ -696,4 +711,43 @@ BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra)
     if (nID == ID_EDIT_COPY) ::SendMessage(m_hWndOutput, WM_COPY, 0, 0);
     else if (nID == ID_EDIT_SELECT_ALL) ::SendMessage(m_hWndOutput, EM_SETSEL, 0, -1);
     return TRUE;
+}
+
+// --- Full screen and the window list --------------------------------------------------
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    CMDIFrameWnd::OnGetMinMaxInfo(info);
+    // In full screen the frame stands past the screen on every side.
+    if (m_bEnteringFullScreen || g_fullScreenHandler.IsFullScreen()) {
+        const SIZE size = CFullScreenHandler::GetMaxTrackSize();
+        info->ptMaxSize = POINT{size.cx, size.cy};
+        info->ptMaxTrackSize = POINT{size.cx, size.cy};
+    }
+}
+
+void CMainFrame::OnFullScreen()
+{
+    if (!g_fullScreenHandler.IsFullScreen()) {
+        m_bEnteringFullScreen = TRUE;
+        g_fullScreenHandler.Enter(this, CFullScreenHandler::ReadOptions());
+        m_bEnteringFullScreen = FALSE;
+    } else {
+        g_fullScreenHandler.Leave(this);
+    }
+    if (CMDIChildWnd* child = MDIGetActive())
+        if (CView* view = child->GetActiveView()) view->SetFocus();
+}
+
+void CMainFrame::OnUpdateFullScreen(CCmdUI* pCmdUI)
+{
+    const bool on = g_fullScreenHandler.IsFullScreen();
+    pCmdUI->Enable(on || MDIGetActive() != nullptr);
+    pCmdUI->SetCheck(on ? 1 : 0);
+}
+
+void CMainFrame::OnMoreWindows()
+{
+    CWindowsDialog dialog(this);
+    dialog.DoModal();
 }

@@ -40,6 +40,9 @@ public:
     // The width at the right end of the line-end and encoding panes that
     // opens their menu on a click.
     static constexpr int kPaneButtonWidth = 13;
+    // View/Full Screen and Window/More Windows...
+    static constexpr UINT kCmdFullScreen = 40392;
+    static constexpr UINT kCmdMoreWindows = 40222;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -100,6 +103,10 @@ protected:
     afx_msg LRESULT OnLineEndMenu(WPARAM, LPARAM);
     afx_msg void OnUpdateReadOnlyIndicator(CCmdUI* pCmdUI);
     afx_msg void OnUpdateOverwriteIndicator(CCmdUI* pCmdUI);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnFullScreen();
+    afx_msg void OnUpdateFullScreen(CCmdUI* pCmdUI);
+    afx_msg void OnMoreWindows();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -112,4 +119,7 @@ private:
     HWND m_hWndOutput = nullptr;
     CEditorStatusBar m_wndStatusBar;
     HFONT m_hOutputFont = nullptr;
+    // Set only while full screen is being entered: the frame may then grow
+    // past the screen.
+    BOOL m_bEnteringFullScreen = FALSE;
 };
