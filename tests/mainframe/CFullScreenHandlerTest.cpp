@@ -2,6 +2,7 @@
 // menu bar when the preferences keep it) covers the screen exactly, leaving
 // puts the window back, nothing happens without an editor window, and the
 // floating close window finds its place and asks to leave only once.
+#include "app/shared/CXMapFile.h"
 #include "app/shell/CTheApp.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/EditorViewClasses.h"
@@ -9,6 +10,7 @@
 #include "mainframe/CFullScreenHandler.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/CPadFrame.h"
+#include "platform/com/oleauto.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CMDIChildWnd.h"
@@ -42,6 +44,8 @@ protected:
     void TearDown() override
     {
         g_fullScreenHandler.Leave(Frame());
+        // The preferences one test wrote go with its data folder.
+        FlushMapFiles();
         AppInstallFixture::TearDown();
     }
     CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(app_->m_pMainWnd); }
@@ -231,4 +235,37 @@ TEST_F(FullScreenTest, TheCloseWindowFindsItsPlaceAndTwoQuickClicksAskToLeaveOnc
         EXPECT_EQ(at.top, p.expected.y) << p.stored.y;
         g_fullScreenHandler.Leave(Frame());
     }
+}
+
+TEST_F(FullScreenTest, TheCommandFollowsThePreferencesFile)
+{
+    OpenFile();
+    MaximizeChild();
+    // No preferences: the editor alone, no close window.
+    EXPECT_FALSE(CFullScreenHandler::ReadOptions().menuBar);
+    CXMapFile* preferences = OpenMapFile(u"Preferences.map");
+    ASSERT_TRUE(preferences);
+    VARIANT on;
+    ::VariantInit(&on);
+    V_VT(&on) = VT_BOOL;
+    V_BOOL(&on) = VARIANT_TRUE;
+    preferences->SetVariant(u"Show menu bar in full screen view", on);
+    preferences->SetVariant(u"Show 'close' window in full screen view", on);
+    preferences->Save();
+    preferences->Release();
+    const FullScreenOptions options = CFullScreenHandler::ReadOptions();
+    EXPECT_TRUE(options.menuBar);
+    EXPECT_TRUE(options.closeWindow);
+    EXPECT_FALSE(options.menuBarAndToolbars);
+
+    Frame()->SendMessage(WM_COMMAND, CMainFrame::kCmdFullScreen);
+    ASSERT_TRUE(g_fullScreenHandler.IsFullScreen());
+    RECT bar{};
+    ASSERT_TRUE(::GetMenuItemRect(Main(), ::GetMenu(Main()), 0, &bar));
+    EXPECT_EQ(bar.top, 0);
+    ASSERT_TRUE(g_fullScreenHandler.m_pCloseWindow);
+    EXPECT_TRUE(::IsWindowVisible(g_fullScreenHandler.m_pCloseWindow->m_hWnd));
+    Frame()->SendMessage(WM_COMMAND, CMainFrame::kCmdFullScreen);
+    EXPECT_FALSE(g_fullScreenHandler.IsFullScreen());
+    EXPECT_EQ(g_fullScreenHandler.m_pCloseWindow, nullptr);
 }
