@@ -296,8 +296,10 @@ void CWindowsDialog::OnCloseWindows()
                 break;
             }
         }
+        const HWND frameWindow = frame->m_hWnd;
         frame->SendMessage(WM_CLOSE);
-        closed.push_back(row);
+        // A frame that stayed (its document's question was cancelled) keeps its row.
+        if (!::IsWindow(frameWindow)) closed.push_back(row);
     }
     for (auto it = closed.rbegin(); it != closed.rend(); ++it)
         ::SendMessage(list, LVM_DELETEITEM, static_cast<WPARAM>(*it), 0);

@@ -97,7 +97,7 @@ protected:
         dt::PumpUntilIdle();
         AppServices::SetMessageBoxHandler([this](const CString& text, UINT) {
             prompts_.push_back(U8(text));
-            return IDNO;
+            return answer_;
         });
     }
     void TearDown() override
@@ -154,6 +154,7 @@ protected:
     }
 
     std::vector<std::string> prompts_;
+    int answer_ = IDNO;
 };
 
 } // namespace
@@ -300,14 +301,22 @@ TEST_F(WindowsDialogTest, AnUntitledDocumentIsClosedWithoutASave)
     ASSERT_TRUE(untitled);
     dt::PumpUntilIdle();
     Type(FirstView(untitled), u'z');
-    std::vector<Row> before, after;
+    std::vector<Row> before, kept, after;
     Run([&](HWND dialog) {
         before = RowsOf(dialog);
+        // Cancelled at the frame's question: the window and its row stay.
+        answer_ = IDCANCEL;
+        SelectOnly(dialog, {1});
+        Press(dialog, CWindowsDialog::IDC_CLOSE);
+        kept = RowsOf(dialog);
+        prompts_.clear();
+        answer_ = IDNO;
         SelectOnly(dialog, {1});
         Press(dialog, CWindowsDialog::IDC_CLOSE);
         after = RowsOf(dialog);
         Press(dialog, IDCANCEL);
     });
+    EXPECT_EQ(kept, before);
     ASSERT_EQ(before.size(), 2u);
     EXPECT_EQ(before[1].name.back(), '*');
     EXPECT_EQ(before[1].path, "");
