@@ -18,8 +18,10 @@
 #include "editor/view/CSourceEdit.h"
 #include "editor/seams/EditorAppHooks.h"
 #include "mainframe/CManagePlaces.h"
+#include "mainframe/CFullScreenHandler.h"
 #include "mainframe/CMouseWheelWnd.h"
 #include "mainframe/COverlayWnd.h"
+#include "mainframe/CWindowsDialog.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "platform/base/stringtable.h"
@@ -83,6 +85,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(CMainFrame::kCmdNextError, OnNextError)
     ON_COMMAND(CMainFrame::kCmdPrevError, OnPrevError)
     ON_MESSAGE(UM_OUTPUT_GO_TO_ERROR, OnOutputGoToError)
+    ON_WM_GETMINMAXINFO()
+    ON_COMMAND(CMainFrame::kCmdFullScreen, OnFullScreen)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdFullScreen, OnUpdateFullScreen)
+    ON_COMMAND(CMainFrame::kCmdMoreWindows, OnMoreWindows)
 END_MESSAGE_MAP()
 
 namespace {
@@ -213,11 +219,16 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, ID_WINDOW_SPLIT, u"S&plit"},
                                       {MF_STRING, 40228, u"Smart &Keys..."},
                                       {MF_STRING, kCmdManagePlaces, u"Mana&ge Places..."},
+                                      {MF_STRING, kCmdFullScreen, u"F&ull Screen\tShift+Alt+Enter"},
                                   }},
                                  {MF_POPUP, 0, u"&Tools",
                                   {
                                       {MF_STRING, kCmdNextError, u"&Next Error\tF4"},
                                       {MF_STRING, kCmdPrevError, u"&Previous Error\tShift+F4"},
+                                  }},
+                                 {MF_POPUP, 0, u"&Window",
+                                  {
+                                      {MF_STRING, kCmdMoreWindows, u"More Windows..."},
                                   }},
                                  {MF_POPUP, 0, u"&Help",
                                   {
@@ -259,6 +270,7 @@ void CMainFrame::RegisterResources()
                                                     {kShiftCtrl | FALT, VK_OEM_MINUS, kCmdZoomNormal},
                                                     {FVIRTKEY, VK_F4, kCmdNextError},
                                                     {FVIRTKEY | FSHIFT, VK_F4, kCmdPrevError},
+                                                    {FVIRTKEY | FSHIFT | FALT, VK_RETURN, kCmdFullScreen},
                                                 });
         // The read-only indicator's text.
         static const vesk::StringTableEntry kStrings[] = {{kReadOnlyIndicator, u"READ"}};
@@ -499,6 +511,8 @@ void CMainFrame::OnClose()
             return;
         }
     }
+    // The window's place as it is kept is the one before full screen.
+    if (g_fullScreenHandler.IsFullScreen()) g_fullScreenHandler.Leave(this);
     StopAllCommands();
     RunCleanupScript();
     g_bStartupComplete = 0;
@@ -515,6 +529,7 @@ void CMainFrame::OnDestroy()
         g_pMainFrame = nullptr;
         g_pfnIsActiveEditorDocument = nullptr;
     }
+    g_fullScreenHandler.DestroyCloseWindow();
     // Output after this window is gone still reaches the log.
     SetOutputSink(LogFileOutputSink());
     // Posts still queued for this window die with it: their records are
@@ -726,5 +741,44 @@ BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra)
 void CMainFrame::OnManagePlaces()
 {
     CManagePlaces dialog(this);
+    dialog.DoModal();
+}
+
+// --- Full screen and the window list --------------------------------------------------
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    CMDIFrameWnd::OnGetMinMaxInfo(info);
+    // In full screen the frame stands past the screen on every side.
+    if (m_bEnteringFullScreen || g_fullScreenHandler.IsFullScreen()) {
+        const SIZE size = CFullScreenHandler::GetMaxTrackSize();
+        info->ptMaxSize = POINT{size.cx, size.cy};
+        info->ptMaxTrackSize = POINT{size.cx, size.cy};
+    }
+}
+
+void CMainFrame::OnFullScreen()
+{
+    if (!g_fullScreenHandler.IsFullScreen()) {
+        m_bEnteringFullScreen = TRUE;
+        g_fullScreenHandler.Enter(this, CFullScreenHandler::ReadOptions());
+        m_bEnteringFullScreen = FALSE;
+    } else {
+        g_fullScreenHandler.Leave(this);
+    }
+    if (CMDIChildWnd* child = MDIGetActive())
+        if (CView* view = child->GetActiveView()) view->SetFocus();
+}
+
+void CMainFrame::OnUpdateFullScreen(CCmdUI* pCmdUI)
+{
+    const bool on = g_fullScreenHandler.IsFullScreen();
+    pCmdUI->Enable(on || MDIGetActive() != nullptr);
+    pCmdUI->SetCheck(on ? 1 : 0);
+}
+
+void CMainFrame::OnMoreWindows()
+{
+    CWindowsDialog dialog(this);
     dialog.DoModal();
 }

@@ -42,6 +42,9 @@ public:
     // The width at the right end of the line-end and encoding panes that
     // opens their menu on a click.
     static constexpr int kPaneButtonWidth = 13;
+    // View/Full Screen and Window/More Windows...
+    static constexpr UINT kCmdFullScreen = 40392;
+    static constexpr UINT kCmdMoreWindows = 40222;
 
     CMainFrame();
     ~CMainFrame() override;
@@ -118,6 +121,10 @@ protected:
     afx_msg void OnNextError();
     afx_msg void OnPrevError();
     afx_msg LRESULT OnOutputGoToError(WPARAM, LPARAM);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnFullScreen();
+    afx_msg void OnUpdateFullScreen(CCmdUI* pCmdUI);
+    afx_msg void OnMoreWindows();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -134,4 +141,7 @@ private:
     HWND m_hWndOutput = nullptr;
     CEditorStatusBar m_wndStatusBar;
     HFONT m_hOutputFont = nullptr;
+    // Set only while full screen is being entered: the frame may then grow
+    // past the screen.
+    BOOL m_bEnteringFullScreen = FALSE;
 };

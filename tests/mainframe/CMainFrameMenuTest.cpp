@@ -79,6 +79,7 @@ std::optional<Shortcut> ParseShortcut(const std::string& text)
         else if (part == "'-'") key.vk = VK_OEM_MINUS;
         else if (part == "Del") key.vk = VK_DELETE;
         else if (part == "Tab") key.vk = VK_TAB;
+        else if (part == "Enter") key.vk = VK_RETURN;
         else if (part.size() == 1 && std::isalnum(static_cast<unsigned char>(part[0])))
             key.vk = static_cast<WORD>(std::toupper(static_cast<unsigned char>(part[0])));
         else if (part.size() >= 2 && part[0] == 'F') key.vk = static_cast<WORD>(VK_F1 + std::stoi(part.substr(1)) - 1);
@@ -163,7 +164,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
     EXPECT_EQ(Texts(::GetSubMenu(bar, 2)),
               (std::vector<std::string>{"Zoom &In\tShift+Ctrl+'-'", "Zoom O&ut\tCtrl+'-'",
                                         "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys...",
-                                        "Mana&ge Places..."}));
+                                        "Mana&ge Places...", "F&ull Screen\tShift+Alt+Enter"}));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 3)),
               (std::vector<std::string>{"&Next Error\tF4", "&Previous Error\tShift+F4"}));
 
@@ -187,7 +188,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
         if (viewKey) EXPECT_TRUE(commands.empty()) << item.text << ": the view must get this key";
         else EXPECT_EQ(commands, std::vector<UINT>{item.id}) << item.text;
     }
-    EXPECT_EQ(shown, 23);
+    EXPECT_EQ(shown, 24);
 
     // Every key of the table, pressed, produces its command once.
     dt::PumpUntilIdle();

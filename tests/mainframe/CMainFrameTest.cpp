@@ -67,10 +67,12 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
     EXPECT_EQ(vesk::Utf16ToUtf8(title), "Vesk Pro");
     HMENU menu = ::GetMenu(hwnd);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(MenuTexts(menu), (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Help"}));
+    EXPECT_EQ(MenuTexts(menu),
+              (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
     const std::vector<std::string> file = MenuTexts(::GetSubMenu(menu, 0));
     EXPECT_EQ(file.back(), "E&xit");
-    EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 4)).back(), "&About...");
+    EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 4)), std::vector<std::string>{"More Windows..."});
+    EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 5)).back(), "&About...");
     ASSERT_NE(frame->StatusWindow(), nullptr);
     ASSERT_NE(frame->OutputWindow(), nullptr);
 

@@ -302,4 +302,30 @@ TEST_F(Geometry, MinMaxInfoLimitsSizingOfSizeableWindows)
     EXPECT_EQ(r.right - r.left, 5);
 }
 
+TEST_F(Geometry, ATopLevelWindowGrowsPastTheScreenOnlyWhenItsLimitsAllowIt)
+{
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    // By default the tracking size stops just past the screen.
+    HWND plain = Make(WS_OVERLAPPEDWINDOW, nullptr, {0, 0, 300, 300});
+    SetWindowPos(plain, nullptr, -400, -300, sw + 800, sh + 600, SWP_NOZORDER);
+    RECT r;
+    GetWindowRect(plain, &r);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMAXTRACK));
+    EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYMAXTRACK));
+    // A window that answers larger limits stands past every edge.
+    HWND big = Make(WS_OVERLAPPEDWINDOW, nullptr, {0, 0, 300, 300});
+    SetHandler(big, [sw, sh](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+        if (msg != WM_GETMINMAXINFO) return false;
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMaxSize = mmi->ptMaxTrackSize = POINT{sw + 1000, sh + 1000};
+        return true;
+    });
+    SetWindowPos(big, nullptr, -400, -300, sw + 800, sh + 600, SWP_NOZORDER);
+    GetWindowRect(big, &r);
+    EXPECT_EQ(r.left, -400);
+    EXPECT_EQ(r.top, -300);
+    EXPECT_EQ(r.right, sw + 400);
+    EXPECT_EQ(r.bottom, sh + 300);
+}
+
 } // namespace

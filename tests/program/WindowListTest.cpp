@@ -1,0 +1,88 @@
+// The window list and full screen in the real program: Window/More
+// Windows... lists the open editor windows, and the one chosen there with
+// the keyboard comes to the front; View/Full Screen's keys make the main
+// window stand past the screen and put it back.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace progtest;
+
+namespace {
+
+class WindowListTest : public ProgramTest {};
+
+bool TitleNames(XWindow main, const std::string& name)
+{
+    return WindowTitle(main).find(name) != std::string::npos;
+}
+
+// Opens a file through File/Open as a user does: Ctrl+O, its path typed
+// into the dialog, Enter; true once the dialog has gone.
+bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesystem::path& file)
+{
+    // The last file's window has settled before the next command.
+    program.SettledShot(main, "before-open-" + file.stem().string());
+    if (!FocusWindow(main) || !Key("ctrl+o")) return false;
+    const XWindow dialog = WaitForWindowByTitle("^Open");
+    // Typing starts once the dialog has painted (its name box has the focus).
+    if (!dialog) return false;
+    program.SettledShot(dialog, "open-" + file.stem().string());
+    if (!TypeText(file.string()) || !Key("Return")) return false;
+    return WaitForNoWindowByTitle("^Open");
+}
+
+} // namespace
+
+TEST_F(WindowListTest, TheChosenWindowComesToTheFrontAndFullScreenGrowsTheWindowPastTheScreen)
+{
+    const auto a = Program().AddDocument("Alpha.java", "class Alpha {}\n");
+    const auto b = Program().AddDocument("Beta.java", "class Beta {}\n");
+    const auto c = Program().AddDocument("Gamma.java", "class Gamma {}\n");
+    const XWindow main = StartAndWaitForMainWindow({a.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Alpha.java"); })) << WindowTitle(main);
+    SettleAfterStart(main);
+    ASSERT_TRUE(OpenThroughDialog(Program(), main, b)) << WindowTitle(main);
+    ASSERT_TRUE(OpenThroughDialog(Program(), main, c)) << WindowTitle(main);
+    Program().SettledShot(main, "three-files");
+
+    // Window/More Windows... (the first item of the Window menu).
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+w"));
+    ASSERT_TRUE(Key("Return"));
+    const XWindow list = WaitForWindowByTitle("^Windows$");
+    ASSERT_NE(list, 0u);
+    Program().SettledShot(list, "window-list");
+    // The second row is Beta's window: Home, Down, then Activate.
+    ASSERT_TRUE(Key("Home"));
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("alt+a"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Windows$"));
+    // What is typed now goes into Beta's window: saved, it is on the disk.
+    Program().SettledShot(main, "activated");
+    ASSERT_TRUE(TypeText("X"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(b) == "Xclass Beta {}\n"; })) << ReadFileText(b);
+    EXPECT_EQ(ReadFileText(a), "class Alpha {}\n");
+    EXPECT_EQ(ReadFileText(c), "class Gamma {}\n");
+
+    // Full screen and back, by its keys.
+    const auto before = GetWindowInfo(main);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("shift+alt+Return"));
+    std::optional<WindowInfo> full;
+    ASSERT_TRUE(WaitUntil([&] {
+        full = GetWindowInfo(main);
+        return full && full->width > before->width && full->x < 0 && full->y < 0;
+    })) << "the main window did not grow past the screen";
+    Program().SettledShot(main, "full-screen");
+    ASSERT_TRUE(Key("shift+alt+Return"));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto now = GetWindowInfo(main);
+        return now && now->x == before->x && now->y == before->y && now->width == before->width &&
+               now->height == before->height;
+    })) << "the main window did not come back";
+    ExitThroughFileMenu();
+}
