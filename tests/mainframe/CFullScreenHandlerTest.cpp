@@ -17,6 +17,7 @@
 #include "platform/mfc/CView.h"
 #include "platform/win/menus/menus.h"
 #include "tests/app/AppInstallFixture.h"
+#include "tests/mainframe/StartedMainFrameFixture.h"
 #include "tests/controls/ModalStep.h"
 
 namespace dt = vesk::display::test;
@@ -28,15 +29,12 @@ bool SameRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-class FullScreenTest : public AppInstallFixture {
+class FullScreenTest : public StartedMainFrameFixture {
 protected:
     void SetUp() override
     {
-        InstallEditorViewClasses();
-        RegisterPadFrameClass();
-        AppInstallFixture::SetUp();
-        ASSERT_TRUE(app_->InitInstance());
-        app_->DestroySplash();
+        StartedMainFrameFixture::SetUp();
+        if (HasFatalFailure()) return;
         ::SetWindowPos(Main(), nullptr, 60, 40, 700, 500, SWP_NOZORDER);
         dt::PumpUntilIdle();
         screen_ = SIZE{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
@@ -48,7 +46,6 @@ protected:
         FlushMapFiles();
         AppInstallFixture::TearDown();
     }
-    CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(app_->m_pMainWnd); }
     HWND Main() { return Frame()->m_hWnd; }
     void OpenFile()
     {

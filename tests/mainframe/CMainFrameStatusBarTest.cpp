@@ -20,6 +20,7 @@
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/afxres.h"
 #include "tests/app/AppInstallFixture.h"
+#include "tests/mainframe/StartedMainFrameFixture.h"
 #include "tests/platform/base/TempTree.h"
 
 #include <string>
@@ -48,24 +49,18 @@ int DarkestInPane(CStatusBar& bar, int pane)
 
 int Brightness(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
 
-class StatusBarTest : public AppInstallFixture {
+class StatusBarTest : public StartedMainFrameFixture {
 protected:
     void SetUp() override
     {
-        InstallEditorViewClasses();
-        RegisterPadFrameClass();
         g_bOverwriteMode = 0;
-        AppInstallFixture::SetUp();
-        ASSERT_TRUE(app_->InitInstance());
-        app_->DestroySplash();
-        dt::PumpUntilIdle();
+        StartedMainFrameFixture::SetUp();
     }
     void TearDown() override
     {
         AppInstallFixture::TearDown();
         g_bOverwriteMode = 0;
     }
-    CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(app_->m_pMainWnd); }
     CString Pane(int index) { return Frame()->StatusBar().GetPaneText(index); }
     CSourceDoc* OpenJava(const std::string& name, const std::string& text)
     {

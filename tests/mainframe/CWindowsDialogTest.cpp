@@ -17,6 +17,7 @@
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/commctrl.h"
 #include "tests/app/AppInstallFixture.h"
+#include "tests/mainframe/StartedMainFrameFixture.h"
 #include "tests/controls/ModalStep.h"
 
 #include <fstream>
@@ -85,16 +86,11 @@ void SelectOnly(HWND dialog, std::vector<int> rows)
 void Press(HWND dialog, int id) { ::SendDlgItemMessage(dialog, id, BM_CLICK, 0, 0); }
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
 
-class WindowsDialogTest : public AppInstallFixture {
+class WindowsDialogTest : public StartedMainFrameFixture {
 protected:
     void SetUp() override
     {
-        InstallEditorViewClasses();
-        RegisterPadFrameClass();
-        AppInstallFixture::SetUp();
-        ASSERT_TRUE(app_->InitInstance());
-        app_->DestroySplash();
-        dt::PumpUntilIdle();
+        StartedMainFrameFixture::SetUp();
         AppServices::SetMessageBoxHandler([this](const CString& text, UINT) {
             prompts_.push_back(U8(text));
             return answer_;
@@ -106,7 +102,6 @@ protected:
         AppInstallFixture::TearDown();
         AppServices::SetMessageBoxHandler({});
     }
-    CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(app_->m_pMainWnd); }
     CSourceDoc* Open(const std::string& name, const std::string& text)
     {
         MakeFile("work/" + name, text);
