@@ -1,53 +1,16 @@
-// Paste Indent, Paste as HTML, New Window and the context menu of the view.
+// New Window and the context menu of the view.
 #include "editor/view/CSourceEdit.h"
 
 #include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
-#include "app/shared/MainWndMessaging.h"
-#include "editor/commands/CGroupCommand.h"
-#include "editor/commands/CPasteCommand.h"
-#include "editor/commands/CPasteHTMLCommand.h"
-#include "editor/commands/ClipboardBlocks.h"
-#include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/KeywordFiles.h"
 #include "editor/view/EditorContextMenu.h"
-#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/win/menus/menus.h"
 #include "platform/win/winuser.h"
-
-void CSourceEdit::OnPasteIndent()
-{
-    if (RefuseIfReadOnly()) return;
-    const TextRange selection = GetSelectionLines();
-    auto* command = new CPasteCommand(selection.start, selection.end);
-    // The paste and the re-indentation of its lines are one undo step.
-    BeginEditBatch();
-    RunEditCommand(command);
-    if (m_nAutoIndentOption >= 2) Reformat(command->GetStart().line, command->GetPastedEnd().line);
-    if (CGroupCommand* group = GetOpenGroup()) group->SetDescription(u"Paste Indent");
-    EndEditBatch();
-}
-
-void CSourceEdit::OnUpdatePasteIndent(CCmdUI* pCmdUI) { pCmdUI->Enable(::IsClipboardFormatAvailable(CF_TEXT)); }
-
-void CSourceEdit::PasteAsHtml(int32_t fragment)
-{
-    if (RefuseIfReadOnly()) return;
-    const TextRange selection = GetSelectionLines();
-    RunEditCommand(new CPasteHTMLCommand(fragment, selection.start, selection.end));
-}
-
-void CSourceEdit::OnPasteHtmlDocument() { PasteAsHtml(0); }
-void CSourceEdit::OnPasteHtmlFragment() { PasteAsHtml(1); }
-
-void CSourceEdit::OnUpdatePasteHtml(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(::IsClipboardFormatAvailable(HtmlClipboardFormat()));
-}
 
 void CSourceEdit::OnWindowNew()
 {
