@@ -11,8 +11,6 @@ int CTabLinesLeftCommand::Execute(CSourceEdit* view)
     view->SuspendSelectionPainting(false);
     m_removed.clear();
     view->UnindentLines(m_start, m_end, &m_removed);
-    m_startAfter = view->GetSelectionStartLine();
-    m_endAfter = view->GetSelectionEndLine();
     view->ResumeSelectionPainting(true);
     return 1;
 }
@@ -25,10 +23,5 @@ void CTabLinesLeftCommand::Undo(CSourceEdit* view)
     view->ResumeSelectionPainting(true);
 }
 
-void CTabLinesLeftCommand::Redo(CSourceEdit* view)
-{
-    view->SuspendSelectionPainting(false);
-    m_removed.clear();
-    view->UnindentLines(m_start, m_end, &m_removed);
-    view->ResumeSelectionPainting(true);
-}
+// What the lines lose is taken anew: the text may differ from the first run.
+void CTabLinesLeftCommand::Redo(CSourceEdit* view) { Execute(view); }

@@ -26,8 +26,6 @@ public:
 private:
     TextPosition m_start;
     TextPosition m_end;
-    TextPosition m_startAfter{-1, -1};
-    TextPosition m_endAfter{-1, -1};
     // What each line of the range lost, from the first line on.
     std::vector<CString> m_removed;
 };
