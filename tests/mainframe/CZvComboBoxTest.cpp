@@ -135,6 +135,27 @@ TEST_F(ZvComboBoxTest, TheFieldPaintsInTheSchemeColoursAndRepaintsAfterAColourCh
     EXPECT_EQ(BrushColor(AskBrush()), next);
 }
 
+TEST_F(ZvComboBoxTest, TheListsItemsPaintInTheSchemeColours)
+{
+    // A simple combo shows its list at all times: its items reach the box.
+    ASSERT_TRUE(box_->Create(WS_CHILD | WS_VISIBLE | CBS_SIMPLE, CRect(10, 10, 200, 200), host_, kComboId));
+    box_->AddString(u"HHHH");
+    box_->AddString(u"HHHH");
+    HWND list = nullptr;
+    for (HWND child = ::GetWindow(box_->m_hWnd, GW_CHILD); child && !list; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        TCHAR name[32] = {};
+        ::GetClassName(child, name, 32);
+        if (CString(name) == u"ComboLBox") list = child;
+    }
+    ASSERT_NE(list, nullptr);
+    box_->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    dt::PumpUntilIdle();
+    const int itemHeight = static_cast<int>(::SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(itemHeight, 0);
+    EXPECT_EQ(dt::PixelAt(list, 3, itemHeight / 2), kBack);
+    EXPECT_TRUE(RowHas(list, itemHeight / 2, 3, 60, kText));
+}
+
 TEST_F(ZvComboBoxTest, DeletingAnItemFreesOnlyDataTheBoxWasHanded)
 {
     ASSERT_TRUE(box_->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 200, 150), host_, kComboId));

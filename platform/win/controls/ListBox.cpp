@@ -441,7 +441,9 @@ void DrawItem(HWND hwnd, ListState* s, HDC dc, int i, const RECT& r, HBRUSH bg, 
         dis.itemID = static_cast<UINT>(i);
         dis.itemAction = ODA_DRAWENTIRE;
         dis.itemState = (sel ? ODS_SELECTED : 0) | (focusItem ? ODS_FOCUS : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
-        dis.hwndItem = hwnd;
+        // A combo box's list draws in the combo's name: the owner finds the
+        // control by this handle.
+        dis.hwndItem = item;
         dis.hDC = dc;
         dis.rcItem = r;
         dis.itemData = it.data;

@@ -236,6 +236,7 @@ TEST_F(ComboBox, OwnerDrawnFieldAndItemsGoToTheParent)
 {
     std::vector<UINT> measuredIds;
     std::vector<std::pair<UINT, UINT>> drawn; // item, state
+    std::vector<HWND> drawnFor;               // each drawing's hwndItem
     extra = [&](UINT msg, WPARAM, LPARAM lParam, LRESULT* r) {
         if (msg == WM_MEASUREITEM) {
             auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -250,6 +251,7 @@ TEST_F(ComboBox, OwnerDrawnFieldAndItemsGoToTheParent)
             auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
             EXPECT_EQ(d->CtlType, ODT_COMBOBOX);
             drawn.emplace_back(d->itemID, d->itemState);
+            drawnFor.push_back(d->hwndItem);
             *r = TRUE;
             return true;
         }
@@ -280,6 +282,24 @@ TEST_F(ComboBox, OwnerDrawnFieldAndItemsGoToTheParent)
         if (item == 0 && !(state & ODS_COMBOBOXEDIT)) listItem = true;
     EXPECT_TRUE(listItem);
     SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+    // The field and the list's items are drawn in the combo box's name, so
+    // a framework owner finds the control by the handle.
+    for (HWND w : drawnFor) EXPECT_EQ(w, cb);
+
+    // A simple combo's list is always shown: its items too.
+    drawn.clear();
+    drawnFor.clear();
+    HWND simple = Ctl(u"ComboBox", u"", CBS_SIMPLE | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, {220, 10, 400, 200}, 12);
+    SendMessage(simple, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"only"));
+    ::InvalidateRect(simple, nullptr, TRUE);
+    dt::PumpUntilIdle();
+    ASSERT_FALSE(drawnFor.empty());
+    bool simpleItem = false;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_TRUE(drawnFor[i] == simple || drawnFor[i] == cb) << "drawn for a window that is no combo box";
+        if (drawnFor[i] == simple && drawn[i].first == 0 && !(drawn[i].second & ODS_COMBOBOXEDIT)) simpleItem = true;
+    }
+    EXPECT_TRUE(simpleItem);
 }
 
 } // namespace
