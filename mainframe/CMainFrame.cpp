@@ -17,11 +17,11 @@
 #include "editor/seams/OverwriteMode.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/seams/EditorAppHooks.h"
-#include "mainframe/CManagePlaces.h"
-#include "mainframe/CFullScreenHandler.h"
+#include "mainframe/dialogs/CManagePlaces.h"
+#include "mainframe/dialogs/CFullScreenHandler.h"
 #include "mainframe/CMouseWheelWnd.h"
-#include "mainframe/COverlayWnd.h"
-#include "mainframe/CWindowsDialog.h"
+#include "mainframe/frames/COverlayWnd.h"
+#include "mainframe/dialogs/CWindowsDialog.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "platform/base/stringtable.h"
@@ -43,7 +43,6 @@
 #include <mutex>
 #include <string>
 
-
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
@@ -52,43 +51,158 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_DESTROY()
     ON_WM_NCDESTROY()
     ON_WM_COPYDATA()
-    ON_MESSAGE(UM_RELEASE_MUTEX, OnReleaseMutex)
-    ON_MESSAGE(UM_POST_LOAD_PROJECT, OnPostLoadProject)
-    ON_MESSAGE(UM_SIGNAL_EVENT, OnSignalEvent)
-    ON_MESSAGE(UM_APPEND_OUTPUT, OnAppendOutput)
-    ON_MESSAGE(UM_POST_OUTPUT_TEXT, OnPostOutputText)
-    ON_MESSAGE(UM_CLEAR_OUTPUT, OnClearOutput)
-    ON_MESSAGE(UM_UPDATE_MAIN_TOOLBAR, OnUpdateMainToolbar)
-    ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
-    ON_MESSAGE(UM_DELETE_FILE_LATER, OnDeleteFileLater)
-    ON_MESSAGE(UM_NEW_DOCUMENT, OnNewDocument)
-    ON_MESSAGE(UM_POST_NAMED_OBJECT, OnReleasePosted)
-    ON_MESSAGE(UM_POST_INVOKE_CALLBACK, OnReleasePosted)
-    ON_MESSAGE(UM_POST_RUN_EVENT_SCRIPT_TEXT, OnReleasePosted)
-    ON_MESSAGE(UM_POST_SCRIPT_CALL, OnReleasePosted)
-    ON_MESSAGE(UM_POST_RUN_SCRIPT, OnReleasePosted)
-    ON_MESSAGE(UM_POST_EVENT_SCRIPT_ARGS, OnReleasePosted)
-    ON_MESSAGE(UM_RUN_SCRIPT_FOR_WINDOW, OnReleasePosted)
-    ON_MESSAGE(UM_OPEN_DOCUMENT_AT_LINE, OnReleasePosted)
-    ON_MESSAGE(UM_POST_STATUS_TEXT, OnReleasePosted)
-    ON_MESSAGE(UM_RUN_SCRIPT_EVENT, OnRunScriptEvent)
-    ON_MESSAGE(UM_ACTIVATE_EDITOR, OnActivateEditor)
-    ON_MESSAGE(UM_GET_FIND_TARGET, OnGetFindTarget)
-    ON_MESSAGE(UM_SET_CARET_POSITION_TEXT, OnSetCaretPositionText)
-    ON_MESSAGE(UM_SET_DOCUMENT_STATUS_TEXT, OnSetDocumentStatusText)
-    ON_MESSAGE(UM_SET_READONLY_STATE, OnSetReadOnlyState)
-    ON_MESSAGE(UM_SET_ENCODING_PANE, OnSetEncodingPane)
-    ON_MESSAGE(UM_LINE_END_MENU, OnLineEndMenu)
     ON_COMMAND(CMainFrame::kCmdManagePlaces, OnManagePlaces)
     ON_UPDATE_COMMAND_UI(CMainFrame::kReadOnlyIndicator, OnUpdateReadOnlyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, OnUpdateOverwriteIndicator)
     ON_COMMAND(CMainFrame::kCmdNextError, OnNextError)
     ON_COMMAND(CMainFrame::kCmdPrevError, OnPrevError)
-    ON_MESSAGE(UM_OUTPUT_GO_TO_ERROR, OnOutputGoToError)
     ON_WM_GETMINMAXINFO()
     ON_COMMAND(CMainFrame::kCmdFullScreen, OnFullScreen)
     ON_UPDATE_COMMAND_UI(CMainFrame::kCmdFullScreen, OnUpdateFullScreen)
     ON_COMMAND(CMainFrame::kCmdMoreWindows, OnMoreWindows)
+    ON_MESSAGE(UM_PACK_MENU_NOTIFY, OnPackMenuNotify)
+    ON_MESSAGE(UM_TERMINATE_PROCESS, OnTerminateProcess)
+    ON_MESSAGE(UM_RUN_IDLE_UPDATE, OnRunIdleUpdate)
+    ON_MESSAGE(UM_RELOAD_DOCUMENT, OnReloadDocument)
+    ON_MESSAGE(UM_OPEN_DOCUMENT, OnOpenDocument)
+    ON_MESSAGE(UM_CLOSE_VIEW, OnCloseView)
+    ON_MESSAGE(UM_GET_FIND_TARGET, OnGetFindTarget)
+    ON_MESSAGE(UM_GET_EDITOR, OnGetEditor)
+    ON_MESSAGE(UM_CREATE_PROGRESS_DIALOG, OnCreateProgressDialog)
+    ON_MESSAGE(UM_GET_FOCUS_WINDOW, OnGetFocusWindow)
+    ON_MESSAGE(UM_ACTIVATE_EDITOR, OnActivateEditor)
+    ON_MESSAGE(UM_FINISH_SHUTDOWN, OnFinishShutdown)
+    ON_MESSAGE(UM_SERIALIZE_WINDOW_PLACEMENT, OnSerializeWindowPlacement)
+    ON_MESSAGE(UM_SET_BOOKMARK, OnSetBookmark)
+    ON_MESSAGE(UM_REMOVE_BOOKMARK, OnRemoveBookmark)
+    ON_MESSAGE(UM_ADD_BOOKMARK, OnAddBookmark)
+    ON_MESSAGE(UM_DELETE_BOOKMARK, OnDeleteBookmark)
+    ON_MESSAGE(UM_GET_BOOKMARK, OnGetBookmark)
+    ON_MESSAGE(UM_GO_TO_BOOKMARK, OnGoToBookmark)
+    ON_MESSAGE(UM_MSJDEBUG_NOTIFY, OnMsjDebugNotify)
+    ON_MESSAGE(UM_CREATE_MSJDEBUG_PANEL, OnCreateMsjDebugPanel)
+    ON_MESSAGE(UM_GET_SCRIPT_MENU, OnGetScriptMenu)
+    ON_MESSAGE(UM_OPEN_PROJECT, OnOpenProject)
+    ON_MESSAGE(UM_NEW_PROJECT, OnNewProject)
+    ON_MESSAGE(UM_CLOSE_PROJECT, OnCloseProject)
+    ON_MESSAGE(UM_SET_PROJECT_PROPERTY, OnSetProjectProperty)
+    ON_MESSAGE(UM_GET_PROJECT_PROPERTY, OnGetProjectProperty)
+    ON_MESSAGE(UM_REMOVE_PROJECT_PROPERTY, OnRemoveProjectProperty)
+    ON_MESSAGE(UM_SET_CARET_POSITION_TEXT, OnSetCaretPositionText)
+    ON_MESSAGE(UM_SHOW_WORKSPACE_PANEL, OnShowWorkspacePanel)
+    ON_MESSAGE(UM_ACTIVATE_WORKSPACE_TAB, OnActivateWorkspaceTab)
+    ON_MESSAGE(UM_SHOW_OUTPUT_PANEL, OnShowOutputPanel)
+    ON_MESSAGE(UM_AUTO_SAVE, OnAutoSave)
+    ON_MESSAGE(UM_CREATE_SCRIPT_TOOLBAR, OnCreateScriptToolbar)
+    ON_MESSAGE(UM_DESTROY_SCRIPT_TOOLBAR, OnDestroyScriptToolbar)
+    ON_MESSAGE(UM_APPEND_OUTPUT, OnAppendOutput)
+    ON_MESSAGE(UM_CLEAR_OUTPUT, OnClearOutput)
+    ON_MESSAGE(UM_DEFINE_DOCUMENT_TYPE, OnDefineDocumentType)
+    ON_MESSAGE(UM_ADD_WORKSPACE_TAB, OnAddWorkspaceTab)
+    ON_MESSAGE(UM_GET_DOCUMENT_TEMPLATE, OnGetDocumentTemplate)
+    ON_MESSAGE(UM_SHOW_TOOLBAR, OnShowToolbar)
+    ON_MESSAGE(UM_HIDE_TOOLBAR, OnHideToolbar)
+    ON_MESSAGE(UM_POST_SCRIPT_CALL, OnPostScriptCall)
+    ON_MESSAGE(UM_NEW_TOOLBAR_BUTTON, OnNewToolbarButton)
+    ON_MESSAGE(UM_SET_TOOLBAR_BUTTON, OnSetToolbarButton)
+    ON_MESSAGE(UM_APPEND_TOOLBAR_BUTTON, OnAppendToolbarButton)
+    ON_MESSAGE(UM_DDE_EXECUTE, OnDdeExecute)
+    ON_MESSAGE(UM_ADD_CUSTOM_FILE_TYPE, OnAddCustomFileType)
+    ON_MESSAGE(UM_GET_DOCUMENT_PATH_AT, OnGetDocumentPathAt)
+    ON_MESSAGE(UM_SIGNAL_EVENT, OnSignalEvent)
+    ON_MESSAGE(UM_MATCH_DOCUMENT_TEMPLATES, OnMatchDocumentTemplates)
+    ON_MESSAGE(UM_SAVE_DOCUMENT, OnSaveDocument)
+    ON_MESSAGE(UM_GET_LINE_COUNT, OnGetLineCount)
+    ON_MESSAGE(UM_RELEASE_MUTEX, OnReleaseMutex)
+    ON_MESSAGE(UM_OUTPUT_GO_TO_ERROR, OnOutputGoToError)
+    ON_MESSAGE(UM_ACTIVATE_OUTPUT, OnActivateOutput)
+    ON_MESSAGE(UM_GET_FIRST_VIEW, OnGetFirstView)
+    ON_MESSAGE(UM_UPDATE_WORKSPACE_TAB, OnUpdateWorkspaceTab)
+    ON_MESSAGE(UM_SET_WAIT_CURSOR, OnSetWaitCursor)
+    ON_MESSAGE(UM_UPDATE_ALL_VIEWS, OnUpdateAllViews)
+    ON_MESSAGE(UM_RUN_EVENT_SCRIPT_TEXT, OnRunEventScriptText)
+    ON_MESSAGE(UM_CALL_SCRIPT_INT, OnCallScriptInt)
+    ON_MESSAGE(UM_SET_OUTPUT_CLICK_HANDLER, OnSetOutputClickHandler)
+    ON_MESSAGE(UM_SHOW_PROGRAM_COUNTER, OnShowProgramCounter)
+    ON_MESSAGE(UM_INVOKE_CALLBACK, OnInvokeCallback)
+    ON_MESSAGE(UM_SHOW_BREAKPOINT_PROPERTIES, OnShowBreakpointProperties)
+    ON_MESSAGE(UM_GET_WORKSPACE_TAB, OnGetWorkspaceTab)
+    ON_MESSAGE(UM_POST_INVOKE_CALLBACK, OnPostInvokeCallback)
+    ON_MESSAGE(UM_BACKUP_ALL, OnBackupAll)
+    ON_MESSAGE(UM_BACKUP_EDITOR, OnBackupEditor)
+    ON_MESSAGE(UM_SAVE_WORKSPACE, OnSaveWorkspace)
+    ON_MESSAGE(UM_GET_ACTIVE_VIEW_OF_KIND, OnGetActiveViewOfKind)
+    ON_MESSAGE(UM_RENAME_DOCUMENT, OnRenameDocument)
+    ON_MESSAGE(UM_POST_OUTPUT_TEXT, OnPostOutputText)
+    ON_MESSAGE(UM_DELETE_FILE_LATER, OnDeleteFileLater)
+    ON_MESSAGE(UM_OPEN_FILE_IN, OnOpenFileIn)
+    ON_MESSAGE(UM_POST_RUN_SCRIPT, OnPostRunScript)
+    ON_MESSAGE(UM_FIND_OPEN_DOCUMENT, OnFindOpenDocument)
+    ON_MESSAGE(UM_SET_DOCUMENT_STATUS_TEXT, OnSetDocumentStatusText)
+    ON_MESSAGE(UM_OPEN_DOCUMENT_AT_LINE, OnOpenDocumentAtLine)
+    ON_MESSAGE(UM_UPDATE_MAIN_TOOLBAR, OnUpdateMainToolbar)
+    ON_MESSAGE(UM_SET_READONLY_STATE, OnSetReadOnlyState)
+    ON_MESSAGE(UM_OPEN_URL, OnOpenUrl)
+    ON_MESSAGE(UM_SET_TITLE_PART, OnSetTitlePart)
+    ON_MESSAGE(UM_GET_ACTIVE_DOCUMENT, OnGetActiveDocument)
+    ON_MESSAGE(UM_GET_MENU_HANDLE, OnGetMenuHandle)
+    ON_MESSAGE(UM_RUN_SCRIPT_FOR_WINDOW, OnRunScriptForWindow)
+    ON_MESSAGE(UM_IS_ACTIVE_WINDOW_TAB, OnIsActiveWindowTab)
+    ON_MESSAGE(UM_SHOW_HTML_HELP, OnShowHtmlHelp)
+    ON_MESSAGE(UM_OPEN_EDITOR, OnOpenEditor)
+    ON_MESSAGE(UM_OPEN_DOCUMENT_ALT, OnOpenDocumentAlt)
+    ON_MESSAGE(UM_GET_SOURCE_VIEW, OnGetSourceView)
+    ON_MESSAGE(UM_GET_WEB_VIEW, OnGetWebView)
+    ON_MESSAGE(UM_REFRESH_VIEW, OnRefreshView)
+    ON_MESSAGE(UM_UPDATE_WINDOW_TAB, OnUpdateWindowTab)
+    ON_MESSAGE(UM_NEW_DOCUMENT, OnNewDocument)
+    ON_MESSAGE(UM_GET_OPEN_DOCUMENT, OnGetOpenDocument)
+    ON_MESSAGE(UM_LIST_OPEN_DOCUMENTS, OnListOpenDocuments)
+    ON_MESSAGE(UM_SET_STATUS_TEXT, OnSetStatusText)
+    ON_MESSAGE(UM_SET_DOCUMENT_TITLE, OnSetDocumentTitle)
+    ON_MESSAGE(UM_WAIT_WITH_MESSAGES, OnWaitWithMessages)
+    ON_MESSAGE(UM_SET_WINDOW_RECT, OnSetWindowRect)
+    ON_MESSAGE(UM_SELECT_WORKSPACE_ITEM, OnSelectWorkspaceItem)
+    ON_MESSAGE(UM_OPEN_WORKSPACE_ITEM, OnOpenWorkspaceItem)
+    ON_MESSAGE(UM_CLOSE_WORKSPACE_ITEM, OnCloseWorkspaceItem)
+    ON_MESSAGE(UM_DEFERRED_CALL, OnDeferredCall)
+    ON_MESSAGE(UM_POST_NAMED_OBJECT, OnPostNamedObject)
+    ON_MESSAGE(UM_GET_BOOKMARK_COUNT, OnGetBookmarkCount)
+    ON_MESSAGE(UM_GET_BOOKMARK_LIST, OnGetBookmarkList)
+    ON_MESSAGE(UM_POST_STATUS_TEXT, OnPostStatusText)
+    ON_MESSAGE(UM_RELEASE_FILE_LOCKS, OnReleaseFileLocks)
+    ON_MESSAGE(UM_ACQUIRE_FILE_LOCKS, OnAcquireFileLocks)
+    ON_MESSAGE(UM_SEND_KEY, OnSendKey)
+    ON_MESSAGE(UM_POST_RUN_EVENT_SCRIPT_TEXT, OnPostRunEventScriptText)
+    ON_MESSAGE(UM_POST_LOAD_PROJECT, OnPostLoadProject)
+    ON_MESSAGE(UM_NEW_INFO_PANEL, OnNewInfoPanel)
+    ON_MESSAGE(UM_GET_INFO_PANEL, OnGetInfoPanel)
+    ON_MESSAGE(UM_FORWARD_TO_WINDOW, OnForwardToWindow)
+    ON_MESSAGE(UM_POST_EVENT_SCRIPT_ARGS, OnPostEventScriptArgs)
+    ON_MESSAGE(UM_SHOW_INFO_PANEL, OnShowInfoPanel)
+    ON_MESSAGE(UM_GET_WINDOW_AT_TAB, OnGetWindowAtTab)
+    ON_MESSAGE(UM_MOVE_WINDOW_TO_TAB, OnMoveWindowToTab)
+    ON_MESSAGE(UM_CLOSE_WORKSPACE_TAB, OnCloseWorkspaceTab)
+    ON_MESSAGE(UM_WORKSPACE_TAB_VISIBLE, OnWorkspaceTabVisible)
+    ON_MESSAGE(UM_ADD_WATCHED_PATH, OnAddWatchedPath)
+    ON_MESSAGE(UM_REMOVE_WATCHED_PATH, OnRemoveWatchedPath)
+    ON_MESSAGE(UM_APPLICATION_NOTICE, OnApplicationNotice)
+    ON_MESSAGE(UM_SET_MACRO_RECORD_STATE, OnSetMacroRecordState)
+    ON_MESSAGE(UM_GET_BLOCK_COUNT, OnGetBlockCount)
+    ON_MESSAGE(UM_GET_BLOCK_LIST, OnGetBlockList)
+    ON_MESSAGE(UM_ADD_BLOCK, OnAddBlock)
+    ON_MESSAGE(UM_REMOVE_ALL_BLOCKS, OnRemoveAllBlocks)
+    ON_MESSAGE(UM_RESERVED_8A50, OnReserved8a50)
+    ON_MESSAGE(UM_RESERVED_8A51, OnReserved8a51)
+    ON_MESSAGE(UM_RESERVED_8A59, OnReserved8a59)
+    ON_MESSAGE(UM_SET_ENCODING_PANE, OnSetEncodingPane)
+    ON_MESSAGE(UM_LINE_END_MENU, OnLineEndMenu)
+    ON_MESSAGE(UM_RUN_SCRIPT_EVENT, OnRunScriptEvent)
+    ON_MESSAGE(UM_OPEN_SOLUTION, OnOpenSolution)
+    ON_MESSAGE(UM_NEW_SOLUTION, OnNewSolution)
+    ON_MESSAGE(UM_CLOSE_PROJECT_2, OnCloseProject2)
+    ON_MESSAGE(UM_SAVE_WORKSPACE_2, OnSaveWorkspace2)
+    ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -304,18 +418,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         ::SetMenu(m_hWnd, menu);
         m_hMenuDefault = menu;
     }
-    m_hWndOutput = ::CreateWindowEx(WS_EX_CLIENTEDGE, u"Edit", nullptr,
-                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                                    0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOutputId)),
-                                    AfxGetInstanceHandle(), nullptr);
-    if (!m_hWndOutput || !CreateStatusBar()) return -1;
-    HookOutputDoubleClick();
-    LOGFONTW lf{};
-    lf.lfHeight = -13;
-    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    std::char_traits<char16_t>::copy(lf.lfFaceName, u"Monospace", 10);
-    m_hOutputFont = ::CreateFontIndirect(&lf);
-    if (m_hOutputFont) ::SendMessage(m_hWndOutput, WM_SETFONT, reinterpret_cast<WPARAM>(m_hOutputFont), FALSE);
+    if (!CreateStatusBar() || !CreateOutputPanel()) return -1;
     SetStatusPaneText(u"Ready");
     // From here on output lines of every thread come to this window.
     g_pMainFrame = this;
@@ -366,98 +469,6 @@ void CMainFrame::BuildMainMenu(int nCmdShow)
 
 BOOL CMainFrame::TranslateFrameAccelerators(MSG*) { return FALSE; }
 
-CString CMainFrame::OutputText() const
-{
-    if (!m_hWndOutput) return CString();
-    const int n = ::GetWindowTextLength(m_hWndOutput);
-    std::u16string buf(static_cast<size_t>(n) + 1, u'\0');
-    ::GetWindowText(m_hWndOutput, buf.data(), n + 1);
-    buf.resize(static_cast<size_t>(n));
-    return CString(buf.c_str());
-}
-
-void CMainFrame::AppendOutput(const OutputRequest& request)
-{
-    if (!m_hWndOutput || g_bShuttingDown) return;
-    CString text = request.text;
-    // Kinds -2, 1 and -3 make a line of their own.
-    if ((request.kind == -2 || request.kind == 1 || request.kind == -3) && !text.IsEmpty() &&
-        text.Right(1) != u"\n")
-        text += u"\r\n";
-    const int end = ::GetWindowTextLength(m_hWndOutput);
-    ::SendMessage(m_hWndOutput, EM_SETSEL, end, end);
-    ::SendMessage(m_hWndOutput, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(LPCTSTR(text)));
-}
-
-LRESULT CMainFrame::OnAppendOutput(WPARAM, LPARAM lParam)
-{
-    if (lParam) AppendOutput(*reinterpret_cast<const OutputRequest*>(lParam));
-    return 0;
-}
-
-LRESULT CMainFrame::OnPostOutputText(WPARAM, LPARAM lParam)
-{
-    ReceivePostedOutputText(m_hWnd, reinterpret_cast<OutputRequest*>(lParam));
-    return 0;
-}
-
-LRESULT CMainFrame::OnDeleteFileLater(WPARAM wParam, LPARAM lParam)
-{
-    if (auto* request = reinterpret_cast<DeleteFileLaterRequest*>(lParam)) ::DeleteFile(request->fileName);
-    ReleasePostedPayload(UM_DELETE_FILE_LATER, wParam, lParam);
-    return 0;
-}
-
-LRESULT CMainFrame::OnNewDocument(WPARAM, LPARAM lParam)
-{
-    if (!lParam) return 0;
-    return reinterpret_cast<LRESULT>(OpenNewDocumentRequest(*reinterpret_cast<const FileFormatChoice*>(lParam)));
-}
-
-LRESULT CMainFrame::OnReleasePosted(WPARAM wParam, LPARAM lParam)
-{
-    // The receivers of these posts (named notifications, script callbacks,
-    // posted script runs, file locations, status texts) join the main window
-    // with their subsystems; until then the record is freed as they would
-    // free it.
-    ReleasePostedPayload(static_cast<UINT>(GetCurrentMessage()->message), wParam, lParam);
-    return 0;
-}
-
-LRESULT CMainFrame::OnActivateEditor(WPARAM, LPARAM lParam)
-{
-    // The view may have gone since the request was made: only a view still
-    // in the application's list of editor views is touched.
-    void* wanted = reinterpret_cast<void*>(lParam);
-    if (!wanted || !EditorViewList().Find(wanted)) return 0;
-    auto* view = static_cast<CView*>(wanted);
-    if (!::IsWindow(view->m_hWnd)) return 0;
-    CFrameWnd* frame = view->GetParentFrame();
-    if (auto* child = dynamic_cast<CMDIChildWnd*>(frame)) {
-        if (child->IsIconic()) child->MDIRestore();
-        child->MDIActivate();
-    }
-    if (frame) frame->SetActiveView(view);
-    view->SetFocus();
-    return 1;
-}
-
-LRESULT CMainFrame::OnRunScriptEvent(WPARAM, LPARAM lParam)
-{
-    RunPostedScriptEvent(reinterpret_cast<PostedScriptEvent*>(lParam));
-    return 0;
-}
-
-LRESULT CMainFrame::OnRegisterStopCommand(WPARAM wParam, LPARAM lParam) { return LinkStopCommand(wParam, lParam); }
-
-LRESULT CMainFrame::OnClearOutput(WPARAM, LPARAM)
-{
-    if (m_hWndOutput) ::SetWindowText(m_hWndOutput, u"");
-    return 0;
-}
-
-LRESULT CMainFrame::OnUpdateMainToolbar(WPARAM, LPARAM) { return 0; }
-
 BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyData)
 {
     CString request;
@@ -470,79 +481,6 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyData)
         return TRUE;
     }
     return app->OnDDECommand(request.GetBuffer());
-}
-
-LRESULT CMainFrame::OnReleaseMutex(WPARAM, LPARAM)
-{
-    if (CTheApp* app = TheApp()) app->ReleaseInstanceMutex();
-    return 0;
-}
-
-LRESULT CMainFrame::OnPostLoadProject(WPARAM wParam, LPARAM lParam)
-{
-    if (CTheApp* app = TheApp(); app && lParam) app->LoadProject(reinterpret_cast<LPCTSTR>(lParam));
-    ReleasePostedPayload(UM_POST_LOAD_PROJECT, wParam, lParam);
-    return 0;
-}
-
-LRESULT CMainFrame::OnSignalEvent(WPARAM, LPARAM)
-{
-    // The shared wait is an auto-reset event: set for nobody, it would
-    // release the next wait too early.
-    if (g_bStartupScriptDone && g_nSharedWaitWaiters > 0 && g_appEvents.waitEvent) ::SetEvent(g_appEvents.waitEvent);
-    return 0;
-}
-
-void CMainFrame::OnClose()
-{
-    if (g_bShuttingDown) return;
-    g_bShuttingDown = 1;
-    if (!RunPreCleanupScript()) {
-        g_bShuttingDown = 0;
-        return;
-    }
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this) {
-        // The open project is saved and closed first; a failed save or a
-        // refused close keeps the program open with the project.
-        auto* manager = dynamic_cast<CExpressDocManager*>(app->m_pDocManager);
-        if ((manager && !manager->CanCloseProjects()) || !app->SaveAllModified()) {
-            g_bShuttingDown = 0;
-            return;
-        }
-    }
-    // The window's place as it is kept is the one before full screen.
-    if (g_fullScreenHandler.IsFullScreen()) g_fullScreenHandler.Leave(this);
-    StopAllCommands();
-    RunCleanupScript();
-    g_bStartupComplete = 0;
-    // Requests still queued are not served any more: their records are freed.
-    PurgePostedPayloads(m_hWnd);
-    const HWND self = m_hWnd;
-    CMDIFrameWnd::OnClose();  // the frame is deleted with its window
-    if (::IsWindow(self)) g_bShuttingDown = 0;  // something kept the window
-}
-
-void CMainFrame::OnDestroy()
-{
-    if (g_pMainFrame == this) {
-        g_pMainFrame = nullptr;
-        g_pfnIsActiveEditorDocument = nullptr;
-    }
-    g_fullScreenHandler.DestroyCloseWindow();
-    // Output after this window is gone still reaches the log.
-    SetOutputSink(LogFileOutputSink());
-    // Posts still queued for this window die with it: their records are
-    // freed as their receivers would have.
-    PurgePostedPayloads(m_hWnd);
-    CMDIFrameWnd::OnDestroy();
-}
-
-void CMainFrame::OnNcDestroy()
-{
-    // What the child windows posted while they were torn down.
-    PurgePostedPayloads(m_hWnd);
-    CMDIFrameWnd::OnNcDestroy();
 }
 
 // --- Status bar ----------------------------------------------------------------------
@@ -572,131 +510,10 @@ BOOL CMainFrame::CreateStatusBar()
     return TRUE;
 }
 
-void CMainFrame::SetStatusPaneText(LPCTSTR text)
-{
-    if (!m_wndStatusBar.m_hWnd) return;
-    CString shown = text ? text : u"";
-    const int end = shown.FindOneOf(u"\r\n");
-    if (end >= 0) shown = shown.Left(end);
-    m_wndStatusBar.SetPaneText(kPaneMessage, shown);
-}
-
-namespace {
-
-void EnablePane(CStatusBar& bar, int pane, bool on)
-{
-    UINT style = bar.GetPaneStyle(pane) & ~SBPS_DISABLED;
-    if (!on) style |= SBPS_DISABLED;
-    bar.SetPaneStyle(pane, style);
-}
-
-} // namespace
-
-void CMainFrame::UpdateOverwritePane()
-{
-    if (m_wndStatusBar.m_hWnd) EnablePane(m_wndStatusBar, kPaneOverwrite, g_bOverwriteMode != 0);
-}
-
-void CMainFrame::EnableRecordPane(BOOL on)
-{
-    if (m_wndStatusBar.m_hWnd) EnablePane(m_wndStatusBar, kPaneRecord, on != FALSE);
-}
-
-void CMainFrame::OnUpdateOverwriteIndicator(CCmdUI* pCmdUI) { pCmdUI->Enable(g_bOverwriteMode != 0); }
-
-void CMainFrame::OnUpdateReadOnlyIndicator(CCmdUI* pCmdUI)
-{
-    CSourceEdit* view = GetActiveSourceEdit();
-    auto* doc = view ? dynamic_cast<CSourceDoc*>(view->GetDocument()) : nullptr;
-    pCmdUI->Enable(doc && doc->IsReadOnly());
-}
-
 CSourceEdit* CMainFrame::GetActiveSourceEdit() const
 {
     CMDIChildWnd* child = MDIGetActive();
     return child ? dynamic_cast<CSourceEdit*>(child->GetActiveView()) : nullptr;
-}
-
-LRESULT CMainFrame::OnGetFindTarget(WPARAM, LPARAM)
-{
-    // The output area is no editor yet: find acts on the active child's view.
-    return reinterpret_cast<LRESULT>(static_cast<CWnd*>(GetActiveSourceEdit()));
-}
-
-LRESULT CMainFrame::OnSetCaretPositionText(WPARAM wParam, LPARAM lParam)
-{
-    const int column = static_cast<int>(wParam), line = static_cast<int>(lParam);
-    CString text;
-    if (column != 0 || line != 0) text.Format(u"Ln %i, Col %i", line, column);
-    m_wndStatusBar.SetPaneText(kPaneCaret, text);
-    return 0;
-}
-
-LRESULT CMainFrame::OnSetDocumentStatusText(WPARAM wParam, LPARAM lParam)
-{
-    if (g_bShuttingDown || !m_wndStatusBar.m_hWnd) return 0;
-    m_wndStatusBar.SetPaneText(kPaneLineEnd, reinterpret_cast<LPCTSTR>(lParam));
-    UINT style = m_wndStatusBar.GetPaneStyle(kPaneLineEnd) & ~SBPS_EMPHASIS;
-    if (wParam) style |= SBPS_EMPHASIS;
-    m_wndStatusBar.SetPaneStyle(kPaneLineEnd, style);
-    return 0;
-}
-
-LRESULT CMainFrame::OnSetReadOnlyState(WPARAM wParam, LPARAM lParam)
-{
-    // The document has recorded its new state before it tells this window.
-    CSourceEdit* view = GetActiveSourceEdit();
-    if (!view || !lParam || view->GetDocument() != reinterpret_cast<CDocument*>(lParam)) return 0;
-    EnablePane(m_wndStatusBar, kPaneReadOnly, wParam != 0);
-    m_wndStatusBar.UpdateWindow();
-    return 0;
-}
-
-LRESULT CMainFrame::OnSetEncodingPane(WPARAM wParam, LPARAM lParam)
-{
-    if (g_bShuttingDown || !m_wndStatusBar.m_hWnd) return 0;
-    if (lParam) m_wndStatusBar.SetPaneText(kPaneEncoding, reinterpret_cast<LPCTSTR>(lParam));
-    const int codePage = static_cast<int>(wParam);
-    if (codePage < 0) {
-        m_wndStatusBar.SetPaneText(kPaneEncoding, u"");
-        return 0;
-    }
-    CString name;
-    if (!LookupCodePageName(codePage, name)) GetCodePageName(codePage, name);
-    // A bare number is no name: the pane keeps what it shows.
-    CString number;
-    number.Format(u"%d", codePage);
-    if (!name.IsEmpty() && name != number) m_wndStatusBar.SetPaneText(kPaneEncoding, name);
-    return 0;
-}
-
-bool CMainFrame::OnPaneButton(int pane, POINT screen)
-{
-    CRect rect;
-    m_wndStatusBar.GetItemRect(pane, &rect);
-    if (rect.IsRectEmpty()) return false;
-    m_wndStatusBar.ClientToScreen(&rect);
-    return screen.x >= rect.right - kPaneButtonWidth && screen.x < rect.right && screen.y >= rect.top &&
-           screen.y < rect.bottom;
-}
-
-LRESULT CMainFrame::OnLineEndMenu(WPARAM wParam, LPARAM lParam)
-{
-    if (!m_wndStatusBar.m_hWnd) return 0;
-    const POINT pt{static_cast<short>(LOWORD(wParam)), static_cast<short>(LOWORD(lParam))};
-    // A document whose line ends are fixed offers no choice.
-    if (m_wndStatusBar.GetPaneStyle(kPaneLineEnd) & SBPS_EMPHASIS) return 0;
-    if (!OnPaneButton(kPaneLineEnd, pt)) return 0;
-    HMENU menu = ::CreatePopupMenu();
-    if (!menu) return 0;
-    ::AppendMenu(menu, MF_STRING, ID_EDITOR_LINE_END_WINDOWS, u"Windows (cr/nl)");
-    ::AppendMenu(menu, MF_STRING, ID_EDITOR_LINE_END_MAC, u"Mac (cr)");
-    ::AppendMenu(menu, MF_STRING, ID_EDITOR_LINE_END_UNIX, u"UNIX (nl)");
-    // The choice comes back as WM_COMMAND and is routed like a menu command
-    // to the active document.
-    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
-    ::DestroyMenu(menu);
-    return 0;
 }
 
 // --- Output area commands ---------------------------------------------------------------
@@ -782,3 +599,5 @@ void CMainFrame::OnMoreWindows()
     CWindowsDialog dialog(this);
     dialog.DoModal();
 }
+
+LRESULT CMainFrame::OnSetTitlePart(WPARAM wParam, LPARAM lParam) { return Unserved(UM_SET_TITLE_PART, wParam, lParam); }

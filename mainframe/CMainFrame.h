@@ -6,6 +6,9 @@
 #pragma once
 
 #include "editor/view/CEditorStatusBar.h"
+#include "framework/customize/COXCustomizeManager.h"
+#include "platform/base/collections.h"
+#include "projects/CProjectPanel.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 
 struct OutputRequest;
@@ -97,38 +100,182 @@ protected:
     afx_msg void OnNcDestroy();
     afx_msg void OnManagePlaces();
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyData);
-    afx_msg LRESULT OnReleaseMutex(WPARAM, LPARAM);
-    afx_msg LRESULT OnPostLoadProject(WPARAM, LPARAM);
-    afx_msg LRESULT OnNewDocument(WPARAM, LPARAM);
-    afx_msg LRESULT OnSignalEvent(WPARAM, LPARAM);
-    afx_msg LRESULT OnAppendOutput(WPARAM, LPARAM);
-    afx_msg LRESULT OnPostOutputText(WPARAM, LPARAM);
-    afx_msg LRESULT OnClearOutput(WPARAM, LPARAM);
-    afx_msg LRESULT OnUpdateMainToolbar(WPARAM, LPARAM);
-    afx_msg LRESULT OnRegisterStopCommand(WPARAM, LPARAM);
-    afx_msg LRESULT OnDeleteFileLater(WPARAM, LPARAM);
-    afx_msg LRESULT OnReleasePosted(WPARAM, LPARAM);
-    afx_msg LRESULT OnRunScriptEvent(WPARAM, LPARAM);
-    afx_msg LRESULT OnActivateEditor(WPARAM, LPARAM);
-    afx_msg LRESULT OnGetFindTarget(WPARAM, LPARAM);
-    afx_msg LRESULT OnSetCaretPositionText(WPARAM, LPARAM);
-    afx_msg LRESULT OnSetDocumentStatusText(WPARAM, LPARAM);
-    afx_msg LRESULT OnSetReadOnlyState(WPARAM, LPARAM);
-    afx_msg LRESULT OnSetEncodingPane(WPARAM, LPARAM);
-    afx_msg LRESULT OnLineEndMenu(WPARAM, LPARAM);
     afx_msg void OnUpdateReadOnlyIndicator(CCmdUI* pCmdUI);
     afx_msg void OnUpdateOverwriteIndicator(CCmdUI* pCmdUI);
     afx_msg void OnNextError();
     afx_msg void OnPrevError();
-    afx_msg LRESULT OnOutputGoToError(WPARAM, LPARAM);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnFullScreen();
     afx_msg void OnUpdateFullScreen(CCmdUI* pCmdUI);
     afx_msg void OnMoreWindows();
+    // --- Private messages: creation, title and layout
+    afx_msg LRESULT OnSetTitlePart(WPARAM wParam, LPARAM lParam); // UM_SET_TITLE_PART
+
+    // --- Private messages: documents, views and editors (CMainFrameDocuments.cpp)
+    afx_msg LRESULT OnReloadDocument(WPARAM wParam, LPARAM lParam); // UM_RELOAD_DOCUMENT
+    afx_msg LRESULT OnOpenDocument(WPARAM wParam, LPARAM lParam); // UM_OPEN_DOCUMENT
+    afx_msg LRESULT OnCloseView(WPARAM wParam, LPARAM lParam); // UM_CLOSE_VIEW
+    afx_msg LRESULT OnGetFindTarget(WPARAM wParam, LPARAM lParam); // UM_GET_FIND_TARGET
+    afx_msg LRESULT OnGetEditor(WPARAM wParam, LPARAM lParam); // UM_GET_EDITOR
+    afx_msg LRESULT OnGetFocusWindow(WPARAM wParam, LPARAM lParam); // UM_GET_FOCUS_WINDOW
+    afx_msg LRESULT OnActivateEditor(WPARAM wParam, LPARAM lParam); // UM_ACTIVATE_EDITOR
+    afx_msg LRESULT OnAutoSave(WPARAM wParam, LPARAM lParam); // UM_AUTO_SAVE
+    afx_msg LRESULT OnGetDocumentPathAt(WPARAM wParam, LPARAM lParam); // UM_GET_DOCUMENT_PATH_AT
+    afx_msg LRESULT OnSaveDocument(WPARAM wParam, LPARAM lParam); // UM_SAVE_DOCUMENT
+    afx_msg LRESULT OnGetFirstView(WPARAM wParam, LPARAM lParam); // UM_GET_FIRST_VIEW
+    afx_msg LRESULT OnUpdateAllViews(WPARAM wParam, LPARAM lParam); // UM_UPDATE_ALL_VIEWS
+    afx_msg LRESULT OnBackupAll(WPARAM wParam, LPARAM lParam); // UM_BACKUP_ALL
+    afx_msg LRESULT OnBackupEditor(WPARAM wParam, LPARAM lParam); // UM_BACKUP_EDITOR
+    afx_msg LRESULT OnGetActiveViewOfKind(WPARAM wParam, LPARAM lParam); // UM_GET_ACTIVE_VIEW_OF_KIND
+    afx_msg LRESULT OnRenameDocument(WPARAM wParam, LPARAM lParam); // UM_RENAME_DOCUMENT
+    afx_msg LRESULT OnOpenFileIn(WPARAM wParam, LPARAM lParam); // UM_OPEN_FILE_IN
+    afx_msg LRESULT OnFindOpenDocument(WPARAM wParam, LPARAM lParam); // UM_FIND_OPEN_DOCUMENT
+    afx_msg LRESULT OnOpenDocumentAtLine(WPARAM wParam, LPARAM lParam); // UM_OPEN_DOCUMENT_AT_LINE
+    afx_msg LRESULT OnOpenUrl(WPARAM wParam, LPARAM lParam); // UM_OPEN_URL
+    afx_msg LRESULT OnGetActiveDocument(WPARAM wParam, LPARAM lParam); // UM_GET_ACTIVE_DOCUMENT
+    afx_msg LRESULT OnShowHtmlHelp(WPARAM wParam, LPARAM lParam); // UM_SHOW_HTML_HELP
+    afx_msg LRESULT OnOpenEditor(WPARAM wParam, LPARAM lParam); // UM_OPEN_EDITOR
+    afx_msg LRESULT OnOpenDocumentAlt(WPARAM wParam, LPARAM lParam); // UM_OPEN_DOCUMENT_ALT
+    afx_msg LRESULT OnGetSourceView(WPARAM wParam, LPARAM lParam); // UM_GET_SOURCE_VIEW
+    afx_msg LRESULT OnGetWebView(WPARAM wParam, LPARAM lParam); // UM_GET_WEB_VIEW
+    afx_msg LRESULT OnRefreshView(WPARAM wParam, LPARAM lParam); // UM_REFRESH_VIEW
+    afx_msg LRESULT OnNewDocument(WPARAM wParam, LPARAM lParam); // UM_NEW_DOCUMENT
+    afx_msg LRESULT OnGetOpenDocument(WPARAM wParam, LPARAM lParam); // UM_GET_OPEN_DOCUMENT
+    afx_msg LRESULT OnListOpenDocuments(WPARAM wParam, LPARAM lParam); // UM_LIST_OPEN_DOCUMENTS
+    afx_msg LRESULT OnSetDocumentTitle(WPARAM wParam, LPARAM lParam); // UM_SET_DOCUMENT_TITLE
+    afx_msg LRESULT OnReleaseFileLocks(WPARAM wParam, LPARAM lParam); // UM_RELEASE_FILE_LOCKS
+    afx_msg LRESULT OnAcquireFileLocks(WPARAM wParam, LPARAM lParam); // UM_ACQUIRE_FILE_LOCKS
+
+    // --- Private messages: bookmarks, blocks, properties, projects and debugging (CMainFrameProjects.cpp)
+    afx_msg LRESULT OnSetBookmark(WPARAM wParam, LPARAM lParam); // UM_SET_BOOKMARK
+    afx_msg LRESULT OnRemoveBookmark(WPARAM wParam, LPARAM lParam); // UM_REMOVE_BOOKMARK
+    afx_msg LRESULT OnAddBookmark(WPARAM wParam, LPARAM lParam); // UM_ADD_BOOKMARK
+    afx_msg LRESULT OnDeleteBookmark(WPARAM wParam, LPARAM lParam); // UM_DELETE_BOOKMARK
+    afx_msg LRESULT OnGetBookmark(WPARAM wParam, LPARAM lParam); // UM_GET_BOOKMARK
+    afx_msg LRESULT OnGoToBookmark(WPARAM wParam, LPARAM lParam); // UM_GO_TO_BOOKMARK
+    afx_msg LRESULT OnMsjDebugNotify(WPARAM wParam, LPARAM lParam); // UM_MSJDEBUG_NOTIFY
+    afx_msg LRESULT OnCreateMsjDebugPanel(WPARAM wParam, LPARAM lParam); // UM_CREATE_MSJDEBUG_PANEL
+    afx_msg LRESULT OnOpenProject(WPARAM wParam, LPARAM lParam); // UM_OPEN_PROJECT
+    afx_msg LRESULT OnNewProject(WPARAM wParam, LPARAM lParam); // UM_NEW_PROJECT
+    afx_msg LRESULT OnCloseProject(WPARAM wParam, LPARAM lParam); // UM_CLOSE_PROJECT
+    afx_msg LRESULT OnSetProjectProperty(WPARAM wParam, LPARAM lParam); // UM_SET_PROJECT_PROPERTY
+    afx_msg LRESULT OnGetProjectProperty(WPARAM wParam, LPARAM lParam); // UM_GET_PROJECT_PROPERTY
+    afx_msg LRESULT OnRemoveProjectProperty(WPARAM wParam, LPARAM lParam); // UM_REMOVE_PROJECT_PROPERTY
+    afx_msg LRESULT OnShowProgramCounter(WPARAM wParam, LPARAM lParam); // UM_SHOW_PROGRAM_COUNTER
+    afx_msg LRESULT OnShowBreakpointProperties(WPARAM wParam, LPARAM lParam); // UM_SHOW_BREAKPOINT_PROPERTIES
+    afx_msg LRESULT OnSaveWorkspace(WPARAM wParam, LPARAM lParam); // UM_SAVE_WORKSPACE
+    afx_msg LRESULT OnGetBookmarkCount(WPARAM wParam, LPARAM lParam); // UM_GET_BOOKMARK_COUNT
+    afx_msg LRESULT OnGetBookmarkList(WPARAM wParam, LPARAM lParam); // UM_GET_BOOKMARK_LIST
+    afx_msg LRESULT OnPostLoadProject(WPARAM wParam, LPARAM lParam); // UM_POST_LOAD_PROJECT
+    afx_msg LRESULT OnGetBlockCount(WPARAM wParam, LPARAM lParam); // UM_GET_BLOCK_COUNT
+    afx_msg LRESULT OnGetBlockList(WPARAM wParam, LPARAM lParam); // UM_GET_BLOCK_LIST
+    afx_msg LRESULT OnAddBlock(WPARAM wParam, LPARAM lParam); // UM_ADD_BLOCK
+    afx_msg LRESULT OnRemoveAllBlocks(WPARAM wParam, LPARAM lParam); // UM_REMOVE_ALL_BLOCKS
+    afx_msg LRESULT OnOpenSolution(WPARAM wParam, LPARAM lParam); // UM_OPEN_SOLUTION
+    afx_msg LRESULT OnNewSolution(WPARAM wParam, LPARAM lParam); // UM_NEW_SOLUTION
+    afx_msg LRESULT OnCloseProject2(WPARAM wParam, LPARAM lParam); // UM_CLOSE_PROJECT_2
+    afx_msg LRESULT OnSaveWorkspace2(WPARAM wParam, LPARAM lParam); // UM_SAVE_WORKSPACE_2
+
+    // --- Private messages: output and status bar (CMainFrameOutput.cpp)
+    afx_msg LRESULT OnSetCaretPositionText(WPARAM wParam, LPARAM lParam); // UM_SET_CARET_POSITION_TEXT
+    afx_msg LRESULT OnShowOutputPanel(WPARAM wParam, LPARAM lParam); // UM_SHOW_OUTPUT_PANEL
+    afx_msg LRESULT OnAppendOutput(WPARAM wParam, LPARAM lParam); // UM_APPEND_OUTPUT
+    afx_msg LRESULT OnClearOutput(WPARAM wParam, LPARAM lParam); // UM_CLEAR_OUTPUT
+    afx_msg LRESULT OnGetLineCount(WPARAM wParam, LPARAM lParam); // UM_GET_LINE_COUNT
+    afx_msg LRESULT OnOutputGoToError(WPARAM wParam, LPARAM lParam); // UM_OUTPUT_GO_TO_ERROR
+    afx_msg LRESULT OnActivateOutput(WPARAM wParam, LPARAM lParam); // UM_ACTIVATE_OUTPUT
+    afx_msg LRESULT OnSetOutputClickHandler(WPARAM wParam, LPARAM lParam); // UM_SET_OUTPUT_CLICK_HANDLER
+    afx_msg LRESULT OnPostOutputText(WPARAM wParam, LPARAM lParam); // UM_POST_OUTPUT_TEXT
+    afx_msg LRESULT OnSetDocumentStatusText(WPARAM wParam, LPARAM lParam); // UM_SET_DOCUMENT_STATUS_TEXT
+    afx_msg LRESULT OnSetReadOnlyState(WPARAM wParam, LPARAM lParam); // UM_SET_READONLY_STATE
+    afx_msg LRESULT OnSetStatusText(WPARAM wParam, LPARAM lParam); // UM_SET_STATUS_TEXT
+    afx_msg LRESULT OnPostStatusText(WPARAM wParam, LPARAM lParam); // UM_POST_STATUS_TEXT
+    afx_msg LRESULT OnSetMacroRecordState(WPARAM wParam, LPARAM lParam); // UM_SET_MACRO_RECORD_STATE
+    afx_msg LRESULT OnSetEncodingPane(WPARAM wParam, LPARAM lParam); // UM_SET_ENCODING_PANE
+    afx_msg LRESULT OnLineEndMenu(WPARAM wParam, LPARAM lParam); // UM_LINE_END_MENU
+
+    // --- Private messages: panels, workspace tabs and window tabs (CMainFramePanels.cpp)
+    afx_msg LRESULT OnShowWorkspacePanel(WPARAM wParam, LPARAM lParam); // UM_SHOW_WORKSPACE_PANEL
+    afx_msg LRESULT OnActivateWorkspaceTab(WPARAM wParam, LPARAM lParam); // UM_ACTIVATE_WORKSPACE_TAB
+    afx_msg LRESULT OnAddWorkspaceTab(WPARAM wParam, LPARAM lParam); // UM_ADD_WORKSPACE_TAB
+    afx_msg LRESULT OnUpdateWorkspaceTab(WPARAM wParam, LPARAM lParam); // UM_UPDATE_WORKSPACE_TAB
+    afx_msg LRESULT OnGetWorkspaceTab(WPARAM wParam, LPARAM lParam); // UM_GET_WORKSPACE_TAB
+    afx_msg LRESULT OnIsActiveWindowTab(WPARAM wParam, LPARAM lParam); // UM_IS_ACTIVE_WINDOW_TAB
+    afx_msg LRESULT OnUpdateWindowTab(WPARAM wParam, LPARAM lParam); // UM_UPDATE_WINDOW_TAB
+    afx_msg LRESULT OnSetWindowRect(WPARAM wParam, LPARAM lParam); // UM_SET_WINDOW_RECT
+    afx_msg LRESULT OnSelectWorkspaceItem(WPARAM wParam, LPARAM lParam); // UM_SELECT_WORKSPACE_ITEM
+    afx_msg LRESULT OnOpenWorkspaceItem(WPARAM wParam, LPARAM lParam); // UM_OPEN_WORKSPACE_ITEM
+    afx_msg LRESULT OnCloseWorkspaceItem(WPARAM wParam, LPARAM lParam); // UM_CLOSE_WORKSPACE_ITEM
+    afx_msg LRESULT OnNewInfoPanel(WPARAM wParam, LPARAM lParam); // UM_NEW_INFO_PANEL
+    afx_msg LRESULT OnGetInfoPanel(WPARAM wParam, LPARAM lParam); // UM_GET_INFO_PANEL
+    afx_msg LRESULT OnShowInfoPanel(WPARAM wParam, LPARAM lParam); // UM_SHOW_INFO_PANEL
+    afx_msg LRESULT OnGetWindowAtTab(WPARAM wParam, LPARAM lParam); // UM_GET_WINDOW_AT_TAB
+    afx_msg LRESULT OnMoveWindowToTab(WPARAM wParam, LPARAM lParam); // UM_MOVE_WINDOW_TO_TAB
+    afx_msg LRESULT OnCloseWorkspaceTab(WPARAM wParam, LPARAM lParam); // UM_CLOSE_WORKSPACE_TAB
+    afx_msg LRESULT OnWorkspaceTabVisible(WPARAM wParam, LPARAM lParam); // UM_WORKSPACE_TAB_VISIBLE
+    afx_msg LRESULT OnAddWatchedPath(WPARAM wParam, LPARAM lParam); // UM_ADD_WATCHED_PATH
+    afx_msg LRESULT OnRemoveWatchedPath(WPARAM wParam, LPARAM lParam); // UM_REMOVE_WATCHED_PATH
+
+    // --- Private messages: script toolbars, menus and document types (CMainFrameToolbars.cpp)
+    afx_msg LRESULT OnCreateProgressDialog(WPARAM wParam, LPARAM lParam); // UM_CREATE_PROGRESS_DIALOG
+    afx_msg LRESULT OnSerializeWindowPlacement(WPARAM wParam, LPARAM lParam); // UM_SERIALIZE_WINDOW_PLACEMENT
+    afx_msg LRESULT OnGetScriptMenu(WPARAM wParam, LPARAM lParam); // UM_GET_SCRIPT_MENU
+    afx_msg LRESULT OnCreateScriptToolbar(WPARAM wParam, LPARAM lParam); // UM_CREATE_SCRIPT_TOOLBAR
+    afx_msg LRESULT OnDestroyScriptToolbar(WPARAM wParam, LPARAM lParam); // UM_DESTROY_SCRIPT_TOOLBAR
+    afx_msg LRESULT OnDefineDocumentType(WPARAM wParam, LPARAM lParam); // UM_DEFINE_DOCUMENT_TYPE
+    afx_msg LRESULT OnGetDocumentTemplate(WPARAM wParam, LPARAM lParam); // UM_GET_DOCUMENT_TEMPLATE
+    afx_msg LRESULT OnShowToolbar(WPARAM wParam, LPARAM lParam); // UM_SHOW_TOOLBAR
+    afx_msg LRESULT OnHideToolbar(WPARAM wParam, LPARAM lParam); // UM_HIDE_TOOLBAR
+    afx_msg LRESULT OnNewToolbarButton(WPARAM wParam, LPARAM lParam); // UM_NEW_TOOLBAR_BUTTON
+    afx_msg LRESULT OnSetToolbarButton(WPARAM wParam, LPARAM lParam); // UM_SET_TOOLBAR_BUTTON
+    afx_msg LRESULT OnAppendToolbarButton(WPARAM wParam, LPARAM lParam); // UM_APPEND_TOOLBAR_BUTTON
+    afx_msg LRESULT OnAddCustomFileType(WPARAM wParam, LPARAM lParam); // UM_ADD_CUSTOM_FILE_TYPE
+    afx_msg LRESULT OnMatchDocumentTemplates(WPARAM wParam, LPARAM lParam); // UM_MATCH_DOCUMENT_TEMPLATES
+    afx_msg LRESULT OnUpdateMainToolbar(WPARAM wParam, LPARAM lParam); // UM_UPDATE_MAIN_TOOLBAR
+    afx_msg LRESULT OnGetMenuHandle(WPARAM wParam, LPARAM lParam); // UM_GET_MENU_HANDLE
+
+    // --- Private messages: script calls, events and services (CMainFrameScripts.cpp)
+    afx_msg LRESULT OnPackMenuNotify(WPARAM wParam, LPARAM lParam); // UM_PACK_MENU_NOTIFY
+    afx_msg LRESULT OnTerminateProcess(WPARAM wParam, LPARAM lParam); // UM_TERMINATE_PROCESS
+    afx_msg LRESULT OnRunIdleUpdate(WPARAM wParam, LPARAM lParam); // UM_RUN_IDLE_UPDATE
+    afx_msg LRESULT OnPostScriptCall(WPARAM wParam, LPARAM lParam); // UM_POST_SCRIPT_CALL
+    afx_msg LRESULT OnDdeExecute(WPARAM wParam, LPARAM lParam); // UM_DDE_EXECUTE
+    afx_msg LRESULT OnSignalEvent(WPARAM wParam, LPARAM lParam); // UM_SIGNAL_EVENT
+    afx_msg LRESULT OnReleaseMutex(WPARAM wParam, LPARAM lParam); // UM_RELEASE_MUTEX
+    afx_msg LRESULT OnSetWaitCursor(WPARAM wParam, LPARAM lParam); // UM_SET_WAIT_CURSOR
+    afx_msg LRESULT OnRunEventScriptText(WPARAM wParam, LPARAM lParam); // UM_RUN_EVENT_SCRIPT_TEXT
+    afx_msg LRESULT OnCallScriptInt(WPARAM wParam, LPARAM lParam); // UM_CALL_SCRIPT_INT
+    afx_msg LRESULT OnInvokeCallback(WPARAM wParam, LPARAM lParam); // UM_INVOKE_CALLBACK
+    afx_msg LRESULT OnPostInvokeCallback(WPARAM wParam, LPARAM lParam); // UM_POST_INVOKE_CALLBACK
+    afx_msg LRESULT OnDeleteFileLater(WPARAM wParam, LPARAM lParam); // UM_DELETE_FILE_LATER
+    afx_msg LRESULT OnPostRunScript(WPARAM wParam, LPARAM lParam); // UM_POST_RUN_SCRIPT
+    afx_msg LRESULT OnRunScriptForWindow(WPARAM wParam, LPARAM lParam); // UM_RUN_SCRIPT_FOR_WINDOW
+    afx_msg LRESULT OnWaitWithMessages(WPARAM wParam, LPARAM lParam); // UM_WAIT_WITH_MESSAGES
+    afx_msg LRESULT OnDeferredCall(WPARAM wParam, LPARAM lParam); // UM_DEFERRED_CALL
+    afx_msg LRESULT OnPostNamedObject(WPARAM wParam, LPARAM lParam); // UM_POST_NAMED_OBJECT
+    afx_msg LRESULT OnSendKey(WPARAM wParam, LPARAM lParam); // UM_SEND_KEY
+    afx_msg LRESULT OnPostRunEventScriptText(WPARAM wParam, LPARAM lParam); // UM_POST_RUN_EVENT_SCRIPT_TEXT
+    afx_msg LRESULT OnForwardToWindow(WPARAM wParam, LPARAM lParam); // UM_FORWARD_TO_WINDOW
+    afx_msg LRESULT OnPostEventScriptArgs(WPARAM wParam, LPARAM lParam); // UM_POST_EVENT_SCRIPT_ARGS
+    afx_msg LRESULT OnApplicationNotice(WPARAM wParam, LPARAM lParam); // UM_APPLICATION_NOTICE
+    afx_msg LRESULT OnReserved8a50(WPARAM wParam, LPARAM lParam); // UM_RESERVED_8A50
+    afx_msg LRESULT OnReserved8a51(WPARAM wParam, LPARAM lParam); // UM_RESERVED_8A51
+    afx_msg LRESULT OnReserved8a59(WPARAM wParam, LPARAM lParam); // UM_RESERVED_8A59
+    afx_msg LRESULT OnRunScriptEvent(WPARAM wParam, LPARAM lParam); // UM_RUN_SCRIPT_EVENT
+    afx_msg LRESULT OnRegisterStopCommand(WPARAM wParam, LPARAM lParam); // UM_REGISTER_STOP_COMMAND
+
+    // --- Private messages: closing and shut-down (CMainFrameClose.cpp)
+    afx_msg LRESULT OnFinishShutdown(WPARAM wParam, LPARAM lParam); // UM_FINISH_SHUTDOWN
+
+    // A message whose handler has not been written yet answers 0; a posted
+    // payload is freed as its receiver would free it.
+    static LRESULT Unserved(UINT message, WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     BOOL CreateStatusBar();
+    // The output panel at the bottom of the frame (CMainFrameOutput.cpp).
+    BOOL CreateOutputPanel();
     // Whether a screen point lies in the button at the right end of a pane.
     bool OnPaneButton(int pane, POINT screen);
     // The clipboard commands of the output area while it has the focus.
@@ -140,6 +287,22 @@ private:
 
     HWND m_hWndOutput = nullptr;
     CEditorStatusBar m_wndStatusBar;
+
+public:
+    // Members that several groups of handlers share.
+    // Every information panel made by UM_NEW_INFO_PANEL, in creation order.
+    CPtrList m_infoPanels{10};
+    // The workspace panel, "Workspace Panel".
+    CProjectPanel m_wndProjectPanel;
+    // The customisation support; it saves its state at close.
+    COXCustomizeManager m_customizeManager;
+    // Script toolbars whose destruction was asked for while closing.
+    CPtrList m_toolbarsToDelete{10};
+    // Files whose deletion by UM_DELETE_FILE_LATER failed; tried again when
+    // the window object goes.
+    CStringList m_filesToDelete{10};
+
+private:
     HFONT m_hOutputFont = nullptr;
     // Set only while full screen is being entered: the frame may then grow
     // past the screen.

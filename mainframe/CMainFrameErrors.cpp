@@ -7,7 +7,7 @@
 
 #include "app/shared/EventScripts.h"
 #include "mainframe/MainFrameMessages.h"
-#include "mainframe/OutputLocations.h"
+#include "mainframe/output/OutputLocations.h"
 #include "platform/win/controls/stdctrls.h"
 #include "platform/win/sysparams.h"
 #include "platform/win/winuser.h"

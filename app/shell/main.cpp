@@ -6,7 +6,7 @@
 #include "app/shell/CTheApp.h"
 #include "app/shell/CommandLineUsage.h"
 #include "editor/view/EditorViewClasses.h"
-#include "mainframe/CPadFrame.h"
+#include "mainframe/frames/CPadFrame.h"
 #include "platform/base/utf.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/win/winuser.h"

@@ -6,7 +6,7 @@
 #include "app/shell/CTheApp.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorViewClasses.h"
-#include "mainframe/CPadFrame.h"
+#include "mainframe/frames/CPadFrame.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/utf.h"

@@ -14,7 +14,7 @@
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CPadFrame.h"
+#include "mainframe/frames/CPadFrame.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CFrameWnd.h"

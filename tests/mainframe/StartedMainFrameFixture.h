@@ -6,7 +6,7 @@
 #include "app/shell/CTheApp.h"
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/CMainFrame.h"
-#include "mainframe/CPadFrame.h"
+#include "mainframe/frames/CPadFrame.h"
 #include "platform/display/HeadlessTest.h"
 #include "tests/app/AppInstallFixture.h"
 

@@ -3,7 +3,7 @@
 // round marker of middle-button panning.
 #include "app/shell/AppFolders.h"
 #include "mainframe/CMouseWheelWnd.h"
-#include "mainframe/COverlayWnd.h"
+#include "mainframe/frames/COverlayWnd.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/region.h"
 #include "platform/mfc/CFrameWnd.h"

@@ -1,4 +1,4 @@
-#include "mainframe/OutputLocations.h"
+#include "mainframe/output/OutputLocations.h"
 
 #include "app/shared/NamedFolders.h"
 #include "editor/document/CSourceDoc.h"

@@ -1,4 +1,4 @@
-#include "mainframe/COverlayWnd.h"
+#include "mainframe/frames/COverlayWnd.h"
 
 #include "app/shell/AppFolders.h"
 #include "platform/base/file.h"

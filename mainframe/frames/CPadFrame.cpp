@@ -1,4 +1,4 @@
-#include "mainframe/CPadFrame.h"
+#include "mainframe/frames/CPadFrame.h"
 
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "platform/mfc/CCreateContext.h"

@@ -2,7 +2,7 @@
 // the length limits, tool prefixes, numbers out of range and over-long or
 // broken names, against real files in a fresh folder; and the walk over the
 // output's lines that the error navigation makes.
-#include "mainframe/OutputLocations.h"
+#include "mainframe/output/OutputLocations.h"
 #include "platform/base/utf.h"
 #include "tests/platform/base/TempTree.h"
 

@@ -1,11 +1,11 @@
-#include "mainframe/CManagePlaces.h"
+#include "mainframe/dialogs/CManagePlaces.h"
 
 #include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/SearchPlaces.h"
 #include "app/shell/AppFolders.h"
-#include "mainframe/CManageNamedFolders.h"
+#include "mainframe/dialogs/CManageNamedFolders.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"

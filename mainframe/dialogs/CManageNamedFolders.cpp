@@ -1,4 +1,4 @@
-#include "mainframe/CManageNamedFolders.h"
+#include "mainframe/dialogs/CManageNamedFolders.h"
 
 #include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"

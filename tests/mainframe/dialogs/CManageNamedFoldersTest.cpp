@@ -2,7 +2,7 @@
 // names, and what OK leaves in the program's table of named folders.
 #include "app/shared/AppServices.h"
 #include "app/shared/NamedFolders.h"
-#include "mainframe/CManageNamedFolders.h"
+#include "mainframe/dialogs/CManageNamedFolders.h"
 #include "platform/base/collections.h"
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"

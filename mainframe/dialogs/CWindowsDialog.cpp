@@ -1,4 +1,4 @@
-#include "mainframe/CWindowsDialog.h"
+#include "mainframe/dialogs/CWindowsDialog.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"

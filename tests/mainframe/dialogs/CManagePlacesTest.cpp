@@ -3,7 +3,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/SearchPlaces.h"
-#include "mainframe/CManagePlaces.h"
+#include "mainframe/dialogs/CManagePlaces.h"
 #include "platform/base/profile.h"
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"

@@ -1,4 +1,4 @@
-#include "mainframe/CFullScreenCtrlWindow.h"
+#include "mainframe/dialogs/CFullScreenCtrlWindow.h"
 
 #include "platform/gdi/wingdi.h"
 #include "platform/mfc/CDC.h"

@@ -1,7 +1,7 @@
-#include "mainframe/CFullScreenHandler.h"
+#include "mainframe/dialogs/CFullScreenHandler.h"
 
 #include "app/shared/CXMapFile.h"
-#include "mainframe/CFullScreenCtrlWindow.h"
+#include "mainframe/dialogs/CFullScreenCtrlWindow.h"
 
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CMDIChildWnd.h"

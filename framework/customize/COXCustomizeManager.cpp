@@ -1,0 +1,7 @@
+#include "framework/customize/COXCustomizeManager.h"
+
+bool COXCustomizeManager::SaveAllPages()
+{
+    ++m_saveCount;
+    return true;
+}
