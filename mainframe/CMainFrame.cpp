@@ -418,7 +418,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         ::SetMenu(m_hWnd, menu);
         m_hMenuDefault = menu;
     }
-    if (!CreateStatusBar() || !CreateOutputPanel()) return -1;
+    if (!CreateStatusBar() || !CreateOutputPanel(0)) return -1;
     SetStatusPaneText(u"Ready");
     // From here on output lines of every thread come to this window.
     g_pMainFrame = this;
@@ -601,3 +601,8 @@ void CMainFrame::OnMoreWindows()
 }
 
 LRESULT CMainFrame::OnSetTitlePart(WPARAM wParam, LPARAM lParam) { return Unserved(UM_SET_TITLE_PART, wParam, lParam); }
+
+BOOL CMainFrame::IsProjectPanelVisible() const
+{
+    return m_wndProjectPanel.m_hWnd && (m_wndProjectPanel.GetStyle() & WS_VISIBLE) != 0;
+}

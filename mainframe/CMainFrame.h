@@ -62,6 +62,11 @@ public:
     BOOL TranslateFrameAccelerators(MSG* pMsg);
 
     HWND OutputWindow() const { return m_hWndOutput; }
+    // The output panel's window (the bar), for its saved size.
+    HWND OutputPanelWindow() const;
+    // Whether the output panel or the workspace panel has the visible style.
+    BOOL IsOutputPanelVisible() const;
+    BOOL IsProjectPanelVisible() const;
     HWND StatusWindow() const { return m_wndStatusBar.m_hWnd; }
     CEditorStatusBar& StatusBar() { return m_wndStatusBar; }
     // The message pane shows the text up to its first line end.
@@ -274,8 +279,9 @@ protected:
 
 private:
     BOOL CreateStatusBar();
-    // The output panel at the bottom of the frame (CMainFrameOutput.cpp).
-    BOOL CreateOutputPanel();
+    // The output panel at the bottom of the frame, created with the bar id
+    // kept for the name "Output Panel" (CMainFrameOutput.cpp).
+    BOOL CreateOutputPanel(UINT barId);
     // Whether a screen point lies in the button at the right end of a pane.
     bool OnPaneButton(int pane, POINT screen);
     // The clipboard commands of the output area while it has the focus.

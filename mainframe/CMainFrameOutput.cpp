@@ -30,8 +30,9 @@ void EnablePane(CStatusBar& bar, int pane, bool on)
 
 } // namespace
 
-BOOL CMainFrame::CreateOutputPanel()
+BOOL CMainFrame::CreateOutputPanel(UINT barId)
 {
+    (void)barId;
     m_hWndOutput = ::CreateWindowEx(WS_EX_CLIENTEDGE, u"Edit", nullptr,
                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                                     0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOutputId)),
@@ -45,6 +46,13 @@ BOOL CMainFrame::CreateOutputPanel()
     m_hOutputFont = ::CreateFontIndirect(&lf);
     if (m_hOutputFont) ::SendMessage(m_hWndOutput, WM_SETFONT, reinterpret_cast<WPARAM>(m_hOutputFont), FALSE);
     return TRUE;
+}
+
+HWND CMainFrame::OutputPanelWindow() const { return m_hWndOutput; }
+
+BOOL CMainFrame::IsOutputPanelVisible() const
+{
+    return m_hWndOutput && (::GetWindowLong(m_hWndOutput, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 CString CMainFrame::OutputText() const

@@ -226,8 +226,9 @@ OutputLocation ReadOutputLocation(const CString& lineText, const PathExistsFn& e
     return ReadColon(t, colon, exists);
 }
 
-bool OpenOutputLocation(const CString& lineText)
+bool OpenOutputLocation(const CString& lineText, const CString& clickHandlerScript)
 {
+    (void)clickHandlerScript; // asked first once the click-handler scripts run
     const OutputLocation loc = ReadOutputLocation(lineText);
     if (!loc.Opens()) return false;
     CWinApp* app = AfxGetApp();

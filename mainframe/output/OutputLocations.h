@@ -56,7 +56,9 @@ OutputLocation ReadOutputLocation(const CString& lineText, const PathExistsFn& e
 // an open document to the front) and goes to the place in its editor.
 // True when it went there; false when the line names no place, the file did
 // not open or the place was refused (the file may be open then).
-bool OpenOutputLocation(const CString& lineText);
+// A click-handler script, when given, is asked first: its OnClick may take
+// the line over.
+bool OpenOutputLocation(const CString& lineText, const CString& clickHandlerScript = CString());
 
 // The next line from `start` on, going down (`step` 1) or up (-1) through
 // `count` lines, whose text is not blank and for which `tryLine` answers
