@@ -57,8 +57,9 @@ public:
     // Whether the information tab is up, and the page it shows.
     bool IsInfoTabActive() const { return m_bInfoTabActive; }
     const CString& GetInfoPage() const { return m_strInfoPage; }
-    // Removes the tab at the index; the current tab stays current, or the
-    // one before it when the current one goes.
+    // Removes the tab at the index. The current tab stays current; when it
+    // is the one removed, the tab taking its place is (the one before it
+    // when it was the last).
     bool RemoveTab(int index);
     // A tree tab reads its tree again, another window gets a refresh request.
     bool RefreshTab(int index);
