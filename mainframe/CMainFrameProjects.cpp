@@ -93,7 +93,10 @@ PropertyTarget FindPropertyTarget(UINT_PTR value)
 
 // A bookmark record handed over with the message: the document keeps it
 // when it places it; otherwise it goes here.
-std::unique_ptr<CBookmark> TakeBookmark(LPARAM lParam) { return std::unique_ptr<CBookmark>(reinterpret_cast<CBookmark*>(lParam)); }
+std::unique_ptr<CBookmark> TakeBookmark(LPARAM lParam)
+{
+    return std::unique_ptr<CBookmark>(reinterpret_cast<CBookmark*>(lParam));
+}
 
 // Opens the file of a bookmark request and finds the mark's line; null
 // when the file is no source document or has no such mark.
@@ -361,4 +364,7 @@ LRESULT CMainFrame::OnCreateMsjDebugPanel(WPARAM, LPARAM lParam)
 
 // The Java VM debugger's launch operation is not part of this program: no
 // debugger sends its launch request, and none could be carried out.
-LRESULT CMainFrame::OnMsjDebugNotify(WPARAM wParam, LPARAM lParam) { return Unserved(UM_MSJDEBUG_NOTIFY, wParam, lParam); }
+LRESULT CMainFrame::OnMsjDebugNotify(WPARAM wParam, LPARAM lParam)
+{
+    return Unserved(UM_MSJDEBUG_NOTIFY, wParam, lParam);
+}

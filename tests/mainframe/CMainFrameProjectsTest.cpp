@@ -81,6 +81,11 @@ protected:
         Send(UM_ADD_BOOKMARK, doc, new CBookmark(name + u"e", name + u"s", endLine, 2, CBookmark::kBlockEnd));
         return added;
     }
+    template <class T>
+    static T* ObjectOf(const VARIANT* item)
+    {
+        return static_cast<T*>(static_cast<DispatchObject*>(static_cast<IDispatchEx*>(item->pdispVal)));
+    }
     // The names in a new list from the main window; the list is released.
     std::vector<std::string> ListedNames(CXList* list, bool blocks)
     {
@@ -90,11 +95,11 @@ protected:
             const VARIANT* item = list->GetAt(i);
             if (!item || V_VT(item) != VT_DISPATCH) continue;
             if (blocks) {
-                auto* block = static_cast<CXBlock*>(static_cast<DispatchObject*>(static_cast<IDispatchEx*>(item->pdispVal)));
+                auto* block = ObjectOf<CXBlock>(item);
                 names.push_back(U8(block->m_strStartName) + "-" + U8(block->m_strEndName) + "@" +
                                 std::to_string(block->m_nStartLine) + "-" + std::to_string(block->m_nEndLine));
             } else {
-                auto* mark = static_cast<CXBookmark*>(static_cast<DispatchObject*>(static_cast<IDispatchEx*>(item->pdispVal)));
+                auto* mark = ObjectOf<CXBookmark>(item);
                 names.push_back(U8(mark->m_strName) + "@" + std::to_string(mark->m_nLine));
             }
         }
@@ -140,7 +145,8 @@ TEST_F(MainFrameProjectsTest, TheBookmarkCountLeavesOutTheMarksOfBlocksAndTheVie
         for (int i = 0; i < c.anchors; ++i) doc->AddLineMarker(u"anchor", 12);
         EXPECT_EQ(Send(UM_GET_BOOKMARK_COUNT, nullptr, doc), c.count);
         EXPECT_EQ(Send(UM_GET_BLOCK_COUNT, nullptr, doc), c.blocks);
-        std::vector<std::string> listed = ListedNames(reinterpret_cast<CXList*>(Send(UM_GET_BOOKMARK_LIST, nullptr, doc)), false);
+        std::vector<std::string> listed =
+            ListedNames(reinterpret_cast<CXList*>(Send(UM_GET_BOOKMARK_LIST, nullptr, doc)), false);
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, expected);
     }
