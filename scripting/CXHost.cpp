@@ -1,5 +1,6 @@
 #include "scripting/CXHost.h"
 
+#include "app/shared/CXPoint.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/mfc/afxdisp.h"
 #include "scripting/CXParseScript.h"
@@ -11,6 +12,7 @@ BEGIN_DISPATCH_MAP(CXHost, CCmdTarget)
     DISP_PROPERTY_EX(CXHost, "type", GetType, SetNotSupported, VT_BSTR)
     DISP_FUNCTION(CXHost, "getParameter", GetParameter, VT_BSTR, VTS_BSTR)
     DISP_FUNCTION(CXHost, "getData", GetData, VT_BSTR, VTS_BSTR)
+    DISP_FUNCTION(CXHost, "newPoint", NewPoint, VT_DISPATCH, VTS_VARIANT VTS_VARIANT)
 END_DISPATCH_MAP()
 
 namespace {
@@ -38,3 +40,16 @@ BSTR CXHost::GetType()
 BSTR CXHost::GetParameter(LPCTSTR name) { return Lookup(m_pScript, name, false); }
 
 BSTR CXHost::GetData(LPCTSTR name) { return Lookup(m_pScript, name, true); }
+
+IDispatch* CXHost::NewPoint(const VARIANT& x, const VARIANT& y)
+{
+    auto number = [](const VARIANT& v) {
+        VARIANT n;
+        VariantInit(&n);
+        const long value = SUCCEEDED(VariantChangeType(&n, &v, 0, VT_I4)) ? n.lVal : 0;
+        VariantClear(&n);
+        return value;
+    };
+    // The new point's one reference goes to the caller.
+    return (new CXPoint(number(x), number(y)))->GetIDispatch(FALSE);
+}

@@ -1,6 +1,6 @@
 // The Host object of one script: its members are the script's globals. Only
 // what a script file itself brings is here so far: its parameters and data
-// blocks.
+// blocks; and new Point objects.
 #pragma once
 
 #include "platform/mfc/afxdisp.h"
@@ -19,6 +19,8 @@ public:
     BSTR GetParameter(LPCTSTR name);
     // The text of a !!data block; an unknown name gives the empty string.
     BSTR GetData(LPCTSTR name);
+    // A new Point; an absent or unreadable coordinate is 0.
+    IDispatch* NewPoint(const VARIANT& x, const VARIANT& y);
     DECLARE_DISPATCH_MAP()
 
 public:

@@ -1,5 +1,7 @@
 #include "mainframe/output/OutputLocations.h"
 
+#include "app/shared/CXAssociation.h"
+#include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
@@ -226,17 +228,66 @@ OutputLocation ReadOutputLocation(const CString& lineText, const PathExistsFn& e
     return ReadColon(t, colon, exists);
 }
 
+bool AskClickHandler(const CString& script, const CString& lineText, CString& path, int& line)
+{
+    path.Empty();
+    line = -1;
+    if (script.IsEmpty()) return false;
+    VARIANT text, association, result;
+    VariantInit(&text);
+    VariantInit(&association);
+    VariantInit(&result);
+    V_VT(&text) = VT_BSTR;
+    text.bstrVal = SysAllocStringLen(lineText.GetString(), static_cast<UINT>(lineText.GetLength()));
+    auto* pairObject = new CXAssociation; // its one reference goes with the argument
+    V_VT(&association) = VT_DISPATCH;
+    association.pdispVal = pairObject->GetIDispatch(FALSE);
+    VARIANT answer;
+    VariantInit(&answer);
+    const bool taken = CallScriptFunctionChecked(script, &result, u"OnClick", &text, &association) &&
+                       SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_BOOL)) && answer.boolVal != VARIANT_FALSE;
+    if (taken) {
+        path = pairObject->KeyText();
+        line = pairObject->ValueInt(-1);
+    }
+    VariantClear(&answer);
+    VariantClear(&result);
+    VariantClear(&association);
+    VariantClear(&text);
+    return taken;
+}
+
+namespace {
+
+// Opens a file as the application's open call does (bringing an open
+// document to the front); a parser that runs meanwhile adds no output.
+CSourceDoc* OpenForLocation(const CString& path)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || path.IsEmpty()) return nullptr;
+    g_bReportParseErrors = 0;
+    auto* doc = dynamic_cast<CSourceDoc*>(app->OpenDocumentFile(path));
+    g_bReportParseErrors = 1;
+    return doc;
+}
+
+} // namespace
+
 bool OpenOutputLocation(const CString& lineText, const CString& clickHandlerScript)
 {
-    (void)clickHandlerScript; // asked first once the click-handler scripts run
+    // Leading blanks count for nothing, for the script as for the forms.
+    const Text skipped = SkipBlanks(Text(lineText.GetString(), static_cast<size_t>(lineText.GetLength())));
+    CString scriptPath;
+    int scriptLine = -1;
+    if (AskClickHandler(clickHandlerScript, CString(skipped), scriptPath, scriptLine)) {
+        CSourceDoc* doc = OpenForLocation(scriptPath);
+        if (!doc || scriptLine < 0) return false;
+        GoToLineInView(doc, scriptLine, nullptr, TRUE);
+        return true;
+    }
     const OutputLocation loc = ReadOutputLocation(lineText);
     if (!loc.Opens()) return false;
-    CWinApp* app = AfxGetApp();
-    if (!app) return false;
-    // A parser that runs while the file opens must not add output.
-    g_bReportParseErrors = 0;
-    auto* doc = dynamic_cast<CSourceDoc*>(app->OpenDocumentFile(loc.path));
-    g_bReportParseErrors = 1;
+    CSourceDoc* doc = OpenForLocation(loc.path);
     if (!doc || !loc.GoesTo()) return false;
     switch (loc.action) {
     case OutputLocation::kLine: GoToLineInView(doc, loc.line, nullptr, TRUE); break;

@@ -3,6 +3,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/SearchPlaces.h"
+#include "app/shell/AppFolders.h"
 #include "mainframe/dialogs/CManagePlaces.h"
 #include "platform/base/profile.h"
 #include "platform/base/utf.h"
@@ -248,4 +249,39 @@ TEST_F(ManagePlacesTest, DirectoryStartsAtTheSelectedPlaceAndPutsTheChoiceOnTopI
     EXPECT_EQ(vesk::Utf16ToUtf8(started.GetString()), N("named"));
     EXPECT_EQ(after, (std::vector<std::string>{"@Here/sub", "/a", "@Here"}));
     EXPECT_EQ(selected, 0);
+}
+
+TEST_F(ManagePlacesTest, DocumentSetsWithoutTheirToolbarOfferNoneAndChangeNothing)
+{
+    MakeDir("tools");
+    const CString tools = g_toolsPath;
+    g_toolsPath = P("tools").c_str();
+    SetSearchPlaces(Places({"/a", "/b"}), u"/b");
+    CManagePlaces dialog;
+    std::vector<std::string> offered, after;
+    std::string title;
+    Run(dialog, [&](HWND d) {
+        modal_step::WhenUp(
+            [] {
+                const HWND w = ::GetForegroundWindow();
+                char16_t text[32] = {};
+                if (w) ::GetWindowText(w, text, 32);
+                return std::u16string(text) == u"Document Sets" ? w : nullptr;
+            },
+            [&](HWND sets) {
+                const HWND list = ::GetDlgItem(sets, 1201);
+                char16_t text[64] = {};
+                for (int i = 0; i < static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) {
+                    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                    offered.push_back(vesk::Utf16ToUtf8(text));
+                }
+                ::SendMessage(sets, WM_COMMAND, IDOK, 0);
+            });
+        Press(d, CManagePlaces::IDC_DOCUMENT_SETS);
+        after = Entries(d);
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    g_toolsPath = tools;
+    EXPECT_EQ(offered, std::vector<std::string>{"<no document sets defined>"});
+    EXPECT_EQ(after, (std::vector<std::string>{"/a", "/b"})) << "the stand-in entry is never a place";
 }
