@@ -70,6 +70,8 @@ bool OpenOutputLocation(const CString& lineText, const CString& clickHandlerScri
 
 // The next line from `start` on, going down (`step` 1) or up (-1) through
 // `count` lines, whose text is not blank and for which `tryLine` answers
-// true; -1 when none does.
+// true; -1 when none does. Meanwhile PathExistsOnDisk keeps its answers
+// (and takes a missing folder's files for missing), so that a long output
+// naming the same places costs one look at the disk for each.
 int FindLocatedLine(int start, int step, int count, const std::function<CString(int)>& lineText,
                     const std::function<bool(int, const CString&)>& tryLine);
