@@ -1,8 +1,12 @@
 // Scrolling the source editor in the real program: the mouse wheel moves
-// the text up by whole rows.
+// the text up by whole rows, and a middle click starts panning with the
+// round marker at the point.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 using namespace progtest;
 
@@ -37,4 +41,43 @@ TEST_F(EditorScrollTest, TheWheelScrollsTheTextSoThatLaterLinesComeToTheTop)
     const Rect band{30, 100, 300, 220};
     EXPECT_FALSE(*before == *after);
     EXPECT_GT(after->DarkPixels(band), before->DarkPixels(band));
+}
+
+TEST_F(EditorScrollTest, AMiddleClickShowsTheRoundPanningMarkerAtThePointUntilTheNextClick)
+{
+    std::string text = "public class Panned {\n";
+    for (int i = 1; i < 199; ++i) text += "// line " + std::to_string(i) + "\n";
+    text += "}\n";
+    const auto file = Program().AddDocument("Panned.java", text);
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Panned.java") != std::string::npos; }));
+    SettleAfterStart(main);
+
+    // Right of the short lines, where the editor shows only its background.
+    const int x = 400, y = 260;
+    const Rgb disc{240, 240, 240};
+    const auto before = Program().SettledShot(main, "before-pan");
+    ASSERT_TRUE(before);
+    const Rgb background = before->At(x - 8, y);
+    ASSERT_NE(background, disc);
+    ASSERT_TRUE(Click(main, x, y, 2));
+    std::optional<Image> panning;
+    ASSERT_TRUE(WaitUntil([&] {
+        panning = Program().Shot(main, "panning");
+        return panning && panning->At(x - 8, y) == disc;
+    })) << "no marker at the point";
+    // A dark dot in the middle of a light disc; outside the disc the text's background.
+    EXPECT_LT(panning->At(x, y).Brightness(), 60);
+    EXPECT_EQ(panning->At(x + 8, y), disc);
+    EXPECT_EQ(panning->At(x - 14, y - 14), background) << "the marker's corner is not drawn";
+    EXPECT_EQ(panning->At(x + 20, y), background);
+
+    // The next click ends panning and takes the marker away.
+    ASSERT_TRUE(Click(main, x, y, 2));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto after = Program().Shot(main, "after-pan");
+        return after && after->At(x - 8, y) == background;
+    })) << "the marker stayed";
+    ExitThroughFileMenu();
 }
