@@ -312,21 +312,30 @@ bool AskClickHandler(const CString& script, const CString& lineText, CString& pa
 namespace {
 
 // Opens a file as the application's open call does (bringing an open
-// document to the front); a parser that runs meanwhile adds no output.
+// document to the front).
 CSourceDoc* OpenForLocation(const CString& path)
 {
     CWinApp* app = AfxGetApp();
     if (!app || path.IsEmpty()) return nullptr;
-    g_bReportParseErrors = 0;
-    auto* doc = dynamic_cast<CSourceDoc*>(app->OpenDocumentFile(path));
-    g_bReportParseErrors = 1;
-    return doc;
+    return dynamic_cast<CSourceDoc*>(app->OpenDocumentFile(path));
 }
+
+// A parser that runs while a place is opened (the file's, or one the
+// editor starts on going to the line) adds no output; on every way out
+// reporting is on again.
+class ParseErrorsQuiet {
+public:
+    ParseErrorsQuiet() { g_bReportParseErrors = 0; }
+    ~ParseErrorsQuiet() { g_bReportParseErrors = 1; }
+    ParseErrorsQuiet(const ParseErrorsQuiet&) = delete;
+    ParseErrorsQuiet& operator=(const ParseErrorsQuiet&) = delete;
+};
 
 } // namespace
 
 bool OpenOutputLocation(const CString& lineText, const CString& clickHandlerScript)
 {
+    const ParseErrorsQuiet quiet;
     // Leading blanks count for nothing, for the script as for the forms.
     const Text skipped = SkipBlanks(Text(lineText.GetString(), static_cast<size_t>(lineText.GetLength())));
     CString scriptPath;

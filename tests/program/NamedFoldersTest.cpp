@@ -1,6 +1,7 @@
 // The places dialog of the View menu as a user drives it: a named directory
 // chosen in its named-directories dialog becomes a place on top of the list,
-// OK keeps it in the settings file, and the dialog shows it when reopened.
+// OK keeps it in the settings file, and the dialog shows it when reopened;
+// its document sets are offered in a choice of their own.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,16 @@ TEST_F(NamedFoldersTest, ANamedDirectoryChosenThereBecomesTheCurrentPlaceAndIsKe
     const auto shot = Program().SettledShot(again, "places-reopened");
     ASSERT_TRUE(shot);
     EXPECT_GT(HighlightPixels(*shot), 100);
+    // "Document Sets..." (the second button after the list) offers the
+    // document-set toolbar's sets: without that toolbar, a stand-in entry
+    // that OK never turns into a place.
+    ASSERT_TRUE(Key("Tab Tab space"));
+    const XWindow sets = WaitForWindowByTitle("^Document Sets$");
+    ASSERT_TRUE(sets) << "Document Sets... shows no choice";
+    Program().SettledShot(sets, "document-sets");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Document Sets$"));
+    FocusWindow(again);
     ASSERT_TRUE(Key("Escape"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Manage Places$"));
     FocusWindow(main);
