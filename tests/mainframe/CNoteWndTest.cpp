@@ -2,7 +2,10 @@
 // above and to the right of it, as wide as the longest line plus one line
 // height, painted yellow with a black rim; the first click anywhere takes
 // it away (and the object with it).
+#include "app/shared/EventScripts.h"
 #include "mainframe/CNoteWnd.h"
+#include "tests/mainframe/StartedMainFrameFixture.h"
+#include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/wingdi.h"
@@ -169,6 +172,53 @@ TEST_F(NoteTest, TheFirstClickAnywhereTakesTheNoteAway)
         else dt::Click(target, at);
         dt::PumpUntilIdle();
         EXPECT_FALSE(::IsWindow(hwnd));
+        EXPECT_EQ(::GetCapture(), nullptr);
+    }
+}
+
+namespace {
+
+class ScriptNoteTest : public StartedMainFrameFixture {};
+
+} // namespace
+
+TEST_F(ScriptNoteTest, AScriptShowsANoteAtAPointAndNothingAtANumber)
+{
+    const struct {
+        const char* position; // script expression
+        bool shown;
+    } cases[] = {
+        {"Host.newPoint(320, 240)", true},
+        {"5", false},
+        {"null", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        // A file of its own for each: the program keeps scripts it has run.
+        const std::string name = "note" + std::to_string(++n) + ".script";
+        MakeFile(name, std::string("!!script\nfunction OnEvent() {\n"
+                                            "  var r = Application.showNoteWindow('From a script', ") +
+                                    c.position + ", 0, 0);\n  return typeof r;\n}\n!!/script\n");
+        VARIANT result;
+        VariantInit(&result);
+        ASSERT_TRUE(RunEventScript(CString(vesk::Utf8ToUtf16(N(name)).c_str()), &result, nullptr));
+        // Always empty.
+        ASSERT_EQ(V_VT(&result), VT_BSTR);
+        EXPECT_EQ(std::u16string(result.bstrVal), u"undefined");
+        VariantClear(&result);
+        dt::PumpUntilIdle();
+        auto* note = dynamic_cast<CNoteWnd*>(CWnd::FromHandlePermanent(::GetCapture()));
+        EXPECT_EQ(note != nullptr, c.shown);
+        if (!note) continue;
+        RECT r;
+        note->GetWindowRect(&r);
+        EXPECT_EQ(r.bottom, 240);
+        EXPECT_LT(r.left, 320);
+        EXPECT_GT(r.right, 320);
+        // The note goes with the main window's thread's first click.
+        dt::Click(note->m_hWnd, POINT{2, 2});
+        dt::PumpUntilIdle();
         EXPECT_EQ(::GetCapture(), nullptr);
     }
 }
