@@ -43,7 +43,7 @@ TEST_F(EditorScrollTest, TheWheelScrollsTheTextSoThatLaterLinesComeToTheTop)
     EXPECT_GT(after->DarkPixels(band), before->DarkPixels(band));
 }
 
-TEST_F(EditorScrollTest, AMiddleClickShowsTheRoundPanningMarkerAtThePointUntilTheNextClick)
+TEST_F(EditorScrollTest, AMiddleClickShowsTheRoundPanningMarkerAtThePointUntilAKeyEndsPanning)
 {
     std::string text = "public class Panned {\n";
     for (int i = 1; i < 199; ++i) text += "// line " + std::to_string(i) + "\n";
@@ -61,20 +61,29 @@ TEST_F(EditorScrollTest, AMiddleClickShowsTheRoundPanningMarkerAtThePointUntilTh
     ASSERT_TRUE(before);
     const Rgb background = before->At(x - 8, y);
     ASSERT_NE(background, disc);
-    ASSERT_TRUE(Click(main, x, y, 2));
+    // The button goes down and stays down until the marker shows: the
+    // editor moves the pointer onto the panning origin meanwhile, and a
+    // release there leaves panning on.
+    ASSERT_TRUE(MovePointer(main, x, y));
+    ASSERT_TRUE(RunTool({"xdotool", "mousedown", "2"}).Ok());
     std::optional<Image> panning;
-    ASSERT_TRUE(WaitUntil([&] {
+    const bool shown = WaitUntil([&] {
         panning = Program().Shot(main, "panning");
         return panning && panning->At(x - 8, y) == disc;
-    })) << "no marker at the point";
+    });
+    ASSERT_TRUE(RunTool({"xdotool", "mouseup", "2"}).Ok());
+    ASSERT_TRUE(shown) << "no marker at the point";
     // A dark dot in the middle of a light disc; outside the disc the text's background.
     EXPECT_LT(panning->At(x, y).Brightness(), 60);
     EXPECT_EQ(panning->At(x + 8, y), disc);
     EXPECT_EQ(panning->At(x - 14, y - 14), background) << "the marker's corner is not drawn";
     EXPECT_EQ(panning->At(x + 20, y), background);
+    const auto released = Program().SettledShot(main, "panning-released");
+    ASSERT_TRUE(released);
+    EXPECT_EQ(released->At(x - 8, y), disc) << "a release without moving leaves panning on";
 
-    // The next click ends panning and takes the marker away.
-    ASSERT_TRUE(Click(main, x, y, 2));
+    // A key ends panning and takes the marker away.
+    ASSERT_TRUE(Key("Escape"));
     EXPECT_TRUE(WaitUntil([&] {
         const auto after = Program().Shot(main, "after-pan");
         return after && after->At(x - 8, y) == background;

@@ -48,16 +48,14 @@ TEST_F(NoteWindowTest, AScriptsNoteStandsOnItsPointAndTheFirstClickTakesItAway)
             }
         return false;
     })) << "no note window above the point";
+    // Painted: yellow inside a black rim, with the text in black.
     std::optional<Image> screen;
-    // The balloon's pixels: yellow inside the rim, the tip's last row right at the point.
+    const Rect text{note->x + 4, note->y + 4, note->width - 8, note->height / 2};
     ASSERT_TRUE(WaitUntil([&] {
-        screen = Program().Shot(0, "note");
-        return screen && IsNoteYellow(screen->At(note->x + note->width / 2, note->y + 4));
+        screen = Program().Shot(0, "note-balloon");
+        return screen && IsNoteYellow(screen->At(note->x + note->width / 2, note->y + 4)) &&
+               screen->At(note->x + note->width / 2, note->y) == (Rgb{0, 0, 0}) && screen->DarkPixels(text, 60) > 30;
     })) << "the balloon is not painted";
-    Program().Shot(0, "note-balloon");
-    // The rim across the top, the text in black inside.
-    EXPECT_EQ(screen->At(note->x + note->width / 2, note->y), (Rgb{0, 0, 0}));
-    EXPECT_GT(screen->DarkPixels({note->x + 4, note->y + 4, note->width - 8, note->height / 2}, 60), 30);
     // The lowest row of the balloon: some pixels of the pointer, all within
     // two pixels of the point's column; nothing of it below the point.
     int nearest = 1000, farthest = 0;
