@@ -1,5 +1,6 @@
 #include "scripting/CXHost.h"
 
+#include "app/shared/CXList.h"
 #include "app/shared/CXPoint.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/mfc/afxdisp.h"
@@ -13,6 +14,7 @@ BEGIN_DISPATCH_MAP(CXHost, CCmdTarget)
     DISP_FUNCTION(CXHost, "getParameter", GetParameter, VT_BSTR, VTS_BSTR)
     DISP_FUNCTION(CXHost, "getData", GetData, VT_BSTR, VTS_BSTR)
     DISP_FUNCTION(CXHost, "newPoint", NewPoint, VT_DISPATCH, VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CXHost, "newList", NewList, VT_DISPATCH, VTS_VARIANT)
 END_DISPATCH_MAP()
 
 namespace {
@@ -52,4 +54,29 @@ IDispatch* CXHost::NewPoint(const VARIANT& x, const VARIANT& y)
     };
     // The new point's one reference goes to the caller.
     return (new CXPoint(number(x), number(y)))->GetIDispatch(FALSE);
+}
+
+IDispatch* CXHost::NewList(const VARIANT& source)
+{
+    auto* list = new CXList;
+    const VARIANT* from = &source;
+    if (V_VT(from) == (VT_VARIANT | VT_BYREF) && from->pvarVal) from = from->pvarVal;
+    IDispatchEx* members = nullptr;
+    if (V_VT(from) == VT_DISPATCH && from->pdispVal &&
+        SUCCEEDED(from->pdispVal->QueryInterface(IID_IDispatchEx, reinterpret_cast<void**>(&members))) && members) {
+        // Every member's value, in the order the object lists them (a
+        // script's array: its elements).
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        DISPID id = DISPID_STARTENUM;
+        while (members->GetNextDispID(fdexEnumAll, id, &id) == S_OK) {
+            VARIANT value;
+            VariantInit(&value);
+            if (SUCCEEDED(members->InvokeEx(id, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr)))
+                list->AddVariant(value);
+            VariantClear(&value);
+        }
+        members->Release();
+    }
+    // The new list's one reference goes to the caller.
+    return list->GetIDispatch(FALSE);
 }
