@@ -626,6 +626,18 @@ TEST_F(GtkDisplayTest, CopiedTextIsReadByAnotherProgram)
     EXPECT_EQ(wide, u"Gr\u00fc\u00dfe \u2603 from the layer");
 }
 
+TEST_F(GtkDisplayTest, TextCopiedAgainIsWhatAnotherProgramReadsNext)
+{
+    HWND top, child;
+    ShowWindowWithChild(&top, &child);
+    for (const char16_t* text : {u"first copy", u"second copy", u"second copy"}) {
+        PutText(top, text);
+        vesk::display::test::PumpUntilIdle();
+        Command xclip("timeout 10 xclip -o -selection clipboard");
+        EXPECT_EQ(xclip.Finish(), vesk::Utf16ToUtf8(text));
+    }
+}
+
 TEST_F(GtkDisplayTest, TextAnotherProgramCopiedIsReadAndReplacesOurs)
 {
     HWND top, child;
