@@ -3,6 +3,7 @@
 // fill; when it takes the line, its file opens at its line and nothing else
 // is tried (a line of -1 opens the file only and counts as not opened);
 // when it declines, fails or is missing, the line's own form decides.
+#include "app/shared/EventScripts.h"
 #include "editor/view/CSourceEdit.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/output/OutputLocations.h"
@@ -11,6 +12,7 @@
 #include "tests/mainframe/StartedMainFrameFixture.h"
 
 #include <string>
+#include <vector>
 
 namespace dt = vesk::display::test;
 
@@ -103,4 +105,28 @@ TEST_F(OutputClickHandlerTest, TheHandlerReadsTheAssociationAsTextAndNumber)
     // A number too large for a line is no line.
     EXPECT_TRUE(AskClickHandler(script, Line("GO {d}/First.java 99999999999"), path, line));
     EXPECT_EQ(line, -1);
+}
+
+TEST_F(OutputClickHandlerTest, ParseErrorsStayOutOfTheOutputWhileAPlaceOpens)
+{
+    // The program asks for a document's event folder while the document
+    // opens: what the report flag says at that moment is what a parser
+    // running then would see.
+    std::vector<int> seen;
+    SetDocumentEventFolderLookup([&](CDocument*, CString&) {
+        seen.push_back(g_bReportParseErrors);
+        return false;
+    });
+    const CString script(vesk::Utf8ToUtf16(N("click.script")).c_str());
+    for (const char* line : {"{d}/First.java:2: error", "GO {d}/Second.java 3", "GO {d}/First.java -1"}) {
+        SCOPED_TRACE(line);
+        app_->CloseAllDocuments(FALSE);
+        dt::PumpUntilIdle();
+        seen.clear();
+        OpenOutputLocation(Line(line), script);
+        EXPECT_FALSE(seen.empty()) << "the file did not open";
+        for (int flag : seen) EXPECT_EQ(flag, 0);
+        EXPECT_EQ(g_bReportParseErrors, 1) << "reporting is on again afterwards";
+    }
+    SetDocumentEventFolderLookup(nullptr);
 }
