@@ -3,6 +3,8 @@
 #include "platform/gdi/bitmaps.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/region.h"
+#include "platform/gdi/shapes.h"
+#include "platform/gdi/wingdi.h"
 #include "platform/mfc/CDC.h"
 
 #include <algorithm>
@@ -13,10 +15,49 @@ BEGIN_MESSAGE_MAP(CMouseWheelWnd, CWnd)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CMouseWheelWnd::CMouseWheelWnd()
+namespace {
+
+// The marker's picture (the program's bitmap 130): a light disc with a
+// black rim, an arrow up, an arrow down and a dot in the middle, on red,
+// which the painting leaves out.
+HBITMAP MakeMarkerBitmap()
 {
-    m_hBitmap = ::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(kBitmapResource));
+    constexpr int size = CMouseWheelWnd::kMarkerSize;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size, size);
+    HDC dc = ::CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
+    if (!bitmap || !dc) {
+        if (bitmap) ::DeleteObject(bitmap);
+        if (dc) ::DeleteDC(dc);
+        return nullptr;
+    }
+    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    const RECT all{0, 0, size, size};
+    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+    ::FillRect(dc, &all, red);
+    ::DeleteObject(red);
+    HBRUSH disc = ::CreateSolidBrush(RGB(240, 240, 240));
+    HGDIOBJ oldBrush = ::SelectObject(dc, disc);
+    HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+    ::Ellipse(dc, 0, 0, size, size);
+    ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+    const POINT up[] = {{13, 4}, {9, 9}, {17, 9}};
+    const POINT down[] = {{13, 21}, {9, 16}, {17, 16}};
+    ::Polygon(dc, up, 3);
+    ::Polygon(dc, down, 3);
+    ::Ellipse(dc, 11, 11, 15, 15);
+    ::SelectObject(dc, oldPen);
+    ::SelectObject(dc, oldBrush);
+    ::DeleteObject(disc);
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteDC(dc);
+    return bitmap;
 }
+
+} // namespace
+
+CMouseWheelWnd::CMouseWheelWnd() { m_hBitmap = MakeMarkerBitmap(); }
 
 CMouseWheelWnd::~CMouseWheelWnd()
 {

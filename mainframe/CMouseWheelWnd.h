@@ -1,6 +1,6 @@
 // The round marker an editor view shows at the origin of middle-button
-// panning: a child window with an elliptic region that paints bitmap 130
-// with red transparent.
+// panning: a child window with an elliptic region that paints its round
+// picture (bitmap 130, drawn here) with red transparent.
 #pragma once
 
 #include "platform/mfc/CWnd.h"
@@ -8,8 +8,7 @@
 class CMouseWheelWnd : public CWnd {
     DECLARE_DYNAMIC(CMouseWheelWnd)
 public:
-    static constexpr UINT kBitmapResource = 130;
-    // The marker's size when its bitmap is missing.
+    // The picture's width and height.
     static constexpr int kMarkerSize = 26;
 
     CMouseWheelWnd();

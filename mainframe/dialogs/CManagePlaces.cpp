@@ -1,6 +1,7 @@
 #include "mainframe/dialogs/CManagePlaces.h"
 
 #include "app/shared/AppServices.h"
+#include "app/shared/CXList.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/SearchPlaces.h"
@@ -10,6 +11,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
 #include "platform/win/controls/stdctrls.h"
+#include "scripting/CXChooseListSingleSortDialog.h"
 
 #include <initializer_list>
 #include <vector>
@@ -146,9 +148,26 @@ void CManagePlaces::OnDirectory()
     UpdateButtons();
 }
 
-// The document sets come from the document-set toolbar, which this program
-// does not have yet: there is nothing to offer.
-void CManagePlaces::OnDocumentSets() {}
+// The document sets are the document-set toolbar's: its utilities script
+// lists them.
+void CManagePlaces::OnDocumentSets()
+{
+    CStringList sets;
+    VARIANT result;
+    VariantInit(&result);
+    if (CallScriptFunctionChecked(u"Toolbars\\DocumentSet\\utilities.script", &result, u"GetListOfDocumentSets",
+                                  nullptr, nullptr) &&
+        V_VT(&result) == VT_DISPATCH && result.pdispVal)
+        CXList::ToStringList(dynamic_cast<CXList*>(CCmdTarget::FromIDispatch(result.pdispVal)), sets);
+    VariantClear(&result);
+    if (sets.IsEmpty()) sets.AddTail(CString(u"<no document sets defined>"));
+    CXChooseListSingleSortDialog dialog(u"Document Sets",
+                                        u"To create a new document use the document sets toolbar (View/Toolbars)",
+                                        sets, this);
+    if (dialog.DoModal() != IDOK) return;
+    const CString chosen = dialog.GetChosen();
+    if (!chosen.IsEmpty() && chosen[0] != u'<') SelectOrInsert(chosen);
+}
 
 CString CManagePlaces::RunNamedFolders()
 {

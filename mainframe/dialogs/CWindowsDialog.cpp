@@ -3,8 +3,10 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/PathRoutines.h"
+#include "app/shell/CTheApp.h"
 #include "editor/document/CEditorsDoc.h"
 #include "editor/view/SourceDocViews.h"
+#include "mainframe/MainFrameMessages.h"
 
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -25,7 +27,12 @@ BEGIN_MESSAGE_MAP(CWindowsDialog, CDialog)
     ON_BN_CLICKED(CWindowsDialog::IDC_SAVE, OnSave)
     ON_BN_CLICKED(CWindowsDialog::IDC_CLOSE, OnCloseWindows)
     ON_NOTIFY(LVN_ITEMCHANGED, CWindowsDialog::IDC_LIST, OnListChanged)
-    ON_NOTIFY(NM_DBLCLK, CWindowsDialog::IDC_LIST, OnListDoubleClick)
+    ON_CONTROL(1, CWindowsDialog::IDC_LIST, OnListSelectionChanged)
+    ON_CONTROL(2, CWindowsDialog::IDC_LIST, OnActivate)
+    ON_MESSAGE(UM_KEYLIST_SELECTION_CHANGED, OnKeyListSelectionChanged)
+    ON_MESSAGE(UM_LIST_DEFAULT_ACTION, OnListDefaultAction)
+    ON_MESSAGE(UM_FORWARD_KEYDOWN, OnForwardKeyDown)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -173,6 +180,13 @@ BOOL CWindowsDialog::OnInitDialog()
         if (HICON icon = app->LoadIcon(208u)) SetIcon(icon, TRUE);
     CDialog::OnInitDialog();
     m_resize.SetUp();
+    m_list.SubclassDlgItem(IDC_LIST, this);
+    m_list.SetNotifyWindow(this);
+    // Keys pressed anywhere in the dialog search the list as typed into it.
+    if (CTheApp* app = dynamic_cast<CTheApp*>(AfxGetApp())) {
+        m_hOldKeyFilter = app->m_hKeyFilterWnd;
+        app->m_hKeyFilterWnd = m_hWnd;
+    }
 
     const HWND list = List();
     ::SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -244,10 +258,30 @@ void CWindowsDialog::OnListChanged(NMHDR*, LRESULT* result)
     if (result) *result = 0;
 }
 
-void CWindowsDialog::OnListDoubleClick(NMHDR*, LRESULT* result)
+void CWindowsDialog::OnListSelectionChanged() { UpdateButtons(); }
+
+LRESULT CWindowsDialog::OnKeyListSelectionChanged(WPARAM, LPARAM)
+{
+    UpdateButtons();
+    return 0;
+}
+
+LRESULT CWindowsDialog::OnListDefaultAction(WPARAM, LPARAM)
 {
     OnActivate();
-    if (result) *result = 0;
+    return 0;
+}
+
+LRESULT CWindowsDialog::OnForwardKeyDown(WPARAM wParam, LPARAM)
+{
+    return m_list.m_hWnd ? m_list.SearchByKey(static_cast<UINT>(wParam)) : 0;
+}
+
+void CWindowsDialog::OnDestroy()
+{
+    if (CTheApp* app = dynamic_cast<CTheApp*>(AfxGetApp()))
+        if (app->m_hKeyFilterWnd == m_hWnd) app->m_hKeyFilterWnd = m_hOldKeyFilter;
+    CDialog::OnDestroy();
 }
 
 // Enter on the list: the selected window comes to the front when there is

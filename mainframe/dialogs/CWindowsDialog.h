@@ -7,6 +7,7 @@
 // frames a document has.
 #pragma once
 
+#include "controls/CKeyListCtrl.h"
 #include "controls/CResize.h"
 
 #include "platform/mfc/CDialog.h"
@@ -50,7 +51,11 @@ protected:
     afx_msg void OnSave();
     afx_msg void OnCloseWindows();
     afx_msg void OnListChanged(NMHDR* header, LRESULT* result);
-    afx_msg void OnListDoubleClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnListSelectionChanged();
+    afx_msg LRESULT OnKeyListSelectionChanged(WPARAM, LPARAM);
+    afx_msg LRESULT OnListDefaultAction(WPARAM, LPARAM);
+    afx_msg LRESULT OnForwardKeyDown(WPARAM wParam, LPARAM);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -60,4 +65,7 @@ private:
     void UpdateButtons();
 
     CResize m_resize;
+    CKeyListCtrl m_list;
+    // The key filter window the program had before this dialog took it.
+    HWND m_hOldKeyFilter = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "mainframe/output/OutputLocations.h"
 
+#include "app/shared/CXAssociation.h"
+#include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
@@ -11,6 +13,7 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 int g_bReportParseErrors = 1;
 
@@ -77,6 +80,7 @@ CString CleanName(Text name, const PathExistsFn& exists)
 {
     const CString asWritten(name);
     if (exists(asWritten)) return asWritten;
+    if (name.empty() || (!IsBlank(name[0]) && name[0] != u'[')) return CString();
     Text rest = SkipBlanks(name);
     if (!rest.empty() && rest[0] == u'[') {
         const size_t close = rest.find(u']');
@@ -203,9 +207,59 @@ OutputLocation ReadColon(Text t, size_t colon, const PathExistsFn& exists)
 
 } // namespace
 
+namespace {
+
+// While a walk over the output runs, what is known of the disk is kept: a
+// long output names the same files and folders over and over, and looking
+// up a name that is not there costs a listing of its folder.
+struct WalkKnowledge {
+    int walks = 0;
+    std::unordered_map<std::u16string, bool> exists;
+};
+thread_local WalkKnowledge t_walk;
+
+class WalkScope {
+public:
+    WalkScope() { ++t_walk.walks; }
+    ~WalkScope()
+    {
+        if (--t_walk.walks == 0) t_walk.exists.clear();
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+};
+
+bool ExistsUncached(const CString& path) { return ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+// The folder part of a path, empty when there is none worth asking about (a
+// bare name, the root, or a drive).
+std::u16string_view ParentOf(std::u16string_view path)
+{
+    const size_t slash = path.find_last_of(u"/\\");
+    if (slash == std::u16string_view::npos || slash == 0) return {};
+    const std::u16string_view parent = path.substr(0, slash);
+    if (parent.back() == u':' || parent.find_first_not_of(u"/\\") == std::u16string_view::npos) return {};
+    return parent;
+}
+
+bool ExistsDuringWalk(const std::u16string& path)
+{
+    if (auto it = t_walk.exists.find(path); it != t_walk.exists.end()) return it->second;
+    // Nothing lies in a folder that is not there.
+    const std::u16string_view parent = ParentOf(path);
+    const bool found = (parent.empty() || ExistsDuringWalk(std::u16string(parent))) &&
+                       ExistsUncached(CString(std::u16string_view(path)));
+    t_walk.exists.emplace(path, found);
+    return found;
+}
+
+} // namespace
+
 bool PathExistsOnDisk(const CString& path)
 {
-    return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+    if (path.IsEmpty()) return false;
+    if (t_walk.walks == 0) return ExistsUncached(path);
+    return ExistsDuringWalk(std::u16string(path.GetString(), static_cast<size_t>(path.GetLength())));
 }
 
 OutputLocation ReadOutputLocation(const CString& lineText, const PathExistsFn& exists)
@@ -226,17 +280,75 @@ OutputLocation ReadOutputLocation(const CString& lineText, const PathExistsFn& e
     return ReadColon(t, colon, exists);
 }
 
+bool AskClickHandler(const CString& script, const CString& lineText, CString& path, int& line)
+{
+    path.Empty();
+    line = -1;
+    if (script.IsEmpty()) return false;
+    VARIANT text, association, result;
+    VariantInit(&text);
+    VariantInit(&association);
+    VariantInit(&result);
+    V_VT(&text) = VT_BSTR;
+    text.bstrVal = SysAllocStringLen(lineText.GetString(), static_cast<UINT>(lineText.GetLength()));
+    auto* pairObject = new CXAssociation; // its one reference goes with the argument
+    V_VT(&association) = VT_DISPATCH;
+    association.pdispVal = pairObject->GetIDispatch(FALSE);
+    VARIANT answer;
+    VariantInit(&answer);
+    const bool taken = CallScriptFunctionChecked(script, &result, u"OnClick", &text, &association) &&
+                       SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_BOOL)) && answer.boolVal != VARIANT_FALSE;
+    if (taken) {
+        path = pairObject->KeyText();
+        line = pairObject->ValueInt(-1);
+    }
+    VariantClear(&answer);
+    VariantClear(&result);
+    VariantClear(&association);
+    VariantClear(&text);
+    return taken;
+}
+
+namespace {
+
+// Opens a file as the application's open call does (bringing an open
+// document to the front).
+CSourceDoc* OpenForLocation(const CString& path)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || path.IsEmpty()) return nullptr;
+    return dynamic_cast<CSourceDoc*>(app->OpenDocumentFile(path));
+}
+
+// A parser that runs while a place is opened (the file's, or one the
+// editor starts on going to the line) adds no output; on every way out
+// reporting is on again.
+class ParseErrorsQuiet {
+public:
+    ParseErrorsQuiet() { g_bReportParseErrors = 0; }
+    ~ParseErrorsQuiet() { g_bReportParseErrors = 1; }
+    ParseErrorsQuiet(const ParseErrorsQuiet&) = delete;
+    ParseErrorsQuiet& operator=(const ParseErrorsQuiet&) = delete;
+};
+
+} // namespace
+
 bool OpenOutputLocation(const CString& lineText, const CString& clickHandlerScript)
 {
-    (void)clickHandlerScript; // asked first once the click-handler scripts run
+    const ParseErrorsQuiet quiet;
+    // Leading blanks count for nothing, for the script as for the forms.
+    const Text skipped = SkipBlanks(Text(lineText.GetString(), static_cast<size_t>(lineText.GetLength())));
+    CString scriptPath;
+    int scriptLine = -1;
+    if (AskClickHandler(clickHandlerScript, CString(skipped), scriptPath, scriptLine)) {
+        CSourceDoc* doc = OpenForLocation(scriptPath);
+        if (!doc || scriptLine < 0) return false;
+        GoToLineInView(doc, scriptLine, nullptr, TRUE);
+        return true;
+    }
     const OutputLocation loc = ReadOutputLocation(lineText);
     if (!loc.Opens()) return false;
-    CWinApp* app = AfxGetApp();
-    if (!app) return false;
-    // A parser that runs while the file opens must not add output.
-    g_bReportParseErrors = 0;
-    auto* doc = dynamic_cast<CSourceDoc*>(app->OpenDocumentFile(loc.path));
-    g_bReportParseErrors = 1;
+    CSourceDoc* doc = OpenForLocation(loc.path);
     if (!doc || !loc.GoesTo()) return false;
     switch (loc.action) {
     case OutputLocation::kLine: GoToLineInView(doc, loc.line, nullptr, TRUE); break;
@@ -256,6 +368,7 @@ bool OpenOutputLocation(const CString& lineText, const CString& clickHandlerScri
 int FindLocatedLine(int start, int step, int count, const std::function<CString(int)>& lineText,
                     const std::function<bool(int, const CString&)>& tryLine)
 {
+    const WalkScope walk;
     for (int i = start; i >= 0 && i < count; i += step) {
         const CString text = lineText(i);
         const Text t(text.GetString(), static_cast<size_t>(text.GetLength()));

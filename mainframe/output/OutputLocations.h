@@ -52,16 +52,26 @@ bool PathExistsOnDisk(const CString& path);
 // expanded as a named folder.
 OutputLocation ReadOutputLocation(const CString& lineText, const PathExistsFn& exists = PathExistsOnDisk);
 
+// Asks the click-handler script's OnClick(line text, association) about
+// the line: true when it takes the line over, with the file it named (the
+// association's key as text) and the line (its value as an integer, -1 when
+// it gave none). False without a script or OnClick, when OnClick answers
+// false or fails.
+bool AskClickHandler(const CString& script, const CString& lineText, CString& path, int& line);
+
 // Opens the file the line names (the application's open call, which brings
 // an open document to the front) and goes to the place in its editor.
 // True when it went there; false when the line names no place, the file did
 // not open or the place was refused (the file may be open then).
-// A click-handler script, when given, is asked first: its OnClick may take
-// the line over.
+// A click-handler script, when given, is asked first: when its OnClick takes
+// the line over, its file is opened and, with a line of 0 or more, gone to;
+// no other form is tried then.
 bool OpenOutputLocation(const CString& lineText, const CString& clickHandlerScript = CString());
 
 // The next line from `start` on, going down (`step` 1) or up (-1) through
 // `count` lines, whose text is not blank and for which `tryLine` answers
-// true; -1 when none does.
+// true; -1 when none does. Meanwhile PathExistsOnDisk keeps its answers
+// (and takes a missing folder's files for missing), so that a long output
+// naming the same places costs one look at the disk for each.
 int FindLocatedLine(int start, int step, int count, const std::function<CString(int)>& lineText,
                     const std::function<bool(int, const CString&)>& tryLine);

@@ -1,6 +1,8 @@
 // The places dialog of the View menu as a user drives it: a named directory
 // chosen in its named-directories dialog becomes a place on top of the list,
-// OK keeps it in the settings file, and the dialog shows it when reopened.
+// OK keeps it in the settings file, and the dialog shows it when reopened;
+// a document set chosen from the document-set toolbar's list becomes a
+// place the same way.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,11 @@ TEST_F(NamedFoldersTest, ANamedDirectoryChosenThereBecomesTheCurrentPlaceAndIsKe
                       "  throw new Error('PLACES [' + parts.join('|') + ']');\n"
                       "}\n"
                       "!!/script\n");
+    // The document-set toolbar's script lists one set.
+    Program().AddTool("Toolbars/DocumentSet/utilities.script",
+                      "!!script\n"
+                      "function GetListOfDocumentSets() { return Host.newList(['$Docs']); }\n"
+                      "!!/script\n");
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_TRUE(main);
     SettleAfterStart(main);
@@ -110,8 +117,25 @@ TEST_F(NamedFoldersTest, ANamedDirectoryChosenThereBecomesTheCurrentPlaceAndIsKe
     const auto shot = Program().SettledShot(again, "places-reopened");
     ASSERT_TRUE(shot);
     EXPECT_GT(HighlightPixels(*shot), 100);
-    ASSERT_TRUE(Key("Escape"));
+    // "Document Sets..." (the second button after the list) offers the
+    // document-set toolbar's sets; the one chosen becomes a place on top,
+    // and OK (from the list) makes it the current place.
+    ASSERT_TRUE(Key("Tab Tab space"));
+    const XWindow sets = WaitForWindowByTitle("^Document Sets$");
+    ASSERT_TRUE(sets) << "Document Sets... shows no choice";
+    Program().SettledShot(sets, "document-sets");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Document Sets$"));
+    FocusWindow(again);
+    ASSERT_TRUE(Key("shift+Tab shift+Tab"));
+    Program().SettledShot(again, "places-with-document-set");
+    ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Manage Places$"));
+    EXPECT_TRUE(Program().WaitForFile(Program().SettingsFile(), "Current=$Docs"))
+        << ReadFileText(Program().SettingsFile());
+    const std::string kept = ReadFileText(Program().SettingsFile());
+    EXPECT_NE(kept.find("Place1=$Docs"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("Place2=@Application"), std::string::npos) << kept;
     FocusWindow(main);
     ExitThroughFileMenu();
 }

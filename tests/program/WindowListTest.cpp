@@ -1,6 +1,7 @@
 // The window list and full screen in the real program: Window/More
 // Windows... lists the open editor windows, and the one chosen there with
-// the keyboard comes to the front; View/Full Screen's keys make the main
+// the keyboard (by moving to it, or by typing its name's first letters)
+// comes to the front; View/Full Screen's keys make the main
 // window stand past the screen and put it back.
 #include "tests/program/ProgramHarness.h"
 
@@ -66,6 +67,24 @@ TEST_F(WindowListTest, TheChosenWindowComesToTheFrontAndFullScreenGrowsTheWindow
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(b) == "Xclass Beta {}\n"; })) << ReadFileText(b);
     EXPECT_EQ(ReadFileText(a), "class Alpha {}\n");
     EXPECT_EQ(ReadFileText(c), "class Gamma {}\n");
+
+    // Typing a name's first letters in the list picks that window; Enter
+    // brings it to the front. A letter that begins no name is passed over.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+w"));
+    ASSERT_TRUE(Key("Return"));
+    const XWindow again = WaitForWindowByTitle("^Windows$");
+    ASSERT_NE(again, 0u);
+    Program().SettledShot(again, "window-list-again");
+    ASSERT_TRUE(TypeText("gqa"));
+    Program().SettledShot(again, "window-list-typed");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Windows$"));
+    Program().SettledShot(main, "activated-by-name");
+    ASSERT_TRUE(TypeText("Y"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(c) == "Yclass Gamma {}\n"; })) << ReadFileText(c);
+    EXPECT_EQ(ReadFileText(b), "Xclass Beta {}\n");
 
     // Full screen and back, by its keys.
     const auto before = GetWindowInfo(main);

@@ -3,14 +3,17 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/SearchPlaces.h"
+#include "app/shell/AppFolders.h"
 #include "mainframe/dialogs/CManagePlaces.h"
 #include "platform/base/profile.h"
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"
+#include "platform/com/objbase.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/controls/stdctrls.h"
 #include "platform/win/winuser.h"
+#include "scripting/HostScriptData.h"
 #include "tests/controls/ModalStep.h"
 #include "tests/platform/base/TempTree.h"
 
@@ -248,4 +251,113 @@ TEST_F(ManagePlacesTest, DirectoryStartsAtTheSelectedPlaceAndPutsTheChoiceOnTopI
     EXPECT_EQ(vesk::Utf16ToUtf8(started.GetString()), N("named"));
     EXPECT_EQ(after, (std::vector<std::string>{"@Here/sub", "/a", "@Here"}));
     EXPECT_EQ(selected, 0);
+}
+
+TEST_F(ManagePlacesTest, DocumentSetsWithoutTheirToolbarOfferNoneAndChangeNothing)
+{
+    MakeDir("tools");
+    const CString tools = g_toolsPath;
+    g_toolsPath = P("tools").c_str();
+    SetSearchPlaces(Places({"/a", "/b"}), u"/b");
+    CManagePlaces dialog;
+    std::vector<std::string> offered, after;
+    std::string title;
+    Run(dialog, [&](HWND d) {
+        modal_step::WhenUp(
+            [] {
+                const HWND w = ::GetForegroundWindow();
+                char16_t text[32] = {};
+                if (w) ::GetWindowText(w, text, 32);
+                return std::u16string(text) == u"Document Sets" ? w : nullptr;
+            },
+            [&](HWND sets) {
+                const HWND list = ::GetDlgItem(sets, 1201);
+                char16_t text[64] = {};
+                for (int i = 0; i < static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) {
+                    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                    offered.push_back(vesk::Utf16ToUtf8(text));
+                }
+                ::SendMessage(sets, WM_COMMAND, IDOK, 0);
+            });
+        Press(d, CManagePlaces::IDC_DOCUMENT_SETS);
+        after = Entries(d);
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    g_toolsPath = tools;
+    EXPECT_EQ(offered, std::vector<std::string>{"<no document sets defined>"});
+    EXPECT_EQ(after, (std::vector<std::string>{"/a", "/b"})) << "the stand-in entry is never a place";
+}
+
+TEST_F(ManagePlacesTest, AChosenDocumentSetIsSelectedAndPutOnTopUnlessAnEntryBeginsWithIt)
+{
+    CoInitialize(nullptr);
+    MakeFile("tools/Toolbars/DocumentSet/utilities.script",
+             "!!script\nfunction GetListOfDocumentSets() {\n"
+             "  return Host.newList(['$Web pages', '$All sources', '/b/sub']);\n}\n!!/script\n");
+    const CString tools = g_toolsPath;
+    g_toolsPath = P("tools").c_str();
+    const struct {
+        int row; // in the sorted choice
+        std::vector<std::string> after;
+        int selected;
+    } cases[] = {
+        {1, {"$Web pages", "/a", "/b"}, 0},
+        {0, {"$All sources", "/a", "/b"}, 0},
+        // "/b" does not begin with "/b/sub": a new entry.
+        {2, {"/b/sub", "/a", "/b"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        SetSearchPlaces(Places({"/a", "/b"}), u"/a");
+        CManagePlaces dialog;
+        std::vector<std::string> offered, after;
+        int selected = -2;
+        Run(dialog, [&](HWND d) {
+            modal_step::WhenUp(
+                [] {
+                    const HWND w = ::GetForegroundWindow();
+                    char16_t text[32] = {};
+                    if (w) ::GetWindowText(w, text, 32);
+                    return std::u16string(text) == u"Document Sets" ? w : nullptr;
+                },
+                [&](HWND sets) {
+                    const HWND list = ::GetDlgItem(sets, 1201);
+                    char16_t text[64] = {};
+                    for (int i = 0; i < static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) {
+                        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                        offered.push_back(vesk::Utf16ToUtf8(text));
+                    }
+                    ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(c.row), 0);
+                    ::SendMessage(sets, WM_COMMAND, IDOK, 0);
+                });
+            Press(d, CManagePlaces::IDC_DOCUMENT_SETS);
+            after = Entries(d);
+            selected = Selection(d);
+            ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(offered, (std::vector<std::string>{"$All sources", "$Web pages", "/b/sub"}));
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(selected, c.selected);
+    }
+    // Chosen again, a set that is already a place is selected where it is.
+    SetSearchPlaces(Places({"/a", "$Web pages"}), u"/a");
+    CManagePlaces dialog;
+    std::vector<std::string> after;
+    int selected = -2;
+    Run(dialog, [&](HWND d) {
+        modal_step::WhenUp([] { return ::FindWindow(nullptr, u"Document Sets"); },
+                           [&](HWND sets) {
+                               ::SendDlgItemMessage(sets, 1201, LB_SETCURSEL, 1, 0);
+                               ::SendMessage(sets, WM_COMMAND, IDOK, 0);
+                           });
+        Press(d, CManagePlaces::IDC_DOCUMENT_SETS);
+        after = Entries(d);
+        selected = Selection(d);
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(after, (std::vector<std::string>{"/a", "$Web pages"}));
+    EXPECT_EQ(selected, 1);
+    ReleaseThreadScripts();
+    g_toolsPath = tools;
+    CoUninitialize();
 }

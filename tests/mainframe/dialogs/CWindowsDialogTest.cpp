@@ -16,11 +16,13 @@
 #include "platform/mfc/CMDIChildWnd.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/commctrl.h"
+#include "platform/win/keyboard.h"
 #include "tests/app/AppInstallFixture.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
 #include "tests/controls/ModalStep.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -350,4 +352,57 @@ TEST_F(WindowsDialogTest, CancelKeepsThePlacementForTheNextOpening)
     EXPECT_EQ(moved.right - moved.left, 700);
     EXPECT_EQ(reopened.right - reopened.left, 700);
     EXPECT_EQ(reopened.bottom - reopened.top, 420);
+}
+
+TEST_F(WindowsDialogTest, KeysTypedAnywhereInTheDialogSearchTheListAndADoubleClickActivates)
+{
+    ASSERT_TRUE(Open("alpha.java", "class Alpha {}\n"));
+    ASSERT_TRUE(Open("beta.java", "class Beta {}\n"));
+    ASSERT_TRUE(Open("gamma.java", "class Gamma {}\n"));
+    CView* gamma = ActiveView();
+    // The steps run one after another, each once the keys before it were read.
+    std::vector<std::function<void(HWND)>> steps;
+    size_t next = 0;
+    std::function<void(HWND)> runNext = [&](HWND dialog) {
+        const size_t at = next++;
+        if (at + 1 < steps.size()) modal_step::WhenUp(WindowList, runNext);
+        steps[at](dialog);
+    };
+    std::vector<int> afterB, afterBz, afterG;
+    bool activateAfterG = false;
+    steps = {
+        [&](HWND dialog) {
+            // The keys go to the Cancel button: the dialog hands them to the list.
+            ::SetFocus(::GetDlgItem(dialog, IDCANCEL));
+            dt::Press('B');
+        },
+        [&](HWND dialog) {
+            afterB = Selected(dialog);
+            dt::Press('Z'); // nothing begins with "bz": the selection stays
+        },
+        [&](HWND dialog) {
+            afterBz = Selected(dialog);
+            dt::Press(VK_HOME);
+            dt::Press('G');
+        },
+        [&](HWND dialog) {
+            afterG = Selected(dialog);
+            activateAfterG = Enabled(dialog, CWindowsDialog::IDC_ACTIVATE);
+            // A double click on the first row: its window comes to the front.
+            RECT row{};
+            row.left = LVIR_BOUNDS;
+            ::SendMessage(List(dialog), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+            dt::DoubleClick(List(dialog), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+        },
+    };
+    EXPECT_EQ(Run(runNext), IDOK);
+    EXPECT_EQ(afterB, std::vector<int>{1});
+    EXPECT_EQ(afterBz, std::vector<int>{1});
+    EXPECT_EQ(afterG, std::vector<int>{2});
+    EXPECT_TRUE(activateAfterG);
+    ASSERT_TRUE(ActiveView());
+    EXPECT_EQ(U8(CWindowsDialog::DisplayName(ActiveView())), "alpha.java");
+    EXPECT_NE(ActiveView(), gamma);
+    // The dialog let go of the keys.
+    EXPECT_EQ(app_->m_hKeyFilterWnd, nullptr);
 }

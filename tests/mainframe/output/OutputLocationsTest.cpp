@@ -241,4 +241,28 @@ TEST_F(OutputLocationsTest, TheWalkSkipsBlankLinesAndStopsAtTheFirstLineThatOpen
     EXPECT_EQ(walk(7, -1), -1);
 }
 
+TEST_F(OutputLocationsTest, AWalkKeepsWhatItLearnsOfTheDiskOnlyWhileItRuns)
+{
+    // Files of a missing folder, then one of an existing folder, then a hit.
+    const std::vector<std::string> lines = {"{d}/gone/A.java:1: e", "{d}/gone/B.java:2: e", "{d}/sub/C.c:1: x",
+                                            "{d}/main.c:2: x"};
+    MakeDir("sub");
+    std::vector<int> tried;
+    const int found = FindLocatedLine(
+        0, 1, static_cast<int>(lines.size()), [&](int i) { return CString(vesk::Utf8ToUtf16(Expand(lines[i])).c_str()); },
+        [&](int i, const CString& text) {
+            tried.push_back(i);
+            const bool opens = ReadOutputLocation(text).Opens();
+            // The folder and a file appear while the walk runs: this walk
+            // keeps to what it saw.
+            if (i == 0) MakeFile("gone/B.java", "x\n");
+            return opens;
+        });
+    EXPECT_EQ(found, 3);
+    EXPECT_EQ(tried, (std::vector<int>{0, 1, 2, 3}));
+    // Once the walk is over the disk is asked again.
+    EXPECT_EQ(Read(lines[1]).action, A::kLine);
+    EXPECT_EQ(Read(lines[0]).action, A::kNone);
+}
+
 } // namespace

@@ -564,6 +564,24 @@ TEST_F(GtkDisplayTest, AWindowRegionShapesTheXWindow)
     EXPECT_EQ(rootPixel(x, y), RGB(0, 0, 200));
 }
 
+// A pop-up given a round shape before it is first shown (as a note balloon
+// is) shows only that shape: the X server's pixels at its corners are not
+// the window's.
+TEST_F(GtkDisplayTest, APopupShapedBeforeItIsShownShowsOnlyItsShape)
+{
+    HWND popup = Make(WS_POPUP, nullptr, RECT{300, 200, 420, 300}, 0, u"GtkTestBlue");
+    ASSERT_TRUE(SetWindowRgn(popup, CreateEllipticRgn(0, 0, 120, 100), FALSE));
+    ShowWindow(popup, SW_SHOWNA);
+    UpdateWindow(popup);
+    GdkWindow* root = gdk_get_default_root_window();
+    auto rootPixel = [&](int x, int y) { return PixelOf(root, x, y); };
+    ASSERT_TRUE(vesk::display::test::PumpUntil([&] { return rootPixel(360, 250) == RGB(0, 0, 200); }, 3000))
+        << "the middle of the shape shows the window";
+    EXPECT_NE(rootPixel(302, 202), RGB(0, 0, 200)) << "a corner outside the ellipse";
+    EXPECT_NE(rootPixel(417, 297), RGB(0, 0, 200));
+    EXPECT_EQ(rootPixel(360, 202), RGB(0, 0, 200)) << "the ellipse's top";
+}
+
 // --- Clipboard ------------------------------------------------------------------
 
 void PutText(HWND owner, const std::u16string& text)
@@ -606,6 +624,18 @@ TEST_F(GtkDisplayTest, CopiedTextIsReadByAnotherProgram)
     std::string narrow;
     ASSERT_TRUE(ReadText(top, CF_UNICODETEXT, &narrow, &wide));
     EXPECT_EQ(wide, u"Gr\u00fc\u00dfe \u2603 from the layer");
+}
+
+TEST_F(GtkDisplayTest, TextCopiedAgainIsWhatAnotherProgramReadsNext)
+{
+    HWND top, child;
+    ShowWindowWithChild(&top, &child);
+    for (const char16_t* text : {u"first copy", u"second copy", u"second copy"}) {
+        PutText(top, text);
+        vesk::display::test::PumpUntilIdle();
+        Command xclip("timeout 10 xclip -o -selection clipboard");
+        EXPECT_EQ(xclip.Finish(), vesk::Utf16ToUtf8(text));
+    }
 }
 
 TEST_F(GtkDisplayTest, TextAnotherProgramCopiedIsReadAndReplacesOurs)
