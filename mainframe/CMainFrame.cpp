@@ -203,6 +203,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_CLOSE_PROJECT_2, OnCloseProject2)
     ON_MESSAGE(UM_SAVE_WORKSPACE_2, OnSaveWorkspace2)
     ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
+    // closing
+    ON_WM_ENDSESSION()
 END_MESSAGE_MAP()
 
 namespace {

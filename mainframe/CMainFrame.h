@@ -269,6 +269,16 @@ protected:
     afx_msg LRESULT OnRunScriptEvent(WPARAM wParam, LPARAM lParam); // UM_RUN_SCRIPT_EVENT
     afx_msg LRESULT OnRegisterStopCommand(WPARAM wParam, LPARAM lParam); // UM_REGISTER_STOP_COMMAND
 
+    // closing: members
+    // At the end of the user's session (the framework has had the modified
+    // documents saved when the session was asked about): the program's
+    // state is saved and it ends.
+    afx_msg void OnEndSession(BOOL bEnding);
+    // The last step of closing lets the output panel close its tabs and
+    // closes the information panels.
+    void CloseOutputTabs();
+    void CloseInfoPanels();
+
     // --- Private messages: closing and shut-down (CMainFrameClose.cpp)
     afx_msg LRESULT OnFinishShutdown(WPARAM wParam, LPARAM lParam); // UM_FINISH_SHUTDOWN
 
