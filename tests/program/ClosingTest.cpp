@@ -45,9 +45,14 @@ protected:
     {
         const auto shot = Program().SettledShot(main, "before-close");
         if (!shot) return false;
+        // The title's letters may look like narrow buttons: the box is the rightmost.
         const auto buttons = CaptionButtons(*shot, {0, 0, shot->Width(), 30});
-        if (buttons.size() != 3) return false;
-        return Click(main, buttons[2].x + buttons[2].width / 2, buttons[2].y + buttons[2].height / 2);
+        if (buttons.size() < 3) return false;
+        const Rect& box = buttons.back();
+        // A synchronous move to where the pointer already is never ends: it
+        // leaves the box first.
+        return MovePointer(main, box.x - 40, box.y + 100) &&
+               Click(main, box.x + box.width / 2, box.y + box.height / 2);
     }
 
     // The ten numbers of "Main" in section "Settings"; empty when missing.
