@@ -12,7 +12,6 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/CStopCommand.h"
-#include "app/shell/CTheApp.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/StartUpScripts.h"
 #include "app/shell/StartupResources.h"
@@ -21,7 +20,6 @@
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "mainframe/dialogs/CFullScreenHandler.h"
-#include "platform/base/profile.h"
 #include "platform/base/stringtable.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
@@ -31,9 +29,8 @@
 #include "scripting/CXScript.h"
 
 #include <atomic>
-#include <iterator>
 #include <cstdio>
-#include <mutex>
+#include <iterator>
 
 namespace {
 

@@ -307,31 +307,41 @@ TEST_F(CloseTest, TheEndOfTheSessionSavesModifiedDocumentsUnlessTheUserCancels)
         const char* name;
         int answer;  // 0: the default button, as without a display
         bool ends;
-        const char* onDisk;
     } cases[] = {
-        {"Cancel keeps the session", IDCANCEL, false, "changed on disk\n"},
-        {"the default answer saves", 0, true, "as typed\n"},
+        {"Cancel keeps the session", IDCANCEL, false},
+        {"the default answer saves", 0, true},
     };
+    namespace fs = std::filesystem;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CDocument* doc = OpenModified("session.txt", "as typed\n");
+        // The file's time lies in the past: only a save brings it to now.
+        MakeFile("work/session.txt", "as typed\n");
+        const fs::path file = N("work/session.txt");
+        const auto past = fs::last_write_time(file) - std::chrono::hours(24 * 365);
+        fs::last_write_time(file, past);
+        CDocument* doc = app_->OpenDocumentFileEx(P("work/session.txt").c_str(), TRUE, TRUE, 0);
         ASSERT_NE(doc, nullptr);
-        // Only a save of the document brings its text back to the disk.
-        MakeFile("work/session.txt", "changed on disk\n");
+        doc->SetModifiedFlag(TRUE);
         answer_ = c.answer;
+        asked_.clear();
         std::atomic<int> ended{-1};
         // The signal bridge asks from a thread of its own.
         std::thread bridge([&] { ended = vesk::EndSessionOfWindows(0); });
         EXPECT_TRUE(dt::PumpUntil([&] { return ended.load() != -1; }, 10000));
         bridge.join();
         EXPECT_EQ(ended.load(), c.ends ? TRUE : FALSE);
-        EXPECT_EQ(Read("work/session.txt"), c.onDisk);
-        EXPECT_FALSE(asked_.empty());
+        EXPECT_EQ(fs::last_write_time(file) != past, c.ends) << "saved or not";
+        EXPECT_EQ(Read("work/session.txt"), "as typed\n");
+        ASSERT_EQ(asked_.size(), 1u);
+        EXPECT_EQ(asked_[0].rfind("Save changes to", 0), 0u) << asked_[0];
         EXPECT_TRUE(::IsWindow(hwnd_)) << "the process ends, not the window";
         if (!c.ends) {
             EXPECT_EQ(g_bShuttingDown, 0);
+            EXPECT_EQ(app_->FindOpenDocument(P("work/session.txt").c_str()), doc);
             doc->SetModifiedFlag(FALSE);
             doc->OnCloseDocument();
+        } else {
+            EXPECT_EQ(app_->m_pDocManager, nullptr) << "the application has ended";
         }
     }
     EXPECT_EQ(g_bShuttingDown, 1) << "nothing starts once the session ends";
