@@ -100,21 +100,36 @@ TEST_F(ClosingTest, TheCloseBoxWithAModifiedDocumentAndCancelKeepsTheProgram)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-TEST_F(ClosingTest, SigtermWithAModifiedDocumentSavesItAndEnds)
+TEST_F(ClosingTest, EndingSignalsSaveAModifiedDocumentAndCtrlCClosesAsTheCloseBox)
 {
-    const XWindow main = StartWithModifiedFile();
-    ASSERT_NE(main, 0u);
-    ASSERT_EQ(::kill(Program().Pid(), SIGTERM), 0);
-    // The end of the session asks to save, as at log-off; Yes is the default.
-    const XWindow question = WaitForQuestion(main);
-    ASSERT_NE(question, 0u) << "no save prompt";
-    FocusWindow(question);
-    ASSERT_TRUE(Key("Return"));
-    const auto code = Program().WaitForExit();
-    ASSERT_TRUE(code);
-    EXPECT_EQ(*code, 0) << Program().Stderr();
-    EXPECT_EQ(ReadFileText(file_), std::string("typed ") + kText);
-    EXPECT_FALSE(ReadFileText(Program().SettingsFile()).empty()) << "the settings were not written";
+    const struct {
+        const char* name;
+        int signal;
+        bool closeBox; // the close box's road keeps the window's placement; the session's end does not
+    } cases[] = {
+        {"SIGTERM ends the session", SIGTERM, false},
+        {"SIGHUP ends the session", SIGHUP, false},
+        {"Ctrl+C is the close box", SIGINT, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (Program().Pid() > 0) Program().Abandon();
+        std::filesystem::remove(Program().SettingsFile());
+        const XWindow main = StartWithModifiedFile();
+        ASSERT_NE(main, 0u);
+        ASSERT_EQ(::kill(Program().Pid(), c.signal), 0);
+        // The save prompt, as at log-off or at the close box; Yes is the default.
+        const XWindow question = WaitForQuestion(main);
+        ASSERT_NE(question, 0u) << "no save prompt";
+        FocusWindow(question);
+        ASSERT_TRUE(Key("Return"));
+        const auto code = Program().WaitForExit();
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, 0) << Program().Stderr();
+        EXPECT_EQ(ReadFileText(file_), std::string("typed ") + kText);
+        EXPECT_FALSE(ReadFileText(Program().SettingsFile()).empty()) << "the settings were not written";
+        EXPECT_EQ(StoredPlacement().size(), c.closeBox ? 10u : 0u);
+    }
 }
 
 TEST_F(ClosingTest, ClosingWhileMaximisedStoresARestoreToMaximisedPlacementAtTheOrigin)
