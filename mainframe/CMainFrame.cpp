@@ -203,6 +203,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_CLOSE_PROJECT_2, OnCloseProject2)
     ON_MESSAGE(UM_SAVE_WORKSPACE_2, OnSaveWorkspace2)
     ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
+    // scripts
+    ON_MESSAGE(WM_DESTROYCLIPBOARD, OnDestroyClipboardMessage)
+    ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 namespace {
