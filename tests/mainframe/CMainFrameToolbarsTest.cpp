@@ -80,8 +80,11 @@ TEST_F(CMainFrameToolbarsTest, EachKindOfToolbarIsPlacedAsItsKindSays)
             EXPECT_EQ(bar->GetParentFrame(), Frame()) << c.placement;
         }
         const HWND window = bar->m_hWnd;
+        const HWND frame = bar->GetParentFrame()->m_hWnd;
         EXPECT_EQ(Send(UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar)), 0);
         EXPECT_FALSE(::IsWindow(window)) << c.placement;
+        // A floating frame left empty goes with its bar.
+        EXPECT_EQ(::IsWindow(frame) != 0, !c.floating) << c.placement;
     }
 }
 
