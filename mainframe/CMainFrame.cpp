@@ -206,6 +206,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // scripts
     ON_MESSAGE(WM_DESTROYCLIPBOARD, OnDestroyClipboardMessage)
     ON_WM_MOUSEWHEEL()
+    // toolbars
+    ON_UPDATE_COMMAND_UI_RANGE(29001, 29003, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI_RANGE(29400, 29800, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI_RANGE(29801, 29901, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI_RANGE(CMainFrame::kStopMenuFirst, CMainFrame::kStopMenuLast, OnUpdateStopMenu)
 END_MESSAGE_MAP()
 
 namespace {

@@ -221,6 +221,14 @@ protected:
     afx_msg LRESULT OnAddWatchedPath(WPARAM wParam, LPARAM lParam); // UM_ADD_WATCHED_PATH
     afx_msg LRESULT OnRemoveWatchedPath(WPARAM wParam, LPARAM lParam); // UM_REMOVE_WATCHED_PATH
 
+    // toolbars: members
+    // The fixed commands of the toolbars and menus that scripts fill are
+    // always enabled; the stop menu's entries while any operation can be stopped.
+    static constexpr UINT kStopMenuFirst = 29951;
+    static constexpr UINT kStopMenuLast = 30000;
+    afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopMenu(CCmdUI* pCmdUI);
+
     // --- Private messages: script toolbars, menus and document types (CMainFrameToolbars.cpp)
     afx_msg LRESULT OnCreateProgressDialog(WPARAM wParam, LPARAM lParam); // UM_CREATE_PROGRESS_DIALOG
     afx_msg LRESULT OnSerializeWindowPlacement(WPARAM wParam, LPARAM lParam); // UM_SERIALIZE_WINDOW_PLACEMENT

@@ -4,6 +4,7 @@
 
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shell/CStopCommand.h"
 #include "app/templates/CUserMultiDocTemplate.h"
 #include "controls/CProgressDialog.h"
 #include "framework/toolbars/COXCoolToolBar.h"
@@ -157,6 +158,10 @@ LRESULT AppendButton(CXToolBar* toolbar, CXToolBarButton* button)
 } // namespace
 
 LRESULT CMainFrame::OnUpdateMainToolbar(WPARAM, LPARAM) { return 0; }
+
+void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CMainFrame::OnUpdateStopMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(GetStopCommandAt(0) != nullptr); }
 
 LRESULT CMainFrame::OnCreateProgressDialog(WPARAM, LPARAM)
 {

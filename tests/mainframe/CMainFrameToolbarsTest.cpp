@@ -1,5 +1,6 @@
 // Script toolbars as the main window makes, fills, shows and ends them, the
 // button objects it makes for scripts, and the menus it hands out.
+#include "app/shell/CStopCommand.h"
 #include "controls/CProgressDialog.h"
 #include "framework/toolbars/COXCoolToolBar.h"
 #include "mainframe/MainFrameMessages.h"
@@ -262,4 +263,26 @@ TEST_F(CMainFrameToolbarsTest, AProgressDialogIsMadeWithoutItsWindow)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->m_hWnd, nullptr);
     delete dialog;
+}
+
+TEST_F(CMainFrameToolbarsTest, TheStopMenuIsEnabledWhileAnOperationCanBeStopped)
+{
+    const auto enabled = [&](UINT id) {
+        CTestCmdUI probe;
+        probe.m_nID = id;
+        probe.DoUpdate(Frame(), TRUE);
+        return probe.m_bEnabled ? 1 : 0;
+    };
+    struct Case {
+        UINT id;
+        int idle, busy; // enabled without and with a stop entry
+    };
+    const Case cases[] = {
+        {29001, 1, 1}, {29003, 1, 1}, {29400, 1, 1}, {29800, 1, 1}, {29901, 1, 1},
+        {29951, 0, 1}, {29975, 0, 1}, {30000, 0, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(enabled(c.id), c.idle) << c.id;
+    CStopCommand running(u"running", u"running"); // registers itself
+    ASSERT_TRUE(CStopCommand::IsRegistered(&running));
+    for (const Case& c : cases) EXPECT_EQ(enabled(c.id), c.busy) << c.id;
 }
