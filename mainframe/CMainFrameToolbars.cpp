@@ -5,6 +5,10 @@
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/CStopCommand.h"
+#include "app/shared/CXMapFile.h"
+#include "app/shared/ScriptParams.h"
+#include "app/shared/SharedUtilities.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 #include "app/templates/CUserMultiDocTemplate.h"
 #include "controls/CProgressDialog.h"
 #include "framework/toolbars/COXCoolToolBar.h"
@@ -340,9 +344,46 @@ LRESULT CMainFrame::OnAddCustomFileType(WPARAM wParam, LPARAM lParam)
     return Unserved(UM_ADD_CUSTOM_FILE_TYPE, wParam, lParam);
 }
 
-LRESULT CMainFrame::OnMatchDocumentTemplates(WPARAM wParam, LPARAM lParam)
+LRESULT CMainFrame::OnMatchDocumentTemplates(WPARAM, LPARAM lParam)
 {
-    return Unserved(UM_MATCH_DOCUMENT_TEMPLATES, wParam, lParam);
+    auto* request = reinterpret_cast<SmartKeyRegistration*>(lParam);
+    auto* manager = dynamic_cast<CExpressDocManager*>(AfxGetApp() ? AfxGetApp()->m_pDocManager : nullptr);
+    if (!request || !manager) return 0;
+    CXMapFile* states = OpenMapFile(u"SmartKeysActiveState.map", false);
+    // The user's choice of on or off for a key of a type outlives the
+    // scripts that register it again at every start.
+    const auto bind = [&](CEditorMultiDocTemplate* type) {
+        CString extension;
+        type->GetDocString(extension, CDocTemplate::filterExt);
+        const CString stateKey = (extension + request->key).Mid(1);
+        bool active = request->active;
+        VARIANT state;
+        VariantInit(&state);
+        if (states && states->GetValue(stateKey, state)) active = VariantToBool(state, true);
+        VariantClear(&state);
+        type->AddSmartKey(request->key, request->scriptPath, request->handlerText, active, request->delayMs);
+    };
+    const auto editorType = [](CDocTemplate* t) {
+        auto* type = dynamic_cast<CEditorMultiDocTemplate*>(t);
+        return type && type->IsTextType() ? type : nullptr;
+    };
+    LRESULT result = 1;
+    const CString& pattern = request->pattern;
+    if (pattern.IsEmpty() || pattern.Find(u'*') >= 0 || pattern.Find(u'?') >= 0) {
+        for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos;) {
+            CEditorMultiDocTemplate* type = editorType(manager->GetNextDocTemplate(pos));
+            if (!type) continue;
+            CString extension;
+            type->GetDocString(extension, CDocTemplate::filterExt);
+            if (pattern.IsEmpty() || MatchWildcard(extension, pattern, false)) bind(type);
+        }
+    } else if (CEditorMultiDocTemplate* type = editorType(manager->FindTemplateForExtension(pattern))) {
+        bind(type);
+    } else {
+        result = 0;
+    }
+    if (states) states->Release();
+    return result;
 }
 
 LRESULT CMainFrame::OnGetMenuHandle(WPARAM, LPARAM lParam)

@@ -40,13 +40,14 @@ struct SetToolBarButtonRequest {
     int index = 0;
 };
 
-// UM_MATCH_DOCUMENT_TEMPLATES: the templates whose filter extension matches
-// the pattern get the smart-key operation with the other fields.
-struct TemplateMatchRequest {
+// UM_MATCH_DOCUMENT_TEMPLATES: a smart key for the document types whose
+// filter extension matches the pattern ('*' and '?'; empty: every type), or
+// for the type of the extension the pattern names.
+struct SmartKeyRegistration {
     CString pattern;
-    CString name;
-    int first = 0;
-    int second = 0;
+    CString key;
+    CString scriptPath;
+    CString handlerText;
     bool active = true;
-    int last = 0;
+    int delayMs = 0;
 };

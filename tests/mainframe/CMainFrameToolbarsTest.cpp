@@ -1,6 +1,8 @@
 // Script toolbars as the main window makes, fills, shows and ends them, the
 // button objects it makes for scripts, and the menus it hands out.
+#include "app/documents/CExpressDocManager.h"
 #include "app/shell/CStopCommand.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 #include "controls/CProgressDialog.h"
 #include "framework/toolbars/COXCoolToolBar.h"
 #include "mainframe/MainFrameMessages.h"
@@ -285,4 +287,45 @@ TEST_F(CMainFrameToolbarsTest, TheStopMenuIsEnabledWhileAnOperationCanBeStopped)
     CStopCommand running(u"running", u"running"); // registers itself
     ASSERT_TRUE(CStopCommand::IsRegistered(&running));
     for (const Case& c : cases) EXPECT_EQ(enabled(c.id), c.busy) << c.id;
+}
+
+TEST_F(CMainFrameToolbarsTest, ASmartKeyGoesToTheTextTypesItsPatternNames)
+{
+    auto* manager = dynamic_cast<CExpressDocManager*>(app_->m_pDocManager);
+    ASSERT_NE(manager, nullptr);
+    std::vector<std::pair<CEditorMultiDocTemplate*, CString>> types; // with their filter extensions
+    for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos;) {
+        auto* type = dynamic_cast<CEditorMultiDocTemplate*>(manager->GetNextDocTemplate(pos));
+        CString extension;
+        if (type && type->IsTextType() && type->GetDocString(extension, CDocTemplate::filterExt) &&
+            extension.GetLength() > 2)
+            types.emplace_back(type, extension);
+    }
+    ASSERT_GE(types.size(), 2u);
+    const CString first = types[0].second; // e.g. ".java"
+    struct Case {
+        const char* what;
+        CString pattern;
+        LRESULT answer;
+        int bound; // -1: every text type; else how many
+    };
+    const Case cases[] = {
+        {"an empty pattern: every text type", u"", 1, -1},
+        {"a plain extension: its type", first, 1, 1},
+        {"a wildcard matching that extension only", u"?" + first.Mid(1), 1, 1},
+        {"a star: every type", u"*", 1, -1},
+        {"an extension no type has", u".no-such-type", 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SmartKeyRegistration r;
+        r.pattern = c.pattern;
+        r.key.Format(u"key%d", n++);
+        r.scriptPath = u"/Tools/keys.script";
+        EXPECT_EQ(Send(UM_MATCH_DOCUMENT_TEMPLATES, 0, reinterpret_cast<LPARAM>(&r)), c.answer) << c.what;
+        int bound = 0;
+        for (const auto& [type, extension] : types) bound += type->HasSmartKey(r.key) ? 1 : 0;
+        EXPECT_EQ(bound, c.bound < 0 ? static_cast<int>(types.size()) : c.bound) << c.what;
+        if (c.bound == 1) EXPECT_TRUE(types[0].first->HasSmartKey(r.key)) << c.what;
+    }
 }
