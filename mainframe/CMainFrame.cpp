@@ -203,6 +203,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_CLOSE_PROJECT_2, OnCloseProject2)
     ON_MESSAGE(UM_SAVE_WORKSPACE_2, OnSaveWorkspace2)
     ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
+    // scripts
+    ON_MESSAGE(WM_DESTROYCLIPBOARD, OnDestroyClipboardMessage)
+    ON_WM_MOUSEWHEEL()
+    // toolbars
+    ON_UPDATE_COMMAND_UI_RANGE(29001, 29003, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI_RANGE(29400, 29800, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI_RANGE(29801, 29901, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI_RANGE(CMainFrame::kStopMenuFirst, CMainFrame::kStopMenuLast, OnUpdateStopMenu)
     // closing
     ON_WM_ENDSESSION()
 END_MESSAGE_MAP()

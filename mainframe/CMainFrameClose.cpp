@@ -11,6 +11,7 @@
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
+#include "app/shared/WakeUpEvent.h"
 #include "app/shell/CStopCommand.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/StartUpScripts.h"
@@ -23,6 +24,7 @@
 #include "platform/base/stringtable.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
+#include "platform/mfc/CControlBar.h"
 #include "platform/win/sysparams.h"
 #include "platform/win/winuser.h"
 #include "scripting/CRecordMacro.h"
@@ -77,9 +79,11 @@ CExpressDocManager* DocManager()
     return app ? dynamic_cast<CExpressDocManager*>(app->m_pDocManager) : nullptr;
 }
 
-// Threads that wait for the shared wait of scripts are let go.
+// Threads that wait for the program's wake-up event or for the shared wait
+// of scripts are let go.
 void ReleaseWaitingThreads()
 {
+    SignalWakeUpEvent();
     if (g_appEvents.waitEvent) ::SetEvent(g_appEvents.waitEvent);
 }
 
@@ -187,6 +191,8 @@ void CMainFrame::OnClose()
     const auto refuse = [] {
         g_bShuttingDown = 0;
         g_bCloseRefused = 1;
+        // Later waits wait again.
+        ResetWakeUpEvent();
     };
     CWinApp* app = AfxGetApp();
     const bool mainWindow = app && app->m_pMainWnd == this;
@@ -244,8 +250,8 @@ LRESULT CMainFrame::OnFinishShutdown(WPARAM, LPARAM)
     // The script toolbars whose destruction was asked for while closing:
     // bars, windows of this thread.
     while (!m_toolbarsToDelete.IsEmpty()) {
-        auto* bar = static_cast<CWnd*>(m_toolbarsToDelete.RemoveHead());
-        if (bar->m_hWnd) bar->DestroyWindow();
+        auto* bar = static_cast<CControlBar*>(m_toolbarsToDelete.RemoveHead());
+        if (bar->m_hWnd && ::IsWindow(bar->m_hWnd)) bar->DestroyWindow();
         delete bar;
     }
     if (m_wndProjectPanel.m_hWnd) DrainQueue();

@@ -6,6 +6,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/WakeUpEvent.h"
 #include "app/shell/CStopCommand.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/workspace/CWorkspaceDoc.h"
@@ -57,6 +58,7 @@ protected:
     {
         StartedMainFrameFixture::SetUp();
         hwnd_ = Frame()->m_hWnd;
+        ResetWakeUpEvent();  // as an earlier close in this process left it
         oldHandler_ = AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT type) {
             asked_.push_back(vesk::Utf16ToUtf8(text));
             return answer_ ? answer_ : AppServices::DefaultButton(type);
@@ -214,6 +216,8 @@ TEST_F(CloseTest, EachRefusalKeepsTheProgramAndSetsTheCloseRefusedFlagAsStated)
         EXPECT_EQ(g_bCloseRefused, r.refusedFlag);
         EXPECT_EQ(g_bShuttingDown, 0);
         EXPECT_EQ(g_pMainFrame, Frame());
+        EXPECT_EQ(::WaitForSingleObject(GetWakeUpEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
+            << "a refused close let the scripts' waits go";
         r.kept();
         r.undo();
     }
@@ -224,6 +228,8 @@ TEST_F(CloseTest, EachRefusalKeepsTheProgramAndSetsTheCloseRefusedFlagAsStated)
     EXPECT_TRUE(asked_.empty()) << asked_.front();
     EXPECT_EQ(g_bCloseRefused, 0);
     EXPECT_EQ(g_currentProject, nullptr);
+    EXPECT_EQ(::WaitForSingleObject(GetWakeUpEvent(), 0), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "the scripts' waits were not ended";
     EndApplication();
 }
 

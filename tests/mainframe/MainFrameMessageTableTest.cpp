@@ -36,7 +36,7 @@ namespace {
 enum Group { kCreation, kDocuments, kProjects, kOutputs, kPanels, kToolbars, kScripts, kClosing };
 // The groups whose handlers are built; a row of another group is sent and
 // must be answered, and its answer is compared once its group is built.
-const std::set<Group> kServedGroups = {kClosing};
+const std::set<Group> kServedGroups = {kScripts, kClosing};
 
 enum Travel { kSent, kPosted, kSentOrPosted };
 // What the sender passes: nothing, a text in lParam, a text in wParam and
