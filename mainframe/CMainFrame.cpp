@@ -207,6 +207,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // Previous; Sort tabs)
     ON_COMMAND_RANGE(40342, 40345, OnWindowTabMove)
     ON_COMMAND(40346, OnWindowTabSort)
+    // scripts
+    ON_MESSAGE(WM_DESTROYCLIPBOARD, OnDestroyClipboardMessage)
+    ON_WM_MOUSEWHEEL()
+    // toolbars
+    ON_UPDATE_COMMAND_UI_RANGE(29001, 29003, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI_RANGE(29400, 29800, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI_RANGE(29801, 29901, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI_RANGE(CMainFrame::kStopMenuFirst, CMainFrame::kStopMenuLast, OnUpdateStopMenu)
+    // closing
+    ON_WM_ENDSESSION()
 END_MESSAGE_MAP()
 
 namespace {

@@ -238,6 +238,14 @@ protected:
     afx_msg LRESULT OnAddWatchedPath(WPARAM wParam, LPARAM lParam); // UM_ADD_WATCHED_PATH
     afx_msg LRESULT OnRemoveWatchedPath(WPARAM wParam, LPARAM lParam); // UM_REMOVE_WATCHED_PATH
 
+    // toolbars: members
+    // The fixed commands of the toolbars and menus that scripts fill are
+    // always enabled; the stop menu's entries while any operation can be stopped.
+    static constexpr UINT kStopMenuFirst = 29951;
+    static constexpr UINT kStopMenuLast = 30000;
+    afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopMenu(CCmdUI* pCmdUI);
+
     // --- Private messages: script toolbars, menus and document types (CMainFrameToolbars.cpp)
     afx_msg LRESULT OnCreateProgressDialog(WPARAM wParam, LPARAM lParam); // UM_CREATE_PROGRESS_DIALOG
     afx_msg LRESULT OnSerializeWindowPlacement(WPARAM wParam, LPARAM lParam); // UM_SERIALIZE_WINDOW_PLACEMENT
@@ -255,6 +263,19 @@ protected:
     afx_msg LRESULT OnMatchDocumentTemplates(WPARAM wParam, LPARAM lParam); // UM_MATCH_DOCUMENT_TEMPLATES
     afx_msg LRESULT OnUpdateMainToolbar(WPARAM wParam, LPARAM lParam); // UM_UPDATE_MAIN_TOOLBAR
     afx_msg LRESULT OnGetMenuHandle(WPARAM wParam, LPARAM lParam); // UM_GET_MENU_HANDLE
+
+    // scripts: members
+    // The worker thread of a script call that asks for a thread of its own
+    // (UM_POST_SCRIPT_CALL): owns the CScriptEventRequest it is given, runs
+    // its function with OLE initialised and frees it.
+    static DWORD WINAPI RunScriptCallThread(LPVOID request);
+    // The clipboard no longer holds what the program put there: the
+    // scripts' private clipboard is emptied with it.
+    afx_msg LRESULT OnDestroyClipboardMessage(WPARAM wParam, LPARAM lParam);
+    // Wheel messages that reach the frame itself do nothing.
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    // Set between UM_SET_WAIT_CURSOR on and off, so that the calls do not nest.
+    bool m_bWaitCursorOn = false;
 
     // --- Private messages: script calls, events and services (CMainFrameScripts.cpp)
     afx_msg LRESULT OnPackMenuNotify(WPARAM wParam, LPARAM lParam); // UM_PACK_MENU_NOTIFY
@@ -285,6 +306,16 @@ protected:
     afx_msg LRESULT OnReserved8a59(WPARAM wParam, LPARAM lParam); // UM_RESERVED_8A59
     afx_msg LRESULT OnRunScriptEvent(WPARAM wParam, LPARAM lParam); // UM_RUN_SCRIPT_EVENT
     afx_msg LRESULT OnRegisterStopCommand(WPARAM wParam, LPARAM lParam); // UM_REGISTER_STOP_COMMAND
+
+    // closing: members
+    // At the end of the user's session (the framework has had the modified
+    // documents saved when the session was asked about): the program's
+    // state is saved and it ends.
+    afx_msg void OnEndSession(BOOL bEnding);
+    // The last step of closing lets the output panel close its tabs and
+    // closes the information panels.
+    void CloseOutputTabs();
+    void CloseInfoPanels();
 
     // --- Private messages: closing and shut-down (CMainFrameClose.cpp)
     afx_msg LRESULT OnFinishShutdown(WPARAM wParam, LPARAM lParam); // UM_FINISH_SHUTDOWN

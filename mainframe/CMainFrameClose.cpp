@@ -1,46 +1,286 @@
 // Closing the main window and ending the program.
+//
+// A close asks what it must (a macro recording, busy loaders, stop
+// commands, running scripts), lets the clean-up script and the projects
+// refuse, saves the documents, drops the requests still queued, saves the
+// window's state and then takes the window down. Every refusal leaves the
+// program as it was, apart from the close-refused flag that the questions
+// set.
 #include "mainframe/CMainFrame.h"
 
-#include "app/shared/MainWndMessaging.h"
-#include "mainframe/MainFrameMessages.h"
-#include "mainframe/MainFramePayloads.h"
 #include "app/documents/CExpressDocManager.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
+#include "app/shared/WakeUpEvent.h"
 #include "app/shell/CStopCommand.h"
-#include "app/shell/CTheApp.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/StartUpScripts.h"
+#include "app/shell/StartupResources.h"
+#include "browser/HelpIndexLoader.h"
 #include "editor/document/DocumentHooks.h"
+#include "mainframe/MainFrameMessages.h"
+#include "mainframe/MainFramePayloads.h"
 #include "mainframe/dialogs/CFullScreenHandler.h"
+#include "platform/base/stringtable.h"
+#include "platform/base/synch.h"
+#include "platform/base/wintime.h"
+#include "platform/mfc/CControlBar.h"
+#include "platform/win/sysparams.h"
+#include "platform/win/winuser.h"
+#include "scripting/CRecordMacro.h"
+#include "scripting/CXScript.h"
+
+#include <atomic>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// The questions of a close; each follows the product name.
+constexpr LPCTSTR kAskRecording = u" is recording a macro.\nDo you want to end macro recording and exit now?";
+constexpr LPCTSTR kAskHelpLoaderBusy =
+    u" is busy. If you exit now you will \ninterrupt current processing and will likely cause a crash.\nDo you "
+    u"want to exit now?";
+constexpr LPCTSTR kAskStopCommands =
+    u" is busy either executing a script or has one or \nmore child processes. If you exit now you will "
+    u"\ninterrupt current processing. \n\nDo you want to exit now?";
+constexpr LPCTSTR kAskRunningScript =
+    u" is busy executing a script. If you exit now you will \ninterrupt current processing and will likely cause "
+    u"a crash.\nUnless the script has stopped responding, we recommend that\nyou let it finish. Do you want to "
+    u"exit now?";
+constexpr LPCTSTR kAskUploading =
+    u" is uploading documents. If you exit now your site will not be updated. \n\nDo you want to exit now?";
+
+// The address that the shut-down error message names.
+constexpr UINT kSupportAddressString = 61600;
+const vesk::StringTableEntry kCloseStrings[] = {{kSupportAddressString, u"support@veskpro.example"}};
+const bool kCloseStringsRegistered = (vesk::RegisterStringTable(kCloseStrings, std::size(kCloseStrings)), true);
+
+CString SupportAddress()
+{
+    CString text;
+    text.LoadString(kSupportAddressString);
+    return text;
+}
+
+// How long a close waits for the script runs it interrupted.
+constexpr DWORD kScriptJoinMs = 5000;
+
+bool AskToGoOn(LPCTSTR question)
+{
+    return AfxMessageBox(CString(kAppName) + question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool StartupDone() { return std::atomic_ref<int>(g_bStartupScriptDone).load() != 0; }
+
+CExpressDocManager* DocManager()
+{
+    CWinApp* app = AfxGetApp();
+    return app ? dynamic_cast<CExpressDocManager*>(app->m_pDocManager) : nullptr;
+}
+
+// Threads that wait for the program's wake-up event or for the shared wait
+// of scripts are let go.
+void ReleaseWaitingThreads()
+{
+    SignalWakeUpEvent();
+    if (g_appEvents.waitEvent) ::SetEvent(g_appEvents.waitEvent);
+}
+
+// The script runs that a close interrupted end, or the time is up. Their
+// threads may send to this window while they wind down: the wait serves
+// those sends.
+void JoinInterruptedScriptRuns()
+{
+    const DWORD until = ::GetTickCount() + kScriptJoinMs;
+    while (!WaitForScriptThreads(0)) {
+        const LONG left = static_cast<LONG>(until - ::GetTickCount());
+        if (left <= 0) break;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, left < 20 ? left : 20, QS_ALLINPUT);
+        MSG msg;
+        ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+// Serves what is queued for this thread, also what threads that are ending
+// send meanwhile, until nothing is left (bounded, so that a thread that
+// keeps posting cannot hold the close).
+void DrainQueue()
+{
+    MSG msg;
+    for (int round = 0; round < 100; ++round) {
+        if (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+        if (msg.message == WM_QUIT) return;
+        PumpPendingMessages(TRUE);
+    }
+}
+
+// The window's placement as the next start restores it: a maximised window
+// comes back maximised, over a normal rectangle of the size it had, at (0, 0).
+void StorePlacement(CWnd& frame)
+{
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (!frame.GetWindowPlacement(&wp)) return;
+    if (frame.IsZoomed()) {
+        CRect window;
+        frame.GetWindowRect(&window);
+        wp.flags |= WPF_RESTORETOMAXIMIZED;
+        wp.ptMaxPosition = {0, 0};
+        wp.rcNormalPosition = {0, 0, window.Width() - 2 * ::GetSystemMetrics(SM_CXFRAME),
+                               window.Height() - 2 * ::GetSystemMetrics(SM_CYFRAME)};
+    }
+    CString text;
+    text.Format(u"%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd, wp.ptMinPosition.x, wp.ptMinPosition.y,
+                wp.ptMaxPosition.x, wp.ptMaxPosition.y, wp.rcNormalPosition.left, wp.rcNormalPosition.top,
+                wp.rcNormalPosition.right, wp.rcNormalPosition.bottom);
+    AfxGetApp()->WriteProfileString(u"Settings", u"Main", text);
+}
+
+void StorePanelSize(HWND panel, LPCTSTR width, LPCTSTR height)
+{
+    if (!panel || !::IsWindow(panel)) return;
+    CRect r;
+    ::GetWindowRect(panel, &r);
+    AfxGetApp()->WriteProfileInt(u"Settings", width, r.Width());
+    AfxGetApp()->WriteProfileInt(u"Settings", height, r.Height());
+}
+
+} // namespace
 
 void CMainFrame::OnClose()
 {
-    if (g_bShuttingDown) return;
-    g_bShuttingDown = 1;
-    if (!RunPreCleanupScript()) {
-        g_bShuttingDown = 0;
-        return;
-    }
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this) {
-        // The open project is saved and closed first; a failed save or a
-        // refused close keeps the program open with the project.
-        auto* manager = dynamic_cast<CExpressDocManager*>(app->m_pDocManager);
-        if ((manager && !manager->CanCloseProjects()) || !app->SaveAllModified()) {
-            g_bShuttingDown = 0;
-            return;
-        }
-    }
+    if (!StartupDone() || g_bShuttingDown) return;
+    if (g_macroRecorder && !AskToGoOn(kAskRecording)) return;
     // The window's place as it is kept is the one before full screen.
     if (g_fullScreenHandler.IsFullScreen()) g_fullScreenHandler.Leave(this);
-    StopAllCommands();
-    RunCleanupScript();
-    g_bStartupComplete = 0;
+    if (g_macroRecorder) {
+        delete g_macroRecorder;
+        g_macroRecorder = nullptr;
+        EnableRecordPane(FALSE);
+    }
+    g_bCloseRefused = 0;
+    if (g_bHelpLoaderBusy && !AskToGoOn(kAskHelpLoaderBusy)) {
+        g_bCloseRefused = 1;
+        return;
+    }
+    if (!RunPreCleanupScript()) return;
+    if (g_stopCommands) {
+        if (!AskToGoOn(kAskStopCommands)) {
+            g_bCloseRefused = 1;
+            return;
+        }
+        StopAllCommands();
+    }
+    // Runs left alone would go on under a program that tears down its
+    // documents and windows: they are interrupted, and waited for below.
+    bool interrupted = false;
+    if (RunningScriptCount() > 0) {
+        if (!AskToGoOn(kAskRunningScript)) {
+            g_bCloseRefused = 1;
+            return;
+        }
+        InterruptAllScriptRuns();
+        interrupted = true;
+    }
+    // No automation client outside this process can hold objects of the
+    // program here, so nothing needs asking before the teardown.
+
+    g_bDocumentsSaved = 0;
+    g_bShuttingDown = 1;
+    const auto refuse = [] {
+        g_bShuttingDown = 0;
+        g_bCloseRefused = 1;
+        // Later waits wait again.
+        ResetWakeUpEvent();
+    };
+    CWinApp* app = AfxGetApp();
+    const bool mainWindow = app && app->m_pMainWnd == this;
+    CExpressDocManager* manager = DocManager();
+    if (mainWindow && manager && !manager->CanCloseProjects()) return refuse();
+    // Work that the projects started as they closed (uploads).
+    if (g_stopCommands) {
+        if (!AskToGoOn(kAskUploading)) return refuse();
+        while (StopNewestCommand()) {
+        }
+    }
+    ReleaseWaitingThreads();
+    if (interrupted) JoinInterruptedScriptRuns();
+
+    g_bOutputPanelShownAtClose = IsOutputPanelVisible();
+    g_bProjectPanelShownAtClose = IsProjectPanelVisible();
+    g_bWindowTabsOnAtClose = 0;  // no tab client yet
+    if (mainWindow && !g_bDocumentsSaved && !app->SaveAllModified()) return refuse();
+
     // Requests still queued are not served any more: their records are freed.
     PurgePostedPayloads(m_hWnd);
+    m_customizeManager.SaveAllPages();
+    if (manager) manager->SaveTemplateSettings();
+    RunCleanupScript();
+    StorePlacement(*this);
+    StorePanelSize(OutputPanelWindow(), u"OutputWindowWidth", u"OutputWindowHeight");
+    StorePanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight");
+    g_bStartupComplete = 0;
+    OnFinishShutdown(0, 0);
+}
+
+LRESULT CMainFrame::OnFinishShutdown(WPARAM, LPARAM)
+{
+    // Only the close's own last step: sent at any other time it would take
+    // the window down without any question or save.
+    if (!g_bShuttingDown) return 0;
+    if (g_bShutdownError) {
+        AfxMessageBox(CString(u"One or more errors has occurred during shut down. Please\nsend the Tarvex.log file to ") +
+                          SupportAddress() + u".",
+                      MB_OK);
+        g_bShutdownError = 0;
+    }
+    CloseOutputTabs();
+    CloseInfoPanels();
     const HWND self = m_hWnd;
-    CMDIFrameWnd::OnClose();  // the frame is deleted with its window
-    if (::IsWindow(self)) g_bShuttingDown = 0;  // something kept the window
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->HideApplication();
+        app->CloseAllDocuments(FALSE);
+        // Closing the documents may have taken the window with it.
+        if (!::IsWindow(self)) return 0;
+    }
+    DrainQueue();
+    if (!::IsWindow(self)) return 0;
+    // The script toolbars whose destruction was asked for while closing:
+    // bars, windows of this thread.
+    while (!m_toolbarsToDelete.IsEmpty()) {
+        auto* bar = static_cast<CControlBar*>(m_toolbarsToDelete.RemoveHead());
+        if (bar->m_hWnd && ::IsWindow(bar->m_hWnd)) bar->DestroyWindow();
+        delete bar;
+    }
+    if (m_wndProjectPanel.m_hWnd) DrainQueue();
+    if (::IsWindow(self)) DestroyWindow();
+    return 0;
+}
+
+void CMainFrame::CloseOutputTabs()
+{
+    // The output helper replaces this with the output panel's CloseAllTabs.
+}
+
+void CMainFrame::CloseInfoPanels()
+{
+    // The panels helper replaces this: each CInfoPanel of m_infoPanels, in
+    // list order, writes "TabButtonsAreaWidth" in "InfoPanel:" + its name,
+    // closes its tabs, destroys its window and is deleted; the list empties.
+}
+
+void CMainFrame::OnEndSession(BOOL bEnding)
+{
+    if (bEnding) {
+        g_bShuttingDown = 1;
+        ReleaseWaitingThreads();
+        if (CExpressDocManager* manager = DocManager()) manager->SaveTemplateSettings();
+        RunCleanupScript();
+        std::fflush(nullptr);
+    }
+    CMDIFrameWnd::OnEndSession(bEnding);
 }
 
 void CMainFrame::OnDestroy()
@@ -64,5 +304,3 @@ void CMainFrame::OnNcDestroy()
     PurgePostedPayloads(m_hWnd);
     CMDIFrameWnd::OnNcDestroy();
 }
-
-LRESULT CMainFrame::OnFinishShutdown(WPARAM wParam, LPARAM lParam) { return Unserved(UM_FINISH_SHUTDOWN, wParam, lParam); }

@@ -6,6 +6,12 @@
 #include "platform/mfc/afxdisp.h"
 #include "scripting/CXParseScript.h"
 #include "scripting/CXScript.h"
+#include "app/shared/MainWndMessaging.h"
+#include "framework/toolbars/COXCoolToolBar.h"
+#include "mainframe/MainFrameMessages.h"
+#include "mainframe/ScriptRequestRecords.h"
+#include "platform/com/oleauto.h"
+#include "scriptobjects/ui/CXToolBar.h"
 
 IMPLEMENT_DYNAMIC(CXHost, CCmdTarget)
 
@@ -15,6 +21,9 @@ BEGIN_DISPATCH_MAP(CXHost, CCmdTarget)
     DISP_FUNCTION(CXHost, "getData", GetData, VT_BSTR, VTS_BSTR)
     DISP_FUNCTION(CXHost, "newPoint", NewPoint, VT_DISPATCH, VTS_VARIANT VTS_VARIANT)
     DISP_FUNCTION(CXHost, "newList", NewList, VT_DISPATCH, VTS_VARIANT)
+    DISP_FUNCTION(CXHost, "newToolBar", NewToolBar, VT_VARIANT, VTS_BSTR VTS_VARIANT)
+    DISP_FUNCTION(CXHost, "newToolBarButton", NewToolBarButton, VT_VARIANT, VTS_BSTR)
+    DISP_FUNCTION(CXHost, "wait", Wait, VT_EMPTY, VTS_I4 VTS_VARIANT)
 END_DISPATCH_MAP()
 
 namespace {
@@ -79,4 +88,76 @@ IDispatch* CXHost::NewList(const VARIANT& source)
     }
     // The new list's one reference goes to the caller.
     return list->GetIDispatch(FALSE);
+}
+
+namespace {
+
+// The placement and built-in buttons of a toolbar position (any case).
+struct ToolBarPosition {
+    const char16_t* name;
+    int placement; // 1 docked, 3 floating
+    UINT resourceId;
+};
+constexpr ToolBarPosition kPositions[] = {
+    {u"docked", 1, 0},         {u"main.file-edit", 1, 139}, {u"main.undo-redo", 1, 282},
+    {u"main.find", 1, 283},    {u"main.browse", 1, 284},    {u"main.build", 1, 285},
+    {u"main.view", 1, 286},    {u"finder", 1, 254},         {u"debug", 1, 273},
+    {u"debug-float", 3, 273},  {u"float", 3, 0},
+};
+
+CString VariantText(const VARIANT& value)
+{
+    VARIANT text;
+    VariantInit(&text);
+    CString result;
+    if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) && text.bstrVal) result = text.bstrVal;
+    VariantClear(&text);
+    return result;
+}
+
+VARIANT DispatchResult(IDispatch* object)
+{
+    VARIANT v;
+    VariantInit(&v);
+    if (object) {
+        V_VT(&v) = VT_DISPATCH;
+        v.pdispVal = object; // the caller's reference goes with it
+    }
+    return v;
+}
+
+} // namespace
+
+VARIANT CXHost::NewToolBar(LPCTSTR name, const VARIANT& position)
+{
+    ScriptToolBarRequest request;
+    request.name = name ? name : u"";
+    request.placement = 1;
+    const CString where = VariantText(position);
+    for (const auto& p : kPositions) {
+        if (where.CompareNoCase(p.name) == 0) {
+            request.placement = p.placement;
+            request.resourceId = p.resourceId;
+        }
+    }
+    auto* bar = reinterpret_cast<COXCoolToolBar*>(
+        SendToMainFrame(UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&request)));
+    if (!bar) return DispatchResult(nullptr);
+    auto* toolbar = new CXToolBar(request.name, bar, u"");
+    return DispatchResult(toolbar->GetIDispatch(FALSE));
+}
+
+VARIANT CXHost::NewToolBarButton(LPCTSTR kind)
+{
+    // The main window hands over the new object's one reference.
+    return DispatchResult(reinterpret_cast<IDispatch*>(
+        SendToMainFrame(UM_NEW_TOOLBAR_BUTTON, 0, reinterpret_cast<LPARAM>(kind ? kind : u""))));
+}
+
+void CXHost::Wait(long milliseconds, const VARIANT& keepKeys)
+{
+    VARIANT flag;
+    VariantInit(&flag);
+    const bool keep = SUCCEEDED(VariantChangeType(&flag, &keepKeys, 0, VT_BOOL)) && flag.boolVal;
+    SendToMainFrame(UM_WAIT_WITH_MESSAGES, keep ? 1 : 0, milliseconds);
 }

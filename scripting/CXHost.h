@@ -24,6 +24,16 @@ public:
     // A new List holding the values of the source's members (the elements
     // of a script's array); empty for anything else.
     IDispatch* NewList(const VARIANT& source);
+    // A new script toolbar named `name`; the position picks its placement
+    // and built-in buttons ("docked", "float", "main.find", ...). Empty when
+    // the main window makes no bar.
+    VARIANT NewToolBar(LPCTSTR name, const VARIANT& position);
+    // A new toolbar button object of a kind ("combobox", "label", ...); empty
+    // for an unknown kind.
+    VARIANT NewToolBarButton(LPCTSTR kind);
+    // Waits that long while the program keeps serving its windows; with
+    // keepKeys the keys typed meanwhile stay for whoever reads them next.
+    void Wait(long milliseconds, const VARIANT& keepKeys);
     DECLARE_DISPATCH_MAP()
 
 public:

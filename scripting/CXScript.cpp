@@ -224,6 +224,25 @@ bool WaitForScriptThreads(int timeoutMs)
     return g_threadsDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_runningThreads == 0; });
 }
 
+int RunningScriptCount()
+{
+    std::lock_guard lock(g_threadsLock);
+    return g_runningThreads;
+}
+
+void InterruptAllScriptRuns()
+{
+    // Under the lock, as in StopScriptRun: no worker lets its script go meanwhile.
+    std::lock_guard lock(g_stopListLock);
+    // A run whose engine has not started yet cannot be interrupted: marked,
+    // it skips its call when it gets there.
+    for (auto& [key, entry] : g_stopList) {
+        entry.script->StopRequested = 1;
+        entry.script->Interrupt();
+    }
+    g_stopList.clear();
+}
+
 CXScript::CXScript() : startedEvent_(CreateEvent(nullptr, TRUE, FALSE, nullptr))
 {
     VariantInit(&variantArgument_);
@@ -654,7 +673,7 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key, HANDLE run
         SUCCEEDED(script->CreateEngine(script->parser_->Language, script->parser_->Path)) &&
         script->parser_->AddToEngine(script)) {
         script->StartEngine();
-        if (IDispatch* d = script->GetScriptDispatch()) {
+        if (IDispatch* d = script->StopRequested ? nullptr : script->GetScriptDispatch()) {
             LPOLESTR name = script->functionName_.data();
             DISPID id = DISPID_UNKNOWN;
             if (SUCCEEDED(d->GetIDsOfNames(IID_NULL, &name, 1, 0x400, &id))) {

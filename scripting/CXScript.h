@@ -100,6 +100,8 @@ public:
 
     std::u16string Path;
     std::atomic<int> Aborted{0};
+    // Set when the run is stopped, even before its engine runs: it then skips its call.
+    std::atomic<int> StopRequested{0};
 
 private:
     struct Named {
@@ -156,3 +158,9 @@ using ScriptThreadStarter = bool (*)();
 void SetScriptThreadStarterForTest(ScriptThreadStarter starter);
 // Waits (up to timeoutMs) until no asynchronous script thread runs.
 bool WaitForScriptThreads(int timeoutMs);
+// The asynchronous script runs under way (started and not yet ended).
+int RunningScriptCount();
+// Interrupts every registered run and takes it off the stop list, without
+// waiting for the runs to end (the caller waits with WaitForScriptThreads
+// or its own message-serving wait).
+void InterruptAllScriptRuns();

@@ -67,3 +67,16 @@ extern int g_bUnicodeNumPadInput;
 extern int g_bResetAllData;
 extern int g_bResetPanels;
 extern int g_bResetSolutions;
+// Set when the user or a script refused a close of the main window after
+// its questions began; cleared at the start of each close.
+extern int g_bCloseRefused;
+// Set when closing the solution has already saved the documents: the main
+// window's close then skips its own save of every modified document.
+extern int g_bDocumentsSaved;
+// Set when saving a map file failed while the program shut down; the last
+// step of closing reports it once.
+extern int g_bShutdownError;
+// The panels as the main window's close found them, for the settings.
+extern int g_bOutputPanelShownAtClose;
+extern int g_bProjectPanelShownAtClose;
+extern int g_bWindowTabsOnAtClose;

@@ -7,14 +7,15 @@
 #include "app/shell/CommandLineUsage.h"
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/frames/CPadFrame.h"
+#include "platform/base/thread.h"
 #include "platform/base/utf.h"
 #include "platform/display/GtkDisplay.h"
+#include "platform/win/SessionEnd.h"
 #include "platform/win/winuser.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -28,18 +29,24 @@ int HeadlessMessageBox(HWND, LPCTSTR text, LPCTSTR caption, UINT type)
     return AppServices::DefaultButton(type);
 }
 
-// The end of a session (SIGTERM, SIGHUP, Ctrl+C) closes the main window as
-// its close box would, so the settings are saved on the way out.
-void WatchSessionEnd(sigset_t signals)
+// Runs on the signal bridge's own thread. Ctrl+C closes the main window as
+// its close box does (the user may still keep it). SIGTERM and SIGHUP end
+// the session: the main window is asked as at log-off (modified documents
+// are saved, or the user keeps the session), is told that the session ends,
+// and the process ends with it. Before there is a main window, and after it
+// has gone, a signal ends the process at once.
+void OnSessionSignal(int sig)
 {
-    std::thread([signals] {
-        for (;;) {
-            int sig = 0;
-            if (sigwait(&signals, &sig) != 0) continue;
-            if (HWND main = ::FindWindow(kMainWindowClass, nullptr)) ::PostMessage(main, WM_CLOSE, 0, 0);
-            else std::_Exit(128 + sig);
-        }
-    }).detach();
+    // Another instance's main window is found by its class too: only ours counts.
+    HWND main = ::FindWindow(kMainWindowClass, nullptr);
+    DWORD process = 0;
+    if (main) ::GetWindowThreadProcessId(main, &process);
+    if (!main || process != ::GetCurrentProcessId()) std::_Exit(128 + sig);
+    if (sig == SIGINT) {
+        ::PostMessage(main, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (vesk::EndSessionOfWindows(0)) std::_Exit(0);
 }
 
 } // namespace
@@ -68,13 +75,16 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
     sigaddset(&signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    WatchSessionEnd(signals);
+    vesk::WatchSignals(signals, OnSessionSignal);
 
     // The shell's templates find the editor's documents, views and frame by name.
     InstallEditorViewClasses();
     RegisterPadFrameClass();
     if (!vesk::InstallGtkDisplayIfAvailable()) AfxSetMessageBoxHandler(HeadlessMessageBox);
+    // The questions of the editor and the other shared routines (the save
+    // prompts among them) are the application's message boxes: asked of the
+    // user, or answered as above without a display.
+    AppServices::SetMessageBoxHandler([](const CString& text, UINT type) { return AfxMessageBox(text, type); });
     // Built here, after every global object of the program, and destroyed
     // before them.
     static CTheApp theApp;

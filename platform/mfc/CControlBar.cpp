@@ -48,6 +48,13 @@ CControlBar::~CControlBar()
     m_pDockContext = nullptr;
 }
 
+BOOL CControlBar::DestroyWindow()
+{
+    if (m_hWnd && IsFloating())
+        if (CFrameWnd* frame = GetDockingFrame()) return frame->DestroyWindow();
+    return CWnd::DestroyWindow();
+}
+
 void CControlBar::PostNcDestroy()
 {
     if (m_bAutoDelete) delete this;

@@ -84,6 +84,8 @@ public:
     virtual void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle);
     void EnableDocking(DWORD dwDockStyle);
     BOOL IsFloating() const;
+    // A floating bar goes with the floating frame that holds it.
+    BOOL DestroyWindow() override;
     virtual BOOL IsDockBar() const { return FALSE; }
     // The frame the bar docks in (the floating frame while it floats).
     CFrameWnd* GetDockingFrame() const;

@@ -67,7 +67,8 @@ struct Process {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    // Ends the program as the end of a session does: it closes its window.
+    // Ends the program as the end of a session does (SIGTERM): modified
+    // documents are saved, the settings written, and it exits.
     int Terminate(int timeoutMs = 30000)
     {
         if (pid > 0) ::kill(pid, SIGTERM);

@@ -345,8 +345,17 @@ TEST_F(MainWindowTest, TheMainWindowIsKnownWhileItLivesAndClosingStopsLongOperat
     // sanitizer run would report it otherwise), and later output reaches the log.
     EXPECT_TRUE(PostOutputText(u"never shown"));
     app_->DestroySplash();
+    // The close asks before it stops the running operation; the user agrees.
+    std::vector<std::string> questions;
+    auto old = AfxSetMessageBoxHandler([&](HWND, LPCTSTR text, LPCTSTR, UINT) {
+        questions.push_back(U8(text));
+        return IDYES;
+    });
     ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    AfxSetMessageBoxHandler(old);
     EXPECT_FALSE(::IsWindow(hwnd));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("is busy either executing a script"), std::string::npos) << questions[0];
     EXPECT_EQ(log, std::vector<std::string>{"stopped"});
     EXPECT_EQ(g_stopCommands, nullptr);
     EXPECT_EQ(g_pMainFrame, nullptr);

@@ -11,6 +11,7 @@
 #include "app/shell/CTheApp.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
+#include "controls/CProgressDialog.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
@@ -40,6 +41,12 @@ enum Mode { kSent, kPosted, kSentOrPosted, kLater };
 // parameters, the sender's output request, or the message's own heap record.
 enum Payload { kNone, kText, kTexts, kOutput, kRecord };
 
+// The answer of a request for a new object: non-zero, and the sender's to delete.
+constexpr LRESULT kNewObject = -1000;
+// An answer that depends on the document types registered so far; it stays
+// the main window's.
+constexpr LRESULT kOwnedAnswer = -1001;
+
 struct Row {
     const char* name;
     UINT message;
@@ -59,7 +66,7 @@ const Row kRows[] = {
     ROW(UM_CLOSE_VIEW, 2302, kSentOrPosted, kNone, 0),
     ROW(UM_GET_FIND_TARGET, 2303, kSent, kNone, 0),
     ROW(UM_GET_EDITOR, 2304, kSent, kNone, 0),
-    ROW(UM_CREATE_PROGRESS_DIALOG, 2317, kSent, kNone, 0),
+    ROW(UM_CREATE_PROGRESS_DIALOG, 2317, kSent, kNone, kNewObject),
     ROW(UM_GET_FOCUS_WINDOW, 2324, kSent, kNone, 0),
     ROW(UM_ACTIVATE_EDITOR, 2325, kSentOrPosted, kNone, 0),
     ROW(UM_FINISH_SHUTDOWN, 2327, kLater, kNone, 0),
@@ -90,7 +97,7 @@ const Row kRows[] = {
     ROW(UM_CLEAR_OUTPUT, 2365, kSent, kOutput, 0),
     ROW(UM_DEFINE_DOCUMENT_TYPE, 2366, kSent, kNone, 0),
     ROW(UM_ADD_WORKSPACE_TAB, 2367, kSent, kNone, -1),
-    ROW(UM_GET_DOCUMENT_TEMPLATE, 2368, kSent, kNone, 0),
+    ROW(UM_GET_DOCUMENT_TEMPLATE, 2368, kSent, kNone, kOwnedAnswer),
     ROW(UM_SHOW_TOOLBAR, 2371, kSent, kNone, 0),
     ROW(UM_HIDE_TOOLBAR, 2372, kSent, kNone, 0),
     ROW(UM_POST_SCRIPT_CALL, 2373, kPosted, kRecord, 0),
@@ -444,7 +451,14 @@ TEST_F(MainFrameMessagesTest, EveryMessageIsAnsweredAndEveryPostedRecordFreedWhi
     ASSERT_TRUE(::IsWindow(hwnd_));
     size_t sent = 0;
     for (const auto& [row, answer] : answers) {
-        EXPECT_EQ(answer, row->answer) << row->name;
+        if (row->answer == kOwnedAnswer) {
+            // nothing to check or free
+        } else if (row->answer == kNewObject) {
+            EXPECT_NE(answer, 0) << row->name;
+            delete reinterpret_cast<CProgressDialog*>(answer);
+        } else {
+            EXPECT_EQ(answer, row->answer) << row->name;
+        }
         ++sent;
     }
     EXPECT_GT(sent, 100u);

@@ -179,7 +179,8 @@ public:
     // Waits for the program's end: its exit code (128+signal when a signal
     // ended it). After the limit it is killed, the test fails and nullopt comes back.
     std::optional<int> WaitForExit(Ms limit = kStepLimit);
-    // SIGTERM closes the main window as its close box would; then WaitForExit.
+    // SIGTERM ends the program's session (modified documents are saved,
+    // asking the user under a display); then WaitForExit.
     std::optional<int> Terminate(Ms limit = kStepLimit);
     // The stacks of every thread of the running program (from gdb) and the X
     // server's window tree: what a start that shows no window was doing.

@@ -73,7 +73,7 @@ TEST_F(WiringProcessTest, OnlyAnExplicitFalseFromThePreCleanupHandlerKeepsThePro
              "!!script\nfunction OnEvent() { return false; }\n!!/script\n");
     Process& kept = Start({});
     ASSERT_TRUE(WaitForMainWindow()) << Err(kept);
-    ::kill(kept.pid, SIGTERM);  // the end of a session closes the main window
+    ::kill(kept.pid, SIGINT);  // Ctrl+C closes the main window as its close box does
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(kept.Running());
     EXPECT_NE(FindMain(), nullptr);
@@ -85,5 +85,6 @@ TEST_F(WiringProcessTest, OnlyAnExplicitFalseFromThePreCleanupHandlerKeepsThePro
              "!!script\nfunction OnEvent() { throw new Error('broken'); }\n!!/script\n");
     Process& closes = Start({});
     ASSERT_TRUE(WaitFor([&] { return FindMain() != nullptr && closes.Running(); })) << Err(closes);
-    EXPECT_EQ(closes.Terminate(20000), 0) << Err(closes);
+    ::kill(closes.pid, SIGINT);
+    EXPECT_EQ(closes.Wait(20000), 0) << Err(closes);
 }

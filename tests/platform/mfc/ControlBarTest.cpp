@@ -747,6 +747,21 @@ TEST_F(ControlBarTest, ToolbarButtonsAndTheirImages)
     EXPECT_EQ(tb->GetCount(), 6) << "a missing resource leaves the buttons";
 }
 
+TEST_F(ControlBarTest, DestroyingAFloatingBarTakesItsFloatingFrameAlong)
+{
+    bars = MakeBars(main, true);
+    CToolBar* tb = bars.toolbar;
+    main->FloatControlBar(tb, CPoint(200, 200));
+    ASSERT_TRUE(tb->IsFloating());
+    const HWND floating = tb->GetParentFrame()->m_hWnd;
+    const HWND bar = tb->m_hWnd;
+    EXPECT_TRUE(tb->DestroyWindow()); // the auto-deleting bar is gone after this
+    bars.toolbar = nullptr;
+    EXPECT_FALSE(::IsWindow(bar));
+    EXPECT_FALSE(::IsWindow(floating)) << "an empty floating frame stayed";
+    EXPECT_EQ(main->GetControlBar(AFX_IDW_TOOLBAR), nullptr);
+}
+
 TEST_F(ControlBarTest, DynamicToolbarWrapsIntoRowsWhileFloating)
 {
     bars = MakeBars(main, true);

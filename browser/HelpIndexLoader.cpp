@@ -1,0 +1,3 @@
+#include "browser/HelpIndexLoader.h"
+
+int g_bHelpLoaderBusy = 0;

@@ -1,0 +1,5 @@
+#include "controls/CProgressDialog.h"
+
+IMPLEMENT_DYNAMIC(CProgressDialog, CDialog)
+
+CProgressDialog::CProgressDialog() = default;

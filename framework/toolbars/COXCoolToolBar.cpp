@@ -1,0 +1,3 @@
+#include "framework/toolbars/COXCoolToolBar.h"
+
+IMPLEMENT_DYNAMIC(COXCoolToolBar, CToolBar)

@@ -1,0 +1,3 @@
+#include "scripting/CRecordMacro.h"
+
+CRecordMacro* g_macroRecorder = nullptr;

@@ -1,0 +1,144 @@
+#include "scriptobjects/ui/CXToolBar.h"
+
+#include "app/shared/EventScripts.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/ScriptParams.h"
+#include "framework/toolbars/COXCoolToolBar.h"
+#include "mainframe/MainFrameMessages.h"
+#include "platform/com/oleauto.h"
+#include "platform/win/commctrl/toolbar.h"
+#include "scriptobjects/ui/CXToolBarButton.h"
+
+#include <map>
+#include <mutex>
+
+IMPLEMENT_DYNAMIC(CXToolBar, CCmdTarget)
+
+BEGIN_DISPATCH_MAP(CXToolBar, CCmdTarget)
+    DISP_PROPERTY_EX(CXToolBar, "type", GetType, SetNotSupported, VT_BSTR)
+    DISP_PROPERTY_EX(CXToolBar, "name", GetName, SetNotSupported, VT_BSTR)
+    DISP_FUNCTION(CXToolBar, "appendButton", AppendButton, VT_I4, VTS_VARIANT)
+    DISP_FUNCTION(CXToolBar, "show", Show, VT_BOOL, VTS_NONE)
+    DISP_FUNCTION(CXToolBar, "hide", Hide, VT_BOOL, VTS_NONE)
+END_DISPATCH_MAP()
+
+namespace {
+
+// The script commands of toolbar buttons by name. Until the main window's
+// command table takes them, a name keeps the id it was first given.
+struct ButtonCommands {
+    std::mutex lock;
+    std::map<CString, UINT> ids;
+    UINT next = 20000;
+};
+
+ButtonCommands& Commands()
+{
+    static ButtonCommands commands;
+    return commands;
+}
+
+} // namespace
+
+CXToolBar::CXToolBar(LPCTSTR name, COXCoolToolBar* bar, LPCTSTR scriptPath)
+    : m_name(name ? name : u""), m_pBar(bar), m_scriptPath(scriptPath ? scriptPath : u"")
+{
+    EnableAutomation();
+}
+
+CXToolBar::~CXToolBar()
+{
+    for (CXToolBarButton* button : m_buttons) button->ExternalRelease();
+}
+
+void CXToolBar::OnFinalRelease()
+{
+    for (CXToolBarButton* button : m_buttons) button->ExternalRelease();
+    m_buttons.clear();
+    if (m_pBar && m_name != u"Main") {
+        // Without a main window the bar's window went with it: only the
+        // object is left to free.
+        if (GetMainFrameWindow())
+            SendToMainFrame(UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(m_pBar));
+        else
+            delete m_pBar;
+    }
+    m_pBar = nullptr;
+    CCmdTarget::OnFinalRelease();
+}
+
+int CXToolBar::GetButtonCommand(int index, const CXToolBarButton& button)
+{
+    if (!m_pBar || !m_pBar->m_hWnd) return -1;
+    CString name;
+    name.Format(u"%s:toolbar%i%u", LPCTSTR(button.m_scriptPath), index,
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
+    UINT id;
+    {
+        ButtonCommands& commands = Commands();
+        std::lock_guard g(commands.lock);
+        auto it = commands.ids.find(name);
+        if (it != commands.ids.end()) {
+            id = it->second;
+        } else {
+            if (commands.next > 24999) return -1;
+            id = commands.next++;
+            commands.ids[name] = id;
+        }
+    }
+    TBBUTTONINFO info{};
+    info.cbSize = sizeof(info);
+    info.dwMask = TBIF_BYINDEX | TBIF_COMMAND;
+    info.idCommand = static_cast<int>(id);
+    ::SendMessage(m_pBar->m_hWnd, TB_SETBUTTONINFO, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
+    if (::IsWindowVisible(m_pBar->m_hWnd)) {
+        RECT r;
+        if (::SendMessage(m_pBar->m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
+            ::InvalidateRect(m_pBar->m_hWnd, &r, FALSE);
+    }
+    return static_cast<int>(id);
+}
+
+void CXToolBar::KeepButton(CXToolBarButton* button)
+{
+    if (!button) return;
+    for (CXToolBarButton* kept : m_buttons)
+        if (kept == button) return;
+    button->ExternalAddRef();
+    m_buttons.push_back(button);
+}
+
+BSTR CXToolBar::GetType()
+{
+    g_pLastTypedObject = this;
+    return AllocBstr(u"ToolBar");
+}
+
+BSTR CXToolBar::GetName() { return AllocBstr(std::u16string(m_name.View())); }
+
+long CXToolBar::AppendButton(const VARIANT& value)
+{
+    const VARIANT* v = &value;
+    while (V_VT(v) == (VT_VARIANT | VT_BYREF)) v = v->pvarVal;
+    IDispatch* dispatch = V_VT(v) == VT_DISPATCH ? v->pdispVal : nullptr;
+    auto* button = dynamic_cast<CXToolBarButton*>(CCmdTarget::FromIDispatch(dispatch));
+    if (!button) return -1;
+    const LRESULT result =
+        SendToMainFrame(UM_APPEND_TOOLBAR_BUTTON, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(button));
+    if (result > 0) KeepButton(button);
+    return static_cast<long>(result);
+}
+
+BOOL CXToolBar::Show()
+{
+    const BOOL shown = SendToMainFrame(UM_SHOW_TOOLBAR, 0, reinterpret_cast<LPARAM>(m_pBar)) != 0;
+    if (!m_scriptPath.IsEmpty()) CallScriptFunctionChecked(m_scriptPath, nullptr, u"OnShow", nullptr, nullptr);
+    return shown;
+}
+
+BOOL CXToolBar::Hide()
+{
+    SendToMainFrame(UM_HIDE_TOOLBAR, 0, reinterpret_cast<LPARAM>(m_pBar));
+    if (!m_scriptPath.IsEmpty()) CallScriptFunctionChecked(m_scriptPath, nullptr, u"OnHide", nullptr, nullptr);
+    return FALSE;
+}

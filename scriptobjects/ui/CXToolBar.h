@@ -1,0 +1,54 @@
+// The script object of one script toolbar: the toolbar window the main
+// window made for it (UM_CREATE_SCRIPT_TOOLBAR), its name and handler
+// script, the counter of child-window ids for the windows placed on it and
+// the button objects placed on it (one counted reference each).
+//
+// On its last release it lets its buttons go and asks the main window to
+// destroy the toolbar (UM_DESTROY_SCRIPT_TOOLBAR); the toolbar named "Main"
+// stands for the main toolbar, which is never destroyed this way.
+#pragma once
+
+#include "platform/mfc/afxdisp.h"
+
+#include <vector>
+
+class COXCoolToolBar;
+class CXToolBarButton;
+
+class CXToolBar : public CCmdTarget {
+    DECLARE_DYNAMIC(CXToolBar)
+public:
+    CXToolBar(LPCTSTR name, COXCoolToolBar* bar, LPCTSTR scriptPath);
+    ~CXToolBar() override;
+    CXToolBar(const CXToolBar&) = delete;
+    CXToolBar& operator=(const CXToolBar&) = delete;
+
+    COXCoolToolBar* Bar() const { return m_pBar; }
+    const CString& Name() const { return m_name; }
+    // The id for the next window placed on the bar.
+    UINT NextWindowId() { return m_nextWindowId++; }
+    // Binds the toolbar entry at `index` to the script command of the
+    // button's command fields, made once per toolbar object and position;
+    // the command id (20000 to 24999), or -1 when no id is left.
+    int GetButtonCommand(int index, const CXToolBarButton& button);
+    // A placed button, kept with one reference.
+    void KeepButton(CXToolBarButton* button);
+
+    // Script members.
+    BSTR GetType();
+    BSTR GetName();
+    long AppendButton(const VARIANT& button);
+    BOOL Show();
+    BOOL Hide();
+    DECLARE_DISPATCH_MAP()
+
+protected:
+    void OnFinalRelease() override;
+
+private:
+    CString m_name;
+    COXCoolToolBar* m_pBar;
+    CString m_scriptPath;
+    UINT m_nextWindowId = 1;
+    std::vector<CXToolBarButton*> m_buttons;
+};

@@ -1,0 +1,10 @@
+// An image button on a script toolbar that runs its script command.
+#pragma once
+
+#include "scriptobjects/ui/CXToolBarButton.h"
+
+class CXToolBarIconButton : public CXToolBarButton {
+    DECLARE_DYNAMIC(CXToolBarIconButton)
+public:
+    CXToolBarIconButton();
+};

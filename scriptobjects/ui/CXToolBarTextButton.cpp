@@ -1,0 +1,5 @@
+#include "scriptobjects/ui/CXToolBarTextButton.h"
+
+IMPLEMENT_DYNAMIC(CXToolBarTextButton, CXToolBarButton)
+
+CXToolBarTextButton::CXToolBarTextButton() : CXToolBarButton(kText, u"ToolBarTextButton") {}

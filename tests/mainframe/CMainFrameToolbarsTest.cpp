@@ -1,0 +1,331 @@
+// Script toolbars as the main window makes, fills, shows and ends them, the
+// button objects it makes for scripts, and the menus it hands out.
+#include "app/documents/CExpressDocManager.h"
+#include "app/shell/CStopCommand.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "controls/CProgressDialog.h"
+#include "framework/toolbars/COXCoolToolBar.h"
+#include "mainframe/MainFrameMessages.h"
+#include "mainframe/ScriptRequestRecords.h"
+#include "platform/com/oleauto.h"
+#include "platform/mfc/CMiniDockFrameWnd.h"
+#include "platform/win/commctrl/toolbar.h"
+#include "platform/win/sysparams.h"
+#include "scriptobjects/ui/CXToolBar.h"
+#include "scriptobjects/ui/CXToolBarButton.h"
+#include "scriptobjects/ui/CXToolBarComboBoxButton.h"
+#include "scriptobjects/ui/CXToolBarEditButton.h"
+#include "scriptobjects/ui/CXToolBarIconButton.h"
+#include "scriptobjects/ui/CXToolBarIconRadioButton.h"
+#include "scriptobjects/ui/CXToolBarLabelButton.h"
+#include "scriptobjects/ui/CXToolBarMenu.h"
+#include "scriptobjects/ui/CXToolBarTextButton.h"
+#include "tests/mainframe/StartedMainFrameFixture.h"
+
+#include <string>
+#include <typeinfo>
+
+namespace dt = vesk::display::test;
+
+namespace {
+
+class CMainFrameToolbarsTest : public StartedMainFrameFixture {
+protected:
+    void SetUp() override
+    {
+        StartedMainFrameFixture::SetUp();
+        hwnd_ = Frame()->m_hWnd;
+    }
+    LRESULT Send(UINT message, WPARAM w = 0, LPARAM l = 0) { return ::SendMessage(hwnd_, message, w, l); }
+    COXCoolToolBar* NewBar(int placement, const CString& name = u"Script Bar")
+    {
+        ScriptToolBarRequest request;
+        request.placement = placement;
+        request.name = name;
+        return reinterpret_cast<COXCoolToolBar*>(Send(UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&request)));
+    }
+    // A new button object of the kind, held by the test with its one reference.
+    CXToolBarButton* NewButton(LPCTSTR kind)
+    {
+        auto* dispatch = reinterpret_cast<IDispatch*>(Send(UM_NEW_TOOLBAR_BUTTON, 0, reinterpret_cast<LPARAM>(kind)));
+        return dynamic_cast<CXToolBarButton*>(CCmdTarget::FromIDispatch(dispatch));
+    }
+    HWND hwnd_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(CMainFrameToolbarsTest, EachKindOfToolbarIsPlacedAsItsKindSays)
+{
+    struct Case {
+        int placement;
+        bool floating;
+        bool mayDock;
+    };
+    // 1 docks; 2 floats for good; every other value, the nonsense 99 too,
+    // floats free to dock.
+    const Case cases[] = {{1, false, true}, {2, true, false}, {3, true, true}, {0, true, true}, {99, true, true}};
+    for (const Case& c : cases) {
+        COXCoolToolBar* bar = NewBar(c.placement);
+        ASSERT_NE(bar, nullptr) << c.placement;
+        ASSERT_TRUE(::IsWindow(bar->m_hWnd)) << c.placement;
+        EXPECT_EQ(bar->IsFloating() != 0, c.floating) << c.placement;
+        EXPECT_EQ((bar->m_dwDockStyle & CBRS_ALIGN_ANY) != 0, c.mayDock) << c.placement;
+        EXPECT_TRUE(::GetWindowLong(bar->m_hWnd, GWL_STYLE) & TBSTYLE_FLAT) << c.placement;
+        CString text;
+        bar->GetWindowText(text);
+        EXPECT_EQ(text, u"Script Bar");
+        if (c.floating) {
+            CRect r;
+            bar->GetParentFrame()->GetWindowRect(&r);
+            EXPECT_EQ(r.TopLeft(), CPoint(0, 0)) << c.placement;
+        } else {
+            EXPECT_EQ(bar->GetParentFrame(), Frame()) << c.placement;
+        }
+        const HWND window = bar->m_hWnd;
+        const HWND frame = bar->GetParentFrame()->m_hWnd;
+        EXPECT_EQ(Send(UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar)), 0);
+        EXPECT_FALSE(::IsWindow(window)) << c.placement;
+        // A floating frame left empty goes with its bar.
+        EXPECT_EQ(::IsWindow(frame) != 0, !c.floating) << c.placement;
+    }
+}
+
+TEST_F(CMainFrameToolbarsTest, ABarLeftAtTheScreensCornerIsShownOverTheMainWindow)
+{
+    COXCoolToolBar* bar = NewBar(3);
+    ASSERT_NE(bar, nullptr);
+    dt::PumpUntilIdle();
+    if (bar->IsWindowVisible()) EXPECT_EQ(Send(UM_HIDE_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar)), 0);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_EQ(Send(UM_HIDE_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar)), 0) << "hidden already";
+
+    EXPECT_EQ(Send(UM_SHOW_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar)), 1);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    CRect floating, main;
+    bar->GetParentFrame()->GetWindowRect(&floating);
+    Frame()->GetWindowRect(&main);
+    EXPECT_LE(std::abs(floating.CenterPoint().x - main.CenterPoint().x), 1);
+    EXPECT_LE(std::abs(floating.CenterPoint().y - main.CenterPoint().y), 1);
+    EXPECT_EQ(Send(UM_SHOW_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar)), 0) << "visible already";
+
+    // A bar on the screen stays where it is.
+    bar->GetParentFrame()->SetWindowPos(nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Send(UM_HIDE_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar));
+    EXPECT_EQ(Send(UM_SHOW_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar)), 1);
+    bar->GetParentFrame()->GetWindowRect(&floating);
+    EXPECT_EQ(floating.TopLeft(), CPoint(40, 50));
+    Send(UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar));
+}
+
+TEST_F(CMainFrameToolbarsTest, ButtonObjectsOfEveryKindNameAndTheCallersOneReleaseEndsThem)
+{
+    struct Case {
+        LPCTSTR kind;
+        const std::type_info* type; // null: no object
+        bool separator;
+    };
+    const Case cases[] = {
+        {u"ComboBox", &typeid(CXToolBarComboBoxButton), false},
+        {u"combobox", &typeid(CXToolBarComboBoxButton), false},
+        {u"EDIT", &typeid(CXToolBarEditButton), false},
+        {u"separator", &typeid(CXToolBarLabelButton), true},
+        {u"label", &typeid(CXToolBarLabelButton), false},
+        {u"text", &typeid(CXToolBarTextButton), false},
+        {u"icon", &typeid(CXToolBarIconButton), false},
+        {u"Menu", &typeid(CXToolBarMenu), false},
+        {u"icon-radio", &typeid(CXToolBarIconRadioButton), false},
+        {u"icon-push", &typeid(CXToolBarIconRadioButton), false},
+        {u"slider", nullptr, false},
+        {u"", nullptr, false},
+        {u"icon radio", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        auto* dispatch = reinterpret_cast<IDispatch*>(Send(UM_NEW_TOOLBAR_BUTTON, 0, reinterpret_cast<LPARAM>(c.kind)));
+        if (!c.type) {
+            EXPECT_EQ(dispatch, nullptr);
+            continue;
+        }
+        ASSERT_NE(dispatch, nullptr);
+        auto* button = dynamic_cast<CXToolBarButton*>(CCmdTarget::FromIDispatch(dispatch));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(typeid(*button), *c.type);
+        EXPECT_EQ(button->m_separator, c.separator);
+        // Exactly one reference came with it: the caller's one release
+        // is the last one (the sanitizer sees the object go).
+        EXPECT_EQ(dispatch->AddRef(), 2u);
+        EXPECT_EQ(dispatch->Release(), 1u);
+        EXPECT_EQ(dispatch->Release(), 0u);
+    }
+}
+
+TEST_F(CMainFrameToolbarsTest, ButtonsArePlacedByKindAndSetAtAnIndexOrPastTheEnd)
+{
+    COXCoolToolBar* bar = NewBar(3);
+    ASSERT_NE(bar, nullptr);
+    auto* toolbar = new CXToolBar(u"Script Bar", bar, u"");
+    const auto append = [&](CXToolBarButton* b) {
+        return Send(UM_APPEND_TOOLBAR_BUTTON, reinterpret_cast<WPARAM>(toolbar), reinterpret_cast<LPARAM>(b));
+    };
+    const auto count = [&] { return static_cast<int>(::SendMessage(bar->m_hWnd, TB_BUTTONCOUNT, 0, 0)); };
+
+    CXToolBarButton* combo = NewButton(u"combobox");
+    combo->m_text = u"first";
+    combo->m_width = 120;
+    CXToolBarButton* label = NewButton(u"label");
+    label->m_text = u"Name:";
+    CXToolBarButton* separator = NewButton(u"separator");
+    CXToolBarButton* icon = NewButton(u"icon");
+    icon->m_scriptPath = u"/Tools/run.script";
+    CXToolBarButton* edit = NewButton(u"edit");
+    edit->m_text = u"typed";
+
+    struct Case {
+        const char* what;
+        CXToolBarButton* button;
+        LRESULT low, high; // the answer's range
+        int entries;       // on the bar afterwards
+    };
+    const Case cases[] = {
+        {"a combo box takes the first window id", combo, 1, 1, 1},
+        {"a label the next", label, 2, 2, 2},
+        {"a separator stays a gap", separator, 0, 0, 3},
+        {"an icon gets a script command", icon, 20000, 24999, 4},
+        {"nothing is no button", nullptr, -1, -1, 4},
+    };
+    for (const Case& c : cases) {
+        const LRESULT r = append(c.button);
+        EXPECT_GE(r, c.low) << c.what;
+        EXPECT_LE(r, c.high) << c.what;
+        EXPECT_EQ(count(), c.entries) << c.what;
+    }
+    ASSERT_TRUE(combo->HasWindow());
+    EXPECT_EQ(::GetParent(combo->Window()->m_hWnd), bar->m_hWnd);
+    EXPECT_EQ(::GetDlgCtrlID(combo->Window()->m_hWnd), 1);
+    CString text;
+    label->Window()->GetWindowText(text);
+    EXPECT_EQ(text, u"Name:");
+    EXPECT_FALSE(separator->HasWindow());
+    EXPECT_EQ(icon->m_commandId, bar->GetItemID(3));
+    CRect placeholder;
+    bar->GetItemRect(0, &placeholder);
+    EXPECT_EQ(placeholder.Width(), 120) << "the placeholder is as wide as its window";
+
+    // At an index: the entry is rebuilt for the new button, whose old
+    // window goes first; at the count it is appended.
+    const HWND comboWindow = combo->Window()->m_hWnd;
+    SetToolBarButtonRequest atFirst{edit, 0};
+    EXPECT_EQ(Send(UM_SET_TOOLBAR_BUTTON, reinterpret_cast<WPARAM>(toolbar), reinterpret_cast<LPARAM>(&atFirst)), 3);
+    EXPECT_EQ(count(), 4);
+    ASSERT_TRUE(edit->HasWindow());
+    edit->Window()->GetWindowText(text);
+    EXPECT_EQ(text, u"typed");
+    SetToolBarButtonRequest again{combo, 4};
+    EXPECT_EQ(Send(UM_SET_TOOLBAR_BUTTON, reinterpret_cast<WPARAM>(toolbar), reinterpret_cast<LPARAM>(&again)), 4);
+    EXPECT_EQ(count(), 5) << "an index equal to the count appends";
+    EXPECT_FALSE(::IsWindow(comboWindow)) << "the button's earlier window was destroyed";
+    EXPECT_TRUE(combo->HasWindow());
+
+    for (CXToolBarButton* b : {combo, label, separator, icon, edit}) toolbar->KeepButton(b), b->ExternalRelease();
+    // The toolbar object's end takes the buttons and the bar with it.
+    const HWND window = bar->m_hWnd;
+    toolbar->ExternalRelease();
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+TEST_F(CMainFrameToolbarsTest, WhileClosingADestroyedBarWaitsInTheList)
+{
+    COXCoolToolBar* bar = NewBar(2);
+    ASSERT_NE(bar, nullptr);
+    g_bShuttingDown = 1;
+    EXPECT_EQ(NewBar(2), nullptr) << "no bar is made while closing";
+    EXPECT_EQ(Send(UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar)), 0);
+    Send(UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar));
+    g_bShuttingDown = 0;
+    EXPECT_TRUE(::IsWindow(bar->m_hWnd));
+    ASSERT_EQ(Frame()->m_toolbarsToDelete.GetCount(), 1) << "listed once";
+    Frame()->m_toolbarsToDelete.RemoveAll();
+    Send(UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar));
+}
+
+TEST_F(CMainFrameToolbarsTest, TheMainMenuIsAScriptMenuButNoContextMenu)
+{
+    const LRESULT menu = reinterpret_cast<LRESULT>(::GetMenu(hwnd_));
+    ASSERT_NE(menu, 0);
+    for (LPCTSTR name : {u".main", u".MAIN", u".Main"}) {
+        EXPECT_EQ(Send(UM_GET_SCRIPT_MENU, 0, reinterpret_cast<LPARAM>(name)), menu);
+        EXPECT_EQ(Send(UM_GET_MENU_HANDLE, 0, reinterpret_cast<LPARAM>(name)), 0);
+    }
+    EXPECT_EQ(Send(UM_GET_MENU_HANDLE, 0, reinterpret_cast<LPARAM>(u"")), 0);
+}
+
+TEST_F(CMainFrameToolbarsTest, AProgressDialogIsMadeWithoutItsWindow)
+{
+    auto* dialog = reinterpret_cast<CProgressDialog*>(Send(UM_CREATE_PROGRESS_DIALOG));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_hWnd, nullptr);
+    delete dialog;
+}
+
+TEST_F(CMainFrameToolbarsTest, TheStopMenuIsEnabledWhileAnOperationCanBeStopped)
+{
+    const auto enabled = [&](UINT id) {
+        CTestCmdUI probe;
+        probe.m_nID = id;
+        probe.DoUpdate(Frame(), TRUE);
+        return probe.m_bEnabled ? 1 : 0;
+    };
+    struct Case {
+        UINT id;
+        int idle, busy; // enabled without and with a stop entry
+    };
+    const Case cases[] = {
+        {29001, 1, 1}, {29003, 1, 1}, {29400, 1, 1}, {29800, 1, 1}, {29901, 1, 1},
+        {29951, 0, 1}, {29975, 0, 1}, {30000, 0, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(enabled(c.id), c.idle) << c.id;
+    CStopCommand running(u"running", u"running"); // registers itself
+    ASSERT_TRUE(CStopCommand::IsRegistered(&running));
+    for (const Case& c : cases) EXPECT_EQ(enabled(c.id), c.busy) << c.id;
+}
+
+TEST_F(CMainFrameToolbarsTest, ASmartKeyGoesToTheTextTypesItsPatternNames)
+{
+    auto* manager = dynamic_cast<CExpressDocManager*>(app_->m_pDocManager);
+    ASSERT_NE(manager, nullptr);
+    std::vector<std::pair<CEditorMultiDocTemplate*, CString>> types; // with their filter extensions
+    for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos;) {
+        auto* type = dynamic_cast<CEditorMultiDocTemplate*>(manager->GetNextDocTemplate(pos));
+        CString extension;
+        if (type && type->IsTextType() && type->GetDocString(extension, CDocTemplate::filterExt) &&
+            extension.GetLength() > 2)
+            types.emplace_back(type, extension);
+    }
+    ASSERT_GE(types.size(), 2u);
+    const CString first = types[0].second; // e.g. ".java"
+    struct Case {
+        const char* what;
+        CString pattern;
+        LRESULT answer;
+        int bound; // -1: every text type; else how many
+    };
+    const Case cases[] = {
+        {"an empty pattern: every text type", u"", 1, -1},
+        {"a plain extension: its type", first, 1, 1},
+        {"a wildcard matching that extension only", u"?" + first.Mid(1), 1, 1},
+        {"a star: every type", u"*", 1, -1},
+        {"an extension no type has", u".no-such-type", 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SmartKeyRegistration r;
+        r.pattern = c.pattern;
+        r.key.Format(u"key%d", n++);
+        r.scriptPath = u"/Tools/keys.script";
+        EXPECT_EQ(Send(UM_MATCH_DOCUMENT_TEMPLATES, 0, reinterpret_cast<LPARAM>(&r)), c.answer) << c.what;
+        int bound = 0;
+        for (const auto& [type, extension] : types) bound += type->HasSmartKey(r.key) ? 1 : 0;
+        EXPECT_EQ(bound, c.bound < 0 ? static_cast<int>(types.size()) : c.bound) << c.what;
+        if (c.bound == 1) EXPECT_TRUE(types[0].first->HasSmartKey(r.key)) << c.what;
+    }
+}
