@@ -5,6 +5,8 @@
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "controls/CProgressDialog.h"
 #include "framework/toolbars/COXCoolToolBar.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/ScriptRequestRecords.h"
 #include "platform/com/oleauto.h"
@@ -328,4 +330,24 @@ TEST_F(CMainFrameToolbarsTest, ASmartKeyGoesToTheTextTypesItsPatternNames)
         EXPECT_EQ(bound, c.bound < 0 ? static_cast<int>(types.size()) : c.bound) << c.what;
         if (c.bound == 1) EXPECT_TRUE(types[0].first->HasSmartKey(r.key)) << c.what;
     }
+}
+
+TEST_F(CMainFrameToolbarsTest, AWindowPlacementFieldIsWrittenAndReadPastWhole)
+{
+    CMemFile file;
+    {
+        CArchive out(&file, CArchive::store);
+        out << 5;
+        EXPECT_EQ(Send(UM_SERIALIZE_WINDOW_PLACEMENT, 0, reinterpret_cast<LPARAM>(&out)), 0);
+        out << 77;
+    }
+    EXPECT_EQ(file.GetLength(), 4u + 44u + 4u) << "eleven four-byte fields";
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    int before = 0, after = 0;
+    in >> before;
+    EXPECT_EQ(Send(UM_SERIALIZE_WINDOW_PLACEMENT, 0, reinterpret_cast<LPARAM>(&in)), 0);
+    in >> after;
+    EXPECT_EQ(before, 5);
+    EXPECT_EQ(after, 77) << "the reader is left right behind the field";
 }
