@@ -163,7 +163,13 @@ LRESULT AppendButton(CXToolBar* toolbar, CXToolBarButton* button)
 
 } // namespace
 
-LRESULT CMainFrame::OnUpdateMainToolbar(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnUpdateMainToolbar(WPARAM, LPARAM)
+{
+    // Buttons whose command nobody serves now (a stop entry that went) are disabled.
+    CControlBar* bar = GetControlBar(AFX_IDW_TOOLBAR);
+    if (IsBarWindow(bar)) bar->OnUpdateCmdUI(this, TRUE);
+    return 0;
+}
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
