@@ -11,6 +11,8 @@
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "app/templates/CUserMultiDocTemplate.h"
 #include "controls/CProgressDialog.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CException.h"
 #include "framework/toolbars/COXCoolToolBar.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
@@ -161,7 +163,13 @@ LRESULT AppendButton(CXToolBar* toolbar, CXToolBarButton* button)
 
 } // namespace
 
-LRESULT CMainFrame::OnUpdateMainToolbar(WPARAM, LPARAM) { return 0; }
+LRESULT CMainFrame::OnUpdateMainToolbar(WPARAM, LPARAM)
+{
+    // Buttons whose command nobody serves now (a stop entry that went) are disabled.
+    CControlBar* bar = GetControlBar(AFX_IDW_TOOLBAR);
+    if (IsBarWindow(bar)) bar->OnUpdateCmdUI(this, TRUE);
+    return 0;
+}
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
@@ -174,9 +182,31 @@ LRESULT CMainFrame::OnCreateProgressDialog(WPARAM, LPARAM)
     return reinterpret_cast<LRESULT>(new CProgressDialog);
 }
 
-LRESULT CMainFrame::OnSerializeWindowPlacement(WPARAM wParam, LPARAM lParam)
+LRESULT CMainFrame::OnSerializeWindowPlacement(WPARAM, LPARAM lParam)
 {
-    return Unserved(UM_SERIALIZE_WINDOW_PLACEMENT, wParam, lParam);
+    auto* archive = reinterpret_cast<CArchive*>(lParam);
+    if (!archive) return 0;
+    // The field of a window placement that files written by older versions
+    // hold: written empty, read past. A damaged archive is the reader's to
+    // meet at its next read.
+    WINDOWPLACEMENT placement{};
+    try {
+        if (archive->IsStoring()) {
+            *archive << static_cast<int>(placement.length) << static_cast<int>(placement.flags)
+                     << static_cast<int>(placement.showCmd) << static_cast<int>(placement.ptMinPosition.x)
+                     << static_cast<int>(placement.ptMinPosition.y) << static_cast<int>(placement.ptMaxPosition.x)
+                     << static_cast<int>(placement.ptMaxPosition.y) << static_cast<int>(placement.rcNormalPosition.left)
+                     << static_cast<int>(placement.rcNormalPosition.top)
+                     << static_cast<int>(placement.rcNormalPosition.right)
+                     << static_cast<int>(placement.rcNormalPosition.bottom);
+        } else {
+            int field = 0;
+            for (int i = 0; i < 11; ++i) *archive >> field;
+        }
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return 0;
 }
 
 LRESULT CMainFrame::OnGetScriptMenu(WPARAM wParam, LPARAM lParam)

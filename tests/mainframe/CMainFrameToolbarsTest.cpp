@@ -5,6 +5,8 @@
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "controls/CProgressDialog.h"
 #include "framework/toolbars/COXCoolToolBar.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/ScriptRequestRecords.h"
 #include "platform/com/oleauto.h"
@@ -328,4 +330,52 @@ TEST_F(CMainFrameToolbarsTest, ASmartKeyGoesToTheTextTypesItsPatternNames)
         EXPECT_EQ(bound, c.bound < 0 ? static_cast<int>(types.size()) : c.bound) << c.what;
         if (c.bound == 1) EXPECT_TRUE(types[0].first->HasSmartKey(r.key)) << c.what;
     }
+}
+
+TEST_F(CMainFrameToolbarsTest, AWindowPlacementFieldIsWrittenAndReadPastWhole)
+{
+    CMemFile file;
+    {
+        CArchive out(&file, CArchive::store);
+        out << 5;
+        EXPECT_EQ(Send(UM_SERIALIZE_WINDOW_PLACEMENT, 0, reinterpret_cast<LPARAM>(&out)), 0);
+        out << 77;
+    }
+    EXPECT_EQ(file.GetLength(), 4u + 44u + 4u) << "eleven four-byte fields";
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    int before = 0, after = 0;
+    in >> before;
+    EXPECT_EQ(Send(UM_SERIALIZE_WINDOW_PLACEMENT, 0, reinterpret_cast<LPARAM>(&in)), 0);
+    in >> after;
+    EXPECT_EQ(before, 5);
+    EXPECT_EQ(after, 77) << "the reader is left right behind the field";
+}
+
+TEST_F(CMainFrameToolbarsTest, TheMainToolbarsUpdateDisablesButtonsNobodyServes)
+{
+    CToolBar* bar = dynamic_cast<CToolBar*>(Frame()->GetControlBar(AFX_IDW_TOOLBAR));
+    std::unique_ptr<CToolBar> own;
+    if (!bar) {
+        own = std::make_unique<CToolBar>();
+        ASSERT_TRUE(own->Create(Frame()));
+        bar = own.get();
+    }
+    const int first = static_cast<int>(::SendMessage(bar->m_hWnd, TB_BUTTONCOUNT, 0, 0));
+    // Next Error is the frame's own command; the other has no handler anywhere.
+    const UINT served = CMainFrame::kCmdNextError, orphan = 31999;
+    TBBUTTON buttons[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i].idCommand = static_cast<int>(i ? orphan : served);
+        buttons[i].fsState = i ? TBSTATE_ENABLED : 0; // the wrong way round to begin with
+        buttons[i].iBitmap = I_IMAGENONE;
+    }
+    ASSERT_TRUE(::SendMessage(bar->m_hWnd, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons)));
+    ASSERT_TRUE(::PostMessage(hwnd_, UM_UPDATE_MAIN_TOOLBAR, 0, 0));
+    dt::PumpUntilIdle();
+    const auto enabled = [&](UINT id) { return ::SendMessage(bar->m_hWnd, TB_ISBUTTONENABLED, id, 0) != 0; };
+    EXPECT_TRUE(enabled(served));
+    EXPECT_FALSE(enabled(orphan));
+    for (int i = 0; i < 2; ++i) ::SendMessage(bar->m_hWnd, TB_DELETEBUTTON, static_cast<WPARAM>(first), 0);
+    if (own) own->DestroyWindow();
 }

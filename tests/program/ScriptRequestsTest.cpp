@@ -1,8 +1,9 @@
-// A start-up handler asks the running program for a toolbar of its own,
-// puts a label on it, shows it and waits while the program keeps serving
-// its windows; afterwards it lets the toolbar go and reports through the
-// output. Seen from outside: the toolbar's floating window with the label
-// painted while the script waits, its end, the report, and a clean exit.
+// Start-up handlers ask the running program for a toolbar of their own,
+// put a label on it, show it and wait while the program keeps serving its
+// windows; afterwards they let the toolbar go. Seen from outside: the
+// toolbar's floating window painted while the script waits, its end, the
+// handler's report, keys typed during a wait that keeps them arriving in
+// the editor afterwards, and a clean exit.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,41 @@ TEST_F(ScriptRequestsTest, AStartUpScriptShowsItsToolbarWhileItWaitsAndThenLetsI
         Ms(8000)))
         << output;
     EXPECT_NE(output.find("EVENT label 1 shown true waited"), std::string::npos) << output;
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(ScriptRequestsTest, KeysTypedWhileAScriptWaitsKeepingThemReachTheEditorAfterTheWait)
+{
+    const auto file = Program().AddDocument("Held.txt", "text\n");
+    // The toolbar tells the test that the wait has begun and, when it goes,
+    // that it is over.
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "var bar = null;\n"
+                      "function OnNotify() {\n"
+                      "  bar = Host.newToolBar('Holding Keys', 'float');\n"
+                      "  bar.show();\n"
+                      "  Host.wait(8000, true);\n"
+                      "  bar = null;\n"
+                      "  CollectGarbage();\n"
+                      "}\n"
+                      "!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_NE(WaitForWindowByTitle("^Holding Keys$", Ms(10000)), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Held.txt") != std::string::npos; }));
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+Home"));
+    ASSERT_TRUE(TypeText("abc"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    // Nothing of it is handled while the script waits...
+    const std::string during = ReadFileText(file);
+    if (!FindWindowsByTitle("^Holding Keys$").empty()) EXPECT_EQ(during, "text\n");
+    // ...and all of it, in order, once the wait is over.
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Holding Keys$", Ms(15000)));
+    EXPECT_TRUE(Program().WaitForFile(file, "abctext\n", Ms(10000))) << ReadFileText(file);
 
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
