@@ -7,6 +7,7 @@
 #include "app/shell/CommandLineUsage.h"
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/frames/CPadFrame.h"
+#include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/utf.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/win/winuser.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     // The shell's templates find the editor's documents, views and frame by name.
     InstallEditorViewClasses();
     RegisterPadFrameClass();
+    RegisterOutputClasses();
     if (!vesk::InstallGtkDisplayIfAvailable()) AfxSetMessageBoxHandler(HeadlessMessageBox);
     // Built here, after every global object of the program, and destroyed
     // before them.

@@ -1,0 +1,42 @@
+#include "mainframe/output/COutputEditPanel.h"
+
+#include "app/shared/MainWndMessaging.h"
+#include "editor/document/CSourceDoc.h"
+#include "platform/win/controls/stdctrls.h"
+
+IMPLEMENT_DYNCREATE(COutputEditPanel, COutputEdit)
+
+BEGIN_MESSAGE_MAP(COutputEditPanel, COutputEdit)
+    ON_WM_CREATE()
+    ON_WM_SHOWWINDOW()
+    ON_WM_GETDLGCODE()
+END_MESSAGE_MAP()
+
+COutputEditPanel* g_pOutputEditPanel = nullptr;
+
+COutputEditPanel::COutputEditPanel()
+{
+    CPtrList& views = EditorViewList();
+    if (POSITION pos = views.Find(this)) views.RemoveAt(pos);
+    g_pOutputEditPanel = this;
+}
+
+COutputEditPanel::~COutputEditPanel() { g_pOutputEditPanel = nullptr; }
+
+int COutputEditPanel::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (COutputEdit::OnCreate(lpcs) == -1) return -1;
+    if (CDocument* doc = GetDocument()) doc->SetTitle(u"Output Panel");
+    UpdateScrollBars(TRUE);
+    return 0;
+}
+
+void COutputEditPanel::UpdateScrollBars(BOOL) { UpdateLayout(); }
+
+void COutputEditPanel::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    COutputEdit::OnShowWindow(bShow, nStatus);
+    if (bShow) UpdateScrollBars(TRUE);
+}
+
+UINT COutputEditPanel::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
