@@ -540,6 +540,23 @@ BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
     if (!focus || !m_wndOutputPanel.m_hWnd || !::IsChild(m_wndOutputPanel.m_hWnd, focus)) return FALSE;
     CWnd* editor = CWnd::FromHandlePermanent(focus);
     if (!editor || !editor->IsKindOf(RUNTIME_CLASS(COutputEdit))) return FALSE;
+    // The editing and Output commands; the file commands stay with the
+    // active document.
+    switch (nID) {
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_EDIT_REPEAT:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_CLEAR:
+    case ID_EDIT_COPY:
+    case ID_EDIT_SELECT_ALL:
+    case kCmdPasteIndent:
+    case COutputEdit::kCmdOutputCopy:
+    case COutputEdit::kCmdOutputDefault:
+    case COutputEdit::kCmdOutputMirror: break;
+    default: return FALSE;
+    }
     return editor->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -95,7 +95,9 @@ bool COutputEdit::InsertByKind(LPCTSTR text, int kind, int& writeCount, int& typ
     const int top = GetTopRow();
     const int rows = GetRowsPerPage();
     const bool lastWasVisible = last - top < rows + 1;
-    const bool repaint = m_hWnd && IsWindowVisible();
+    // Output comes in many small pieces: the view is painted once when the
+    // messages are done, not piece by piece.
+    const bool repaint = false;
     LPCTSTR piece = text ? text : u"";
     TextPosition end{last, lastLength};
     switch (kind) {
@@ -122,11 +124,51 @@ bool COutputEdit::InsertByKind(LPCTSTR text, int kind, int& writeCount, int& typ
     if (follow && (focused || caretAlways)) SetCaretLineChar(FindRow(end.line), end.character, false);
     const int d = end.line - top - rows + 1;
     if (m_hWnd && d > 0 && (lastWasVisible || g_bAlwaysAutoScrollOutput || follow)) {
-        ScrollByLines(d, 0);
-        if (focused || (follow && caretAlways)) RepositionCaret();
+        // A view on screen follows its output once the messages waiting now
+        // are handled: a flood of lines scrolls and paints once, not per line.
+        m_bCaretBackAfterScroll = m_bCaretBackAfterScroll || focused || (follow && caretAlways);
+        if (!IsWindowVisible()) FollowEnd();
+        else if (!m_bFollowPosted && PostMessage(FollowMessage(), 0, 0)) m_bFollowPosted = true;
+        else if (!m_bFollowPosted) FollowEnd();
+    }
+    // Only the rows that changed are painted again, where they stand now;
+    // a scroll has painted what it brought into view.
+    if (m_hWnd && IsWindowVisible()) {
+        const int firstRow = FindRow(last), lastRow = FindRow(end.line);
+        CRect client;
+        GetClientRect(&client);
+        const int topRow = GetTopRow();
+        CRect rows(client.left, GetTopMargin() + (firstRow - topRow) * GetLineHeight(), client.right,
+                   GetTopMargin() + (lastRow - topRow + 1) * GetLineHeight());
+        if (rows.IntersectRect(&rows, &client)) InvalidateRect(&rows, FALSE);
     }
     doc->SetModifiedFlag(FALSE);
     return true;
+}
+
+UINT COutputEdit::FollowMessage()
+{
+    static const UINT message = ::RegisterWindowMessage(u"VeskOutputFollowEnd");
+    return message;
+}
+
+void COutputEdit::FollowEnd()
+{
+    m_bFollowPosted = false;
+    const int lastRow = GetLastRow();
+    const int d = lastRow - GetTopRow() - GetRowsPerPage() + 1;
+    if (d > 0) ScrollByLines(d, 0);
+    if (m_bCaretBackAfterScroll) RepositionCaret();
+    m_bCaretBackAfterScroll = false;
+}
+
+LRESULT COutputEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == FollowMessage()) {
+        if (m_bFollowPosted) FollowEnd();
+        return 0;
+    }
+    return CSourceEdit::WindowProc(message, wParam, lParam);
 }
 
 void COutputEdit::AppendText(LPCTSTR text, int kind)

@@ -90,7 +90,13 @@ public:
     // whatever the focus. False for a kind that inserts nothing.
     bool InsertByKind(LPCTSTR text, int kind, int& writeCount, int& typedCount, bool caretAlways);
 
+    // Scrolls the end of the text into view (after a posted wait, or now).
+    void FollowEnd();
+    bool IsFollowPending() const { return m_bFollowPosted; }
+
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    static UINT FollowMessage();
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnOutputCopy();
     afx_msg void OnOutputDefault();
@@ -113,4 +119,6 @@ private:
     int m_nWriteCount = 0;
     int m_nTypedCount = 0;
     CString m_strClickHandler;
+    bool m_bFollowPosted = false;
+    bool m_bCaretBackAfterScroll = false;
 };

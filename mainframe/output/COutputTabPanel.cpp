@@ -121,8 +121,9 @@ COutputEditTabPanel* COutputTabPanel::CreateTab(COXTabViewContainer* container, 
     if (!container || !container->m_hWnd) return nullptr;
     auto* doc = new COutputTabDoc(note);
     doc->OnNewDocument();
-    CTheApp* app = TheApp();
-    if (app && app->m_pOutputTemplate) app->m_pOutputTemplate->AddDocument(doc);
+    // The tab documents stay out of the document types' lists: closing and
+    // saving them is the panel's own business (CloseAllTabs), and no
+    // document-close script should hear of them.
     CCreateContext ctx;
     ctx.m_pNewViewClass = RUNTIME_CLASS(COutputEditTabPanel);
     ctx.m_pCurrentDoc = doc;

@@ -139,6 +139,8 @@ TEST_F(OutputEditTest, AnOutputScrolledUpStaysUnlessAlwaysScrollingOrTheKindFoll
         g_bAlwaysAutoScrollOutput = c.always;
         edit->AppendText(u"more\r\nand more", c.kind);
         g_bAlwaysAutoScrollOutput = saved;
+        // The view follows once the waiting messages are handled.
+        vesk::display::test::PumpUntilIdle();
         if (c.scrolls) EXPECT_GT(edit->GetTopRow() + edit->GetRowsPerPage(), 200);
         else EXPECT_EQ(edit->GetTopRow(), 0);
         CloseFrame();
@@ -147,6 +149,8 @@ TEST_F(OutputEditTest, AnOutputScrolledUpStaysUnlessAlwaysScrollingOrTheKindFoll
     COutputEdit* edit = Show("x");
     ASSERT_NE(edit, nullptr);
     for (int i = 0; i < 200; ++i) edit->AppendText(u"line", -2);
+    vesk::display::test::PumpUntilIdle();
+    EXPECT_FALSE(edit->IsFollowPending());
     EXPECT_GT(edit->GetTopRow() + edit->GetRowsPerPage(), 200);
 }
 
