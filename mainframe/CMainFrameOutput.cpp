@@ -92,9 +92,10 @@ void CMainFrame::AppendOutput(const OutputRequest& request, WPARAM bringForward)
     }
     // Output out of sight shows in the status bar, up to its first line end.
     if (!g_bShowHiddenOutputInStatusBar) return;
+    // A hidden panel shows nothing: then every text is echoed.
     bool echo = false;
-    if (target && (!IsOutputPanelVisible() || (PanelExists() && !g_pOutputTabPanel->IsActiveTab(target))))
-        echo = true;
+    if (!IsOutputPanelVisible()) echo = true;
+    else if (target) echo = PanelExists() && !g_pOutputTabPanel->IsActiveTab(target);
     else if (g_pOutputWriter && PanelExists())
         echo = g_pOutputTabPanel->GetActiveTabView() != g_pOutputWriter->GetEditor();
     if (echo) SetStatusPaneText(text);

@@ -121,9 +121,11 @@ COutputEditTabPanel* COutputTabPanel::CreateTab(COXTabViewContainer* container, 
     if (!container || !container->m_hWnd) return nullptr;
     auto* doc = new COutputTabDoc(note);
     doc->OnNewDocument();
-    // The tab documents stay out of the document types' lists: closing and
-    // saving them is the panel's own business (CloseAllTabs), and no
-    // document-close script should hear of them.
+    // The tab documents belong to the output type (Window/New Window makes
+    // their frames with it) but stay out of its list of open documents:
+    // closing and saving them is the panel's own business (CloseAllTabs),
+    // and no document-close script should hear of them.
+    if (CTheApp* app = TheApp()) doc->m_pDocTemplate = app->m_pOutputTemplate;
     CCreateContext ctx;
     ctx.m_pNewViewClass = RUNTIME_CLASS(COutputEditTabPanel);
     ctx.m_pCurrentDoc = doc;

@@ -10,11 +10,15 @@
 #include "mainframe/output/COutputEditTabPanel.h"
 #include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/utf.h"
+#include "platform/mfc/CMDIChildWnd.h"
+#include "platform/mfc/afxres.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace dt = vesk::display::test;
@@ -225,6 +229,90 @@ TEST_F(OutputTabPanelTest, ClosingWritesNoteTabsAndOutputTabsWithAFileThroughATe
     EXPECT_FALSE(std::filesystem::exists(Data("/Output/Debug.output")));
     EXPECT_EQ(Read(Data("/Notes/Jot.output").substr(N("").size() + 1)).find("my note"), 0u);
     EXPECT_EQ(Read(Data("/Notes/Old.output").substr(N("").size() + 1)), "old text");
+
+    // Asked for again (as at the next start), each tab reads what was kept.
+    auto* again = reinterpret_cast<COutputEdit*>(Ask(UM_GET_NOTE_TAB, u"Jot"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(U8(again->GetText()), "my note");
+    auto* build = reinterpret_cast<COutputEdit*>(Ask(UM_GET_OUTPUT_TAB, u"Build"));
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(U8(build->GetText()).find("kept build line"), 0u);
+    auto* debug = reinterpret_cast<COutputEdit*>(Ask(UM_GET_OUTPUT_TAB, u"Debug"));
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(U8(debug->GetText()), "");
+}
+
+TEST_F(OutputTabPanelTest, AnUnwritableNotesFolderCostsTheNoteButNothingElse)
+{
+    ASSERT_NE(Frame(), nullptr);
+    // "Notes" is a file: no note can be written into it.
+    std::filesystem::remove_all(Data("/Notes"));
+    MakeFile(Data("/Notes").substr(N("").size() + 1), "not a folder");
+    auto* note = reinterpret_cast<COutputEdit*>(Ask(UM_GET_NOTE_TAB, u"Jot"));
+    ASSERT_NE(note, nullptr);
+    note->AppendText(u"lost", -1);
+    Panel().CloseAllTabs();
+    EXPECT_EQ(Read(Data("/Notes").substr(N("").size() + 1)), "not a folder");
+    ASSERT_FALSE(g_logPath.IsEmpty());
+    std::ifstream in(U8(g_logPath), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("could not be written"), std::string::npos) << log;
+}
+
+TEST_F(OutputTabPanelTest, ATabThatHadItsOwnWindowGetsItBackOnceTheMainWindowExists)
+{
+    ASSERT_NE(Frame(), nullptr);
+    // Before the main window: the editor is queued, not yet sent the command.
+    HWND main = Frame()->m_hWnd;
+    CWnd* const saved = g_pMainFrame;
+    g_pMainFrame = nullptr;
+    AfxGetApp()->WriteProfileString(u"Output", u"Again.output", u"anything");
+    auto* again = reinterpret_cast<COutputEdit*>(Ask(UM_GET_OUTPUT_TAB, u"Again"));
+    g_pMainFrame = saved;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Panel().m_pendingNewWindows.GetCount(), 1);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(Frame()->MDIGetActive(), nullptr);
+    PostNewWindowCommands();
+    EXPECT_EQ(Panel().m_pendingNewWindows.GetCount(), 0);
+    dt::PumpUntilIdle();
+    CMDIChildWnd* child = Frame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    auto* view = dynamic_cast<CView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument(), again->GetDocument());
+    // The close keeps the key for the window that is still open.
+    Panel().CloseAllTabs();
+    EXPECT_EQ(U8(AfxGetApp()->GetProfileString(u"Output", u"Again.output", u"")), Data("/Output/Again.output"));
+    (void)main;
+}
+
+TEST_F(OutputTabPanelTest, ClearingATargetIsUndoableAndAHiddenPanelEchoesItsOutput)
+{
+    ASSERT_NE(Frame(), nullptr);
+    COutputEdit* build = Page(1);
+    build->AppendText(u"one\r\ntwo", -1);
+    build->SetClickHandlerScript(u"handler.script");
+    ClearOutput(build, 0);
+    EXPECT_EQ(U8(build->GetText()), "");
+    EXPECT_EQ(U8(build->GetClickHandlerScript()), "");
+    ASSERT_NE(build->GetUndoTop(), nullptr);
+    build->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    EXPECT_EQ(U8(build->GetText()), "one\r\ntwo");
+    // The active tab's clearing leaves no undo step.
+    Results()->AppendText(u"text", -1);
+    Panel().SendMessage(UM_SHOW_OUTPUT_TAB, 0, reinterpret_cast<LPARAM>(Results()));
+    Frame()->SendMessage(WM_COMMAND, CMainFrame::kCmdClearOutput, 0);
+    EXPECT_EQ(U8(Results()->GetText()), "");
+    EXPECT_EQ(Results()->GetUndoTop(), nullptr);
+
+    // With the panel hidden every line shows in the status bar, cut at its
+    // first line end.
+    EXPECT_EQ(Frame()->SendMessage(UM_SHOW_OUTPUT_PANEL, 0, 0), 0);
+    EXPECT_FALSE(Frame()->IsOutputPanelVisible());
+    WriteOutput(u"hidden first\r\nhidden second", -1);
+    EXPECT_EQ(U8(Frame()->StatusBar().GetPaneText(CMainFrame::kPaneMessage)), "hidden first");
+    EXPECT_EQ(Frame()->SendMessage(UM_SHOW_OUTPUT_PANEL, 0, 1), 1);
 }
 
 TEST_F(OutputTabPanelTest, TabFilesThatCannotBeShownAreLeftAsTheyAre)
