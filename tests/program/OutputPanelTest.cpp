@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace progtest;
 
@@ -86,6 +87,101 @@ TEST_F(OutputPanelTest, AnOutputTabWithItsFileComesBackAndKeepsWhatWasTyped)
     EXPECT_NE(saved.find("typed now"), std::string::npos) << saved;
     // A tab without a file leaves none behind.
     EXPECT_FALSE(std::filesystem::exists(Program().DataDir() / "Output" / "Debug.output"));
+}
+
+} // namespace
+
+namespace {
+
+// javac itself compiles a file with three errors; its error lines are put
+// into the output by a start-up handler that fails with them as its message,
+// and a double click on each opens the file with the caret on that line
+// (a character typed at the caret and saved shows which line it was).
+class JavacOutputTest : public ProgramTest {};
+
+TEST_F(JavacOutputTest, ADoubleClickOnEachCompilerErrorOpensItsLine)
+{
+    if (RunTool({"javac", "-version"}).exitCode != 0) GTEST_SKIP() << "no javac";
+    const auto source = Program().AddDocument("Fault.java", "public class Fault {\n"
+                                                            "    int a = \"text\";\n"
+                                                            "    void f() {\n"
+                                                            "        int b = undefinedName;\n"
+                                                            "    }\n"
+                                                            "    String c = 5;\n"
+                                                            "}\n");
+    const auto classes = Program().WorkDir() / "classes";
+    std::filesystem::create_directories(classes);
+    const CommandResult compiled = RunTool({"javac", "-d", classes.string(), source.string()}, Ms(60000));
+    ASSERT_NE(compiled.exitCode, 0) << "the fixture must not compile";
+    std::vector<std::string> errors;
+    std::string all = compiled.err + compiled.out;
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = all.find('\n', at);
+        const std::string line = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.find(".java:") != std::string::npos && line.find(": error:") != std::string::npos)
+            errors.push_back(line);
+        at = end == std::string::npos ? all.size() : end + 1;
+    }
+    ASSERT_EQ(errors.size(), 3u) << all;
+    // The lines as a script string: backslashes and quotes escaped.
+    std::string message = "javac reports:";
+    for (const std::string& e : errors) {
+        message += "\\r\\n";
+        for (char c : e) {
+            if (c == '\\' || c == '\'') message += '\\';
+            if (c != '\r') message += c;
+        }
+    }
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "function Fail() { var m = '" + message + "'; throw new Error(m); }\n"
+                      "function OnNotify() { Fail(); }\n"
+                      "function OnEvent() { Fail(); }\n"
+                      "!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    std::string output;
+    WaitUntil([&] {
+        output = CopyTextOfEditAt(main, info->width / 3, info->height - 120);
+        return output.find("undefinedName") != std::string::npos || output.find("cannot find symbol") != std::string::npos;
+    });
+    ASSERT_TRUE(Key("ctrl+Home"));
+    const auto shot = Program().SettledShot(main, "javac-output");
+    ASSERT_TRUE(shot);
+    // The text rows of the panel, right of the line numbers.
+    std::vector<int> rows;
+    int runStart = -1;
+    for (int y = info->height - 215; y < info->height - 60; ++y) {
+        const bool ink = shot->DarkPixels(Rect{50, y, info->width / 2 - 40, 1}) > 0;
+        if (ink && runStart < 0) runStart = y;
+        if (!ink && runStart >= 0) {
+            if (y - runStart >= 5) rows.push_back((runStart + y) / 2);
+            runStart = -1;
+        }
+    }
+    // The handler's own line, then the three compiler lines.
+    ASSERT_GE(rows.size(), 4u) << output;
+    const int lines[3] = {2, 4, 6};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(errors[static_cast<size_t>(i)]);
+        ASSERT_TRUE(MovePointer(main, 60, rows[static_cast<size_t>(i) + 1]));
+        ASSERT_TRUE(RunTool({"xdotool", "click", "--repeat", "2", "--delay", "60", "1"}).Ok());
+        ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Fault.java") != std::string::npos; }));
+        // The line is selected whole: Left puts the caret at its start.
+        ASSERT_TRUE(Key("Left"));
+        ASSERT_TRUE(TypeText(std::string(1, char('A' + i))));
+        ASSERT_TRUE(Key("ctrl+s"));
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::string text = ReadFileText(source);
+            size_t at = 0;
+            for (int n = 1; n < lines[i] && at != std::string::npos; ++n) at = text.find('\n', at) + 1;
+            return at != std::string::npos && at < text.size() && text[at] == char('A' + i);
+        })) << ReadFileText(source);
+    }
+    ExitThroughFileMenu();
 }
 
 } // namespace
