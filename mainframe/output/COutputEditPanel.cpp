@@ -2,6 +2,8 @@
 
 #include "app/shared/MainWndMessaging.h"
 #include "editor/document/CSourceDoc.h"
+#include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/afxres.h"
 #include "platform/win/controls/stdctrls.h"
 
 IMPLEMENT_DYNCREATE(COutputEditPanel, COutputEdit)
@@ -10,6 +12,12 @@ BEGIN_MESSAGE_MAP(COutputEditPanel, COutputEdit)
     ON_WM_CREATE()
     ON_WM_SHOWWINDOW()
     ON_WM_GETDLGCODE()
+    ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputCopy, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputDefault, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputMirror, OnUpdateDisabled)
 END_MESSAGE_MAP()
 
 COutputEditPanel* g_pOutputEditPanel = nullptr;
@@ -40,3 +48,5 @@ void COutputEditPanel::OnShowWindow(BOOL bShow, UINT nStatus)
 }
 
 UINT COutputEditPanel::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
+
+void COutputEditPanel::OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

@@ -10,6 +10,7 @@
 #include "mainframe/output/COutputEditTabPanel.h"
 #include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/utf.h"
+#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CMDIChildWnd.h"
 #include "platform/mfc/afxres.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
@@ -344,6 +345,40 @@ TEST_F(OutputTabPanelTest, ADocumentViewWithoutAWindowDoesNotHoldUpTheClose)
     Panel().CloseAllTabs();
     EXPECT_EQ(stray->GetDocument(), nullptr);
     delete stray;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutputTabPanelTest, PanelEditorsOfferNeitherFileNorOutputCommandsAndAutoSaveFollowsTheFile)
+{
+    ASSERT_NE(Frame(), nullptr);
+    auto state = [](CCmdTarget* target, UINT id) {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui;
+    };
+    for (UINT id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, COutputEdit::kCmdOutputCopy,
+                    COutputEdit::kCmdOutputDefault, COutputEdit::kCmdOutputMirror}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(state(Page(0), id).m_bEnabled);
+    }
+    // Auto Save: on an output tab it makes and removes the file, its check
+    // mark following; on a note tab it is disabled.
+    auto* debug = dynamic_cast<COutputDoc*>(Page(2)->GetDocument());
+    ASSERT_NE(debug, nullptr);
+    EXPECT_TRUE(state(debug, COutputDoc::kCmdAutoSave).m_bEnabled);
+    EXPECT_EQ(state(debug, COutputDoc::kCmdAutoSave).m_nCheck, 0);
+    debug->OnCmdMsg(COutputDoc::kCmdAutoSave, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(Data("/Output/Debug.output")));
+    EXPECT_EQ(state(debug, COutputDoc::kCmdAutoSave).m_nCheck, 1);
+    debug->OnCmdMsg(COutputDoc::kCmdAutoSave, CN_COMMAND, nullptr, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Data("/Output/Debug.output")));
+    auto* note = reinterpret_cast<COutputEdit*>(Ask(UM_GET_NOTE_TAB, u"Jot"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(state(note->GetDocument(), COutputDoc::kCmdAutoSave).m_bEnabled);
 }
 
 } // namespace
