@@ -20,6 +20,9 @@ IMPLEMENT_DYNCREATE(COutputEdit, CSourceEdit)
 
 BEGIN_MESSAGE_MAP(COutputEdit, CSourceEdit)
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_CHAR()
+    ON_WM_KEYDOWN()
+    ON_COMMAND(COutputEdit::kCmdHelp, OnOutputHelp)
     ON_COMMAND(COutputEdit::kCmdOutputCopy, OnOutputCopy)
     ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputCopy, OnUpdateAlwaysEnabled)
     ON_COMMAND(COutputEdit::kCmdOutputDefault, OnOutputDefault)
@@ -340,6 +343,40 @@ void COutputEdit::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (row >= 0 && row < LineCount() && OpenLocationAtLine(LineText(row), row)) return;
     CSourceEdit::OnLButtonDblClk(nFlags, point);
 }
+
+// --- Keys and help ---------------------------------------------------------------------------
+
+void COutputEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    // Enter hands the line processor of the output type this editor; a
+    // true answer takes the key.
+    if (nChar == 13) {
+        const CString script = FindTypeEventScript(GetDocument(), u"onProcessLine.script");
+        if (!script.IsEmpty()) {
+            VARIANT editor{};
+            editor.vt = VT_DISPATCH;
+            editor.pdispVal = GetAutomationDispatch(FALSE);
+            if (editor.pdispVal && RunEventScriptBool(script, &editor, nullptr, nullptr)) return;
+        }
+    }
+    CSourceEdit::OnChar(nChar, nRepCnt, nFlags);
+}
+
+bool COutputEdit::RunContextHelp()
+{
+    const CString script = ResolveEventScriptPath(u"Help/OutputContextHelp.script");
+    if (script.IsEmpty()) return false;
+    CallScriptFunctionChecked(script, nullptr, u"DoCommand", nullptr, nullptr);
+    return true;
+}
+
+void COutputEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == VK_F1 && HasSelection()) RunContextHelp();
+    CSourceEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void COutputEdit::OnOutputHelp() { RunContextHelp(); }
 
 // --- Output commands -------------------------------------------------------------------------
 

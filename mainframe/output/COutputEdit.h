@@ -29,6 +29,8 @@ public:
     static constexpr UINT kCmdOutputDefault = 40242;
     static constexpr UINT kCmdOutputMirror = 40244;
     static constexpr UINT kSetOutputCallback = 0x8000 + 2426;
+    // Help on the output (the tools' output help script).
+    static constexpr UINT kCmdHelp = 40180;
 
     COutputEdit();
     ~COutputEdit() override;
@@ -98,6 +100,12 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     static UINT FollowMessage();
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // Enter asks the output type's line processor first; F1 over a selection
+    // and the Help command run the output help script when there is one.
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnOutputHelp();
+    bool RunContextHelp();
     afx_msg void OnOutputCopy();
     afx_msg void OnOutputDefault();
     afx_msg void OnUpdateOutputDefault(CCmdUI* pCmdUI);

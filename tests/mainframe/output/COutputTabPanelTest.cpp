@@ -4,6 +4,7 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/AppFolders.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/output/COutput3.h"
 #include "mainframe/output/COutputDoc.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -379,6 +381,45 @@ TEST_F(OutputTabPanelTest, PanelEditorsOfferNeitherFileNorOutputCommandsAndAutoS
     auto* note = reinterpret_cast<COutputEdit*>(Ask(UM_GET_NOTE_TAB, u"Jot"));
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(state(note->GetDocument(), COutputDoc::kCmdAutoSave).m_bEnabled);
+}
+
+} // namespace
+
+namespace {
+
+// Enter in Results with the output type's line processor answering
+// `answer` (none: no script): the text afterwards.
+std::string TextAfterEnter(COutputEdit* results, const char* answer)
+{
+    auto* type = dynamic_cast<CEditorMultiDocTemplate*>(results->GetDocument()->GetDocTemplate());
+    if (!type || type->m_strHandlerFolder.IsEmpty()) return "no output type";
+    const std::string script = U8(type->m_strHandlerFolder) + "/onProcessLine.script";
+    std::filesystem::create_directories(std::filesystem::path(script).parent_path());
+    if (answer)
+        std::ofstream(script, std::ios::binary)
+            << "!!script\nfunction OnEvent(editor) { return " << answer << "; }\n!!/script\n";
+    results->ClearText();
+    results->AppendText(u"ab", -1);
+    results->SetFocus();
+    results->SetCaretLineChar(0, 2, false);
+    results->SendMessage(WM_CHAR, 13, 1);
+    dt::PumpUntilIdle();
+    return U8(results->GetText());
+}
+
+// Each case in an application of its own: the script host keeps a script
+// it has read for the rest of its life.
+TEST_F(OutputTabPanelTest, EnterIsTakenByALineProcessorThatAnswersTrue)
+{
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(TextAfterEnter(Results(), "true"), "ab");
+}
+
+TEST_F(OutputTabPanelTest, EnterBreaksTheLineWhenTheLineProcessorAnswersFalseOrIsMissing)
+{
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(TextAfterEnter(Results(), nullptr), "ab\r\n");
+    EXPECT_EQ(TextAfterEnter(Results(), "false"), "ab\r\n");
 }
 
 } // namespace
