@@ -1,6 +1,7 @@
 #include "mainframe/output/COutputEditPanel.h"
 
 #include "app/shared/MainWndMessaging.h"
+#include "app/shell/AppSettings.h"
 #include "editor/document/CSourceDoc.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/afxres.h"
@@ -12,6 +13,7 @@ BEGIN_MESSAGE_MAP(COutputEditPanel, COutputEdit)
     ON_WM_CREATE()
     ON_WM_SHOWWINDOW()
     ON_WM_GETDLGCODE()
+    ON_WM_PAINT()
     ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateDisabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateDisabled)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateDisabled)
@@ -37,6 +39,34 @@ int COutputEditPanel::OnCreate(LPCREATESTRUCT lpcs)
     if (CDocument* doc = GetDocument()) doc->SetTitle(u"Output Panel");
     UpdateScrollBars(TRUE);
     return 0;
+}
+
+namespace {
+
+// The line-number column is the documents' preference, not the panel's.
+class NoLineNumbers {
+public:
+    NoLineNumbers() : m_saved(g_bShowLineNumbers) { g_bShowLineNumbers = 0; }
+    ~NoLineNumbers() { g_bShowLineNumbers = m_saved; }
+    NoLineNumbers(const NoLineNumbers&) = delete;
+    NoLineNumbers& operator=(const NoLineNumbers&) = delete;
+
+private:
+    int m_saved;
+};
+
+} // namespace
+
+bool COutputEditPanel::UpdateMarginWidth()
+{
+    NoLineNumbers off;
+    return COutputEdit::UpdateMarginWidth();
+}
+
+void COutputEditPanel::OnPaint()
+{
+    NoLineNumbers off;
+    COutputEdit::OnPaint();
 }
 
 void COutputEditPanel::UpdateScrollBars(BOOL) { UpdateLayout(); }

@@ -1,5 +1,5 @@
 // The output editor as it sits in a panel rather than in a frame of its
-// own: it takes all keys, offers neither the file commands nor the Output
+// own: it shows no line numbers, takes all keys, offers neither the file commands nor the Output
 // commands, and is left out of the program's list of editor views so that operations over all editors skip it.
 #pragma once
 
@@ -13,6 +13,8 @@ public:
     COutputEditPanel();
     ~COutputEditPanel() override;
 
+    // Without the line-number column, whatever the documents show.
+    bool UpdateMarginWidth() override;
     // The scroll bars anew from the view's place; `force` sets them even
     // when nothing changed.
     virtual void UpdateScrollBars(BOOL force);
@@ -21,6 +23,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg UINT OnGetDlgCode();
+    afx_msg void OnPaint();
     // A panel's text is not a file of its own: it is neither closed nor
     // saved from here, and the Output commands belong to editor windows.
     afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI);

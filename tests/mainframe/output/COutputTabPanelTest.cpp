@@ -4,6 +4,7 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/AppFolders.h"
+#include "app/shell/AppSettings.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/output/COutput3.h"
@@ -420,6 +421,25 @@ TEST_F(OutputTabPanelTest, EnterBreaksTheLineWhenTheLineProcessorAnswersFalseOrI
     ASSERT_NE(Frame(), nullptr);
     EXPECT_EQ(TextAfterEnter(Results(), nullptr), "ab\r\n");
     EXPECT_EQ(TextAfterEnter(Results(), "false"), "ab\r\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OutputTabPanelTest, PanelEditorsShowNoLineNumbersWhileDocumentsDo)
+{
+    ASSERT_NE(Frame(), nullptr);
+    const int saved = g_bShowLineNumbers;
+    g_bShowLineNumbers = 1;
+    for (int i = 0; i < 150; ++i) Results()->AppendText(u"line", -2);
+    Results()->UpdateMarginWidth();
+    EXPECT_EQ(Results()->GetMargin(), 22);
+    EXPECT_EQ(g_bShowLineNumbers, 1);
+    // Painting leaves the preference as it was.
+    Results()->RedrawWindow();
+    EXPECT_EQ(g_bShowLineNumbers, 1);
+    g_bShowLineNumbers = saved;
 }
 
 } // namespace
