@@ -24,6 +24,7 @@
 #include "mainframe/dialogs/CWindowsDialog.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
+#include "mainframe/output/COutputEdit.h"
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/win/keyboard.h"
@@ -217,11 +218,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(CMainFrame::kStopMenuFirst, CMainFrame::kStopMenuLast, OnUpdateStopMenu)
     // closing
     ON_WM_ENDSESSION()
+    // output and status bar
+    ON_COMMAND(CMainFrame::kCmdClearOutput, OnClearOutputCommand)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdViewStatusBar, OnUpdateViewStatusBar)
 END_MESSAGE_MAP()
 
 namespace {
-
-constexpr int kOutputHeight = 160;
 
 // Commands of the editor views that the Edit and View menus carry.
 constexpr UINT kCmdPasteIndent = 347;
@@ -466,10 +468,15 @@ void CMainFrame::RecalcLayout(BOOL)
         ::MoveWindow(m_wndStatusBar.m_hWnd, 0, bottom, client.Width(), height, TRUE);
     }
     int outputTop = bottom;
-    if (m_hWndOutput) {
-        const int height = bottom - client.top > 2 * kOutputHeight ? kOutputHeight : (bottom - client.top) / 2;
-        outputTop = bottom - height;
-        ::MoveWindow(m_hWndOutput, 0, outputTop, client.Width(), height, TRUE);
+    if (m_wndOutputPanel.m_hWnd) {
+        // The output panel is a bar: the framework's layout places it above
+        // the status bar and leaves the rest to the documents.
+        const UINT bar = static_cast<UINT>(m_wndOutputPanel.GetDlgCtrlID());
+        CRect rest(client.left, client.top, client.right, bottom);
+        RepositionBars(bar, bar, 0, reposQuery, &rest, &rest);
+        const CRect area(client.left, client.top, client.right, bottom);
+        RepositionBars(bar, bar, 0, reposDefault, nullptr, &area);
+        outputTop = rest.bottom;
     }
     if (m_hWndMDIClient) ::MoveWindow(m_hWndMDIClient, 0, client.top, client.Width(), outputTop - client.top, TRUE);
     m_bInRecalcLayout = FALSE;
@@ -534,15 +541,21 @@ CSourceEdit* CMainFrame::GetActiveSourceEdit() const
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if (!pHandlerInfo && OnOutputCmdMsg(nID, nCode, pExtra)) return TRUE;
+    if (OnOutputCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra)
+BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    // The clipboard keys are the frame's accelerators: while the output area
-    // has the focus they act on it, never on the document behind it.
-    if (!m_hWndOutput || ::GetFocus() != m_hWndOutput) return FALSE;
+    // The frame's accelerators (the clipboard keys, the Output commands)
+    // act on an output panel editor while it has the focus, never on the
+    // document behind it.
+    const HWND focus = ::GetFocus();
+    if (!focus || !m_wndOutputPanel.m_hWnd || !::IsChild(m_wndOutputPanel.m_hWnd, focus)) return FALSE;
+    CWnd* editor = CWnd::FromHandlePermanent(focus);
+    if (!editor || !editor->IsKindOf(RUNTIME_CLASS(COutputEdit))) return FALSE;
+    // The editing and Output commands; the file commands stay with the
+    // active document.
     switch (nID) {
     case ID_EDIT_UNDO:
     case ID_EDIT_REDO:
@@ -552,21 +565,13 @@ BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra)
     case ID_EDIT_CLEAR:
     case ID_EDIT_COPY:
     case ID_EDIT_SELECT_ALL:
-    case kCmdPasteIndent: break;
+    case kCmdPasteIndent:
+    case COutputEdit::kCmdOutputCopy:
+    case COutputEdit::kCmdOutputDefault:
+    case COutputEdit::kCmdOutputMirror: break;
     default: return FALSE;
     }
-    DWORD start = 0, end = 0;
-    ::SendMessage(m_hWndOutput, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (nCode == CN_UPDATE_COMMAND_UI) {
-        // The output is read-only: it can only be copied and selected.
-        const bool enabled = nID == ID_EDIT_SELECT_ALL || (nID == ID_EDIT_COPY && start != end);
-        static_cast<CCmdUI*>(pExtra)->Enable(enabled);
-        return TRUE;
-    }
-    if (nCode != CN_COMMAND) return FALSE;
-    if (nID == ID_EDIT_COPY) ::SendMessage(m_hWndOutput, WM_COPY, 0, 0);
-    else if (nID == ID_EDIT_SELECT_ALL) ::SendMessage(m_hWndOutput, EM_SETSEL, 0, -1);
-    return TRUE;
+    return editor->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CMainFrame::OnManagePlaces()

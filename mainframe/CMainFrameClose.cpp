@@ -8,6 +8,8 @@
 // set.
 #include "mainframe/CMainFrame.h"
 
+#include "scriptobjects/ui/CInfoPanel.h"
+
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
@@ -261,14 +263,21 @@ LRESULT CMainFrame::OnFinishShutdown(WPARAM, LPARAM)
 
 void CMainFrame::CloseOutputTabs()
 {
-    // The output helper replaces this with the output panel's CloseAllTabs.
+    // The tab files are written as the tabs close.
+    if (m_wndOutputPanel.m_hWnd) m_wndOutputPanel.CloseAllTabs();
 }
 
 void CMainFrame::CloseInfoPanels()
 {
-    // The panels helper replaces this: each CInfoPanel of m_infoPanels, in
-    // list order, writes "TabButtonsAreaWidth" in "InfoPanel:" + its name,
-    // closes its tabs, destroys its window and is deleted; the list empties.
+    CWinApp* app = AfxGetApp();
+    while (!m_infoPanels.IsEmpty()) {
+        auto* panel = static_cast<CInfoPanel*>(m_infoPanels.RemoveHead());
+        // Its key names its profile section.
+        if (app) app->WriteProfileInt(panel->GetName(), u"TabButtonsAreaWidth", panel->GetTabButtonsAreaWidth());
+        if (g_pShowingInfoPanel == panel) g_pShowingInfoPanel = nullptr;
+        if (panel->m_hWnd) panel->DestroyWindow();
+        delete panel;
+    }
 }
 
 void CMainFrame::OnEndSession(BOOL bEnding)

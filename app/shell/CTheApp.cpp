@@ -29,6 +29,7 @@
 #include "editor/lines/SyntaxColors.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/MainFrameMessages.h"
+#include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"
@@ -301,6 +302,10 @@ BOOL CTheApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = frame;
+    // Output tabs that had a window of their own at the last close get it
+    // back now that there is a main window; the tabs take the editor font.
+    PostNewWindowCommands();
+    if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
     // The framework keeps no print preview yet; the setting is read for it.
     (void)GetProfileInt(u"Settings", u"PreviewPages", 0);
 

@@ -8,6 +8,7 @@
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/frames/CPadFrame.h"
 #include "platform/base/thread.h"
+#include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/utf.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/win/SessionEnd.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     // The shell's templates find the editor's documents, views and frame by name.
     InstallEditorViewClasses();
     RegisterPadFrameClass();
+    RegisterOutputClasses();
     if (!vesk::InstallGtkDisplayIfAvailable()) AfxSetMessageBoxHandler(HeadlessMessageBox);
     // The questions of the editor and the other shared routines (the save
     // prompts among them) are the application's message boxes: asked of the
