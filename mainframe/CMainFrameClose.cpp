@@ -287,6 +287,10 @@ void CMainFrame::OnEndSession(BOOL bEnding)
         ReleaseWaitingThreads();
         if (CExpressDocManager* manager = DocManager()) manager->SaveTemplateSettings();
         RunCleanupScript();
+        // The tabs write their files now, while the output document type
+        // they point at still exists: the framework's handling below ends
+        // the application and its document types.
+        CloseOutputTabs();
         std::fflush(nullptr);
     }
     CMDIFrameWnd::OnEndSession(bEnding);
