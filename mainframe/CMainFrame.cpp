@@ -203,6 +203,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_CLOSE_PROJECT_2, OnCloseProject2)
     ON_MESSAGE(UM_SAVE_WORKSPACE_2, OnSaveWorkspace2)
     ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
+    // documents
+    ON_REGISTERED_MESSAGE(CMainFrame::s_findReplaceMessage, OnFindReplace)
 END_MESSAGE_MAP()
 
 namespace {

@@ -11,6 +11,8 @@ BEGIN_DISPATCH_MAP(CXHost, CCmdTarget)
     DISP_PROPERTY_EX(CXHost, "type", GetType, SetNotSupported, VT_BSTR)
     DISP_FUNCTION(CXHost, "getParameter", GetParameter, VT_BSTR, VTS_BSTR)
     DISP_FUNCTION(CXHost, "getData", GetData, VT_BSTR, VTS_BSTR)
+    DISP_FUNCTION(CXHost, "newEditor", NewEditor, VT_VARIANT, VTS_BSTR VTS_BOOL)
+    DISP_FUNCTION(CXHost, "saveAll", SaveAll, VT_BOOL, VTS_BOOL)
 END_DISPATCH_MAP()
 
 namespace {

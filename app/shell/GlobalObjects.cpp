@@ -52,3 +52,6 @@ int g_bUnicodeNumPadInput = 0;
 int g_bResetAllData = 0;
 int g_bResetPanels = 0;
 int g_bResetSolutions = 0;
+
+CMapStringToPtr g_createdFiles;
+int g_modalStateCount = 0;
