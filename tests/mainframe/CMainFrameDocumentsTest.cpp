@@ -17,6 +17,7 @@
 #include "mainframe/MainFramePayloads.h"
 #include "platform/base/wstring.h"
 #include "platform/display/HeadlessTest.h"
+#include "platform/mfc/CFile.h"
 #include "platform/mfc/CMDIChildWnd.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commdlg/commdlg.h"
@@ -551,4 +552,67 @@ TEST_F(MainFrameDocumentsTest, SavingRenamingAndTitlesGoThroughTheDocument)
     EXPECT_EQ(doc->GetPathName(), renamed);
     EXPECT_FALSE(std::filesystem::exists(N("work/Saved.java")));
     EXPECT_EQ(Read("work/Renamed.java"), "vwclass Saved {}\n");
+}
+
+TEST_F(MainFrameDocumentsTest, APostedLocationOpensTheFileAtItsLineOrSelectsItsRange)
+{
+    MakeFile("work/Lines.java", "one\ntwo\nthree\nfour\nfive\n");
+    const auto post = [&](WPARAM activateOnly, int line, TextPosition from, TextPosition to) {
+        auto* request = new DocumentLocationRequest;
+        request->path = P("work/Lines.java").c_str();
+        request->line = line;
+        request->startLine = from.line;
+        request->startColumn = from.character;
+        request->endLine = to.line;
+        request->endColumn = to.character;
+        ASSERT_TRUE(::PostMessage(Frame()->m_hWnd, UM_OPEN_DOCUMENT_AT_LINE, activateOnly, L(request)));
+        dt::PumpUntilIdle();
+    };
+    // Not open yet: the file opens with the caret on the line (from 1).
+    post(1, 3, {}, {});
+    CSourceEdit* view = Frame()->GetActiveSourceEdit();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument()->GetPathName(), CString(P("work/Lines.java").c_str()));
+    EXPECT_EQ(view->GetCaretLinePosition().line, 2);
+    // Open: without a line the range is selected.
+    post(0, -1, {4, 1}, {5, 2});
+    TextRange range = view->GetSelectionLines();
+    EXPECT_EQ(range.start.line, 3);
+    EXPECT_EQ(range.start.character, 1);
+    EXPECT_EQ(range.end.line, 4);
+    EXPECT_EQ(range.end.character, 2);
+    // Open, and only to be brought up: the place stays where it was.
+    post(1, 5, {}, {});
+    range = view->GetSelectionLines();
+    EXPECT_EQ(range.start.line, 3);
+    EXPECT_EQ(range.end.line, 4);
+    EXPECT_EQ(CWndList().GetCount(), 1);
+}
+
+TEST_F(MainFrameDocumentsTest, FileLocksFollowThePreferenceOverEveryEditorDocument)
+{
+    CSourceDoc* doc = Open("work/Locked.java", "class Locked {}\n");
+    ASSERT_NE(doc, nullptr);
+    const auto locked = [&] { return doc->m_pKeptFile && doc->m_pKeptFile->m_hFile != CFile::hFileNull; };
+    const bool savedPreference = g_bLockOpenFiles;
+    const struct {
+        bool preference;
+        UINT message;
+        bool lockedAfter;
+    } steps[] = {
+        {false, UM_ACQUIRE_FILE_LOCKS, false}, // the preference is off: nothing
+        {true, UM_ACQUIRE_FILE_LOCKS, true},
+        {false, UM_RELEASE_FILE_LOCKS, true},
+        {true, UM_RELEASE_FILE_LOCKS, false},
+        {true, UM_ACQUIRE_FILE_LOCKS, true}, // the kept file object opens again
+        {true, UM_RELEASE_FILE_LOCKS, false},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+        g_bLockOpenFiles = s.preference;
+        EXPECT_EQ(Send(s.message), 0);
+        EXPECT_EQ(locked(), s.lockedAfter) << "step " << step;
+        ++step;
+    }
+    g_bLockOpenFiles = savedPreference;
 }
