@@ -228,8 +228,8 @@ CString HelpTopicFile(const CString& topic)
         const int hash = topic.ReverseFind(u'#');
         return hash > 0 ? topic.Left(hash) : topic;
     }
-    CString file = topic.Left(kFilePrefixLength).CompareNoCase(u"ms-its:file:\\\\\\") == 0 ? topic.Mid(kFilePrefixLength)
-                                                                                       : topic.Mid(kPrefixLength);
+    const bool filePrefix = topic.Left(kFilePrefixLength).CompareNoCase(u"ms-its:file:\\\\\\") == 0;
+    CString file = topic.Mid(filePrefix ? kFilePrefixLength : kPrefixLength);
     const int pages = file.Find(u"::");
     return pages >= 0 ? file.Left(pages) : file;
 }
@@ -305,8 +305,16 @@ LRESULT CMainFrame::OpenForRequest(OpenRoad road, WPARAM wParam, LPARAM lParam)
     return Result(plain(path));
 }
 
-LRESULT CMainFrame::OnOpenDocument(WPARAM wParam, LPARAM lParam) { return OpenForRequest(OpenRoad::document, wParam, lParam); }
-LRESULT CMainFrame::OnOpenEditor(WPARAM wParam, LPARAM lParam) { return OpenForRequest(OpenRoad::editor, wParam, lParam); }
+LRESULT CMainFrame::OnOpenDocument(WPARAM wParam, LPARAM lParam)
+{
+    return OpenForRequest(OpenRoad::document, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnOpenEditor(WPARAM wParam, LPARAM lParam)
+{
+    return OpenForRequest(OpenRoad::editor, wParam, lParam);
+}
+
 LRESULT CMainFrame::OnOpenDocumentAlt(WPARAM wParam, LPARAM lParam)
 {
     return OpenForRequest(OpenRoad::webView, wParam, lParam);

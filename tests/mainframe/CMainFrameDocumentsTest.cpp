@@ -42,12 +42,30 @@ public:
     std::vector<std::string> calls;
     std::map<std::string, CDocument*> answers;
 
-    CDocument* OpenDocumentFileEx(LPCTSTR p, BOOL v, BOOL a, int s) override { return Call("OpenDocumentFileEx", p, v, a, s); }
-    CDocument* OpenDocumentByType(LPCTSTR p, BOOL v, BOOL a, int s) override { return Call("OpenDocumentByType", p, v, a, s); }
-    CDocument* OpenInEditor(LPCTSTR p, BOOL v, BOOL a, int s) override { return Call("OpenInEditor", p, v, a, s); }
-    CDocument* OpenInEditorByType(LPCTSTR p, BOOL v, BOOL a, int s) override { return Call("OpenInEditorByType", p, v, a, s); }
-    CDocument* OpenInWebView(LPCTSTR p, BOOL v, BOOL a, int s) override { return Call("OpenInWebView", p, v, a, s); }
-    CDocument* OpenInWebViewByType(LPCTSTR p, BOOL v, BOOL a, int s) override { return Call("OpenInWebViewByType", p, v, a, s); }
+    CDocument* OpenDocumentFileEx(LPCTSTR p, BOOL v, BOOL a, int s) override
+    {
+        return Call("OpenDocumentFileEx", p, v, a, s);
+    }
+    CDocument* OpenDocumentByType(LPCTSTR p, BOOL v, BOOL a, int s) override
+    {
+        return Call("OpenDocumentByType", p, v, a, s);
+    }
+    CDocument* OpenInEditor(LPCTSTR p, BOOL v, BOOL a, int s) override
+    {
+        return Call("OpenInEditor", p, v, a, s);
+    }
+    CDocument* OpenInEditorByType(LPCTSTR p, BOOL v, BOOL a, int s) override
+    {
+        return Call("OpenInEditorByType", p, v, a, s);
+    }
+    CDocument* OpenInWebView(LPCTSTR p, BOOL v, BOOL a, int s) override
+    {
+        return Call("OpenInWebView", p, v, a, s);
+    }
+    CDocument* OpenInWebViewByType(LPCTSTR p, BOOL v, BOOL a, int s) override
+    {
+        return Call("OpenInWebViewByType", p, v, a, s);
+    }
     CDocument* OpenDocumentFile(LPCTSTR p) override { return Call("OpenDocumentFile", p, 1, 1, 0); }
     CDocument* ShowInInfoView(LPCTSTR p, int target) override { return Call("ShowInInfoView", p, target, 0, 0); }
     CDocument* OpenWebBrowser(LPCTSTR p, int a, int b, int c) override { return Call("OpenWebBrowser", p, a, b, c); }
