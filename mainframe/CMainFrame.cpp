@@ -221,6 +221,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // output and status bar
     ON_COMMAND(CMainFrame::kCmdClearOutput, OnClearOutputCommand)
     ON_UPDATE_COMMAND_UI(CMainFrame::kCmdViewStatusBar, OnUpdateViewStatusBar)
+    // documents
+    ON_REGISTERED_MESSAGE(CMainFrame::s_findReplaceMessage, OnFindReplace)
 END_MESSAGE_MAP()
 
 namespace {

@@ -116,6 +116,29 @@ protected:
     // --- Private messages: creation, title and layout
     afx_msg LRESULT OnSetTitlePart(WPARAM wParam, LPARAM lParam); // UM_SET_TITLE_PART
 
+    // documents: members
+public:
+    // The application operations the document requests open and prompt
+    // through; null brings back the application object's own.
+    void SetDocumentOperations(class IAppDocumentOperations* operations) { m_pDocumentOperations = operations; }
+    IAppDocumentOperations& DocumentOperations() const;
+    // The find dialog's request, passed on to the editor find acts on.
+    static UINT s_findReplaceMessage;
+
+protected:
+    afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam); // the find dialog's registered message
+    // The open family: which pair of application operations serves it.
+    enum class OpenRoad { document, editor, webView };
+    LRESULT OpenForRequest(OpenRoad road, WPARAM wParam, LPARAM lParam);
+    IAppDocumentOperations* m_pDocumentOperations = nullptr;
+    // The view UM_ACTIVATE_EDITOR last brought up.
+    HWND m_hLastActivatedEditor = nullptr;
+    // Set while UM_AUTO_SAVE, UM_BACKUP_ALL and UM_UPDATE_ALL_VIEWS run, each
+    // of which a script or a save may request again from inside.
+    bool m_bAutoSaving = false;
+    bool m_bBackingUpAll = false;
+    bool m_bUpdatingAllViews = false;
+
     // --- Private messages: documents, views and editors (CMainFrameDocuments.cpp)
     afx_msg LRESULT OnReloadDocument(WPARAM wParam, LPARAM lParam); // UM_RELOAD_DOCUMENT
     afx_msg LRESULT OnOpenDocument(WPARAM wParam, LPARAM lParam); // UM_OPEN_DOCUMENT

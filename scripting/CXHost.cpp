@@ -24,6 +24,8 @@ BEGIN_DISPATCH_MAP(CXHost, CCmdTarget)
     DISP_FUNCTION(CXHost, "newToolBar", NewToolBar, VT_VARIANT, VTS_BSTR VTS_VARIANT)
     DISP_FUNCTION(CXHost, "newToolBarButton", NewToolBarButton, VT_VARIANT, VTS_BSTR)
     DISP_FUNCTION(CXHost, "wait", Wait, VT_EMPTY, VTS_I4 VTS_VARIANT)
+    DISP_FUNCTION(CXHost, "newEditor", NewEditor, VT_VARIANT, VTS_BSTR VTS_BOOL)
+    DISP_FUNCTION(CXHost, "saveAll", SaveAll, VT_BOOL, VTS_BOOL)
 END_DISPATCH_MAP()
 
 namespace {

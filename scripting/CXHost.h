@@ -34,6 +34,14 @@ public:
     // Waits that long while the program keeps serving its windows; with
     // keepKeys the keys typed meanwhile stay for whoever reads them next.
     void Wait(long milliseconds, const VARIANT& keepKeys);
+    // Editors and documents, through the main window (CXHostDocuments.cpp).
+    // A new editor for a name: a file (made, with its folders, when it is
+    // missing), a new document of the type of a bare name's extension, or
+    // of the default type; with `options` it is shown and brought up.
+    // TRUE when an editor window opened, else empty.
+    VARIANT NewEditor(LPCTSTR path, BOOL options);
+    // Saves the modified documents (with `ask`, untitled ones too); TRUE.
+    BOOL SaveAll(BOOL ask);
     DECLARE_DISPATCH_MAP()
 
 public:

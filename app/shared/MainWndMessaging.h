@@ -24,6 +24,23 @@ struct DeleteFileLaterRequest {
     CString fileName;
 };
 
+// The open options of UM_OPEN_DOCUMENT (wParam), handed unchanged to the
+// application's open: make the window visible, bring it to the front, and
+// the view state to apply.
+struct OpenDocumentOptions {
+    int makeVisible = 1;
+    int activate = 1;
+    int viewState = 0;
+};
+
+// One open document as UM_LIST_OPEN_DOCUMENTS appends it (new) to the
+// caller's list; the list's owner deletes the entries.
+struct OpenDocumentEntry {
+    CString path;
+    CString alias; // an editor document's extra caption text, else empty
+    class CDocTemplate* pTemplate = nullptr;
+};
+
 // The main window object (null before it is created; the main window sets
 // it when it is created and clears it when it is destroyed) and its closing
 // flag (set from the start of its close sequence until the program ends or

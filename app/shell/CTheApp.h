@@ -37,6 +37,18 @@ public:
     // program exists they go to the framework's.
     virtual CDocument* OpenDocumentFileEx(LPCTSTR path, BOOL makeVisible, BOOL activate, int viewState);
     virtual CDocument* FindOpenDocument(LPCTSTR path);
+    // The other roads of the document manager (CTheAppOpening.cpp): a new
+    // document of the type a text such as ".java" names, a file in a text
+    // editor or in the web view, a page in the information view or in the
+    // web-browser type, and the open-file prompt for a template in a folder.
+    CDocument* OpenDocumentByType(LPCTSTR type, BOOL makeVisible, BOOL activate, int viewState);
+    CDocument* OpenInEditor(LPCTSTR path, BOOL makeVisible, BOOL activate, int viewState);
+    CDocument* OpenInEditorByType(LPCTSTR type, BOOL makeVisible, BOOL activate, int viewState);
+    CDocument* OpenInWebView(LPCTSTR path, BOOL makeVisible, BOOL activate, int viewState);
+    CDocument* OpenInWebViewByType(LPCTSTR type, BOOL makeVisible, BOOL activate, int viewState);
+    CDocument* ShowInInfoView(LPCTSTR url, int target);
+    CDocument* OpenWebBrowser(LPCTSTR path, int option);
+    BOOL PromptOpenFileName(LPCTSTR folder, CDocTemplate* pTemplate, LPCTSTR typeName);
     virtual int LoadProject(LPCTSTR path);
     // The built-in document templates; the project template is m_pWorkspaceTemplate.
     void RegisterDocumentTemplates();

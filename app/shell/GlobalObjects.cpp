@@ -58,3 +58,6 @@ int g_bShutdownError = 0;
 int g_bOutputPanelShownAtClose = 0;
 int g_bProjectPanelShownAtClose = 0;
 int g_bWindowTabsOnAtClose = 0;
+
+CMapStringToPtr g_createdFiles;
+int g_modalStateCount = 0;

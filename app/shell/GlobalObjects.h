@@ -80,3 +80,11 @@ extern int g_bShutdownError;
 extern int g_bOutputPanelShownAtClose;
 extern int g_bProjectPanelShownAtClose;
 extern int g_bWindowTabsOnAtClose;
+
+// --- Documents
+// Files that the main window's open requests had to create empty before
+// opening them (path -> 0).
+extern CMapStringToPtr g_createdFiles;
+// Above 1 while modal states are nested (a dialog over a dialog): document
+// rechecks that would ask the user wait unless they are forced.
+extern int g_modalStateCount;

@@ -115,6 +115,10 @@ public:
     BOOL m_bNewDocument = FALSE;
     CString m_strPreviousPath;
     CString m_strMirrorTarget;
+    // The extra caption text some document types give a document ("[name]");
+    // empty for most. Documents with one are not counted among the user's
+    // open files.
+    CString m_strAlias;
     CMapStringToPtr m_properties;
     BOOL m_bCheckingOutsideChange = FALSE;
     BOOL m_bLoading = FALSE;

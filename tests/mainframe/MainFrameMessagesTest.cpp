@@ -13,6 +13,7 @@
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "controls/CProgressDialog.h"
 #include "mainframe/CMainFrame.h"
+#include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "platform/base/wstring.h"
@@ -38,8 +39,11 @@ namespace {
 // their own work and are not sent to the live window here.
 enum Mode { kSent, kPosted, kSentOrPosted, kLater };
 // What the test passes: nothing, the sender's text in lParam, texts in both
-// parameters, the sender's output request, or the message's own heap record.
-enum Payload { kNone, kText, kTexts, kOutput, kRecord };
+// parameters, the sender's output request, the message's own heap record,
+// or the path of a file that an open request makes (apart from the missing one).
+enum Payload { kNone, kText, kTexts, kOutput, kRecord, kNewFile };
+// The answer that names the window with the keyboard focus.
+constexpr LRESULT kTheFocus = -3;
 
 // The answer of a request for a new object: non-zero, and the sender's to delete.
 constexpr LRESULT kNewObject = -1000;
@@ -63,11 +67,11 @@ const Row kRows[] = {
     ROW(UM_RUN_IDLE_UPDATE, 2289, kSent, kNone, 0),
     ROW(UM_RELOAD_DOCUMENT, 2290, kSentOrPosted, kNone, 0),
     ROW(UM_OPEN_DOCUMENT, 2301, kSent, kText, 0),
-    ROW(UM_CLOSE_VIEW, 2302, kSentOrPosted, kNone, 0),
+    ROW(UM_CLOSE_VIEW, 2302, kSentOrPosted, kNone, 1),
     ROW(UM_GET_FIND_TARGET, 2303, kSent, kNone, 0),
     ROW(UM_GET_EDITOR, 2304, kSent, kNone, 0),
     ROW(UM_CREATE_PROGRESS_DIALOG, 2317, kSent, kNone, kNewObject),
-    ROW(UM_GET_FOCUS_WINDOW, 2324, kSent, kNone, 0),
+    ROW(UM_GET_FOCUS_WINDOW, 2324, kSent, kNone, kTheFocus),
     ROW(UM_ACTIVATE_EDITOR, 2325, kSentOrPosted, kNone, 0),
     ROW(UM_FINISH_SHUTDOWN, 2327, kLater, kNone, 0),
     ROW(UM_SERIALIZE_WINDOW_PLACEMENT, 2330, kSent, kNone, 0),
@@ -90,7 +94,7 @@ const Row kRows[] = {
     ROW(UM_SHOW_WORKSPACE_PANEL, 2354, kSent, kNone, 0),
     ROW(UM_ACTIVATE_WORKSPACE_TAB, 2355, kSent, kNone, 0),
     ROW(UM_SHOW_OUTPUT_PANEL, 2356, kSent, kNone, 0),
-    ROW(UM_AUTO_SAVE, 2357, kSent, kNone, 0),
+    ROW(UM_AUTO_SAVE, 2357, kSent, kNone, 1),
     ROW(UM_CREATE_SCRIPT_TOOLBAR, 2360, kSent, kNone, 0),
     ROW(UM_DESTROY_SCRIPT_TOOLBAR, 2361, kSent, kNone, 0),
     ROW(UM_APPEND_OUTPUT, 2364, kSent, kOutput, 0),
@@ -119,7 +123,7 @@ const Row kRows[] = {
     ROW(UM_GET_FIRST_VIEW, 2411, kSent, kNone, 0),
     ROW(UM_UPDATE_WORKSPACE_TAB, 2412, kSent, kNone, 0),
     ROW(UM_SET_WAIT_CURSOR, 2413, kSent, kNone, 0),
-    ROW(UM_UPDATE_ALL_VIEWS, 2414, kSent, kNone, 0),
+    ROW(UM_UPDATE_ALL_VIEWS, 2414, kSent, kNone, 1),
     ROW(UM_RUN_EVENT_SCRIPT_TEXT, 2418, kSent, kTexts, 0),
     ROW(UM_CALL_SCRIPT_INT, 2419, kSent, kTexts, 0),
     ROW(UM_SET_OUTPUT_CLICK_HANDLER, 2420, kSent, kText, 0),
@@ -128,8 +132,8 @@ const Row kRows[] = {
     ROW(UM_SHOW_BREAKPOINT_PROPERTIES, 2423, kSent, kNone, 0),
     ROW(UM_GET_WORKSPACE_TAB, 2429, kSent, kNone, -1),
     ROW(UM_POST_INVOKE_CALLBACK, 2430, kPosted, kRecord, 0),
-    ROW(UM_BACKUP_ALL, 2432, kSent, kText, 0),
-    ROW(UM_BACKUP_EDITOR, 2433, kSent, kNone, 0),
+    ROW(UM_BACKUP_ALL, 2432, kSent, kText, 1),
+    ROW(UM_BACKUP_EDITOR, 2433, kSent, kNone, 1),
     ROW(UM_SAVE_WORKSPACE, 2435, kSent, kNone, 0),
     ROW(UM_GET_ACTIVE_VIEW_OF_KIND, 2436, kSent, kText, 0),
     ROW(UM_RENAME_DOCUMENT, 2438, kSent, kNone, 0),
@@ -153,8 +157,8 @@ const Row kRows[] = {
     ROW(UM_RUN_SCRIPT_FOR_WINDOW, 2534, kPosted, kRecord, 0),
     ROW(UM_IS_ACTIVE_WINDOW_TAB, 2541, kSent, kNone, 1),
     ROW(UM_SHOW_HTML_HELP, 2543, kSent, kText, 0),
-    ROW(UM_OPEN_EDITOR, 2544, kSent, kText, 0),
-    ROW(UM_OPEN_DOCUMENT_ALT, 2545, kSent, kText, 0),
+    ROW(UM_OPEN_EDITOR, 2544, kSent, kNewFile, 0),
+    ROW(UM_OPEN_DOCUMENT_ALT, 2545, kSent, kNewFile, 0),
     ROW(UM_GET_SOURCE_VIEW, 2546, kSent, kNone, 0),
     ROW(UM_GET_WEB_VIEW, 2547, kSent, kNone, 0),
     ROW(UM_REFRESH_VIEW, 2548, kPosted, kNone, 0),
@@ -309,6 +313,23 @@ std::pair<WPARAM, LPARAM> MakePostedRecord(UINT message, CountedDispatch& counte
 
 bool IsPosted(const Row& row) { return row.mode == kPosted || row.mode == kSentOrPosted; }
 
+// The application's open and prompt operations as the table meets them:
+// nothing opens and no prompt comes up, so every request is answered at
+// once and the window stays without documents.
+class OpensNothing : public IAppDocumentOperations {
+public:
+    CDocument* OpenDocumentFileEx(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenDocumentByType(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenInEditor(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenInEditorByType(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenInWebView(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenInWebViewByType(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenDocumentFile(LPCTSTR) override { return nullptr; }
+    CDocument* ShowInInfoView(LPCTSTR, int) override { return nullptr; }
+    CDocument* OpenWebBrowser(LPCTSTR, int, int, int) override { return nullptr; }
+    BOOL PromptOpenFileName(LPCTSTR, CDocTemplate*, LPCTSTR) override { return FALSE; }
+};
+
 class MainFrameMessagesTest : public AppInstallFixture {
 protected:
     void SetUp() override
@@ -318,6 +339,7 @@ protected:
         app_->DestroySplash();
         dt::PumpUntilIdle();
         hwnd_ = app_->m_pMainWnd->m_hWnd;
+        dynamic_cast<CMainFrame*>(app_->m_pMainWnd)->SetDocumentOperations(&opensNothing_);
         missing_ = P("work/missing/none.script").c_str();
     }
 
@@ -370,6 +392,7 @@ protected:
     }
 
     HWND hwnd_ = nullptr;
+    OpensNothing opensNothing_;
     CString missing_;
     CountedDispatch counted_;
 };
@@ -417,7 +440,7 @@ TEST_F(MainFrameMessagesTest, EveryMessageIsAnsweredAndEveryPostedRecordFreedWhi
     std::thread worker([&] {
         for (const Row& row : kRows) {
             if (row.mode != kSent && row.mode != kSentOrPosted) continue;
-            CString first = u"first", second = missing_;
+            CString first = u"first", second = missing_, newFile = P("work/opened/New.txt").c_str();
             OutputRequest output;
             output.text = u"sent output\r\n";
             ScriptCallArgs* args = nullptr;
@@ -426,6 +449,7 @@ TEST_F(MainFrameMessagesTest, EveryMessageIsAnsweredAndEveryPostedRecordFreedWhi
             switch (row.payload) {
             case kNone: break;
             case kText: l = reinterpret_cast<LPARAM>(LPCTSTR(second)); break;
+            case kNewFile: l = reinterpret_cast<LPARAM>(LPCTSTR(newFile)); break;
             case kTexts:
                 w = reinterpret_cast<WPARAM>(LPCTSTR(first));
                 l = reinterpret_cast<LPARAM>(LPCTSTR(second));
@@ -457,7 +481,8 @@ TEST_F(MainFrameMessagesTest, EveryMessageIsAnsweredAndEveryPostedRecordFreedWhi
             EXPECT_NE(answer, 0) << row->name;
             delete reinterpret_cast<CProgressDialog*>(answer);
         } else {
-            EXPECT_EQ(answer, row->answer) << row->name;
+            const LRESULT expected = row->answer == kTheFocus ? reinterpret_cast<LRESULT>(::GetFocus()) : row->answer;
+            EXPECT_EQ(answer, expected) << row->name;
         }
         ++sent;
     }

@@ -428,3 +428,31 @@ constexpr int SETUP_LEFT = 0x0483;      // edt4..edt7
 constexpr int SETUP_TOP = 0x0484;
 constexpr int SETUP_RIGHT = 0x0485;
 constexpr int SETUP_BOTTOM = 0x0486;
+
+// The find-and-replace request: the record the find dialog sends its owner
+// with the registered message FINDMSGSTRING. The dialog itself is not here
+// yet; its owners and the windows that take the request on use the record.
+using LPFRHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+struct FINDREPLACE {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    DWORD Flags;
+    LPWSTR lpstrFindWhat;
+    LPWSTR lpstrReplaceWith;
+    WORD wFindWhatLen;
+    WORD wReplaceWithLen;
+    LPARAM lCustData;
+    LPFRHOOKPROC lpfnHook;
+    LPCWSTR lpTemplateName;
+};
+using FINDREPLACEW = FINDREPLACE;
+using LPFINDREPLACE = FINDREPLACE*;
+constexpr DWORD FR_DOWN = 0x00000001;
+constexpr DWORD FR_WHOLEWORD = 0x00000002;
+constexpr DWORD FR_MATCHCASE = 0x00000004;
+constexpr DWORD FR_FINDNEXT = 0x00000008;
+constexpr DWORD FR_REPLACE = 0x00000010;
+constexpr DWORD FR_REPLACEALL = 0x00000020;
+constexpr DWORD FR_DIALOGTERM = 0x00000040;
+inline constexpr const char16_t* FINDMSGSTRING = u"commdlg_FindReplace";

@@ -1,0 +1,67 @@
+// The application object's roads into the document manager besides the
+// plain open: by type, in an editor, in the web view, and the open prompt.
+#include "app/shell/CTheApp.h"
+
+#include "app/documents/CExpressDocManager.h"
+#include "platform/win/commdlg/commdlg.h"
+
+namespace {
+
+CExpressDocManager* Manager(CWinApp* app)
+{
+    return app ? dynamic_cast<CExpressDocManager*>(app->m_pDocManager) : nullptr;
+}
+
+} // namespace
+
+CDocument* CTheApp::OpenDocumentByType(LPCTSTR type, BOOL makeVisible, BOOL activate, int viewState)
+{
+    CExpressDocManager* manager = Manager(this);
+    return manager && type ? manager->OpenFileByType(type, makeVisible, activate, viewState) : nullptr;
+}
+
+CDocument* CTheApp::OpenInEditor(LPCTSTR path, BOOL makeVisible, BOOL activate, int viewState)
+{
+    CExpressDocManager* manager = Manager(this);
+    return manager && path && *path ? manager->OpenFileInEditor(path, makeVisible, activate, viewState) : nullptr;
+}
+
+CDocument* CTheApp::OpenInEditorByType(LPCTSTR type, BOOL makeVisible, BOOL activate, int viewState)
+{
+    CExpressDocManager* manager = Manager(this);
+    return manager && type ? manager->OpenFileInEditorByType(type, makeVisible, activate, viewState) : nullptr;
+}
+
+CDocument* CTheApp::OpenInWebView(LPCTSTR path, BOOL makeVisible, BOOL activate, int viewState)
+{
+    CExpressDocManager* manager = Manager(this);
+    return manager && path && *path ? manager->OpenFileInWebView(path, makeVisible, activate, viewState) : nullptr;
+}
+
+CDocument* CTheApp::OpenInWebViewByType(LPCTSTR type, BOOL makeVisible, BOOL activate, int viewState)
+{
+    CExpressDocManager* manager = Manager(this);
+    return manager && type && *type ? manager->OpenFileInWebViewByType(type, makeVisible, activate, viewState)
+                                    : nullptr;
+}
+
+// The information view is the web view until a view of its own exists.
+CDocument* CTheApp::ShowInInfoView(LPCTSTR url, int)
+{
+    return url && *url ? OpenInWebViewByType(url, TRUE, TRUE, 0) : nullptr;
+}
+
+CDocument* CTheApp::OpenWebBrowser(LPCTSTR path, int)
+{
+    return path && *path ? OpenInWebViewByType(path, TRUE, TRUE, 0) : nullptr;
+}
+
+BOOL CTheApp::PromptOpenFileName(LPCTSTR folder, CDocTemplate* pTemplate, LPCTSTR typeName)
+{
+    CExpressDocManager* manager = Manager(this);
+    if (!manager) return FALSE;
+    // The prompt allows several files and opens the chosen ones itself.
+    CString name;
+    return manager->PromptFileNameEx(name, 61440, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, pTemplate,
+                                     folder ? folder : u"", typeName ? typeName : u"");
+}
