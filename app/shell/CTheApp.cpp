@@ -27,8 +27,7 @@
 #include "app/workspace/CWorkspaceTemplate.h"
 #include "app/shared/CXMapFile.h"
 #include "editor/lines/SyntaxColors.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/MainFrameMessages.h"
+#include "app/shell/MainFrameSeam.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"
@@ -295,8 +294,14 @@ BOOL CTheApp::InitInstance()
     ::InitCommonControlsEx(&icc);
     vesk::win::EnsureMDIClientClass();
 
-    auto* frame = new CMainFrame;
-    if (!frame->LoadFrame(CMainFrame::kMenuResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    if (!g_mainFrameSeam.frameClass) InstallMainFrameClasses();
+    CObject* object = g_mainFrameSeam.frameClass ? g_mainFrameSeam.frameClass->CreateObject() : nullptr;
+    auto* frame = dynamic_cast<CFrameWnd*>(object);
+    if (!frame) {
+        delete object;
+        return FALSE;
+    }
+    if (!frame->LoadFrame(g_mainFrameSeam.resourceId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         delete frame;
         return FALSE;
     }
@@ -312,7 +317,8 @@ BOOL CTheApp::InitInstance()
         m_nCmdShow = SW_SHOWNORMAL;
     m_nStartShowCmd = m_nCmdShow;
     const int showCmd = g_startupShowMaximized ? SW_SHOWMAXIMIZED : m_nCmdShow;
-    frame->BuildMainMenu(showCmd);
+    if (g_mainFrameSeam.showWithPlacement) g_mainFrameSeam.showWithPlacement(frame, showCmd);
+    else frame->ShowWindow(showCmd);
     frame->PostMessage(UM_RELEASE_MUTEX);
 
     if (g_bWindows4OrLater) RunPreStartupScript();
@@ -678,8 +684,8 @@ BOOL CTheApp::PreTranslateMessage(MSG* pMsg)
         }
     }
     if (handled) return TRUE;
-    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
-    return frame ? frame->TranslateFrameAccelerators(pMsg) : FALSE;
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    return frame && g_mainFrameSeam.translateAccelerators ? g_mainFrameSeam.translateAccelerators(frame, pMsg) : FALSE;
 }
 
 BOOL CTheApp::ProcessMessageFilter(int code, LPMSG lpMsg)

@@ -5,8 +5,8 @@
 #include "app/shared/SharedUtilities.h"
 #include "app/shell/CTheApp.h"
 #include "app/shell/CommandLineUsage.h"
+#include "app/shell/MainFrameSeam.h"
 #include "editor/view/EditorViewClasses.h"
-#include "mainframe/frames/CPadFrame.h"
 #include "platform/base/utf.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/win/winuser.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
 
     // The shell's templates find the editor's documents, views and frame by name.
     InstallEditorViewClasses();
-    RegisterPadFrameClass();
+    InstallMainFrameClasses();
     if (!vesk::InstallGtkDisplayIfAvailable()) AfxSetMessageBoxHandler(HeadlessMessageBox);
     // Built here, after every global object of the program, and destroyed
     // before them.
