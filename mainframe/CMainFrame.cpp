@@ -214,6 +214,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(UM_CLOSE_PROJECT_2, OnCloseProject2)
     ON_MESSAGE(UM_SAVE_WORKSPACE_2, OnSaveWorkspace2)
     ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
+    // panels: the window tabs' context menu (Move First, Last, Next,
+    // Previous; Sort tabs)
+    ON_COMMAND_RANGE(40342, 40345, OnWindowTabMove)
+    ON_COMMAND(40346, OnWindowTabSort)
 END_MESSAGE_MAP()
 
 namespace {

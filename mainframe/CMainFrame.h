@@ -254,6 +254,23 @@ protected:
     afx_msg LRESULT OnSetEncodingPane(WPARAM wParam, LPARAM lParam); // UM_SET_ENCODING_PANE
     afx_msg LRESULT OnLineEndMenu(WPARAM wParam, LPARAM lParam); // UM_LINE_END_MENU
 
+    // panels: members
+public:
+    // The window tabs; null while window tabs are off (no tab client).
+    class IWindowTabs* m_pWindowTabs = nullptr;
+    // Moves the window tab at `from` to `to` (-1 or past the end: the last
+    // place) and moves its document in the application's open-document list
+    // so that the list keeps the order of the tabs.
+    void MoveWindowTab(int from, int to);
+    // Shows or hides the workspace panel and remembers its visibility.
+    void ShowWorkspacePanel(BOOL show);
+
+protected:
+    // The window tabs' context menu: Move First, Move Last, Move Next, Move
+    // Previous (40342-40345) and Sort tabs (40346).
+    afx_msg void OnWindowTabMove(UINT nID);
+    afx_msg void OnWindowTabSort();
+
     // --- Private messages: panels, workspace tabs and window tabs (CMainFramePanels.cpp)
     afx_msg LRESULT OnShowWorkspacePanel(WPARAM wParam, LPARAM lParam); // UM_SHOW_WORKSPACE_PANEL
     afx_msg LRESULT OnActivateWorkspaceTab(WPARAM wParam, LPARAM lParam); // UM_ACTIVATE_WORKSPACE_TAB

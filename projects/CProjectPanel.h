@@ -1,12 +1,25 @@
 // The workspace panel: the docking bar titled "Workspace Panel" at the side
-// of the main window that holds the project's tabs and trees.
+// of the main window that holds the project's tabs and trees, and the
+// information tab whose pages the path "Info/<page>" names.
+//
+// The panel keeps its list of tabs (name, kind, shown flag, watched folders,
+// the current one); the trees and web pages the tabs show come with the
+// project views, so a tab has no window yet.
 #pragma once
 
+#include "platform/base/collections.h"
 #include "platform/mfc/CControlBar.h"
+
+#include <vector>
 
 class CProjectPanel : public CControlBar {
     DECLARE_DYNAMIC(CProjectPanel)
 public:
+    // The tab kinds: tools, class, files, package and FTP trees, and a hosted
+    // web page.
+    enum TabKind { kToolsTab = 0, kClassTab = 1, kFilesTab = 2, kPackageTab = 3, kFtpTab = 4, kWebTab = -1 };
+    static constexpr int kMaxTabs = 32;
+
     CProjectPanel();
     ~CProjectPanel() override;
 
@@ -16,6 +29,68 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
+    // --- Tabs ----------------------------------------------------------------------------
+    // Adds a tab of a kind with its caption `name`, its page text or tree
+    // title `text`, its folder or document `path`, its button image and its
+    // option flags. The new tab's index, or -1 for an unknown kind or when
+    // the panel has kMaxTabs tabs already. Adding does not select the tab
+    // unless it is the first.
+    int AddTab(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LPCTSTR imagePath, int flags);
+    // The index of the tab whose name matches case-insensitively, or -1.
+    int FindTab(LPCTSTR name) const;
+    // The window of the tab a tab path names ("name" or "name/part"; the
+    // parts "Documents" and "Contents" name the tab's documents and contents
+    // windows); null when none.
+    CWnd* GetTabWindow(LPCTSTR tabPath) const;
+    int GetTabCount() const { return static_cast<int>(m_tabs.size()); }
+    CString GetTabName(int index) const;
+    // The current tab, -1 when there is none or the information tab is up.
+    int GetCurrentTab() const { return m_bInfoTabActive ? -1 : m_nCurrentTab; }
+    // Shows the tab at the index and makes it current; false for an index
+    // that names no tab.
+    bool SelectTab(int index);
+    // Gives the keyboard focus to the current tab's window.
+    void FocusActiveTab();
+    // Activates the tab the first part of "name/rest" names; the information
+    // tab "Info" shows its page `rest`. False when no tab has the name.
+    bool ShowTabPath(LPCTSTR path);
+    // Whether the information tab is up, and the page it shows.
+    bool IsInfoTabActive() const { return m_bInfoTabActive; }
+    const CString& GetInfoPage() const { return m_strInfoPage; }
+    // Removes the tab at the index. The current tab stays current; when it
+    // is the one removed, the tab taking its place is (the one before it
+    // when it was the last).
+    bool RemoveTab(int index);
+    // A tree tab reads its tree again, another window gets a refresh request.
+    bool RefreshTab(int index);
+    // The shown flag of a tab: hidden tabs keep their place but have no
+    // button on the tab strip. False for an index that names no tab.
+    bool GetTabShown(int index) const;
+    void SetTabShown(int index, bool shown);
+    // The folders a tab's view watches for changes.
+    void AddTabDirectory(int index, LPCTSTR folder);
+    void RemoveTabDirectory(int index, LPCTSTR folder);
+    const CStringList* GetTabDirectories(int index) const;
+    // Writes the shown flags of the tabs to the profile ("Workspace",
+    // "TabShown:<name>").
+    void SaveTabVisibility();
+
     // The size the bar asks for when docked (the saved panel size).
     CSize m_sizeDocked{200, 200};
+
+private:
+    struct Tab {
+        int kind = kToolsTab;
+        CString name, text, path, imagePath;
+        int flags = 0;
+        bool shown = true;
+        CStringList folders{10};
+        CWnd* window = nullptr;
+    };
+    bool IsTab(int index) const { return index >= 0 && index < GetTabCount(); }
+
+    std::vector<Tab*> m_tabs;
+    int m_nCurrentTab = -1;
+    bool m_bInfoTabActive = false;
+    CString m_strInfoPage;
 };

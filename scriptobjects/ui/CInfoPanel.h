@@ -1,0 +1,34 @@
+// An information panel: a docking bar that scripts make by name. Its key
+// "InfoPanel:" + name is its window text, its bar name and its profile
+// section. The tabs it shows are added by the scripts that own it.
+#pragma once
+
+#include "platform/mfc/CControlBar.h"
+
+class CInfoPanel : public CControlBar {
+    DECLARE_DYNAMIC(CInfoPanel)
+public:
+    static constexpr LPCTSTR kKeyPrefix = u"InfoPanel:";
+
+    explicit CInfoPanel(LPCTSTR key);
+    ~CInfoPanel() override;
+
+    // Creates the bar's window as a child of `parent` at `rect` with the bar
+    // id; false when the window could not be made.
+    BOOL CreateBar(CWnd* parent, const CRect& rect, UINT id);
+
+    const CString& GetName() const { return m_strName; }
+    int GetTabButtonsAreaWidth() const { return m_nTabButtonsAreaWidth; }
+    void SetTabButtonsAreaWidth(int width) { m_nTabButtonsAreaWidth = width; }
+
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+
+private:
+    CString m_strName;
+    int m_nTabButtonsAreaWidth = 0;
+    CSize m_sizeDocked{200, 150};
+};
+
+// The panel the main window is showing, while it shows it.
+extern CInfoPanel* g_pShowingInfoPanel;

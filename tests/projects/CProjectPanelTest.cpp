@@ -1,0 +1,89 @@
+// The workspace panel's list of tabs: which tab is current after a tab is
+// removed, the information tab's pages, and the limits on adding.
+#include "projects/CProjectPanel.h"
+
+#include "platform/base/wstring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
+
+void AddFour(CProjectPanel& panel)
+{
+    for (const char16_t* name : {u"Tools", u"Class", u"Files", u"Package"})
+        ASSERT_GE(panel.AddTab(CProjectPanel::kFilesTab, name, u"", u"", u"", 0), 0);
+}
+
+} // namespace
+
+TEST(ProjectPanelTabs, RemovingATabKeepsTheCurrentOneOrTheOneTakingItsPlace)
+{
+    const struct {
+        int current, removed;
+        const char* now; // the current tab's name afterwards
+    } cases[] = {
+        {2, 0, "Files"},   {2, 3, "Files"},   {2, 2, "Package"},
+        {3, 3, "Files"},   {0, 0, "Class"},   {1, 7, "Class"},
+    };
+    for (const auto& c : cases) {
+        CProjectPanel panel;
+        AddFour(panel);
+        ASSERT_TRUE(panel.SelectTab(c.current));
+        EXPECT_EQ(panel.RemoveTab(c.removed), c.removed < 4);
+        EXPECT_EQ(U8(panel.GetTabName(panel.GetCurrentTab())), c.now) << c.current << " less " << c.removed;
+    }
+    CProjectPanel panel;
+    ASSERT_EQ(panel.AddTab(CProjectPanel::kToolsTab, u"Only", u"", u"", u"", 0), 0);
+    EXPECT_TRUE(panel.RemoveTab(0));
+    EXPECT_EQ(panel.GetCurrentTab(), -1);
+}
+
+TEST(ProjectPanelTabs, TheInformationTabShowsThePageItsPathNames)
+{
+    CProjectPanel panel;
+    AddFour(panel);
+    const struct {
+        const char16_t* path;
+        bool shown;
+        bool info;
+        const char* page;
+        int current;
+    } cases[] = {
+        {u"Info/Search", true, true, "Search", -1},
+        {u"info/Favorites", true, true, "Favorites", -1},
+        {u"files/anything", true, false, "Favorites", 2},
+        {u"Nowhere/Search", false, false, "Favorites", 2},
+        {u"", false, false, "Favorites", 2},
+        {nullptr, false, false, "Favorites", 2},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.path ? U8(c.path) : "null";
+        EXPECT_EQ(panel.ShowTabPath(c.path), c.shown) << what;
+        EXPECT_EQ(panel.IsInfoTabActive(), c.info) << what;
+        EXPECT_EQ(U8(panel.GetInfoPage()), c.page) << what;
+        EXPECT_EQ(panel.GetCurrentTab(), c.current) << what;
+    }
+    // Selecting a tree tab leaves the information tab.
+    EXPECT_TRUE(panel.SelectTab(0));
+    EXPECT_FALSE(panel.IsInfoTabActive());
+}
+
+TEST(ProjectPanelTabs, OnlyKnownKindsAndAtMostThirtyTwoTabsAreAdded)
+{
+    CProjectPanel panel;
+    const struct {
+        int kind;
+        bool added;
+    } kinds[] = {{-2, false}, {-1, true}, {0, true}, {4, true}, {5, false}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(panel.AddTab(k.kind, u"tab", u"", u"", u"", 0) >= 0, k.added) << k.kind;
+    for (int next = panel.GetTabCount(); next < CProjectPanel::kMaxTabs; ++next)
+        ASSERT_EQ(panel.AddTab(CProjectPanel::kFilesTab, u"more", u"", u"", u"", 0), next);
+    EXPECT_EQ(panel.AddTab(CProjectPanel::kFilesTab, u"one too many", u"", u"", u"", 0), -1);
+    // Adding never changed the current tab.
+    EXPECT_EQ(panel.GetCurrentTab(), 0);
+}
