@@ -585,7 +585,8 @@ BOOL CMainFrame::CreateWorkspacePanel()
     if (width != 0 && height != 0) m_wndProjectPanel.m_sizeDocked = CSize(width, height);
     ApplySavedPanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight", true);
     // Until the projects give the panel its tabs it would only take the
-    // editors' room: it stays hidden unless the saved bar layout shows it.
+    // documents' room: it starts hidden (the user's "ShowProjectPanel"
+    // preference stays as it is) until something shows it.
     ShowControlBar(&m_wndProjectPanel, FALSE, FALSE);
     return TRUE;
 }
@@ -767,11 +768,12 @@ void CMainFrame::ShowWithPlacement(int nCmdShow)
     }
     WINDOWPLACEMENT placement{};
     if (LoadMainPlacement(placement)) {
-        // A start asked to be minimised or maximised is; a normal start
-        // comes back as the window was left.
+        // A stored hidden or unknown show command would leave no window to use.
+        if (placement.showCmd == static_cast<UINT>(SW_HIDE) || placement.showCmd > static_cast<UINT>(SW_FORCEMINIMIZE))
+            placement.showCmd = SW_SHOWNORMAL;
+        // A start asked to be minimised, maximised (or hidden) is; a normal
+        // start comes back as the window was left.
         if (nCmdShow != SW_SHOWNORMAL) placement.showCmd = static_cast<UINT>(nCmdShow);
-        // A hidden or unknown show command would leave no window to use.
-        if (placement.showCmd == static_cast<UINT>(SW_HIDE) || placement.showCmd > static_cast<UINT>(SW_FORCEMINIMIZE)) placement.showCmd = SW_SHOWNORMAL;
         ::SetWindowPlacement(m_hWnd, &placement);
         nCmdShow = static_cast<int>(placement.showCmd);
     }

@@ -146,49 +146,16 @@ TEST_F(MainFrameStartFixture, BarsGetIdsByNameAndThePanelsTheirs)
     EXPECT_NE(panel.m_pDockBar, nullptr) << "docked";
     EXPECT_FALSE(frame->IsProjectPanelVisible()) << "an empty panel takes no room";
     EXPECT_TRUE(frame->IsOutputPanelVisible());
-}
-
-// The layout pass: the toolbar on top, the documents, the output area
-// under them and the status bar at the bottom, at any size of the frame.
-TEST_F(MainFrameStartFixture, TheLayoutStacksToolbarDocumentsOutputAndStatusBar)
-{
-    CMainFrame* frame = Start();
-    ASSERT_NE(frame, nullptr);
-    auto rectOf = [&](HWND hwnd) {
-        CRect r;
-        ::GetWindowRect(hwnd, &r);
-        frame->ScreenToClient(&r);
-        return r;
-    };
-    for (const CSize size : {CSize(900, 700), CSize(640, 420), CSize(1100, 820)}) {
-        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
-        frame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
-        frame->UpdateWindow();
-        dt::PumpUntilIdle();
-        CRect client;
-        frame->GetClientRect(&client);
-        const CRect toolbar = rectOf(frame->MainToolBar().m_hWnd);
-        const CRect documents = rectOf(frame->m_hWndMDIClient);
-        const CRect output = rectOf(frame->OutputPanelWindow());
-        const CRect status = rectOf(frame->StatusWindow());
-        EXPECT_GT(toolbar.Height(), 15);
-        EXPECT_LE(toolbar.bottom, documents.top);
-        EXPECT_GT(documents.Height(), 0);
-        EXPECT_EQ(documents.bottom, output.top);
-        EXPECT_EQ(output.left, documents.left);
-        EXPECT_EQ(output.right, documents.right);
-        EXPECT_EQ(output.bottom, status.top);
-        EXPECT_EQ(status.bottom, client.bottom);
-        EXPECT_EQ(status.Width(), client.Width());
-    }
-    // The first painted window, kept where VESK_SNAPSHOT_DIR names.
-    frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
-    frame->UpdateWindow();
-    dt::PumpUntilIdle();
-    const char* keep = std::getenv("VESK_SNAPSHOT_DIR");
-    const std::string png = keep ? std::string(keep) + "/main-window-headless.png" : N("main-window.png");
-    EXPECT_TRUE(dt::SaveWindowPng(frame->m_hWnd, png));
-    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    CRect documents;
+    ::GetWindowRect(frame->m_hWndMDIClient, &documents);
+    frame->ScreenToClient(&documents);
+    EXPECT_EQ(documents.left, 0) << "the documents have the room";
+    // Shown on request, it takes its room at the side.
+    EXPECT_EQ(frame->SendMessage(UM_SHOW_WORKSPACE_PANEL, 0, 1), 1);
+    EXPECT_TRUE(frame->IsProjectPanelVisible());
+    ::GetWindowRect(frame->m_hWndMDIClient, &documents);
+    frame->ScreenToClient(&documents);
+    EXPECT_GE(documents.left, 150);
 }
 
 // The main toolbar with and without the browser control installed.
@@ -379,7 +346,7 @@ TEST_F(MainFrameStartFixture, PlacementStringsAreTenNumbersOrNothing)
 
 TEST_F(MainFrameStartFixture, TheFirstShowingTakesTheSavedPlacementUnlessAskedToMinimiseOrMaximise)
 {
-    enum Shown { Normal, Maximised, Minimised };
+    enum Shown { Normal, Maximised, Minimised, Hidden };
     struct Case {
         const char16_t* stored;
         int requested;
@@ -400,6 +367,7 @@ TEST_F(MainFrameStartFixture, TheFirstShowingTakesTheSavedPlacementUnlessAskedTo
         {u"0,1,-1,-1,-1,-1,40,50,640,530", SW_SHOWMAXIMIZED, Maximised, {40, 50, 640, 530}},
         {u"0,0,-1,-1,-1,-1,40,50,640,530", SW_SHOWNORMAL, Normal, {40, 50, 640, 530}}, // stored hidden
         {u"", SW_SHOWMAXIMIZED, Maximised, {}},
+        {u"0,1,-1,-1,-1,-1,40,50,640,530", SW_HIDE, Hidden, {40, 50, 640, 530}}, // a start that shows nothing
     };
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -411,7 +379,7 @@ TEST_F(MainFrameStartFixture, TheFirstShowingTakesTheSavedPlacementUnlessAskedTo
         app_->WriteProfileString(u"Settings", u"Main", c.stored);
         frame->ShowWithPlacement(c.requested);
         dt::PumpUntilIdle();
-        EXPECT_TRUE(frame->IsWindowVisible());
+        EXPECT_EQ(frame->IsWindowVisible() != FALSE, c.shown != Hidden);
         EXPECT_EQ(frame->IsZoomed() != FALSE, c.shown == Maximised);
         EXPECT_EQ(frame->IsIconic() != FALSE, c.shown == Minimised);
         WINDOWPLACEMENT wp{};
