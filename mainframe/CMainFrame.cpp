@@ -4,6 +4,7 @@
 #include "app/shared/EventScripts.h"
 #include "mainframe/MainToolbarImages.h"
 #include "mainframe/frames/CPadFrame.h"
+#include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/file.h"
 #include "platform/base/profile.h"
 #include "platform/com/objbase.h"
@@ -35,6 +36,7 @@
 #include "mainframe/dialogs/CWindowsDialog.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
+#include "mainframe/output/COutputEdit.h"
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/win/keyboard.h"
@@ -218,11 +220,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     // Previous; Sort tabs)
     ON_COMMAND_RANGE(40342, 40345, OnWindowTabMove)
     ON_COMMAND(40346, OnWindowTabSort)
+    // output and status bar
+    ON_COMMAND(CMainFrame::kCmdClearOutput, OnClearOutputCommand)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdViewStatusBar, OnUpdateViewStatusBar)
 END_MESSAGE_MAP()
 
 namespace {
-
-constexpr int kOutputHeight = 160;
 
 // Commands of the editor views that the Edit and View menus carry.
 constexpr UINT kCmdPasteIndent = 347;
@@ -312,6 +315,15 @@ BOOL TranslateMainFrameAccelerators(CFrameWnd* frame, MSG* msg)
     return main ? main->TranslateFrameAccelerators(msg) : FALSE;
 }
 
+// Once the application holds the new main window: output tabs that had a
+// window of their own at the last close get it back, and the tabs take the
+// editor font.
+void MainFrameCreated(CFrameWnd*)
+{
+    PostNewWindowCommands();
+    if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
+}
+
 int g_paneIndex[CMainFrame::kPaneCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 // The class of the embedded web-browser control: without it the toolbar has
@@ -342,7 +354,9 @@ void InstallMainFrameClasses()
     g_mainFrameSeam.resourceId = CMainFrame::kMenuResource;
     g_mainFrameSeam.showWithPlacement = ShowMainFrame;
     g_mainFrameSeam.translateAccelerators = TranslateMainFrameAccelerators;
+    g_mainFrameSeam.frameCreated = MainFrameCreated;
     RegisterPadFrameClass();
+    RegisterOutputClasses();
 }
 
 int CMainFrame::PaneIndex(StatusPane kind)
@@ -525,12 +539,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     if (!CreateMainToolBar()) return -1;
     // Window tabs stay off until the tab client exists.
     if (!CreateOutputPanel(GetBarId(u"Output Panel"))) return -1;
-    ApplySavedPanelSize(OutputPanelWindow(), u"OutputWindowWidth", u"OutputWindowHeight", false);
-    if (m_hWndOutput && !dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(m_hWndOutput))) {
-        CRect rect;
-        ::GetWindowRect(m_hWndOutput, &rect);
-        m_outputAreaHeight = rect.Height() > 0 ? rect.Height() : kOutputHeight;
-    }
+    const CSize outputSize =
+        ApplySavedPanelSize(OutputPanelWindow(), u"OutputWindowWidth", u"OutputWindowHeight", false);
+    // The bar keeps that height when the frame lays it out.
+    if (outputSize.cy > 0) m_wndOutputPanel.SetDockedHeight(outputSize.cy);
     if (!CreateWorkspacePanel()) return -1;
     LoadBarStates();
     SetStatusPaneText(u"Ready");
@@ -579,11 +591,8 @@ BOOL CMainFrame::CreateWorkspacePanel()
     m_wndProjectPanel.SetWindowText(u"Workspace Panel");
     m_wndProjectPanel.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndProjectPanel);
-    CWinApp* app = AfxGetApp();
-    const int width = app ? static_cast<int>(app->GetProfileInt(u"Settings", u"ProjectWindowWidth", 0)) : 0;
-    const int height = app ? static_cast<int>(app->GetProfileInt(u"Settings", u"ProjectWindowHeight", 0)) : 0;
-    if (width != 0 && height != 0) m_wndProjectPanel.m_sizeDocked = CSize(width, height);
-    ApplySavedPanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight", true);
+    const CSize size = ApplySavedPanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight", true);
+    if (size.cx > 0) m_wndProjectPanel.m_sizeDocked = size;
     // Until the projects give the panel its tabs it would only take the
     // documents' room: it starts hidden (the user's "ShowProjectPanel"
     // preference stays as it is) until something shows it.
@@ -591,17 +600,18 @@ BOOL CMainFrame::CreateWorkspacePanel()
     return TRUE;
 }
 
-void CMainFrame::ApplySavedPanelSize(HWND panel, LPCTSTR widthKey, LPCTSTR heightKey, bool frameChanged)
+CSize CMainFrame::ApplySavedPanelSize(HWND panel, LPCTSTR widthKey, LPCTSTR heightKey, bool frameChanged)
 {
     CWinApp* app = AfxGetApp();
-    if (!panel || !app) return;
+    if (!panel || !app) return CSize(0, 0);
     const int width = static_cast<int>(app->GetProfileInt(u"Settings", widthKey, 0));
     const int height = static_cast<int>(app->GetProfileInt(u"Settings", heightKey, 0));
     // A size with one side 0 was never a real size: the panel keeps its own.
-    if (width == 0 || height == 0) return;
+    if (width <= 0 || height <= 0) return CSize(0, 0);
     UINT flags = SWP_NOMOVE | SWP_NOZORDER;
     if (frameChanged) flags |= SWP_FRAMECHANGED;
     ::SetWindowPos(panel, nullptr, 0, 0, width, height, flags);
+    return CSize(width, height);
 }
 
 UINT CMainFrame::GetBarId(LPCTSTR name)
@@ -621,25 +631,9 @@ void CMainFrame::LoadBarStates() {}
 void CMainFrame::RecalcLayout(BOOL bNotify)
 {
     if (m_bInRecalcLayout || !m_hWnd) return;
+    // The framework's frame layout places every bar (status bar, docked
+    // toolbar and panels, output panel) and gives the documents the rest.
     CMDIFrameWnd::RecalcLayout(bNotify);
-    LayOutOutputArea();
-}
-
-// Interim: while the output area is a plain window and not a docking bar,
-// the framework's layout leaves it out; it takes the bottom of the room the
-// bars leave for the documents.
-void CMainFrame::LayOutOutputArea()
-{
-    if (!m_hWndOutput || !m_hWndMDIClient) return;
-    if (dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(m_hWndOutput))) return;
-    CRect documents;
-    ::GetWindowRect(m_hWndMDIClient, &documents);
-    ScreenToClient(&documents);
-    const int wanted = m_outputAreaHeight > 0 ? m_outputAreaHeight : kOutputHeight;
-    const int height = documents.Height() > 2 * wanted ? wanted : documents.Height() / 2;
-    const int top = documents.bottom - height;
-    ::MoveWindow(m_hWndOutput, documents.left, top, documents.Width(), height, TRUE);
-    ::MoveWindow(m_hWndMDIClient, documents.left, documents.top, documents.Width(), top - documents.top, TRUE);
 }
 
 // --- Title ------------------------------------------------------------------------
@@ -839,15 +833,21 @@ CSourceEdit* CMainFrame::GetActiveSourceEdit() const
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if (!pHandlerInfo && OnOutputCmdMsg(nID, nCode, pExtra)) return TRUE;
+    if (OnOutputCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra)
+BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    // The clipboard keys are the frame's accelerators: while the output area
-    // has the focus they act on it, never on the document behind it.
-    if (!m_hWndOutput || ::GetFocus() != m_hWndOutput) return FALSE;
+    // The frame's accelerators (the clipboard keys, the Output commands)
+    // act on an output panel editor while it has the focus, never on the
+    // document behind it.
+    const HWND focus = ::GetFocus();
+    if (!focus || !m_wndOutputPanel.m_hWnd || !::IsChild(m_wndOutputPanel.m_hWnd, focus)) return FALSE;
+    CWnd* editor = CWnd::FromHandlePermanent(focus);
+    if (!editor || !editor->IsKindOf(RUNTIME_CLASS(COutputEdit))) return FALSE;
+    // The editing and Output commands; the file commands stay with the
+    // active document.
     switch (nID) {
     case ID_EDIT_UNDO:
     case ID_EDIT_REDO:
@@ -857,21 +857,13 @@ BOOL CMainFrame::OnOutputCmdMsg(UINT nID, int nCode, void* pExtra)
     case ID_EDIT_CLEAR:
     case ID_EDIT_COPY:
     case ID_EDIT_SELECT_ALL:
-    case kCmdPasteIndent: break;
+    case kCmdPasteIndent:
+    case COutputEdit::kCmdOutputCopy:
+    case COutputEdit::kCmdOutputDefault:
+    case COutputEdit::kCmdOutputMirror: break;
     default: return FALSE;
     }
-    DWORD start = 0, end = 0;
-    ::SendMessage(m_hWndOutput, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (nCode == CN_UPDATE_COMMAND_UI) {
-        // The output is read-only: it can only be copied and selected.
-        const bool enabled = nID == ID_EDIT_SELECT_ALL || (nID == ID_EDIT_COPY && start != end);
-        static_cast<CCmdUI*>(pExtra)->Enable(enabled);
-        return TRUE;
-    }
-    if (nCode != CN_COMMAND) return FALSE;
-    if (nID == ID_EDIT_COPY) ::SendMessage(m_hWndOutput, WM_COPY, 0, 0);
-    else if (nID == ID_EDIT_SELECT_ALL) ::SendMessage(m_hWndOutput, EM_SETSEL, 0, -1);
-    return TRUE;
+    return editor->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CMainFrame::OnManagePlaces()

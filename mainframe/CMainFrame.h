@@ -8,11 +8,13 @@
 #include "editor/view/CEditorStatusBar.h"
 #include "framework/customize/COXCustomizeManager.h"
 #include "platform/base/collections.h"
+#include "mainframe/output/COutputTabPanel.h"
 #include "projects/CProjectPanel.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 #include "platform/mfc/CToolBar.h"
 
 struct OutputRequest;
+class COutputEdit;
 
 // Set while the main window closes (from the start of its closing sequence
 // until it ends the program or the closing is cancelled).
@@ -64,7 +66,6 @@ public:
     // Accelerators of the main window; none yet.
     BOOL TranslateFrameAccelerators(MSG* pMsg);
 
-    HWND OutputWindow() const { return m_hWndOutput; }
     // The output panel's window (the bar), for its saved size.
     HWND OutputPanelWindow() const;
     // Whether the output panel or the workspace panel has the visible style.
@@ -81,21 +82,20 @@ public:
     void EnableRecordPane(BOOL on);
     // The editor view of the active child frame, if it has one.
     CSourceEdit* GetActiveSourceEdit() const;
-    // The whole text of the output area.
+    // The whole text of the "Results" tab.
     CString OutputText() const;
-    // Appends a request's text as its kind says.
-    void AppendOutput(const OutputRequest& request);
+    // Appends a request's text to its editors and echoes it in the status
+    // bar as the output panel's state asks.
+    void AppendOutput(const OutputRequest& request, WPARAM bringForward = 0);
 
-    // Error navigation over the output area: the commands and their keys
-    // (F4 and Shift+F4).
+    // Error navigation over the output panel's active tab: the commands and
+    // their keys (F4 and Shift+F4).
     static constexpr UINT kCmdNextError = 40950;
     static constexpr UINT kCmdPrevError = 40951;
-    // Opens the place the next (or previous) output line names, from the
-    // output area's selection on; past the end it starts over at the other
-    // end after a beep and a note in the status bar. Whether a place opened.
+    // Opens the place the next (or previous) line of the active tab names,
+    // from its selection on; past the end it starts over at the other end
+    // after a beep and a note in the status bar. Whether a place opened.
     bool GoToOutputError(bool next);
-    // Opens the place output line `line` names and then selects that line.
-    bool OpenOutputLine(int line);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
@@ -150,13 +150,11 @@ public:
     void LoadBarStates();
 
 protected:
-    // The layout pass: the framework's, with the bars; see the .cpp for the
-    // output area that is not a bar yet.
-    void LayOutOutputArea();
     BOOL CreateMainToolBar();
     BOOL CreateWorkspacePanel();
-    // Applies the saved size of a panel when both numbers are non-zero.
-    static void ApplySavedPanelSize(HWND panel, LPCTSTR widthKey, LPCTSTR heightKey, bool frameChanged);
+    // Applies the saved size of a panel when both numbers are non-zero; the
+    // size applied, or (0, 0).
+    static CSize ApplySavedPanelSize(HWND panel, LPCTSTR widthKey, LPCTSTR heightKey, bool frameChanged);
 
     CToolBar m_wndToolBar;
     CString m_titleParts[kTitleParts];
@@ -165,8 +163,6 @@ protected:
     UINT m_nextBarId = kFirstBarId;
     // The window text as this window last set it.
     CString m_shownTitle;
-    // Height of the output area while it is not a docking bar yet.
-    int m_outputAreaHeight = 0;
 
     // --- Private messages: creation, title and layout
     afx_msg LRESULT OnSetTitlePart(WPARAM wParam, LPARAM lParam); // UM_SET_TITLE_PART
@@ -235,6 +231,20 @@ protected:
     afx_msg LRESULT OnNewSolution(WPARAM wParam, LPARAM lParam); // UM_NEW_SOLUTION
     afx_msg LRESULT OnCloseProject2(WPARAM wParam, LPARAM lParam); // UM_CLOSE_PROJECT_2
     afx_msg LRESULT OnSaveWorkspace2(WPARAM wParam, LPARAM lParam); // UM_SAVE_WORKSPACE_2
+
+    // output and status bar: members
+public:
+    COutputTabPanel m_wndOutputPanel;
+    // Toolbar command "Clear output" and View/Status Bar.
+    static constexpr UINT kCmdClearOutput = 40221;
+    static constexpr UINT kCmdViewStatusBar = 59393;
+
+protected:
+    afx_msg void OnClearOutputCommand();
+    afx_msg void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
+    // Empties an editor (an undoable deletion) and places its caret as the
+    // panel's state asks.
+    void ClearOutputEditor(COutputEdit* editor, WPARAM showFlag, bool moveCaret);
 
     // --- Private messages: output and status bar (CMainFrameOutput.cpp)
     afx_msg LRESULT OnSetCaretPositionText(WPARAM wParam, LPARAM lParam); // UM_SET_CARET_POSITION_TEXT
@@ -356,14 +366,9 @@ private:
     BOOL CreateOutputPanel(UINT barId);
     // Whether a screen point lies in the button at the right end of a pane.
     bool OnPaneButton(int pane, POINT screen);
-    // The clipboard commands of the output area while it has the focus.
-    BOOL OnOutputCmdMsg(UINT nID, int nCode, void* pExtra);
+    // The commands of an output panel editor while it has the focus.
+    BOOL OnOutputCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
-    // A double click on a line that names a place opens it; any other
-    // double click selects a word as usual.
-    void HookOutputDoubleClick();
-
-    HWND m_hWndOutput = nullptr;
     CEditorStatusBar m_wndStatusBar;
 
 public:

@@ -11,6 +11,13 @@
 #include "editor/seams/MainWindowMessages.h"
 #include "editor/seams/OverwriteMode.h"
 #include "editor/view/CSourceEdit.h"
+#include "editor/commands/CDeleteCommand.h"
+#include "editor/lines/CLineData.h"
+#include "app/shell/AppSettings.h"
+#include "mainframe/dialogs/CFullScreenHandler.h"
+#include "mainframe/output/COutput3.h"
+#include "mainframe/output/COutputEditPanel.h"
+#include "mainframe/output/COutputTabPanel.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/win/commctrl/statusbar.h"
 #include "platform/win/controls/stdctrls.h"
@@ -32,67 +39,196 @@ void EnablePane(CStatusBar& bar, int pane, bool on)
 
 BOOL CMainFrame::CreateOutputPanel(UINT barId)
 {
-    (void)barId;
-    m_hWndOutput = ::CreateWindowEx(WS_EX_CLIENTEDGE, u"Edit", nullptr,
-                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                                    0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kOutputId)),
-                                    AfxGetInstanceHandle(), nullptr);
-    if (!m_hWndOutput) return FALSE;
-    HookOutputDoubleClick();
-    LOGFONTW lf{};
-    lf.lfHeight = -13;
-    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    std::char_traits<char16_t>::copy(lf.lfFaceName, u"Monospace", 10);
-    m_hOutputFont = ::CreateFontIndirect(&lf);
-    if (m_hOutputFont) ::SendMessage(m_hWndOutput, WM_SETFONT, reinterpret_cast<WPARAM>(m_hOutputFont), FALSE);
+    if (!m_wndOutputPanel.Create(this, barId ? barId : kOutputId)) return FALSE;
+    m_wndOutputPanel.SetWindowText(u"Output Panel");
     return TRUE;
 }
 
-HWND CMainFrame::OutputPanelWindow() const { return m_hWndOutput; }
+HWND CMainFrame::OutputPanelWindow() const { return m_wndOutputPanel.m_hWnd; }
 
 BOOL CMainFrame::IsOutputPanelVisible() const
 {
-    return m_hWndOutput && (::GetWindowLong(m_hWndOutput, GWL_STYLE) & WS_VISIBLE) != 0;
+    return m_wndOutputPanel.m_hWnd && (m_wndOutputPanel.GetStyle() & WS_VISIBLE) != 0;
 }
 
 CString CMainFrame::OutputText() const
 {
-    if (!m_hWndOutput) return CString();
-    const int n = ::GetWindowTextLength(m_hWndOutput);
-    std::u16string buf(static_cast<size_t>(n) + 1, u'\0');
-    ::GetWindowText(m_hWndOutput, buf.data(), n + 1);
-    buf.resize(static_cast<size_t>(n));
-    return CString(buf.c_str());
+    return g_pOutputWriter && g_pOutputWriter->GetEditor() ? g_pOutputWriter->GetEditor()->GetText() : CString();
 }
 
-void CMainFrame::AppendOutput(const OutputRequest& request)
+namespace {
+
+bool PanelExists() { return g_pOutputTabPanel && g_pOutputTabPanel->m_hWnd; }
+
+void ShowTab(WPARAM focus, CWnd* editor)
 {
-    if (!m_hWndOutput || g_bShuttingDown) return;
-    CString text = request.text;
-    // Kinds -2, 1 and -3 make a line of their own.
-    if ((request.kind == -2 || request.kind == 1 || request.kind == -3) && !text.IsEmpty() &&
-        text.Right(1) != u"\n")
-        text += u"\r\n";
-    const int end = ::GetWindowTextLength(m_hWndOutput);
-    ::SendMessage(m_hWndOutput, EM_SETSEL, end, end);
-    ::SendMessage(m_hWndOutput, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(LPCTSTR(text)));
+    if (PanelExists())
+        g_pOutputTabPanel->SendMessage(UM_SHOW_OUTPUT_TAB, focus, reinterpret_cast<LPARAM>(editor));
 }
 
-LRESULT CMainFrame::OnAppendOutput(WPARAM, LPARAM lParam)
+} // namespace
+
+void CMainFrame::AppendOutput(const OutputRequest& request, WPARAM bringForward)
 {
-    if (lParam) AppendOutput(*reinterpret_cast<const OutputRequest*>(lParam));
+    if (g_bShuttingDown) return;
+    const CString& text = request.text;
+    const int kind = request.kind;
+    COutputEdit* target = request.target;
+    const bool panelVisible = IsOutputPanelVisible() != FALSE;
+    if (target) {
+        target->AppendText(text, kind);
+        if ((target->m_bAutoActivate || bringForward) && (target->m_bAutoShow || panelVisible)) ShowTab(0, target);
+        if (g_pOutputWriter && target->m_bMirror) g_pOutputWriter->Write(text, kind);
+    } else if (!COutputEdit::Defaults().empty()) {
+        // A copy: an editor may leave the list while it appends.
+        const std::vector<COutputEdit*> defaults = COutputEdit::Defaults();
+        for (COutputEdit* editor : defaults) editor->AppendText(text, kind);
+        if (g_pOutputWriter) g_pOutputWriter->Write(text, kind);
+    } else if (g_pOutputWriter) {
+        if (PanelExists() && (g_pOutputWriter->GetAutoActivate() || bringForward) &&
+            (g_pOutputWriter->GetAutoShow() || panelVisible))
+            ShowTab(0, g_pOutputWriter->GetEditor());
+        g_pOutputWriter->Write(text, kind);
+    }
+    // Output out of sight shows in the status bar, up to its first line end.
+    if (!g_bShowHiddenOutputInStatusBar) return;
+    // A hidden panel shows nothing: then every text is echoed.
+    bool echo = false;
+    if (!IsOutputPanelVisible()) echo = true;
+    else if (target) echo = PanelExists() && !g_pOutputTabPanel->IsActiveTab(target);
+    else if (g_pOutputWriter && PanelExists())
+        echo = g_pOutputTabPanel->GetActiveTabView() != g_pOutputWriter->GetEditor();
+    if (echo) SetStatusPaneText(text);
+}
+
+LRESULT CMainFrame::OnAppendOutput(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam) AppendOutput(*reinterpret_cast<const OutputRequest*>(lParam), wParam);
     return 0;
 }
 
-LRESULT CMainFrame::OnPostOutputText(WPARAM, LPARAM lParam)
+LRESULT CMainFrame::OnPostOutputText(WPARAM wParam, LPARAM lParam)
 {
-    ReceivePostedOutputText(m_hWnd, reinterpret_cast<OutputRequest*>(lParam));
+    ReceivePostedOutputText(m_hWnd, reinterpret_cast<OutputRequest*>(lParam), wParam);
     return 0;
 }
 
-LRESULT CMainFrame::OnClearOutput(WPARAM, LPARAM)
+void CMainFrame::ClearOutputEditor(COutputEdit* editor, WPARAM showFlag, bool moveCaret)
 {
-    if (m_hWndOutput) ::SetWindowText(m_hWndOutput, u"");
+    editor->SetClickHandlerScript(u"");
+    const int last = editor->LineCount() - 1;
+    if (last > 0 || !editor->LineText(0).IsEmpty())
+        editor->RunEditCommand(new CDeleteCommand(TextPosition{0, 0}, TextPosition{last, editor->LineText(last).GetLength()}));
+    if (!moveCaret || !PanelExists()) return;
+    const bool visible = IsOutputPanelVisible() != FALSE;
+    if (editor->m_bAutoShow || visible) editor->SetCaretLineChar(0, 0, true);
+    if (!editor->m_bAutoShow && !visible) ShowTab(0, editor);
+    else ShowTab(showFlag || editor->m_bAutoActivate ? 1 : 0, editor);
+}
+
+LRESULT CMainFrame::OnClearOutput(WPARAM wParam, LPARAM lParam)
+{
+    const auto* request = reinterpret_cast<const OutputRequest*>(lParam);
+    COutputEdit* target = request ? request->target : nullptr;
+    if (target) {
+        ClearOutputEditor(target, wParam, true);
+    } else if (!COutputEdit::Defaults().empty()) {
+        const std::vector<COutputEdit*> defaults = COutputEdit::Defaults();
+        for (COutputEdit* editor : defaults) ClearOutputEditor(editor, wParam, true);
+        if (PanelExists()) g_pOutputTabPanel->ClearActiveTab();
+    } else if (g_pOutputWriter) {
+        g_pOutputWriter->Clear();
+    }
+    return 0;
+}
+
+void CMainFrame::OnClearOutputCommand()
+{
+    const std::vector<COutputEdit*> defaults = COutputEdit::Defaults();
+    for (COutputEdit* editor : defaults) ClearOutputEditor(editor, 0, false);
+    if (PanelExists()) g_pOutputTabPanel->ClearActiveTab();
+}
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI)
+{
+    if (g_fullScreenHandler.IsFullScreen()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(m_wndStatusBar.m_hWnd && (m_wndStatusBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
+}
+
+LRESULT CMainFrame::OnGetLineCount(WPARAM, LPARAM lParam)
+{
+    if (lParam) {
+        auto* editor = reinterpret_cast<CSourceEdit*>(lParam);
+        if (!EditorViewList().Find(editor) && !dynamic_cast<COutputEdit*>(editor)) return -1;
+        CSourceDoc* doc = editor->GetSourceDocument();
+        if (!doc) return -1;
+        const int count = doc->m_lines.GetLineCount();
+        const CLineData* extra = doc->GetLine(count);
+        return count + (extra && extra->m_nLength > 0 ? 1 : 0);
+    }
+    return g_pOutputWriter ? g_pOutputWriter->GetWriteCount() : -1;
+}
+
+LRESULT CMainFrame::OnActivateOutput(WPARAM, LPARAM lParam)
+{
+    auto* editor = reinterpret_cast<COutputEdit*>(lParam);
+    if (editor && ::IsWindow(editor->m_hWnd)) {
+        if (!PanelExists() || !editor->IsKindOf(RUNTIME_CLASS(COutputEditPanel)))
+            return SendMessage(UM_ACTIVATE_EDITOR, 0, lParam);
+        ShowTab(1, editor);
+    }
+    if (g_pOutputWriter) g_pOutputWriter->Activate();
+    return 1;
+}
+
+LRESULT CMainFrame::OnSetOutputClickHandler(WPARAM, LPARAM lParam)
+{
+    const CString name = lParam ? reinterpret_cast<LPCTSTR>(lParam) : u"";
+    for (COutputEdit* editor : COutputEdit::Defaults()) editor->SetClickHandlerScript(name);
+    if (g_pOutputWriter) g_pOutputWriter->SetClickHandlerScript(name);
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowOutputPanel(WPARAM, LPARAM lParam)
+{
+    if (g_fullScreenHandler.IsFullScreen() || !m_wndOutputPanel.m_hWnd) return 0;
+    const bool show = lParam != 0;
+    if (show != (IsOutputPanelVisible() != FALSE)) {
+        if (COutputEdit::Defaults().empty()) {
+            m_wndOutputPanel.ShowWindow(show ? SW_SHOW : SW_HIDE);
+            RecalcLayout();
+            PumpPendingMessages(FALSE);
+        } else {
+            const std::vector<COutputEdit*> defaults = COutputEdit::Defaults();
+            for (COutputEdit* editor : defaults)
+                SendMessage(UM_ACTIVATE_EDITOR, 0, reinterpret_cast<LPARAM>(editor));
+        }
+    }
+    g_bShowOutputPanel = IsOutputPanelVisible();
+    return IsOutputPanelVisible();
+}
+
+LRESULT CMainFrame::OnSetStatusText(WPARAM, LPARAM lParam)
+{
+    SetStatusPaneText(reinterpret_cast<LPCTSTR>(lParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnPostStatusText(WPARAM, LPARAM lParam)
+{
+    if (!lParam) return 0;
+    SetStatusPaneText(reinterpret_cast<LPCTSTR>(lParam));
+    ReleasePostedPayload(UM_POST_STATUS_TEXT, 0, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnSetMacroRecordState(WPARAM, LPARAM lParam)
+{
+    EnableRecordPane(lParam != 0);
     return 0;
 }
 
@@ -200,10 +336,3 @@ LRESULT CMainFrame::OnLineEndMenu(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CMainFrame::OnShowOutputPanel(WPARAM wParam, LPARAM lParam) { return Unserved(UM_SHOW_OUTPUT_PANEL, wParam, lParam); }
-LRESULT CMainFrame::OnGetLineCount(WPARAM wParam, LPARAM lParam) { return Unserved(UM_GET_LINE_COUNT, wParam, lParam); }
-LRESULT CMainFrame::OnActivateOutput(WPARAM wParam, LPARAM lParam) { return Unserved(UM_ACTIVATE_OUTPUT, wParam, lParam); }
-LRESULT CMainFrame::OnSetOutputClickHandler(WPARAM wParam, LPARAM lParam) { return Unserved(UM_SET_OUTPUT_CLICK_HANDLER, wParam, lParam); }
-LRESULT CMainFrame::OnSetStatusText(WPARAM wParam, LPARAM lParam) { return Unserved(UM_SET_STATUS_TEXT, wParam, lParam); }
-LRESULT CMainFrame::OnPostStatusText(WPARAM wParam, LPARAM lParam) { return Unserved(UM_POST_STATUS_TEXT, wParam, lParam); }
-LRESULT CMainFrame::OnSetMacroRecordState(WPARAM wParam, LPARAM lParam) { return Unserved(UM_SET_MACRO_RECORD_STATE, wParam, lParam); }

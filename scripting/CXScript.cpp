@@ -131,7 +131,7 @@ void EndThreadWindows()
 } // namespace
 
 std::atomic<bool> g_pumpWhileStarting{true};
-std::atomic<COutputEditor*> g_scriptErrorOutput{nullptr};
+std::atomic<COutputEdit*> g_scriptErrorOutput{nullptr};
 
 void SetScriptObjectFactory(const ScriptObjectFactory& factory) { g_factory = factory; }
 

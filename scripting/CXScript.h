@@ -135,10 +135,10 @@ private:
 
 inline CXScriptPtr NewScript() { return CXScriptPtr(new CXScript); }
 
-class COutputEditor;
+class COutputEdit;
 // Where script errors go (null: the current output tab); a generation run
 // points it at its own output while it runs.
-extern std::atomic<COutputEditor*> g_scriptErrorOutput;
+extern std::atomic<COutputEdit*> g_scriptErrorOutput;
 
 // Whether a script start that waits for its engine dispatches the thread's
 // messages meanwhile (callers that run scripts from painting clear it).

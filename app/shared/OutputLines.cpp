@@ -32,7 +32,7 @@ void Deliver(UINT message, const OutputRequest& request, WPARAM wParam)
     if (sink) sink(request, wParam);
 }
 
-OutputRequest MakeRequest(CString text, int kind, COutputEditor* target, int flag)
+OutputRequest MakeRequest(CString text, int kind, COutputEdit* target, int flag)
 {
     OutputRequest r;
     r.text = std::move(text);
@@ -59,20 +59,20 @@ OutputSink LogFileOutputSink()
     };
 }
 
-void WriteOutput(LPCTSTR text, int kind, COutputEditor* target, int flag, int namedForm)
+void WriteOutput(LPCTSTR text, int kind, COutputEdit* target, int flag, int namedForm)
 {
     CString t = text ? text : u"";
     if (namedForm) t = TranslateOutputPaths(t);
     Deliver(UM_APPEND_OUTPUT, MakeRequest(std::move(t), kind, target, flag), 0);
 }
 
-void WriteNarrowOutput(const char* text, COutputEditor* target)
+void WriteNarrowOutput(const char* text, COutputEdit* target)
 {
     const CString wide = MultiByteToNewWide(text, -1);
     Deliver(UM_APPEND_OUTPUT, MakeRequest(TranslateOutputPaths(wide), -1, target, 1), 0);
 }
 
-void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COutputEditor* target, int flag)
+void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COutputEdit* target, int flag)
 {
     const CString named = ToNamedPath(path ? path : u"");
     CString text;
@@ -83,7 +83,7 @@ void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COut
     Deliver(UM_APPEND_OUTPUT, MakeRequest(std::move(text), kind, target, flag), kind != 0 ? 1 : 0);
 }
 
-void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, COutputEditor* target)
+void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, COutputEdit* target)
 {
     const CString named = ToNamedPath(path ? path : u"");
     CString text;
@@ -94,7 +94,7 @@ void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, CO
     Deliver(UM_APPEND_OUTPUT, MakeRequest(std::move(text), -2, target, 1), 1);
 }
 
-BOOL PostOutputText(LPCTSTR text, int kind, COutputEditor* target, int flag)
+BOOL PostOutputText(LPCTSTR text, int kind, COutputEdit* target, int flag)
 {
     auto* r = new OutputRequest(MakeRequest(TranslateOutputPaths(text ? text : u""), kind, target, flag));
     if (!g_bShuttingDown && !GetMainFrameWindow()) {
@@ -106,7 +106,7 @@ BOOL PostOutputText(LPCTSTR text, int kind, COutputEditor* target, int flag)
     return PostToMainFrame(UM_POST_OUTPUT_TEXT, 0, reinterpret_cast<LPARAM>(r));
 }
 
-void ClearOutput(COutputEditor* target, int keepFocus)
+void ClearOutput(COutputEdit* target, int keepFocus)
 {
     if (!GetMainFrameWindow()) return;
     Deliver(UM_CLEAR_OUTPUT, MakeRequest(CString(), 0, target, 1), static_cast<WPARAM>(keepFocus));
@@ -119,22 +119,27 @@ void WriteTrace(LPCTSTR text)
     WriteOutput(line, -1, nullptr, 1, 1);
 }
 
-void ReceivePostedOutputText(HWND mainWnd, OutputRequest* first)
+void ReceivePostedOutputText(HWND mainWnd, OutputRequest* first, WPARAM bringForward)
 {
     if (!first) return;
     OutputRequest joined = *first;
     delete first;
     MSG msg;
-    while (::PeekMessage(&msg, mainWnd, UM_POST_OUTPUT_TEXT, UM_POST_OUTPUT_TEXT, PM_REMOVE)) {
+    while (::PeekMessage(&msg, mainWnd, UM_POST_OUTPUT_TEXT, UM_POST_OUTPUT_TEXT, PM_NOREMOVE)) {
         auto* next = reinterpret_cast<OutputRequest*>(msg.lParam);
-        if (!next) continue;
+        // A piece for another place, kind or flags is appended on its own.
+        if (!next || next->target != joined.target || next->kind != joined.kind || next->flag != joined.flag ||
+            next->reserved != joined.reserved)
+            break;
+        ::PeekMessage(&msg, mainWnd, UM_POST_OUTPUT_TEXT, UM_POST_OUTPUT_TEXT, PM_REMOVE);
         const bool lineBreak = next->text == u"\r\n";
         joined.text += next->text;
         delete next;
-        if (!lineBreak) break;
+        if (lineBreak) break;
     }
     if (mainWnd && ::IsWindow(mainWnd))
-        ::SendMessage(mainWnd, UM_APPEND_OUTPUT, 0, reinterpret_cast<LPARAM>(&joined));
+        ::SendMessage(mainWnd, UM_APPEND_OUTPUT, bringForward, reinterpret_cast<LPARAM>(&joined));
+    if (joined.reserved) ::MessageBeep(MB_ICONWARNING);
 }
 
 void DiscardPostedOutputText(HWND mainWnd)

@@ -17,15 +17,15 @@
 
 #include <functional>
 
-class COutputEditor;
+class COutputEdit;
 
 // The record the panel receives for every append or clear request.
 struct OutputRequest {
     CString text;
     int kind = -1; // -1 as is, -2/1 as a line, -3 own line + caret, -4 caret, 0 editor insertion
-    COutputEditor* target = nullptr; // null: the current output tab
+    COutputEdit* target = nullptr; // null: the current output tab
     int flag = 1;
-    int reserved = 0;
+    int reserved = 0; // non-zero: a warning beep goes with the text
 };
 
 // Trace lines ("Trace: ...") are written only while this is non-zero.
@@ -42,29 +42,31 @@ void SetOutputSink(OutputSink sink);
 // break added for the kinds that write one.
 OutputSink LogFileOutputSink();
 
-void WriteOutput(LPCTSTR text, int kind = -1, COutputEditor* target = nullptr, int flag = 1, int namedForm = 1);
+void WriteOutput(LPCTSTR text, int kind = -1, COutputEdit* target = nullptr, int flag = 1, int namedForm = 1);
 // A narrow text in the default code page; paths translated, kind -1, flag 1.
-void WriteNarrowOutput(const char* text, COutputEditor* target = nullptr);
+void WriteNarrowOutput(const char* text, COutputEdit* target = nullptr);
 // "File \"path\" Line n: message" (line >= 1) or "File \"path\" : message";
 // the path in its named form. Brings the tab forward when kind is non-zero.
-void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COutputEditor* target, int flag);
+void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COutputEdit* target, int flag);
 // "File \"path\" Line n : message" for a line number given as text (empty:
 // the form without a line); always kind -2, flag 1, brought forward.
-void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, COutputEditor* target);
+void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, COutputEdit* target);
 // Queues the text without waiting; FALSE when it was not posted (closing,
 // no main window), the record then freed here.
-BOOL PostOutputText(LPCTSTR text, int kind = -1, COutputEditor* target = nullptr, int flag = 1);
+BOOL PostOutputText(LPCTSTR text, int kind = -1, COutputEdit* target = nullptr, int flag = 1);
 // Empties an output editor (null: the current output tab).
-void ClearOutput(COutputEditor* target, int keepFocus);
+void ClearOutput(COutputEdit* target, int keepFocus);
 // "Trace: " + text + "\r\n" while g_bTraceScripts is set.
 void WriteTrace(LPCTSTR text);
 
-// For the main window's handler of UM_POST_OUTPUT_TEXT: takes the queued
-// UM_POST_OUTPUT_TEXT posts that follow `first` while each is exactly
-// "\r\n" (the first other one ends the joining and is joined too), appends
-// the joined text as one UM_APPEND_OUTPUT to `mainWnd` with the first
-// record's kind, target and flag, and frees every record.
-void ReceivePostedOutputText(HWND mainWnd, OutputRequest* first);
+// For the main window's handler of UM_POST_OUTPUT_TEXT: joins to `first`
+// the UM_POST_OUTPUT_TEXT posts queued right behind it that have the same
+// target, kind and flags, one by one, until a piece that is exactly "\r\n"
+// has been joined (the first other piece stays queued for its own turn);
+// appends the joined text as one UM_APPEND_OUTPUT to `mainWnd` with
+// `bringForward` as its wParam, beeps when the first record asks for a
+// warning, and frees every record taken.
+void ReceivePostedOutputText(HWND mainWnd, OutputRequest* first, WPARAM bringForward = 0);
 // For the main window when it closes: frees the records of the
 // UM_POST_OUTPUT_TEXT posts still queued for it.
 void DiscardPostedOutputText(HWND mainWnd);

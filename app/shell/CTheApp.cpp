@@ -306,6 +306,7 @@ BOOL CTheApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = frame;
+    if (g_mainFrameSeam.frameCreated) g_mainFrameSeam.frameCreated(frame);
     // The framework keeps no print preview yet; the setting is read for it.
     (void)GetProfileInt(u"Settings", u"PreviewPages", 0);
 

@@ -15,6 +15,9 @@ struct MainFrameSeam {
     // LoadFrame with resourceId).
     CRuntimeClass* frameClass = nullptr;
     UINT resourceId = 0;
+    // Called once the application holds the created frame as its main
+    // window, before the start-up scripts run.
+    void (*frameCreated)(CFrameWnd* frame) = nullptr;
     // Shows the created frame for the first time.
     void (*showWithPlacement)(CFrameWnd* frame, int showCmd) = nullptr;
     // The frame's own key translation; TRUE when it took the message.

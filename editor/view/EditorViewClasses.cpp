@@ -95,11 +95,10 @@ EditorDocumentServices MakeServices()
 void InstallEditorViewClasses()
 {
     for (CRuntimeClass* c :
-         {RUNTIME_CLASS(CSourceDoc), RUNTIME_CLASS(CHtmlDoc), RUNTIME_CLASS(COutputDoc), RUNTIME_CLASS(CScriptDoc),
+         {RUNTIME_CLASS(CSourceDoc), RUNTIME_CLASS(CHtmlDoc), RUNTIME_CLASS(CScriptDoc),
           RUNTIME_CLASS(CEditorsView), RUNTIME_CLASS(CEmptyView), RUNTIME_CLASS(CSourceEdit), RUNTIME_CLASS(CTextEdit),
           RUNTIME_CLASS(CJavaSourceEdit), RUNTIME_CLASS(CJScriptEdit), RUNTIME_CLASS(CVBScriptEdit),
-          RUNTIME_CLASS(CGenericEdit), RUNTIME_CLASS(CScriptEdit), RUNTIME_CLASS(COutputEdit),
-          RUNTIME_CLASS(CHtmlEdit)})
+          RUNTIME_CLASS(CGenericEdit), RUNTIME_CLASS(CScriptEdit), RUNTIME_CLASS(CHtmlEdit)})
         RegisterEditorTemplateClass(c);
     SetEditorDocumentServices(MakeServices());
     // An open request with a row and column ("-row=", "-col=") puts the

@@ -1,4 +1,4 @@
-// The documents of the built-in HTML, output and script types. Each is the
+// The documents of the built-in HTML and script types. Each is the
 // source document for now; their own behaviour comes with their types.
 #pragma once
 
@@ -6,10 +6,6 @@
 
 class CHtmlDoc : public CSourceDoc {
     DECLARE_DYNCREATE(CHtmlDoc)
-};
-
-class COutputDoc : public CSourceDoc {
-    DECLARE_DYNCREATE(COutputDoc)
 };
 
 class CScriptDoc : public CSourceDoc {

@@ -158,6 +158,49 @@ TEST_F(MainFrameStartFixture, BarsGetIdsByNameAndThePanelsTheirs)
     EXPECT_GE(documents.left, 150);
 }
 
+// The layout pass: the toolbar on top, the documents, the output area
+// under them and the status bar at the bottom, at any size of the frame.
+TEST_F(MainFrameStartFixture, TheLayoutStacksToolbarDocumentsOutputAndStatusBar)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    auto rectOf = [&](HWND hwnd) {
+        CRect r;
+        ::GetWindowRect(hwnd, &r);
+        frame->ScreenToClient(&r);
+        return r;
+    };
+    for (const CSize size : {CSize(900, 700), CSize(640, 420), CSize(1100, 820)}) {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        frame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        frame->UpdateWindow();
+        dt::PumpUntilIdle();
+        CRect client;
+        frame->GetClientRect(&client);
+        const CRect toolbar = rectOf(frame->MainToolBar().m_hWnd);
+        const CRect documents = rectOf(frame->m_hWndMDIClient);
+        const CRect output = rectOf(frame->OutputPanelWindow());
+        const CRect status = rectOf(frame->StatusWindow());
+        EXPECT_GT(toolbar.Height(), 15);
+        EXPECT_LE(toolbar.bottom, documents.top);
+        EXPECT_GT(documents.Height(), 0);
+        EXPECT_EQ(documents.bottom, output.top);
+        EXPECT_EQ(output.left, documents.left);
+        EXPECT_EQ(output.right, documents.right);
+        EXPECT_EQ(output.bottom, status.top);
+        EXPECT_EQ(status.bottom, client.bottom);
+        EXPECT_EQ(status.Width(), client.Width());
+    }
+    // The first painted window, kept where VESK_SNAPSHOT_DIR names.
+    frame->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+    frame->UpdateWindow();
+    dt::PumpUntilIdle();
+    const char* keep = std::getenv("VESK_SNAPSHOT_DIR");
+    const std::string png = keep ? std::string(keep) + "/main-window-headless.png" : N("main-window.png");
+    EXPECT_TRUE(dt::SaveWindowPng(frame->m_hWnd, png));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
 // The main toolbar with and without the browser control installed.
 class MainToolbarTest : public MainFrameStartFixture, public ::testing::WithParamInterface<bool> {};
 
@@ -218,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(BrowserControl, MainToolbarTest, ::testing::Values(fals
 struct PanelSizeCase {
     const char* name;
     const char* settings;
-    int outputHeight;
+    bool applied; // the output panel 120 high
     CSize workspace;
 };
 
@@ -233,19 +276,19 @@ TEST_P(PanelSizeTest, SavedSizesApplyOnlyWhenBothAreNonZero)
     dt::PumpUntilIdle();
     CRect output;
     ::GetWindowRect(frame->OutputPanelWindow(), &output);
-    EXPECT_EQ(output.Height(), GetParam().outputHeight);
+    EXPECT_EQ(output.Height() == 120, GetParam().applied) << output.Height();
     EXPECT_EQ(frame->m_wndProjectPanel.m_sizeDocked, GetParam().workspace);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PanelSizeTest,
-    ::testing::Values(PanelSizeCase{"None", "", 160, CSize(200, 200)},
+    ::testing::Values(PanelSizeCase{"None", "", false, CSize(200, 200)},
                       PanelSizeCase{"Both", "OutputWindowWidth=500\nOutputWindowHeight=120\nProjectWindowWidth=250\n"
                                             "ProjectWindowHeight=300\n",
-                                    120, CSize(250, 300)},
-                      PanelSizeCase{"OneZero", "OutputWindowWidth=500\nOutputWindowHeight=0\nProjectWindowWidth=0\n"
+                                    true, CSize(250, 300)},
+                      PanelSizeCase{"OneZero", "OutputWindowWidth=0\nOutputWindowHeight=120\nProjectWindowWidth=0\n"
                                                "ProjectWindowHeight=300\n",
-                                    160, CSize(200, 200)}),
+                                    false, CSize(200, 200)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Title ------------------------------------------------------------------------------

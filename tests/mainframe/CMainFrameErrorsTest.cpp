@@ -1,4 +1,4 @@
-// Error navigation over the main window's output area: Next and Previous
+// Error navigation over the output panel's Results tab: Next and Previous
 // Error open each located line's file at its place and select the line in
 // the output, pass over lines that name nothing, start over at the other end
 // with a note in the status bar; a double click on a located line opens it
@@ -9,6 +9,9 @@
 #include "mainframe/frames/CPadFrame.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/MainFrameMessages.h"
+#include "mainframe/output/COutput3.h"
+#include "mainframe/output/COutputEdit.h"
+#include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/controls/stdctrls.h"
@@ -27,6 +30,7 @@ protected:
     {
         InstallEditorViewClasses();
         RegisterPadFrameClass();
+        RegisterOutputClasses();
         AppInstallFixture::SetUp();
     }
     CMainFrame* Start()
@@ -35,11 +39,25 @@ protected:
         app_->DestroySplash();
         return dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
     }
-    static std::pair<int, int> OutputSelection(CMainFrame* frame)
+    static COutputEdit* Results() { return g_pOutputWriter ? g_pOutputWriter->GetEditor() : nullptr; }
+    // The Results tab holding exactly `text`.
+    static void SetOutput(const std::string& text)
     {
-        DWORD a = 0, b = 0;
-        ::SendMessage(frame->OutputWindow(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-        return {static_cast<int>(a), static_cast<int>(b)};
+        Results()->ClearText();
+        Results()->AppendText(vesk::Utf8ToUtf16(text).c_str(), -1);
+    }
+    // The selection of the Results tab as "line,character-line,character".
+    static std::string OutputSelection(CMainFrame*)
+    {
+        const TextPosition a = Results()->GetSelectionStart(), b = Results()->GetSelectionEnd();
+        return std::to_string(a.line) + "," + std::to_string(a.character) + "-" + std::to_string(b.line) + "," +
+               std::to_string(b.character);
+    }
+    // A point inside the character at (line, character) of the Results tab.
+    static POINT PointAt(int line, int character)
+    {
+        const CPoint at = Results()->PositionToPoint(TextPosition{line, character});
+        return POINT{at.x + 2, at.y + 3};
     }
     static std::string Status(CMainFrame* frame)
     {
@@ -66,21 +84,17 @@ TEST_F(OutputErrorsTest, NextAndPreviousErrorWalkTheLocatedLinesAndStartOver)
 {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
+    ASSERT_NE(Results(), nullptr);
     MakeFile("Fault.java", "aaaa\nbbbb\ncccc\n");
-    const std::string out = "build started\r\n" + N("Fault.java") + ":2: error: x\r\nnothing here\r\n" +
-                            N("Fault.java") + ":3:1:3:2: warning: y\r\n";
-    const std::u16string text = vesk::Utf8ToUtf16(out);
-    ::SetWindowText(frame->OutputWindow(), text.c_str());
-    const int end = static_cast<int>(text.size());
-    const int line1 = static_cast<int>(text.find(u"\r\n")) + 2;
-    const int line2 = static_cast<int>(text.find(u"nothing"));
-    const int line3 = line2 + 14;
-    ::SendMessage(frame->OutputWindow(), EM_SETSEL, end, end);
+    SetOutput("build started\r\n" + N("Fault.java") + ":2: error: x\r\nnothing here\r\n" + N("Fault.java") +
+              ":3:1:3:2: warning: y\r\n");
+    // The caret stands on the empty last line.
+    Results()->SetCaretLineChar(4, 0, false);
 
     // Below the last line: nothing opens, the caret goes to the top.
     EXPECT_FALSE(frame->GoToOutputError(true));
     EXPECT_EQ(Status(frame), "Continuing with first error");
-    EXPECT_EQ(OutputSelection(frame), std::make_pair(0, 0));
+    EXPECT_EQ(OutputSelection(frame), "0,0-0,0");
     EXPECT_EQ(frame->GetActiveSourceEdit(), nullptr);
 
     // The first located line: line 2 of the file selected whole.
@@ -88,24 +102,24 @@ TEST_F(OutputErrorsTest, NextAndPreviousErrorWalkTheLocatedLinesAndStartOver)
     Place p = ActivePlace(frame);
     EXPECT_EQ(p.file, "Fault.java");
     EXPECT_EQ(p.selection, "1,0-2,0");
-    EXPECT_EQ(OutputSelection(frame), std::make_pair(line1, line2));
+    EXPECT_EQ(OutputSelection(frame), "1,0-2,0");
 
     // The next one passes over "nothing here": columns 1 to 2 of line 3.
     EXPECT_TRUE(frame->GoToOutputError(true));
     p = ActivePlace(frame);
     EXPECT_EQ(p.selection, "2,1-2,3");
-    EXPECT_EQ(OutputSelection(frame), std::make_pair(line3, end));
+    EXPECT_EQ(OutputSelection(frame), "3,0-4,0");
 
-    // Back up through the message: the previous one is line 2 again.
+    // Back up through the message (the Results writer's navigation).
     EXPECT_EQ(frame->SendMessage(UM_OUTPUT_GO_TO_ERROR, 0, 0), 1);
     EXPECT_EQ(ActivePlace(frame).selection, "1,0-2,0");
-    EXPECT_EQ(OutputSelection(frame), std::make_pair(line1, line2));
+    EXPECT_EQ(OutputSelection(frame), "1,0-2,0");
 
     // Above the first: the caret goes to the start of the last line, from
     // where the previous error is the last located line.
     EXPECT_EQ(frame->SendMessage(UM_OUTPUT_GO_TO_ERROR, 0, 0), 0);
     EXPECT_EQ(Status(frame), "Continuing with last error");
-    EXPECT_EQ(OutputSelection(frame), std::make_pair(end, end));
+    EXPECT_EQ(OutputSelection(frame), "4,0-4,0");
     EXPECT_TRUE(frame->GoToOutputError(false));
     EXPECT_EQ(ActivePlace(frame).selection, "2,1-2,3");
 
@@ -119,47 +133,37 @@ TEST_F(OutputErrorsTest, ADoubleClickOpensALocatedLineAndSelectsAWordElsewhere)
 {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
+    ASSERT_NE(Results(), nullptr);
     MakeFile("Fault.java", "aaaa\nbbbb\ncccc\n");
-    const std::u16string text = vesk::Utf8ToUtf16("nothing here\r\n" + N("Fault.java") + ":3: error\r\n");
-    ::SetWindowText(frame->OutputWindow(), text.c_str());
+    SetOutput("nothing here\r\n" + N("Fault.java") + ":3: error\r\n");
     dt::PumpUntilIdle();
-    auto pointAt = [&](int index) {
-        const LRESULT pos = ::SendMessage(frame->OutputWindow(), EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
-        return POINT{static_cast<short>(LOWORD(pos)) + 2, static_cast<short>(HIWORD(pos)) + 3};
-    };
-    const int located = static_cast<int>(text.find(u"\r\n")) + 2;
 
-    dt::DoubleClick(frame->OutputWindow(), pointAt(1));
+    dt::DoubleClick(Results()->m_hWnd, PointAt(0, 1));
     dt::PumpUntilIdle();
     EXPECT_EQ(frame->GetActiveSourceEdit(), nullptr);
-    EXPECT_EQ(OutputSelection(frame), std::make_pair(0, 7)); // the word "nothing"
+    EXPECT_EQ(OutputSelection(frame), "0,0-0,7"); // the word "nothing"
 
-    dt::DoubleClick(frame->OutputWindow(), pointAt(located + 1));
+    dt::DoubleClick(Results()->m_hWnd, PointAt(1, 1));
     const Place p = ActivePlace(frame);
     EXPECT_EQ(p.file, "Fault.java");
     EXPECT_EQ(p.selection.substr(0, 4), "2,0-");
-    EXPECT_EQ(OutputSelection(frame), std::make_pair(located, static_cast<int>(text.size())));
+    EXPECT_EQ(OutputSelection(frame), "1,0-2,0");
 }
 
-TEST_F(OutputErrorsTest, ADoubleClickFindsItsLineBeyondTheFirst65536Characters)
+TEST_F(OutputErrorsTest, ADoubleClickFindsItsLineFarDownALongOutput)
 {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
+    ASSERT_NE(Results(), nullptr);
     MakeFile("Fault.java", "aaaa\nbbbb\ncccc\n");
-    // 70,000 characters of lines naming nothing, then a located line.
+    // 2,500 lines naming nothing, then a located line.
     std::string out;
-    while (out.size() < 70000) out += "plain line of build output\r\n";
+    for (int i = 0; i < 2500; ++i) out += "plain line of build output\r\n";
     out += N("Fault.java") + ":2: error\r\nlast\r\n";
-    const std::u16string text = vesk::Utf8ToUtf16(out);
-    ::SetWindowText(frame->OutputWindow(), text.c_str());
-    const int located = static_cast<int>(text.find(u"Fault.java"));
-    ::SendMessage(frame->OutputWindow(), EM_SETSEL, located, located);
-    ::SendMessage(frame->OutputWindow(), EM_SCROLLCARET, 0, 0);
+    SetOutput(out);
+    Results()->SetCaretLineChar(2500, 0, true);
     dt::PumpUntilIdle();
-    const LRESULT pos = ::SendMessage(frame->OutputWindow(), EM_POSFROMCHAR, static_cast<WPARAM>(located), 0);
-    ASSERT_NE(pos, -1);
-    dt::DoubleClick(frame->OutputWindow(),
-                    POINT{static_cast<short>(LOWORD(pos)) + 2, static_cast<short>(HIWORD(pos)) + 3});
+    dt::DoubleClick(Results()->m_hWnd, PointAt(2500, 1));
     const Place p = ActivePlace(frame);
     EXPECT_EQ(p.file, "Fault.java");
     EXPECT_EQ(p.selection, "1,0-2,0");

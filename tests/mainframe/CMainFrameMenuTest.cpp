@@ -8,6 +8,8 @@
 #include "app/shell/StartUpScripts.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "mainframe/CMainFrame.h"
+#include "mainframe/output/COutput3.h"
+#include "mainframe/output/COutputEdit.h"
 #include "platform/base/globalmem.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CCmdUI.h"
@@ -240,9 +242,12 @@ TEST_F(MainMenuTest, TheClipboardKeysActOnTheOutputWhileItHasTheFocus)
     app_->DestroySplash();
     auto* frame = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
     ASSERT_NE(frame, nullptr);
-    ::SetWindowText(frame->OutputWindow(), u"first output line\r\nsecond");
-    ::SetFocus(frame->OutputWindow());
-    ASSERT_EQ(::GetFocus(), frame->OutputWindow());
+    COutputEdit* output = g_pOutputWriter ? g_pOutputWriter->GetEditor() : nullptr;
+    ASSERT_NE(output, nullptr);
+    output->ClearText();
+    output->AppendText(u"first output line\r\nsecond", -1);
+    output->SetFocus();
+    ASSERT_EQ(::GetFocus(), output->m_hWnd);
     dt::Press('A', false, true);
     dt::Press('C', false, true);
     PumpThroughApp(app_.get());
@@ -255,8 +260,11 @@ TEST_F(MainMenuTest, TheClipboardKeysActOnTheOutputWhileItHasTheFocus)
         ::CloseClipboard();
     }
     EXPECT_EQ(copied, "first output line\r\nsecond");
-    // The output is read-only: paste and cut change nothing.
+    // Cut and paste act on the output editor, not on a document behind it:
+    // cut empties it, paste puts the text back.
     dt::Press('X', false, true);
+    PumpThroughApp(app_.get());
+    EXPECT_EQ(vesk::Utf16ToUtf8(frame->OutputText().View()), "");
     dt::Press('V', false, true);
     PumpThroughApp(app_.get());
     EXPECT_EQ(vesk::Utf16ToUtf8(frame->OutputText().View()), "first output line\r\nsecond");

@@ -74,13 +74,13 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
     EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 4)), std::vector<std::string>{"More Windows..."});
     EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 5)).back(), "&About...");
     ASSERT_NE(frame->StatusWindow(), nullptr);
-    ASSERT_NE(frame->OutputWindow(), nullptr);
+    ASSERT_NE(frame->OutputPanelWindow(), nullptr);
 
     // The panes share the client area: documents above the output, the
     // status bar at the bottom.
     RECT client{}, output{}, status{}, mdi{};
     ::GetClientRect(hwnd, &client);
-    ::GetWindowRect(frame->OutputWindow(), &output);
+    ::GetWindowRect(frame->OutputPanelWindow(), &output);
     ::GetWindowRect(frame->StatusWindow(), &status);
     ::GetWindowRect(frame->m_hWndMDIClient, &mdi);
     EXPECT_EQ(mdi.bottom, output.top);

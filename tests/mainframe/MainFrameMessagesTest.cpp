@@ -108,7 +108,7 @@ const Row kRows[] = {
     ROW(UM_GET_LINE_COUNT, 2406, kSent, kNone, 0),
     ROW(UM_RELEASE_MUTEX, 2407, kPosted, kNone, 0),
     ROW(UM_OUTPUT_GO_TO_ERROR, 2409, kSent, kNone, 0),
-    ROW(UM_ACTIVATE_OUTPUT, 2410, kSentOrPosted, kNone, 0),
+    ROW(UM_ACTIVATE_OUTPUT, 2410, kSentOrPosted, kNone, 1),
     ROW(UM_GET_FIRST_VIEW, 2411, kSent, kNone, 0),
     ROW(UM_UPDATE_WORKSPACE_TAB, 2412, kSent, kNone, 1), // the workspace panel exists from creation
     ROW(UM_SET_WAIT_CURSOR, 2413, kSent, kNone, 0),

@@ -7,6 +7,7 @@
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/frames/CPadFrame.h"
+#include "mainframe/output/COutputTabPanel.h"
 #include "platform/display/HeadlessTest.h"
 #include "tests/app/AppInstallFixture.h"
 
@@ -18,6 +19,7 @@ protected:
     {
         InstallEditorViewClasses();
         RegisterPadFrameClass();
+        RegisterOutputClasses();
         AppInstallFixture::SetUp();
         ASSERT_TRUE(app_->InitInstance());
         app_->DestroySplash();

@@ -1,5 +1,5 @@
 // Next Error in the running program: compiler-like lines reach the output
-// area (as the message of a failing start-up handler, whose own error line
+// panel's Results tab (as the message of a failing start-up handler, whose own error line
 // names the handler's script), and F4 opens each named file with the named
 // place selected, in the order of the lines, then starts over at the top.
 // What was selected shows on disk: a typed character replaces it and Ctrl+S
@@ -24,7 +24,7 @@ protected:
 
     // Two files, and a start-up handler whose failure writes lines naming
     // places in them to the output; starts the program and waits for the
-    // lines. Copying them out leaves the output area with the focus and all
+    // lines. Copying them out leaves the Results tab with the focus and all
     // of its text selected.
     void StartWithBuildOutput()
     {
@@ -45,7 +45,7 @@ protected:
         main_ = StartAndWaitForMainWindow();
         ASSERT_NE(main_, 0u);
         SettleAfterStart(main_);
-        // The output area lies just above the status bar.
+        // The output panel lies just above the status bar.
         const auto info = GetWindowInfo(main_);
         ASSERT_TRUE(info);
         WaitUntil([&] {
@@ -98,7 +98,7 @@ TEST_F(ErrorNavigationTest, F4OpensEachLocatedLineInTurnAndThenStartsOver)
 TEST_F(ErrorNavigationTest, ADoubleClickOnAnErrorLineOpensItsPlace)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithBuildOutput());
-    // The output's text rows, found in a picture of the area: runs of rows
+    // The output's text rows, found in a picture of the panel: runs of rows
     // with dark pixels in its left half.
     const auto info = GetWindowInfo(main_);
     ASSERT_TRUE(info);
@@ -107,8 +107,10 @@ TEST_F(ErrorNavigationTest, ADoubleClickOnAnErrorLineOpensItsPlace)
     ASSERT_TRUE(shot);
     std::vector<int> rows; // the middle of each text row
     int runStart = -1;
-    for (int y = info->height - 185; y < info->height - 30; ++y) {
-        const bool ink = shot->DarkPixels(Rect{10, y, info->width / 2, 1}) > 0;
+    // The panel's text rows lie above its tab buttons; the scan starts right
+    // of the line-number column.
+    for (int y = info->height - 215; y < info->height - 60; ++y) {
+        const bool ink = shot->DarkPixels(Rect{50, y, info->width / 2 - 40, 1}) > 0;
         if (ink && runStart < 0) runStart = y;
         if (!ink && runStart >= 0) {
             if (y - runStart >= 5) rows.push_back((runStart + y) / 2);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <vector>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -69,20 +71,49 @@ TEST(OutputLines, LinesFromEightWorkerThreadsAllArriveInOrderPerThread)
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kLines) << "thread " << t;
 }
 
-TEST(OutputLines, PostedLineBreaksJoinTheFirstTextUntilAnotherText)
+TEST(OutputLines, PostedPiecesJoinWithTheirOwnKindUntilALineEndIsTaken)
 {
-    TestMainFrame frame;
-    PostOutputText(u"first", -2);
-    PostOutputText(u"\r\n");
-    PostOutputText(u"\r\n");
-    PostOutputText(u"third");
-    PostOutputText(u"fourth", -1);
-    PumpPendingMessages(TRUE);
-    const auto requests = frame.Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(U8(requests[0].text), "first\r\n\r\nthird");
-    EXPECT_EQ(requests[0].kind, -2) << "the joined text keeps the first record's kind";
-    EXPECT_EQ(U8(requests[1].text), "fourth");
+    // Pieces for another target, kind or flags are never joined into a text
+    // (they stay queued for their own turn); joining ends once a piece that
+    // is exactly a line end has been taken.
+    auto* other = reinterpret_cast<COutputEdit*>(static_cast<uintptr_t>(0x1000));
+    struct Piece {
+        const char16_t* text;
+        int kind;
+        COutputEdit* target;
+        int flag;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        std::vector<std::string> appended;
+    } cases[] = {
+        {"words then a line end",
+         {{u"two", -1, nullptr, 1}, {u" words", -1, nullptr, 1}, {u"\r\n", -1, nullptr, 1}, {u"after", -1, nullptr, 1}},
+         {"two words\r\n", "after"}},
+        {"a line end first takes the pieces up to the next line end",
+         {{u"\r\n", -1, nullptr, 1}, {u"x", -1, nullptr, 1}, {u"\r\n", -1, nullptr, 1}, {u"y", -1, nullptr, 1}},
+         {"\r\nx\r\n", "y"}},
+        {"another kind",
+         {{u"first", -2, nullptr, 1}, {u"\r\n", -1, nullptr, 1}, {u"\r\n", -1, nullptr, 1}, {u"third", -1, nullptr, 1}},
+         {"first", "\r\n\r\n", "third"}},
+        {"another target",
+         {{u"mine", -1, nullptr, 1}, {u"theirs", -1, other, 1}, {u" more", -1, nullptr, 1}},
+         {"mine", "theirs", " more"}},
+        {"other flags", {{u"a", -1, nullptr, 1}, {u"b", -1, nullptr, 0}}, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMainFrame frame;
+        for (const Piece& p : c.pieces) EXPECT_TRUE(PostOutputText(p.text, p.kind, p.target, p.flag));
+        PumpPendingMessages(TRUE);
+        EXPECT_EQ(frame.Texts(), c.appended);
+        const auto requests = frame.Requests();
+        if (requests.size() >= 2 && std::string(c.name) == "another target") {
+            EXPECT_EQ(requests[0].target, nullptr);
+            EXPECT_EQ(requests[1].target, other);
+        }
+    }
 }
 
 TEST(OutputLines, RecordsAndFormsAsTheOutputPanelReceivesThem)
