@@ -1,5 +1,17 @@
 #include "mainframe/CMainFrame.h"
 
+#include "app/shell/MainFrameSeam.h"
+#include "app/shared/EventScripts.h"
+#include "mainframe/MainToolbarImages.h"
+#include "mainframe/frames/CPadFrame.h"
+#include "mainframe/output/COutputTabPanel.h"
+#include "platform/base/file.h"
+#include "platform/base/profile.h"
+#include "platform/com/objbase.h"
+#include "platform/com/oleauto.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/win/commctrl/toolbar.h"
+
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "app/documents/CExpressDocManager.h"
 #include "app/documents/FileFormatChoice.h"
@@ -44,7 +56,7 @@
 #include <mutex>
 #include <string>
 
-IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
@@ -286,7 +298,82 @@ CMainFrame::CMainFrame() { m_strTitle = kAppName; }
 
 CMainFrame::~CMainFrame()
 {
+    // The window is gone: what it kept goes with the object.
+    if (m_hMenuDefault && ::IsMenu(m_hMenuDefault)) ::DestroyMenu(m_hMenuDefault);
+    m_hMenuDefault = nullptr;
+    // Files a script asked to delete while they were in use get one more try.
+    for (POSITION pos = m_filesToDelete.GetHeadPosition(); pos;) {
+        const CString& path = m_filesToDelete.GetNext(pos);
+        ::DeleteFile(path);
+    }
+    m_filesToDelete.RemoveAll();
     if (m_hOutputFont) ::DeleteObject(m_hOutputFont);
+    if (m_hPaneGlyph) ::DeleteObject(m_hPaneGlyph);
+}
+
+// --- The seam the application creates the main window through ------------------------
+
+namespace {
+
+void ShowMainFrame(CFrameWnd* frame, int showCmd)
+{
+    if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->ShowWithPlacement(showCmd);
+    else if (frame) frame->ShowWindow(showCmd);
+}
+
+BOOL TranslateMainFrameAccelerators(CFrameWnd* frame, MSG* msg)
+{
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    return main ? main->TranslateFrameAccelerators(msg) : FALSE;
+}
+
+// Once the application holds the new main window: output tabs that had a
+// window of their own at the last close get it back, and the tabs take the
+// editor font.
+void MainFrameCreated(CFrameWnd*)
+{
+    PostNewWindowCommands();
+    if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
+}
+
+int g_paneIndex[CMainFrame::kPaneCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// The class of the embedded web-browser control: without it the toolbar has
+// no browser buttons.
+constexpr CLSID kBrowserControlClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
+constexpr UINT kCmdBrowserBack = 40311;
+constexpr UINT kCmdBrowserNext = 40312;
+constexpr UINT kCmdShowWorkspacePanel = 40194;
+constexpr UINT kCmdShowOutputPanel = 40195;
+
+// The main toolbar: new, open, save, print; cut, copy, paste, undo, redo;
+// find in files, find next, find previous, find, editor help; browser back
+// and next; compile, run, run applet viewer, run browser, debug, stop;
+// breakpoint; the workspace and output panels, clear output, full screen,
+// zoom in and out.
+constexpr UINT kMainToolbarButtons[] = {
+    57600, 57601, 57603, 57607, 0,     57635, 57634, 57637, 57643, 57644, 0,     40062,
+    40066, 40067, 57636, 40180, 0,     40311, 40312, 0,     32910, 32915, 40010, 40091,
+    32916, 40166, 0,     40254, 0,     40194, 40195, 40221, 40392, 40430, 40431,
+};
+static_assert(std::size(kMainToolbarButtons) == 35);
+
+} // namespace
+
+void InstallMainFrameClasses()
+{
+    g_mainFrameSeam.frameClass = RUNTIME_CLASS(CMainFrame);
+    g_mainFrameSeam.resourceId = CMainFrame::kMenuResource;
+    g_mainFrameSeam.showWithPlacement = ShowMainFrame;
+    g_mainFrameSeam.translateAccelerators = TranslateMainFrameAccelerators;
+    g_mainFrameSeam.frameCreated = MainFrameCreated;
+    RegisterPadFrameClass();
+    RegisterOutputClasses();
+}
+
+int CMainFrame::PaneIndex(StatusPane kind)
+{
+    return kind >= 0 && kind < kPaneCount ? g_paneIndex[kind] : -1;
 }
 
 // Each shortcut a menu item shows is in the accelerator table below and
@@ -417,27 +504,33 @@ void CMainFrame::RegisterResources()
             {40316, u"Create a new view"},
         };
         vesk::RegisterStringTable(kPasteStrings, std::size(kPasteStrings));
+        RegisterToolBarTemplate(kToolbarResource,
+                                {16, 15, {std::begin(kMainToolbarButtons), std::end(kMainToolbarButtons)}});
     });
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
-    if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+    SetTitlePart(0, kAppName);
     // Other instances find the program by this class alone.
-    cs.lpszClass = kMainWindowClass;
+    if (kMainWindowClass && *kMainWindowClass) cs.lpszClass = kMainWindowClass;
+    const LPCTSTR windowClass = cs.lpszClass;
+    if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+    cs.lpszClass = windowClass;
     return TRUE;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
+    // The hot keys come first: the command tables they name exist before the
+    // frame does.
+    LoadHotkeys();
     if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
     RegisterResources();
     if (HMENU menu = ::LoadMenu(AfxGetInstanceHandle(), MAKEINTRESOURCE(kMenuResource))) {
         ::SetMenu(m_hWnd, menu);
         m_hMenuDefault = menu;
     }
-    if (!CreateStatusBar() || !CreateOutputPanel(0)) return -1;
-    SetStatusPaneText(u"Ready");
     // From here on output lines of every thread come to this window.
     g_pMainFrame = this;
     g_pfnIsActiveEditorDocument = IsActiveEditorDocument;
@@ -453,39 +546,243 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         delete overlay;
         return nullptr;
     };
+    if (!CreateStatusBar()) return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!CreateMainToolBar()) return -1;
+    // Window tabs stay off until the tab client exists.
+    if (!CreateOutputPanel(GetBarId(u"Output Panel"))) return -1;
+    const CSize outputSize =
+        ApplySavedPanelSize(OutputPanelWindow(), u"OutputWindowWidth", u"OutputWindowHeight", false);
+    // The bar keeps that height when the frame lays it out.
+    if (outputSize.cy > 0) m_wndOutputPanel.SetDockedHeight(outputSize.cy);
+    if (!CreateWorkspacePanel()) return -1;
+    LoadBarStates();
+    SetStatusPaneText(u"Ready");
     RecalcLayout();
     return 0;
 }
 
-void CMainFrame::RecalcLayout(BOOL)
+BOOL CMainFrame::CreateMainToolBar()
 {
-    if (m_bInRecalcLayout || !m_hWnd) return;
-    m_bInRecalcLayout = TRUE;
-    CRect client;
-    ::GetClientRect(m_hWnd, &client);
-    int bottom = client.bottom;
-    if (m_wndStatusBar.m_hWnd) {
-        const int height = m_wndStatusBar.CalcFixedLayout(TRUE, TRUE).cy;
-        bottom -= height;
-        ::MoveWindow(m_wndStatusBar.m_hWnd, 0, bottom, client.Width(), height, TRUE);
+    constexpr DWORD kToolBarStyle = 0x50002830; // visible child at the top, tool tips, fly-by prompts
+    static_assert(kToolBarStyle == (WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY));
+    if (!m_wndToolBar.Create(this, kToolBarStyle, AFX_IDW_TOOLBAR)) return FALSE;
+    // The buttons of the toolbar resource, with the pictures drawn for them.
+    const ToolBarTemplate* resource = FindToolBarTemplate(kToolbarResource);
+    if (!resource) return FALSE;
+    const std::vector<UINT> items = resource->items;
+    if (!m_wndToolBar.SetButtons(items.data(), static_cast<int>(items.size()))) return FALSE;
+    m_wndToolBar.SetSizes(CSize(resource->cx + 7, resource->cy + 7), CSize(resource->cx, resource->cy));
+    HBITMAP images = CreateMainToolbarImages(items.data(), static_cast<int>(items.size()));
+    const BOOL pictures = images && m_wndToolBar.SetBitmap(images);
+    if (images) ::DeleteObject(images);
+    if (!pictures) return FALSE;
+    LPOLESTR progId = nullptr;
+    if (SUCCEEDED(::ProgIDFromCLSID(kBrowserControlClass, &progId))) {
+        ::CoTaskMemFree(progId);
+    } else {
+        for (UINT id : {kCmdBrowserNext, kCmdBrowserBack}) {
+            const int index = m_wndToolBar.CommandToIndex(id);
+            if (index >= 0) m_wndToolBar.SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index));
+        }
     }
-    int outputTop = bottom;
-    if (m_wndOutputPanel.m_hWnd) {
-        // The output panel is a bar: the framework's layout places it above
-        // the status bar and leaves the rest to the documents.
-        const UINT bar = static_cast<UINT>(m_wndOutputPanel.GetDlgCtrlID());
-        CRect rest(client.left, client.top, client.right, bottom);
-        RepositionBars(bar, bar, 0, reposQuery, &rest, &rest);
-        const CRect area(client.left, client.top, client.right, bottom);
-        RepositionBars(bar, bar, 0, reposDefault, nullptr, &area);
-        outputTop = rest.bottom;
+    for (UINT id : {kCmdShowOutputPanel, kCmdShowWorkspacePanel}) {
+        const int index = m_wndToolBar.CommandToIndex(id);
+        if (index >= 0) m_wndToolBar.SetButtonStyle(index, m_wndToolBar.GetButtonStyle(index) | TBBS_CHECKBOX);
     }
-    if (m_hWndMDIClient) ::MoveWindow(m_hWndMDIClient, 0, client.top, client.Width(), outputTop - client.top, TRUE);
-    m_bInRecalcLayout = FALSE;
+    m_wndToolBar.SetWindowText(u"Main Toolbar");
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndToolBar.ModifyStyle(0, TBSTYLE_FLAT);
+    DockControlBar(&m_wndToolBar);
+    return TRUE;
 }
 
-void CMainFrame::BuildMainMenu(int nCmdShow)
+BOOL CMainFrame::CreateWorkspacePanel()
 {
+    if (!m_wndProjectPanel.Create(this, GetBarId(u"Workspace Panel"))) return FALSE;
+    m_wndProjectPanel.SetWindowText(u"Workspace Panel");
+    m_wndProjectPanel.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndProjectPanel);
+    const CSize size = ApplySavedPanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight", true);
+    if (size.cx > 0) m_wndProjectPanel.m_sizeDocked = size;
+    // Until the projects give the panel its tabs it would only take the
+    // documents' room: it starts hidden (the user's "ShowProjectPanel"
+    // preference stays as it is) until something shows it.
+    ShowControlBar(&m_wndProjectPanel, FALSE, FALSE);
+    return TRUE;
+}
+
+CSize CMainFrame::ApplySavedPanelSize(HWND panel, LPCTSTR widthKey, LPCTSTR heightKey, bool frameChanged)
+{
+    CWinApp* app = AfxGetApp();
+    if (!panel || !app) return CSize(0, 0);
+    const int width = static_cast<int>(app->GetProfileInt(u"Settings", widthKey, 0));
+    const int height = static_cast<int>(app->GetProfileInt(u"Settings", heightKey, 0));
+    // A size with one side 0 was never a real size: the panel keeps its own.
+    if (width <= 0 || height <= 0) return CSize(0, 0);
+    UINT flags = SWP_NOMOVE | SWP_NOZORDER;
+    if (frameChanged) flags |= SWP_FRAMECHANGED;
+    ::SetWindowPos(panel, nullptr, 0, 0, width, height, flags);
+    return CSize(width, height);
+}
+
+UINT CMainFrame::GetBarId(LPCTSTR name)
+{
+    const CString key = name ? name : u"";
+    void* value = nullptr;
+    if (m_barIds.Lookup(key, value)) return static_cast<UINT>(reinterpret_cast<UINT_PTR>(value));
+    const UINT id = m_nextBarId++;
+    m_barIds.SetAt(key, reinterpret_cast<void*>(static_cast<UINT_PTR>(id)));
+    return id;
+}
+
+BOOL CMainFrame::LoadHotkeys() { return TRUE; }
+
+void CMainFrame::LoadBarStates() {}
+
+void CMainFrame::RecalcLayout(BOOL bNotify)
+{
+    if (m_bInRecalcLayout || !m_hWnd) return;
+    // The framework's frame layout places every bar (status bar, docked
+    // toolbar and panels, output panel) and gives the documents the rest.
+    CMDIFrameWnd::RecalcLayout(bNotify);
+}
+
+// --- Title ------------------------------------------------------------------------
+
+void CMainFrame::SetTitlePart(int index, LPCTSTR text)
+{
+    // Only four parts exist.
+    if (index < 0 || index >= kTitleParts) return;
+    CString part = text ? text : u"";
+    // Part 1 comes with a two-character lead-in (such as "- ").
+    if (index == 1) part = part.GetLength() >= 3 ? part.Mid(2) : CString();
+    m_titleParts[index] = part;
+    m_strTitle = m_titleParts[0] + m_titleParts[1] + m_titleParts[2] + m_titleParts[3];
+    OnUpdateFrameTitle(TRUE);
+}
+
+CString CMainFrame::GetTitlePart(int index) const
+{
+    return index >= 0 && index < kTitleParts ? m_titleParts[index] : CString();
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL)
+{
+    if (!m_hWnd) return;
+    CString text = m_strTitle;
+    // The window system names a document in the title bar of its frame; the
+    // document frames here are inside this window, so the title names the
+    // active document itself.
+    if (CMDIChildWnd* child = MDIGetActive())
+        if (CDocument* doc = child->GetActiveDocument(); doc && !doc->GetTitle().IsEmpty())
+            text += u" - " + doc->GetTitle();
+    // Setting the text repaints the caption: only a change is set.
+    if (text == m_shownTitle) return;
+    m_shownTitle = text;
+    ::SetWindowText(m_hWnd, text);
+}
+
+LRESULT CMainFrame::OnSetTitlePart(WPARAM wParam, LPARAM lParam)
+{
+    SetTitlePart(static_cast<int>(wParam), reinterpret_cast<LPCTSTR>(lParam));
+    return 0;
+}
+
+// --- Placement ----------------------------------------------------------------------
+
+BOOL CMainFrame::ParsePlacement(LPCTSTR text, WINDOWPLACEMENT& placement)
+{
+    if (!text) return FALSE;
+    long long numbers[10] = {};
+    int count = 0;
+    const char16_t* p = text;
+    for (;;) {
+        while (*p == u' ' || *p == u'\t') ++p;
+        bool negative = false;
+        if (*p == u'-' || *p == u'+') negative = *p++ == u'-';
+        if (*p < u'0' || *p > u'9') return FALSE;
+        long long value = 0;
+        while (*p >= u'0' && *p <= u'9') {
+            value = value * 10 + (*p++ - u'0');
+            if (value > 0xFFFFFFFFLL) return FALSE;
+        }
+        if (count == 10) return FALSE; // more than ten numbers
+        numbers[count++] = negative ? -value : value;
+        while (*p == u' ' || *p == u'\t') ++p;
+        if (*p == 0) break;
+        if (*p++ != u',') return FALSE;
+    }
+    if (count != 10) return FALSE;
+    placement = WINDOWPLACEMENT{};
+    placement.length = sizeof(WINDOWPLACEMENT);
+    placement.flags = static_cast<UINT>(numbers[0]);
+    placement.showCmd = static_cast<UINT>(numbers[1]);
+    placement.ptMinPosition = POINT{static_cast<LONG>(numbers[2]), static_cast<LONG>(numbers[3])};
+    placement.ptMaxPosition = POINT{static_cast<LONG>(numbers[4]), static_cast<LONG>(numbers[5])};
+    placement.rcNormalPosition = RECT{static_cast<LONG>(numbers[6]), static_cast<LONG>(numbers[7]),
+                                      static_cast<LONG>(numbers[8]), static_cast<LONG>(numbers[9])};
+    return TRUE;
+}
+
+CString CMainFrame::FormatPlacement(const WINDOWPLACEMENT& wp)
+{
+    CString text;
+    text.Format(u"%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd, static_cast<int>(wp.ptMinPosition.x),
+                static_cast<int>(wp.ptMinPosition.y), static_cast<int>(wp.ptMaxPosition.x),
+                static_cast<int>(wp.ptMaxPosition.y), static_cast<int>(wp.rcNormalPosition.left),
+                static_cast<int>(wp.rcNormalPosition.top), static_cast<int>(wp.rcNormalPosition.right),
+                static_cast<int>(wp.rcNormalPosition.bottom));
+    return text;
+}
+
+BOOL CMainFrame::LoadMainPlacement(WINDOWPLACEMENT& placement)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app) return FALSE;
+    WINDOWPLACEMENT read{};
+    if (!ParsePlacement(app->GetProfileString(u"Settings", u"Main", u""), read)) return FALSE;
+    // An inside-out or empty rectangle would give a window nobody can see
+    // or grab: such a placement counts as none.
+    const RECT& r = read.rcNormalPosition;
+    if (r.right <= r.left || r.bottom <= r.top) return FALSE;
+    placement = read;
+    return TRUE;
+}
+
+void CMainFrame::SaveMainPlacement(const WINDOWPLACEMENT& placement)
+{
+    if (CWinApp* app = AfxGetApp()) app->WriteProfileString(u"Settings", u"Main", FormatPlacement(placement));
+}
+
+void CMainFrame::ShowWithPlacement(int nCmdShow)
+{
+    // The onLoadMenu script may add to the main menu before it is shown.
+    if (HMENU menu = ::GetMenu(m_hWnd)) {
+        const CString script = GetToolsFolder() + EventScript::FileFolder + EventScript::LoadMenu;
+        if (::GetFileAttributes(script) != INVALID_FILE_ATTRIBUTES) {
+            VARIANT menuObject;
+            ::VariantInit(&menuObject);
+            if (IDispatch* wrapped = WrapScriptMenu(menu, u"", u".main")) {
+                V_VT(&menuObject) = VT_DISPATCH;
+                menuObject.pdispVal = wrapped; // the argument holds the one reference
+            }
+            RunNotifyScriptArg(script, &menuObject);
+            ::VariantClear(&menuObject);
+            ::DrawMenuBar(m_hWnd);
+        }
+    }
+    WINDOWPLACEMENT placement{};
+    if (LoadMainPlacement(placement)) {
+        // A stored hidden or unknown show command would leave no window to use.
+        if (placement.showCmd == static_cast<UINT>(SW_HIDE) || placement.showCmd > static_cast<UINT>(SW_FORCEMINIMIZE))
+            placement.showCmd = SW_SHOWNORMAL;
+        // A start asked to be minimised, maximised (or hidden) is; a normal
+        // start comes back as the window was left.
+        if (nCmdShow != SW_SHOWNORMAL) placement.showCmd = static_cast<UINT>(nCmdShow);
+        ::SetWindowPlacement(m_hWnd, &placement);
+        nCmdShow = static_cast<int>(placement.showCmd);
+    }
     ShowWindow(nCmdShow);
     UpdateWindow();
 }
@@ -510,22 +807,27 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyData)
 
 BOOL CMainFrame::CreateStatusBar()
 {
-    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return FALSE;
+    constexpr DWORD kStatusBarStyle = 0x50008200; // visible child at the bottom
+    static_assert(kStatusBarStyle == (WS_CHILD | WS_VISIBLE | CBRS_BOTTOM));
+    if (!m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR)) return FALSE;
     // Only the read-only indicator's text may be missing here (another
     // program's string table); its pane stays, without text.
     m_wndStatusBar.SetIndicators(kIndicators, kPaneCount);
     if (m_wndStatusBar.GetCount() != kPaneCount) return FALSE;
+    m_wndStatusBar.EnableToolTips(TRUE);
+    if (!m_hPaneGlyph) m_hPaneGlyph = CreatePaneGlyph();
     for (int i = 0; i < kPaneCount; ++i) {
         UINT id = 0, style = 0;
         int width = 0;
         m_wndStatusBar.GetPaneInfo(i, id, style, width);
         if (kPaneLayout[i].ownerDrawn) style |= SBPS_OWNERDRAW;
         if (kPaneLayout[i].width >= 0) width = kPaneLayout[i].width;
-        if (i == kPaneRecord) m_wndStatusBar.SetPaneText(i, u"REC");
         m_wndStatusBar.SetPaneInfo(i, id, style, width);
-        if (kPaneLayout[i].tip)
-            m_wndStatusBar.SendMessage(SB_SETTIPTEXT, static_cast<WPARAM>(i),
-                                       reinterpret_cast<LPARAM>(kPaneLayout[i].tip));
+        g_paneIndex[i] = i;
+        if (i == kPaneRecord) m_wndStatusBar.SetPaneText(i, u"REC");
+        if (kPaneLayout[i].tip) m_wndStatusBar.SetPaneTip(i, kPaneLayout[i].tip);
+        // The encoding and line-end panes open a menu from their right end.
+        if (i == kPaneEncoding || i == kPaneLineEnd) m_wndStatusBar.SetPaneBitmap(i, m_hPaneGlyph);
     }
     EnableRecordPane(FALSE);
     UpdateOverwritePane();
@@ -620,8 +922,6 @@ void CMainFrame::OnMoreWindows()
     CWindowsDialog dialog(this);
     dialog.DoModal();
 }
-
-LRESULT CMainFrame::OnSetTitlePart(WPARAM wParam, LPARAM lParam) { return Unserved(UM_SET_TITLE_PART, wParam, lParam); }
 
 BOOL CMainFrame::IsProjectPanelVisible() const
 {

@@ -11,6 +11,7 @@
 #include "mainframe/output/COutputTabPanel.h"
 #include "projects/CProjectPanel.h"
 #include "platform/mfc/CMDIFrameWnd.h"
+#include "platform/mfc/CToolBar.h"
 
 struct OutputRequest;
 class COutputEdit;
@@ -22,7 +23,7 @@ extern int g_bShuttingDown;
 class CSourceEdit;
 
 class CMainFrame : public CMDIFrameWnd {
-    DECLARE_DYNAMIC(CMainFrame)
+    DECLARE_DYNCREATE(CMainFrame)
 public:
     static constexpr UINT kMenuResource = 14;
     static constexpr UINT kOutputId = 0xE900 + 80; // below the pane, above the bars
@@ -57,9 +58,11 @@ public:
     // Registers the menu of resource 14 (once per process).
     static void RegisterResources();
 
-    // Shows the window with the command (a saved placement comes later with
-    // the menu builder of the main window).
-    void BuildMainMenu(int nCmdShow);
+    // Shows the window for the first time, once, after its creation: lets
+    // the onLoadMenu script add to the main menu, then shows the window at
+    // its saved placement (a requested minimised or maximised start wins
+    // over the saved show command).
+    virtual void ShowWithPlacement(int nCmdShow);
     // Accelerators of the main window; none yet.
     BOOL TranslateFrameAccelerators(MSG* pMsg);
 
@@ -113,6 +116,54 @@ protected:
     afx_msg void OnFullScreen();
     afx_msg void OnUpdateFullScreen(CCmdUI* pCmdUI);
     afx_msg void OnMoreWindows();
+    // creation, title and layout: members
+public:
+    // The toolbar resource of the main toolbar.
+    static constexpr UINT kToolbarResource = 281;
+    static constexpr int kTitleParts = 4;
+    // The program-wide index of a kind of status pane: -1 until a main
+    // window has made its status bar.
+    static int PaneIndex(StatusPane kind);
+    // Sets one part of the title (0 the program name, 2 the project; 1 and
+    // 3 come from UM_SET_TITLE_PART); an index outside 0 to 3 writes
+    // nothing. Part 1 keeps its text without the first two characters.
+    void SetTitlePart(int index, LPCTSTR text);
+    CString GetTitlePart(int index) const;
+    // The window text shows the joined title parts; it is set only when it
+    // changed.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    CToolBar& MainToolBar() { return m_wndToolBar; }
+    // The saved window placement in "Settings"/"Main": exactly ten numbers
+    // (flags, show command, minimised and maximised positions, normal
+    // rectangle); anything else counts as no saved placement.
+    static BOOL LoadMainPlacement(WINDOWPLACEMENT& placement);
+    static void SaveMainPlacement(const WINDOWPLACEMENT& placement);
+    static BOOL ParsePlacement(LPCTSTR text, WINDOWPLACEMENT& placement);
+    static CString FormatPlacement(const WINDOWPLACEMENT& placement);
+    // The control-bar id kept for a bar's name: a new name gets the next id
+    // from kFirstBarId on. The names are not kept on disk yet.
+    static constexpr UINT kFirstBarId = 59425;
+    UINT GetBarId(LPCTSTR name);
+    // The script hot keys, read before the frame is built (none yet).
+    BOOL LoadHotkeys();
+    // The saved bar and dock layout, applied once the bars exist (none yet).
+    void LoadBarStates();
+
+protected:
+    BOOL CreateMainToolBar();
+    BOOL CreateWorkspacePanel();
+    // Applies the saved size of a panel when both numbers are non-zero; the
+    // size applied, or (0, 0).
+    static CSize ApplySavedPanelSize(HWND panel, LPCTSTR widthKey, LPCTSTR heightKey, bool frameChanged);
+
+    CToolBar m_wndToolBar;
+    CString m_titleParts[kTitleParts];
+    HBITMAP m_hPaneGlyph = nullptr;
+    CMapStringToPtr m_barIds;
+    UINT m_nextBarId = kFirstBarId;
+    // The window text as this window last set it.
+    CString m_shownTitle;
+
     // --- Private messages: creation, title and layout
     afx_msg LRESULT OnSetTitlePart(WPARAM wParam, LPARAM lParam); // UM_SET_TITLE_PART
 

@@ -113,7 +113,7 @@ static_assert(UM_GET_SOURCE_VIEW == WM_APP + 2546);
 constexpr UINT UM_GET_WEB_VIEW = WM_APP + 2547;
 constexpr UINT UM_REFRESH_VIEW = WM_APP + 2548;
 constexpr UINT UM_UPDATE_WINDOW_TAB = WM_APP + 2551;
-constexpr UINT UM_NEW_DOCUMENT = WM_APP + 2552;
+static_assert(UM_NEW_DOCUMENT == WM_APP + 2552);
 constexpr UINT UM_GET_OPEN_DOCUMENT = WM_APP + 2553;
 constexpr UINT UM_LIST_OPEN_DOCUMENTS = WM_APP + 2555;
 constexpr UINT UM_SET_STATUS_TEXT = WM_APP + 2561;
@@ -175,6 +175,4 @@ constexpr UINT UM_CLOSE_PROJECT_2 = WM_APP + 2658;
 constexpr UINT UM_SAVE_WORKSPACE_2 = WM_APP + 2659;
 static_assert(UM_REGISTER_STOP_COMMAND == WM_APP + 2661);
 
-// Not a request of other windows: the application's key filter window
-// forwards a key press with it.
-constexpr UINT UM_FORWARD_KEYDOWN = 35347;
+static_assert(UM_FORWARD_KEYDOWN == 35347);

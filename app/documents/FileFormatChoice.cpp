@@ -3,7 +3,6 @@
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/templates/CUserMultiDocTemplate.h"
-#include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/CWinApp.h"
 
 CDocument* SendNewDocumentRequest(FileFormatChoice& choice)

@@ -182,6 +182,9 @@ struct ScriptMenuWrapper {
     std::function<void(IDispatch* menuObject)> removeScriptItems;
 };
 void SetScriptMenuWrapper(ScriptMenuWrapper wrapper);
+// The script menu object of a menu (one reference for the caller), or null
+// while no wrapper is set.
+IDispatch* WrapScriptMenu(HMENU menu, LPCTSTR label, LPCTSTR menuSet);
 // Stores the menu's item count in `itemCount` (so that the caller can remove
 // what the script adds) and runs "Context Menus/<name>.script" with
 // OnEvent(menu object, data, name). True without a script.

@@ -183,6 +183,16 @@ void SetScriptMenuWrapper(ScriptMenuWrapper wrapper)
     g_menuWrapper = std::move(wrapper);
 }
 
+IDispatch* WrapScriptMenu(HMENU menu, LPCTSTR label, LPCTSTR menuSet)
+{
+    ScriptMenuWrapper wrapper;
+    {
+        std::lock_guard g(g_lookupLock);
+        wrapper = g_menuWrapper;
+    }
+    return wrapper.wrap ? wrapper.wrap(menu, label ? label : u"", menuSet) : nullptr;
+}
+
 bool RunContextMenuScript(HMENU menu, LPCTSTR menuName, const VARIANT* data, int* itemCount)
 {
     if (itemCount) *itemCount = ::GetMenuItemCount(menu);

@@ -24,9 +24,13 @@ constexpr UINT UM_UPDATE_MAIN_TOOLBAR = 35280;   // no payload
 constexpr UINT UM_OPEN_EDITOR = 35312;           // wParam show-and-activate, lParam path, ".ext" or empty; the document
 constexpr UINT UM_GET_SOURCE_VIEW = 35314;       // lParam document; its first view when a source editor
 constexpr UINT UM_SET_DOCUMENT_TITLE = 35330;    // wParam title, lParam document
+constexpr UINT UM_NEW_DOCUMENT = 35320;          // lParam FileFormatChoice* (sent); answers the new CDocument*
 constexpr UINT UM_SELECT_WORKSPACE_ITEM = 35334; // wParam the tab name, lParam the path (LPCTSTR)
 constexpr UINT UM_POST_NAMED_OBJECT = 35346;     // lParam heap NamedScriptObject*
 constexpr UINT UM_POST_RUN_EVENT_SCRIPT_TEXT = 35360; // wParam heap CString* path, lParam heap CString* text
 constexpr UINT UM_POST_LOAD_PROJECT = 35361;     // lParam heap path (LPTSTR from _wcsdup)
 constexpr UINT UM_RUN_SCRIPT_EVENT = 35423;      // lParam heap PostedScriptEvent*
 constexpr UINT UM_REGISTER_STOP_COMMAND = 35429; // wParam 1 add / 0 remove, lParam CStopCommand*
+// Not a request of other windows: the application's key filter window
+// forwards a key press with it.
+constexpr UINT UM_FORWARD_KEYDOWN = 35347;

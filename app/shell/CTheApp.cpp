@@ -27,9 +27,7 @@
 #include "app/workspace/CWorkspaceTemplate.h"
 #include "app/shared/CXMapFile.h"
 #include "editor/lines/SyntaxColors.h"
-#include "mainframe/CMainFrame.h"
-#include "mainframe/MainFrameMessages.h"
-#include "mainframe/output/COutputTabPanel.h"
+#include "app/shell/MainFrameSeam.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"
@@ -296,16 +294,19 @@ BOOL CTheApp::InitInstance()
     ::InitCommonControlsEx(&icc);
     vesk::win::EnsureMDIClientClass();
 
-    auto* frame = new CMainFrame;
-    if (!frame->LoadFrame(CMainFrame::kMenuResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    if (!g_mainFrameSeam.frameClass) InstallMainFrameClasses();
+    CObject* object = g_mainFrameSeam.frameClass ? g_mainFrameSeam.frameClass->CreateObject() : nullptr;
+    auto* frame = dynamic_cast<CFrameWnd*>(object);
+    if (!frame) {
+        delete object;
+        return FALSE;
+    }
+    if (!frame->LoadFrame(g_mainFrameSeam.resourceId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         delete frame;
         return FALSE;
     }
     m_pMainWnd = frame;
-    // Output tabs that had a window of their own at the last close get it
-    // back now that there is a main window; the tabs take the editor font.
-    PostNewWindowCommands();
-    if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
+    if (g_mainFrameSeam.frameCreated) g_mainFrameSeam.frameCreated(frame);
     // The framework keeps no print preview yet; the setting is read for it.
     (void)GetProfileInt(u"Settings", u"PreviewPages", 0);
 
@@ -317,7 +318,8 @@ BOOL CTheApp::InitInstance()
         m_nCmdShow = SW_SHOWNORMAL;
     m_nStartShowCmd = m_nCmdShow;
     const int showCmd = g_startupShowMaximized ? SW_SHOWMAXIMIZED : m_nCmdShow;
-    frame->BuildMainMenu(showCmd);
+    if (g_mainFrameSeam.showWithPlacement) g_mainFrameSeam.showWithPlacement(frame, showCmd);
+    else frame->ShowWindow(showCmd);
     frame->PostMessage(UM_RELEASE_MUTEX);
 
     if (g_bWindows4OrLater) RunPreStartupScript();
@@ -683,8 +685,8 @@ BOOL CTheApp::PreTranslateMessage(MSG* pMsg)
         }
     }
     if (handled) return TRUE;
-    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
-    return frame ? frame->TranslateFrameAccelerators(pMsg) : FALSE;
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    return frame && g_mainFrameSeam.translateAccelerators ? g_mainFrameSeam.translateAccelerators(frame, pMsg) : FALSE;
 }
 
 BOOL CTheApp::ProcessMessageFilter(int code, LPMSG lpMsg)

@@ -5,10 +5,9 @@
 #include "app/shared/SharedUtilities.h"
 #include "app/shell/CTheApp.h"
 #include "app/shell/CommandLineUsage.h"
+#include "app/shell/MainFrameSeam.h"
 #include "editor/view/EditorViewClasses.h"
-#include "mainframe/frames/CPadFrame.h"
 #include "platform/base/thread.h"
-#include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/utf.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/win/SessionEnd.h"
@@ -80,8 +79,7 @@ int main(int argc, char** argv)
 
     // The shell's templates find the editor's documents, views and frame by name.
     InstallEditorViewClasses();
-    RegisterPadFrameClass();
-    RegisterOutputClasses();
+    InstallMainFrameClasses();
     if (!vesk::InstallGtkDisplayIfAvailable()) AfxSetMessageBoxHandler(HeadlessMessageBox);
     // The questions of the editor and the other shared routines (the save
     // prompts among them) are the application's message boxes: asked of the

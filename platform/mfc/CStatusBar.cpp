@@ -4,6 +4,8 @@
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/afxres.h"
+#include "platform/gdi/bitmaps.h"
+#include "platform/gdi/wingdi.h"
 #include "platform/win/commctrl/statusbar.h"
 
 #include <algorithm>
@@ -56,6 +58,7 @@ void RegisterDefaultStrings()
 
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
     ON_WM_SIZE()
+    ON_WM_PAINT()
     ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_MESSAGE(WM_GETTEXT, OnGetText)
     ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
@@ -295,6 +298,90 @@ LRESULT CStatusBar::OnGetTextLength(WPARAM, LPARAM)
 {
     const int index = CommandToIndex(0);
     return index >= 0 ? GetPaneText(index).GetLength() : 0;
+}
+
+BOOL CStatusBar::SetPaneTip(int nIndex, LPCTSTR lpszTip)
+{
+    if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
+    m_panes[static_cast<size_t>(nIndex)].strTip = lpszTip ? lpszTip : u"";
+    if (m_hWnd) SendMessage(SB_SETTIPTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszTip ? lpszTip : u""));
+    return TRUE;
+}
+
+CString CStatusBar::GetPaneTip(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].strTip : CString();
+}
+
+void CStatusBar::EnableToolTips(BOOL bEnable)
+{
+    if (bEnable) m_dwStyle |= CBRS_TOOLTIPS;
+    else m_dwStyle &= ~CBRS_TOOLTIPS;
+    if (!m_hWnd) return;
+    ModifyStyle(bEnable ? 0 : SBARS_TOOLTIPS, bEnable ? SBARS_TOOLTIPS : 0);
+    // The control makes its tools from the tips it is given.
+    for (int i = 0; i < GetCount(); ++i) {
+        const CString& tip = m_panes[static_cast<size_t>(i)].strTip;
+        SendMessage(SB_SETTIPTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(tip)));
+    }
+}
+
+BOOL CStatusBar::SetPaneBitmap(int nIndex, HBITMAP hBitmap)
+{
+    if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
+    Pane& p = m_panes[static_cast<size_t>(nIndex)];
+    if (p.hBitmap == hBitmap) return TRUE;
+    CRect old = GetPaneBitmapRect(nIndex);
+    p.hBitmap = hBitmap;
+    if (m_hWnd) {
+        if (!old.IsRectEmpty()) InvalidateRect(&old);
+        CRect now = GetPaneBitmapRect(nIndex);
+        if (!now.IsRectEmpty()) InvalidateRect(&now);
+    }
+    return TRUE;
+}
+
+HBITMAP CStatusBar::GetPaneBitmap(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].hBitmap : nullptr;
+}
+
+CRect CStatusBar::GetPaneBitmapRect(int nIndex) const
+{
+    HBITMAP bitmap = GetPaneBitmap(nIndex);
+    BITMAP info{};
+    if (!bitmap || !::GetObject(bitmap, sizeof info, &info)) return CRect(0, 0, 0, 0);
+    CRect pane;
+    GetItemRect(nIndex, &pane);
+    if (pane.IsRectEmpty()) return CRect(0, 0, 0, 0);
+    // Inside the pane's edge, at its right end, centred from top to bottom.
+    pane.DeflateRect(1, 1);
+    const int right = pane.right - 1;
+    const int left = std::max<int>(pane.left, right - info.bmWidth);
+    const int top = pane.top + std::max(0, (pane.Height() - info.bmHeight) / 2);
+    return CRect(left, top, right, std::min<int>(pane.bottom, top + info.bmHeight));
+}
+
+void CStatusBar::OnPaint()
+{
+    // The control paints the panes; the glyphs go on top of them.
+    Default();
+    HDC dc = nullptr;
+    HDC memory = nullptr;
+    for (int i = 0; i < GetCount(); ++i) {
+        const CRect where = GetPaneBitmapRect(i);
+        if (where.IsRectEmpty()) continue;
+        if (!dc) {
+            dc = ::GetDC(m_hWnd);
+            memory = ::CreateCompatibleDC(dc);
+        }
+        HGDIOBJ old = ::SelectObject(memory, m_panes[static_cast<size_t>(i)].hBitmap);
+        ::TransparentBlt(dc, where.left, where.top, where.Width(), where.Height(), memory, 0, 0, where.Width(),
+                         where.Height(), RGB(192, 192, 192));
+        ::SelectObject(memory, old);
+    }
+    if (memory) ::DeleteDC(memory);
+    if (dc) ::ReleaseDC(m_hWnd, dc);
 }
 
 void CStatusBar::DrawItem(LPDRAWITEMSTRUCT) {}

@@ -9,6 +9,12 @@
 // owner's update handlers: Enable(FALSE) blanks it, SetCheck pops it out,
 // SetText sets its text. An owner-drawn pane is drawn by DrawItem, which
 // the control's WM_DRAWITEM to the frame reaches by reflection.
+//
+// A pane may carry a tool tip, shown while the mouse rests on it once the
+// bar's tips are on (EnableToolTips), and a glyph: a small bitmap drawn at
+// the pane's right end over whatever the pane shows, where a click on the
+// pane opens the pane's menu. Light grey (192, 192, 192) in the glyph is
+// transparent. The bar draws the glyph but does not own it.
 #pragma once
 
 #include "platform/mfc/CControlBar.h"
@@ -47,6 +53,17 @@ public:
     UINT GetPaneStyle(int nIndex) const;
     void SetPaneStyle(int nIndex, UINT nStyle);
     int GetCount() const { return static_cast<int>(m_panes.size()); }
+    // The tool tip of a pane (empty: none).
+    BOOL SetPaneTip(int nIndex, LPCTSTR lpszTip);
+    CString GetPaneTip(int nIndex) const;
+    // Shows the panes' tool tips on hover (or stops showing them).
+    void EnableToolTips(BOOL bEnable = TRUE);
+    // The glyph at the right end of a pane (null: none); the caller keeps
+    // the bitmap alive while the bar shows it.
+    BOOL SetPaneBitmap(int nIndex, HBITMAP hBitmap);
+    HBITMAP GetPaneBitmap(int nIndex) const;
+    // Where a pane's glyph stands in the bar's client area (empty without one).
+    CRect GetPaneBitmapRect(int nIndex) const;
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
@@ -61,6 +78,8 @@ protected:
         UINT nStyle = 0;
         int cxText = 0;
         CString strText;
+        CString strTip;
+        HBITMAP hBitmap = nullptr;
     };
     // Gives the control its parts (widths) and, with bUpdateText, every
     // pane's text and drawing type.
@@ -69,6 +88,7 @@ protected:
     HFONT GetFont_() const;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnPaint();
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetTextLength(WPARAM wParam, LPARAM lParam);

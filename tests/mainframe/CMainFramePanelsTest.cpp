@@ -332,7 +332,7 @@ TEST_F(MainFramePanelsTest, TheWorkspacePanelIsShownAndHiddenAndItsStateRemember
     const struct {
         int show;
         bool visible;
-    } steps[] = {{0, false}, {0, false}, {1, true}, {1, true}, {0, false}};
+    } steps[] = {{1, true}, {0, false}, {0, false}, {1, true}, {1, true}, {0, false}};
     for (const auto& s : steps) {
         EXPECT_EQ(SendIndex(UM_SHOW_WORKSPACE_PANEL, nullptr, s.show), 1);
         EXPECT_EQ(Frame()->IsProjectPanelVisible() != 0, s.visible);

@@ -91,8 +91,8 @@ const Row kRows[] = {
     ROW(UM_GET_PROJECT_PROPERTY, 2351, kSent, kNone, 0),
     ROW(UM_REMOVE_PROJECT_PROPERTY, 2352, kSent, kNone, 0),
     ROW(UM_SET_CARET_POSITION_TEXT, 2353, kSentOrPosted, kNone, 0),
-    ROW(UM_SHOW_WORKSPACE_PANEL, 2354, kSent, kNone, 0),
-    ROW(UM_ACTIVATE_WORKSPACE_TAB, 2355, kSent, kNone, 0),
+    ROW(UM_SHOW_WORKSPACE_PANEL, 2354, kSent, kNone, 1), // the workspace panel exists from creation
+    ROW(UM_ACTIVATE_WORKSPACE_TAB, 2355, kSent, kNone, 1), // the workspace panel exists from creation
     ROW(UM_SHOW_OUTPUT_PANEL, 2356, kSent, kNone, 0),
     ROW(UM_AUTO_SAVE, 2357, kSent, kNone, 1),
     ROW(UM_CREATE_SCRIPT_TOOLBAR, 2360, kSent, kNone, 0),
@@ -121,7 +121,7 @@ const Row kRows[] = {
     ROW(UM_OUTPUT_GO_TO_ERROR, 2409, kSent, kNone, 0),
     ROW(UM_ACTIVATE_OUTPUT, 2410, kSentOrPosted, kNone, 1),
     ROW(UM_GET_FIRST_VIEW, 2411, kSent, kNone, 0),
-    ROW(UM_UPDATE_WORKSPACE_TAB, 2412, kSent, kNone, 0),
+    ROW(UM_UPDATE_WORKSPACE_TAB, 2412, kSent, kNone, 1), // the workspace panel exists from creation
     ROW(UM_SET_WAIT_CURSOR, 2413, kSent, kNone, 0),
     ROW(UM_UPDATE_ALL_VIEWS, 2414, kSent, kNone, 1),
     ROW(UM_RUN_EVENT_SCRIPT_TEXT, 2418, kSent, kTexts, 0),
@@ -190,7 +190,7 @@ const Row kRows[] = {
     ROW(UM_SHOW_INFO_PANEL, 2606, kSent, kNone, 0),
     ROW(UM_GET_WINDOW_AT_TAB, 2607, kSent, kNone, 0),
     ROW(UM_MOVE_WINDOW_TO_TAB, 2608, kSent, kNone, 0),
-    ROW(UM_CLOSE_WORKSPACE_TAB, 2610, kSent, kNone, 0),
+    ROW(UM_CLOSE_WORKSPACE_TAB, 2610, kSent, kNone, 1), // the workspace panel exists from creation
     ROW(UM_WORKSPACE_TAB_VISIBLE, 2611, kSent, kNone, -1),
     ROW(UM_ADD_WATCHED_PATH, 2612, kSent, kTexts, 0),
     ROW(UM_REMOVE_WATCHED_PATH, 2613, kSent, kTexts, 0),

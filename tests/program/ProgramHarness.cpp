@@ -740,10 +740,13 @@ fs::path ProgramHarness::AddTool(const std::string& relative, const std::string&
 
 bool ProgramHarness::Start(const std::vector<std::string>& argsIn)
 {
-    if (pid_ > 0) {
+    if (pid_ > 0 && Running()) {
         ADD_FAILURE() << "the program runs already";
         return false;
     }
+    // A program that has ended may be started again (a restart).
+    pid_ = -1;
+    exitCode_.reset();
     std::vector<std::string> args{Executable().string()};
     args.insert(args.end(), argsIn.begin(), argsIn.end());
     std::vector<char*> argv = ArgvOf(args);

@@ -173,6 +173,7 @@ public:
 
     // Starts the program with these arguments on the test display, in WorkDir(),
     // standard output and error going to files. False when it could not start.
+    // Once the program has ended it may be started again.
     bool Start(const std::vector<std::string>& args = {});
     bool Running();
     pid_t Pid() const { return pid_; }

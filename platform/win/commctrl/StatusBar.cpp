@@ -3,6 +3,7 @@
 #include "platform/win/commctrl/statusbar.h"
 #include "platform/win/commctrl/BarClasses.h"
 #include "platform/win/commctrl/BarSupport.h"
+#include "platform/win/commctrl/tooltips.h"
 
 #include "platform/base/utf.h"
 #include "platform/gdi/wingdi.h"
@@ -33,6 +34,7 @@ struct StatusState {
     int minHeight = 0;
     HFONT font = nullptr;
     COLORREF bk = CLR_DEFAULT;
+    HWND tips = nullptr; // with SBARS_TOOLTIPS: one tool per pane that has a tip
 };
 
 StatusState* State(HWND hwnd) { return ctl::StateOf<StatusState>(hwnd); }
@@ -182,6 +184,39 @@ void InvalidatePane(HWND hwnd, StatusState* s, WPARAM part)
     InvalidateRect(hwnd, &r, TRUE);
 }
 
+// With SBARS_TOOLTIPS the panes' tips are tools of a tooltip window that
+// follows the panes' rectangles.
+void SyncTips(HWND hwnd, StatusState* s)
+{
+    if (!(Style(hwnd) & SBARS_TOOLTIPS)) return;
+    if (!s->tips)
+        s->tips = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, hwnd,
+                                 nullptr, nullptr, nullptr);
+    if (!s->tips) return;
+    for (size_t i = 0; i < s->panes.size(); ++i) {
+        Pane& p = s->panes[i];
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = hwnd;
+        ti.uId = i;
+        const bool known = SendMessage(s->tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
+        ti.cbSize = sizeof ti;
+        ti.hwnd = hwnd;
+        ti.uId = i;
+        ti.rect = PaneRect(hwnd, s, static_cast<int>(i));
+        ti.lpszText = p.tip.data();
+        if (p.tip.empty()) {
+            if (known) SendMessage(s->tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        } else if (!known) {
+            ti.uFlags = TTF_SUBCLASS;
+            SendMessage(s->tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        } else {
+            SendMessage(s->tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+            SendMessage(s->tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
+        }
+    }
+}
+
 LRESULT TextLength(const Pane& p)
 {
     if (p.type & SBT_OWNERDRAW) return p.data;
@@ -206,9 +241,14 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     case WM_NCDESTROY:
         return DestroyState(hwnd, s, wParam, lParam);
+    case WM_DESTROY:
+        if (s->tips) DestroyWindow(s->tips);
+        s->tips = nullptr;
+        return 0;
     case WM_SIZE:
         // The owner passes its own WM_SIZE on; the bar fits itself to the parent.
         Reposition(hwnd, s);
+        SyncTips(hwnd, s);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_SETFONT:
@@ -252,6 +292,7 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         if (n <= 0 || n > kMaxParts || !rights) return FALSE;
         s->rights.assign(rights, rights + n);
         s->panes.resize(static_cast<size_t>(n));
+        SyncTips(hwnd, s);
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
@@ -337,8 +378,11 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case SB_SETTIPTEXTW: {
         Pane* p = PaneAt(s, wParam);
         if (p) p->tip = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+        SyncTips(hwnd, s);
         return 0;
     }
+    case SB_GETTOOLTIPS:
+        return reinterpret_cast<LRESULT>(s->tips);
     case SB_GETTIPTEXTW: {
         Pane* p = PaneAt(s, LOWORD(wParam));
         if (p && lParam) CopyOut(p->tip, reinterpret_cast<LPWSTR>(lParam), HIWORD(wParam));

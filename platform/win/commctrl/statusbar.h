@@ -27,6 +27,8 @@ constexpr UINT SB_SETICON = WM_USER + 15;
 constexpr UINT SB_SETTIPTEXTW = WM_USER + 17;
 constexpr UINT SB_GETTIPTEXTW = WM_USER + 19;
 constexpr UINT SB_GETICON = WM_USER + 20;
+// Our own: the tooltip window of a bar with SBARS_TOOLTIPS (null until a pane has a tip).
+constexpr UINT SB_GETTOOLTIPS = WM_USER + 21;
 constexpr UINT SB_SETBKCOLOR = 0x2001; // CCM_SETBKCOLOR
 constexpr UINT SB_SETTEXT = SB_SETTEXTW;
 constexpr UINT SB_GETTEXT = SB_GETTEXTW;

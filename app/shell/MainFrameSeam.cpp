@@ -1,0 +1,3 @@
+#include "app/shell/MainFrameSeam.h"
+
+MainFrameSeam g_mainFrameSeam;
