@@ -8,6 +8,7 @@
 //   bench_MainFrameStartBench --benchmark_filter=Gtk
 // The window is closed and the exit work done outside the timed part.
 #include "app/shell/AppFolders.h"
+#include "bench/StartupState.h"
 #include "app/shell/CTheApp.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/StartUpScripts.h"
@@ -29,16 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void ResetStartupState()
-{
-    g_bStartingUp = 1;
-    g_bStartupScriptRun = 0;
-    g_bSaveStateAtExit = 1;
-    g_bShuttingDown = 0;
-    g_bScriptingShutDown = 0;
-    g_masterIniPath.Empty();
-}
 
 // Whether a window or one of its visible descendants still waits for paint.
 bool NeedsPaint(HWND hwnd)

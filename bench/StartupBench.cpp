@@ -5,6 +5,7 @@
 // scheme, a log and a full temporary folder from earlier starts). The window
 // is closed and the exit work done outside the timed part.
 #include "app/shell/AppFolders.h"
+#include "bench/StartupState.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/StartUpScripts.h"
 #include "app/shell/CTheApp.h"
@@ -22,16 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void ResetStartupState()
-{
-    g_bStartingUp = 1;
-    g_bStartupScriptRun = 0;
-    g_bSaveStateAtExit = 1;
-    g_bShuttingDown = 0;
-    g_bScriptingShutDown = 0;
-    g_masterIniPath.Empty();
-}
 
 // One start to the message loop, then the close and exit (not timed).
 void StartOnce(benchmark::State& state, const fs::path& install)

@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, ShowsItsTitleToolbarAndPanesAndClosesFromItsCloseBox)
 
 // Turn on when the close stores the window's placement: a window moved and
 // sized, closed with its close box, comes back where it was left.
-TEST_F(MainWindowTest, DISABLED_ComesBackWhereItWasLeft)
+TEST_F(MainWindowTest, ComesBackWhereItWasLeft)
 {
     XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
