@@ -26,6 +26,7 @@
 #include "app/templates/CWebBrowserMultiDocTemplate.h"
 #include "app/workspace/CWorkspaceTemplate.h"
 #include "app/shared/CXMapFile.h"
+#include "editor/document/AuxInfo.h"
 #include "editor/lines/SyntaxColors.h"
 #include "app/shell/MainFrameSeam.h"
 #include "platform/base/file.h"
@@ -252,6 +253,8 @@ BOOL CTheApp::PreInitInstance()
 
     RegisterScriptEngines();
     LoadSettings();
+    // Bookmarks, folding and properties of files kept from earlier runs.
+    LoadAuxInfoMap();
     RegisterNamedFolders();
     // A refused logon ends the program without a message.
     if (!PassLogon()) {
@@ -764,6 +767,8 @@ int CTheApp::ExitInstance()
         if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->SaveTemplateSettings();
     }
     FlushMapFiles();
+    // Every document has closed and written its auxiliary files by now.
+    SaveAuxInfoMap();
     delete m_pDocManager;
     m_pDocManager = nullptr;
     m_pWorkspaceTemplate = nullptr;  // the manager owned it
