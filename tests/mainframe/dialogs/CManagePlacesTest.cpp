@@ -101,6 +101,28 @@ protected:
         modal_step::WhenUp(PlacesDialog, std::move(step));
         return dialog.DoModal();
     }
+    // Once the "Document Sets" choice is up: reads what it offers into
+    // `offered`, picks `row` (none when negative) and confirms.
+    static void AnswerDocumentSets(std::vector<std::string>& offered, int row)
+    {
+        modal_step::WhenUp(
+            [] {
+                const HWND w = ::GetForegroundWindow();
+                char16_t text[32] = {};
+                if (w) ::GetWindowText(w, text, 32);
+                return std::u16string(text) == u"Document Sets" ? w : nullptr;
+            },
+            [&offered, row](HWND sets) {
+                const HWND list = ::GetDlgItem(sets, 1201);
+                char16_t text[64] = {};
+                for (int i = 0; i < static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) {
+                    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                    offered.push_back(vesk::Utf16ToUtf8(text));
+                }
+                if (row >= 0) ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+                ::SendMessage(sets, WM_COMMAND, IDOK, 0);
+            });
+    }
 
     std::u16string ini_;
     CWinApp app_{u"ManagePlacesTest"};
@@ -263,22 +285,7 @@ TEST_F(ManagePlacesTest, DocumentSetsWithoutTheirToolbarOfferNoneAndChangeNothin
     std::vector<std::string> offered, after;
     std::string title;
     Run(dialog, [&](HWND d) {
-        modal_step::WhenUp(
-            [] {
-                const HWND w = ::GetForegroundWindow();
-                char16_t text[32] = {};
-                if (w) ::GetWindowText(w, text, 32);
-                return std::u16string(text) == u"Document Sets" ? w : nullptr;
-            },
-            [&](HWND sets) {
-                const HWND list = ::GetDlgItem(sets, 1201);
-                char16_t text[64] = {};
-                for (int i = 0; i < static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) {
-                    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-                    offered.push_back(vesk::Utf16ToUtf8(text));
-                }
-                ::SendMessage(sets, WM_COMMAND, IDOK, 0);
-            });
+        AnswerDocumentSets(offered, -1);
         Press(d, CManagePlaces::IDC_DOCUMENT_SETS);
         after = Entries(d);
         ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
@@ -313,23 +320,7 @@ TEST_F(ManagePlacesTest, AChosenDocumentSetIsSelectedAndPutOnTopUnlessAnEntryBeg
         std::vector<std::string> offered, after;
         int selected = -2;
         Run(dialog, [&](HWND d) {
-            modal_step::WhenUp(
-                [] {
-                    const HWND w = ::GetForegroundWindow();
-                    char16_t text[32] = {};
-                    if (w) ::GetWindowText(w, text, 32);
-                    return std::u16string(text) == u"Document Sets" ? w : nullptr;
-                },
-                [&](HWND sets) {
-                    const HWND list = ::GetDlgItem(sets, 1201);
-                    char16_t text[64] = {};
-                    for (int i = 0; i < static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) {
-                        ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-                        offered.push_back(vesk::Utf16ToUtf8(text));
-                    }
-                    ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(c.row), 0);
-                    ::SendMessage(sets, WM_COMMAND, IDOK, 0);
-                });
+            AnswerDocumentSets(offered, c.row);
             Press(d, CManagePlaces::IDC_DOCUMENT_SETS);
             after = Entries(d);
             selected = Selection(d);
