@@ -132,11 +132,7 @@ void StorePlacement(CWnd& frame)
         wp.rcNormalPosition = {0, 0, window.Width() - 2 * ::GetSystemMetrics(SM_CXFRAME),
                                window.Height() - 2 * ::GetSystemMetrics(SM_CYFRAME)};
     }
-    CString text;
-    text.Format(u"%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd, wp.ptMinPosition.x, wp.ptMinPosition.y,
-                wp.ptMaxPosition.x, wp.ptMaxPosition.y, wp.rcNormalPosition.left, wp.rcNormalPosition.top,
-                wp.rcNormalPosition.right, wp.rcNormalPosition.bottom);
-    AfxGetApp()->WriteProfileString(u"Settings", u"Main", text);
+    CMainFrame::SaveMainPlacement(wp);
 }
 
 void StorePanelSize(HWND panel, LPCTSTR width, LPCTSTR height)

@@ -202,27 +202,13 @@ LRESULT CMainFrame::OnRemoveWatchedPath(WPARAM wParam, LPARAM lParam)
 
 // The items of a tab's tree are selected, expanded and collapsed by the
 // tab's window: a project view, or the information tab's contents tree.
-// Neither kind of window exists yet, so no tab has a tree to act on.
-LRESULT CMainFrame::OnSelectWorkspaceItem(WPARAM wParam, LPARAM lParam)
-{
-    if (!wParam || !lParam || !::IsWindow(m_wndProjectPanel.m_hWnd)) return 0;
-    m_wndProjectPanel.GetTabWindow(Text(wParam));
-    return 0;
-}
+// Neither kind of window exists yet, so no tab has a tree to act on and the
+// requests are refused.
+LRESULT CMainFrame::OnSelectWorkspaceItem(WPARAM wParam, LPARAM lParam) { return Unserved(UM_SELECT_WORKSPACE_ITEM, wParam, lParam); }
 
-LRESULT CMainFrame::OnOpenWorkspaceItem(WPARAM wParam, LPARAM lParam)
-{
-    if (!wParam || !lParam || !::IsWindow(m_wndProjectPanel.m_hWnd)) return 0;
-    m_wndProjectPanel.GetTabWindow(Text(wParam));
-    return 0;
-}
+LRESULT CMainFrame::OnOpenWorkspaceItem(WPARAM wParam, LPARAM lParam) { return Unserved(UM_OPEN_WORKSPACE_ITEM, wParam, lParam); }
 
-LRESULT CMainFrame::OnCloseWorkspaceItem(WPARAM wParam, LPARAM lParam)
-{
-    if (!wParam || !lParam || !::IsWindow(m_wndProjectPanel.m_hWnd)) return 0;
-    m_wndProjectPanel.GetTabWindow(Text(wParam));
-    return 0;
-}
+LRESULT CMainFrame::OnCloseWorkspaceItem(WPARAM wParam, LPARAM lParam) { return Unserved(UM_CLOSE_WORKSPACE_ITEM, wParam, lParam); }
 
 // --- Information panels ------------------------------------------------------------------
 
@@ -315,7 +301,8 @@ LRESULT CMainFrame::OnGetWindowAtTab(WPARAM, LPARAM lParam)
 
 LRESULT CMainFrame::OnMoveWindowToTab(WPARAM wParam, LPARAM lParam)
 {
-    auto* window = reinterpret_cast<CXWindow*>(wParam);
+    // Only a window object of ours is read; any other script object is refused.
+    auto* window = dynamic_cast<CXWindow*>(reinterpret_cast<IDispatch*>(wParam));
     if (!m_pWindowTabs || !window) return 0;
     const int n = m_pWindowTabs->GetTabCount() - 1;
     const int to = static_cast<int>(lParam);

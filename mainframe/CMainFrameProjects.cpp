@@ -181,9 +181,9 @@ LRESULT CMainFrame::OnShowProgramCounter(WPARAM wParam, LPARAM lParam)
     if (!doc) return 0;
     POSITION pos = doc->GetFirstViewPosition();
     if (!pos || !dynamic_cast<CSourceEdit*>(doc->GetNextView(pos))) return 0;
-    // The mark of the execution line is the one the debugger placed under
-    // the name; the editor view draws it in its margin.
-    return 1;
+    // The editor view cannot mark an execution line yet: nothing is shown,
+    // so the request is not reported as done.
+    return 0;
 }
 
 namespace {

@@ -51,15 +51,6 @@ struct BstrArg {
     VARIANT v;
 };
 
-VARIANT IntArg(int value)
-{
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
 void CallRequestedFunction(CScriptEventRequest* request)
 {
     CallScriptFunctionChecked(request->scriptPath, nullptr, request->functionName, &request->argument, nullptr);
@@ -409,7 +400,7 @@ LRESULT CMainFrame::OnWaitWithMessages(WPARAM wParam, LPARAM lParam)
         if (r != WAIT_OBJECT_0 + 1) break; // woken, timed out or failed
         // With the keep-keys flag keyboard messages stay queued for whoever
         // reads the keys after the wait.
-        const bool alive = wParam ? DispatchQueuedRange(0, WM_KEYDOWN - 1) && DispatchQueuedRange(WM_UNICHAR, UINT_MAX)
+        const bool alive = wParam ? DispatchQueuedRange(0, WM_KEYFIRST - 1) && DispatchQueuedRange(WM_KEYLAST + 1, UINT_MAX)
                                   : DispatchQueuedRange(0, 0);
         if (!alive) break;
         const DWORD elapsed = ::GetTickCount() - start;

@@ -158,8 +158,6 @@ VARIANT CXHost::NewToolBarButton(LPCTSTR kind)
 
 void CXHost::Wait(long milliseconds, const VARIANT& keepKeys)
 {
-    VARIANT flag;
-    VariantInit(&flag);
-    const bool keep = SUCCEEDED(VariantChangeType(&flag, &keepKeys, 0, VT_BOOL)) && flag.boolVal;
+    const bool keep = VariantToBool(keepKeys, false);
     SendToMainFrame(UM_WAIT_WITH_MESSAGES, keep ? 1 : 0, milliseconds);
 }

@@ -1,6 +1,7 @@
 // The application object's roads into the document manager besides the
 // plain open: by type, in an editor, in the web view, and the open prompt.
 #include "app/shell/CTheApp.h"
+#include "platform/mfc/CDocument.h"
 
 #include "app/documents/CExpressDocManager.h"
 #include "platform/win/commdlg/commdlg.h"
@@ -62,6 +63,6 @@ BOOL CTheApp::PromptOpenFileName(LPCTSTR folder, CDocTemplate* pTemplate, LPCTST
     if (!manager) return FALSE;
     // The prompt allows several files and opens the chosen ones itself.
     CString name;
-    return manager->PromptFileNameEx(name, 61440, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, pTemplate,
+    return manager->PromptFileNameEx(name, AFX_IDS_OPENFILE, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, pTemplate,
                                      folder ? folder : u"", typeName ? typeName : u"");
 }

@@ -306,7 +306,7 @@ void CWindowsDialog::OnSave()
         if (!doc) continue;
         doc->AfterSave(FALSE, TRUE);
         // The row says what the document is now: a failed save keeps its "*".
-        SetRowTexts(row, DisplayName(view), doc->GetPathName());
+        SetRowTexts(row, DisplayName(view), ToNamedPath(doc->GetPathName()));
     }
 }
 

@@ -1,17 +1,17 @@
 #include "mainframe/output/COutputDoc.h"
 
+#include "app/documents/FileChecks.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/SharedUtilities.h"
 #include "mainframe/output/COutputEditPanel.h"
-#include "platform/base/utf.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "platform/base/handle.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CView.h"
 #include "platform/mfc/CWinApp.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(COutputDoc, CSourceDoc)
@@ -24,22 +24,15 @@ END_MESSAGE_MAP()
 
 namespace {
 
-std::filesystem::path FsPath(const CString& path)
-{
-    return std::filesystem::path(vesk::Utf16ToUtf8(std::u16string_view(path.GetString(), path.GetLength())));
-}
+bool FileExists(const CString& path) { return !path.IsEmpty() && IsExistingFile(path); }
 
-bool FileExists(const CString& path)
+// The size of an existing file; false when it cannot be read.
+bool FileSize(const CString& path, LONGLONG& size)
 {
-    std::error_code ec;
-    return !path.IsEmpty() && std::filesystem::is_regular_file(FsPath(path), ec);
-}
-
-// The name after the last folder separator.
-CString FileNameOf(const CString& path)
-{
-    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
-    return slash >= 0 ? path.Mid(slash + 1) : path;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesEx(path, GetFileExInfoStandard, &data)) return false;
+    size = (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
 }
 
 } // namespace
@@ -50,14 +43,15 @@ void COutputDoc::OnAutoSave()
 {
     const CString path = GetPathName();
     if (path.IsEmpty() || m_bNote) return;
-    std::error_code ec;
     if (FileExists(path)) {
-        std::filesystem::remove(FsPath(path), ec);
+        ::DeleteFile(path);
         return;
     }
     const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
     if (slash > 0) CreateDirectoryPath(path.Left(slash));
-    if (std::FILE* f = std::fopen(FsPath(path).c_str(), "wb")) std::fclose(f);
+    const HANDLE file =
+        ::CreateFile(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
 }
 
 void COutputDoc::OnUpdateAutoSave(CCmdUI* pCmdUI)
@@ -74,9 +68,8 @@ bool COutputTabDoc::LoadTabFile()
 {
     const CString path = GetPathName();
     if (!FileExists(path)) return false;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(FsPath(path), ec);
-    if (ec || size > static_cast<std::uintmax_t>(kMaxTabFileBytes)) {
+    LONGLONG size = 0;
+    if (!FileSize(path, size) || size > static_cast<LONGLONG>(kMaxTabFileBytes)) {
         m_bFileRefused = true;
         AppendToLogFile(CString(u"The output tab file is too big to be read and is left as it is: ") + path +
                         u"\r\n");
@@ -92,14 +85,10 @@ bool COutputTabDoc::WriteTabFile()
     const CString path = GetPathName();
     if (path.IsEmpty() || m_bFileRefused) return false;
     const CString temp = path + u".tmp";
-    std::error_code ec;
     bool written = SaveAuxFiles(temp) != FALSE;
-    if (written) {
-        std::filesystem::rename(FsPath(temp), FsPath(path), ec);
-        written = !ec;
-    }
+    if (written) written = ::MoveFileEx(temp, path, MOVEFILE_REPLACE_EXISTING) != FALSE;
     if (!written) {
-        std::filesystem::remove(FsPath(temp), ec);
+        ::DeleteFile(temp);
         AppendToLogFile(CString(u"The output tab file could not be written; it keeps its former text: ") + path +
                         u"\r\n");
     }
@@ -134,8 +123,8 @@ void COutputTabDoc::OnCloseDocument()
             continue;
         }
         // A separate window made with New Window: it comes back next time.
-        const CString key = FileNameOf(path);
-        if (!key.IsEmpty() && key != path) AfxGetApp()->WriteProfileString(u"Output", key, path);
+        CString key;
+        if (GetFileNamePart(path, key) && !key.IsEmpty() && key != path) AfxGetApp()->WriteProfileString(u"Output", key, path);
         CFrameWnd* frame = view->GetParentFrame();
         if (frame) {
             PreCloseFrame(frame);

@@ -48,10 +48,11 @@ CString TabFilePath(LPCTSTR folder, LPCTSTR name)
     return g_dataPath + u"/" + folder + u"/" + name + u".output";
 }
 
+// The profile key of a tab file: its name after the folders.
 CString FileNameOf(const CString& path)
 {
-    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
-    return slash >= 0 ? path.Mid(slash + 1) : CString();
+    CString name;
+    return GetFileNamePart(path, name) ? name : CString();
 }
 
 CDocument* DocumentOf(CWnd* wnd)

@@ -325,10 +325,14 @@ CSourceDoc* OpenForLocation(const CString& path)
 // reporting is on again.
 class ParseErrorsQuiet {
 public:
-    ParseErrorsQuiet() { g_bReportParseErrors = 0; }
-    ~ParseErrorsQuiet() { g_bReportParseErrors = 1; }
+    // A nested opening must not switch the reports back on for its caller.
+    ParseErrorsQuiet() : m_saved(g_bReportParseErrors) { g_bReportParseErrors = 0; }
+    ~ParseErrorsQuiet() { g_bReportParseErrors = m_saved; }
     ParseErrorsQuiet(const ParseErrorsQuiet&) = delete;
     ParseErrorsQuiet& operator=(const ParseErrorsQuiet&) = delete;
+
+private:
+    const int m_saved;
 };
 
 } // namespace
