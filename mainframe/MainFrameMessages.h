@@ -8,6 +8,7 @@
 
 #include "app/shared/MainWndMessagingIds.h"
 #include "editor/seams/MainWindowMessages.h"
+#include "framework/FrameworkMessageIds.h"
 #include "platform/base/CString.h"
 #include "platform/base/windef.h"
 #include "platform/win/messages.h"
@@ -116,7 +117,7 @@ constexpr UINT UM_UPDATE_WINDOW_TAB = WM_APP + 2551;
 static_assert(UM_NEW_DOCUMENT == WM_APP + 2552);
 constexpr UINT UM_GET_OPEN_DOCUMENT = WM_APP + 2553;
 constexpr UINT UM_LIST_OPEN_DOCUMENTS = WM_APP + 2555;
-constexpr UINT UM_SET_STATUS_TEXT = WM_APP + 2561;
+static_assert(UM_SET_STATUS_TEXT == WM_APP + 2561);
 static_assert(UM_SET_DOCUMENT_TITLE == WM_APP + 2562);
 constexpr UINT UM_WAIT_WITH_MESSAGES = WM_APP + 2563;
 constexpr UINT UM_SET_WINDOW_RECT = WM_APP + 2565;

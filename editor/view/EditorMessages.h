@@ -10,6 +10,7 @@
 
 #include "app/shared/MainWndMessaging.h"   // UM_EDITOR_END_GROUP
 #include "editor/seams/MainWindowMessages.h" // UM_RELOAD_DOCUMENT
+#include "framework/FrameworkMessageIds.h"     // the tab container's preview messages
 #include "platform/base/CString.h"
 #include "platform/base/windef.h"
 
@@ -141,9 +142,8 @@ constexpr UINT UM_EDITOR_ADD_KEYWORD = 35368;
 constexpr UINT UM_EDITOR_DEFER_CHARS = 35382;
 // lParam: a character typed late. 0. May be posted.
 constexpr UINT UM_EDITOR_DEFERRED_CHAR = 35383;
-// May be posted.
-constexpr UINT UM_EDITOR_UPDATE_PREVIEW = 35385;
-constexpr UINT UM_EDITOR_SAVE_PREVIEW = 35386;
+// UM_EDITOR_UPDATE_PREVIEW (may be posted) and UM_EDITOR_SAVE_PREVIEW come from
+// the tab container: framework/FrameworkMessageIds.h.
 // wParam: virtual key, lParam: Shift flag (low 16 bits), Ctrl flag (high 16 bits). 0.
 constexpr UINT UM_EDITOR_KEY_DOWN = 35391;
 // wParam: least span in lines, lParam: nonzero folds the new blocks. 0.

@@ -1,0 +1,4 @@
+#include "controlpack/COXRectTracker.h"
+
+COXRectTracker::COXRectTracker() = default;
+COXRectTracker::~COXRectTracker() = default;
