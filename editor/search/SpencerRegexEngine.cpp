@@ -455,7 +455,7 @@ bool Matcher::Match(const char16_t* node)
             const char16_t nextChar = next && Op(next) == kRegExactly ? *RegOperand(next) : 0;
             const int least = kind == kRegStar ? 0 : 1;
             const char16_t* save = input;
-            for (int count = Repeat(scan); count >= least; --count) {
+            for (int count = Repeat(RegOperand(scan)); count >= least; --count) {
                 input = save + count;
                 if ((nextChar == 0 || *input == nextChar) && Match(next)) return true;
                 if (tooDeep) return false;
