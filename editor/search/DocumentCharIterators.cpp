@@ -13,3 +13,9 @@ int LastDocIndex(const CSourceDoc* doc, bool byRow)
     if (!doc) return -1;
     return byRow ? doc->m_lines.GetLastRow() : doc->m_lines.GetLastLineNumber();
 }
+
+void RegexSearchBudget::Check()
+{
+    untilCheck = kRegexClockInterval;
+    if (DWORD(RegexSearchTicks() - startTime) > kRegexSearchLimitMs) throw RegexSearchTimeout();
+}

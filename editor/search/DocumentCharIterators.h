@@ -30,14 +30,19 @@ struct RegexSearchTimeout {
 
 // What one search has spent: characters read and when it began.
 struct RegexSearchBudget {
-    int count = 0;
+    // Dereferences left before the clock is read again. A type of its own
+    // width, so that the compiler need not assume that counting changes the
+    // iterators' int positions.
+    int64_t untilCheck = kRegexClockInterval;
     DWORD startTime = 0;
     // Starts over now.
     void Restart()
     {
-        count = 0;
+        untilCheck = kRegexClockInterval;
         startTime = RegexSearchTicks();
     }
+    // Reads the clock; throws RegexSearchTimeout when the time is up.
+    void Check();
 };
 
 // The record of line (or row) `index`, null when there is none.
@@ -55,9 +60,9 @@ public:
     using reference = value_type;
 
     // Position (-1, -1), no record, no budget.
-    DocCharIterator() : m_pos{-1, -1} {}
+    DocCharIterator() : m_at(Pack(-1, -1)) {}
     DocCharIterator(const CSourceDoc* doc, TextPosition pos, CLineData* line, RegexSearchBudget* budget)
-        : m_pos(pos), m_line(line), m_doc(doc), m_budget(budget)
+        : m_at(Pack(pos.line, pos.character)), m_line(line), m_doc(doc), m_budget(budget)
     {
     }
     // At `pos` with the record fetched.
@@ -66,23 +71,21 @@ public:
     {
     }
 
-    TextPosition Position() const { return m_pos; }
+    TextPosition Position() const { return {LineOf(m_at), CharOf(m_at)}; }
     // Jumps to `pos`, in the same search.
     void MoveTo(const CSourceDoc* doc, TextPosition pos)
     {
         m_doc = doc;
-        m_pos = pos;
+        m_at = Pack(pos.line, pos.character);
         m_line = FetchDocRecord(doc, pos.line, ByRow);
     }
     CLineData* Line() const { return m_line; }
 
-    value_type operator*() const
+    [[gnu::always_inline]] value_type operator*() const
     {
         if (!m_line) return 0;
-        if (m_budget && ++m_budget->count % kRegexClockInterval == 0 &&
-            DWORD(RegexSearchTicks() - m_budget->startTime) > kRegexSearchLimitMs)
-            throw RegexSearchTimeout();
-        const int i = m_pos.character;
+        if (m_budget && --m_budget->untilCheck == 0) m_budget->Check();
+        const int i = CharOf(m_at);
         const int length = m_line->m_nLength;
         if (i >= length || i < 0) return 0x0A;
         const char16_t* text = m_line->m_pText;
@@ -92,18 +95,16 @@ public:
         return c;
     }
 
-    DocCharIterator& operator++()
+    // Kept inline in the library's scanning loops; the rare cases are not.
+    [[gnu::always_inline]] DocCharIterator& operator++()
     {
-        const int length = m_line ? m_line->m_nLength : 0;
-        if (m_pos.character >= length) {
-            ++m_pos.line;
-            m_pos.character = 0;
-            m_line = FetchDocRecord(m_doc, m_pos.line, ByRow);
-        } else {
-            const char16_t* text = m_line->m_pText;
-            const int i = m_pos.character;
-            m_pos.character += ((text[i] & 0xFC00) == 0xD800 && i + 1 < length && (text[i + 1] & 0xFC00) == 0xDC00) ? 2 : 1;
+        const int i = CharOf(m_at);
+        // Inside a line on a character that is not a pair's first half.
+        if (m_line && i < m_line->m_nLength && (m_line->m_pText[i] & 0xFC00) != 0xD800) {
+            ++m_at;
+            return *this;
         }
+        StepForward();
         return *this;
     }
     DocCharIterator operator++(int)
@@ -114,16 +115,18 @@ public:
     }
     DocCharIterator& operator--()
     {
-        if (m_pos.character > 0) {
-            int i = --m_pos.character;
-            if (m_line && i > 0 && i < m_line->m_nLength) {
+        const int i = CharOf(m_at);
+        if (i > 0) {
+            --m_at;
+            const int j = i - 1;
+            if (m_line && j > 0 && j < m_line->m_nLength) {
                 const char16_t* text = m_line->m_pText;
-                if ((text[i] & 0xFC00) == 0xDC00 && (text[i - 1] & 0xFC00) == 0xD800) --m_pos.character;
+                if ((text[j] & 0xFC00) == 0xDC00 && (text[j - 1] & 0xFC00) == 0xD800) --m_at;
             }
         } else {
-            --m_pos.line;
-            m_line = FetchDocRecord(m_doc, m_pos.line, ByRow);
-            m_pos.character = m_line ? m_line->m_nLength : 0;
+            const int line = LineOf(m_at) - 1;
+            m_line = FetchDocRecord(m_doc, line, ByRow);
+            m_at = Pack(line, m_line ? m_line->m_nLength : 0);
         }
         return *this;
     }
@@ -134,14 +137,36 @@ public:
         return old;
     }
 
-    bool operator==(const DocCharIterator& other) const
-    {
-        return m_pos.line == other.m_pos.line && m_pos.character == other.m_pos.character;
-    }
-    bool operator!=(const DocCharIterator& other) const { return !(*this == other); }
+    bool operator==(const DocCharIterator& other) const { return m_at == other.m_at; }
+    bool operator!=(const DocCharIterator& other) const { return m_at != other.m_at; }
 
 private:
-    TextPosition m_pos;
+    // The position as one 64-bit value, the line above the character: it is
+    // compared with the end of the range at every step, and a comparison that
+    // read two halves written apart would wait for both writes.
+    static int64_t Pack(int line, int character)
+    {
+        return int64_t((uint64_t(uint32_t(line)) << 32) | uint32_t(character));
+    }
+    static int LineOf(int64_t at) { return int(uint32_t(uint64_t(at) >> 32)); }
+    static int CharOf(int64_t at) { return int(uint32_t(uint64_t(at))); }
+
+    // The rare cases of increment: a line end, a surrogate, no record.
+    [[gnu::noinline]] void StepForward()
+    {
+        const int length = m_line ? m_line->m_nLength : 0;
+        const int i = CharOf(m_at);
+        if (i >= length) {
+            const int line = LineOf(m_at) + 1;
+            m_at = Pack(line, 0);
+            m_line = FetchDocRecord(m_doc, line, ByRow);
+            return;
+        }
+        const char16_t* text = m_line->m_pText;
+        m_at += (i + 1 < length && (text[i + 1] & 0xFC00) == 0xDC00) ? 2 : 1;
+    }
+
+    int64_t m_at;
     CLineData* m_line = nullptr;
     const CSourceDoc* m_doc = nullptr;
     RegexSearchBudget* m_budget = nullptr;
