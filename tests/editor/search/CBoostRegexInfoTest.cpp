@@ -155,6 +155,33 @@ TEST_F(BoostRegexTest, RowSearchesPassFoldedLinesThatLineSearchesRead)
     EXPECT_EQ(Run(*re, Op::PreviousByRow, {2, 0}), kNone);
 }
 
+TEST_F(BoostRegexTest, ARangeSearchFindsOnlyMatchesInsideTheRange)
+{
+    Show("xabc abc\nabc");
+    auto re = Compile(u"abc");
+    struct Case {
+        TextPosition from, to;
+        Hit expected;
+    } const cases[] = {
+        {{0, 0}, {0, 4}, At(0, 1, 0, 4)},
+        {{0, 0}, {0, 3}, kNone},
+        {{0, 2}, {1, 0}, At(0, 5, 0, 8)},
+        {{0, 6}, {1, 3}, At(1, 0, 1, 3)},
+        {{0, 6}, {9, 9}, At(1, 0, 1, 3)},
+        {{1, 0}, {0, 0}, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.line << "," << c.from.character << " to " << c.to.line << ","
+                                        << c.to.character);
+        for (bool byRow : {false, true}) {
+            TextPosition s{-1, -1}, e{-1, -1};
+            const bool ok = byRow ? re->FindNextInRangeByRow(view_, c.from, c.to, &s, &e)
+                                  : re->FindNextInRange(view_, c.from, c.to, &s, &e);
+            EXPECT_EQ(ok ? At(s.line, s.character, e.line, e.character) : kNone, c.expected) << byRow;
+        }
+    }
+}
+
 TEST_F(BoostRegexTest, SubMatchesAndReplacementsDescribeTheLastMatch)
 {
     Show("say Hello World\nx");

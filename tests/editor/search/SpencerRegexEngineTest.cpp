@@ -212,7 +212,9 @@ TEST(SpencerRegexEngine, MatchesFollowTheSyntax)
         ASSERT_NE(p, nullptr);
         const int matched = RegExec(c.text, p.get());
         EXPECT_EQ(matched, c.from >= 0 ? 1 : 0);
-        if (matched) EXPECT_EQ(Sub(p.get(), c.text, 0), std::make_pair(c.from, c.to));
+        if (matched) {
+            EXPECT_EQ(Sub(p.get(), c.text, 0), std::make_pair(c.from, c.to));
+        }
     }
 
     // At one position only; '^' against the text start given.
