@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <pthread.h>
+
 namespace {
 
 // Node layout: kind, then the distance to the next node as two units of one
@@ -22,10 +24,32 @@ enum : int {
     kWorst = 0,
 };
 
-// A matcher that nests this deep gives up the match instead of running off
-// its thread's stack; one level is one group, alternative or repetition
-// passed on the way.
+// The matcher nests one level for each group, alternative or repetition it
+// passes, so a long repetition nests deeply. It gives the match up before it
+// comes within this many bytes of the end of its thread's stack.
+constexpr size_t kStackMargin = 128 * 1024;
+// The limit where the stack's bounds cannot be read.
 constexpr int kMaxMatchDepth = 10000;
+
+// The lowest frame address the matcher may reach on this thread, null when
+// unknown. Read once per thread.
+const char* StackFloor()
+{
+    thread_local bool known = false;
+    thread_local const char* floor = nullptr;
+    if (!known) {
+        known = true;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* low = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attr, &low, &size) == 0 && size > 2 * kStackMargin)
+                floor = static_cast<const char*>(low) + kStackMargin;
+            pthread_attr_destroy(&attr);
+        }
+    }
+    return floor;
+}
 
 void RegError(const char* message) { std::fprintf(stderr, "regerror: %s\n", message); }
 
@@ -345,6 +369,7 @@ struct Matcher {
     const char16_t** endp = nullptr;
     int depth = 0;
     bool tooDeep = false;
+    const char* stackFloor = StackFloor();
 
     bool Match(const char16_t* node);
     int Repeat(const char16_t* node);
@@ -390,7 +415,9 @@ int Matcher::Repeat(const char16_t* node)
 bool Matcher::Match(const char16_t* node)
 {
     if (tooDeep) return false;
-    if (depth >= kMaxMatchDepth) {
+    const bool full = stackFloor ? static_cast<const char*>(__builtin_frame_address(0)) < stackFloor
+                                 : depth >= kMaxMatchDepth;
+    if (full) {
         tooDeep = true;
         return false;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -261,6 +263,29 @@ TEST(SpencerRegexEngine, ALongRepetitionEndsWithoutExhaustingTheStack)
     for (int i = 0; i < 500000; ++i) longText += u"ab";
     longText += u'c';
     EXPECT_EQ(RegExec(longText.c_str(), loop.get()), 0);
+
+    // The same on a thread with a stack of one megabyte, as script threads may have.
+    struct Job {
+        const std::u16string* text;
+        RegProgram* program;
+        int result = -1;
+    } job{&longText, loop.get()};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 1 << 20);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* p) -> void* {
+                      auto* j = static_cast<Job*>(p);
+                      j->result = RegExec(j->text->c_str(), j->program);
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(job.result, 0);
 }
 
 TEST(SpencerRegexEngine, ThreadsCompilingAndMatchingAtOnceAgreeWithOneThread)
