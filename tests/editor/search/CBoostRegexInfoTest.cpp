@@ -42,7 +42,12 @@ std::string Narrow(const char16_t* s)
 // A clock that moves on by g_fakeStep ms every time it is read.
 DWORD g_fakeNow = 0;
 DWORD g_fakeStep = 0;
-DWORD FakeClock() { return g_fakeNow += g_fakeStep; }
+int g_clockReads = 0;
+DWORD FakeClock()
+{
+    ++g_clockReads;
+    return g_fakeNow += g_fakeStep;
+}
 
 class BoostRegexTest : public SourceEditFixture {
 protected:
@@ -300,10 +305,14 @@ TEST_F(BoostRegexTest, ASearchThatRunsOutOfTimeIsAbandonedWithAStatusLine)
         EXPECT_FALSE(a.re->GetSubMatch(0, &s, &e));
     }
 
-    // With time to spare the same object searches to the end.
+    // With time to spare the same object searches to the end, reading the
+    // clock now and then: not never, not for every character.
     g_fakeStep = 0;
+    g_clockReads = 0;
     output.clear();
     EXPECT_EQ(Run(*plain, Op::Next, {0, 0}), kNone);
+    EXPECT_GE(g_clockReads, 10);
+    EXPECT_LE(g_clockReads, int(text.size()) / 100);
     auto across = Compile(u"a$\\na");
     EXPECT_EQ(Run(*across, Op::Next, {0, 0}), At(0, 48, 1, 1));
     EXPECT_TRUE(output.empty());
