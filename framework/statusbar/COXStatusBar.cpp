@@ -441,8 +441,9 @@ BOOL COXStatusBar::SetPaneCursor(int nIndex, UINT nCursorID)
 BOOL COXStatusBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (nHitTest == HTCLIENT) {
-        const DWORD pos = ::GetMessagePos();
-        CPoint point(GET_X_LPARAM(pos), GET_Y_LPARAM(pos));
+        // Where the pointer is now (the message being read may not be the move yet).
+        CPoint point;
+        ::GetCursorPos(&point);
         ScreenToClient(&point);
         for (int i = 0; i < GetCount() && i < m_arrCursors.GetSize(); ++i) {
             CRect rect;

@@ -37,6 +37,7 @@ namespace {
 constexpr UINT kArrow = 399;      // the program's drop-down arrow
 constexpr UINT kHalves = 7001;    // 16 x 8: red left half, blue right half, white top-left corner
 constexpr UINT kMissing = 7002;   // no such resource
+constexpr UINT kCursor = 131;     // the editor's margin cursor
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
@@ -48,6 +49,7 @@ std::string LookUp(HINSTANCE, LPCWSTR name, UINT)
     const auto id = static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
     if (id == kArrow) return VESK_SOURCE_DIR "/res/Images/PaneArrow.png";
     if (id == kHalves) return g_halvesPath;
+    if (id == kCursor) return VESK_SOURCE_DIR "/res/Images/MarginCursor.png";
     return {};
 }
 
@@ -460,6 +462,21 @@ TEST_F(COXStatusBarTest, ThePaneUnderTheRestingPointerShowsItsTip)
     EXPECT_TRUE(PumpTranslating([&] {
         return ::IsWindowVisible(CWnd::GetToolTipWindow()) && tipText() == "Insertion Caret Line Number and Column";
     })) << tipText();
+}
+
+TEST_F(COXStatusBarTest, APaneWithACursorShowsItUnderThePointer)
+{
+    ASSERT_TRUE(bar.SetPaneCursor(2, kCursor));
+    EXPECT_FALSE(bar.SetPaneCursor(2, kMissing)) << "a missing cursor keeps the pane's";
+    HCURSOR arrow = ::LoadCursor(nullptr, IDC_ARROW);
+    ht::MouseMove(bar.m_hWnd, Pane(1).CenterPoint());
+    ASSERT_TRUE(ht::PumpUntil([&] { return ::GetCursor() == arrow; }));
+    ht::MouseMove(bar.m_hWnd, Pane(2).CenterPoint());
+    EXPECT_TRUE(ht::PumpUntil([&] { return ::GetCursor() != arrow && ::GetCursor() != nullptr; }));
+    // Taken away: the bar's own cursor again.
+    EXPECT_TRUE(bar.SetPaneCursor(2, 0));
+    ht::MouseMove(bar.m_hWnd, Pane(2).CenterPoint() + CSize(2, 0));
+    EXPECT_TRUE(ht::PumpUntil([&] { return ::GetCursor() == arrow; }));
 }
 
 TEST_F(COXStatusBarTest, ADoubleClickSendsThePaneIdToTheParent)
