@@ -120,6 +120,10 @@ BOOL COXStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         m_arrTextUpdate[i] = 0;
     }
     const BOOL result = CStatusBar::SetIndicators(lpIDArray, nIDCount);
+    // A pane that stretches takes the spare width: it needs none of its own,
+    // so a narrow bar still shows the panes after it.
+    for (Pane& p : m_panes)
+        if (p.nStyle & SBPS_STRETCH) p.cxText = 0;
     UpdateAllPanes(TRUE, FALSE);
     return result;
 }

@@ -299,6 +299,22 @@ TEST_F(COXStatusBarTest, TwoStretchyPanesShareTheSpareWidthTheFirstTakingTheQuot
     }
 }
 
+TEST_F(COXStatusBarTest, ANarrowBarStillShowsEveryPaneAfterTheMessagePane)
+{
+    frame->SetWindowPos(nullptr, 0, 0, 700, 200, SWP_NOZORDER | SWP_NOMOVE);
+    frame->RecalcLayout();
+    Settle();
+    CRect client;
+    bar.GetClientRect(&client);
+    ASSERT_LT(client.Width(), 700);
+    int fixed = 0;
+    for (int i = 1; i < 10; ++i) fixed += Pane(i).Width() + 2;
+    ASSERT_LT(fixed, client.Width()) << "the fixed panes fit";
+    EXPECT_EQ(Pane(9).right, client.right) << "the last pane whole, at the end";
+    EXPECT_EQ(Pane(9).Width(), 30 + 6);
+    EXPECT_EQ(Pane(0).Width(), client.Width() - fixed) << "the message pane takes what is left";
+}
+
 TEST_F(COXStatusBarTest, BitmapsStandWhereTheirModeSaysWithWhiteShowingTheFace)
 {
     ASSERT_TRUE(bar.SetPaneBitmap(1, kHalves));
