@@ -281,6 +281,16 @@ void COXStatusBar::OnSize(UINT nType, int cx, int cy)
     }
 }
 
+CSize COXStatusBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+{
+    CSize size = CStatusBar::CalcFixedLayout(bStretch, bHorz);
+    CRect inside;
+    CalcInsideRect(inside, bHorz);
+    const int least = m_nMinHeight + 2 * BordersOf(*this).vertical + inside.top - inside.bottom;
+    if (size.cy < least) size.cy = least;
+    return size;
+}
+
 LRESULT COXStatusBar::OnSetMinHeight(WPARAM wParam, LPARAM)
 {
     const LRESULT result = Default();

@@ -79,6 +79,8 @@ public:
     // panes marked for it.
     void UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText);
 
+    // At least the height SB_SETMINHEIGHT asked for (plus the borders).
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const override;
 

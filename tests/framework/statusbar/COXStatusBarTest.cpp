@@ -315,6 +315,22 @@ TEST_F(COXStatusBarTest, ANarrowBarStillShowsEveryPaneAfterTheMessagePane)
     EXPECT_EQ(Pane(0).Width(), client.Width() - fixed) << "the message pane takes what is left";
 }
 
+TEST_F(COXStatusBarTest, AMinimumHeightMakesTheBarTallerButNeverShorter)
+{
+    CRect before;
+    bar.GetWindowRect(&before);
+    bar.SendMessage(SB_SETMINHEIGHT, 5);
+    frame->RecalcLayout();
+    CRect rect;
+    bar.GetWindowRect(&rect);
+    EXPECT_EQ(rect.Height(), before.Height()) << "lower than the text: no change";
+    bar.SendMessage(SB_SETMINHEIGHT, 40);
+    frame->RecalcLayout();
+    bar.GetWindowRect(&rect);
+    EXPECT_GE(rect.Height(), 40);
+    EXPECT_LE(rect.Height(), 40 + 8);
+}
+
 TEST_F(COXStatusBarTest, BitmapsStandWhereTheirModeSaysWithWhiteShowingTheFace)
 {
     ASSERT_TRUE(bar.SetPaneBitmap(1, kHalves));
