@@ -552,6 +552,17 @@ TEST_F(COXStatusBarTest, AProgressPaneAfterResetShowsZeroPercentBesideItsControl
     EXPECT_GT(control.Width(), 20);
     EXPECT_TRUE(::IsWindowVisible(progress->m_hWnd));
 
+    // Over the control the tip is its pane's, the tool the control itself.
+    bar.SetPaneTip(2, u"Progress");
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    EXPECT_EQ(bar.OnToolHitTest(control.CenterPoint(), &ti), 2 + 10);
+    EXPECT_EQ(ti.uId, reinterpret_cast<UINT_PTR>(progress->m_hWnd));
+    EXPECT_TRUE(ti.uFlags & TTF_IDISHWND);
+    ASSERT_NE(ti.lpszText, nullptr);
+    EXPECT_EQ(vesk::Utf16ToUtf8(ti.lpszText), "Progress");
+    std::free(ti.lpszText);
+
     // It moves with its pane when the bar is laid out again.
     bar.SetPaneInfo(1, 0, SBPS_NORMAL, 260);
     Settle();
