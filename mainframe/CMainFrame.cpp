@@ -3,6 +3,7 @@
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
 #include "mainframe/MainToolbarImages.h"
+#include "mainframe/ResourceImages.h" // Status bar
 #include "mainframe/frames/CPadFrame.h"
 #include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/file.h"
@@ -815,7 +816,8 @@ BOOL CMainFrame::CreateStatusBar()
     m_wndStatusBar.SetIndicators(kIndicators, kPaneCount);
     if (m_wndStatusBar.GetCount() != kPaneCount) return FALSE;
     m_wndStatusBar.EnableToolTips(TRUE);
-    if (!m_hPaneGlyph) m_hPaneGlyph = CreatePaneGlyph();
+    // Status bar: the panes' arrow is bitmap resource 399 of the Images folder.
+    InstallResourceImages();
     for (int i = 0; i < kPaneCount; ++i) {
         UINT id = 0, style = 0;
         int width = 0;
@@ -824,10 +826,10 @@ BOOL CMainFrame::CreateStatusBar()
         if (kPaneLayout[i].width >= 0) width = kPaneLayout[i].width;
         m_wndStatusBar.SetPaneInfo(i, id, style, width);
         g_paneIndex[i] = i;
-        if (i == kPaneRecord) m_wndStatusBar.SetPaneText(i, u"REC");
+        if (i == kPaneRecord) m_wndStatusBar.SetPaneText(i, u"REC", ::GetSysColor(COLOR_BTNTEXT));
         if (kPaneLayout[i].tip) m_wndStatusBar.SetPaneTip(i, kPaneLayout[i].tip);
         // The encoding and line-end panes open a menu from their right end.
-        if (i == kPaneEncoding || i == kPaneLineEnd) m_wndStatusBar.SetPaneBitmap(i, m_hPaneGlyph);
+        if (i == kPaneEncoding || i == kPaneLineEnd) m_wndStatusBar.SetPaneBitmap(i, IDB_PANE_ARROW);
     }
     EnableRecordPane(FALSE);
     UpdateOverwritePane();

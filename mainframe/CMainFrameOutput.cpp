@@ -238,7 +238,7 @@ void CMainFrame::SetStatusPaneText(LPCTSTR text)
     CString shown = text ? text : u"";
     const int end = shown.FindOneOf(u"\r\n");
     if (end >= 0) shown = shown.Left(end);
-    m_wndStatusBar.SetPaneText(kPaneMessage, shown);
+    m_wndStatusBar.SetPaneText(kPaneMessage, shown, ::GetSysColor(COLOR_BTNTEXT)); // Status bar
 }
 
 void CMainFrame::UpdateOverwritePane()

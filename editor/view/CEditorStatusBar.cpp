@@ -4,9 +4,9 @@
 #include "editor/seams/MainWindowMessages.h"
 #include "platform/gdi/wingdi.h"
 
-IMPLEMENT_DYNAMIC(CEditorStatusBar, CStatusBar)
+IMPLEMENT_DYNAMIC(CEditorStatusBar, COXStatusBar)
 
-BEGIN_MESSAGE_MAP(CEditorStatusBar, CStatusBar)
+BEGIN_MESSAGE_MAP(CEditorStatusBar, COXStatusBar)
     ON_WM_SYSCOLORCHANGE()
     ON_WM_CONTEXTMENU()
     ON_WM_LBUTTONDOWN()
@@ -16,6 +16,7 @@ void CEditorStatusBar::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     if (!lpDrawItemStruct || !lpDrawItemStruct->hDC) return;
     const int index = static_cast<int>(lpDrawItemStruct->itemID);
+    if (index < 0 || index >= GetCount()) return;
     UINT id = 0, style = 0;
     int width = 0;
     GetPaneInfo(index, id, style, width);
@@ -26,17 +27,20 @@ void CEditorStatusBar::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (end >= 0) text = text.Left(end);
     HDC dc = lpDrawItemStruct->hDC;
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    COLORREF oldColor = CLR_INVALID;
-    if (style & SBPS_DISABLED) oldColor = ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+    const COLORREF color = (style & SBPS_DISABLED) ? ::GetSysColor(COLOR_GRAYTEXT) : GetPaneTextColor(index);
+    const COLORREF oldColor = ::SetTextColor(dc, color);
+    HFONT font = GetPaneFont(index);
+    HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
     RECT rect = lpDrawItemStruct->rcItem;
     ::DrawText(dc, text, text.GetLength(), &rect, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-    if (oldColor != CLR_INVALID) ::SetTextColor(dc, oldColor);
+    if (oldFont) ::SelectObject(dc, oldFont);
+    ::SetTextColor(dc, oldColor);
     ::SetBkMode(dc, oldMode);
 }
 
 void CEditorStatusBar::OnSysColorChange()
 {
-    CStatusBar::OnSysColorChange();
+    COXStatusBar::OnSysColorChange();
     Invalidate();
 }
 

@@ -10,7 +10,9 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWinThread.h"
 #include "platform/win/controls/stdctrls.h"
+#include "platform/win/commctrl/tooltips.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -525,7 +527,11 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     }
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if ((m_nFlags & WF_TOOLTIPS) && pMsg) FilterToolTipMessage(pMsg);
+    return FALSE;
+}
 
 BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 {
@@ -1004,4 +1010,122 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     if (!lpszCaption) lpszCaption = AfxGetApp() ? AfxGetApp()->m_pszAppName : u"";
     return AfxCallMessageBox(m_hWnd, lpszText, lpszCaption, nType);
+}
+
+// --- Tool tips from hit tests ------------------------------------------------------------
+
+namespace {
+
+// The thread's tooltip window and the one tool it holds: the window whose
+// hit test made it, its tool window and id, and the hit.
+struct ToolTipThreadState {
+    HWND tip = nullptr;
+    HWND owner = nullptr;
+    HWND toolWnd = nullptr;
+    UINT_PTR toolId = 0;
+    INT_PTR hit = -1;
+};
+thread_local ToolTipThreadState t_toolTips;
+
+bool IsToolTipMouseMessage(UINT message)
+{
+    return message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE ||
+           (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK);
+}
+
+HWND EnsureToolTipWindow(const CWnd* pWnd)
+{
+    ToolTipThreadState& t = t_toolTips;
+    if (t.tip && ::IsWindow(t.tip)) return t.tip;
+    t = ToolTipThreadState{};
+    ::InitCommonControls();
+    // Owned by the window's top-level window, so that it goes with it.
+    CWnd* top = pWnd->GetTopLevelParent();
+    HWND owner = top && top->m_hWnd ? top->m_hWnd : pWnd->m_hWnd;
+    t.tip = ::CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                             0, 0, owner, nullptr, nullptr, nullptr);
+    return t.tip;
+}
+
+void RemoveCurrentTool()
+{
+    ToolTipThreadState& t = t_toolTips;
+    if (t.hit != -1 && t.tip && ::IsWindow(t.tip)) {
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = t.toolWnd;
+        ti.uId = t.toolId;
+        ::SendMessage(t.tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    t.owner = t.toolWnd = nullptr;
+    t.toolId = 0;
+    t.hit = -1;
+}
+
+} // namespace
+
+BOOL CWnd::EnableToolTips(BOOL bEnable)
+{
+    if (!bEnable) {
+        m_nFlags &= ~WF_TOOLTIPS;
+        if (t_toolTips.owner == m_hWnd) RemoveCurrentTool();
+        return TRUE;
+    }
+    if (m_hWnd && !EnsureToolTipWindow(this)) return FALSE;
+    m_nFlags |= WF_TOOLTIPS;
+    return TRUE;
+}
+
+HWND CWnd::GetToolTipWindow()
+{
+    return t_toolTips.tip && ::IsWindow(t_toolTips.tip) ? t_toolTips.tip : nullptr;
+}
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const
+{
+    HWND child = ::ChildWindowFromPoint(m_hWnd, point);
+    if (!child || child == m_hWnd || !(::GetWindowLong(child, GWL_STYLE) & WS_VISIBLE)) return -1;
+    const int id = ::GetDlgCtrlID(child);
+    if (id <= 0) return -1;
+    if (pTI) {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = reinterpret_cast<UINT_PTR>(child);
+        pTI->uFlags |= TTF_IDISHWND;
+        pTI->lpszText = LPSTR_TEXTCALLBACK;
+    }
+    return id;
+}
+
+void CWnd::FilterToolTipMessage(MSG* pMsg)
+{
+    if (!m_hWnd || !IsToolTipMouseMessage(pMsg->message)) return;
+    if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return;
+    HWND tip = EnsureToolTipWindow(this);
+    if (!tip) return;
+    CPoint point(GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam));
+    if (pMsg->message == WM_NCMOUSEMOVE) ::ScreenToClient(m_hWnd, &point);
+    else if (pMsg->hwnd != m_hWnd) ::MapWindowPoints(pMsg->hwnd, m_hWnd, &point, 1);
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    const INT_PTR hit = OnToolHitTest(point, &ti);
+    if (!ti.hwnd) ti.hwnd = m_hWnd;
+    ToolTipThreadState& t = t_toolTips;
+    const bool same = hit != -1 && t.hit == hit && t.owner == m_hWnd && t.toolWnd == ti.hwnd && t.toolId == ti.uId;
+    if (!same) {
+        RemoveCurrentTool();
+        if (hit != -1) {
+            // The messages come relayed from here: the tool needs no subclass.
+            ti.uFlags &= ~TTF_SUBCLASS;
+            if (::SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti))) {
+                t.owner = m_hWnd;
+                t.toolWnd = ti.hwnd;
+                t.toolId = ti.uId;
+                t.hit = hit;
+            }
+        }
+    }
+    if (ti.lpszText && ti.lpszText != LPSTR_TEXTCALLBACK) std::free(ti.lpszText);
+    if (t.hit == -1) return;
+    MSG relayed = *pMsg;
+    ::SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }

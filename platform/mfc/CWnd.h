@@ -21,6 +21,8 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/atltypes.h"
 
+struct TTTOOLINFOW;
+
 
 // WM_SIZEPARENT's record: the space left and, while positioning, the deferral.
 struct AFX_SIZEPARENTPARAMS {
@@ -324,6 +326,25 @@ private:
     static LRESULT CbtFilterHook(int code, WPARAM wParam, LPARAM lParam);
     friend void AfxHookWindowCreate(CWnd* pWnd);
     friend BOOL AfxUnhookWindowCreate();
+
+public:
+    // --- Tool tips from hit tests
+    // While on, the mouse messages of this window and of its children pass,
+    // in PreTranslateMessage, through OnToolHitTest to the thread's one
+    // tooltip window: the tool under the pointer becomes its only tool and
+    // its tip shows after the usual delay. FALSE when the tooltip window
+    // cannot be made.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    // The tool under a point of the client area: its id, or -1 for none. With
+    // pTI it fills the tool's window, id, flags, rectangle and text; a text
+    // other than LPSTR_TEXTCALLBACK is allocated with malloc and belongs to
+    // the caller. This one answers a visible child control with an id (the
+    // child as the tool, its text asked for by TTN_NEEDTEXT).
+    virtual INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const;
+    // Offers one message to the tooltip window as EnableToolTips describes.
+    void FilterToolTipMessage(MSG* pMsg);
+    // The thread's tooltip window of EnableToolTips (null until one is made).
+    static HWND GetToolTipWindow();
 };
 
 inline HWND AfxHwndOf(const CWnd* pWnd) { return pWnd ? pWnd->m_hWnd : nullptr; }
@@ -333,6 +354,7 @@ BOOL AfxUnhookWindowCreate();
 // Moves a child as RepositionBars lays it out (deferred when the layout defers).
 void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect);
 
+constexpr DWORD WF_TOOLTIPS = 0x0001;
 constexpr DWORD WF_CONTINUEMODAL = 0x0004;
 constexpr DWORD WF_MODALLOOP = 0x0008;
 constexpr DWORD MLF_NOIDLEMSG = 0x0001;

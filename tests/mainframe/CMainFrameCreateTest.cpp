@@ -5,6 +5,7 @@
 #include "app/shared/EventScripts.h"
 #include "app/shell/CTheApp.h"
 #include "app/shell/MainFrameSeam.h"
+#include "framework/statusbar/CBmpInfo.h"
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/MainFrameMessages.h"
@@ -19,6 +20,7 @@
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/statusbar.h"
 #include "platform/win/commctrl/toolbar.h"
+#include "platform/win/commctrl/tooltips.h"
 #include "tests/app/AppInstallFixture.h"
 
 #include <cstdlib>
@@ -68,6 +70,9 @@ protected:
 
 TEST_F(MainFrameStartFixture, TheStatusBarHasTheTenPanesWithTheirIdsWidthsStylesTipsAndGlyphs)
 {
+    // The arrow of the encoding and line-end panes comes from the install's images.
+    std::filesystem::create_directories(N("inst/Images"));
+    std::filesystem::copy_file(VESK_SOURCE_DIR "/res/Images/PaneArrow.png", N("inst/Images/PaneArrow.png"));
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsKindOf(g_mainFrameSeam.frameClass)) << "made through its run-time class";
@@ -107,23 +112,29 @@ TEST_F(MainFrameStartFixture, TheStatusBarHasTheTenPanesWithTheirIdsWidthsStyles
         }
         EXPECT_EQ((style & SBPS_OWNERDRAW) != 0, rows[i].ownerDrawn);
         EXPECT_EQ(U8(bar.GetPaneTip(i)), rows[i].tip);
-        // The control has the same tip.
-        WCHAR tip[80] = {};
-        bar.SendMessage(SB_GETTIPTEXTW, MAKEWPARAM(i, 80), reinterpret_cast<LPARAM>(tip));
-        EXPECT_EQ(vesk::Utf16ToUtf8(tip), rows[i].tip);
-        EXPECT_EQ(bar.GetPaneBitmap(i) != nullptr, rows[i].glyph);
+        // The bar's hit test gives the same tip over the pane.
+        CRect rect;
+        bar.GetItemRect(i, &rect);
+        ASSERT_FALSE(rect.IsRectEmpty());
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        EXPECT_EQ(bar.OnToolHitTest(rect.CenterPoint(), &ti), static_cast<INT_PTR>(rows[i].id));
+        EXPECT_EQ(ti.lpszText ? vesk::Utf16ToUtf8(ti.lpszText) : std::string(), rows[i].tip);
+        std::free(ti.lpszText);
+        EXPECT_EQ(bar.GetPaneBitmapInfo(i) != nullptr, rows[i].glyph);
         EXPECT_EQ(CMainFrame::PaneIndex(static_cast<CMainFrame::StatusPane>(i)), i);
     }
-    BITMAP glyph{};
-    ASSERT_TRUE(::GetObject(bar.GetPaneBitmap(1), sizeof glyph, &glyph));
-    EXPECT_EQ(glyph.bmWidth, 13);
-    EXPECT_EQ(glyph.bmHeight, 11);
-    EXPECT_EQ(bar.GetPaneBitmap(3), bar.GetPaneBitmap(1));
+    for (int pane : {1, 3}) {
+        const COXStatusBar::CBmpInfo* glyph = bar.GetPaneBitmapInfo(pane);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->m_nBitmapID, 399u);
+        EXPECT_EQ(glyph->m_nWidth, 13);
+        EXPECT_EQ(glyph->m_nHeight, 11);
+    }
     EXPECT_EQ(U8(bar.GetPaneText(CMainFrame::kPaneRecord)), "REC");
     EXPECT_TRUE(bar.GetPaneStyle(CMainFrame::kPaneRecord) & SBPS_DISABLED) << "not recording at start";
     EXPECT_TRUE(bar.GetPaneStyle(CMainFrame::kPaneOverwrite) & SBPS_DISABLED) << "inserting at start";
-    EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
-    EXPECT_NE(bar.SendMessage(SB_GETTOOLTIPS), 0) << "the tips are on";
+    EXPECT_NE(CWnd::GetToolTipWindow(), nullptr) << "the tips are on";
 }
 
 TEST_F(MainFrameStartFixture, BarsGetIdsByNameAndThePanelsTheirs)
