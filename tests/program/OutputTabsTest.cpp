@@ -138,4 +138,65 @@ TEST_F(OutputTabsTest, AClickedTabShowsItsPageAndTheDraggedTabRowWidthIsKept)
     ExitThroughFileMenu();
 }
 
+TEST_F(OutputTabsTest, TheContainersScrollBarsScrollTheActivePage)
+{
+    // Many long lines: the page has something to scroll both ways.
+    std::string lines;
+    for (int i = 1; i <= 200; ++i)
+        lines += "line " + std::to_string(i) + " " + std::string(150, static_cast<char>('a' + i % 26)) + " end\r\n";
+    WriteFileText(Program().DataDir() / "Output" / "Debug.output", lines);
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    const int y = StripY(*info);
+    const auto before = Program().SettledShot(main, "bars-before");
+    ASSERT_TRUE(before);
+    const int left = StripLeft(*before, y);
+    ASSERT_GT(left, 0);
+    const auto labels = LabelMiddles(*before, y, left + 4 * kButton, left + 4 * kButton + 200);
+    ASSERT_GE(labels.size(), 3u);
+    ASSERT_TRUE(Click(main, labels[2], y));
+    std::string text;
+    WaitUntil([&] {
+        text = CopyTextOfEditAt(main, info->width / 3, info->height - 120);
+        return text.find("line 200") != std::string::npos;
+    });
+    ASSERT_NE(text.find("line 200"), std::string::npos) << text.substr(0, 200);
+    // Copying left the caret at the end: back to the first line.
+    ASSERT_TRUE(Key("ctrl+Home"));
+    // The page's text, from its top line, as it shows now.
+    const Rect page{left + 30, info->height - 190, 400, 60};
+    const auto top = Program().SettledShot(main, "bars-top");
+    ASSERT_TRUE(top);
+
+    // A click low in the vertical bar's track pages down.
+    ASSERT_TRUE(Click(main, info->width - 20, y - 30));
+    std::optional<Image> down;
+    const auto differs = [&](const Image& a, const Image& b) {
+        for (int yy = page.y; yy < page.y + page.height; ++yy)
+            for (int xx = page.x; xx < page.x + page.width; ++xx)
+                if (!(a.At(xx, yy) == b.At(xx, yy))) return true;
+        return false;
+    };
+    WaitUntil([&] {
+        down = Program().Shot(main, "bars-paged-down");
+        return down && differs(*top, *down);
+    });
+    ASSERT_TRUE(down);
+    EXPECT_TRUE(differs(*top, *down)) << "the page did not move with the vertical bar";
+
+    // A click far right in the horizontal bar's track pages right.
+    ASSERT_TRUE(Click(main, info->width - 60, y));
+    std::optional<Image> right;
+    WaitUntil([&] {
+        right = Program().Shot(main, "bars-paged-right");
+        return right && differs(*down, *right);
+    });
+    ASSERT_TRUE(right);
+    EXPECT_TRUE(differs(*down, *right)) << "the page did not move with the horizontal bar";
+    ExitThroughFileMenu();
+}
+
 } // namespace
