@@ -433,9 +433,12 @@ TEST_F(TabViewContainerTest, PreviewMessagesGoToThePageLeftAndThePageShownInOrde
 class CNotingFrame : public CFrameWnd {
 public:
     int selected = 0;
+    std::vector<UINT> commands;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == UM_PADFRAME_TAB_SELECTED) ++selected;
+        if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        if (message == WM_NOTIFY) return 4321;
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -457,6 +460,11 @@ TEST_F(TabViewContainerTest, ParentFrameHearsOfEveryActivationOtherParentsDoNot)
         EXPECT_EQ(frame->selected, 3);
         // A page that is no view takes the focus.
         EXPECT_EQ(::GetFocus(), a.m_hWnd);
+        // What the pages tell the container goes on to the frame.
+        ::SendMessage(box.m_hWnd, WM_COMMAND, MAKEWPARAM(40123, 0), 0);
+        EXPECT_EQ(frame->commands, std::vector<UINT>{40123});
+        NMHDR header{a.m_hWnd, 5, static_cast<UINT>(-700)};
+        EXPECT_EQ(::SendMessage(box.m_hWnd, WM_NOTIFY, 5, reinterpret_cast<LPARAM>(&header)), 4321);
         box.DestroyWindow();
     }
     frame->DestroyWindow();
@@ -548,6 +556,32 @@ TEST_F(TabViewContainerTest, BadWidthsInTheProfileLeaveTheWidthAsItIs)
         EXPECT_EQ(box.GetTabButtonsAreaWidth(), c.width) << shown;
         EXPECT_EQ(box.GetTabAreaRect().Width(), c.width) << shown;
     }
+}
+
+TEST_F(TabViewContainerTest, ScrollStateIsReadFromThePageOwnBarsWhileTheyStayHidden)
+{
+    MakeContainer();
+    pages_.push_back(std::make_unique<CNotingPage>("v"));
+    CNotingPage* v = pages_.back().get();
+    ASSERT_TRUE(v->Make(&box_, WS_CHILD | WS_VISIBLE | WS_VSCROLL));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 500, 100, 0, 0};
+    v->SetScrollInfo(SB_VERT, &si, TRUE);
+    ASSERT_TRUE(box_.InsertPage(0, v, u"Tall"));
+    ASSERT_FALSE(v->GetStyle() & WS_VSCROLL);
+    // The page moves its own (hidden) bar; the container's bar catches up.
+    ::SetScrollPos(v->m_hWnd, SB_VERT, 230, FALSE);
+    box_.SyncActivePageScrollInfo();
+    EXPECT_EQ(box_.GetVertScrollBar()->GetScrollPos(), 230);
+    EXPECT_FALSE(v->GetStyle() & WS_VSCROLL) << "the page's bar is shown again";
+    EXPECT_TRUE(v->IsWindowVisible());
+    // The page grows a horizontal range: reading its bars enables the container's.
+    EXPECT_FALSE(box_.GetHorzScrollBar()->IsWindowEnabled());
+    SCROLLINFO wide{sizeof wide, SIF_RANGE | SIF_PAGE, 0, 800, 200, 0, 0};
+    v->SetScrollInfo(SB_HORZ, &wide, FALSE);
+    box_.ReadActivePageScrollBars();
+    EXPECT_TRUE(box_.GetHorzScrollBar()->IsWindowEnabled());
+    EXPECT_TRUE(box_.GetVertScrollBar()->IsWindowEnabled());
+    EXPECT_FALSE(v->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
 }
 
 TEST_F(TabViewContainerTest, TwelvePagesScrolledSnapshot)
