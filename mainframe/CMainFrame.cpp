@@ -557,6 +557,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // The bar keeps that height when the frame lays it out.
     if (outputSize.cy > 0) m_wndOutputPanel.SetDockedHeight(outputSize.cy);
     if (!CreateWorkspacePanel()) return -1;
+    // Tab view container: the output panel's tab row keeps the width the user gave it.
+    m_wndOutputPanel.Container().LoadState(u"OutputWindow");
     LoadBarStates();
     SetStatusPaneText(u"Ready");
     RecalcLayout();

@@ -213,6 +213,8 @@ void CMainFrame::OnClose()
     // Requests still queued are not served any more: their records are freed.
     PurgePostedPayloads(m_hWnd);
     m_customizeManager.SaveAllPages();
+    // Tab view container: the width of the output panel's tab row.
+    m_wndOutputPanel.Container().SaveState(u"OutputWindow");
     if (manager) manager->SaveTemplateSettings();
     RunCleanupScript();
     StorePlacement(*this);

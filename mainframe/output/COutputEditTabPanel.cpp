@@ -4,14 +4,11 @@
 
 IMPLEMENT_DYNCREATE(COutputEditTabPanel, COutputEditPanel)
 
-bool IsActiveTabView(HWND window, COXTabViewContainer* container)
+bool COutputEditTabPanel::IsActivePage() const
 {
-    if (!window || !container || !container->m_hWnd) return false;
-    int index = -1;
-    return container->FindPage(window, index) && index == container->GetActivePageIndex();
+    return m_pContainer && m_pContainer->m_hWnd &&
+           IsActiveTabView(const_cast<COutputEditTabPanel*>(this), m_pContainer);
 }
-
-bool COutputEditTabPanel::IsActivePage() const { return IsActiveTabView(m_hWnd, m_pContainer); }
 
 CScrollBar* COutputEditTabPanel::SharedBar(int bar) const
 {
@@ -24,6 +21,17 @@ int COutputEditTabPanel::SetViewScrollInfo(int bar, LPSCROLLINFO info, BOOL redr
     CScrollBar* shared = SharedBar(bar);
     if (!shared || !IsActivePage()) return 0;
     shared->SetScrollInfo(info, redraw);
+    // The container makes its bars disabled for a page without bars of its
+    // own: the editor's range decides whether there is anything to scroll.
+    if (info && (info->fMask & (SIF_RANGE | SIF_PAGE))) {
+        SCROLLINFO now{};
+        now.cbSize = sizeof now;
+        now.fMask = SIF_RANGE | SIF_PAGE;
+        if (shared->GetScrollInfo(&now, SIF_RANGE | SIF_PAGE)) {
+            const bool scrolls = now.nPage != 0 && now.nMax - now.nMin + 1 > static_cast<int>(now.nPage);
+            if (!shared->IsWindowEnabled() != !scrolls) shared->EnableWindow(scrolls);
+        }
+    }
     return shared->GetScrollPos();
 }
 

@@ -28,6 +28,3 @@ private:
     CScrollBar* SharedBar(int bar) const;
     COXTabViewContainer* m_pContainer = nullptr;
 };
-
-// Whether the window is the active page of the container.
-bool IsActiveTabView(HWND window, COXTabViewContainer* container);

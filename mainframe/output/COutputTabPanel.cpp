@@ -99,8 +99,14 @@ int COutputTabPanel::OnCreate(LPCREATESTRUCT lpcs)
     m_dwSizeBarStyle = (m_dwSizeBarStyle | 0x188) & ~0x200u;
     CRect client;
     GetClientRect(&client);
-    if (!m_container.CreateContainer(this, client, WS_CHILD | WS_VISIBLE, kContainerId)) return -1;
+    if (!m_container.CreateContainer(this, client.left, client.top, client.right, client.bottom, WS_CHILD | WS_VISIBLE,
+                                     kContainerId))
+        return -1;
     const CRect pageRect = m_container.GetPageRect();
+    // The container gives each page it activates the focus; the first pages
+    // do not take it while the main window is still being made (a disabled
+    // container refuses it to its pages).
+    m_container.EnableWindow(FALSE);
     for (const FixedTab& tab : kFixedTabs) {
         COutputEditTabPanel* edit =
             CreateOutputTab(&m_container, pageRect, TabFilePath(u"Output", tab.title), tab.id);
@@ -113,6 +119,7 @@ int COutputTabPanel::OnCreate(LPCREATESTRUCT lpcs)
     }
     if (!g_dataPath.IsEmpty()) CreateDirectoryPath(g_dataPath + u"/Notes");
     m_container.SetActivePageIndex(0);
+    m_container.EnableWindow(TRUE);
     return 0;
 }
 
@@ -181,7 +188,7 @@ LRESULT COutputTabPanel::GetTab(LPCTSTR name, bool note)
     COutputEditTabPanel* edit = note ? CreateNoteTab(&m_container, m_container.GetPageRect(), path, id)
                                      : CreateOutputTab(&m_container, m_container.GetPageRect(), path, id);
     if (!edit) return 0;
-    m_container.InsertPage(m_container.GetPageCount(), edit, name);
+    m_container.InsertPageInactive(m_container.GetPageCount(), edit, name);
     return reinterpret_cast<LRESULT>(edit);
 }
 
@@ -214,7 +221,7 @@ LRESULT COutputTabPanel::OnShowOutputTab(WPARAM wParam, LPARAM lParam)
 
 CWnd* COutputTabPanel::GetActiveTabView() const
 {
-    return m_container.GetPageWnd(m_container.GetActivePageIndex());
+    return m_container.GetActivePageWnd();
 }
 
 bool COutputTabPanel::IsActiveTab(CWnd* editor) const

@@ -68,8 +68,8 @@ TEST_F(OutputPanelTest, AnOutputTabWithItsFileComesBackAndKeepsWhatWasTyped)
     const auto info = GetWindowInfo(main);
     ASSERT_TRUE(info);
 
-    // The "Build" button follows "Results".
-    ASSERT_TRUE(Click(main, 84, TabRowY(*info)));
+    // The "Build" tab follows "Results", right of the four tab-scroll buttons.
+    ASSERT_TRUE(Click(main, 155, TabRowY(*info)));
     std::string text;
     WaitUntil([&] {
         text = CopyTextOfEditAt(main, info->width / 3, info->height - 120);

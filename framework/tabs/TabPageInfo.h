@@ -1,0 +1,34 @@
+// One page of a tab view container and the helpers that copy, free and
+// place it.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/win/winuser.h"
+
+class CWnd;
+
+struct _tagPAGEINFO {
+    // The page window; not owned unless the page is deleted with destruction.
+    CWnd* pageWindow = nullptr;
+    // The window's handle when it became a page: a page window destroyed
+    // behind the container's back is recognised by it without touching the
+    // (possibly deleted) object.
+    HWND pageHandle = nullptr;
+    CString pageTitle;
+    // Whether the page had scroll bars of its own when the container took
+    // them over, and their state as last read.
+    BOOL hasHorzScroll = FALSE;
+    BOOL hasVertScroll = FALSE;
+    SCROLLINFO horzScrollInfo{};
+    SCROLLINFO vertScrollInfo{};
+    // The page answered UM_QUERY_DESIGNER_VIEW: it keeps its vertical
+    // scrolling, and the container reserves no vertical bar for it.
+    int isDesigner = 0;
+};
+
+// Copies every field (the title shares its string); returns the destination.
+_tagPAGEINFO& CopyTabPageInfo(_tagPAGEINFO& destination, const _tagPAGEINFO& source);
+// Releases the title.
+void DestroyTabPageInfo(_tagPAGEINFO& info);
+// Moves the window onto the rectangle.
+void MoveWindowToRect(const RECT& rect, CWnd* window, BOOL repaint);
