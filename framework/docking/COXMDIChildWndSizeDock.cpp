@@ -134,6 +134,8 @@ void COXMDIChildWndSizeDock::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 BOOL COXMDIChildWndSizeDock::PreTranslateMessage(MSG* pMsg)
 {
+    // A click ends the framework's modes (a tracked menu, a drag) first.
+    if (pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_NCLBUTTONDOWN) AfxCancelModes(pMsg->hwnd);
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
     if (pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x108) {
         CMDIFrameWnd* frame = GetMDIFrame();
@@ -289,7 +291,7 @@ void COXMDIChildWndSizeDock::Dock()
     if (!view) return;
     bool created = false;
     if (!m_wndViewBar.m_hWnd) {
-        if (!m_wndViewBar.Create(nullptr, nullptr, 0x50008200, CRect(0, 0, 0, 0), main, 1)) return;
+        if (!m_wndViewBar.Create(nullptr, nullptr, 0x50008200, CFrameWnd::rectDefault, main, 1)) return;
         m_wndViewBar.EnableDocking(m_dwDockSide);
         m_wndViewBar.ShowWindow(SW_HIDE);
         created = true;
@@ -310,17 +312,18 @@ void COXMDIChildWndSizeDock::Dock()
         main->MDIActivateChild(this);
     }
     ShowWindow(SW_HIDE);
+    m_bDocked = TRUE;
     if (created) {
         m_wndViewBar.ShowWindow(SW_SHOW);
         main->DockControlBar(&m_wndViewBar, DockBarIdOfSide(m_dwDockSide));
     } else {
         main->ShowControlBar(&m_wndViewBar, TRUE, FALSE);
-        main->RecalcLayout();
-        CRect client;
-        m_wndViewBar.GetClientRect(&client);
-        m_wndViewBar.OnLayoutChanged(client.Width(), client.Height(), m_wndViewBar.IsFloating(), 3);
     }
-    m_bDocked = TRUE;
+    main->RecalcLayout();
+    // The view takes its place in the bar whether or not the bar's size changed.
+    CRect client;
+    m_wndViewBar.GetClientRect(&client);
+    m_wndViewBar.OnLayoutChanged(client.Width(), client.Height(), m_wndViewBar.IsFloating(), 3);
     ::SendMessage(main->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
 }
 

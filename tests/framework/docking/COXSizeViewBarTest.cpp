@@ -6,6 +6,8 @@
 
 #include "platform/display/HeadlessTest.h"
 
+#include <filesystem>
+
 using namespace dockchild;
 namespace ht = vesk::display::test;
 
@@ -47,6 +49,14 @@ TEST_F(SizeViewBarTest, TheViewMovesIntoTheBarAndBackToItsChild)
     EXPECT_EQ(child->m_wndViewBar.m_pChildFrame, child);
     EXPECT_EQ(child->m_wndViewBar.m_pView, view);
     EXPECT_EQ(Title(&child->m_wndViewBar), "v.txt");
+    {
+        // For a look by eye: the view docked at the bottom of the main frame.
+        main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ht::PumpUntilIdle();
+        const auto snapshots = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+        std::filesystem::create_directories(snapshots);
+        EXPECT_TRUE(ht::SaveWindowPng(main->m_hWnd, (snapshots / "view_bar_docked.png").string()));
+    }
     // The document still finds its frame through the bar.
     EXPECT_EQ(COXDockDocument::FindOwningFrameOrDockView(view), child);
     // The child's title goes on to the bar while docked.
@@ -107,4 +117,101 @@ TEST_F(SizeViewBarTest, ABarDestroyedWithItsChildDockedClosesTheChild)
     ht::PumpUntilIdle();
     EXPECT_FALSE(::IsWindow(hChild));
     EXPECT_EQ(CLineDoc::s_live, 0);
+}
+
+TEST_F(SizeViewBarTest, DockedTheViewSitsInTheWrapperAndFloatingInTheBarItself)
+{
+    CLineDoc* doc = OpenFile("u.txt", "x");
+    ASSERT_NE(doc, nullptr);
+    CLineChild* child = FramesOf(doc)[0];
+    CView* view = child->GetActiveView();
+    child->ToggleDockState();
+    ht::PumpUntilIdle();
+    ASSERT_TRUE(child->IsDocked());
+    COXSizeViewBar& bar = child->m_wndViewBar;
+    ASSERT_NE(bar.m_wndWrapper.m_hWnd, nullptr);
+    TCHAR className[64] = {};
+    ::GetClassName(bar.m_wndWrapper.m_hWnd, className, 64);
+    EXPECT_EQ(std::u16string(className), u"MDIChildWndDockWrapper");
+    EXPECT_EQ(::GetParent(view->m_hWnd), bar.m_wndWrapper.m_hWnd);
+    CRect barClient, wrapper, viewRect;
+    bar.GetClientRect(&barClient);
+    bar.m_wndWrapper.GetWindowRect(&wrapper);
+    bar.ScreenToClient(&wrapper);
+    view->GetWindowRect(&viewRect);
+    bar.m_wndWrapper.ScreenToClient(&viewRect);
+    EXPECT_EQ(wrapper, barClient);
+    EXPECT_EQ(viewRect.Size(), barClient.Size());
+    EXPECT_GT(barClient.Height(), 0);
+
+    // Floating, the bar holds the view itself, sized to its client area.
+    main->FloatControlBar(&bar, CPoint(200, 200));
+    ht::PumpUntilIdle();
+    ASSERT_TRUE(bar.IsFloating());
+    EXPECT_EQ(::GetParent(view->m_hWnd), bar.m_hWnd);
+    bar.GetClientRect(&barClient);
+    view->GetWindowRect(&viewRect);
+    EXPECT_EQ(viewRect.Size(), barClient.Size());
+
+    // Undocked from the floating bar, the view is the child's again.
+    child->ToggleDockState();
+    ht::PumpUntilIdle();
+    EXPECT_EQ(::GetParent(view->m_hWnd), child->m_hWnd);
+    EXPECT_TRUE(child->IsWindowVisible());
+}
+
+TEST_F(SizeViewBarTest, AMouseActivationMakesTheDockedChildTheActiveOne)
+{
+    CLineDoc* first = OpenFile("p.txt", "x");
+    ASSERT_NE(first, nullptr);
+    CLineChild* docked = FramesOf(first)[0];
+    docked->ToggleDockState();
+    CLineDoc* second = OpenFile("q.txt", "y");
+    ASSERT_NE(second, nullptr);
+    CLineChild* plain = FramesOf(second)[0];
+    auto* sizeDock = static_cast<COXMDIFrameWndSizeDock*>(main);
+    sizeDock->MDIActivateChild(plain);
+    ASSERT_EQ(sizeDock->MDIGetActiveChild(), plain);
+    ASSERT_FALSE(docked->m_wndViewBar.IsChildActive());
+
+    docked->m_wndViewBar.SendMessage(UM_VIEWBAR_ACTIVATE, 1, 2);
+    EXPECT_EQ(sizeDock->MDIGetActiveChild(), docked);
+    EXPECT_TRUE(docked->m_wndViewBar.IsChildActive());
+    EXPECT_TRUE(docked->m_wndViewBar.IsActive());
+    EXPECT_EQ(::GetFocus(), docked->GetActiveView()->m_hWnd);
+    // Caption only: the bar's caption goes inactive, the activation stays.
+    docked->m_wndViewBar.SendMessage(UM_VIEWBAR_ACTIVATE, 0, 1);
+    EXPECT_FALSE(docked->m_wndViewBar.IsActive());
+    EXPECT_EQ(sizeDock->MDIGetActiveChild(), docked);
+}
+
+TEST_F(SizeViewBarTest, ClosingTheWrapperAsksTheDocumentFirst)
+{
+    CLineDoc* doc = OpenFile("r.txt", "old");
+    ASSERT_NE(doc, nullptr);
+    CLineChild* child = FramesOf(doc)[0];
+    child->ToggleDockState();
+    ASSERT_TRUE(child->IsDocked());
+    const HWND hChild = child->m_hWnd;
+    doc->m_text = u"new";
+    doc->SetModifiedFlag();
+    {
+        PromptAnswers cancel({IDCANCEL});
+        child->m_wndViewBar.m_wndWrapper.SendMessage(WM_CLOSE);
+        ht::PumpUntilIdle();
+        EXPECT_EQ(cancel.texts.size(), 1u);
+    }
+    ASSERT_TRUE(::IsWindow(hChild));
+    EXPECT_TRUE(child->IsDocked());
+    EXPECT_NE(child->m_wndViewBar.m_wndWrapper.m_hWnd, nullptr);
+    {
+        // Yes: saved; the wrapper, the bar and then the child go.
+        PromptAnswers yes({IDYES});
+        child->m_wndViewBar.m_wndWrapper.SendMessage(WM_CLOSE);
+        ht::PumpUntilIdle();
+        EXPECT_EQ(yes.texts.size(), 1u);
+    }
+    EXPECT_FALSE(::IsWindow(hChild));
+    EXPECT_EQ(CLineDoc::s_live, 0);
+    EXPECT_EQ(FileText("r.txt"), "new");
 }
