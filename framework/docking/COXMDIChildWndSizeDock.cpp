@@ -251,6 +251,9 @@ void COXMDIChildWndSizeDock::OnParentNotify(UINT message, LPARAM lParam)
     if (LOWORD(message) == WM_DESTROY) {
         CWnd* wnd = CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam));
         if (auto* view = DYNAMIC_DOWNCAST(CView, wnd)) {
+            // The view bar must not reach a view that is gone.
+            if (m_wndViewBar.m_pView == view) m_wndViewBar.m_pView = nullptr;
+            if (m_wndViewBar.m_wndWrapper.m_pView == view) m_wndViewBar.m_wndWrapper.m_pView = nullptr;
             if (GetActiveView() == view) SetActiveView(nullptr, FALSE);
             if (CMDIFrameWnd* frame = GetMDIFrame(); frame && frame->GetActiveView() == view)
                 frame->SetActiveView(nullptr, FALSE);
@@ -332,10 +335,10 @@ void COXMDIChildWndSizeDock::Undock(BOOL bHideBar, BOOL bShowChild)
     COXMDIFrameWndSizeDock* main = SizeDockFrameOf(this);
     if (!main || !m_bDocked) return;
     CView* view = m_wndViewBar.m_pView;
-    if (view && view->m_hWnd) {
-        m_wndViewBar.m_wndWrapper.m_pView = nullptr;
-        view->SetParent(this);
-    }
+    // The bar holds a view only while the child is docked.
+    m_wndViewBar.m_pView = nullptr;
+    m_wndViewBar.m_wndWrapper.m_pView = nullptr;
+    if (view && view->m_hWnd) view->SetParent(this);
     main->SetActiveView(nullptr);
     if (view && view->m_hWnd) SetActiveView(view, FALSE);
     if (bHideBar && m_wndViewBar.m_hWnd) {

@@ -131,6 +131,7 @@ BEGIN_MESSAGE_MAP(COXSizeViewBar, COXSizeControlBar)
     ON_WM_DESTROY()
     ON_WM_NCDESTROY()
     ON_WM_CONTEXTMENU()
+    ON_WM_PARENTNOTIFY()
     ON_MESSAGE(WM_SETTEXT, OnSetTextMsg)
     ON_MESSAGE(UM_SIZEBAR_APPEND_MENU, OnAppendMenu)
     ON_MESSAGE(UM_VIEWBAR_ACTIVATE, OnViewBarActivate)
@@ -216,6 +217,18 @@ void COXSizeViewBar::OnContextMenu(CWnd*, CPoint point)
     m_pChildFrame->AddContextMenuItems(&menu);
     if (menu.GetMenuItemCount() == 0) return;
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, m_pChildFrame);
+}
+
+void COXSizeViewBar::OnParentNotify(UINT message, LPARAM lParam)
+{
+    // The docked view going: neither the bar nor its child keeps it.
+    if (LOWORD(message) == WM_DESTROY && m_pView && reinterpret_cast<HWND>(lParam) == m_pView->m_hWnd) {
+        CView* view = m_pView;
+        m_pView = nullptr;
+        m_wndWrapper.m_pView = nullptr;
+        if (Alive(m_pChildFrame) && m_pChildFrame->GetActiveView() == view) m_pChildFrame->SetActiveView(nullptr, FALSE);
+    }
+    Default();
 }
 
 LRESULT COXSizeViewBar::OnSetTextMsg(WPARAM wParam, LPARAM lParam)

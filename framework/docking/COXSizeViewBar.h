@@ -59,6 +59,7 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnNcDestroy();
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnParentNotify(UINT message, LPARAM lParam);
     afx_msg LRESULT OnSetTextMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAppendMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnViewBarActivate(WPARAM wParam, LPARAM lParam);

@@ -152,3 +152,83 @@ TEST(ChildFrameDockCommand, IsTheRegisteredDockMessage)
     EXPECT_EQ(id, ::RegisterWindowMessage(u"_DOCK_MDICHILD_"));
     EXPECT_EQ(COXMDIChildWndSizeDock::GetDockCommandId(), id);
 }
+
+namespace {
+
+// A child made directly, recording what its system-menu hook was given.
+class CMenuChild : public COXMDIChildWndSizeDock {
+public:
+    void AddSystemMenuItems(CMenu* pSysMenu) override { sysMenus.push_back(pSysMenu ? pSysMenu->m_hMenu : nullptr); }
+    std::vector<HMENU> sysMenus;
+};
+
+class SizeDockChildTest : public DockChildFixture {
+protected:
+    void SetUp() override { Start(true); }
+    COXMDIFrameWndSizeDock* SizeDock() { return static_cast<COXMDIFrameWndSizeDock*>(main); }
+};
+
+} // namespace
+
+TEST_F(SizeDockChildTest, AVisibleChildIsActivatedByTheMainFrameAndGetsItsSystemMenu)
+{
+    auto* child = new CMenuChild;
+    ASSERT_TRUE(child->Create(nullptr, u"Made", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
+                              main));
+    ht::PumpUntilIdle();
+    EXPECT_TRUE(child->IsWindowVisible());
+    EXPECT_EQ(SizeDock()->MDIGetActiveChild(), child);
+    ASSERT_EQ(child->sysMenus.size(), 1u);
+    EXPECT_EQ(child->sysMenus[0], ::GetSystemMenu(child->m_hWnd, FALSE));
+    EXPECT_TRUE(child->IsInSizeDockFrame());
+
+    // A hidden one stays hidden and inactive until it is activated.
+    auto* hidden = new CMenuChild;
+    ASSERT_TRUE(hidden->Create(nullptr, u"Hidden", WS_CHILD | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, main));
+    EXPECT_FALSE(hidden->IsWindowVisible());
+    EXPECT_EQ(SizeDock()->MDIGetActiveChild(), child);
+    hidden->DestroyWindow();
+    child->DestroyWindow();
+    ht::PumpUntilIdle();
+}
+
+TEST_F(SizeDockChildTest, ANewChildOpensMaximisedWhenTheActiveOneIs)
+{
+    CLineDoc* first = OpenFile("s.txt", "x");
+    ASSERT_NE(first, nullptr);
+    CLineChild* child = FramesOf(first)[0];
+    child->MDIMaximize();
+    ht::PumpUntilIdle();
+    BOOL maximized = FALSE;
+    ASSERT_EQ(child->GetActiveChildOfFrame(&maximized), child);
+    ASSERT_TRUE(maximized);
+    CLineDoc* second = OpenFile("t.txt", "y");
+    ASSERT_NE(second, nullptr);
+    CLineChild* next = FramesOf(second)[0];
+    EXPECT_NE(next->GetStyle() & WS_MAXIMIZE, 0u);
+    EXPECT_EQ(SizeDock()->MDIGetActiveChild(), next);
+}
+
+TEST_F(SizeDockChildTest, ADockedChildStaysOutOfSightAndItsViewsEndClearsTheActiveViews)
+{
+    main->EnableDocking(CBRS_ALIGN_ANY);
+    CLineDoc* doc = OpenFile("y.txt", "x");
+    ASSERT_NE(doc, nullptr);
+    CLineChild* child = FramesOf(doc)[0];
+    child->ToggleDockState();
+    ASSERT_TRUE(child->IsDocked());
+    // Whatever sets its style, a docked child is not shown.
+    ::SetWindowLong(child->m_hWnd, GWL_STYLE, ::GetWindowLong(child->m_hWnd, GWL_STYLE) | WS_VISIBLE);
+    EXPECT_FALSE(child->GetStyle() & WS_VISIBLE);
+    child->ToggleDockState();
+    ASSERT_FALSE(child->IsDocked());
+
+    // A view destroyed under the child is nobody's active view any more.
+    CView* view = child->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    main->SetActiveView(view, FALSE);
+    view->DestroyWindow();
+    EXPECT_EQ(child->GetActiveView(), nullptr);
+    EXPECT_EQ(main->GetActiveView(), nullptr);
+    ht::PumpUntilIdle();
+}

@@ -215,3 +215,31 @@ TEST_F(SizeViewBarTest, ClosingTheWrapperAsksTheDocumentFirst)
     EXPECT_EQ(CLineDoc::s_live, 0);
     EXPECT_EQ(FileText("r.txt"), "new");
 }
+
+TEST_F(SizeViewBarTest, AViewDestroyedWhileDockedOrAfterIsForgottenByTheBar)
+{
+    const struct {
+        const char* name;
+        bool undockFirst;
+    } cases[] = {{"destroyed in the bar", false}, {"destroyed after undocking", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLineDoc* doc = OpenFile("o.txt", "x");
+        ASSERT_NE(doc, nullptr);
+        CLineChild* child = FramesOf(doc)[0];
+        CView* view = child->GetActiveView();
+        child->ToggleDockState();
+        ASSERT_TRUE(child->IsDocked());
+        if (c.undockFirst) child->ToggleDockState();
+        view->DestroyWindow();
+        EXPECT_EQ(child->m_wndViewBar.m_pView, nullptr);
+        EXPECT_EQ(child->GetActiveView(), nullptr);
+        // The child and its bar go without touching the view that is gone.
+        const HWND hChild = child->m_hWnd;
+        if (::IsWindow(hChild)) child->DestroyWindow();
+        ht::PumpUntilIdle();
+        EXPECT_FALSE(::IsWindow(hChild));
+        if (CLineDoc::s_live) doc->OnCloseDocument();
+        ASSERT_EQ(CLineDoc::s_live, 0);
+    }
+}
