@@ -143,6 +143,19 @@ TEST_P(ChildFrameTest, TheCloseBoxAsksTheMainWindowToCloseTheActiveView)
     EXPECT_EQ(CLineDoc::s_live, 1);
 }
 
+TEST_P(ChildFrameTest, DockingNeedsASizeDockMainFrame)
+{
+    CLineDoc* doc = OpenFile("b.txt", "x");
+    ASSERT_NE(doc, nullptr);
+    CLineChild* child = FramesOf(doc)[0];
+    EXPECT_EQ(child->IsInSizeDockFrame() != FALSE, GetParam());
+    if (GetParam()) main->EnableDocking(CBRS_ALIGN_ANY);
+    child->ToggleDockState();
+    ht::PumpUntilIdle();
+    EXPECT_EQ(child->IsDocked() != FALSE, GetParam());
+    EXPECT_EQ(child->IsWindowVisible() != FALSE, !GetParam());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothMainFrames, ChildFrameTest, ::testing::Bool(), MainKind);
 
 TEST(ChildFrameDockCommand, IsTheRegisteredDockMessage)

@@ -243,3 +243,28 @@ TEST_F(SizeViewBarTest, AViewDestroyedWhileDockedOrAfterIsForgottenByTheBar)
         ASSERT_EQ(CLineDoc::s_live, 0);
     }
 }
+
+TEST_F(SizeViewBarTest, TheDockCommandTogglesFromTheCommandAndTheSystemMenu)
+{
+    CLineDoc* doc = OpenFile("n.txt", "x");
+    ASSERT_NE(doc, nullptr);
+    CLineChild* child = FramesOf(doc)[0];
+    const UINT dock = COXMDIChildWndSizeDock::GetDockCommandId();
+    const struct {
+        const char* name;
+        UINT message;
+        bool docked;
+    } steps[] = {
+        {"command docks", WM_COMMAND, true},
+        {"command undocks", WM_COMMAND, false},
+        {"system menu docks", WM_SYSCOMMAND, true},
+        {"system menu undocks", WM_SYSCOMMAND, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        child->SendMessage(s.message, dock, 0);
+        ht::PumpUntilIdle();
+        EXPECT_EQ(child->IsDocked() != FALSE, s.docked);
+        EXPECT_EQ(child->IsWindowVisible() != FALSE, !s.docked);
+    }
+}
