@@ -245,3 +245,39 @@ TEST_F(SizeDockChildTest, ADockedChildStaysOutOfSightAndItsViewsEndClearsTheActi
     EXPECT_EQ(main->GetActiveView(), nullptr);
     ht::PumpUntilIdle();
 }
+
+TEST_F(SizeDockChildTest, KeysGoThroughTheChildsOwnAcceleratorsToTheMainFrame)
+{
+    CLineDoc* doc = OpenFile("acc.txt", "x");
+    ASSERT_NE(doc, nullptr);
+    CLineChild* child = FramesOf(doc)[0];
+    CView* view = child->GetActiveView();
+    ACCEL accels[] = {{FVIRTKEY, VK_F9, static_cast<WORD>(ID_RECORDED_FIRST + 9)}};
+    HACCEL table = ::CreateAcceleratorTable(accels, 1);
+    ASSERT_NE(table, nullptr);
+    auto& commands = static_cast<CSizeDockMain*>(main)->m_commands;
+
+    const struct {
+        const char* name;
+        HACCEL childTable;
+        UINT message;
+        WPARAM key;
+        BOOL translated;
+    } cases[] = {
+        {"a key of the child's table", table, WM_KEYDOWN, VK_F9, TRUE},
+        {"a key outside it", table, WM_KEYDOWN, VK_F10, FALSE},
+        {"no table at all", nullptr, WM_KEYDOWN, VK_F9, FALSE},
+        {"not a key", table, WM_MOUSEMOVE, VK_F9, FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands.clear();
+        child->m_hAccelTable = c.childTable;
+        MSG msg{view->m_hWnd, c.message, c.key, 0, 0, {0, 0}};
+        EXPECT_EQ(child->PreTranslateMessage(&msg), c.translated);
+        ht::PumpUntilIdle();
+        EXPECT_EQ(commands, c.translated ? std::vector<UINT>{ID_RECORDED_FIRST + 9} : std::vector<UINT>{});
+    }
+    child->m_hAccelTable = nullptr;
+    ::DestroyAcceleratorTable(table);
+}

@@ -65,6 +65,10 @@ LRESULT CSizeDockMain::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_closeViews.push_back({message, wParam, lParam});
         return 1;
     }
+    if (message == WM_COMMAND && LOWORD(wParam) >= ID_RECORDED_FIRST && LOWORD(wParam) < ID_RECORDED_FIRST + 0x100) {
+        m_commands.push_back(LOWORD(wParam));
+        return 0;
+    }
     return COXMDIFrameWndSizeDock::WindowProc(message, wParam, lParam);
 }
 

@@ -50,10 +50,14 @@ struct PostedToMain {
     LPARAM lParam;
 };
 
+// Commands at or above this id reaching the main frame are recorded.
+constexpr UINT ID_RECORDED_FIRST = 0x8F00;
+
 class CSizeDockMain : public COXMDIFrameWndSizeDock {
     DECLARE_DYNCREATE(CSizeDockMain)
 public:
     std::vector<PostedToMain> m_closeViews;
+    std::vector<UINT> m_commands;
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
