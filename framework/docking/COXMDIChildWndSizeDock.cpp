@@ -176,6 +176,8 @@ void COXMDIChildWndSizeDock::OnClose()
         if (!otherFrame) {
             // The last frame of the document: closing the document closes it.
             doc->OnCloseDocument();
+            // A document too busy to close keeps the frame, which stays closable.
+            if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this) m_bClosing = FALSE;
             return;
         }
         doc->PreCloseFrame(this);

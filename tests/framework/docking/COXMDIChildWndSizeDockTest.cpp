@@ -126,6 +126,25 @@ TEST_P(ChildFrameTest, ASecondCloseWhileTheFirstAsksIsIgnored)
     EXPECT_EQ(FileText("d.txt"), "new");
 }
 
+TEST_P(ChildFrameTest, AFrameWhoseDocumentIsTooBusyToCloseStaysClosable)
+{
+    CLineDoc* doc = OpenFile("busy.txt", "x");
+    ASSERT_NE(doc, nullptr);
+    CLineChild* frame = FramesOf(doc)[0];
+    const HWND hFrame = frame->m_hWnd;
+    doc->m_bBusy = TRUE;
+    frame->SendMessage(WM_CLOSE);
+    ht::PumpUntilIdle();
+    ASSERT_TRUE(::IsWindow(hFrame));
+    EXPECT_FALSE(frame->m_bClosing);
+    // Once the document is idle the next close goes through.
+    doc->m_bBusy = FALSE;
+    frame->SendMessage(WM_CLOSE);
+    ht::PumpUntilIdle();
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_EQ(CLineDoc::s_live, 0);
+}
+
 TEST_P(ChildFrameTest, TheCloseBoxAsksTheMainWindowToCloseTheActiveView)
 {
     CLineDoc* doc = OpenFile("e.txt", "text");

@@ -52,6 +52,12 @@ void CLineDoc::DeleteContents()
 
 void CLineDoc::PreCloseFrame(CFrameWnd* pFrame) { s_preClosed.push_back(pFrame); }
 
+void CLineDoc::OnCloseDocument()
+{
+    if (m_bBusy) return;
+    COXDockDocument::OnCloseDocument();
+}
+
 void CLineView::OnDraw(CDC* pDC)
 {
     CRect rc;

@@ -26,8 +26,12 @@ public:
     void Serialize(CArchive& ar) override;
     void DeleteContents() override;
     void PreCloseFrame(CFrameWnd* pFrame) override;
+    // Refuses to close while m_bBusy is set, as a document in the middle of
+    // loading or saving does.
+    void OnCloseDocument() override;
 
     CString m_text;
+    BOOL m_bBusy = FALSE;
     static int s_live;           // documents alive
     static int s_deleteContents; // DeleteContents calls
     static std::vector<CFrameWnd*> s_preClosed;
