@@ -14,7 +14,7 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CFileException.h"
 
-IMPLEMENT_DYNCREATE(CEditorsDoc, CDocument)
+IMPLEMENT_DYNCREATE(CEditorsDoc, COXDockDocument)
 
 bool g_bAutoSaveFiles = true;
 
@@ -96,7 +96,7 @@ void CEditorsDoc::OnCloseDocument()
     // The close handlers see a file the user has in front of them.
     IDispatch* editor = path.IsEmpty() ? nullptr : FirstViewScriptObject(true);
     if (editor) RunCloseFileScript(editor, this);
-    CDocument::OnCloseDocument();
+    COXDockDocument::OnCloseDocument();
     if (editor) {
         editor->Release();
         // A script waiting for events looks again.

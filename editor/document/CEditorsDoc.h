@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/lines/LineEnds.h"
+#include "framework/docking/COXDockDocument.h"
 #include "platform/base/collections.h"
 #include "platform/com/oaidl.h"
 #include "platform/mfc/CDocument.h"
@@ -18,7 +19,7 @@ constexpr UINT ID_EDITOR_OPEN_CONTAINING_FOLDER = 40289;
 constexpr UINT ID_EDITOR_SHADOW_COPY = 40681;
 constexpr UINT ID_EDITOR_EDIT_AS = 40695;
 
-class CEditorsDoc : public CDocument {
+class CEditorsDoc : public COXDockDocument {
     DECLARE_DYNCREATE(CEditorsDoc)
 public:
     CEditorsDoc();

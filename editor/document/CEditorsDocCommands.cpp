@@ -20,7 +20,7 @@
 #include "platform/mfc/afxres.h"
 #include "platform/win/keyboard.h"
 
-BEGIN_MESSAGE_MAP(CEditorsDoc, CDocument)
+BEGIN_MESSAGE_MAP(CEditorsDoc, COXDockDocument)
     ON_COMMAND(ID_FILE_SAVE, OnEditorFileSave)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateEditorFileSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnEditorFileSaveAs)
