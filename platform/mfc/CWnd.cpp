@@ -1005,3 +1005,5 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
     if (!lpszCaption) lpszCaption = AfxGetApp() ? AfxGetApp()->m_pszAppName : u"";
     return AfxCallMessageBox(m_hWnd, lpszText, lpszCaption, nType);
 }
+
+MSG& AfxLastSentMessage() { return State().lastSentMsg; }
