@@ -6,6 +6,7 @@
 #include "platform/base/CObject.h"
 #include "platform/base/collections.h"
 #include "platform/base/windef.h"
+#include "platform/win/winuser.h"
 
 class CWnd;
 class COXHookWnd;
