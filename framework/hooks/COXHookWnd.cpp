@@ -151,7 +151,9 @@ void COXHookWnd::Hook(CWnd* pWnd)
     if (m_nMouseTimerId && m_hWndHooked) ::KillTimer(m_hWndHooked, m_nMouseTimerId);
     m_nMouseTimerId = 0;
     m_bMouseInside = FALSE;
-    if (!pWnd) return;
+    // No window, no chain: a handle that is not a window would be entered
+    // in the map with no procedure to pass its messages to.
+    if (!pWnd || !::IsWindow(pWnd->GetSafeHwnd())) return;
     GetHookMap().Add(this, pWnd->GetSafeHwnd());
     m_pWndHooked = pWnd;
     m_hWndHooked = pWnd->GetSafeHwnd();

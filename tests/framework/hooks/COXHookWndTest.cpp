@@ -91,6 +91,19 @@ TEST_F(COXHookWndTest, UnhookingAHookThatIsNotHookedChangesNothing)
     EXPECT_EQ(WhoSaw(UM_TEST), (std::vector<std::string>{"hooked", "window"}));
 }
 
+TEST_F(COXHookWndTest, HookingNoWindowLeavesTheHookUnhookedAndTheMapAlone)
+{
+    CNotingHook hook("hook");
+    CWnd empty;  // an object without a window
+    const INT_PTR entries = COXHookWnd::GetHookMap().GetCount();
+    for (CWnd* target : {static_cast<CWnd*>(nullptr), &empty}) {
+        hook.Hook(target);
+        EXPECT_FALSE(hook.IsHooked());
+        EXPECT_EQ(COXHookWnd::GetHookMap().GetCount(), entries);
+    }
+    hook.Unhook();
+}
+
 TEST_F(COXHookWndTest, AHookThatKeepsAMessageKeepsItFromOlderHooksAndTheWindow)
 {
     CNotingHook older("older");
