@@ -101,5 +101,24 @@ TEST_F(RulerTest, TheRulerStandsAboveTheTextAndFollowsItSideways)
     const auto back = Program().SettledShot(main, "ruler-back");
     ASSERT_TRUE(back);
     EXPECT_EQ(MarkedColumns(*back, strip), atStart);
+
+    // The pointer over the text is marked by a one-pixel inverted column of
+    // the ruler, two pixels right of it (inside the strip's border), and the
+    // mark moves with the pointer.
+    const int y = textBand.y + 60;
+    ASSERT_TRUE(MovePointer(main, 250, y));
+    const auto at250 = Program().SettledShot(main, "ruler-mark-250");
+    ASSERT_TRUE(MovePointer(main, 260, y));
+    const auto at260 = Program().SettledShot(main, "ruler-mark-260");
+    ASSERT_TRUE(at250 && at260);
+    const auto inverted = [](Rgb a, Rgb b) {
+        return a.r == 255 - b.r && a.g == 255 - b.g && a.b == 255 - b.b;
+    };
+    for (int row = top + 2; row < top + kRulerHeight - 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(inverted(at250->At(252, row), at260->At(252, row)));
+        EXPECT_TRUE(inverted(at260->At(262, row), at250->At(262, row)));
+        EXPECT_EQ(at250->At(257, row), at260->At(257, row));
+    }
     ExitThroughFileMenu();
 }
