@@ -17,6 +17,7 @@
 int g_bUseMozillaWebbrowser = 0;
 int g_bIgnoreHiddenFolders = 1;
 int g_bShowLineNumbers = 1;
+int g_bShowRuler = 0;
 int g_bPrintInBlackAndWhite = 0;
 int g_bCodeFolding = 1;
 int g_bAlwaysAutoScrollOutput = 0;
@@ -143,6 +144,7 @@ void LoadAppSettings(CWinApp& app)
     g_bUseSystemBrowser = g_bUseMozillaWebbrowser ? 0 : 1;
     g_bIgnoreHiddenFolders = Int(app, u"Preferences", u"IgnoreHiddenFolders", g_bIgnoreHiddenFolders);
     g_bShowLineNumbers = Int(app, u"Preferences", u"ShowLineNumbers", g_bShowLineNumbers);
+    g_bShowRuler = Int(app, u"Preferences", u"ShowRuler", g_bShowRuler);
     g_bPrintInBlackAndWhite = Int(app, u"Preferences", u"PrintInBlackAndWhite", g_bPrintInBlackAndWhite);
     g_bCodeFolding = Int(app, u"Preferences", u"CodeFolding", g_bCodeFolding);
     g_bAlwaysAutoScrollOutput = Int(app, u"Preferences", u"AlwaysAutoScrollOutput", g_bAlwaysAutoScrollOutput);
@@ -201,6 +203,7 @@ void SaveAppSettings(CWinApp& app)
 {
     app.WriteProfileInt(u"StyleOn", u"Value", g_bStyleOn ? 1 : 0);
     app.WriteProfileInt(u"Preferences", u"ShowLineNumbers", g_bShowLineNumbers);
+    app.WriteProfileInt(u"Preferences", u"ShowRuler", g_bShowRuler);
     app.WriteProfileInt(u"Preferences", u"PrintInBlackAndWhite", g_bPrintInBlackAndWhite);
     app.WriteProfileInt(u"Preferences", u"CodeFolding", g_bCodeFolding);
     app.WriteProfileInt(u"Preferences", u"SmartKeys", g_bSmartKeys);

@@ -14,6 +14,8 @@ class CWinApp;
 extern int g_bUseMozillaWebbrowser;
 extern int g_bIgnoreHiddenFolders;
 extern int g_bShowLineNumbers;
+// Rulers: editor views show a column ruler above the text (off at first).
+extern int g_bShowRuler;
 extern int g_bPrintInBlackAndWhite;
 extern int g_bCodeFolding;
 extern int g_bAlwaysAutoScrollOutput;

@@ -12,6 +12,9 @@
 #include "editor/lines/TabText.h"
 #include "editor/seams/MainWindowMessages.h"
 #include "editor/view/ExpressionColoring.h"
+// Rulers
+#include "app/shell/AppSettings.h"
+// Rulers end
 
 #include "platform/base/wstring.h"
 #include "platform/mfc/CArchive.h"
@@ -376,6 +379,9 @@ void CSourceEdit::ApplyFont()
     UpdateMarginWidth();
     m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
     UpdateLayout();
+    // Rulers
+    if (g_bShowRuler) UpdateRulers();
+    // Rulers end
     if (!m_hWnd) return;
     Invalidate();
     if (HasFocusOrDrawsFocused()) {
@@ -388,6 +394,53 @@ void CSourceEdit::ApplyFont()
         }
     }
 }
+
+// Rulers
+// --- Rulers ----------------------------------------------------------------------------
+
+void CSourceEdit::UpdateRulers()
+{
+    // Output views keep their text flush under their tabs.
+    if (!m_bRulersAllowed || !m_hWnd || IsOutputView()) return;
+    LOGFONTW lf{};
+    if (!m_pScreenFont->m_hObject || !m_pScreenFont->GetLogFont(&lf)) lf = EditorFont();
+    // The screen font already carries the zoom.
+    const bool readable = std::abs(static_cast<int>(lf.lfHeight)) > 4;
+    if (!g_bShowRuler || !readable) {
+        if (m_rulers.IsAttached()) m_rulers.ShowHorizontalRuler(FALSE);
+        return;
+    }
+    if (!m_rulers.IsAttached()) {
+        if (!m_rulers.Attach(this, FALSE)) return;
+    } else {
+        m_rulers.ShowHorizontalRuler(TRUE);
+    }
+    COXRulerBar& ruler = m_rulers.m_horzRuler;
+    const auto colour = [](LPCTSTR name, COLORREF fallback) {
+        CSyntaxColorItem* item = FindSyntaxColor(name);
+        return g_bStyleOn && item ? item->m_color : fallback;
+    };
+    const int origin = ruler.GetOrigin();
+    const int checksum = ruler.GetFontChecksum();
+    const COLORREF back = ruler.m_clrBackground;
+    const COLORREF text = ruler.m_clrText;
+    const int units = ruler.GetUnits();
+    ruler.SetScaleAndFont(m_nLeftMargin, &lf, colour(u"background margin", RGB(240, 240, 240)),
+                          colour(u"line numbers", RGB(128, 128, 128)));
+    ruler.m_nUnits = m_nCharWidth;
+    // The ruler window itself is never shown: the strip in the frame is what
+    // must be painted again when the ruler's look changed.
+    if (origin != ruler.GetOrigin() || checksum != ruler.GetFontChecksum() || back != ruler.m_clrBackground ||
+        text != ruler.m_clrText || units != ruler.GetUnits())
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+    RefreshRulers();
+}
+
+void CSourceEdit::RefreshRulers()
+{
+    if (m_hWnd && m_rulers.IsAttached()) PostMessage(WM_TIMER, COXRulerOrganizer::kRefreshTimerId, 0);
+}
+// Rulers end
 
 // --- Destruction ---------------------------------------------------------------------
 

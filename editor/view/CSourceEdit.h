@@ -22,6 +22,9 @@
 #include "editor/lines/TextPosition.h"
 #include "editor/seams/ILineDrawView.h"
 #include "editor/view/CEditorsView.h"
+// Rulers
+#include "framework/hooks/COXRulerOrganizer.h"
+// Rulers end
 
 class CArchive;
 class CBookmark;
@@ -104,8 +107,10 @@ public:
     virtual bool UpdateMarginWidth();
     // Full repaint after fonts, colours or options changed.
     virtual void RefreshAll();
-    // The ruler bars follow the view; none is attached to an editor yet.
-    virtual void UpdateRulers() {}
+    // Rulers
+    // Shows, hides and re-scales the column ruler above the text.
+    virtual void UpdateRulers();
+    // Rulers end
     // Preview pages: a view that follows another (linked) document.
     virtual void SetPreviewInfo(LPCTSTR tabName, LPCTSTR previewScript, bool editable, CEditorsDoc* linked,
                                 LPCTSTR previewExtension);
@@ -958,4 +963,13 @@ private:
     void HandOverPane();
     CString m_strMouseMoveScript;
     CString m_strCtrlChord;
+
+    // Rulers
+public:
+    // The column ruler painted in the view's frame while "Show Ruler" is on.
+    COXRulerOrganizer m_rulers;
+    // Tells the ruler to read the scroll position again (a message, so that
+    // several changes in one handler cost one repaint).
+    void RefreshRulers();
+    // Rulers end
 };

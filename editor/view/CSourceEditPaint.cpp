@@ -423,6 +423,9 @@ bool CSourceEdit::UpdateMarginWidth()
         if (digits != m_nMarginDigits) {
             m_nMarginDigits = digits;
             if (m_hWnd) Invalidate(TRUE);
+            // Rulers
+            RefreshRulers();
+            // Rulers end
         }
     }
     m_nTopMargin = 2;
@@ -433,6 +436,9 @@ bool CSourceEdit::UpdateMarginWidth()
     m_nTabWidthPixels = m_nCharWidth * m_nTabSize;
     if (changed) {
         UpdateLayout();
+        // Rulers
+        UpdateRulers();
+        // Rulers end
         if (m_hWnd) {
             Invalidate(TRUE);
             if (m_nCaretShowCount >= 0) PlaceSystemCaret();
@@ -449,6 +455,9 @@ void CSourceEdit::RefreshAll()
     UpdateMarginWidth();
     RepositionCaret();
     UpdateOverlay();
+    // Rulers
+    UpdateRulers();
+    // Rulers end
 }
 
 void CSourceEdit::SetShowWhiteSpace(bool on)

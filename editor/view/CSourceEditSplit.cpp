@@ -23,6 +23,12 @@ BOOL CSourceEdit::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dw
     auto* source = pContext ? dynamic_cast<CSourceEdit*>(pContext->m_pLastView) : nullptr;
     int row = 0, col = 0;
     CSplitterWnd* splitter = GetPaneSplitter(&row, &col);
+    // Rulers
+    if (!source || !splitter) {
+        ApplyFont();
+        if (UpdateMarginWidth()) UpdateRulers();
+    }
+    // Rulers end
     if (!source || !splitter) return TRUE;
     if (row > 0) m_bRulersAllowed = false;
     CopyPaneSettings(source);
@@ -82,5 +88,10 @@ void CSourceEdit::HandOverPane()
     if (row == 0)
         for (int c = 0; c < splitter->GetColumnCount(); ++c)
             if (auto* lower = dynamic_cast<CSourceEdit*>(splitter->GetPane(1, c))) lower->m_bRulersAllowed = true;
+    // Rulers
+    if (row == 0)
+        for (int c = 0; c < splitter->GetColumnCount(); ++c)
+            if (auto* lower = dynamic_cast<CSourceEdit*>(splitter->GetPane(1, c))) lower->UpdateRulers();
+    // Rulers end
 }
 

@@ -7,11 +7,25 @@
 
 #include <cwctype>
 
-int CSourceEdit::SetViewScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw) { return SetScrollInfo(bar, info, redraw); }
+int CSourceEdit::SetViewScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw)
+{
+    const int result = SetScrollInfo(bar, info, redraw);
+    // Rulers
+    if (bar == SB_HORZ) RefreshRulers();
+    // Rulers end
+    return result;
+}
 
 BOOL CSourceEdit::GetViewScrollInfo(int bar, LPSCROLLINFO info, UINT mask) { return GetScrollInfo(bar, info, mask); }
 
-int CSourceEdit::SetViewScrollPos(int bar, int position, BOOL redraw) { return SetScrollPos(bar, position, redraw); }
+int CSourceEdit::SetViewScrollPos(int bar, int position, BOOL redraw)
+{
+    const int result = SetScrollPos(bar, position, redraw);
+    // Rulers
+    if (bar == SB_HORZ) RefreshRulers();
+    // Rulers end
+    return result;
+}
 
 int CSourceEdit::GetViewScrollPos(int bar) { return GetScrollPos(bar); }
 

@@ -6,6 +6,7 @@
 #include "platform/base/CObject.h"
 #include "platform/base/collections.h"
 #include "platform/base/windef.h"
+#include "platform/win/winuser.h"
 
 class CWnd;
 class COXHookWnd;
@@ -18,6 +19,21 @@ public:
     void Remove(COXHookWnd* hook);
     void RemoveAll(HWND hWnd);
     COXHookWnd* FindHook(HWND hWnd);
+
+    // A window whose last hook left while somebody else's procedure stood
+    // in front of ours keeps our procedure in its chain, passing every
+    // message to the procedure that was there before the first hook, until
+    // the window is destroyed or a new hook takes the chain over. Null for a
+    // window that is not in that state.
+    WNDPROC FindPassThrough(HWND hWnd) const;
+    void ForgetPassThrough(HWND hWnd);
+
+private:
+    // Takes the hook out of its window's chain; restores the window's own
+    // procedure when the chain becomes empty and our procedure is still the
+    // window's.
+    void Unlink(COXHookWnd* hook, HWND hWnd);
+    CMapPtrToPtr m_passThrough;
 };
 
 class COXHookWnd : public CObject {
@@ -41,6 +57,12 @@ public:
     void StopMouseTimer();
     void CheckMouseOver();
 
+    // Posted to the hooked window when the cursor comes over it and leaves it.
+    static constexpr UINT WM_HOOK_MOUSE_ENTER = 0x8001;
+    static constexpr UINT WM_HOOK_MOUSE_LEAVE = 0x8002;
+    static constexpr UINT_PTR kMouseTimerId = 1;
+    static constexpr UINT kMouseTimerMs = 100;
+
 protected:
     friend class COXHookWndMap;
     CWnd* m_pWndHooked = nullptr;
@@ -48,4 +70,7 @@ protected:
     COXHookWnd* m_pNext = nullptr;
     UINT_PTR m_nMouseTimerId = 0;
     BOOL m_bMouseInside = FALSE;
+    // The handle the hook was made for: the window object may be a temporary
+    // one that goes at idle time while the hook stays.
+    HWND m_hWndHooked = nullptr;
 };

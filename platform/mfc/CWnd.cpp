@@ -1129,3 +1129,5 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
     MSG relayed = *pMsg;
     ::SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
+
+MSG& AfxLastSentMessage() { return State().lastSentMsg; }

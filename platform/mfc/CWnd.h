@@ -380,3 +380,9 @@ constexpr UINT AFX_IDW_DOCKBAR_BOTTOM = 0xE81E;
 constexpr UINT AFX_IDW_DOCKBAR_FLOAT = 0xE81F;
 
 
+
+// The framework's record of the message being handled on this thread: what
+// CWnd::Default and GetCurrentMessage read. A window procedure that runs in
+// front of a framework window's own (a subclassing hook) writes its message
+// there so that handlers it calls see it, and puts the old record back.
+MSG& AfxLastSentMessage();

@@ -67,6 +67,7 @@ TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndExitWritesThem)
 {
     LoadAppSettings(*app_);
     EXPECT_EQ(g_bShowLineNumbers, 1);
+    EXPECT_EQ(g_bShowRuler, 0);
     EXPECT_EQ(g_bCodeFolding, 1);
     EXPECT_EQ(g_bSmartKeys, 1);
     EXPECT_EQ(g_bReloadWorkspace, 0);
@@ -89,6 +90,7 @@ TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndExitWritesThem)
     SaveAppSettings(*app_);
     EXPECT_EQ(Stored(u"Workspace", u"CodePage"), g_defaultCodePage);
     EXPECT_EQ(Stored(u"Preferences", u"ShowLineNumbers"), 1);
+    EXPECT_EQ(Stored(u"Preferences", u"ShowRuler"), 0);
     EXPECT_EQ(Stored(u"Preferences", u"MDITabOrientation"), 4);
     EXPECT_EQ(Stored(u"Conversions", u"Count"), 1);
     EXPECT_EQ(Stored(u"CustomColors", u"15"), 0);
@@ -102,7 +104,7 @@ TEST_F(SettingsTest, ReadingAppliesItsRules)
     MakeFile("settings.ini",
              "[Workspace]\nWorkerThreadPriority=1\nAutoExtendedScrollSpeed=-4\nJavaAddMethodFieldss=7\n"
              "JavaAddMethodFields=9\n"
-             "[Preferences]\nReloadWorkspacePath=" + N("gone.pxv") + "\nMDITabOrientation=-6\nShowLineNumbers=0\n"
+             "[Preferences]\nReloadWorkspacePath=" + N("gone.pxv") + "\nMDITabOrientation=-6\nShowLineNumbers=0\nShowRuler=1\n"
              "[Conversions]\nCount=41\n");
     LoadAppSettings(*app_);
     EXPECT_EQ(g_workerThreadPriority, 0);
@@ -115,6 +117,9 @@ TEST_F(SettingsTest, ReadingAppliesItsRules)
     EXPECT_EQ(Stored(u"Conversions", u"Count"), 42);
     EXPECT_EQ(Stored(u"Preferences", u"MDITabOrientation"), -6);
     EXPECT_EQ(Stored(u"Preferences", u"ShowLineNumbers"), 0);
+    EXPECT_EQ(g_bShowRuler, 1);
+    EXPECT_EQ(Stored(u"Preferences", u"ShowRuler"), 1);
+    g_bShowRuler = 0;
     const std::string ini = Read("settings.ini");
     EXPECT_NE(ini.find("ReloadWorkspacePath=\n"), std::string::npos) << ini;
 
