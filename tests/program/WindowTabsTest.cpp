@@ -3,7 +3,7 @@
 // documents' area; clicking the
 // first document's tab with the pointer brings that document forward (the
 // main window's title names it), and double-clicking a tab maximises its
-// window or restores it.
+// window, double-clicking it again restores it.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +125,14 @@ TEST_F(WindowTabsTest, ClickingAWindowTabBringsItsDocumentForward)
         return maximised && ChangedRows(*clicked, *maximised, documents) > 20;
     })) << "the double click changed nothing above the tabs";
     EXPECT_NE(WindowTitle(main).find("First.txt"), std::string::npos);
+    // Another double click restores it: the area looks as before (a caret
+    // may blink in it).
+    ASSERT_TRUE(RunTool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok());
+    std::optional<Image> restored;
+    EXPECT_TRUE(WaitUntil([&] {
+        restored = Program().Shot(main, "window-tabs-restored");
+        return restored && ChangedRows(*clicked, *restored, documents) < 20;
+    })) << "the window was not restored";
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
