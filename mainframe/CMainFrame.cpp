@@ -12,6 +12,8 @@
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/commctrl/toolbar.h"
+// Window tabs
+#include "app/shell/AppSettings.h"
 
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "app/documents/CExpressDocManager.h"
@@ -550,7 +552,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     if (!CreateStatusBar()) return -1;
     EnableDocking(CBRS_ALIGN_ANY);
     if (!CreateMainToolBar()) return -1;
-    // Window tabs stay off until the tab client exists.
+    // Window tabs
+    // Tabs at the bottom, one row, when the settings ask for them.
+    constexpr DWORD kWindowTabStyle = TCS_BOTTOM;
+    if (g_bMDITabsAttached) m_wndTabClient.Attach(this, kWindowTabStyle);
     if (!CreateOutputPanel(GetBarId(u"Output Panel"))) return -1;
     const CSize outputSize =
         ApplySavedPanelSize(OutputPanelWindow(), u"OutputWindowWidth", u"OutputWindowHeight", false);
@@ -673,6 +678,9 @@ CString CMainFrame::GetTitlePart(int index) const
 void CMainFrame::OnUpdateFrameTitle(BOOL)
 {
     if (!m_hWnd) return;
+    // Window tabs
+    // The children or their titles may have changed: the tabs follow.
+    if (m_wndTabClient.IsAttached()) m_wndTabClient.m_workspace.UpdateContents(TRUE);
     CString text = m_strTitle;
     // The window system names a document in the title bar of its frame; the
     // document frames here are inside this window, so the title names the

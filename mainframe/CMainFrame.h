@@ -7,6 +7,8 @@
 
 #include "editor/view/CEditorStatusBar.h"
 #include "framework/customize/COXCustomizeManager.h"
+// Window tabs
+#include "framework/tabs/COXTabClientWnd.h"
 #include "platform/base/collections.h"
 #include "mainframe/output/COutputTabPanel.h"
 #include "projects/CProjectPanel.h"
@@ -289,8 +291,9 @@ protected:
 
     // panels: members
 public:
-    // The window tabs; null while window tabs are off (no tab client).
-    class IWindowTabs* m_pWindowTabs = nullptr;
+    // Window tabs
+    // The tabs over the MDI client; attached while window tabs are on.
+    COXTabClientWnd m_wndTabClient;
     // Moves the window tab at `from` to `to` (-1 or past the end: the last
     // place) and moves its document in the application's open-document list
     // so that the list keeps the order of the tabs.

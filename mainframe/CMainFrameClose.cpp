@@ -207,7 +207,7 @@ void CMainFrame::OnClose()
 
     g_bOutputPanelShownAtClose = IsOutputPanelVisible();
     g_bProjectPanelShownAtClose = IsProjectPanelVisible();
-    g_bWindowTabsOnAtClose = 0;  // no tab client yet
+    g_bWindowTabsOnAtClose = m_wndTabClient.IsAttached() ? 1 : 0;
     if (mainWindow && !g_bDocumentsSaved && !app->SaveAllModified()) return refuse();
 
     // Requests still queued are not served any more: their records are freed.

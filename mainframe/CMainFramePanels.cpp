@@ -6,7 +6,6 @@
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppSettings.h"
-#include "mainframe/IWindowTabs.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "platform/base/file.h"
@@ -19,8 +18,6 @@
 #include "projects/WorkspaceTabInfo.h"
 #include "scripting/HostScriptData.h"
 #include "scriptobjects/ui/CInfoPanel.h"
-
-int g_nWindowTabContextIndex = -1;
 
 namespace {
 
@@ -40,12 +37,31 @@ CString TabNameOf(LPCTSTR path)
     return slash >= 0 ? name.Left(slash) : name;
 }
 
-// The document of the active view of a tab's MDI child frame, or null.
-CDocument* TabDocument(IWindowTabs& tabs, int index)
+// Window tabs
+// The number of window tabs; none while the tab client is detached.
+int TabCount(const COXTabClientWnd& tabs) { return tabs.IsAttached() ? tabs.m_workspace.GetEntryCount() : 0; }
+
+// The MDI child frame of a window tab, or null.
+CMDIChildWnd* TabFrame(const COXTabClientWnd& tabs, int index)
 {
-    CMDIChildWnd* frame = tabs.GetTabFrame(index);
-    CView* view = frame ? frame->GetActiveView() : nullptr;
+    if (index < 0 || index >= TabCount(tabs)) return nullptr;
+    return dynamic_cast<CMDIChildWnd*>(tabs.GetTabWindow(index));
+}
+
+// The document of the active view of a tab's MDI child frame, or null.
+CDocument* TabDocument(const COXTabClientWnd& tabs, int index)
+{
+    CMDIChildWnd* frame = TabFrame(tabs, index);
+    CView* view = frame && ::IsWindow(frame->m_hWnd) ? frame->GetActiveView() : nullptr;
     return view ? view->GetDocument() : nullptr;
+}
+
+// Whether the window tabs stand in more than one row (a change of the
+// space left for them may change their rows).
+bool SeveralTabRows(COXTabClientWnd& tabs)
+{
+    return tabs.IsAttached() && ::IsWindow(tabs.m_workspace.m_hWnd) && (tabs.m_workspace.GetStyle() & TCS_MULTILINE) &&
+           tabs.m_workspace.GetRowCount() > 1;
 }
 
 // Ids of the information panels' bars: each key keeps the id it was given
@@ -97,7 +113,7 @@ void CMainFrame::ShowWorkspacePanel(BOOL show)
     ShowControlBar(&m_wndProjectPanel, show, FALSE);
     g_bShowProjectPanel = show ? 1 : 0;
     ::LockWindowUpdate(nullptr);
-    if (m_pWindowTabs && m_pWindowTabs->HasSeveralRows()) m_pWindowTabs->UpdateContents();
+    if (SeveralTabRows(m_wndTabClient)) m_wndTabClient.m_workspace.UpdateContents();
 }
 
 LRESULT CMainFrame::OnShowWorkspacePanel(WPARAM, LPARAM lParam)
@@ -262,7 +278,7 @@ LRESULT CMainFrame::OnShowInfoPanel(WPARAM, LPARAM lParam)
     g_pShowingInfoPanel = panel;
     ShowControlBar(panel, TRUE, FALSE);
     g_pShowingInfoPanel = nullptr;
-    if (m_pWindowTabs && m_pWindowTabs->HasSeveralRows()) m_pWindowTabs->UpdateContents();
+    if (SeveralTabRows(m_wndTabClient)) m_wndTabClient.m_workspace.UpdateContents();
     return 0;
 }
 
@@ -270,32 +286,31 @@ LRESULT CMainFrame::OnShowInfoPanel(WPARAM, LPARAM lParam)
 
 LRESULT CMainFrame::OnIsActiveWindowTab(WPARAM, LPARAM lParam)
 {
-    if (!m_pWindowTabs) return 1;
-    const int current = m_pWindowTabs->GetCurrentTab();
-    return current >= 0 && lParam && m_pWindowTabs->GetTabFrame(current) == reinterpret_cast<CMDIChildWnd*>(lParam);
+    if (!m_wndTabClient.IsAttached()) return 1;
+    const int current = m_wndTabClient.m_workspace.GetCurSel();
+    return current >= 0 && lParam && TabFrame(m_wndTabClient, current) == reinterpret_cast<CMDIChildWnd*>(lParam);
 }
 
 LRESULT CMainFrame::OnUpdateWindowTab(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_pWindowTabs || !IsWindowVisible() || g_bShuttingDown) return 0;
+    if (!m_wndTabClient.IsAttached() || !IsWindowVisible() || g_bShuttingDown) return 0;
     // The frame may have gone since the message was posted.
     auto* frame = reinterpret_cast<CMDIChildWnd*>(wParam);
-    if (IsLiveChildFrame(m_hWndMDIClient, frame)) m_pWindowTabs->ActivateChild(frame, lParam != 0, TRUE);
+    if (IsLiveChildFrame(m_hWndMDIClient, frame)) m_wndTabClient.ActivateChild(frame, lParam != 0, TRUE);
     return 0;
 }
 
 LRESULT CMainFrame::OnGetWindowAtTab(WPARAM, LPARAM lParam)
 {
-    if (!m_pWindowTabs) return 0;
     const int index = static_cast<int>(lParam);
-    if (index < 0 || index > m_pWindowTabs->GetTabCount() - 1) return 0;
-    CMDIChildWnd* frame = m_pWindowTabs->GetTabFrame(index);
+    if (index < 0 || index > TabCount(m_wndTabClient) - 1) return 0;
+    CMDIChildWnd* frame = TabFrame(m_wndTabClient, index);
     if (!IsLiveChildFrame(m_hWndMDIClient, frame) || !frame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) return 0;
     CView* view = frame->GetActiveView();
     if (!view) return 0;
     CDocument* doc = view->GetDocument();
-    auto* window = new CXWindow(m_pWindowTabs->GetTabItem(index), doc ? LPCTSTR(doc->GetPathName()) : u"",
-                                m_pWindowTabs->GetTabText(index));
+    auto* window = new CXWindow(frame, doc ? LPCTSTR(doc->GetPathName()) : u"",
+                                m_wndTabClient.m_workspace.GetEntry(index).title);
     return reinterpret_cast<LRESULT>(static_cast<IDispatch*>(window));
 }
 
@@ -303,12 +318,12 @@ LRESULT CMainFrame::OnMoveWindowToTab(WPARAM wParam, LPARAM lParam)
 {
     // Only a window object of ours is read; any other script object is refused.
     auto* window = dynamic_cast<CXWindow*>(reinterpret_cast<IDispatch*>(wParam));
-    if (!m_pWindowTabs || !window) return 0;
-    const int n = m_pWindowTabs->GetTabCount() - 1;
+    if (!window) return 0;
+    const int n = TabCount(m_wndTabClient) - 1;
     const int to = static_cast<int>(lParam);
     if (n <= 0 || to > n) return 0;
     for (int i = 0; i <= n; ++i) {
-        if (m_pWindowTabs->GetTabItem(i) != window->m_pTabItem) continue;
+        if (static_cast<void*>(TabFrame(m_wndTabClient, i)) != window->m_pTabItem) continue;
         if (i != to) MoveWindowTab(i, to);
         break;
     }
@@ -317,13 +332,12 @@ LRESULT CMainFrame::OnMoveWindowToTab(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::MoveWindowTab(int from, int to)
 {
-    if (!m_pWindowTabs) return;
-    const int n = m_pWindowTabs->GetTabCount() - 1;
+    const int n = TabCount(m_wndTabClient) - 1;
     if (n <= 0 || from == to || from < 0 || from > n) return;
     if (to < 0 || to > n) to = n;
-    CDocument* moved = TabDocument(*m_pWindowTabs, from);
-    CDocument* target = TabDocument(*m_pWindowTabs, to);
-    m_pWindowTabs->MoveTab(from, to);
+    CDocument* moved = TabDocument(m_wndTabClient, from);
+    CDocument* target = TabDocument(m_wndTabClient, to);
+    m_wndTabClient.MoveTab(from, to);
     if (!moved || !target || moved == target) return;
     // The open-document list follows the tabs.
     CPtrList& documents = DocumentsInTabOrder();
@@ -339,7 +353,7 @@ void CMainFrame::MoveWindowTab(int from, int to)
 
 void CMainFrame::OnWindowTabMove(UINT nID)
 {
-    const int from = g_nWindowTabContextIndex;
+    const int from = g_nTabContextMenuIndex;
     switch (nID) {
     case kCmdTabMoveFirst: MoveWindowTab(from, 0); break;
     case kCmdTabMoveLast: MoveWindowTab(from, -1); break;

@@ -199,7 +199,11 @@ HWND BeginMdiRedrawFreeze(CWnd* childFrame)
     if (!child || !main || ::IsIconic(main) || g_bMdiRedrawFrozen) return nullptr;
     auto* mdi = dynamic_cast<CMDIFrameWnd*>(g_pMainFrame);
     HWND client = mdi ? mdi->m_hWndMDIClient : nullptr;
-    if (!client || !::SendMessage(client, WM_MDIGETACTIVE, 0, 0)) return nullptr;
+    // Only a maximised active child hides the switch; otherwise the child
+    // would be maximised by the freeze.
+    BOOL maximized = FALSE;
+    if (!client || !::SendMessage(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized)) || !maximized)
+        return nullptr;
     g_bMdiRedrawFrozen = 1;
     ::SendMessage(child, WM_SETREDRAW, FALSE, 0);
     ::SendMessage(client, WM_SETREDRAW, FALSE, 0);

@@ -58,6 +58,9 @@ int g_bShutdownError = 0;
 int g_bOutputPanelShownAtClose = 0;
 int g_bProjectPanelShownAtClose = 0;
 int g_bWindowTabsOnAtClose = 0;
+// Window tabs
+int g_bShowMDITabPaths = 1;
+int g_bHighlightCurrentTab = 1;
 
 CMapStringToPtr g_createdFiles;
 int g_modalStateCount = 0;

@@ -81,6 +81,12 @@ extern int g_bOutputPanelShownAtClose;
 extern int g_bProjectPanelShownAtClose;
 extern int g_bWindowTabsOnAtClose;
 
+// Window tabs
+// The preferences "Show MDI tab paths in status bar" and "Highlight current
+// tab": on until the preferences are read (their reader sets them).
+extern int g_bShowMDITabPaths;
+extern int g_bHighlightCurrentTab;
+
 // --- Documents
 // Files that the main window's open requests had to create empty before
 // opening them (path -> 0).

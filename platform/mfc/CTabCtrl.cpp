@@ -1,9 +1,13 @@
 #include "platform/mfc/CTabCtrl.h"
 
+#include "platform/win/commctrl/commctrl.h"
+
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
 BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
+    // The control's class comes with the common controls.
+    ::InitCommonControls();
     return CWnd::Create(WC_TABCONTROL, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 

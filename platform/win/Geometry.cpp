@@ -166,6 +166,9 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
     bool visibleNow = wasVisible;
     bool topmostChanged = false;
     std::vector<HWND> ownedAbove;
+    // A child that changed places with overlapping siblings: those windows
+    // show other parts now and are painted again.
+    std::vector<HWND> restackRedraw;
     RECT screenRect{};
     {
         auto w = GetWnd(hwnd);
@@ -175,7 +178,19 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         w->rcClient = newClient;
         if (!(wp.flags & SWP_NOZORDER)) {
             DWORD before = w->exStyle & WS_EX_TOPMOST;
+            const auto& siblings = w->parent->children;
+            const std::vector<Wnd*> order(siblings.begin(), siblings.end());
             Restack(w.get(), wp.hwndInsertAfter);
+            if (!IsTopLevel(w.get()) && (w->style & WS_VISIBLE) && !(wp.flags & SWP_NOREDRAW) &&
+                !std::equal(order.begin(), order.end(), siblings.begin(), siblings.end())) {
+                restackRedraw.push_back(hwnd);
+                for (Wnd* sibling : siblings) {
+                    RECT overlap;
+                    if (sibling != w.get() && (sibling->style & WS_VISIBLE) &&
+                        IntersectRect(&overlap, &sibling->rcWindow, &w->rcWindow))
+                        restackRedraw.push_back(sibling->hwnd);
+                }
+            }
             if (IsTopLevel(w.get())) ownedAbove = KeepOwnedAbove(w.get());
             topmostChanged = before != (w->exStyle & WS_EX_TOPMOST);
         }
@@ -231,6 +246,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         }
         if (GetCapture() == hwnd) ReleaseCapture();
     }
+    for (HWND h : restackRedraw) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     // A window shown, sized or given a new frame has its frame and background
     // painted before SetWindowPos returns, as on Windows; WM_PAINT stays queued.
     bool onDesktop = false; // message-only windows are never drawn

@@ -157,14 +157,17 @@ TEST_F(MainFrameStartFixture, BarsGetIdsByNameAndThePanelsTheirs)
     EXPECT_NE(panel.m_pDockBar, nullptr) << "docked";
     EXPECT_FALSE(frame->IsProjectPanelVisible()) << "an empty panel takes no room";
     EXPECT_TRUE(frame->IsOutputPanelVisible());
+    // The documents' room: the window tabs lie around the MDI client.
+    ASSERT_TRUE(frame->m_wndTabClient.IsAttached());
+    const HWND documentsArea = frame->m_wndTabClient.m_workspace.m_hWnd;
     CRect documents;
-    ::GetWindowRect(frame->m_hWndMDIClient, &documents);
+    ::GetWindowRect(documentsArea, &documents);
     frame->ScreenToClient(&documents);
     EXPECT_EQ(documents.left, 0) << "the documents have the room";
     // Shown on request, it takes its room at the side.
     EXPECT_EQ(frame->SendMessage(UM_SHOW_WORKSPACE_PANEL, 0, 1), 1);
     EXPECT_TRUE(frame->IsProjectPanelVisible());
-    ::GetWindowRect(frame->m_hWndMDIClient, &documents);
+    ::GetWindowRect(documentsArea, &documents);
     frame->ScreenToClient(&documents);
     EXPECT_GE(documents.left, 150);
 }
@@ -189,7 +192,11 @@ TEST_F(MainFrameStartFixture, TheLayoutStacksToolbarDocumentsOutputAndStatusBar)
         CRect client;
         frame->GetClientRect(&client);
         const CRect toolbar = rectOf(frame->MainToolBar().m_hWnd);
-        const CRect documents = rectOf(frame->m_hWndMDIClient);
+        // The window tabs lie around the MDI client and take the documents' room.
+        ASSERT_TRUE(frame->m_wndTabClient.IsAttached());
+        const CRect documents = rectOf(frame->m_wndTabClient.m_workspace.m_hWnd);
+        const CRect mdiClient = rectOf(frame->m_hWndMDIClient);
+        EXPECT_TRUE(CRect().IntersectRect(&mdiClient, &documents) && mdiClient.Height() > documents.Height() / 2);
         const CRect output = rectOf(frame->OutputPanelWindow());
         const CRect status = rectOf(frame->StatusWindow());
         EXPECT_GT(toolbar.Height(), 15);

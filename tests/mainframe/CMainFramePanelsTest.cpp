@@ -8,7 +8,6 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppSettings.h"
 #include "editor/document/CSourceDoc.h"
-#include "mainframe/IWindowTabs.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/wstring.h"
 #include "platform/mfc/CMDIChildWnd.h"
@@ -28,49 +27,17 @@ namespace {
 
 std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
 
-// Window tabs over the main window's MDI child frames, as the tab client
-// keeps them: one tab per frame, reordered only by MoveTab.
-class FakeWindowTabs : public IWindowTabs {
-public:
-    int GetTabCount() const override { return static_cast<int>(frames.size()); }
-    CMDIChildWnd* GetTabFrame(int index) const override { return frames.at(index); }
-    void* GetTabItem(int index) const override { return frames.at(index); }
-    CString GetTabText(int index) const override
-    {
-        CString text;
-        frames.at(index)->GetWindowText(text);
-        return text;
-    }
-    int GetCurrentTab() const override { return current; }
-    void MoveTab(int from, int to) override
-    {
-        CMDIChildWnd* moved = frames.at(from);
-        frames.erase(frames.begin() + from);
-        frames.insert(frames.begin() + to, moved);
-    }
-    void ActivateChild(CMDIChildWnd* frame, BOOL, BOOL) override { activated.push_back(frame); }
-    void UpdateContents() override { ++updates; }
-    bool HasSeveralRows() const override { return severalRows; }
-
-    std::vector<CMDIChildWnd*> frames;
-    std::vector<CMDIChildWnd*> activated;
-    int current = 0;
-    int updates = 0;
-    bool severalRows = false;
-};
-
 class MainFramePanelsTest : public StartedMainFrameFixture {
 protected:
     void SetUp() override
     {
         StartedMainFrameFixture::SetUp();
         hwnd_ = Frame()->m_hWnd;
-        g_nWindowTabContextIndex = -1;
+        g_nTabContextMenuIndex = -1;
     }
     void TearDown() override
     {
-        if (Frame()) Frame()->m_pWindowTabs = nullptr;
-        g_nWindowTabContextIndex = -1;
+        g_nTabContextMenuIndex = -1;
         StartedMainFrameFixture::TearDown();
     }
     LRESULT Send(UINT message, const void* w, const void* l)
@@ -95,10 +62,30 @@ protected:
         info.tabType = kind;
         return static_cast<int>(Send(UM_ADD_WORKSPACE_TAB, nullptr, &info));
     }
+    COXTabClientWnd& Tabs() { return Frame()->m_wndTabClient; }
+    // Puts the tabs in the order of the frames given.
+    void ArrangeTabs(const std::vector<CMDIChildWnd*>& frames)
+    {
+        for (int i = 0; i < static_cast<int>(frames.size()); ++i)
+            for (int j = i; j < Tabs().m_workspace.GetEntryCount(); ++j)
+                if (Tabs().GetTabWindow(j) == frames[static_cast<size_t>(i)]) {
+                    Tabs().MoveTab(j, i);
+                    break;
+                }
+    }
+    // The frames of the tabs, in tab order.
+    std::vector<CMDIChildWnd*> TabFrames()
+    {
+        std::vector<CMDIChildWnd*> frames;
+        for (int i = 0; i < Tabs().m_workspace.GetEntryCount(); ++i)
+            frames.push_back(dynamic_cast<CMDIChildWnd*>(Tabs().GetTabWindow(i)));
+        return frames;
+    }
     // Opens documents A.txt, B.txt, ... each in its own frame, with the
-    // window tabs on over those frames.
+    // window tabs on over those frames in that order.
     void OpenTabs(int count)
     {
+        ASSERT_TRUE(Tabs().IsAttached()) << "window tabs are on by default";
         for (int i = 0; i < count; ++i) {
             const std::string name = std::string(1, char('A' + i)) + ".txt";
             MakeFile("work/" + name, name + "\n");
@@ -107,10 +94,12 @@ protected:
             POSITION pos = doc->GetFirstViewPosition();
             auto* frame = dynamic_cast<CMDIChildWnd*>(doc->GetNextView(pos)->GetParentFrame());
             ASSERT_NE(frame, nullptr);
-            tabs_.frames.push_back(frame);
+            frames_.push_back(frame);
         }
         dt::PumpUntilIdle();
-        Frame()->m_pWindowTabs = &tabs_;
+        ASSERT_EQ(Tabs().m_workspace.GetEntryCount(), count);
+        ArrangeTabs(frames_);
+        ASSERT_EQ(TabFrames(), frames_);
     }
     // A command of the tabs' context menu, which the tab client hands to the
     // main window's own handlers.
@@ -132,12 +121,12 @@ protected:
     std::string TabOrder()
     {
         std::string order;
-        for (CMDIChildWnd* frame : tabs_.frames) order += Title(frame->GetActiveView()->GetDocument());
+        for (CMDIChildWnd* frame : TabFrames()) order += Title(frame->GetActiveView()->GetDocument());
         return order;
     }
 
     HWND hwnd_ = nullptr;
-    FakeWindowTabs tabs_;
+    std::vector<CMDIChildWnd*> frames_; // in the order they were opened
 };
 
 } // namespace
@@ -156,13 +145,13 @@ TEST_F(MainFramePanelsTest, MovingAWindowTabKeepsTheOpenDocumentListInTabOrder)
     };
     OpenTabs(4);
     ASSERT_EQ(DocumentOrder(), "ABCD");
-    const std::vector<CMDIChildWnd*> initial = tabs_.frames;
+    const std::vector<CMDIChildWnd*> initial = frames_;
     for (const auto& c : cases) {
         Frame()->MoveWindowTab(c.from, c.to);
         EXPECT_EQ(TabOrder(), c.order) << c.from << " to " << c.to;
         EXPECT_EQ(DocumentOrder(), c.order) << c.from << " to " << c.to;
         // Back to the start for the next case.
-        tabs_.frames = initial;
+        ArrangeTabs(initial);
         CPtrList& docs = DocumentsInTabOrder();
         docs.RemoveAll();
         for (CMDIChildWnd* frame : initial) docs.AddTail(frame->GetActiveView()->GetDocument());
@@ -185,19 +174,20 @@ TEST_F(MainFramePanelsTest, TheTabContextCommandsMoveTheTabWhoseMenuWasOpened)
         {40342, -1, "ABCD"}, // no menu opened yet
     };
     OpenTabs(4);
-    const std::vector<CMDIChildWnd*> initial = tabs_.frames;
+    const std::vector<CMDIChildWnd*> initial = frames_;
     for (const auto& c : cases) {
-        g_nWindowTabContextIndex = c.context;
+        g_nTabContextMenuIndex = c.context;
         Command(c.command);
         EXPECT_EQ(DocumentOrder(), c.order) << c.command << " at " << c.context;
-        tabs_.frames = initial;
+        EXPECT_EQ(TabOrder(), c.order) << c.command << " at " << c.context;
+        ArrangeTabs(initial);
         CPtrList& docs = DocumentsInTabOrder();
         docs.RemoveAll();
         for (CMDIChildWnd* frame : initial) docs.AddTail(frame->GetActiveView()->GetDocument());
     }
     // Without window tabs nothing moves.
-    Frame()->m_pWindowTabs = nullptr;
-    g_nWindowTabContextIndex = 3;
+    ASSERT_TRUE(Tabs().Detach());
+    g_nTabContextMenuIndex = 3;
     Command(40342);
     EXPECT_EQ(DocumentOrder(), "ABCD");
 }
@@ -205,7 +195,9 @@ TEST_F(MainFramePanelsTest, TheTabContextCommandsMoveTheTabWhoseMenuWasOpened)
 TEST_F(MainFramePanelsTest, AWindowObjectNamesItsTabAndMovesIt)
 {
     OpenTabs(3);
-    tabs_.current = 1;
+    Tabs().ActivateChild(frames_[1], FALSE, FALSE);
+    dt::PumpUntilIdle();
+    ASSERT_EQ(Frame()->MDIGetActive(), frames_[1]);
     EXPECT_EQ(SendIndex(UM_GET_WINDOW_AT_TAB, nullptr, 3), 0);
     EXPECT_EQ(SendIndex(UM_GET_WINDOW_AT_TAB, nullptr, -1), 0);
     auto* window = reinterpret_cast<IDispatch*>(SendIndex(UM_GET_WINDOW_AT_TAB, nullptr, 2));
@@ -220,21 +212,25 @@ TEST_F(MainFramePanelsTest, AWindowObjectNamesItsTabAndMovesIt)
     window->Release();
 
     // The current tab's frame is the active one; without tabs every frame is.
-    EXPECT_EQ(Send(UM_IS_ACTIVE_WINDOW_TAB, nullptr, tabs_.frames[1]), 1);
-    EXPECT_EQ(Send(UM_IS_ACTIVE_WINDOW_TAB, nullptr, tabs_.frames[0]), 0);
+    // The tab moved with its window: the current tab is still frame 1's.
+    CMDIChildWnd* current = frames_[1];
+    EXPECT_EQ(Send(UM_IS_ACTIVE_WINDOW_TAB, nullptr, current), 1);
+    EXPECT_EQ(Send(UM_IS_ACTIVE_WINDOW_TAB, nullptr, frames_[0]), 0);
     // A frame's tab is brought up to date only while the frame exists.
-    CMDIChildWnd* closing = tabs_.frames[2];
+    CMDIChildWnd* closing = frames_[2];
     ::PostMessage(hwnd_, UM_UPDATE_WINDOW_TAB, reinterpret_cast<WPARAM>(closing), 1);
     dt::PumpUntilIdle();
-    EXPECT_EQ(tabs_.activated, std::vector<CMDIChildWnd*>{closing});
+    EXPECT_EQ(Frame()->MDIGetActive(), closing);
+    EXPECT_EQ(Send(UM_IS_ACTIVE_WINDOW_TAB, nullptr, closing), 1);
     // Posted for a frame that goes before the message is handled.
+    Tabs().ActivateChild(current, FALSE, FALSE);
     ::PostMessage(hwnd_, UM_UPDATE_WINDOW_TAB, reinterpret_cast<WPARAM>(closing), 1);
-    tabs_.frames.pop_back();
     closing->DestroyWindow();
     dt::PumpUntilIdle();
-    EXPECT_EQ(tabs_.activated.size(), 1u);
-    Frame()->m_pWindowTabs = nullptr;
-    EXPECT_EQ(Send(UM_IS_ACTIVE_WINDOW_TAB, nullptr, tabs_.frames[0]), 1);
+    EXPECT_EQ(Tabs().m_workspace.GetEntryCount(), 2);
+    EXPECT_EQ(Frame()->MDIGetActive(), current);
+    ASSERT_TRUE(Tabs().Detach());
+    EXPECT_EQ(Send(UM_IS_ACTIVE_WINDOW_TAB, nullptr, frames_[0]), 1);
 }
 
 TEST_F(MainFramePanelsTest, WorkspaceTabsAreAddedWithoutSwitchingAndFoundByName)
@@ -373,8 +369,7 @@ TEST_F(MainFramePanelsTest, AnInformationPanelIsMadeOncePerNameAndShown)
 TEST_F(MainFramePanelsTest, PlacingAWindowLeavesMaximisedAndForeignWindowsAlone)
 {
     OpenTabs(2);
-    Frame()->m_pWindowTabs = nullptr;
-    CMDIChildWnd* frame = tabs_.frames[0];
+    CMDIChildWnd* frame = frames_[0];
     frame->ShowWindow(SW_RESTORE);
     dt::PumpUntilIdle();
     const struct {

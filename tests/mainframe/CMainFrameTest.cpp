@@ -77,12 +77,14 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
     ASSERT_NE(frame->OutputPanelWindow(), nullptr);
 
     // The panes share the client area: documents above the output, the
-    // status bar at the bottom.
+    // status bar at the bottom. The window tabs lie around the documents
+    // and take their room.
     RECT client{}, output{}, status{}, mdi{};
     ::GetClientRect(hwnd, &client);
     ::GetWindowRect(frame->OutputPanelWindow(), &output);
     ::GetWindowRect(frame->StatusWindow(), &status);
-    ::GetWindowRect(frame->m_hWndMDIClient, &mdi);
+    ASSERT_TRUE(frame->m_wndTabClient.IsAttached());
+    ::GetWindowRect(frame->m_wndTabClient.m_workspace.m_hWnd, &mdi);
     EXPECT_EQ(mdi.bottom, output.top);
     EXPECT_EQ(output.bottom, status.top);
     EXPECT_GT(output.bottom - output.top, 40);

@@ -155,7 +155,7 @@ const Row kRows[] = {
     ROW(UM_GET_ACTIVE_DOCUMENT, 2525, kSent, kNone, 0),
     ROW(UM_GET_MENU_HANDLE, 2532, kSent, kText, 0),
     ROW(UM_RUN_SCRIPT_FOR_WINDOW, 2534, kPosted, kRecord, 0),
-    ROW(UM_IS_ACTIVE_WINDOW_TAB, 2541, kSent, kNone, 1),
+    ROW(UM_IS_ACTIVE_WINDOW_TAB, 2541, kSent, kNone, 0), // window tabs on: no frame named, none active
     ROW(UM_SHOW_HTML_HELP, 2543, kSent, kText, 0),
     ROW(UM_OPEN_EDITOR, 2544, kSent, kNewFile, 0),
     ROW(UM_OPEN_DOCUMENT_ALT, 2545, kSent, kNewFile, 0),

@@ -146,7 +146,7 @@ TEST_F(UserFaultsTest, MinimisedEditorLeavesTitleBarAtClientBottom)
     const auto shot = Program().SettledShot(main, "before");
     ASSERT_TRUE(shot);
     // The editor's title bar is the second blue bar, below the main window's.
-    const auto buttons = CaptionButtons(*shot, {0, 30, shot->Width(), 60});
+    const auto buttons = CaptionButtons(*shot, {0, 30, shot->Width(), 80});
     ASSERT_EQ(buttons.size(), 3u) << "no caption buttons on the editor window";
     ASSERT_TRUE(Click(main, buttons[0].x + buttons[0].width / 2, buttons[0].y + buttons[0].height / 2));
 
