@@ -29,7 +29,7 @@ const Rgb kLine{128, 128, 128};  // the line under the ruler
 
 // The top of the ruler strip seen in column x: 18 rows of one colour right
 // above the two rows of the line under it; -1 when there is none.
-int FindRulerTop(const Image& image, int x, int fromY, int toY)
+int FindRulerTopInColumn(const Image& image, int x, int fromY, int toY)
 {
     for (int y = fromY + kRulerHeight; y + 1 < toY; ++y) {
         if (!(image.At(x, y) == kLine) || !(image.At(x, y + 1) == kLine)) continue;
@@ -37,6 +37,17 @@ int FindRulerTop(const Image& image, int x, int fromY, int toY)
         bool uniform = !(back == kLine);
         for (int r = y - kRulerHeight; r < y && uniform; ++r) uniform = image.At(x, r) == back;
         if (uniform) return y - kRulerHeight;
+    }
+    return -1;
+}
+
+// The same, from the first of a few columns from x on that holds no tick:
+// where the ticks fall depends on where the frame stands.
+int FindRulerTop(const Image& image, int x, int fromY, int toY)
+{
+    for (int column = x; column < x + 12; ++column) {
+        const int top = FindRulerTopInColumn(image, column, fromY, toY);
+        if (top >= 0) return top;
     }
     return -1;
 }
@@ -100,7 +111,13 @@ TEST_F(RulerTest, TheRulerStandsAboveTheTextAndFollowsItSideways)
     ASSERT_TRUE(Key("Home"));
     const auto back = Program().SettledShot(main, "ruler-back");
     ASSERT_TRUE(back);
-    EXPECT_EQ(MarkedColumns(*back, strip), atStart);
+    // The pointer still rests where it clicked, so the ruler marks it there:
+    // that column aside, the strip is as it was.
+    const auto withoutPointerMark = [](std::vector<int> columns) {
+        std::erase_if(columns, [](int x) { return x >= 298 && x <= 306; });
+        return columns;
+    };
+    EXPECT_EQ(withoutPointerMark(MarkedColumns(*back, strip)), withoutPointerMark(atStart));
 
     // The pointer over the text is marked by a one-pixel inverted column of
     // the ruler, two pixels right of it (inside the strip's border), and the
