@@ -12,6 +12,8 @@
 #include "projects/CProjectPanel.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 #include "platform/mfc/CToolBar.h"
+// Docking
+#include "framework/docking/COXMDIFrameWndSizeDock.h"
 
 struct OutputRequest;
 class COutputEdit;
@@ -22,7 +24,7 @@ extern int g_bShuttingDown;
 
 class CSourceEdit;
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public COXMDIFrameWndSizeDock {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     static constexpr UINT kMenuResource = 14;

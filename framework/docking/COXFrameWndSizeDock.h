@@ -12,7 +12,8 @@ public:
 
     void EnableDocking(DWORD dwDockStyle);
     void SaveSizeBarState(LPCTSTR lpszProfileName);
-    void LoadSizeBarState(LPCTSTR lpszProfileName);
+    // FALSE when the section was refused (nothing applied).
+    BOOL LoadSizeBarState(LPCTSTR lpszProfileName);
     void ArrangeFloatingBars(DWORD dwAlignment);
 
 protected:

@@ -86,7 +86,33 @@ public:
     BOOL m_bExpanded = FALSE;
     BOOL m_bActive = FALSE;
 
+    // The caption strip and its buttons, recomputed from the window size.
+    void RecalcCaptionGeometry();
+    // Docked at the top or bottom (caption on the left).
+    BOOL IsHorzDocked() const;
+    // The frame whose bars and active bar this bar belongs to.
+    CFrameWnd* GetOwningFrame() const;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void RepaintCaption();
+    BOOL HasCaption() const { return !(m_dwSizeBarStyle & SIZEBAR_NOCAPTION); }
+
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg void OnPaint();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnAllowDocking();
+    afx_msg void OnHide();
+    afx_msg void OnFloatAsMdi();
+    afx_msg LRESULT OnAppendMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDockChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

@@ -265,8 +265,11 @@ void CDockContext::Track()
     CancelDrag();
 }
 
+BOOL CDockContext::s_bDragEnded = FALSE;
+
 void CDockContext::CancelDrag()
 {
+    s_bDragEnded = FALSE;
     DrawFocusRect(TRUE);
     if (m_pBar && ::GetCapture() == m_pBar->m_hWnd) ::ReleaseCapture();
     m_bDragging = FALSE;
@@ -275,6 +278,7 @@ void CDockContext::CancelDrag()
 void CDockContext::EndDrag()
 {
     CancelDrag();
+    s_bDragEnded = TRUE;
     if (m_dwOverDockStyle) {
         CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle);
         if (pDockBar) {

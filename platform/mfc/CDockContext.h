@@ -65,6 +65,11 @@ public:
     DWORD m_dwMRUFloatStyle = 0;
     CPoint m_ptMRUFloatPos{-1, -1};
 
+    // Set when a drag ends with a drop, cleared when a drag is torn down
+    // without one; the dock bar that lays the dropped bar out reads and
+    // clears it (a bar dropped beside another joins that bar's row).
+    static BOOL s_bDragEnded;
+
 protected:
     void Track();
     void DrawFocusRect(BOOL bRemoveRect = FALSE);

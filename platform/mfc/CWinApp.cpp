@@ -9,6 +9,9 @@
 #include "platform/base/wstring.h"
 #include "platform/gdi/icon.h"
 #include "platform/mfc/AfxState.h"
+#include "platform/win/controls/stdctrls.h"
+
+#include <string_view>
 #include "platform/mfc/CException.h"
 #include "platform/win/dialogs/dialogs.h"
 #include "platform/mfc/CCmdUI.h"
@@ -607,3 +610,42 @@ void CWinApp::HideApplication()
 {
     if (m_pMainWnd) m_pMainWnd->ShowWindow(SW_HIDE);
 }
+
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    m_dwLastHelpData = dwData;
+    m_nLastHelpCmd = nCmd;
+    ++m_nHelpRequests;
+}
+
+void AfxCancelModes(HWND hWndRcvr)
+{
+    HWND hWndCancel = ::GetFocus();
+    if (!hWndCancel || hWndCancel == hWndRcvr) return;
+    auto isCombo = [](HWND h) {
+        WCHAR name[16] = {};
+        ::GetClassName(h, name, 16);
+        return std::u16string_view(name) == u"ComboBox";
+    };
+    // The focus may be the edit inside a combo box.
+    if (!isCombo(hWndCancel)) {
+        HWND parent = ::GetParent(hWndCancel);
+        if (!parent || parent == hWndRcvr || !isCombo(parent)) return;
+        hWndCancel = parent;
+    }
+    if ((::GetWindowLong(hWndCancel, GWL_STYLE) & 0x3) != CBS_SIMPLE) ::SendMessage(hWndCancel, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+namespace {
+long g_oleLocks = 0;
+BOOL g_oleUserCtrl = TRUE;
+} // namespace
+
+void AfxOleLockApp() { ++g_oleLocks; }
+void AfxOleUnlockApp()
+{
+    if (g_oleLocks > 0) --g_oleLocks;
+}
+BOOL AfxOleCanExitApp() { return g_oleLocks == 0; }
+void AfxOleSetUserCtrl(BOOL bUserCtrl) { g_oleUserCtrl = bUserCtrl; }
+BOOL AfxOleGetUserCtrl() { return g_oleUserCtrl; }

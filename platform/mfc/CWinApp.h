@@ -23,6 +23,11 @@ class CDocTemplate;
 class CDocument;
 class CRecentFileList;
 
+// WinHelp commands.
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_INDEX = 0x0003;
+
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -100,6 +105,12 @@ public:
     HCURSOR LoadCursor(UINT nIDResource) const;
     HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const;
     void HideApplication();
+    // Help for a context: this system has no help viewer, so the request is
+    // only remembered (the last one, for whoever asks what was wanted).
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    DWORD_PTR m_dwLastHelpData = 0;
+    UINT m_nLastHelpCmd = 0;
+    int m_nHelpRequests = 0;
 
     // Framework use: sets the names and handles from the executable.
     void SetCurrentHandles();
@@ -125,3 +136,16 @@ BOOL AfxWinInit(int argc, char** argv);
 using AfxMessageBoxHandler = std::function<int(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)>;
 AfxMessageBoxHandler AfxSetMessageBoxHandler(AfxMessageBoxHandler handler);
 int AfxCallMessageBox(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
+
+// Before a click reaches hWndRcvr: a combo box that has the focus elsewhere
+// closes its drop-down list (a mode of the focus window ends).
+void AfxCancelModes(HWND hWndRcvr);
+
+// Objects of the application that clients outside hold keep it alive: while
+// any is locked the application may not exit, and the user no longer has
+// the application under control once its windows close.
+void AfxOleLockApp();
+void AfxOleUnlockApp();
+BOOL AfxOleCanExitApp();
+void AfxOleSetUserCtrl(BOOL bUserCtrl);
+BOOL AfxOleGetUserCtrl();

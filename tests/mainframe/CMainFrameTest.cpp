@@ -83,7 +83,8 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
     ::GetWindowRect(frame->OutputPanelWindow(), &output);
     ::GetWindowRect(frame->StatusWindow(), &status);
     ::GetWindowRect(frame->m_hWndMDIClient, &mdi);
-    EXPECT_EQ(mdi.bottom, output.top);
+    // The output panel's row splitter (8 pixels) lies between.
+    EXPECT_EQ(mdi.bottom + 8, output.top);
     EXPECT_EQ(output.bottom, status.top);
     EXPECT_GT(output.bottom - output.top, 40);
 
