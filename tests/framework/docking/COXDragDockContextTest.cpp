@@ -2,6 +2,7 @@
 // size, floating with Ctrl, cancelling, the outline drawn meanwhile, and
 // drags that end badly (the capture taken elsewhere, the bar destroyed).
 #include "tests/framework/docking/DragTestFrame.h"
+#include "tests/framework/docking/SampleDockFrame.h"
 
 #include "framework/docking/COXDragDockContext.h"
 #include "framework/docking/COXSizableMiniDockFrameWnd.h"
@@ -60,6 +61,8 @@ protected:
         panel->m_bAutoDelete = TRUE;
         ctx = static_cast<COXDragDockContext*>(panel->m_pDockContext);
         frame.main->GetWindowRect(&window);
+        // Alone in its row, the panel takes the row's length.
+        horz = panel->m_sizeHorz;
     }
     void TearDown() override
     {
@@ -103,6 +106,7 @@ protected:
     CTestPanel* panel = nullptr;
     COXDragDockContext* ctx = nullptr;
     CRect window;
+    CSize horz;
 };
 
 TEST_F(COXDragDockContextTest, CaptionDraggedToTheLeftEdgeDocksAtTheVerticalSize)
@@ -135,7 +139,7 @@ TEST_F(COXDragDockContextTest, CaptionDraggedToTheLeftEdgeDocksAtTheVerticalSize
     EXPECT_EQ(placed.Width(), kVert.cx);
     EXPECT_EQ(panel->m_sizeVert.cx, kVert.cx);
     EXPECT_EQ(placed.Height(), panel->m_sizeVert.cy);
-    EXPECT_EQ(panel->m_sizeHorz, kHorz);
+    EXPECT_EQ(panel->m_sizeHorz, horz);
     EXPECT_EQ(panel->m_sizeFloat, kFloat);
     ExpectNothingLeft("docked left");
 }
@@ -186,7 +190,7 @@ TEST_F(COXDragDockContextTest, CtrlFloatsThePanelWhereItWasDroppedAndADoubleClic
     EXPECT_FALSE(panel->IsFloating());
     EXPECT_EQ(panel->m_pDockBar, frame.Dock(AFX_IDW_DOCKBAR_BOTTOM));
     EXPECT_FALSE(::IsWindow(floatingWnd));
-    EXPECT_EQ(panel->m_sizeHorz, kHorz);
+    EXPECT_EQ(panel->m_sizeHorz, horz);
     EXPECT_EQ(panel->m_sizeVert, kVert);
     EXPECT_EQ(panel->m_sizeFloat, CSize(300, 200));
     ExpectNothingLeft("docked back");
@@ -229,7 +233,7 @@ TEST_F(COXDragDockContextTest, CancelledDragsAndClicksChangeNothing)
         EXPECT_EQ(prompt, "Press Ctrl to prevent docking") << c.what;
         EXPECT_EQ(panel->m_pDockBar, frame.Dock(AFX_IDW_DOCKBAR_BOTTOM)) << c.what;
         EXPECT_EQ(DragTestFrame::ScreenRect(panel), rect) << c.what;
-        EXPECT_EQ(panel->m_sizeHorz, kHorz) << c.what;
+        EXPECT_EQ(panel->m_sizeHorz, horz) << c.what;
         EXPECT_EQ(panel->m_sizeVert, kVert) << c.what;
         EXPECT_EQ(panel->m_sizeFloat, kFloat) << c.what;
         ExpectNothingLeft(c.what);
@@ -305,4 +309,79 @@ TEST_F(COXDragDockContextTest, BarDestroyedMidDragLeavesNothingBehind)
         frame.main->RecalcLayout();
         ExpectNothingLeft(c.what);
     }
+}
+
+// The same drags in the sample program: panels in rows of the size-dock
+// frame's own dock bars.
+class SampleFrameDragTest : public dockfix::SampleDockFrame {
+protected:
+    COXDragDockContext* Context(CControlBar& bar) { return static_cast<COXDragDockContext*>(bar.m_pDockContext); }
+    // A point of the frame's client area in the client coordinates of `wnd`.
+    POINT FramePointIn(CWnd* wnd, POINT pt)
+    {
+        frame->ClientToScreen(&pt);
+        wnd->ScreenToClient(&pt);
+        return pt;
+    }
+};
+
+TEST_F(SampleFrameDragTest, BottomPanelDraggedByItsCaptionToTheLeftDocksThereAtItsVerticalSize)
+{
+    Build();
+    ASSERT_NE(dynamic_cast<COXDragDockContext*>(output.m_pDockContext), nullptr);
+    const CSize horz = output.m_sizeHorz, flt = output.m_sizeFloat;
+    CRect client;
+    frame->GetClientRect(&client);
+    // The caption runs down the left of a panel docked at the bottom.
+    ht::MouseDown(output.m_hWnd, POINT{-8, 40});
+    ht::MouseMove(frame->m_hWnd, POINT{100, 200});
+    ht::MouseMove(frame->m_hWnd, POINT{2, 200});
+    ht::MouseUp(frame->m_hWnd, POINT{2, 200});
+    ht::PumpUntilIdle();
+    ASSERT_EQ(output.m_pDockBar, DockBar(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_FALSE(output.IsFloating());
+    EXPECT_EQ(output.m_sizeHorz, horz);
+    EXPECT_EQ(output.m_sizeFloat, flt);
+    // Dropped over the workspace's row, it shares that row (as thick as
+    // the thickest panel in it).
+    EXPECT_EQ(RectIn(&output, frame).Width(), output.m_sizeVert.cx);
+    EXPECT_EQ(RectIn(&output, frame).left, RectIn(&workspace, frame).left);
+    EXPECT_EQ(output.m_sizeVert.cx, workspace.m_sizeVert.cx);
+    // Info has the bottom row to itself.
+    EXPECT_EQ(info.m_pDockBar, DockBar(AFX_IDW_DOCKBAR_BOTTOM));
+}
+
+TEST_F(SampleFrameDragTest, PanelDroppedOnARowOfTwoTakesAThirdOfIt)
+{
+    Build();
+    COXDragDockContext* ctx = Context(workspace);
+    CRect client;
+    frame->GetClientRect(&client);
+    const CRect row = RectIn(&output, frame);
+    // The full-width outline hangs from the panel's top as the pointer
+    // holds it: its middle goes over the middle of the row.
+    const CPoint press = ht::ToScreen(workspace.m_hWnd, POINT{30, -8});
+    const int grab = press.y - DragTestFrame::ScreenRect(&workspace).top;
+    const POINT over{client.Width() / 2, row.CenterPoint().y + grab - workspace.m_sizeHorz.cy / 2};
+    int fullWidth = 0;
+    CRect target;
+    // The caption runs along the top of a panel docked at the left.
+    ht::MouseDown(workspace.m_hWnd, POINT{30, -8});
+    ht::MouseMove(frame->m_hWnd, POINT{over.x, over.y - 40});
+    ht::MouseMove(frame->m_hWnd, over);
+    MidDrag([&] {
+        fullWidth = ctx->m_rectFullWidth.Width();
+        target = ctx->m_rectDockTarget;
+        EXPECT_EQ(ctx->m_dwOverDockStyle, CBRS_ALIGN_BOTTOM);
+        EXPECT_EQ(ctx->m_pTargetDockBar, DockBar(AFX_IDW_DOCKBAR_BOTTOM));
+        ht::MouseUp(frame->m_hWnd, over);
+    });
+    ht::PumpUntilIdle();
+    EXPECT_EQ(target.Width(), fullWidth / 3);
+    ASSERT_EQ(workspace.m_pDockBar, DockBar(AFX_IDW_DOCKBAR_BOTTOM));
+    EXPECT_EQ(workspace.m_sizeHorz.cx, fullWidth / 3);
+    // The other two made room: the three share the row.
+    EXPECT_EQ(RectIn(&output, frame).top, RectIn(&workspace, frame).top);
+    EXPECT_EQ(RectIn(&info, frame).top, RectIn(&workspace, frame).top);
+    EXPECT_LE(output.m_sizeHorz.cx + info.m_sizeHorz.cx + workspace.m_sizeHorz.cx, client.Width() + 8);
 }
