@@ -4,7 +4,11 @@
 // bar. Each iteration gives the frame another size and lays it out, so the
 // rows are shared out again every time.
 //
-// (The drag-step benchmark of the drag-and-dock context goes here too.)
+// A drag step of a bottom panel in the same frame: the outline follows the
+// pointer (Move), the context finds the dock bar it would go into
+// (DockTest) and draws the new outline, alternating between a point over the
+// left dock bar and one over the middle of the frame.
+#include "framework/docking/COXDragDockContext.h"
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
 #include "framework/docking/COXSizeControlBar.h"
 
@@ -95,5 +99,29 @@ void BM_RecalcLayoutAfterSize(benchmark::State& state)
     vesk::display::test::PumpUntilIdle();
 }
 BENCHMARK(BM_RecalcLayoutAfterSize)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DragStep(benchmark::State& state)
+{
+    DockingFrame f;
+    CBenchPanel& panel = *f.panels.front();
+    auto* ctx = dynamic_cast<COXDragDockContext*>(panel.m_pDockContext);
+    CRect rect;
+    panel.GetWindowRect(&rect);
+    CPoint overLeft(8, 300), overMiddle(600, 350);
+    f.frame->ClientToScreen(&overLeft);
+    f.frame->ClientToScreen(&overMiddle);
+    if (!ctx || !ctx->BeginDrag(CPoint(rect.left + 8, rect.top + 40))) {
+        state.SkipWithError("the drag did not begin");
+        return;
+    }
+    bool left = false;
+    for (auto _ : state) {
+        left = !left;
+        ctx->Move(left ? overLeft : overMiddle);
+        benchmark::DoNotOptimize(ctx->m_dwOverDockStyle);
+    }
+    ctx->CancelDrag();
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
