@@ -4,6 +4,7 @@
 
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CMenu.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/menus/menus.h"
 
@@ -184,6 +185,8 @@ int COXSizableMiniDockFrameWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest
     return CMiniDockFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
 }
 
-void COXSizableMiniDockFrameWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) {}
+// The system menu opens: whatever mode the frame was in (a combo box's list
+// open, say) ends first.
+void COXSizableMiniDockFrameWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { AfxCancelModes(m_hWnd); }
 
 void COXSizableMiniDockFrameWnd::OnParentNotify(UINT, LPARAM) {}
