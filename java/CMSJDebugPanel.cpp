@@ -2,10 +2,13 @@
 
 #include "platform/com/oaidl.h"
 
-IMPLEMENT_DYNAMIC(CMSJDebugPanel, CControlBar)
+IMPLEMENT_DYNAMIC(CMSJDebugPanel, COXSizeControlBar)
 
-CMSJDebugPanel::CMSJDebugPanel(IDispatch* process) : m_pProcess(process)
+CMSJDebugPanel::CMSJDebugPanel(IDispatch* process) : COXSizeControlBar(SIZEBAR_CONTEXTMENU), m_pProcess(process)
 {
+    m_sizeHorz = CSize(200, 150);
+    m_sizeVert = CSize(200, 150);
+    m_sizeFloat = CSize(200, 150);
     if (m_pProcess) m_pProcess->AddRef();
 }
 
@@ -14,6 +17,3 @@ CMSJDebugPanel::~CMSJDebugPanel()
     if (m_pProcess) m_pProcess->Release();
 }
 
-CSize CMSJDebugPanel::CalcFixedLayout(BOOL, BOOL bHorz) { return bHorz ? CSize(32767, 150) : CSize(200, 32767); }
-
-void CMSJDebugPanel::OnUpdateCmdUI(CFrameWnd*, BOOL) {}

@@ -3,11 +3,11 @@
 // its window. It holds a reference to the process object while it lives.
 #pragma once
 
-#include "platform/mfc/CControlBar.h"
+#include "framework/docking/COXSizeControlBar.h"
 
 struct IDispatch;
 
-class CMSJDebugPanel : public CControlBar {
+class CMSJDebugPanel : public COXSizeControlBar {
     DECLARE_DYNAMIC(CMSJDebugPanel)
 public:
     explicit CMSJDebugPanel(IDispatch* process);
@@ -15,8 +15,6 @@ public:
 
     IDispatch* GetProcess() const { return m_pProcess; }
 
-    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
 private:
     IDispatch* m_pProcess;

@@ -59,9 +59,9 @@
 #include <mutex>
 #include <string>
 
-IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNCREATE(CMainFrame, COXMDIFrameWndSizeDock)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()

@@ -14,6 +14,8 @@
 #include "projects/CProjectPanel.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 #include "platform/mfc/CToolBar.h"
+// Docking
+#include "framework/docking/COXMDIFrameWndSizeDock.h"
 
 struct OutputRequest;
 class COutputEdit;
@@ -24,7 +26,7 @@ extern int g_bShuttingDown;
 
 class CSourceEdit;
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public COXMDIFrameWndSizeDock {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     static constexpr UINT kMenuResource = 14;

@@ -41,6 +41,9 @@ BOOL CMainFrame::CreateOutputPanel(UINT barId)
 {
     if (!m_wndOutputPanel.Create(this, barId ? barId : kOutputId)) return FALSE;
     m_wndOutputPanel.SetWindowText(u"Output Panel");
+    // Docking: the panel lies in the bottom dock bar's rows.
+    m_wndOutputPanel.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndOutputPanel, AFX_IDW_DOCKBAR_BOTTOM);
     return TRUE;
 }
 

@@ -22,9 +22,9 @@ void SplitTabPath(LPCTSTR path, CString& name, CString& part)
 
 } // namespace
 
-IMPLEMENT_DYNAMIC(CProjectPanel, CControlBar)
+IMPLEMENT_DYNAMIC(CProjectPanel, COXSizeControlBar)
 
-CProjectPanel::CProjectPanel() = default;
+CProjectPanel::CProjectPanel() : COXSizeControlBar(SIZEBAR_CONTEXTMENU) {}
 
 CProjectPanel::~CProjectPanel()
 {
@@ -33,17 +33,19 @@ CProjectPanel::~CProjectPanel()
 
 BOOL CProjectPanel::Create(CWnd* parent, UINT id)
 {
-    m_dwStyle = CBRS_LEFT;
-    return CWnd::Create(nullptr, u"Workspace Panel", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                        CRect(0, 0, m_sizeDocked.cx, m_sizeDocked.cy), parent, id);
+    const BOOL made = COXSizeControlBar::Create(nullptr, u"Workspace Panel", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS_LEFT,
+                                                CRect(0, 0, m_sizeDocked.cx, m_sizeDocked.cy), parent, id);
+    m_sizeVert = m_sizeHorz = m_sizeDockedTaken = m_sizeDocked;
+    return made;
 }
 
-CSize CProjectPanel::CalcFixedLayout(BOOL, BOOL bHorz)
+CSize CProjectPanel::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
-    return bHorz ? CSize(32767, m_sizeDocked.cy) : CSize(m_sizeDocked.cx, 32767);
+    if (m_sizeDocked != m_sizeDockedTaken) {
+        m_sizeVert = m_sizeHorz = m_sizeDockedTaken = m_sizeDocked;
+    }
+    return COXSizeControlBar::CalcFixedLayout(bStretch, bHorz);
 }
-
-void CProjectPanel::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 
 int CProjectPanel::AddTab(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LPCTSTR imagePath, int flags)
 {

@@ -8,11 +8,11 @@
 #pragma once
 
 #include "platform/base/collections.h"
-#include "platform/mfc/CControlBar.h"
+#include "framework/docking/COXSizeControlBar.h"
 
 #include <vector>
 
-class CProjectPanel : public CControlBar {
+class CProjectPanel : public COXSizeControlBar {
     DECLARE_DYNAMIC(CProjectPanel)
 public:
     // The tab kinds: tools, class, files, package and FTP trees, and a hosted
@@ -26,8 +26,8 @@ public:
     // Creates the bar's window as a child of the frame with the bar id.
     BOOL Create(CWnd* parent, UINT id);
 
+    // A size set in m_sizeDocked becomes the panel's docked size.
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     // --- Tabs ----------------------------------------------------------------------------
     // Adds a tab of a kind with its caption `name`, its page text or tree
@@ -77,6 +77,7 @@ public:
 
     // The size the bar asks for when docked (the saved panel size).
     CSize m_sizeDocked{200, 200};
+    CSize m_sizeDockedTaken{0, 0};
 
 private:
     struct Tab {

@@ -9,6 +9,7 @@
 #include "framework/docking/SizeBarState.h"
 
 #include "platform/base/stringtable.h"
+#include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDockContext.h"
 #include "platform/mfc/CDockState.h"
 #include "platform/mfc/CDocTemplate.h"
@@ -31,6 +32,7 @@ BEGIN_MESSAGE_MAP(COXMDIFrameWndSizeDock, CMDIFrameWnd)
     ON_WM_ACTIVATE()
     ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
     ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateWindowNew)
 END_MESSAGE_MAP()
 
 namespace {
@@ -80,14 +82,23 @@ void COXMDIFrameWndSizeDock::EnableDocking(DWORD dwDockStyle) { SizeDockEnableDo
 
 // --- Active child -----------------------------------------------------------------------
 
+COXMDIChildWndSizeDock* COXMDIFrameWndSizeDock::LiveDockChild()
+{
+    if (!m_pActiveDockChild) return nullptr;
+    // Only the handle is looked at: the object may be gone with its window.
+    const HWND h = m_hWndActiveDockChild;
+    if (!h || !::IsWindow(h) || CWnd::FromHandlePermanent(h) != static_cast<CWnd*>(m_pActiveDockChild)) {
+        m_pActiveDockChild = nullptr;
+        m_hWndActiveDockChild = nullptr;
+    }
+    return m_pActiveDockChild;
+}
+
 CMDIChildWnd* COXMDIFrameWndSizeDock::MDIGetActiveChild(BOOL* pbMaximized)
 {
-    if (m_pActiveDockChild) {
-        if (IsLiveWindow(m_pActiveDockChild)) {
-            if (pbMaximized) *pbMaximized = FALSE;
-            return m_pActiveDockChild;
-        }
-        m_pActiveDockChild = nullptr;
+    if (COXMDIChildWndSizeDock* pDocked = LiveDockChild()) {
+        if (pbMaximized) *pbMaximized = FALSE;
+        return pDocked;
     }
     CMDIChildWnd* pChild = MDIGetActive(pbMaximized);
     return IsLiveWindow(pChild) ? pChild : nullptr;
@@ -98,8 +109,10 @@ void COXMDIFrameWndSizeDock::MDIActivateChild(CMDIChildWnd* pChild)
     if (pChild && pChild->IsKindOf(RUNTIME_CLASS(COXMDIChildWndSizeDock)) &&
         static_cast<COXMDIChildWndSizeDock*>(pChild)->IsDocked()) {
         m_pActiveDockChild = static_cast<COXMDIChildWndSizeDock*>(pChild);
+        m_hWndActiveDockChild = pChild->m_hWnd;
     } else {
         m_pActiveDockChild = nullptr;
+        m_hWndActiveDockChild = nullptr;
         if (pChild) MDIActivate(pChild);
     }
     RefreshChildActivation();
@@ -171,8 +184,7 @@ BOOL COXMDIFrameWndSizeDock::PreTranslateMessage(MSG* pMsg)
 BOOL COXMDIFrameWndSizeDock::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     // A docked child is not the MDI client's active one: it is asked first here.
-    if (m_pActiveDockChild && IsLiveWindow(m_pActiveDockChild) &&
-        m_pActiveDockChild->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    if (COXMDIChildWndSizeDock* pDocked = LiveDockChild(); pDocked && pDocked->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     if (CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (nCode == CN_COMMAND && !pHandlerInfo) SetActiveView(nullptr, TRUE);
@@ -181,8 +193,10 @@ BOOL COXMDIFrameWndSizeDock::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMD
 
 BOOL COXMDIFrameWndSizeDock::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    CMDIChildWnd* pChild = MDIGetActiveChild();
-    if (pChild && pChild->m_hWnd && ::SendMessage(pChild->m_hWnd, WM_COMMAND, wParam, lParam)) return TRUE;
+    // A docked child first; the MDI client's active child gets its turn in
+    // the frame's routing.
+    CMDIChildWnd* pChild = LiveDockChild();
+    if (pChild && ::SendMessage(pChild->m_hWnd, WM_COMMAND, wParam, lParam)) return TRUE;
     if (CFrameWnd::OnCommand(wParam, lParam)) return TRUE;
     if (lParam == 0 && LOWORD(wParam) >= 0xF000) {
         DefWindowProc(WM_COMMAND, wParam, lParam);
@@ -205,7 +219,7 @@ LRESULT COXMDIFrameWndSizeDock::OnCommandHelp(WPARAM wParam, LPARAM lParam)
 
 LRESULT COXMDIFrameWndSizeDock::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_SETTEXT && m_pActiveDockChild && IsLiveWindow(m_pActiveDockChild) && m_pActiveDockChild->IsDocked())
+    if (message == WM_SETTEXT && LiveDockChild() && m_pActiveDockChild->IsDocked())
         return CWnd::DefWindowProc(message, wParam, lParam);
     return CMDIFrameWnd::DefWindowProc(message, wParam, lParam);
 }
@@ -293,6 +307,8 @@ BOOL COXMDIFrameWndSizeDock::OnBarCheck(UINT nID)
     }
     return TRUE;
 }
+
+void COXMDIFrameWndSizeDock::OnUpdateWindowNew(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
 void COXMDIFrameWndSizeDock::OnWindowNew()
 {

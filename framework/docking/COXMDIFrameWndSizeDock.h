@@ -45,10 +45,17 @@ public:
     BOOL m_bClosing = FALSE;
 
 protected:
+    // m_pActiveDockChild while its window (the one MDIActivateChild saw)
+    // still exists; a child that went without saying so counts as none.
+    COXMDIChildWndSizeDock* LiveDockChild();
+    HWND m_hWndActiveDockChild = nullptr;
+
     afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClose();
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg BOOL OnBarCheck(UINT nID);
     afx_msg void OnWindowNew();
+    // New Window stays enabled: without a document it says why it failed.
+    afx_msg void OnUpdateWindowNew(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };

@@ -4,6 +4,8 @@
 
 #include "platform/mfc/CMiniDockFrameWnd.h"
 
+class COXSizeControlBar;
+
 class COXSizableMiniDockFrameWnd : public CMiniDockFrameWnd {
     DECLARE_DYNCREATE(COXSizableMiniDockFrameWnd)
 public:
@@ -19,5 +21,16 @@ public:
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The one bar of a frame that holds a single bar (NULL otherwise).
+    CControlBar* GetSingleBar() const;
+    COXSizeControlBar* GetSizeBar() const;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnClose();
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnParentNotify(UINT message, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

@@ -415,7 +415,11 @@ BOOL COXSizeControlBar::OnEraseBkgnd(CDC* pDC)
     return TRUE;
 }
 
-void COXSizeControlBar::OnPaint() { ValidateRect(nullptr); }
+void COXSizeControlBar::OnPaint()
+{
+    // Nothing is painted in the client area; taking the paint validates it.
+    CPaintDC dc(this);
+}
 
 // --- Size and activation -----------------------------------------------------------------
 

@@ -553,7 +553,11 @@ COXSplitterRect* COXSizeDockBar::HitTestSplitter(CPoint point)
     return nullptr;
 }
 
-void COXSizeDockBar::OnPaint() { ValidateRect(nullptr); }
+void COXSizeDockBar::OnPaint()
+{
+    // Nothing is painted in the client area; taking the paint validates it.
+    CPaintDC dc(this);
+}
 
 void COXSizeDockBar::OnMouseMove(UINT, CPoint point)
 {

@@ -15,9 +15,9 @@
 
 #include <string_view>
 
-IMPLEMENT_DYNAMIC(COutputTabPanel, CControlBar)
+IMPLEMENT_DYNAMIC(COutputTabPanel, COXSizeControlBar)
 
-BEGIN_MESSAGE_MAP(COutputTabPanel, CControlBar)
+BEGIN_MESSAGE_MAP(COutputTabPanel, COXSizeControlBar)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_TIMER()
@@ -63,7 +63,7 @@ CDocument* DocumentOf(CWnd* wnd)
 
 } // namespace
 
-COutputTabPanel::COutputTabPanel() { g_pOutputTabPanel = this; }
+COutputTabPanel::COutputTabPanel() : COXSizeControlBar(0x0210) { g_pOutputTabPanel = this; }
 
 COutputTabPanel::~COutputTabPanel()
 {
@@ -87,10 +87,9 @@ BOOL COutputTabPanel::Create(CWnd* parent, UINT id)
     CRect rect;
     parent->GetClientRect(&rect);
     rect.top += (rect.bottom - rect.top) * 3 / 4;
-    m_nDockedHeight = std::max<int>(rect.Height(), 60);
+    rect.bottom = rect.top + std::max<int>(rect.Height(), 60);
     constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP;
-    m_dwStyle = kStyle & CBRS_ALL;
-    return CWnd::Create(cls, u"", kStyle & ~CBRS_ALL, rect, parent, id);
+    return COXSizeControlBar::Create(cls, u"", kStyle, rect, parent, id);
 }
 
 int COutputTabPanel::OnCreate(LPCREATESTRUCT lpcs)
@@ -263,7 +262,7 @@ void COutputTabPanel::OnLayoutChanged()
 
 void COutputTabPanel::OnSize(UINT nType, int cx, int cy)
 {
-    CControlBar::OnSize(nType, cx, cy);
+    COXSizeControlBar::OnSize(nType, cx, cy);
     OnLayoutChanged();
 }
 
@@ -274,12 +273,7 @@ void COutputTabPanel::OnTimer(UINT_PTR nIDEvent)
     CControlBar::OnTimer(nIDEvent);
 }
 
-CSize COutputTabPanel::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
-{
-    return CSize(bStretch && bHorz ? 32767 : 0, m_nDockedHeight);
-}
-
-void COutputTabPanel::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
+void COutputTabPanel::OnLayoutChanged(int, int, BOOL, UINT) { OnLayoutChanged(); }
 
 void COutputTabPanel::OnDestroy()
 {

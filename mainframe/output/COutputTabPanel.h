@@ -12,7 +12,7 @@
 
 #include "framework/tabs/COXTabViewContainer.h"
 #include "platform/base/collections.h"
-#include "platform/mfc/CControlBar.h"
+#include "framework/docking/COXSizeControlBar.h"
 
 class COutputEdit;
 class COutputEditTabPanel;
@@ -26,7 +26,7 @@ constexpr UINT UM_GET_NOTE_TAB = 0x8000 + 2653;
 // in the status bar's message pane.
 extern int g_bShowHiddenOutputInStatusBar;
 
-class COutputTabPanel : public CControlBar {
+class COutputTabPanel : public COXSizeControlBar {
     DECLARE_DYNAMIC(COutputTabPanel)
 public:
     static constexpr UINT kContainerId = 0xE900;
@@ -49,17 +49,16 @@ public:
     void ClearActiveTab();
     void UpdateFonts();
     void OnLayoutChanged();
+    // The tab container follows every change of the panel's size.
+    void OnLayoutChanged(int cx, int cy, BOOL bFloating, UINT nFlags) override;
     COXTabViewContainer& Container() { return m_container; }
 
     // Whether a tab name may become part of a file name.
     static bool IsValidTabName(LPCTSTR name);
 
-    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     // The docked height, as the user or the saved state left it.
-    void SetDockedHeight(int height) { m_nDockedHeight = height; }
-    int GetDockedHeight() const { return m_nDockedHeight; }
-    DWORD m_dwSizeBarStyle = 0;
+    void SetDockedHeight(int height) { m_sizeHorz.cy = height; }
+    int GetDockedHeight() const { return m_sizeHorz.cy; }
 
     // Editors whose document gets its separate window back once the main
     // window exists.
@@ -80,7 +79,6 @@ private:
     LRESULT GetTab(LPCTSTR name, bool note);
 
     COXTabViewContainer m_container;
-    int m_nDockedHeight = 160;
 };
 
 // The one panel; null while there is none.

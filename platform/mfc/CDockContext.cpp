@@ -4,6 +4,7 @@
 #include "platform/mfc/CDockBar.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CMiniDockFrameWnd.h"
+#include "platform/gdi/dc.h"
 
 #include <algorithm>
 
@@ -322,4 +323,47 @@ void CDockContext::ToggleDocking()
         }
         m_pDockSite->FloatControlBar(m_pBar, ptFloat, m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
     }
+}
+
+HWND CDockContext::GetOutlineWindow() const
+{
+    if (!m_pDockSite || !m_pDockSite->m_hWnd) return nullptr;
+    CWnd* top = m_pDockSite->GetTopLevelParent();
+    return top ? top->m_hWnd : nullptr;
+}
+
+void CDockContext::DrawDragRect(const CRect& rect, CSize size, BOOL bDither)
+{
+    HWND site = GetOutlineWindow();
+    HDC dc = site ? ::GetDCEx(site, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE) : nullptr;
+    if (dc) {
+        CRect window;
+        ::GetWindowRect(site, &window);
+        HBRUSH halftone = ::CreateHalftoneBrush();
+        auto frame = [&](CRect r, CSize border, BOOL dither) {
+            if (r.IsRectEmpty() || (border.cx <= 0 && border.cy <= 0)) return;
+            r.OffsetRect(-window.left, -window.top);
+            const int cx = std::min(border.cx, r.Width()), cy = std::min(border.cy, r.Height());
+            HGDIOBJ old = ::SelectObject(dc, dither ? halftone : ::GetStockObject(WHITE_BRUSH));
+            // Strips that do not overlap, so that every pixel is inverted once;
+            // a border that fills the rectangle inverts it whole.
+            if (r.Width() <= 2 * cx || r.Height() <= 2 * cy) {
+                ::PatBlt(dc, r.left, r.top, r.Width(), r.Height(), PATINVERT);
+            } else {
+                ::PatBlt(dc, r.left, r.top, r.Width(), cy, PATINVERT);
+                ::PatBlt(dc, r.left, r.bottom - cy, r.Width(), cy, PATINVERT);
+                ::PatBlt(dc, r.left, r.top + cy, cx, r.Height() - 2 * cy, PATINVERT);
+                ::PatBlt(dc, r.right - cx, r.top + cy, cx, r.Height() - 2 * cy, PATINVERT);
+            }
+            ::SelectObject(dc, old);
+        };
+        frame(m_rectDragLast, m_sizeDragLast, m_bDitherLast);
+        frame(rect, size, bDither);
+        ::DeleteObject(halftone);
+        ::ReleaseDC(site, dc);
+    }
+    const bool shown = dc && !rect.IsRectEmpty() && (size.cx > 0 || size.cy > 0);
+    m_rectDragLast = shown ? rect : CRect();
+    m_sizeDragLast = shown ? size : CSize();
+    m_bDitherLast = shown && bDither;
 }

@@ -26,7 +26,7 @@ public:
     // Resizing a floating bar of dynamic size by an edge of its frame
     // (nHitTest: HTLEFT..HTBOTTOMRIGHT).
     void StartResize(int nHitTest, CPoint pt);
-    void ToggleDocking();
+    virtual void ToggleDocking();
 
     // Also used by the drag loop; exposed so that a drag can be driven
     // step by step.
@@ -74,4 +74,22 @@ protected:
     void Track();
     void DrawFocusRect(BOOL bRemoveRect = FALSE);
     void UpdateState(BOOL* pFlag, BOOL bNewValue);
+
+public:
+    // --- Outlines of a drag that a derived context runs in a loop of its
+    // own. They are drawn where this context draws its own outlines: over
+    // the dock site's top-level window (GetOutlineWindow), in screen
+    // coordinates, inverted, so that drawing the same outline again takes
+    // it away.
+    HWND GetOutlineWindow() const;
+    // Takes away the outline drawn last by this call and draws a new one:
+    // a border size.cx wide on the left and right and size.cy high on the
+    // top and bottom, in the halftone pattern with bDither, else with the
+    // white stock brush. An empty rectangle or a zero size only takes the
+    // last one away.
+    void DrawDragRect(const CRect& rect, CSize size, BOOL bDither);
+    // The outline DrawDragRect shows (empty: none).
+    CRect m_rectDragLast;
+    CSize m_sizeDragLast;
+    BOOL m_bDitherLast = FALSE;
 };

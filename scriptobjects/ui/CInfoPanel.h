@@ -3,9 +3,9 @@
 // section. The tabs it shows are added by the scripts that own it.
 #pragma once
 
-#include "platform/mfc/CControlBar.h"
+#include "framework/docking/COXSizeControlBar.h"
 
-class CInfoPanel : public CControlBar {
+class CInfoPanel : public COXSizeControlBar {
     DECLARE_DYNAMIC(CInfoPanel)
 public:
     static constexpr LPCTSTR kKeyPrefix = u"InfoPanel:";
@@ -21,13 +21,9 @@ public:
     int GetTabButtonsAreaWidth() const { return m_nTabButtonsAreaWidth; }
     void SetTabButtonsAreaWidth(int width) { m_nTabButtonsAreaWidth = width; }
 
-    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-
 private:
     CString m_strName;
     int m_nTabButtonsAreaWidth = 0;
-    CSize m_sizeDocked{200, 150};
 };
 
 // The panel the main window is showing, while it shows it.

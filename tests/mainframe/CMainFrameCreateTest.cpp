@@ -202,7 +202,8 @@ TEST_F(MainFrameStartFixture, TheLayoutStacksToolbarDocumentsOutputAndStatusBar)
         EXPECT_GT(toolbar.Height(), 15);
         EXPECT_LE(toolbar.bottom, documents.top);
         EXPECT_GT(documents.Height(), 0);
-        EXPECT_EQ(documents.bottom, output.top);
+        // The output panel's row splitter (8 pixels) lies between.
+        EXPECT_EQ(documents.bottom + 8, output.top);
         EXPECT_EQ(output.left, documents.left);
         EXPECT_EQ(output.right, documents.right);
         EXPECT_EQ(output.bottom, status.top);

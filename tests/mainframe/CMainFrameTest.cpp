@@ -85,7 +85,8 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
     ::GetWindowRect(frame->StatusWindow(), &status);
     ASSERT_TRUE(frame->m_wndTabClient.IsAttached());
     ::GetWindowRect(frame->m_wndTabClient.m_workspace.m_hWnd, &mdi);
-    EXPECT_EQ(mdi.bottom, output.top);
+    // The output panel's row splitter (8 pixels) lies between.
+    EXPECT_EQ(mdi.bottom + 8, output.top);
     EXPECT_EQ(output.bottom, status.top);
     EXPECT_GT(output.bottom - output.top, 40);
 

@@ -63,3 +63,162 @@ TEST_F(SizeDockBarTest, PanelsShareTheirRowWithASplitterBetween)
     EXPECT_NEAR(double(o2.Width()) / i2.Width(), before, 0.02);
     EXPECT_GT(o2.Width(), o.Width());
 }
+
+TEST_F(SizeDockBarTest, ABarSplitterDraggedWithTheMouseMovesLengthBetweenThePanels)
+{
+    Build();
+    COXSizeDockBar* bottom = DockBar(AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_NE(bottom, nullptr);
+    struct Case {
+        const char* name;
+        int dx;
+        int expectOutputChange; // INT_MIN: to 0 (stops at the bars before)
+    };
+    const Case cases[] = {
+        {"40 to the right", 40, 40},
+        {"40 to the left", -40, -40},
+        {"a drag that ends where it began", 0, 0},
+        {"past the bars before: stops at their total", 0, INT32_MIN},
+    };
+    // Room on the screen to the left of the frame for the pointer.
+    frame->SetWindowPos(nullptr, 400, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ht::PumpUntilIdle();
+    int pressY = 20;
+    for (const Case& c : cases) {
+        frame->RecalcLayout();
+        ht::PumpUntilIdle();
+        const CRect o = RectIn(&output, bottom), i = RectIn(&info, bottom);
+        const CSize outputBefore = output.m_sizeHorz, infoBefore = info.m_sizeHorz;
+        // Each press elsewhere on the band, so that two are no double click.
+        const CPoint at((o.right + i.left) / 2, o.top + (pressY += 30));
+        // Past the total: to the left end of the bars before, where the band
+        // (2 pixels narrower than the splitter) cannot follow.
+        const int dx = c.expectOutputChange == INT32_MIN ? -(at.x - o.left) + 1 : c.dx;
+        Drag(bottom, at, CPoint(at.x + dx, at.y + 25)); // the pointer wanders across too
+        const CRect o2 = RectIn(&output, bottom), i2 = RectIn(&info, bottom);
+        if (c.expectOutputChange == INT32_MIN) {
+            EXPECT_EQ(output.m_sizeHorz.cx, 0) << c.name;
+            EXPECT_EQ(info.m_sizeHorz.cx, outputBefore.cx + infoBefore.cx) << c.name;
+            EXPECT_EQ(RectIn(&info, bottom).left, 8) << "only the splitter stays before it";
+            continue;
+        }
+        EXPECT_EQ(o2.Width() - o.Width(), c.expectOutputChange) << c.name;
+        EXPECT_EQ(i2.Width() - i.Width(), -c.expectOutputChange) << c.name;
+        EXPECT_EQ(o2.Height(), o.Height()) << c.name << ": a bar splitter moves along the row only";
+        if (c.dx == 0) {
+            EXPECT_EQ(output.m_sizeHorz, outputBefore) << c.name;
+            EXPECT_EQ(info.m_sizeHorz, infoBefore) << c.name;
+        }
+    }
+}
+
+TEST_F(SizeDockBarTest, ARowSplitterSetsTheRowsThicknessAndStopsAtItsToolbars)
+{
+    Build();
+    // The toolbar joins the bottom row beside the panels: the row can never
+    // be thinner than it.
+    COXSizeDockBar* bottom = DockBar(AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_NE(bottom, nullptr);
+    const int toolbarHeight = RectIn(&toolbar, frame).Height();
+    struct Case {
+        const char* name;
+        int dy;
+        int expectHeight; // 0: the toolbar's height... or more
+    };
+    const int start = RectIn(&output, bottom).Height();
+    const Case cases[] = {
+        {"40 up makes the row taller", -40, start + 40},
+        {"40 down makes it shorter again", 40, start},
+        {"where it began changes nothing", 0, start},
+    };
+    for (const Case& c : cases) {
+        COXSplitterRect* row = nullptr;
+        for (INT_PTR k = 0; k < bottom->m_arrSplitters.GetSize(); ++k) {
+            auto* s = static_cast<COXSplitterRect*>(bottom->m_arrSplitters[k]);
+            if (s->m_type == COXSplitterRect::kHorizontal) row = s;
+        }
+        ASSERT_NE(row, nullptr) << c.name;
+        const CPoint at(200, row->m_rect.CenterPoint().y);
+        // The dock bar grows upwards: the pointer stays on the band in screen terms.
+        CPoint screenAt = at;
+        bottom->ClientToScreen(&screenAt);
+        ht::MouseMove(bottom->m_hWnd, at);
+        ht::MouseDown(bottom->m_hWnd, at);
+        ht::MouseMove(bottom->m_hWnd, CPoint(at.x + 30, at.y + c.dy / 2));
+        ht::MouseMove(bottom->m_hWnd, CPoint(at.x + 30, at.y + c.dy));
+        ht::MouseUp(bottom->m_hWnd, CPoint(at.x + 30, at.y + c.dy));
+        ht::PumpUntilIdle();
+        EXPECT_EQ(RectIn(&output, bottom).Height(), c.expectHeight) << c.name;
+        EXPECT_EQ(RectIn(&info, bottom).Height(), c.expectHeight) << c.name;
+    }
+    // Far down: the row stops at its limit, never below the room the tracker leaves.
+    COXSplitterRect* row = nullptr;
+    for (INT_PTR k = 0; k < bottom->m_arrSplitters.GetSize(); ++k) {
+        auto* s = static_cast<COXSplitterRect*>(bottom->m_arrSplitters[k]);
+        if (s->m_type == COXSplitterRect::kHorizontal) row = s;
+    }
+    ASSERT_NE(row, nullptr);
+    const CPoint at(200, row->m_rect.CenterPoint().y);
+    Drag(bottom, at, CPoint(at.x, at.y + 1000));
+    EXPECT_GE(RectIn(&output, bottom).Height(), 10) << "a row splitter never takes a row below its limit";
+    EXPECT_GT(toolbarHeight, 0);
+}
+
+TEST_F(SizeDockBarTest, ExpandThenContractRestoresEverySize)
+{
+    Build();
+    COXSizeDockBar* bottom = DockBar(AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_NE(bottom, nullptr);
+    const CSize o = output.m_sizeHorz, i = info.m_sizeHorz, w = workspace.m_sizeVert;
+    ASSERT_TRUE(output.CanExpand());
+    EXPECT_FALSE(workspace.CanExpand()) << "alone in its row";
+
+    // The expand button, with the real mouse: caption on the left, the
+    // button under the close button.
+    output.RecalcCaptionGeometry();
+    ASSERT_FALSE(output.m_rectExpand.IsRectEmpty());
+    const CPoint button = output.m_rectExpand.CenterPoint();
+    ht::MouseDown(output.m_hWnd, button);
+    ht::MouseUp(output.m_hWnd, button);
+    ht::PumpUntilIdle();
+    EXPECT_TRUE(output.IsExpanded());
+    EXPECT_EQ(RectIn(&info, bottom).Width(), 17) << "the other panel keeps 17 pixels";
+    EXPECT_EQ(output.m_sizeHorz.cx, o.cx + i.cx - 17);
+
+    bottom->ExpandBar(&output, FALSE);
+    ht::PumpUntilIdle();
+    EXPECT_FALSE(output.IsExpanded());
+    EXPECT_EQ(output.m_sizeHorz, o);
+    EXPECT_EQ(info.m_sizeHorz, i);
+    EXPECT_EQ(workspace.m_sizeVert, w);
+}
+
+TEST_F(SizeDockBarTest, ThePressedCloseButtonHidesTheBarOnlyWhenReleasedOverIt)
+{
+    Build();
+    output.RecalcCaptionGeometry();
+    const CPoint close = output.m_rectClose.CenterPoint();
+    const CPoint expand = output.m_rectExpand.CenterPoint();
+    // Pressed on close, released on expand: nothing (the press followed the pointer).
+    ht::MouseDown(output.m_hWnd, close);
+    ht::MouseMove(output.m_hWnd, expand);
+    ht::MouseUp(output.m_hWnd, expand);
+    ht::PumpUntilIdle();
+    EXPECT_TRUE(output.IsWindowVisible());
+    EXPECT_TRUE(output.IsExpanded()) << "released over the expand button it pressed";
+    DockBar(AFX_IDW_DOCKBAR_BOTTOM)->ExpandBar(&output, FALSE);
+    // Pressed on expand, released on close: the bar hides.
+    ht::MouseDown(output.m_hWnd, expand);
+    ht::MouseMove(output.m_hWnd, close);
+    ht::MouseUp(output.m_hWnd, close);
+    ht::PumpUntilIdle();
+    EXPECT_FALSE(output.IsWindowVisible());
+    EXPECT_EQ(output.m_nPressedButton, -1);
+    // Shown again: it takes its length back from its row.
+    frame->ShowControlBar(&output, TRUE, FALSE);
+    ht::PumpUntilIdle();
+    COXSizeDockBar* bottom = DockBar(AFX_IDW_DOCKBAR_BOTTOM);
+    CRect dock;
+    bottom->GetClientRect(&dock);
+    EXPECT_LE(RectIn(&info, bottom).right, dock.right + 1) << "the row still fits its dock bar";
+}

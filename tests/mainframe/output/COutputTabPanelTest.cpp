@@ -78,7 +78,8 @@ TEST_F(OutputTabPanelTest, TheFiveFixedTabsHaveTheirTitlesIdsAndFiles)
     EXPECT_TRUE(std::filesystem::is_directory(Data("/Notes")));
     EXPECT_EQ((Panel().m_dwSizeBarStyle & 0x388), 0x188u);
     EXPECT_EQ(Panel().GetStyle() & 0x52000000u, 0x52000000u);
-    EXPECT_EQ(Panel().GetBarStyle() & 0xFF00u, 0x8200u);
+    // Docked in the bottom dock bar, which gives a docked bar all its borders.
+    EXPECT_EQ(Panel().GetBarStyle() & 0xFF00u, 0x8F00u);
 }
 
 TEST_F(OutputTabPanelTest, TabsAreFoundByNameInOneNameSpaceAndMadeOnFirstRequest)
