@@ -35,14 +35,14 @@ struct DockingFrame {
     std::vector<std::unique_ptr<CBenchPanel>> panels;
     std::vector<std::unique_ptr<CToolBar>> toolbars;
 
-    DockingFrame()
+    explicit DockingFrame(bool bars = true)
     {
         frame = new COXMDIFrameWndSizeDock;
         frame->Create(nullptr, u"Bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 900));
         app.m_pMainWnd = frame;
         frame->EnableDocking(CBRS_ALIGN_ANY);
         static const UINT buttons[] = {0x7100, 0x7101, 0x7102, 0x7103, 0x7104};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < (bars ? 4 : 0); ++i) {
             auto tb = std::make_unique<CToolBar>();
             tb->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7000 + i);
             tb->SetButtons(buttons, 5);
@@ -51,7 +51,7 @@ struct DockingFrame {
             toolbars.push_back(std::move(tb));
         }
         const UINT sides[3] = {AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
-        for (int row = 0; row < 3; ++row) {
+        for (int row = 0; row < (bars ? 3 : 0); ++row) {
             for (int k = 0; k < 2; ++k) {
                 auto p = std::make_unique<CBenchPanel>();
                 const DWORD align = row == 0 ? CBRS_BOTTOM : row == 1 ? CBRS_LEFT : CBRS_RIGHT;
@@ -99,6 +99,22 @@ void BM_RecalcLayoutAfterSize(benchmark::State& state)
     vesk::display::test::PumpUntilIdle();
 }
 BENCHMARK(BM_RecalcLayoutAfterSize)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same frame without bars: what resizing and laying out the frame and
+// its MDI client costs by itself.
+void BM_RecalcLayoutAfterSizeNoBars(benchmark::State& state)
+{
+    DockingFrame f(false);
+    int i = 0;
+    for (auto _ : state) {
+        const int cx = 1000 + (i % 5) * 40, cy = 760 + (i % 3) * 30;
+        ++i;
+        f.frame->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        f.frame->RecalcLayout();
+    }
+    vesk::display::test::PumpUntilIdle();
+}
+BENCHMARK(BM_RecalcLayoutAfterSizeNoBars)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_DragStep(benchmark::State& state)
 {

@@ -108,10 +108,12 @@ dockrow::Bar COXSizeDockBar::ModelOf(CControlBar* pBar) const
         bar.length = horz ? size.cx : size.cy;
         bar.thickness = horz ? size.cy : size.cx;
     }
-    MINMAXINFO mmi{};
-    pBar->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    bar.minTrackWidth = mmi.ptMinTrackSize.x;
-    bar.minTrackHeight = mmi.ptMinTrackSize.y;
+    if (m_bAskMinTrack) {
+        MINMAXINFO mmi{};
+        pBar->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        bar.minTrackWidth = mmi.ptMinTrackSize.x;
+        bar.minTrackHeight = mmi.ptMinTrackSize.y;
+    }
     return bar;
 }
 
@@ -613,7 +615,9 @@ void COXSizeDockBar::OnLButtonDown(UINT, CPoint point)
         const bool nearSide = align == CBRS_ALIGN_TOP || align == CBRS_ALIGN_LEFT;
         int nRow = s->m_nPos;
         if (nearSide) nRow = GetRowStart(std::max(1, s->m_nPos - 1), m_arrBars);
+        m_bAskMinTrack = TRUE;
         const dockrow::RowInfo info = GetRowInfo(nRow, m_arrBars);
+        m_bAskMinTrack = FALSE;
         const int T = info.maxThickness, F = info.maxOtherThickness;
         if (align == CBRS_ALIGN_TOP) {
             limit.top = std::max<LONG>(limit.top, band.top - (T - F));

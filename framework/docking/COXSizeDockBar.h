@@ -75,6 +75,9 @@ public:
 
 protected:
     dockrow::Bar ModelOf(CControlBar* pBar) const;
+    // Set while a splitter drag measures its row: only then are the bars
+    // asked for their minimum tracking size.
+    BOOL m_bAskMinTrack = FALSE;
     void ApplyModel(CControlBar* pBar, const dockrow::Bar& bar, BOOL bResize);
     void AddSplitter(const CRect& rect, short type, int nPos);
 

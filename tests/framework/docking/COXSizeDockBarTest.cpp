@@ -222,3 +222,45 @@ TEST_F(SizeDockBarTest, ThePressedCloseButtonHidesTheBarOnlyWhenReleasedOverIt)
     bottom->GetClientRect(&dock);
     EXPECT_LE(RectIn(&info, bottom).right, dock.right + 1) << "the row still fits its dock bar";
 }
+
+TEST_F(SizeDockBarTest, ABarDroppedBesideTheLastBarOfARowJoinsThatRowAtTheNextLayout)
+{
+    Build();
+    COXSizeDockBar* top = DockBar(AFX_IDW_DOCKBAR_TOP);
+    ASSERT_NE(top, nullptr);
+    CToolBar second;
+    static const UINT buttons[] = {ID_TOOL_FIRST + 5, ID_TOOL_FIRST + 6};
+    ASSERT_TRUE(second.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, ID_BAR_TOOLS + 1));
+    ASSERT_TRUE(second.SetButtons(buttons, 2));
+    second.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&second, AFX_IDW_DOCKBAR_TOP); // a row of its own
+    frame->RecalcLayout();
+    ht::PumpUntilIdle();
+    const int a = top->FindBar(&toolbar), b = top->FindBar(&second);
+    ASSERT_GT(b, a + 1) << "two rows to begin with";
+    ASSERT_EQ(top->m_arrBars[a + 1], nullptr);
+
+    struct Case {
+        const char* name;
+        BOOL dragEnded;
+        int dy; // B's top against A's top
+        bool joins;
+    };
+    const Case cases[] = {
+        {"no drag ended: rows stay", FALSE, 2, false},
+        {"too far below A's top", TRUE, 12, false},
+        {"3 pixels below A's top, beside it", TRUE, 3, true},
+    };
+    for (const Case& c : cases) {
+        const CRect ra = RectIn(&toolbar, top);
+        second.SetWindowPos(nullptr, ra.right + 40, ra.top + c.dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CDockContext::s_bDragEnded = c.dragEnded;
+        frame->RecalcLayout();
+        ht::PumpUntilIdle();
+        const int ia = top->FindBar(&toolbar), ib = top->FindBar(&second);
+        EXPECT_EQ(ib == ia + 1, c.joins) << c.name;
+        EXPECT_FALSE(CDockContext::s_bDragEnded) << c.name << ": the flag is read once";
+        if (c.joins) EXPECT_EQ(RectIn(&second, top).top, RectIn(&toolbar, top).top) << c.name;
+    }
+    second.DestroyWindow();
+}
