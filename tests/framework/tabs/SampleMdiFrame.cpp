@@ -122,6 +122,11 @@ void SampleMdiFixture::TearDown()
         frame_->DestroyWindow();
     }
     vesk::display::test::PumpUntilIdle();
+    // The main window's end posted a quit; left in the queue it would keep
+    // every later test of this process from seeing a timer.
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     delete app_;
     app_ = nullptr;
     std::error_code ignored;
