@@ -18,17 +18,6 @@ namespace {
 
 const Rgb kGrey{128, 128, 128};  // the documents' area (the MDI client)
 
-// Looking down the middle column: the first row below the documents' area,
-// where the bottom dock bar begins.
-int DocumentsBottom(const Image& shot)
-{
-    const int x = shot.Width() / 2;
-    int y = shot.Height() / 4;
-    while (y < shot.Height() && !(shot.At(x, y) == kGrey)) ++y;
-    while (y < shot.Height() && shot.At(x, y) == kGrey) ++y;
-    return y;
-}
-
 std::set<XWindow> TopLevels()
 {
     std::set<XWindow> out;
@@ -59,7 +48,14 @@ bool Drag(XWindow from, int x, int y, XWindow to, int viaX, int viaY, int toX, i
     return ok;
 }
 
-class DockDragTest : public ProgramTest {};
+class DockDragTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (!IsSkipped()) WindowTabsOff();
+    }
+};
 
 TEST_F(DockDragTest, OutputPanelFloatsWithCtrlDocksBackAndDocksLeft)
 {

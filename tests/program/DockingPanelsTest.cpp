@@ -12,19 +12,6 @@ using namespace progtest;
 
 namespace {
 
-// The documents' area is the MDI client's dark grey; the first row below it
-// that is not grey, looking down the middle column, is where the bottom dock
-// bar begins.
-int DocumentsBottom(const Image& shot)
-{
-    const int x = shot.Width() / 2;
-    const Rgb grey{128, 128, 128};
-    int y = shot.Height() / 4;
-    while (y < shot.Height() && !(shot.At(x, y) == grey)) ++y; // into the documents' area
-    while (y < shot.Height() && shot.At(x, y) == grey) ++y;    // to its end
-    return y;
-}
-
 // The close button's glyph: the dark pixels of the caption strip at the left
 // edge, just under the row splitter. Its bounding box; width 0 when none.
 Rect CloseGlyph(const Image& shot, int panelTop)
@@ -49,7 +36,14 @@ bool Xdotool(const std::vector<std::string>& args)
     return RunTool(argv, Ms(5000)).Ok();
 }
 
-class DockingPanelsTest : public ProgramTest {};
+class DockingPanelsTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (!IsSkipped()) WindowTabsOff();
+    }
+};
 
 TEST_F(DockingPanelsTest, TheOutputPanelsSplitterAndCloseButtonWorkWithThePointer)
 {

@@ -23,11 +23,14 @@ protected:
     static constexpr int kSplitter = 6;
 
     // The left edge of the first tab-scroll button: the first white pixel
-    // (its raised edge) in the strip from the window's left side.
+    // (its raised edge) in the strip from the window's left side. The panel's
+    // caption grip left of it has white lines too, but they run on upward,
+    // where the button's edge ends.
     static int StripLeft(const Image& shot, int y)
     {
+        const Rgb white{255, 255, 255};
         for (int x = 4; x < 60; ++x)
-            if (shot.At(x, y) == Rgb{255, 255, 255}) return x;
+            if (shot.At(x, y) == white && !(shot.At(x, y - kButton - 4) == white)) return x;
         return -1;
     }
 

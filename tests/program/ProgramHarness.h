@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -222,6 +223,27 @@ protected:
     }
     void TearDown() override { program_.reset(); }
     ProgramHarness& Program() { return *program_; }
+
+    // The install's settings file before the start, e.g. "[Preferences]\nShowRuler=1\n".
+    void WriteSettings(const std::string& text)
+    {
+        std::filesystem::create_directories(Program().DataDir());
+        std::ofstream(Program().SettingsFile()) << text;
+    }
+    // Tests that measure the docked panels by their pixels start with the
+    // row of window tabs off, so that only the panels stand below the documents.
+    void WindowTabsOff() { WriteSettings("[Preferences]\nMDITabsAttached=0\n"); }
+    // Looking down the middle column: the first row below the documents'
+    // area (the MDI client's dark grey), where the bottom dock bar begins.
+    static int DocumentsBottom(const Image& shot)
+    {
+        const int x = shot.Width() / 2;
+        const Rgb grey{128, 128, 128};
+        int y = shot.Height() / 4;
+        while (y < shot.Height() && !(shot.At(x, y) == grey)) ++y;
+        while (y < shot.Height() && shot.At(x, y) == grey) ++y;
+        return y;
+    }
 
     // Starts with the arguments and waits for the main window; 0 (and a
     // failure) when it does not come.

@@ -15,14 +15,7 @@ using namespace progtest;
 
 namespace {
 
-class RulerTest : public ProgramTest {
-protected:
-    void WriteSettings(const std::string& text)
-    {
-        std::filesystem::create_directories(Program().DataDir());
-        std::ofstream(Program().SettingsFile()) << text;
-    }
-};
+class RulerTest : public ProgramTest {};
 
 constexpr int kRulerHeight = 18;
 const Rgb kLine{128, 128, 128};  // the line under the ruler
