@@ -54,6 +54,9 @@ Rect NewHighlight(const Image& before, const Image& after, int* count)
 struct TextArea {
     int left = -1, top = -1, bottom = -1, pitch = 0;
     int indentLeft = -1; // the first ink of the second line (indented by four)
+    // The distance between the tops of the second and the third line:
+    // exact, and blind to a caret standing on the first line.
+    int linePitch = 0;
     bool Found() const { return pitch > 5 && pitch < 40; }
 };
 
@@ -105,6 +108,18 @@ TextArea FindText(const Image& shot)
     area.top = textTop;
     area.bottom = textBottom;
     area.pitch = (textBottom - textTop + 3) / kLines;
+    // The lines as bands of rows with ink, separated by rows without.
+    std::vector<int> bandTops;
+    bool inBand = false;
+    for (int y = textTop; y <= textBottom; ++y) {
+        bool ink = false;
+        for (int x = pageLeft; x <= pageLeft + 400 && x < shot.Width() && !ink; ++x)
+            ink = shot.At(x, y).Brightness() < 100;
+        if (ink && !inBand) bandTops.push_back(y);
+        inBand = ink;
+    }
+    // (Braces reach into their neighbours' rows, so later lines may join.)
+    if (bandTops.size() >= 3) area.linePitch = bandTops[2] - bandTops[1];
     for (int x = pageLeft; x < pageLeft + 400 && area.indentLeft < 0; ++x)
         for (int y = textTop + area.pitch + 2; y < textTop + 2 * area.pitch - 1; ++y)
             if (shot.At(x, y).Brightness() < 100) {
@@ -233,7 +248,8 @@ TEST_F(EditorViewTest, ZoomKeysEnlargeAndRestoreTheText)
     ASSERT_TRUE(zoomed);
     const TextArea larger = FindText(*zoomed);
     ASSERT_TRUE(larger.Found());
-    EXPECT_GT(larger.pitch, before.pitch);
+    ASSERT_GT(before.linePitch, 0);
+    EXPECT_GT(larger.linePitch, before.linePitch);
 
     // Back to normal through the View menu's Zoom Normal key.
     ASSERT_TRUE(Key("shift+ctrl+alt+minus"));
@@ -241,7 +257,7 @@ TEST_F(EditorViewTest, ZoomKeysEnlargeAndRestoreTheText)
     ASSERT_TRUE(back);
     const TextArea restored = FindText(*back);
     ASSERT_TRUE(restored.Found());
-    EXPECT_EQ(restored.pitch, before.pitch);
+    EXPECT_EQ(restored.linePitch, before.linePitch);
 
     ASSERT_TRUE(Key("alt+f"));
     ASSERT_TRUE(Key("x"));
