@@ -25,6 +25,13 @@ protected:
         if (!main) return 0;
         SettleAfterStart(main);
         if (!Key("ctrl+Home") || !TypeText("typed ")) return 0;
+        // The keys reach the program on its own time: the document must be
+        // modified before anything asks about it.
+        // Copying the first line back is a round trip through the program's
+        // queue behind the typed keys.
+        if (!Key("Home") || !Key("shift+End") || !Key("ctrl+c")) return 0;
+        if (!WaitUntil([] { return ReadClipboard().rfind("typed ", 0) == 0; })) return 0;
+        if (!Key("ctrl+Home")) return 0;
         return main;
     }
 
