@@ -503,8 +503,9 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index, NMTBCUSTOMDRAW* 
     }
     if (text) {
         SetBkMode(dc, TRANSPARENT);
-        COLORREF color = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
-        if (flags & TBCDRF_USECDCOLORS) color = cd->clrText;
+        // The owner's custom draw may give the text colour of the item.
+        COLORREF color = enabled ? cd->clrText : GetSysColor(COLOR_GRAYTEXT);
+        if ((flags & TBCDRF_HILITEHOTTRACK) && hot) color = cd->clrTextHighlight;
         SetTextColor(dc, color);
         OffsetRect(&textRc, off, off);
         UINT dt = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (list ? DT_LEFT : DT_CENTER) | ((b.style & BTNS_NOPREFIX) ? DT_NOPREFIX : 0);
@@ -551,6 +552,10 @@ void Paint(HWND hwnd, ToolbarState* s, HDC dc)
             if ((pre & CDRF_NOTIFYITEMDRAW) && !IsSep(b)) {
                 cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
                 cd.nmcd.rc = b.rc;
+                // Each item starts from the default colours, whatever the
+                // owner chose for the one before.
+                cd.clrText = GetSysColor(COLOR_BTNTEXT);
+                cd.clrTextHighlight = GetSysColor(COLOR_HIGHLIGHTTEXT);
                 cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(b.id);
                 cd.nmcd.lItemlParam = static_cast<LPARAM>(b.data);
                 cd.nmcd.uItemState = ((b.state & TBSTATE_CHECKED) ? CDIS_CHECKED : 0) | ((b.state & TBSTATE_PRESSED) ? CDIS_SELECTED : 0) |

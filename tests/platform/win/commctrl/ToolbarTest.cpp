@@ -416,6 +416,45 @@ TEST_F(Toolbar, CustomDrawAsksPerButton)
     ImageList_Destroy(il);
 }
 
+TEST_F(Toolbar, CustomDrawTextColourHoldsForItsItemOnly)
+{
+    // Two labelled buttons; the owner paints the first one's text red at
+    // the item stage and leaves the second alone.
+    HWND tb = MakeToolbar(TBSTYLE_LIST, {});
+    const char16_t labels[] = u"WWWW\0MMMM\0";
+    SendMessage(tb, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(labels));
+    TBBUTTON buttons[] = {Btn(I_IMAGENONE, 1, BTNS_AUTOSIZE, TBSTATE_ENABLED, 0),
+                          Btn(I_IMAGENONE, 2, BTNS_AUTOSIZE, TBSTATE_ENABLED, 1)};
+    SendMessage(tb, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
+    onNotify = [&](NMHDR* nm, LRESULT* r) {
+        if (nm->code != NM_CUSTOMDRAW) return false;
+        auto* cd = reinterpret_cast<NMTBCUSTOMDRAW*>(nm);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) *r = CDRF_NOTIFYITEMDRAW;
+        else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && cd->nmcd.dwItemSpec == 1) cd->clrText = RGB(255, 0, 0);
+        else *r = CDRF_DODEFAULT;
+        return true;
+    };
+    InvalidateRect(tb, nullptr, TRUE);
+    UpdateWindow(tb);
+    // Text is smoothed: count the pixels that lean to red, and the dark ones.
+    auto count = [&](int index, bool red) {
+        const RECT r = ItemRect(tb, index);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF c = dt::PixelAt(tb, x, y);
+                const bool reddish = GetRValue(c) > 150 && GetGValue(c) < 110 && GetBValue(c) < 110;
+                const bool dark = GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90;
+                if (red ? reddish : dark) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(count(0, true), 10) << "the owner's colour is not used";
+    EXPECT_EQ(count(1, true), 0) << "the colour carried over to the next item";
+    EXPECT_GT(count(1, false), 10);
+    DestroyWindow(tb);
+}
+
 TEST_F(Toolbar, SaveRestoreRoundTripsAndRefusesDamage)
 {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vesk-tb-" + std::to_string(getpid()));
