@@ -78,8 +78,7 @@ TEST_F(MainFrameStartFixture, TheStatusBarHasTheTenPanesWithTheirIdsWidthsStyles
     EXPECT_TRUE(frame->IsKindOf(g_mainFrameSeam.frameClass)) << "made through its run-time class";
     CEditorStatusBar& bar = frame->StatusBar();
     EXPECT_EQ(bar.GetDlgCtrlID(), 59393);
-    // The cool toolbar clips the windows that stand on its buttons.
-    EXPECT_EQ(bar.GetStyle() & 0xFFFF0000u, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
+    EXPECT_EQ(bar.GetStyle() & 0xFFFF0000u, static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
     EXPECT_EQ(bar.GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_BOTTOM);
     ASSERT_EQ(bar.GetCount(), 10);
 
