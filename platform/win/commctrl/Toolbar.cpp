@@ -586,8 +586,20 @@ void EraseBackground(HWND hwnd, HDC dc)
 {
     DWORD style = Style(hwnd);
     RECT r = ClientRect(hwnd);
-    // A transparent toolbar lets its parent's background show through.
-    if (!(style & TBSTYLE_TRANSPARENT)) FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    // A transparent toolbar lets its parent's background show through: the
+    // parent erases the toolbar's part of itself into the toolbar's DC.
+    if (style & TBSTYLE_TRANSPARENT) {
+        HWND parent = GetParent(hwnd);
+        if (parent) {
+            POINT pt{0, 0}, old{0, 0};
+            MapWindowPoints(hwnd, parent, &pt, 1);
+            OffsetWindowOrgEx(dc, pt.x, pt.y, &old);
+            SendMessage(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+            SetWindowOrgEx(dc, old.x, old.y, nullptr);
+        }
+    } else {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    }
     if (!(style & CCS_NODIVIDER)) DrawEdge(dc, &r, EDGE_ETCHED, BF_TOP);
 }
 

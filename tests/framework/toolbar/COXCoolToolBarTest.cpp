@@ -734,3 +734,62 @@ TEST_F(COXCoolToolBarTest, HelpersOfTheBarAndItsDescriptors)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(COXCoolToolBarTest, SnapshotsOfAFlatBarDockedAlongTheTopAndAtTheSide)
+{
+    // Labels, a drop-down arrow, a check button and a hot button, docked
+    // along the top and then at the left side; the pictures are kept to look at.
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    Fill({static_cast<int>(kOpen), 0, static_cast<int>(kClose), static_cast<int>(kCheck), 0, 7});
+    TBBUTTONINFO bi{};
+    bi.cbSize = sizeof bi;
+    bi.dwMask = TBIF_BYINDEX | TBIF_STYLE;
+    bi.fsStyle = TBSTYLE_DROPDOWN;
+    bar.SendMessage(TB_SETBUTTONINFOW, 2, reinterpret_cast<LPARAM>(&bi));
+    bar.SendMessage(TB_CHECKBUTTON, kCheck, TRUE);
+    bar.SetButtonTextType(1);
+    bar.UpdateButtonSizes();
+    bar.SetHotTextColor(RGB(0, 0, 200));
+    frame->RecalcLayout();
+    bar.SendMessage(TB_SETHOTITEM, 0);
+    Repaint();
+    frame->UpdateWindow();
+    ht::PumpUntilIdle();
+    // The hot button's label in the hot colour, the gripper before it.
+    int blue = 0;
+    const CRect hot = Item(0);
+    for (int y = hot.top; y < hot.bottom; ++y)
+        for (int x = hot.left; x < hot.right; ++x) {
+            const COLORREF c = ht::PixelAt(bar.m_hWnd, x, y);
+            if (GetBValue(c) > 150 && GetRValue(c) < 90 && GetGValue(c) < 90) ++blue;
+        }
+    EXPECT_GT(blue, 5);
+    const CRect window = [&] {
+        CRect r;
+        bar.GetWindowRect(&r);
+        return r;
+    }();
+    EXPECT_EQ(ht::WindowPixelAt(bar.m_hWnd, 3, window.Height() / 2), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    const std::filesystem::path snapshots = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(snapshots);
+    EXPECT_TRUE(ht::SaveWindowPng(frame->m_hWnd, (snapshots / "cool_toolbar_docked_top.png").string()));
+
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    frame->RecalcLayout();
+    bar.SendMessage(TB_SETHOTITEM, 2);
+    Repaint();
+    frame->UpdateWindow();
+    ht::PumpUntilIdle();
+    CRect side;
+    bar.GetWindowRect(&side);
+    EXPECT_GT(side.Height(), side.Width()) << "a column at the side";
+    // The gripper lies across the top of a standing bar.
+    EXPECT_EQ(ht::WindowPixelAt(bar.m_hWnd, side.Width() / 2, 2), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_TRUE(ht::SaveWindowPng(frame->m_hWnd, (snapshots / "cool_toolbar_docked_left.png").string()));
+}
+
+} // namespace

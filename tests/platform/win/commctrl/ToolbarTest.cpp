@@ -455,6 +455,41 @@ TEST_F(Toolbar, CustomDrawTextColourHoldsForItsItemOnly)
     DestroyWindow(tb);
 }
 
+TEST_F(Toolbar, TransparentToolbarShowsItsParentsBackground)
+{
+    // The host paints green left of x = 200 and blue from there on; a
+    // transparent toolbar across that line shows both, an opaque one neither.
+    auto chained = extra;
+    extra = [&](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+        if (msg != WM_ERASEBKGND) return chained(msg, wParam, lParam, r);
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        RECT left{0, 0, 200, 300}, right{200, 0, 600, 300};
+        HBRUSH green = CreateSolidBrush(RGB(0, 160, 0)), blue = CreateSolidBrush(RGB(0, 0, 160));
+        FillRect(dc, &left, green);
+        FillRect(dc, &right, blue);
+        DeleteObject(green);
+        DeleteObject(blue);
+        *r = 1;
+        return true;
+    };
+    struct Case {
+        DWORD style;
+        COLORREF leftOfLine, rightOfLine;
+    };
+    const Case cases[] = {{TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, RGB(0, 160, 0), RGB(0, 0, 160)},
+                          {TBSTYLE_FLAT, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND tb = MakeToolbar(c.style | CCS_NODIVIDER, {Btn(0, 1)}, RECT{150, 40, 400, 70});
+        InvalidateRect(tb, nullptr, TRUE);
+        UpdateWindow(tb);
+        EXPECT_EQ(dt::PixelAt(tb, 40, 10), c.leftOfLine);   // the host's x = 190
+        EXPECT_EQ(dt::PixelAt(tb, 120, 10), c.rightOfLine); // the host's x = 270
+        DestroyWindow(tb);
+    }
+    extra = chained;
+}
+
 TEST_F(Toolbar, SaveRestoreRoundTripsAndRefusesDamage)
 {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vesk-tb-" + std::to_string(getpid()));
