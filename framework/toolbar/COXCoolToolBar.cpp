@@ -558,7 +558,9 @@ CSize COXCoolToolBar::CalcDynamicLayout(int nLength, DWORD dwMode)
 
 CSize COXCoolToolBar::CalcSize(TBBUTTON* pData, int nCount)
 {
-    const int height = HIWORD(SendMessage(TB_GETBUTTONSIZE));
+    // The control measures every button to answer: ask once.
+    const auto buttonSize = static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE));
+    const int height = HIWORD(buttonSize);
     CPoint cur(0, 0);
     CSize size(0, 0);
     const BOOL flat = IsFlat();
@@ -567,7 +569,7 @@ CSize COXCoolToolBar::CalcSize(TBBUTTON* pData, int nCount)
         int gap = b.iBitmap;
         if (!flat) gap = 2 * gap / 3;
         if (IsHiddenButton(b)) continue;
-        int width = LOWORD(SendMessage(TB_GETBUTTONSIZE));
+        int width = LOWORD(buttonSize);
         if (IsSeparator(b)) {
             width = b.iBitmap;
         } else {
@@ -598,10 +600,11 @@ CSize COXCoolToolBar::CalcSize(TBBUTTON* pData, int nCount)
 
 int COXCoolToolBar::WrapToolBar(TBBUTTON* pData, int nCount, int nWidth)
 {
+    const int buttonWidth = LOWORD(SendMessage(TB_GETBUTTONSIZE));
     auto itemWidth = [&](int i) {
         const TBBUTTON& b = pData[i];
         if (IsSeparator(b)) return b.iBitmap;
-        int width = LOWORD(SendMessage(TB_GETBUTTONSIZE));
+        int width = buttonWidth;
         if (b.fsStyle & TBSTYLE_AUTOSIZE) {
             CRect r;
             GetItemRect(i, &r);

@@ -972,8 +972,21 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         s->dragFrom = -1;
         return 0;
+    case WM_RBUTTONUP: {
+        // The owner hears of a right click and which button it hit; it may
+        // take it over, else the window's default handling follows.
+        RelayToTips(hwnd, s, msg, wParam, lParam);
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int hit = HitTest(hwnd, s, pt);
+        NMMOUSE nm{};
+        nm.dwItemSpec = Valid(s, hit) ? static_cast<DWORD_PTR>(s->buttons[static_cast<size_t>(hit)].id) : static_cast<DWORD_PTR>(-1);
+        nm.dwItemData = Valid(s, hit) ? static_cast<DWORD_PTR>(s->buttons[static_cast<size_t>(hit)].data) : 0;
+        nm.pt = pt;
+        nm.dwHitInfo = -1;
+        if (SendNotify(hwnd, NM_RCLICK, &nm.hdr, NotifyTo(hwnd, s))) return 0;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
         RelayToTips(hwnd, s, msg, wParam, lParam);

@@ -54,6 +54,11 @@ public:
             *pResult = customizeAnswer;
             return TRUE;
         }
+        if (nm->code == NM_RCLICK) {
+            rightClicks.push_back(reinterpret_cast<NMMOUSE*>(lParam)->dwItemSpec);
+            *pResult = 0;
+            return TRUE;
+        }
         if (nm->code == OXCTBN_CUSTOMDRAW) {
             auto* f = reinterpret_cast<NMCTBCUSTOMDRAW*>(lParam);
             auto* cd = static_cast<NMTBCUSTOMDRAW*>(f->pCustomDraw);
@@ -75,6 +80,7 @@ public:
     std::vector<UINT> customizeIds;
     LRESULT customizeAnswer = 0;
     std::vector<DWORD> forwardedStages;
+    std::vector<DWORD_PTR> rightClicks;
     BOOL takeOverDrawing = FALSE;
     BOOL openEnabled = TRUE;
     int checkState = 0;
@@ -397,6 +403,18 @@ TEST_F(COXCoolToolBarTest, TextTypesDeriveLabelsFromTheCommands)
     Fill({});
     bar.SetButtonTextType(7);
     EXPECT_EQ(bar.GetButtonTextType(), 7);
+}
+
+TEST_F(COXCoolToolBarTest, ARightClickStillReachesTheControl)
+{
+    // No tools folder holds the tool bars' script here: running it does
+    // nothing, and the click goes on to the control, which tells the frame.
+    Fill({static_cast<int>(kOpen), static_cast<int>(kClose)});
+    frame->RecalcLayout();
+    const CRect second = Item(1);
+    ht::Click(bar.m_hWnd, second.CenterPoint(), ht::Button::Right);
+    ht::PumpUntilIdle();
+    EXPECT_EQ(frame->rightClicks, std::vector<DWORD_PTR>{kClose});
 }
 
 TEST_F(COXCoolToolBarTest, IdleUpdateSetsStatesOnlyWhenTheyChange)

@@ -490,6 +490,26 @@ TEST_F(Toolbar, TransparentToolbarShowsItsParentsBackground)
     extra = chained;
 }
 
+TEST_F(Toolbar, RightClickTellsTheOwnerWhichButtonItHit)
+{
+    HWND tb = MakeToolbar(0, {Btn(0, 11), Btn(1, 12)});
+    std::vector<DWORD_PTR> hits;
+    onNotify = [&](NMHDR* nm, LRESULT* r) {
+        if (nm->code != NM_RCLICK) return false;
+        hits.push_back(reinterpret_cast<NMMOUSE*>(nm)->dwItemSpec);
+        *r = 0;
+        return true;
+    };
+    const POINT second = Centre(ItemRect(tb, 1));
+    dt::Click(tb, second, dt::Button::Right);
+    dt::PumpUntilIdle();
+    const RECT last = ItemRect(tb, 1);
+    dt::Click(tb, POINT{last.right + 40, second.y}, dt::Button::Right);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(hits, (std::vector<DWORD_PTR>{12, static_cast<DWORD_PTR>(-1)}));
+    DestroyWindow(tb);
+}
+
 TEST_F(Toolbar, SaveRestoreRoundTripsAndRefusesDamage)
 {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vesk-tb-" + std::to_string(getpid()));
