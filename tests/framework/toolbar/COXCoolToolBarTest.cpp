@@ -557,6 +557,37 @@ TEST_F(COXCoolToolBarTest, GripperTakesSevenPixelsAndIsDrawnAsTwoRidges)
     EXPECT_EQ(client.left - window.left, 0);
 }
 
+TEST_F(COXCoolToolBarTest, AFloatingBarHasNoGripper)
+{
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    Fill({1, 2, 0, 3});
+    frame->RecalcLayout();
+    auto leftInset = [&] {
+        CRect window, client;
+        bar.GetWindowRect(&window);
+        bar.GetClientRect(&client);
+        bar.ClientToScreen(&client);
+        return client.left - window.left;
+    };
+    // The dock bar may give the bar a border of its own: the gripper's seven
+    // pixels are what the floating bar gives up.
+    const int docked = leftInset();
+    EXPECT_GE(docked, 7);
+    frame->FloatControlBar(&bar, CPoint(200, 200));
+    ht::PumpUntilIdle();
+    ASSERT_TRUE(bar.GetBarStyle() & CBRS_FLOATING);
+    EXPECT_EQ(leftInset(), docked - 7) << "a floating bar keeps no room for a gripper";
+    Repaint();
+    CRect window;
+    bar.GetWindowRect(&window);
+    const int mid = window.Height() / 2;
+    int light = 0;
+    for (int x = docked - 7 + 1; x < docked; ++x) light += ht::WindowPixelAt(bar.m_hWnd, x, mid) == ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    EXPECT_EQ(light, 0) << "no ridges drawn on a floating bar";
+}
+
 TEST_F(COXCoolToolBarTest, HotButtonTextTakesTheHotColour)
 {
     Fill({static_cast<int>(kOpen), static_cast<int>(kCheck)});
