@@ -16,6 +16,8 @@
 #include "platform/mfc/CToolBar.h"
 // Docking
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
+// Cool toolbar
+#include "framework/toolbar/COXCoolToolBar.h"
 
 struct OutputRequest;
 class COutputEdit;
@@ -136,7 +138,7 @@ public:
     // The window text shows the joined title parts; it is set only when it
     // changed.
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-    CToolBar& MainToolBar() { return m_wndToolBar; }
+    COXCoolToolBar& MainToolBar() { return m_wndToolBar; }
     // The saved window placement in "Settings"/"Main": exactly ten numbers
     // (flags, show command, minimised and maximised positions, normal
     // rectangle); anything else counts as no saved placement.
@@ -160,7 +162,7 @@ protected:
     // size applied, or (0, 0).
     static CSize ApplySavedPanelSize(HWND panel, LPCTSTR widthKey, LPCTSTR heightKey, bool frameChanged);
 
-    CToolBar m_wndToolBar;
+    COXCoolToolBar m_wndToolBar;
     CString m_titleParts[kTitleParts];
     HBITMAP m_hPaneGlyph = nullptr;
     CMapStringToPtr m_barIds;

@@ -13,7 +13,7 @@
 #include "controls/CProgressDialog.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
-#include "framework/toolbars/COXCoolToolBar.h"
+#include "framework/toolbar/COXCoolToolBar.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "mainframe/ScriptRequestRecords.h"

@@ -7,7 +7,7 @@
 #include "scripting/CXParseScript.h"
 #include "scripting/CXScript.h"
 #include "app/shared/MainWndMessaging.h"
-#include "framework/toolbars/COXCoolToolBar.h"
+#include "framework/toolbar/COXCoolToolBar.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/ScriptRequestRecords.h"
 #include "platform/com/oleauto.h"

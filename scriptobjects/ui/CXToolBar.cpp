@@ -3,7 +3,7 @@
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
-#include "framework/toolbars/COXCoolToolBar.h"
+#include "framework/toolbar/COXCoolToolBar.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/com/oleauto.h"
 #include "platform/win/commctrl/toolbar.h"

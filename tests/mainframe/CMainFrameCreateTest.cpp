@@ -241,7 +241,8 @@ TEST_P(MainToolbarTest, HoldsItsEntriesAndDropsTheBrowserButtonsWithoutTheContro
     CString name;
     bar.GetWindowText(name);
     EXPECT_EQ(U8(name), "Main Toolbar");
-    EXPECT_EQ(bar.GetStyle() & 0xFFFF0000u, static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
+    // The cool toolbar clips the windows that stand on its buttons.
+    EXPECT_EQ(bar.GetStyle() & 0xFFFF0000u, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
     EXPECT_EQ(bar.GetBarStyle() & (CBRS_TOOLTIPS | CBRS_FLYBY), CBRS_TOOLTIPS | CBRS_FLYBY);
     EXPECT_TRUE(bar.GetStyle() & TBSTYLE_FLAT);
     ASSERT_NE(bar.m_pDockBar, nullptr) << "docked";

@@ -4,7 +4,7 @@
 #include "app/shell/CStopCommand.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "controls/CProgressDialog.h"
-#include "framework/toolbars/COXCoolToolBar.h"
+#include "framework/toolbar/COXCoolToolBar.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "mainframe/MainFrameMessages.h"

@@ -503,8 +503,9 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index, NMTBCUSTOMDRAW* 
     }
     if (text) {
         SetBkMode(dc, TRANSPARENT);
-        COLORREF color = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
-        if (flags & TBCDRF_USECDCOLORS) color = cd->clrText;
+        // The owner's custom draw may give the text colour of the item.
+        COLORREF color = enabled ? cd->clrText : GetSysColor(COLOR_GRAYTEXT);
+        if ((flags & TBCDRF_HILITEHOTTRACK) && hot) color = cd->clrTextHighlight;
         SetTextColor(dc, color);
         OffsetRect(&textRc, off, off);
         UINT dt = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (list ? DT_LEFT : DT_CENTER) | ((b.style & BTNS_NOPREFIX) ? DT_NOPREFIX : 0);
@@ -551,6 +552,10 @@ void Paint(HWND hwnd, ToolbarState* s, HDC dc)
             if ((pre & CDRF_NOTIFYITEMDRAW) && !IsSep(b)) {
                 cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
                 cd.nmcd.rc = b.rc;
+                // Each item starts from the default colours, whatever the
+                // owner chose for the one before.
+                cd.clrText = GetSysColor(COLOR_BTNTEXT);
+                cd.clrTextHighlight = GetSysColor(COLOR_HIGHLIGHTTEXT);
                 cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(b.id);
                 cd.nmcd.lItemlParam = static_cast<LPARAM>(b.data);
                 cd.nmcd.uItemState = ((b.state & TBSTATE_CHECKED) ? CDIS_CHECKED : 0) | ((b.state & TBSTATE_PRESSED) ? CDIS_SELECTED : 0) |
@@ -581,8 +586,20 @@ void EraseBackground(HWND hwnd, HDC dc)
 {
     DWORD style = Style(hwnd);
     RECT r = ClientRect(hwnd);
-    // A transparent toolbar lets its parent's background show through.
-    if (!(style & TBSTYLE_TRANSPARENT)) FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    // A transparent toolbar lets its parent's background show through: the
+    // parent erases the toolbar's part of itself into the toolbar's DC.
+    if (style & TBSTYLE_TRANSPARENT) {
+        HWND parent = GetParent(hwnd);
+        if (parent) {
+            POINT pt{0, 0}, old{0, 0};
+            MapWindowPoints(hwnd, parent, &pt, 1);
+            OffsetWindowOrgEx(dc, pt.x, pt.y, &old);
+            SendMessage(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+            SetWindowOrgEx(dc, old.x, old.y, nullptr);
+        }
+    } else {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    }
     if (!(style & CCS_NODIVIDER)) DrawEdge(dc, &r, EDGE_ETCHED, BF_TOP);
 }
 
@@ -955,8 +972,21 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         s->dragFrom = -1;
         return 0;
+    case WM_RBUTTONUP: {
+        // The owner hears of a right click and which button it hit; it may
+        // take it over, else the window's default handling follows.
+        RelayToTips(hwnd, s, msg, wParam, lParam);
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int hit = HitTest(hwnd, s, pt);
+        NMMOUSE nm{};
+        nm.dwItemSpec = Valid(s, hit) ? static_cast<DWORD_PTR>(s->buttons[static_cast<size_t>(hit)].id) : static_cast<DWORD_PTR>(-1);
+        nm.dwItemData = Valid(s, hit) ? static_cast<DWORD_PTR>(s->buttons[static_cast<size_t>(hit)].data) : 0;
+        nm.pt = pt;
+        nm.dwHitInfo = -1;
+        if (SendNotify(hwnd, NM_RCLICK, &nm.hdr, NotifyTo(hwnd, s))) return 0;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
         RelayToTips(hwnd, s, msg, wParam, lParam);

@@ -416,6 +416,100 @@ TEST_F(Toolbar, CustomDrawAsksPerButton)
     ImageList_Destroy(il);
 }
 
+TEST_F(Toolbar, CustomDrawTextColourHoldsForItsItemOnly)
+{
+    // Two labelled buttons; the owner paints the first one's text red at
+    // the item stage and leaves the second alone.
+    HWND tb = MakeToolbar(TBSTYLE_LIST, {});
+    const char16_t labels[] = u"WWWW\0MMMM\0";
+    SendMessage(tb, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(labels));
+    TBBUTTON buttons[] = {Btn(I_IMAGENONE, 1, BTNS_AUTOSIZE, TBSTATE_ENABLED, 0),
+                          Btn(I_IMAGENONE, 2, BTNS_AUTOSIZE, TBSTATE_ENABLED, 1)};
+    SendMessage(tb, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
+    onNotify = [&](NMHDR* nm, LRESULT* r) {
+        if (nm->code != NM_CUSTOMDRAW) return false;
+        auto* cd = reinterpret_cast<NMTBCUSTOMDRAW*>(nm);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) *r = CDRF_NOTIFYITEMDRAW;
+        else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && cd->nmcd.dwItemSpec == 1) cd->clrText = RGB(255, 0, 0);
+        else *r = CDRF_DODEFAULT;
+        return true;
+    };
+    InvalidateRect(tb, nullptr, TRUE);
+    UpdateWindow(tb);
+    // Text is smoothed: count the pixels that lean to red, and the dark ones.
+    auto count = [&](int index, bool red) {
+        const RECT r = ItemRect(tb, index);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF c = dt::PixelAt(tb, x, y);
+                const bool reddish = GetRValue(c) > 150 && GetGValue(c) < 110 && GetBValue(c) < 110;
+                const bool dark = GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90;
+                if (red ? reddish : dark) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(count(0, true), 10) << "the owner's colour is not used";
+    EXPECT_EQ(count(1, true), 0) << "the colour carried over to the next item";
+    EXPECT_GT(count(1, false), 10);
+    DestroyWindow(tb);
+}
+
+TEST_F(Toolbar, TransparentToolbarShowsItsParentsBackground)
+{
+    // The host paints green left of x = 200 and blue from there on; a
+    // transparent toolbar across that line shows both, an opaque one neither.
+    auto chained = extra;
+    extra = [&](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+        if (msg != WM_ERASEBKGND) return chained(msg, wParam, lParam, r);
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        RECT left{0, 0, 200, 300}, right{200, 0, 600, 300};
+        HBRUSH green = CreateSolidBrush(RGB(0, 160, 0)), blue = CreateSolidBrush(RGB(0, 0, 160));
+        FillRect(dc, &left, green);
+        FillRect(dc, &right, blue);
+        DeleteObject(green);
+        DeleteObject(blue);
+        *r = 1;
+        return true;
+    };
+    struct Case {
+        DWORD style;
+        COLORREF leftOfLine, rightOfLine;
+    };
+    const Case cases[] = {{TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, RGB(0, 160, 0), RGB(0, 0, 160)},
+                          {TBSTYLE_FLAT, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND tb = MakeToolbar(c.style | CCS_NODIVIDER, {Btn(0, 1)}, RECT{150, 40, 400, 70});
+        InvalidateRect(tb, nullptr, TRUE);
+        UpdateWindow(tb);
+        EXPECT_EQ(dt::PixelAt(tb, 40, 10), c.leftOfLine);   // the host's x = 190
+        EXPECT_EQ(dt::PixelAt(tb, 120, 10), c.rightOfLine); // the host's x = 270
+        DestroyWindow(tb);
+    }
+    extra = chained;
+}
+
+TEST_F(Toolbar, RightClickTellsTheOwnerWhichButtonItHit)
+{
+    HWND tb = MakeToolbar(0, {Btn(0, 11), Btn(1, 12)});
+    std::vector<DWORD_PTR> hits;
+    onNotify = [&](NMHDR* nm, LRESULT* r) {
+        if (nm->code != NM_RCLICK) return false;
+        hits.push_back(reinterpret_cast<NMMOUSE*>(nm)->dwItemSpec);
+        *r = 0;
+        return true;
+    };
+    const POINT second = Centre(ItemRect(tb, 1));
+    dt::Click(tb, second, dt::Button::Right);
+    dt::PumpUntilIdle();
+    const RECT last = ItemRect(tb, 1);
+    dt::Click(tb, POINT{last.right + 40, second.y}, dt::Button::Right);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(hits, (std::vector<DWORD_PTR>{12, static_cast<DWORD_PTR>(-1)}));
+    DestroyWindow(tb);
+}
+
 TEST_F(Toolbar, SaveRestoreRoundTripsAndRefusesDamage)
 {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vesk-tb-" + std::to_string(getpid()));

@@ -1,3 +1,0 @@
-#include "framework/toolbars/COXCoolToolBar.h"
-
-IMPLEMENT_DYNAMIC(COXCoolToolBar, CToolBar)
