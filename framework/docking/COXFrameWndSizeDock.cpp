@@ -18,15 +18,7 @@ void COXFrameWndSizeDock::EnableDocking(DWORD dwDockStyle) { SizeDockEnableDocki
 void COXFrameWndSizeDock::SaveSizeBarState(LPCTSTR lpszProfileName)
 {
     if (!lpszProfileName || !*lpszProfileName) return;
-    std::vector<COXSizeControlBar*> autoDelete;
-    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
-        auto* p = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
-        if (p->IsKindOf(RUNTIME_CLASS(COXSizeControlBar)) &&
-            (static_cast<COXSizeControlBar*>(p)->m_dwSizeBarStyle & SIZEBAR_AUTODELETE))
-            autoDelete.push_back(static_cast<COXSizeControlBar*>(p));
-    }
-    for (auto it = autoDelete.rbegin(); it != autoDelete.rend(); ++it)
-        if ((*it)->m_hWnd) (*it)->DestroyWindow();
+    sizebarstate::DestroyAutoDeleteBarWindows(this);
     SaveBarState(lpszProfileName);
     sizebarstate::WriteSizes(this, lpszProfileName);
 }

@@ -406,16 +406,7 @@ void COXMDIFrameWndSizeDock::FloatBarFromMDIChild(CControlBar* pBar)
 void COXMDIFrameWndSizeDock::SaveSizeBarState(LPCTSTR lpszProfileName)
 {
     if (!lpszProfileName || !*lpszProfileName) return;
-    // Bars that go with the frame are not part of what is kept.
-    std::vector<COXSizeControlBar*> autoDelete;
-    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
-        auto* p = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
-        if (p->IsKindOf(RUNTIME_CLASS(COXSizeControlBar)) &&
-            (static_cast<COXSizeControlBar*>(p)->m_dwSizeBarStyle & SIZEBAR_AUTODELETE))
-            autoDelete.push_back(static_cast<COXSizeControlBar*>(p));
-    }
-    for (auto it = autoDelete.rbegin(); it != autoDelete.rend(); ++it)
-        if ((*it)->m_hWnd) (*it)->DestroyWindow();
+    sizebarstate::DestroyAutoDeleteBarWindows(this);
     CDockState state;
     GetDockState(state);
     state.m_arrBarInfo.erase(std::remove_if(state.m_arrBarInfo.begin(), state.m_arrBarInfo.end(),

@@ -228,4 +228,17 @@ void ArrangeFloating(CFrameWnd* pFrame, CWnd* pArea, DWORD dwAlignment, CPtrArra
     if (hdwp) ::EndDeferWindowPos(hdwp);
 }
 
+void DestroyAutoDeleteBarWindows(CFrameWnd* pFrame)
+{
+    std::vector<COXSizeControlBar*> autoDelete;
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
+        auto* p = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (p->IsKindOf(RUNTIME_CLASS(COXSizeControlBar)) &&
+            (static_cast<COXSizeControlBar*>(p)->m_dwSizeBarStyle & SIZEBAR_AUTODELETE))
+            autoDelete.push_back(static_cast<COXSizeControlBar*>(p));
+    }
+    for (auto it = autoDelete.rbegin(); it != autoDelete.rend(); ++it)
+        if ((*it)->m_hWnd) (*it)->DestroyWindow();
+}
+
 } // namespace sizebarstate

@@ -28,6 +28,10 @@ void WriteSizes(CFrameWnd* pFrame, LPCTSTR lpszSection);
 BOOL CheckSection(CFrameWnd* pFrame, LPCTSTR lpszSection);
 // The sizes saved for a bar; FALSE when there are none.
 BOOL ReadSizes(LPCTSTR lpszSection, UINT nID, BarSizes& sizes);
+// Destroys the windows of the frame's bars registered for automatic
+// deletion, the last in the frame's bar list first: they are not part of
+// what a frame keeps.
+void DestroyAutoDeleteBarWindows(CFrameWnd* pFrame);
 // Empties the hidden-bar lists of the frame's four dock bars.
 void ForgetHiddenBars(CFrameWnd* pFrame);
 // Places floating frames of visible floating bars in the area (client

@@ -160,34 +160,8 @@ BOOL COX3DTabViewContainer::InsertViewPage(int index, CRuntimeClass* viewClass, 
                                            int image, DWORD exStyle, BOOL activate)
 {
     if (!m_hWnd || index < 0 || index > GetItemCount() || !viewClass) return FALSE;
-    CCreateContext own;
-    bool filled = false;
-    if (!context) {
-        context = &own;
-        if (auto* active = dynamic_cast<CView*>(GetActivePageWnd())) {
-            own.m_pCurrentDoc = active->GetDocument();
-            own.m_pNewDocTemplate = own.m_pCurrentDoc ? own.m_pCurrentDoc->GetDocTemplate() : nullptr;
-            own.m_pLastView = active;
-            filled = true;
-        }
-    }
-    own.m_pNewViewClass = viewClass;
-    CObject* object = viewClass->CreateObject();
-    auto* wnd = dynamic_cast<CWnd*>(object);
-    if (!wnd) {
-        delete object;
-        return FALSE;
-    }
-    if (!wnd->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, GetNextPageId(), context))
-        return FALSE;
-    const HWND created = wnd->m_hWnd;
-    if (!InsertPage(index, wnd, text, image, exStyle, activate)) {
-        ::DestroyWindow(created);
-        return FALSE;
-    }
-    if (filled && ::IsWindow(created) && dynamic_cast<CView*>(CWnd::FromHandlePermanent(created)))
-        ::SendMessage(created, WM_INITIALUPDATE, 0, 0);
-    return TRUE;
+    return CreateViewPage(this, GetActivePageWnd(), viewClass, context, CRect(0, 0, 0, 0), GetNextPageId(),
+                          [&](CWnd* page) { return InsertPage(index, page, text, image, exStyle, activate); });
 }
 
 BOOL COX3DTabViewContainer::DeletePage(int index, BOOL destroy)

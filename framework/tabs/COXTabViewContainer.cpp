@@ -1,6 +1,7 @@
 #include "framework/tabs/COXTabViewContainer.h"
 
 #include "framework/FrameworkMessageIds.h"
+#include "framework/tabs/TabPageInfo.h"
 #include "platform/mfc/CCreateContext.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CException.h"
@@ -219,33 +220,8 @@ BOOL COXTabViewContainer::InsertViewPageAt(int index, CRuntimeClass* viewClass, 
                                            LPCTSTR title, BOOL activate)
 {
     if (!m_hWnd || index < 0 || index > GetPageCount() || !viewClass) return FALSE;
-    CCreateContext own;
-    bool filled = false;
-    if (!context) {
-        context = &own;
-        if (auto* active = dynamic_cast<CView*>(GetActivePageWnd())) {
-            own.m_pCurrentDoc = active->GetDocument();
-            own.m_pNewDocTemplate = own.m_pCurrentDoc ? own.m_pCurrentDoc->GetDocTemplate() : nullptr;
-            own.m_pLastView = active;
-            filled = true;
-        }
-    }
-    own.m_pNewViewClass = viewClass;
-    CObject* object = viewClass->CreateObject();
-    auto* wnd = dynamic_cast<CWnd*>(object);
-    if (!wnd) {
-        delete object;
-        return FALSE;
-    }
-    if (!wnd->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, m_rectPage, this, GetNextPageId(), context)) return FALSE;
-    const HWND created = wnd->m_hWnd;
-    if (!InsertPageAt(index, wnd, title, activate)) {
-        ::DestroyWindow(created);
-        return FALSE;
-    }
-    if (filled && ::IsWindow(created) && dynamic_cast<CView*>(CWnd::FromHandlePermanent(created)))
-        ::SendMessage(created, WM_INITIALUPDATE, 0, 0);
-    return TRUE;
+    return CreateViewPage(this, GetActivePageWnd(), viewClass, context, m_rectPage, GetNextPageId(),
+                          [&](CWnd* page) { return InsertPageAt(index, page, title, activate); });
 }
 
 BOOL COXTabViewContainer::DeletePage(int index, BOOL destroy)

@@ -1,6 +1,10 @@
 #include "framework/tabs/TabPageInfo.h"
 
+#include "platform/mfc/CCreateContext.h"
+#include "platform/mfc/CDocument.h"
+#include "platform/mfc/CView.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/afxmsg.h"
 
 _tagPAGEINFO& CopyTabPageInfo(_tagPAGEINFO& destination, const _tagPAGEINFO& source)
 {
@@ -22,4 +26,36 @@ void MoveWindowToRect(const RECT& rect, CWnd* window, BOOL repaint)
 {
     if (!window || !::IsWindow(window->m_hWnd)) return;
     ::MoveWindow(window->m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
+}
+
+BOOL CreateViewPage(CWnd* container, CWnd* activePage, CRuntimeClass* viewClass, CCreateContext* context,
+                    const RECT& rect, UINT id, const std::function<BOOL(CWnd*)>& insert)
+{
+    CCreateContext own;
+    bool filled = false;
+    if (!context) {
+        context = &own;
+        if (auto* active = dynamic_cast<CView*>(activePage)) {
+            own.m_pCurrentDoc = active->GetDocument();
+            own.m_pNewDocTemplate = own.m_pCurrentDoc ? own.m_pCurrentDoc->GetDocTemplate() : nullptr;
+            own.m_pLastView = active;
+            filled = true;
+        }
+    }
+    own.m_pNewViewClass = viewClass;
+    CObject* object = viewClass->CreateObject();
+    auto* wnd = dynamic_cast<CWnd*>(object);
+    if (!wnd) {
+        delete object;
+        return FALSE;
+    }
+    if (!wnd->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, rect, container, id, context)) return FALSE;
+    const HWND created = wnd->m_hWnd;
+    if (!insert(wnd)) {
+        ::DestroyWindow(created);
+        return FALSE;
+    }
+    if (filled && ::IsWindow(created) && dynamic_cast<CView*>(CWnd::FromHandlePermanent(created)))
+        ::SendMessage(created, WM_INITIALUPDATE, 0, 0);
+    return TRUE;
 }

@@ -3,9 +3,13 @@
 #pragma once
 
 #include "platform/base/CString.h"
+
+#include <functional>
 #include "platform/win/winuser.h"
 
 class CWnd;
+struct CRuntimeClass;
+struct CCreateContext;
 
 struct _tagPAGEINFO {
     // The page window; not owned unless the page is deleted with destruction.
@@ -32,3 +36,11 @@ _tagPAGEINFO& CopyTabPageInfo(_tagPAGEINFO& destination, const _tagPAGEINFO& sou
 void DestroyTabPageInfo(_tagPAGEINFO& info);
 // Moves the window onto the rectangle.
 void MoveWindowToRect(const RECT& rect, CWnd* window, BOOL repaint);
+
+// Makes a view (or any window class) as a page of `container`: with no
+// context, one naming the active page's document, so that the new view joins
+// it. `insert` places the created window as a page; when it refuses, the
+// window is destroyed. A view made on the active page's document gets its
+// first update. FALSE when the class makes no window or either step fails.
+BOOL CreateViewPage(CWnd* container, CWnd* activePage, CRuntimeClass* viewClass, CCreateContext* context,
+                    const RECT& rect, UINT id, const std::function<BOOL(CWnd*)>& insert);
