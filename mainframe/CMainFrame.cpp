@@ -311,7 +311,6 @@ CMainFrame::~CMainFrame()
     }
     m_filesToDelete.RemoveAll();
     if (m_hOutputFont) ::DeleteObject(m_hOutputFont);
-    if (m_hPaneGlyph) ::DeleteObject(m_hPaneGlyph);
 }
 
 // --- The seam the application creates the main window through ------------------------

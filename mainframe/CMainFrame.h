@@ -164,7 +164,6 @@ protected:
 
     COXCoolToolBar m_wndToolBar;
     CString m_titleParts[kTitleParts];
-    HBITMAP m_hPaneGlyph = nullptr;
     CMapStringToPtr m_barIds;
     UINT m_nextBarId = kFirstBarId;
     // The window text as this window last set it.

@@ -327,14 +327,3 @@ HBITMAP CreateMainToolbarImages(const UINT* ids, int count)
     }
     return MakeBitmap(width, kImageHeight, pixels);
 }
-
-HBITMAP CreatePaneGlyph()
-{
-    constexpr int kWidth = 13, kHeight = 11;
-    const uint32_t clear = 0xFF000000u | (GetRValue(kClear) << 16) | (GetGValue(kClear) << 8) | GetBValue(kClear);
-    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth * kHeight), clear);
-    // A small arrow pointing down, in the middle.
-    for (int row = 0; row < 4; ++row)
-        for (int x = 3 + row; x <= 9 - row; ++x) pixels[static_cast<size_t>((4 + row) * kWidth + x)] = 0xFF000000u;
-    return MakeBitmap(kWidth, kHeight, pixels);
-}

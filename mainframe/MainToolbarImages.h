@@ -9,5 +9,3 @@
 // A strip of 16 by 15 pictures, one for each non-zero id in order (0 is a
 // separator and takes no picture); the caller deletes the bitmap.
 HBITMAP CreateMainToolbarImages(const UINT* ids, int count);
-// The 13 by 11 drop-down glyph of the encoding and line-end panes.
-HBITMAP CreatePaneGlyph();

@@ -11,6 +11,10 @@
 #include "framework/tabs/CTabTrackingWindow.h"
 #include "platform/base/utf.h"
 
+#include "platform/mfc/afxole.h"
+
+#include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace tabtest;
@@ -305,6 +309,77 @@ TEST_F(TabWorkspaceTest, DraggingOverTheTabsActivatesEachChildOnce)
     EXPECT_EQ(target.m_nLastDragTab, -1);
     target.OnDragOver(&Ws(), nullptr, 0, CPoint(TabCenter(2)));
     EXPECT_GT(Activations(), count);
+}
+
+namespace {
+
+// A window that starts a drag of some text when it is pressed; the drag's
+// pointer moves come from a timer, as the user's would during the drag.
+class CDragSourceWnd : public CWnd {
+public:
+    DROPEFFECT result = 0xFFFF;
+
+protected:
+    afx_msg void OnLButtonDown(UINT, CPoint)
+    {
+        COleDataSource source;
+        HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(char16_t));
+        std::memcpy(::GlobalLock(text), u"abc", 4 * sizeof(char16_t));
+        ::GlobalUnlock(text);
+        source.CacheGlobalData(CF_UNICODETEXT, text);
+        result = source.DoDragDrop(DROPEFFECT_COPY);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDragSourceWnd, CWnd)
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+std::vector<std::function<void()>>* g_dragSteps = nullptr;
+size_t g_nextDragStep = 0;
+void CALLBACK DragStepTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_dragSteps && g_nextDragStep < g_dragSteps->size()) (*g_dragSteps)[g_nextDragStep++]();
+}
+
+} // namespace
+
+TEST_F(TabWorkspaceTest, ARealDragOverThreeTabsBringsEachChildForwardOnce)
+{
+    OpenThree();
+    CDragSourceWnd source;
+    ASSERT_TRUE(source.CreateEx(0, nullptr, u"Drag source", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 10, 160, 120,
+                                nullptr, nullptr));
+    dt::PumpUntilIdle();
+    std::vector<CMDIChildWnd*> activated;
+    int count = Activations();
+    const auto note = [&] {
+        if (Activations() != count) activated.push_back(Active());
+        count = Activations();
+    };
+    const auto over = [&](int tab) {
+        return [&, tab] {
+            dt::MouseMove(Ws().m_hWnd, TabCenter(tab));
+            note();
+        };
+    };
+    std::vector<std::function<void()>> steps{over(0), over(0), over(1), over(1), over(2), [&] { note(); },
+                                             [] { dt::Press(VK_ESCAPE); },
+                                             [&] { dt::MouseUp(Ws().m_hWnd, TabCenter(2)); }};
+    g_dragSteps = &steps;
+    g_nextDragStep = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, &DragStepTimer);
+    dt::MouseDown(source.m_hWnd, CPoint(20, 20));
+    dt::PumpUntil([&] { return g_nextDragStep == steps.size() && source.result != 0xFFFF; }, 5000);
+    ::KillTimer(nullptr, timer);
+    g_dragSteps = nullptr;
+    dt::PumpUntilIdle();
+    // The tabs take nothing from the drop; each was brought forward once.
+    EXPECT_EQ(source.result, static_cast<DROPEFFECT>(DROPEFFECT_NONE));
+    EXPECT_EQ(activated, (std::vector<CMDIChildWnd*>{children_[0], children_[1], children_[2]}));
+    source.DestroyWindow();
+    dt::PumpUntilIdle();
 }
 
 TEST_F(TabWorkspaceTest, TheSelectedTabIsFilledWithTheCurrentTabColourWhenHighlighted)
