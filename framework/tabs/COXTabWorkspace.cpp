@@ -470,6 +470,42 @@ void COXTabWorkspace::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     ::FillRect(dc, &rect, brush);
     ::DeleteObject(brush);
     HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST));
+    // Tabs down the side: the label is turned a quarter (upward on the left
+    // edge, downward on the right), the image first in reading order.
+    if (GetStyle() & TCS_VERTICAL) {
+        const bool right = (GetStyle() & TCS_RIGHT) != 0;
+        HGDIOBJ font = GetTabFont(selected) ? static_cast<HGDIOBJ>(GetTabFont(selected)) : ::GetStockObject(DEFAULT_GUI_FONT);
+        ::SelectObject(dc, font);
+        SIZE space{}, extent{};
+        ::GetTextExtentPoint32(dc, u" ", 1, &space);
+        ::GetTextExtentPoint32(dc, text, static_cast<int>(std::char_traits<TCHAR>::length(text)), &extent);
+        int cx = 0, cy = 0;
+        const bool image = images && item.iImage >= 0;
+        if (image) ImageList_GetIconSize(images, &cx, &cy);
+        const int length = extent.cx + (image ? space.cx + cy : 0);
+        // Distance of the label's start from the tab's starting end (its
+        // bottom on the left edge, its top on the right).
+        int lead = std::max(0, (rect.Height() - length) / 2);
+        if (image) {
+            const int x = rect.left + (rect.Width() - cx) / 2 + (selected ? ::GetSystemMetrics(SM_CXEDGE) : 0);
+            ImageList_Draw(images, item.iImage, dc, x, right ? rect.top + lead : rect.bottom - lead - cy, ILD_TRANSPARENT);
+            lead += cy + space.cx;
+        }
+        LOGFONT lf{};
+        ::GetObject(font, sizeof lf, &lf);
+        lf.lfEscapement = lf.lfOrientation = right ? 2700 : 900;
+        HFONT turned = ::CreateFontIndirect(&lf);
+        ::SelectObject(dc, turned);
+        ::SetTextColor(dc, selected ? RGB(0, 0, 0) : RGB(0x60, 0x60, 0x60));
+        ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+        // The tops of the letters face the outer edge.
+        const int x = right ? rect.right - (rect.Width() - extent.cy) / 2 : rect.left + (rect.Width() - extent.cy) / 2;
+        const int y = right ? rect.top + lead : rect.bottom - lead;
+        ::ExtTextOut(dc, x, y, ETO_CLIPPED, &rect, text, static_cast<UINT>(std::char_traits<TCHAR>::length(text)), nullptr);
+        ::RestoreDC(dc, saved);
+        ::DeleteObject(turned);
+        return;
+    }
     if (images && item.iImage >= 0) {
         SIZE space{};
         ::GetTextExtentPoint32(dc, u" ", 1, &space);

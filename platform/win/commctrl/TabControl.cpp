@@ -1,7 +1,9 @@
 // The tab control. Tabs are measured from their text and image (or all one
 // size with TCS_FIXEDWIDTH / TCM_SETITEMSIZE) and laid out in rows; with
 // TCS_MULTILINE the row of the selected tab moves next to the display area,
-// as the user expects of stacked tabs.
+// as the user expects of stacked tabs. With TCS_VERTICAL the same layout
+// runs down the left edge (TCS_RIGHT: the right edge): rows become columns,
+// and the text is drawn with a rotated font.
 #include "platform/win/commctrl/tabctrl.h"
 #include "platform/win/commctrl/BarClasses.h"
 #include "platform/win/commctrl/BarSupport.h"
@@ -46,6 +48,15 @@ TabState* State(HWND hwnd) { return ctl::StateOf<TabState>(hwnd); }
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 bool Valid(TabState* s, INT_PTR i) { return i >= 0 && i < static_cast<INT_PTR>(s->items.size()); }
 bool Buttons(HWND hwnd) { return Style(hwnd) & TCS_BUTTONS; }
+bool Vertical(DWORD style) { return style & TCS_VERTICAL; }
+// Tabs on the far side of the display area: below it, or right of it when vertical.
+bool FarSide(DWORD style) { return style & (Vertical(style) ? TCS_RIGHT : TCS_BOTTOM); }
+
+// A rectangle given along the row (x) and across it (y), in the control's axes.
+RECT FromRowAxes(DWORD style, const RECT& r)
+{
+    return Vertical(style) ? RECT{r.top, r.left, r.bottom, r.right} : r;
+}
 
 int TabHeight(HWND hwnd, TabState* s)
 {
@@ -81,9 +92,13 @@ void Layout(HWND hwnd, TabState* s)
     DWORD style = Style(hwnd);
     RECT c = ClientRect(hwnd);
     bool buttons = style & TCS_BUTTONS;
-    bool multi = style & TCS_MULTILINE;
+    // Tabs down the side always wrap: a column has no room to scroll.
+    bool multi = style & (TCS_MULTILINE | TCS_VERTICAL);
+    bool vertical = Vertical(style);
+    int along = vertical ? c.bottom : c.right;
+    int across = vertical ? c.right : c.bottom;
     int h = TabHeight(hwnd, s);
-    int limit = c.right - (buttons ? 0 : 2);
+    int limit = along - (buttons ? 0 : 2);
     int fixed = 0;
     if (style & TCS_FIXEDWIDTH)
         for (const Item& it : s->items) fixed = std::max(fixed, TabWidth(hwnd, s, it));
@@ -101,18 +116,19 @@ void Layout(HWND hwnd, TabState* s)
     s->rows = s->items.empty() ? 1 : row + 1;
     // Stacked tabs: the selected tab's row goes next to the display area.
     int selRow = Valid(s, s->sel) && !buttons ? s->items[static_cast<size_t>(s->sel)].row : s->rows - 1;
-    bool bottom = style & TCS_BOTTOM;
+    bool bottom = FarSide(style);
     int pitch = h + (buttons ? kButtonGap : 0);
     for (Item& it : s->items) {
         int r = it.row;
         int y;
         if (buttons) {
-            y = bottom ? c.bottom - (r + 1) * pitch : r * pitch;
+            y = bottom ? across - (r + 1) * pitch : r * pitch;
         } else {
             r = (r - selRow - 1 + 2 * s->rows) % s->rows; // the selected row becomes the last
-            y = bottom ? c.bottom - kTop - (r + 1) * h : kTop + r * h;
+            y = bottom ? across - kTop - (r + 1) * h : kTop + r * h;
         }
         OffsetRect(&it.rc, 0, y - it.rc.top);
+        it.rc = FromRowAxes(style, it.rc);
     }
 }
 
@@ -134,7 +150,15 @@ int HitTest(HWND hwnd, TabState* s, POINT pt, UINT* flags)
             if (s->images && s->items[i].image >= 0) {
                 int ix = 0, iy = 0;
                 ImageList_GetIconSize(s->images, &ix, &iy);
-                if (pt.x < s->items[i].rc.left + s->padding.cx + ix) *flags = TCHT_ONITEMICON;
+                // The image stands where the text begins: at the left, at
+                // the bottom of a tab on the left edge (its text reads
+                // upward), at the top of one on the right edge.
+                const RECT& rc = s->items[i].rc;
+                DWORD style = Style(hwnd);
+                bool onIcon = !Vertical(style) ? pt.x < rc.left + s->padding.cx + ix
+                              : FarSide(style) ? pt.y < rc.top + s->padding.cx + iy
+                                               : pt.y >= rc.bottom - s->padding.cx - iy;
+                if (onIcon) *flags = TCHT_ONITEMICON;
             }
         }
         return static_cast<int>(i);
@@ -146,16 +170,19 @@ int HitTest(HWND hwnd, TabState* s, POINT pt, UINT* flags)
 void AdjustRect(HWND hwnd, TabState* s, bool larger, RECT* r)
 {
     int header = HeaderHeight(hwnd, s);
-    bool buttons = Buttons(hwnd);
-    bool bottom = Style(hwnd) & TCS_BOTTOM;
+    DWORD style = Style(hwnd);
+    bool buttons = style & TCS_BUTTONS;
+    bool bottom = FarSide(style);
+    // Insets across the row (near: top or left; far: bottom or right) and along it.
     int side = buttons ? 0 : kBodyInset;
-    int top = bottom ? (buttons ? 0 : kBodyInset) : header + (buttons ? 0 : kBodyInset - 2);
-    int bot = bottom ? header + (buttons ? 0 : kBodyInset - 2) : (buttons ? 0 : kBodyInset);
+    int near = bottom ? (buttons ? 0 : kBodyInset) : header + (buttons ? 0 : kBodyInset - 2);
+    int far = bottom ? header + (buttons ? 0 : kBodyInset - 2) : (buttons ? 0 : kBodyInset);
     int sign = larger ? -1 : 1;
-    r->left += sign * side;
-    r->right -= sign * side;
-    r->top += sign * top;
-    r->bottom -= sign * bot;
+    bool vertical = Vertical(style);
+    r->left += sign * (vertical ? near : side);
+    r->right -= sign * (vertical ? far : side);
+    r->top += sign * (vertical ? side : near);
+    r->bottom -= sign * (vertical ? side : far);
 }
 
 // Moves the selection to `index` with TCN_SELCHANGING (which may refuse) and TCN_SELCHANGE.
@@ -173,13 +200,71 @@ bool Select(HWND hwnd, TabState* s, int index)
     return true;
 }
 
+void PaintFocus(HWND hwnd, TabState* s, HDC dc, int i, const RECT& content)
+{
+    if (s->hasFocus && i == s->focus && !(Style(hwnd) & TCS_FOCUSNEVER)) {
+        RECT f = content;
+        InflateRect(&f, -3, -3);
+        DrawFocusRect(dc, &f);
+    }
+}
+
+// The image and text of a tab down the side. The text is turned a quarter:
+// on the left edge it reads upward from the tab's bottom, on the right edge
+// downward from its top; the image comes first in reading order.
+void PaintVerticalLabel(HWND hwnd, TabState* s, HDC dc, int i, const RECT& content, int off)
+{
+    DWORD style = Style(hwnd);
+    const Item& it = s->items[static_cast<size_t>(i)];
+    bool right = FarSide(style);
+    HFONT base = ctl::PaintFont(s->font);
+    LOGFONTW lf{};
+    GetObject(base, sizeof lf, &lf);
+    lf.lfEscapement = lf.lfOrientation = right ? 2700 : 900;
+    HFONT turned = CreateFontIndirect(&lf);
+    SIZE ext{};
+    GetTextExtentPoint32(dc, it.text.c_str(), static_cast<int>(it.text.size()), &ext);
+    int ix = 0, iy = 0;
+    bool image = s->images && it.image >= 0;
+    if (image) ImageList_GetIconSize(s->images, &ix, &iy);
+    int thick = content.right - content.left;
+    int length = content.bottom - content.top;
+    // Start of the label along the reading direction, from the tab's starting end.
+    int lead = s->padding.cx;
+    if (!image && !(style & TCS_FORCELABELLEFT)) lead = std::max(0, (length - ext.cx) / 2);
+    int pos = lead + off; // distance from the starting end
+    if (image) {
+        int x = content.left + (thick - ix) / 2 + off;
+        int y = right ? content.top + pos : content.bottom - pos - iy;
+        ImageList_Draw(s->images, it.image, dc, x, y, ILD_TRANSPARENT);
+        pos += iy + s->padding.cx / 2;
+    }
+    int fh = ext.cy;
+    HGDIOBJ old = SelectObject(dc, turned);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor((it.state & TCIS_HIGHLIGHTED) ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+    UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    RECT clip = content;
+    InflateRect(&clip, 0, -1);
+    // The top of the letters faces the outer edge: the reference point is
+    // the top of the text cell.
+    int x = right ? content.right - (thick - fh) / 2 + off : content.left + (thick - fh) / 2 + off;
+    int y = right ? content.top + pos : content.bottom - pos;
+    ExtTextOut(dc, x, y, ETO_CLIPPED, &clip, it.text.c_str(), static_cast<UINT>(it.text.size()), nullptr);
+    SetTextAlign(dc, oldAlign);
+    SelectObject(dc, old);
+    DeleteObject(turned);
+    PaintFocus(hwnd, s, dc, i, content);
+}
+
 void PaintTab(HWND hwnd, TabState* s, HDC dc, int i)
 {
     DWORD style = Style(hwnd);
     const Item& it = s->items[static_cast<size_t>(i)];
     bool selected = i == s->sel;
     bool buttons = style & TCS_BUTTONS;
-    bool bottom = style & TCS_BOTTOM;
+    bool bottom = FarSide(style);
+    bool vertical = Vertical(style);
     RECT r = it.rc;
     if (buttons) {
         bool down = selected || (it.state & TCIS_BUTTONPRESSED);
@@ -194,12 +279,17 @@ void PaintTab(HWND hwnd, TabState* s, HDC dc, int i)
         }
     } else {
         if (selected) {
-            InflateRect(&r, 2, 0);
-            if (bottom) r.bottom += 2;
-            else r.top -= 2;
-            // Joins the body: cover the body's edge under the tab.
-            if (bottom) r.top -= 1;
-            else r.bottom += 1;
+            // Raised by two pixels, and joined to the body: it covers the
+            // body's edge next to it.
+            if (vertical) {
+                InflateRect(&r, 0, 2);
+                if (bottom) r.right += 2, r.left -= 1;
+                else r.left -= 2, r.right += 1;
+            } else {
+                InflateRect(&r, 2, 0);
+                if (bottom) r.bottom += 2, r.top -= 1;
+                else r.top -= 2, r.bottom += 1;
+            }
         }
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
         if (it.state & TCIS_HIGHLIGHTED) {
@@ -208,8 +298,9 @@ void PaintTab(HWND hwnd, TabState* s, HDC dc, int i)
             FillRect(dc, &in, GetSysColorBrush(COLOR_HIGHLIGHT));
         }
         RECT edge = r;
-        if (bottom) DrawEdge(dc, &edge, EDGE_RAISED, BF_LEFT | BF_RIGHT | BF_BOTTOM | BF_SOFT);
-        else DrawEdge(dc, &edge, EDGE_RAISED, BF_LEFT | BF_RIGHT | BF_TOP | BF_SOFT);
+        UINT open = vertical ? (bottom ? BF_TOP | BF_BOTTOM | BF_RIGHT : BF_TOP | BF_BOTTOM | BF_LEFT)
+                             : (bottom ? BF_LEFT | BF_RIGHT | BF_BOTTOM : BF_LEFT | BF_RIGHT | BF_TOP);
+        DrawEdge(dc, &edge, EDGE_RAISED, open | BF_SOFT);
     }
     RECT content = r;
     if (style & TCS_OWNERDRAWFIXED) {
@@ -228,6 +319,10 @@ void PaintTab(HWND hwnd, TabState* s, HDC dc, int i)
         return;
     }
     int off = (buttons && selected) ? 1 : 0;
+    if (vertical) {
+        PaintVerticalLabel(hwnd, s, dc, i, content, off);
+        return;
+    }
     RECT text = content;
     text.left += s->padding.cx + off;
     text.right -= s->padding.cx / 2;
@@ -244,11 +339,7 @@ void PaintTab(HWND hwnd, TabState* s, HDC dc, int i)
     UINT align = (style & TCS_FORCELABELLEFT) || (s->images && it.image >= 0) ? DT_LEFT : DT_CENTER;
     if (align == DT_CENTER) text.left = content.left + off;
     DrawText(dc, it.text.c_str(), static_cast<int>(it.text.size()), &text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-    if (s->hasFocus && i == s->focus && !(style & TCS_FOCUSNEVER)) {
-        RECT f = content;
-        InflateRect(&f, -3, -3);
-        DrawFocusRect(dc, &f);
-    }
+    PaintFocus(hwnd, s, dc, i, content);
 }
 
 void Paint(HWND hwnd, TabState* s, HDC dc)
@@ -261,8 +352,14 @@ void Paint(HWND hwnd, TabState* s, HDC dc)
     if (!(style & TCS_BUTTONS)) {
         RECT body = c;
         int header = HeaderHeight(hwnd, s);
-        if (style & TCS_BOTTOM) body.bottom -= header;
-        else body.top += header;
+        if (Vertical(style)) {
+            if (FarSide(style)) body.right -= header;
+            else body.left += header;
+        } else if (style & TCS_BOTTOM) {
+            body.bottom -= header;
+        } else {
+            body.top += header;
+        }
         DrawEdge(dc, &body, EDGE_RAISED, BF_RECT | BF_SOFT);
     }
     for (size_t i = 0; i < s->items.size(); ++i)
@@ -488,7 +585,13 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     }
     case TCM_SETITEMSIZE: {
         Layout(hwnd, s);
-        SIZE old{Valid(s, 0) ? s->items[0].rc.right - s->items[0].rc.left : 0, TabHeight(hwnd, s)};
+        // Width along the row and height across it, whichever way the row runs.
+        int length = 0;
+        if (Valid(s, 0)) {
+            const RECT& rc = s->items[0].rc;
+            length = Vertical(Style(hwnd)) ? rc.bottom - rc.top : rc.right - rc.left;
+        }
+        SIZE old{length, TabHeight(hwnd, s)};
         s->itemSize = SIZE{LOWORD(lParam), HIWORD(lParam)};
         InvalidateRect(hwnd, nullptr, TRUE);
         return MAKELONG(old.cx, old.cy);

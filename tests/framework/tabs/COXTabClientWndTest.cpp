@@ -285,3 +285,101 @@ TEST_F(TabClientTest, HidingTheMdiClientTakesTheTabsOutOfTheLayout)
     frame_->RecalcLayout();
     EXPECT_TRUE(Ws().IsWindowVisible());
 }
+
+TEST_F(TabClientTest, TheMdiClientLiesBesideTheTabsDownEitherSide)
+{
+    const struct {
+        const char* name;
+        DWORD style;
+        bool right; // the tabs right of the MDI client, else left of it
+    } cases[] = {
+        {"left", TCS_VERTICAL | TCS_MULTILINE, false},
+        {"right", TCS_VERTICAL | TCS_MULTILINE | TCS_RIGHT, true},
+        {"buttons on the left", TCS_VERTICAL | TCS_BUTTONS, false},
+        {"buttons on the right", TCS_VERTICAL | TCS_BUTTONS | TCS_RIGHT, true},
+    };
+    OpenThree();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(tabs_.Attach(frame_, c.style)) << c.name;
+        dt::PumpUntilIdle();
+        const CRect tabs = InFrame(Ws().m_hWnd);
+        const CRect client = InFrame(frame_->m_hWndMDIClient);
+        CRect frameClient;
+        frame_->GetClientRect(&frameClient);
+        EXPECT_EQ(tabs, frameClient) << c.name << ": the tabs take the frame's client area";
+        EXPECT_EQ(Ws().GetStyle() & (TCS_VERTICAL | TCS_RIGHT), c.style & (TCS_VERTICAL | TCS_RIGHT)) << c.name;
+        // The client is as high as the tabs less the borders, and keeps the
+        // frame's width less one column of tabs.
+        EXPECT_GE(client.top, tabs.top + 1) << c.name;
+        EXPECT_LE(client.bottom, tabs.bottom - 1) << c.name;
+        EXPECT_GT(client.Height(), tabs.Height() - 20) << c.name;
+        EXPECT_GT(client.Width(), frameClient.Width() / 2) << c.name;
+        ASSERT_EQ(Ws().GetItemCount(), 3) << c.name;
+        int inner = c.right ? tabs.right : tabs.left; // the tabs' edge toward the client
+        for (int i = 0; i < Ws().GetItemCount(); ++i) {
+            CRect item;
+            Ws().GetItemRect(i, &item);
+            Ws().ClientToScreen(&item);
+            ::MapWindowPoints(nullptr, frame_->m_hWnd, reinterpret_cast<POINT*>(&item), 2);
+            EXPECT_GT(item.Height(), item.Width()) << c.name << ": tab " << i << " runs down the side";
+            CRect overlap;
+            EXPECT_FALSE(overlap.IntersectRect(&item, &client)) << c.name << ": tab " << i << " under the client";
+            if (c.right) {
+                EXPECT_GE(item.left, client.right) << c.name;
+                inner = std::min<int>(inner, item.left);
+            } else {
+                EXPECT_LE(item.right, client.left) << c.name;
+                inner = std::max<int>(inner, item.right);
+            }
+            // A tab is found where it is drawn.
+            TCHITTESTINFO hit{};
+            hit.pt = item.CenterPoint();
+            ::MapWindowPoints(frame_->m_hWnd, Ws().m_hWnd, &hit.pt, 1);
+            EXPECT_EQ(Ws().HitTest(&hit), i) << c.name;
+        }
+        // No strip is left between the tabs and the client, nor is the
+        // column's room taken twice; the far side keeps only the borders.
+        const int gap = c.right ? inner - client.right : client.left - inner;
+        EXPECT_GE(gap, 0) << c.name;
+        EXPECT_LE(gap, 8) << c.name;
+        const int far = c.right ? client.left - tabs.left : tabs.right - client.right;
+        EXPECT_LE(far, 10) << c.name;
+        ASSERT_TRUE(tabs_.Detach());
+        EXPECT_EQ(InFrame(frame_->m_hWndMDIClient), frameClient) << c.name;
+    }
+}
+
+TEST_F(TabClientTest, SnapshotsOfTheTabsDownEitherSide)
+{
+    const struct {
+        const char* name;
+        DWORD style;
+    } styles[] = {
+        {"tabs-left.png", TCS_VERTICAL | TCS_MULTILINE},
+        {"tabs-right.png", TCS_VERTICAL | TCS_MULTILINE | TCS_RIGHT},
+    };
+    for (const char16_t* name : {u"alpha.txt", u"beta.cpp", u"gamma.html"}) children_.push_back(OpenChild(name));
+    for (const auto& s : styles) {
+        ASSERT_TRUE(tabs_.Attach(frame_, s.style)) << s.name;
+        frame_->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        dt::PumpUntilIdle();
+        EXPECT_TRUE(Ws().IsWindowVisible()) << s.name;
+        CRect client;
+        ::GetClientRect(frame_->m_hWndMDIClient, &client);
+        EXPECT_GT(client.Width(), 300) << s.name;
+        EXPECT_GT(client.Height(), 150) << s.name;
+        // The selected tab's black label is turned to run down the tab.
+        CRect selected;
+        ASSERT_TRUE(Ws().GetItemRect(Ws().GetCurSel(), &selected)) << s.name;
+        CRect ink(selected.right, selected.bottom, selected.left, selected.top);
+        for (int y = selected.top; y < selected.bottom; ++y)
+            for (int x = selected.left; x < selected.right; ++x)
+                if (dt::PixelAt(Ws().m_hWnd, x, y) == RGB(0, 0, 0))
+                    ink = CRect(std::min<int>(ink.left, x), std::min<int>(ink.top, y), std::max<int>(ink.right, x + 1),
+                                std::max<int>(ink.bottom, y + 1));
+        ASSERT_LT(ink.left, ink.right) << s.name << ": the label is drawn";
+        EXPECT_GT(ink.Height(), 3 * ink.Width()) << s.name;
+        std::printf("snapshot: %s\n", Snapshot(frame_->m_hWnd, s.name).c_str());
+        ASSERT_TRUE(tabs_.Detach());
+    }
+}

@@ -1,8 +1,10 @@
 // The tab control: items, selection by mouse and keyboard with the veto of
-// TCN_SELCHANGING, geometry.
+// TCN_SELCHANGING, geometry, tabs down the left or right edge.
 #include "tests/platform/win/commctrl/BarsFixture.h"
 
 #include "platform/win/commctrl/tabctrl.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -190,6 +192,171 @@ TEST_F(TabControl, OwnerDrawnTabs)
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0], std::make_pair(1u, 0u));
     EXPECT_EQ(drawn[1], std::make_pair(0u, static_cast<UINT>(ODS_SELECTED)));
+}
+
+// Tabs down the side are the tabs of a row laid along the edge: each
+// rectangle, hit test and display area is the one of a horizontal control
+// of the swapped size with its axes exchanged (top row <-> left column,
+// bottom row <-> right column), and a row that wraps becomes another column.
+TEST_F(TabControl, TabsDownTheSideAreTheRowTurnedOnItsEdge)
+{
+    const struct {
+        const char* name;
+        DWORD vertical;
+        DWORD across; // the horizontal style of the same layout
+        bool right;
+    } cases[] = {
+        {"left", TCS_VERTICAL | TCS_MULTILINE, TCS_MULTILINE, false},
+        {"right", TCS_VERTICAL | TCS_MULTILINE | TCS_RIGHT, TCS_MULTILINE | TCS_BOTTOM, true},
+        {"left buttons", TCS_VERTICAL | TCS_BUTTONS, TCS_BUTTONS | TCS_MULTILINE, false},
+        {"right buttons", TCS_VERTICAL | TCS_BUTTONS | TCS_RIGHT, TCS_BUTTONS | TCS_MULTILINE | TCS_BOTTOM, true},
+    };
+    auto names = {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon", u"Zeta", u"Eta"};
+    auto swap = [](RECT r) { return RECT{r.top, r.left, r.bottom, r.right}; };
+    for (const auto& c : cases) {
+        // 160 wide, 190 high: seven tabs take more than one column.
+        HWND tc = MakeTabs(c.vertical, names, {10, 10, 170, 200});
+        HWND flat = MakeTabs(c.across, names, {200, 10, 390, 170});
+        for (HWND h : {tc, flat}) SendMessage(h, TCM_SETCURSEL, 1, 0);
+        const int n = static_cast<int>(SendMessage(tc, TCM_GETITEMCOUNT, 0, 0));
+        EXPECT_GE(SendMessage(tc, TCM_GETROWCOUNT, 0, 0), 2) << c.name << ": several columns";
+        EXPECT_EQ(SendMessage(tc, TCM_GETROWCOUNT, 0, 0), SendMessage(flat, TCM_GETROWCOUNT, 0, 0)) << c.name;
+        int outermost = c.right ? 160 : 0, selColumn = ItemRect(tc, 1).left;
+        for (int i = 0; i < n; ++i) {
+            RECT r = ItemRect(tc, i), want = swap(ItemRect(flat, i));
+            EXPECT_TRUE(EqualRect(&r, &want)) << c.name << " tab " << i << ": " << r.left << "," << r.top << ","
+                                              << r.right << "," << r.bottom;
+            EXPECT_GT(r.bottom - r.top, r.right - r.left) << c.name << " tab " << i << " runs along the edge";
+            EXPECT_TRUE(r.left >= 0 && r.right <= 160 && r.top >= 0 && r.bottom <= 190) << c.name << " tab " << i;
+            outermost = c.right ? std::min<int>(outermost, r.left) : std::max<int>(outermost, r.right);
+            if (i > 0 && ItemRect(tc, i - 1).left == r.left)
+                EXPECT_GE(r.top, ItemRect(tc, i - 1).bottom) << c.name << ": top to bottom in a column";
+            // Every tab answers a hit test at its centre, on its label.
+            TCHITTESTINFO hi{Centre(r), 0};
+            EXPECT_EQ(SendMessage(tc, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)), i) << c.name;
+            EXPECT_EQ(hi.flags, static_cast<UINT>(TCHT_ONITEMLABEL)) << c.name;
+        }
+        // The first tab sits at the top, on the outer edge or in the column
+        // next to the display area.
+        EXPECT_LE(ItemRect(tc, 0).top, 2) << c.name;
+        // The selected tab's column stands next to the display area.
+        RECT display{0, 0, 160, 190};
+        SendMessage(tc, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+        RECT flatDisplay{0, 0, 190, 160};
+        SendMessage(flat, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&flatDisplay));
+        RECT wantDisplay = swap(flatDisplay);
+        EXPECT_TRUE(EqualRect(&display, &wantDisplay)) << c.name << ": display " << display.left << "," << display.top
+                                                       << "," << display.right << "," << display.bottom;
+        if (c.right) {
+            EXPECT_LE(display.right, outermost) << c.name;
+            if (!(c.vertical & TCS_BUTTONS)) EXPECT_GE(ItemRect(tc, 1).left, display.right) << c.name;
+        } else {
+            EXPECT_GE(display.left, outermost) << c.name;
+            if (!(c.vertical & TCS_BUTTONS)) EXPECT_LE(ItemRect(tc, 1).right, display.left) << c.name;
+        }
+        // Both ways: the window rectangle of a display area gives it back.
+        RECT back = display;
+        SendMessage(tc, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&back));
+        EXPECT_EQ(back.left, 0) << c.name;
+        EXPECT_EQ(back.top, 0) << c.name;
+        EXPECT_EQ(back.right, 160) << c.name;
+        EXPECT_EQ(back.bottom, 190) << c.name;
+        RECT page{30, 20, 130, 170}, grown = page;
+        SendMessage(tc, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&grown));
+        EXPECT_TRUE(c.right ? grown.right > page.right : grown.left < page.left) << c.name << ": room for the tabs";
+        SendMessage(tc, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&grown));
+        EXPECT_TRUE(EqualRect(&grown, &page)) << c.name;
+        // Nothing in the display area, nor below the last tab of a column.
+        TCHITTESTINFO none{Centre(display), 0};
+        EXPECT_EQ(SendMessage(tc, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&none)), -1) << c.name;
+        EXPECT_EQ(none.flags, static_cast<UINT>(TCHT_NOWHERE)) << c.name;
+        RECT last = ItemRect(tc, n - 1);
+        none.pt = POINT{(last.left + last.right) / 2, last.bottom + 3};
+        if (none.pt.y < 190) EXPECT_EQ(SendMessage(tc, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&none)), -1) << c.name;
+        // A real click on a tab of another column selects it.
+        int other = -1;
+        for (int i = 0; i < n && other < 0; ++i)
+            if (ItemRect(tc, i).left != selColumn) other = i;
+        ASSERT_GE(other, 0) << c.name;
+        dt::Click(tc, Centre(ItemRect(tc, other)));
+        dt::PumpUntilIdle();
+        EXPECT_EQ(SendMessage(tc, TCM_GETCURSEL, 0, 0), other) << c.name;
+        DestroyWindow(tc);
+        DestroyWindow(flat);
+    }
+}
+
+// An image on a tab down the side comes first in reading order: at the
+// bottom of a tab on the left edge (its text reads upward), at the top of
+// one on the right edge.
+TEST_F(TabControl, TheImageOfATabDownTheSideIsHitWhereTheTextBegins)
+{
+    HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    HBITMAP bmp = CreateBitmap(16, 16, 1, 32, nullptr);
+    ImageList_Add(il, bmp, nullptr);
+    for (bool right : {false, true}) {
+        HWND tc = MakeTabs(TCS_VERTICAL | TCS_MULTILINE | (right ? TCS_RIGHT : 0), {u"Output", u"Find"}, {10, 10, 170, 300});
+        SendMessage(tc, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(il));
+        TCITEM it{};
+        it.mask = TCIF_IMAGE;
+        it.iImage = 0;
+        SendMessage(tc, TCM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+        RECT r = ItemRect(tc, 0);
+        const int x = (r.left + r.right) / 2;
+        const POINT start{x, right ? r.top + 8 : r.bottom - 8}, end{x, right ? r.bottom - 4 : r.top + 4};
+        TCHITTESTINFO hi{start, 0};
+        EXPECT_EQ(SendMessage(tc, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)), 0) << right;
+        EXPECT_EQ(hi.flags, static_cast<UINT>(TCHT_ONITEMICON)) << right;
+        hi = TCHITTESTINFO{end, 0};
+        EXPECT_EQ(SendMessage(tc, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)), 0) << right;
+        EXPECT_EQ(hi.flags, static_cast<UINT>(TCHT_ONITEMLABEL)) << right;
+        SendMessage(tc, TCM_SETIMAGELIST, 0, 0);
+        DestroyWindow(tc);
+    }
+    DeleteObject(bmp);
+    ImageList_Destroy(il);
+}
+
+// Tabs on the left and on the right, drawn and saved as
+// build/test/snapshots/tab-control-vertical.png. The text is turned: the tops
+// of the letters face the outer edge, so the bars of "TTTT" make a line
+// near the outer side of the text.
+TEST_F(TabControl, TabsDownTheSideDrawTheirTextTurnedTowardTheOuterEdge)
+{
+    HWND left = MakeTabs(TCS_VERTICAL | TCS_MULTILINE, {u"TTTT", u"Build", u"Debug output"}, {10, 10, 200, 380});
+    HWND right = MakeTabs(TCS_VERTICAL | TCS_MULTILINE | TCS_RIGHT, {u"TTTT", u"Build", u"Debug output"}, {250, 10, 440, 380});
+    for (HWND tc : {left, right}) SendMessage(tc, TCM_SETCURSEL, 2, 0);
+    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    dt::PumpUntilIdle();
+    for (HWND tc : {left, right}) {
+        const bool onRight = tc == right;
+        RECT r = ItemRect(tc, 0);
+        // The ink of the label and, per column, how much of it there is.
+        RECT ink{r.right, r.bottom, r.left, r.top};
+        std::vector<int> perColumn(static_cast<size_t>(r.right - r.left), 0);
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x) {
+                COLORREF p = dt::PixelAt(tc, x, y);
+                if (GetRValue(p) + GetGValue(p) + GetBValue(p) > 200) continue;
+                ink = RECT{std::min<int>(ink.left, x), std::min<int>(ink.top, y), std::max<int>(ink.right, x + 1),
+                           std::max<int>(ink.bottom, y + 1)};
+                ++perColumn[static_cast<size_t>(x - r.left)];
+            }
+        ASSERT_LT(ink.left, ink.right) << onRight << ": the label is drawn";
+        EXPECT_GT(ink.bottom - ink.top, 2 * (ink.right - ink.left)) << onRight << ": the text runs down the tab";
+        const int densest = static_cast<int>(std::max_element(perColumn.begin(), perColumn.end()) - perColumn.begin()) + r.left;
+        const int middle = (ink.left + ink.right) / 2;
+        if (onRight) EXPECT_GT(densest, middle) << "reads downward: the letters' tops face right";
+        else EXPECT_LT(densest, middle) << "reads upward: the letters' tops face left";
+        // The display area is drawn beside the tabs, not over them.
+        RECT display{0, 0, 190, 370};
+        SendMessage(tc, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+        RECT selected = ItemRect(tc, 2);
+        EXPECT_TRUE(onRight ? selected.left >= display.right : selected.right <= display.left) << onRight;
+    }
+    const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(dt::SaveWindowPng(host, (dir / "tab-control-vertical.png").string()));
 }
 
 } // namespace
