@@ -445,8 +445,8 @@ TEST_F(TabWorkspaceTest, OneWorkspaceGoingLeavesTheOtherItsBoldFont)
 
 TEST_F(TabWorkspaceTest, SnapshotsOfTheTabStyles)
 {
-    // (Tabs at the left and right wait for the tab control to lay tabs out
-    // down its side.)
+    // (Tabs at the left and right have their own snapshots, beside their
+    // layout checks in the tab client's tests.)
     const struct {
         const char* name;
         DWORD style;
