@@ -109,19 +109,7 @@ bool COX3DTabViewContainer::IdInUse(DWORD id) const
 
 DWORD COX3DTabViewContainer::GetNextPageId()
 {
-    for (;;) {
-        DWORD id = 0;
-        if (m_freeIds.size() <= 1) {
-            id = m_freeIds.empty() ? 1 : m_freeIds.front();
-            m_freeIds.assign(1, id + 1);
-        } else {
-            id = m_freeIds.back();
-            m_freeIds.pop_back();
-        }
-        if (IdInUse(id)) continue;
-        m_issuedIds.push_back(id);
-        return id;
-    }
+    return NextPageId(m_freeIds, m_issuedIds, [this](DWORD id) { return IdInUse(id); });
 }
 
 BOOL COX3DTabViewContainer::InsertPage(int index, CWnd* page, LPCTSTR text, int image, DWORD exStyle, BOOL activate)

@@ -148,21 +148,7 @@ bool COXTabViewContainer::IdInUse(DWORD id) const
 
 DWORD COXTabViewContainer::GetNextPageId()
 {
-    for (;;) {
-        DWORD id = 0;
-        if (m_freeIds.size() <= 1) {
-            id = m_freeIds.empty() ? 1 : m_freeIds.front();
-            m_freeIds.assign(1, id + 1);
-        } else {
-            id = m_freeIds.back();
-            m_freeIds.pop_back();
-        }
-        // An id that a window of the container already holds is never
-        // handed out a second time.
-        if (IdInUse(id)) continue;
-        m_issuedIds.push_back(id);
-        return id;
-    }
+    return NextPageId(m_freeIds, m_issuedIds, [this](DWORD id) { return IdInUse(id); });
 }
 
 BOOL COXTabViewContainer::InsertPage(int index, CWnd* page, LPCTSTR title)

@@ -59,3 +59,20 @@ BOOL CreateViewPage(CWnd* container, CWnd* activePage, CRuntimeClass* viewClass,
         ::SendMessage(created, WM_INITIALUPDATE, 0, 0);
     return TRUE;
 }
+
+DWORD NextPageId(std::vector<DWORD>& freeIds, std::vector<DWORD>& issuedIds, const std::function<bool(DWORD)>& inUse)
+{
+    for (;;) {
+        DWORD id = 0;
+        if (freeIds.size() <= 1) {
+            id = freeIds.empty() ? 1 : freeIds.front();
+            freeIds.assign(1, id + 1);
+        } else {
+            id = freeIds.back();
+            freeIds.pop_back();
+        }
+        if (inUse(id)) continue;
+        issuedIds.push_back(id);
+        return id;
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/base/CString.h"
 
 #include <functional>
+#include <vector>
 #include "platform/win/winuser.h"
 
 class CWnd;
@@ -44,3 +45,9 @@ void MoveWindowToRect(const RECT& rect, CWnd* window, BOOL repaint);
 // first update. FALSE when the class makes no window or either step fails.
 BOOL CreateViewPage(CWnd* container, CWnd* activePage, CRuntimeClass* viewClass, CCreateContext* context,
                     const RECT& rect, UINT id, const std::function<BOOL(CWnd*)>& insert);
+
+// The control id for a container's next page: the last entry of the free
+// list, or, when that entry is the only one, its value (the entry moving on
+// by one). An id a window of the container already holds is never handed out
+// a second time; the id is recorded as issued.
+DWORD NextPageId(std::vector<DWORD>& freeIds, std::vector<DWORD>& issuedIds, const std::function<bool(DWORD)>& inUse);
