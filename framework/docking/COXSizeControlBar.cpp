@@ -126,6 +126,8 @@ void COXSizeControlBar::SetSizeBarStyle(DWORD dwStyle)
 void COXSizeControlBar::CreateCaptionFont()
 {
     m_fontCaption.DeleteObject();
+    m_fontCaptionUpward.DeleteObject();
+    m_nCaptionMeasuredHorz = -1;
     if (!m_fontCaption.CreatePointFont(HasSolidCaption() ? 80 : 100, u"Arial")) AfxThrowResourceException();
 }
 
@@ -257,18 +259,25 @@ void COXSizeControlBar::DrawCaption(CDC* pDC)
     int textEnd = horz ? rect.bottom : rect.left; // where the grip may start
     if (HasCaptionText() && !text.IsEmpty()) {
         CFont* pOld = nullptr;
-        CFont rotated;
         if (horz) {
-            LOGFONT lf{};
-            m_fontCaption.GetLogFont(&lf);
-            lf.lfEscapement = lf.lfOrientation = 900;
-            rotated.CreateFontIndirect(&lf);
-            pOld = pDC->SelectObject(&rotated);
+            if (!m_fontCaptionUpward.GetSafeHandle()) {
+                LOGFONT lf{};
+                m_fontCaption.GetLogFont(&lf);
+                lf.lfEscapement = lf.lfOrientation = 900;
+                m_fontCaptionUpward.CreateFontIndirect(&lf);
+            }
+            pOld = pDC->SelectObject(&m_fontCaptionUpward);
         } else {
             pOld = pDC->SelectObject(&m_fontCaption);
         }
-        CRect measure(0, 0, 0, 0);
-        pDC->DrawText(text, &measure, DT_CALCRECT | DT_SINGLELINE);
+        if (m_nCaptionMeasuredHorz != int(horz) || m_strCaptionMeasured != text) {
+            CRect calc(0, 0, 0, 0);
+            pDC->DrawText(text, &calc, DT_CALCRECT | DT_SINGLELINE);
+            m_sizeCaptionMeasured = calc.Size();
+            m_strCaptionMeasured = text;
+            m_nCaptionMeasuredHorz = int(horz);
+        }
+        const CRect measure(CPoint(0, 0), m_sizeCaptionMeasured);
         const int across = horz ? rect.Width() : rect.Height();
         const int length = horz ? std::min<int>(measure.Width(), rect.Height() - 6) : std::min<int>(measure.Width(), rect.Width() - 6);
         const int thick = measure.Height();

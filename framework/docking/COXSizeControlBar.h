@@ -85,6 +85,15 @@ public:
     int m_nPressedButton = -1;
     BOOL m_bExpanded = FALSE;
     BOOL m_bActive = FALSE;
+    // The caption text's measured extent, kept while the text, the font and
+    // the text direction stay: measuring text is the dearest step of a
+    // caption repaint, and a resized bar repaints its caption every time.
+    CString m_strCaptionMeasured;
+    CSize m_sizeCaptionMeasured;
+    int m_nCaptionMeasuredHorz = -1;
+    // The caption font turned to read upward, made once per caption font:
+    // a font made afresh for every paint would also be laid out afresh.
+    CFont m_fontCaptionUpward;
 
     // The caption strip and its buttons, recomputed from the window size.
     void RecalcCaptionGeometry();

@@ -308,4 +308,54 @@ TEST_F(SizeDockFrameTest, FloatingWindowsAreArrangedFromTheAskedCorner)
     EXPECT_FALSE(CRect().IntersectRect(&big, &small)) << "none over another";
 }
 
+TEST_F(SizeDockFrameTest, ABarFloatedAsMDIChildStaysInsideTheClientAndAnOversizedOneKeepsToTheLeftAndTop)
+{
+    Build();
+    CRect client;
+    ::GetClientRect(frame->m_hWndMDIClient, &client);
+    ASSERT_GT(client.Width(), 200);
+    ASSERT_GT(client.Height(), 200);
+    struct Case {
+        const char* name;
+        CSize barSize;   // the bar's window before it floats
+        CPoint at;       // the asked point in the client's co-ordinates
+        bool flushRight; // expected x: flush with the right edge, else `x`
+        int x;
+        bool flushBottom;
+        int y;
+    };
+    const Case cases[] = {
+        {"inside: the point is kept", {120, 80}, {30, 40}, false, 30, false, 40},
+        {"far right and low: flush with both far edges", {120, 80}, {5000, 5000}, true, 0, true, 0},
+        {"left of and above the client: at the near edges", {120, 80}, {-300, -200}, false, 0, false, 0},
+        {"wider than the client, far right: at the left edge", {client.Width() + 300, 80}, {5000, 20}, false, 0, false, 20},
+        {"taller than the client, low: at the top edge", {120, client.Height() + 300}, {25, 5000}, false, 25, false, 0},
+        {"larger both ways: the top left corner", {client.Width() + 50, client.Height() + 50}, {5000, 5000}, false, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        CSamplePanel bar;
+        ASSERT_TRUE(bar.Create(nullptr, u"Float", WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, CRect(CPoint(0, 0), c.barSize),
+                               frame, ID_BAR_OUTPUT + 0x20))
+            << c.name;
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        bar.SetWindowPos(nullptr, 0, 0, c.barSize.cx, c.barSize.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CRect barClient;
+        bar.GetClientRect(&barClient);
+        CPoint screen = c.at;
+        ::ClientToScreen(frame->m_hWndMDIClient, &screen);
+        frame->FloatBarAsMDIChild(&bar, screen, TRUE);
+        ht::PumpUntilIdle();
+        CWnd* floatWnd = bar.GetParentFrame();
+        ASSERT_NE(floatWnd, nullptr) << c.name;
+        ASSERT_NE(floatWnd, static_cast<CWnd*>(frame)) << c.name << ": the bar floats";
+        CRect r;
+        floatWnd->GetWindowRect(&r);
+        ::ScreenToClient(frame->m_hWndMDIClient, reinterpret_cast<POINT*>(&r));
+        EXPECT_EQ(r.left, c.flushRight ? client.right - barClient.Width() : c.x) << c.name;
+        EXPECT_EQ(r.top, c.flushBottom ? client.bottom - barClient.Height() : c.y) << c.name;
+        floatWnd->DestroyWindow(); // the bar's window goes with it
+        ht::PumpUntilIdle();
+    }
+}
+
 } // namespace

@@ -169,4 +169,41 @@ TEST_F(SizeControlBarTest, PicturesOfRowsOnFourSides)
     top.DestroyWindow();
 }
 
+TEST_F(SizeControlBarTest, ACaptionReadingUpwardFollowsItsTextWhenTheTextChanges)
+{
+    Build();
+    output.SetSizeBarStyle(SIZEBAR_SOLIDCAPTION);
+    output.SetActive(FALSE, FALSE);
+    // How far up the caption's text reaches: the highest row below the
+    // buttons holding a pixel other than the caption's colour.
+    auto textTop = [&]() {
+        output.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        ht::PumpUntilIdle();
+        output.RecalcCaptionGeometry();
+        CRect client, win;
+        output.GetClientRect(&client);
+        output.ClientToScreen(&client);
+        output.GetWindowRect(&win);
+        const CRect cap = output.m_rectCaption + CPoint(client.left - win.left, client.top - win.top);
+        const COLORREF fill = ::GetSysColor(COLOR_INACTIVECAPTION);
+        for (int y = cap.top + 30; y < cap.bottom; ++y)
+            for (int x = cap.left + 1; x < cap.right - 1; ++x)
+                if (ht::WindowPixelAt(output.m_hWnd, x, y) != fill) return y;
+        return int(cap.bottom);
+    };
+    struct Case {
+        LPCTSTR text;
+        bool longer; // than the case before
+    };
+    const Case cases[] = {{u"Out", false}, {u"Output of the last build", true}, {u"Out", false}};
+    int before = 0;
+    for (const Case& c : cases) {
+        output.SetWindowText(c.text);
+        const int top = textTop();
+        if (c.longer) EXPECT_LT(top, before - 20) << "the new text is drawn whole: " << std::string(c.text, c.text + 3);
+        else if (before) EXPECT_GT(top, before + 20) << "the shorter text ends lower";
+        before = top;
+    }
+}
+
 } // namespace

@@ -264,3 +264,135 @@ TEST_F(SizeDockBarTest, ABarDroppedBesideTheLastBarOfARowJoinsThatRowAtTheNextLa
     }
     second.DestroyWindow();
 }
+
+TEST_F(SizeDockBarTest, AToolbarThatStartsAtOrPastTheEndOfItsRowWrapsToARowOfItsOwn)
+{
+    Build();
+    COXSizeDockBar* top = DockBar(AFX_IDW_DOCKBAR_TOP);
+    ASSERT_NE(top, nullptr);
+    CToolBar b, c;
+    static const UINT many[] = {ID_TOOL_FIRST + 3, ID_TOOL_FIRST + 4, ID_TOOL_FIRST + 5, ID_TOOL_FIRST + 6,
+                                ID_TOOL_FIRST + 7, ID_TOOL_FIRST + 8, ID_TOOL_FIRST + 9, ID_TOOL_FIRST + 10,
+                                ID_TOOL_FIRST + 11, ID_TOOL_FIRST + 12};
+    ASSERT_TRUE(b.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, ID_BAR_TOOLS + 1));
+    ASSERT_TRUE(b.SetButtons(many, 10));
+    ASSERT_TRUE(c.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, ID_BAR_TOOLS + 2));
+    ASSERT_TRUE(c.SetButtons(many, 6));
+    for (CToolBar* t : {&b, &c}) {
+        t->EnableDocking(CBRS_ALIGN_ANY);
+        frame->DockControlBar(t, AFX_IDW_DOCKBAR_TOP);
+    }
+    CRect frameRect, frameClient;
+    frame->GetWindowRect(&frameRect);
+    frame->GetClientRect(&frameClient);
+    const int border = frameRect.Width() - frameClient.Width();
+
+    // One row C B A (the shortest last: the frame cannot be narrower than
+    // A), every toolbar at the start of the line, in a frame whose client
+    // is `limit` wide; then one layout.
+    CToolBar* bars[] = {&c, &b, &toolbar};
+    auto layOut = [&](int limit) {
+        frame->SetWindowPos(nullptr, 0, 0, limit + border, frameRect.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        ht::PumpUntilIdle();
+        frame->GetClientRect(&frameClient);
+        ASSERT_EQ(frameClient.Width(), limit);
+        int held = 0;
+        for (INT_PTR i = 0; i < top->m_arrBars.GetSize(); ++i) held += top->m_arrBars[i] != nullptr;
+        ASSERT_EQ(held, 3) << "only the three toolbars lie in the top dock bar";
+        top->m_arrBars.RemoveAll();
+        top->m_arrBars.Add(nullptr);
+        top->m_arrBars.Add(nullptr);
+        for (CToolBar* t : bars) {
+            top->m_arrBars.InsertAt(top->m_arrBars.GetSize() - 1, t);
+            t->SetWindowPos(nullptr, 0, RectIn(t, top).top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        frame->RecalcLayout();
+        ht::PumpUntilIdle();
+    };
+    layOut(1200);
+    const int wc = RectIn(&c, top).Width(), wb = RectIn(&b, top).Width(), wa = RectIn(&toolbar, top).Width();
+    ASSERT_GT(wb, wc) << "B is longer than C";
+    ASSERT_EQ(RectIn(&toolbar, top).left, wc + wb) << "one row, each toolbar after the one before";
+
+    struct Case {
+        const char* name;
+        int limit;
+        bool wrapB, wrapA;
+    };
+    const Case cases[] = {
+        {"all fit", wc + wb + wa + 20, false, false},
+        {"A starts a pixel before the end: it stays and runs over", wc + wb + 1, false, false},
+        {"A starts at the end: it wraps", wc + wb, false, true},
+        {"B starts inside, A past the end: A wraps", wc + 1, false, true},
+        {"B starts at the end, A after the wrapped B past the end: both wrap", wc, true, true},
+    };
+    for (const Case& k : cases) {
+        layOut(k.limit);
+        const bool expected[] = {false, k.wrapB, k.wrapA};
+        for (int n = 1; n < 3; ++n) {
+            const int i = top->FindBar(bars[n]);
+            EXPECT_EQ(top->m_arrBars[i - 1] == nullptr, expected[n]) << k.name << ": a row end before bar " << n;
+            if (expected[n]) EXPECT_EQ(RectIn(bars[n], top).left, 0) << k.name << ": wrapped to the left edge";
+        }
+        // From the next layout on, a wrapped toolbar stands on a line below C's.
+        frame->RecalcLayout();
+        ht::PumpUntilIdle();
+        for (int n = 1; n < 3; ++n) {
+            if (!expected[n]) {
+                EXPECT_EQ(RectIn(bars[n], top).top, RectIn(&c, top).top) << k.name << ": bar " << n;
+                continue;
+            }
+            EXPECT_GE(RectIn(bars[n], top).top, RectIn(&c, top).bottom - 2) << k.name << ": bar " << n;
+            EXPECT_EQ(RectIn(bars[n], top).left, 0) << k.name << ": bar " << n;
+        }
+    }
+    b.DestroyWindow();
+    c.DestroyWindow();
+}
+
+TEST_F(SizeDockBarTest, APanelThatStartsPastTheEndOfItsRowTakesANewRowOfFullLength)
+{
+    Build();
+    COXSizeDockBar* bottom = DockBar(AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_NE(bottom, nullptr);
+    CRect frameClient;
+    frame->GetClientRect(&frameClient);
+    const int limit = frameClient.Width();
+    struct Case {
+        const char* name;
+        int outputLength; // Info follows 8 pixels (a splitter) later
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"Info starts inside the row: it stays", limit - 100, false},
+        {"Info starts a pixel before the end: it stays", limit - 9, false},
+        {"Info starts at the end: it wraps", limit - 8, true},
+        {"Output fills the row: Info wraps", limit, true},
+    };
+    for (const Case& c : cases) {
+        // One row Output, Info again.
+        const int i = bottom->FindBar(&info);
+        ASSERT_GT(i, 1) << c.name;
+        if (bottom->m_arrBars[i - 1] == nullptr) bottom->m_arrBars.RemoveAt(i - 1);
+        ASSERT_EQ(bottom->FindBar(&info), bottom->FindBar(&output) + 1) << c.name;
+        output.m_sizeHorz.cx = c.outputLength;
+        info.m_sizeHorz.cx = 300;
+        bottom->CalcFixedLayout(TRUE, TRUE);
+        ht::PumpUntilIdle();
+        const int n = bottom->FindBar(&info);
+        EXPECT_EQ(bottom->m_arrBars[n - 1] == nullptr, c.wraps) << c.name << ": a row end before Info";
+        if (!c.wraps) {
+            EXPECT_EQ(RectIn(&info, bottom).left, c.outputLength + 8) << c.name;
+            continue;
+        }
+        EXPECT_EQ(info.m_sizeHorz.cx, limit) << c.name << ": the new row's whole length";
+        EXPECT_EQ(RectIn(&info, bottom).left, 0) << c.name << ": at the left edge";
+        frame->RecalcLayout();
+        ht::PumpUntilIdle();
+        const CRect o = RectIn(&output, bottom), r = RectIn(&info, bottom);
+        EXPECT_GE(r.top, o.bottom) << c.name << ": on a line of its own below Output";
+        EXPECT_EQ(r.left, 0) << c.name;
+        EXPECT_NEAR(r.Width(), limit, 1) << c.name;
+        EXPECT_NEAR(o.Width(), limit, 1) << c.name << ": Output has its row to itself";
+    }
+}
