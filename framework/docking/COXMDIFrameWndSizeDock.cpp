@@ -350,9 +350,6 @@ void COXMDIFrameWndSizeDock::FloatControlBar(CControlBar* pBar, CPoint point)
     if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) dwStyle |= CBRS_SIZE_DYNAMIC;
     CMiniDockFrameWnd* pFloat = CreateFloatingFrame(dwStyle);
     pFloat->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!pFloat->GetOwner() || !::GetWindow(pFloat->m_hWnd, GW_OWNER)) {
-        // The frame keeps the bar's owner so that it stays above it.
-    }
     pFloat->m_wndDockBar.DockControlBar(pBar);
     pFloat->RecalcLayout(TRUE);
     if (pBar->GetStyle() & WS_VISIBLE) {

@@ -107,6 +107,7 @@ TEST_F(DockDragTest, OutputPanelFloatsWithCtrlDocksBackAndDocksLeft)
     const int y = info->height / 2;
     EXPECT_TRUE(before->At(60, y) == kGrey) << "documents at the left before";
     EXPECT_FALSE(after->At(60, y) == kGrey) << "the panel stands at the left";
+    KeepShot("docked-left", "program_panel_docked_left");
     ExitThroughFileMenu();
 }
 

@@ -230,6 +230,15 @@ protected:
         std::filesystem::create_directories(Program().DataDir());
         std::ofstream(Program().SettingsFile()) << text;
     }
+    // Copies a screenshot this test took (its name without ".png") beside
+    // the build's other snapshots, for a look by eye after a passing run.
+    void KeepShot(const std::string& shot, const std::string& as)
+    {
+        const auto snapshots = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+        std::filesystem::create_directories(snapshots);
+        std::filesystem::copy_file(Program().Root() / "shots" / (shot + ".png"), snapshots / (as + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     // Tests that measure the docked panels by their pixels start with the
     // row of window tabs off, so that only the panels stand below the documents.
     void WindowTabsOff() { WriteSettings("[Preferences]\nMDITabsAttached=0\n"); }

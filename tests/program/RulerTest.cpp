@@ -93,12 +93,7 @@ TEST_F(RulerTest, TheRulerStandsAboveTheTextAndFollowsItSideways)
     EXPECT_NE(scrolled->DarkPixels(textBand), before->DarkPixels(textBand)) << "the text did not scroll";
     EXPECT_EQ(FindRulerTop(*scrolled, 300, 60, 250), top);
     EXPECT_NE(MarkedColumns(*scrolled, strip), atStart) << "the ruler did not follow the text";
-    // Kept beside the other snapshots of the build for a look by eye.
-    const auto snapshots = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
-    std::filesystem::create_directories(snapshots);
-    std::filesystem::copy_file(Program().Root() / "shots" / "ruler-scrolled.png",
-                               snapshots / "program_ruler_scrolled.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    KeepShot("ruler-scrolled", "program_ruler_scrolled");
 
     // Back to the line's start: the ruler shows the first columns again.
     ASSERT_TRUE(Key("Home"));
