@@ -1,9 +1,15 @@
 #include "framework/docking/COXSizableMiniDockFrameWnd.h"
 
+#include "framework/docking/COXMDIChildWndSizeDock.h"
+#include "framework/docking/COXMDIFrameWndSizeDock.h"
 #include "framework/docking/COXSizeControlBar.h"
+#include "framework/docking/COXSizeViewBar.h"
 
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CMenu.h"
+#include "platform/mfc/CDockContext.h"
+#include "platform/mfc/CDocument.h"
+#include "platform/mfc/CView.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/menus/menus.h"
@@ -11,6 +17,8 @@
 namespace {
 
 constexpr UINT kIdsHide = 61457;
+
+bool Alive(const CWnd* wnd) { return wnd && wnd->m_hWnd && ::IsWindow(wnd->m_hWnd); }
 
 bool SizingHit(UINT nHitTest) { return nHitTest >= HTLEFT && nHitTest <= HTBOTTOMRIGHT; }
 
@@ -42,6 +50,9 @@ BEGIN_MESSAGE_MAP(COXSizableMiniDockFrameWnd, CMiniDockFrameWnd)
     ON_WM_MOUSEACTIVATE()
     ON_WM_INITMENUPOPUP()
     ON_WM_PARENTNOTIFY()
+    ON_WM_SYSCOMMAND()
+    ON_WM_ACTIVATE()
+    ON_WM_NCACTIVATE()
 END_MESSAGE_MAP()
 
 COXSizableMiniDockFrameWnd::COXSizableMiniDockFrameWnd() = default;
@@ -68,6 +79,11 @@ CControlBar* COXSizableMiniDockFrameWnd::GetSingleBar() const
 COXSizeControlBar* COXSizableMiniDockFrameWnd::GetSizeBar() const
 {
     return DYNAMIC_DOWNCAST(COXSizeControlBar, GetSingleBar());
+}
+
+COXSizeViewBar* COXSizableMiniDockFrameWnd::GetViewBar() const
+{
+    return DYNAMIC_DOWNCAST(COXSizeViewBar, GetSingleBar());
 }
 
 int COXSizableMiniDockFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
@@ -128,6 +144,27 @@ void COXSizableMiniDockFrameWnd::OnClose()
         m_bClosing = FALSE;
         return;
     }
+    COXSizeViewBar* pViewBar = GetViewBar();
+    if (pViewBar && !pViewBar->m_bDestroying) {
+        // Closing a floating view closes its child frame, when its document
+        // lets it: the bar docks back hidden and goes, and its going undocks
+        // and closes the child.
+        COXMDIChildWndSizeDock* pChild = pViewBar->m_pChildFrame;
+        CView* pView = pViewBar->m_pView;
+        CDocument* pDoc = Alive(pView) ? pView->GetDocument() : nullptr;
+        if (pDoc && Alive(pChild) && !pDoc->CanCloseFrame(pChild)) {
+            m_bClosing = FALSE;
+            return;
+        }
+        const HWND hWnd = m_hWnd;
+        const HWND hBar = pViewBar->m_hWnd;
+        if (CFrameWnd* pMain = pViewBar->m_pDockSite) pMain->ShowControlBar(pViewBar, FALSE, FALSE);
+        if (pViewBar->m_pDockContext) pViewBar->m_pDockContext->ToggleDocking();
+        if (::IsWindow(hBar)) ::SendMessage(hBar, WM_CLOSE, 0, 0);
+        // The frame may be gone with its last bar.
+        if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) m_bClosing = FALSE;
+        return;
+    }
     COXSizeControlBar* pBar = GetSizeBar();
     if (pBar && (pBar->m_dwSizeBarStyle & SIZEBAR_DESTROYONCLOSE)) {
         // The frame goes (and this object with it), then the bar object.
@@ -181,12 +218,78 @@ void COXSizableMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
 
 int COXSizableMiniDockFrameWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
-    if (PrepareSystemMenu() == 2 && SizingHit(nHitTest)) return static_cast<int>(Default());
-    return CMiniDockFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    const HWND hWnd = m_hWnd;
+    const int result = (PrepareSystemMenu() == 2 && SizingHit(nHitTest))
+                           ? static_cast<int>(Default())
+                           : CMiniDockFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    if (::IsWindow(hWnd))
+        if (COXSizeViewBar* pViewBar = GetViewBar()) pViewBar->SendMessage(UM_VIEWBAR_ACTIVATE, 1, 3);
+    return result;
 }
 
 // The system menu opens: whatever mode the frame was in (a combo box's list
 // open, say) ends first.
-void COXSizableMiniDockFrameWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { AfxCancelModes(m_hWnd); }
+// For a floating view the menu also offers to give the view back to its
+// child frame ("Dock window", checked while the view is in its bar).
+void COXSizableMiniDockFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
+{
+    AfxCancelModes(m_hWnd);
+    COXSizeViewBar* pViewBar = GetViewBar();
+    if (!pPopupMenu || !pViewBar || !Alive(pViewBar->m_pChildFrame)) return;
+    // The caption button opens the system menu as a popup of its own.
+    if (!bSysMenu && pPopupMenu->m_hMenu != ::GetSystemMenu(m_hWnd, FALSE)) return;
+    COXMDIChildWndSizeDock* pChild = pViewBar->m_pChildFrame;
+    const UINT nDock = COXMDIChildWndSizeDock::GetDockCommandId();
+    // Opened again, the menu keeps its one item.
+    if (pPopupMenu->GetMenuState(nDock, MF_BYCOMMAND) == static_cast<UINT>(-1)) {
+        pPopupMenu->AppendMenu(MF_SEPARATOR);
+        pPopupMenu->AppendMenu(MF_STRING, nDock, pChild->m_strDockMenuText);
+    }
+    pPopupMenu->CheckMenuItem(nDock, MF_BYCOMMAND | (pChild->IsDocked() ? MF_CHECKED : MF_UNCHECKED));
+}
 
-void COXSizableMiniDockFrameWnd::OnParentNotify(UINT, LPARAM) {}
+void COXSizableMiniDockFrameWnd::OnParentNotify(UINT message, LPARAM)
+{
+    // A click on the floating view makes its child the active one.
+    switch (LOWORD(message)) {
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (COXSizeViewBar* pViewBar = GetViewBar()) pViewBar->SendMessage(UM_VIEWBAR_ACTIVATE, 1, 3);
+        break;
+    default:
+        break;
+    }
+}
+
+void COXSizableMiniDockFrameWnd::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    COXSizeViewBar* pViewBar = GetViewBar();
+    if (pViewBar && nID == COXMDIChildWndSizeDock::GetDockCommandId()) {
+        if (Alive(pViewBar->m_pChildFrame)) pViewBar->m_pChildFrame->ToggleDockState();
+        return;
+    }
+    CMiniDockFrameWnd::OnSysCommand(nID, lParam);
+}
+
+void COXSizableMiniDockFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CMiniDockFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    // Focusing the view may activate the main frame and this frame again in
+    // turn: only the outermost activation is passed on.
+    COXSizeViewBar* pViewBar = GetViewBar();
+    if (!pViewBar || m_bActivatingView) return;
+    const HWND hWnd = m_hWnd;
+    m_bActivatingView = TRUE;
+    pViewBar->SendMessage(UM_VIEWBAR_ACTIVATE, nState != WA_INACTIVE, 3);
+    if (::IsWindow(hWnd)) m_bActivatingView = FALSE;
+}
+
+BOOL COXSizableMiniDockFrameWnd::OnNcActivate(BOOL bActive)
+{
+    COXSizeViewBar* pViewBar = GetViewBar();
+    if (!pViewBar) return CMiniDockFrameWnd::OnNcActivate(bActive);
+    // No active caption while another child is the active one.
+    if (bActive && !pViewBar->IsChildActive()) bActive = FALSE;
+    return static_cast<BOOL>(DefWindowProc(WM_NCACTIVATE, bActive, 0));
+}

@@ -4,6 +4,7 @@
 // behind.
 #include "tests/framework/docking/DockChildFixture.h"
 
+#include "framework/docking/COXSizableMiniDockFrameWnd.h"
 #include "platform/display/HeadlessTest.h"
 
 #include <filesystem>
@@ -266,5 +267,154 @@ TEST_F(SizeViewBarTest, TheDockCommandTogglesFromTheCommandAndTheSystemMenu)
         ht::PumpUntilIdle();
         EXPECT_EQ(child->IsDocked() != FALSE, s.docked);
         EXPECT_EQ(child->IsWindowVisible() != FALSE, !s.docked);
+    }
+}
+
+namespace {
+
+// A docked child's view floating in its own frame, next to a second plain
+// child that is the active one.
+struct FloatingView {
+    CLineChild* child = nullptr;
+    CLineChild* other = nullptr;
+    COXSizableMiniDockFrameWnd* frame = nullptr;
+};
+
+} // namespace
+
+class FloatingViewBarTest : public SizeViewBarTest {
+protected:
+    // The size-dock frame's own docking, whose bars float in its frames.
+    void SetUp() override
+    {
+        Start(true);
+        SizeDock()->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    FloatingView Float(const char* name, const char* otherName)
+    {
+        FloatingView f;
+        CLineDoc* doc = OpenFile(name, "x");
+        if (!doc) return f;
+        f.child = FramesOf(doc)[0];
+        f.child->ToggleDockState();
+        main->FloatControlBar(&f.child->m_wndViewBar, CPoint(300, 250));
+        ht::PumpUntilIdle();
+        f.frame = DYNAMIC_DOWNCAST(COXSizableMiniDockFrameWnd, f.child->m_wndViewBar.GetParentFrame());
+        CLineDoc* otherDoc = OpenFile(otherName, "y");
+        if (!otherDoc) return f;
+        f.other = FramesOf(otherDoc)[0];
+        SizeDock()->MDIActivateChild(f.other);
+        ht::PumpUntilIdle();
+        return f;
+    }
+    COXMDIFrameWndSizeDock* SizeDock() { return static_cast<COXMDIFrameWndSizeDock*>(main); }
+};
+
+TEST_F(FloatingViewBarTest, EveryWayOfReachingTheFloatingViewMakesItsChildTheActiveOne)
+{
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool activates;
+    } cases[] = {
+        {"mouse activation", WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), true},
+        {"click on the view", WM_PARENTNOTIFY, WM_LBUTTONDOWN, MAKELPARAM(5, 5), true},
+        {"right click on the view", WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELPARAM(5, 5), true},
+        {"frame activated", WM_ACTIVATE, WA_ACTIVE, 0, true},
+        {"frame deactivated", WM_ACTIVATE, WA_INACTIVE, 0, false},
+        {"a child window created", WM_PARENTNOTIFY, WM_CREATE, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloatingView f = Float("a.txt", "b.txt");
+        ASSERT_NE(f.frame, nullptr);
+        ASSERT_NE(f.other, nullptr);
+        ASSERT_EQ(SizeDock()->MDIGetActiveChild(), f.other);
+        f.frame->SendMessage(c.message, c.wParam, c.lParam);
+        ht::PumpUntilIdle();
+        EXPECT_EQ(SizeDock()->MDIGetActiveChild() == f.child, c.activates);
+        if (c.activates) {
+            EXPECT_TRUE(f.child->m_wndViewBar.IsActive());
+            EXPECT_EQ(::GetFocus(), f.child->GetActiveView()->m_hWnd);
+        }
+        f.child->GetActiveDocument()->OnCloseDocument();
+        f.other->GetActiveDocument()->OnCloseDocument();
+        ht::PumpUntilIdle();
+        ASSERT_EQ(CLineDoc::s_live, 0);
+    }
+}
+
+TEST_F(FloatingViewBarTest, TheSystemMenuOffersDockWindowOnceAndItsCommandGivesTheViewBack)
+{
+    FloatingView f = Float("m.txt", "k.txt");
+    ASSERT_NE(f.frame, nullptr);
+    const UINT dock = COXMDIChildWndSizeDock::GetDockCommandId();
+    HMENU menu = ::GetSystemMenu(f.frame->m_hWnd, FALSE);
+    ASSERT_NE(menu, nullptr);
+    // Opened twice: a separator and a checked "Dock window" at the end, once.
+    const int before = ::GetMenuItemCount(menu);
+    for (int open = 0; open < 2; ++open) {
+        f.frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+        const int count = ::GetMenuItemCount(menu);
+        ASSERT_GE(count, 2);
+        EXPECT_TRUE(::GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR);
+        EXPECT_EQ(::GetMenuItemID(menu, count - 1), dock);
+        WCHAR text[32] = {};
+        ::GetMenuString(menu, dock, text, 31, MF_BYCOMMAND);
+        EXPECT_EQ(std::u16string(text), u"Dock window");
+        EXPECT_TRUE(::GetMenuState(menu, dock, MF_BYCOMMAND) & MF_CHECKED);
+        EXPECT_EQ(count, before + 2);
+    }
+    CView* view = f.child->GetActiveView();
+    f.frame->SendMessage(WM_SYSCOMMAND, dock, 0);
+    ht::PumpUntilIdle();
+    EXPECT_FALSE(f.child->IsDocked());
+    EXPECT_EQ(::GetParent(view->m_hWnd), f.child->m_hWnd);
+    EXPECT_TRUE(f.child->IsWindowVisible());
+    EXPECT_FALSE(f.child->m_wndViewBar.IsWindowVisible());
+}
+
+TEST_F(FloatingViewBarTest, ClosingTheFloatingFrameClosesTheChildOnlyWhenItsDocumentAgrees)
+{
+    const struct {
+        const char* name;
+        int answer;
+        bool closes;
+        const char* fileAfter;
+    } cases[] = {
+        {"cancel keeps everything", IDCANCEL, false, "old"},
+        {"yes saves and closes", IDYES, true, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloatingView f = Float("c.txt", "d.txt");
+        ASSERT_NE(f.frame, nullptr);
+        auto* doc = static_cast<CLineDoc*>(f.child->GetActiveDocument());
+        doc->m_text = u"old";
+        doc->OnSaveDocument(doc->GetPathName());
+        doc->m_text = u"new";
+        doc->SetModifiedFlag();
+        const HWND hChild = f.child->m_hWnd, hBar = f.child->m_wndViewBar.m_hWnd, hFrame = f.frame->m_hWnd;
+        {
+            PromptAnswers answers({c.answer});
+            f.frame->SendMessage(WM_CLOSE);
+            ht::PumpUntilIdle();
+            EXPECT_EQ(answers.texts.size(), 1u);
+        }
+        EXPECT_EQ(::IsWindow(hChild) == FALSE, c.closes);
+        EXPECT_EQ(::IsWindow(hBar) == FALSE, c.closes);
+        EXPECT_EQ(FileText("c.txt"), c.fileAfter);
+        if (!c.closes) {
+            EXPECT_TRUE(f.child->IsDocked());
+            EXPECT_TRUE(::IsWindow(hFrame) && ::IsWindowVisible(hFrame));
+            EXPECT_TRUE(f.child->m_wndViewBar.IsFloating());
+            doc->SetModifiedFlag(FALSE);
+            doc->OnCloseDocument();
+        }
+        f.other->GetActiveDocument()->OnCloseDocument();
+        ht::PumpUntilIdle();
+        ASSERT_EQ(CLineDoc::s_live, 0);
     }
 }
