@@ -386,6 +386,7 @@ TEST_F(FloatingViewBarTest, ClosingTheFloatingFrameClosesTheChildOnlyWhenItsDocu
     } cases[] = {
         {"cancel keeps everything", IDCANCEL, false, "old"},
         {"yes saves and closes", IDYES, true, "new"},
+        {"no closes unsaved, asking once", IDNO, true, "old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
