@@ -33,12 +33,7 @@ BOOL COXFrameWndSizeDock::LoadSizeBarState(LPCTSTR lpszProfileName)
         if (!p->IsKindOf(RUNTIME_CLASS(COXSizeControlBar)) || !p->m_hWnd) continue;
         auto* pBar = static_cast<COXSizeControlBar*>(p);
         sizebarstate::BarSizes sizes;
-        if (!sizebarstate::ReadSizes(lpszProfileName, static_cast<UINT>(pBar->GetDlgCtrlID()), sizes)) continue;
-        pBar->m_sizeFloat = sizes.sizeFloat;
-        pBar->m_sizeHorz = sizes.sizeHorz;
-        pBar->m_sizeVert = sizes.sizeVert;
-        const CSize size = pBar->CalcFixedLayout(FALSE, (pBar->m_dwStyle & CBRS_ORIENT_HORZ) != 0);
-        pBar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOZORDER);
+        if (!sizebarstate::ApplySavedSizes(pBar, lpszProfileName, sizes)) continue;
         if (pBar->IsFloating()) {
             sizebarstate::ForgetHiddenBars(this);
             if (CFrameWnd* pFloat = pBar->GetParentFrame()) pFloat->RecalcLayout();

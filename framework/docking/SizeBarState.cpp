@@ -241,4 +241,15 @@ void DestroyAutoDeleteBarWindows(CFrameWnd* pFrame)
         if ((*it)->m_hWnd) (*it)->DestroyWindow();
 }
 
+BOOL ApplySavedSizes(COXSizeControlBar* pBar, LPCTSTR lpszSection, BarSizes& sizes)
+{
+    if (!ReadSizes(lpszSection, static_cast<UINT>(pBar->GetDlgCtrlID()), sizes)) return FALSE;
+    pBar->m_sizeFloat = sizes.sizeFloat;
+    pBar->m_sizeHorz = sizes.sizeHorz;
+    pBar->m_sizeVert = sizes.sizeVert;
+    const CSize size = pBar->CalcFixedLayout(FALSE, (pBar->m_dwStyle & CBRS_ORIENT_HORZ) != 0);
+    pBar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOZORDER);
+    return TRUE;
+}
+
 } // namespace sizebarstate

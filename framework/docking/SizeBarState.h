@@ -9,6 +9,8 @@
 class CFrameWnd;
 class CControlBar;
 
+class COXSizeControlBar;
+
 namespace sizebarstate {
 
 struct BarSizes {
@@ -32,6 +34,9 @@ BOOL ReadSizes(LPCTSTR lpszSection, UINT nID, BarSizes& sizes);
 // deletion, the last in the frame's bar list first: they are not part of
 // what a frame keeps.
 void DestroyAutoDeleteBarWindows(CFrameWnd* pFrame);
+// Gives a bar its saved three sizes and sizes its window to its current
+// orientation (no move, no redraw). FALSE, bar untouched, when none are saved.
+BOOL ApplySavedSizes(COXSizeControlBar* pBar, LPCTSTR lpszSection, BarSizes& sizes);
 // Empties the hidden-bar lists of the frame's four dock bars.
 void ForgetHiddenBars(CFrameWnd* pFrame);
 // Places floating frames of visible floating bars in the area (client

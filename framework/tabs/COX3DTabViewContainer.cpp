@@ -163,16 +163,7 @@ BOOL COX3DTabViewContainer::DeletePage(int index, BOOL destroy)
     }
     if (!FindPage(handle, index)) return TRUE;
     if (::IsWindow(handle)) {
-        const DWORD id = static_cast<DWORD>(::GetDlgCtrlID(handle));
-        auto issued = std::find(m_issuedIds.begin(), m_issuedIds.end(), id);
-        if (issued != m_issuedIds.end()) {
-            m_issuedIds.erase(issued);
-            m_freeIds.push_back(id);
-        }
-        if (destroy) {
-            if (CWnd* wnd = CWnd::FromHandlePermanent(handle)) wnd->DestroyWindow();
-            else ::DestroyWindow(handle);
-        }
+        ReleasePageWindow(handle, destroy, m_freeIds, m_issuedIds);
     }
     if (!FindPage(handle, index)) return TRUE;
     DeleteItem(index);

@@ -218,18 +218,7 @@ BOOL COXTabViewContainer::DeletePage(int index, BOOL destroy)
     // Activation may have run code that took pages out: find it again.
     if (!FindPage(handle, index)) return TRUE;
     if (::IsWindow(handle)) {
-        // Only an id this container handed out goes back to its list; an id
-        // the caller chose stays the caller's.
-        const DWORD id = static_cast<DWORD>(::GetDlgCtrlID(handle));
-        auto issued = std::find(m_issuedIds.begin(), m_issuedIds.end(), id);
-        if (issued != m_issuedIds.end()) {
-            m_issuedIds.erase(issued);
-            m_freeIds.push_back(id);
-        }
-        if (destroy) {
-            if (CWnd* wnd = CWnd::FromHandlePermanent(handle)) wnd->DestroyWindow();
-            else ::DestroyWindow(handle);
-        }
+        ReleasePageWindow(handle, destroy, m_freeIds, m_issuedIds);
     }
     // Destroying the window may have run code that took pages out as well.
     if (!FindPage(handle, index)) return TRUE;

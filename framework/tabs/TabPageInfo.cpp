@@ -1,5 +1,7 @@
 #include "framework/tabs/TabPageInfo.h"
 
+#include <algorithm>
+
 #include "platform/mfc/CCreateContext.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CView.h"
@@ -75,4 +77,17 @@ DWORD NextPageId(std::vector<DWORD>& freeIds, std::vector<DWORD>& issuedIds, con
         issuedIds.push_back(id);
         return id;
     }
+}
+
+void ReleasePageWindow(HWND page, BOOL destroy, std::vector<DWORD>& freeIds, std::vector<DWORD>& issuedIds)
+{
+    const DWORD id = static_cast<DWORD>(::GetDlgCtrlID(page));
+    auto issued = std::find(issuedIds.begin(), issuedIds.end(), id);
+    if (issued != issuedIds.end()) {
+        issuedIds.erase(issued);
+        freeIds.push_back(id);
+    }
+    if (!destroy) return;
+    if (CWnd* wnd = CWnd::FromHandlePermanent(page)) wnd->DestroyWindow();
+    else ::DestroyWindow(page);
 }

@@ -51,3 +51,7 @@ BOOL CreateViewPage(CWnd* container, CWnd* activePage, CRuntimeClass* viewClass,
 // by one). An id a window of the container already holds is never handed out
 // a second time; the id is recorded as issued.
 DWORD NextPageId(std::vector<DWORD>& freeIds, std::vector<DWORD>& issuedIds, const std::function<bool(DWORD)>& inUse);
+// A page window leaves its container: its id goes back to the free list
+// only when the container handed it out (an id the caller chose stays the
+// caller's), and the window is destroyed when asked.
+void ReleasePageWindow(HWND page, BOOL destroy, std::vector<DWORD>& freeIds, std::vector<DWORD>& issuedIds);
