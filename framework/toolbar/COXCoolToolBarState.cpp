@@ -377,6 +377,8 @@ BOOL COXCoolToolBar::SaveState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProp
     } catch (CException* e) {
         e->Delete();
         return FALSE;
+    } catch (...) {
+        return FALSE;
     }
     return TRUE;
 }
@@ -385,95 +387,98 @@ BOOL COXCoolToolBar::LoadState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProp
 {
     CWinApp* app = AfxGetApp();
     if (!app || !m_hWnd || !lpszSection || !lpszName) return FALSE;
-    const CString name(lpszName);
+    // What a load throws (it reads into the objects of custom types and
+    // through the layer) ends it with FALSE; the bar's layout lock is put back.
+    const BOOL lock = m_bLayoutLock;
+    auto load = [&]() -> BOOL {
+        const CString name(lpszName);
 
-    // --- Everything is read and checked first; nothing changes yet.
-    int options[kOptionCount];
-    for (int& v : options) v = -1;
-    if (bProperties) {
-        const CString section = Joined(lpszSection, u"_", lpszName);
-        for (int i = 0; i < kOptionCount; ++i)
-            options[i] = static_cast<int>(app->GetProfileInt(section, kOptionNames[i], -1));
-    }
+        // --- Everything is read and checked first; nothing changes yet.
+        int options[kOptionCount];
+        for (int& v : options) v = -1;
+        if (bProperties) {
+            const CString section = Joined(lpszSection, u"_", lpszName);
+            for (int i = 0; i < kOptionCount; ++i)
+                options[i] = static_cast<int>(app->GetProfileInt(section, kOptionNames[i], -1));
+        }
 
-    std::vector<BYTE> typesValue;
-    const Value types =
-        s_bCustomTypesLoaded ? Value::Absent : ReadBinary(app, lpszSection, kTypesEntry, kTypesSizeEntry, typesValue);
+        std::vector<BYTE> typesValue;
+        const Value types =
+            s_bCustomTypesLoaded ? Value::Absent : ReadBinary(app, lpszSection, kTypesEntry, kTypesSizeEntry, typesValue);
 
-    std::vector<BYTE> buttonsValue, positionsValue;
-    const Value buttons = ReadBinary(app, lpszSection, name + u"_ButtonsSettings",
-                                     name + u"_ButtonsSettings_Size", buttonsValue);
-    const Value positions = ReadBinary(app, lpszSection, name + u"_CustomButtonsPositions",
-                                       name + u"_CustomButtonsPositions_Size", positionsValue);
-    if (buttons == Value::Damaged || positions == Value::Damaged) return FALSE;
-    std::vector<SavedButton> savedButtons;
-    std::vector<SavedPosition> savedPositions;
-    if (buttons == Value::Read && !ParseButtons(buttonsValue, savedButtons)) return FALSE;
-    if (positions == Value::Read && !ParsePositions(positionsValue, savedPositions)) return FALSE;
+        std::vector<BYTE> buttonsValue, positionsValue;
+        const Value buttons = ReadBinary(app, lpszSection, name + u"_ButtonsSettings",
+                                         name + u"_ButtonsSettings_Size", buttonsValue);
+        const Value positions = ReadBinary(app, lpszSection, name + u"_CustomButtonsPositions",
+                                           name + u"_CustomButtonsPositions_Size", positionsValue);
+        if (buttons == Value::Damaged || positions == Value::Damaged) return FALSE;
+        std::vector<SavedButton> savedButtons;
+        std::vector<SavedPosition> savedPositions;
+        if (buttons == Value::Read && !ParseButtons(buttonsValue, savedButtons)) return FALSE;
+        if (positions == Value::Read && !ParsePositions(positionsValue, savedPositions)) return FALSE;
 
-    // The custom buttons on the bar now, by their windows' control ids: a
-    // saved one whose window is still here comes back with that window.
-    struct SetAside {
-        OXCUSTOMBUTTONDESCRIPTOR descriptor;
-        bool reusable;
-    };
-    std::map<UINT, SetAside> setAside;
-    for (const auto& [index, d] : m_mapCustomButtons) {
-        const CWnd* window = d.m_pCBTemplate ? d.m_pCBTemplate->GetButtonWindow() : nullptr;
-        const bool alive = window && ::IsWindow(window->m_hWnd);
-        const UINT id = alive ? static_cast<UINT>(window->GetDlgCtrlID()) : d.m_nID;
-        setAside[id] = {d, alive && !d.m_pCBTemplate->IsAutoDelete()};
-    }
+        // The custom buttons on the bar now, by their windows' control ids: a
+        // saved one whose window is still here comes back with that window.
+        struct SetAside {
+            OXCUSTOMBUTTONDESCRIPTOR descriptor;
+            bool reusable;
+        };
+        std::map<UINT, SetAside> setAside;
+        for (const auto& [index, d] : m_mapCustomButtons) {
+            const CWnd* window = d.m_pCBTemplate ? d.m_pCBTemplate->GetButtonWindow() : nullptr;
+            const bool alive = window && ::IsWindow(window->m_hWnd);
+            const UINT id = alive ? static_cast<UINT>(window->GetDlgCtrlID()) : d.m_nID;
+            setAside[id] = {d, alive && !d.m_pCBTemplate->IsAutoDelete()};
+        }
 
-    const bool registry = RegistryUsable(app);
-    const bool saved = buttons == Value::Read || positions == Value::Read;
-    bool haveSet = false;
-    std::vector<TBBUTTON> restored;
-    if (registry) {
-        HKEY appKey = app->GetAppRegistryKey();
-        if (!appKey) return FALSE;
-        if (RegistryValueExists(appKey, lpszSection, lpszName)) {
-            TBSAVEPARAMS params{appKey, lpszSection, lpszName};
-            haveSet = true;
-            if (!ProbeRestore(params, restored)) {
-                ::RegCloseKey(appKey);
-                return FALSE;
+        const bool registry = RegistryUsable(app);
+        const bool saved = buttons == Value::Read || positions == Value::Read;
+        bool haveSet = false;
+        std::vector<TBBUTTON> restored;
+        if (registry) {
+            HKEY appKey = app->GetAppRegistryKey();
+            if (!appKey) return FALSE;
+            if (RegistryValueExists(appKey, lpszSection, lpszName)) {
+                TBSAVEPARAMS params{appKey, lpszSection, lpszName};
+                haveSet = true;
+                if (!ProbeRestore(params, restored)) {
+                    ::RegCloseKey(appKey);
+                    return FALSE;
+                }
+            }
+            ::RegCloseKey(appKey);
+            // The three are saved together: one without the others is damage.
+            if (saved != haveSet || (saved && (buttons != Value::Read || positions != Value::Read))) return FALSE;
+            // Every custom button must be one the bar can make again, at an index
+            // the bar will have by then.
+            std::map<UINT, bool> usable;
+            for (const auto& [id, s] : setAside) usable[id] = s.reusable;
+            std::vector<TBBUTTON> simulated = restored;
+            for (const SavedPosition& p : savedPositions) {
+                if (p.index > static_cast<int>(simulated.size())) return FALSE;
+                auto it = usable.find(p.id);
+                const bool reuse = it != usable.end() && it->second;
+                if (!reuse && FindCustomButtonType(p.id) < 0) return FALSE;
+                if (reuse) it->second = false;
+                const auto at = static_cast<size_t>(p.index);
+                if (at < simulated.size() && IsPlaceholderOf(simulated[at], p.id)) continue;
+                TBBUTTON placeholder{};
+                placeholder.idCommand = static_cast<int>(p.id);
+                placeholder.fsStyle = TBSTYLE_SEP;
+                simulated.insert(simulated.begin() + p.index, placeholder);
             }
         }
-        ::RegCloseKey(appKey);
-        // The three are saved together: one without the others is damage.
-        if (saved != haveSet || (saved && (buttons != Value::Read || positions != Value::Read))) return FALSE;
-        // Every custom button must be one the bar can make again, at an index
-        // the bar will have by then.
-        std::map<UINT, bool> usable;
-        for (const auto& [id, s] : setAside) usable[id] = s.reusable;
-        std::vector<TBBUTTON> simulated = restored;
-        for (const SavedPosition& p : savedPositions) {
-            if (p.index > static_cast<int>(simulated.size())) return FALSE;
-            auto it = usable.find(p.id);
-            const bool reuse = it != usable.end() && it->second;
-            if (!reuse && FindCustomButtonType(p.id) < 0) return FALSE;
-            if (reuse) it->second = false;
-            const auto at = static_cast<size_t>(p.index);
-            if (at < simulated.size() && IsPlaceholderOf(simulated[at], p.id)) continue;
-            TBBUTTON placeholder{};
-            placeholder.idCommand = static_cast<int>(p.id);
-            placeholder.fsStyle = TBSTYLE_SEP;
-            simulated.insert(simulated.begin() + p.index, placeholder);
+
+        if (types == Value::Damaged) {
+            s_bCustomTypesLoaded = TRUE;
+            return FALSE;
         }
-    }
+        if (types == Value::Read) {
+            s_bCustomTypesLoaded = TRUE;
+            if (!LoadCustomTypes(typesValue)) return FALSE;
+        }
 
-    if (types == Value::Damaged) {
-        s_bCustomTypesLoaded = TRUE;
-        return FALSE;
-    }
-    if (types == Value::Read) {
-        s_bCustomTypesLoaded = TRUE;
-        if (!LoadCustomTypes(typesValue)) return FALSE;
-    }
-
-    // --- Applied: nothing below can fail on what was read.
-    try {
+        // --- Applied: nothing below can fail on what was read.
         BOOL relayout = FALSE;
         if (options[kCustomizable] != -1) SetAdvancedCustomizable(options[kCustomizable]);
         if (options[kCool] != -1) m_bCool = options[kCool];
@@ -514,7 +519,6 @@ BOOL COXCoolToolBar::LoadState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProp
         }
 
         BOOL result = TRUE;
-        const BOOL lock = m_bLayoutLock;
         if (IsCustomizable(FALSE) || IsCustomizable(TRUE)) {
             if (!registry) {
                 result = FALSE;
@@ -602,9 +606,13 @@ BOOL COXCoolToolBar::LoadState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProp
             RepositionCustomButtons(0, -1);
         }
         return result;
+    };
+    try {
+        return load();
     } catch (CException* e) {
         e->Delete();
     } catch (...) {
     }
+    m_bLayoutLock = lock;
     return FALSE;
 }

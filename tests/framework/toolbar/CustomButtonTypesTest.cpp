@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,7 +178,13 @@ TEST_F(CustomButtonTypesTest, ATypeIsRegisteredOnceAndFoundByIdOrWindow)
     const int combo = ComboType();
     const int edit = EditType();
     ASSERT_GE(combo, 0);
-    EXPECT_EQ(edit, combo + 1) << "addressed in the order of registration";
+    ASSERT_GE(edit, 0);
+    // Addressed in the order of registration.
+    static CEditButton first, second;
+    static const int firstType = COXCoolToolBar::AddCustomButtonType(&first, 3106);
+    static const int secondType = COXCoolToolBar::AddCustomButtonType(&second, 3107);
+    EXPECT_EQ(secondType, firstType + 1);
+    EXPECT_EQ(COXCoolToolBar::FindCustomButtonType(UINT{3107}), secondType);
     // The same id again: refused, the first settings kept.
     static CEditButton other;
     EXPECT_EQ(COXCoolToolBar::AddCustomButtonType(&other, kComboId, 10, 10, 1, 0), -1);
