@@ -190,6 +190,14 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(WM_HELP, OnHelpMessage)
     ON_WM_KEYUP()
 
+    // Go to and delimiters
+    ON_COMMAND(40068, OnGoTo)
+    ON_COMMAND(40161, OnGoToDelimiter)
+    ON_COMMAND(40160, OnSelectToDelimiter)
+    ON_UPDATE_COMMAND_UI(40161, OnUpdateGoToDelimiter)
+    ON_UPDATE_COMMAND_UI(40160, OnUpdateGoToDelimiter)
+    // Go to and delimiters end
+
 END_MESSAGE_MAP()
 
 CSourceEdit* g_pCurrentEditor = nullptr;
