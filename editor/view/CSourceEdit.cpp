@@ -196,6 +196,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_COMMAND(40160, OnSelectToDelimiter)
     ON_UPDATE_COMMAND_UI(40161, OnUpdateGoToDelimiter)
     ON_UPDATE_COMMAND_UI(40160, OnUpdateGoToDelimiter)
+    ON_MESSAGE(UM_EDITOR_FIND_MATCHING_DELIMITER, OnMsgFindMatchingDelimiter)
     // Go to and delimiters end
 
 END_MESSAGE_MAP()

@@ -22,6 +22,10 @@
 #include "editor/lines/TextPosition.h"
 #include "editor/seams/ILineDrawView.h"
 #include "editor/view/CEditorsView.h"
+// Go to and delimiters
+#include "languages/tags/ITagSearches.h"
+class ITagView;
+// Go to and delimiters end
 // Rulers
 #include "framework/hooks/COXRulerOrganizer.h"
 // Rulers end
@@ -1044,8 +1048,28 @@ public:
     afx_msg void OnGoToDelimiter();
     afx_msg void OnSelectToDelimiter();
     afx_msg void OnUpdateGoToDelimiter(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnMsgFindMatchingDelimiter(WPARAM wParam, LPARAM lParam);
+    // The tags' bracket and reference searches, answered by this view's
+    // delimiter matching while the view colours its document.
+    class TagSearches : public ITagSearches {
+    public:
+        explicit TagSearches(CSourceEdit* view) : m_pView(view) {}
+        BOOL FindMatchingBracket(TCHAR bracket, TextPosition from, TextPosition* to, BOOL forward) override;
+        BOOL FindReferenceEnd(TextPosition from, TextPosition* to, LPCTSTR specialChars) override;
+        BOOL FindOpenBracket(LPCTSTR openers, LPCTSTR closers, TextPosition* found, TextPosition start,
+                             int* counter) override;
+        BOOL FindMatchingOpener(LPCTSTR opener, LPCTSTR closer, TextPosition* found, TextPosition closerPos) override;
+
+    private:
+        CSourceEdit* m_pView;
+    };
+    ITagSearches* GetTagSearches() { return &m_tagSearches; }
+    // The colouring host the view shares with the other views of its
+    // document; null without a language.
+    ITagView* GetColoringTagView() const;
 
 private:
+    TagSearches m_tagSearches{this};
     // The backward scan of FindMatchBackward and FindNearestDelimiterBackward:
     // with `useColors` strings and comments are the colour ranges' word,
     // else their texts at face value. With `nearest` the first character of

@@ -9,7 +9,9 @@
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/ColorRange.h"
 #include "editor/lines/SyntaxColors.h"
+#include "editor/view/EditorMessages.h"
 #include "framework/FrameworkMessageIds.h"
+#include "languages/tags/CTagHost.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "platform/base/wstring.h"
@@ -276,7 +278,8 @@ bool CSourceEdit::ScanBackward(LPCTSTR opens, LPCTSTR closes, TextPosition* resu
     CSourceDoc* doc = GetSourceDocument();
     CLineData* line = doc ? doc->GetLine(start.line) : nullptr;
     if (!line) return false;
-    if (useColors) ColorLine(line, 0);
+    // The colours are the ones the lines have: the tags call this while they
+    // scan, so colouring here could run into the scan that asked.
     const ScanElements elements;
     const int lc = m_strLineComment.GetLength();
     const int co = m_strCommentOpen.GetLength(), cc = m_strCommentClose.GetLength();
@@ -440,6 +443,8 @@ bool CSourceEdit::FindMatchingOpenDelimiterInRows(TCHAR ch, TextPosition* firstR
 {
     CLineData* line = GetRowData(rowPos.line);
     if (!line || !firstRow) return false;
+    // The backward match reads the colours of the lines up to this one.
+    ColorLine(line, 0);
     TextPosition first{line->m_nLineNumber, rowPos.character};
     if (!FindMatchingOpenDelimiter(ch, &first, TextPosition{line->m_nLineNumber, rowPos.character})) return false;
     const int row = RowUnfolding(first.line);
@@ -474,6 +479,7 @@ bool CSourceEdit::FindMatchingDelimiterInRows(TCHAR ch, TextPosition* firstRow, 
     CLineData* a = GetRowData(firstRow->line);
     CLineData* b = GetRowData(secondRow->line);
     if (!a || !b) return false;
+    ColorLine(b, 0);
     TextPosition first{a->m_nLineNumber, firstRow->character};
     TextPosition second{b->m_nLineNumber, secondRow->character};
     const TextPosition firstBefore = first, secondBefore = second;
@@ -646,4 +652,87 @@ void CSourceEdit::OnUpdateGoToDelimiter(CCmdUI* pCmdUI)
         enable = line && m_selStart.character < line->m_nLength && IsDelimiter(line->m_pText[m_selStart.character]);
     }
     pCmdUI->Enable(enable);
+}
+
+// --- The tags' searches --------------------------------------------------------------------
+
+BOOL CSourceEdit::TagSearches::FindMatchingBracket(TCHAR bracket, TextPosition from, TextPosition* to, BOOL)
+{
+    // The character decides the direction: an opening one forward, a
+    // closing one through the backward match that language views replace.
+    const CString opens = DelimiterSet(u"<[{(", m_pView->m_strBlockOpen);
+    const CString closes = DelimiterSet(u">]})", m_pView->m_strBlockClose);
+    if (!bracket || !to) return FALSE;
+    int index = opens.Find(bracket);
+    if (index >= 0 && index < closes.GetLength()) {
+        const TCHAR open[2] = {bracket, 0};
+        const TCHAR close[2] = {closes[index], 0};
+        return m_pView->FindMatchForward(open, close, from, to, 1);
+    }
+    index = closes.Find(bracket);
+    if (index < 0 || index >= opens.GetLength()) return FALSE;
+    const TCHAR open[2] = {opens[index], 0};
+    const TCHAR close[2] = {bracket, 0};
+    int depth = 1;
+    return m_pView->MatchBackward(open, close, to, from, &depth, FALSE);
+}
+
+BOOL CSourceEdit::TagSearches::FindReferenceEnd(TextPosition from, TextPosition* to, LPCTSTR specialChars)
+{
+    return m_pView->SkipExpression(&from, to, specialChars);
+}
+
+BOOL CSourceEdit::TagSearches::FindOpenBracket(LPCTSTR openers, LPCTSTR closers, TextPosition* found,
+                                               TextPosition start, int* counter)
+{
+    int depth = 1;
+    return m_pView->MatchBackward(openers, closers, found, start, counter ? counter : &depth, FALSE);
+}
+
+BOOL CSourceEdit::TagSearches::FindMatchingOpener(LPCTSTR opener, LPCTSTR closer, TextPosition* found,
+                                                  TextPosition closerPos)
+{
+    int depth = 1;
+    return m_pView->FindMatchBackwardPlain(opener, closer, found, closerPos, &depth);
+}
+
+ITagView* CSourceEdit::GetColoringTagView() const
+{
+    return m_pColoring && m_pColoring != this ? static_cast<CTagHost*>(m_pColoring) : nullptr;
+}
+
+// --- The scripts' request -------------------------------------------------------------------
+
+LRESULT CSourceEdit::OnMsgFindMatchingDelimiter(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<DelimiterMatchRequest*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc) return 0;
+    const CLineData* line = doc->GetLine(request->line);
+    const bool atRequest = line && request->character >= 0 && request->character < line->m_nLength;
+    TCHAR ch = 0;
+    TextPosition start;
+    if (atRequest) {
+        // A position in the text and a delimiter text together are refused.
+        if (!request->delimiter.IsEmpty()) return 0;
+        ch = line->m_pText[request->character];
+        start = TextPosition{request->line, request->character};
+    } else {
+        if (request->delimiter.IsEmpty()) return 0;
+        ch = request->delimiter[0];
+        start = GetSelectionStartLine();
+    }
+    if (CLineData* from = doc->GetLine(start.line)) ColorLine(from, 0);
+    TextPosition first = start, second = start;
+    if (!FindMatchingDelimiter(ch, &first, &second, 1)) return 0;
+    if (!TextPosIsNotEqual(first, start)) {
+        request->line = second.line;
+        request->character = atRequest ? std::max(second.character - 1, 0) : second.character;
+        request->endChar = atRequest ? second.character : second.character + 1;
+    } else {
+        request->line = first.line;
+        request->character = first.character;
+        request->endChar = first.character + 1;
+    }
+    return 1;
 }

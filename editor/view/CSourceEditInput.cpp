@@ -416,6 +416,19 @@ void CSourceEdit::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (point.x < m_nLeftMargin) return;
     m_nPreferredColumn = -1;
     const TextPosition pos = HasSelection() ? PointToPosition(point) : m_selStart;
+    // Go to and delimiters
+    // On one of the language's delimiters with a partner: the whole group.
+    if (CLineData* line = GetRowData(pos.line);
+        line && pos.character < line->m_nLength && IsDelimiter(line->m_pText[pos.character])) {
+        TextPosition first = pos, second = pos;
+        if (FindMatchingDelimiterInRows(line->m_pText[pos.character], &first, &second, 1)) {
+            UpdateCaretStatus(true);
+            SetSelectionRows(first, second);
+            if (HasSelection() && m_selStart.line == m_selEnd.line) RunDoubleClickScript();
+            return;
+        }
+    }
+    // Go to and delimiters end
     UpdateCaretStatus(true);
     if (HasSelection()) HideSelection();
     TextPosition start = PrevWordStart(pos);

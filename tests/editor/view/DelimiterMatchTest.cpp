@@ -9,6 +9,7 @@
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/view/CSourceEdit.h"
+#include "editor/view/EditorMessages.h"
 #include "editor/view/LanguageEditViews.h"
 #include "framework/FrameworkMessageIds.h"
 
@@ -290,6 +291,96 @@ TEST_F(DelimiterMatchTest, GoToDelimiterSelectsThePartnerAndSelectToDelimiterThe
     recorder_.texts.clear();
     view_->SendMessage(WM_COMMAND, 40160, 0);
     EXPECT_EQ(std::count(recorder_.texts.begin(), recorder_.texts.end(), notFound), 0);
+}
+
+TEST_F(DelimiterMatchTest, ADoubleClickOnABraceSelectsTheWholeGroup)
+{
+    ASSERT_NE(ShowFile("d.txt", "if (a) {\n  b(c);\n}\n", RUNTIME_CLASS(CSourceEdit)), nullptr);
+    struct Case {
+        const char* what;
+        int row, character; // the character double-clicked
+        const char* selected;
+    } const cases[] = {
+        {"opening brace: through its partner", 0, 7, "0:7-2:1"},
+        {"closing brace: from its partner, itself outside", 2, 0, "0:7-2:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view_->SetCaretLineChar(0, 0, false);
+        CPoint at = view_->PositionToPoint({c.row, c.character});
+        at.x += view_->GetCharWidth() / 2;
+        at.y += view_->GetLineHeight() / 2;
+        vesk::display::test::DoubleClick(view_->m_hWnd, {at.x, at.y});
+        vesk::display::test::PumpUntilIdle();
+        EXPECT_EQ(Selection(), c.selected);
+    }
+    // A parenthesis is not this language's delimiter: the word rule takes
+    // the click, not the group up to its partner.
+    CPoint at = view_->PositionToPoint({1, 3});
+    vesk::display::test::DoubleClick(view_->m_hWnd, {at.x + 1, at.y + view_->GetLineHeight() / 2});
+    vesk::display::test::PumpUntilIdle();
+    EXPECT_NE(Selection(), "1:3-1:6");
+}
+
+TEST_F(DelimiterMatchTest, TheTagsBracketSearchesAreAnsweredByTheViewThatColoursTheDocument)
+{
+    ASSERT_NE(ShowFile("T.java",
+                       "class A {\n"
+                       "  /* { */ String s = \"(\";\n"
+                       "  int x = f(a, g(b));\n"
+                       "}\n",
+                       RUNTIME_CLASS(CJavaSourceEdit)),
+              nullptr);
+    ITagView* host = view_->GetColoringTagView();
+    ASSERT_NE(host, nullptr);
+    TextPosition found{-1, -1};
+    // The brace in the comment is passed: the colours say it is one.
+    int counter = 1;
+    EXPECT_TRUE(host->FindOpenBracket(u"{", u"}", &found, TextPosition{2, 0}, &counter));
+    EXPECT_EQ(Pos(found), "0:8");
+    // An opening bracket goes forward to just after its partner, over the
+    // parenthesis in the string; a closing one back to its partner.
+    EXPECT_TRUE(host->FindMatchingBracket(u'{', TextPosition{0, 8}, &found, TRUE));
+    EXPECT_EQ(Pos(found), "3:1");
+    EXPECT_TRUE(host->FindMatchingBracket(u')', TextPosition{2, 19}, &found, FALSE));
+    EXPECT_EQ(Pos(found), "2:11");
+    // A reference passes names and a bracketed group.
+    EXPECT_TRUE(host->FindReferenceEnd(TextPosition{2, 10}, &found, u""));
+    EXPECT_EQ(Pos(found), "2:20");
+    EXPECT_TRUE(host->FindMatchingOpener(u"/*", u"*/", &found, TextPosition{1, 7}));
+    EXPECT_EQ(Pos(found), "1:2");
+}
+
+TEST_F(DelimiterMatchTest, TheScriptsRequestNamesThePartnersLineCharacterAndEnd)
+{
+    ASSERT_NE(ShowFile("r.txt", "f(x) {\n  g();\n}\n", RUNTIME_CLASS(CSourceEdit)), nullptr);
+    view_->SetCaretLineChar(0, 5, false);
+    struct Case {
+        const char* what;
+        int line, character;
+        const char16_t* delimiter;
+        LRESULT result;
+        const char* answer; // line:character-end
+    } const cases[] = {
+        {"opening in the text: the partner itself", 0, 5, u"", 1, "2:0-1"},
+        {"closing in the text", 2, 0, u"", 1, "0:5-6"},
+        {"a position and a text together", 0, 5, u"{", 0, "0:5-0"},
+        {"the text at the caret: just after the partner", 9, 0, u"{", 1, "2:1-2"},
+        {"neither", 9, 0, u"", 0, "9:0-0"},
+        {"no delimiter there", 1, 2, u"", 0, "1:2-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DelimiterMatchRequest request;
+        request.line = c.line;
+        request.character = c.character;
+        request.delimiter = c.delimiter;
+        EXPECT_EQ(view_->SendMessage(UM_EDITOR_FIND_MATCHING_DELIMITER, 0, reinterpret_cast<LPARAM>(&request)),
+                  c.result);
+        EXPECT_EQ(std::to_string(request.line) + ":" + std::to_string(request.character) + "-" +
+                      std::to_string(request.endChar),
+                  c.answer);
+    }
 }
 
 TEST_F(DelimiterMatchTest, AMatchInsideAFoldedBlockUnfoldsIt)
