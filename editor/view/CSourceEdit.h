@@ -1015,6 +1015,15 @@ private:
     CString m_strMouseMoveScript;
     CString m_strCtrlChord;
 
+    // Rulers
+public:
+    // The column ruler painted in the view's frame while "Show Ruler" is on.
+    COXRulerOrganizer m_rulers;
+    // Tells the ruler to read the scroll position again (a message, so that
+    // several changes in one handler cost one repaint).
+    void RefreshRulers();
+    // Rulers end
+
     // Go to and delimiters
 public:
     // The language's comment texts and string escape; language views replace them.
@@ -1099,13 +1108,4 @@ private:
     TextPosition m_completionOrigin{0, 0};
     TextPosition m_completionSearch{0, 0};
     // Word completion end
-
-    // Rulers
-public:
-    // The column ruler painted in the view's frame while "Show Ruler" is on.
-    COXRulerOrganizer m_rulers;
-    // Tells the ruler to read the scroll position again (a message, so that
-    // several changes in one handler cost one repaint).
-    void RefreshRulers();
-    // Rulers end
 };
