@@ -183,6 +183,15 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_DETACH_CLIENT, OnMsgDetachClient)
     ON_MESSAGE(UM_RELOAD_DOCUMENT, OnMsgReloadDocument)
 
+    // Go to and delimiters
+    ON_COMMAND(40068, OnGoTo)
+    ON_COMMAND(40161, OnGoToDelimiter)
+    ON_COMMAND(40160, OnSelectToDelimiter)
+    ON_UPDATE_COMMAND_UI(40161, OnUpdateGoToDelimiter)
+    ON_UPDATE_COMMAND_UI(40160, OnUpdateGoToDelimiter)
+    ON_MESSAGE(UM_EDITOR_FIND_MATCHING_DELIMITER, OnMsgFindMatchingDelimiter)
+    // Go to and delimiters end
+
     // Splitter panes, event scripts, help and the Ctrl chord
     ON_COMMAND(40180, OnEditorHelp)
     ON_COMMAND(40228, OnSmartKeysPreferences)

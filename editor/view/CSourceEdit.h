@@ -22,6 +22,10 @@
 #include "editor/lines/TextPosition.h"
 #include "editor/seams/ILineDrawView.h"
 #include "editor/view/CEditorsView.h"
+// Go to and delimiters
+#include "languages/tags/ITagSearches.h"
+class ITagView;
+// Go to and delimiters end
 // Rulers
 #include "framework/hooks/COXRulerOrganizer.h"
 // Rulers end
@@ -133,7 +137,54 @@ public:
     // The next word from a document position (moved to the word's start);
     // its length, 0 at the end of the document.
     virtual int FindNextWord(TextPosition& linePos, CLineData** line, int mode);
-    // (Delimiter matching takes the slots after these, with the search work.)
+    // Go to and delimiters
+    // Delimiter matching. Positions are document (line, character) unless a
+    // name says rows. The opening set is "<[{(" followed by the language's
+    // start delimiters, the closing set ">]})" followed by its end
+    // delimiters; equal places pair up. Comparisons of the texts ignore case.
+    // Forward from the character after `start` (over quotes, regular
+    // expression literals and comments) to the closing text that brings
+    // `depth` to 0: `out` just after it.
+    virtual bool FindMatchForward(LPCTSTR open, LPCTSTR close, TextPosition start, TextPosition* out, int depth);
+    // The same counting only inside plain-text colour ranges, then the
+    // forward match from where that left off.
+    virtual bool FindMatchForwardInText(LPCTSTR open, LPCTSTR close, TextPosition start, TextPosition* out,
+                                        int depth);
+    // Backward from the character before `start`, strings and comments told
+    // by the lines' colour ranges: the opening character that brings the
+    // counter to 0 goes into `result`.
+    virtual bool FindMatchBackward(LPCTSTR opens, LPCTSTR closes, TextPosition* result, TextPosition start,
+                                   int* depth);
+    // The backward match language views replace; the flag is theirs.
+    virtual bool MatchBackward(LPCTSTR opens, LPCTSTR closes, TextPosition* result, TextPosition start, int* depth,
+                               BOOL flag);
+    // Backward over the raw text with whole texts compared exactly.
+    virtual bool FindMatchBackwardPlain(LPCTSTR open, LPCTSTR close, TextPosition* out, TextPosition start,
+                                        int* depth);
+    // The first character of either set before `start`; 0 when none.
+    virtual TCHAR FindNearestDelimiterBackward(LPCTSTR opens, LPCTSTR closes, TextPosition* out, TextPosition start);
+    // The opening partner of closing character `ch` at `start`, into `first`.
+    virtual bool FindMatchingOpenDelimiter(TCHAR ch, TextPosition* first, TextPosition start);
+    virtual bool FindMatchingOpenDelimiterInRows(TCHAR ch, TextPosition* firstRow, TextPosition rowPos);
+    virtual bool MatchBackwardFrom(LPCTSTR open, LPCTSTR close, TextPosition* result, TextPosition start);
+    // The partner of the delimiter `ch`; the caller passes its position in
+    // both arguments. An opening delimiter keeps `first` and gets `second`
+    // just after its partner; a closing one keeps `second` and gets `first`
+    // on its partner. False for 0, a character of neither set, a language
+    // without delimiters and an unmatched delimiter.
+    virtual bool FindMatchingDelimiter(TCHAR ch, TextPosition* first, TextPosition* second, int depth);
+    virtual bool FindMatchingDelimiterInRows(TCHAR ch, TextPosition* firstRow, TextPosition* secondRow, int depth);
+    // One of the language's own start or end delimiters (not the built-in
+    // brackets); 0 never is.
+    virtual bool IsDelimiter(TCHAR ch);
+    // `count` plus the opening minus the closing characters of lines
+    // first..end-1 outside strings and comments.
+    virtual int CountDelimiterBalance(LPCTSTR opens, LPCTSTR closes, int firstLine, int endLine, int count);
+    // Passes an identifier chain ('.', letters, digits, '_' and `extra`) or a
+    // bracketed group from `position`; `out` gets the last character passed
+    // (just after a group's partner). Reads nothing outside the line.
+    virtual bool SkipExpression(TextPosition* position, TextPosition* out, LPCTSTR extra);
+    // Go to and delimiters end
     virtual bool IsBlockDelimiter(TCHAR ch);
     // Two language hooks, false here.
     virtual bool LanguageHook1() { return false; }
@@ -972,4 +1023,89 @@ public:
     // several changes in one handler cost one repaint).
     void RefreshRulers();
     // Rulers end
+
+    // Go to and delimiters
+public:
+    // The language's comment texts and string escape; language views replace them.
+    CString m_strCommentOpen = u"/*";
+    CString m_strCommentClose = u"*/";
+    CString m_strLineComment = u"//";
+    TCHAR m_chEscape = u'\\';
+    // A language's own start and end delimiters (at most 15 each count;
+    // equal places pair up).
+    void SetLanguageDelimiters(LPCTSTR start, LPCTSTR end)
+    {
+        m_strBlockOpen = start;
+        m_strBlockClose = end;
+    }
+    // A '/' at `index` opens a regular-expression literal: the nearest
+    // character before it other than spaces and tabs is '(' or '='.
+    static bool IsRegexLiteralStart(const CLineData* line, int index);
+    // The opening partner of the first closing character of `closes` that
+    // has one, into `result`.
+    bool FindAnyMatchingOpen(LPCTSTR closes, TextPosition* result, TextPosition start);
+    // Where a line's end-of-line comment really starts (quotes, escapes and
+    // block comments before it passed over); the line's length when none.
+    int LineCommentStart(const CLineData* line) const;
+    // The Go To command's work after its dialog: the line of `text` read as
+    // a decimal number (0 without digits) is selected.
+    void GoToLineText(LPCTSTR text);
+    // The matching delimiter of the selection's first character: the
+    // partner alone, or with `span` everything between the two.
+    void GoToDelimiter(bool span);
+    afx_msg void OnGoTo();
+    afx_msg void OnGoToDelimiter();
+    afx_msg void OnSelectToDelimiter();
+    afx_msg void OnUpdateGoToDelimiter(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnMsgFindMatchingDelimiter(WPARAM wParam, LPARAM lParam);
+    // The tags' bracket and reference searches, answered by this view's
+    // delimiter matching while the view colours its document.
+    class TagSearches : public ITagSearches {
+    public:
+        explicit TagSearches(CSourceEdit* view) : m_pView(view) {}
+        BOOL FindMatchingBracket(TCHAR bracket, TextPosition from, TextPosition* to, BOOL forward) override;
+        BOOL FindReferenceEnd(TextPosition from, TextPosition* to, LPCTSTR specialChars) override;
+        BOOL FindOpenBracket(LPCTSTR openers, LPCTSTR closers, TextPosition* found, TextPosition start,
+                             int* counter) override;
+        BOOL FindMatchingOpener(LPCTSTR opener, LPCTSTR closer, TextPosition* found, TextPosition closerPos) override;
+
+    private:
+        CSourceEdit* m_pView;
+    };
+    ITagSearches* GetTagSearches() { return &m_tagSearches; }
+    // The colouring host the view shares with the other views of its
+    // document; null without a language.
+    ITagView* GetColoringTagView() const;
+
+private:
+    TagSearches m_tagSearches{this};
+    // The backward scan of FindMatchBackward and FindNearestDelimiterBackward:
+    // with `useColors` strings and comments are the colour ranges' word,
+    // else their texts at face value. With `nearest` the first character of
+    // either set ends it.
+    bool ScanBackward(LPCTSTR opens, LPCTSTR closes, TextPosition* result, TextPosition start, int* depth,
+                      bool useColors, bool nearest, TCHAR* found);
+    // Go to and delimiters end
+
+    // Word completion
+public:
+    // One step of word completion (Escape): the next word of the document
+    // that the identifier before the caret begins.
+    void CompleteWord();
+    // Ends the running completion cycle.
+    void EndCompletionCycle() { m_nCompletionCount = 0; }
+    int GetCompletionCount() const { return m_nCompletionCount; }
+    // Over display rows from `start` (row, character) to the last row:
+    // with an expression its forward search, else a case-sensitive plain
+    // search without the whole-word test.
+    bool SearchForwardExact(class CRegexInfo* expression, LPCTSTR text, TextPosition start, TextPosition* matchStart,
+                            TextPosition* matchEnd);
+
+private:
+    // Completions offered in the running cycle (0: none running), where it
+    // began and where its search goes on, all as (row, character).
+    int m_nCompletionCount = 0;
+    TextPosition m_completionOrigin{0, 0};
+    TextPosition m_completionSearch{0, 0};
+    // Word completion end
 };

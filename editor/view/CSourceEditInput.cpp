@@ -86,6 +86,11 @@ BOOL CSourceEdit::HandleKey(UINT vk, bool shift, bool ctrl)
     if (!m_pPendingSelect) BeginSelectCommand();
     // Only vertical moves keep the column they aim for.
     if (vk != VK_PRIOR && vk != VK_NEXT && vk != VK_UP && vk != VK_DOWN) m_nPreferredColumn = -1;
+    // Word completion
+    // Every key with Ctrl or Shift ends a completion cycle; of the plain
+    // keys, those of the table but Escape and Insert (below).
+    if (ctrl || shift) EndCompletionCycle();
+    // Word completion end
     const int page = std::max(1, m_nRowsPerPage);
     const TextPosition active = m_bEndActive ? m_selEnd : m_selStart;
     auto collapse = [&] {
@@ -268,6 +273,9 @@ BOOL CSourceEdit::HandleKey(UINT vk, bool shift, bool ctrl)
         }
     }
     if (taken) {
+        // Word completion
+        if (vk != VK_ESCAPE && vk != VK_INSERT) EndCompletionCycle();
+        // Word completion end
         RecordKeyPress(vk, shift, ctrl);
         UpdateCaretStatus(true);
     }
@@ -408,6 +416,19 @@ void CSourceEdit::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (point.x < m_nLeftMargin) return;
     m_nPreferredColumn = -1;
     const TextPosition pos = HasSelection() ? PointToPosition(point) : m_selStart;
+    // Go to and delimiters
+    // On one of the language's delimiters with a partner: the whole group.
+    if (CLineData* line = GetRowData(pos.line);
+        line && pos.character < line->m_nLength && IsDelimiter(line->m_pText[pos.character])) {
+        TextPosition first = pos, second = pos;
+        if (FindMatchingDelimiterInRows(line->m_pText[pos.character], &first, &second, 1)) {
+            UpdateCaretStatus(true);
+            SetSelectionRows(first, second);
+            if (HasSelection() && m_selStart.line == m_selEnd.line) RunDoubleClickScript();
+            return;
+        }
+    }
+    // Go to and delimiters end
     UpdateCaretStatus(true);
     if (HasSelection()) HideSelection();
     TextPosition start = PrevWordStart(pos);
@@ -728,8 +749,16 @@ void CSourceEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         m_pOpenTyping = nullptr;
         TabLines(shift);
     } else if (ch == 27) {
-        if (!HasSelection()) m_pOpenTyping = nullptr;
+        // Word completion
+        if (!HasSelection()) {
+            m_pOpenTyping = nullptr;
+            CompleteWord();
+        }
+        // Word completion end
     } else {
+        // Word completion
+        EndCompletionCycle();
+        // Word completion end
         // With a selection its removal is the first part of the edit; the
         // key's own command follows it as one undo step.
         CReplaceSelectionCommand* replace = nullptr;

@@ -121,12 +121,19 @@ void CSourceEdit::AttachColoring()
     }
     ++coloring.views;
     m_pColoring = coloring.host.get();
+    // Go to and delimiters
+    if (coloring.host) coloring.host->m_pSearches = GetTagSearches();
+    // Go to and delimiters end
     if (!m_pColoring) m_pColoring = this; // attached, without a language
 }
 
 void CSourceEdit::ReleaseColoring()
 {
     if (!m_pColoring) return;
+    // Go to and delimiters
+    if (m_pColoring != this && static_cast<CTagHost*>(m_pColoring)->m_pSearches == GetTagSearches())
+        static_cast<CTagHost*>(m_pColoring)->m_pSearches = nullptr;
+    // Go to and delimiters end
     m_pColoring = nullptr;
     auto& colorings = Colorings();
     auto it = colorings.find(GetSourceDocument());

@@ -272,3 +272,16 @@ static_assert(offsetof(NextWordRequest, skipSet) == 12 && offsetof(NextWordReque
 static_assert(offsetof(ColorStyleRequest, elementName) == 16);
 static_assert(offsetof(LineIndentRequest, oldIndent) == 8);
 static_assert(sizeof(StepPositionRequest) == 12);
+
+// Go to and delimiters
+// Matching delimiter: the delimiter at (line, character), or with a line or
+// character outside the text the first character of `delimiter` at the
+// selection start; out the partner's line, character and end character.
+struct DelimiterMatchRequest {
+    int32_t line = 0; // in and out
+    int32_t character = 0;
+    int32_t endChar = 0; // out
+    CString delimiter;
+};
+static_assert(offsetof(DelimiterMatchRequest, delimiter) == 16);
+// Go to and delimiters end

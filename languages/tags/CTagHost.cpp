@@ -433,6 +433,7 @@ void CTagHost::SetDocTypeTag(CLangTag* tag)
 
 BOOL CTagHost::FindMatchingBracket(TCHAR bracket, TextPosition from, TextPosition* to, BOOL forward)
 {
+    if (m_pSearches) return m_pSearches->FindMatchingBracket(bracket, from, to, forward); // Bracket searches
     CString opens = CString(u"<[{(") + m_strOpenBrackets;
     CString closes = CString(u">]})") + m_strCloseBrackets;
     int index = opens.Find(bracket);
@@ -479,6 +480,7 @@ BOOL CTagHost::FindMatchingBracket(TCHAR bracket, TextPosition from, TextPositio
 
 BOOL CTagHost::FindReferenceEnd(TextPosition from, TextPosition* to, LPCTSTR specialChars)
 {
+    if (m_pSearches) return m_pSearches->FindReferenceEnd(from, to, specialChars); // Bracket searches
     CLineData* l = m_lines.GetLine(from.line);
     if (!l) return FALSE;
     int i = from.character;
@@ -507,6 +509,7 @@ BOOL CTagHost::FindReferenceEnd(TextPosition from, TextPosition* to, LPCTSTR spe
 
 BOOL CTagHost::FindOpenBracket(LPCTSTR openers, LPCTSTR closers, TextPosition* found, TextPosition start, int* counter)
 {
+    if (m_pSearches) return m_pSearches->FindOpenBracket(openers, closers, found, start, counter); // Bracket searches
     int count = counter ? *counter : 1;
     for (int n = start.line; n >= 0; --n) {
         CLineData* l = m_lines.GetLine(n);
@@ -536,6 +539,7 @@ BOOL CTagHost::FindOpenBracket(LPCTSTR openers, LPCTSTR closers, TextPosition* f
 
 BOOL CTagHost::FindMatchingOpener(LPCTSTR opener, LPCTSTR closer, TextPosition* found, TextPosition closerPos)
 {
+    if (m_pSearches) return m_pSearches->FindMatchingOpener(opener, closer, found, closerPos); // Bracket searches
     const int lo = lstrlen(opener), lc = lstrlen(closer);
     int depth = 1;
     for (int n = closerPos.line; n >= 0; --n) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/lines/CLineDataArray.h"
+#include "languages/tags/ITagSearches.h"
 #include "languages/tags/ITagView.h"
 #include "platform/base/CString.h"
 #include "platform/base/collections.h"
@@ -138,6 +139,11 @@ public:
     CTagHandle* m_pDocTypeHandle = nullptr;
     // Scans run so far (a measure of the work an edit caused).
     long m_nScans = 0;
+    // Bracket searches
+    // The editor view that answers the bracket and reference searches while
+    // it shows the document; the host's own walks answer without one.
+    ITagSearches* m_pSearches = nullptr;
+    // Bracket searches end
 
 private:
     CLineDataArray m_ownLines;
