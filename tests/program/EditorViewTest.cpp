@@ -174,6 +174,8 @@ TEST_F(EditorViewTest, AClickAndKeysPlaceASelectionThatIsDrawnOnItsLine)
     const Rect twoRows = NewHighlight(*before, *grown, &count);
     EXPECT_NEAR(twoRows.height, 2 * pitch, 3);
     EXPECT_LT(twoRows.y, band.y);
+    // Kept for a look by eye: the editor with its caret and a two-line selection.
+    KeepShot("two-lines-selected", "program_editor_caret_and_selection");
 
     // Home collapses it: nothing highlighted is left.
     ASSERT_TRUE(Key("Home"));
