@@ -234,6 +234,7 @@ protected:
     BOOL m_bCommitDocked = FALSE;
 
     // Customise mode
+protected:
     // Handles the messages customise mode changes (mouse, the popup's
     // commands, the control's own customise notifications, the drop
     // target's events); FALSE leaves the message to the normal handling.
