@@ -36,7 +36,7 @@ std::u16string TextOf(HGLOBAL h)
 class CSourceWnd : public CWnd {
 public:
     DROPEFFECT result = 0xFFFF;
-    CRect startRect;
+    CRect startRect;  // client coordinates of this window
     bool clicked = false;
     CLIPFORMAT extraFormat = 0;  // offered as well, delayed, when set
 
@@ -46,7 +46,10 @@ protected:
         COleDataSource source;
         source.CacheGlobalData(CF_UNICODETEXT, TextBlock(u"from the source"));
         if (extraFormat) source.DelayRenderData(extraFormat);
-        result = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, startRect.IsRectNull() ? nullptr : &startRect);
+        // The start rectangle goes on the screen.
+        CRect onScreen = startRect;
+        ClientToScreen(&onScreen);
+        result = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, startRect.IsRectNull() ? nullptr : &onScreen);
     }
     afx_msg void OnLButtonUp(UINT, CPoint) { clicked = true; }
     DECLARE_MESSAGE_MAP()
