@@ -253,12 +253,10 @@ protected:
     void RightClick(int index, std::vector<UINT> keys)
     {
         for (UINT vk : keys) bar.script.push_back([vk] { ht::Press(vk); });
-        const int before = bar.popups;
         const CPoint at(Item(index).left + 3, Item(index).CenterPoint().y);
         ht::Click(bar.m_hWnd, at, ht::Button::Right);
         ht::PumpUntil([&] { return bar.script.empty() && !::IsWindowVisible(bar.popupWindow); }, 3000);
         ht::PumpUntilIdle();
-        (void)before;
     }
     // Chooses the n-th choosable item (separators do not count) of the popup.
     void Choose(int index, int n)
