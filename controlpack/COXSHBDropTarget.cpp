@@ -90,6 +90,7 @@ DROPEFFECT COXSHBDropTarget::OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint p
     Send(pWnd, UM_SHB_DRAGSCROLL, event);
     // Only a window that asks for scrolling gets it; any other answer stands.
     if (static_cast<DROPEFFECT>(event.nResult) != DROPEFFECT_SCROLL) return static_cast<DROPEFFECT>(event.nResult);
+    if (!pWnd || !::IsWindow(pWnd->m_hWnd)) return DROPEFFECT_NONE;
     if (pWnd->IsKindOf(RUNTIME_CLASS(CView))) return COleDropTarget::OnDragScroll(pWnd, dwKeyState, point);
 
     CRect client;

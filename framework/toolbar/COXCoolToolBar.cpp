@@ -897,12 +897,9 @@ void COXCoolToolBar::DrawBarIcon(CDC* pDC, CRect& rect)
 
 void COXCoolToolBar::DrawDragRect(CDC* pDC, const CRect& rect)
 {
-    // Inverted, so that drawing it twice takes it away again.
-    HDC dc = pDC->GetSafeHdc();
-    ::PatBlt(dc, rect.left - 2, rect.top - 2, rect.Width() + 4, 2, DSTINVERT);
-    ::PatBlt(dc, rect.left - 2, rect.bottom, rect.Width() + 4, 2, DSTINVERT);
-    ::PatBlt(dc, rect.left - 2, rect.top, 2, rect.Height(), DSTINVERT);
-    ::PatBlt(dc, rect.right, rect.top, 2, rect.Height(), DSTINVERT);
+    // A dithered band just inside the button, inverted, so that drawing it
+    // twice takes it away again; the button's own edges stay within the bar.
+    pDC->DrawDragRect(&rect, CSize(2, 2), nullptr, CSize(0, 0));
 }
 
 void COXCoolToolBar::GetExtraBorders(CRect&, DWORD) const {}

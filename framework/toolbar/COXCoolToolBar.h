@@ -156,7 +156,6 @@ public:
     // button offers the customisation popup) or back; hWndNotify receives
     // the customise steps (none: the parent).
     void SetCustomizeMode(BOOL bCustomize, HWND hWndNotify = nullptr);
-    BOOL IsInCustomizeMode() const { return m_bCustomizeMode; }
     // The commands the control's own customise dialog offers (none: an
     // empty list); giving a list allows advanced customisation.
     void SetCustomizableButtons(const int* pIDs, int nCount);
@@ -286,6 +285,7 @@ protected:
     BOOL m_bCommitDocked = FALSE;
 
     // Customise mode
+protected:
     // Handles the messages customise mode changes (mouse, the popup's
     // commands, the control's own customise notifications, the drop
     // target's events); FALSE leaves the message to the normal handling.
