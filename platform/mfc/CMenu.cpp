@@ -229,6 +229,10 @@ BOOL CMenu::TrackPopupMenuEx(UINT fuFlags, int x, int y, CWnd* pWnd, LPTPMPARAMS
 
 // --- The menu form of CCmdUI --------------------------------------------------------
 
+void CMenu::DrawItem(DRAWITEMSTRUCT*) {}
+
+void CMenu::MeasureItem(MEASUREITEMSTRUCT*) {}
+
 namespace vesk::afx {
 
 void MenuCmdUIEnable(CCmdUI* ui, BOOL bOn)

@@ -13,6 +13,8 @@
 class CWnd;
 class CCmdUI;
 class CCmdTarget;
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
 
 class CMenu : public CObject {
     DECLARE_DYNCREATE(CMenu)
@@ -71,6 +73,12 @@ public:
     // command otherwise comes to pWnd as WM_COMMAND.
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
     BOOL TrackPopupMenuEx(UINT fuFlags, int x, int y, CWnd* pWnd, LPTPMPARAMS lptpm);
+
+    // --- Owner draw: a window passes WM_DRAWITEM and WM_MEASUREITEM of an
+    // owner-drawn item (ODT_MENU) to the permanent object of the item's
+    // menu. The base forms do nothing.
+    virtual void DrawItem(DRAWITEMSTRUCT* lpDrawItemStruct);
+    virtual void MeasureItem(MEASUREITEMSTRUCT* lpMeasureItemStruct);
 
 private:
     bool m_bTemporary = false;
