@@ -285,8 +285,13 @@ void MenuCmdUISetText(CCmdUI* ui, LPCTSTR lpszText)
 
 void UpdateMenuCmdUI(CMenu* pPopupMenu, ::CCmdTarget* pTarget, BOOL bAutoMenuEnable)
 {
-    if (!pPopupMenu || !pPopupMenu->m_hMenu) return;
     CCmdUI state;
+    UpdateMenuCmdUI(pPopupMenu, pTarget, bAutoMenuEnable, state);
+}
+
+void UpdateMenuCmdUI(CMenu* pPopupMenu, ::CCmdTarget* pTarget, BOOL bAutoMenuEnable, ::CCmdUI& state)
+{
+    if (!pPopupMenu || !pPopupMenu->m_hMenu) return;
     state.m_pMenu = pPopupMenu;
     state.m_nIndexMax = pPopupMenu->GetMenuItemCount();
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {
