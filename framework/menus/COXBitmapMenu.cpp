@@ -147,27 +147,28 @@ int COXBitmapMenu::ShowCustomizeMenu(int nIndex, int x, int y)
     if (!mii.hSubMenu && mii.wID >= kFirstRecentFile && mii.wID <= kLastRecentFile) return 0;
     if (!mii.hSubMenu && mii.wID >= kFirstWindowListId) return 0;
 
-    CMenu menu;
-    if (!menu.CreatePopupMenu()) return 0;
+    // A bare handle: the menu may be wrapped by an organizer while it shows.
+    HMENU hMenu = ::CreatePopupMenu();
+    if (!hMenu) return 0;
     const BOOL bSeparator = IsSeparatorAt(m_hMenu, nIndex);
-    menu.AppendMenu(MF_STRING, OXBM_CMDDELETE, u"Delete");
+    ::AppendMenu(hMenu, MF_STRING, OXBM_CMDDELETE, u"Delete");
     if (!bSeparator) {
-        menu.AppendMenu(MF_SEPARATOR);
-        menu.AppendMenu(MF_STRING, OXBM_CMDAPPEARANCE, u"Appearance...");
-        menu.AppendMenu(MF_SEPARATOR);
+        ::AppendMenu(hMenu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenu(hMenu, MF_STRING, OXBM_CMDAPPEARANCE, u"Appearance...");
+        ::AppendMenu(hMenu, MF_SEPARATOR, 0, nullptr);
         COXBitmapMenuOrganizer* pOrganizer = Organizer();
         if (pOrganizer && pOrganizer->IsShowOnlyRecentlyUsedItems()) {
             const BOOL bRecent = pOrganizer->IsItemRecentlyUsed(this, nIndex);
-            menu.AppendMenu(MF_STRING | (bRecent ? MF_CHECKED : MF_UNCHECKED), OXBM_CMDRECENTLYUSED,
+            ::AppendMenu(hMenu, MF_STRING | (bRecent ? MF_CHECKED : MF_UNCHECKED), OXBM_CMDRECENTLYUSED,
                             u"Recently Used");
-            menu.AppendMenu(MF_SEPARATOR);
+            ::AppendMenu(hMenu, MF_SEPARATOR, 0, nullptr);
         }
         const int count = static_cast<int>(GetMenuItemCount());
         const BOOL bBefore = nIndex > 0 && !IsSeparatorAt(m_hMenu, nIndex - 1);
         const BOOL bAfter = nIndex < count - 1 && !IsSeparatorAt(m_hMenu, nIndex + 1);
-        menu.AppendMenu(MF_STRING | (bBefore ? MF_ENABLED : MF_GRAYED), OXBM_CMDSEPARATORBEFORE,
+        ::AppendMenu(hMenu, MF_STRING | (bBefore ? MF_ENABLED : MF_GRAYED), OXBM_CMDSEPARATORBEFORE,
                         u"Put Separator Before");
-        menu.AppendMenu(MF_STRING | (bAfter ? MF_ENABLED : MF_GRAYED), OXBM_CMDSEPARATORAFTER,
+        ::AppendMenu(hMenu, MF_STRING | (bAfter ? MF_ENABLED : MF_GRAYED), OXBM_CMDSEPARATORAFTER,
                         u"Put Separator After");
     }
     // The commands go to the popup window that shows this menu; without
@@ -178,8 +179,8 @@ int COXBitmapMenu::ShowCustomizeMenu(int nIndex, int x, int y)
         CWnd* pMainWnd = AfxGetMainWnd();
         hWndOwner = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
     }
-    ::TrackPopupMenu(menu.m_hMenu, TPM_RIGHTBUTTON, x, y, 0, hWndOwner, nullptr);
-    menu.DestroyMenu();
+    ::TrackPopupMenu(hMenu, TPM_RIGHTBUTTON, x, y, 0, hWndOwner, nullptr);
+    ::DestroyMenu(hMenu);
     return 1;
 }
 

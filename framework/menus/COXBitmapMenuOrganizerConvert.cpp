@@ -146,12 +146,23 @@ void COXBitmapMenuOrganizer::ConvertMenu(COXBitmapMenu* pBitmapMenu, BOOL bNewly
 {
     if (!pBitmapMenu || !::IsMenu(pBitmapMenu->m_hMenu)) return;
     HMENU hMenu = pBitmapMenu->m_hMenu;
-    const BOOL bShorten = bNewlyWrapped && !m_bExpanding && !m_bCustomizeMode && m_bShowOnlyRecentlyUsed;
+    const int count = ::GetMenuItemCount(hMenu);
+    BOOL bShorten = bNewlyWrapped && !m_bExpanding && !m_bCustomizeMode && m_bShowOnlyRecentlyUsed;
+    if (bShorten) {
+        // Separators go only to tidy up after hidden items: a menu all of
+        // whose items are recently used stays whole.
+        BOOL bAnyHidden = FALSE;
+        for (int i = 0; i < count && !bAnyHidden; i++) {
+            HMENU hSub = ::GetSubMenu(hMenu, i);
+            bAnyHidden = hSub ? !IsPopupRecentlyUsed(hSub)
+                              : !IsRecentlyUsed(static_cast<int>(::GetMenuItemID(hMenu, i)));
+        }
+        bShorten = bAnyHidden;
+    }
     COXArrSavedMenuItem hidden;
     BOOL bSeparatorFlag = TRUE;
     BOOL bAboveIsSeparator = FALSE;
 
-    const int count = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < count; i++) {
         ItemRead item;
         if (!ReadItem(hMenu, i, item)) continue;

@@ -85,6 +85,12 @@ BOOL ReadArchiveValue(LPCTSTR lpszSection, ProfileBytes& bytes, BOOL& bPresent)
     if (!pApp) return FALSE;
     if (static_cast<int>(pApp->GetProfileInt(lpszSection, OX_RU_DATA_SIZE, -1)) == -1) return TRUE;
     bPresent = TRUE;
+    if (!pApp->m_pszRegistryKey) {
+        // Only the framework's own letters: 'A' plus a nibble, two a byte.
+        const CString text = pApp->GetProfileString(lpszSection, OX_RU_CONTENTS, nullptr);
+        for (int i = 0; i < text.GetLength(); i++)
+            if (text[i] < u'A' || text[i] > u'P') return FALSE;
+    }
     return ReadProfileBinary(lpszSection, OX_RU_CONTENTS, &bytes.pData, &bytes.nSize) ? TRUE : FALSE;
 }
 
