@@ -32,7 +32,10 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         switch (message) {
-        case WM_ENTERIDLE: RunStep(); break;
+        case WM_ENTERIDLE:
+            idlePopup = reinterpret_cast<HWND>(lParam);
+            RunStep();
+            break;
         case WM_TIMER:
             if (wParam == kKick) return 0;
             break;
@@ -70,6 +73,7 @@ public:
     static constexpr UINT_PTR kKick = 0x77;
     std::deque<Step> script;
     int idleCalls = 0;
+    HWND idlePopup = nullptr;
     std::vector<UINT> commands;
     int menuChanged = 0;
     std::vector<int> actions;
