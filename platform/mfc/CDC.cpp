@@ -2,6 +2,9 @@
 
 #include "platform/mfc/AfxState.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/gdi/dc.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
@@ -114,3 +117,37 @@ CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
 CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
 
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+
+void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush,
+                       CBrush* pBrushLast)
+{
+    HBRUSH halftone = nullptr;
+    auto brushOf = [&](CBrush* p) -> HBRUSH {
+        if (p && p->m_hObject) return static_cast<HBRUSH>(p->m_hObject);
+        if (!halftone) halftone = ::CreateHalftoneBrush();
+        return halftone;
+    };
+    // Strips that do not overlap, so that every pixel of the frame is
+    // inverted once; a frame that fills the rectangle inverts it whole.
+    auto frame = [&](LPCRECT pr, SIZE border, HBRUSH brush) {
+        if (!pr || ::IsRectEmpty(pr) || (border.cx <= 0 && border.cy <= 0)) return;
+        const RECT r = *pr;
+        const int w = r.right - r.left;
+        const int h = r.bottom - r.top;
+        const int cx = std::max(0, std::min<int>(border.cx, w));
+        const int cy = std::max(0, std::min<int>(border.cy, h));
+        HGDIOBJ old = ::SelectObject(m_hDC, brush);
+        if (w <= 2 * cx || h <= 2 * cy) {
+            ::PatBlt(m_hDC, r.left, r.top, w, h, PATINVERT);
+        } else {
+            ::PatBlt(m_hDC, r.left, r.top, w, cy, PATINVERT);
+            ::PatBlt(m_hDC, r.left, r.bottom - cy, w, cy, PATINVERT);
+            ::PatBlt(m_hDC, r.left, r.top + cy, cx, h - 2 * cy, PATINVERT);
+            ::PatBlt(m_hDC, r.right - cx, r.top + cy, cx, h - 2 * cy, PATINVERT);
+        }
+        ::SelectObject(m_hDC, old);
+    };
+    frame(lpRectLast, sizeLast, brushOf(pBrushLast ? pBrushLast : pBrush));
+    frame(lpRect, size, brushOf(pBrush));
+    if (halftone) ::DeleteObject(halftone);
+}

@@ -94,4 +94,7 @@ void MenuCmdUISetText(CCmdUI* pCmdUI, LPCTSTR lpszText);
 // does on WM_INITMENUPOPUP; items without a handler are disabled when
 // bAutoMenuEnable and no command handler exists either.
 void UpdateMenuCmdUI(CMenu* pPopupMenu, ::CCmdTarget* pTarget, BOOL bAutoMenuEnable);
+// The same walk with the caller's update object (a derived CCmdUI that
+// keeps item state its own way).
+void UpdateMenuCmdUI(CMenu* pPopupMenu, ::CCmdTarget* pTarget, BOOL bAutoMenuEnable, ::CCmdUI& state);
 } // namespace vesk::afx
