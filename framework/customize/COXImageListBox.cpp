@@ -206,6 +206,8 @@ BOOL COXImageListBox::LoadIconsFromFile(LPCTSTR lpszFileName, BOOL bSmallIcons)
         images.Add(icon);
         ::DestroyIcon(icon);
     }
+    // A file whose icons cannot be read leaves the box as it was.
+    if (images.GetImageCount() == 0) return FALSE;
     return SetImageList(&images) == static_cast<int>(count);
 }
 

@@ -1,5 +1,6 @@
 #include "framework/menus/COXBitmapMenuPopupWnd.h"
 
+#include "controlpack/COXSHBDropTarget.h"
 #include "framework/menus/COXBitmapMenu.h"
 #include "framework/menus/MenuMessageIds.h"
 
@@ -13,11 +14,11 @@ IMPLEMENT_DYNAMIC(COXBitmapMenuPopupWnd, CWnd)
 
 namespace {
 
-// The messages a drop target sends the window it is registered for.
-constexpr UINT kDragEnter = 1824;
-constexpr UINT kDragLeave = 1825;
-constexpr UINT kDragOver = 1826;
-constexpr UINT kDrop = 1828;
+// The messages the menu's drop target sends the window it is registered for.
+constexpr UINT kDragEnter = UM_SHB_DRAGENTER;
+constexpr UINT kDragLeave = UM_SHB_DRAGLEAVE;
+constexpr UINT kDragOver = UM_SHB_DRAGOVER;
+constexpr UINT kDrop = UM_SHB_DROP;
 
 constexpr UINT kRedrawNow = RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE;
 
@@ -43,6 +44,10 @@ COXBitmapMenuPopupWnd::COXBitmapMenuPopupWnd() = default;
 
 COXBitmapMenuPopupWnd::~COXBitmapMenuPopupWnd()
 {
+    // The menu's drop target must not outlive the window it reports to.
+    if (m_pBitmapMenu && ::IsWindow(m_hWnd))
+        if (COXSHBDropTarget* target = m_pBitmapMenu->GetDropTarget(); target && target->m_hWnd == m_hWnd)
+            target->Revoke();
     HideMenu();
     if (::IsWindow(m_hWnd)) DestroyWindow();
 }
@@ -337,7 +342,10 @@ LRESULT COXBitmapMenuPopupWnd::OnDragOverMsg(WPARAM wParam, LPARAM lParam) { ret
 LRESULT COXBitmapMenuPopupWnd::OnDragLeaveMsg(WPARAM wParam, LPARAM lParam) { return OnDragLeave(wParam, lParam); }
 LRESULT COXBitmapMenuPopupWnd::OnDropMsg(WPARAM wParam, LPARAM lParam) { return OnDrop(wParam, lParam); }
 
-void COXBitmapMenuPopupWnd::RegisterDropTarget(COXBitmapMenu*)
+void COXBitmapMenuPopupWnd::RegisterDropTarget(COXBitmapMenu* pMenu)
 {
-    // Waits for the control pack's drop target.
+    COXSHBDropTarget* target = pMenu->GetDropTarget();
+    if (!target) return;
+    if (target->m_hWnd) target->Revoke();
+    target->Register(this);
 }

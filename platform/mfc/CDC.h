@@ -149,14 +149,6 @@ public:
     void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
                       CBrush* pBrushLast = nullptr);
 
-    // Inverts a frame size.cx wide at the sides and size.cy high at the top
-    // and bottom of lpRect with the brush (the halftone pattern when none),
-    // after inverting the frame of lpRectLast with pBrushLast (or pBrush) to
-    // take it away; drawing the same frame twice leaves the pixels as they
-    // were.
-    void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
-                      CBrush* pBrushLast = nullptr);
-
 protected:
     CGdiObject* SelectGdiObject(CGdiObject* p)
     {

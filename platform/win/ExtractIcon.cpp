@@ -8,16 +8,21 @@
 
 namespace {
 
-// Whether the file starts with an icon directory that lists at least one
-// image (reserved 0, type 1, count > 0).
+// Whether the file starts with an icon directory (reserved 0, type 1) that
+// lists at least one image and lies wholly in the file.
 bool IsIconFile(LPCWSTR file)
 {
     std::string path;
     if (!vesk::ResolvePath(file, path)) return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
     unsigned char header[6] = {};
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    return header[0] == 0 && header[1] == 0 && header[2] == 1 && header[3] == 0 && (header[4] | header[5]) != 0;
+    const int count = header[4] | (header[5] << 8);
+    return header[0] == 0 && header[1] == 0 && header[2] == 1 && header[3] == 0 && count != 0 &&
+           6 + 16 * static_cast<std::streamoff>(count) <= size;
 }
 
 } // namespace

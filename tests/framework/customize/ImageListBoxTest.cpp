@@ -77,6 +77,29 @@ COLORREF ImageCentre(HIMAGELIST il, int index)
     return c;
 }
 
+// A 16 x 16 32-bit icon file, all of it opaque red.
+std::vector<uint8_t> RedIconFile()
+{
+    std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0};
+    const uint32_t pixels = 16 * 16 * 4, mask = 16 * 4, size = 40 + pixels + mask;
+    auto put16 = [&](uint16_t v) { ico.insert(ico.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto put32 = [&](uint32_t v) { ico.insert(ico.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); };
+    ico.insert(ico.end(), {16, 16, 0, 0});
+    put16(1);
+    put16(32);
+    put32(size);
+    put32(22);
+    put32(40);
+    put32(16);
+    put32(32);
+    put16(1);
+    put16(32);
+    for (int i = 0; i < 6; ++i) put32(0);
+    for (int i = 0; i < 256; ++i) ico.insert(ico.end(), {0, 0, 255, 255});
+    ico.insert(ico.end(), mask, 0);
+    return ico;
+}
+
 class ImageListBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -291,24 +314,7 @@ TEST_F(ImageListBoxTest, LoadsTheIconsOfAnIconFile)
     const std::string icoPath = (dir / "one.ico").string();
     const std::string textPath = (dir / "plain.txt").string();
     {
-        // A 16 x 16 32-bit icon, all of it opaque red.
-        std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0};
-        const uint32_t pixels = 16 * 16 * 4, mask = 16 * 4, size = 40 + pixels + mask;
-        auto put16 = [&](uint16_t v) { ico.insert(ico.end(), {uint8_t(v), uint8_t(v >> 8)}); };
-        auto put32 = [&](uint32_t v) { ico.insert(ico.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); };
-        ico.insert(ico.end(), {16, 16, 0, 0});
-        put16(1);
-        put16(32);
-        put32(size);
-        put32(22);
-        put32(40);
-        put32(16);
-        put32(32);
-        put16(1);
-        put16(32);
-        for (int i = 0; i < 6; ++i) put32(0);
-        for (int i = 0; i < 256; ++i) ico.insert(ico.end(), {0, 0, 255, 255});
-        ico.insert(ico.end(), mask, 0);
+        const std::vector<uint8_t> ico = RedIconFile();
         std::ofstream(icoPath, std::ios::binary).write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
         std::ofstream(textPath) << "no icons here\n";
     }
@@ -335,6 +341,32 @@ TEST_F(ImageListBoxTest, LoadsTheIconsOfAnIconFile)
     box.GetImageList()->GetIconSize(cx, cy);
     EXPECT_EQ(cx, ::GetSystemMetrics(SM_CXICON));
     EXPECT_EQ(box.GetItemHeight(0), cy + cy / 4);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ImageListBoxTest, AnIconFileCutShortLeavesTheBoxAsItWas)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ilb-cut-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "cut.ico").string();
+    const std::u16string wide(path.begin(), path.end());
+    const std::vector<uint8_t> ico = RedIconFile();
+
+    COXImageListBox box(16, 16);
+    CreateBox(box, 0);
+    HIMAGELIST before = Images(16, 3);
+    ASSERT_EQ(box.SetImageList(CImageList::FromHandle(before)), 3);
+    for (size_t cut = 0; cut < ico.size(); ++cut) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(cut));
+        const BOOL loaded = box.LoadIconsFromFile(wide.c_str());
+        // Without a whole directory the file holds no icon, which is no
+        // error; with one but its image cut, the load fails.
+        EXPECT_EQ(loaded, cut < 22 ? TRUE : FALSE) << "cut at " << cut;
+        ASSERT_EQ(box.GetCount(), 3) << "cut at " << cut;
+        ASSERT_EQ(box.GetImageList()->GetImageCount(), 3) << "cut at " << cut;
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ImageCentre(box.GetImageList()->GetSafeHandle(), i), Colour(i));
     std::filesystem::remove_all(dir);
 }
 

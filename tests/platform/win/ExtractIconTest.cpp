@@ -52,8 +52,13 @@ TEST(ExtractIconEx, CountsAndMakesTheIconsOfAFile)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("xicon-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string ico = (dir / "a.ico").string(), text = (dir / "a.txt").string();
+    const std::string ico = (dir / "a.ico").string(), text = (dir / "a.txt").string(), cut = (dir / "cut.ico").string();
     WriteIcon(ico);
+    {
+        // The header says one image, but its directory entry is cut.
+        const char header[10] = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0};
+        std::ofstream(cut, std::ios::binary).write(header, sizeof header);
+    }
     std::ofstream(text) << "plain text, long enough to have a header\n";
     auto wide = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
 
@@ -65,6 +70,7 @@ TEST(ExtractIconEx, CountsAndMakesTheIconsOfAFile)
     const Case cases[] = {
         {"an icon file", wide(ico), 1},
         {"a text file", wide(text), 0},
+        {"an icon file cut in its directory", wide(cut), 0},
         {"no such file", wide((dir / "none.ico").string()), 0},
         {"no name", u"", 0},
     };
