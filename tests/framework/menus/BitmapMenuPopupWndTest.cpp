@@ -16,9 +16,12 @@
 #include "platform/gdi/wingdi.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxole.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,7 +47,10 @@ public:
     std::vector<std::string> calls;
     std::vector<DRAWITEMSTRUCT> drawn;
     LRESULT dragAnswer = 1;
+    // Written into the record by an answered drag event.
+    LRESULT recordAnswer = 0;
     CPoint contextPoint{-1, -1};
+    COXSHBDropTarget dropTarget;
 
     // Appends one owner-drawn item per size.
     void Fill(std::vector<CSize> itemSizes)
@@ -78,15 +84,16 @@ public:
         contextPoint = CPoint(x, y);
         return 1;
     }
+    COXSHBDropTarget* GetDropTarget() override { return &dropTarget; }
     void OnBeginDragItem(int nIndex) override
     {
         calls.push_back("drag " + std::to_string(nIndex));
         COXBitmapMenu::OnBeginDragItem(nIndex);
     }
-    LRESULT OnDragEnter(WPARAM, LPARAM) override { return Call("enter"); }
-    LRESULT OnDragOver(WPARAM, LPARAM) override { return Call("over"); }
-    LRESULT OnDragLeave(WPARAM, LPARAM) override { return Call("leave"); }
-    LRESULT OnDrop(WPARAM, LPARAM) override { return Call("drop"); }
+    LRESULT OnDragEnter(WPARAM, LPARAM lParam) override { return Call("enter", lParam); }
+    LRESULT OnDragOver(WPARAM, LPARAM lParam) override { return Call("over", lParam); }
+    LRESULT OnDragLeave(WPARAM, LPARAM lParam) override { return Call("leave", lParam); }
+    LRESULT OnDrop(WPARAM, LPARAM lParam) override { return Call("drop", lParam, TRUE); }
     void OnCustomizeDelete() override { calls.push_back("delete"); }
     void OnCustomizeAppearance() override { calls.push_back("appearance"); }
     void OnCustomizeSeparatorBefore() override { calls.push_back("separator before"); }
@@ -94,12 +101,41 @@ public:
     void OnCustomizeRecentlyUsed() override { calls.push_back("recently used"); }
 
 private:
-    LRESULT Call(const char* what)
+    LRESULT Call(const char* what, LPARAM lParam, LRESULT dropAnswer = 0)
     {
-        calls.push_back(what);
+        if (calls.empty() || calls.back() != what) calls.push_back(what);
+        if (auto* record = reinterpret_cast<SHBDropTargetEvent*>(lParam); record && dragAnswer)
+            record->nResult = dropAnswer ? dropAnswer : recordAnswer;
         return dragAnswer;
     }
 };
+
+// A window that drags a text when pressed.
+class CDragSourceWnd : public CWnd {
+public:
+    DROPEFFECT result = 0xFFFF;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        // A second press soon after the first is a double click.
+        if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK) return CWnd::WindowProc(message, wParam, lParam);
+        COleDataSource data;
+        const std::u16string text = u"File|Open";
+        const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(::GlobalLock(h), text.c_str(), bytes);
+        ::GlobalUnlock(h);
+        data.CacheGlobalData(CF_UNICODETEXT, h);
+        result = data.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        return 0;
+    }
+};
+
+std::vector<std::function<void()>>* g_steps = nullptr;
+size_t g_next = 0;
+void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_steps && g_next < g_steps->size()) (*g_steps)[g_next++]();
+}
 
 class BitmapMenuPopupWndTest : public ::testing::Test {
 protected:
@@ -367,6 +403,56 @@ TEST_F(BitmapMenuPopupWndTest, PassesDropAndContextMenuMessagesToTheMenuWhileCus
             if (c.message != WM_COMMAND) EXPECT_EQ(answer, passed ? 7 : 0) << c.message;
         }
     }
+}
+
+TEST_F(BitmapMenuPopupWndTest, ARealDragReachesTheMenuThroughItsDropTarget)
+{
+    menu.Fill({CSize(100, 20), CSize(100, 20)});
+    Show();
+    ASSERT_EQ(menu.dropTarget.m_hWnd, popup->m_hWnd);
+    CDragSourceWnd source;
+    ASSERT_TRUE(source.CreateEx(0, nullptr, u"Source", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 10, 150, 100, nullptr, nullptr));
+    ht::PumpUntilIdle();
+
+    // Plays a drag from the source onto item 1 and back: the drag result.
+    auto drag = [&] {
+        std::vector<std::function<void()>> steps = {
+            [&] { ht::MouseMove(popup->m_hWnd, ItemCentre(1)); },
+            [&] { ht::MouseMove(popup->m_hWnd, POINT{ItemCentre(1).x + 4, ItemCentre(1).y}); },
+            [&] { ht::MouseUp(popup->m_hWnd, POINT{ItemCentre(1).x + 4, ItemCentre(1).y}); },
+        };
+        g_steps = &steps;
+        g_next = 0;
+        source.result = 0xFFFF;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, &StepTimer);
+        ht::MouseDown(source.m_hWnd, POINT{30, 30});
+        EXPECT_TRUE(ht::PumpUntil([&] { return g_next == steps.size() && source.result != 0xFFFF; }, 3000));
+        ::KillTimer(nullptr, timer);
+        g_steps = nullptr;
+        if (::GetKeyState(VK_LBUTTON) < 0) ht::MouseUp(source.m_hWnd, POINT{30, 30});
+        ht::PumpUntilIdle();
+        return source.result;
+    };
+
+    // While customising, the menu decides: here it takes a copy.
+    menu.recordAnswer = DROPEFFECT_COPY;
+    EXPECT_EQ(drag(), static_cast<DROPEFFECT>(DROPEFFECT_COPY));
+    ASSERT_FALSE(menu.calls.empty());
+    EXPECT_EQ(menu.calls.front(), "over");
+    EXPECT_EQ(menu.calls.back(), "drop");
+
+    // Otherwise the window refuses the drag without asking the menu.
+    menu.calls.clear();
+    menu.SetCustomizeMode(FALSE);
+    EXPECT_EQ(drag(), static_cast<DROPEFFECT>(DROPEFFECT_NONE));
+    EXPECT_TRUE(menu.calls.empty());
+
+    // A second window showing the menu takes its drop target along.
+    COXBitmapMenuPopupWnd other;
+    ASSERT_TRUE(other.ShowMenu(&menu, TPM_LEFTALIGN, 300, 80, frame));
+    EXPECT_EQ(menu.dropTarget.m_hWnd, other.m_hWnd);
+    other.HideMenu();
+    source.DestroyWindow();
 }
 
 TEST_F(BitmapMenuPopupWndTest, ASettingChangeLaysAnOpenPopupOutAgain)
