@@ -2,7 +2,6 @@
 
 #include "platform/mfc/AfxState.h"
 #include "platform/mfc/CWnd.h"
-#include "platform/gdi/dc.h"
 
 #include <algorithm>
 
@@ -122,32 +121,31 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
                        CBrush* pBrushLast)
 {
     HBRUSH halftone = nullptr;
-    auto brushOf = [&](CBrush* p) -> HBRUSH {
-        if (p && p->m_hObject) return static_cast<HBRUSH>(p->m_hObject);
+    auto brushOf = [&](CBrush* b) {
+        if (b) return static_cast<HBRUSH>(b->m_hObject);
         if (!halftone) halftone = ::CreateHalftoneBrush();
         return halftone;
     };
-    // Strips that do not overlap, so that every pixel of the frame is
-    // inverted once; a frame that fills the rectangle inverts it whole.
-    auto frame = [&](LPCRECT pr, SIZE border, HBRUSH brush) {
-        if (!pr || ::IsRectEmpty(pr) || (border.cx <= 0 && border.cy <= 0)) return;
-        const RECT r = *pr;
-        const int w = r.right - r.left;
-        const int h = r.bottom - r.top;
-        const int cx = std::max(0, std::min<int>(border.cx, w));
-        const int cy = std::max(0, std::min<int>(border.cy, h));
+    // Strips that do not overlap, so that every pixel of the band is
+    // inverted once; a band that fills the rectangle inverts it whole.
+    auto band = [&](LPCRECT rect, SIZE border, HBRUSH brush) {
+        if (!rect) return;
+        const CRect r(*rect);
+        if (r.IsRectEmpty() || (border.cx <= 0 && border.cy <= 0)) return;
+        const int cx = std::min<int>(std::max<int>(border.cx, 0), r.Width());
+        const int cy = std::min<int>(std::max<int>(border.cy, 0), r.Height());
         HGDIOBJ old = ::SelectObject(m_hDC, brush);
-        if (w <= 2 * cx || h <= 2 * cy) {
-            ::PatBlt(m_hDC, r.left, r.top, w, h, PATINVERT);
+        if (r.Width() <= 2 * cx || r.Height() <= 2 * cy) {
+            ::PatBlt(m_hDC, r.left, r.top, r.Width(), r.Height(), PATINVERT);
         } else {
-            ::PatBlt(m_hDC, r.left, r.top, w, cy, PATINVERT);
-            ::PatBlt(m_hDC, r.left, r.bottom - cy, w, cy, PATINVERT);
-            ::PatBlt(m_hDC, r.left, r.top + cy, cx, h - 2 * cy, PATINVERT);
-            ::PatBlt(m_hDC, r.right - cx, r.top + cy, cx, h - 2 * cy, PATINVERT);
+            ::PatBlt(m_hDC, r.left, r.top, r.Width(), cy, PATINVERT);
+            ::PatBlt(m_hDC, r.left, r.bottom - cy, r.Width(), cy, PATINVERT);
+            ::PatBlt(m_hDC, r.left, r.top + cy, cx, r.Height() - 2 * cy, PATINVERT);
+            ::PatBlt(m_hDC, r.right - cx, r.top + cy, cx, r.Height() - 2 * cy, PATINVERT);
         }
         ::SelectObject(m_hDC, old);
     };
-    frame(lpRectLast, sizeLast, brushOf(pBrushLast ? pBrushLast : pBrush));
-    frame(lpRect, size, brushOf(pBrush));
+    band(lpRectLast, sizeLast, brushOf(pBrushLast ? pBrushLast : pBrush));
+    band(lpRect, size, brushOf(pBrush));
     if (halftone) ::DeleteObject(halftone);
 }

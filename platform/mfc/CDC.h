@@ -141,12 +141,11 @@ public:
     CSize GetOutputTextExtent(const CString& s) const { return GetTextExtent(s); }
     BOOL GetTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(m_hDC, tm); }
     int GetTextFace(CString& name) const;
-
-    // Inverts a frame size.cx wide at the sides and size.cy high at the top
-    // and bottom of lpRect with the brush (the halftone pattern when none),
-    // after inverting the frame of lpRectLast with pBrushLast (or pBrush) to
-    // take it away; drawing the same frame twice leaves the pixels as they
-    // were.
+    // The outline of a drag: the band of size.cx by size.cy pixels just
+    // inside lpRect, inverted through the brush (the halftone brush when
+    // none). The previous outline (lpRectLast and sizeLast, with pBrushLast
+    // or else pBrush) is inverted back first, so drawing the same outline
+    // again takes it away.
     void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
                       CBrush* pBrushLast = nullptr);
 
