@@ -419,3 +419,52 @@ TEST_F(BitmapMenuTest, APopupShowsImagesTheCheckMarkDitheredItemsAndTheExpansion
 
 } // namespace
 } // namespace bitmapmenutest
+
+namespace bitmapmenutest {
+namespace {
+
+// A menu showing an insertion mark, as a drag over it would leave one.
+class CMarkedMenu : public COXBitmapMenu {
+public:
+    void SetDropPosition(int nPos) { m_nDropPosition = nPos; }
+};
+
+TEST_F(BitmapMenuTest, ACustomisedMenuAcceptsNoDropsAndOnlyThenAnswersTheDrag)
+{
+    Attach();
+    CMarkedMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    EXPECT_EQ(menu.GetDropSource(frame), menu.GetDropSource(nullptr)) << "one drop source per menu";
+    EXPECT_EQ(menu.GetDropSource(frame)->GetOwner(), frame);
+    using Callback = LRESULT (COXBitmapMenu::*)(WPARAM, LPARAM);
+    struct Case {
+        const char* name;
+        Callback callback;
+    } cases[] = {{"enter", &COXBitmapMenu::OnDragEnter},
+                 {"over", &COXBitmapMenu::OnDragOver},
+                 {"drop", &COXBitmapMenu::OnDrop},
+                 {"leave", &COXBitmapMenu::OnDragLeave}};
+    for (bool customizable : {false, true}) {
+        if (customizable) {
+            menu.SetCustomizeMode(TRUE, frame->m_hWnd);
+            menu.SetCustomizeMode(FALSE);  // once customisable, always
+        }
+        for (const Case& c : cases) {
+            SHBDropTargetEvent event{};
+            event.nResult = DROPEFFECT_COPY;
+            frame->actions.clear();
+            menu.SetDropPosition(1);
+            const LRESULT answer = (menu.*c.callback)(0, reinterpret_cast<LPARAM>(&event));
+            EXPECT_EQ(answer, customizable ? TRUE : 0) << c.name;
+            const bool leave = c.callback == &COXBitmapMenu::OnDragLeave;
+            EXPECT_EQ(event.nResult, customizable && !leave ? DROPEFFECT_NONE : DROPEFFECT_COPY) << c.name;
+            // Leaving takes the insertion mark away and says so.
+            EXPECT_EQ(menu.GetDropPosition(), customizable && leave ? -1 : 1) << c.name;
+            EXPECT_EQ(frame->actions, customizable && leave ? std::vector<int>{OXBM_INSERTMARKREMOVED} : std::vector<int>{})
+                << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace bitmapmenutest
