@@ -301,6 +301,58 @@ TEST_F(BitmapMenuTest, ContextMenuOffersOnlyWhatTheItemAllows)
     ::DestroyMenu(special);
 }
 
+TEST_F(BitmapMenuTest, ColumnsAreMeasuredFromTheItemsTextsAndImages)
+{
+    constexpr int kCheckMark = -1;
+    Attach();
+    auto image = Images(20, 18);
+    CWindowDC screen(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 20, 18);
+    ASSERT_TRUE(organizer->SetMenuBitmap(ID_ONE, &bitmap, RGB(192, 192, 192), SIZE{20, 18}));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<UINT, const char16_t*>> items;  // 0: separator, 1: a submenu
+        bool shortcut;  // a shortcut column at all
+        int image;      // the image column, kCheckMark for the check mark's
+    } cases[] = {
+        {"texts alone: no shortcut column", {{ID_NEW, u"&New"}, {ID_OPEN, u"A much longer text"}}, false, kCheckMark},
+        {"a tab starts the shortcut", {{ID_NEW, u"&New\tCtrl+N"}, {0, u""}}, true, kCheckMark},
+        {"a submenu keeps room for its arrow", {{1, u"&Recent"}}, true, kCheckMark},
+        {"the widest image", {{ID_ONE, u"One"}, {ID_NEW, u"New"}}, false, 20},
+    };
+    for (const Case& c : cases) {
+        HMENU menu = ::CreatePopupMenu();
+        for (auto& [id, text] : c.items) {
+            if (id == 0)
+                ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+            else if (id == 1)
+                ::AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), text);
+            else
+                ::AppendMenu(menu, MF_STRING, id, text);
+        }
+        organizer->OnInitMenuPopup(CMenu::FromHandle(menu), 0, FALSE);
+        COXBitmapMenu* wrapped = organizer->FindWrappedMenu(menu);
+        ASSERT_NE(wrapped, nullptr);
+        EXPECT_EQ(wrapped->GetShortcutColumnWidth() > 0, c.shortcut) << c.name;
+        // The check mark counts as an image too.
+        EXPECT_EQ(wrapped->GetImageColumnWidth(), c.image == kCheckMark ? ::GetSystemMetrics(SM_CXMENUCHECK) : c.image)
+            << c.name;
+        EXPECT_GT(wrapped->GetTextHeight(), 0) << c.name;
+        // The widest label decides the text column.
+        int widest = 0;
+        for (auto& [id, text] : c.items) {
+            CString label(text);
+            if (label.Find(u'\t') >= 0) label = label.Left(label.Find(u'\t'));
+            label.Remove(u'&');
+            widest = std::max(widest, static_cast<int>(label.GetLength()));
+        }
+        EXPECT_GE(wrapped->GetTextColumnWidth(), widest * 4) << c.name;
+        organizer->RestoreMenu(wrapped, TRUE);
+        ::DestroyMenu(menu);
+    }
+}
+
 // --- Items from command drag data
 
 TEST_F(BitmapMenuTest, DragDataBuildsItemsAndADamagedBlockChangesNothing)
