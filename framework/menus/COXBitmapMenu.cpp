@@ -54,6 +54,7 @@ COXBitmapMenu::COXBitmapMenu() = default;
 
 COXBitmapMenu::~COXBitmapMenu()
 {
+    m_dropTarget.Revoke();
     POSITION pos = m_ItemInfoList.GetHeadPosition();
     while (pos) delete m_ItemInfoList.GetNext(pos);
     m_ItemInfoList.RemoveAll();
@@ -65,9 +66,13 @@ COXBitmapMenuOrganizer* COXBitmapMenu::Organizer()
     return pMainWnd ? COXBitmapMenuOrganizer::FromFrameWindow(pMainWnd->GetSafeHwnd()) : nullptr;
 }
 
-COXSHBDropSource* COXBitmapMenu::GetDropSource(CWnd*) { return nullptr; }
+COXSHBDropSource* COXBitmapMenu::GetDropSource(CWnd* pOwner)
+{
+    m_dropSource.SetOwner(pOwner);
+    return &m_dropSource;
+}
 
-COXSHBDropTarget* COXBitmapMenu::GetDropTarget() { return nullptr; }
+COXSHBDropTarget* COXBitmapMenu::GetDropTarget() { return &m_dropTarget; }
 
 void COXBitmapMenu::OnBeginDragItem(int) { m_bDragging = FALSE; }
 
@@ -225,7 +230,7 @@ void COXBitmapMenu::OnCustomizeRecentlyUsed()
 LRESULT COXBitmapMenu::OnDragEnter(WPARAM, LPARAM lParam)
 {
     if (!m_bCustomizable) return 0;
-    if (auto* pRecord = reinterpret_cast<OXDRAGDROPRECORD*>(lParam)) pRecord->dwResultEffect = DROPEFFECT_NONE;
+    if (auto* pEvent = reinterpret_cast<SHBDropTargetEvent*>(lParam)) pEvent->nResult = DROPEFFECT_NONE;
     return TRUE;
 }
 

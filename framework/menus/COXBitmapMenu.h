@@ -10,6 +10,8 @@
 // COXItemInfo owned by the menu.
 #pragma once
 
+#include "controlpack/COXSHBDropSource.h"
+#include "controlpack/COXSHBDropTarget.h"
 #include "platform/base/CList.h"
 #include "platform/base/CMap.h"
 #include "platform/mfc/CMenu.h"
@@ -22,26 +24,12 @@ class COXImageInfo;
 class COXItemInfo;
 class COXBitmapMenuPopupWnd;
 class COXBitmapMenuOrganizer;
-class COXSHBDropSource;
-class COXSHBDropTarget;
 struct CommandDragItem;
 
 // Item state bits of the menu's own, beside the system's ODS_ bits.
 constexpr UINT OXODS_HIDDEN = 0x1000;       // the item is not recently used
 constexpr UINT OXODS_PREVHIDDEN = 0x2000;   // the item above it is recently used
 constexpr UINT OXODS_NEXTHIDDEN = 0x4000;   // the item below it is recently used
-
-// The record the drop-target callbacks get: eight 32-bit fields.
-struct OXDRAGDROPRECORD {
-    HWND hWnd;
-    void* pDataObject;
-    DWORD dwKeyState;
-    int x;
-    int y;
-    DWORD dwDropEffect;
-    DWORD dwReserved;
-    DWORD dwResultEffect;
-};
 
 class COXBitmapMenu : public CMenu {
     DECLARE_DYNAMIC(COXBitmapMenu)
@@ -78,7 +66,7 @@ public:
                                  CRect itemRect, CRect buttonRect, CRect textRect, CRect shortcutRect);
     virtual void DrawExpansionItem(CDC* pDC, CRect itemRect, UINT nState);
 
-    // --- Drop target callbacks (lParam the drop record)
+    // --- Drop target callbacks (lParam the SHBDropTargetEvent of the drop target)
     virtual LRESULT OnDragEnter(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnDragOver(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnDragLeave(WPARAM wParam, LPARAM lParam);
@@ -130,6 +118,8 @@ protected:
     int m_nCustomizeSelection = -1;
     BOOL m_bCustomizeMode = FALSE;
     HWND m_hWndNotify = nullptr;
+    COXSHBDropSource m_dropSource;
+    COXSHBDropTarget m_dropTarget;
     BOOL m_bDragging = FALSE;
     COXBitmapMenuPopupWnd* m_pPopupWnd = nullptr;
     int m_nDropPosition = -1;

@@ -1,18 +1,10 @@
-// Private messages between the menu bar, the frames that host it and the
-// bitmap menu organizer, and the notification code of the bitmap menus'
-// customisation. Defined once here for every menu class.
+// The notification code of the bitmap menus' customisation, its actions and
+// the expansion item's id; the menu bar's messages to its frame come with
+// the framework's message ids.
 #pragma once
 
+#include "framework/FrameworkMessageIds.h"  // UM_MENUBAR_STATE_SAVED, _LOADED, _MENU_CHANGED
 #include "platform/base/windef.h"
-
-// Sent by the menu bar to its owner frame after it saved its menu state:
-// wParam the menu, lParam the bar's profile section name.
-constexpr UINT UM_MENUBAR_STATE_SAVED = 33108;
-// Sent by the menu bar to its owner frame after it loaded its menu state:
-// wParam the menu, lParam the bar's profile section name.
-constexpr UINT UM_MENUBAR_STATE_LOADED = 33109;
-// Sent to a frame after its menus changed (a hidden item came back).
-constexpr UINT UM_MENUBAR_MENU_CHANGED = 33110;
 
 // WM_NOTIFY code of a bitmap menu's customisation actions; the record is an
 // NMHDR followed by the 32-bit action.

@@ -2,9 +2,6 @@
 
 #include "platform/mfc/AfxState.h"
 #include "platform/mfc/CWnd.h"
-#include "platform/gdi/dc.h"
-
-#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)

@@ -5,7 +5,14 @@
 // refusal of damaged values.
 #include "tests/framework/menus/BitmapMenuFixture.h"
 
+#include "framework/menus/COXImageInfo.h"
 #include "framework/menus/COXItemInfo.h"
+#include "platform/gdi/imagelist.h"
+#include "platform/mfc/CGdiObject.h"
+#include "platform/mfc/CImageList.h"
+#include "platform/mfc/CToolBar.h"
+#include "platform/mfc/afxres.h"
+#include "platform/win/commctrl/toolbar.h"
 #include "platform/base/CString.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CArchive.h"
@@ -237,6 +244,110 @@ TEST_F(BitmapMenuOrganizerTest, AMnemonicOfAnOwnerDrawnItemChoosesItAtOnce)
         EXPECT_TRUE(ScriptDone());
         frame->script.clear();
     }
+}
+
+TEST_F(BitmapMenuOrganizerTest, ExpandingASubmenuReopensItFromItsParentPopup)
+{
+    Attach();
+    organizer->ExcludeCommand(ID_TWO);
+    std::vector<int> shortened;
+    std::vector<int> expanded;
+    WaitFor([&] { return IsOpen(file); });
+    Key(VK_DOWN);   // Open...
+    Key(VK_DOWN);   // Recent
+    Key(VK_RIGHT);  // into Recent: One, then the expansion item
+    WaitFor([&] { return IsOpen(recent); });
+    Do([&] { shortened = Ids(recent); });
+    MoveTo(recent, 1);
+    ClickOn(recent, 1);
+    WaitFor([&] { return IsOpen(recent) && ::GetMenuItemCount(recent) == 2 && IsOpen(file); });
+    Do([&] { expanded = Ids(recent); });
+    ClickOn(recent, 1);  // Two, hidden until now
+    RunFileMenu();
+    ht::PumpUntil([&] { return !frame->commands.empty(); }, 5000);
+    EXPECT_EQ(shortened, (std::vector<int>{ID_ONE, static_cast<int>(ID_OXBITMAPMENU_EXPANSION)}));
+    EXPECT_EQ(expanded, (std::vector<int>{ID_ONE, ID_TWO}));
+    EXPECT_EQ(frame->commands, std::vector<UINT>{ID_TWO});
+    EXPECT_TRUE(organizer->IsRecentlyUsed(ID_TWO));
+}
+
+TEST_F(BitmapMenuOrganizerTest, WithTheFeatureOffOrInCustomisationModeNothingIsShortened)
+{
+    Attach();
+    organizer->ExcludeCommand(ID_OPEN);
+    const std::vector<int> whole{ID_NEW, ID_OPEN, 0, -1, ID_CLOSE, 0, ID_EXIT};
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        bool customizing;
+    } cases[] = {
+        {"feature off", [&] { organizer->ShowOnlyRecentlyUsedItems(FALSE); }, false},
+        {"customisation mode", [&] {
+             organizer->ShowOnlyRecentlyUsedItems(TRUE);
+             organizer->SetCustomizeMode(TRUE, frame->m_hWnd);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        // A popup wrapped and shortened before: switching customisation on
+        // gives it back whole at once.
+        organizer->SetCustomizeMode(FALSE);
+        organizer->ShowOnlyRecentlyUsedItems(TRUE);
+        organizer->OnInitMenuPopup(CMenu::FromHandle(file), 0, FALSE);
+        ASSERT_EQ(::GetMenuItemID(file, 6), ID_OXBITMAPMENU_EXPANSION) << "shortened";
+        c.set();
+        if (c.customizing) EXPECT_EQ(Ids(file), whole) << c.name << ": restored at once";
+        organizer->Empty(TRUE);
+        organizer->OnInitMenuPopup(CMenu::FromHandle(file), 0, FALSE);
+        EXPECT_EQ(Ids(file), whole) << c.name;
+        COXBitmapMenu* menu = organizer->FindWrappedMenu(file);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->IsInCustomizeMode(), c.customizing) << c.name;
+        organizer->Empty(TRUE);
+    }
+}
+
+TEST_F(BitmapMenuOrganizerTest, ToolbarImagesAndTheirHotImagesBecomeTheCommandsImages)
+{
+    EXPECT_FALSE(COXBitmapMenuOrganizer().AutoSetMenuImages()) << "no frame";
+    Attach();
+    auto images = [](int count) {
+        HIMAGELIST list = ImageList_Create(16, 15, ILC_COLOR24, count, 0);
+        ImageList_SetImageCount(list, static_cast<UINT>(count));
+        return list;
+    };
+    HIMAGELIST normal = images(3);
+    HIMAGELIST hot = images(3);
+    CToolBar toolbar;
+    ASSERT_TRUE(toolbar.Create(frame));
+    const UINT buttons[] = {ID_NEW, ID_SEPARATOR, ID_CLOSE, ID_EXIT};
+    ASSERT_TRUE(toolbar.SetButtons(buttons, 4));
+    toolbar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(normal));
+    toolbar.SendMessage(TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(hot));
+    // An image set before goes: the toolbars give the images now.
+    CWindowDC screen(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 16, 16);
+    ASSERT_TRUE(organizer->SetMenuBitmap(ID_COPY, &bitmap, RGB(192, 192, 192), SIZE{16, 16}));
+
+    ASSERT_TRUE(organizer->AutoSetMenuImages());
+    EXPECT_EQ(organizer->GetImageInfo(ID_COPY), nullptr);
+    struct Case {
+        UINT id;
+        int index, hot;
+    } cases[] = {{ID_NEW, 0, 3}, {ID_CLOSE, 1, 4}, {ID_EXIT, 2, 5}};
+    for (const Case& c : cases) {
+        COXImageInfo* info = organizer->GetImageInfo(c.id);
+        ASSERT_NE(info, nullptr) << c.id;
+        EXPECT_EQ(info->GetIndex(), c.index) << c.id;
+        EXPECT_EQ(info->GetHotIndex(), c.hot) << c.id;
+        EXPECT_FALSE(info->IsDefaultImage()) << c.id;
+        ASSERT_NE(info->GetImageList(), nullptr);
+        EXPECT_EQ(info->GetImageList()->GetImageCount(), 6) << "the normal images, then the hot ones";
+    }
+    EXPECT_EQ(organizer->GetImageInfo(ID_SEPARATOR), nullptr);
+    toolbar.DestroyWindow();
+    ImageList_Destroy(normal);
+    ImageList_Destroy(hot);
 }
 
 // --- Recently-used state in the profile

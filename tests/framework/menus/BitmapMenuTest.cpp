@@ -301,6 +301,58 @@ TEST_F(BitmapMenuTest, ContextMenuOffersOnlyWhatTheItemAllows)
     ::DestroyMenu(special);
 }
 
+TEST_F(BitmapMenuTest, ColumnsAreMeasuredFromTheItemsTextsAndImages)
+{
+    constexpr int kCheckMark = -1;
+    Attach();
+    auto image = Images(20, 18);
+    CWindowDC screen(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 20, 18);
+    ASSERT_TRUE(organizer->SetMenuBitmap(ID_ONE, &bitmap, RGB(192, 192, 192), SIZE{20, 18}));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<UINT, const char16_t*>> items;  // 0: separator, 1: a submenu
+        bool shortcut;  // a shortcut column at all
+        int image;      // the image column, kCheckMark for the check mark's
+    } cases[] = {
+        {"texts alone: no shortcut column", {{ID_NEW, u"&New"}, {ID_OPEN, u"A much longer text"}}, false, kCheckMark},
+        {"a tab starts the shortcut", {{ID_NEW, u"&New\tCtrl+N"}, {0, u""}}, true, kCheckMark},
+        {"a submenu keeps room for its arrow", {{1, u"&Recent"}}, true, kCheckMark},
+        {"the widest image", {{ID_ONE, u"One"}, {ID_NEW, u"New"}}, false, 20},
+    };
+    for (const Case& c : cases) {
+        HMENU menu = ::CreatePopupMenu();
+        for (auto& [id, text] : c.items) {
+            if (id == 0)
+                ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+            else if (id == 1)
+                ::AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), text);
+            else
+                ::AppendMenu(menu, MF_STRING, id, text);
+        }
+        organizer->OnInitMenuPopup(CMenu::FromHandle(menu), 0, FALSE);
+        COXBitmapMenu* wrapped = organizer->FindWrappedMenu(menu);
+        ASSERT_NE(wrapped, nullptr);
+        EXPECT_EQ(wrapped->GetShortcutColumnWidth() > 0, c.shortcut) << c.name;
+        // The check mark counts as an image too.
+        EXPECT_EQ(wrapped->GetImageColumnWidth(), c.image == kCheckMark ? ::GetSystemMetrics(SM_CXMENUCHECK) : c.image)
+            << c.name;
+        EXPECT_GT(wrapped->GetTextHeight(), 0) << c.name;
+        // The widest label decides the text column.
+        int widest = 0;
+        for (auto& [id, text] : c.items) {
+            CString label(text);
+            if (label.Find(u'\t') >= 0) label = label.Left(label.Find(u'\t'));
+            label.Remove(u'&');
+            widest = std::max(widest, static_cast<int>(label.GetLength()));
+        }
+        EXPECT_GE(wrapped->GetTextColumnWidth(), widest * 4) << c.name;
+        organizer->RestoreMenu(wrapped, TRUE);
+        ::DestroyMenu(menu);
+    }
+}
+
 // --- Items from command drag data
 
 TEST_F(BitmapMenuTest, DragDataBuildsItemsAndADamagedBlockChangesNothing)
@@ -415,6 +467,55 @@ TEST_F(BitmapMenuTest, APopupShowsImagesTheCheckMarkDitheredItemsAndTheExpansion
     const COLORREF text = ::GetSysColor(COLOR_MENUTEXT);
     EXPECT_NE(std::find(expansionArrow.begin(), expansionArrow.end(), text), expansionArrow.end())
         << "the expansion item's arrow";
+}
+
+} // namespace
+} // namespace bitmapmenutest
+
+namespace bitmapmenutest {
+namespace {
+
+// A menu showing an insertion mark, as a drag over it would leave one.
+class CMarkedMenu : public COXBitmapMenu {
+public:
+    void SetDropPosition(int nPos) { m_nDropPosition = nPos; }
+};
+
+TEST_F(BitmapMenuTest, ACustomisedMenuAcceptsNoDropsAndOnlyThenAnswersTheDrag)
+{
+    Attach();
+    CMarkedMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    EXPECT_EQ(menu.GetDropSource(frame), menu.GetDropSource(nullptr)) << "one drop source per menu";
+    EXPECT_EQ(menu.GetDropSource(frame)->GetOwner(), frame);
+    using Callback = LRESULT (COXBitmapMenu::*)(WPARAM, LPARAM);
+    struct Case {
+        const char* name;
+        Callback callback;
+    } cases[] = {{"enter", &COXBitmapMenu::OnDragEnter},
+                 {"over", &COXBitmapMenu::OnDragOver},
+                 {"drop", &COXBitmapMenu::OnDrop},
+                 {"leave", &COXBitmapMenu::OnDragLeave}};
+    for (bool customizable : {false, true}) {
+        if (customizable) {
+            menu.SetCustomizeMode(TRUE, frame->m_hWnd);
+            menu.SetCustomizeMode(FALSE);  // once customisable, always
+        }
+        for (const Case& c : cases) {
+            SHBDropTargetEvent event{};
+            event.nResult = DROPEFFECT_COPY;
+            frame->actions.clear();
+            menu.SetDropPosition(1);
+            const LRESULT answer = (menu.*c.callback)(0, reinterpret_cast<LPARAM>(&event));
+            EXPECT_EQ(answer, customizable ? TRUE : 0) << c.name;
+            const bool leave = c.callback == &COXBitmapMenu::OnDragLeave;
+            EXPECT_EQ(event.nResult, customizable && !leave ? DROPEFFECT_NONE : DROPEFFECT_COPY) << c.name;
+            // Leaving takes the insertion mark away and says so.
+            EXPECT_EQ(menu.GetDropPosition(), customizable && leave ? -1 : 1) << c.name;
+            EXPECT_EQ(frame->actions, customizable && leave ? std::vector<int>{OXBM_INSERTMARKREMOVED} : std::vector<int>{})
+                << c.name;
+        }
+    }
 }
 
 } // namespace
