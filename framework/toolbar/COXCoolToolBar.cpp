@@ -734,7 +734,13 @@ CSize COXCoolToolBar::CalcLayout(DWORD dwMode, int nLength)
             data[static_cast<size_t>(i)].fsState ^= TBSTATE_ENABLED;
         }
         // Custom windows not shown in this docking state stand as image buttons.
-        const int state = (dwMode & LM_HORZDOCK) ? 2 : (dwMode & LM_VERTDOCK) ? 1 : 4;
+        // A docked bar's frame asks for the fixed layout, without a docking
+        // flag: the bar's own state answers then, as its windows are placed.
+        const int state = (dwMode & LM_HORZDOCK)                                   ? 2
+                          : (dwMode & LM_VERTDOCK)                                 ? 1
+                          : (m_dwStyle & CBRS_FLOATING) || (dwMode & LM_MRUWIDTH) ? 4
+                          : (dwMode & LM_HORZ)                                     ? 2
+                                                                                   : 1;
         std::map<int, TBBUTTON> saved;
         for (const auto& [index, d] : m_mapCustomButtons) {
             if (index >= count || (d.m_nFlags & state)) continue;

@@ -165,6 +165,58 @@ public:
     int FindCustomizableButton(int nID) const;
     // Customise mode
 
+    // State
+    // The bar's look, buttons and custom window buttons kept in the profile:
+    // options in the section "<section>_<name>" (with bProperties), the
+    // buttons and the custom buttons' places under "<name>_..." entries of
+    // the section, the control's own button set in the registry, and once per
+    // process the settings of every registered custom-button type.
+    virtual BOOL SaveState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProperties = TRUE);
+    // Reads everything first and applies nothing when any of it is damaged
+    // (FALSE, the bar as it was); FALSE too, with the options applied, when
+    // a customisable bar's application keeps no registry key.
+    virtual BOOL LoadState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProperties = TRUE);
+    // The types' settings are written by the first save and read by the
+    // first load of the process only.
+    static BOOL s_bCustomTypesSaved;
+    static BOOL s_bCustomTypesLoaded;
+    // State end
+
+    // Custom button types
+    // Types registered once per process, addressed by their index in the
+    // order of registration; the same type may stand on several bars, each
+    // with its own window (the object's copy for that bar).
+    static int AddCustomButtonType(COXCustomTBButtonTemplate* pObject, UINT nID, int nWidth = -1, int nHeight = -1,
+                                   int nFlags = 7, int nImage = -1);
+    static int FindCustomButtonType(UINT nID);
+    static int FindCustomButtonType(const CWnd* pWnd);
+    static int GetCustomButtonTypeCount();
+    // The registered descriptor of a type, or NULL.
+    static const OXCUSTOMBUTTONDESCRIPTOR* GetCustomButtonType(int nType);
+    BOOL CreateCustomButtonWindow(int nType, OXCUSTOMBUTTONDESCRIPTOR& descriptor, DWORD dwStyle, DWORD dwExtra,
+                                  LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
+    BOOL InsertCustomButton(int nIndex, int nType, DWORD dwStyle, DWORD dwExtra, LPCTSTR lpszClassName,
+                            LPCTSTR lpszWindowName);
+    BOOL UpdateCustomButtonType(int nType, const OXCUSTOMBUTTONDESCRIPTOR& descriptor);
+    int FindCustomButtonByControl(UINT nID) const;
+    BOOL IsCustomButtonControl(UINT nID) const;
+    BOOL InsertComboBox(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertEditBox(int nIndex, int nType, LPCTSTR lpszText = u"", DWORD dwStyle = WS_CHILD | WS_VISIBLE,
+                       DWORD dwExtra = 0);
+    BOOL InsertRichEdit(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertStaticText(int nIndex, int nType, LPCTSTR lpszText = u"", DWORD dwStyle = WS_CHILD | WS_VISIBLE,
+                          DWORD dwExtra = 0);
+    BOOL InsertHotKey(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertButtonControl(int nIndex, int nType, LPCTSTR lpszText = u"", DWORD dwStyle = WS_CHILD | WS_VISIBLE,
+                             DWORD dwExtra = 0);
+    BOOL InsertProgressBar(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertSlider(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    // The picker then shows pTime (the current time when NULL).
+    BOOL InsertDateTimePicker(int nIndex, int nType, const SYSTEMTIME* pTime = nullptr,
+                              DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertIPAddress(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    // Custom button types end
+
     // --- Layout
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;

@@ -168,7 +168,8 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag, 
     COleDropSource plain;
     COleDropSource* source = pDropSource ? pDropSource : &plain;
     source->m_rectStartDrag = lpRectStartDrag ? CRect(*lpRectStartDrag) : CRect();
-    // The start rectangle is in the client coordinates of the window under the pointer.
+    // The start rectangle is in screen coordinates; the window under the
+    // pointer holds the capture while the source waits for the pointer to leave it.
     POINT pt{};
     ::GetCursorPos(&pt);
     HWND under = ::WindowFromPoint(pt);

@@ -70,8 +70,9 @@ BOOL COleDropSource::OnBeginDrag(CWnd* pWnd)
             break;
         }
         if (msg.message == WM_MOUSEMOVE) {
+            // The start rectangle is on the screen.
             POINT pt{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
-            ::MapWindowPoints(msg.hwnd, hWnd, &pt, 1);
+            ::MapWindowPoints(msg.hwnd, nullptr, &pt, 1);
             if (!m_rectStartDrag.PtInRect(pt)) {
                 start = TRUE;
                 break;

@@ -20,8 +20,9 @@ public:
 
     virtual SCODE QueryContinueDrag(BOOL bEscapePressed, DWORD dwKeyState);
     virtual SCODE GiveFeedback(DROPEFFECT dropEffect);
-    // Before the drag: with a start rectangle, waits until the pointer leaves
-    // it (TRUE: drag) or the button comes up first (FALSE: it was a click).
+    // Before the drag: with a start rectangle (on the screen), waits until
+    // the pointer leaves it (TRUE: drag) or the button comes up first
+    // (FALSE: it was a click).
     virtual BOOL OnBeginDrag(CWnd* pWnd);
 
     IDropSource* GetInterface();

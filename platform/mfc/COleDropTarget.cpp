@@ -5,6 +5,8 @@
 #include "platform/mfc/CWnd.h"
 #include "platform/win/oledrag.h"
 
+#include <map>
+
 IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
 
 int COleDropTarget::nScrollInset = 11;
@@ -117,11 +119,21 @@ COleDropTarget::~COleDropTarget()
 
 IDropTarget* COleDropTarget::GetInterface() { return m_xDropTarget.get(); }
 
+namespace {
+// The framework's targets by the window they are registered for.
+std::map<HWND, COleDropTarget*>& RegisteredTargets()
+{
+    static std::map<HWND, COleDropTarget*> targets;
+    return targets;
+}
+} // namespace
+
 BOOL COleDropTarget::Register(CWnd* pWnd)
 {
     if (m_hWnd || !pWnd || !pWnd->m_hWnd) return FALSE;
     if (FAILED(::RegisterDragDrop(pWnd->m_hWnd, GetInterface()))) return FALSE;
     m_hWnd = pWnd->m_hWnd;
+    RegisteredTargets()[m_hWnd] = this;
     return TRUE;
 }
 
@@ -130,7 +142,15 @@ void COleDropTarget::Revoke()
     if (!m_hWnd) return;
     HWND h = m_hWnd;
     m_hWnd = nullptr;
+    auto it = RegisteredTargets().find(h);
+    if (it != RegisteredTargets().end() && it->second == this) RegisteredTargets().erase(it);
     ::RevokeDragDrop(h);
+}
+
+void AfxRevokeDropTargetOf(HWND hWnd)
+{
+    auto it = RegisteredTargets().find(hWnd);
+    if (it != RegisteredTargets().end()) it->second->Revoke();
 }
 
 // A target registered for a view hands the drag to the view's own

@@ -53,3 +53,7 @@ private:
     friend class XDropTarget;
     std::unique_ptr<XDropTarget> m_xDropTarget;
 };
+
+// Revokes the drop target registered for the window, if any: a window's
+// registration ends with the window (WM_NCDESTROY).
+void AfxRevokeDropTargetOf(HWND hWnd);

@@ -8,6 +8,7 @@
 #include "platform/mfc/CScrollBar.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CMenu.h"
+#include "platform/mfc/COleDropTarget.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWinThread.h"
 #include "platform/win/controls/stdctrls.h"
@@ -672,6 +673,8 @@ void CWnd::EndModalLoop(int nResult)
 
 void CWnd::OnNcDestroy()
 {
+    // A drop target registered for the window goes with it.
+    AfxRevokeDropTargetOf(m_hWnd);
     // The main window going ends its thread's message loop.
     if (CWinThread* pThread = AfxGetThread()) {
         if (pThread->m_pMainWnd == this) {

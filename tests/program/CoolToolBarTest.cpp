@@ -1,7 +1,8 @@
 // The main window's toolbar as the user meets it: flat buttons behind a
-// gripper of two ridges, a button that rises under the resting pointer, and
-// a right click on the bar that runs the tool bars' event script of the
-// install's tools folder.
+// gripper of two ridges, a button that rises under the resting pointer, a
+// right click on the bar that runs the tool bars' event script of the
+// install's tools folder, and text dragged from the editor and dropped on
+// the bar that stays where it was.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,41 @@ int LightInColumn(const Image& image, int x, int top, int height)
         most = std::max(most, n);
     }
     return most;
+}
+
+// Presses the left button at one point of the window and lets it go at
+// another, moving in steps as a hand does.
+std::string Drag(XWindow window, int fromX, int fromY, int toX, int toY)
+{
+    // (A move to where the pointer already is never reports back: one pixel aside.)
+    if (!MovePointer(window, fromX + 1, fromY)) return "no move to the start";
+    if (!RunTool({"xdotool", "mousedown", "1"}).Ok()) return "no press";
+    for (int step = 1; step <= 6; ++step)
+        if (!MovePointer(window, fromX + (toX - fromX) * step / 6, fromY + (toY - fromY) * step / 6))
+            return "no move, step " + std::to_string(step);
+    return RunTool({"xdotool", "mouseup", "1"}).Ok() ? "" : "no release";
+}
+
+// A double click on a word selects it.
+bool DoubleClick(XWindow window, int x, int y)
+{
+    return MovePointer(window, x, y) && RunTool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok();
+}
+
+// The top-most row below `from` where two pictures differ in at least ten
+// pixels, and the leftmost differing pixel of that row; {-1, -1} when none.
+std::pair<int, int> FirstChangedRow(const Image& a, const Image& b, int from)
+{
+    for (int y = from; y < a.Height() && y < b.Height(); ++y) {
+        int count = 0, left = -1;
+        for (int x = 0; x < a.Width() && x < b.Width(); ++x)
+            if (!(a.At(x, y) == b.At(x, y))) {
+                ++count;
+                if (left < 0) left = x;
+            }
+        if (count >= 10) return {left, y};
+    }
+    return {-1, -1};
 }
 
 class CoolToolBarTest : public ProgramTest {};
@@ -101,6 +137,54 @@ TEST_F(CoolToolBarTest, FlatButtonsBehindAGripperRiseUnderThePointerAndARightCli
         Ms(8000));
     EXPECT_TRUE(ran) << "the output panel holds: " << output;
     Program().Shot(main, "toolbar_after_right_click");
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+TEST_F(CoolToolBarTest, TextDroppedOnTheToolbarStaysInTheDocument)
+{
+    const auto file = Program().AddDocument("Dropped.txt", "drag these words\nsecond line\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Dropped.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    const auto plain = Program().SettledShot(main, "drop_plain");
+    ASSERT_TRUE(plain);
+    const Gripper g = FindGripper(*plain);
+    ASSERT_GE(g.x, 0);
+
+    // Where the text starts: the first row Select All paints differently,
+    // below the toolbar.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+a"));
+    std::optional<Image> selected;
+    std::pair<int, int> start{-1, -1};
+    ASSERT_TRUE(WaitUntil([&] {
+        selected = Program().Shot(main, "drop_selected");
+        start = selected ? FirstChangedRow(*plain, *selected, g.y + 40) : std::pair<int, int>{-1, -1};
+        return start.first >= 0;
+    })) << "Select All showed no selection";
+    const int wordX = start.first + 8, wordY = start.second + 5;
+
+    // The first word, chosen with a double click, dragged onto the toolbar's
+    // second button: the bar takes nothing and the text stays.
+    ASSERT_TRUE(DoubleClick(main, wordX, wordY));
+    Program().SettledShot(main, "drop_word_selected");
+    ASSERT_EQ(Drag(main, wordX, wordY, g.x + 40, g.y + 6), "");
+    Program().SettledShot(main, "drop_on_toolbar");
+    EXPECT_EQ(WindowTitle(main).find('*'), std::string::npos) << "the document changed: " << WindowTitle(main);
+
+    // The same drag to the end of the first line moves the word there, so
+    // the drag above was a real one.
+    ASSERT_TRUE(DoubleClick(main, wordX, wordY));
+    Program().SettledShot(main, "drop_word_selected_again");
+    ASSERT_EQ(Drag(main, wordX, wordY, info->width * 2 / 3, wordY), "");
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; }))
+        << "the word was not moved: " << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(Program().WaitForFile(file, " these wordsdrag")) << ReadFileText(file);
+    EXPECT_TRUE(Program().SanitizerReport().empty()) << Program().SanitizerReport();
     EXPECT_EQ(Program().Terminate(), 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/afxole.h"
+#include "platform/win/oledrag.h"
 
 #include <cstring>
 #include <functional>
@@ -36,7 +37,7 @@ std::u16string TextOf(HGLOBAL h)
 class CSourceWnd : public CWnd {
 public:
     DROPEFFECT result = 0xFFFF;
-    CRect startRect;
+    CRect startRect;  // client coordinates of this window
     bool clicked = false;
     CLIPFORMAT extraFormat = 0;  // offered as well, delayed, when set
 
@@ -46,7 +47,10 @@ protected:
         COleDataSource source;
         source.CacheGlobalData(CF_UNICODETEXT, TextBlock(u"from the source"));
         if (extraFormat) source.DelayRenderData(extraFormat);
-        result = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, startRect.IsRectNull() ? nullptr : &startRect);
+        // The start rectangle goes on the screen.
+        CRect onScreen = startRect;
+        ClientToScreen(&onScreen);
+        result = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, startRect.IsRectNull() ? nullptr : &onScreen);
     }
     afx_msg void OnLButtonUp(UINT, CPoint) { clicked = true; }
     DECLARE_MESSAGE_MAP()
@@ -410,4 +414,26 @@ TEST_F(OleDragDropTest, ViewWithoutDragHandlersRefusesTheDrop)
     EXPECT_EQ(src.result, DROPEFFECT_NONE);
     target.Revoke();
     frame->DestroyWindow();
+}
+
+TEST_F(OleDragDropTest, ARegistrationEndsWithItsWindow)
+{
+    // The target outlives its window: the registration goes with the
+    // window, so the object may serve the next window made for it.
+    CTextTarget target;
+    {
+        CWnd first;
+        ASSERT_TRUE(first.CreateEx(0, nullptr, u"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 200, 150, nullptr,
+                                   nullptr));
+        ASSERT_TRUE(target.Register(&first));
+        const HWND gone = first.m_hWnd;
+        first.DestroyWindow();
+        EXPECT_EQ(target.m_hWnd, nullptr);
+        EXPECT_EQ(::RevokeDragDrop(gone), DRAGDROP_E_INVALIDHWND) << "nothing left registered for the old handle";
+    }
+    ASSERT_TRUE(target.Register(&dst)) << "registered again for another window";
+    Press({[&] { dt::MouseMove(dst.m_hWnd, {30, 30}); }, [&] { dt::MouseUp(dst.m_hWnd, {30, 30}); }});
+    EXPECT_EQ(src.result, DROPEFFECT_COPY);
+    EXPECT_EQ(target.dropped, u"from the source");
+    target.Revoke();
 }
