@@ -357,6 +357,13 @@ TEST_F(BitmapMenuPopupWndTest, ClicksSelectAndAHeldPressStartsADrag)
     ht::PumpUntilIdle();
     EXPECT_FALSE(::KillTimer(popup->m_hWnd, COXBitmapMenuPopupWnd::IDT_PRESS));
 
+    // A press below the last item clears the selection.
+    ASSERT_EQ(menu.GetCustomizeSelection(), 2);
+    popup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 500));
+    EXPECT_EQ(menu.GetCustomizeSelection(), -1);
+    popup->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    EXPECT_FALSE(::KillTimer(popup->m_hWnd, COXBitmapMenuPopupWnd::IDT_PRESS));
+
     // Outside customisation mode the mouse changes nothing.
     menu.calls.clear();
     menu.SetCustomizeMode(FALSE);
