@@ -6,6 +6,8 @@
 // hiding that unlinks menu and window.
 #include "framework/menus/COXBitmapMenuPopupWnd.h"
 
+#include "tests/framework/menus/BitmapMenuFixture.h"
+
 #include "controlpack/COXSHBDropTarget.h"
 #include "framework/menus/COXBitmapMenu.h"
 #include "framework/menus/COXImageInfo.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -474,6 +478,48 @@ TEST_F(BitmapMenuPopupWndTest, ASettingChangeLaysAnOpenPopupOutAgain)
     EXPECT_EQ(Window().TopLeft(), corner);
     EXPECT_EQ(Client(), CRect(0, 0, 140 + 2 * Border(), 54));
     EXPECT_EQ(popup->GetItemRect(1), CRect(0, 24, 140 + 2 * Border(), 54));
+}
+
+// A menu the organizer wrapped and converted, shown through the popup
+// window: the menu's own measuring, hit testing and drawing.
+class BitmapMenuPopupWndConvertedTest : public bitmapmenutest::BitmapMenuFixture {};
+
+TEST_F(BitmapMenuPopupWndConvertedTest, TheMenusOwnHitTestFindsTheItemsWhereTheWindowLaysThemOut)
+{
+    Attach();
+    organizer->OnInitMenuPopup(CMenu::FromHandle(file), 0, FALSE);
+    COXBitmapMenu* menu = organizer->FindWrappedMenu(file);
+    ASSERT_NE(menu, nullptr);
+    COXBitmapMenuPopupWnd popup;
+    ASSERT_TRUE(popup.ShowMenu(menu, TPM_LEFTALIGN, 120, 100, frame));
+    ht::PumpUntilIdle();
+
+    const int count = static_cast<int>(menu->GetMenuItemCount());
+    ASSERT_EQ(popup.GetItemRectCount(), count);
+    CRect client;
+    popup.GetClientRect(&client);
+    EXPECT_EQ(popup.GetItemRect(count - 1).bottom, client.bottom);
+    for (int i = 0; i < count; ++i) {
+        const CRect r = popup.GetItemRect(i);
+        EXPECT_EQ(r.Width(), client.Width()) << i;
+        ht::Click(popup.m_hWnd, POINT{r.CenterPoint().x, r.CenterPoint().y});
+        ht::PumpUntilIdle();
+        EXPECT_EQ(menu->GetCustomizeSelection(), i) << "item " << i;
+    }
+    // The frame that opened the popup heard of every selection and kept
+    // the activation.
+    EXPECT_EQ(std::count(frame->actions.begin(), frame->actions.end(), OXBM_SELECTIONCHANGED), count);
+    EXPECT_EQ(::GetActiveWindow(), frame->m_hWnd);
+
+    // Open selected, for a look.
+    const CRect open = popup.GetItemRect(1);
+    ht::Click(popup.m_hWnd, POINT{open.CenterPoint().x, open.CenterPoint().y});
+    ht::PumpUntilIdle();
+    const std::filesystem::path snapshots = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(snapshots);
+    EXPECT_TRUE(ht::SaveWindowPng(popup.m_hWnd, (snapshots / "bitmap_menu_popup_window.png").string()));
+    popup.HideMenu();
+    menu->SetCustomizeMode(FALSE);
 }
 
 } // namespace
