@@ -97,6 +97,21 @@ TEST_F(COXSeparatorTest, DrawsTheEtchedLineBesideItsText)
         EXPECT_EQ(ht::PixelAt(sep.m_hWnd, 150, 9), ::GetSysColor(COLOR_BTNFACE));
         sep.DestroyWindow();
     }
+    // Turned upright, the line runs down the middle column pair (7 and 8 of
+    // a 16-pixel wide control).
+    {
+        COXSeparator sep;
+        ASSERT_TRUE(sep.Create(u"", WS_CHILD | WS_VISIBLE, CRect(330, 10, 346, 110), frame, 1001));
+        sep.SetLineColors(kShadow, kHighlight, FALSE);
+        sep.SetVertical(TRUE);
+        ht::PumpUntilIdle();
+        EXPECT_EQ(ht::PixelAt(sep.m_hWnd, 7, 50), kShadow);
+        EXPECT_EQ(ht::PixelAt(sep.m_hWnd, 8, 50), kHighlight);
+        EXPECT_EQ(ht::PixelAt(sep.m_hWnd, 7, 0), kShadow);
+        EXPECT_EQ(ht::PixelAt(sep.m_hWnd, 7, 99), kHighlight);
+        EXPECT_EQ(ht::PixelAt(sep.m_hWnd, 3, 50), ::GetSysColor(COLOR_BTNFACE));
+        sep.DestroyWindow();
+    }
     struct Case {
         const char* what;
         DWORD style;
