@@ -3,8 +3,6 @@
 #include "platform/mfc/AfxState.h"
 #include "platform/mfc/CWnd.h"
 
-#include <algorithm>
-
 IMPLEMENT_DYNCREATE(CDC, CObject)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)

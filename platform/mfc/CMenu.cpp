@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
@@ -17,6 +18,9 @@ namespace {
 struct MenuMaps {
     std::unordered_map<HMENU, CMenu*> permanent;
     std::unordered_map<HMENU, std::unique_ptr<CMenu>> temporary;
+    // Temporary objects whose handle was detached: no longer found by
+    // their handle, deleted with the others at idle time.
+    std::vector<std::unique_ptr<CMenu>> detached;
     ~MenuMaps()
     {
         for (auto& [h, m] : temporary) m->m_hMenu = nullptr;
@@ -66,6 +70,7 @@ void CMenu::DeleteTempMap()
     auto& temp = Maps().temporary;
     for (auto& [h, m] : temp) m->m_hMenu = nullptr;  // borrowed: not destroyed
     temp.clear();
+    Maps().detached.clear();
 }
 
 BOOL CMenu::Attach(HMENU hMenu)
@@ -85,6 +90,15 @@ HMENU CMenu::Detach()
         auto& perm = Maps().permanent;
         auto it = perm.find(h);
         if (it != perm.end() && it->second == this) perm.erase(it);
+    } else if (h) {
+        // A temporary object that gives its handle up no longer stands for
+        // it: FromHandle makes a new one.
+        auto& temp = Maps().temporary;
+        auto it = temp.find(h);
+        if (it != temp.end() && it->second.get() == this) {
+            Maps().detached.push_back(std::move(it->second));
+            temp.erase(it);
+        }
     }
     m_hMenu = nullptr;
     return h;
@@ -229,6 +243,10 @@ BOOL CMenu::TrackPopupMenuEx(UINT fuFlags, int x, int y, CWnd* pWnd, LPTPMPARAMS
 
 // --- The menu form of CCmdUI --------------------------------------------------------
 
+void CMenu::DrawItem(DRAWITEMSTRUCT*) {}
+
+void CMenu::MeasureItem(MEASUREITEMSTRUCT*) {}
+
 namespace vesk::afx {
 
 void MenuCmdUIEnable(CCmdUI* ui, BOOL bOn)
@@ -281,8 +299,13 @@ void MenuCmdUISetText(CCmdUI* ui, LPCTSTR lpszText)
 
 void UpdateMenuCmdUI(CMenu* pPopupMenu, ::CCmdTarget* pTarget, BOOL bAutoMenuEnable)
 {
-    if (!pPopupMenu || !pPopupMenu->m_hMenu) return;
     CCmdUI state;
+    UpdateMenuCmdUI(pPopupMenu, pTarget, bAutoMenuEnable, state);
+}
+
+void UpdateMenuCmdUI(CMenu* pPopupMenu, ::CCmdTarget* pTarget, BOOL bAutoMenuEnable, ::CCmdUI& state)
+{
+    if (!pPopupMenu || !pPopupMenu->m_hMenu) return;
     state.m_pMenu = pPopupMenu;
     state.m_nIndexMax = pPopupMenu->GetMenuItemCount();
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {

@@ -13,6 +13,8 @@
 class CWnd;
 class CCmdUI;
 class CCmdTarget;
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
 
 class CMenu : public CObject {
     DECLARE_DYNCREATE(CMenu)
@@ -72,6 +74,12 @@ public:
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
     BOOL TrackPopupMenuEx(UINT fuFlags, int x, int y, CWnd* pWnd, LPTPMPARAMS lptpm);
 
+    // --- Owner draw: a window passes WM_DRAWITEM and WM_MEASUREITEM of an
+    // owner-drawn item (ODT_MENU) to the permanent object of the item's
+    // menu. The base forms do nothing.
+    virtual void DrawItem(DRAWITEMSTRUCT* lpDrawItemStruct);
+    virtual void MeasureItem(MEASUREITEMSTRUCT* lpMeasureItemStruct);
+
 private:
     bool m_bTemporary = false;
 };
@@ -86,4 +94,7 @@ void MenuCmdUISetText(CCmdUI* pCmdUI, LPCTSTR lpszText);
 // does on WM_INITMENUPOPUP; items without a handler are disabled when
 // bAutoMenuEnable and no command handler exists either.
 void UpdateMenuCmdUI(CMenu* pPopupMenu, ::CCmdTarget* pTarget, BOOL bAutoMenuEnable);
+// The same walk with the caller's update object (a derived CCmdUI that
+// keeps item state its own way).
+void UpdateMenuCmdUI(CMenu* pPopupMenu, ::CCmdTarget* pTarget, BOOL bAutoMenuEnable, ::CCmdUI& state);
 } // namespace vesk::afx

@@ -7,6 +7,7 @@
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CScrollBar.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/mfc/COleDropTarget.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWinThread.h"
@@ -408,6 +409,29 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return TRUE;
 }
 
+namespace {
+
+// The permanent menu object of the menu under hMenu that holds the item
+// nID (a command id, or a submenu's handle); none when no such menu has one.
+CMenu* FindOwnerDrawMenu(HMENU hMenu, UINT nID)
+{
+    if (!hMenu) return nullptr;
+    const int count = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < count; i++) {
+        HMENU sub = ::GetSubMenu(hMenu, i);
+        const UINT id = ::GetMenuItemID(hMenu, i);
+        if ((sub && reinterpret_cast<UINT_PTR>(sub) == nID) || (!sub && id == nID)) {
+            if (CMenu* p = CMenu::FromHandlePermanent(hMenu)) return p;
+        }
+        if (sub) {
+            if (CMenu* p = FindOwnerDrawMenu(sub, nID)) return p;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 BOOL CWnd::ReflectOwnerDraw(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult)
 {
     // An owner-drawn control draws, measures, compares and deletes its own
@@ -416,12 +440,28 @@ BOOL CWnd::ReflectOwnerDraw(UINT message, WPARAM, LPARAM lParam, LRESULT* pResul
     switch (message) {
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        if (dis && dis->CtlType != ODT_MENU) hWndChild = dis->hwndItem;
+        if (dis && dis->CtlType == ODT_MENU) {
+            // The item's menu object draws it, when the menu has one.
+            CMenu* pMenu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(dis->hwndItem));
+            if (!pMenu) return FALSE;
+            pMenu->DrawItem(dis);
+            if (pResult) *pResult = TRUE;
+            return TRUE;
+        }
+        if (dis) hWndChild = dis->hwndItem;
         break;
     }
     case WM_MEASUREITEM: {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (mis && mis->CtlType != ODT_MENU) hWndChild = ::GetDlgItem(m_hWnd, static_cast<int>(mis->CtlID));
+        if (mis && mis->CtlType == ODT_MENU) {
+            // The menu object of the submenu that holds the item measures it.
+            CMenu* pMenu = FindOwnerDrawMenu(::GetMenu(m_hWnd), mis->itemID);
+            if (!pMenu) return FALSE;
+            pMenu->MeasureItem(mis);
+            if (pResult) *pResult = TRUE;
+            return TRUE;
+        }
+        if (mis) hWndChild = ::GetDlgItem(m_hWnd, static_cast<int>(mis->CtlID));
         break;
     }
     case WM_DELETEITEM: {

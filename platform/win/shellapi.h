@@ -33,3 +33,10 @@ namespace vesk {
 // null when the list is empty.
 HDROP MakeDropFiles(const std::vector<std::u16string>& paths, POINT pt, bool nonClient);
 } // namespace vesk
+
+// Icons of a file: an icon (.ico) file holds one icon, made in the large
+// (SM_CXICON) and small (SM_CXSMICON) sizes from its nearest entry; other
+// files, and icon files whose directory is cut short, hold none here. With `index` -1 and no output arrays the count;
+// otherwise the icons written into each array given (up to `count` from
+// `index`), which the caller destroys; 0 for a file that cannot be read.
+UINT ExtractIconEx(LPCWSTR file, int index, HICON* large, HICON* small, UINT count);

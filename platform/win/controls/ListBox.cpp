@@ -472,7 +472,9 @@ void Paint(HWND hwnd, ListState* s, HDC dc)
     GetClientRect(hwnd, &rc);
     HBRUSH bg = ControlColor(hwnd, dc, WM_CTLCOLORLISTBOX, s->combo ? GetParent(s->combo) : nullptr);
     COLORREF textColor = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
-    FillRect(dc, &rc, bg);
+    // An owner-drawn list leaves the space outside its items to the
+    // background erase, which a subclass may paint as it likes.
+    if (!OwnerDraw(StyleOf(hwnd))) FillRect(dc, &rc, bg);
     HGDIOBJ oldFont = SelectObject(dc, PaintFont(s->font));
     for (int i = s->top; i < Count(s); ++i) {
         RECT r;
@@ -636,7 +638,14 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SIZE: UpdateScroll(hwnd, s); SetTop(hwnd, s, s->top); InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        HBRUSH bg = ControlColor(hwnd, dc, WM_CTLCOLORLISTBOX, s->combo ? GetParent(s->combo) : nullptr);
+        FillRect(dc, &rc, bg ? bg : GetSysColorBrush(COLOR_WINDOW));
+        return 1;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);

@@ -351,6 +351,14 @@ void DrawItem(HDC dc, HMENU menu, int index, HWND owner, bool bar, bool)
         dis.rcItem = r;
         dis.itemData = it.data;
         if (owner) SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        // The submenu arrow is the system's, over whatever the owner drew.
+        if (!bar && it.sub) {
+            int cs = GetSystemMetrics(SM_CXMENUCHECK);
+            RECT ar{r.right - kArrowCol + 2, r.top + (Height(r) - cs) / 2, r.right - kArrowCol + 2 + cs,
+                    r.top + (Height(r) - cs) / 2 + cs};
+            DrawGlyph(dc, ar, DFCS_MENUARROW,
+                      GetSysColor(grayed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+        }
         return;
     }
     if (it.type & MFT_SEPARATOR) {

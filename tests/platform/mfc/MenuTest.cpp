@@ -240,4 +240,91 @@ TEST(MenuObjectTest, ItemsHandlesAndOwnership)
     CMenu::DeleteTempMap();
 }
 
+TEST(MenuObjectTest, ATemporaryObjectThatGaveItsHandleUpIsNoLongerFoundByIt)
+{
+    HMENU popup = ::CreatePopupMenu();
+    CMenu* temp = CMenu::FromHandle(popup);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp->Detach(), popup);
+    // Another object takes the handle over, as a wrapper of the menu does.
+    CMenu owner;
+    ASSERT_TRUE(owner.Attach(popup));
+    EXPECT_EQ(CMenu::FromHandle(popup), &owner);
+    owner.Detach();
+    CMenu* fresh = CMenu::FromHandle(popup);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->m_hMenu, popup) << "a new temporary object, not the emptied one";
+    CMenu::DeleteTempMap();
+    EXPECT_TRUE(::IsMenu(popup)) << "temporary objects borrow their menus";
+    ::DestroyMenu(popup);
+}
+
+// A menu object that draws and measures its own owner-drawn items.
+class CDrawingMenu : public CMenu {
+public:
+    void DrawItem(DRAWITEMSTRUCT* dis) override { drawn.push_back(dis->itemID); }
+    void MeasureItem(MEASUREITEMSTRUCT* mis) override
+    {
+        measured.push_back(mis->itemID);
+        mis->itemWidth = 77;
+        mis->itemHeight = 23;
+    }
+    std::vector<UINT> drawn;
+    std::vector<UINT> measured;
+};
+
+TEST_F(MenuTest, OwnerDrawnMenuItemsGoToTheirMenuObject)
+{
+    CDrawingMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_OWNERDRAW, 41, reinterpret_cast<LPCTSTR>(static_cast<ULONG_PTR>(0x51)));
+    CMenu windowMenu;
+    ASSERT_TRUE(windowMenu.CreateMenu());
+    windowMenu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.m_hMenu), u"&Owner");
+    ::SetMenu(frame->m_hWnd, windowMenu.m_hMenu);
+    HMENU bare = ::CreatePopupMenu();  // a menu no object stands for
+
+    struct Case {
+        const char* name;
+        HMENU menu;       // the drawn item's menu
+        LRESULT handled;  // what the window answers
+        size_t drawn;
+    } cases[] = {
+        {"a menu with its own object", popup.m_hMenu, TRUE, 1},
+        {"a menu without an object", bare, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        popup.drawn.clear();
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_MENU;
+        dis.itemID = 41;
+        dis.hwndItem = reinterpret_cast<HWND>(c.menu);
+        EXPECT_EQ(frame->SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis)), c.handled) << c.name;
+        EXPECT_EQ(popup.drawn.size(), c.drawn) << c.name;
+    }
+    // Measuring finds the submenu of the window's menu that holds the item.
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_MENU;
+    mis.itemID = 41;
+    EXPECT_EQ(frame->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)), TRUE);
+    EXPECT_EQ(popup.measured, std::vector<UINT>{41});
+    EXPECT_EQ(mis.itemHeight, 23u);
+    mis.itemID = 99;  // no such item
+    mis.itemHeight = 5;
+    EXPECT_EQ(frame->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)), 0);
+    EXPECT_EQ(mis.itemHeight, 5u);
+
+    // Through the real menu loop: the popup's item is measured and drawn
+    // before the Escape waiting in the queue closes it.
+    popup.measured.clear();
+    popup.drawn.clear();
+    ::PostMessage(frame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    ::TrackPopupMenu(popup.m_hMenu, 0, 100, 100, 0, frame->m_hWnd, nullptr);
+    EXPECT_EQ(popup.measured, std::vector<UINT>{41});
+    EXPECT_FALSE(popup.drawn.empty());
+    ::SetMenu(frame->m_hWnd, nullptr);
+    ::RemoveMenu(windowMenu.m_hMenu, 0, MF_BYPOSITION);
+    ::DestroyMenu(bare);
+}
+
 } // namespace

@@ -267,4 +267,67 @@ TEST_F(ListBox, MultiColumnLaysItemsOutDownThenAcross)
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), rows);
 }
 
+// The background erase fills the client area with the owner's list box
+// brush; an owner-drawn list then paints only its items, so what a subclass
+// erased beside them stays, while a plain list paints its whole area.
+TEST_F(ListBox, OwnerDrawnListsLeaveTheSpaceBesideTheItemsToTheErase)
+{
+    static const COLORREF kOwnerBrush = RGB(0, 160, 0), kErased = RGB(0, 0, 200), kItem = RGB(200, 0, 0);
+    HBRUSH ownerBrush = CreateSolidBrush(kOwnerBrush);
+    extra = [&](UINT msg, WPARAM, LPARAM lParam, LRESULT* r) {
+        if (msg == WM_CTLCOLORLISTBOX) {
+            *r = reinterpret_cast<LRESULT>(ownerBrush);
+            return true;
+        }
+        if (msg == WM_MEASUREITEM) {
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20;
+            *r = TRUE;
+            return true;
+        }
+        if (msg == WM_DRAWITEM) {
+            auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            HBRUSH b = CreateSolidBrush(kItem);
+            FillRect(d->hDC, &d->rcItem, b);
+            DeleteObject(b);
+            *r = TRUE;
+            return true;
+        }
+        return false;
+    };
+    struct Case {
+        const char* what;
+        DWORD style;
+        bool subclassErase;
+        COLORREF below;
+    };
+    const Case cases[] = {
+        {"owner-drawn, default erase", LBS_OWNERDRAWFIXED, false, kOwnerBrush},
+        {"owner-drawn, own erase", LBS_OWNERDRAWFIXED, true, kErased},
+        {"plain, own erase", 0, true, kOwnerBrush},
+    };
+    static WNDPROC previous = nullptr;
+    for (const Case& c : cases) {
+        HWND lb = Ctl(u"ListBox", u"", c.style | LBS_NOINTEGRALHEIGHT, {10, 10, 210, 150}, 7);
+        SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"one"));
+        if (c.subclassErase) {
+            previous = reinterpret_cast<WNDPROC>(GetWindowLongPtr(lb, GWLP_WNDPROC));
+            SetWindowLongPtr(lb, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                if (m != WM_ERASEBKGND) return CallWindowProc(previous, h, m, w, l);
+                RECT rc;
+                GetClientRect(h, &rc);
+                HBRUSH b = CreateSolidBrush(kErased);
+                FillRect(reinterpret_cast<HDC>(w), &rc, b);
+                DeleteObject(b);
+                return 1;
+            }));
+        }
+        RedrawWindow(lb, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        dt::PumpUntilIdle();
+        EXPECT_EQ(dt::PixelAt(lb, 100, 100), c.below) << c.what;
+        if (c.style & LBS_OWNERDRAWFIXED) EXPECT_EQ(dt::PixelAt(lb, 100, 10), kItem) << c.what;
+        DestroyWindow(lb);
+    }
+    DeleteObject(ownerBrush);
+}
+
 } // namespace

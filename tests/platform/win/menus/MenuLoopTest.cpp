@@ -360,5 +360,53 @@ TEST_F(MenuLoop, BadArguments)
     DestroyMenu(menu);
 }
 
+TEST_F(MenuLoop, TheSystemDrawsTheArrowOfAnOwnerDrawnSubmenuItem)
+{
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 9, u"Inner");
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), reinterpret_cast<LPCWSTR>(1));
+    AppendMenu(menu, MF_OWNERDRAW, 8, reinterpret_cast<LPCWSTR>(2));
+    extra = [&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* r) {
+        if (msg == WM_MEASUREITEM) {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            mis->itemWidth = 90;
+            mis->itemHeight = 24;
+            *r = TRUE;
+            return true;
+        }
+        if (msg == WM_DRAWITEM) {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+            FillRect(dis->hDC, &dis->rcItem, b);
+            DeleteObject(b);
+            *r = TRUE;
+            return true;
+        }
+        return false;
+    };
+    // Dark pixels in the arrow column of each item: the submenu item's only.
+    std::vector<int> dark(2, 0);
+    WaitFor([&] { return IsOpen(menu) && idlePopup; });
+    Do([&] {
+        dt::PumpUntilIdle();
+        for (int item = 0; item < 2; item++) {
+            RECT rc{};
+            GetMenuItemRect(frame, menu, static_cast<UINT>(item), &rc);
+            for (int x = rc.right - 16; x < rc.right; x++)
+                for (int y = rc.top; y < rc.bottom; y++) {
+                    POINT p{x, y};
+                    ScreenToClient(idlePopup, &p);
+                    if (dt::PixelAt(idlePopup, p.x, p.y) != RGB(255, 0, 0)) dark[static_cast<size_t>(item)]++;
+                }
+        }
+    });
+    Key(VK_ESCAPE);
+    TrackPopupMenu(menu, TPM_RETURNCMD, 30, 30, 0, frame, nullptr);
+    EXPECT_GT(dark[0], 4) << "the submenu item shows its arrow";
+    EXPECT_EQ(dark[1], 0) << "a plain owner-drawn item is all the owner's";
+    DestroyMenu(menu);
+}
+
 } // namespace
 } // namespace menutest

@@ -1,0 +1,1 @@
+#include "framework/menus/COXItemInfo.h"
