@@ -137,6 +137,77 @@ TEST(BitmapMenuGeometry, HitTestSumsItemHeightsAndTellsTheUpperHalf)
     }
 }
 
+// A memory canvas in the menu face colour.
+class MenuCanvas {
+public:
+    MenuCanvas()
+    {
+        CWindowDC screen(nullptr);
+        dc.CreateCompatibleDC(&screen);
+        bitmap.CreateCompatibleBitmap(&screen, 120, 30);
+        old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(CRect(0, 0, 120, 30), ::GetSysColor(COLOR_MENU));
+    }
+    ~MenuCanvas() { dc.SelectObject(old); }
+    int Count(COLORREF colour) const
+    {
+        int n = 0;
+        for (int y = 0; y < 30; y++)
+            for (int x = 0; x < 120; x++) n += dc.GetPixel(x, y) == colour;
+        return n;
+    }
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+};
+
+TEST(BitmapMenuDrawing, TextColourAndEmbossFollowTheItemState)
+{
+    struct Case {
+        const char* name;
+        UINT state;
+        int textColour;
+        bool embossed;
+    } cases[] = {
+        {"normal", 0, COLOR_MENUTEXT, false},
+        {"selected", ODS_SELECTED, COLOR_HIGHLIGHTTEXT, false},
+        {"disabled: grey and embossed", ODS_DISABLED, COLOR_GRAYTEXT, true},
+        {"disabled and selected: grey, flat", ODS_DISABLED | ODS_SELECTED, COLOR_GRAYTEXT, false},
+    };
+    for (const Case& c : cases) {
+        MenuCanvas canvas;
+        if (c.state & ODS_SELECTED) canvas.dc.FillSolidRect(CRect(0, 0, 120, 30), ::GetSysColor(COLOR_HIGHLIGHT));
+        CColumnsMenu menu;
+        menu.DrawItemText(&canvas.dc, c.state, u"MMMM\tWW", CRect(4, 4, 60, 24), CRect(70, 4, 110, 24));
+        EXPECT_GT(canvas.Count(::GetSysColor(c.textColour)), 20) << c.name;
+        // The emboss is a highlight-coloured copy (selected text may be that
+        // colour itself).
+        if (c.textColour != COLOR_HIGHLIGHTTEXT)
+            EXPECT_EQ(canvas.Count(::GetSysColor(COLOR_3DHIGHLIGHT)) > 0, c.embossed) << c.name;
+    }
+}
+
+TEST(BitmapMenuDrawing, TheCheckMarkShowsOnlyWhileTheItemIsChecked)
+{
+    COXBitmapMenuOrganizer organizer;  // its check-mark images
+    HMENU h = ::CreatePopupMenu();
+    ::AppendMenu(h, MF_STRING, 5, u"Five");
+    organizer.OnInitMenuPopup(CMenu::FromHandle(h), 0, FALSE);
+    COXImageInfo* info = organizer.GetImageInfo(5);  // made for a command without an image
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(info->IsDefaultImage());
+    for (UINT state : {0u, static_cast<UINT>(ODS_CHECKED), static_cast<UINT>(ODS_SELECTED)}) {
+        MenuCanvas canvas;
+        CColumnsMenu menu;
+        const SIZE size = info->GetImageSize();
+        menu.DrawImage(&canvas.dc, state, info, CRect(2, 2, 2 + size.cx, 2 + size.cy));
+        const bool marked = canvas.Count(::GetSysColor(COLOR_MENU)) < 120 * 30;
+        EXPECT_EQ(marked, state == ODS_CHECKED) << "state " << state;
+    }
+    organizer.Empty(TRUE);
+    ::DestroyMenu(h);
+}
+
 // --- The command-update object
 
 TEST(BitmapMenuCmdUI, NewTextsGoIntoOwnerDrawnItemsRecordsAndNowhereElseForPopups)
