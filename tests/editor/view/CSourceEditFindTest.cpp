@@ -1,0 +1,385 @@
+// Find and replace of the editor view, driven through the shared dialog with
+// real keys: Find Next wrapping once, Replace Next selecting before it
+// replaces, Replace All ending when the replacement holds the find text,
+// Replace All in a selection as one undo step, Tools/Stop in the middle of a
+// Replace All, patterns that do not compile, and the plain search rules.
+#include "tests/editor/view/SourceEditFixture.h"
+#include "tests/app/TestMainFrame.h"
+
+#include "editor/commands/CSourceEditCommand.h"
+#include "editor/dialogs/CEditorsFindReplaceDialog.h"
+#include "editor/search/CRegexInfo.h"
+#include "editor/seams/MainWindowMessages.h"
+#include "editor/view/EditorViewClasses.h"
+#include "platform/mfc/afxres.h"
+#include "scriptobjects/data/CXFindParameters.h"
+
+#include <filesystem>
+
+namespace dt = vesk::display::test;
+
+namespace {
+
+// The notices of the alert dialog, answered with OK as they come up.
+std::vector<std::string>* g_notices = nullptr;
+
+void CALLBACK CloseNotices(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND active = ::GetActiveWindow();
+    if (!active) return;
+    char16_t title[32] = {};
+    ::GetWindowText(active, title, 32);
+    if (std::u16string(title) != u"Notice") return;
+    char16_t text[256] = {};
+    ::GetDlgItemText(active, 1105, text, 256);
+    if (g_notices) g_notices->push_back(vesk::Utf16ToUtf8(text));
+    ::PostMessage(active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+class FindTest : public SourceEditFixture {
+protected:
+    void SetUp() override
+    {
+        SourceEditFixture::SetUp();
+        g_notices = &notices;
+        timer = ::SetTimer(nullptr, 0, 10, CloseNotices);
+        CXFindParameters* s = GetFindParameters();
+        s->findWhat = u"";
+        s->replaceWith = u"";
+        s->replaceValue = u"";
+        s->caseSensitive = s->wholeWord = s->regularExpression = s->smartReplace = false;
+        s->searchDown = true;
+        s->DropRegex();
+        main.handler = [this](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+            if (msg == UM_GET_FIND_TARGET) {
+                result = reinterpret_cast<LRESULT>(static_cast<CWnd*>(view_));
+                return true;
+            }
+            if (msg == UM_RUN_IDLE_UPDATE) {
+                ++pumps;
+                if (stopAtPump && pumps == stopAtPump) StopNewestCommand();  // Tools/Stop
+                result = 0;
+                return true;
+            }
+            return false;
+        };
+    }
+    void TearDown() override
+    {
+        if (CEditorsFindReplaceDialog* d = GetFindParameters()->dialog) d->DestroyWindow();
+        dt::PumpUntilIdle();
+        ::KillTimer(nullptr, timer);
+        g_notices = nullptr;
+        main.handler = nullptr;
+        SourceEditFixture::TearDown();
+    }
+
+    CSourceEdit* Show(const std::string& text)
+    {
+        return ShowFile("find.txt", text, RUNTIME_CLASS(CSourceEdit));
+    }
+    CEditorsFindReplaceDialog* Open(UINT command)
+    {
+        view_->SendMessage(WM_COMMAND, command, 0);
+        Pump();
+        return GetFindParameters()->dialog;
+    }
+    // The program's loop: keys for the modeless dialog go through the dialog manager.
+    void Pump()
+    {
+        MSG msg;
+        for (int quiet = 0; quiet < 3;) {
+            if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ++quiet;
+                dt::PumpUntilIdle();
+                continue;
+            }
+            quiet = 0;
+            CEditorsFindReplaceDialog* d = GetFindParameters()->dialog;
+            if (d && ::IsWindow(d->m_hWnd) && ::IsDialogMessage(d->m_hWnd, &msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+    void TypeFind(CEditorsFindReplaceDialog* d, const std::u16string& text)
+    {
+        ::SetFocus(::GetDlgItem(d->m_hWnd, FR_FIND_TEXT));
+        ::SendDlgItemMessage(d->m_hWnd, FR_FIND_TEXT, EM_SETSEL, 0, -1);
+        dt::Type(text);
+        Pump();
+    }
+    void TypeReplace(CEditorsFindReplaceDialog* d, const std::u16string& text)
+    {
+        ::SetFocus(::GetDlgItem(d->m_hWnd, FR_REPLACE_TEXT));
+        ::SendDlgItemMessage(d->m_hWnd, FR_REPLACE_TEXT, EM_SETSEL, 0, -1);
+        dt::Type(text);
+        Pump();
+    }
+    // A button of the dialog pressed with the space bar.
+    void Press(CEditorsFindReplaceDialog* d, int id)
+    {
+        ::SetFocus(::GetDlgItem(d->m_hWnd, id));
+        dt::Press(VK_SPACE);
+        Pump();
+    }
+    TextRange Selection() const { return {view_->GetSelectionStartLine(), view_->GetSelectionEndLine()}; }
+    static std::string Range(const TextRange& r)
+    {
+        return std::to_string(r.start.line) + ":" + std::to_string(r.start.character) + "-" +
+               std::to_string(r.end.line) + ":" + std::to_string(r.end.character);
+    }
+
+    TestMainFrame main;
+    std::vector<std::string> notices;
+    UINT_PTR timer = 0;
+    int pumps = 0;
+    int stopAtPump = 0;
+};
+
+TEST_F(FindTest, FindNextThroughTheDialogWrapsOnceAndKeepsTheDialogsFocusInTheField)
+{
+    ASSERT_TRUE(Show("cat and dog\nno match\nbobcat cat"));
+    CEditorsFindReplaceDialog* d = Open(ID_EDIT_FIND);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsFindOnly());
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(d->m_hWnd, FR_FIND_TEXT));
+    TypeFind(d, u"cat");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        dt::Press(VK_RETURN);
+        Pump();
+        seen.push_back(Range(Selection()));
+    }
+    // Forward through all three (the one inside "bobcat" too), then round to the first once.
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:0-0:3", "2:3-2:6", "2:7-2:10", "0:0-0:3"}));
+    EXPECT_TRUE(notices.empty()) << "a wrap that finds something is no failure";
+    EXPECT_EQ(GetFindParameters()->findWhat, CString(u"cat"));
+
+    // Whole word now: "bobcat" no longer counts; Up searches backwards.
+    ::CheckDlgButton(d->m_hWnd, FR_WHOLE_WORD, BST_CHECKED);
+    ::CheckRadioButton(d->m_hWnd, FR_UP, FR_DOWN_BUTTON, FR_UP);
+    ::SetFocus(::GetDlgItem(d->m_hWnd, FR_FIND_TEXT));
+    dt::Press(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Range(Selection()), "2:7-2:10") << "up from the first match wraps to the last whole word";
+    {
+        const std::filesystem::path dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(dt::SaveWindowPng(d->m_hWnd, (dir / "editor_find_dialog.png").string()));
+    }
+
+    // Not there at all: the notice, and the selection stays.
+    TypeFind(d, u"zebra");
+    dt::Press(VK_RETURN);
+    Pump();
+    EXPECT_EQ(notices, (std::vector<std::string>{"Item 'zebra' not found"}));
+    EXPECT_EQ(Range(Selection()), "2:7-2:7") << "the search up started from the collapsed selection";
+}
+
+TEST_F(FindTest, F3AndShiftF3FollowTheSettingsAndASingleSelectedMatchIsFoundAgain)
+{
+    ASSERT_TRUE(Show("One one ONE\nalone"));
+    CXFindParameters* s = GetFindParameters();
+    s->SetFindWhat(u"one");
+    struct Case {
+        const char* what;
+        bool matchCase, wholeWord, forward;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"without case", false, false, true, {"0:0-0:3", "0:4-0:7", "0:8-0:11", "1:2-1:5", "0:0-0:3"}},
+        {"with case", true, false, true, {"0:4-0:7", "1:2-1:5", "0:4-0:7"}},
+        {"whole words", false, true, true, {"0:0-0:3", "0:4-0:7", "0:8-0:11", "0:0-0:3"}},
+        {"backwards", false, false, false, {"1:2-1:5", "0:8-0:11", "0:4-0:7", "0:0-0:3", "1:2-1:5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->caseSensitive = c.matchCase;
+        s->wholeWord = c.wholeWord;
+        view_->SetSelection({0, 0}, {0, 0});
+        std::vector<std::string> seen;
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            view_->SendMessage(WM_COMMAND, c.forward ? 40066 : 40067, 0);
+            seen.push_back(Range(Selection()));
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+    EXPECT_TRUE(notices.empty());
+
+    // The only occurrence, already selected: passed the end, selected again.
+    s->SetFindWhat(u"alone");
+    s->caseSensitive = s->wholeWord = false;
+    view_->SetSelection({1, 0}, {1, 5});
+    view_->SendMessage(WM_COMMAND, 40066, 0);
+    EXPECT_EQ(Range(Selection()), "1:0-1:5");
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(FindTest, ReplaceNextFirstSelectsThenReplacesAndSelectsTheNextMatch)
+{
+    ASSERT_TRUE(Show("xa ya\nza"));
+    CEditorsFindReplaceDialog* d = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->IsFindOnly());
+    TypeFind(d, u"a");
+    TypeReplace(d, u"bb");
+    Press(d, FR_REPLACE_BUTTON);
+    EXPECT_EQ(DocumentText(), "xa ya\nza") << "the first press only selects";
+    EXPECT_EQ(Range(Selection()), "0:1-0:2");
+    Press(d, FR_REPLACE_BUTTON);
+    EXPECT_EQ(DocumentText(), "xbb ya\nza");
+    EXPECT_EQ(Range(Selection()), "0:5-0:6") << "the next match is selected at once";
+    Press(d, FR_REPLACE_BUTTON);
+    Press(d, FR_REPLACE_BUTTON);
+    EXPECT_EQ(DocumentText(), "xbb ybb\nzbb");
+    // Each replacement is its own step.
+    view_->OnEditUndo();
+    EXPECT_EQ(DocumentText(), "xbb ybb\nza");
+}
+
+TEST_F(FindTest, ReplaceAllEndsWhenTheReplacementHoldsTheFindTextAndIsOneUndoStep)
+{
+    ASSERT_TRUE(Show("a b a\nba\n\na"));
+    CEditorsFindReplaceDialog* d = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(d, nullptr);
+    TypeFind(d, u"a");
+    TypeReplace(d, u"aa");
+    Press(d, FR_REPLACE_ALL);
+    EXPECT_EQ(DocumentText(), "aa b aa\nbaa\n\naa");
+    EXPECT_EQ(notices, (std::vector<std::string>{"4 items replaced"}));
+    ASSERT_NE(view_->GetUndoTop(), nullptr);
+    EXPECT_EQ(CString(view_->GetUndoTop()->GetUndoText()), CString(u"&Undo Replace All"));
+    EXPECT_TRUE(doc_->IsModified());
+    view_->OnEditUndo();
+    EXPECT_EQ(DocumentText(), "a b a\nba\n\na");
+
+    // Nothing to replace from the dialog: the notice, and no undo step.
+    notices.clear();
+    TypeFind(d, u"q");
+    CSourceEditCommand* top = view_->GetUndoTop();
+    Press(d, FR_REPLACE_ALL);
+    EXPECT_EQ(notices, (std::vector<std::string>{"No items replaced"}));
+    EXPECT_EQ(view_->GetUndoTop(), top);
+    // The command does nothing at all in the same case.
+    notices.clear();
+    d->SaveSearchOptions();
+    view_->SendMessage(WM_COMMAND, 40216, 0);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(FindTest, ReplaceAllInASelectionTouchesOnlyMatchesInsideIt)
+{
+    ASSERT_TRUE(Show("cat cat cat\ncat cat"));
+    // From inside the second "cat" to inside the last line's first one.
+    view_->SetSelection({0, 5}, {1, 3});
+    CEditorsFindReplaceDialog* d = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(d, nullptr);
+    TypeFind(d, u"cat");
+    TypeReplace(d, u"dog");
+    Press(d, FR_REPLACE_ALL);
+    EXPECT_EQ(DocumentText(), "cat cat dog\ndog cat");
+    EXPECT_EQ(notices, (std::vector<std::string>{"2 items replaced"}));
+    view_->OnEditUndo();
+    EXPECT_EQ(DocumentText(), "cat cat cat\ncat cat") << "one undo step takes every replacement back";
+}
+
+TEST_F(FindTest, ToolsStopDuringReplaceAllKeepsWhatWasReplacedAndReportsItsCount)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "x\n";
+    ASSERT_TRUE(Show(text));
+    CEditorsFindReplaceDialog* d = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(d, nullptr);
+    TypeFind(d, u"x");
+    TypeReplace(d, u"y");
+    pumps = 0;
+    // Two pumps per replacement: the stop comes after the fifth.
+    stopAtPump = 10;
+    Press(d, FR_REPLACE_ALL);
+    const std::string after = DocumentText();
+    const auto replaced = std::count(after.begin(), after.end(), 'y');
+    EXPECT_EQ(replaced, 5);
+    EXPECT_EQ(std::count(after.begin(), after.end(), 'x'), 35);
+    EXPECT_EQ(notices, (std::vector<std::string>{"5 items replaced"}));
+    EXPECT_EQ(GetStopCommandAt(0), nullptr) << "the stop entry is gone";
+    EXPECT_TRUE(view_->IsReplaceAllPermitted()) << "the next Replace All may run";
+    view_->OnEditUndo();
+    EXPECT_EQ(DocumentText(), text.substr(0, text.size() - 1));
+}
+
+TEST_F(FindTest, APatternThatDoesNotCompileIsReportedAndSearchedAsPlainTextOnlyWhereThatIsTheRule)
+{
+    ASSERT_TRUE(Show("f(x) = (y"));
+    CXFindParameters* s = GetFindParameters();
+    s->SetRegularExpression(true);
+    s->SetFindWhat(u"(");
+    view_->SetSelection({0, 0}, {0, 0});
+    view_->SendMessage(WM_COMMAND, 40066, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(SawBoxContaining(u"in regular expression: '('")) << vesk::Utf16ToUtf8(boxes[0].GetString());
+    EXPECT_EQ(Range(Selection()), "0:0-0:0") << "Find Next ends without searching";
+
+    // Replace All from the dialog searches the pattern as it stands.
+    CEditorsFindReplaceDialog* d = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(::IsDlgButtonChecked(d->m_hWnd, CEditorsFindReplaceDialog::IDC_REGEX), BST_CHECKED);
+    TypeFind(d, u"(");
+    TypeReplace(d, u"[");
+    Press(d, FR_REPLACE_ALL);
+    EXPECT_EQ(DocumentText(), "f[x) = [y");
+
+    // A good expression with a back reference in the replacement.
+    notices.clear();
+    TypeFind(d, u"(\\w)\\)");
+    TypeReplace(d, u"<$1>");
+    Press(d, FR_REPLACE_ALL);
+    EXPECT_EQ(DocumentText(), "f[<x> = [y");
+}
+
+TEST_F(FindTest, TheDialogsOptionsBecomeTheSettingsAsTheRulesSay)
+{
+    ASSERT_TRUE(Show("text"));
+    CXFindParameters* s = GetFindParameters();
+    s->SetRegularExpression(true);
+    s->SetFindWhat(u"t.x");
+    s->smartReplace = true;
+    CRegexInfo* first = s->GetRegex();
+    ASSERT_NE(first, nullptr);
+    CEditorsFindReplaceDialog* d = Open(ID_EDIT_FIND);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(::IsDlgButtonChecked(d->m_hWnd, CEditorsFindReplaceDialog::IDC_SMART_REPLACE), BST_UNCHECKED);
+    d->SaveSearchOptions();
+    EXPECT_TRUE(s->smartReplace) << "the find-only dialog leaves smart replace alone";
+    EXPECT_EQ(s->GetRegex(), first) << "nothing changed: the expression is kept";
+    ::CheckDlgButton(d->m_hWnd, FR_MATCH_CASE, BST_CHECKED);
+    d->SaveSearchOptions();
+    EXPECT_TRUE(s->caseSensitive);
+    CRegexInfo* second = s->GetRegex();
+    ASSERT_NE(second, nullptr);
+
+    // Ctrl+H while the find dialog is open replaces it with the replace dialog.
+    CEditorsFindReplaceDialog* r = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->IsFindOnly());
+    EXPECT_EQ(::IsDlgButtonChecked(r->m_hWnd, CEditorsFindReplaceDialog::IDC_SMART_REPLACE), BST_CHECKED);
+    // Closing it leaves the settings without a dialog.
+    dt::Press(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(s->dialog, nullptr);
+}
+
+TEST(FindParametersTest, ReplaceEscapesExpand)
+{
+    struct Case {
+        const char16_t* typed;
+        const char16_t* used;
+    } cases[] = {
+        {u"a\\nb", u"a\nb"}, {u"\\t", u"\t"}, {u"\\\\n", u"\\n"}, {u"\\{41}\\{3b1}", u"A\u03b1"},
+        {u"\\{zz}", u"\\{zz}"}, {u"\\{41", u"\\{41"}, {u"end\\", u"end\\"}, {u"\\q", u"\\q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vesk::Utf16ToUtf8(c.typed));
+        EXPECT_EQ(CXFindParameters::ExpandEscapes(c.typed), CString(c.used));
+    }
+}
+
+} // namespace
