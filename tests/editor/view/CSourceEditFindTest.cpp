@@ -246,6 +246,7 @@ TEST_F(FindTest, ReplaceAllEndsWhenTheReplacementHoldsTheFindTextAndIsOneUndoSte
     Press(d, FR_REPLACE_ALL);
     EXPECT_EQ(DocumentText(), "aa b aa\nbaa\n\naa");
     EXPECT_EQ(notices, (std::vector<std::string>{"4 items replaced"}));
+    EXPECT_EQ(::GetActiveWindow(), d->m_hWnd) << "the notice gives the keyboard back to the dialog";
     ASSERT_NE(view_->GetUndoTop(), nullptr);
     EXPECT_EQ(CString(view_->GetUndoTop()->GetUndoText()), CString(u"&Undo Replace All"));
     EXPECT_TRUE(doc_->IsModified());
