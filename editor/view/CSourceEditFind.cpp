@@ -322,18 +322,26 @@ int CSourceEdit::ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCas
         return command->GetResultPosition();
     };
 
+    // A pump may close the view's window, which deletes the view with it:
+    // then nothing of the view is touched again.
+    const HWND self = m_hWnd;
+    bool gone = false;
+    auto pump = [&] {
+        PumpMessagesOnUiThread();
+        gone = self && !::IsWindow(self);
+        return !gone && m_bReplaceAllPermit;
+    };
+
     const bool inSelection = TextPosIsNotEqual(selStart, selEnd);
     try {
         if (!inSelection) {
             TextPosition position{0, 0};
             for (;;) {
-                PumpMessagesOnUiThread();
-                if (!m_bReplaceAllPermit) break;
+                if (!pump()) break;
                 TextPosition matchStart, matchEnd;
                 if (!SearchForward(regex, findText, matchCase, wholeWord, position, &matchStart, &matchEnd)) break;
                 position = replaceMatch(matchStart, matchEnd);
-                PumpMessagesOnUiThread();
-                if (!m_bReplaceAllPermit) break;
+                if (!pump()) break;
                 // An empty match steps on so that it is not found again.
                 if (TextPosIsEqual(matchStart, matchEnd) && TextPosIsEqual(position, matchEnd)) {
                     const CLineData* line = doc ? doc->GetLine(position.line) : nullptr;
@@ -345,8 +353,7 @@ int CSourceEdit::ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCas
         } else {
             TextPosition position = selEnd;
             for (;;) {
-                PumpMessagesOnUiThread();
-                if (!m_bReplaceAllPermit) break;
+                if (!pump()) break;
                 TextPosition matchStart, matchEnd;
                 if (!SearchBackward(regex, findText, matchCase, wholeWord, position, &matchStart, &matchEnd)) break;
                 if (TextPosIsBefore(matchStart, selStart)) break;
@@ -367,8 +374,7 @@ int CSourceEdit::ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCas
                 }
                 replaceMatch(matchStart, matchEnd);
                 position = matchStart;
-                PumpMessagesOnUiThread();
-                if (!m_bReplaceAllPermit) break;
+                if (!pump()) break;
                 // An empty match at the position steps back over one character.
                 if (TextPosIsEqual(matchStart, matchEnd)) {
                     if (position.character > 0) --position.character;
@@ -387,6 +393,13 @@ int CSourceEdit::ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCas
     }
 
     const int count = group->GetCount();
+    if (gone) {
+        // The document went with its last view, or lives on in another view
+        // whose undo history knows nothing of these changes.
+        delete group;
+        if (CStopCommand::Withdraw(stop)) delete stop;
+        return count;
+    }
     if (count == 0) {
         delete group;
         CAlert alert(u"ReplaceAllCount0", u"No items replaced");

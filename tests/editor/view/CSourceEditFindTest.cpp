@@ -58,6 +58,7 @@ protected:
             if (msg == UM_RUN_IDLE_UPDATE) {
                 ++pumps;
                 if (stopAtPump && pumps == stopAtPump) StopNewestCommand();  // Tools/Stop
+                if (closeAtPump && pumps == closeAtPump) frame_->DestroyWindow();
                 result = 0;
                 return true;
             }
@@ -134,6 +135,7 @@ protected:
     UINT_PTR timer = 0;
     int pumps = 0;
     int stopAtPump = 0;
+    int closeAtPump = 0;
 };
 
 TEST_F(FindTest, FindNextThroughTheDialogWrapsOnceAndKeepsTheDialogsFocusInTheField)
@@ -305,6 +307,26 @@ TEST_F(FindTest, ToolsStopDuringReplaceAllKeepsWhatWasReplacedAndReportsItsCount
     EXPECT_TRUE(view_->IsReplaceAllPermitted()) << "the next Replace All may run";
     view_->OnEditUndo();
     EXPECT_EQ(DocumentText(), text.substr(0, text.size() - 1));
+}
+
+TEST_F(FindTest, ClosingTheWindowDuringReplaceAllEndsItWithoutTouchingTheGoneView)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "x\n";
+    ASSERT_TRUE(Show(text));
+    CXFindParameters* s = GetFindParameters();
+    s->SetFindWhat(u"x");
+    s->SetReplaceWith(u"y");
+    // The window goes while the main window dispatches messages.
+    pumps = 0;
+    closeAtPump = 6;
+    const HWND frame = frame_->m_hWnd;
+    view_->SendMessage(WM_COMMAND, 40216, 0);
+    EXPECT_FALSE(::IsWindow(frame));
+    frame_ = nullptr;
+    view_ = nullptr;
+    EXPECT_EQ(GetStopCommandAt(0), nullptr) << "the stop entry went with the run";
+    EXPECT_EQ(pumps, 6) << "nothing ran after the window went";
 }
 
 TEST_F(FindTest, APatternThatDoesNotCompileIsReportedAndSearchedAsPlainTextOnlyWhereThatIsTheRule)
