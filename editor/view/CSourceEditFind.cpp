@@ -342,8 +342,9 @@ int CSourceEdit::ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCas
                 if (!SearchForward(regex, findText, matchCase, wholeWord, position, &matchStart, &matchEnd)) break;
                 position = replaceMatch(matchStart, matchEnd);
                 if (!pump()) break;
-                // An empty match steps on so that it is not found again.
-                if (TextPosIsEqual(matchStart, matchEnd) && TextPosIsEqual(position, matchEnd)) {
+                // After an empty match the search goes on one character
+                // further, or the same empty match would be found again.
+                if (TextPosIsEqual(matchStart, matchEnd)) {
                     const CLineData* line = doc ? doc->GetLine(position.line) : nullptr;
                     if (line && position.character < line->m_nLength) ++position.character;
                     else if (doc && position.line < doc->m_lines.GetLastLineNumber()) position = {position.line + 1, 0};

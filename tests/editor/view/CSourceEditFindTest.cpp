@@ -356,6 +356,15 @@ TEST_F(FindTest, APatternThatDoesNotCompileIsReportedAndSearchedAsPlainTextOnlyW
     TypeReplace(d, u"<$1>");
     Press(d, FR_REPLACE_ALL);
     EXPECT_EQ(DocumentText(), "f[<x> = [y");
+
+    // Empty matches count for nothing: an expression that matches only the
+    // empty text replaces nothing and comes to an end.
+    notices.clear();
+    TypeFind(d, u"z*");
+    TypeReplace(d, u"-");
+    Press(d, FR_REPLACE_ALL);
+    EXPECT_EQ(DocumentText(), "f[<x> = [y");
+    EXPECT_EQ(notices, (std::vector<std::string>{"No items replaced"}));
 }
 
 TEST_F(FindTest, TheDialogsOptionsBecomeTheSettingsAsTheRulesSay)
