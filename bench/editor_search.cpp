@@ -89,8 +89,13 @@ void BM_ReplaceAllHundredThousandInAMillionLines(benchmark::State& state)
     for (auto _ : state) {
         const int replaced = file.view->ReplaceAll(u"needle", u"thread", true, false, nullptr, false);
         state.PauseTiming();
-        if (replaced != kHits) state.SkipWithError("not every match was replaced");
+        if (replaced != kHits) {
+            state.SkipWithError("not every match was replaced");
+            break;
+        }
         file.view->OnEditUndo();
+        // Undo selects the text it put back: the next run is over the whole file again.
+        file.view->SetSelection({0, 0}, {0, 0});
         state.ResumeTiming();
     }
     ::KillTimer(nullptr, timer);
