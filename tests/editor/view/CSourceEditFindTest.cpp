@@ -6,12 +6,16 @@
 #include "tests/editor/view/SourceEditFixture.h"
 #include "tests/app/TestMainFrame.h"
 
+#include "app/shared/EventScripts.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/dialogs/CEditorsFindReplaceDialog.h"
 #include "editor/search/CRegexInfo.h"
 #include "editor/seams/MainWindowMessages.h"
 #include "editor/view/EditorViewClasses.h"
+#include "platform/com/objbase.h"
 #include "platform/mfc/afxres.h"
+#include "scripting/HostScriptData.h"
 #include "scriptobjects/data/CXFindParameters.h"
 
 #include <filesystem>
@@ -397,6 +401,71 @@ TEST_F(FindTest, TheDialogsOptionsBecomeTheSettingsAsTheRulesSay)
     dt::Press(VK_ESCAPE);
     Pump();
     EXPECT_EQ(s->dialog, nullptr);
+}
+
+// A document of a type whose event handlers lie in the test's folder.
+class ReplaceScriptTest : public FindTest {
+protected:
+    void SetUp() override
+    {
+        FindTest::SetUp();
+        CoInitialize(nullptr);
+        std::filesystem::create_directories(folder / "handlers");
+        SetDocumentEventFolderLookup([this](CDocument*, CString& path) {
+            path = WidePath("handlers");
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        FindTest::TearDown();
+        delete template_;
+        ReleaseThreadScripts();
+        SetDocumentEventFolderLookup({});
+        CoUninitialize();
+    }
+    CSourceEdit* ShowTyped(const std::string& text)
+    {
+        template_ = new CEditorMultiDocTemplate(0, RUNTIME_CLASS(CSourceDoc), nullptr, RUNTIME_CLASS(CSourceEdit),
+                                                u"Text", u"Text", u"Text", u".txt", TRUE, nullptr);
+        CSourceEdit* view = Show(text);
+        if (view) template_->AddDocument(doc_);
+        return view;
+    }
+    CEditorMultiDocTemplate* template_ = nullptr;
+};
+
+TEST_F(ReplaceScriptTest, SmartReplaceLetsTheTypesReplaceScriptChooseEachReplacement)
+{
+    // The script sees the editor object, the found text and the replacement;
+    // null keeps the replacement.
+    WriteBytes(Path("handlers/onReplace.script"),
+               "!!script\nfunction OnEvent(editor, found, replacement) {\n"
+               "  if (found == 'Cat') return null;\n"
+               "  return replacement + '-' + found.toUpperCase() + (typeof editor == 'object' ? '' : '!');\n"
+               "}\n!!/script\n");
+    ASSERT_TRUE(ShowTyped("cat Cat cAt"));
+    CXFindParameters* s = GetFindParameters();
+    s->SetFindWhat(u"cat");
+    s->SetReplaceWith(u"dog");
+    struct Case {
+        bool smart;
+        const char* expected;
+    } cases[] = {{true, "dog-CAT dog dog-CAT"}, {false, "dog dog dog"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.smart);
+        view_->SetSelection({0, 0}, {0, 0});
+        EXPECT_EQ(view_->ReplaceAll(s->findWhat, s->replaceValue, false, false, nullptr, c.smart), 3);
+        EXPECT_EQ(DocumentText(), c.expected);
+        view_->OnEditUndo();
+    }
+    // Replace Next runs it too.
+    s->smartReplace = true;
+    view_->SetSelection({0, 0}, {0, 0});
+    view_->SendMessage(WM_COMMAND, 40215, 0);
+    view_->SendMessage(WM_COMMAND, 40215, 0);
+    EXPECT_EQ(DocumentText(), "dog-CAT Cat cAt");
+    EXPECT_TRUE(boxes.empty()) << vesk::Utf16ToUtf8(boxes.empty() ? u"" : boxes[0].GetString());
 }
 
 TEST(FindParametersTest, ReplaceEscapesExpand)
