@@ -1,5 +1,6 @@
 #include "editor/dialogs/CEditorsFindReplaceDialog.h"
 
+#include "app/shared/MainWndMessaging.h"
 #include "scriptobjects/data/CXFindParameters.h"
 
 #include "platform/mfc/CDataExchange.h"
@@ -146,6 +147,13 @@ void CEditorsFindReplaceDialog::OnOK()
 {
     SaveSearchOptions();
     CFindReplaceDialog::OnOK();
+}
+
+BOOL CEditorsFindReplaceDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (!::IsWindow(m_fr.hwndOwner) && g_pMainFrame && ::IsWindow(g_pMainFrame->m_hWnd))
+        m_fr.hwndOwner = g_pMainFrame->m_hWnd;
+    return CFindReplaceDialog::OnCommand(wParam, lParam);
 }
 
 void CEditorsFindReplaceDialog::OnDestroy()

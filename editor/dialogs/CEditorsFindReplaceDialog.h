@@ -39,6 +39,9 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
+    // A view that owned the dialog may have gone since: its notifications
+    // then go to the main window, which hands them to the find target.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()

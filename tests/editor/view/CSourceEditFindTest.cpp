@@ -54,7 +54,12 @@ protected:
         s->caseSensitive = s->wholeWord = s->regularExpression = s->smartReplace = false;
         s->searchDown = true;
         s->DropRegex();
-        main.handler = [this](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+        main.handler = [this](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+            // As the main window does: the find dialog's notice goes on to the find target.
+            if (msg == CSourceEdit::s_findReplaceMessage) {
+                result = view_ ? view_->SendMessage(msg, wParam, lParam) : 0;
+                return true;
+            }
             if (msg == UM_GET_FIND_TARGET) {
                 result = reinterpret_cast<LRESULT>(static_cast<CWnd*>(view_));
                 return true;
@@ -180,6 +185,25 @@ TEST_F(FindTest, FindNextThroughTheDialogWrapsOnceAndKeepsTheDialogsFocusInTheFi
     Pump();
     EXPECT_EQ(notices, (std::vector<std::string>{"Item 'zebra' not found"}));
     EXPECT_EQ(Range(Selection()), "2:7-2:7") << "the search up started from the collapsed selection";
+}
+
+TEST_F(FindTest, TheDialogGoesOnWorkingWhenTheViewThatOwnedItIsGone)
+{
+    ASSERT_TRUE(Show("a cat and a cat"));
+    CEditorsFindReplaceDialog* d = Open(ID_EDIT_FIND);
+    ASSERT_NE(d, nullptr);
+    // The view that opened the dialog last closed with its document window;
+    // the main window, and the dialog it owns, stay.
+    HWND gone = ::CreateWindow(u"Static", u"", WS_CHILD, 0, 0, 10, 10, frame_->m_hWnd, nullptr, nullptr, nullptr);
+    d->m_fr.hwndOwner = gone;
+    ::DestroyWindow(gone);
+    TypeFind(d, u"cat");
+    dt::Press(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Range(Selection()), "0:2-0:5");
+    dt::Press(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Range(Selection()), "0:12-0:15");
 }
 
 TEST_F(FindTest, F3AndShiftF3FollowTheSettingsAndASingleSelectedMatchIsFoundAgain)
