@@ -61,7 +61,12 @@ protected:
                 return true;
             }
             if (msg == UM_GET_FIND_TARGET) {
-                result = reinterpret_cast<LRESULT>(static_cast<CWnd*>(view_));
+                result = noTarget ? 0 : reinterpret_cast<LRESULT>(static_cast<CWnd*>(view_));
+                return true;
+            }
+            if (msg == UM_ACTIVATE_EDITOR) {
+                activated.push_back(lParam);
+                result = 0;
                 return true;
             }
             if (msg == UM_RUN_IDLE_UPDATE) {
@@ -145,6 +150,15 @@ protected:
     int pumps = 0;
     int stopAtPump = 0;
     int closeAtPump = 0;
+    bool noTarget = false;
+    std::vector<LPARAM> activated;
+    bool Enabled(UINT id)
+    {
+        CTestCmdUI state;
+        state.m_nID = id;
+        view_->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        return state.m_bEnabled;
+    }
 };
 
 TEST_F(FindTest, FindNextThroughTheDialogWrapsOnceAndKeepsTheDialogsFocusInTheField)
@@ -242,6 +256,55 @@ TEST_F(FindTest, F3AndShiftF3FollowTheSettingsAndASingleSelectedMatchIsFoundAgai
     view_->SendMessage(WM_COMMAND, 40066, 0);
     EXPECT_EQ(Range(Selection()), "1:0-1:5");
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(FindTest, CommandsAreEnabledByTheSettingsAndTheDocumentAndTheButtonsBringTheirViewUp)
+{
+    ASSERT_TRUE(Show("one two\nthree"));
+    CXFindParameters* s = GetFindParameters();
+    struct Case {
+        const char* what;
+        const char16_t* findWhat;
+        TextPosition from, to;
+        bool readOnly;
+        bool findNext, replace, replaceDialog;
+    } cases[] = {
+        {"nothing to find", u"", {0, 0}, {0, 0}, false, false, false, true},
+        {"a word in one line selected", u"", {0, 0}, {0, 3}, false, true, false, true},
+        {"a selection over lines", u"", {0, 4}, {1, 2}, false, false, false, true},
+        {"a find text", u"two", {0, 0}, {0, 0}, false, true, true, true},
+        {"read-only", u"two", {0, 0}, {0, 0}, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->findWhat = c.findWhat;
+        doc_->SetEditable(!c.readOnly);
+        view_->SetSelection(c.from, c.to);
+        for (UINT id : {40066u, 40067u, 40380u, 40381u}) EXPECT_EQ(Enabled(id), c.findNext) << id;
+        for (UINT id : {40215u, 40382u, 40216u}) EXPECT_EQ(Enabled(id), c.replace) << id;
+        EXPECT_EQ(Enabled(ID_EDIT_REPLACE), c.replaceDialog);
+        EXPECT_TRUE(Enabled(ID_EDIT_FIND));
+    }
+    doc_->SetEditable(TRUE);
+
+    // The dialog's buttons bring their view up first when find targets another window.
+    s->SetFindWhat(u"t");
+    noTarget = true;
+    struct Activation {
+        UINT id;
+        bool activates;
+    } activations[] = {{40380, true}, {40381, true}, {40382, true}, {40066, false}, {40067, false}, {40215, false}};
+    for (const Activation& a : activations) {
+        SCOPED_TRACE(a.id);
+        activated.clear();
+        view_->SendMessage(WM_COMMAND, a.id, 0);
+        EXPECT_EQ(activated, a.activates ? std::vector<LPARAM>{reinterpret_cast<LPARAM>(static_cast<CView*>(view_))}
+                                         : std::vector<LPARAM>{});
+    }
+    noTarget = false;
+    activated.clear();
+    view_->SendMessage(WM_COMMAND, 40380, 0);
+    EXPECT_TRUE(activated.empty()) << "the view that find targets is up already";
 }
 
 TEST_F(FindTest, ReplaceNextFirstSelectsThenReplacesAndSelectsTheNextMatch)
