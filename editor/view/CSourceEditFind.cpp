@@ -263,10 +263,9 @@ bool CSourceEdit::RunReplaceScript(TextPosition from, TextPosition to, CString& 
     return changed;
 }
 
-void CSourceEdit::ReplaceSelection(LPCTSTR /*findText*/, LPCTSTR replaceText, bool matchCase, bool wholeWord,
+void CSourceEdit::ReplaceSelection(LPCTSTR findText, LPCTSTR replaceText, bool matchCase, bool wholeWord,
                                    CRegexInfo* regex, bool smartReplace)
 {
-    CXFindParameters* s = GetFindParameters();
     SetFindTargetMark();
     CString replacement = replaceText ? replaceText : u"";
     const TextPosition from = GetSelectionStartLine();
@@ -287,7 +286,7 @@ void CSourceEdit::ReplaceSelection(LPCTSTR /*findText*/, LPCTSTR replaceText, bo
     const TextPosition end = command->GetNewTextEnd();
     UpdateCaretStatus(false);
     TextPosition matchStart, matchEnd;
-    if (SearchForward(regex, s->findWhat, matchCase, wholeWord, end, &matchStart, &matchEnd))
+    if (SearchForward(regex, findText, matchCase, wholeWord, end, &matchStart, &matchEnd))
         SelectMatch(matchStart, matchEnd);
     ClearFindTargetMark();
 }
