@@ -58,9 +58,7 @@ TEST_F(FindReplaceTest, FindSelectsTheTypedWordAndReplaceAllChangesTheSavedFile)
     Program().SettledShot(notice, "replace_all_notice");
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Notice$"));
-    // Under a bare X server the keyboard does not come back to the dialog by
-    // itself once the notice goes: the user clicks it, here it is focused.
-    ASSERT_TRUE(FocusWindow(replace));
+    // The keyboard is back in the dialog: Escape closes it.
     ASSERT_TRUE(Key("Escape"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Replace$"));
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; }))

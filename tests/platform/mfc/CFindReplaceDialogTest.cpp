@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace dt = vesk::display::test;
 
 namespace {
@@ -132,6 +134,61 @@ TEST(CFindReplaceDialog, CreateFailsWithoutAnOwnerAndLeavesTheObjectToTheCaller)
     EXPECT_EQ(dlg->inits, 0);
     EXPECT_FALSE(g_destroyed);
     delete dlg;
+}
+
+// A message box of the program (a modal dialog without a parent) raised
+// from the modeless find dialog: it is owned by the dialog, the main window
+// is disabled too while it runs, and when it closes the dialog is active
+// again, with the main window enabled.
+class MessageOverFindDialog : public fwtest::MdiFixture {};
+
+std::function<void(UINT_PTR)>* g_tick = nullptr;
+void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (g_tick) (*g_tick)(id);
+}
+
+TEST_F(MessageOverFindDialog, GivesTheActivationBackToTheFindDialog)
+{
+    auto* find = new CFindReplaceDialog;
+    ASSERT_TRUE(find->Create(TRUE, u"x", nullptr, FR_DOWN, main));
+    find->SetActiveWindow();
+    dt::PumpUntilIdle();
+    ASSERT_EQ(::GetActiveWindow(), find->m_hWnd);
+
+    static const DLGTEMPLATE box = [] {
+        DLGTEMPLATE d;
+        d.cx = 120;
+        d.cy = 50;
+        d.title = u"Notice";
+        d.items = {{u"Button", u"OK", IDOK, 35, 25, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON}};
+        return d;
+    }();
+    CDialog notice;
+    notice.InitModalIndirect(&box);
+    HWND owner = nullptr;
+    BOOL mainEnabled = TRUE, findEnabled = TRUE;
+    std::function<void(UINT_PTR)> tick = [&](UINT_PTR id) {
+        HWND active = ::GetActiveWindow();
+        if (!active || active == find->m_hWnd) return;
+        ::KillTimer(nullptr, id);
+        owner = ::GetWindow(active, GW_OWNER);
+        mainEnabled = ::IsWindowEnabled(main->m_hWnd);
+        findEnabled = ::IsWindowEnabled(find->m_hWnd);
+        ::PostMessage(active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    g_tick = &tick;
+    ::SetTimer(nullptr, 0, 10, &Tick);
+    EXPECT_EQ(notice.DoModal(), IDOK);
+    g_tick = nullptr;
+    EXPECT_EQ(owner, find->m_hWnd) << "a dialog without a parent is owned by the last active popup";
+    EXPECT_FALSE(findEnabled);
+    EXPECT_FALSE(mainEnabled) << "the main window is disabled while the dialog runs";
+    EXPECT_EQ(::GetActiveWindow(), find->m_hWnd);
+    EXPECT_TRUE(::IsWindowEnabled(main->m_hWnd));
+    EXPECT_TRUE(::IsWindowEnabled(find->m_hWnd));
+    find->DestroyWindow();
+    dt::PumpUntilIdle();
 }
 
 } // namespace
