@@ -142,7 +142,8 @@ void CSourceEdit::SelectMatch(TextPosition matchStart, TextPosition matchEnd)
 {
     RevealPosition(matchStart);
     SetSelection(matchStart, matchEnd);
-    UpdateCaretStatus(false);
+    // Also while the dialog has the keyboard and the view no caret.
+    UpdateCaretStatus(true);
 }
 
 bool CSourceEdit::SearchWrapping(bool forward, CRegexInfo* regex, TextPosition start, TextPosition* matchStart,
@@ -284,7 +285,7 @@ void CSourceEdit::ReplaceSelection(LPCTSTR findText, LPCTSTR replaceText, bool m
     PushEditCommand(command, true);
     command->Execute(this);
     const TextPosition end = command->GetNewTextEnd();
-    UpdateCaretStatus(false);
+    UpdateCaretStatus(true);
     TextPosition matchStart, matchEnd;
     if (SearchForward(regex, findText, matchCase, wholeWord, end, &matchStart, &matchEnd))
         SelectMatch(matchStart, matchEnd);
@@ -419,7 +420,7 @@ int CSourceEdit::ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCas
         ShowStatusMessage(status);
     }
     Notice(u"ReplaceAllCompleted", u"");
-    UpdateCaretStatus(false);
+    UpdateCaretStatus(true);
     // A stop through Tools/Stop has deleted the entry already.
     if (CStopCommand::Withdraw(stop)) delete stop;
     m_bReplaceAllPermit = 1;

@@ -32,6 +32,8 @@ TEST_F(FindReplaceTest, FindSelectsTheTypedWordAndReplaceAllChangesTheSavedFile)
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Find.txt") != std::string::npos; }));
     Program().SettledShot(find, "find_dialog");
     KeepShot("find_dialog", "program_find_dialog");
+    Program().SettledShot(main, "found_in_editor");
+    KeepShot("found_in_editor", "program_found_in_editor");
 
     // The dialog keeps the keyboard: Escape closes it and the editor copies its selection.
     ASSERT_TRUE(Key("Escape"));

@@ -64,6 +64,11 @@ protected:
                 result = noTarget ? 0 : reinterpret_cast<LRESULT>(static_cast<CWnd*>(view_));
                 return true;
             }
+            if (msg == UM_SET_CARET_POSITION_TEXT) {
+                caretPane = "Ln " + std::to_string(lParam) + ", Col " + std::to_string(wParam);
+                result = 0;
+                return true;
+            }
             if (msg == UM_ACTIVATE_EDITOR) {
                 activated.push_back(lParam);
                 result = 0;
@@ -151,6 +156,7 @@ protected:
     int stopAtPump = 0;
     int closeAtPump = 0;
     bool noTarget = false;
+    std::string caretPane;
     std::vector<LPARAM> activated;
     bool Enabled(UINT id)
     {
@@ -177,6 +183,10 @@ TEST_F(FindTest, FindNextThroughTheDialogWrapsOnceAndKeepsTheDialogsFocusInTheFi
     }
     // Forward through all three (the one inside "bobcat" too), then round to the first once.
     EXPECT_EQ(seen, (std::vector<std::string>{"0:0-0:3", "2:3-2:6", "2:7-2:10", "0:0-0:3"}));
+    EXPECT_EQ(caretPane, "Ln 1, Col 1");
+    dt::Press(VK_RETURN);
+    Pump();
+    EXPECT_EQ(caretPane, "Ln 3, Col 4") << "the status bar follows the match while the dialog has the keyboard";
     EXPECT_TRUE(notices.empty()) << "a wrap that finds something is no failure";
     EXPECT_EQ(GetFindParameters()->findWhat, CString(u"cat"));
 
@@ -186,7 +196,7 @@ TEST_F(FindTest, FindNextThroughTheDialogWrapsOnceAndKeepsTheDialogsFocusInTheFi
     ::SetFocus(::GetDlgItem(d->m_hWnd, FR_FIND_TEXT));
     dt::Press(VK_RETURN);
     Pump();
-    EXPECT_EQ(Range(Selection()), "2:7-2:10") << "up from the first match wraps to the last whole word";
+    EXPECT_EQ(Range(Selection()), "0:0-0:3") << "up from the second match, whole words only";
     {
         const std::filesystem::path dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
         std::filesystem::create_directories(dir);
@@ -198,7 +208,7 @@ TEST_F(FindTest, FindNextThroughTheDialogWrapsOnceAndKeepsTheDialogsFocusInTheFi
     dt::Press(VK_RETURN);
     Pump();
     EXPECT_EQ(notices, (std::vector<std::string>{"Item 'zebra' not found"}));
-    EXPECT_EQ(Range(Selection()), "2:7-2:7") << "the search up started from the collapsed selection";
+    EXPECT_EQ(Range(Selection()), "0:0-0:0") << "the search up started from the collapsed selection";
 }
 
 TEST_F(FindTest, TheDialogGoesOnWorkingWhenTheViewThatOwnedItIsGone)
