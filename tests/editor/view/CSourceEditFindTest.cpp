@@ -266,6 +266,13 @@ TEST_F(FindTest, F3AndShiftF3FollowTheSettingsAndASingleSelectedMatchIsFoundAgai
     view_->SendMessage(WM_COMMAND, 40066, 0);
     EXPECT_EQ(Range(Selection()), "1:0-1:5");
     EXPECT_TRUE(notices.empty());
+
+    // No find text and a selection in one line: an empty match at its end.
+    s->findWhat = u"";
+    view_->SetSelection({0, 4}, {0, 7});
+    view_->SendMessage(WM_COMMAND, 40066, 0);
+    EXPECT_EQ(Range(Selection()), "0:7-0:7");
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(FindTest, CommandsAreEnabledByTheSettingsAndTheDocumentAndTheButtonsBringTheirViewUp)
