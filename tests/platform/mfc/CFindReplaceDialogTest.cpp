@@ -191,4 +191,33 @@ TEST_F(MessageOverFindDialog, GivesTheActivationBackToTheFindDialog)
     dt::PumpUntilIdle();
 }
 
+TEST_F(MessageOverFindDialog, AMessageBoxToo)
+{
+    auto* find = new CFindReplaceDialog;
+    ASSERT_TRUE(find->Create(TRUE, u"x", nullptr, FR_DOWN, main));
+    find->SetActiveWindow();
+    dt::PumpUntilIdle();
+    ASSERT_EQ(::GetActiveWindow(), find->m_hWnd);
+    HWND owner = nullptr;
+    BOOL mainEnabled = TRUE;
+    std::function<void(UINT_PTR)> tick = [&](UINT_PTR id) {
+        HWND active = ::GetActiveWindow();
+        if (!active || active == find->m_hWnd) return;
+        ::KillTimer(nullptr, id);
+        owner = ::GetWindow(active, GW_OWNER);
+        mainEnabled = ::IsWindowEnabled(main->m_hWnd);
+        ::PostMessage(active, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    g_tick = &tick;
+    ::SetTimer(nullptr, 0, 10, &Tick);
+    EXPECT_EQ(AfxMessageBox(u"Item 'x' not found", MB_OK), IDOK);
+    g_tick = nullptr;
+    EXPECT_EQ(owner, find->m_hWnd);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_EQ(::GetActiveWindow(), find->m_hWnd);
+    EXPECT_TRUE(::IsWindowEnabled(main->m_hWnd));
+    find->DestroyWindow();
+    dt::PumpUntilIdle();
+}
+
 } // namespace
