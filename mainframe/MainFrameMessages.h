@@ -19,7 +19,7 @@ static_assert(UM_RUN_IDLE_UPDATE == WM_APP + 2289);
 static_assert(UM_RELOAD_DOCUMENT == WM_APP + 2290);
 constexpr UINT UM_OPEN_DOCUMENT = WM_APP + 2301;
 static_assert(UM_CLOSE_VIEW == WM_APP + 2302);
-constexpr UINT UM_GET_FIND_TARGET = WM_APP + 2303;
+static_assert(UM_GET_FIND_TARGET == WM_APP + 2303);
 constexpr UINT UM_GET_EDITOR = WM_APP + 2304;
 constexpr UINT UM_CREATE_PROGRESS_DIALOG = WM_APP + 2317;
 constexpr UINT UM_GET_FOCUS_WINDOW = WM_APP + 2324;

@@ -9,6 +9,8 @@
 // The main window takes the document in wParam; an editor view passes
 // lParam on as the force flag of its document's outside-change check.
 constexpr UINT UM_RELOAD_DOCUMENT = 35058;
+// The window that find and replace act on (the active editor view), or 0.
+constexpr UINT UM_GET_FIND_TARGET = 35071;
 // wParam nonzero when the line ends cannot be changed, lParam the status
 // text (LPCTSTR): the line-end pane.
 constexpr UINT UM_SET_DOCUMENT_STATUS_TEXT = 35273;

@@ -199,6 +199,27 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(WM_HELP, OnHelpMessage)
     ON_WM_KEYUP()
 
+    // Find and replace
+    ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+    ON_COMMAND(ID_EDIT_REPLACE, OnEditReplace)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditReplace)
+    ON_COMMAND(40066, OnFindNext)
+    ON_UPDATE_COMMAND_UI(40066, OnUpdateFindNext)
+    ON_COMMAND(40067, OnFindPrevious)
+    ON_UPDATE_COMMAND_UI(40067, OnUpdateFindNext)
+    ON_COMMAND(40380, OnActivateFindNext)
+    ON_UPDATE_COMMAND_UI(40380, OnUpdateFindNext)
+    ON_COMMAND(40381, OnActivateFindPrevious)
+    ON_UPDATE_COMMAND_UI(40381, OnUpdateFindNext)
+    ON_COMMAND(40215, OnReplaceNext)
+    ON_UPDATE_COMMAND_UI(40215, OnUpdateReplace)
+    ON_COMMAND(40382, OnActivateReplaceNext)
+    ON_UPDATE_COMMAND_UI(40382, OnUpdateReplace)
+    ON_COMMAND(40216, OnReplaceAllCommand)
+    ON_UPDATE_COMMAND_UI(40216, OnUpdateReplace)
+    ON_REGISTERED_MESSAGE(CSourceEdit::s_findReplaceMessage, OnFindReplaceMessage)
+    ON_MESSAGE(UM_EDITOR_FIND_NEXT, OnMsgFindNext)
+    // Find and replace end
 END_MESSAGE_MAP()
 
 CSourceEdit* g_pCurrentEditor = nullptr;

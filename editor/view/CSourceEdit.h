@@ -44,6 +44,9 @@ class CSourceEditCommand;
 class CGroupCommand;
 class CSelectCommand;
 class CTypingCommand;
+// Find and replace
+class CRegexInfo;
+// Find and replace end
 class LineOutlineInfo;
 
 // The record of a saved view: the placement of the view's frame, the first
@@ -1014,6 +1017,70 @@ private:
     void HandOverPane();
     CString m_strMouseMoveScript;
     CString m_strCtrlChord;
+
+    // Find and replace
+public:
+    // Plain searches compare the text with or without case and, with
+    // wholeWord, take only whole words; with an expression it searches
+    // instead. Positions are document (line, character); folded lines are
+    // searched too. Forward: the first match at or after start. Backward:
+    // the nearest match before start (it may end exactly there).
+    bool SearchForward(CRegexInfo* regex, LPCTSTR text, bool matchCase, bool wholeWord, TextPosition start,
+                       TextPosition* matchStart, TextPosition* matchEnd);
+    bool SearchBackward(CRegexInfo* regex, LPCTSTR text, bool matchCase, bool wholeWord, TextPosition start,
+                        TextPosition* matchStart, TextPosition* matchEnd);
+    // The shared find or replace dialog, owned by this view from now on.
+    void OpenFindReplaceDialog(bool findOnly);
+    // F3 and Shift+F3 with the program's search settings; each wraps once.
+    void FindNext();
+    void FindPrevious();
+    // Selects the next match; replaces it when it was already the selection.
+    void ReplaceNext();
+    // Replaces the selection (the match just found) and selects the next match.
+    void ReplaceSelection(LPCTSTR findText, LPCTSTR replaceText, bool matchCase, bool wholeWord, CRegexInfo* regex,
+                          bool smartReplace);
+    // Every match of the document, or of the selection when there is one, as
+    // one "Replace All" undo step; Tools/Stop ends it between replacements.
+    // The number replaced.
+    int ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCase, bool wholeWord, CRegexInfo* regex,
+                   bool smartReplace);
+    // onReplace.script of the document type (or the common one) may change
+    // the replacement of the text between the positions; true when it did.
+    bool RunReplaceScript(TextPosition from, TextPosition to, CString& replacement);
+    // The stop command's end of a running Replace All.
+    void StopReplaceAll() { m_bReplaceAllPermit = 0; }
+    bool IsReplaceAllPermitted() const { return m_bReplaceAllPermit != 0; }
+    afx_msg void OnEditFind();
+    afx_msg void OnEditReplace();
+    afx_msg void OnUpdateEditReplace(CCmdUI* pCmdUI);
+    afx_msg void OnFindNext();
+    afx_msg void OnFindPrevious();
+    afx_msg void OnUpdateFindNext(CCmdUI* pCmdUI);
+    afx_msg void OnActivateFindNext();
+    afx_msg void OnActivateFindPrevious();
+    afx_msg void OnReplaceNext();
+    afx_msg void OnActivateReplaceNext();
+    afx_msg void OnReplaceAllCommand();
+    afx_msg void OnUpdateReplace(CCmdUI* pCmdUI);
+    // The find dialog's registered notification ("commdlg_FindReplace").
+    static UINT s_findReplaceMessage;
+    afx_msg LRESULT OnFindReplaceMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMsgFindNext(WPARAM wParam, LPARAM lParam);
+
+private:
+    // Find and replace paint the selection as if focused while the view is
+    // the main window's find target.
+    void SetFindTargetMark();
+    void ClearFindTargetMark() { SetDrawAsFocused(false); }
+    // The search of one direction with the settings, wrapping once.
+    bool SearchWrapping(bool forward, CRegexInfo* regex, TextPosition start, TextPosition* matchStart,
+                        TextPosition* matchEnd);
+    void SelectMatch(TextPosition matchStart, TextPosition matchEnd);
+    void FindInDirection(bool forward);
+    // Brings this view up when the find target is another window.
+    void ActivateForFind();
+    BYTE m_bReplaceAllPermit = 1;
+    // Find and replace end
 
     // Rulers
 public:

@@ -103,11 +103,20 @@ HWND CDialog::PreModal()
 {
     HWND hWndTop = nullptr;
     CWnd* pOwner = CWnd::GetSafeOwner(m_pParentWnd, &hWndTop);
-    m_hWndTop = hWndTop;
-    return AfxHwndOf(pOwner);
+    const HWND owner = AfxHwndOf(pOwner);
+    // Over a popup of the main window (a modeless dialog), the main window is
+    // disabled too while the dialog runs: when the dialog goes, nothing but
+    // its owner can take the activation.
+    m_hWndTop = hWndTop && hWndTop != owner && ::IsWindowEnabled(hWndTop) ? hWndTop : nullptr;
+    if (m_hWndTop) ::EnableWindow(m_hWndTop, FALSE);
+    return owner;
 }
 
-void CDialog::PostModal() { m_hWndTop = nullptr; }
+void CDialog::PostModal()
+{
+    if (m_hWndTop) ::EnableWindow(m_hWndTop, TRUE);
+    m_hWndTop = nullptr;
+}
 
 INT_PTR CDialog::DoModal()
 {

@@ -570,6 +570,11 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
 {
     HWND top = nullptr;
     CWnd* owner = CWnd::GetSafeOwner(nullptr, &top);
+    // Over a popup of the main window the main window is disabled too, so
+    // that the popup is active again when the box goes.
+    const HWND ownerWnd = owner ? owner->m_hWnd : nullptr;
+    if (!top || top == ownerWnd || !::IsWindowEnabled(top)) top = nullptr;
+    if (top) ::EnableWindow(top, FALSE);
     if ((nType & MB_ICONMASK) == 0) {
         switch (nType & MB_TYPEMASK) {
         case MB_OK:
@@ -579,7 +584,9 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
         default: break;
         }
     }
-    return AfxCallMessageBox(owner ? owner->m_hWnd : nullptr, lpszPrompt, m_pszAppName, nType);
+    const int result = AfxCallMessageBox(ownerWnd, lpszPrompt, m_pszAppName, nType);
+    if (top) ::EnableWindow(top, TRUE);
+    return result;
 }
 
 void CWinApp::DoWaitCursor(int nCode)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/mfc/CColorDialog.h"
+#include "platform/mfc/CFindReplaceDialog.h"
 #include "platform/mfc/CCommonDialog.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CFontDialog.h"

@@ -253,7 +253,9 @@ BOOL ChooseFont(LPCHOOSEFONT cf)
     if (cf->Flags & CF_INITTOLOGFONTSTRUCT) {
         st.lf = *cf->lpLogFont;
         LONG h = st.lf.lfHeight < 0 ? -st.lf.lfHeight : st.lf.lfHeight;
-        if (h > 0) st.tenths = MulDiv(static_cast<int>(h), 720, dpi);
+        // Heights come from whole points rounded to pixels: the dialog shows
+        // the nearest whole point (13 pixels at 96 dots per inch is 10, not 9.8).
+        if (h > 0) st.tenths = 10 * MulDiv(static_cast<int>(h), 72, dpi);
     } else {
         st.lf.lfWeight = FW_NORMAL;
     }

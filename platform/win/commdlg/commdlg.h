@@ -456,3 +456,41 @@ constexpr DWORD FR_REPLACE = 0x00000010;
 constexpr DWORD FR_REPLACEALL = 0x00000020;
 constexpr DWORD FR_DIALOGTERM = 0x00000040;
 inline constexpr const char16_t* FINDMSGSTRING = u"commdlg_FindReplace";
+constexpr DWORD FR_SHOWHELP = 0x00000080;
+constexpr DWORD FR_ENABLEHOOK = 0x00000100;
+constexpr DWORD FR_ENABLETEMPLATE = 0x00000200;
+constexpr DWORD FR_NOUPDOWN = 0x00000400;
+constexpr DWORD FR_NOMATCHCASE = 0x00000800;
+constexpr DWORD FR_NOWHOLEWORD = 0x00001000;
+constexpr DWORD FR_ENABLETEMPLATEHANDLE = 0x00002000;
+constexpr DWORD FR_HIDEUPDOWN = 0x00004000;
+constexpr DWORD FR_HIDEMATCHCASE = 0x00008000;
+constexpr DWORD FR_HIDEWHOLEWORD = 0x00010000;
+constexpr DWORD FRERR_FINDREPLACECODES = 0x4000;
+constexpr DWORD FRERR_BUFFERLENGTHZERO = 0x4001;
+// The help button of a common dialog sends this registered message to the owner.
+inline constexpr const char16_t* HELPMSGSTRING = u"commdlg_help";
+// Ids of the find and replace dialogs' standard controls (their templates
+// replace the dialog's own with FR_ENABLETEMPLATE and keep these ids).
+constexpr int FR_FIND_TEXT = 0x0480;      // edt1
+constexpr int FR_REPLACE_TEXT = 0x0481;   // edt2
+constexpr int FR_WHOLE_WORD = 0x0410;     // chx1
+constexpr int FR_MATCH_CASE = 0x0411;     // chx2
+constexpr int FR_UP = 0x0420;             // rad1
+constexpr int FR_DOWN_BUTTON = 0x0421;    // rad2
+constexpr int FR_DIRECTION = 0x0430;      // grp1
+constexpr int FR_REPLACE_BUTTON = 0x0400; // psh1
+constexpr int FR_REPLACE_ALL = 0x0401;    // psh2
+constexpr int FR_HELP_BUTTON = 0x040E;    // pshHelp
+
+// The modeless find and replace dialogs. Each returns the dialog (owned by
+// hwndOwner) or null with CommDlgExtendedError set. The record and its
+// buffers must live as long as the dialog: every button copies the texts
+// and options into them, sets one of FR_FINDNEXT, FR_REPLACE, FR_REPLACEALL
+// or FR_DIALOGTERM and sends FINDMSGSTRING's message to the owner with the
+// record as lParam. Cancel and the close box send FR_DIALOGTERM, then the
+// dialog destroys itself. The hook sees WM_INITDIALOG with the record and
+// every later message first; a nonzero answer keeps the dialog's own
+// handling out. The replace dialog has no direction: it always reports FR_DOWN.
+HWND FindText(LPFINDREPLACE fr);
+HWND ReplaceText(LPFINDREPLACE fr);

@@ -106,4 +106,37 @@ TEST(FontDialog, StartsFromTheLogFontAndReturnsStyleSizeAndEffects)
     EXPECT_EQ(CommDlgExtendedError(), CFERR_MAXLESSTHANMIN);
 }
 
+UINT_PTR CALLBACK ReadSizeHook(HWND dlg, UINT msg, WPARAM, LPARAM)
+{
+    if (msg != WM_INITDIALOG) return 0;
+    PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return TRUE;
+}
+
+TEST(FontDialog, AHeightInPixelsShowsAsTheNearestWholePoint)
+{
+    wintest::WinTest win;
+    HWND host = win.Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {20, 20, 520, 420});
+    dt::PumpUntilIdle();
+    // Pixel heights at 96 dots per inch and the point sizes they stand for.
+    struct Case {
+        LONG height;
+        INT points;
+    } cases[] = {{-13, 100}, {-11, 80}, {-15, 110}, {-16, 120}, {-19, 140}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        LOGFONTW lf{};
+        lf.lfHeight = c.height;
+        lf.lfWeight = FW_NORMAL;
+        CHOOSEFONT cf{};
+        cf.lStructSize = sizeof cf;
+        cf.hwndOwner = host;
+        cf.lpLogFont = &lf;
+        cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
+        cf.lpfnHook = ReadSizeHook;
+        ASSERT_TRUE(ChooseFont(&cf));
+        EXPECT_EQ(cf.iPointSize, c.points);
+    }
+}
+
 } // namespace
