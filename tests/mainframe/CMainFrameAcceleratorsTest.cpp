@@ -7,6 +7,7 @@
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/hotkeys/HotkeyFile.h"
 #include "platform/base/wstring.h"
+#include "platform/mfc/CMDIChildWnd.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/keyboard.h"
 #include "scriptobjects/data/CXCommand.h"
@@ -114,6 +115,51 @@ TEST_F(CMainFrameAcceleratorsTest, ABoundKeyRunsItsScriptAndAChangedKeyWorksFrom
     EXPECT_FALSE(Exists("ran.txt"));
     EXPECT_EQ(Frame()->ScriptAccelerators(), nullptr);
     EXPECT_EQ(Frame()->AcceleratorCount(), 0);
+}
+
+// A document window that translates its type's keys, as the document
+// types' frames do, and records the commands they give.
+class TypedChild : public CMDIChildWnd {
+public:
+    HACCEL keys = nullptr;
+    std::vector<UINT> commands;
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (keys && ::TranslateAccelerator(m_hWnd, keys, msg)) return TRUE;
+        return CMDIChildWnd::PreTranslateMessage(msg);
+    }
+    BOOL OnCommand(WPARAM w, LPARAM l) override
+    {
+        if (LOWORD(w) >= 25000 && LOWORD(w) <= 28999) {
+            commands.push_back(LOWORD(w));
+            return TRUE;
+        }
+        return CMDIChildWnd::OnCommand(w, l);
+    }
+};
+
+TEST_F(CMainFrameAcceleratorsTest, TheDocumentTypesKeyWinsOverTheMainTables)
+{
+    Bind("main", MarkingScript("keys/main.script", "main.txt"), u"Ctrl+F7");
+    auto* child = new TypedChild; // deletes itself with its window
+    ASSERT_TRUE(child->Create(nullptr, u"typed", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 150),
+                              Frame()));
+    ACCEL typeKey{FVIRTKEY | FNOINVERT | FCONTROL, VK_F7, 25000};
+    child->keys = ::CreateAcceleratorTable(&typeKey, 1);
+    dt::PumpUntilIdle();
+    ::SetFocus(child->m_hWnd);
+    dt::Press(VK_F7, false, true);
+    PumpThroughApp(app_.get());
+    EXPECT_EQ(child->commands, std::vector<UINT>{25000});
+    EXPECT_FALSE(Exists("main.txt"));
+    // A key the type does not have still reaches the main table.
+    ::DestroyAcceleratorTable(child->keys);
+    child->keys = nullptr;
+    ::SetFocus(child->m_hWnd);
+    dt::Press(VK_F7, false, true);
+    PumpThroughApp(app_.get());
+    EXPECT_TRUE(Exists("main.txt"));
+    child->DestroyWindow();
 }
 
 TEST_F(CMainFrameAcceleratorsTest, TwoCommandsOnOneKeyRunOne)
