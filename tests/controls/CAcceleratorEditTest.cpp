@@ -69,6 +69,9 @@ protected:
         parent_ = ::CreateWindowEx(0, u"Static", u"keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 80, nullptr,
                                    nullptr, nullptr, nullptr);
         ASSERT_NE(parent_, nullptr);
+        // Keys another test left down must not show in the box.
+        BYTE none[256] = {};
+        ::SetKeyboardState(none);
         HWND edit = ::CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 5, 5, 200, 22, parent_,
                                      reinterpret_cast<HMENU>(1295), nullptr, nullptr);
         ASSERT_TRUE(edit_.SubclassWindow(edit));

@@ -4,6 +4,7 @@
 // focus window for its context menu; and the hot keys of Hotkeys.bin come
 // in at start and go out again without the ones whose script is gone.
 #include "app/shared/AppServices.h"
+#include "app/shell/GlobalObjects.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/hotkeys/HotkeyFile.h"
 #include "platform/base/wstring.h"
@@ -62,6 +63,8 @@ protected:
     void TearDown() override
     {
         AppServices::SetMessageBoxHandler({});
+        // The marker files the scripts made were recorded as made by an open.
+        g_createdFiles.RemoveAll();
         StartedMainFrameFixture::TearDown();
     }
     // A script that makes the marker file when its command runs.

@@ -3,6 +3,7 @@
 // names of the command messages, what running a command does for each kind
 // of path, the update pass, prompts, tool tips, F1 and system commands.
 #include "app/shared/AppServices.h"
+#include "app/shell/GlobalObjects.h"
 #include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/wstring.h"
@@ -65,6 +66,8 @@ protected:
     {
         if (Frame()) Frame()->SetDocumentOperations(nullptr);
         AppServices::SetMessageBoxHandler({});
+        // The marker files the scripts made were recorded as made by an open.
+        g_createdFiles.RemoveAll();
         AfxSetMessageBoxHandler({});
         StartedMainFrameFixture::TearDown();
     }

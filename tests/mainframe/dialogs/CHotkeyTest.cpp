@@ -45,6 +45,9 @@ protected:
         TempTree::SetUp();
         ini_ = P("Vesk Pro.ini");
         app_.m_pszProfileName = _wcsdup(ini_.c_str());
+        // Keys another test left down must not show in the box.
+        BYTE none[256] = {};
+        ::SetKeyboardState(none);
         AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT) {
             boxes_.push_back(vesk::Utf16ToUtf8(text));
             return IDOK;
