@@ -98,9 +98,15 @@ TEST_F(CMainFrameAcceleratorsTest, ABoundKeyRunsItsScriptAndAChangedKeyWorksFrom
     Press(VK_F5, true, true);
     EXPECT_TRUE(Exists("ran.txt"));
 
-    // Another key, announced: the old key does nothing, the new one runs.
+    // Another key, announced for a document type only: the main table is
+    // not built again, so the old key still runs.
     std::filesystem::remove(N("ran.txt"));
     c->SetAcceleratorText(u"Alt+F6");
+    EXPECT_EQ(::SendMessage(Frame()->m_hWnd, UM_REBUILD_ACCELERATORS, reinterpret_cast<WPARAM>(u".nosuchtype"), 0), 1);
+    Press(VK_F5, true, true);
+    EXPECT_TRUE(Exists("ran.txt"));
+    // Announced for the main table: the old key does nothing, the new one runs.
+    std::filesystem::remove(N("ran.txt"));
     Rebuild();
     Press(VK_F5, true, true);
     EXPECT_FALSE(Exists("ran.txt"));
