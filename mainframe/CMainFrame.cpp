@@ -54,6 +54,8 @@
 #include "platform/win/commctrl/statusbar.h"
 #include "platform/win/controls/stdctrls.h"
 #include "platform/win/menus/menus.h"
+// Script commands
+#include "platform/win/commctrl/tooltips.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -238,6 +240,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_UPDATE_COMMAND_UI(CMainFrame::kCmdViewStatusBar, OnUpdateViewStatusBar)
     // documents
     ON_REGISTERED_MESSAGE(CMainFrame::s_findReplaceMessage, OnFindReplace)
+    // Script commands
+    ON_MESSAGE(UM_GET_COMMAND_KEY_TEXT, OnGetCommandKeyText)
+    ON_MESSAGE(UM_FIND_OR_CREATE_MENU, OnFindOrCreateMenu)
+    ON_MESSAGE(UM_FIND_COMMAND, OnFindCommand)
+    ON_MESSAGE(UM_GET_COMMAND_BY_ID, OnGetCommandById)
+    ON_MESSAGE(UM_REGISTER_COMMAND, OnRegisterCommand)
+    ON_MESSAGE(UM_REBUILD_ACCELERATORS, OnRebuildAccelerators)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+    ON_WM_SYSCOMMAND()
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -311,6 +323,11 @@ CMainFrame::~CMainFrame()
     }
     m_filesToDelete.RemoveAll();
     if (m_hOutputFont) ::DeleteObject(m_hOutputFont);
+    // Script commands
+    ReleaseCommands();
+    // Accelerators
+    if (m_scriptAccelerators) ::DestroyAcceleratorTable(m_scriptAccelerators);
+    m_scriptAccelerators = nullptr;
 }
 
 // --- The seam the application creates the main window through ------------------------
@@ -643,8 +660,6 @@ UINT CMainFrame::GetBarId(LPCTSTR name)
     return id;
 }
 
-BOOL CMainFrame::LoadHotkeys() { return TRUE; }
-
 void CMainFrame::LoadBarStates() {}
 
 void CMainFrame::RecalcLayout(BOOL bNotify)
@@ -797,8 +812,6 @@ void CMainFrame::ShowWithPlacement(int nCmdShow)
     UpdateWindow();
 }
 
-BOOL CMainFrame::TranslateFrameAccelerators(MSG*) { return FALSE; }
-
 BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyData)
 {
     CString request;
@@ -857,6 +870,14 @@ CSourceEdit* CMainFrame::GetActiveSourceEdit() const
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (OnOutputCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    // Script commands: the main table's ids, after everything else had its
+    // chance at them.
+    if (nID >= kFirstScriptCommandId && nID <= kLastScriptCommandId && !pHandlerInfo &&
+        (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)) {
+        if (CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+        return ExecuteScriptCommand(nID, nCode == CN_COMMAND ? 0 : -1,
+                                    nCode == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(pExtra) : nullptr);
+    }
     return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

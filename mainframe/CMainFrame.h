@@ -18,6 +18,13 @@
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
 // Cool toolbar
 #include "framework/toolbar/COXCoolToolBar.h"
+// Script commands
+#include "platform/win/menus/menus.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 struct OutputRequest;
 class COutputEdit;
@@ -27,6 +34,9 @@ class COutputEdit;
 extern int g_bShuttingDown;
 
 class CSourceEdit;
+// Script commands
+class CXCommand;
+class CCmdUI;
 
 class CMainFrame : public COXMDIFrameWndSizeDock {
     DECLARE_DYNCREATE(CMainFrame)
@@ -69,7 +79,8 @@ public:
     // its saved placement (a requested minimised or maximised start wins
     // over the saved show command).
     virtual void ShowWithPlacement(int nCmdShow);
-    // Accelerators of the main window; none yet.
+    // Accelerators: the second try of a key nobody took (the script
+    // accelerators again, and Shift+F10 as a context-menu request).
     BOOL TranslateFrameAccelerators(MSG* pMsg);
 
     // The output panel's window (the bar), for its saved size.
@@ -150,7 +161,8 @@ public:
     // from kFirstBarId on. The names are not kept on disk yet.
     static constexpr UINT kFirstBarId = 59425;
     UINT GetBarId(LPCTSTR name);
-    // The script hot keys, read before the frame is built (none yet).
+    // Hot keys: registers the hot keys of Hotkeys.bin, read before the
+    // frame is built.
     BOOL LoadHotkeys();
     // The saved bar and dock layout, applied once the bars exist (none yet).
     void LoadBarStates();
@@ -413,6 +425,76 @@ protected:
 
     // --- Private messages: closing and shut-down (CMainFrameClose.cpp)
     afx_msg LRESULT OnFinishShutdown(WPARAM wParam, LPARAM lParam); // UM_FINISH_SHUTDOWN
+
+    // Script commands
+    // The main window's command table: the commands of scripts, hot keys and
+    // script toolbars, with ids 20000-24999 given out in order and never
+    // reused (CMainFrameCommands.cpp).
+public:
+    static constexpr UINT kFirstScriptCommandId = 20000;
+    static constexpr UINT kLastScriptCommandId = 24999;
+    // Enters a command in the table. A command without an id gets the next
+    // one, and the table takes over the caller's reference; a command with
+    // an id keeps it. Past the last id the command is refused with a
+    // message: its id stays 0, the caller keeps its reference and the
+    // answer is FALSE.
+    BOOL AssignCommandId(CXCommand* command);
+    // Runs (code 0) or updates (code -1, with the command-update object) a
+    // command of the table; whether it was handled.
+    BOOL ExecuteScriptCommand(UINT id, int code, CCmdUI* cmdUI);
+    CXCommand* FindCommandById(UINT id) const;
+    CXCommand* FindCommandByName(const CString& name) const;
+    // The description or tool tip of a table command; TRUE when not empty.
+    // The text is left alone for an id not in the table.
+    BOOL GetCommandDescription(UINT id, CString& text) const;
+    BOOL GetCommandToolTip(UINT id, CString& text) const;
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+    // A script toolbar set the enabled or pressed state of this id itself:
+    // the update pass leaves it as the script left it.
+    void SetScriptControlledState(UINT id) { m_scriptStateIds.insert(id); }
+    int NextCommandId() const { return m_nextCommandId; }
+
+protected:
+    afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg LRESULT OnGetCommandKeyText(WPARAM wParam, LPARAM lParam); // UM_GET_COMMAND_KEY_TEXT
+    afx_msg LRESULT OnFindOrCreateMenu(WPARAM wParam, LPARAM lParam); // UM_FIND_OR_CREATE_MENU
+    afx_msg LRESULT OnFindCommand(WPARAM wParam, LPARAM lParam); // UM_FIND_COMMAND
+    afx_msg LRESULT OnGetCommandById(WPARAM wParam, LPARAM lParam); // UM_GET_COMMAND_BY_ID
+    afx_msg LRESULT OnRegisterCommand(WPARAM wParam, LPARAM lParam); // UM_REGISTER_COMMAND
+    afx_msg LRESULT OnRebuildAccelerators(WPARAM wParam, LPARAM lParam); // UM_REBUILD_ACCELERATORS
+    // Lets go of every command of the table.
+    void ReleaseCommands();
+    int m_nextCommandId = kFirstScriptCommandId;
+    std::unordered_map<UINT, CXCommand*> m_commandsById;
+    std::unordered_map<std::u16string, CXCommand*> m_commandsByName;
+    std::unordered_set<UINT> m_scriptStateIds;
+
+    // Accelerators
+    // The keys of the table's commands as an accelerator table, rebuilt on
+    // the first key after a change (CMainFrameAccelerators.cpp).
+public:
+    void BuildAcceleratorTable();
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void SetAcceleratorsDirty() { m_acceleratorsDirty = true; }
+    HACCEL ScriptAccelerators() const { return m_scriptAccelerators; }
+    int AcceleratorCount() const { return m_acceleratorCount; }
+
+protected:
+    // A keyboard message that the script accelerators turn into a command.
+    BOOL TranslateScriptAccelerators(MSG* pMsg);
+    bool m_acceleratorsDirty = true;
+    HACCEL m_scriptAccelerators = nullptr;
+    std::vector<ACCEL> m_acceleratorEntries;
+    int m_acceleratorCount = 0;
+
+    // Hot keys
+public:
+    // Writes the table's hot keys to Hotkeys.bin in the data folder.
+    void SaveHotkeys();
+    // Hotkeys.bin in the data folder.
+    static CString HotkeysFilePath();
 
     // A message whose handler has not been written yet answers 0; a posted
     // payload is freed as its receiver would free it.

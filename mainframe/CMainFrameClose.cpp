@@ -237,6 +237,8 @@ LRESULT CMainFrame::OnFinishShutdown(WPARAM, LPARAM)
     }
     CloseOutputTabs();
     CloseInfoPanels();
+    // Hot keys
+    SaveHotkeys();
     const HWND self = m_hWnd;
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
@@ -285,6 +287,8 @@ void CMainFrame::OnEndSession(BOOL bEnding)
         ReleaseWaitingThreads();
         if (CExpressDocManager* manager = DocManager()) manager->SaveTemplateSettings();
         RunCleanupScript();
+        // Hot keys
+        SaveHotkeys();
         // The tabs write their files now, while the output document type
         // they point at still exists: the framework's handling below ends
         // the application and its document types.

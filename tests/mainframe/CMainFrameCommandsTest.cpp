@@ -1,0 +1,322 @@
+// The main window's command table against a started application: ids given
+// in order and kept, names that a later command takes over, the command-set
+// names of the command messages, what running a command does for each kind
+// of path, the update pass, prompts, tool tips, F1 and system commands.
+#include "app/shared/AppServices.h"
+#include "app/shell/GlobalObjects.h"
+#include "mainframe/IAppDocumentOperations.h"
+#include "mainframe/MainFrameMessages.h"
+#include "platform/base/wstring.h"
+#include "platform/mfc/CButton.h"
+#include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxmsg.h"
+#include "platform/win/commctrl/tooltips.h"
+#include "scriptobjects/data/CXCommand.h"
+#include "tests/mainframe/StartedMainFrameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dt = vesk::display::test;
+
+namespace {
+
+std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
+
+// Opening a document only records the request.
+class RecordingOperations : public IAppDocumentOperations {
+public:
+    std::vector<std::string> calls;
+    CDocument* OpenDocumentFileEx(LPCTSTR p, BOOL v, BOOL a, int s) override
+    {
+        calls.push_back("open " + U8(p) + " " + std::to_string(v) + std::to_string(a) + std::to_string(s));
+        return nullptr;
+    }
+    CDocument* OpenDocumentByType(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenInEditor(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenInEditorByType(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenInWebView(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenInWebViewByType(LPCTSTR, BOOL, BOOL, int) override { return nullptr; }
+    CDocument* OpenDocumentFile(LPCTSTR) override { return nullptr; }
+    CDocument* ShowInInfoView(LPCTSTR, int) override { return nullptr; }
+    CDocument* OpenWebBrowser(LPCTSTR, int, int, int) override { return nullptr; }
+    BOOL PromptOpenFileName(LPCTSTR, CDocTemplate*, LPCTSTR) override { return FALSE; }
+};
+
+class CMainFrameCommandsTest : public StartedMainFrameFixture {
+protected:
+    void SetUp() override
+    {
+        StartedMainFrameFixture::SetUp();
+        ASSERT_NE(Frame(), nullptr);
+        Frame()->SetDocumentOperations(&operations_);
+        AppServices::SetMessageBoxHandler([this](const CString& text, UINT) {
+            boxes_.push_back(U8(text));
+            return IDOK;
+        });
+        AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT) {
+            boxes_.push_back(U8(text));
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        if (Frame()) Frame()->SetDocumentOperations(nullptr);
+        AppServices::SetMessageBoxHandler({});
+        // The marker files the scripts made were recorded as made by an open.
+        g_createdFiles.RemoveAll();
+        AfxSetMessageBoxHandler({});
+        StartedMainFrameFixture::TearDown();
+    }
+    // A new command of the table's kind, not registered yet.
+    static CXCommand* Command(const char* name, const CString& path = u"")
+    {
+        auto* c = new CXCommand;
+        c->m_strName = vesk::Utf8ToUtf16(name).c_str();
+        c->m_strPath = path;
+        return c;
+    }
+    LRESULT Send(UINT message, WPARAM w, LPARAM l) { return ::SendMessage(Frame()->m_hWnd, message, w, l); }
+    LRESULT Register(LPCTSTR set, CXCommand* c)
+    {
+        return Send(UM_REGISTER_COMMAND, reinterpret_cast<WPARAM>(set), reinterpret_cast<LPARAM>(static_cast<CTemplateCommand*>(c)));
+    }
+    CTemplateCommand* Find(LPCTSTR set, LPCTSTR name)
+    {
+        return reinterpret_cast<CTemplateCommand*>(
+            Send(UM_FIND_COMMAND, reinterpret_cast<WPARAM>(set), reinterpret_cast<LPARAM>(name)));
+    }
+    CTemplateCommand* ById(LPCTSTR set, UINT id)
+    {
+        return reinterpret_cast<CTemplateCommand*>(Send(UM_GET_COMMAND_BY_ID, reinterpret_cast<WPARAM>(set), id));
+    }
+    // A script that makes a file when its command runs.
+    CString MarkingScript(const std::string& rel, const std::string& marker)
+    {
+        MakeFile(rel, "!!script\nfunction DoCommand(id, p) { Host.newEditor(\"" + N(marker) + "\", false); }\n!!/script\n");
+        return P(rel).c_str();
+    }
+
+    RecordingOperations operations_;
+    std::vector<std::string> boxes_;
+};
+
+TEST_F(CMainFrameCommandsTest, CommandsGetIdsInOrderAndKeepThem)
+{
+    CMainFrame* frame = Frame();
+    CXCommand* first = Command("first");
+    CXCommand* second = Command("second");
+    ASSERT_EQ(Register(u".main", first), 1);
+    ASSERT_EQ(Register(u".main", second), 1);
+    EXPECT_EQ(first->m_nID, 20000u);
+    EXPECT_EQ(second->m_nID, 20001u);
+    // Registering again keeps the id and does not use one up.
+    ASSERT_EQ(Register(u".main", first), 1);
+    EXPECT_EQ(first->m_nID, 20000u);
+    EXPECT_EQ(frame->NextCommandId(), 20002);
+    // A built-in command keeps its own id.
+    auto* builtIn = new CXCommand(57600);
+    builtIn->m_strName = u"new file";
+    ASSERT_EQ(Register(u".main", builtIn), 1);
+    EXPECT_EQ(builtIn->m_nID, 57600u);
+    EXPECT_EQ(frame->NextCommandId(), 20002);
+    // A second command of the same name: both stay reachable by id, the
+    // name finds the later one.
+    CXCommand* again = Command("first");
+    ASSERT_EQ(Register(u".main", again), 1);
+    EXPECT_EQ(again->m_nID, 20002u);
+
+    struct Row {
+        LPCTSTR set;
+        LPCTSTR name;
+        UINT id;
+        CTemplateCommand* byName;
+        CTemplateCommand* byId;
+    } rows[] = {
+        {u".main", u"first", 20000, again, first},
+        {u".MAIN", u"second", 20001, second, second},
+        {u".Main", u"new file", 57600, builtIn, builtIn},
+        {u".main", u"First", 20002, nullptr, again}, // names compare with case
+        {u".main", u"none", 24000, nullptr, nullptr},
+        {u".nosuchtype", u"first", 20000, nullptr, nullptr},
+        {u"main", u"first", 20000, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Find(row.set, row.name), row.byName) << U8(row.set) << " " << U8(row.name);
+        EXPECT_EQ(ById(row.set, row.id), row.byId) << U8(row.set) << " " << row.id;
+    }
+    // No type of that name: nothing is registered.
+    CXCommand* stray = Command("stray");
+    EXPECT_EQ(Register(u".nosuchtype", stray), 0);
+    EXPECT_EQ(stray->m_nID, 0u);
+    stray->Release();
+
+    // The key text by name, from the main table only.
+    second->SetAcceleratorText(u"Run\tCtrl+Shift+F5");
+    EXPECT_EQ(U8(second->m_strKeyText), "Ctrl+Shift+F5");
+    EXPECT_EQ(second->m_nModifiers, 6);
+    EXPECT_EQ(second->m_nVirtualKey, static_cast<UINT>(VK_F5));
+    CString keys = u"unchanged";
+    EXPECT_NE(Send(UM_GET_COMMAND_KEY_TEXT, reinterpret_cast<WPARAM>(u"second"), reinterpret_cast<LPARAM>(&keys)), 0);
+    EXPECT_EQ(U8(keys), "Ctrl+Shift+F5");
+    EXPECT_EQ(Send(UM_GET_COMMAND_KEY_TEXT, reinterpret_cast<WPARAM>(u"first"), reinterpret_cast<LPARAM>(&keys)), 0);
+    EXPECT_EQ(U8(keys), "");
+    keys = u"unchanged";
+    EXPECT_EQ(Send(UM_GET_COMMAND_KEY_TEXT, reinterpret_cast<WPARAM>(u"none"), reinterpret_cast<LPARAM>(&keys)), 0);
+    EXPECT_EQ(U8(keys), "unchanged");
+    // An unparsable key text clears the key.
+    second->SetAcceleratorText(u"Ctrl+Nothing");
+    EXPECT_EQ(U8(second->m_strKeyText), "");
+    EXPECT_EQ(second->m_nModifiers, 0);
+    EXPECT_EQ(second->m_nVirtualKey, 0u);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(CMainFrameCommandsTest, PastTheLastIdACommandIsRefusedWithAMessage)
+{
+    std::vector<CXCommand*> commands;
+    for (int i = 0; i < 5000; ++i) {
+        CXCommand* c = Command(("c" + std::to_string(i)).c_str());
+        ASSERT_EQ(Register(u".main", c), 1) << i;
+        commands.push_back(c);
+    }
+    EXPECT_EQ(commands.back()->m_nID, 24999u);
+    EXPECT_TRUE(boxes_.empty());
+    for (int i = 0; i < 2; ++i) {
+        CXCommand* late = Command("late");
+        EXPECT_EQ(Register(u".main", late), 0);
+        EXPECT_EQ(late->m_nID, 0u);
+        EXPECT_EQ(Find(u".main", u"late"), nullptr);
+        late->Release(); // refused: still the sender's
+    }
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[0], "ERROR 105: Too many commands - please send \na bug report to Tarvex with this error number");
+    // The document types' first id stays theirs.
+    EXPECT_EQ(ById(u".main", 25000), nullptr);
+}
+
+TEST_F(CMainFrameCommandsTest, RunningACommandFollowsItsPath)
+{
+    CMainFrame* frame = Frame();
+    const CString script = MarkingScript("cmds/mark.script", "ran.txt");
+    MakeFile("cmds/mark.SCRIPT", "not run");
+    MakeFile("cmds/page.html", "<p>");
+    struct Row {
+        const char* what;
+        CString path;
+        bool async;
+        BOOL handled;
+        std::vector<std::string> opened;
+        bool marked;
+    } rows[] = {
+        {"a script runs", script, false, TRUE, {}, true},
+        {"upper case .SCRIPT opens as a document", P("cmds/mark.SCRIPT").c_str(), false, TRUE,
+         {"open " + N("cmds/mark.SCRIPT") + " 110"}, false},
+        {"any other file opens", P("cmds/page.html").c_str(), false, TRUE, {"open " + N("cmds/page.html") + " 110"}, false},
+        {"no extension", P("cmds/plain").c_str(), false, FALSE, {}, false},
+        {"a missing script run asynchronously", P("cmds/gone.script").c_str(), true, FALSE, {}, false},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove(N("ran.txt"));
+        operations_.calls.clear();
+        CXCommand* c = Command(row.what, row.path);
+        c->m_bRunAsync = row.async;
+        ASSERT_EQ(Register(u".main", c), 1);
+        EXPECT_EQ(frame->OnCmdMsg(c->m_nID, CN_COMMAND, nullptr, nullptr), row.handled) << row.what;
+        EXPECT_EQ(operations_.calls, row.opened) << row.what;
+        EXPECT_EQ(Exists("ran.txt"), row.marked) << row.what;
+    }
+    // Through the window as a menu command would come.
+    std::filesystem::remove(N("ran.txt"));
+    CXCommand* viaMenu = Command("menu", script);
+    ASSERT_EQ(Register(u".main", viaMenu), 1);
+    Send(WM_COMMAND, viaMenu->m_nID, 0);
+    EXPECT_TRUE(Exists("ran.txt"));
+    // A built-in command and an id nobody has are not the table's to run;
+    // nor is a system command with a script command's id.
+    std::filesystem::remove(N("ran.txt"));
+    auto* builtIn = new CXCommand(57601);
+    builtIn->m_strPath = script;
+    ASSERT_EQ(Register(u".main", builtIn), 1);
+    EXPECT_FALSE(frame->ExecuteScriptCommand(57601, 0, nullptr));
+    EXPECT_FALSE(frame->ExecuteScriptCommand(24998, 0, nullptr));
+    Send(WM_SYSCOMMAND, viaMenu->m_nID, 0);
+    EXPECT_FALSE(Exists("ran.txt"));
+}
+
+TEST_F(CMainFrameCommandsTest, TheUpdatePassEnablesUnlessAScriptToolbarDecided)
+{
+    CMainFrame* frame = Frame();
+    CButton button;
+    ASSERT_TRUE(button.Create(u"b", WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, 10, 10), frame, 1234));
+    struct Row {
+        const char* what;
+        bool scriptControlled;
+        bool enabledAfter;
+    } rows[] = {
+        {"a plain command is enabled", false, true},
+        {"a toolbar-disabled command stays disabled", true, false},
+    };
+    for (const Row& row : rows) {
+        CXCommand* c = Command(row.what, P("cmds/x.script").c_str());
+        ASSERT_EQ(Register(u".main", c), 1);
+        if (row.scriptControlled) frame->SetScriptControlledState(c->m_nID);
+        button.EnableWindow(FALSE);
+        CCmdUI state;
+        state.m_nID = c->m_nID;
+        state.m_pOther = &button;
+        EXPECT_TRUE(frame->OnCmdMsg(c->m_nID, CN_UPDATE_COMMAND_UI, &state, nullptr)) << row.what;
+        EXPECT_TRUE(state.m_bEnableChanged) << row.what;
+        EXPECT_EQ(button.IsWindowEnabled() != FALSE, row.enabledAfter) << row.what;
+    }
+    // Without an update object the pass is handled and nothing happens.
+    EXPECT_TRUE(frame->ExecuteScriptCommand(20000, -1, nullptr));
+    EXPECT_FALSE(frame->ExecuteScriptCommand(24000, -1, nullptr));
+    EXPECT_FALSE(frame->ExecuteScriptCommand(20000, 7, nullptr));
+    button.DestroyWindow();
+}
+
+TEST_F(CMainFrameCommandsTest, PromptsToolTipsAndHelpOfScriptCommands)
+{
+    CMainFrame* frame = Frame();
+    CXCommand* c = Command("tipped");
+    c->m_strDescription = u"Runs the tipped script\nsecond line";
+    c->m_strToolTip = CString(std::u16string(100, u't'));
+    ASSERT_EQ(Register(u".main", c), 1);
+    CXCommand* bare = Command("bare");
+    ASSERT_EQ(Register(u".main", bare), 1);
+
+    CString prompt = u"unchanged";
+    frame->GetMessageString(c->m_nID, prompt);
+    EXPECT_EQ(U8(prompt), "Runs the tipped script\nsecond line");
+    frame->GetMessageString(bare->m_nID, prompt);
+    EXPECT_EQ(U8(prompt), "");
+    CString text = u"unchanged";
+    EXPECT_FALSE(frame->GetCommandToolTip(24000, text));
+    EXPECT_EQ(U8(text), "unchanged");
+
+    // The tip is cut to what its field holds.
+    NMTTDISPINFOW info{};
+    info.hdr.hwndFrom = frame->m_hWnd;
+    info.hdr.idFrom = c->m_nID;
+    info.hdr.code = TTN_NEEDTEXTW;
+    Send(WM_NOTIFY, c->m_nID, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(std::u16string(info.lpszText), std::u16string(79, u't'));
+
+    // F1 over a script command's menu item.
+    HMENU menu = ::CreatePopupMenu();
+    for (UINT id : {c->m_nID, 25000u}) {
+        boxes_.clear();
+        Send(WM_MENUSELECT, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(menu));
+        EXPECT_TRUE(Send(WM_COMMANDHELP, 0, 0)) << id;
+        EXPECT_EQ(boxes_, std::vector<std::string>{"Help is not yet implemented for script based commands"}) << id;
+    }
+    Send(WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
+    ::DestroyMenu(menu);
+}
+
+} // namespace
