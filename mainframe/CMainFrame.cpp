@@ -51,6 +51,8 @@
 #include "platform/mfc/CView.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/commctrl.h"
+// System messages
+#include "platform/win/ddeml.h"
 #include "platform/win/commctrl/statusbar.h"
 #include "platform/win/controls/stdctrls.h"
 #include "platform/win/menus/menus.h"
@@ -238,6 +240,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_UPDATE_COMMAND_UI(CMainFrame::kCmdViewStatusBar, OnUpdateViewStatusBar)
     // documents
     ON_REGISTERED_MESSAGE(CMainFrame::s_findReplaceMessage, OnFindReplace)
+    // System messages
+    ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)
+    ON_WM_DROPFILES()
+    ON_WM_ACTIVATEAPP()
+    ON_WM_SETFOCUS()
+    ON_WM_SIZE()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
+    ON_WM_ERASEBKGND()
+    // End of system messages
 END_MESSAGE_MAP()
 
 namespace {
@@ -798,20 +810,6 @@ void CMainFrame::ShowWithPlacement(int nCmdShow)
 }
 
 BOOL CMainFrame::TranslateFrameAccelerators(MSG*) { return FALSE; }
-
-BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyData)
-{
-    CString request;
-    if (!ReadHandOverRequest(pCopyData, request)) return FALSE;
-    if (!IsWindowEnabled()) return FALSE;  // a modal loop runs: the request is dropped
-    CTheApp* app = TheApp();
-    if (!app) return FALSE;
-    if (!app->m_bStartupDone) {
-        app->m_pendingRequests.AddTail(request);
-        return TRUE;
-    }
-    return app->OnDDECommand(request.GetBuffer());
-}
 
 // --- Status bar ----------------------------------------------------------------------
 
