@@ -51,6 +51,8 @@
 #include "platform/mfc/CView.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/commctrl.h"
+// System messages
+#include "platform/win/ddeml.h"
 #include "platform/win/commctrl/statusbar.h"
 #include "platform/win/controls/stdctrls.h"
 #include "platform/win/menus/menus.h"
@@ -250,6 +252,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
     ON_WM_SYSCOMMAND()
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
+    // System messages
+    ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)
+    ON_WM_DROPFILES()
+    ON_WM_ACTIVATEAPP()
+    ON_WM_SETFOCUS()
+    ON_WM_SIZE()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
+    ON_WM_ERASEBKGND()
+    // End of system messages
 END_MESSAGE_MAP()
 
 namespace {
@@ -810,20 +822,6 @@ void CMainFrame::ShowWithPlacement(int nCmdShow)
     }
     ShowWindow(nCmdShow);
     UpdateWindow();
-}
-
-BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyData)
-{
-    CString request;
-    if (!ReadHandOverRequest(pCopyData, request)) return FALSE;
-    if (!IsWindowEnabled()) return FALSE;  // a modal loop runs: the request is dropped
-    CTheApp* app = TheApp();
-    if (!app) return FALSE;
-    if (!app->m_bStartupDone) {
-        app->m_pendingRequests.AddTail(request);
-        return TRUE;
-    }
-    return app->OnDDECommand(request.GetBuffer());
 }
 
 // --- Status bar ----------------------------------------------------------------------

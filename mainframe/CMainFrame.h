@@ -38,6 +38,13 @@ class CSourceEdit;
 class CXCommand;
 class CCmdUI;
 
+// System messages
+// Asks the active view whether it takes a drop itself (lParam the drop);
+// non-zero when it did.
+constexpr UINT UM_WEBEDIT_DROP_FILES = WM_APP + 2577;
+// Asks the workspace panel to read every list it shows again (lParam -1).
+constexpr UINT UM_LIST_RELOAD = WM_APP + 2518;
+
 class CMainFrame : public COXMDIFrameWndSizeDock {
     DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -499,6 +506,26 @@ public:
     // A message whose handler has not been written yet answers 0; a posted
     // payload is freed as its receiver would free it.
     static LRESULT Unserved(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // System messages
+public:
+    // The dwData of a second start that only wants this window in front.
+    static constexpr ULONG_PTR kCopyDataBringToFront = 10000;
+    // The text of a DDE command block: everything up to its first zero or
+    // the block's end.
+    static CString ReadDdeCommand(HGLOBAL commands);
+
+protected:
+    afx_msg LRESULT OnDDEExecute(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSysColorChange();
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    // End of system messages
+
     DECLARE_MESSAGE_MAP()
 
 private:

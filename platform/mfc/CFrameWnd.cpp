@@ -14,6 +14,7 @@
 #include "platform/mfc/afxres.h"
 #include "platform/win/commctrl/tooltips.h"
 #include "platform/win/keyboard.h"
+#include "platform/win/shellapi.h"
 
 #include <algorithm>
 #include <set>
@@ -51,6 +52,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
+    ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -840,4 +842,19 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
     CDockState state;
     state.LoadState(lpszProfileName);
     SetDockState(state);
+}
+
+void CFrameWnd::OnDropFiles(HDROP hDropInfo)
+{
+    SetActiveWindow();
+    const UINT count = ::DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+    CWinApp* app = AfxGetApp();
+    for (UINT i = 0; i < count && app; ++i) {
+        const UINT length = ::DragQueryFile(hDropInfo, i, nullptr, 0);
+        std::u16string name(length + 1, u'\0');
+        ::DragQueryFile(hDropInfo, i, name.data(), length + 1);
+        name.resize(length);
+        app->OpenDocumentFile(name.c_str());
+    }
+    ::DragFinish(hDropInfo);
 }

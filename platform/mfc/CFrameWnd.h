@@ -142,6 +142,10 @@ protected:
     afx_msg BOOL OnBarCheck(UINT nID);
     afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
     afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    // Files dropped on the frame: it becomes the active window and the
+    // application opens each file, in the order of the drop; the drop's
+    // block is freed.
+    afx_msg void OnDropFiles(HDROP hDropInfo);
     void DestroyDockBars();
     bool HasControlBar(const CControlBar* pBar) const;
 

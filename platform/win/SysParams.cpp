@@ -202,6 +202,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT)
     case SPI_GETBORDER: return setInt(1);
     case SPI_GETMENUDROPALIGNMENT: return setBool(FALSE);
     case SPI_GETFONTSMOOTHING: return setBool(TRUE);
+    case SPI_GETFONTSMOOTHINGTYPE: return setUint(FE_FONTSMOOTHINGSTANDARD);
     case SPI_GETBEEP: return setBool(TRUE);
     case SPI_GETMOUSEHOVERWIDTH: case SPI_GETMOUSEHOVERHEIGHT: return setUint(4);
     case SPI_GETMOUSEHOVERTIME: return setUint(400);

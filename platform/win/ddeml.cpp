@@ -3,6 +3,8 @@
 // that frees what it made, or ends its instance, leaks nothing.
 #include "platform/win/ddeml.h"
 
+#include "platform/base/globalmem.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -171,4 +173,58 @@ HDDEDATA DdeClientTransaction(LPBYTE, DWORD, HCONV conv, HSZ, UINT, UINT, DWORD,
     // Every conversation would come from DdeConnect, which makes none.
     (void)conv;
     return nullptr;
+}
+
+// --- DDE message parameters -----------------------------------------------------
+
+namespace {
+
+bool IsPacked(UINT msg)
+{
+    return msg == WM_DDE_ACK || msg == WM_DDE_ADVISE || msg == WM_DDE_DATA || msg == WM_DDE_POKE;
+}
+
+} // namespace
+
+LPARAM PackDDElParam(UINT msg, UINT_PTR lo, UINT_PTR hi)
+{
+    if (!IsPacked(msg)) return static_cast<LPARAM>(hi ? hi : lo);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 2 * sizeof(UINT_PTR));
+    if (!mem) return 0;
+    auto* pair = static_cast<UINT_PTR*>(GlobalLock(mem));
+    pair[0] = lo;
+    pair[1] = hi;
+    GlobalUnlock(mem);
+    return reinterpret_cast<LPARAM>(mem);
+}
+
+BOOL UnpackDDElParam(UINT msg, LPARAM lParam, UINT_PTR* lo, UINT_PTR* hi)
+{
+    if (!IsPacked(msg)) {
+        if (lo) *lo = 0;
+        if (hi) *hi = static_cast<UINT_PTR>(lParam);
+        return TRUE;
+    }
+    if (lo) *lo = 0;
+    if (hi) *hi = 0;
+    auto mem = reinterpret_cast<HGLOBAL>(lParam);
+    if (!mem || GlobalSize(mem) < 2 * sizeof(UINT_PTR)) return FALSE;
+    const auto* pair = static_cast<const UINT_PTR*>(GlobalLock(mem));
+    if (!pair) return FALSE;
+    if (lo) *lo = pair[0];
+    if (hi) *hi = pair[1];
+    GlobalUnlock(mem);
+    return TRUE;
+}
+
+BOOL FreeDDElParam(UINT msg, LPARAM lParam)
+{
+    if (!IsPacked(msg) || !lParam) return TRUE;
+    return GlobalFree(reinterpret_cast<HGLOBAL>(lParam)) == nullptr ? TRUE : FALSE;
+}
+
+LPARAM ReuseDDElParam(LPARAM lParam, UINT msgIn, UINT msgOut, UINT_PTR lo, UINT_PTR hi)
+{
+    FreeDDElParam(msgIn, lParam);
+    return PackDDElParam(msgOut, lo, hi);
 }

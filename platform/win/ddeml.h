@@ -58,3 +58,28 @@ BOOL DdeFreeDataHandle(HDDEDATA data);
 // Without a conversation: null, DMLERR_INVALIDPARAMETER.
 HDDEDATA DdeClientTransaction(LPBYTE data, DWORD count, HCONV conv, HSZ item, UINT format, UINT type,
                               DWORD timeout, LPDWORD result);
+
+// The DDE messages and their parameter packing. WM_DDE_ACK, WM_DDE_ADVISE,
+// WM_DDE_DATA and WM_DDE_POKE carry two values in one packed parameter (a
+// global block the receiver unpacks and frees with FreeDDElParam); the other
+// messages carry a single value as the parameter itself (WM_DDE_EXECUTE: the
+// global block of the command text).
+constexpr UINT WM_DDE_FIRST = 0x03E0;
+constexpr UINT WM_DDE_INITIATE = WM_DDE_FIRST;
+constexpr UINT WM_DDE_TERMINATE = WM_DDE_FIRST + 1;
+constexpr UINT WM_DDE_ADVISE = WM_DDE_FIRST + 2;
+constexpr UINT WM_DDE_UNADVISE = WM_DDE_FIRST + 3;
+constexpr UINT WM_DDE_ACK = WM_DDE_FIRST + 4;
+constexpr UINT WM_DDE_DATA = WM_DDE_FIRST + 5;
+constexpr UINT WM_DDE_REQUEST = WM_DDE_FIRST + 6;
+constexpr UINT WM_DDE_POKE = WM_DDE_FIRST + 7;
+constexpr UINT WM_DDE_EXECUTE = WM_DDE_FIRST + 8;
+constexpr UINT WM_DDE_LAST = WM_DDE_EXECUTE;
+
+LPARAM PackDDElParam(UINT msg, UINT_PTR lo, UINT_PTR hi);
+// FALSE for a packed parameter that is no sound pack block (both outputs 0).
+BOOL UnpackDDElParam(UINT msg, LPARAM lParam, UINT_PTR* lo, UINT_PTR* hi);
+BOOL FreeDDElParam(UINT msg, LPARAM lParam);
+// The parameter of a received message made into the one of the answer: a
+// packed input block is freed, the output packed as its message needs.
+LPARAM ReuseDDElParam(LPARAM lParam, UINT msgIn, UINT msgOut, UINT_PTR lo, UINT_PTR hi);

@@ -104,6 +104,11 @@ constexpr UINT SPI_GETHIGHCONTRAST = 0x0042;
 constexpr UINT SPI_GETKEYBOARDPREF = 0x0044;
 constexpr UINT SPI_GETSCREENREADER = 0x0046;
 constexpr UINT SPI_GETFONTSMOOTHING = 0x004A;
+// The kind of font smoothing: text is drawn with grey-scale antialiasing, so
+// the answer is FE_FONTSMOOTHINGSTANDARD (never ClearType's coloured edges).
+constexpr UINT SPI_GETFONTSMOOTHINGTYPE = 0x200A;
+constexpr UINT FE_FONTSMOOTHINGSTANDARD = 0x0001;
+constexpr UINT FE_FONTSMOOTHINGCLEARTYPE = 0x0002;
 constexpr UINT SPI_GETMOUSEHOVERWIDTH = 0x0062;
 constexpr UINT SPI_GETMOUSEHOVERHEIGHT = 0x0064;
 constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;

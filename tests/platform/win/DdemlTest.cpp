@@ -1,10 +1,12 @@
 // The DDE client library without servers: a client does the whole
 // execute sequence and frees what it made, while no conversation is ever
-// established.
+// established; and the DDE messages' parameters, packed or plain.
 #include "platform/win/ddeml.h"
+#include "platform/base/globalmem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -56,6 +58,75 @@ TEST(Ddeml, AnExecuteFindsNoServerAndEveryHandleIsFreedWithItsInstance)
     EXPECT_EQ(DdeQueryString(instance, topic, nullptr, 0, CP_WINUNICODE), 0u);
     EXPECT_EQ(DdeCreateStringHandle(instance, u"late", CP_WINUNICODE), nullptr);
     EXPECT_FALSE(DdeUninitialize(instance));
+}
+
+} // namespace
+
+namespace {
+
+// The messages that carry two values pack them into a block the receiver
+// frees; the others carry their one value as the parameter itself, so
+// unpacking gives it back as the high value and freeing touches nothing.
+TEST(DdeParameters, PackedAndPlainMessagesRoundTripAsTheirKindRequires)
+{
+    struct Case {
+        UINT msg;
+        bool packed;
+    };
+    const Case cases[] = {{WM_DDE_ACK, true},      {WM_DDE_ADVISE, true},     {WM_DDE_DATA, true},
+                          {WM_DDE_POKE, true},     {WM_DDE_EXECUTE, false},   {WM_DDE_REQUEST, false},
+                          {WM_DDE_UNADVISE, false}, {WM_DDE_TERMINATE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        const UINT_PTR lo = c.packed ? 0x8000 : 0;
+        const UINT_PTR hi = 0x12345678;
+        const LPARAM packed = PackDDElParam(c.msg, lo, hi);
+        ASSERT_NE(packed, 0);
+        if (c.packed) {
+            EXPECT_NE(static_cast<UINT_PTR>(packed), hi) << "two values cannot travel in one parameter";
+        } else {
+            EXPECT_EQ(static_cast<UINT_PTR>(packed), hi);
+        }
+        UINT_PTR gotLo = 99, gotHi = 99;
+        ASSERT_TRUE(UnpackDDElParam(c.msg, packed, &gotLo, &gotHi));
+        EXPECT_EQ(gotLo, lo);
+        EXPECT_EQ(gotHi, hi);
+        EXPECT_TRUE(FreeDDElParam(c.msg, packed));
+    }
+    // A block too small for two values is no pack: refused, outputs cleared.
+    HGLOBAL small = GlobalAlloc(GMEM_MOVEABLE, 3);
+    UINT_PTR lo = 7, hi = 7;
+    EXPECT_FALSE(UnpackDDElParam(WM_DDE_ACK, reinterpret_cast<LPARAM>(small), &lo, &hi));
+    EXPECT_EQ(lo, 0u);
+    EXPECT_EQ(hi, 0u);
+    GlobalFree(small);
+}
+
+// The server's half of an execute: the command block comes back to the
+// client inside the acknowledgement, which the client unpacks and frees
+// (the leak checker sees any block left over).
+TEST(DdeParameters, AnExecuteIsAnsweredWithItsOwnCommandBlockInAPositiveAck)
+{
+    const std::u16string command = u"[open(\"a.txt\")]";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, (command.size() + 1) * sizeof(char16_t));
+    std::memcpy(GlobalLock(block), command.c_str(), (command.size() + 1) * sizeof(char16_t));
+    GlobalUnlock(block);
+    const LPARAM execute = PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(block));
+
+    UINT_PTR unused = 1, handle = 0;
+    ASSERT_TRUE(UnpackDDElParam(WM_DDE_EXECUTE, execute, &unused, &handle));
+    EXPECT_EQ(unused, 0u);
+    EXPECT_EQ(reinterpret_cast<HGLOBAL>(handle), block);
+    const LPARAM ack = ReuseDDElParam(execute, WM_DDE_EXECUTE, WM_DDE_ACK, DDE_FACK, handle);
+
+    UINT_PTR status = 0, returned = 0;
+    ASSERT_TRUE(UnpackDDElParam(WM_DDE_ACK, ack, &status, &returned));
+    EXPECT_EQ(status, DDE_FACK);
+    EXPECT_EQ(reinterpret_cast<HGLOBAL>(returned), block);
+    EXPECT_TRUE(FreeDDElParam(WM_DDE_ACK, ack));
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(block))), command) << "the text is untouched";
+    GlobalUnlock(block);
+    GlobalFree(block);
 }
 
 } // namespace
