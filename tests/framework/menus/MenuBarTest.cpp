@@ -365,6 +365,8 @@ TEST_F(MenuBarTest, SnapshotsOfTheOpenFileMenuAndOfAMaximisedChild)
 {
     std::string popupPath;
     frame->script.push_back([&] {
+        bar.UpdateWindow();
+        EXPECT_TRUE(bar.SendMessage(TB_ISBUTTONPRESSED, 1)) << "File shows pressed while open";
         Snapshot(frame->m_hWnd, "menubar_file_open_frame.png");
         popupPath = Snapshot(frame->lastPopup, "menubar_file_open_popup.png");
         ::EndMenu();
