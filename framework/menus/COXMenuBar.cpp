@@ -406,15 +406,17 @@ BOOL COXMenuBar::BuildContextMenu(int, int x, int y)
     return TRUE;
 }
 
-LRESULT COXMenuBar::OnDragOver(WPARAM, LPARAM)
+// Commands are never dropped on the menu bar, customising or not.
+LRESULT COXMenuBar::OnDragOver(WPARAM, LPARAM lParam)
 {
+    if (auto* event = reinterpret_cast<SHBDropTargetEvent*>(lParam)) event->nResult = DROPEFFECT_NONE;
     return 1;
 }
 
 LRESULT COXMenuBar::OnDrop(WPARAM wParam, LPARAM lParam)
 {
     OnDragOver(wParam, lParam);
-    if (m_pDockContext) m_pDockContext->m_bDragging = FALSE;
+    m_bDragging = FALSE;
     return 1;
 }
 

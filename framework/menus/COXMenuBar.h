@@ -100,7 +100,6 @@ public:
     int GetClosedByClickItem() const { return m_nClosedByClickItem; }
     void SetClosedByClickItem(int nItem) { m_nClosedByClickItem = nItem; }
     void SetNextDropItem(int nItem) { m_nNextDropItem = nItem; }
-    BOOL IsInCustomizeMode() const { return m_bCustomizeMode; }
     CWnd* GetOwnerFrame() const { return m_pFrameWnd; }
 
     // --- Caption buttons of a maximised MDI child
@@ -122,17 +121,17 @@ public:
     BOOL ReadMenu(HMENU hMenu, CArchive& ar);
 
     // --- Overrides of the cool toolbar
-    virtual BOOL IsCustomizable(BOOL bAdvanced) const;
-    virtual BOOL SaveState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProperties = TRUE);
-    virtual BOOL LoadState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProperties = TRUE);
-    virtual BOOL BuildContextMenu(int nIndex, int x, int y);
+    BOOL IsCustomizable(BOOL bAdvanced) const override;
+    BOOL SaveState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProperties = TRUE) override;
+    BOOL LoadState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProperties = TRUE) override;
+    BOOL BuildContextMenu(int nIndex, int x, int y) override;
     CSize CalcLayout(DWORD dwMode, int nLength = -1) override;
     void GetExtraBorders(CRect& rect, DWORD dwOrientation) const override;
     void DrawExtraNonClient(CDC* pDC, const CRect& rect) override;
     void RefreshCustomButtons(int nFloating) override;
     void MarkForRelayout(DWORD dwSide) override;
-    virtual LRESULT OnDragOver(WPARAM wParam, LPARAM lParam);
-    virtual LRESULT OnDrop(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDragOver(WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnDrop(WPARAM wParam, LPARAM lParam) override;
     void DeleteButton(int nIndex) override;
 
     // --- Own virtual operations

@@ -4,6 +4,7 @@
 #include "platform/base/wstring.h"
 #include "platform/gdi/icon.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/win/commctrl/toolbar.h"
 
 #include <unistd.h>
 
@@ -83,6 +84,21 @@ LRESULT CBarTestFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kHeartbeat) return 0;
         break;
+    case WM_NOTIFY: {
+        const auto* nm = reinterpret_cast<NMHDR*>(lParam);
+        if (nm->code == OXCTBN_CUSTOMIZECMD) {
+            const auto* c = reinterpret_cast<NMCTBCUSTOMIZE*>(lParam);
+            customizeEvents.push_back(c->nCustomizeEventID);
+            if (c->nCustomizeEventID == OXCTBN_MENUBAR_POPUP)
+                handedPopups.push_back(*reinterpret_cast<OXMENUBAR_POPUPDATA*>(c->lParam));
+            return customizeAnswer;
+        }
+        if (nm->code == TBN_BEGINDRAG && bar && nm->hwndFrom == bar->m_hWnd) {
+            beginDrags.push_back(reinterpret_cast<const NMTOOLBARW*>(lParam)->iItem);
+            return 0;
+        }
+        break;
+    }
     case WM_ENTERIDLE:
         if (wParam == MSGF_MENU) {
             lastPopup = reinterpret_cast<HWND>(lParam);

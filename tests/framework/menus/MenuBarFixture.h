@@ -46,6 +46,12 @@ public:
     // The item dropped at each popup's first idle call, in order.
     std::vector<int> opened;
     HWND lastPopup = nullptr;
+    // Customise steps the bar told (event ids), the popups it handed over
+    // instead of tracking them, and the drags it asked to begin (item + 1).
+    std::vector<UINT> customizeEvents;
+    std::vector<OXMENUBAR_POPUPDATA> handedPopups;
+    std::vector<int> beginDrags;
+    LRESULT customizeAnswer = 0;
     COXMenuBar* bar = nullptr;
     int idleCalls = 0;
     int lastOpened = -2;

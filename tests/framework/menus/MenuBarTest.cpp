@@ -6,6 +6,7 @@
 // and the coalescing of deferred open requests.
 #include "tests/framework/menus/MenuBarFixture.h"
 
+#include "controlpack/COXSHBDropTarget.h"
 #include "platform/win/commctrl/toolbar.h"
 
 namespace menubartest {
@@ -390,6 +391,58 @@ TEST_F(MenuBarTest, SnapshotsOfTheOpenFileMenuAndOfAMaximisedChild)
             if (GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80) ++dark;
         }
     EXPECT_GT(dark, 4) << "the close symbol";
+}
+
+TEST_F(MenuBarTest, CustomiseModeHandsPopupsOverRefusesDropsAndDeletesItems)
+{
+    bar.SetCustomizeMode(TRUE, frame->m_hWnd);
+    // A popup is handed to the customiser with where it would open, not tracked.
+    bar.DropDownItem(1);
+    ht::PumpUntilIdle();
+    EXPECT_TRUE(frame->opened.empty());
+    ASSERT_EQ(frame->handedPopups.size(), 1u);
+    CRect button;
+    bar.GetItemRect(1, &button);
+    bar.ClientToScreen(&button);
+    EXPECT_EQ(frame->handedPopups[0].hMenu, ::GetSubMenu(menu, 1));
+    EXPECT_EQ(frame->handedPopups[0].nFlags, TPM_RIGHTBUTTON);
+    EXPECT_EQ(CPoint(frame->handedPopups[0].x, frame->handedPopups[0].y), CPoint(button.left, button.bottom + 1));
+    EXPECT_EQ(bar.GetDroppedItem(), -1);
+
+    // Nothing is dropped on the menu bar.
+    SHBDropTargetEvent event{};
+    event.nResult = DROPEFFECT_COPY;
+    EXPECT_EQ(bar.SendMessage(UM_SHB_DRAGOVER, 0, reinterpret_cast<LPARAM>(&event)), 1);
+    EXPECT_EQ(event.nResult, static_cast<LRESULT>(DROPEFFECT_NONE));
+    event.nResult = DROPEFFECT_COPY;
+    EXPECT_EQ(bar.SendMessage(UM_SHB_DROP, 0, reinterpret_cast<LPARAM>(&event)), 1);
+    EXPECT_EQ(event.nResult, static_cast<LRESULT>(DROPEFFECT_NONE));
+
+    // A press held on a button asks the parent to begin a drag of it.
+    ht::MouseDown(bar.m_hWnd, ButtonCentre(2));
+    EXPECT_TRUE(ht::PumpUntil([&] { return !frame->beginDrags.empty(); }, 3000));
+    ht::MouseUp(bar.m_hWnd, ButtonCentre(2));
+    ht::PumpUntilIdle();
+    EXPECT_EQ(frame->beginDrags, std::vector<int>{3});
+
+    // "Delete" nobody answers removes the selected item from the bar and
+    // the menu, numbers the later buttons down and marks the menu changed.
+    bar.SetCustomizedButton(1);
+    frame->customizeAnswer = 0;
+    bar.SendMessage(WM_COMMAND, ID_OXCUSTTB_DELETE);
+    ASSERT_EQ(bar.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bar.GetItemID(i), static_cast<UINT>(i + 1));
+    EXPECT_EQ(::GetMenuItemCount(menu), 3);
+    EXPECT_EQ(bar.GetButtonText(1), CString(u"&View"));
+    ClearHeard();
+    bar.SaveState(u"Toolbars State", u"Toolbar_ID_59408");
+    EXPECT_EQ(Count(UM_MENUBAR_STATE_SAVED), 1);
+    // A receiver that takes "Delete" over keeps the item.
+    frame->customizeAnswer = 1;
+    bar.SetCustomizedButton(0);
+    bar.SendMessage(WM_COMMAND, ID_OXCUSTTB_DELETE);
+    EXPECT_EQ(bar.GetCount(), 3);
+    bar.SetCustomizeMode(FALSE);
 }
 
 } // namespace
