@@ -20,3 +20,12 @@ constexpr UINT UM_EDITOR_UPDATE_PREVIEW = 35385;
 constexpr UINT UM_EDITOR_SAVE_PREVIEW = 35386;
 // Posted to a tab container's parent frame after a page became active.
 constexpr UINT UM_PADFRAME_TAB_SELECTED = 35406;
+
+// Menu bar
+// Sent by the menu bar to its owner frame after a stored menu was written or
+// read: wParam the menu handle, lParam the profile section name (LPCTSTR).
+constexpr UINT UM_MENUBAR_STATE_SAVED = 33108;
+constexpr UINT UM_MENUBAR_STATE_LOADED = 33109;
+// Sent to the menu bar's host after a menu's items were changed; the host
+// marks the bar's current menu as changed.
+constexpr UINT UM_MENUBAR_MENU_CHANGED = 33110;
