@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cwchar>
+#include <memory>
 
 CEditorsModule g_editorsModule;
 int g_jscriptVersion = -1;
@@ -178,13 +179,17 @@ bool ReadProfileBinary(LPCTSTR section, LPCTSTR entry, LPBYTE* data, UINT* size)
     const int length = text.GetLength();
     if (length == 0 || length % 2) return false;
     const UINT count = static_cast<UINT>(length / 2);
-    auto* bytes = new BYTE[count];
+    // Only 'A' to 'P' can stand for a nibble: text that a hand or another
+    // program left there is refused whole rather than read as wrapped bytes
+    // that a loader might take for a valid saved state.
+    std::unique_ptr<BYTE[]> bytes(new BYTE[count]);
     for (UINT i = 0; i < count; ++i) {
         const int low = text[static_cast<int>(2 * i)] - u'A';
         const int high = text[static_cast<int>(2 * i + 1)] - u'A';
-        bytes[i] = static_cast<BYTE>((high * 16 + low) & 0xFF);
+        if (low < 0 || low > 15 || high < 0 || high > 15) return false;
+        bytes[i] = static_cast<BYTE>(high * 16 + low);
     }
-    *data = bytes;
+    *data = bytes.release();
     *size = count;
     return true;
 }

@@ -21,6 +21,7 @@
 
 class CArchive;
 class CDocTemplate;
+class CCmdUI;
 class CMenu;
 
 // Posted by the bar to itself: open the popup of item wParam. Further copies
@@ -91,8 +92,16 @@ public:
     // Hot tracking while a popup is open (the host's mouse hook): a move to
     // screen point pt onto another item closes the popup and opens that one;
     // a press on an item makes it the closed-by-click item.
-    BOOL OnHookMouseMove(CPoint ptScreen);
+    // hWndTarget is the window the move was meant for (the click that closes
+    // the popup is posted there; the bar when NULL). TRUE when the move
+    // switched items.
+    BOOL OnHookMouseMove(CPoint ptScreen, HWND hWndTarget = nullptr);
     BOOL OnHookLButtonDown(CPoint ptScreen);
+    int GetClosedByClickItem() const { return m_nClosedByClickItem; }
+    void SetClosedByClickItem(int nItem) { m_nClosedByClickItem = nItem; }
+    void SetNextDropItem(int nItem) { m_nNextDropItem = nItem; }
+    BOOL IsInCustomizeMode() const { return m_bCustomizeMode; }
+    CWnd* GetOwnerFrame() const { return m_pFrameWnd; }
 
     // --- Caption buttons of a maximised MDI child
     int CalcMDIButtonRects();
@@ -150,7 +159,10 @@ protected:
     void SwitchToItem(int nItem);
     void ShowBar(BOOL bShow);
     void OnDropDownNotify(int nItem);
-    void OnNcLButtonDownBar(UINT nHitTest, CPoint point);
+    void OnNcLButtonDownBar(CPoint ptScreen);
+    afx_msg void OnUpdateMenuButton(CCmdUI* pCmdUI);
+    afx_msg BOOL OnReflectDropDown(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnReflectBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     void OnCaptionMouseMove(CPoint point);
     BOOL OnCaptionLButtonUp(CPoint point);
     void RefreshCaptionButtons();
@@ -159,6 +171,7 @@ protected:
     BOOL ReadMenuItems(HMENU hMenu, CArchive& ar, int nDepth, CArray<HMENU, HMENU>& created, HMENU& hWindowMenu);
     void ApplyReadMenu(HMENU hTarget, HMENU hSource);
     void BuildPopupItems(const BYTE*& p, HMENU hMenu, int& nPosition, int nDepth);
+    DECLARE_MESSAGE_MAP()
 
     HMENU m_hWindowMenu = nullptr;
     HMENU m_hMenu = nullptr;
@@ -180,6 +193,9 @@ protected:
     CArray<HMENU, HMENU> m_arrCreatedPopups;
     UINT_PTR m_nDragTimer = 0;
     int m_nDragItem = -1;
+    // The item highlighted in menu mode (the button count for the icon,
+    // which has no button to show it).
+    int m_nMenuModeItem = -1;
 
     // The window that had the focus before menu mode began.
     static HWND s_hWndOldFocus;

@@ -116,6 +116,12 @@ void WriteCustomButtonSettings(const OXCUSTOMBUTTONDESCRIPTOR& descriptor, CArch
 
 BEGIN_MESSAGE_MAP(COXCoolToolBar, CToolBar)
     ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, OnCoolCustomDraw)
+    ON_NOTIFY_REFLECT_EX(TBN_BEGINDRAG, OnCustomizeNotify)
+    ON_NOTIFY_REFLECT_EX(TBN_ENDDRAG, OnCustomizeNotify)
+    ON_NOTIFY_REFLECT_EX(TBN_QUERYINSERT, OnCustomizeNotify)
+    ON_NOTIFY_REFLECT_EX(TBN_QUERYDELETE, OnCustomizeNotify)
+    ON_NOTIFY_REFLECT_EX(TBN_TOOLBARCHANGE, OnCustomizeNotify)
+    ON_NOTIFY_REFLECT_EX(TBN_GETBUTTONINFOW, OnCustomizeNotify)
 END_MESSAGE_MAP()
 
 COXCoolToolBar::COXCoolToolBar()
@@ -162,6 +168,8 @@ BOOL COXCoolToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     if (pParentWnd && pParentWnd->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) ModifyStyle(TBSTYLE_TRANSPARENT, 0);
     const WCHAR none[2] = {0, 0};
     SendMessage(TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(none));
+    // Drags over the bar come to it as the drop target's messages.
+    m_dropTarget.Register(this);
     return TRUE;
 }
 
@@ -726,7 +734,13 @@ CSize COXCoolToolBar::CalcLayout(DWORD dwMode, int nLength)
             data[static_cast<size_t>(i)].fsState ^= TBSTATE_ENABLED;
         }
         // Custom windows not shown in this docking state stand as image buttons.
-        const int state = (dwMode & LM_HORZDOCK) ? 2 : (dwMode & LM_VERTDOCK) ? 1 : 4;
+        // A docked bar's frame asks for the fixed layout, without a docking
+        // flag: the bar's own state answers then, as its windows are placed.
+        const int state = (dwMode & LM_HORZDOCK)                                   ? 2
+                          : (dwMode & LM_VERTDOCK)                                 ? 1
+                          : (m_dwStyle & CBRS_FLOATING) || (dwMode & LM_MRUWIDTH) ? 4
+                          : (dwMode & LM_HORZ)                                     ? 2
+                                                                                   : 1;
         std::map<int, TBBUTTON> saved;
         for (const auto& [index, d] : m_mapCustomButtons) {
             if (index >= count || (d.m_nFlags & state)) continue;
@@ -883,12 +897,9 @@ void COXCoolToolBar::DrawBarIcon(CDC* pDC, CRect& rect)
 
 void COXCoolToolBar::DrawDragRect(CDC* pDC, const CRect& rect)
 {
-    // Inverted, so that drawing it twice takes it away again.
-    HDC dc = pDC->GetSafeHdc();
-    ::PatBlt(dc, rect.left - 2, rect.top - 2, rect.Width() + 4, 2, DSTINVERT);
-    ::PatBlt(dc, rect.left - 2, rect.bottom, rect.Width() + 4, 2, DSTINVERT);
-    ::PatBlt(dc, rect.left - 2, rect.top, 2, rect.Height(), DSTINVERT);
-    ::PatBlt(dc, rect.right, rect.top, 2, rect.Height(), DSTINVERT);
+    // A dithered band just inside the button, inverted, so that drawing it
+    // twice takes it away again; the button's own edges stay within the bar.
+    pDC->DrawDragRect(&rect, CSize(2, 2), nullptr, CSize(0, 0));
 }
 
 void COXCoolToolBar::GetExtraBorders(CRect&, DWORD) const {}
@@ -1009,6 +1020,9 @@ void COXCoolToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 
 LRESULT COXCoolToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT customized = 0;
+    if (OnCustomizeMessage(message, wParam, lParam, customized)) return customized;
+    const BOOL customizing = m_bCustomizeMode && IsCustomizable(TRUE);
     switch (message) {
     case TB_INSERTBUTTONA: return OnInsertButton(wParam, lParam);
     case TB_DELETEBUTTON: return OnDeleteButton(wParam, lParam);
@@ -1058,14 +1072,14 @@ LRESULT COXCoolToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_dwPending = 0;
         break;
     case WM_RBUTTONDOWN:
-        if (!m_bCustomizeMode) {
+        if (!customizing) {
             // The tool bars' event script first; what it answers does not matter.
             RunEventScript(EventScript::ShowToolBars, nullptr, nullptr);
             if (!::IsWindow(m_hWnd)) return 0;
         }
         break;
     case WM_LBUTTONUP:
-        if (!m_bCustomizeMode) {
+        if (!customizing) {
             const LRESULT result = CToolBar::WindowProc(message, wParam, lParam);
             if (::IsWindow(m_hWnd)) SendMessage(WM_IDLEUPDATECMDUI, TRUE);
             return result;

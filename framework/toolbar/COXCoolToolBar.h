@@ -11,9 +11,12 @@
 // the control inserts (TB_INSERTBUTTONA only), deletes or moves a button.
 #pragma once
 
+#include "controlpack/COXSHBDropSource.h"
+#include "controlpack/COXSHBDropTarget.h"
 #include "platform/mfc/CToolBar.h"
 
 #include <map>
+#include <vector>
 
 class CArchive;
 class COXCoolToolBar;
@@ -132,6 +135,88 @@ public:
     BOOL MoveButton(int nFrom, int nTo);
     virtual void DeleteButton(int nIndex);
 
+    // Customise mode
+    // bAdvanced: whether the bar takes part in advanced customisation;
+    // otherwise whether the control itself is adjustable (CCS_ADJUSTABLE).
+    virtual BOOL IsCustomizable(BOOL bAdvanced) const;
+    // The customisation popup for the button at nIndex at screen (x, y);
+    // FALSE when no popup could be made.
+    virtual BOOL BuildContextMenu(int nIndex, int x, int y);
+    // The embedded drop source with its owner set to the bar, and the drop
+    // target the bar registers for itself when it is created.
+    virtual COXSHBDropSource* GetDropSource();
+    virtual COXSHBDropTarget* GetDropTarget();
+    // A drag over the bar (the drop target's events): 0 means not handled;
+    // the plain bar takes no dropped commands.
+    virtual LRESULT OnDragEnter(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnDragOver(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnDragLeave(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnDrop(WPARAM wParam, LPARAM lParam);
+    // Puts the bar into customise mode (a click selects a button, the right
+    // button offers the customisation popup) or back; hWndNotify receives
+    // the customise steps (none: the parent).
+    void SetCustomizeMode(BOOL bCustomize, HWND hWndNotify = nullptr);
+    BOOL IsInCustomizeMode() const { return m_bCustomizeMode; }
+    // The commands the control's own customise dialog offers (none: an
+    // empty list); giving a list allows advanced customisation.
+    void SetCustomizableButtons(const int* pIDs, int nCount);
+    void SetAdvancedCustomizable(BOOL bAdvanced);
+    // The index of a command in the customisable list, or -1.
+    int FindCustomizableButton(int nID) const;
+    // Customise mode
+
+    // State
+    // The bar's look, buttons and custom window buttons kept in the profile:
+    // options in the section "<section>_<name>" (with bProperties), the
+    // buttons and the custom buttons' places under "<name>_..." entries of
+    // the section, the control's own button set in the registry, and once per
+    // process the settings of every registered custom-button type.
+    virtual BOOL SaveState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProperties = TRUE);
+    // Reads everything first and applies nothing when any of it is damaged
+    // (FALSE, the bar as it was); FALSE too, with the options applied, when
+    // a customisable bar's application keeps no registry key.
+    virtual BOOL LoadState(LPCTSTR lpszSection, LPCTSTR lpszName, BOOL bProperties = TRUE);
+    // The types' settings are written by the first save and read by the
+    // first load of the process only.
+    static BOOL s_bCustomTypesSaved;
+    static BOOL s_bCustomTypesLoaded;
+    // State end
+
+    // Custom button types
+    // Types registered once per process, addressed by their index in the
+    // order of registration; the same type may stand on several bars, each
+    // with its own window (the object's copy for that bar).
+    static int AddCustomButtonType(COXCustomTBButtonTemplate* pObject, UINT nID, int nWidth = -1, int nHeight = -1,
+                                   int nFlags = 7, int nImage = -1);
+    static int FindCustomButtonType(UINT nID);
+    static int FindCustomButtonType(const CWnd* pWnd);
+    static int GetCustomButtonTypeCount();
+    // The registered descriptor of a type, or NULL.
+    static const OXCUSTOMBUTTONDESCRIPTOR* GetCustomButtonType(int nType);
+    BOOL CreateCustomButtonWindow(int nType, OXCUSTOMBUTTONDESCRIPTOR& descriptor, DWORD dwStyle, DWORD dwExtra,
+                                  LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
+    BOOL InsertCustomButton(int nIndex, int nType, DWORD dwStyle, DWORD dwExtra, LPCTSTR lpszClassName,
+                            LPCTSTR lpszWindowName);
+    BOOL UpdateCustomButtonType(int nType, const OXCUSTOMBUTTONDESCRIPTOR& descriptor);
+    int FindCustomButtonByControl(UINT nID) const;
+    BOOL IsCustomButtonControl(UINT nID) const;
+    BOOL InsertComboBox(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertEditBox(int nIndex, int nType, LPCTSTR lpszText = u"", DWORD dwStyle = WS_CHILD | WS_VISIBLE,
+                       DWORD dwExtra = 0);
+    BOOL InsertRichEdit(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertStaticText(int nIndex, int nType, LPCTSTR lpszText = u"", DWORD dwStyle = WS_CHILD | WS_VISIBLE,
+                          DWORD dwExtra = 0);
+    BOOL InsertHotKey(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertButtonControl(int nIndex, int nType, LPCTSTR lpszText = u"", DWORD dwStyle = WS_CHILD | WS_VISIBLE,
+                             DWORD dwExtra = 0);
+    BOOL InsertProgressBar(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertSlider(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    // The picker then shows pTime (the current time when NULL).
+    BOOL InsertDateTimePicker(int nIndex, int nType, const SYSTEMTIME* pTime = nullptr,
+                              DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    BOOL InsertIPAddress(int nIndex, int nType, DWORD dwStyle = WS_CHILD | WS_VISIBLE, DWORD dwExtra = 0);
+    // Custom button types end
+
     // --- Layout
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
@@ -203,4 +288,24 @@ protected:
     DWORD m_dwPending = 0;
     // Set while the dock bar asks for the docked size, which it then uses.
     BOOL m_bCommitDocked = FALSE;
+
+    // Customise mode
+protected:
+    // Handles the messages customise mode changes (mouse, the popup's
+    // commands, the control's own customise notifications, the drop
+    // target's events); FALSE leaves the message to the normal handling.
+    BOOL OnCustomizeMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    BOOL OnCustomizeNotify(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnCustomizeCommand(UINT nID);
+    // The item under a client point, or the one nearest to it; *pOnButton
+    // tells whether the point is on a button (not a separator). -1: none.
+    int CustomizeHitTest(CPoint point, BOOL* pOnButton) const;
+    void SelectForCustomize(CPoint point);
+    BOOL m_bAdvancedCustomizable = FALSE;
+    COXSHBDropSource m_dropSource;
+    COXSHBDropTarget m_dropTarget;
+    BOOL m_bDragging = FALSE;
+    std::vector<int> m_arrCustomizableIDs;
+    BOOL m_bHaveCustomizableIDs = FALSE;
+    // Customise mode
 };

@@ -3,6 +3,8 @@
 #include "platform/mfc/AfxState.h"
 #include "platform/mfc/CWnd.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CDC, CObject)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)
@@ -114,3 +116,36 @@ CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
 CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
 
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+
+void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush,
+                       CBrush* pBrushLast)
+{
+    HBRUSH halftone = nullptr;
+    auto brushOf = [&](CBrush* b) {
+        if (b) return static_cast<HBRUSH>(b->m_hObject);
+        if (!halftone) halftone = ::CreateHalftoneBrush();
+        return halftone;
+    };
+    // Strips that do not overlap, so that every pixel of the band is
+    // inverted once; a band that fills the rectangle inverts it whole.
+    auto band = [&](LPCRECT rect, SIZE border, HBRUSH brush) {
+        if (!rect) return;
+        const CRect r(*rect);
+        if (r.IsRectEmpty() || (border.cx <= 0 && border.cy <= 0)) return;
+        const int cx = std::min<int>(std::max<int>(border.cx, 0), r.Width());
+        const int cy = std::min<int>(std::max<int>(border.cy, 0), r.Height());
+        HGDIOBJ old = ::SelectObject(m_hDC, brush);
+        if (r.Width() <= 2 * cx || r.Height() <= 2 * cy) {
+            ::PatBlt(m_hDC, r.left, r.top, r.Width(), r.Height(), PATINVERT);
+        } else {
+            ::PatBlt(m_hDC, r.left, r.top, r.Width(), cy, PATINVERT);
+            ::PatBlt(m_hDC, r.left, r.bottom - cy, r.Width(), cy, PATINVERT);
+            ::PatBlt(m_hDC, r.left, r.top + cy, cx, r.Height() - 2 * cy, PATINVERT);
+            ::PatBlt(m_hDC, r.right - cx, r.top + cy, cx, r.Height() - 2 * cy, PATINVERT);
+        }
+        ::SelectObject(m_hDC, old);
+    };
+    band(lpRectLast, sizeLast, brushOf(pBrushLast ? pBrushLast : pBrush));
+    band(lpRect, size, brushOf(pBrush));
+    if (halftone) ::DeleteObject(halftone);
+}

@@ -141,6 +141,13 @@ public:
     CSize GetOutputTextExtent(const CString& s) const { return GetTextExtent(s); }
     BOOL GetTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(m_hDC, tm); }
     int GetTextFace(CString& name) const;
+    // The outline of a drag: the band of size.cx by size.cy pixels just
+    // inside lpRect, inverted through the brush (the halftone brush when
+    // none). The previous outline (lpRectLast and sizeLast, with pBrushLast
+    // or else pBrush) is inverted back first, so drawing the same outline
+    // again takes it away.
+    void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush* pBrush = nullptr,
+                      CBrush* pBrushLast = nullptr);
 
 protected:
     CGdiObject* SelectGdiObject(CGdiObject* p)

@@ -31,7 +31,10 @@ TEST_F(ProfileTest, BinaryEntriesReadTwoLettersPerByte)
         {u"BA", {0x01}},
         {u"AAPP", {0x00, 0xFF}},
         {u"PAAP", {0x0F, 0xF0}},
-        {u"ZA", {25}},           // beyond 'P': the arithmetic wraps, as it always did
+        {u"ZA", {}},             // beyond 'P': not a nibble, refused whole
+        {u"AA@A", {}},           // below 'A'
+        {u"AAaa", {}},           // lower case is not a nibble either
+        {u"PPAQ", {}},           // one bad letter at the end spoils the value
         {u"ABC", {}},            // odd length
         {u"", {}},
     };

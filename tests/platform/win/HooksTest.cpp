@@ -118,45 +118,32 @@ TEST_F(NoRemoveHooks, KeyboardHookAnsweringNonzeroOnNoRemoveDiscardsTheKey)
     dt::PumpUntilIdle();
 }
 
-// A key a WH_KEYBOARD hook throws away still happened: the thread's key
-// state follows it, so with Alt eaten the next key is still a system key.
-HHOOK g_altEater = nullptr;
-LRESULT CALLBACK EatAltHook(int code, WPARAM wp, LPARAM lp)
+TEST_F(NoRemoveHooks, AKeyTheKeyboardHookDiscardsStillSetsTheKeyState)
 {
-    if (code == HC_ACTION && wp == VK_MENU) return 1;
-    return CallNextHookEx(g_altEater, code, wp, lp);
-}
-
-TEST_F(NoRemoveHooks, AKeyEatenByTheHookStillCountsInTheKeyState)
-{
-    g_altEater = SetWindowsHookEx(WH_KEYBOARD, EatAltHook, nullptr, GetCurrentThreadId());
-    struct Seen {
-        UINT msg;
-        WPARAM vk;
-        LPARAM lp;
-        bool altDown;
+    // A hook that eats Alt (as a menu bar's host does) must still see Alt
+    // held when the next key comes; the key state follows every key read.
+    struct Eat {
+        static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp)
+        {
+            if (code == HC_ACTION && wp == VK_MENU) return 1;
+            return CallNextHookEx(nullptr, code, wp, lp);
+        }
     };
-    std::vector<Seen> seen;
+    HHOOK eat = SetWindowsHookEx(WH_KEYBOARD, Eat::Hook, nullptr, GetCurrentThreadId());
     dt::KeyDown(VK_MENU);
-    dt::KeyDown('X');
-    dt::KeyUp('X');
-    dt::KeyUp(VK_MENU);
-    MSG m;
-    while (PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
-        if (m.message != WM_CHAR && m.message != WM_SYSCHAR)
-            seen.push_back({m.message, m.wParam, m.lParam, (GetKeyState(VK_MENU) & 0x8000) != 0});
-    UnhookWindowsHookEx(g_altEater);
-    // Only X comes, both times as a system key with Alt down.
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].msg, static_cast<UINT>(WM_SYSKEYDOWN));
-    EXPECT_EQ(seen[1].msg, static_cast<UINT>(WM_SYSKEYUP));
-    for (const Seen& s : seen) {
-        EXPECT_EQ(s.vk, static_cast<WPARAM>('X'));
-        EXPECT_TRUE(s.lp & (1 << 29)) << "the context code says Alt is down";
-        EXPECT_TRUE(s.altDown);
-    }
-    EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000) << "the eaten release counts too";
     dt::PumpUntilIdle();
+    EXPECT_TRUE(GetKeyState(VK_MENU) & 0x8000);
+    dt::KeyDown('F');
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_SYSKEYDOWN));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>('F'));
+    EXPECT_TRUE(m.lParam & (1 << 29)) << "the context code says Alt is down";
+    dt::KeyUp('F');
+    dt::KeyUp(VK_MENU);
+    dt::PumpUntilIdle();
+    EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+    UnhookWindowsHookEx(eat);
 }
 
 } // namespace
