@@ -82,6 +82,15 @@ TEST_F(MenuBarTest, MnemonicsOpenTheirPopupsAndModifiedOrKeypadKeysPassBy)
         if (c.opened < 0) EXPECT_TRUE(frame->opened.empty());
         else EXPECT_EQ(frame->opened, std::vector<int>{c.opened});
     }
+    // Items without '&' have no hot keys: the letter passes on.
+    HMENU plain = ::CreateMenu();
+    ::AppendMenu(plain, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), u"File");
+    ASSERT_TRUE(bar.SetMenu(plain));
+    frame->opened.clear();
+    EXPECT_FALSE(bar.HandleKey('F'));
+    EXPECT_TRUE(frame->opened.empty());
+    ASSERT_TRUE(bar.SetMenu(menu));
+    ::DestroyMenu(plain);
 }
 
 TEST_F(MenuBarTest, AltAloneEntersMenuModeWhereArrowsMoveAndEscLeaves)
