@@ -196,6 +196,9 @@ protected:
     // The item highlighted in menu mode (the button count for the icon,
     // which has no button to show it).
     int m_nMenuModeItem = -1;
+    // The next popup is opened from the keyboard: its first item starts
+    // selected, as on the system's menu bar.
+    BOOL m_bDropByKeyboard = FALSE;
 
     // The window that had the focus before menu mode began.
     static HWND s_hWndOldFocus;

@@ -139,6 +139,8 @@ int COXMenuBar::HitTestBar(CPoint point, int nMode) const
 
 void COXMenuBar::DropDownItem(int nItem)
 {
+    const BOOL byKeyboard = m_bDropByKeyboard;
+    m_bDropByKeyboard = FALSE;
     const int count = GetCount();
     const int items = m_hMenu ? ::GetMenuItemCount(m_hMenu) : 0;
     const bool isIcon = nItem == count;
@@ -228,6 +230,11 @@ void COXMenuBar::DropDownItem(int nItem)
 
     m_rectDropDown = drop;
     m_nDropDownFlag = -1;
+    if (byKeyboard) {
+        // Opened from the keyboard: the popup starts with its first item
+        // selected, as the system's menu bar opens it.
+        if (HWND main = MainWindow()) ::PostMessage(main, WM_KEYDOWN, VK_DOWN, 1);
+    }
     const HWND self = m_hWnd;
     ::TrackPopupMenu(popup, flags, at.x, at.y, 0, MainWindow(), nullptr);
     if (!::IsWindow(self)) return;
@@ -341,6 +348,7 @@ BOOL COXMenuBar::HandleKey(UINT nChar)
     };
     auto enter = [&]() -> BOOL {
         if (!m_bMenuMode) return FALSE;
+        m_bDropByKeyboard = TRUE;
         DropDownItem(current >= 0 && current <= count ? current : count);
         return TRUE;
     };
@@ -353,6 +361,7 @@ BOOL COXMenuBar::HandleKey(UINT nChar)
         const int to = forward ? GetNextItem(m_nDroppedItem) : GetPrevItem(m_nDroppedItem);
         if (to == m_nDroppedItem || to < 0) return FALSE;
         if (to < count && !::GetSubMenu(m_hMenu, to)) return TRUE;
+        m_bDropByKeyboard = TRUE;
         SwitchToItem(to);
         return TRUE;
     };
@@ -381,6 +390,7 @@ BOOL COXMenuBar::HandleKey(UINT nChar)
     if (ch >= u'a' && ch <= u'z') ch = static_cast<wchar_t>(ch - u'a' + u'A');
     int item = -1;
     if (!m_mapHotKeys.Lookup(ch, item)) return FALSE;
+    m_bDropByKeyboard = TRUE;
     DropDownItem(item);
     return TRUE;
 }

@@ -531,7 +531,7 @@ TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOu
     PopupScript script;
     script.Then([&] {
         note("open");
-        dt::Press(VK_DOWN);  // New
+        // Opened from the keyboard, the popup starts on New.
         dt::Press(VK_DOWN);  // Open
         dt::Press(VK_DOWN);  // Recent
         dt::Press(VK_RIGHT); // opens Recent: the selected item has a submenu
