@@ -454,5 +454,33 @@ TEST_F(MenuBarTest, CustomiseModeHandsPopupsOverRefusesDropsAndDeletesItems)
     bar.SetCustomizeMode(FALSE);
 }
 
+TEST_F(MenuBarTest, AKeyboardOpenedPopupStartsOnItsFirstItemAMouseOpenedOneOnNone)
+{
+    HMENU file = ::GetSubMenu(menu, 0);
+    auto selectedInFile = [&] {
+        std::vector<UINT> ids;
+        for (const auto& h : HeardOf(WM_MENUSELECT))
+            if (reinterpret_cast<HMENU>(h.lParam) == file) ids.push_back(LOWORD(h.wParam));
+        return ids;
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+        std::vector<UINT> selected;
+    } cases[] = {
+        {"mnemonic", [this] { bar.HandleKey('F'); }, {ID_NEW}},
+        {"click", [this] { ClickButton(0); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ClearHeard();
+        Do([] { ::EndMenu(); });
+        c.open();
+        SettleMenus();
+        EXPECT_TRUE(frame->script.empty());
+        EXPECT_EQ(selectedInFile(), c.selected);
+    }
+}
+
 } // namespace
 } // namespace menubartest
