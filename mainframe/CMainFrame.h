@@ -20,6 +20,9 @@
 #include "framework/toolbar/COXCoolToolBar.h"
 // Script commands
 #include "platform/win/menus/menus.h"
+// Menu bar
+#include "framework/docking/COXSizeDockBar.h"
+#include "framework/menus/COXMenuBarFrame.h"
 
 #include <string>
 #include <unordered_map>
@@ -45,7 +48,7 @@ constexpr UINT UM_WEBEDIT_DROP_FILES = WM_APP + 2577;
 // Asks the workspace panel to read every list it shows again (lParam -1).
 constexpr UINT UM_LIST_RELOAD = WM_APP + 2518;
 
-class CMainFrame : public COXMDIFrameWndSizeDock {
+class CMainFrame : public COXMenuBarFrame<COXMDIFrameWndSizeDock, COXSizeDockBar> {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     static constexpr UINT kMenuResource = 14;
@@ -526,6 +529,16 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     // End of system messages
 
+public:
+    // Menu bar
+    // The menu bar's saved menus are not answered for; a popup the bar
+    // opened has its drop rectangle read (and the bar's flag disarmed).
+    afx_msg LRESULT OnMenuBarStateLoaded(WPARAM wParam, LPARAM lParam); // UM_MENUBAR_STATE_LOADED
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    // The menu bar is no toolbar that scripts show or hide.
+    static bool IsMenuBar(const CControlBar* bar);
+    CRect m_rectMenuBarDrop;
+    // Menu bar end
     DECLARE_MESSAGE_MAP()
 
 private:
