@@ -551,7 +551,7 @@ TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOu
     PopupScript script(frame);
     script.Then([&] {
         note("open");
-        dt::Press(VK_DOWN);  // New
+        // Opened by a key, File comes with New selected.
         dt::Press(VK_DOWN);  // Open
         dt::Press(VK_DOWN);  // Recent
         dt::Press(VK_RIGHT); // opens Recent: the selected item has a submenu
