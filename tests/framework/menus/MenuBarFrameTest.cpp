@@ -11,14 +11,28 @@
 #include "framework/menus/COXMenuDockBar.h"
 #include "framework/menus/MenuBarHooks.h"
 #include "framework/tabs/COXTabClientWnd.h"
+#include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CMultiDocTemplate.h"
+#include "platform/base/wintime.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/keyboard.h"
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtk/gtk.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -95,9 +109,8 @@ public:
             const LRESULT r = MenuBarMDIFrame::WindowProc(message, wParam, lParam);
             return r;
         }
-        if (message == WM_SYSKEYDOWN || message == WM_SYSCOMMAND) seen.push_back({message, wParam});
-        // Alt+F4 asks to close; the sample stays for the rest of the test.
-        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return 0;
+        if (message == WM_SYSKEYDOWN || message == WM_SYSCOMMAND) SystemKeys().push_back({message, wParam});
+        if (message == WM_ENTERIDLE && onIdle) onIdle();
         if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
         return MenuBarMDIFrame::WindowProc(message, wParam, lParam);
     }
@@ -107,8 +120,15 @@ public:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     bool lateSubclass = false;
     COXTabClientWnd* tabsInCreate = nullptr;
-    std::vector<std::pair<UINT, WPARAM>> seen;
+    // System keys and commands the frame got (kept past its end).
+    static std::vector<std::pair<UINT, WPARAM>>& SystemKeys()
+    {
+        static std::vector<std::pair<UINT, WPARAM>> seen;
+        return seen;
+    }
     std::vector<UINT> commands;
+    // Called when a menu loop the frame owns goes idle.
+    std::function<void()> onIdle;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs)
@@ -426,6 +446,11 @@ protected:
         MenuBarFrameTest::SetUp();
         frame = MakeFrame(menu.bar);
         ASSERT_NE(frame, nullptr);
+        // A frame an earlier test closed with Alt+F4 never heard Alt and F4
+        // come up.
+        dt::KeyUp(VK_F4);
+        dt::KeyUp(VK_MENU);
+        dt::PumpUntilIdle();
         if (!BarHasButtons(frame)) GTEST_SKIP() << "the menu bar makes no buttons yet";
     }
     void TearDown() override
@@ -443,38 +468,34 @@ protected:
 // true.
 class PopupScript {
 public:
-    PopupScript()
+    explicit PopupScript(CSampleMenuFrame* frame) : frame_(frame)
     {
-        s_current = this;
-        hook_ = ::SetWindowsHookEx(WH_CALLWNDPROC, &Proc, nullptr, ::GetCurrentThreadId());
+        frame_->onIdle = [this] { Run(); };
+        // A heartbeat, so that a step waiting for something is asked again.
+        ::SetTimer(frame_->m_hWnd, kBeat, 20, nullptr);
+        deadline_ = ::GetTickCount() + 5000;
     }
     ~PopupScript()
     {
-        ::UnhookWindowsHookEx(hook_);
-        s_current = nullptr;
+        if (::IsWindow(frame_->m_hWnd)) ::KillTimer(frame_->m_hWnd, kBeat);
+        frame_->onIdle = nullptr;
     }
     void Then(std::function<bool()> step) { steps_.push_back(std::move(step)); }
     bool Done() const { return steps_.empty(); }
 
 private:
-    static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp)
-    {
-        auto* m = reinterpret_cast<CWPSTRUCT*>(lp);
-        if (code == HC_ACTION && m->message == WM_ENTERIDLE && s_current) s_current->Run();
-        return ::CallNextHookEx(nullptr, code, wp, lp);
-    }
+    static constexpr UINT_PTR kBeat = 0x6A;
     void Run()
     {
-        if (++calls_ > 2000) {
+        if (::GetTickCount() > deadline_) {
             ::EndMenu(); // a stuck script must not hang the suite
             return;
         }
         if (!steps_.empty() && steps_.front()()) steps_.erase(steps_.begin());
     }
-    static inline PopupScript* s_current = nullptr;
-    HHOOK hook_ = nullptr;
+    CSampleMenuFrame* frame_;
     std::vector<std::function<bool()>> steps_;
-    int calls_ = 0;
+    DWORD deadline_ = 0;
 };
 
 TEST_F(MenuBarKeysTest, AltAloneEntersMenuModeAndAltF4IsNeverTaken)
@@ -487,23 +508,22 @@ TEST_F(MenuBarKeysTest, AltAloneEntersMenuModeAndAltF4IsNeverTaken)
     dt::PumpUntilIdle();
     EXPECT_FALSE(Bar()->IsInMenuMode()) << "Alt again leaves menu mode";
 
-    frame->seen.clear();
+    CSampleMenuFrame::SystemKeys().clear();
+    const HWND window = frame->m_hWnd;
     dt::Press(VK_F4, false, false, true);
     dt::PumpUntilIdle();
-    bool f4 = false;
-    // The key goes to the focus window, whose default handling asks the
-    // frame to close.
-    for (auto& [msg, wp] : frame->seen)
-        f4 = f4 || (msg == WM_SYSKEYDOWN && wp == VK_F4) || (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE);
-    EXPECT_TRUE(f4) << "Alt+F4 reaches the frame";
-    EXPECT_FALSE(Bar()->IsInMenuMode());
+    const auto& seen = CSampleMenuFrame::SystemKeys();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair<UINT, WPARAM>{WM_SYSCOMMAND, SC_CLOSE}), seen.end())
+        << "Alt+F4 reaches the frame as the system's close";
+    EXPECT_FALSE(::IsWindow(window)) << "and closes it";
 }
+
 
 TEST_F(MenuBarKeysTest, AltFOpensFileWithNoMenuModeWhenItCloses)
 {
     int dropped = -2;
     {
-        PopupScript script;
+        PopupScript script(frame);
         script.Then([&] {
             dropped = Bar()->GetDroppedItem();
             ::EndMenu(); // closed from elsewhere, not by Esc
@@ -528,10 +548,10 @@ TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOu
         trail.push_back(std::string(what) + ":" + std::to_string(Bar()->GetDroppedItem()) + "/" +
                         std::to_string(frame->GetOpenPopupCount()));
     };
-    PopupScript script;
+    PopupScript script(frame);
     script.Then([&] {
         note("open");
-        // Opened from the keyboard, the popup starts on New.
+        // Opened by a key, File comes with New selected.
         dt::Press(VK_DOWN);  // Open
         dt::Press(VK_DOWN);  // Recent
         dt::Press(VK_RIGHT); // opens Recent: the selected item has a submenu
@@ -560,6 +580,139 @@ TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOu
     dt::Press(VK_ESCAPE);
     dt::PumpUntilIdle();
     EXPECT_FALSE(Bar()->IsInMenuMode()) << "a second Esc leaves it";
+}
+
+// --- The sample frame on an X server, driven by the real keyboard ------------
+
+// The display tests share one X server: they take turns.
+class XServerTurn {
+public:
+    explicit XServerTurn(std::string display)
+    {
+        std::replace(display.begin(), display.end(), ':', '_');
+        std::replace(display.begin(), display.end(), '/', '_');
+        fd_ = open(("/tmp/vesk-gtk-tests" + display + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~XServerTurn()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// A shell command run on a thread of its own while this thread pumps (and
+// runs whatever menu loop the keys open); its exit status.
+int RunWhilePumping(const std::string& cmd, DWORD timeoutMs = 15000)
+{
+    std::atomic<bool> done{false};
+    int status = -1;
+    std::thread t([&] {
+        status = std::system(cmd.c_str());
+        done.store(true);
+    });
+    dt::PumpUntil([&] { return done.load(); }, timeoutMs);
+    t.join();
+    return status;
+}
+
+class MenuBarFrameGtk : public MenuBarFrameTest {
+protected:
+    void SetUp() override
+    {
+        const char* d = std::getenv("VESK_TEST_DISPLAY");
+        if (!d || !*d) GTEST_SKIP() << "no X server for display tests (VESK_TEST_DISPLAY unset)";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        turn_ = std::make_unique<XServerTurn>(d);
+        display_ = d;
+        setenv("DISPLAY", d, 1);
+        setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        previous_ = vesk::CurrentDisplayBackend();
+        ASSERT_TRUE(vesk::InstallGtkDisplayIfAvailable());
+        gtk_ = vesk::display::GtkDisplay::Instance();
+        ASSERT_NE(gtk_, nullptr);
+        vesk::SetDisplayBackend(gtk_);
+        MenuBarFrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!gtk_) return;
+        MenuBarFrameTest::TearDown();
+        dt::PumpUntilIdle();
+        vesk::SetDisplayBackend(previous_);
+    }
+    // The whole screen as a PNG under the build's snapshots.
+    static bool SaveScreen(const std::string& name)
+    {
+        GdkWindow* root = gdk_get_default_root_window();
+        const int w = gdk_window_get_width(root), h = gdk_window_get_height(root);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, w, h);
+        if (!shot) return false;
+        cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(png);
+        gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        const std::string dir = std::string(VESK_SOURCE_DIR) + "/build/test/snapshots";
+        std::filesystem::create_directories(dir);
+        const bool ok = cairo_surface_write_to_png(png, (dir + "/" + name).c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(png);
+        g_object_unref(shot);
+        return ok;
+    }
+
+    std::string display_;
+    vesk::display::GtkDisplay* gtk_ = nullptr;
+    vesk::DisplayBackend* previous_ = nullptr;
+    std::unique_ptr<XServerTurn> turn_;
+};
+
+TEST_F(MenuBarFrameGtk, AltThenDownOnTheRealKeyboardOpensFile)
+{
+    SampleMenu menu;
+    CSampleMenuFrame* frame = MakeFrame(menu.bar, false, CRect(40, 40, 640, 440));
+    ASSERT_NE(frame, nullptr);
+    frame->SetWindowText(u"Menu bar sample");
+    ASSERT_TRUE(dt::PumpUntil([&] {
+        GtkWidget* w = gtk_->WidgetOf(frame->m_hWnd);
+        return w && gtk_widget_get_mapped(w);
+    }));
+    dt::PumpUntil([] { return false; }, 300); // the first exposure paints
+    COXMenuBar* bar = frame->GetMenuBar();
+    ASSERT_GT(bar->GetCount(), 0);
+
+    // Inside the popup loop the keys open: note what is open, keep a
+    // picture of the screen, close it.
+    int dropped = -2;
+    bool inMenuModeFirst = false;
+    bool saved = false;
+    frame->onIdle = [&] {
+        if (dropped != -2) return;
+        dropped = bar->GetDroppedItem();
+        dt::PumpUntil([] { return false; }, 200); // the popup paints
+        saved = SaveScreen("menubar_sample_file_open_x11.png");
+        ::EndMenu();
+    };
+    const std::string env = "DISPLAY=" + display_ + " ";
+    const std::string focus =
+        env + "timeout 10 xdotool search --name '^Menu bar sample$' windowfocus --sync >/dev/null 2>&1";
+    ASSERT_EQ(RunWhilePumping(focus), 0);
+    dt::PumpUntil([&] { return ::GetActiveWindow() == frame->m_hWnd; }, 2000);
+    ASSERT_EQ(RunWhilePumping(env + "timeout 10 xdotool key alt"), 0);
+    dt::PumpUntil([&] { return bar->IsInMenuMode() != FALSE; }, 3000);
+    inMenuModeFirst = bar->IsInMenuMode() != FALSE;
+    ASSERT_EQ(RunWhilePumping(env + "timeout 10 xdotool key Down"), 0);
+    dt::PumpUntil([&] { return dropped != -2 && bar->GetDroppedItem() == -1; }, 5000);
+    frame->onIdle = nullptr;
+    EXPECT_TRUE(inMenuModeFirst) << "Alt alone entered no menu mode";
+    EXPECT_EQ(dropped, 0) << "Down in menu mode opened no File popup";
+    EXPECT_TRUE(saved);
+    frame->DestroyWindow();
+    dt::PumpUntilIdle();
+    ::DestroyMenu(menu.bar);
 }
 
 } // namespace
