@@ -9,15 +9,6 @@
 
 namespace {
 
-// The cool toolbar's customise mode is not readable from outside yet: until
-// it is, a bar counts as never being in it.
-BOOL InCustomizeMode(COXMenuBar&) { return FALSE; }
-
-// The item the bar opens once its open popup has closed.
-struct NextItemOf : COXMenuBar {
-    static constexpr int COXMenuBar::*member = &NextItemOf::m_nNextDropItem;
-};
-
 template <class HOST>
 BOOL MouseThunk(CWnd* host, int nCode, UINT nMsg, MOUSEHOOKSTRUCT* pInfo)
 {
@@ -65,7 +56,7 @@ BOOL COXMenuBarHost<PARENTFRAME>::ShowMenuBar(HMENU hMenu, CWnd* pParent, DWORD 
 template <class PARENTFRAME>
 BOOL COXMenuBarHost<PARENTFRAME>::HandleMenuMouse(int nCode, UINT nMsg, MOUSEHOOKSTRUCT* pInfo)
 {
-    if (nCode != HC_ACTION || !pInfo || !::IsWindow(this->m_hWnd) || !BarExists() || InCustomizeMode(m_menuBar) ||
+    if (nCode != HC_ACTION || !pInfo || !::IsWindow(this->m_hWnd) || !BarExists() || m_menuBar.IsInCustomizeMode() ||
         !COXMenuBar::IsItemDroppedDown(&m_menuBar))
         return FALSE;
     if (nMsg != WM_MOUSEMOVE && nMsg != WM_LBUTTONDOWN) return FALSE;
@@ -80,7 +71,7 @@ BOOL COXMenuBarHost<PARENTFRAME>::HandleMenuMouse(int nCode, UINT nMsg, MOUSEHOO
     }
     POINT& last = menubarhooks::LastMousePos();
     if (last.x == pt.x && last.y == pt.y) return FALSE;
-    if (m_menuBar.OnHookMouseMove(pt)) return TRUE;
+    if (m_menuBar.OnHookMouseMove(pt, pInfo->hwnd)) return TRUE;
     last = pt;
     return FALSE;
 }
@@ -202,6 +193,7 @@ LRESULT COXMenuBarHost<PARENTFRAME>::WindowProc(UINT message, WPARAM wParam, LPA
     case WM_DESTROY:
         menubarhooks::UnregisterHost(this->m_hWnd);
         if (BarExists()) {
+            if (m_menuBar.IsInCustomizeMode()) m_menuBar.SetCustomizeMode(FALSE);
             m_menuBar.DestroyWindow();
         }
         if (menubarhooks::HostCount() == 0) menubarhooks::RemoveHooks();
@@ -211,7 +203,7 @@ LRESULT COXMenuBarHost<PARENTFRAME>::WindowProc(UINT message, WPARAM wParam, LPA
         // opens again once it has closed.
         if (LOWORD(wParam) == 0xFF56 && HIWORD(wParam) == 0 && BarExists() &&
             m_menuBar.GetDroppedItem() >= 0)
-            m_menuBar.*NextItemOf::member = m_menuBar.GetDroppedItem();
+            m_menuBar.SetNextDropItem(m_menuBar.GetDroppedItem());
         break;
     case WM_INITMENUPOPUP: {
         m_bSelectedItemHasPopup = FALSE;

@@ -220,6 +220,15 @@ public:
         }
     }
 
+    // A submenu closed by a key: the owner hears the parent's item (the one
+    // that opened it) selected again, as it stays highlighted.
+    void ReselectParent(size_t k)
+    {
+        if (k == 0 || k > levels_.size()) return;
+        const Level& P = levels_[k - 1];
+        if (P.sel >= 0) MenuSelect(P.menu, P.sel, false);
+    }
+
     int Count(HMENU m) { return std::max(GetMenuItemCount(m), 0); }
 
     // Moves the selection of level k by `dir` from `from` (-1: from the start/end).
@@ -309,6 +318,7 @@ public:
         case VK_LEFT:
             if (k > 0) {
                 CloseFrom(k);
+                ReselectParent(k);
             } else if (bar_) {
                 int n = Count(bar_), i = barSel_;
                 for (int step = 0; step < n; ++step) {
@@ -330,9 +340,10 @@ public:
             return;
         }
         case VK_ESCAPE:
-            if (k > 0 || bar_)
+            if (k > 0 || bar_) {
                 CloseFrom(k);
-            else
+                if (k > 0) ReselectParent(k);
+            } else
                 Cancel();
             return;
         default: return;

@@ -14,11 +14,13 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CMultiDocTemplate.h"
+#include "platform/base/wintime.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/keyboard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -95,7 +97,8 @@ public:
             const LRESULT r = MenuBarMDIFrame::WindowProc(message, wParam, lParam);
             return r;
         }
-        if (message == WM_SYSKEYDOWN || message == WM_SYSCOMMAND) seen.push_back({message, wParam});
+        if (message == WM_SYSKEYDOWN || message == WM_SYSCOMMAND) SystemKeys().push_back({message, wParam});
+        if (message == WM_ENTERIDLE && onIdle) onIdle();
         if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
         return MenuBarMDIFrame::WindowProc(message, wParam, lParam);
     }
@@ -105,8 +108,15 @@ public:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     bool lateSubclass = false;
     COXTabClientWnd* tabsInCreate = nullptr;
-    std::vector<std::pair<UINT, WPARAM>> seen;
+    // System keys and commands the frame got (kept past its end).
+    static std::vector<std::pair<UINT, WPARAM>>& SystemKeys()
+    {
+        static std::vector<std::pair<UINT, WPARAM>> seen;
+        return seen;
+    }
     std::vector<UINT> commands;
+    // Called when a menu loop the frame owns goes idle.
+    std::function<void()> onIdle;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs)
@@ -424,6 +434,11 @@ protected:
         MenuBarFrameTest::SetUp();
         frame = MakeFrame(menu.bar);
         ASSERT_NE(frame, nullptr);
+        // A frame an earlier test closed with Alt+F4 never heard Alt and F4
+        // come up.
+        dt::KeyUp(VK_F4);
+        dt::KeyUp(VK_MENU);
+        dt::PumpUntilIdle();
         if (!BarHasButtons(frame)) GTEST_SKIP() << "the menu bar makes no buttons yet";
     }
     void TearDown() override
@@ -441,38 +456,34 @@ protected:
 // true.
 class PopupScript {
 public:
-    PopupScript()
+    explicit PopupScript(CSampleMenuFrame* frame) : frame_(frame)
     {
-        s_current = this;
-        hook_ = ::SetWindowsHookEx(WH_CALLWNDPROC, &Proc, nullptr, ::GetCurrentThreadId());
+        frame_->onIdle = [this] { Run(); };
+        // A heartbeat, so that a step waiting for something is asked again.
+        ::SetTimer(frame_->m_hWnd, kBeat, 20, nullptr);
+        deadline_ = ::GetTickCount() + 5000;
     }
     ~PopupScript()
     {
-        ::UnhookWindowsHookEx(hook_);
-        s_current = nullptr;
+        if (::IsWindow(frame_->m_hWnd)) ::KillTimer(frame_->m_hWnd, kBeat);
+        frame_->onIdle = nullptr;
     }
     void Then(std::function<bool()> step) { steps_.push_back(std::move(step)); }
     bool Done() const { return steps_.empty(); }
 
 private:
-    static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp)
-    {
-        auto* m = reinterpret_cast<CWPSTRUCT*>(lp);
-        if (code == HC_ACTION && m->message == WM_ENTERIDLE && s_current) s_current->Run();
-        return ::CallNextHookEx(nullptr, code, wp, lp);
-    }
+    static constexpr UINT_PTR kBeat = 0x6A;
     void Run()
     {
-        if (++calls_ > 2000) {
+        if (::GetTickCount() > deadline_) {
             ::EndMenu(); // a stuck script must not hang the suite
             return;
         }
         if (!steps_.empty() && steps_.front()()) steps_.erase(steps_.begin());
     }
-    static inline PopupScript* s_current = nullptr;
-    HHOOK hook_ = nullptr;
+    CSampleMenuFrame* frame_;
     std::vector<std::function<bool()>> steps_;
-    int calls_ = 0;
+    DWORD deadline_ = 0;
 };
 
 TEST_F(MenuBarKeysTest, AltAloneEntersMenuModeAndAltF4IsNeverTaken)
@@ -485,20 +496,22 @@ TEST_F(MenuBarKeysTest, AltAloneEntersMenuModeAndAltF4IsNeverTaken)
     dt::PumpUntilIdle();
     EXPECT_FALSE(Bar()->IsInMenuMode()) << "Alt again leaves menu mode";
 
-    frame->seen.clear();
+    CSampleMenuFrame::SystemKeys().clear();
+    const HWND window = frame->m_hWnd;
     dt::Press(VK_F4, false, false, true);
     dt::PumpUntilIdle();
-    bool f4 = false;
-    for (auto& [msg, wp] : frame->seen) f4 = f4 || (msg == WM_SYSKEYDOWN && wp == VK_F4);
-    EXPECT_TRUE(f4) << "Alt+F4 reaches the frame";
-    EXPECT_FALSE(Bar()->IsInMenuMode());
+    const auto& seen = CSampleMenuFrame::SystemKeys();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair<UINT, WPARAM>{WM_SYSCOMMAND, SC_CLOSE}), seen.end())
+        << "Alt+F4 reaches the frame as the system's close";
+    EXPECT_FALSE(::IsWindow(window)) << "and closes it";
 }
+
 
 TEST_F(MenuBarKeysTest, AltFOpensFileWithNoMenuModeWhenItCloses)
 {
     int dropped = -2;
     {
-        PopupScript script;
+        PopupScript script(frame);
         script.Then([&] {
             dropped = Bar()->GetDroppedItem();
             ::EndMenu(); // closed from elsewhere, not by Esc
@@ -523,7 +536,7 @@ TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOu
         trail.push_back(std::string(what) + ":" + std::to_string(Bar()->GetDroppedItem()) + "/" +
                         std::to_string(frame->GetOpenPopupCount()));
     };
-    PopupScript script;
+    PopupScript script(frame);
     script.Then([&] {
         note("open");
         dt::Press(VK_DOWN);  // New

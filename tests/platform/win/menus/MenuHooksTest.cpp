@@ -1,7 +1,7 @@
 // A popup menu's loop reads its input as any message loop does: the
 // thread's WH_KEYBOARD and WH_MOUSE hooks see each key and mouse message
 // first, with their records filled in, and a hook that eats one keeps it
-// from the menu.
+// from the menu (a mouse press is looked at without removal first).
 #include "tests/platform/win/menus/MenuFixture.h"
 
 namespace menutest {
@@ -35,7 +35,9 @@ LRESULT CALLBACK KeyHook(int code, WPARAM wp, LPARAM lp)
 
 LRESULT CALLBACK MouseHook(int code, WPARAM wp, LPARAM lp)
 {
-    if (code == HC_ACTION) {
+    // A look that leaves the press in the queue (HC_NOREMOVE) comes first:
+    // a hook that eats it there throws it away before anyone reads it.
+    if (code == HC_ACTION || code == HC_NOREMOVE) {
         auto* mh = reinterpret_cast<MOUSEHOOKSTRUCT*>(lp);
         g_seen.push_back({WH_MOUSE, code, wp, mh->pt, mh->hwnd});
         if (g_eatClick && wp == WM_LBUTTONDOWN) {

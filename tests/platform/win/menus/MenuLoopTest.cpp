@@ -432,3 +432,40 @@ TEST_F(MenuLoop, TheSystemDrawsTheArrowOfAnOwnerDrawnSubmenuItem)
 
 } // namespace
 } // namespace menutest
+
+namespace menutest {
+namespace {
+
+TEST_F(MenuLoop, ClosingASubmenuByKeyAnnouncesTheParentItemSelectedAgain)
+{
+    for (UINT closeKey : {static_cast<UINT>(VK_LEFT), static_cast<UINT>(VK_ESCAPE)}) {
+        SCOPED_TRACE(closeKey);
+        Menus m;
+        wintest::MessageLog::Get().Clear();
+        Key(VK_DOWN);  // New
+        Key(VK_DOWN);  // Open
+        Key(VK_DOWN);  // Recent
+        Key(VK_RIGHT); // opens Recent
+        Key(closeKey); // closes only Recent
+        Key(VK_UP);    // from Recent, still selected, to Open
+        Key(VK_RETURN);
+        EXPECT_EQ(TrackPopupMenu(m.file, TPM_RETURNCMD, 100, 100, 0, frame, nullptr), static_cast<BOOL>(ID_OPEN));
+        dt::PumpUntilIdle();
+        auto notes = Notes();
+        auto closed = std::find_if(notes.begin(), notes.end(), [&](const wintest::Logged& e) {
+            return e.msg == WM_UNINITMENUPOPUP && reinterpret_cast<HMENU>(e.wParam) == m.recent;
+        });
+        ASSERT_NE(closed, notes.end());
+        ASSERT_NE(closed + 1, notes.end());
+        const wintest::Logged& next = *(closed + 1);
+        EXPECT_EQ(next.msg, static_cast<UINT>(WM_MENUSELECT));
+        EXPECT_EQ(LOWORD(next.wParam), 3u);
+        EXPECT_EQ(HIWORD(next.wParam) & (MF_POPUP | MF_HILITE), static_cast<UINT>(MF_POPUP | MF_HILITE));
+        EXPECT_EQ(reinterpret_cast<HMENU>(next.lParam), m.file);
+        script.clear();
+        DestroyMenu(m.bar);
+    }
+}
+
+} // namespace
+} // namespace menutest
