@@ -313,6 +313,24 @@ TEST_F(BarStateFrameTest, BarIdsAreGivenOnceAndKept)
     ::VariantClear(&value);
 }
 
+// Without RestoreState.map every bar would get the first id and the bars'
+// windows would share it: the ids go on from the first for the run.
+TEST_F(BarStateFrameTest, WithoutTheIdFileIdsGoOnForTheRun)
+{
+    CMainFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    CXMapFile::Hooks noFiles;
+    noFiles.openMapFile = [](const CString&) -> CXMapFile* { return nullptr; };
+    CXMapFile::SetHooks(noFiles);
+    const UINT left = frame->GetBarId(u"Left Panel");
+    const UINT right = frame->GetBarId(u"Right Panel");
+    const UINT leftAgain = frame->GetBarId(u"Left Panel");
+    CXMapFile::SetHooks({});
+    EXPECT_EQ(left, 59425u);
+    EXPECT_EQ(right, 59426u);
+    EXPECT_EQ(leftAgain, 59425u);
+}
+
 // The window's own layout through the file: a floating toolbar and a hidden
 // panel come back so after the bars were put back in their first places.
 TEST_F(BarStateFrameTest, FloatingToolbarAndHiddenPanelComeBack)
