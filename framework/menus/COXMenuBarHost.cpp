@@ -15,6 +15,11 @@ BOOL MouseThunk(CWnd* host, int nCode, UINT nMsg, MOUSEHOOKSTRUCT* pInfo)
     return static_cast<HOST*>(host)->HandleMenuMouse(nCode, nMsg, pInfo);
 }
 
+bool IsButtonDown(UINT nMsg)
+{
+    return nMsg == WM_LBUTTONDOWN || nMsg == WM_RBUTTONDOWN || nMsg == WM_NCLBUTTONDOWN || nMsg == WM_NCRBUTTONDOWN;
+}
+
 template <class HOST>
 BOOL KeyThunk(CWnd* host, int nCode, UINT nKey, LPARAM lFlags)
 {
@@ -56,6 +61,8 @@ BOOL COXMenuBarHost<PARENTFRAME>::ShowMenuBar(HMENU hMenu, CWnd* pParent, DWORD 
 template <class PARENTFRAME>
 BOOL COXMenuBarHost<PARENTFRAME>::HandleMenuMouse(int nCode, UINT nMsg, MOUSEHOOKSTRUCT* pInfo)
 {
+    // A press anywhere in the frame makes what opens next a mouse matter.
+    if (nCode == HC_ACTION && IsButtonDown(nMsg)) m_bKeyboardDrop = FALSE;
     if (nCode != HC_ACTION || !pInfo || !::IsWindow(this->m_hWnd) || !BarExists() || m_menuBar.IsInCustomizeMode() ||
         !COXMenuBar::IsItemDroppedDown(&m_menuBar))
         return FALSE;
@@ -71,7 +78,10 @@ BOOL COXMenuBarHost<PARENTFRAME>::HandleMenuMouse(int nCode, UINT nMsg, MOUSEHOO
     }
     POINT& last = menubarhooks::LastMousePos();
     if (last.x == pt.x && last.y == pt.y) return FALSE;
-    if (m_menuBar.OnHookMouseMove(pt, pInfo->hwnd)) return TRUE;
+    if (m_menuBar.OnHookMouseMove(pt, pInfo->hwnd)) {
+        m_bKeyboardDrop = FALSE;
+        return TRUE;
+    }
     last = pt;
     return FALSE;
 }
@@ -101,6 +111,7 @@ BOOL COXMenuBarHost<PARENTFRAME>::HandleMenuKey(int nCode, UINT nKey, LPARAM lFl
             break;
         default: return FALSE;
         }
+        m_bKeyboardDrop = TRUE;
         return m_menuBar.HandleKey(nKey);
     }
     if (nKey == VK_MENU) {
@@ -110,6 +121,7 @@ BOOL COXMenuBarHost<PARENTFRAME>::HandleMenuKey(int nCode, UINT nKey, LPARAM lFl
         }
         if (up && altAlone) {
             altAlone = FALSE;
+            m_bKeyboardDrop = TRUE;
             m_menuBar.HandleKey(0);
             return TRUE;
         }
@@ -122,6 +134,7 @@ BOOL COXMenuBarHost<PARENTFRAME>::HandleMenuKey(int nCode, UINT nKey, LPARAM lFl
     altAlone = FALSE;
     // Alt+F4 is always the system's.
     if (up || nKey == VK_F4 || KeyDown(VK_F4)) return FALSE;
+    m_bKeyboardDrop = TRUE;
     return m_menuBar.HandleKey(nKey);
 }
 
@@ -208,8 +221,15 @@ LRESULT COXMenuBarHost<PARENTFRAME>::WindowProc(UINT message, WPARAM wParam, LPA
     case WM_INITMENUPOPUP: {
         m_bSelectedItemHasPopup = FALSE;
         m_arrOpenPopups.Add(reinterpret_cast<HMENU>(wParam));
-        if (!HIWORD(lParam) && BarExists() && m_menuBar.GetDroppedItem() >= 0)
-            lParam = MAKELPARAM(m_menuBar.GetDroppedItem(), HIWORD(lParam));
+        if (BarExists() && m_menuBar.GetDroppedItem() >= 0) {
+            const int dropped = m_menuBar.GetDroppedItem();
+            // The bar's own popup (not one of its submenus), opened by a key:
+            // its first item is selected, as the system's menu bar does.
+            const HMENU barPopup = dropped < m_menuBar.GetCount() ? ::GetSubMenu(m_menuBar.GetMenu(), dropped) : nullptr;
+            const bool topPopup = reinterpret_cast<HMENU>(wParam) == barPopup || HIWORD(lParam);
+            if (topPopup && m_bKeyboardDrop) this->PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+            if (!HIWORD(lParam)) lParam = MAKELPARAM(dropped, HIWORD(lParam));
+        }
         break;
     }
     case WM_MENUSELECT: {

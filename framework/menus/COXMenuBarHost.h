@@ -52,4 +52,7 @@ protected:
     HMENU m_hCreationMenu = nullptr;
     BOOL m_bSelectedItemHasPopup = FALSE;
     CArray<HMENU, HMENU> m_arrOpenPopups;
+    // The last input that reached the bar was a key: a popup it opens comes
+    // with its first item selected, as the system's menu bar opens one.
+    BOOL m_bKeyboardDrop = FALSE;
 };

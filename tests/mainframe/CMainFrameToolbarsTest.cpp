@@ -381,3 +381,22 @@ TEST_F(CMainFrameToolbarsTest, TheMainToolbarsUpdateDisablesButtonsNobodyServes)
     for (int i = 0; i < 2; ++i) ::SendMessage(bar->m_hWnd, TB_DELETEBUTTON, static_cast<WPARAM>(first), 0);
     if (own) own->DestroyWindow();
 }
+
+// Menu bar
+TEST_F(CMainFrameToolbarsTest, TheMenuBarIsNoToolbarThatScriptsHideOrShow)
+{
+    auto* frame = static_cast<CMainFrame*>(CWnd::FromHandlePermanent(hwnd_));
+    ASSERT_NE(frame, nullptr);
+    COXMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar && ::IsWindow(bar->m_hWnd));
+    ASSERT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(Send(UM_HIDE_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar)), 0);
+    EXPECT_TRUE(bar->IsWindowVisible()) << "a script hid the menu bar";
+    // The main toolbar beside it still goes and comes.
+    CControlBar* toolbar = frame->GetControlBar(AFX_IDW_TOOLBAR);
+    ASSERT_NE(toolbar, nullptr);
+    Send(UM_HIDE_TOOLBAR, 0, reinterpret_cast<LPARAM>(toolbar));
+    EXPECT_FALSE(toolbar->IsWindowVisible());
+    Send(UM_SHOW_TOOLBAR, 0, reinterpret_cast<LPARAM>(toolbar));
+    EXPECT_TRUE(toolbar->IsWindowVisible());
+}

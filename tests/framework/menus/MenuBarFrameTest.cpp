@@ -11,6 +11,7 @@
 #include "framework/menus/COXMenuDockBar.h"
 #include "framework/menus/MenuBarHooks.h"
 #include "framework/tabs/COXTabClientWnd.h"
+#include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CMultiDocTemplate.h"
@@ -19,6 +20,17 @@
 #include "platform/win/keyboard.h"
 
 #include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtk/gtk.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include <algorithm>
 #include <filesystem>
@@ -539,7 +551,7 @@ TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOu
     PopupScript script(frame);
     script.Then([&] {
         note("open");
-        dt::Press(VK_DOWN);  // New
+        // Opened by a key, File comes with New selected.
         dt::Press(VK_DOWN);  // Open
         dt::Press(VK_DOWN);  // Recent
         dt::Press(VK_RIGHT); // opens Recent: the selected item has a submenu
@@ -568,6 +580,139 @@ TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOu
     dt::Press(VK_ESCAPE);
     dt::PumpUntilIdle();
     EXPECT_FALSE(Bar()->IsInMenuMode()) << "a second Esc leaves it";
+}
+
+// --- The sample frame on an X server, driven by the real keyboard ------------
+
+// The display tests share one X server: they take turns.
+class XServerTurn {
+public:
+    explicit XServerTurn(std::string display)
+    {
+        std::replace(display.begin(), display.end(), ':', '_');
+        std::replace(display.begin(), display.end(), '/', '_');
+        fd_ = open(("/tmp/vesk-gtk-tests" + display + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~XServerTurn()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// A shell command run on a thread of its own while this thread pumps (and
+// runs whatever menu loop the keys open); its exit status.
+int RunWhilePumping(const std::string& cmd, DWORD timeoutMs = 15000)
+{
+    std::atomic<bool> done{false};
+    int status = -1;
+    std::thread t([&] {
+        status = std::system(cmd.c_str());
+        done.store(true);
+    });
+    dt::PumpUntil([&] { return done.load(); }, timeoutMs);
+    t.join();
+    return status;
+}
+
+class MenuBarFrameGtk : public MenuBarFrameTest {
+protected:
+    void SetUp() override
+    {
+        const char* d = std::getenv("VESK_TEST_DISPLAY");
+        if (!d || !*d) GTEST_SKIP() << "no X server for display tests (VESK_TEST_DISPLAY unset)";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        turn_ = std::make_unique<XServerTurn>(d);
+        display_ = d;
+        setenv("DISPLAY", d, 1);
+        setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        previous_ = vesk::CurrentDisplayBackend();
+        ASSERT_TRUE(vesk::InstallGtkDisplayIfAvailable());
+        gtk_ = vesk::display::GtkDisplay::Instance();
+        ASSERT_NE(gtk_, nullptr);
+        vesk::SetDisplayBackend(gtk_);
+        MenuBarFrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!gtk_) return;
+        MenuBarFrameTest::TearDown();
+        dt::PumpUntilIdle();
+        vesk::SetDisplayBackend(previous_);
+    }
+    // The whole screen as a PNG under the build's snapshots.
+    static bool SaveScreen(const std::string& name)
+    {
+        GdkWindow* root = gdk_get_default_root_window();
+        const int w = gdk_window_get_width(root), h = gdk_window_get_height(root);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, w, h);
+        if (!shot) return false;
+        cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(png);
+        gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        const std::string dir = std::string(VESK_SOURCE_DIR) + "/build/test/snapshots";
+        std::filesystem::create_directories(dir);
+        const bool ok = cairo_surface_write_to_png(png, (dir + "/" + name).c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(png);
+        g_object_unref(shot);
+        return ok;
+    }
+
+    std::string display_;
+    vesk::display::GtkDisplay* gtk_ = nullptr;
+    vesk::DisplayBackend* previous_ = nullptr;
+    std::unique_ptr<XServerTurn> turn_;
+};
+
+TEST_F(MenuBarFrameGtk, AltThenDownOnTheRealKeyboardOpensFile)
+{
+    SampleMenu menu;
+    CSampleMenuFrame* frame = MakeFrame(menu.bar, false, CRect(40, 40, 640, 440));
+    ASSERT_NE(frame, nullptr);
+    frame->SetWindowText(u"Menu bar sample");
+    ASSERT_TRUE(dt::PumpUntil([&] {
+        GtkWidget* w = gtk_->WidgetOf(frame->m_hWnd);
+        return w && gtk_widget_get_mapped(w);
+    }));
+    dt::PumpUntil([] { return false; }, 300); // the first exposure paints
+    COXMenuBar* bar = frame->GetMenuBar();
+    ASSERT_GT(bar->GetCount(), 0);
+
+    // Inside the popup loop the keys open: note what is open, keep a
+    // picture of the screen, close it.
+    int dropped = -2;
+    bool inMenuModeFirst = false;
+    bool saved = false;
+    frame->onIdle = [&] {
+        if (dropped != -2) return;
+        dropped = bar->GetDroppedItem();
+        dt::PumpUntil([] { return false; }, 200); // the popup paints
+        saved = SaveScreen("menubar_sample_file_open_x11.png");
+        ::EndMenu();
+    };
+    const std::string env = "DISPLAY=" + display_ + " ";
+    const std::string focus =
+        env + "timeout 10 xdotool search --name '^Menu bar sample$' windowfocus --sync >/dev/null 2>&1";
+    ASSERT_EQ(RunWhilePumping(focus), 0);
+    dt::PumpUntil([&] { return ::GetActiveWindow() == frame->m_hWnd; }, 2000);
+    ASSERT_EQ(RunWhilePumping(env + "timeout 10 xdotool key alt"), 0);
+    dt::PumpUntil([&] { return bar->IsInMenuMode() != FALSE; }, 3000);
+    inMenuModeFirst = bar->IsInMenuMode() != FALSE;
+    ASSERT_EQ(RunWhilePumping(env + "timeout 10 xdotool key Down"), 0);
+    dt::PumpUntil([&] { return dropped != -2 && bar->GetDroppedItem() == -1; }, 5000);
+    frame->onIdle = nullptr;
+    EXPECT_TRUE(inMenuModeFirst) << "Alt alone entered no menu mode";
+    EXPECT_EQ(dropped, 0) << "Down in menu mode opened no File popup";
+    EXPECT_TRUE(saved);
+    frame->DestroyWindow();
+    dt::PumpUntilIdle();
+    ::DestroyMenu(menu.bar);
 }
 
 } // namespace
