@@ -373,4 +373,46 @@ TEST_F(BarStateFrameTest, FloatingToolbarAndHiddenPanelComeBack)
     EXPECT_NE(loaded.FindBarInfo(u"Main Toolbar"), nullptr);
 }
 
+// A damaged layout applied to the window: records of bars that do not exist
+// are passed over, a dock bar listing thousands of unknown ids and a floating
+// frame of absurd size leave the window working with its own bars in place.
+TEST_F(BarStateFrameTest, DamagedLayoutLeavesTheWindowWorking)
+{
+    CMainFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    BarStateStore store;
+    ASSERT_TRUE(store.Open(P("damaged.map").c_str()));
+    store.WriteInt(kSummary, u"Bars", 1000000000);
+    store.WriteInt(kSummary, u"ScreenCX", 1600);
+    store.WriteInt(kSummary, u"ScreenCY", 1200);
+    store.WriteInt(Bar(0), u"BarID", 0xE81B); // the top dock bar
+    store.WriteInt(Bar(0), u"XPos", 0);
+    store.WriteInt(Bar(0), u"YPos", 0);
+    store.WriteInt(Bar(0), u"Bars", 1000000000);
+    for (int i = 0; i < 50; ++i) {
+        CString key;
+        key.Format(u"Bar#%d", i);
+        store.WriteInt(Bar(0), key, 60000 + i);
+    }
+    store.WriteInt(Bar(1), u"BarID", 0xE8FF);
+    store.WriteInt(Bar(1), u"Floating", 1);
+    store.WriteInt(Bar(1), u"XPos", 2000000000);
+    store.WriteInt(Bar(1), u"YPos", -2000000000);
+    store.WriteInt(Bar(1), u"MRUFloatWidth", 2000000000);
+    store.WriteInt(Bar(1), u"MRUFloatHeight", 2000000000);
+    store.WriteInt(Bar(1), u"Bars", 3);
+    store.WriteInt(Bar(1), u"Bar#1", 61234);
+    store.WriteInt(Bar(2), u"BarID", 70000);
+    CDockStateEx state;
+    state.LoadState(store);
+    frame->SetDockStateEx(state);
+    dt::PumpUntilIdle();
+    ASSERT_TRUE(::IsWindow(frame->m_hWnd));
+    COXCoolToolBar& toolbar = frame->MainToolBar();
+    EXPECT_TRUE(toolbar.IsWindowVisible());
+    EXPECT_FALSE(toolbar.IsFloating());
+    EXPECT_EQ(frame->FindControlBarById(70000), nullptr);
+    EXPECT_EQ(frame->FindControlBarById(frame->GetBarId(u"Output Panel")), &frame->m_wndOutputPanel);
+}
+
 } // namespace
