@@ -669,18 +669,6 @@ CSize CMainFrame::ApplySavedPanelSize(HWND panel, LPCTSTR widthKey, LPCTSTR heig
     return CSize(width, height);
 }
 
-UINT CMainFrame::GetBarId(LPCTSTR name)
-{
-    const CString key = name ? name : u"";
-    void* value = nullptr;
-    if (m_barIds.Lookup(key, value)) return static_cast<UINT>(reinterpret_cast<UINT_PTR>(value));
-    const UINT id = m_nextBarId++;
-    m_barIds.SetAt(key, reinterpret_cast<void*>(static_cast<UINT_PTR>(id)));
-    return id;
-}
-
-void CMainFrame::LoadBarStates() {}
-
 void CMainFrame::RecalcLayout(BOOL bNotify)
 {
     if (m_bInRecalcLayout || !m_hWnd) return;

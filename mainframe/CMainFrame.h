@@ -23,6 +23,9 @@
 // Menu bar
 #include "framework/docking/COXSizeDockBar.h"
 #include "framework/menus/COXMenuBarFrame.h"
+// Bar state
+#include "mainframe/BarStateStore.h"
+#include "mainframe/CDockStateEx.h"
 
 #include <string>
 #include <unordered_map>
@@ -167,15 +170,29 @@ public:
     static void SaveMainPlacement(const WINDOWPLACEMENT& placement);
     static BOOL ParsePlacement(LPCTSTR text, WINDOWPLACEMENT& placement);
     static CString FormatPlacement(const WINDOWPLACEMENT& placement);
-    // The control-bar id kept for a bar's name: a new name gets the next id
-    // from kFirstBarId on. The names are not kept on disk yet.
+    // Bar state
+    // The control-bar id kept for a bar's name in RestoreState.map: a new
+    // name gets the next id from kFirstBarId on, for good. Without that file
+    // the ids are kept for the run alone.
     static constexpr UINT kFirstBarId = 59425;
     UINT GetBarId(LPCTSTR name);
     // Hot keys: registers the hot keys of Hotkeys.bin, read before the
     // frame is built.
     BOOL LoadHotkeys();
-    // The saved bar and dock layout, applied once the bars exist (none yet).
+    // Bar state
+    // The bar and dock layout of the last run, applied once the bars exist;
+    // SaveBarStates keeps the layout of this run when the window closes.
     void LoadBarStates();
+    void SaveBarStates();
+    // Every bar's record, in the frame's bar order: panels follow the screen
+    // size, toolbars keep their coordinates.
+    void GetDockStateEx(CDockStateEx& state);
+    // Floating frames first, then every bar to its place and visibility,
+    // then the floating frames at their saved sizes.
+    void SetDockStateEx(CDockStateEx& state);
+    CControlBar* FindControlBarById(UINT id);
+    // The layout loaded at start-up, kept for the run.
+    CDockStateEx& DockStateEx() { return m_dockStateEx; }
 
 protected:
     BOOL CreateMainToolBar();
@@ -186,8 +203,11 @@ protected:
 
     COXCoolToolBar m_wndToolBar;
     CString m_titleParts[kTitleParts];
+    // Bar state
     CMapStringToPtr m_barIds;
     UINT m_nextBarId = kFirstBarId;
+    CDockStateEx m_dockStateEx;
+    BarStateStore m_barStateStore;
     // The window text as this window last set it.
     CString m_shownTitle;
 

@@ -220,6 +220,8 @@ void CMainFrame::OnClose()
     StorePlacement(*this);
     StorePanelSize(OutputPanelWindow(), u"OutputWindowWidth", u"OutputWindowHeight");
     StorePanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight");
+    // Bar state
+    SaveBarStates();
     g_bStartupComplete = 0;
     OnFinishShutdown(0, 0);
 }

@@ -214,6 +214,7 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data)
     if (t->focusOnMap) {
         t->focusOnMap = false;
         gdk_window_focus(gtk_widget_get_window(widget), gtk_get_current_event_time());
+        t->display->KeepTransientsAbove(t);
     }
     return FALSE;
 }
@@ -697,7 +698,22 @@ void GtkDisplay::TopLevelActivated(HWND hwnd)
         }
         t->focusOnMap = false;
         gdk_window_focus(w, gtk_get_current_event_time());
+        KeepTransientsAbove(t);
     });
+}
+
+void GtkDisplay::KeepTransientsAbove(Top* t)
+{
+    // Owned windows stay above their owner whatever raised it.
+    for (auto& [h, o] : tops_) {
+        if (o.get() == t || !gtk_widget_get_realized(o->win) || !gtk_widget_get_mapped(o->win)) continue;
+        for (GtkWindow* up = gtk_window_get_transient_for(GTK_WINDOW(o->win)); up;
+             up = gtk_window_get_transient_for(up)) {
+            if (GTK_WIDGET(up) != t->win) continue;
+            gdk_window_raise(gtk_widget_get_window(o->win));
+            break;
+        }
+    }
 }
 
 void GtkDisplay::SurfaceDamaged(HWND hwnd, const RECT& rect)

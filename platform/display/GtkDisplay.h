@@ -89,6 +89,10 @@ public:
     void CallLayer(std::function<void()> fn);
 
     struct Top;
+    // Raises the shown windows transient for this one (its owned windows)
+    // above it again: giving a window the focus without a window manager
+    // raises it over them. GTK thread only.
+    void KeepTransientsAbove(Top* t);
 
 private:
     friend bool vesk::InstallGtkDisplayIfAvailable(const char*);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -103,6 +104,41 @@ TEST_F(StackingAndResizeUnderX, AnOwnedWindowStaysAboveItsRaisedOwner)
     dt::PumpUntil([] { return false; }, 200);
     EXPECT_EQ(GetActiveWindow(), dialog);
     EXPECT_LT(XStackIndex(dialog), XStackIndex(owner));
+}
+
+// Without a window manager, giving a window the keyboard raises it: a
+// window shown (or activated) after the windows it owns must not end up
+// over them.
+TEST_F(StackingAndResizeUnderX, AnOwnerShownOrActivatedLaterStaysBelowItsOwnedWindows)
+{
+    struct Case {
+        const char* name;
+        bool ownerShownFirst;
+        std::function<void(HWND owner, HWND other)> bringUp;
+    };
+    const Case cases[] = {
+        {"owner shown after its floating window", false, [](HWND o, HWND) { ShowWindow(o, SW_SHOW); }},
+        {"owner activated again", true, [](HWND o, HWND other) {
+             SetActiveWindow(other);
+             SetActiveWindow(o);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND owner = Make(WS_OVERLAPPEDWINDOW | (c.ownerShownFirst ? WS_VISIBLE : 0), nullptr, {50, 50, 450, 350});
+        HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {500, 50, 700, 250});
+        HWND owned = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, owner, {150, 150, 350, 300}, WS_EX_TOOLWINDOW);
+        ASSERT_TRUE(dt::PumpUntil([&] { return Mapped(owned) && Mapped(other); }));
+        c.bringUp(owner, other);
+        ASSERT_TRUE(dt::PumpUntil([&] { return Mapped(owner) && GetActiveWindow() == owner; }));
+        EXPECT_TRUE(dt::PumpUntil([&] {
+            const int below = XStackIndex(owner);
+            const int above = XStackIndex(owned);
+            return below >= 0 && above >= 0 && above < below;
+        })) << "owned at " << XStackIndex(owned) << ", owner at " << XStackIndex(owner);
+        for (HWND h : {owned, other, owner}) DestroyWindow(h);
+        dt::PumpUntilIdle();
+    }
 }
 
 TEST_F(StackingAndResizeUnderX, AMaximisedWindowKeepsItsSizeAndIsPaintedWhole)
