@@ -173,6 +173,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_MESSAGE(UM_UPDATE_WINDOW_TAB, OnUpdateWindowTab)
     ON_MESSAGE(UM_NEW_DOCUMENT, OnNewDocument)
     ON_MESSAGE(UM_GET_OPEN_DOCUMENT, OnGetOpenDocument)
+    // Menu bar
+    ON_MESSAGE(UM_MENUBAR_STATE_LOADED, OnMenuBarStateLoaded)
+    ON_WM_MENUSELECT()
+    // Menu bar end
     ON_MESSAGE(UM_LIST_OPEN_DOCUMENTS, OnListOpenDocuments)
     ON_MESSAGE(UM_SET_STATUS_TEXT, OnSetStatusText)
     ON_MESSAGE(UM_SET_DOCUMENT_TITLE, OnSetDocumentTitle)
@@ -549,7 +553,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         return nullptr;
     };
     if (!CreateStatusBar()) return -1;
-    EnableDocking(CBRS_ALIGN_ANY);
+    // Menu bar
+    // Menu dock bars on every side: the menu bar docks in the top one.
+    CreateDockBar(CBRS_ALIGN_ANY);
+    // Menu bar end
     if (!CreateMainToolBar()) return -1;
     // Window tabs
     // Tabs at the bottom, one row, when the settings ask for them.
@@ -768,7 +775,9 @@ void CMainFrame::SaveMainPlacement(const WINDOWPLACEMENT& placement)
 void CMainFrame::ShowWithPlacement(int nCmdShow)
 {
     // The onLoadMenu script may add to the main menu before it is shown.
-    if (HMENU menu = ::GetMenu(m_hWnd)) {
+    // Menu bar
+    if (HMENU menu = GetMenu()->GetSafeHmenu()) {
+        // Menu bar end
         const CString script = GetToolsFolder() + EventScript::FileFolder + EventScript::LoadMenu;
         if (::GetFileAttributes(script) != INVALID_FILE_ATTRIBUTES) {
             VARIANT menuObject;
@@ -779,7 +788,8 @@ void CMainFrame::ShowWithPlacement(int nCmdShow)
             }
             RunNotifyScriptArg(script, &menuObject);
             ::VariantClear(&menuObject);
-            ::DrawMenuBar(m_hWnd);
+            // Menu bar
+            DrawMenuBar();
         }
     }
     WINDOWPLACEMENT placement{};
@@ -938,3 +948,19 @@ BOOL CMainFrame::IsProjectPanelVisible() const
 {
     return m_wndProjectPanel.m_hWnd && (m_wndProjectPanel.GetStyle() & WS_VISIBLE) != 0;
 }
+
+// Menu bar
+LRESULT CMainFrame::OnMenuBarStateLoaded(WPARAM, LPARAM) { return 0; }
+
+void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    COXMDIFrameWndSizeDock::OnMenuSelect(nItemID, nFlags, hSysMenu);
+    // A popup of the menu bar is being shown: where it drops from.
+    if (COXMenuBar::m_nDropDownFlag == -1) {
+        COXMenuBar::m_nDropDownFlag = 0;
+        m_rectMenuBarDrop = COXMenuBar::m_rectDropDown;
+    }
+}
+
+bool CMainFrame::IsMenuBar(const CControlBar* bar) { return bar && bar->IsKindOf(RUNTIME_CLASS(COXMenuBar)); }
+// Menu bar end

@@ -18,6 +18,9 @@
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
 // Cool toolbar
 #include "framework/toolbar/COXCoolToolBar.h"
+// Menu bar
+#include "framework/docking/COXSizeDockBar.h"
+#include "framework/menus/COXMenuBarFrame.h"
 
 struct OutputRequest;
 class COutputEdit;
@@ -28,7 +31,7 @@ extern int g_bShuttingDown;
 
 class CSourceEdit;
 
-class CMainFrame : public COXMDIFrameWndSizeDock {
+class CMainFrame : public COXMenuBarFrame<COXMDIFrameWndSizeDock, COXSizeDockBar> {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     static constexpr UINT kMenuResource = 14;
@@ -417,6 +420,15 @@ protected:
     // A message whose handler has not been written yet answers 0; a posted
     // payload is freed as its receiver would free it.
     static LRESULT Unserved(UINT message, WPARAM wParam, LPARAM lParam);
+    // Menu bar
+    // The menu bar's saved menus are not answered for; a popup the bar
+    // opened has its drop rectangle read (and the bar's flag disarmed).
+    afx_msg LRESULT OnMenuBarStateLoaded(WPARAM wParam, LPARAM lParam); // UM_MENUBAR_STATE_LOADED
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    // The menu bar is no toolbar that scripts show or hide.
+    static bool IsMenuBar(const CControlBar* bar);
+    CRect m_rectMenuBarDrop;
+    // Menu bar end
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -213,7 +213,8 @@ LRESULT CMainFrame::OnGetScriptMenu(WPARAM wParam, LPARAM lParam)
 {
     auto name = reinterpret_cast<LPCTSTR>(lParam);
     if (name && CString(name).CompareNoCase(u".main") == 0) {
-        HMENU menu = ::GetMenu(m_hWnd);
+        // Menu bar
+        HMENU menu = GetMenu()->GetSafeHmenu();
         return ::IsMenu(menu) ? reinterpret_cast<LRESULT>(menu) : 0;
     }
     // The document types' own menus come with their templates' menu loading.
@@ -301,6 +302,8 @@ LRESULT CMainFrame::OnShowToolbar(WPARAM, LPARAM lParam)
 {
     auto* bar = reinterpret_cast<CControlBar*>(lParam);
     if (!IsBarWindow(bar) || bar->IsWindowVisible()) return 0;
+    // Menu bar
+    if (IsMenuBar(bar)) return 0;
     CFrameWnd* frame = bar->GetParentFrame();
     if (frame) {
         frame->RecalcLayout();
@@ -331,6 +334,8 @@ LRESULT CMainFrame::OnHideToolbar(WPARAM, LPARAM lParam)
 {
     auto* bar = reinterpret_cast<CControlBar*>(lParam);
     if (!IsBarWindow(bar) || !bar->IsWindowVisible()) return 0;
+    // Menu bar
+    if (IsMenuBar(bar)) return 0;
     ShowControlBar(bar, FALSE, FALSE);
     return bar->IsWindowVisible() ? 1 : 0;
 }

@@ -243,6 +243,10 @@ public:
     // An item index of derived bars, kept in step on insert and delete.
     int m_nDerivedItem = -1;
 
+    // Menu bar: the menu bar works on the bar's icon, customise state and
+    // drop-down arrow fields directly.
+    friend class COXMenuBar;
+
 protected:
     BOOL IsHorizontal() const { return (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0; }
     BOOL HasDockContext() const { return m_pDockContext != nullptr; }

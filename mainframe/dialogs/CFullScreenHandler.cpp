@@ -7,6 +7,8 @@
 #include "platform/mfc/CMDIChildWnd.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 #include "platform/mfc/CView.h"
+// Menu bar
+#include "framework/menus/COXMenuBarHost.h"
 #include "platform/win/menus/menus.h"
 
 CFullScreenHandler g_fullScreenHandler;
@@ -76,6 +78,12 @@ bool CFullScreenHandler::Enter(CMDIFrameWnd* mainFrame, const FullScreenOptions&
         RECT bar;
         if (HMENU menu = ::GetMenu(mainFrame->m_hWnd))
             if (::GetMenuItemRect(mainFrame->m_hWnd, menu, 0, &bar) && bar.top < content.top) content.top = bar.top;
+        // Menu bar
+        // A frame whose menu is on a menu bar keeps that bar in view.
+        if (CWnd* menuBar = mainFrame->GetDescendantWindow(ID_OXMENUBAR, TRUE); menuBar && menuBar->IsWindowVisible()) {
+            menuBar->GetWindowRect(&bar);
+            if (bar.top < content.top) content.top = bar.top;
+        }
     }
     if (::IsRectEmpty(&content)) return false;
 

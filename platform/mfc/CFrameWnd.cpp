@@ -841,3 +841,60 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
     state.LoadState(lpszProfileName);
     SetDockState(state);
 }
+
+// --- Context help ------------------------------------------------------------
+
+BOOL CFrameWnd::CanEnterHelpMode() { return m_bHelpMode != HELP_ACTIVE; }
+
+void CFrameWnd::ExitHelpMode()
+{
+    if (m_bHelpMode == HELP_INACTIVE) return;
+    PostMessage(WM_EXITHELPMODE);
+}
+
+DWORD CFrameWnd::MapHelpContext(HWND hWnd, CPoint ptScreen)
+{
+    for (HWND h = hWnd; h && h != m_hWnd && ::IsWindow(h); h = ::GetParent(h)) {
+        CPoint pt = ptScreen;
+        ::ScreenToClient(h, &pt);
+        const LRESULT context = ::SendMessage(h, WM_HELPHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+        if (context) return static_cast<DWORD>(context);
+    }
+    return m_nIDHelp ? HID_BASE_RESOURCE + m_nIDHelp : static_cast<DWORD>(-1);
+}
+
+BOOL CFrameWnd::ProcessHelpMsg(MSG& msg, DWORD* pContext)
+{
+    if (pContext) *pContext = 0;
+    if (msg.message == WM_EXITHELPMODE || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) {
+        ::PeekMessage(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+        return FALSE;
+    }
+    const bool click = msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN;
+    ::PeekMessage(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+    if (click) {
+        CPoint pt;
+        if (msg.message == WM_LBUTTONDOWN) {
+            pt = CPoint(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+            ::ClientToScreen(msg.hwnd, &pt);
+        } else {
+            pt = CPoint(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+        }
+        HWND under = ::WindowFromPoint(pt);
+        if (under && (under == m_hWnd || ::IsChild(m_hWnd, under))) {
+            if (pContext) *pContext = MapHelpContext(under, pt);
+            return FALSE;
+        }
+        // A click elsewhere goes to its window and ends nothing.
+        ::DispatchMessage(&msg);
+        return TRUE;
+    }
+    if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR || msg.message == WM_KEYUP) {
+        // Plain keys other than Esc do nothing while help is chosen; system
+        // keys (Alt+F4) still reach their window.
+        return TRUE;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+    return TRUE;
+}

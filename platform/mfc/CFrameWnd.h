@@ -26,6 +26,8 @@ constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
 constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
 constexpr DWORD AFX_WS_DEFAULT_VIEW = WS_CHILD | WS_VISIBLE | WS_BORDER;
+// Help contexts of frames and dialogs, by resource id.
+constexpr DWORD HID_BASE_RESOURCE = 0x00020000;
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -115,6 +117,25 @@ public:
     CRuntimeClass* m_pFloatingFrameClass = nullptr;
     // Menu items whose command nobody handles are greyed when a popup opens.
     BOOL m_bAutoMenuEnable = TRUE;
+
+    // --- Context help (Shift+F1)
+    // m_bHelpMode: HELP_INACTIVE, HELP_ACTIVE while the help loop runs, or
+    // HELP_ENTERING between the first request and the loop's start.
+    enum { HELP_INACTIVE = 0, HELP_ACTIVE = 1, HELP_ENTERING = -1 };
+    int m_bHelpMode = HELP_INACTIVE;
+    // Whether the help loop may start now (not while it runs already).
+    virtual BOOL CanEnterHelpMode();
+    // Asks a running help loop to end (WM_EXITHELPMODE); nothing otherwise.
+    void ExitHelpMode();
+    // The help loop's handling of one waiting message: FALSE ends the loop
+    // (WM_EXITHELPMODE, Esc, or a click that chose a help context, given in
+    // *pContext: 0 none, -1 default help), TRUE goes on. The message is
+    // removed from the queue in every case.
+    BOOL ProcessHelpMsg(MSG& msg, DWORD* pContext);
+    // The help context of a point (screen): WM_HELPHITTEST asked of the
+    // window there and its parents up to this frame; the frame's own
+    // context (HID_BASE_RESOURCE + m_nIDHelp) when none answers.
+    DWORD MapHelpContext(HWND hWnd, CPoint ptScreen);
 
 protected:
     int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);

@@ -48,6 +48,7 @@ void RegisterDefaultStrings()
         {AFX_IDS_IDLEMESSAGE, u"Ready"}, {ID_INDICATOR_EXT, u"EXT"}, {ID_INDICATOR_CAPS, u"CAP"},
         {ID_INDICATOR_NUM, u"NUM"},      {ID_INDICATOR_SCRL, u"SCRL"}, {ID_INDICATOR_OVR, u"OVR"},
         {ID_INDICATOR_REC, u"REC"},
+        {AFX_IDS_HELPMODEMESSAGE, u"Select an object on which to get Help"},
     };
     for (const auto& entry : kDefaults) {
         int length = 0;

@@ -174,9 +174,12 @@ bool CookInput(ThreadQueue& q, HardwareInput& in, MSG* out, bool remove, HWND fi
             return true;
         }
         bool called = false;
-        if (CallHooks(WH_KEYBOARD, HC_ACTION, m.wParam, m.lParam, &called)) return false;
+        // A key a hook discards still counts as read: the key state follows
+        // it, so a hook that eats Alt still sees Alt held on the next key.
+        const bool discarded = CallHooks(WH_KEYBOARD, HC_ACTION, m.wParam, m.lParam, &called) != 0;
         SetKeyDown(q.keyState, in.vk, in.down);
         if (in.vk != vk) SetKeyDown(q.keyState, vk, in.down);
+        if (discarded) return false;
         q.lastTyped = in.typed;
         q.lastDead = in.dead;
         q.lastKeyMsg = m;

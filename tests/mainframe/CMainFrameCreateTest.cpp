@@ -490,7 +490,7 @@ TEST_F(MainFrameStartFixture, TheLoadMenuScriptSeesTheMainMenuBeforeTheWindowSho
     CMainFrame* frame = Start();
     SetScriptMenuWrapper({});
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(wrapped, ::GetMenu(frame->m_hWnd));
+    EXPECT_EQ(wrapped, frame->GetMenu()->GetSafeHmenu());
     EXPECT_EQ(label, u"");
     EXPECT_EQ(menuSet, u".main");
     EXPECT_FALSE(visibleThen) << "the script runs before the first showing";

@@ -154,7 +154,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
     auto* frame = new RecordingFrame;
     ASSERT_TRUE(frame->LoadFrame(CMainFrame::kMenuResource, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
     app_->m_pMainWnd = frame;
-    HMENU bar = ::GetMenu(frame->m_hWnd);
+    HMENU bar = frame->GetMenu()->GetSafeHmenu();
     EXPECT_EQ(Texts(::GetSubMenu(bar, 1)),
               (std::vector<std::string>{
                   "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "Repeat\tCtrl+R", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
@@ -209,7 +209,7 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
     app_->DestroySplash();
     auto* frame = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
     ASSERT_NE(frame, nullptr);
-    HMENU bar = ::GetMenu(frame->m_hWnd);
+    HMENU bar = frame->GetMenu()->GetSafeHmenu();
     ::SetFocus(frame->m_hWnd);
     for (int popup : {1, 2}) {
         HMENU menu = ::GetSubMenu(bar, popup);

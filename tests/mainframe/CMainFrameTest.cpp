@@ -65,7 +65,8 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
     WCHAR title[64] = {};
     ::GetWindowText(hwnd, title, 64);
     EXPECT_EQ(vesk::Utf16ToUtf8(title), "Vesk Pro");
-    HMENU menu = ::GetMenu(hwnd);
+    // The menu is on the menu bar: the frame's GetMenu answers it.
+    HMENU menu = frame->GetMenu()->GetSafeHmenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(MenuTexts(menu),
               (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));

@@ -252,7 +252,9 @@ TEST_F(CMainFrameToolbarsTest, WhileClosingADestroyedBarWaitsInTheList)
 
 TEST_F(CMainFrameToolbarsTest, TheMainMenuIsAScriptMenuButNoContextMenu)
 {
-    const LRESULT menu = reinterpret_cast<LRESULT>(::GetMenu(hwnd_));
+    auto* frame = static_cast<CMainFrame*>(CWnd::FromHandlePermanent(hwnd_));
+    ASSERT_NE(frame, nullptr);
+    const LRESULT menu = reinterpret_cast<LRESULT>(frame->GetMenu()->GetSafeHmenu());
     ASSERT_NE(menu, 0);
     for (LPCTSTR name : {u".main", u".MAIN", u".Main"}) {
         EXPECT_EQ(Send(UM_GET_SCRIPT_MENU, 0, reinterpret_cast<LPARAM>(name)), menu);

@@ -1087,8 +1087,13 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Changed(hwnd, s);
         return TRUE;
     case TB_SETBITMAPSIZE: {
-        int cx = LOWORD(lParam), cy = HIWORD(lParam);
-        s->bitmapSize = SIZE{cx > 0 ? cx : 16, cy > 0 ? cy : 15};
+        // 0 stands for 1 (a bar of text alone keeps a pixel for images), -1
+        // keeps the side as it is, anything smaller is refused.
+        int cx = static_cast<short>(LOWORD(lParam)), cy = static_cast<short>(HIWORD(lParam));
+        if (cx < -1 || cy < -1) return FALSE;
+        if (cx == 0) cx = 1;
+        if (cy == 0) cy = 1;
+        s->bitmapSize = SIZE{cx == -1 ? s->bitmapSize.cx : cx, cy == -1 ? s->bitmapSize.cy : cy};
         if (s->bitmaps && ImageList_GetImageCount(s->bitmaps) == 0) ImageList_SetIconSize(s->bitmaps, s->bitmapSize.cx, s->bitmapSize.cy);
         Changed(hwnd, s);
         return TRUE;

@@ -493,6 +493,18 @@ public:
             if (levels_[k].wnd == m.hwnd && levels_.size() == k + 1) OpenSubOf(k, false);
     }
 
+    bool IsPressOutside(const MSG& m)
+    {
+        const UINT msg = m.message;
+        const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
+                          msg == WM_NCLBUTTONDOWN || msg == WM_NCRBUTTONDOWN || msg == WM_NCMBUTTONDOWN ||
+                          msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_NCLBUTTONDBLCLK;
+        if (!down) return false;
+        int level, item;
+        HitTest(m.pt, &level, &item);
+        return level == -1;
+    }
+
     static bool IsMouse(UINT msg)
     {
         return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL) ||
@@ -509,6 +521,12 @@ public:
                 break;
             }
             MSG m;
+            // A button pressed outside the menu ends it and stays in the
+            // queue for the window it was meant for.
+            if (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE) && IsPressOutside(m)) {
+                Cancel();
+                break;
+            }
             if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
                 if (!idleSent_) {
                     idleSent_ = true;

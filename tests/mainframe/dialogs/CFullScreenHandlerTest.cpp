@@ -117,7 +117,9 @@ TEST_F(FullScreenTest, TheEditorOrTheMenuBarAndEditorCoverTheScreenAndLeavingPut
         EXPECT_TRUE(g_fullScreenHandler.IsFullScreen()) << c.what;
         const RECT view = ViewRect();
         RECT bar{};
-        ASSERT_TRUE(::GetMenuItemRect(Main(), ::GetMenu(Main()), 0, &bar)) << c.what;
+        CWnd* menuBar = Frame()->GetMenuBar();
+        ASSERT_TRUE(menuBar && ::IsWindow(menuBar->m_hWnd)) << c.what;
+        menuBar->GetWindowRect(&bar);
         EXPECT_EQ(c.menuShown ? bar.top : view.top, 0) << c.what;
         EXPECT_EQ(view.left, 0) << c.what;
         EXPECT_EQ(view.right, screen_.cx) << c.what;
@@ -258,7 +260,9 @@ TEST_F(FullScreenTest, TheCommandFollowsThePreferencesFile)
     Frame()->SendMessage(WM_COMMAND, CMainFrame::kCmdFullScreen);
     ASSERT_TRUE(g_fullScreenHandler.IsFullScreen());
     RECT bar{};
-    ASSERT_TRUE(::GetMenuItemRect(Main(), ::GetMenu(Main()), 0, &bar));
+    CWnd* menuBar = Frame()->GetMenuBar();
+    ASSERT_TRUE(menuBar && ::IsWindow(menuBar->m_hWnd));
+    menuBar->GetWindowRect(&bar);
     EXPECT_EQ(bar.top, 0);
     ASSERT_TRUE(g_fullScreenHandler.m_pCloseWindow);
     EXPECT_TRUE(::IsWindowVisible(g_fullScreenHandler.m_pCloseWindow->m_hWnd));

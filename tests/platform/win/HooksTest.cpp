@@ -118,4 +118,32 @@ TEST_F(NoRemoveHooks, KeyboardHookAnsweringNonzeroOnNoRemoveDiscardsTheKey)
     dt::PumpUntilIdle();
 }
 
+TEST_F(NoRemoveHooks, AKeyTheKeyboardHookDiscardsStillSetsTheKeyState)
+{
+    // A hook that eats Alt (as a menu bar's host does) must still see Alt
+    // held when the next key comes; the key state follows every key read.
+    struct Eat {
+        static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp)
+        {
+            if (code == HC_ACTION && wp == VK_MENU) return 1;
+            return CallNextHookEx(nullptr, code, wp, lp);
+        }
+    };
+    HHOOK eat = SetWindowsHookEx(WH_KEYBOARD, Eat::Hook, nullptr, GetCurrentThreadId());
+    dt::KeyDown(VK_MENU);
+    dt::PumpUntilIdle();
+    EXPECT_TRUE(GetKeyState(VK_MENU) & 0x8000);
+    dt::KeyDown('F');
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_SYSKEYDOWN));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>('F'));
+    EXPECT_TRUE(m.lParam & (1 << 29)) << "the context code says Alt is down";
+    dt::KeyUp('F');
+    dt::KeyUp(VK_MENU);
+    dt::PumpUntilIdle();
+    EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+    UnhookWindowsHookEx(eat);
+}
+
 } // namespace

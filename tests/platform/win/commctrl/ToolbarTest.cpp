@@ -577,4 +577,38 @@ TEST_F(Toolbar, TooltipTextComesFromTheOwnerAfterTheDelay)
     EXPECT_EQ(CountCode(TTN_POP), 1);
 }
 
+TEST_F(Toolbar, BitmapSizeZeroKeepsOnePixelAndMinusOneKeepsTheSide)
+{
+    // A text-only bar asks for no image room: its buttons are as tall as
+    // their text, not as a 16 x 15 image and the text.
+    HWND tb = MakeToolbar(TBSTYLE_FLAT, {Btn(-1, 10, BTNS_AUTOSIZE, TBSTATE_ENABLED, 0)});
+    SendMessage(tb, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(u"File\0"));
+    const LONG withImageRoom = ItemRect(tb, 0).bottom - ItemRect(tb, 0).top;
+    struct Case {
+        int cx, cy;
+        BOOL result;
+        LONG wantCx, wantCy;
+    } cases[] = {
+        {0, 0, TRUE, 1, 1},
+        {-1, 20, TRUE, 1, 20},
+        {24, -1, TRUE, 24, 20},
+        {-2, 5, FALSE, 24, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.cx << "," << c.cy);
+        EXPECT_EQ(SendMessage(tb, TB_SETBITMAPSIZE, 0, MAKELONG(static_cast<short>(c.cx), static_cast<short>(c.cy))),
+                  c.result);
+        // The empty-bar button size shows the image room plus the margins.
+        SendMessage(tb, TB_DELETEBUTTON, 0, 0);
+        const DWORD size = static_cast<DWORD>(SendMessage(tb, TB_GETBUTTONSIZE, 0, 0));
+        EXPECT_EQ(static_cast<LONG>(LOWORD(size)), c.wantCx + 7);
+        EXPECT_EQ(static_cast<LONG>(HIWORD(size)), c.wantCy + 7);
+        TBBUTTON b = Btn(-1, 10, BTNS_AUTOSIZE, TBSTATE_ENABLED, 0);
+        SendMessage(tb, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b));
+    }
+    SendMessage(tb, TB_SETBITMAPSIZE, 0, MAKELONG(0, 0));
+    const LONG textOnly = ItemRect(tb, 0).bottom - ItemRect(tb, 0).top;
+    EXPECT_EQ(withImageRoom - textOnly, 14) << "15 rows of image room became 1";
+}
+
 } // namespace

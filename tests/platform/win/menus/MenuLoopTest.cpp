@@ -141,6 +141,28 @@ TEST_F(MenuLoop, ClicksThatChooseNothing)
     DestroyMenu(m.bar);
 }
 
+TEST_F(MenuLoop, APressOutsideThePopupEndsItAndReachesTheWindowBelow)
+{
+    // The press that closes a tracked popup is not swallowed: the window
+    // under the pointer gets it after TrackPopupMenu has returned.
+    Menus m;
+    HWND button = Make(WS_CHILD | WS_VISIBLE, frame, {300, 200, 360, 240});
+    std::vector<UINT> got;
+    wintest::SetHandler(button, [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT*) {
+        if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) got.push_back(msg);
+        return false;
+    });
+    WaitFor([&] { return IsOpen(m.file); });
+    Do([&] { dt::Click(button, POINT{30, 20}); });
+    EXPECT_EQ(TrackPopupMenu(m.file, TPM_RETURNCMD, 20, 20, 0, frame, nullptr), 0);
+    EXPECT_TRUE(got.empty()) << "nothing reaches it while the menu runs";
+    dt::PumpUntilIdle();
+    EXPECT_EQ(got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(wintest::MessageLog::Get().Count(frame, WM_COMMAND), 0);
+    DestroyWindow(button);
+    DestroyMenu(m.bar);
+}
+
 TEST_F(MenuLoop, MnemonicsAndMenuChar)
 {
     Menus m;
