@@ -11,6 +11,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
 #include "platform/win/commctrl/toolbar.h"
+#include "platform/win/menus/menus.h"
 
 #include <benchmark/benchmark.h>
 

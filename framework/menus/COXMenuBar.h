@@ -171,6 +171,7 @@ protected:
     void ApplyReadMenu(HMENU hTarget, HMENU hSource);
     void BuildPopupItems(const BYTE*& p, HMENU hMenu, int& nPosition, int nDepth);
     DECLARE_MESSAGE_MAP()
+protected:
 
     HMENU m_hWindowMenu = nullptr;
     HMENU m_hMenu = nullptr;

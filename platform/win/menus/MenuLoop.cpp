@@ -309,6 +309,8 @@ public:
         case VK_LEFT:
             if (k > 0) {
                 CloseFrom(k);
+                // The item that held the closed submenu is selected again.
+                if (levels_[k - 1].sel >= 0) MenuSelect(levels_[k - 1].menu, levels_[k - 1].sel, false);
             } else if (bar_) {
                 int n = Count(bar_), i = barSel_;
                 for (int step = 0; step < n; ++step) {

@@ -96,6 +96,8 @@ public:
             return r;
         }
         if (message == WM_SYSKEYDOWN || message == WM_SYSCOMMAND) seen.push_back({message, wParam});
+        // Alt+F4 asks to close; the sample stays for the rest of the test.
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return 0;
         if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
         return MenuBarMDIFrame::WindowProc(message, wParam, lParam);
     }
@@ -489,7 +491,10 @@ TEST_F(MenuBarKeysTest, AltAloneEntersMenuModeAndAltF4IsNeverTaken)
     dt::Press(VK_F4, false, false, true);
     dt::PumpUntilIdle();
     bool f4 = false;
-    for (auto& [msg, wp] : frame->seen) f4 = f4 || (msg == WM_SYSKEYDOWN && wp == VK_F4);
+    // The key goes to the focus window, whose default handling asks the
+    // frame to close.
+    for (auto& [msg, wp] : frame->seen)
+        f4 = f4 || (msg == WM_SYSKEYDOWN && wp == VK_F4) || (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE);
     EXPECT_TRUE(f4) << "Alt+F4 reaches the frame";
     EXPECT_FALSE(Bar()->IsInMenuMode());
 }

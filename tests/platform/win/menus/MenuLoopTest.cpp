@@ -32,7 +32,10 @@ struct Menus {
     HMENU file, recent, edit, bar;
 };
 
-class MenuLoop : public MenuTest {};
+class MenuLoop : public MenuTest {
+protected:
+    std::vector<wintest::Logged> notesAfterLeft;
+};
 
 std::vector<UINT> Kinds(const std::vector<wintest::Logged>& v)
 {
@@ -138,6 +141,29 @@ TEST_F(MenuLoop, ClicksThatChooseNothing)
         dt::PumpUntilIdle();
         EXPECT_EQ(wintest::MessageLog::Get().Count(frame, WM_COMMAND), 0);
     }
+    DestroyMenu(m.bar);
+}
+
+TEST_F(MenuLoop, LeftClosingASubmenuSelectsItsItemAgain)
+{
+    // The owner learns that the item holding the closed submenu is the
+    // selection again (hosts count their open popups by it).
+    Menus m;
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_DOWN);  // Recent
+    Key(VK_RIGHT); // opens it
+    Do([] { wintest::MessageLog::Get().Clear(); });
+    Key(VK_LEFT);
+    Do([this] { notesAfterLeft = Notes(); });
+    Key(VK_ESCAPE);
+    TrackPopupMenu(m.file, TPM_RETURNCMD, 100, 100, 0, frame, nullptr);
+    std::vector<UINT> want{WM_UNINITMENUPOPUP, WM_MENUSELECT};
+    ASSERT_EQ(Kinds(notesAfterLeft), want);
+    EXPECT_EQ(reinterpret_cast<HMENU>(notesAfterLeft[0].wParam), m.recent);
+    EXPECT_EQ(LOWORD(notesAfterLeft[1].wParam), 3u);
+    EXPECT_TRUE(HIWORD(notesAfterLeft[1].wParam) & MF_POPUP);
+    EXPECT_EQ(reinterpret_cast<HMENU>(notesAfterLeft[1].lParam), m.file);
     DestroyMenu(m.bar);
 }
 
