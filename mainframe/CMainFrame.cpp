@@ -181,6 +181,55 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_MESSAGE(UM_MENUBAR_STATE_LOADED, OnMenuBarStateLoaded)
     ON_WM_MENUSELECT()
     // Menu bar end
+    // Main window commands
+    ON_COMMAND(CMainFrame::kCmdViewOutputPanel, OnViewOutputPanel)
+    ON_COMMAND(CMainFrame::kCmdToolOutputPanel, OnViewOutputPanel)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdViewOutputPanel, OnUpdateViewOutputPanel)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdToolOutputPanel, OnUpdateToolOutputPanel)
+    ON_COMMAND(CMainFrame::kCmdViewWorkspacePanel, OnViewWorkspacePanel)
+    ON_COMMAND(CMainFrame::kCmdToolWorkspacePanel, OnViewWorkspacePanel)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdViewWorkspacePanel, OnUpdateViewWorkspacePanel)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdToolWorkspacePanel, OnUpdateToolWorkspacePanel)
+    ON_COMMAND(CMainFrame::kCmdToolbarsDialog, OnToolbarsDialog)
+    ON_COMMAND(CMainFrame::kCmdAssociateFileTypes, OnAssociateFileTypes)
+    ON_COMMAND(CMainFrame::kCmdSmartKeys, OnSmartKeys)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdSmartKeys, OnUpdateSmartKeys)
+    ON_COMMAND(CMainFrame::kCmdExpandCollapse, OnExpandCollapse)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdExpandCollapse, OnUpdateExpandCollapse)
+    ON_COMMAND(CMainFrame::kCmdConfigurationInfo, OnConfigurationInfo)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdConfigurationInfo, OnUpdateConfigurationInfo)
+    ON_COMMAND(CMainFrame::kCmdResetAllData, OnResetAllData)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdResetAllData, OnUpdateResetAllData)
+    ON_COMMAND(CMainFrame::kCmdResetPanels, OnResetPanels)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdResetPanels, OnUpdateResetPanels)
+    ON_COMMAND(CMainFrame::kCmdResetSolutions, OnResetSolutions)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdResetSolutions, OnUpdateResetSolutions)
+    ON_COMMAND(40365, OnNothing)
+    ON_COMMAND(40045, OnNothing)
+    ON_COMMAND(40046, OnNothing)
+    ON_COMMAND(40047, OnNothing)
+    ON_COMMAND(CMainFrame::kCmdDeleteFile, OnDeleteFile)
+    ON_COMMAND(CMainFrame::kCmdArchiveAndDelete, OnArchiveAndDelete)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdArchiveAndDelete, OnUpdateArchiveAndDelete)
+    ON_COMMAND(CMainFrame::kCmdEditorHelp, OnEditorHelp)
+    ON_COMMAND(ID_HELP_FINDER, OnHelpTopics)
+    ON_COMMAND(ID_DEFAULT_HELP, OnHelpTopics)
+    ON_COMMAND(CMainFrame::kCmdSupportMail, OnSupportMail)
+    ON_COMMAND(CMainFrame::kCmdHomePage, OnHomePage)
+    ON_COMMAND(29003, OnGettingStarted)
+    ON_COMMAND_RANGE(CMainFrame::kCmdOnline, CMainFrame::kCmdCheckForUpdates, OnOnline)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdOnline, OnUpdateOnline)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdCheckForUpdates, OnUpdateOnline)
+    ON_COMMAND_RANGE(CMainFrame::kFirstBarCommand, CMainFrame::kLastBarCommand, OnToggleBar)
+    ON_COMMAND(CMainFrame::kCmdWindowTabsEnable, OnWindowTabsEnable)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdWindowTabsEnable, OnUpdateWindowTabsEnable)
+    ON_COMMAND(CMainFrame::kCmdWindowTabsBottom, OnWindowTabsBottom)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdWindowTabsBottom, OnUpdateWindowTabsBottom)
+    ON_COMMAND(CMainFrame::kCmdWindowTabsSingleRow, OnWindowTabsSingleRow)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdWindowTabsSingleRow, OnUpdateWindowTabsSingleRow)
+    ON_COMMAND(CMainFrame::kCmdWindowTabsSplit, OnWindowTabsSplit)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdWindowTabsSplit, OnUpdateWindowTabsSplit)
+    // Main window commands end
     ON_MESSAGE(UM_LIST_OPEN_DOCUMENTS, OnListOpenDocuments)
     ON_MESSAGE(UM_SET_STATUS_TEXT, OnSetStatusText)
     ON_MESSAGE(UM_SET_DOCUMENT_TITLE, OnSetDocumentTitle)
@@ -428,6 +477,11 @@ void CMainFrame::RegisterResources()
                                       {MF_SEPARATOR},
                                       {MF_STRING, ID_FILE_PRINT, u"&Print...\tCtrl+P"},
                                       {MF_SEPARATOR},
+                                      // Main window commands
+                                      {MF_STRING, CMainFrame::kCmdDeleteFile, u"Delete &File..."},
+                                      {MF_STRING, CMainFrame::kCmdArchiveAndDelete, u"Archive and Delete File..."},
+                                      {MF_SEPARATOR},
+                                      // Main window commands end
                                       {MF_STRING, ID_APP_EXIT, u"E&xit"},
                                   }},
                                  {MF_POPUP, 0, u"&Edit",
@@ -474,6 +528,20 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, 40228, u"Smart &Keys..."},
                                       {MF_STRING, kCmdManagePlaces, u"Mana&ge Places..."},
                                       {MF_STRING, kCmdFullScreen, u"F&ull Screen\tShift+Alt+Enter"},
+                                      // Main window commands
+                                      {MF_SEPARATOR},
+                                      {MF_STRING, CMainFrame::kCmdViewOutputPanel, u"&Output Panel"},
+                                      {MF_STRING, CMainFrame::kCmdViewWorkspacePanel, u"&Workspace Panel"},
+                                      {MF_STRING, CMainFrame::kCmdToolbarsDialog, u"&Toolbars..."},
+                                      {MF_STRING, CMainFrame::kCmdAssociateFileTypes, u"File &Associations..."},
+                                      {MF_POPUP, 0, u"Window Tabs",
+                                       {
+                                           {MF_STRING, CMainFrame::kCmdWindowTabsEnable, u"Enable"},
+                                           {MF_STRING, CMainFrame::kCmdWindowTabsBottom, u"Bottom"},
+                                           {MF_STRING, CMainFrame::kCmdWindowTabsSingleRow, u"Single Row"},
+                                           {MF_STRING, CMainFrame::kCmdWindowTabsSplit, u"Split"},
+                                       }},
+                                      // Main window commands end
                                   }},
                                  {MF_POPUP, 0, u"&Tools",
                                   {
@@ -487,6 +555,17 @@ void CMainFrame::RegisterResources()
                                  {MF_POPUP, 0, u"&Help",
                                   {
                                       {MF_STRING, 109, u"&Tip of the Day..."},
+                                      // Main window commands
+                                      {MF_STRING, CMainFrame::kCmdEditorHelp, u"&Editor"},
+                                      {MF_STRING, CMainFrame::kCmdSupportMail, u"&Support..."},
+                                      {MF_STRING, CMainFrame::kCmdHomePage, u"&Tarvex..."},
+                                      {MF_POPUP, 0, u"Re&pair",
+                                       {
+                                           {MF_STRING, CMainFrame::kCmdResetAllData, u"Reset &All Data"},
+                                           {MF_STRING, CMainFrame::kCmdResetPanels, u"Reset &Panels"},
+                                           {MF_STRING, CMainFrame::kCmdResetSolutions, u"Reset &Solutions"},
+                                       }},
+                                      // Main window commands end
                                       {MF_SEPARATOR},
                                       {MF_STRING, ID_APP_ABOUT, u"&About..."},
                                   }},
@@ -539,6 +618,9 @@ void CMainFrame::RegisterResources()
             {40316, u"Create a new view"},
         };
         vesk::RegisterStringTable(kPasteStrings, std::size(kPasteStrings));
+        // Main window commands
+        RegisterCommandStrings();
+        // Main window commands end
         RegisterToolBarTemplate(kToolbarResource,
                                 {16, 15, {std::begin(kMainToolbarButtons), std::end(kMainToolbarButtons)}});
     });

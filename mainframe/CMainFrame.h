@@ -559,6 +559,93 @@ public:
     static bool IsMenuBar(const CControlBar* bar);
     CRect m_rectMenuBarDrop;
     // Menu bar end
+    // Main window commands
+public:
+    // Panels, bars, repair resets, help and links, deleting and archiving
+    // the active file.
+    static constexpr UINT kCmdViewOutputPanel = 40003;
+    static constexpr UINT kCmdToolOutputPanel = 40195;
+    static constexpr UINT kCmdViewWorkspacePanel = 40095;
+    static constexpr UINT kCmdToolWorkspacePanel = 40194;
+    static constexpr UINT kCmdToolbarsDialog = 40187;
+    static constexpr UINT kCmdAssociateFileTypes = 40271;
+    static constexpr UINT kCmdSmartKeys = 40228;
+    static constexpr UINT kCmdExpandCollapse = 40226;
+    static constexpr UINT kCmdConfigurationInfo = 40361;
+    static constexpr UINT kCmdResetAllData = 40359;
+    static constexpr UINT kCmdResetPanels = 40360;
+    static constexpr UINT kCmdResetSolutions = 40679;
+    static constexpr UINT kCmdDeleteFile = 40617;
+    static constexpr UINT kCmdArchiveAndDelete = 40669;
+    static constexpr UINT kCmdEditorHelp = 40224;
+    static constexpr UINT kCmdSupportMail = 40189;
+    static constexpr UINT kCmdHomePage = 40190;
+    static constexpr UINT kCmdOnline = 30001;
+    static constexpr UINT kCmdCheckForUpdates = 30002;
+    static constexpr UINT kFirstBarCommand = 59392;
+    static constexpr UINT kLastBarCommand = 59492;
+    static constexpr UINT kCmdWindowTabsEnable = 40317;
+    static constexpr UINT kCmdWindowTabsBottom = 40348;
+    static constexpr UINT kCmdWindowTabsSingleRow = 40349;
+    static constexpr UINT kCmdWindowTabsSplit = 40351;
+    // The backup of a file archived into `folder`: the file's named form
+    // with its last '.' turned into '_' and ".bak" appended, under the folder.
+    static CString ArchiveTargetPath(LPCTSTR folder, LPCTSTR path);
+    // The folder question of Archive and Delete; tests put their answer here.
+    static bool (*s_pfnChooseArchiveFolder)(LPCTSTR start, LPCTSTR title, CString& folder, HWND owner);
+    // The worker thread that moves the last deleted file to the trash, for
+    // tests to wait on; null when none ran.
+    static void WaitForFileDeletion();
+    // The prompts of these commands and the help failure's text (once).
+    static void RegisterCommandStrings();
+
+protected:
+    afx_msg void OnViewOutputPanel();
+    afx_msg void OnUpdateViewOutputPanel(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateToolOutputPanel(CCmdUI* pCmdUI);
+    afx_msg void OnViewWorkspacePanel();
+    afx_msg void OnUpdateViewWorkspacePanel(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateToolWorkspacePanel(CCmdUI* pCmdUI);
+    afx_msg void OnToolbarsDialog();
+    afx_msg void OnAssociateFileTypes();
+    afx_msg void OnSmartKeys();
+    afx_msg void OnUpdateSmartKeys(CCmdUI* pCmdUI);
+    afx_msg void OnExpandCollapse();
+    afx_msg void OnUpdateExpandCollapse(CCmdUI* pCmdUI);
+    afx_msg void OnConfigurationInfo();
+    afx_msg void OnUpdateConfigurationInfo(CCmdUI* pCmdUI);
+    afx_msg void OnResetAllData();
+    afx_msg void OnUpdateResetAllData(CCmdUI* pCmdUI);
+    afx_msg void OnResetPanels();
+    afx_msg void OnUpdateResetPanels(CCmdUI* pCmdUI);
+    afx_msg void OnResetSolutions();
+    afx_msg void OnUpdateResetSolutions(CCmdUI* pCmdUI);
+    afx_msg void OnNothing();
+    afx_msg void OnDeleteFile();
+    afx_msg void OnArchiveAndDelete();
+    afx_msg void OnUpdateArchiveAndDelete(CCmdUI* pCmdUI);
+    afx_msg void OnEditorHelp();
+    afx_msg void OnHelpTopics();
+    afx_msg void OnSupportMail();
+    afx_msg void OnHomePage();
+    afx_msg void OnGettingStarted();
+    afx_msg void OnOnline(UINT nID);
+    afx_msg void OnUpdateOnline(CCmdUI* pCmdUI);
+    afx_msg void OnToggleBar(UINT nID);
+    afx_msg void OnWindowTabsEnable();
+    afx_msg void OnUpdateWindowTabsEnable(CCmdUI* pCmdUI);
+    afx_msg void OnWindowTabsBottom();
+    afx_msg void OnUpdateWindowTabsBottom(CCmdUI* pCmdUI);
+    afx_msg void OnWindowTabsSingleRow();
+    afx_msg void OnUpdateWindowTabsSingleRow(CCmdUI* pCmdUI);
+    afx_msg void OnWindowTabsSplit();
+    afx_msg void OnUpdateWindowTabsSplit(CCmdUI* pCmdUI);
+    // Detaches the window tabs and attaches them again with the style word.
+    void ReattachWindowTabs();
+    // Closes every view of the document and, once it is closed, moves its
+    // file to the trash on a worker thread.
+    void CloseAndTrash(CDocument* document);
+    // Main window commands end
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -40,3 +40,47 @@ HDROP MakeDropFiles(const std::vector<std::u16string>& paths, POINT pt, bool non
 // otherwise the icons written into each array given (up to `count` from
 // `index`), which the caller destroys; 0 for a file that cannot be read.
 UINT ExtractIconEx(LPCWSTR file, int index, HICON* large, HICON* small, UINT count);
+
+// File operations of the shell. Only FO_DELETE is carried out; the other
+// operations fail with ERROR_INVALID_PARAMETER. `pFrom` lists the paths,
+// each ended by a zero and the list by one more. With FOF_ALLOWUNDO a
+// deleted file or folder goes to the desktop's trash (the freedesktop.org
+// trash under $XDG_DATA_HOME/Trash: the item under "files", a ".trashinfo"
+// record with its original path and the deletion time under "info"), from
+// where the file manager can restore it; without it the item is removed for
+// good (a folder with everything in it). No question and no progress is
+// shown. Returns 0 when every item went, else the error of the first that
+// failed (the rest are still tried); fAnyOperationsAborted stays FALSE.
+constexpr UINT FO_MOVE = 0x0001;
+constexpr UINT FO_COPY = 0x0002;
+constexpr UINT FO_DELETE = 0x0003;
+constexpr UINT FO_RENAME = 0x0004;
+using FILEOP_FLAGS = WORD;
+constexpr FILEOP_FLAGS FOF_MULTIDESTFILES = 0x0001;
+constexpr FILEOP_FLAGS FOF_SILENT = 0x0004;
+constexpr FILEOP_FLAGS FOF_RENAMEONCOLLISION = 0x0008;
+constexpr FILEOP_FLAGS FOF_NOCONFIRMATION = 0x0010;
+constexpr FILEOP_FLAGS FOF_ALLOWUNDO = 0x0040;
+constexpr FILEOP_FLAGS FOF_FILESONLY = 0x0080;
+constexpr FILEOP_FLAGS FOF_NOCONFIRMMKDIR = 0x0200;
+constexpr FILEOP_FLAGS FOF_NOERRORUI = 0x0400;
+
+struct SHFILEOPSTRUCT {
+    HWND hwnd;
+    UINT wFunc;
+    LPCWSTR pFrom;
+    LPCWSTR pTo;
+    FILEOP_FLAGS fFlags;
+    BOOL fAnyOperationsAborted;
+    LPVOID hNameMappings;
+    LPCWSTR lpszProgressTitle;
+};
+using LPSHFILEOPSTRUCT = SHFILEOPSTRUCT*;
+
+int SHFileOperation(LPSHFILEOPSTRUCT operation);
+
+namespace vesk {
+// The trash folder FOF_ALLOWUNDO moves to ($XDG_DATA_HOME/Trash, else
+// ~/.local/share/Trash), in program form.
+std::u16string TrashFolder();
+} // namespace vesk

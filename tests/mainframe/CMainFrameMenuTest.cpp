@@ -166,7 +166,10 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
     EXPECT_EQ(Texts(::GetSubMenu(bar, 2)),
               (std::vector<std::string>{"Zoom &In\tShift+Ctrl+'-'", "Zoom O&ut\tCtrl+'-'",
                                         "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys...",
-                                        "Mana&ge Places...", "F&ull Screen\tShift+Alt+Enter"}));
+                                        "Mana&ge Places...", "F&ull Screen\tShift+Alt+Enter",
+                                        // Main window commands
+                                        "&Output Panel", "&Workspace Panel", "&Toolbars...",
+                                        "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 3)),
               (std::vector<std::string>{"&Next Error\tF4", "&Previous Error\tShift+F4"}));
 
@@ -219,6 +222,17 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
         for (const MenuItem& item : items) {
             if (item.popup != menu)
                 frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(item.popup), MAKELPARAM(0, FALSE));
+            // Main window commands
+            // The panel, bar, preference and window-tab commands follow the
+            // main window's own update rules, view or not.
+            constexpr UINT kMainWindowCommands[] = {
+                CMainFrame::kCmdViewOutputPanel,   CMainFrame::kCmdViewWorkspacePanel, CMainFrame::kCmdToolbarsDialog,
+                CMainFrame::kCmdAssociateFileTypes, CMainFrame::kCmdSmartKeys,        CMainFrame::kCmdWindowTabsEnable,
+                CMainFrame::kCmdWindowTabsBottom,  CMainFrame::kCmdWindowTabsSingleRow, CMainFrame::kCmdWindowTabsSplit};
+            if (std::find(std::begin(kMainWindowCommands), std::end(kMainWindowCommands), item.id) !=
+                std::end(kMainWindowCommands))
+                continue;
+            // Main window commands end
             // The places dialog is the main window's own.
             const bool own = item.id == CMainFrame::kCmdManagePlaces;
             EXPECT_EQ((::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !own) << item.text;
