@@ -156,6 +156,7 @@ public:
     // button offers the customisation popup) or back; hWndNotify receives
     // the customise steps (none: the parent).
     void SetCustomizeMode(BOOL bCustomize, HWND hWndNotify = nullptr);
+    BOOL IsInCustomizeMode() const { return m_bCustomizeMode; }
     // The commands the control's own customise dialog offers (none: an
     // empty list); giving a list allows advanced customisation.
     void SetCustomizableButtons(const int* pIDs, int nCount);

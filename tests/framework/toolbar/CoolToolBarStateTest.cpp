@@ -8,6 +8,7 @@
 
 #include "platform/base/registry.h"
 #include "platform/base/stringtable.h"
+#include "platform/base/utf.h"
 #include "platform/base/wstring.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/imagelist.h"
@@ -20,6 +21,7 @@
 #include "platform/win/commctrl/toolbar.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -43,7 +45,13 @@ const vesk::StringTableEntry kStrings[] = {
     {kPrint, u"Print it\nPrint"},
 };
 
-constexpr LPCTSTR kRegistryKey = u"VeskToolBarStateTest";
+// One key per process: the test runner starts each test in a process of its
+// own, side by side, and the registry is one file that they all share.
+const CString& RegistryKeyName()
+{
+    static const CString name = CString(u"VeskToolBarStateTest") + vesk::Utf8ToUtf16(std::to_string(::getpid())).c_str();
+    return name;
+}
 constexpr LPCTSTR kSection = u"Toolbars State";
 constexpr LPCTSTR kName = u"Toolbar_ID_59392";
 
@@ -122,7 +130,7 @@ protected:
     void SetUp() override
     {
         app = new CWinApp(u"ToolBarStateTest");
-        app->SetRegistryKey(kRegistryKey);
+        app->SetRegistryKey(RegistryKeyName());
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, u"State", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 300)));
         app->m_pMainWnd = frame;
@@ -151,7 +159,7 @@ protected:
         ImageList_Destroy(images);
         HKEY software = nullptr;
         if (::RegOpenKeyEx(HKEY_CURRENT_USER, u"Software", 0, KEY_WRITE, &software) == ERROR_SUCCESS) {
-            ::RegDeleteTree(software, kRegistryKey);
+            ::RegDeleteTree(software, RegistryKeyName());
             ::RegCloseKey(software);
         }
     }
