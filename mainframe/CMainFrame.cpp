@@ -336,6 +336,8 @@ void MainFrameCreated(CFrameWnd*)
 {
     PostNewWindowCommands();
     if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
+    // Child frames: the documents' windows open as the user last left one.
+    CPadFrame::LoadShowCmd();
 }
 
 int g_paneIndex[CMainFrame::kPaneCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

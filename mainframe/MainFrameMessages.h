@@ -177,3 +177,9 @@ constexpr UINT UM_SAVE_WORKSPACE_2 = WM_APP + 2659;
 static_assert(UM_REGISTER_STOP_COMMAND == WM_APP + 2661);
 
 static_assert(UM_FORWARD_KEYDOWN == 35347);
+
+// Child frames
+// Sent to a child frame by its document when the document's title changed
+// (lParam: the new title); the frame answers with its tab caption.
+constexpr UINT UM_FRAME_TITLE_CHANGED = WM_APP + 2554;
+static_assert(UM_FRAME_TITLE_CHANGED == 35322);
