@@ -4,6 +4,7 @@
 #include "app/shared/EventScripts.h"
 #include "mainframe/MainToolbarImages.h"
 #include "mainframe/ResourceImages.h" // Status bar
+#include "mainframe/frames/CLayoutFrame.h"
 #include "mainframe/frames/CPadFrame.h"
 #include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/file.h"
@@ -373,6 +374,8 @@ void InstallMainFrameClasses()
     g_mainFrameSeam.frameCreated = MainFrameCreated;
     RegisterPadFrameClass();
     RegisterOutputClasses();
+    // Child frames
+    RegisterLayoutFrameClass();
 }
 
 int CMainFrame::PaneIndex(StatusPane kind)

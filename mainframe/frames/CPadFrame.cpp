@@ -27,6 +27,10 @@ BEGIN_MESSAGE_MAP(CPadFrame, COXMDIChildWndSizeDock)
     ON_MESSAGE(UM_EDITOR_IS_MODIFIED, OnIsModified)
     ON_MESSAGE(UM_CREATE_SCRIPT_TOOLBAR, OnCreateScriptToolbar)
     ON_MESSAGE(WM_MDIREFRESHMENU, OnRefreshMenu)
+    ON_MESSAGE(UM_PADFRAME_TAB_SELECTED, OnNoPages)
+    ON_MESSAGE(UM_PADFRAME_SAVE_TABS, OnNoPages)
+    ON_MESSAGE(UM_PADFRAME_GET_FIRST_VIEW, OnNoPages)
+    ON_MESSAGE(UM_PADFRAME_UNDOCK, OnUndock)
 END_MESSAGE_MAP()
 
 namespace {
@@ -166,6 +170,20 @@ BOOL CPadFrame::IsAnyPageModified()
 LRESULT CPadFrame::OnIsModified(WPARAM, LPARAM) { return IsAnyPageModified(); }
 
 LRESULT CPadFrame::OnRefreshMenu(WPARAM, LPARAM) { return 0; }
+
+// The frame shows one view and no pages: the page requests have nothing to do.
+LRESULT CPadFrame::OnNoPages(WPARAM, LPARAM) { return 0; }
+
+LRESULT CPadFrame::OnUndock(WPARAM, LPARAM)
+{
+    if (COXTabClientWnd* tabs = WindowTabs(this)) tabs->RemoveTab(this);
+    // Closed by the main window's own request: no second request.
+    m_nClosePosted = kCloseAnswering;
+    const HWND self = m_hWnd;
+    COXMDIChildWndSizeDock::OnClose();
+    if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this) m_nClosePosted = kCloseIdle;
+    return 0;
+}
 
 // --- Show state ---------------------------------------------------------------------
 

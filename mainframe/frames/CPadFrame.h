@@ -59,6 +59,8 @@ protected:
     afx_msg LRESULT OnIsModified(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCreateScriptToolbar(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNoPages(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUndock(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
