@@ -253,16 +253,20 @@ TEST_F(UserFaultsTest, TipOfTheDayIsGreyedWithoutTipDialog)
     ASSERT_TRUE(Key("alt+h"));
     const XWindow popup = WaitForNewTopWindow(main);
     ASSERT_NE(popup, 0u) << "no Help menu";
-    // Down takes the highlight to About, so the tip item shows its own colours.
+    // Down takes the highlight past the greyed tip item to the next one, so
+    // the tip item shows its own colours above the highlighted row.
     ASSERT_TRUE(Key("Down"));
     std::optional<Image> shot;
+    int highlightTop = -1;
     ASSERT_TRUE(WaitUntil([&] {
         shot = Program().SettledShot(popup, "help-menu");
-        // About highlighted: the lower part has the selection blue.
-        return shot && shot->Height() > 20 &&
-               shot->MostCommon({0, shot->Height() * 3 / 5, shot->Width(), shot->Height() * 2 / 5}).b > 80;
-    })) << "About did not get the highlight";
-    const Rect tip{4, 2, shot->Width() - 8, shot->Height() * 2 / 5};
+        if (!shot || shot->Height() <= 20) return false;
+        highlightTop = -1;
+        for (int y = 0; y < shot->Height() && highlightTop < 0; ++y)
+            if (const auto c = shot->MostCommon({0, y, shot->Width(), 1}); c.b > 80 && c.r < 60) highlightTop = y;
+        return highlightTop > 10;
+    })) << "no item below the tip got the highlight";
+    const Rect tip{4, 2, shot->Width() - 8, highlightTop - 4};
     EXPECT_GT(shot->DistinctColours(tip), 1) << "no tip item text";
     // Enabled text is black; greyed text is mid-grey with a light shadow.
     EXPECT_GE(shot->DarkestBrightness(tip), 100) << "Tip of the Day is drawn enabled";

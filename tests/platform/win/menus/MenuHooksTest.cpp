@@ -111,9 +111,10 @@ TEST_F(MenuHooks, TheMouseHookSeesThePopupsClicksWithTheirPointAndMayEatOne)
         BOOL chosen;
     };
     // A press outside the popup ends it and stays queued for the window
-    // under it, so the hook sees it (and may eat it) only once the menu is
-    // over; the popup ends either way.
-    const Case cases[] = {{"nothing eaten", false, 0}, {"press eaten", true, 0}};
+    // under it. The hook sees it already when the menu looks at it without
+    // taking it: eaten there, the popup stays and the keys after it choose
+    // the first item.
+    const Case cases[] = {{"nothing eaten", false, 0}, {"press eaten", true, static_cast<BOOL>(ID_ONE)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_seen.clear();
