@@ -4,7 +4,6 @@
 #include "app/shared/EventScripts.h"
 #include "mainframe/MainToolbarImages.h"
 #include "mainframe/ResourceImages.h" // Status bar
-#include "mainframe/frames/CLayoutFrame.h"
 #include "mainframe/frames/CPadFrame.h"
 #include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/file.h"
@@ -419,8 +418,6 @@ void MainFrameCreated(CFrameWnd*)
 {
     PostNewWindowCommands();
     if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
-    // Child frames: the documents' windows open as the user last left one.
-    CPadFrame::LoadShowCmd();
 }
 
 int g_paneIndex[CMainFrame::kPaneCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -456,8 +453,6 @@ void InstallMainFrameClasses()
     g_mainFrameSeam.frameCreated = MainFrameCreated;
     RegisterPadFrameClass();
     RegisterOutputClasses();
-    // Child frames
-    RegisterLayoutFrameClass();
 }
 
 int CMainFrame::PaneIndex(StatusPane kind)

@@ -3,6 +3,7 @@
 #include "app/shared/EventScripts.h"
 #include "app/documents/FileChecks.h"
 
+#include "browser/CLayoutFrame.h"
 #include "browser/CWebDoc.h"
 #include "browser/CWebEdit.h"
 
@@ -16,7 +17,7 @@ IMPLEMENT_DYNAMIC(CWebEditMultiDocTemplate, CEditorMultiDocTemplate)
 
 CWebEditMultiDocTemplate::CWebEditMultiDocTemplate(UINT nIDResource, LPCTSTR typeName, LPCTSTR startPage,
                                                    BOOL showInFileNew, LPCTSTR folderName)
-    : CEditorMultiDocTemplate(nIDResource, RUNTIME_CLASS(CWebDoc), EditorTemplateClass("CLayoutFrame"),
+    : CEditorMultiDocTemplate(nIDResource, RUNTIME_CLASS(CWebDoc), RUNTIME_CLASS(CLayoutFrame),
                               RUNTIME_CLASS(CWebEdit), showInFileNew),
       m_strStartPage(startPage ? startPage : u"")
 {

@@ -1,0 +1,3 @@
+#include "browser/CLayoutFrame.h"
+
+IMPLEMENT_DYNCREATE(CLayoutFrame, CMDIChildWnd)
