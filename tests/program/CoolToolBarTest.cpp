@@ -25,9 +25,9 @@ struct Gripper {
     int x = -1, y = -1;  // the first ridge's light column and its top row
 };
 
-Gripper FindGripper(const Image& image)
+Gripper FindGripperFrom(const Image& image, int top)
 {
-    for (int y = 20; y < 160 && y < image.Height() - 12; ++y)
+    for (int y = top; y < 160 && y < image.Height() - 12; ++y)
         for (int x = 0; x < 40; ++x) {
             bool ridge = true;
             for (int dy = 0; dy < 10 && ridge; ++dy)
@@ -36,6 +36,16 @@ Gripper FindGripper(const Image& image)
             if (ridge) return {x, y};
         }
     return {};
+}
+
+// The main toolbar's gripper: the menu bar docks above it with a gripper of
+// its own, so the toolbar's is the next one down when there are two.
+Gripper FindGripper(const Image& image)
+{
+    const Gripper first = FindGripperFrom(image, 20);
+    if (first.x < 0) return first;
+    const Gripper next = FindGripperFrom(image, first.y + 12);
+    return next.x >= 0 && next.y < first.y + 40 ? next : first;
 }
 
 // Light pixels down the lightest of three columns from x: where a raised
@@ -176,7 +186,10 @@ TEST_F(CoolToolBarTest, TextDroppedOnTheToolbarStaysInTheDocument)
     EXPECT_EQ(WindowTitle(main).find('*'), std::string::npos) << "the document changed: " << WindowTitle(main);
 
     // The same drag to the end of the first line moves the word there, so
-    // the drag above was a real one.
+    // the drag above was a real one. A plain click on the second line first,
+    // so the double click below does not pair with the drag's release.
+    ASSERT_TRUE(Click(main, wordX, wordY + 14));
+    Program().SettledShot(main, "drop_clicked_away");
     ASSERT_TRUE(DoubleClick(main, wordX, wordY));
     Program().SettledShot(main, "drop_word_selected_again");
     ASSERT_EQ(Drag(main, wordX, wordY, info->width * 2 / 3, wordY), "");

@@ -71,7 +71,7 @@ TEST_F(MainWindowCommandsTest, ArchiveAndDeleteWritesTheBackupBeforeTheFileGoesT
     SettleAfterStart(main);
 
     // File/Archive and Delete File... is the item below Delete File...; the
-    // menu opens with no item selected, and Down goes from New on.
+    // menu opens from the keyboard with New selected, and Down goes on from there.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+f"));
     ASSERT_TRUE(Key("f"));
@@ -84,7 +84,7 @@ TEST_F(MainWindowCommandsTest, ArchiveAndDeleteWritesTheBackupBeforeTheFileGoesT
 
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+f"));
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Key("Down"));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Key("Down"));
     ASSERT_TRUE(Key("Return"));
     const XWindow chooser = WaitForWindowByTitle("^Choose a backup location for Archived.java");
     ASSERT_NE(chooser, 0u) << Program().Diagnosis();
