@@ -92,6 +92,41 @@ CSyntaxColorItem* ElementAt(const CLineData* line, int index)
 
 enum class ScanState { Plain, Single, Double, Literal, Comment };
 
+// The character that closes the quoted text a state stands in.
+TCHAR ClosingQuoteOf(ScanState state)
+{
+    return state == ScanState::Single ? u'\'' : state == ScanState::Double ? u'"' : u'/';
+}
+
+// One step of a scan inside a block comment or a quoted text: past the
+// comment's end or the closing quote (back to plain), past an escaped
+// character, or one character on. False in the plain state, where the
+// caller looks at the character itself.
+bool StepInsideCommentOrQuote(const CLineData* line, int& i, ScanState& state, TCHAR quote,
+                              const CString& commentClose, TCHAR escape, bool ignoreCase)
+{
+    if (state == ScanState::Plain) return false;
+    if (state == ScanState::Comment) {
+        const int cc = commentClose.GetLength();
+        if (TextAt(line, i, commentClose, cc, ignoreCase)) {
+            state = ScanState::Plain;
+            i += cc;
+        } else {
+            ++i;
+        }
+        return true;
+    }
+    const TCHAR ch = line->m_pText[i];
+    if (escape && ch == escape && i + 1 < line->m_nLength &&
+        (line->m_pText[i + 1] == quote || line->m_pText[i + 1] == escape)) {
+        i += 2;
+        return true;
+    }
+    if (ch == quote) state = ScanState::Plain;
+    ++i;
+    return true;
+}
+
 } // namespace
 
 // --- Supporting operations -------------------------------------------------------------
@@ -108,30 +143,12 @@ int CSourceEdit::LineCommentStart(const CLineData* line) const
 {
     const int lc = m_strLineComment.GetLength();
     if (!line || lc == 0) return line ? line->m_nLength : 0;
-    const int co = m_strCommentOpen.GetLength(), cc = m_strCommentClose.GetLength();
+    const int co = m_strCommentOpen.GetLength();
     ScanState state = ScanState::Plain;
     TCHAR quote = 0;
     for (int i = 0; i < line->m_nLength;) {
         const TCHAR ch = line->m_pText[i];
-        if (state == ScanState::Comment) {
-            if (TextAt(line, i, m_strCommentClose, cc, false)) {
-                state = ScanState::Plain;
-                i += cc;
-            } else {
-                ++i;
-            }
-            continue;
-        }
-        if (state != ScanState::Plain) {
-            if (m_chEscape && ch == m_chEscape && i + 1 < line->m_nLength &&
-                (line->m_pText[i + 1] == quote || line->m_pText[i + 1] == m_chEscape)) {
-                i += 2;
-                continue;
-            }
-            if (ch == quote) state = ScanState::Plain;
-            ++i;
-            continue;
-        }
+        if (StepInsideCommentOrQuote(line, i, state, quote, m_strCommentClose, m_chEscape, false)) continue;
         if (TextAt(line, i, m_strLineComment, lc, false)) return i;
         if (TextAt(line, i, m_strCommentOpen, co, false)) {
             state = ScanState::Comment;
@@ -172,7 +189,7 @@ bool CSourceEdit::FindMatchForward(LPCTSTR open, LPCTSTR close, TextPosition sta
     if (!line || !out) return false;
     const int lo = TextLength(open), lcl = TextLength(close);
     const int lc = m_strLineComment.GetLength();
-    const int co = m_strCommentOpen.GetLength(), cc = m_strCommentClose.GetLength();
+    const int co = m_strCommentOpen.GetLength();
     int column = start.character;
     if (column >= line->m_nLength) column = line->m_nLength - 1;
     int i = column + 1;
@@ -181,26 +198,8 @@ bool CSourceEdit::FindMatchForward(LPCTSTR open, LPCTSTR close, TextPosition sta
     for (;;) {
         while (i < line->m_nLength) {
             const TCHAR ch = line->m_pText[i];
-            if (state == ScanState::Comment) {
-                if (TextAt(line, i, m_strCommentClose, cc, false)) {
-                    state = ScanState::Plain;
-                    i += cc;
-                } else {
-                    ++i;
-                }
+            if (StepInsideCommentOrQuote(line, i, state, ClosingQuoteOf(state), m_strCommentClose, m_chEscape, false))
                 continue;
-            }
-            if (state != ScanState::Plain) {
-                const TCHAR end = state == ScanState::Single ? u'\'' : state == ScanState::Double ? u'"' : u'/';
-                if (m_chEscape && ch == m_chEscape && i + 1 < line->m_nLength &&
-                    (line->m_pText[i + 1] == end || line->m_pText[i + 1] == m_chEscape)) {
-                    i += 2;
-                    continue;
-                }
-                if (ch == end) state = ScanState::Plain;
-                ++i;
-                continue;
-            }
             if (TextAt(line, i, m_strLineComment, lc, false)) break;
             if (TextAt(line, i, m_strCommentOpen, co, false)) {
                 state = ScanState::Comment;
@@ -282,7 +281,7 @@ bool CSourceEdit::ScanBackward(LPCTSTR opens, LPCTSTR closes, TextPosition* resu
     // scan, so colouring here could run into the scan that asked.
     const ScanElements elements;
     const int lc = m_strLineComment.GetLength();
-    const int co = m_strCommentOpen.GetLength(), cc = m_strCommentClose.GetLength();
+    const int cc = m_strCommentClose.GetLength();
     int counter = depth ? *depth : 1;
     int i;
     if (start.character <= 0) {
@@ -509,7 +508,7 @@ int CSourceEdit::CountDelimiterBalance(LPCTSTR opens, LPCTSTR closes, int firstL
     CSourceDoc* doc = GetSourceDocument();
     if (!doc) return count;
     const int lc = m_strLineComment.GetLength();
-    const int co = m_strCommentOpen.GetLength(), cc = m_strCommentClose.GetLength();
+    const int co = m_strCommentOpen.GetLength();
     ScanState state = ScanState::Plain;
     TCHAR quote = 0;
     for (int n = std::max(firstLine, 0); n < endLine; ++n) {
@@ -517,25 +516,7 @@ int CSourceEdit::CountDelimiterBalance(LPCTSTR opens, LPCTSTR closes, int firstL
         if (!line) break;
         for (int i = LineFirstNonBlank(line); i < line->m_nLength;) {
             const TCHAR ch = line->m_pText[i];
-            if (state == ScanState::Comment) {
-                if (TextAt(line, i, m_strCommentClose, cc, true)) {
-                    state = ScanState::Plain;
-                    i += cc;
-                } else {
-                    ++i;
-                }
-                continue;
-            }
-            if (state != ScanState::Plain) {
-                if (m_chEscape && ch == m_chEscape && i + 1 < line->m_nLength &&
-                    (line->m_pText[i + 1] == quote || line->m_pText[i + 1] == m_chEscape)) {
-                    i += 2;
-                    continue;
-                }
-                if (ch == quote) state = ScanState::Plain;
-                ++i;
-                continue;
-            }
+            if (StepInsideCommentOrQuote(line, i, state, quote, m_strCommentClose, m_chEscape, true)) continue;
             if (TextAt(line, i, m_strLineComment, lc, true)) break;
             if (TextAt(line, i, m_strCommentOpen, co, true)) {
                 state = ScanState::Comment;
