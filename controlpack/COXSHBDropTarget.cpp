@@ -31,24 +31,25 @@ BOOL COXSHBDropTarget::Send(CWnd* pWnd, UINT message, SHBDropTargetEvent& event)
     return pWnd->SendMessage(message, 0, reinterpret_cast<LPARAM>(&event)) != 0;
 }
 
-DROPEFFECT COXSHBDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+DROPEFFECT COXSHBDropTarget::AskDragEffect(CWnd* pWnd, UINT message, COleDataObject* pDataObject, DWORD dwKeyState,
+                                          CPoint point)
 {
     SHBDropTargetEvent event{};
     event.pWnd = pWnd;
     event.pDataObject = pDataObject;
     event.dwKeyState = dwKeyState;
     event.point = point;
-    return Send(pWnd, UM_SHB_DRAGENTER, event) ? static_cast<DROPEFFECT>(event.nResult) : DROPEFFECT_NONE;
+    return Send(pWnd, message, event) ? static_cast<DROPEFFECT>(event.nResult) : DROPEFFECT_NONE;
+}
+
+DROPEFFECT COXSHBDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    return AskDragEffect(pWnd, UM_SHB_DRAGENTER, pDataObject, dwKeyState, point);
 }
 
 DROPEFFECT COXSHBDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
 {
-    SHBDropTargetEvent event{};
-    event.pWnd = pWnd;
-    event.pDataObject = pDataObject;
-    event.dwKeyState = dwKeyState;
-    event.point = point;
-    return Send(pWnd, UM_SHB_DRAGOVER, event) ? static_cast<DROPEFFECT>(event.nResult) : DROPEFFECT_NONE;
+    return AskDragEffect(pWnd, UM_SHB_DRAGOVER, pDataObject, dwKeyState, point);
 }
 
 BOOL COXSHBDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point)

@@ -52,4 +52,8 @@ public:
 private:
     // Sends the record to the window; nonzero when the window answered.
     static BOOL Send(CWnd* pWnd, UINT message, SHBDropTargetEvent& event);
+    // Entering and moving over the window ask the same: the effect the
+    // window answers, none when it does not answer.
+    static DROPEFFECT AskDragEffect(CWnd* pWnd, UINT message, COleDataObject* pDataObject, DWORD dwKeyState,
+                                    CPoint point);
 };
