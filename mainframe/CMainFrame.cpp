@@ -3,6 +3,9 @@
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
 #include "mainframe/MainToolbarImages.h"
+// Main menu
+#include "mainframe/MainMenuResource.h"
+// Main menu end
 #include "mainframe/ResourceImages.h" // Status bar
 #include "mainframe/frames/CPadFrame.h"
 #include "mainframe/output/COutputTabPanel.h"
@@ -295,6 +298,21 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_UPDATE_COMMAND_UI(CMainFrame::kCmdViewStatusBar, OnUpdateViewStatusBar)
     // documents
     ON_REGISTERED_MESSAGE(CMainFrame::s_findReplaceMessage, OnFindReplace)
+    // Main menu
+    ON_WM_INITMENU()
+    ON_WM_INITMENUPOPUP()
+    ON_MESSAGE(WM_MDIREFRESHMENU, OnMDIRefreshMenu)
+    ON_COMMAND(CMainFrame::kCmdContents, OnHelpTopics)
+    ON_COMMAND_RANGE(CMainFrame::kFirstWindowListCommand, CMainFrame::kLastWindowListCommand, OnWindowListItem)
+    ON_COMMAND_RANGE(CMainFrame::kStopMenuFirst, CMainFrame::kStopMenuLast, OnStopItem)
+    ON_COMMAND_RANGE(CMainFrame::kFirstEncodingCommand, CMainFrame::kLastEncodingCommand, OnEncodingItem)
+    ON_UPDATE_COMMAND_UI_RANGE(CMainFrame::kFirstEncodingCommand, CMainFrame::kLastEncodingCommand,
+                               OnUpdateEncodingItem)
+    ON_COMMAND_RANGE(CMainFrame::kCmdFindCaseSensitive, CMainFrame::kCmdFindWholeWord, OnFindOption)
+    ON_COMMAND_RANGE(CMainFrame::kCmdFindSmartReplace, CMainFrame::kCmdFindSmartReplace, OnFindOption)
+    ON_UPDATE_COMMAND_UI_RANGE(CMainFrame::kCmdFindCaseSensitive, CMainFrame::kCmdFindWholeWord, OnUpdateFindOption)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdFindSmartReplace, OnUpdateFindOption)
+    // Main menu end
     // Script commands
     ON_MESSAGE(UM_GET_COMMAND_KEY_TEXT, OnGetCommandKeyText)
     ON_MESSAGE(UM_FIND_OR_CREATE_MENU, OnFindOrCreateMenu)
@@ -321,17 +339,11 @@ namespace {
 
 // Commands of the editor views that the Edit and View menus carry.
 constexpr UINT kCmdPasteIndent = 347;
-constexpr UINT kCmdIndent = 32840;
-constexpr UINT kCmdUnindent = 32841;
 constexpr UINT kCmdReformat = 32900;
 constexpr UINT kCmdReindent = 32901;
 constexpr UINT kCmdFindNext = 40066;
 constexpr UINT kCmdFindPrevious = 40067;
 constexpr UINT kCmdGoTo = 40068;
-constexpr UINT kCmdSelectToDelimiter = 40160;
-constexpr UINT kCmdGoToDelimiter = 40161;
-constexpr UINT kCmdRefreshFolding = 40265;
-constexpr UINT kCmdRemoveFolding = 40267;
 constexpr UINT kCmdZoomIn = 40430;
 constexpr UINT kCmdZoomOut = 40431;
 constexpr UINT kCmdZoomNormal = 40626;
@@ -468,108 +480,9 @@ void CMainFrame::RegisterResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterMenuTemplate(kMenuResource,
-                             {
-                                 {MF_POPUP, 0, u"&File",
-                                  {
-                                      {MF_STRING, ID_FILE_NEW, u"&New ...\tCtrl+N"},
-                                      {MF_STRING, ID_FILE_OPEN, u"&Open...\tCtrl+O"},
-                                      {MF_SEPARATOR},
-                                      {MF_STRING, ID_FILE_PRINT, u"&Print...\tCtrl+P"},
-                                      {MF_SEPARATOR},
-                                      // Main window commands
-                                      {MF_STRING, CMainFrame::kCmdDeleteFile, u"Delete &File..."},
-                                      {MF_STRING, CMainFrame::kCmdArchiveAndDelete, u"Archive and Delete File..."},
-                                      {MF_SEPARATOR},
-                                      // Main window commands end
-                                      {MF_STRING, ID_APP_EXIT, u"E&xit"},
-                                  }},
-                                 {MF_POPUP, 0, u"&Edit",
-                                  {
-                                      {MF_STRING, ID_EDIT_UNDO, u"&Undo\tCtrl+Z"},
-                                      {MF_STRING, ID_EDIT_REDO, u"&Redo\tCtrl+Y"},
-                                      {MF_STRING, ID_EDIT_REPEAT, u"Repeat\tCtrl+R"},
-                                      {MF_SEPARATOR},
-                                      {MF_STRING, ID_EDIT_CUT, u"Cu&t\tCtrl+X"},
-                                      {MF_STRING, ID_EDIT_COPY, u"&Copy\tCtrl+C"},
-                                      {MF_STRING, ID_EDIT_PASTE, u"&Paste\tCtrl+V"},
-                                      {MF_STRING, kCmdPasteIndent, u"Paste Indent\tShift+Ctrl+V"},
-                                      {MF_POPUP, 0, u"Paste &as HTML",
-                                       {
-                                           {MF_STRING, 40411, u"&Document"},
-                                           {MF_STRING, 40410, u"&Fragment"},
-                                       }},
-                                      {MF_STRING, ID_EDIT_CLEAR, u"&Delete\tDel"},
-                                      {MF_STRING, ID_EDIT_SELECT_ALL, u"Select &All\tCtrl+A"},
-                                      {MF_SEPARATOR},
-                                      {MF_STRING, ID_EDIT_FIND, u"&Find...\tCtrl+F"},
-                                      {MF_STRING, ID_EDIT_REPLACE, u"R&eplace...\tCtrl+H"},
-                                      {MF_STRING, kCmdGoTo, u"&Go to...\tCtrl+G"},
-                                      {MF_STRING, kCmdGoToDelimiter, u"G&o to Delimiter"},
-                                      {MF_STRING, kCmdSelectToDelimiter, u"Se&lect to Delimiter"},
-                                      {MF_SEPARATOR},
-                                      {MF_STRING, kCmdIndent, u"&Indent\tTab"},
-                                      {MF_STRING, kCmdUnindent, u"U&nindent\tShift+Tab"},
-                                      // Ctrl+Shift+F reformats; Reindent has its own key.
-                                      {MF_STRING, kCmdReindent, u"Re&indent\tCtrl+Shift+D"},
-                                      {MF_STRING, kCmdRefreshFolding, u"Refres&h Code Folding"},
-                                      {MF_STRING, kCmdRemoveFolding, u"Remo&ve Code Folding"},
-                                  }},
-                                 {MF_POPUP, 0, u"&View",
-                                  {
-                                      // The texts name the keys that do each step.
-                                      {MF_POPUP, 0, u"Zoom",
-                                       {
-                                           {MF_STRING, kCmdZoomIn, u"Zoom &In\tShift+Ctrl+'-'"},
-                                           {MF_STRING, kCmdZoomOut, u"Zoom O&ut\tCtrl+'-'"},
-                                           {MF_STRING, kCmdZoomNormal, u"Zoom &Normal\tShift+Ctrl+Alt+'-'"},
-                                       }},
-                                      {MF_STRING, ID_WINDOW_SPLIT, u"S&plit"},
-                                      {MF_STRING, 40228, u"Smart &Keys..."},
-                                      {MF_STRING, kCmdManagePlaces, u"Mana&ge Places..."},
-                                      {MF_STRING, kCmdFullScreen, u"F&ull Screen\tShift+Alt+Enter"},
-                                      // Main window commands
-                                      {MF_SEPARATOR},
-                                      {MF_STRING, CMainFrame::kCmdViewOutputPanel, u"&Output Panel"},
-                                      {MF_STRING, CMainFrame::kCmdViewWorkspacePanel, u"&Workspace Panel"},
-                                      {MF_STRING, CMainFrame::kCmdToolbarsDialog, u"&Toolbars..."},
-                                      {MF_STRING, CMainFrame::kCmdAssociateFileTypes, u"File &Associations..."},
-                                      {MF_POPUP, 0, u"Window Tabs",
-                                       {
-                                           {MF_STRING, CMainFrame::kCmdWindowTabsEnable, u"Enable"},
-                                           {MF_STRING, CMainFrame::kCmdWindowTabsBottom, u"Bottom"},
-                                           {MF_STRING, CMainFrame::kCmdWindowTabsSingleRow, u"Single Row"},
-                                           {MF_STRING, CMainFrame::kCmdWindowTabsSplit, u"Split"},
-                                       }},
-                                      // Main window commands end
-                                  }},
-                                 {MF_POPUP, 0, u"&Tools",
-                                  {
-                                      {MF_STRING, kCmdNextError, u"&Next Error\tF4"},
-                                      {MF_STRING, kCmdPrevError, u"&Previous Error\tShift+F4"},
-                                  }},
-                                 {MF_POPUP, 0, u"&Window",
-                                  {
-                                      {MF_STRING, kCmdMoreWindows, u"More Windows..."},
-                                  }},
-                                 {MF_POPUP, 0, u"&Help",
-                                  {
-                                      {MF_STRING, 109, u"&Tip of the Day..."},
-                                      // Main window commands
-                                      {MF_STRING, CMainFrame::kCmdEditorHelp, u"&Editor"},
-                                      {MF_STRING, CMainFrame::kCmdSupportMail, u"&Support..."},
-                                      {MF_STRING, CMainFrame::kCmdHomePage, u"&Tarvex..."},
-                                      {MF_POPUP, 0, u"Re&pair",
-                                       {
-                                           {MF_STRING, CMainFrame::kCmdResetAllData, u"Reset &All Data"},
-                                           {MF_STRING, CMainFrame::kCmdResetPanels, u"Reset &Panels"},
-                                           {MF_STRING, CMainFrame::kCmdResetSolutions, u"Reset &Solutions"},
-                                       }},
-                                      // Main window commands end
-                                      {MF_SEPARATOR},
-                                      {MF_STRING, ID_APP_ABOUT, u"&About..."},
-                                  }},
-                             });
+        // Main menu
+        RegisterMainMenuResource(kMenuResource);
+        // Main menu end
         // Every shortcut the menus show. The framework loads this table with
         // the frame, under the menu's resource id.
         constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;

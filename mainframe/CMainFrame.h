@@ -646,6 +646,51 @@ protected:
     // file to the trash on a worker thread.
     void CloseAndTrash(CDocument* document);
     // Main window commands end
+    // Main menu
+public:
+    // The parts of the main menu that follow the program's state: the Tools
+    // menu's Stop list, the last Help items, the encoding lists under View
+    // and the list of open windows at the end of the Window menu.
+    static constexpr UINT kCmdContents = 29001;
+    static constexpr UINT kCmdHelpTopic = 29002;
+    static constexpr UINT kCmdGettingStarted = 29003;
+    static constexpr UINT kFirstEncodingCommand = 29010;
+    static constexpr UINT kLastEncodingCommand = 29399;
+    static constexpr UINT kFirstWindowListCommand = 29400;
+    static constexpr UINT kLastWindowListCommand = 29799;
+    static constexpr UINT kCmdFindCaseSensitive = 40217;
+    static constexpr UINT kCmdFindRegularExpression = 40218;
+    static constexpr UINT kCmdFindWholeWord = 40219;
+    static constexpr UINT kCmdFindSmartReplace = 40369;
+    // The ids of the two encoding popups as they were last made: [first, end).
+    static UINT s_encodingFirst, s_encodingEnd, s_defaultEncodingFirst, s_defaultEncodingEnd;
+    // The popup of the first item of `menu` whose label begins with `name`
+    // (without case over the name's length), made when the item has none;
+    // ".main" (any case) answers the menu itself; null when nothing matches.
+    static HMENU FindOrCreateMenu(HMENU menu, LPCTSTR name);
+    // Brings the dynamic parts of a menu that is about to become active up
+    // to date (WM_INITMENU).
+    void InitMenuPopups(HMENU menu);
+    // The views the Window menu lists, in its order, with their item texts;
+    // the index of the checked one (-1 for none).
+    struct WindowListEntry {
+        CView* view;
+        CString text;
+        bool checked;
+    };
+    std::vector<WindowListEntry> WindowListEntries() const;
+
+protected:
+    afx_msg void OnInitMenu(CMenu* pMenu);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg LRESULT OnMDIRefreshMenu(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnWindowListItem(UINT nID);
+    afx_msg void OnStopItem(UINT nID);
+    afx_msg void OnEncodingItem(UINT nID);
+    afx_msg void OnUpdateEncodingItem(CCmdUI* pCmdUI);
+    afx_msg void OnFindOption(UINT nID);
+    afx_msg void OnUpdateFindOption(CCmdUI* pCmdUI);
+    // Main menu end
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -259,12 +259,6 @@ LRESULT CMainFrame::OnGetCommandKeyText(WPARAM wParam, LPARAM lParam)
     return command->m_strKeyText.IsEmpty() ? 0 : 1;
 }
 
-LRESULT CMainFrame::OnFindOrCreateMenu(WPARAM, LPARAM)
-{
-    // The script menus' popups are made by the main menu's own code.
-    return 0;
-}
-
 LRESULT CMainFrame::OnFindCommand(WPARAM wParam, LPARAM lParam)
 {
     auto* set = reinterpret_cast<LPCTSTR>(wParam);

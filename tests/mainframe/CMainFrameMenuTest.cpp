@@ -167,11 +167,14 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
               (std::vector<std::string>{"Zoom &In\tShift+Ctrl+'-'", "Zoom O&ut\tCtrl+'-'",
                                         "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys...",
                                         "Mana&ge Places...", "F&ull Screen\tShift+Alt+Enter",
+                                        // Main menu
+                                        "&Status Bar", "&Case Sensitive", "&Regular Expression", "&Whole Word",
+                                        "&Smart Replace",
                                         // Main window commands
                                         "&Output Panel", "&Workspace Panel", "&Toolbars...",
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 3)),
-              (std::vector<std::string>{"&Next Error\tF4", "&Previous Error\tShift+F4"}));
+              (std::vector<std::string>{"&Next Error\tF4", "&Previous Error\tShift+F4", "Stop..."}));
 
     // Every shown key is in the table for the item's command, or is one of
     // the keys the editor view takes itself.
@@ -233,6 +236,16 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
                 std::end(kMainWindowCommands))
                 continue;
             // Main window commands end
+            // Main menu
+            // The status bar and the shared find options follow the main
+            // window's rules too.
+            constexpr UINT kMainMenuCommands[] = {ID_VIEW_STATUS_BAR, CMainFrame::kCmdFindCaseSensitive,
+                                                  CMainFrame::kCmdFindRegularExpression, CMainFrame::kCmdFindWholeWord,
+                                                  CMainFrame::kCmdFindSmartReplace};
+            if (std::find(std::begin(kMainMenuCommands), std::end(kMainMenuCommands), item.id) !=
+                std::end(kMainMenuCommands))
+                continue;
+            // Main menu end
             // The places dialog is the main window's own.
             const bool own = item.id == CMainFrame::kCmdManagePlaces;
             EXPECT_EQ((::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !own) << item.text;

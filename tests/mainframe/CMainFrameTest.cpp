@@ -72,7 +72,9 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
               (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
     const std::vector<std::string> file = MenuTexts(::GetSubMenu(menu, 0));
     EXPECT_EQ(file.back(), "E&xit");
-    EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 4)), std::vector<std::string>{"More Windows..."});
+    EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 4)),
+              (std::vector<std::string>{"More Windows...", "", "&Cascade", "Tile &Horizontally", "Tile &Vertically",
+                                        "&Arrange Icons"}));
     EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 5)).back(), "&About...");
     ASSERT_NE(frame->StatusWindow(), nullptr);
     ASSERT_NE(frame->OutputPanelWindow(), nullptr);

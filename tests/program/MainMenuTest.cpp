@@ -1,0 +1,98 @@
+// The main menu's window list in the real program: with three files open,
+// Alt+W on the real keyboard opens the Window menu, which ends with one
+// numbered item per open window; the window's number picks it, and what is
+// typed next goes into that file.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+using namespace progtest;
+
+namespace {
+
+class MainMenuTest : public ProgramTest {};
+
+bool TitleNames(XWindow main, const std::string& name)
+{
+    return WindowTitle(main).find(name) != std::string::npos;
+}
+
+// Opens a file through File/Open as a user does: Ctrl+O, its path typed
+// into the dialog, Enter; true once the dialog has gone.
+bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesystem::path& file)
+{
+    program.SettledShot(main, "before-open-" + file.stem().string());
+    if (!FocusWindow(main) || !Key("ctrl+o")) return false;
+    const XWindow dialog = WaitForWindowByTitle("^Open");
+    if (!dialog) return false;
+    program.SettledShot(dialog, "open-" + file.stem().string());
+    if (!TypeText(file.string()) || !Key("Return")) return false;
+    return WaitForNoWindowByTitle("^Open");
+}
+
+// The newest viewable top-level window other than the main one: the open popup.
+std::optional<WindowInfo> OpenPopup(XWindow main)
+{
+    std::optional<WindowInfo> found;
+    WaitUntil([&] {
+        const auto tops = ViewableTopLevelsTopFirst();
+        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
+        found = tops.front();
+        return true;
+    });
+    return found;
+}
+
+} // namespace
+
+TEST_F(MainMenuTest, TheWindowMenuListsTheOpenFilesAndTheirNumberActivatesOne)
+{
+    const auto a = Program().AddDocument("Alpha.java", "class Alpha {}\n");
+    const auto b = Program().AddDocument("Beta.java", "class Beta {}\n");
+    const auto c = Program().AddDocument("Gamma.java", "class Gamma {}\n");
+    const XWindow main = StartAndWaitForMainWindow({a.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Alpha"); })) << WindowTitle(main);
+    SettleAfterStart(main);
+    ASSERT_TRUE(OpenThroughDialog(Program(), main, b)) << WindowTitle(main);
+    ASSERT_TRUE(OpenThroughDialog(Program(), main, c)) << WindowTitle(main);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Gamma"); })) << WindowTitle(main);
+
+    // The Window menu from the keyboard: a popup taller than its six fixed
+    // items and "Windows...", since the three windows follow them.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+w"));
+    const auto popup = OpenPopup(main);
+    ASSERT_TRUE(popup) << "Alt+W opened no popup";
+    const auto shot = Program().SettledShot(popup->id, "window_menu");
+    ASSERT_TRUE(shot);
+    KeepShot("window_menu", "program_window_menu");
+    // Eleven rows or more (six items, Windows..., a separator, three
+    // windows) stand well above what the six fixed items need.
+    EXPECT_GT(popup->height, 150) << "the window list is missing";
+    EXPECT_GT(shot->DarkPixels(), 400) << "no item texts";
+
+    // "2" is Beta's window's mnemonic: it comes to the front and takes what
+    // is typed.
+    ASSERT_TRUE(Key("2"));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Beta"); })) << WindowTitle(main);
+    Program().SettledShot(main, "beta_active");
+    ASSERT_TRUE(TypeText("X"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(b) == "Xclass Beta {}\n"; })) << ReadFileText(b);
+    EXPECT_EQ(ReadFileText(a), "class Alpha {}\n");
+    EXPECT_EQ(ReadFileText(c), "class Gamma {}\n");
+
+    // Opened again, the list is rebuilt, not appended to: the same height.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+w"));
+    const auto again = OpenPopup(main);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->height, popup->height);
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(Key("Escape"));
+}
