@@ -3,11 +3,13 @@
 #include "mainframe/CMainFrame.h"
 
 #include "app/shared/CXMapFile.h"
+#include "app/shared/EventScripts.h"
 #include "app/shared/ScriptParams.h"
 #include "app/shell/AppSettings.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CDockBar.h"
 #include "platform/mfc/CMiniDockFrameWnd.h"
+#include "scriptobjects/ui/CXToolBar.h"
 
 #include <vector>
 
@@ -143,6 +145,17 @@ void CMainFrame::SetDockStateEx(CDockStateEx& state)
         applied.m_arrBarInfo.push_back(std::move(copy));
     }
     SetDockState(applied);
+    // A script toolbar shown again tells its script, as its show member does.
+    for (size_t i = 0; i < state.m_records.size(); ++i) {
+        const CControlBarInfoEx& record = *state.m_records[i];
+        CControlBar* bar = applied.m_arrBarInfo[i]->m_pBar;
+        if (!record.m_bVisible || record.m_bFloating || !bar || !HasControlBar(bar)) continue;
+        CXToolBar* toolbar = CXToolBar::FindRegistered(record.m_strBarName);
+        if (!toolbar) continue;
+        const CString script = toolbar->ScriptPath();
+        toolbar->ExternalRelease();
+        if (!script.IsEmpty()) CallScriptFunctionChecked(script, nullptr, u"OnShow", nullptr, nullptr);
+    }
     // The floating frames come back at the size they had.
     for (size_t i = 0; i < state.m_records.size(); ++i) {
         const CControlBarInfoEx& record = *state.m_records[i];

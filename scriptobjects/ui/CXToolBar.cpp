@@ -38,21 +38,60 @@ ButtonCommands& Commands()
     return commands;
 }
 
+// The live script toolbars by registered name.
+struct Registry {
+    std::mutex lock;
+    std::map<CString, CXToolBar*> byName;
+};
+
+Registry& Toolbars()
+{
+    static Registry registry;
+    return registry;
+}
+
+CString RegisteredName(const CString& name) { return u"ToolBar." + name; }
+
+void Unregister(CXToolBar* toolbar, const CString& name)
+{
+    Registry& registry = Toolbars();
+    std::lock_guard guard(registry.lock);
+    const auto it = registry.byName.find(RegisteredName(name));
+    if (it != registry.byName.end() && it->second == toolbar) registry.byName.erase(it);
+}
+
 } // namespace
 
 CXToolBar::CXToolBar(LPCTSTR name, COXCoolToolBar* bar, LPCTSTR scriptPath)
     : m_name(name ? name : u""), m_pBar(bar), m_scriptPath(scriptPath ? scriptPath : u"")
 {
     EnableAutomation();
+    Registry& registry = Toolbars();
+    std::lock_guard guard(registry.lock);
+    registry.byName[RegisteredName(m_name)] = this;
 }
 
 CXToolBar::~CXToolBar()
 {
+    Unregister(this, m_name);
     for (CXToolBarButton* button : m_buttons) button->ExternalRelease();
+}
+
+CXToolBar* CXToolBar::FindRegistered(const CString& barName)
+{
+    Registry& registry = Toolbars();
+    std::lock_guard guard(registry.lock);
+    const auto it = registry.byName.find(RegisteredName(barName));
+    if (it == registry.byName.end()) return nullptr;
+    // A count that was 0 belongs to a toolbar on its way out (its last
+    // release waits for the lock to take it off the list).
+    if (it->second->ExternalAddRef() == 1) return nullptr;
+    return it->second;
 }
 
 void CXToolBar::OnFinalRelease()
 {
+    Unregister(this, m_name);
     for (CXToolBarButton* button : m_buttons) button->ExternalRelease();
     m_buttons.clear();
     if (m_pBar && m_name != u"Main") {

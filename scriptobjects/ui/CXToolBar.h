@@ -33,6 +33,12 @@ public:
     int GetButtonCommand(int index, const CXToolBarButton& button);
     // A placed button, kept with one reference.
     void KeepButton(CXToolBarButton* button);
+    // The script toolbar registered under "ToolBar." + the bar's name (the
+    // newest of that name), with one reference for the caller; null when
+    // none is. A toolbar is registered from its construction to its last
+    // release.
+    static CXToolBar* FindRegistered(const CString& barName);
+    const CString& ScriptPath() const { return m_scriptPath; }
 
     // Script members.
     BSTR GetType();

@@ -5,6 +5,10 @@
 #include "app/shell/AppFolders.h"
 #include "mainframe/BarStateStore.h"
 #include "mainframe/CDockStateEx.h"
+#include "mainframe/MainFrameMessages.h"
+#include "mainframe/ScriptRequestRecords.h"
+#include "scriptobjects/ui/CXToolBar.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/base/wstring.h"
 #include "platform/mfc/CDockBar.h"
 #include "platform/mfc/CMiniDockFrameWnd.h"
@@ -416,3 +420,60 @@ TEST_F(BarStateFrameTest, DamagedLayoutLeavesTheWindowWorking)
 }
 
 } // namespace
+
+// The restore shows script toolbars again and tells the script of each one
+// it shows (OnShow); a hidden one, and one whose toolbar object has gone,
+// are not told.
+TEST_F(BarStateFrameTest, ScriptToolbarsShownAgainTellTheirScripts)
+{
+    CMainFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    const auto makeBar = [&](const char16_t* name) {
+        ScriptToolBarRequest request;
+        request.placement = 1;
+        request.name = name;
+        return reinterpret_cast<COXCoolToolBar*>(
+            frame->SendMessage(UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&request)));
+    };
+    const auto script = [&](const std::string& name) {
+        MakeFile("bars/" + name + ".script", "!!script\nfunction OnShow() { Host.newEditor(\"" + N("bars/" + name + ".shown") +
+                                                  "\", false); return true; }\n!!/script\n");
+        return CString(P("bars/" + name + ".script").c_str());
+    };
+    COXCoolToolBar* shownBar = makeBar(u"Shown Bar");
+    COXCoolToolBar* hiddenBar = makeBar(u"Hidden Bar");
+    COXCoolToolBar* goneBar = makeBar(u"Gone Bar");
+    ASSERT_TRUE(shownBar && hiddenBar && goneBar);
+    auto* shown = new CXToolBar(u"Shown Bar", shownBar, script("shown"));
+    auto* hidden = new CXToolBar(u"Hidden Bar", hiddenBar, script("hidden"));
+    auto* gone = new CXToolBar(u"Gone Bar", goneBar, script("gone"));
+    frame->ShowControlBar(shownBar, TRUE, FALSE);
+    frame->ShowControlBar(goneBar, TRUE, FALSE);
+    frame->ShowControlBar(hiddenBar, FALSE, FALSE);
+    dt::PumpUntilIdle();
+
+    BarStateStore store;
+    ASSERT_TRUE(store.Open(P("saved.map").c_str()));
+    CDockStateEx saved;
+    frame->GetDockStateEx(saved);
+    store.RemoveAll();
+    saved.SaveState(store);
+    // The last reference goes: the object and its bar with it.
+    gone->ExternalRelease();
+    dt::PumpUntilIdle();
+    CDockStateEx loaded;
+    loaded.LoadState(store);
+    frame->SetDockStateEx(loaded);
+    dt::PumpUntilIdle();
+    EXPECT_TRUE(std::filesystem::exists(N("bars/shown.shown")));
+    EXPECT_FALSE(std::filesystem::exists(N("bars/hidden.shown")));
+    EXPECT_FALSE(std::filesystem::exists(N("bars/gone.shown")));
+    EXPECT_EQ(CXToolBar::FindRegistered(u"Gone Bar"), nullptr);
+    CXToolBar* found = CXToolBar::FindRegistered(u"Shown Bar");
+    EXPECT_EQ(found, shown);
+    if (found) found->ExternalRelease();
+    shown->ExternalRelease();
+    hidden->ExternalRelease();
+    dt::PumpUntilIdle();
+    g_createdFiles.RemoveAll();
+}
