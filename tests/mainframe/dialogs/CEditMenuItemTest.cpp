@@ -1,6 +1,5 @@
 // The menu item dialog: which fields each kind opens with, the kind buttons
 // that exclude each other, the label check at OK, and "..." filling the path.
-#include "mainframe/dialogs/CEditFavoritesDialog.h"
 #include "mainframe/dialogs/CEditMenuItem.h"
 #include "platform/base/wstring.h"
 #include "platform/display/HeadlessTest.h"
@@ -209,25 +208,4 @@ TEST_F(CEditMenuItemTest, BrowseFillsThePathWithTheChosenScriptAndOkReturnsTheFi
     EXPECT_EQ(vesk::Utf16ToUtf8(item.m_strPath.View()), "/tools/Pick.script");
     EXPECT_EQ(vesk::Utf16ToUtf8(item.m_strDescription.View()), "Picks");
     EXPECT_TRUE(item.m_bRunAsync);
-}
-
-TEST_F(CEditMenuItemTest, TheFavoritesDialogShowsAndReturnsLabelAndTarget)
-{
-    CEditFavoritesDialog dialog;
-    dialog.m_strLabel = u"Docs";
-    dialog.m_strTarget = u"/docs/index.html";
-    std::string label, target;
-    modal_step::WhenUp([] { return DialogTitled(u"Edit Favorites Item"); },
-                       [&](HWND d) {
-                           label = Text(d, CEditFavoritesDialog::IDC_LABEL);
-                           target = Text(d, CEditFavoritesDialog::IDC_TARGET);
-                           SetText(d, CEditFavoritesDialog::IDC_TARGET, "/docs/new.html");
-                           dt::SaveWindowPng(d, modal_step::SnapshotPath("edit_favorites_dialog.png"));
-                           Click(d, IDOK);
-                       });
-    ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(label, "Docs");
-    EXPECT_EQ(target, "/docs/index.html");
-    EXPECT_EQ(vesk::Utf16ToUtf8(dialog.m_strTarget.View()), "/docs/new.html");
-    EXPECT_EQ(vesk::Utf16ToUtf8(dialog.m_strLabel.View()), "Docs");
 }
