@@ -8,6 +8,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/PathRoutines.h"
 #include "app/templates/CUserMultiDocTemplate.h"
+#include "browser/CWebEditFrameWnd.h"
 #include "editor/view/CSourceEdit.h"
 #include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"
@@ -142,8 +143,8 @@ BOOL CMainFrame::ExecuteScriptCommand(UINT id, int code, CCmdUI* cmdUI)
         if (extension == u".script")
             return RunDoCommand(std::u16string(path.View()), static_cast<int>(id), &parameter.value) ? TRUE : FALSE;
         if (extension == u".dscript") {
-            // Script dialogs have no window of their own in this program yet.
-            return FALSE;
+            CWebEditFrameWnd::OpenScriptDialog(path);
+            return TRUE;
         }
         DocumentOperations().OpenDocumentFileEx(path, TRUE, TRUE, 0);
         return TRUE;

@@ -2,8 +2,12 @@
 
 #include "platform/mfc/afxres.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxmsg.h"
 
 namespace {
+
+// The main window's UM_LIST_RELOAD.
+constexpr UINT UM_LIST_RELOAD = WM_APP + 2518;
 
 // The shown flags of the tabs, one integer per tab keyed by its caption.
 constexpr LPCTSTR kVisibilitySection = u"WorkspaceTabsVisible";
@@ -23,6 +27,10 @@ void SplitTabPath(LPCTSTR path, CString& name, CString& part)
 } // namespace
 
 IMPLEMENT_DYNAMIC(CProjectPanel, COXSizeControlBar)
+
+BEGIN_MESSAGE_MAP(CProjectPanel, COXSizeControlBar)
+    ON_MESSAGE(UM_LIST_RELOAD, OnListReload)
+END_MESSAGE_MAP()
 
 CProjectPanel::CProjectPanel() : COXSizeControlBar(SIZEBAR_CONTEXTMENU) {}
 
@@ -169,4 +177,11 @@ void CProjectPanel::SaveTabVisibility()
     if (!app) return;
     for (const Tab* tab : m_tabs)
         if (!tab->name.IsEmpty()) app->WriteProfileInt(kVisibilitySection, tab->name, tab->shown ? 1 : 0);
+}
+
+LRESULT CProjectPanel::OnListReload(WPARAM, LPARAM lParam)
+{
+    if (lParam == -1)
+        for (int i = 0; i < GetTabCount(); ++i) RefreshTab(i);
+    return 0;
 }

@@ -75,6 +75,14 @@ public:
     // "TabShown:<name>").
     void SaveTabVisibility();
 
+    // The main window's request to read every list the panel shows again
+    // (UM_LIST_RELOAD with lParam -1, posted when the program is activated):
+    // each tab refreshes its window. Other requests change nothing.
+    afx_msg LRESULT OnListReload(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+public:
+
     // The size the bar asks for when docked (the saved panel size).
     CSize m_sizeDocked{200, 200};
     CSize m_sizeDockedTaken{0, 0};

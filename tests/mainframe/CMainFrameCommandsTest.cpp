@@ -4,6 +4,8 @@
 // of path, the update pass, prompts, tool tips, F1 and system commands.
 #include "app/shared/AppServices.h"
 #include "app/shell/GlobalObjects.h"
+#include "browser/CWebEdit.h"
+#include "browser/CWebEditFrameWnd.h"
 #include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/wstring.h"
@@ -229,6 +231,42 @@ TEST_F(CMainFrameCommandsTest, RunningACommandFollowsItsPath)
         EXPECT_EQ(operations_.calls, row.opened) << row.what;
         EXPECT_EQ(Exists("ran.txt"), row.marked) << row.what;
     }
+    // A dialog script opens in a script dialog window of its own, once per
+    // run; ".DSCRIPT" is a document like any other.
+    MakeFile("cmds/form.dscript", "<html></html>");
+    MakeFile("cmds/form.DSCRIPT", "<html></html>");
+    for (int run = 1; run <= 2; ++run) {
+        operations_.calls.clear();
+        CXCommand* dialog = Command("dialog", P("cmds/form.dscript").c_str());
+        ASSERT_EQ(Register(u".main", dialog), 1);
+        EXPECT_TRUE(frame->OnCmdMsg(dialog->m_nID, CN_COMMAND, nullptr, nullptr));
+        EXPECT_TRUE(operations_.calls.empty());
+        std::vector<CWebEditFrameWnd*> popups;
+        for (HWND w = ::FindWindow(CWebEditFrameWnd::kWindowClass, nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+            WCHAR className[64] = {};
+            ::GetClassName(w, className, 64);
+            if (CString(className) != CWebEditFrameWnd::kWindowClass) continue;
+            if (auto* popup = dynamic_cast<CWebEditFrameWnd*>(CWnd::FromHandlePermanent(w))) popups.push_back(popup);
+        }
+        ASSERT_EQ(popups.size(), static_cast<size_t>(run));
+        for (CWebEditFrameWnd* popup : popups) {
+            WCHAR title[64] = {};
+            ::GetWindowText(popup->m_hWnd, title, 64);
+            EXPECT_EQ(U8(title), "Script Dialog");
+            EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));
+            ASSERT_NE(popup->View(), nullptr);
+            EXPECT_EQ(U8(popup->View()->GetPageAddress()), N("cmds/form.dscript"));
+        }
+        if (run == 2)
+            for (CWebEditFrameWnd* popup : popups) popup->DestroyWindow();
+    }
+    operations_.calls.clear();
+    CXCommand* upper = Command("upper dialog", P("cmds/form.DSCRIPT").c_str());
+    ASSERT_EQ(Register(u".main", upper), 1);
+    EXPECT_TRUE(frame->OnCmdMsg(upper->m_nID, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(operations_.calls, std::vector<std::string>{"open " + N("cmds/form.DSCRIPT") + " 110"});
+    EXPECT_EQ(::FindWindow(CWebEditFrameWnd::kWindowClass, nullptr), nullptr);
+
     // Through the window as a menu command would come.
     std::filesystem::remove(N("ran.txt"));
     CXCommand* viaMenu = Command("menu", script);
