@@ -1,6 +1,8 @@
 // The main menu's dynamic parts against a started application: the Stop
 // list, the Help items made once, the encoding lists, the window list with
 // its numbers, mnemonics and names, and the popups scripts find by name.
+#include "app/shared/AppServices.h"
+#include "app/shared/CodePages.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shell/CStopCommand.h"
 #include "app/shell/GlobalObjects.h"
@@ -420,4 +422,55 @@ TEST_F(CMainFrameMenusTest, TheFindOptionsToggleTheSharedSettingsAndShowTheirSta
         EXPECT_EQ(find->*c.option, before);
     }
     EXPECT_EQ(Frame()->SendMessage(WM_MDIREFRESHMENU), 0);
+}
+
+TEST_F(CMainFrameMenusTest, AnEncodingItemSetsTheFileOrTheDefaultEncodingAfterTheQuestion)
+{
+    ASSERT_GT(g_codePageList.GetCount(), 2);
+    Activate(Bar());
+    ASSERT_EQ(CMainFrame::s_encodingFirst, 29010u);
+    const auto numberOf = [](const CString& entry) {
+        int n = 0;
+        for (int i = 0; i < entry.GetLength() && entry[i] >= u'0' && entry[i] <= u'9'; ++i) n = n * 10 + (entry[i] - u'0');
+        return n;
+    };
+    // The second entry of the list, whatever the system offers.
+    POSITION pos = g_codePageList.GetHeadPosition();
+    g_codePageList.GetNext(pos);
+    const CString second = g_codePageList.GetNext(pos);
+    const int secondPage = numberOf(second);
+    ASSERT_GT(secondPage, 0);
+
+    std::vector<std::string> asked;
+    UINT answer = IDNO;
+    AppServices::SetMessageBoxHandler([&](const CString& text, UINT) {
+        asked.push_back(U8(text));
+        return static_cast<int>(IDNO); // no reload
+    });
+    AfxSetMessageBoxHandler([&](HWND, LPCTSTR text, LPCTSTR, UINT) {
+        asked.push_back(U8(text));
+        return static_cast<int>(answer);
+    });
+    // The file encoding goes to the active editor's document.
+    CSourceDoc* doc = Open("work/Encoded.txt");
+    ASSERT_NE(doc, nullptr);
+    Command(CMainFrame::s_encodingFirst + 1);
+    EXPECT_EQ(doc->m_nCodePage, secondPage);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(asked.size(), 1u);
+    doc->SetModifiedFlag(FALSE);
+
+    // The default encoding only after a yes.
+    const int before = g_defaultCodePage;
+    asked.clear();
+    Command(CMainFrame::s_defaultEncodingFirst + 1);
+    EXPECT_EQ(asked, std::vector<std::string>{"Do you really want to change the default file encoding?"});
+    EXPECT_EQ(g_defaultCodePage, before);
+    answer = IDYES;
+    Command(CMainFrame::s_defaultEncodingFirst + 1);
+    EXPECT_EQ(g_defaultCodePage, secondPage);
+    EXPECT_EQ(static_cast<int>(app_->GetProfileInt(u"Workspace", u"CodePage", 0)), secondPage);
+    g_defaultCodePage = before;
+    AppServices::SetMessageBoxHandler({});
+    AfxSetMessageBoxHandler({});
 }
