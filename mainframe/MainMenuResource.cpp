@@ -98,7 +98,7 @@ RegisterMenuTemplate(resourceId,
                                   {MF_STRING, kCmdFullScreen, u"F&ull Screen\tShift+Alt+Enter"},
                                   {MF_STRING, ID_VIEW_STATUS_BAR, u"&Status Bar"},
                                   // The options every find and replace shares.
-                                  {MF_POPUP, 0, u"Find &Options",
+                                  {MF_POPUP, 0, u"Fi&nd Options",
                                    {
                                        {MF_STRING, kCmdFindCaseSensitive, u"&Case Sensitive"},
                                        {MF_STRING, kCmdFindRegularExpression, u"&Regular Expression"},

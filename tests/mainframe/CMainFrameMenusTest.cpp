@@ -409,7 +409,7 @@ TEST_F(CMainFrameMenusTest, TheFindOptionsToggleTheSharedSettingsAndShowTheirSta
         {CMainFrame::kCmdFindWholeWord, &CXFindParameters::wholeWord},
         {CMainFrame::kCmdFindSmartReplace, &CXFindParameters::smartReplace},
     };
-    HMENU options = PopupLabelled(PopupLabelled(Bar(), "&View"), "Find &Options");
+    HMENU options = PopupLabelled(PopupLabelled(Bar(), "&View"), "Fi&nd Options");
     ASSERT_NE(options, nullptr);
     for (const Case& c : cases) {
         const bool before = find->*c.option;

@@ -1,6 +1,9 @@
 // The menu item dialog: which fields each kind opens with, the kind buttons
 // that exclude each other, the label check at OK, and "..." filling the path.
+#include "mainframe/MainFrameMessages.h"
 #include "mainframe/dialogs/CEditMenuItem.h"
+#include "platform/mfc/CDocument.h"
+#include "platform/mfc/afxmsg.h"
 #include "platform/base/wstring.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CWinApp.h"
@@ -84,6 +87,18 @@ Shown Read(HWND d)
             Text(d, C::IDC_DESCRIPTION),
             Checked(d, C::IDC_RUN_ASYNC)};
 }
+
+// A main window that answers which document is active.
+class ActiveDocumentWindow : public CWnd {
+public:
+    CDocument* active = nullptr;
+    LRESULT OnGetActiveDocument(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(active); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ActiveDocumentWindow, CWnd)
+    ON_MESSAGE(UM_GET_ACTIVE_DOCUMENT, OnGetActiveDocument)
+END_MESSAGE_MAP()
 
 class CEditMenuItemTest : public ::testing::Test {
 protected:
@@ -208,4 +223,52 @@ TEST_F(CEditMenuItemTest, BrowseFillsThePathWithTheChosenScriptAndOkReturnsTheFi
     EXPECT_EQ(vesk::Utf16ToUtf8(item.m_strPath.View()), "/tools/Pick.script");
     EXPECT_EQ(vesk::Utf16ToUtf8(item.m_strDescription.View()), "Picks");
     EXPECT_TRUE(item.m_bRunAsync);
+}
+
+TEST_F(CEditMenuItemTest, AnEmptyPathStartsAsTheActiveDocumentsPath)
+{
+    using C = CEditMenuItem;
+    ActiveDocumentWindow main;
+    ASSERT_TRUE(main.CreateEx(0, u"Static", u"main", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+    CDocument document;
+    document.SetPathName(u"/work/Active.java", FALSE);
+    main.active = &document;
+    app_.m_pMainWnd = &main;
+    struct Case {
+        bool editing;
+        C::Kind kind;
+        const char16_t* path;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {false, C::kItem, u"", "/work/Active.java"},
+        {true, C::kItem, u"/kept.script", "/kept.script"},
+        {true, C::kItem, u"", "/work/Active.java"},
+    };
+    for (const Case& c : cases) {
+        C item;
+        item.m_bEditing = c.editing;
+        item.m_kind = c.kind;
+        item.m_strLabel = u"Label";
+        item.m_strPath = c.path;
+        std::string shown;
+        modal_step::WhenUp(ItemDialog, [&](HWND dialog) {
+            shown = Text(dialog, C::IDC_PATH);
+            ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        ASSERT_EQ(item.DoModal(), IDCANCEL);
+        EXPECT_EQ(shown, c.shown) << c.editing;
+    }
+    // Without an active document the path stays empty.
+    main.active = nullptr;
+    C item;
+    std::string shown = "unset";
+    modal_step::WhenUp(ItemDialog, [&](HWND dialog) {
+        shown = Text(dialog, C::IDC_PATH);
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_EQ(item.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, "");
+    app_.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }
