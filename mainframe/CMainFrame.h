@@ -671,8 +671,8 @@ public:
     // Brings the dynamic parts of a menu that is about to become active up
     // to date (WM_INITMENU).
     void InitMenuPopups(HMENU menu);
-    // The views the Window menu lists, in its order, with their item texts;
-    // the index of the checked one (-1 for none).
+    // The views the Window menu lists, in its order, with their item texts
+    // and whether each is the active one (checked).
     struct WindowListEntry {
         CView* view;
         CString text;
