@@ -481,7 +481,7 @@ public:
     void GetMessageString(UINT nID, CString& rMessage) const override;
     // A script toolbar set the enabled or pressed state of this id itself:
     // the update pass leaves it as the script left it.
-    void SetScriptControlledState(UINT id) { m_scriptStateIds.insert(id); }
+    void SetScriptControlledState(UINT id);
     int NextCommandId() const { return m_nextCommandId; }
 
 protected:
@@ -499,7 +499,6 @@ protected:
     int m_nextCommandId = kFirstScriptCommandId;
     std::unordered_map<UINT, CXCommand*> m_commandsById;
     std::unordered_map<std::u16string, CXCommand*> m_commandsByName;
-    std::unordered_set<UINT> m_scriptStateIds;
 
     // Accelerators
     // The keys of the table's commands as an accelerator table, rebuilt on

@@ -26,6 +26,7 @@
 #include "scripting/CXScript.h"
 #include "scripting/HostScriptData.h"
 #include "scriptobjects/data/CXCommand.h"
+#include "scriptobjects/ui/CXToolBar.h"
 
 #include <algorithm>
 
@@ -99,8 +100,12 @@ BOOL CMainFrame::AssignCommandId(CXCommand* command)
     return TRUE;
 }
 
+void CMainFrame::SetScriptControlledState(UINT id) { CXToolBar::MarkScriptControlled(id); }
+
 void CMainFrame::ReleaseCommands()
 {
+    // The state scripts set belonged to this table's ids.
+    CXToolBar::ForgetScriptControlled();
     m_commandsByName.clear();
     for (auto& [id, command] : m_commandsById) command->Release();
     m_commandsById.clear();
@@ -156,7 +161,7 @@ BOOL CMainFrame::ExecuteScriptCommand(UINT id, int code, CCmdUI* cmdUI)
             RunDoUpdate(std::u16string(path.View()), cmdUI, u"", &parameter.value);
         }
         if (!cmdUI->m_bEnableChanged) {
-            if (m_scriptStateIds.count(id)) cmdUI->m_bEnableChanged = TRUE;
+            if (CXToolBar::IsScriptControlled(id)) cmdUI->m_bEnableChanged = TRUE;
             else cmdUI->Enable(TRUE);
         }
         return TRUE;

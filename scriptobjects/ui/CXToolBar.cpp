@@ -11,6 +11,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 IMPLEMENT_DYNAMIC(CXToolBar, CCmdTarget)
 
@@ -20,6 +21,8 @@ BEGIN_DISPATCH_MAP(CXToolBar, CCmdTarget)
     DISP_FUNCTION(CXToolBar, "appendButton", AppendButton, VT_I4, VTS_VARIANT)
     DISP_FUNCTION(CXToolBar, "show", Show, VT_BOOL, VTS_NONE)
     DISP_FUNCTION(CXToolBar, "hide", Hide, VT_BOOL, VTS_NONE)
+    DISP_FUNCTION(CXToolBar, "enableButton", EnableButton, VT_EMPTY, VTS_I4 VTS_BOOL)
+    DISP_FUNCTION(CXToolBar, "pressButton", PressButton, VT_EMPTY, VTS_I4 VTS_BOOL)
 END_DISPATCH_MAP()
 
 namespace {
@@ -48,6 +51,18 @@ Registry& Toolbars()
 {
     static Registry registry;
     return registry;
+}
+
+// The ids scripts decided the state of.
+struct ScriptControlled {
+    std::mutex lock;
+    std::set<UINT> ids;
+};
+
+ScriptControlled& ControlledIds()
+{
+    static ScriptControlled controlled;
+    return controlled;
 }
 
 CString RegisteredName(const CString& name) { return u"ToolBar." + name; }
@@ -180,4 +195,45 @@ BOOL CXToolBar::Hide()
     SendToMainFrame(UM_HIDE_TOOLBAR, 0, reinterpret_cast<LPARAM>(m_pBar));
     if (!m_scriptPath.IsEmpty()) CallScriptFunctionChecked(m_scriptPath, nullptr, u"OnHide", nullptr, nullptr);
     return FALSE;
+}
+
+// --- Button states scripts decide -------------------------------------------------------
+
+void CXToolBar::MarkScriptControlled(UINT id)
+{
+    ScriptControlled& controlled = ControlledIds();
+    std::lock_guard guard(controlled.lock);
+    controlled.ids.insert(id);
+}
+
+bool CXToolBar::IsScriptControlled(UINT id)
+{
+    ScriptControlled& controlled = ControlledIds();
+    std::lock_guard guard(controlled.lock);
+    return controlled.ids.count(id) != 0;
+}
+
+void CXToolBar::ForgetScriptControlled()
+{
+    ScriptControlled& controlled = ControlledIds();
+    std::lock_guard guard(controlled.lock);
+    controlled.ids.clear();
+}
+
+void CXToolBar::EnableButton(long id, BOOL enable)
+{
+    MarkScriptControlled(static_cast<UINT>(id));
+    if (!m_pBar || !::IsWindow(m_pBar->m_hWnd)) return;
+    ::SendMessage(m_pBar->m_hWnd, TB_ENABLEBUTTON, static_cast<WPARAM>(id), MAKELPARAM(enable ? TRUE : FALSE, 0));
+}
+
+void CXToolBar::PressButton(long id, BOOL pressed)
+{
+    MarkScriptControlled(static_cast<UINT>(id));
+    if (!m_pBar || !::IsWindow(m_pBar->m_hWnd)) return;
+    const LRESULT state = ::SendMessage(m_pBar->m_hWnd, TB_GETSTATE, static_cast<WPARAM>(id), 0);
+    if (state == -1) return;
+    const BYTE kept = static_cast<BYTE>(state & ~TBSTATE_CHECKED);
+    ::SendMessage(m_pBar->m_hWnd, TB_SETSTATE, static_cast<WPARAM>(id),
+                  MAKELPARAM(pressed ? (kept | TBSTATE_CHECKED) : kept, 0));
 }

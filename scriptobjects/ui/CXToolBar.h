@@ -40,7 +40,17 @@ public:
     static CXToolBar* FindRegistered(const CString& barName);
     const CString& ScriptPath() const { return m_scriptPath; }
 
+    // The command ids whose enabled or pressed state a script set through a
+    // toolbar's enableButton or pressButton: the main command table's
+    // update pass leaves them as the script left them. Any thread.
+    static void MarkScriptControlled(UINT id);
+    static bool IsScriptControlled(UINT id);
+    // The ids die with the command table that gave them.
+    static void ForgetScriptControlled();
+
     // Script members.
+    void EnableButton(long id, BOOL enable);
+    void PressButton(long id, BOOL pressed);
     BSTR GetType();
     BSTR GetName();
     long AppendButton(const VARIANT& button);

@@ -6,6 +6,10 @@
 #include "app/shell/GlobalObjects.h"
 #include "browser/CWebEdit.h"
 #include "browser/CWebEditFrameWnd.h"
+#include "framework/toolbar/COXCoolToolBar.h"
+#include "platform/win/commctrl/toolbar.h"
+#include "mainframe/ScriptRequestRecords.h"
+#include "scriptobjects/ui/CXToolBar.h"
 #include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/wstring.h"
@@ -315,6 +319,53 @@ TEST_F(CMainFrameCommandsTest, TheUpdatePassEnablesUnlessAScriptToolbarDecided)
     EXPECT_FALSE(frame->ExecuteScriptCommand(24000, -1, nullptr));
     EXPECT_FALSE(frame->ExecuteScriptCommand(20000, 7, nullptr));
     button.DestroyWindow();
+}
+
+// A script toolbar's enableButton and pressButton set the button's state
+// and keep the update pass from enabling the command again; the ids are
+// forgotten with the command table.
+TEST_F(CMainFrameCommandsTest, AScriptToolbarsButtonStateOutlastsTheUpdatePass)
+{
+    CMainFrame* frame = Frame();
+    ScriptToolBarRequest request;
+    request.placement = 1;
+    request.name = u"Decided";
+    auto* bar = reinterpret_cast<COXCoolToolBar*>(
+        frame->SendMessage(UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&request)));
+    ASSERT_NE(bar, nullptr);
+    frame->ShowControlBar(bar, TRUE, FALSE);
+    CXCommand* pressed = Command("pressed", P("cmds/p.script").c_str());
+    CXCommand* disabled = Command("disabled", P("cmds/d.script").c_str());
+    CXCommand* plain = Command("plain", P("cmds/x.script").c_str());
+    for (CXCommand* c : {pressed, disabled, plain}) ASSERT_EQ(Register(u".main", c), 1);
+    TBBUTTON buttons[3] = {};
+    const UINT ids[3] = {pressed->m_nID, disabled->m_nID, plain->m_nID};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i].idCommand = static_cast<int>(ids[i]);
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsStyle = TBSTYLE_BUTTON;
+    }
+    ::SendMessage(bar->m_hWnd, TB_ADDBUTTONS, 3, reinterpret_cast<LPARAM>(buttons));
+    auto* toolbar = new CXToolBar(u"Decided", bar, u"");
+    toolbar->PressButton(static_cast<long>(pressed->m_nID), TRUE);
+    toolbar->EnableButton(static_cast<long>(disabled->m_nID), FALSE);
+    const auto state = [&](UINT id) { return ::SendMessage(bar->m_hWnd, TB_GETSTATE, id, 0); };
+    EXPECT_EQ(state(pressed->m_nID), TBSTATE_ENABLED | TBSTATE_CHECKED);
+    EXPECT_EQ(state(disabled->m_nID), 0);
+    // The update pass of the bar's buttons: it enables a button nobody
+    // decided on, and leaves the decided ones.
+    ::SendMessage(bar->m_hWnd, TB_ENABLEBUTTON, plain->m_nID, MAKELPARAM(FALSE, 0));
+    ASSERT_EQ(state(plain->m_nID) & TBSTATE_ENABLED, 0);
+    bar->OnUpdateCmdUI(frame, FALSE);
+    EXPECT_EQ(state(pressed->m_nID) & TBSTATE_CHECKED, TBSTATE_CHECKED);
+    EXPECT_EQ(state(disabled->m_nID) & TBSTATE_ENABLED, 0) << "the update pass enabled a button a script disabled";
+    EXPECT_EQ(state(plain->m_nID) & TBSTATE_ENABLED, TBSTATE_ENABLED);
+    toolbar->PressButton(static_cast<long>(pressed->m_nID), FALSE);
+    EXPECT_EQ(state(pressed->m_nID), TBSTATE_ENABLED);
+    EXPECT_TRUE(CXToolBar::IsScriptControlled(disabled->m_nID));
+    EXPECT_FALSE(CXToolBar::IsScriptControlled(plain->m_nID));
+    toolbar->ExternalRelease();
+    dt::PumpUntilIdle();
 }
 
 TEST_F(CMainFrameCommandsTest, PromptsToolTipsAndHelpOfScriptCommands)
