@@ -27,6 +27,9 @@
 #include "mainframe/BarStateStore.h"
 #include "mainframe/CDockStateEx.h"
 
+// Main menu
+#include <functional>
+// Main menu end
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -678,6 +681,10 @@ public:
         bool checked;
     };
     std::vector<WindowListEntry> WindowListEntries() const;
+    // The script dynamic menus: a popup about to open is offered here first.
+    // The answer: 0 not a dynamic menu (the command-update pass runs), 1
+    // filled by its script (no update pass), 2 filled and its items updated.
+    static std::function<int(HMENU popup)> s_prepareDynamicMenu;
 
 protected:
     afx_msg void OnInitMenu(CMenu* pMenu);

@@ -29,6 +29,7 @@ UINT CMainFrame::s_encodingFirst = 0;
 UINT CMainFrame::s_encodingEnd = 0;
 UINT CMainFrame::s_defaultEncodingFirst = 0;
 UINT CMainFrame::s_defaultEncodingEnd = 0;
+std::function<int(HMENU)> CMainFrame::s_prepareDynamicMenu;
 
 namespace {
 
@@ -293,6 +294,8 @@ std::vector<CMainFrame::WindowListEntry> CMainFrame::WindowListEntries() const
 
 void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
 {
+    HMENU popup = pPopupMenu ? pPopupMenu->GetSafeHmenu() : nullptr;
+    if (!bSysMenu && popup && s_prepareDynamicMenu && s_prepareDynamicMenu(popup) == 1) return;
     COXMDIFrameWndSizeDock::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
 }
 

@@ -474,3 +474,28 @@ TEST_F(CMainFrameMenusTest, AnEncodingItemSetsTheFileOrTheDefaultEncodingAfterTh
     AppServices::SetMessageBoxHandler({});
     AfxSetMessageBoxHandler({});
 }
+
+TEST_F(CMainFrameMenusTest, ADynamicMenuSkipsTheUpdatePassUnlessItAsksForIt)
+{
+    // An item nobody handles: the update pass greys it.
+    constexpr UINT kNobodys = 20999;
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenu(popup, MF_STRING, kNobodys, u"Filled by its script");
+    struct Case {
+        int answer; // of the dynamic menus
+        bool greyed;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, true}, Case{0, true}}) {
+        ::EnableMenuItem(popup, kNobodys, MF_BYCOMMAND | MF_ENABLED);
+        std::vector<HMENU> offered;
+        CMainFrame::s_prepareDynamicMenu = [&](HMENU menu) {
+            offered.push_back(menu);
+            return c.answer;
+        };
+        Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+        CMainFrame::s_prepareDynamicMenu = nullptr;
+        EXPECT_EQ(offered, std::vector<HMENU>{popup});
+        EXPECT_EQ((::GetMenuState(popup, kNobodys, MF_BYCOMMAND) & MF_GRAYED) != 0, c.greyed) << c.answer;
+    }
+    ::DestroyMenu(popup);
+}
