@@ -514,6 +514,9 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, kCmdReindent, u"Re&indent\tCtrl+Shift+D"},
                                       {MF_STRING, kCmdRefreshFolding, u"Refres&h Code Folding"},
                                       {MF_STRING, kCmdRemoveFolding, u"Remo&ve Code Folding"},
+                                      // Spelling
+                                      {MF_POPUP, 0, u"Spell Chec&k", {{MF_STRING, 40353, u"&Spell Check..."}}},
+                                      // Spelling end
                                   }},
                                  {MF_POPUP, 0, u"&View",
                                   {

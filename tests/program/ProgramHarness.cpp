@@ -703,6 +703,13 @@ ProgramHarness::ProgramHarness()
     if (ec) ADD_FAILURE() << "cannot copy the tools folder: " << ec.message();
     fs::copy(VESK_IMAGES_SOURCE, InstallDir() / "Images", fs::copy_options::recursive, ec);
     if (ec) ADD_FAILURE() << "cannot copy the images folder: " << ec.message();
+    // Spelling
+    // The spelling engine library and its dictionaries, as an installation
+    // brings them.
+    const fs::path ide = fs::path(VESK_PROGRAM_PATH).parent_path() / "Ide";
+    if (fs::exists(ide)) fs::copy(ide, InstallDir() / "Ide", fs::copy_options::recursive, ec);
+    if (ec) ADD_FAILURE() << "cannot copy the Ide folder: " << ec.message();
+    // Spelling end
 }
 
 ProgramHarness::~ProgramHarness()

@@ -1,0 +1,11 @@
+// The completion popup that scripts open over an editor view.
+#include "editor/view/CSourceEdit.h"
+
+#include "editor/view/CAutoCompletePopup.h"
+
+LRESULT CSourceEdit::OnMsgShowCompletionPopup(WPARAM wParam, LPARAM lParam)
+{
+    // The popup shows itself and deletes itself when it closes.
+    new CAutoCompletePopup(reinterpret_cast<LPCTSTR>(lParam), this, reinterpret_cast<LPCTSTR>(wParam));
+    return 0;
+}
