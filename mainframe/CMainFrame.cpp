@@ -1,4 +1,7 @@
 #include "mainframe/CMainFrame.h"
+// Spelling
+#include "editor/dialogs/CSpellingOptionsDialog.h"
+// Spelling end
 
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
@@ -315,6 +318,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_WM_SETTINGCHANGE()
     ON_WM_ERASEBKGND()
     // End of system messages
+    // Spelling
+    ON_COMMAND(40356, OnSpellingOptions)
+    // Spelling end
 END_MESSAGE_MAP()
 
 namespace {
@@ -515,7 +521,8 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, kCmdRefreshFolding, u"Refres&h Code Folding"},
                                       {MF_STRING, kCmdRemoveFolding, u"Remo&ve Code Folding"},
                                       // Spelling
-                                      {MF_POPUP, 0, u"Spell Chec&k", {{MF_STRING, 40353, u"&Spell Check..."}}},
+                                      {MF_POPUP, 0, u"Spell Chec&k",
+                                       {{MF_STRING, 40353, u"&Spell Check..."}, {MF_STRING, 40356, u"&Options..."}}},
                                       // Spelling end
                                   }},
                                  {MF_POPUP, 0, u"&View",
@@ -1056,3 +1063,12 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
 
 bool CMainFrame::IsMenuBar(const CControlBar* bar) { return bar && bar->IsKindOf(RUNTIME_CLASS(COXMenuBar)); }
 // Menu bar end
+
+// Spelling
+void CMainFrame::OnSpellingOptions()
+{
+    // The dialog loads the engine first; its switches are saved at shut-down.
+    CSpellingOptionsDialog dialog(this);
+    dialog.DoModal();
+}
+// Spelling end

@@ -646,6 +646,10 @@ protected:
     // file to the trash on a worker thread.
     void CloseAndTrash(CDocument* document);
     // Main window commands end
+    // Spelling
+    // Edit/Spell Check/Options...: the spelling options dialog.
+    afx_msg void OnSpellingOptions();
+    // Spelling end
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -707,8 +707,12 @@ ProgramHarness::ProgramHarness()
     // The spelling engine library and its dictionaries, as an installation
     // brings them.
     const fs::path ide = fs::path(VESK_PROGRAM_PATH).parent_path() / "Ide";
-    if (fs::exists(ide)) fs::copy(ide, InstallDir() / "Ide", fs::copy_options::recursive, ec);
-    if (ec) ADD_FAILURE() << "cannot copy the Ide folder: " << ec.message();
+    for (const char* part : {"Lib", "Dictionaries"}) {
+        if (!fs::exists(ide / part)) continue;
+        fs::create_directories(InstallDir() / "Ide" / part);
+        fs::copy(ide / part, InstallDir() / "Ide" / part, fs::copy_options::recursive, ec);
+        if (ec) ADD_FAILURE() << "cannot copy the spelling engine: " << ec.message();
+    }
     // Spelling end
 }
 

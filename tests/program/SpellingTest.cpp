@@ -53,3 +53,31 @@ TEST_F(SpellingTest, ChangeFromTheSpellingDialogReachesTheSavedFileAsOneUndoStep
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == original; })) << "on disk: [" << ReadFileText(file) << "]";
     EXPECT_TRUE(Program().SanitizerReport().empty()) << Program().SanitizerReport();
 }
+
+TEST_F(SpellingTest, TheOptionsChosenInTheDialogAreSavedWhenTheProgramCloses)
+{
+    const XWindow main = StartAndWaitForMainWindow({});
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+e k o"));
+    const XWindow options = WaitForWindowByTitle("^Spelling Options$");
+    ASSERT_NE(options, 0u) << "Edit/Spell Check/Options... opens the options dialog";
+    Program().SettledShot(options, "spelling_options");
+    KeepShot("spelling_options", "program_spelling_options");
+    // From the first box (auto-correction) past the seven engine options,
+    // "Check code" and "Check tags" to "Check comments", which is on.
+    ASSERT_TRUE(Key("Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Spelling Options$"));
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+f x"));
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    const std::string ini = ReadFileText(Program().DataDir() / "Spelling.ini");
+    EXPECT_NE(ini.find("CheckComments=0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CheckStrings=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("SearchDepth=100"), std::string::npos) << ini;
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
