@@ -2,6 +2,10 @@
 // Spelling
 #include "editor/dialogs/CSpellingOptionsDialog.h"
 // Spelling end
+// Tab options
+#include "editor/dialogs/CTabStops.h"
+#include "editor/lines/TabText.h"
+// Tab options end
 
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
@@ -321,6 +325,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     // Spelling
     ON_COMMAND(40356, OnSpellingOptions)
     // Spelling end
+    // Tab options
+    ON_COMMAND(1005, OnTabOptions)
+    // Tab options end
 END_MESSAGE_MAP()
 
 namespace {
@@ -538,6 +545,9 @@ void CMainFrame::RegisterResources()
                                       {MF_STRING, 40228, u"Smart &Keys..."},
                                       {MF_STRING, kCmdManagePlaces, u"Mana&ge Places..."},
                                       {MF_STRING, kCmdFullScreen, u"F&ull Screen\tShift+Alt+Enter"},
+                                      // Tab options
+                                      {MF_STRING, 1005, u"Ta&b Options..."},
+                                      // Tab options end
                                       // Main window commands
                                       {MF_SEPARATOR},
                                       {MF_STRING, CMainFrame::kCmdViewOutputPanel, u"&Output Panel"},
@@ -1072,3 +1082,75 @@ void CMainFrame::OnSpellingOptions()
     dialog.DoModal();
 }
 // Spelling end
+
+// Tab options
+namespace {
+
+TabStopSettings FromTypeSettings(const EditorTabSettings& t, const TabStopSettings& shared)
+{
+    TabStopSettings s = shared; // "Convert entire line" is shared by every type
+    s.tabSize = t[EditorTabSettings::tabWidth];
+    s.indentSize = t[EditorTabSettings::indentWidth];
+    s.tabsAsSpaces = t[EditorTabSettings::useSpacesForTab];
+    s.indentSpaces = t[EditorTabSettings::useSpacesForIndent];
+    s.autoIndentOption = t[EditorTabSettings::autoIndentOption];
+    s.indentOpenBrace = t[EditorTabSettings::indentOpenBrace];
+    s.indentCloseBrace = t[EditorTabSettings::indentCloseBrace];
+    s.indentComment = t[EditorTabSettings::indentComment];
+    s.indentCaseLabel = t[EditorTabSettings::indentCaseLabels];
+    s.indentStyle = t[EditorTabSettings::indentStyle];
+    return s;
+}
+
+EditorTabSettings ToTypeSettings(const TabStopSettings& s)
+{
+    EditorTabSettings t;
+    t[EditorTabSettings::tabWidth] = s.tabSize;
+    t[EditorTabSettings::indentWidth] = s.indentSize;
+    t[EditorTabSettings::useSpacesForTab] = s.tabsAsSpaces;
+    t[EditorTabSettings::useSpacesForIndent] = s.indentSpaces;
+    t[EditorTabSettings::autoIndentOption] = s.autoIndentOption;
+    t[EditorTabSettings::indentOpenBrace] = s.indentOpenBrace;
+    t[EditorTabSettings::indentCloseBrace] = s.indentCloseBrace;
+    t[EditorTabSettings::indentComment] = s.indentComment;
+    t[EditorTabSettings::indentCaseLabels] = s.indentCaseLabel;
+    t[EditorTabSettings::indentStyle] = s.indentStyle;
+    return t;
+}
+
+} // namespace
+
+void CMainFrame::OnTabOptions()
+{
+    CEditorMultiDocTemplate* target = nullptr;
+    if (CSourceEdit* view = GetActiveSourceEdit())
+        if (CDocument* doc = view->GetDocument())
+            target = dynamic_cast<CEditorMultiDocTemplate*>(doc->GetDocTemplate());
+    // The shared values as stored; a type's own values stand in for them
+    // while the dialog shows that type.
+    g_tabStops = CTabStops::ReadDefaults();
+    const TabStopSettings shared = g_tabStops;
+    CTabStops dialog(this);
+    if (target) {
+        g_tabStops = FromTypeSettings(target->m_tabSettings, shared);
+        dialog.m_strTypeName = target->GetSettingsSection();
+    }
+    if (dialog.DoModal() == IDOK) {
+        if (target) {
+            const EditorTabSettings chosen = ToTypeSettings(g_tabStops);
+            if (!(chosen == target->m_tabSettings)) {
+                target->m_tabSettings = chosen;
+                target->ApplyIndentSettings();
+            }
+            // "Convert entire line" belongs to every type.
+            TabStopSettings kept = shared;
+            kept.convertEntireLine = g_tabStops.convertEntireLine;
+            CTabStops::WriteDefaults(kept);
+        } else {
+            CTabStops::WriteDefaults(g_tabStops);
+        }
+        g_bConvertEntireLine = g_tabStops.convertEntireLine != 0;
+    }
+    if (target) g_tabStops = shared;
+}
+// Tab options end

@@ -650,6 +650,11 @@ protected:
     // Edit/Spell Check/Options...: the spelling options dialog.
     afx_msg void OnSpellingOptions();
     // Spelling end
+    // Tab options
+    // View/Tab Options...: the active editor's type, or the shared defaults
+    // without one.
+    afx_msg void OnTabOptions();
+    // Tab options end
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -6,6 +6,7 @@
 #include "app/documents/OpenDocRegistry.h"
 #include "app/shared/PathRoutines.h"
 #include "editor/dialogs/CTabStops.h"
+#include "editor/lines/TabText.h"
 
 #include "platform/base/registry.h"
 #include "platform/base/stringtable.h"
@@ -108,6 +109,7 @@ EditorTabSettings ReadDefaultTabSettings()
 {
     // The Tab Options dialog keeps the one reader of "TabInfo".
     const TabStopSettings t = CTabStops::ReadDefaults();
+    g_bConvertEntireLine = t.convertEntireLine != 0;
     EditorTabSettings s;
     s[EditorTabSettings::tabWidth] = t.tabSize;
     s[EditorTabSettings::indentWidth] = t.indentSize;

@@ -171,6 +171,9 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
               (std::vector<std::string>{"Zoom &In\tShift+Ctrl+'-'", "Zoom O&ut\tCtrl+'-'",
                                         "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys...",
                                         "Mana&ge Places...", "F&ull Screen\tShift+Alt+Enter",
+                                        // Tab options
+                                        "Ta&b Options...",
+                                        // Tab options end
                                         // Main window commands
                                         "&Output Panel", "&Workspace Panel", "&Toolbars...",
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
@@ -243,6 +246,9 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
             // So are the spelling options.
             own = own || item.id == 40356;
             // Spelling end
+            // Tab options
+            own = own || item.id == 1005;
+            // Tab options end
             EXPECT_EQ((::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !own) << item.text;
         }
     }
