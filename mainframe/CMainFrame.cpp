@@ -6,6 +6,9 @@
 #include "editor/dialogs/CTabStops.h"
 #include "editor/lines/TabText.h"
 // Tab options end
+// Preferences
+#include "editor/dialogs/CPreferencesDialog.h"
+// Preferences end
 
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
@@ -328,6 +331,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     // Tab options
     ON_COMMAND(1005, OnTabOptions)
     // Tab options end
+    // Preferences
+    ON_COMMAND(40100, OnPreferences)
+    // Preferences end
 END_MESSAGE_MAP()
 
 namespace {
@@ -548,6 +554,9 @@ void CMainFrame::RegisterResources()
                                       // Tab options
                                       {MF_STRING, 1005, u"Ta&b Options..."},
                                       // Tab options end
+                                      // Preferences
+                                      {MF_STRING, 40100, u"&Preferences..."},
+                                      // Preferences end
                                       // Main window commands
                                       {MF_SEPARATOR},
                                       {MF_STRING, CMainFrame::kCmdViewOutputPanel, u"&Output Panel"},
@@ -1154,3 +1163,49 @@ void CMainFrame::OnTabOptions()
     if (target) g_tabStops = shared;
 }
 // Tab options end
+
+// Preferences
+void CMainFrame::OnPreferences()
+{
+    // A script that stands in for the dialog decides alone.
+    const CString script = ResolveEventScriptPath(u"\\EventHandlers\\Preferences\\onPreferences.script");
+    if (!script.IsEmpty()) {
+        VARIANT result;
+        ::VariantInit(&result);
+        if (RunEventScript(script, &result, nullptr)) {
+            ::VariantClear(&result);
+            return;
+        }
+        ::VariantClear(&result);
+    }
+    CPreferencesDialog dialog(this);
+    dialog.m_bReloadProject = g_bReloadWorkspace;
+    dialog.m_bShowLineNumbers = g_bShowLineNumbers;
+    dialog.m_bPrintInBlackAndWhite = g_bPrintInBlackAndWhite;
+    dialog.m_bCodeFolding = g_bCodeFolding;
+    dialog.m_bSmartKeys = g_bSmartKeys;
+    dialog.m_bAlwaysAutoScrollOutput = g_bAlwaysAutoScrollOutput;
+    if (dialog.DoModal() != IDOK) return;
+    const bool numbersChanged = (dialog.m_bShowLineNumbers != 0) != (g_bShowLineNumbers != 0);
+    g_bReloadWorkspace = dialog.m_bReloadProject;
+    g_bShowLineNumbers = dialog.m_bShowLineNumbers;
+    g_bPrintInBlackAndWhite = dialog.m_bPrintInBlackAndWhite;
+    g_bCodeFolding = dialog.m_bCodeFolding;
+    g_bSmartKeys = dialog.m_bSmartKeys;
+    g_bAlwaysAutoScrollOutput = dialog.m_bAlwaysAutoScrollOutput;
+    if (!numbersChanged) return;
+    // Every editor view takes the new margin.
+    CWinApp* app = AfxGetApp();
+    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+        CDocTemplate* tpl = app->GetNextDocTemplate(tp);
+        for (POSITION dp = tpl ? tpl->GetFirstDocPosition() : nullptr; dp;) {
+            CDocument* doc = tpl->GetNextDoc(dp);
+            for (POSITION vp = doc ? doc->GetFirstViewPosition() : nullptr; vp;)
+                if (auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(vp)); view && view->m_hWnd) {
+                    view->UpdateMarginWidth();
+                    view->RefreshAll();
+                }
+        }
+    }
+}
+// Preferences end

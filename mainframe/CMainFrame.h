@@ -655,6 +655,10 @@ protected:
     // without one.
     afx_msg void OnTabOptions();
     // Tab options end
+    // Preferences
+    // View/Preferences...: onPreferences.script, else the dialog.
+    afx_msg void OnPreferences();
+    // Preferences end
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -174,6 +174,9 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                                         // Tab options
                                         "Ta&b Options...",
                                         // Tab options end
+                                        // Preferences
+                                        "&Preferences...",
+                                        // Preferences end
                                         // Main window commands
                                         "&Output Panel", "&Workspace Panel", "&Toolbars...",
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
@@ -249,6 +252,9 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
             // Tab options
             own = own || item.id == 1005;
             // Tab options end
+            // Preferences
+            own = own || item.id == 40100;
+            // Preferences end
             EXPECT_EQ((::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !own) << item.text;
         }
     }
