@@ -9,6 +9,9 @@
 // Preferences
 #include "editor/dialogs/CPreferencesDialog.h"
 // Preferences end
+// Colors
+#include "editor/dialogs/CSyntaxColor1.h"
+// Colors end
 
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
@@ -334,6 +337,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     // Preferences
     ON_COMMAND(40100, OnPreferences)
     // Preferences end
+    // Colors
+    ON_COMMAND(40021, OnSyntaxColors)
+    // Colors end
 END_MESSAGE_MAP()
 
 namespace {
@@ -557,6 +563,9 @@ void CMainFrame::RegisterResources()
                                       // Preferences
                                       {MF_STRING, 40100, u"&Preferences..."},
                                       // Preferences end
+                                      // Colors
+                                      {MF_STRING, 40021, u"&Color..."},
+                                      // Colors end
                                       // Main window commands
                                       {MF_SEPARATOR},
                                       {MF_STRING, CMainFrame::kCmdViewOutputPanel, u"&Output Panel"},
@@ -1209,3 +1218,21 @@ void CMainFrame::OnPreferences()
     }
 }
 // Preferences end
+
+// Colors
+void CMainFrame::OnSyntaxColors()
+{
+    CSyntaxColor1 dialog(this);
+    if (dialog.DoModal() != IDOK) return;
+    CWinApp* app = AfxGetApp();
+    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+        CDocTemplate* tpl = app->GetNextDocTemplate(tp);
+        for (POSITION dp = tpl ? tpl->GetFirstDocPosition() : nullptr; dp;) {
+            CDocument* doc = tpl->GetNextDoc(dp);
+            for (POSITION vp = doc ? doc->GetFirstViewPosition() : nullptr; vp;)
+                if (auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(vp)); view && view->m_hWnd)
+                    view->RefreshAll();
+        }
+    }
+}
+// Colors end

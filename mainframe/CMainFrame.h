@@ -659,6 +659,10 @@ protected:
     // View/Preferences...: onPreferences.script, else the dialog.
     afx_msg void OnPreferences();
     // Preferences end
+    // Colors
+    // View/Color...: the colour scheme dialog; on OK every editor repaints.
+    afx_msg void OnSyntaxColors();
+    // Colors end
     DECLARE_MESSAGE_MAP()
 
 private:

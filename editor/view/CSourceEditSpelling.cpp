@@ -4,6 +4,7 @@
 
 #include "app/shared/AppServices.h"
 #include "editor/dialogs/CSpellingDialog.h"
+#include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/ColorRange.h"
@@ -15,7 +16,9 @@ bool CSourceEdit::IsSpellCheckedAt(LPCTSTR, CLineData* line, int position)
 {
     if (!line) return true;
     // Lines are coloured lazily; the check needs this one's colours now.
-    ColorLine(line, 0);
+    if (CSourceDoc* doc = GetSourceDocument();
+        doc && (line->m_nLineNumber > doc->GetHighestColoredLine() || doc->IsRecolorPending(line->m_nLineNumber)))
+        ColorLine(line, 0);
     const ColorRange* range = line->FindColorRangeCovering(position, nullptr);
     if (!range || !range->pColor) return true;
     const DWORD type = range->pColor->m_dwTypeBits;

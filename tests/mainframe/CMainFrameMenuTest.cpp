@@ -177,6 +177,9 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                                         // Preferences
                                         "&Preferences...",
                                         // Preferences end
+                                        // Colors
+                                        "&Color...",
+                                        // Colors end
                                         // Main window commands
                                         "&Output Panel", "&Workspace Panel", "&Toolbars...",
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
@@ -255,6 +258,9 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
             // Preferences
             own = own || item.id == 40100;
             // Preferences end
+            // Colors
+            own = own || item.id == 40021;
+            // Colors end
             EXPECT_EQ((::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !own) << item.text;
         }
     }
