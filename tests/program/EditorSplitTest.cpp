@@ -47,6 +47,11 @@ TEST_F(EditorSplitTest, TheSplitCommandMakesPanesOfTheFileThatScrollOnTheirOwn)
     ASSERT_TRUE(Key("alt+v"));
     ASSERT_TRUE(Key("p"));
     ASSERT_TRUE(Key("Return"));
+    // Preferences
+    // "&Preferences..." shares the letter: the first press only selects
+    // "S&plit", the first Enter chooses it, the second ends the split.
+    ASSERT_TRUE(Key("Return"));
+    // Preferences end
     const auto split = Program().SettledShot(main, "split");
     ASSERT_TRUE(split);
 
