@@ -10,6 +10,7 @@
 
 #include "app/shell/AppFolders.h"
 #include "editor/dialogs/CSpellingDialog.h"
+#include "editor/dialogs/CSpellingOptionsDialog.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/LanguageEditViews.h"
@@ -314,4 +315,53 @@ TEST_F(SpellingTest, SnapshotOfTheDialogShowingAWord)
                  },
                  Click(IDCANCEL)});
     EXPECT_TRUE(saved);
+}
+
+TEST_F(SpellingTest, TheOptionsDialogShowsAndSetsTheSwitchesAndTheDepth)
+{
+    ASSERT_TRUE(LoadSpellingEngine());
+    struct Case {
+        int depthBefore;
+        int radioShown; // 0 fast, 1 medium, 2 slow
+        int radioChosen;
+        int depthAfter;
+    } const cases[] = {
+        {20, 0, 1, 60}, {21, 1, 2, 100}, {60, 1, 0, 20}, {61, 2, 2, 100}, {100, 2, 1, 60},
+    };
+    for (const Case& c : cases) {
+        g_spellingOptions.searchDepth = c.depthBefore;
+        g_spellingOptions.checkComments = 1;
+        int shown = -1;
+        bool comments = false, caseSensitive = false;
+        modal_step::WhenUp(
+            [] {
+                const HWND d = ::GetForegroundWindow();
+                char16_t title[40] = {};
+                if (d) ::GetWindowText(d, title, 40);
+                return std::u16string(title) == u"Spelling Options" ? d : nullptr;
+            },
+            [&](HWND d) {
+                const int radios[] = {CSpellingOptionsDialog::IDC_FAST, CSpellingOptionsDialog::IDC_MEDIUM,
+                                      CSpellingOptionsDialog::IDC_SLOW};
+                for (int i = 0; i < 3; ++i)
+                    if (::SendMessage(::GetDlgItem(d, radios[i]), BM_GETCHECK, 0, 0) == BST_CHECKED) shown = i;
+                comments = ::SendMessage(::GetDlgItem(d, CSpellingOptionsDialog::IDC_CHECK_COMMENTS), BM_GETCHECK, 0,
+                                         0) == BST_CHECKED;
+                caseSensitive = ::SendMessage(::GetDlgItem(d, CSpellingOptionsDialog::IDC_CASE_SENSITIVE),
+                                              BM_GETCHECK, 0, 0) == BST_CHECKED;
+                ::SendMessage(::GetDlgItem(d, CSpellingOptionsDialog::IDC_CHECK_COMMENTS), BM_CLICK, 0, 0);
+                ::SendMessage(::GetDlgItem(d, radios[c.radioChosen]), BM_CLICK, 0, 0);
+                ::SendMessage(::GetDlgItem(d, CSpellingOptionsDialog::IDC_CASE_SENSITIVE), BM_CLICK, 0, 0);
+                ::SendMessage(::GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+            });
+        CSpellingOptionsDialog dialog;
+        dialog.DoModal();
+        modal_step::Disarm();
+        EXPECT_EQ(shown, c.radioShown) << c.depthBefore;
+        EXPECT_TRUE(comments);
+        EXPECT_EQ(g_spellingOptions.checkComments, 0);
+        EXPECT_EQ(g_spellingOptions.searchDepth, c.depthAfter);
+        // The engine's option went to the engine.
+        EXPECT_EQ(GetSpellOption(512), caseSensitive ? 0 : 1);
+    }
 }
