@@ -5,7 +5,9 @@
 
 LRESULT CSourceEdit::OnMsgShowCompletionPopup(WPARAM wParam, LPARAM lParam)
 {
-    // The popup shows itself and deletes itself when it closes.
-    new CAutoCompletePopup(reinterpret_cast<LPCTSTR>(lParam), this, reinterpret_cast<LPCTSTR>(wParam));
+    // The popup shows itself and deletes itself when it closes; one whose
+    // window could not be made is not kept.
+    auto* popup = new CAutoCompletePopup(reinterpret_cast<LPCTSTR>(lParam), this, reinterpret_cast<LPCTSTR>(wParam));
+    if (!popup->GetSafeHwnd()) delete popup;
     return 0;
 }
