@@ -365,3 +365,47 @@ TEST_F(SpellingTest, TheOptionsDialogShowsAndSetsTheSwitchesAndTheDepth)
         EXPECT_EQ(GetSpellOption(512), caseSensitive ? 0 : 1);
     }
 }
+
+TEST_F(SpellingTest, ChangeAllOffersItsReplacementAgainOrMakesItAtOnceWithAutoCorrection)
+{
+    struct Case {
+        bool autoCorrect;
+        std::vector<std::string> shown; // the words shown, in order
+        const char* text;               // the comment afterwards
+    } const cases[] = {
+        {false, {"brwn", "brwn", "helo"}, "    // brown fox brown helo"},
+        {true, {"brwn", "helo"}, "    // brown fox brown helo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoCorrect ? "auto-correction on" : "off");
+        ASSERT_TRUE(OpenJava("class A {\n    // brwn fox brwn helo\n}\n"));
+        ASSERT_TRUE(LoadSpellingEngine());
+        SetSpellAutoCorrect(c.autoCorrect);
+        std::vector<std::string> changeTo;
+        std::vector<std::function<void(HWND)>> steps;
+        steps.push_back([&](HWND d) {
+            changeTo.push_back(Text(d, CSpellingDialog::IDC_CHANGE_TO));
+            ::SetWindowText(::GetDlgItem(d, CSpellingDialog::IDC_CHANGE_TO), u"brown");
+            ::SendMessage(::GetDlgItem(d, CSpellingDialog::IDC_CHANGE_ALL), BM_CLICK, 0, 0);
+        });
+        // The word shown next: its offered replacement, then Ignore.
+        for (int i = 0; i < 2; ++i)
+            steps.push_back([&](HWND d) {
+                changeTo.push_back(Text(d, CSpellingDialog::IDC_CHANGE_TO));
+                if (Text(d, CSpellingDialog::IDC_NOT_IN_DICTIONARY) == "brwn")
+                    ::SendMessage(::GetDlgItem(d, CSpellingDialog::IDC_CHANGE), BM_CLICK, 0, 0);
+                else
+                    ::SendMessage(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
+            });
+        const auto shown = RunSpelling(steps);
+        ASSERT_GE(shown.size(), c.shown.size());
+        for (std::size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(shown[i], c.shown[i]) << i;
+        if (!c.autoCorrect) {
+            ASSERT_GE(changeTo.size(), 2u);
+            EXPECT_EQ(changeTo[1], "brown"); // the change entry's replacement is offered
+        }
+        EXPECT_NE(DocumentText().find(c.text), std::string::npos) << DocumentText();
+        CloseFrame();
+        ResetSpellingEngine();
+    }
+}
