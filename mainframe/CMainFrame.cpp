@@ -1,4 +1,17 @@
 #include "mainframe/CMainFrame.h"
+// Spelling
+#include "editor/dialogs/CSpellingOptionsDialog.h"
+// Spelling end
+// Tab options
+#include "editor/dialogs/CTabStops.h"
+#include "editor/lines/TabText.h"
+// Tab options end
+// Preferences
+#include "editor/dialogs/CPreferencesDialog.h"
+// Preferences end
+// Colors
+#include "editor/dialogs/CSyntaxColor1.h"
+// Colors end
 
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
@@ -333,6 +346,18 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_WM_SETTINGCHANGE()
     ON_WM_ERASEBKGND()
     // End of system messages
+    // Spelling
+    ON_COMMAND(40356, OnSpellingOptions)
+    // Spelling end
+    // Tab options
+    ON_COMMAND(1005, OnTabOptions)
+    // Tab options end
+    // Preferences
+    ON_COMMAND(40100, OnPreferences)
+    // Preferences end
+    // Colors
+    ON_COMMAND(40021, OnSyntaxColors)
+    // Colors end
 END_MESSAGE_MAP()
 
 namespace {
@@ -966,3 +991,148 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
 
 bool CMainFrame::IsMenuBar(const CControlBar* bar) { return bar && bar->IsKindOf(RUNTIME_CLASS(COXMenuBar)); }
 // Menu bar end
+
+// Spelling
+void CMainFrame::OnSpellingOptions()
+{
+    // The dialog loads the engine first; its switches are saved at shut-down.
+    CSpellingOptionsDialog dialog(this);
+    dialog.DoModal();
+}
+// Spelling end
+
+// Tab options
+namespace {
+
+TabStopSettings FromTypeSettings(const EditorTabSettings& t, const TabStopSettings& shared)
+{
+    TabStopSettings s = shared; // "Convert entire line" is shared by every type
+    s.tabSize = t[EditorTabSettings::tabWidth];
+    s.indentSize = t[EditorTabSettings::indentWidth];
+    s.tabsAsSpaces = t[EditorTabSettings::useSpacesForTab];
+    s.indentSpaces = t[EditorTabSettings::useSpacesForIndent];
+    s.autoIndentOption = t[EditorTabSettings::autoIndentOption];
+    s.indentOpenBrace = t[EditorTabSettings::indentOpenBrace];
+    s.indentCloseBrace = t[EditorTabSettings::indentCloseBrace];
+    s.indentComment = t[EditorTabSettings::indentComment];
+    s.indentCaseLabel = t[EditorTabSettings::indentCaseLabels];
+    s.indentStyle = t[EditorTabSettings::indentStyle];
+    return s;
+}
+
+EditorTabSettings ToTypeSettings(const TabStopSettings& s)
+{
+    EditorTabSettings t;
+    t[EditorTabSettings::tabWidth] = s.tabSize;
+    t[EditorTabSettings::indentWidth] = s.indentSize;
+    t[EditorTabSettings::useSpacesForTab] = s.tabsAsSpaces;
+    t[EditorTabSettings::useSpacesForIndent] = s.indentSpaces;
+    t[EditorTabSettings::autoIndentOption] = s.autoIndentOption;
+    t[EditorTabSettings::indentOpenBrace] = s.indentOpenBrace;
+    t[EditorTabSettings::indentCloseBrace] = s.indentCloseBrace;
+    t[EditorTabSettings::indentComment] = s.indentComment;
+    t[EditorTabSettings::indentCaseLabels] = s.indentCaseLabel;
+    t[EditorTabSettings::indentStyle] = s.indentStyle;
+    return t;
+}
+
+} // namespace
+
+void CMainFrame::OnTabOptions()
+{
+    CEditorMultiDocTemplate* target = nullptr;
+    if (CSourceEdit* view = GetActiveSourceEdit())
+        if (CDocument* doc = view->GetDocument())
+            target = dynamic_cast<CEditorMultiDocTemplate*>(doc->GetDocTemplate());
+    // The shared values as stored; a type's own values stand in for them
+    // while the dialog shows that type.
+    g_tabStops = CTabStops::ReadDefaults();
+    const TabStopSettings shared = g_tabStops;
+    CTabStops dialog(this);
+    if (target) {
+        g_tabStops = FromTypeSettings(target->m_tabSettings, shared);
+        dialog.m_strTypeName = target->GetSettingsSection();
+    }
+    if (dialog.DoModal() == IDOK) {
+        if (target) {
+            const EditorTabSettings chosen = ToTypeSettings(g_tabStops);
+            if (!(chosen == target->m_tabSettings)) {
+                target->m_tabSettings = chosen;
+                target->ApplyIndentSettings();
+            }
+            // "Convert entire line" belongs to every type.
+            TabStopSettings kept = shared;
+            kept.convertEntireLine = g_tabStops.convertEntireLine;
+            CTabStops::WriteDefaults(kept);
+        } else {
+            CTabStops::WriteDefaults(g_tabStops);
+        }
+        g_bConvertEntireLine = g_tabStops.convertEntireLine != 0;
+    }
+    if (target) g_tabStops = shared;
+}
+// Tab options end
+
+// Preferences
+void CMainFrame::OnPreferences()
+{
+    // A script that stands in for the dialog decides alone.
+    const CString script = ResolveEventScriptPath(u"\\EventHandlers\\Preferences\\onPreferences.script");
+    if (!script.IsEmpty()) {
+        VARIANT result;
+        ::VariantInit(&result);
+        if (RunEventScript(script, &result, nullptr)) {
+            ::VariantClear(&result);
+            return;
+        }
+        ::VariantClear(&result);
+    }
+    CPreferencesDialog dialog(this);
+    dialog.m_bReloadProject = g_bReloadWorkspace;
+    dialog.m_bShowLineNumbers = g_bShowLineNumbers;
+    dialog.m_bPrintInBlackAndWhite = g_bPrintInBlackAndWhite;
+    dialog.m_bCodeFolding = g_bCodeFolding;
+    dialog.m_bSmartKeys = g_bSmartKeys;
+    dialog.m_bAlwaysAutoScrollOutput = g_bAlwaysAutoScrollOutput;
+    if (dialog.DoModal() != IDOK) return;
+    const bool numbersChanged = (dialog.m_bShowLineNumbers != 0) != (g_bShowLineNumbers != 0);
+    g_bReloadWorkspace = dialog.m_bReloadProject;
+    g_bShowLineNumbers = dialog.m_bShowLineNumbers;
+    g_bPrintInBlackAndWhite = dialog.m_bPrintInBlackAndWhite;
+    g_bCodeFolding = dialog.m_bCodeFolding;
+    g_bSmartKeys = dialog.m_bSmartKeys;
+    g_bAlwaysAutoScrollOutput = dialog.m_bAlwaysAutoScrollOutput;
+    if (!numbersChanged) return;
+    // Every editor view takes the new margin.
+    CWinApp* app = AfxGetApp();
+    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+        CDocTemplate* tpl = app->GetNextDocTemplate(tp);
+        for (POSITION dp = tpl ? tpl->GetFirstDocPosition() : nullptr; dp;) {
+            CDocument* doc = tpl->GetNextDoc(dp);
+            for (POSITION vp = doc ? doc->GetFirstViewPosition() : nullptr; vp;)
+                if (auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(vp)); view && view->m_hWnd) {
+                    view->UpdateMarginWidth();
+                    view->RefreshAll();
+                }
+        }
+    }
+}
+// Preferences end
+
+// Colors
+void CMainFrame::OnSyntaxColors()
+{
+    CSyntaxColor1 dialog(this);
+    if (dialog.DoModal() != IDOK) return;
+    CWinApp* app = AfxGetApp();
+    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+        CDocTemplate* tpl = app->GetNextDocTemplate(tp);
+        for (POSITION dp = tpl ? tpl->GetFirstDocPosition() : nullptr; dp;) {
+            CDocument* doc = tpl->GetNextDoc(dp);
+            for (POSITION vp = doc ? doc->GetFirstViewPosition() : nullptr; vp;)
+                if (auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(vp)); view && view->m_hWnd)
+                    view->RefreshAll();
+        }
+    }
+}
+// Colors end

@@ -697,6 +697,23 @@ protected:
     afx_msg void OnFindOption(UINT nID);
     afx_msg void OnUpdateFindOption(CCmdUI* pCmdUI);
     // Main menu end
+    // Spelling
+    // Edit/Spell Check/Options...: the spelling options dialog.
+    afx_msg void OnSpellingOptions();
+    // Spelling end
+    // Tab options
+    // View/Tab Options...: the active editor's type, or the shared defaults
+    // without one.
+    afx_msg void OnTabOptions();
+    // Tab options end
+    // Preferences
+    // View/Preferences...: onPreferences.script, else the dialog.
+    afx_msg void OnPreferences();
+    // Preferences end
+    // Colors
+    // View/Color...: the colour scheme dialog; on OK every editor repaints.
+    afx_msg void OnSyntaxColors();
+    // Colors end
     DECLARE_MESSAGE_MAP()
 
 private:

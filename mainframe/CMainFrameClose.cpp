@@ -7,6 +7,9 @@
 // program as it was, apart from the close-refused flag that the questions
 // set.
 #include "mainframe/CMainFrame.h"
+// Spelling
+#include "editor/view/SpellingEngineBinding.h"
+// Spelling end
 
 #include "scriptobjects/ui/CInfoPanel.h"
 
@@ -222,6 +225,9 @@ void CMainFrame::OnClose()
     StorePanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight");
     // Bar state
     SaveBarStates();
+    // Spelling
+    SaveSpellingOptions();
+    // Spelling end
     g_bStartupComplete = 0;
     OnFinishShutdown(0, 0);
 }

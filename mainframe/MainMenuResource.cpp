@@ -82,6 +82,8 @@ RegisterMenuTemplate(resourceId,
                                   {MF_STRING, kCmdReindent, u"Re&indent\tCtrl+Shift+D"},
                                   {MF_STRING, kCmdRefreshFolding, u"Refres&h Code Folding"},
                                   {MF_STRING, kCmdRemoveFolding, u"Remo&ve Code Folding"},
+                                  {MF_POPUP, 0, u"Spell Chec&k",
+                                   {{MF_STRING, 40353, u"&Spell Check..."}, {MF_STRING, 40356, u"&Options..."}}},
                               }},
                              {MF_POPUP, 0, u"&View",
                               {
@@ -97,6 +99,9 @@ RegisterMenuTemplate(resourceId,
                                   {MF_STRING, kCmdManagePlaces, u"Mana&ge Places..."},
                                   {MF_STRING, kCmdFullScreen, u"F&ull Screen\tShift+Alt+Enter"},
                                   {MF_STRING, ID_VIEW_STATUS_BAR, u"&Status Bar"},
+                                  {MF_STRING, 1005, u"Ta&b Options..."},
+                                  {MF_STRING, 40100, u"P&references..."},
+                                  {MF_STRING, 40021, u"&Color..."},
                                   // The options every find and replace shares.
                                   {MF_POPUP, 0, u"Fi&nd Options",
                                    {

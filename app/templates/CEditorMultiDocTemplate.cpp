@@ -5,6 +5,8 @@
 #include "app/documents/FileChecks.h"
 #include "app/documents/OpenDocRegistry.h"
 #include "app/shared/PathRoutines.h"
+#include "editor/dialogs/CTabStops.h"
+#include "editor/lines/TabText.h"
 
 #include "platform/base/registry.h"
 #include "platform/base/stringtable.h"
@@ -105,21 +107,20 @@ void SetEditorDocumentServices(EditorDocumentServices services) { GetEditorDocum
 
 EditorTabSettings ReadDefaultTabSettings()
 {
+    // The Tab Options dialog keeps the one reader of "TabInfo".
+    const TabStopSettings t = CTabStops::ReadDefaults();
+    g_bConvertEntireLine = t.convertEntireLine != 0;
     EditorTabSettings s;
-    CWinApp* app = AfxGetApp();
-    if (!app) return s;
-    const LPCTSTR section = u"TabInfo";
-    s[EditorTabSettings::tabWidth] = static_cast<int>(app->GetProfileInt(section, u"TabSize", 4));
-    s[EditorTabSettings::indentWidth] = static_cast<int>(app->GetProfileInt(section, u"IndentSize", 4));
-    // Stored the other way round: 1 keeps real tabs.
-    s[EditorTabSettings::useSpacesForTab] = app->GetProfileInt(section, u"TabSpaceOption", 1) ? 0 : 1;
-    s[EditorTabSettings::useSpacesForIndent] = static_cast<int>(app->GetProfileInt(section, u"IndentSpaceOption", 0));
-    s[EditorTabSettings::autoIndentOption] = static_cast<int>(app->GetProfileInt(section, u"AutoIndentOption", 2));
-    s[EditorTabSettings::indentOpenBrace] = static_cast<int>(app->GetProfileInt(section, u"IndentOpenBrace", 0));
-    s[EditorTabSettings::indentCloseBrace] = static_cast<int>(app->GetProfileInt(section, u"IndentCloseBrace", 0));
-    s[EditorTabSettings::indentComment] = static_cast<int>(app->GetProfileInt(section, u"IndentComment", 1));
-    s[EditorTabSettings::indentCaseLabels] = static_cast<int>(app->GetProfileInt(section, u"IndentCaseLabel", 0));
-    s[EditorTabSettings::indentStyle] = static_cast<int>(app->GetProfileInt(section, u"IndentStyle", 1));
+    s[EditorTabSettings::tabWidth] = t.tabSize;
+    s[EditorTabSettings::indentWidth] = t.indentSize;
+    s[EditorTabSettings::useSpacesForTab] = t.tabsAsSpaces;
+    s[EditorTabSettings::useSpacesForIndent] = t.indentSpaces;
+    s[EditorTabSettings::autoIndentOption] = t.autoIndentOption;
+    s[EditorTabSettings::indentOpenBrace] = t.indentOpenBrace;
+    s[EditorTabSettings::indentCloseBrace] = t.indentCloseBrace;
+    s[EditorTabSettings::indentComment] = t.indentComment;
+    s[EditorTabSettings::indentCaseLabels] = t.indentCaseLabel;
+    s[EditorTabSettings::indentStyle] = t.indentStyle;
     return s;
 }
 

@@ -1,4 +1,7 @@
 #include "editor/view/CSourceEdit.h"
+// Completion popup
+#include "editor/view/CAutoCompletePopup.h"
+// Completion popup end
 #include "editor/view/CSourceEditUpdate.h"
 #include "editor/view/EditorMessages.h"
 
@@ -191,6 +194,15 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_UPDATE_COMMAND_UI(40160, OnUpdateGoToDelimiter)
     ON_MESSAGE(UM_EDITOR_FIND_MATCHING_DELIMITER, OnMsgFindMatchingDelimiter)
     // Go to and delimiters end
+
+    // Completion popup
+    ON_MESSAGE(UM_EDITOR_SHOW_COMPLETION_POPUP, OnMsgShowCompletionPopup)
+    // Completion popup end
+
+    // Spelling
+    ON_COMMAND(40353, OnSpellCheck)
+    ON_UPDATE_COMMAND_UI(40353, OnUpdateSpellCheck)
+    // Spelling end
 
     // Splitter panes, event scripts, help and the Ctrl chord
     ON_COMMAND(40180, OnEditorHelp)
@@ -485,6 +497,9 @@ void CSourceEdit::OnDestroy()
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr);
     EndPan();
     HandOverPane();
+    // Completion popup
+    CAutoCompletePopup::CloseForView(this);
+    // Completion popup end
     DestroySystemCaret();
     ReleaseColoring();
     ForgetTopLineMarker();

@@ -135,8 +135,9 @@ public:
     // Past a character entity ("&", an optional "#", letters or digits,
     // ";") at the text; the text itself when none starts there.
     virtual LPCTSTR SkipCharacterEntity(LPCTSTR text);
-    // Whether the text at a position is spell-checked: everywhere here.
-    virtual bool IsSpellCheckedAt(LPCTSTR /*text*/, CLineData* /*line*/, int /*position*/) { return true; }
+    // Whether the text at a position is spell-checked: by the colour element
+    // there and the spelling options.
+    virtual bool IsSpellCheckedAt(LPCTSTR text, CLineData* line, int position);
     // The next word from a document position (moved to the word's start);
     // its length, 0 at the end of the document.
     virtual int FindNextWord(TextPosition& linePos, CLineData** line, int mode);
@@ -1175,4 +1176,19 @@ private:
     TextPosition m_completionOrigin{0, 0};
     TextPosition m_completionSearch{0, 0};
     // Word completion end
+
+    // Completion popup
+public:
+    // UM_EDITOR_SHOW_COMPLETION_POPUP: wParam the caption, lParam the
+    // comma-separated entries; opens a completion popup for this view.
+    afx_msg LRESULT OnMsgShowCompletionPopup(WPARAM wParam, LPARAM lParam);
+    // Completion popup end
+
+    // Spelling
+public:
+    // Spell Check (40353): the Spelling dialog over the selection or the
+    // whole document.
+    afx_msg void OnSpellCheck();
+    afx_msg void OnUpdateSpellCheck(CCmdUI* pCmdUI);
+    // Spelling end
 };

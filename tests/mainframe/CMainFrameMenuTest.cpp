@@ -162,14 +162,18 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                   "Select &All\tCtrl+A",
                   "&Find...\tCtrl+F", "R&eplace...\tCtrl+H", "&Go to...\tCtrl+G", "G&o to Delimiter",
                   "Se&lect to Delimiter", "&Indent\tTab", "U&nindent\tShift+Tab", "Re&indent\tCtrl+Shift+D",
-                  "Refres&h Code Folding", "Remo&ve Code Folding"}));
+                  "Refres&h Code Folding", "Remo&ve Code Folding",
+                  // Spelling
+                  "&Spell Check...", "&Options...",
+                  // Spelling end
+              }));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 2)),
               (std::vector<std::string>{"Zoom &In\tShift+Ctrl+'-'", "Zoom O&ut\tCtrl+'-'",
                                         "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys...",
                                         "Mana&ge Places...", "F&ull Screen\tShift+Alt+Enter",
                                         // Main menu
-                                        "&Status Bar", "&Case Sensitive", "&Regular Expression", "&Whole Word",
-                                        "&Smart Replace",
+                                        "&Status Bar", "Ta&b Options...", "P&references...", "&Color...",
+                                        "&Case Sensitive", "&Regular Expression", "&Whole Word", "&Smart Replace",
                                         // Main window commands
                                         "&Output Panel", "&Workspace Panel", "&Toolbars...",
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
@@ -247,7 +251,20 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
                 continue;
             // Main menu end
             // The places dialog is the main window's own.
-            const bool own = item.id == CMainFrame::kCmdManagePlaces;
+            bool own = item.id == CMainFrame::kCmdManagePlaces;
+            // Spelling
+            // So are the spelling options.
+            own = own || item.id == 40356;
+            // Spelling end
+            // Tab options
+            own = own || item.id == 1005;
+            // Tab options end
+            // Preferences
+            own = own || item.id == 40100;
+            // Preferences end
+            // Colors
+            own = own || item.id == 40021;
+            // Colors end
             EXPECT_EQ((::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !own) << item.text;
         }
     }

@@ -703,6 +703,17 @@ ProgramHarness::ProgramHarness()
     if (ec) ADD_FAILURE() << "cannot copy the tools folder: " << ec.message();
     fs::copy(VESK_IMAGES_SOURCE, InstallDir() / "Images", fs::copy_options::recursive, ec);
     if (ec) ADD_FAILURE() << "cannot copy the images folder: " << ec.message();
+    // Spelling
+    // The spelling engine library and its dictionaries, as an installation
+    // brings them.
+    const fs::path ide = fs::path(VESK_PROGRAM_PATH).parent_path() / "Ide";
+    for (const char* part : {"Lib", "Dictionaries"}) {
+        if (!fs::exists(ide / part)) continue;
+        fs::create_directories(InstallDir() / "Ide" / part);
+        fs::copy(ide / part, InstallDir() / "Ide" / part, fs::copy_options::recursive, ec);
+        if (ec) ADD_FAILURE() << "cannot copy the spelling engine: " << ec.message();
+    }
+    // Spelling end
 }
 
 ProgramHarness::~ProgramHarness()
