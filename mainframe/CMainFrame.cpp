@@ -297,6 +297,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_REGISTERED_MESSAGE(CMainFrame::s_findReplaceMessage, OnFindReplace)
     // Script commands
     ON_MESSAGE(UM_GET_COMMAND_KEY_TEXT, OnGetCommandKeyText)
+    // Find in files
+    ON_COMMAND(CMainFrame::kCmdFindInFiles, OnEditFindInFiles)
+    ON_COMMAND(CMainFrame::kCmdToolsStop, OnToolsStop)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdToolsStop, OnUpdateToolsStop)
+    // Find in files end
     ON_MESSAGE(UM_FIND_OR_CREATE_MENU, OnFindOrCreateMenu)
     ON_MESSAGE(UM_FIND_COMMAND, OnFindCommand)
     ON_MESSAGE(UM_GET_COMMAND_BY_ID, OnGetCommandById)
@@ -504,6 +509,7 @@ void CMainFrame::RegisterResources()
                                       {MF_SEPARATOR},
                                       {MF_STRING, ID_EDIT_FIND, u"&Find...\tCtrl+F"},
                                       {MF_STRING, ID_EDIT_REPLACE, u"R&eplace...\tCtrl+H"},
+                                      {MF_STRING, CMainFrame::kCmdFindInFiles, u"Find in File&s..."}, // Find in files
                                       {MF_STRING, kCmdGoTo, u"&Go to...\tCtrl+G"},
                                       {MF_STRING, kCmdGoToDelimiter, u"G&o to Delimiter"},
                                       {MF_STRING, kCmdSelectToDelimiter, u"Se&lect to Delimiter"},

@@ -160,7 +160,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                   "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "Repeat\tCtrl+R", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                   "&Paste\tCtrl+V", "Paste Indent\tShift+Ctrl+V", "&Document", "&Fragment", "&Delete\tDel",
                   "Select &All\tCtrl+A",
-                  "&Find...\tCtrl+F", "R&eplace...\tCtrl+H", "&Go to...\tCtrl+G", "G&o to Delimiter",
+                  "&Find...\tCtrl+F", "R&eplace...\tCtrl+H", "Find in File&s...", "&Go to...\tCtrl+G", "G&o to Delimiter",
                   "Se&lect to Delimiter", "&Indent\tTab", "U&nindent\tShift+Tab", "Re&indent\tCtrl+Shift+D",
                   "Refres&h Code Folding", "Remo&ve Code Folding"}));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 2)),
@@ -233,8 +233,9 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
                 std::end(kMainWindowCommands))
                 continue;
             // Main window commands end
-            // The places dialog is the main window's own.
-            const bool own = item.id == CMainFrame::kCmdManagePlaces;
+            // The places dialog is the main window's own, and so is Find in
+            // Files, which searches files on disk.
+            const bool own = item.id == CMainFrame::kCmdManagePlaces || item.id == CMainFrame::kCmdFindInFiles;
             EXPECT_EQ((::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !own) << item.text;
         }
     }
