@@ -9,6 +9,7 @@
 #include "app/shell/CStopCommand.h"
 #include "bench/ShownEditorFile.h"
 #include "app/shared/OutputLines.h"
+#include "app/shell/GlobalObjects.h"
 #include "editor/search/FindInFiles.h"
 #include "editor/seams/MainWindowMessages.h"
 #include "scriptobjects/data/CXFindParameters.h"
@@ -161,6 +162,12 @@ struct TreeCleanup {
 
 std::atomic<long> g_outputLines{0};
 
+// The application makes the search's lock; the benchmarks run without it.
+struct FindInFilesLock {
+    FindInFilesLock() { ::InitializeCriticalSection(&g_findInFilesLock); }
+    ~FindInFilesLock() { ::DeleteCriticalSection(&g_findInFilesLock); }
+} g_findInFilesLockInit;
+
 long SearchTree(const fs::path& folder, const char16_t* find, const char16_t* types, bool regex)
 {
     g_outputLines = 0;
@@ -210,7 +217,7 @@ void BM_FindInFilesSynchronizedInJdkSources(benchmark::State& state)
     state.counters["grep_ms"] = grep / n * 1000;
     state.counters["grep_over_ours"] = grep / ours;
 }
-BENCHMARK(BM_FindInFilesSynchronizedInJdkSources)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindInFilesSynchronizedInJdkSources)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // A million lines of UTF-8 text and an expression that matches none of them.
 void BM_FindInFilesExpressionThroughAMillionLines(benchmark::State& state)
@@ -230,7 +237,7 @@ void BM_FindInFilesExpressionThroughAMillionLines(benchmark::State& state)
         benchmark::Counter(bytes / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
     fs::remove_all(dir);
 }
-BENCHMARK(BM_FindInFilesExpressionThroughAMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindInFilesExpressionThroughAMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 // Find in files end

@@ -299,6 +299,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_MESSAGE(UM_GET_COMMAND_KEY_TEXT, OnGetCommandKeyText)
     // Find in files
     ON_COMMAND(CMainFrame::kCmdFindInFiles, OnEditFindInFiles)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdFindInFiles, OnUpdateEditFindInFiles)
     ON_COMMAND(CMainFrame::kCmdToolsStop, OnToolsStop)
     ON_UPDATE_COMMAND_UI(CMainFrame::kCmdToolsStop, OnUpdateToolsStop)
     // Find in files end

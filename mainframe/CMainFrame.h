@@ -155,6 +155,7 @@ public:
 
 protected:
     afx_msg void OnEditFindInFiles();
+    afx_msg void OnUpdateEditFindInFiles(CCmdUI* pCmdUI);
     afx_msg void OnToolsStop();
     afx_msg void OnUpdateToolsStop(CCmdUI* pCmdUI);
     // Find in files end

@@ -156,6 +156,9 @@ void CMainFrame::OnEditFindInFiles()
     if (!StartFindInFiles(job)) AfxMessageBox(kStillRunning, MB_ICONEXCLAMATION);
 }
 
+// Enabled while no search runs.
+void CMainFrame::OnUpdateEditFindInFiles(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsFindInFilesRunning()); }
+
 void CMainFrame::OnToolsStop() { StopNewestCommand(); }
 
 void CMainFrame::OnUpdateToolsStop(CCmdUI* pCmdUI) { pCmdUI->Enable(GetStopCommandAt(0) != nullptr); }

@@ -17,6 +17,7 @@
 #include "platform/base/file.h"
 #include "platform/base/findfile.h"
 #include "platform/base/handle.h"
+#include "platform/base/stdiofile.h"
 #include "platform/base/wstring.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/sysparams.h"
@@ -24,6 +25,7 @@
 #include <boost/regex.hpp>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -91,6 +93,50 @@ CString Printable(const char16_t* text, int length)
     return out;
 }
 
+// Finding the find text's bytes: memchr for the needle's rarest byte (by a
+// rough frequency of bytes in text and source code), then a comparison; far
+// faster than a general search where that byte is rare. Runs that keep
+// failing fall back to the general search.
+class ByteFinder {
+public:
+    explicit ByteFinder(std::string needle) : m_needle(std::move(needle))
+    {
+        // From the most to the least common.
+        static const char kCommon[] = " etaoinsrhldcu\n\tmfpgwyb;().,v=k_\"{}/*-x0123456789:'<>[]+jqzETAOINSRHLDCUMFPGWYBVKXJQZ";
+        int rank[256];
+        for (int& r : rank) r = 0;
+        for (int i = 0; kCommon[i]; ++i) rank[static_cast<unsigned char>(kCommon[i])] = 255 - i;
+        for (size_t i = 0; i < m_needle.size(); ++i)
+            if (rank[static_cast<unsigned char>(m_needle[i])] < rank[static_cast<unsigned char>(m_needle[m_rare])])
+                m_rare = i;
+    }
+    size_t Size() const { return m_needle.size(); }
+    const char* Find(const char* hay, size_t length)
+    {
+        const size_t m = m_needle.size();
+        if (m == 0 || length < m) return nullptr;
+        const char rare = m_needle[m_rare];
+        const char* const end = hay + length;
+        const char* from = hay + m_rare;
+        const char* const last = end - (m - m_rare) + 1; // past the last place of the rare byte
+        size_t misses = 0;
+        while (from < last) {
+            const char* p = static_cast<const char*>(std::memchr(from, rare, size_t(last - from)));
+            if (!p) return nullptr;
+            const char* start = p - m_rare;
+            if (std::memcmp(start, m_needle.data(), m) == 0) return start;
+            from = p + 1;
+            if (++misses > 256 && misses * 64 > size_t(from - hay))
+                return static_cast<const char*>(memmem(from - m_rare, size_t(end - (from - m_rare)), m_needle.data(), m));
+        }
+        return nullptr;
+    }
+
+private:
+    std::string m_needle;
+    size_t m_rare = 0;
+};
+
 class Search {
 public:
     explicit Search(const FindInFilesJob& job) : m_job(job) {}
@@ -114,6 +160,7 @@ private:
     std::unique_ptr<boost::wregex> m_regex;
     CString m_find;          // lower-cased without match case
     std::string m_findBytes; // the find text in the default code page, for a byte pre-check
+    std::unique_ptr<ByteFinder> m_finder;
     bool m_byteCheck = false;
     int m_hits = 0;
     // The folders walked, by volume and file index, so that a link cycle
@@ -146,6 +193,7 @@ bool Search::Prepare()
     m_findBytes = WideToNewMultiByte(m_find, m_find.GetLength());
     m_byteCheck = !m_findBytes.empty() && m_findBytes.size() <= 4096 && MultiByteToNewWide(m_findBytes.data(), int(m_findBytes.size())) == m_find &&
                   m_findBytes.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+    if (m_byteCheck) m_finder = std::make_unique<ByteFinder>(m_findBytes);
     return true;
 }
 
@@ -300,9 +348,10 @@ void Search::SearchPiece(const char* bytes, int length, int line, const CString&
 // before the next place where the find text's bytes stand are only counted.
 void Search::SearchPlain(const CString& path)
 {
-    HANDLE file = ::CreateFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    FILE* file = _wfopen(path, u"rb");
+    if (!file) return;
+    // The reads go straight into the buffer below.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     constexpr size_t kPiece = 1022;
     constexpr size_t kBuffer = 256 * 1024;
     static thread_local std::vector<char> buffer;
@@ -317,28 +366,31 @@ void Search::SearchPlain(const CString& path)
             end -= start;
             start = 0;
         }
-        while (!eof && end < kBuffer) {
-            DWORD read = 0;
-            if (!::ReadFile(file, buf + end, static_cast<DWORD>(kBuffer - end), &read, nullptr) || read == 0) {
-                eof = true;
-                break;
-            }
+        if (!eof && end < kBuffer) {
+            // A short read is the end of the file (or an error, which ends it too).
+            const size_t want = kBuffer - end;
+            const size_t read = std::fread(buf + end, 1, want, file);
             end += read;
+            if (read < want) eof = true;
         }
     };
-    // Line breaks in [from, to): a pair counts once.
+    // Line breaks in [from, to): a pair counts once. Carriage returns are
+    // rare, so line feeds are counted in one sweep and returns looked up.
     auto countBreaks = [&](size_t from, size_t to) {
-        int n = 0;
-        for (size_t i = from; i < to; ++i) {
-            const char c = buf[i];
-            n += (c == '\n') | (c == '\r' && (i + 1 >= end || buf[i + 1] != '\n'));
+        int n = static_cast<int>(std::count(buf + from, buf + to, '\n'));
+        for (const char* p = static_cast<const char*>(std::memchr(buf + from, '\r', to - from)); p;) {
+            const size_t i = static_cast<size_t>(p - buf);
+            if (i + 1 >= end || buf[i + 1] != '\n') ++n;
+            p = i + 1 < to ? static_cast<const char*>(std::memchr(p + 1, '\r', to - i - 1)) : nullptr;
         }
         return n;
     };
     auto lastBreak = [&](size_t from, size_t to) -> ptrdiff_t {
-        for (size_t i = to; i > from; --i)
-            if (buf[i - 1] == '\n' || buf[i - 1] == '\r') return ptrdiff_t(i - 1);
-        return -1;
+        if (to <= from) return -1;
+        const void* lf = memrchr(buf + from, '\n', to - from);
+        const void* cr = memrchr(buf + from, '\r', to - from);
+        const char* last = std::max(static_cast<const char*>(lf), static_cast<const char*>(cr));
+        return last ? last - buf : -1;
     };
     const size_t needle = m_findBytes.size();
     fill();
@@ -346,7 +398,7 @@ void Search::SearchPlain(const CString& path)
         if (end - start < kPiece + 2 && !eof) fill();
         if (start >= end) break;
         if (m_byteCheck) {
-            const void* hit = memmem(buf + start, end - start, m_findBytes.data(), needle);
+            const char* hit = m_finder->Find(buf + start, end - start);
             if (!hit) {
                 if (eof) break;
                 // Keep what could begin a hit across the buffer's end, and a
@@ -368,7 +420,7 @@ void Search::SearchPlain(const CString& path)
                 continue;
             }
             // Move to the piece that holds the candidate.
-            const size_t c = static_cast<size_t>(static_cast<const char*>(hit) - buf);
+            const size_t c = static_cast<size_t>(hit - buf);
             const ptrdiff_t b = lastBreak(start, c);
             size_t lineStart = start;
             if (b >= 0) {
@@ -393,7 +445,7 @@ void Search::SearchPlain(const CString& path)
         start = i;
         if (ended) ++line;
     }
-    ::CloseHandle(file);
+    std::fclose(file);
 }
 
 } // namespace

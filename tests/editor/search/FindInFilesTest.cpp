@@ -2,6 +2,8 @@
 // folders and link cycles, line ends of every kind, hits in the last byte,
 // the line pieces of long lines, listed project files, files that cannot
 // be read, expressions that do not compile, and stopping a running search.
+#include "tests/app/TestMainFrame.h"
+
 #include "app/shared/CodePages.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/AppSettings.h"
@@ -197,6 +199,11 @@ TEST_F(FindInFilesTest, ByteIteratorFoldsLineEndsAndStepsBothWays)
             ++it;
         }
         EXPECT_EQ(it, end);
+        // Reading a character once the search is stopped ends it at once.
+        std::atomic<int> stop{1};
+        FileByteSource stopped(file, &stop);
+        const FileByteIterator first(&stopped);
+        EXPECT_THROW(*first, std::wstring);
         // A line break belongs to the line it ends.
         EXPECT_EQ(ReadLineAtPosition(forward[4]), u"cd");
         EXPECT_EQ(ReadLineAtPosition(forward[3]), u"cd");
@@ -346,10 +353,21 @@ TEST_F(FindInFilesTest, LongLinesAreSearchedInPiecesTheSameWayWithAndWithoutCase
         "Found 3 occurrence(s)",
     };
     EXPECT_EQ(exact, expected);
-    for (const char* name : {"long.txt", "big.txt"}) {
-        SCOPED_TRACE(name);
-        std::vector<std::string> withCase = Run("needle", name, kCase);
-        std::vector<std::string> without = Run("needle", name, 0);
+    // A text made of the find text's rarest byte: the byte search gives up
+    // its shortcut and still finds the hits.
+    std::string same;
+    for (int i = 0; i < 3000; ++i) same += std::string(40, 'z') + (i % 500 == 0 ? "zzzyzz\n" : "\n");
+    Write("same.txt", same);
+    const struct {
+        const char* name;
+        const char* find;
+        size_t hits;
+    } files[] = {{"long.txt", "needle", 3}, {"big.txt", "needle", 0}, {"same.txt", "zzzy", 6}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> withCase = Run(f.find, f.name, kCase);
+        std::vector<std::string> without = Run(f.find, f.name, 0);
+        if (f.hits) EXPECT_EQ(withCase.size(), f.hits + 2);
         ASSERT_GT(withCase.size(), 2u);
         withCase.erase(withCase.begin());
         without.erase(without.begin());
@@ -421,32 +439,62 @@ TEST_F(FindInFilesTest, AHundredMegabyteLineIsSearchedInBoundedMemory)
 
 TEST_F(FindInFilesTest, StopEndsTheSearchAndTheCountIsStillWritten)
 {
-    for (int i = 0; i < 200; ++i) Write("many/f" + std::to_string(i) + ".txt", "hit\n");
-    // The worker waits at its header line until the second start was tried.
-    std::promise<void> tried;
-    std::shared_future<void> triedFuture = tried.get_future().share();
-    m_onLine = [triedFuture](const std::string& line) {
-        if (line.rfind("Searching", 0) == 0) triedFuture.wait();
-        if (line.rfind("File ", 0) == 0) StopFindInFiles();
-    };
-    auto* job = new FindInFilesJob;
-    job->folder = U16(Path("many"));
-    job->findText = u"hit";
-    job->fileTypes = u"*.txt;*.txt";
-    ASSERT_TRUE(StartFindInFiles(job));
-    // A second search is refused while the first runs.
-    auto* second = new FindInFilesJob;
-    second->folder = job->folder;
-    const bool started = StartFindInFiles(second);
-    tried.set_value();
-    ASSERT_TRUE(WaitForFindInFiles(60000));
-    std::lock_guard<std::mutex> g(m_lock);
-    ASSERT_GE(m_lines.size(), 3u);
-    EXPECT_EQ(m_lines.back(), "Found " + std::to_string(m_lines.size() - 2) + " occurrence(s)");
-    EXPECT_LT(m_lines.size(), 50u);
-    if (started) ADD_FAILURE() << "a second search started while one ran";
+    for (int i = 0; i < 200; ++i) Write("many/f" + std::to_string(i) + ".txt", "hit\nhit again\n");
+    for (int flags : {0, kRegex}) {
+        SCOPED_TRACE(flags);
+        m_lines.clear();
+        // The worker waits at its header line until the second start was tried.
+        std::promise<void> tried;
+        std::shared_future<void> triedFuture = tried.get_future().share();
+        m_onLine = [triedFuture](const std::string& line) {
+            if (line.rfind("Searching", 0) == 0) triedFuture.wait();
+            if (line.rfind("File ", 0) == 0) StopFindInFiles();
+        };
+        auto* job = new FindInFilesJob;
+        job->folder = U16(Path("many"));
+        job->findText = u"hit";
+        job->fileTypes = u"*.txt;*.txt";
+        job->regularExpression = (flags & kRegex) != 0;
+        ASSERT_TRUE(StartFindInFiles(job));
+        // A second search is refused while the first runs.
+        auto* second = new FindInFilesJob;
+        second->folder = job->folder;
+        const bool started = StartFindInFiles(second);
+        tried.set_value();
+        ASSERT_TRUE(WaitForFindInFiles(60000));
+        std::lock_guard<std::mutex> g(m_lock);
+        m_onLine = nullptr;
+        ASSERT_GE(m_lines.size(), 3u);
+        EXPECT_EQ(m_lines.back(), "Found " + std::to_string(m_lines.size() - 2) + " occurrence(s)");
+        // Files already searched are still listed; the rest of the walk is
+        // skipped (400 hits without the stop).
+        EXPECT_LT(m_lines.size(), 200u);
+        if (started) ADD_FAILURE() << "a second search started while one ran";
+        EXPECT_EQ(g_findInFilesStopCommand, nullptr);
+        EXPECT_FALSE(IsFindInFilesRunning());
+    }
+}
+
+// Tools/Stop takes the newest entry of the list of running operations: the
+// search's entry is listed under "Find in files" and raises the stop flag.
+TEST_F(FindInFilesTest, TheSearchsEntryIsListedAndToolsStopRaisesTheFlag)
+{
+    TestMainFrame frame;
+    g_bStopFindInFiles = 0;
+    auto* command = new CStopFindInFilesCommand;
+    ASSERT_TRUE(command->IsListed());
+    ASSERT_EQ(GetStopCommandAt(0), command);
+    EXPECT_EQ(U8(command->m_name), "Find in files");
+    EXPECT_EQ(U8(command->m_key), "");
+    ::EnterCriticalSection(&g_findInFilesLock);
+    g_findInFilesStopCommand = command;
+    ::LeaveCriticalSection(&g_findInFilesLock);
+    command->SetThreadStarted();
+    ASSERT_TRUE(StopNewestCommand()); // stops, then deletes it
+    EXPECT_EQ(g_bStopFindInFiles.load(), 1);
     EXPECT_EQ(g_findInFilesStopCommand, nullptr);
-    EXPECT_FALSE(IsFindInFilesRunning());
+    EXPECT_EQ(GetStopCommandAt(0), nullptr);
+    g_bStopFindInFiles = 0;
 }
 
 } // namespace
