@@ -174,6 +174,45 @@ TEST_F(FindInFilesDialogTest, FindWaitsForAllThreeTextsAndOkHandsThemBack)
     EXPECT_EQ(dialog.m_bSearchInProject, 0);
 }
 
+// "..." hands the typed place to the places dialog, which puts it on top of
+// the places; afterwards the box offers the places again and shows the chosen one.
+class PlacesChosen : public CFindInFiles {
+public:
+    CString typed;
+    bool ChoosePlace(CString& place) override
+    {
+        typed = place;
+        SetSearchPlaces({place, u"@Other", u"/no/such/place"}, u"@Other");
+        place = u"@Other";
+        return true;
+    }
+};
+
+TEST_F(FindInFilesDialogTest, TheDotsButtonTakesTheTypedPlaceToThePlacesAndBack)
+{
+    PlacesChosen dialog;
+    dialog.m_strFindWhat = u"x";
+    dialog.m_strFileTypes = u"*.x";
+    std::vector<std::u16string> before, after;
+    std::u16string shown;
+    bool ok = false;
+    RunWith(dialog, [&](HWND box) {
+        before = Entries(box, CFindInFiles::IDC_PLACE);
+        Type(box, CFindInFiles::IDC_PLACE, u"@Typed");
+        ::SendMessage(box, WM_COMMAND, MAKEWPARAM(CFindInFiles::IDC_BROWSE, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(box, CFindInFiles::IDC_BROWSE)));
+        after = Entries(box, CFindInFiles::IDC_PLACE);
+        shown = Text(box, CFindInFiles::IDC_PLACE);
+        ok = Enabled(box, IDOK);
+        ::PostMessage(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_TRUE(before.empty());
+    EXPECT_EQ(CString(dialog.typed), CString(u"@Typed"));
+    EXPECT_EQ(after, (std::vector<std::u16string>{u"@Typed", u"@Other"}));
+    EXPECT_EQ(shown, u"@Other");
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(FindInFilesDialogTest, ReplaceInFilesFillsItselfFromTheSharedSettings)
 {
     CXFindParameters* params = GetFindParameters();

@@ -13,6 +13,7 @@
 
 #include "platform/base/handle.h"
 #include "editor/search/FindInFiles.h"
+#include "mainframe/output/OutputLocations.h"
 #include "platform/base/wstring.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,7 @@ protected:
             std::lock_guard<std::mutex> g(m_lock);
             m_lines.clear();
         }
+        g_bStopFindInFiles = 0; // as the command clears it before each search
         FindInFilesThread(job);
         std::lock_guard<std::mutex> g(m_lock);
         std::vector<std::string> lines = m_lines;
@@ -392,6 +394,7 @@ TEST_F(FindInFilesTest, ListedFilesAreTestedAgainstTheMasksAndSearchedOnce)
     job->inCurrentProject = 1;
     for (const std::string& f : files) job->files.push_back(U16(f));
     m_lines.clear();
+    g_bStopFindInFiles = 0;
     FindInFilesThread(job);
     const std::vector<std::string> expected = {
         "Searching for 'hit', Case insensitive, in current project",
@@ -473,6 +476,29 @@ TEST_F(FindInFilesTest, StopEndsTheSearchAndTheCountIsStillWritten)
         EXPECT_EQ(g_findInFilesStopCommand, nullptr);
         EXPECT_FALSE(IsFindInFilesRunning());
     }
+}
+
+// A double click on a hit opens its place: the output reads a plain hit as
+// a line and an expression hit as a range of zero-based positions.
+TEST_F(FindInFilesTest, TheOutputReadsBothFormsOfHitAsPlaces)
+{
+    Write("place.txt", "one\ntwo needle here\n");
+    const std::vector<std::string> plain = Run("needle", "*.txt", 0);
+    const std::vector<std::string> range = Run("ne+dle", "*.txt", kRegex);
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_EQ(range.size(), 3u);
+    const auto exists = [](const CString&) { return true; };
+    const OutputLocation line = ReadOutputLocation(U16(plain[1]), exists);
+    EXPECT_EQ(line.action, OutputLocation::kLine);
+    EXPECT_EQ(U8(line.path), Path("place.txt"));
+    EXPECT_EQ(line.line, 2);
+    const OutputLocation positions = ReadOutputLocation(U16(range[1]), exists);
+    EXPECT_EQ(positions.action, OutputLocation::kPositions);
+    EXPECT_EQ(U8(positions.path), Path("place.txt"));
+    EXPECT_EQ(positions.startLine, 1);
+    EXPECT_EQ(positions.startColumn, 4);
+    EXPECT_EQ(positions.endLine, 1);
+    EXPECT_EQ(positions.endColumn, 10);
 }
 
 // Tools/Stop takes the newest entry of the list of running operations: the
