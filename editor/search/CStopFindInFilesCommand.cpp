@@ -18,4 +18,8 @@ void CStopFindInFilesCommand::Stop()
     g_bStopFindInFiles = 1;
     if (g_findInFilesStopCommand == this) g_findInFilesStopCommand = nullptr;
     ::LeaveCriticalSection(&g_findInFilesLock);
+    // The worker ends soon: the walk skips what is left and a running
+    // expression search ends at once. Waiting here keeps a closing program
+    // from tearing down what the worker still uses.
+    WaitForFindInFilesWithMessages(10000);
 }

@@ -1,7 +1,8 @@
 // The Tools/Stop entry of the running Find in Files search ("Find in
 // files"). Stopping it raises the search's stop flag: the walk skips the
 // remaining entries, a running expression search ends at its next
-// character, and the worker still writes the closing count.
+// character, and the worker still writes the closing count; Stop returns
+// once the worker has ended (or after ten seconds).
 #pragma once
 
 #include "app/shell/CStopCommand.h"

@@ -3,6 +3,7 @@
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/CodePages.h"
 #include "app/shared/EventScripts.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
@@ -42,6 +43,7 @@ namespace {
 std::mutex g_runMutex;
 std::condition_variable g_runEnded;
 bool g_running = false;
+std::thread::id g_workerThread;
 
 ProjectFileListFn& ProjectProvider()
 {
@@ -462,6 +464,22 @@ bool WaitForFindInFiles(unsigned milliseconds)
     return g_runEnded.wait_for(guard, std::chrono::milliseconds(milliseconds), [] { return !g_running; });
 }
 
+bool WaitForFindInFilesWithMessages(unsigned milliseconds)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_runMutex);
+        // The worker itself cannot wait for its own end.
+        if (!g_running || g_workerThread == std::this_thread::get_id()) return !g_running;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!WaitForFindInFiles(10)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        // The worker's output reaches the main window through sent messages.
+        PumpPendingMessages(TRUE);
+    }
+    return true;
+}
+
 bool StartFindInFiles(FindInFilesJob* job)
 {
     {
@@ -480,12 +498,18 @@ bool StartFindInFiles(FindInFilesJob* job)
     // Recorded before the start: the worker may end, and delete the
     // command, before this thread runs on.
     command->SetThreadStarted();
-    std::thread([job] {
+    std::thread worker([job] {
         FindInFilesThread(job);
         std::lock_guard<std::mutex> guard(g_runMutex);
         g_running = false;
+        g_workerThread = std::thread::id();
         g_runEnded.notify_all();
-    }).detach();
+    });
+    {
+        std::lock_guard<std::mutex> guard(g_runMutex);
+        if (g_running) g_workerThread = worker.get_id();
+    }
+    worker.detach();
     return true;
 }
 

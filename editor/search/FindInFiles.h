@@ -53,6 +53,9 @@ bool StartFindInFiles(FindInFilesJob* job);
 void StopFindInFiles();
 // Waits up to `milliseconds` for the running search to end; true when none runs.
 bool WaitForFindInFiles(unsigned milliseconds);
+// The same on the user-interface thread, dispatching messages meanwhile (the
+// worker's output is sent to the main window); false at once on the worker.
+bool WaitForFindInFilesWithMessages(unsigned milliseconds);
 
 // The worker's body; frees the job. Returns 0.
 unsigned FindInFilesThread(FindInFilesJob* job);

@@ -478,6 +478,31 @@ TEST_F(FindInFilesTest, StopEndsTheSearchAndTheCountIsStillWritten)
     }
 }
 
+// Tools/Stop on a running search returns once the worker has ended, its
+// output (sent to the main window meanwhile) closed by the count, so that
+// nothing of it outlives a closing program.
+TEST_F(FindInFilesTest, ToolsStopWaitsForTheWorkerWhileTheMainWindowTakesItsOutput)
+{
+    for (int i = 0; i < 50; ++i) Write("many/f" + std::to_string(i) + ".txt", "hit\n");
+    TestMainFrame frame;
+    auto* job = new FindInFilesJob;
+    job->folder = U16(Path("many"));
+    job->findText = u"hit";
+    job->fileTypes = u"*.txt";
+    ASSERT_TRUE(StartFindInFiles(job));
+    // The worker's header line waits for the main window: it runs.
+    ASSERT_TRUE(IsFindInFilesRunning());
+    ASSERT_NE(GetStopCommandAt(0), nullptr);
+    ASSERT_TRUE(StopNewestCommand());
+    EXPECT_FALSE(IsFindInFilesRunning());
+    const std::vector<std::string> texts = frame.Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front().rfind("Searching for 'hit'", 0), 0u);
+    EXPECT_EQ(texts.back(), "Found " + std::to_string(texts.size() - 2) + " occurrence(s)");
+    EXPECT_LT(texts.size(), 52u);
+    EXPECT_EQ(GetStopCommandAt(0), nullptr);
+}
+
 // A double click on a hit opens its place: the output reads a plain hit as
 // a line and an expression hit as a range of zero-based positions.
 TEST_F(FindInFilesTest, TheOutputReadsBothFormsOfHitAsPlaces)
