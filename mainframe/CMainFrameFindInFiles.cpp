@@ -3,13 +3,11 @@
 #include "mainframe/CMainFrame.h"
 
 #include "app/documents/CExpressDocManager.h"
-#include "app/shared/AppServices.h"
 #include "app/shared/CXList.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/SearchPlaces.h"
-#include "app/shell/AppFolders.h"
 #include "app/shell/CStopCommand.h"
 #include "editor/dialogs/CFindInFiles.h"
 #include "editor/search/FindInFiles.h"

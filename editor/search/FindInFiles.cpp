@@ -14,7 +14,6 @@
 #include "editor/search/CStopFindInFilesCommand.h"
 #include "editor/search/FileByteIterator.h"
 #include "editor/search/RegexStatusTexts.h"
-#include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/findfile.h"
 #include "platform/base/handle.h"
