@@ -50,13 +50,9 @@ ProjectFileListFn& ProjectProvider()
     return provider;
 }
 
-bool StopRequested()
-{
-    ::EnterCriticalSection(&g_findInFilesLock);
-    const bool stop = g_bStopFindInFiles.load() != 0;
-    ::LeaveCriticalSection(&g_findInFilesLock);
-    return stop;
-}
+// The flag is atomic: the lock orders its changes with the command's, a
+// reader needs none.
+bool StopRequested() { return g_bStopFindInFiles.load(std::memory_order_acquire) != 0; }
 
 std::wstring ToWide32(const CString& text)
 {
