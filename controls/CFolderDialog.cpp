@@ -10,6 +10,8 @@
 
 IMPLEMENT_DYNAMIC(CFolderDialog, CFileDialog)
 
+int g_bSettingFileDialogPath = 0;
+
 namespace {
 
 // The picker that is up and the window procedure it replaced.
@@ -167,7 +169,7 @@ LRESULT CALLBACK CFolderDialog::PickerProc(HWND hWnd, UINT message, WPARAM wPara
 {
     CFolderDialog* picker = g_activePicker;
     const WNDPROC previous = g_previousProc;
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && picker) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && picker && !g_bSettingFileDialogPath) {
         // OK is disabled while no folder is known; Enter still arrives here.
         if (picker->m_strCurrent.IsEmpty()) return 0;
         picker->TakeSelection();

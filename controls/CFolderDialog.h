@@ -9,6 +9,10 @@
 
 #include "platform/mfc/CFileDialog.h"
 
+// Set while a script's request is setting the file dialog's path: the
+// dialog's own OK handling then runs, and the picker takes no choice.
+extern int g_bSettingFileDialogPath;
+
 class CFolderDialog : public CFileDialog {
     DECLARE_DYNAMIC(CFolderDialog)
 public:

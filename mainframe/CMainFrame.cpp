@@ -328,6 +328,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     // Main menu end
     // Script commands
     ON_MESSAGE(UM_GET_COMMAND_KEY_TEXT, OnGetCommandKeyText)
+    // Find in files
+    ON_COMMAND(CMainFrame::kCmdFindInFiles, OnEditFindInFiles)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdFindInFiles, OnUpdateEditFindInFiles)
+    ON_COMMAND(CMainFrame::kCmdToolsStop, OnToolsStop)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdToolsStop, OnUpdateToolsStop)
+    // Find in files end
     ON_MESSAGE(UM_FIND_OR_CREATE_MENU, OnFindOrCreateMenu)
     ON_MESSAGE(UM_FIND_COMMAND, OnFindCommand)
     ON_MESSAGE(UM_GET_COMMAND_BY_ID, OnGetCommandById)

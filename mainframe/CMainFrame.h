@@ -149,6 +149,19 @@ protected:
     afx_msg void OnFullScreen();
     afx_msg void OnUpdateFullScreen(CCmdUI* pCmdUI);
     afx_msg void OnMoreWindows();
+    // Find in files
+public:
+    // Edit/Find in Files...
+    static constexpr UINT kCmdFindInFiles = 40062;
+    // Tools/Stop: stops the newest running operation (a search in files among them).
+    static constexpr UINT kCmdToolsStop = 40166;
+
+protected:
+    afx_msg void OnEditFindInFiles();
+    afx_msg void OnUpdateEditFindInFiles(CCmdUI* pCmdUI);
+    afx_msg void OnToolsStop();
+    afx_msg void OnUpdateToolsStop(CCmdUI* pCmdUI);
+    // Find in files end
     // creation, title and layout: members
 public:
     // The toolbar resource of the main toolbar.

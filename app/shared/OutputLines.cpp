@@ -94,6 +94,11 @@ void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, CO
     Deliver(UM_APPEND_OUTPUT, MakeRequest(std::move(text), -2, target, 1), 1);
 }
 
+void WriteLocatedRangeMessage(LPCTSTR location, LPCTSTR message, LPCTSTR path, COutputEdit* target)
+{
+    WriteLocatedMessageText(location, message, path, target);
+}
+
 BOOL PostOutputText(LPCTSTR text, int kind, COutputEdit* target, int flag)
 {
     auto* r = new OutputRequest(MakeRequest(TranslateOutputPaths(text ? text : u""), kind, target, flag));

@@ -51,6 +51,9 @@ void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COut
 // "File \"path\" Line n : message" for a line number given as text (empty:
 // the form without a line); always kind -2, flag 1, brought forward.
 void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, COutputEdit* target);
+// "File \"path\" Line <location> : text" (empty location: the form without
+// a line); the path in its named form; kind -2, flag 1, brought forward.
+void WriteLocatedRangeMessage(LPCTSTR location, LPCTSTR message, LPCTSTR path, COutputEdit* target);
 // Queues the text without waiting; FALSE when it was not posted (closing,
 // no main window), the record then freed here.
 BOOL PostOutputText(LPCTSTR text, int kind = -1, COutputEdit* target = nullptr, int flag = 1);

@@ -38,6 +38,7 @@ struct FixedTab {
 };
 constexpr FixedTab kFixedTabs[] = {
     {u"Results", 1}, {u"Build", 2}, {u"Debug", 3}, {u"Find In Files 1", 4}, {u"Find In Files 2", 5},
+    {u"Find In Files 3", 6}, {u"Find In Files 4", 7},
 };
 
 // The tab file of a name; empty while there is no data folder, so that no

@@ -1,7 +1,7 @@
 // The output panel: the bar at the bottom of the main window whose tab
 // pages hold the build, debugger, search and script output and the user's
-// notes. Five output tabs exist from the start ("Results", "Build",
-// "Debug", "Find In Files 1", "Find In Files 2", control ids 1 to 5); more
+// notes. Seven output tabs exist from the start ("Results", "Build",
+// "Debug", "Find In Files 1" to "Find In Files 4", control ids 1 to 7); more
 // output and note tabs are made by name when first asked for. Every tab is
 // backed by a text file in the data folder: "/Output/<name>.output" for
 // output tabs, "/Notes/<name>.output" for note tabs.

@@ -55,6 +55,19 @@ public:
     std::vector<CString> findHistory;
     std::vector<CString> replaceHistory;
 
+    // Find in files
+    CString fileTypes;
+    // The place searched last; the places offered are the search places
+    // (app/shared/SearchPlaces.h).
+    CString searchPath;
+    std::vector<CString> fileTypeHistory;
+    bool searchSubFolders = false;
+    bool searchInProject = false;
+    bool fileNamesOnly = false;
+    // The output tab of the last search, "Find In Files 1" to "Find In Files 4".
+    CString output;
+    // Find in files end
+
     // The open find or replace dialog (none when closed) and its kind.
     CEditorsFindReplaceDialog* dialog = nullptr;
     bool dialogIsFindOnly = true;

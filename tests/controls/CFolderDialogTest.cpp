@@ -178,6 +178,26 @@ TEST_F(FolderDialogTest, TheSelectedOrOpenedFolderIsTheAnswer)
     EXPECT_EQ(Result(picker), "");
 }
 
+TEST_F(FolderDialogTest, OkPassesToTheFileDialogWhileAScriptSetsItsPath)
+{
+    CFolderDialog picker(u"Pick", CWnd::FromHandle(owner_));
+    bool upAfterScriptOk = false;
+    ASSERT_EQ(Run(picker,
+                  [&](HWND dialog) {
+                      ClickRow(dialog, u"Beta/");
+                      g_bSettingFileDialogPath = 1;
+                      ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                      g_bSettingFileDialogPath = 0;
+                      dt::PumpUntilIdle();
+                      upAfterScriptOk = ::IsWindow(dialog) && ::IsWindowVisible(dialog);
+                      ::SendDlgItemMessage(dialog, IDOK, BM_CLICK, 0, 0);
+                  }),
+              IDOK);
+    EXPECT_TRUE(upAfterScriptOk) << "the picker took the script's OK for a choice";
+    // The file dialog opened the selected folder; the user's OK answers it.
+    EXPECT_EQ(Result(picker), N("Work/Beta"));
+}
+
 TEST_F(FolderDialogTest, AFolderPathLongerThanAFileNameBufferComesBackWhole)
 {
     std::string deep = "Work";

@@ -160,7 +160,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                   "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "Repeat\tCtrl+R", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                   "&Paste\tCtrl+V", "Paste Indent\tShift+Ctrl+V", "&Document", "&Fragment", "&Delete\tDel",
                   "Select &All\tCtrl+A",
-                  "&Find...\tCtrl+F", "R&eplace...\tCtrl+H", "&Go to...\tCtrl+G", "G&o to Delimiter",
+                  "&Find...\tCtrl+F", "R&eplace...\tCtrl+H", "Find in File&s...", "&Go to...\tCtrl+G", "G&o to Delimiter",
                   "Se&lect to Delimiter", "&Indent\tTab", "U&nindent\tShift+Tab", "Re&indent\tCtrl+Shift+D",
                   "Refres&h Code Folding", "Remo&ve Code Folding",
                   // Spelling
@@ -250,8 +250,9 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
                 std::end(kMainMenuCommands))
                 continue;
             // Main menu end
-            // The places dialog is the main window's own.
-            bool own = item.id == CMainFrame::kCmdManagePlaces;
+            // The places dialog is the main window's own, and so is Find in
+            // Files, which searches files on disk.
+            bool own = item.id == CMainFrame::kCmdManagePlaces || item.id == CMainFrame::kCmdFindInFiles;
             // Spelling
             // So are the spelling options.
             own = own || item.id == 40356;

@@ -54,16 +54,17 @@ protected:
     std::string Data(const std::string& rel) { return U8(g_dataPath) + rel; }
 };
 
-TEST_F(OutputTabPanelTest, TheFiveFixedTabsHaveTheirTitlesIdsAndFiles)
+TEST_F(OutputTabPanelTest, TheSevenFixedTabsHaveTheirTitlesIdsAndFiles)
 {
     ASSERT_NE(Frame(), nullptr);
     ASSERT_FALSE(g_dataPath.IsEmpty());
     struct Tab {
         const char* title;
         int id;
-    } tabs[] = {{"Results", 1}, {"Build", 2}, {"Debug", 3}, {"Find In Files 1", 4}, {"Find In Files 2", 5}};
-    ASSERT_EQ(Panel().Container().GetPageCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+    } tabs[] = {{"Results", 1}, {"Build", 2}, {"Debug", 3}, {"Find In Files 1", 4}, {"Find In Files 2", 5},
+                 {"Find In Files 3", 6}, {"Find In Files 4", 7}};
+    ASSERT_EQ(Panel().Container().GetPageCount(), 7);
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(tabs[i].title);
         EXPECT_EQ(U8(Panel().Container().GetPageTitle(i)), tabs[i].title);
         ASSERT_NE(Page(i), nullptr);
@@ -91,24 +92,24 @@ TEST_F(OutputTabPanelTest, TabsAreFoundByNameInOneNameSpaceAndMadeOnFirstRequest
     EXPECT_EQ(Ask(UM_GET_OUTPUT_TAB, u"results"), reinterpret_cast<LRESULT>(Page(0)));
     // A note request for an output tab's name gives that output tab.
     EXPECT_EQ(Ask(UM_GET_NOTE_TAB, u"Build"), reinterpret_cast<LRESULT>(Page(1)));
-    EXPECT_EQ(Panel().Container().GetPageCount(), 5);
+    EXPECT_EQ(Panel().Container().GetPageCount(), 7);
 
-    // A new name: a sixth page at the end with id 6, not made active.
+    // A new name: an eighth page at the end with id 8, not made active.
     const LRESULT mine = Ask(UM_GET_OUTPUT_TAB, u"Mine");
     ASSERT_NE(mine, 0);
-    ASSERT_EQ(Panel().Container().GetPageCount(), 6);
-    EXPECT_EQ(mine, reinterpret_cast<LRESULT>(Page(5)));
-    EXPECT_EQ(U8(Panel().Container().GetPageTitle(5)), "Mine");
-    EXPECT_EQ(Page(5)->GetDlgCtrlID(), 6);
-    EXPECT_EQ(PathOf(Page(5)), Data("/Output/Mine.output"));
+    ASSERT_EQ(Panel().Container().GetPageCount(), 8);
+    EXPECT_EQ(mine, reinterpret_cast<LRESULT>(Page(7)));
+    EXPECT_EQ(U8(Panel().Container().GetPageTitle(7)), "Mine");
+    EXPECT_EQ(Page(7)->GetDlgCtrlID(), 8);
+    EXPECT_EQ(PathOf(Page(7)), Data("/Output/Mine.output"));
     EXPECT_EQ(Panel().Container().GetActivePageIndex(), 2);
     EXPECT_EQ(Ask(UM_GET_NOTE_TAB, u"MINE"), mine);
 
     const LRESULT jot = Ask(UM_GET_NOTE_TAB, u"Jot");
     ASSERT_NE(jot, 0);
-    EXPECT_EQ(PathOf(Page(6)), Data("/Notes/Jot.output"));
-    EXPECT_EQ(dynamic_cast<COutputDoc*>(Page(6)->GetDocument())->IsNote(), 1);
-    EXPECT_EQ(Page(6)->GetDlgCtrlID(), 7);
+    EXPECT_EQ(PathOf(Page(8)), Data("/Notes/Jot.output"));
+    EXPECT_EQ(dynamic_cast<COutputDoc*>(Page(8)->GetDocument())->IsNote(), 1);
+    EXPECT_EQ(Page(8)->GetDlgCtrlID(), 9);
     CString name;
     Panel().GetActiveTabName(name);
     EXPECT_EQ(U8(name), "Debug");
@@ -123,7 +124,7 @@ TEST_F(OutputTabPanelTest, NamesThatWouldLeaveTheirFolderAreRefused)
         for (const char16_t* name : bad) {
             SCOPED_TRACE(name ? vesk::Utf16ToUtf8(name) : std::string("(null)"));
             EXPECT_EQ(Ask(message, name), 0);
-            EXPECT_EQ(Panel().Container().GetPageCount(), 5);
+            EXPECT_EQ(Panel().Container().GetPageCount(), 7);
         }
     // Nothing was made outside the data folder's two tab folders.
     EXPECT_FALSE(std::filesystem::exists(Data("/x.output")));
