@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 namespace dt = vesk::display::test;
@@ -197,6 +198,29 @@ TEST_F(HostPrompts, WorkerPromptsAreServedWhetherTheUiThreadIdlesOrIsModal)
         EXPECT_EQ(g_secondDefault, "<undefined>");
         EXPECT_EQ(boxes, (std::vector<std::string>{"Hello from a worker", "Go on?"}));
     }
+}
+
+// The Stop of a run that waits in an alert serves that alert while it waits
+// for the run to end: the run gets its answer, then its interrupt.
+TEST_F(HostPrompts, StopServesTheAlertOfTheRunItEnds)
+{
+    OpenFrame();
+    std::vector<std::string> boxes;
+    vesk::dialogs::test::SetMessageBoxHook([&](HWND, LPCWSTR text, LPCWSTR, UINT) {
+        boxes.push_back(Utf16ToUtf8(text));
+        return IDOK;
+    });
+    ASSERT_TRUE(StartWorker("alert('Asked before the Stop'); for (;;) {}"));
+    // The worker waits in its send: nothing serves it until the Stop.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_TRUE(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(StopScriptRun(Utf8ToUtf16((dir / "worker.script").string())));
+    EXPECT_TRUE(WaitForScriptThreads(2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Asked before the Stop"});
 }
 
 // Without a main window the prompts show nothing and answer empty.
