@@ -138,7 +138,7 @@ public:
 // A main window that serves the Host's confirm as the program's does.
 class ConfirmFrame : public CFrameWnd {
 public:
-    afx_msg LRESULT OnConfirm(WPARAM, LPARAM l) { return ServeConfirm(this, l); }
+    afx_msg LRESULT OnConfirm(WPARAM w, LPARAM l) { return ServeConfirm(this, w, l); }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(ConfirmFrame, CFrameWnd)
