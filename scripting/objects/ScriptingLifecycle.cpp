@@ -49,6 +49,9 @@ void InitScripting()
     ReleaseSmartKeysMap();
     MapFileCache::SaveAndRelease();
     MapFileCache::Install();
+    // A map file is its own script object: the caller's reference becomes
+    // the script's.
+    SetMapFileObjectMaker([](CXMapFile* file) -> IDispatch* { return file ? file->GetIDispatch(FALSE) : nullptr; });
 }
 
 CXMapFile* GetSmartKeysActiveStateMap()

@@ -1,0 +1,88 @@
+// The breakpoints scripts set in editors are kept one per document and key,
+// each with one reference, and at shut-down each loses its mark in the editor
+// and its reference; the release also saves the map files and empties the
+// script globals.
+#include "scripting/objects/ScriptingLifecycle.h"
+#include "scripting/objects/MapFileCache.h"
+#include "scripting/objects/ScriptGlobals.h"
+
+#include "app/shared/CXMapFile.h"
+#include "app/shell/AppFolders.h"
+#include "platform/base/utf.h"
+#include "platform/com/objbase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FakeBreakpoint : public IScriptBreakpoint {
+public:
+    unsigned long AddRef() override { return ++refs; }
+    unsigned long Release() override { return --refs; }
+    void Reset() override { resolved = false; }
+    bool IsResolved() override { return resolved; }
+    void Remove() override { ++removed; }
+    unsigned long refs = 1;
+    bool resolved = true;
+    int removed = 0;
+};
+
+TEST(ScriptingLifecycle, BreakpointsAreKeptOncePerKeyAndReleasedAtShutDown)
+{
+    FakeBreakpoint first, replacement, other;
+    RegisterScriptBreakpoint(&first, u"/a.js", u"10");
+    RegisterScriptBreakpoint(&other, u"/b.js", u"3");
+    EXPECT_EQ(first.refs, 2u);
+    // The same key again: the earlier one is let go.
+    RegisterScriptBreakpoint(&replacement, u"/a.js", u"10");
+    EXPECT_EQ(first.refs, 1u);
+    EXPECT_EQ(CountScriptBreakpoints(), 2);
+    EXPECT_EQ(CountResolvedScriptBreakpoints(), 2);
+    other.resolved = false;
+    EXPECT_EQ(CountResolvedScriptBreakpoints(), 1);
+    ResetScriptBreakpoints();
+    EXPECT_EQ(CountResolvedScriptBreakpoints(), 0);
+    auto found = GetScriptBreakpoints(u"/a.js");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.begin()->second, &replacement);
+    found.begin()->second->Release();
+    EXPECT_TRUE(GetScriptBreakpoints(u"/none.js").empty());
+
+    // Shut-down: marks removed, references given back; globals and map
+    // files go too (the map file saved on the way).
+    CoInitialize(nullptr);
+    const fs::path dir = fs::temp_directory_path() / ("vesk_lifecycle_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    g_dataPath = CString(vesk::Utf8ToUtf16(dir.string()).c_str());
+    CXMapFile* map = MapFileCache::Open(u"Kept", true, false);
+    ASSERT_NE(map, nullptr);
+    map->SetBool(true, u"saved");
+    map->Release();
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_I4;
+    v.lVal = 1;
+    SetScriptGlobal(u"g", v);
+    ReleaseScriptingResources();
+    EXPECT_EQ(replacement.removed, 1);
+    EXPECT_EQ(other.removed, 1);
+    EXPECT_EQ(replacement.refs, 1u);
+    EXPECT_EQ(other.refs, 1u);
+    EXPECT_EQ(CountScriptBreakpoints(), 0);
+    EXPECT_EQ(CountScriptGlobals(), 0u);
+    EXPECT_FALSE(MapFileCache::Holds(u"Kept"));
+    auto* reread = new CXMapFile;
+    ASSERT_TRUE(reread->ResolvePath(CString(vesk::Utf8ToUtf16((dir / "Kept.map").string()).c_str())));
+    bool saved = false;
+    EXPECT_TRUE(reread->GetBool(u"saved", saved));
+    EXPECT_TRUE(saved);
+    reread->Release();
+    fs::remove_all(dir);
+    CoUninitialize();
+}
+
+} // namespace
