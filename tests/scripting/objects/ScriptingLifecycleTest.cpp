@@ -7,6 +7,8 @@
 #include "scripting/objects/ScriptGlobals.h"
 
 #include "app/shared/CXMapFile.h"
+#include "app/shared/EventScripts.h"
+#include "scripting/HostScriptData.h"
 #include "app/shell/AppFolders.h"
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -81,6 +84,36 @@ TEST(ScriptingLifecycle, BreakpointsAreKeptOncePerKeyAndReleasedAtShutDown)
     EXPECT_TRUE(reread->GetBool(u"saved", saved));
     EXPECT_TRUE(saved);
     reread->Release();
+    fs::remove_all(dir);
+    CoUninitialize();
+}
+
+// After the clean-up script no handler runs any more.
+TEST(ScriptingLifecycle, AfterCleanUpNoScriptRuns)
+{
+    CoInitialize(nullptr);
+    const fs::path dir = fs::temp_directory_path() / ("vesk_cleanup_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "EventHandlers" / "Cleanup");
+    g_toolsPath = CString(vesk::Utf8ToUtf16(dir.string()).c_str());
+    g_dataPath = CString(vesk::Utf8ToUtf16(dir.string()).c_str());
+    std::ofstream(dir / "EventHandlers" / "Cleanup" / "onCleanup.script")
+        << "!!script\nfunction OnNotify() { setGlobal('cleaned', 1); }\n!!/script\n";
+    std::ofstream(dir / "later.script") << "!!script\nfunction OnNotify() { setGlobal('later', 1); }\n!!/script\n";
+    const std::u16string later = vesk::Utf8ToUtf16((dir / "later.script").string());
+    const ScriptCallHooks kept = GetScriptCallHooks();
+    InitScripting();
+    EXPECT_TRUE(RunOnNotifyScriptText(later, u""));
+    RunCleanupScript();
+    // The clean-up script ran, then everything was let go.
+    EXPECT_EQ(CountScriptGlobals(), 0u);
+    EXPECT_FALSE(RunOnNotifyScriptText(later, u""));
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_FALSE(GetScriptGlobal(u"later", v));
+    g_bScriptingShutDown = 0;
+    SetScriptCallHooks(kept);
+    SetMapFileObjectMaker(nullptr);
+    MapFileCache::SaveAndRelease();
     fs::remove_all(dir);
     CoUninitialize();
 }
