@@ -4,6 +4,7 @@
 #include "app/shared/EventScripts.h"
 #include "mainframe/MainToolbarImages.h"
 #include "mainframe/ResourceImages.h" // Status bar
+#include "mainframe/frames/CLayoutFrame.h"
 #include "mainframe/frames/CPadFrame.h"
 #include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/file.h"
@@ -418,6 +419,8 @@ void MainFrameCreated(CFrameWnd*)
 {
     PostNewWindowCommands();
     if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
+    // Child frames: the documents' windows open as the user last left one.
+    CPadFrame::LoadShowCmd();
 }
 
 int g_paneIndex[CMainFrame::kPaneCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -453,6 +456,8 @@ void InstallMainFrameClasses()
     g_mainFrameSeam.frameCreated = MainFrameCreated;
     RegisterPadFrameClass();
     RegisterOutputClasses();
+    // Child frames
+    RegisterLayoutFrameClass();
 }
 
 int CMainFrame::PaneIndex(StatusPane kind)

@@ -29,6 +29,7 @@
 #include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
+#include "mainframe/frames/CPadFrame.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/handle.h"
@@ -413,6 +414,8 @@ LRESULT CMainFrame::OnCloseView(WPARAM wParam, LPARAM lParam)
     }
     if (!view || !::IsWindow(view->m_hWnd)) return done();
     CFrameWnd* frame = view->GetParentFrame();
+    // Child frames: an editor frame the request leaves open takes its close box back.
+    const CPadFrame::CloseAnswer closeAnswer(frame);
     // A frame with pages answers for all of them; a frame without pages
     // answers nothing, and then its view answers for itself.
     BOOL changes = frame ? static_cast<BOOL>(frame->SendMessage(UM_EDITOR_IS_MODIFIED)) : FALSE;
