@@ -106,4 +106,31 @@ TEST_F(ChildFramesTest, TitlesTabsAndTheCloseBoxOfADocumentWindow)
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
+// With the shared show state at its default (maximised), the document's
+// window fills the main window's documents area without a caption of its
+// own: no title bar with caption buttons shows below the main window's.
+TEST_F(ChildFramesTest, AMaximisedDocumentWindowShowsNoCaptionOfItsOwn)
+{
+    const auto file = Program().AddDocument("Maximised.txt", "a maximised document\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(TitleHas(main, "Maximised.txt")) << WindowTitle(main);
+    SettleAfterStart(main);
+    const auto shot = Program().SettledShot(main, "maximised");
+    ASSERT_TRUE(shot);
+    KeepShot("maximised", "ChildFramesTest-maximised");
+    // The main window's own caption is the first bar; a second one would be
+    // the document window's.
+    const auto own = CaptionButtons(*shot, {0, 0, shot->Width(), 40});
+    ASSERT_GE(own.size(), 3u) << "the main window's caption is not where it was looked for";
+    const auto inner = CaptionButtons(*shot, {0, 40, shot->Width(), shot->Height() - 40});
+    EXPECT_TRUE(inner.empty()) << "a caption inside the main window at y=" << inner.front().y;
+    // The document window's own buttons stand on the menu bar instead: their
+    // dark glyphs at its right end, just below the main window's caption.
+    const Rect caption = own.back();
+    const Rect menuEnd{shot->Width() - 70, caption.y + caption.height + 2, 60, caption.height + 2};
+    EXPECT_GT(shot->DarkPixels(menuEnd, 80), 10) << "no document window buttons on the menu bar";
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
 } // namespace
