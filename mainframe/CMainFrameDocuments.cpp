@@ -420,6 +420,10 @@ LRESULT CMainFrame::OnCloseView(WPARAM wParam, LPARAM lParam)
     // answers nothing, and then its view answers for itself.
     BOOL changes = frame ? static_cast<BOOL>(frame->SendMessage(UM_EDITOR_IS_MODIFIED)) : FALSE;
     if (!changes) changes = static_cast<BOOL>(view->SendMessage(UM_EDITOR_IS_MODIFIED));
+    // Child frames: a frame with pages is closed as its first page's view.
+    if (frame)
+        if (auto first = reinterpret_cast<HWND>(frame->SendMessage(UM_PADFRAME_GET_FIRST_VIEW)))
+            if (CView* page = LiveView(CWnd::FromHandlePermanent(first))) view = page;
     CDocument* document = view->GetDocument();
     if (!document) return done();
     if (RefusesToClose(document)) return 0;
@@ -440,6 +444,8 @@ LRESULT CMainFrame::OnCloseView(WPARAM wParam, LPARAM lParam)
     if (frame && ::IsWindowVisible(frame->m_hWnd) && frame != MDIGetActive())
         frame->SetWindowPos(nullptr, 0, 0, 0, 0,
                             SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    // Child frames: the frame's later pages and their second documents go first.
+    if (frame && ::IsWindow(frame->m_hWnd)) frame->SendMessage(UM_PADFRAME_SAVE_TABS);
     document->OnCloseDocument();
     return done();
 }
