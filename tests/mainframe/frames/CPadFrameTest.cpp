@@ -3,6 +3,9 @@
 // close; its window tab caption and title follow the document.
 #include "app/documents/OpenDocRegistry.h"
 #include "app/shared/AppServices.h"
+#include "app/shared/EventScripts.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/MainWndMessagingIds.h"
 #include "app/templates/CUserMultiDocTemplate.h"
 #include "browser/CKernoView.h"
 #include "browser/CXHtmlEditor.h"
@@ -11,6 +14,7 @@
 #include "app/shell/AppSettings.h"
 #include "framework/FrameworkMessageIds.h"
 #include "mainframe/MainFrameMessages.h"
+#include "mainframe/ScriptRequestRecords.h"
 #include "mainframe/frames/ChildFrameCaptions.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CDocument.h"
@@ -323,5 +327,99 @@ TEST_F(PadFrameTest, AFrameWithoutTabViewsHasNoPages)
     EXPECT_EQ(frame->SendMessage(UM_PADFRAME_SAVE_TABS), 0);
     EXPECT_EQ(frame->SendMessage(UM_PADFRAME_GET_FIRST_VIEW), 0);
     EXPECT_FALSE(frame->SelectPageOfView(frame->GetActiveView()));
+    doc->OnCloseDocument();
+}
+
+namespace {
+
+// The names of the script events the main window has been posted and not
+// yet run; taken off its queue.
+std::vector<std::string> TakePostedEvents(CWnd* main)
+{
+    std::vector<std::string> names;
+    MSG msg;
+    while (::PeekMessage(&msg, main->m_hWnd, UM_POST_NAMED_OBJECT, UM_POST_NAMED_OBJECT, PM_REMOVE)) {
+        if (auto* record = reinterpret_cast<NamedScriptObject*>(msg.lParam)) names.push_back(U8(record->name));
+        ReleasePostedPayload(msg.message, msg.wParam, msg.lParam);
+    }
+    return names;
+}
+
+} // namespace
+
+// An editor window coming to the front says so to the scripts; its file
+// unchanged on disk, nothing more. Its end is told too.
+TEST_F(PadFrameTest, ActivationAndCloseFireTheEditorsEvents)
+{
+    CDocument* first = Open("first.txt");
+    CDocument* second = Open("second.txt");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    CPadFrame* frame = FrameOf(first);
+    ASSERT_NE(frame, nullptr);
+    dt::PumpUntilIdle();
+    TakePostedEvents(Frame());
+    frame->MDIActivate();
+    EXPECT_EQ(TakePostedEvents(Frame()), std::vector<std::string>{"editor.activated"});
+    // Activating the active window again is no activation.
+    frame->MDIActivate();
+    EXPECT_TRUE(TakePostedEvents(Frame()).empty());
+
+    const HWND hFrame = frame->m_hWnd;
+    ASSERT_EQ(Frame()->SendMessage(UM_CLOSE_VIEW, 0, reinterpret_cast<LPARAM>(frame->GetActiveView())), 1);
+    ASSERT_FALSE(::IsWindow(hFrame));
+    const auto closing = TakePostedEvents(Frame());
+    EXPECT_NE(std::find(closing.begin(), closing.end(), "editor.closed"), closing.end());
+    second->OnCloseDocument();
+}
+
+// Every toolbar request takes the next id, also one that makes no bar.
+TEST_F(PadFrameTest, ToolbarRequestsTakeIdsInTurn)
+{
+    CDocument* doc = Open("bars.txt");
+    ASSERT_NE(doc, nullptr);
+    CPadFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    ScriptToolBarRequest docked;
+    docked.placement = 1;
+    ScriptToolBarRequest other;
+    other.placement = 2;
+    auto* bar1 = reinterpret_cast<CWnd*>(frame->SendMessage(UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&docked)));
+    EXPECT_EQ(frame->SendMessage(UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&other)), 0);
+    auto* bar2 = reinterpret_cast<CWnd*>(frame->SendMessage(UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&docked)));
+    ASSERT_NE(bar1, nullptr);
+    ASSERT_NE(bar2, nullptr);
+    EXPECT_EQ(bar1->GetDlgCtrlID(), 59425);
+    EXPECT_EQ(bar2->GetDlgCtrlID(), 59427);
+    EXPECT_EQ(bar1->GetParentFrame(), frame);
+    doc->OnCloseDocument();
+}
+
+// The view is the first pane of a splitter that splits into two rows and
+// two columns of views of the same document.
+TEST_F(PadFrameTest, TheSplitterSplitsIntoViewsOfTheSameDocument)
+{
+    CDocument* doc = Open("split.txt");
+    ASSERT_NE(doc, nullptr);
+    CPadFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    CSplitterWnd& splitter = frame->GetSplitter();
+    EXPECT_EQ(splitter.GetMaxRowCount(), 2);
+    EXPECT_EQ(splitter.GetMaxColumnCount(), 2);
+    EXPECT_EQ(splitter.GetPane(0, 0), static_cast<CWnd*>(frame->GetActiveView()));
+    CRect rc;
+    splitter.GetClientRect(&rc);
+    ASSERT_TRUE(splitter.SplitRow(rc.Height() / 2));
+    ASSERT_TRUE(splitter.SplitColumn(rc.Width() / 2));
+    EXPECT_EQ(splitter.GetRowCount(), 2);
+    EXPECT_EQ(splitter.GetColumnCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            auto* view = dynamic_cast<CView*>(splitter.GetPane(r, c));
+            ASSERT_NE(view, nullptr) << r << "," << c;
+            EXPECT_EQ(view->GetDocument(), doc);
+        }
+    // A third row is not offered.
+    EXPECT_FALSE(splitter.SplitRow(rc.Height() / 4));
     doc->OnCloseDocument();
 }
