@@ -2,6 +2,8 @@
 
 IMPLEMENT_DYNCREATE(CKernoView, CView)
 
+int g_browserControlChoice = 0;
+
 void CKernoView::Navigate(LPCTSTR address, LPCTSTR /*target*/)
 {
     m_strAddress = address ? address : u"";
@@ -17,3 +19,12 @@ void CKernoView::NavigateFile(LPCTSTR path, LPCTSTR displayPath)
 }
 
 void CKernoView::OnDraw(CDC*) {}
+
+void CKernoView::SetTabInfo(LPCTSTR title, LPCTSTR script, BOOL flag, CDocument* document, LPCTSTR startPage)
+{
+    m_strTabTitle = title ? title : u"";
+    m_strScript = script ? script : u"";
+    m_bTabFlag = flag;
+    m_pFrameDocument = document;
+    if (startPage && *startPage) Navigate(startPage);
+}

@@ -23,6 +23,7 @@
 #include "mainframe/MainMenuResource.h"
 // Main menu end
 #include "mainframe/ResourceImages.h" // Status bar
+#include "mainframe/frames/CLayoutFrame.h"
 #include "mainframe/frames/CPadFrame.h"
 #include "mainframe/output/COutputTabPanel.h"
 #include "platform/base/file.h"
@@ -471,6 +472,8 @@ void MainFrameCreated(CFrameWnd*)
 {
     PostNewWindowCommands();
     if (g_pOutputTabPanel) g_pOutputTabPanel->UpdateFonts();
+    // Child frames: the documents' windows open as the user last left one.
+    CPadFrame::LoadShowCmd();
 }
 
 int g_paneIndex[CMainFrame::kPaneCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -506,6 +509,8 @@ void InstallMainFrameClasses()
     g_mainFrameSeam.frameCreated = MainFrameCreated;
     RegisterPadFrameClass();
     RegisterOutputClasses();
+    // Child frames
+    RegisterLayoutFrameClass();
 }
 
 int CMainFrame::PaneIndex(StatusPane kind)

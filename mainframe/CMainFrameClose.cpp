@@ -26,6 +26,7 @@
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "mainframe/dialogs/CFullScreenHandler.h"
+#include "mainframe/frames/CPadFrame.h"
 #include "platform/base/stringtable.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
@@ -313,6 +314,8 @@ void CMainFrame::OnDestroy()
         g_pfnIsActiveEditorDocument = nullptr;
     }
     g_fullScreenHandler.DestroyCloseWindow();
+    // Child frames: the show state the documents' windows had last.
+    CPadFrame::SaveShowCmd();
     // Output after this window is gone still reaches the log.
     SetOutputSink(LogFileOutputSink());
     // Posts still queued for this window die with it: their records are

@@ -29,6 +29,7 @@
 #include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
+#include "mainframe/frames/CPadFrame.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/handle.h"
@@ -413,10 +414,16 @@ LRESULT CMainFrame::OnCloseView(WPARAM wParam, LPARAM lParam)
     }
     if (!view || !::IsWindow(view->m_hWnd)) return done();
     CFrameWnd* frame = view->GetParentFrame();
+    // Child frames: an editor frame the request leaves open takes its close box back.
+    const CPadFrame::CloseAnswer closeAnswer(frame);
     // A frame with pages answers for all of them; a frame without pages
     // answers nothing, and then its view answers for itself.
     BOOL changes = frame ? static_cast<BOOL>(frame->SendMessage(UM_EDITOR_IS_MODIFIED)) : FALSE;
     if (!changes) changes = static_cast<BOOL>(view->SendMessage(UM_EDITOR_IS_MODIFIED));
+    // Child frames: a frame with pages is closed as its first page's view.
+    if (frame)
+        if (auto first = reinterpret_cast<HWND>(frame->SendMessage(UM_PADFRAME_GET_FIRST_VIEW)))
+            if (CView* page = LiveView(CWnd::FromHandlePermanent(first))) view = page;
     CDocument* document = view->GetDocument();
     if (!document) return done();
     if (RefusesToClose(document)) return 0;
@@ -437,6 +444,8 @@ LRESULT CMainFrame::OnCloseView(WPARAM wParam, LPARAM lParam)
     if (frame && ::IsWindowVisible(frame->m_hWnd) && frame != MDIGetActive())
         frame->SetWindowPos(nullptr, 0, 0, 0, 0,
                             SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    // Child frames: the frame's later pages and their second documents go first.
+    if (frame && ::IsWindow(frame->m_hWnd)) frame->SendMessage(UM_PADFRAME_SAVE_TABS);
     document->OnCloseDocument();
     return done();
 }

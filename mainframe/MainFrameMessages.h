@@ -171,3 +171,15 @@ constexpr UINT UM_SAVE_WORKSPACE_2 = WM_APP + 2659;
 static_assert(UM_REGISTER_STOP_COMMAND == WM_APP + 2661);
 
 static_assert(UM_FORWARD_KEYDOWN == 35347);
+
+// Child frames
+// Sent to a child frame by its document when the document's title changed
+// (lParam: the new title); the frame answers with its tab caption.
+constexpr UINT UM_FRAME_TITLE_CHANGED = WM_APP + 2554;
+static_assert(UM_FRAME_TITLE_CHANGED == 35322);
+// Sent to an editor frame by the main window's close-view request: leave the
+// window tabs and close without a further request; save and drop the pages
+// of other documents (answer: the first page's view); the first page's view.
+constexpr UINT UM_PADFRAME_UNDOCK = 35407;
+constexpr UINT UM_PADFRAME_SAVE_TABS = 35410;
+constexpr UINT UM_PADFRAME_GET_FIRST_VIEW = 35411;

@@ -4,14 +4,13 @@
 
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"
-#include "browser/CLayoutFrame.h"
 
 #include "platform/mfc/CDocument.h"
 
 IMPLEMENT_DYNAMIC(CBrowserFileMultiDocTemplate, CEditorMultiDocTemplate)
 
 CBrowserFileMultiDocTemplate::CBrowserFileMultiDocTemplate(LPCTSTR filterExt, LPCTSTR filterName, LPCTSTR typeName)
-    : CEditorMultiDocTemplate(kResource, RUNTIME_CLASS(CKernoDoc), RUNTIME_CLASS(CLayoutFrame),
+    : CEditorMultiDocTemplate(kResource, RUNTIME_CLASS(CKernoDoc), EditorTemplateClass("CLayoutFrame"),
                               RUNTIME_CLASS(CKernoView), u"", typeName, filterName, filterExt, FALSE, typeName)
 {
 }

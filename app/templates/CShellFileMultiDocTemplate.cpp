@@ -2,7 +2,6 @@
 
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"
-#include "browser/CLayoutFrame.h"
 
 #include "platform/base/handle.h"
 #include "platform/base/process.h"
@@ -91,8 +90,8 @@ bool BuildShellFileCommand(const CString& commandLine, const CString& path, CStr
 
 CShellFileMultiDocTemplate::CShellFileMultiDocTemplate(LPCTSTR fileNewName, LPCTSTR filterName, LPCTSTR filterExt,
                                                        LPCTSTR command, LPCTSTR verb)
-    : CEditorMultiDocTemplate(213, RUNTIME_CLASS(CKernoDoc), RUNTIME_CLASS(CLayoutFrame), RUNTIME_CLASS(CKernoView),
-                              u"", fileNewName, filterName, filterExt, FALSE, command)
+    : CEditorMultiDocTemplate(213, RUNTIME_CLASS(CKernoDoc), EditorTemplateClass("CLayoutFrame"),
+                              RUNTIME_CLASS(CKernoView), u"", fileNewName, filterName, filterExt, FALSE, command)
 {
     m_strHandlerFolder = command ? command : u"";
     m_strDocName = verb ? verb : u"";

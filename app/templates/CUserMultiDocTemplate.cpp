@@ -206,6 +206,14 @@ BOOL CUserMultiDocTemplate::ExecuteCommand(UINT nID, int nCode, void* pExtra, vo
 
 void CUserMultiDocTemplate::SaveTypeSettings() { ReleaseCommands(); }
 
+BOOL CUserMultiDocTemplate::AddTabView(LPCTSTR title, LPCTSTR kind, LPCTSTR script, LPCTSTR documentFile,
+                                       LPCTSTR extra)
+{
+    auto text = [](LPCTSTR s) { return CString(s ? s : u""); };
+    m_tabViews.push_back({text(title), text(kind), text(script), text(documentFile), text(extra)});
+    return TRUE;
+}
+
 void CUserMultiDocTemplate::ReleaseCommands()
 {
     Locked lock(m_lock);

@@ -11,6 +11,8 @@
 #include "platform/base/synch.h"
 #include "platform/mfc/CMultiDocTemplate.h"
 
+#include <vector>
+
 class CTemplateCommand;
 
 class CUserMultiDocTemplate : public CMultiDocTemplate {
@@ -88,6 +90,22 @@ public:
     // Empties the command table (at exit).
     virtual void SaveTypeSettings();
 
+    // --- Tab views of the type's child frame ---------------------------------------
+    // One page of the frame: its tab's title, the kind of view ("source",
+    // "htmleditor", "iebrowser", "mozillabrowser"; any case) and three strings
+    // the frame hands to a view of that kind (a script, a document file and
+    // an extra text).
+    struct TabViewDefinition {
+        CString title, kind, script, documentFile, extra;
+    };
+    // Appends a definition; always true.
+    BOOL AddTabView(LPCTSTR title, LPCTSTR kind, LPCTSTR script, LPCTSTR documentFile, LPCTSTR extra);
+    // Whether the type's frames show tab views: some are defined, the type is
+    // no dash type and they are enabled.
+    BOOL HasTabViews() const { return !IsDashType() && m_bTabViewsEnabled && !m_tabViews.empty(); }
+    const std::vector<TabViewDefinition>& GetTabViews() const { return m_tabViews; }
+    BOOL m_bTabViewsEnabled = TRUE;
+
 private:
     void ReleaseCommands();
 
@@ -97,4 +115,5 @@ private:
     UINT m_nNextCommandId = kFirstCommandId;
     HACCEL m_hAccelerators = nullptr;
     BOOL m_bAcceleratorsDirty = FALSE;
+    std::vector<TabViewDefinition> m_tabViews;
 };

@@ -7,7 +7,6 @@
 
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"
-#include "browser/CLayoutFrame.h"
 #include "browser/CWebDoc.h"
 #include "browser/CWebEdit.h"
 #include "browser/CXHtmlDoc.h"
@@ -181,11 +180,11 @@ BuiltInBrowserTemplates CreateBuiltInBrowserTemplates()
 {
     RegisterBrowserDocStrings();
     BuiltInBrowserTemplates t;
-    t.webEdit = new CWebBrowserMultiDocTemplate(9, RUNTIME_CLASS(CWebDoc), RUNTIME_CLASS(CLayoutFrame),
+    t.webEdit = new CWebBrowserMultiDocTemplate(9, RUNTIME_CLASS(CWebDoc), EditorTemplateClass("CLayoutFrame"),
                                                 RUNTIME_CLASS(CWebEdit), u".$$html", TRUE);
-    t.kerno = new CWebBrowserMultiDocTemplate(213, RUNTIME_CLASS(CKernoDoc), RUNTIME_CLASS(CLayoutFrame),
+    t.kerno = new CWebBrowserMultiDocTemplate(213, RUNTIME_CLASS(CKernoDoc), EditorTemplateClass("CLayoutFrame"),
                                               RUNTIME_CLASS(CKernoView), u".$html", FALSE);
-    t.kerno2 = new CWebBrowserMultiDocTemplate(213, RUNTIME_CLASS(CKernoDoc), RUNTIME_CLASS(CLayoutFrame),
+    t.kerno2 = new CWebBrowserMultiDocTemplate(213, RUNTIME_CLASS(CKernoDoc), EditorTemplateClass("CLayoutFrame"),
                                                RUNTIME_CLASS(CKernoView), u".$html", FALSE);
     t.htmlDesigner = new CWebBrowserMultiDocTemplate(313, RUNTIME_CLASS(CXHtmlDoc), EditorTemplateClass("CPadFrame"),
                                                      RUNTIME_CLASS(CXHtmlEditor), u".$html", FALSE);

@@ -3,7 +3,6 @@
 #include "app/shared/EventScripts.h"
 #include "app/documents/FileChecks.h"
 
-#include "browser/CLayoutFrame.h"
 #include "browser/CWebDoc.h"
 #include "browser/CWebEdit.h"
 
@@ -17,7 +16,7 @@ IMPLEMENT_DYNAMIC(CWebEditMultiDocTemplate, CEditorMultiDocTemplate)
 
 CWebEditMultiDocTemplate::CWebEditMultiDocTemplate(UINT nIDResource, LPCTSTR typeName, LPCTSTR startPage,
                                                    BOOL showInFileNew, LPCTSTR folderName)
-    : CEditorMultiDocTemplate(nIDResource, RUNTIME_CLASS(CWebDoc), RUNTIME_CLASS(CLayoutFrame),
+    : CEditorMultiDocTemplate(nIDResource, RUNTIME_CLASS(CWebDoc), EditorTemplateClass("CLayoutFrame"),
                               RUNTIME_CLASS(CWebEdit), showInFileNew),
       m_strStartPage(startPage ? startPage : u"")
 {

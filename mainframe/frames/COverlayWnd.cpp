@@ -1,5 +1,6 @@
 #include "mainframe/frames/COverlayWnd.h"
 
+#include "app/shared/SharedUtilities.h"
 #include "app/shell/AppFolders.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -47,6 +48,9 @@ BOOL COverlayWnd::Create(CWnd* pView)
         m_hBitmap = static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0,
                                                      LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS | LR_DEFAULTSIZE |
                                                          LR_LOADFROMFILE));
+    // A file that is no bitmap leaves the window empty; the log says why.
+    if (!m_hBitmap && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
+        AppendToLogFile(u"The overlay picture " + path + u" could not be loaded.\r\n");
     if (m_hBitmap) {
         BITMAP info{};
         ::GetObject(m_hBitmap, sizeof info, &info);

@@ -83,12 +83,19 @@ void ComputeNonClient(DWORD style, DWORD exStyle, bool hasMenu, RECT* r)
 void GetMinMax(HWND hwnd, MINMAXINFO* mmi)
 {
     DWORD style = 0, exStyle = 0;
+    bool inParent = false;
+    RECT work{};
     if (auto w = GetWndQuiet(hwnd)) {
         UserLock g(UserMutex());
         style = w->style;
         exStyle = w->exStyle;
+        // A child is maximised over its parent's client area, not the screen.
+        if (!IsTopLevel(w.get()) && w->parent) {
+            inParent = true;
+            work = RECT{0, 0, Width(w->parent->rcClient), Height(w->parent->rcClient)};
+        }
     }
-    RECT work = CurrentDisplayBackend()->WorkArea();
+    if (!inParent) work = CurrentDisplayBackend()->WorkArea();
     int cx, cy;
     FrameSize(style, exStyle, &cx, &cy);
     mmi->ptReserved = POINT{0, 0};
@@ -295,6 +302,20 @@ bool ChangeState(HWND hwnd, State to, RECT* rect)
         GetMinMax(hwnd, &mmi);
         SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     }
+    // A window restored from minimised goes back maximised when it was, to
+    // the place its answer gives (asked with the maximised style it takes).
+    MINMAXINFO maxInfo{};
+    if (from == State::Min && to == State::Normal) {
+        bool backToMax = false;
+        if (auto w0 = GetWndQuiet(hwnd)) {
+            UserLock g(UserMutex());
+            backToMax = w0->restoreToMax;
+        }
+        if (backToMax) {
+            GetMinMax(hwnd, &maxInfo);
+            SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&maxInfo));
+        }
+    }
     auto w = GetWnd(hwnd);
     if (!w) return false;
     UserLock g(UserMutex());
@@ -312,15 +333,10 @@ bool ChangeState(HWND hwnd, State to, RECT* rect)
         break;
     }
     case State::Max: {
+        // The window's own answer stands: an MDI child's puts its whole
+        // frame, caption included, outside the client.
         w->style |= WS_MAXIMIZE;
-        POINT p = mmi.ptMaxPosition;
-        if (!IsTopLevel(w.get())) {
-            RECT pc = w->parent->rcClient;
-            int cx, cy;
-            FrameSize(w->style, w->exStyle, &cx, &cy);
-            p = POINT{-cx, -cy};
-            mmi.ptMaxSize = POINT{Width(pc) + 2 * cx, Height(pc) + 2 * cy};
-        }
+        const POINT p = mmi.ptMaxPosition;
         *rect = RECT{p.x, p.y, p.x + mmi.ptMaxSize.x, p.y + mmi.ptMaxSize.y};
         break;
     }
@@ -328,17 +344,7 @@ bool ChangeState(HWND hwnd, State to, RECT* rect)
         if (from == State::Min && w->restoreToMax) {
             w->restoreToMax = false;
             w->style |= WS_MAXIMIZE;
-            MINMAXINFO m2{};
-            GetMinMax(hwnd, &m2);
-            if (!IsTopLevel(w.get())) {
-                // Back to its client filling the parent's, its frame outside.
-                RECT pc = w->parent->rcClient;
-                int cx, cy;
-                FrameSize(w->style, w->exStyle, &cx, &cy);
-                int cap = CaptionHeight(w->style, w->exStyle);
-                m2.ptMaxPosition = POINT{-cx, -cy - cap};
-                m2.ptMaxSize = POINT{Width(pc) + 2 * cx, Height(pc) + 2 * cy + cap};
-            }
+            const MINMAXINFO& m2 = maxInfo;
             *rect = RECT{m2.ptMaxPosition.x, m2.ptMaxPosition.y, m2.ptMaxPosition.x + m2.ptMaxSize.x,
                          m2.ptMaxPosition.y + m2.ptMaxSize.y};
         } else {

@@ -78,6 +78,8 @@ TEST_F(MenuBarTest, TheMenuIsABarAltFOpensFileAndExitChosenThereEndsTheProgram)
 
 TEST_F(MenuBarTest, AMaximisedEditorShowsItsButtonsOnTheBarWhoseCloseButtonClosesIt)
 {
+    // The editor opens restored, so that it can be maximised by its button.
+    WriteSettings("[Settings]\nShowCmd=1\n");
     const XWindow main = StartWithFile();
     ASSERT_NE(main, 0u);
     const auto before = Program().SettledShot(main, "menubar_editor_normal");

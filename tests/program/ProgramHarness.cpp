@@ -567,6 +567,13 @@ bool IsCaptionBlue(const Rgb& c) { return c.b >= 80 && c.b > c.r + 40 && c.b > c
 
 } // namespace
 
+bool ShowsSplash(const Image& image)
+{
+    const Rect middle{image.Width() / 2 - 120, image.Height() / 2 - 40, 240, 60};
+    const Rgb face = image.MostCommon(middle);
+    return face.r > 190 && face.r < 225 && face.b < face.r && image.DarkPixels(middle, 80) > 20;
+}
+
 std::vector<Rect> CaptionButtons(const Image& image, Rect area)
 {
     area = image.Clip(area);
@@ -913,6 +920,22 @@ bool ProgramHarness::WaitForLogLine(const std::string& containing, Ms limit)
 std::optional<Image> ProgramHarness::Shot(XWindow id, const std::string& name)
 {
     return Screenshot(id, root_ / "shots" / (name + ".png"));
+}
+
+bool ProgramHarness::WaitForNoSplash(XWindow main, Ms limit)
+{
+    // The window is mapped before the program first paints it, and the
+    // splash comes with that first painting: a blank picture says nothing.
+    // Two painted pictures in a row without the splash say it has gone.
+    int clear = 0;
+    return WaitUntil(
+        [&] {
+            const std::optional<Image> shot = Shot(main, "splash-wait");
+            const bool painted = shot && shot->DistinctColours() >= 8;
+            clear = painted && !ShowsSplash(*shot) ? clear + 1 : 0;
+            return clear >= 2;
+        },
+        limit);
 }
 
 std::optional<Image> ProgramHarness::SettledShot(XWindow id, const std::string& name, Ms limit)

@@ -138,6 +138,10 @@ private:
 // when there is no such bar.
 std::vector<Rect> CaptionButtons(const Image& image, Rect area);
 
+// Whether the picture shows the start-up splash, centred in the window: the
+// middle band's most common colour is the dialog face and dark text lies on it.
+bool ShowsSplash(const Image& image);
+
 // Saves the window's picture (the root's with id 0) as PNG and loads it.
 std::optional<Image> Screenshot(XWindow id, const std::filesystem::path& png);
 
@@ -205,6 +209,11 @@ public:
     // The same once painting has settled: two pictures in a row alike.
     // After the limit the last picture comes back (nullopt only when none could be taken).
     std::optional<Image> SettledShot(XWindow id, const std::string& name, Ms limit = Ms(3000));
+    // Waits until the main window is painted and its start-up splash has gone
+    // (the first key or click takes it away, else it goes by itself after
+    // three seconds): while it is up, File/New and other commands refuse.
+    // False when the splash is still there after the limit.
+    bool WaitForNoSplash(XWindow main, Ms limit = kStepLimit);
 
 private:
     void KillNow();
@@ -281,12 +290,20 @@ protected:
     // what the program was doing and tried once more: a start-up that hangs
     // now and then must be seen in the log, not turn every run red until it
     // is found.
-    XWindow StartAndWaitForMainWindow(const std::vector<std::string>& args = {})
+    // Unless asked to leave it, the start-up splash is waited away too, so
+    // that the first input reaches a program that takes it.
+    enum class Splash { WaitUntilGone, Leave };
+    XWindow StartAndWaitForMainWindow(const std::vector<std::string>& args = {}, Splash splash = Splash::WaitUntilGone)
     {
         for (int attempt = 1;; ++attempt) {
             if (!program_->Start(args)) return 0;
             const XWindow main = program_->WaitForMainWindow(attempt == 1 ? Ms(15000) : kStartLimit);
-            if (main) return main;
+            if (main) {
+                if (splash == Splash::WaitUntilGone) {
+                    EXPECT_TRUE(program_->WaitForNoSplash(main)) << "the start-up splash did not go";
+                }
+                return main;
+            }
             const std::string diagnosis = program_->Diagnosis();
             if (attempt == 1 && program_->Running()) {
                 std::printf("warning: no main window 15 s after the start; starting again. The program was:\n%s\n",

@@ -85,7 +85,8 @@ TEST_F(ScriptRequestsTest, KeysTypedWhileAScriptWaitsKeepingThemReachTheEditorAf
                       "  CollectGarbage();\n"
                       "}\n"
                       "!!/script\n");
-    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    // The script's wait holds the splash up as well: the keys typed take it away.
+    const XWindow main = StartAndWaitForMainWindow({file.string()}, Splash::Leave);
     ASSERT_NE(main, 0u);
     ASSERT_NE(WaitForWindowByTitle("^Holding Keys$", Ms(10000)), 0u);
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Held.txt") != std::string::npos; }));

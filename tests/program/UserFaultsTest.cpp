@@ -20,10 +20,10 @@ constexpr Rgb kMdiGrey{128, 128, 128};
 class UserFaultsTest : public ProgramTest {
 protected:
     // The program started with a Java file; its main window, focused.
-    XWindow StartWithJavaFile(bool focus = true)
+    XWindow StartWithJavaFile(bool focus = true, Splash splash = Splash::WaitUntilGone)
     {
         const auto file = Program().AddDocument("Hello.java", kJavaText);
-        const XWindow main = StartAndWaitForMainWindow({file.string()});
+        const XWindow main = StartAndWaitForMainWindow({file.string()}, splash);
         if (main && focus) SettleAfterStart(main);
         return main;
     }
@@ -141,6 +141,8 @@ TEST_F(UserFaultsTest, MaximisedMainWindowPaintsStatusBar)
 // MDI client.
 TEST_F(UserFaultsTest, MinimisedEditorLeavesTitleBarAtClientBottom)
 {
+    // The editor opens restored, with a title bar of its own.
+    WriteSettings("[Settings]\nShowCmd=1\n");
     const XWindow main = StartWithJavaFile(false); // the pointer alone does it
     ASSERT_NE(main, 0u);
     const auto shot = Program().SettledShot(main, "before");
@@ -282,7 +284,7 @@ TEST_F(UserFaultsTest, TipOfTheDayIsGreyedWithoutTipDialog)
 // middle of the window while it is up.
 TEST_F(UserFaultsTest, SplashShowsOverTheOpenedDocument)
 {
-    const XWindow main = StartWithJavaFile(false);
+    const XWindow main = StartWithJavaFile(false, Splash::Leave);
     ASSERT_NE(main, 0u);
     const bool seen = WaitUntil(
         [&] {

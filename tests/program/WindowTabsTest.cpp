@@ -94,7 +94,8 @@ TEST_F(WindowTabsTest, ClickingAWindowTabBringsItsDocumentForward)
     const auto selected = FindSelectedTab(*shot);
     ASSERT_TRUE(selected) << "no selected tab in the picture";
     EXPECT_GT(shot->DarkPixels(*selected, 60), 20) << "the selected tab names its document in black";
-    const Rect firstTab{selected->x - 60, selected->y, 50, selected->height};
+    // The tabs name their documents without the extension: "First" is short.
+    const Rect firstTab{selected->x - 36, selected->y, 30, selected->height};
     ASSERT_GE(firstTab.x, 0);
     int grey = 0;
     for (int y = firstTab.y; y < firstTab.y + firstTab.height; ++y)

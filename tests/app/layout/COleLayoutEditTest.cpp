@@ -5,7 +5,7 @@
 #include "app/layout/COleLayoutItem.h"
 #include "app/layout/COleLayoutMoveCommand.h"
 
-#include "browser/CLayoutFrame.h"
+#include "mainframe/frames/CLayoutFrame.h"
 
 #include "platform/base/utf.h"
 #include "platform/com/oaidl.h"

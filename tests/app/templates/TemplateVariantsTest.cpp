@@ -7,7 +7,7 @@
 
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"
-#include "browser/CLayoutFrame.h"
+#include "mainframe/frames/CLayoutFrame.h"
 #include "browser/CWebDoc.h"
 #include "browser/CWebEdit.h"
 #include "browser/CXHtmlDoc.h"
@@ -49,6 +49,8 @@ protected:
     void SetUp() override
     {
         TempTree::SetUp();
+        // The browser types find their frame class by name, as the program's start enters it.
+        RegisterLayoutFrameClass();
         env = std::make_unique<MdiTestApp>(P("test.ini"));
     }
     void TearDown() override

@@ -150,3 +150,45 @@ TEST_F(OverlayTest, ThePanningMarkerIsAHiddenRoundChild)
     ::DeleteObject(region);
     marker.DestroyWindow();
 }
+
+TEST_F(OverlayTest, ABrokenBitmapIsLoggedAndLeavesTheWindowEmpty)
+{
+    const std::string good = BmpFile(16, 16, 4);
+    auto withSize = [&](uint32_t width, uint32_t height) {
+        std::string s = good;
+        for (int i = 0; i < 4; ++i) {
+            s[18 + i] = static_cast<char>((width >> (8 * i)) & 0xFF);
+            s[22 + i] = static_cast<char>((height >> (8 * i)) & 0xFF);
+        }
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"no bitmap at all", "plain text, not a picture"},
+        {"header cut short", good.substr(0, 30)},
+        {"pixels cut short", good.substr(0, 100)},
+        {"absurd size", withSize(0x7FFFFFFF, 0x7FFFFFFF)},
+        {"negative width", withSize(0xFFFFFFF0, 16)},
+    };
+    const CString savedLog = g_logPath;
+    for (const auto& c : cases) {
+        MakeFile("tools/Data/Overlay.bmp", c.bytes);
+        g_logPath = P("overlay.log").c_str();
+        std::filesystem::remove(N("overlay.log"));
+        COverlayWnd overlay;
+        ASSERT_TRUE(overlay.Create(host_)) << c.what;
+        EXPECT_EQ(overlay.Bitmap(), nullptr) << c.what;
+        CRect r;
+        overlay.GetWindowRect(&r);
+        EXPECT_EQ(r.Size(), CSize(1, 1)) << c.what;
+        // Painting a window without a picture must be harmless too.
+        overlay.ShowWindow(SW_SHOWNA);
+        overlay.UpdateWindow();
+        EXPECT_NE(Read("overlay.log").find("Overlay.bmp could not be loaded"), std::string::npos) << c.what;
+        overlay.DestroyWindow();
+    }
+    g_logPath = savedLog;
+}

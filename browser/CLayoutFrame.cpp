@@ -1,3 +1,0 @@
-#include "browser/CLayoutFrame.h"
-
-IMPLEMENT_DYNCREATE(CLayoutFrame, CMDIChildWnd)
