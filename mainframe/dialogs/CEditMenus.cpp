@@ -111,20 +111,14 @@ void CopyFolder(const CXList* list, CEditMenus::Folder& into)
 void AppendPair(CXList& list, const CString& label, IDispatch* value)
 {
     auto* pair = new CXAssociation;
-    VARIANT key;
-    ::VariantInit(&key);
-    V_VT(&key) = VT_BSTR;
-    key.bstrVal = ::SysAllocString(label);
-    pair->SetKey(key);
-    ::VariantClear(&key);
+    VARIANT held;
+    ::VariantInit(&held);
     if (value) {
-        VARIANT held;
-        ::VariantInit(&held);
         V_VT(&held) = VT_DISPATCH;
         held.pdispVal = value; // the pair copies it with its own reference
-        pair->SetValue(held);
-        value->Release();
     }
+    pair->SetValue(label, value ? &held : nullptr);
+    if (value) value->Release();
     list.AddObject(pair->GetIDispatch(FALSE), false);
 }
 
