@@ -274,7 +274,13 @@ bool CXScript::Load(const std::u16string& path)
     if (title.empty())
         return false;
     parser_ = std::make_unique<CXParseScript>();
-    return parser_->Parse(path, this);
+    const bool parsed = parser_->Parse(path, this);
+    // The Host's members read the file's parameters and data blocks.
+    if (auto* host = dynamic_cast<CXHost*>(CCmdTarget::FromIDispatch(host_))) {
+        host->Parameters = parser_->Params;
+        host->DataBlocks = parser_->Data;
+    }
+    return parsed;
 }
 
 void CXScript::Start()

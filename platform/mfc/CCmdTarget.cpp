@@ -134,6 +134,8 @@ void CCmdTarget::OnFinalRelease() { delete this; }
 void CCmdTarget::GetNotSupported() { vesk::afx::DispNotSupported(); }
 void CCmdTarget::SetNotSupported() { vesk::afx::DispNotSupported(); }
 
+IUnknown* CCmdTarget::GetInterfaceHook(const void*) { return nullptr; }
+
 namespace vesk::afx {
 
 std::vector<DispParam> DispParams(const char* vts)
