@@ -2,13 +2,12 @@
 
 #include "app/shared/CXList.h"
 #include "app/shared/ScriptParams.h"
+#include "scriptobjects/data/CXFile.h"
 #include "scripting/objects/FolderWalks.h"
 
-#include <atomic>
 #include <mutex>
 
 namespace {
-std::atomic<FileObjectMaker> g_fileMaker{nullptr};
 std::mutex g_findFileLock;
 FindFileObjectKind g_findFileKind;
 
@@ -19,8 +18,6 @@ FindFileObjectKind FindFileKind()
 }
 } // namespace
 
-void SetFileObjectMaker(FileObjectMaker maker) { g_fileMaker = maker; }
-
 void SetFindFileObjectKind(const FindFileObjectKind& kind)
 {
     std::lock_guard lock(g_findFileLock);
@@ -29,11 +26,8 @@ void SetFindFileObjectKind(const FindFileObjectKind& kind)
 
 IDispatch* NewFileList(const std::vector<CString>& paths)
 {
-    FileObjectMaker maker = g_fileMaker;
-    if (!maker) return nullptr;
     auto* list = new CXList;
-    for (const CString& path : paths)
-        if (IDispatch* file = maker(path)) list->AddObject(file, false);
+    for (const CString& path : paths) list->AddObject((new CXFile(path))->GetIDispatch(FALSE), false);
     return list->GetIDispatch(FALSE);
 }
 

@@ -1,7 +1,7 @@
-// How the Host's file members make File and FindFile objects. Those classes
-// belong to the script data objects; each registers its maker here, and its
-// name as a Host target (RegisterHostTarget), when it is built into the
-// program. Until then the members that return them refuse with "is not
+// How the Host's file members make File and FindFile objects. File objects
+// are the script data objects' CXFile. The FindFile class registers its
+// kind here, and its name as a Host target (RegisterHostTarget), when it is
+// built into the program; until then the search members refuse with "is not
 // available in this version".
 #pragma once
 
@@ -15,12 +15,7 @@ struct CRuntimeClass;
 class CObject;
 struct FolderSearch;
 
-inline constexpr const char16_t* kFileClass = u"File";
 inline constexpr const char16_t* kFindFileClass = u"FindFile";
-
-// A new File object for the path, with one reference; null when none can be made.
-using FileObjectMaker = IDispatch* (*)(const CString& path);
-void SetFileObjectMaker(FileObjectMaker maker);
 
 struct FindFileObjectKind {
     // A new FindFile object that takes over the search, with one reference.
@@ -31,8 +26,7 @@ struct FindFileObjectKind {
 };
 void SetFindFileObjectKind(const FindFileObjectKind& kind);
 
-// A new List holding a File object for each path, in order; null without a
-// File maker.
+// A new List holding a File object for each path, in order.
 IDispatch* NewFileList(const std::vector<CString>& paths);
 IDispatch* NewFindFileObject(std::unique_ptr<FolderSearch> search);
 // The search of the FindFile object in the value; raises error 1000 (as a

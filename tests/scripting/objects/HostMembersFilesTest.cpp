@@ -15,15 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// In these tests a File object is a List holding the path: the member's
-// side of the File class is what is under test.
-IDispatch* PathAsList(const CString& path)
-{
-    auto* list = new CXList;
-    list->AddString(path.GetString());
-    return list->GetIDispatch(FALSE);
-}
-
 bool WaitFor(const std::function<bool()>& condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -39,8 +30,6 @@ protected:
     void SetUp() override
     {
         HostScriptRunner::SetUp();
-        SetFileObjectMaker(PathAsList);
-        RegisterHostTarget(kFileClass);
         savedTrace_ = g_bTraceScripts;
         savedHidden_ = g_bIgnoreHiddenFolders;
         g_bIgnoreHiddenFolders = 1;
@@ -53,8 +42,6 @@ protected:
     }
     void TearDown() override
     {
-        UnregisterHostTarget(kFileClass);
-        SetFileObjectMaker(nullptr);
         g_bTraceScripts = savedTrace_;
         g_bIgnoreHiddenFolders = savedHidden_;
         HostScriptRunner::TearDown();
@@ -63,7 +50,7 @@ protected:
     std::string Listing(const std::string& call)
     {
         return Run("list.script", Js("var l = " + call + "; if (l == null) return 'empty';\n"
-                                     "var s = []; for (var i = 0; i < l.count; i++) s.push(String(l.item(i).item(0)).substr(" +
+                                     "var s = []; for (var i = 0; i < l.count; i++) s.push(String(l.item(i).path).substr(" +
                                      std::to_string(root.size() + 1) + "));\nreturn s.join('|');"));
     }
     std::string Q(const std::string& text) { return "'" + text + "'"; }
@@ -117,13 +104,11 @@ TEST_F(HostFileMembers, PathsAndBadInput)
 }
 
 // A member whose object class is missing refuses before it does anything.
-TEST_F(HostFileMembers, MissingFileClassRefusesWithoutEffect)
+TEST_F(HostFileMembers, MissingFindFileClassRefusesWithoutEffect)
 {
-    UnregisterHostTarget(kFileClass);
     g_bTraceScripts = 1;
-    for (const std::string& call : {std::string("getDirectoryFiles(") + Q(root) + ", '*.*', true)",
-                                    std::string("getDirectories(") + Q(root) + ")",
-                                    std::string("findFirstFile(") + Q(root) + ", '*.*')"}) {
+    for (const std::string& call : {std::string("findFirstFile(") + Q(root) + ", '*.*')",
+                                    std::string("findNextFile(null)")}) {
         SCOPED_TRACE(call);
         const std::string member = call.substr(0, call.find('('));
         const std::string answer = Run("missing.script", Js("try { " + call + "; return 'called'; } catch (e) { return (e.number & 0xFFFF) + ':' + e.description; }"));
