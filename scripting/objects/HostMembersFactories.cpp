@@ -1,8 +1,17 @@
-// The Host members that make objects, menus and toolbars.
+// The Host members that make objects, menus and toolbars. Members whose
+// object class the program does not have yet name the class as their
+// target and refuse until it is there.
 #include "scripting/objects/HostMemberTable.h"
 
+#include "app/shared/CXAssociation.h"
+#include "app/shared/CXRange.h"
+#include "app/shared/CXToken.h"
+#include "app/shared/PathRoutines.h"
 #include "mainframe/MainFrameMessages.h"
+#include "platform/com/objbase.h"
 #include "scripting/CXHost.h"
+#include "scripting/objects/ScriptGlobals.h"
+#include "scriptobjects/data/CXFile.h"
 
 namespace {
 
@@ -10,11 +19,23 @@ void NewPoint(HostCall& call) { call.ReturnObject(call.host.NewPoint(call.Any(0)
 
 void NewList(HostCall& call) { call.ReturnObject(call.host.NewList(call.Any(0))); }
 
+// A new toolbar is also kept as the script global "ToolBar." + name, which
+// getToolBar reads; a later bar of the same name replaces the entry, not
+// the older window.
 void NewToolBar(HostCall& call)
 {
     const std::u16string name = call.Str(0);
     VARIANT bar = call.host.NewToolBar(name.c_str(), call.Any(1));
+    if (V_VT(&bar) == VT_DISPATCH && bar.pdispVal) SetScriptGlobal(u"ToolBar." + name, bar);
     call.ReturnVariant(bar);
+    VariantClear(&bar);
+}
+
+void GetToolBar(HostCall& call)
+{
+    VARIANT bar;
+    VariantInit(&bar);
+    if (GetScriptGlobal(u"ToolBar." + call.Str(0), bar)) call.ReturnVariant(bar);
     VariantClear(&bar);
 }
 
@@ -26,14 +47,103 @@ void NewToolBarButton(HostCall& call)
     VariantClear(&button);
 }
 
+void NewAssociation(HostCall& call)
+{
+    auto* association = new CXAssociation;
+    association->SetKey(call.Any(0));
+    association->SetValue(call.Any(1));
+    call.ReturnObject(association->GetIDispatch(FALSE));
+}
+
+void NewRange(HostCall& call)
+{
+    const long startLine = call.Int(0);
+    const long startChar = call.Int(1);
+    const long endLine = call.Missing(2) ? startLine : call.Int(2);
+    const long endChar = call.Missing(3) ? startChar : call.Int(3);
+    call.ReturnObject(new CXRange(int(startLine), int(startChar), int(endLine), int(endChar)));
+}
+
+void NewToken(HostCall& call)
+{
+    auto* token = new CXToken;
+    const std::u16string text = call.Str(0);
+    token->m_strString = CString(text.data(), int(text.size()));
+    token->m_nLineIndex = call.Int(1);
+    token->m_nCharIndex = call.Int(2);
+    call.ReturnObject(token->GetIDispatch(FALSE));
+}
+
+void NewFile(HostCall& call)
+{
+    CString path = CXFile::PathFromVariant(call.Any(0));
+    const std::u16string_view view = path.View();
+    if (view.rfind(u"\\\\", 0) == 0 || view.rfind(u"//", 0) == 0) {
+        CString mapped;
+        if (MapToDriveBasedPath(path, mapped)) path = mapped;
+    }
+    call.ReturnObject((new CXFile(path))->GetIDispatch(FALSE));
+}
+
+// Outside objects come only from the layer's class table; the two browser
+// names stand for programs this system does not have.
+void CreateObject(HostCall& call)
+{
+    const CString id(call.Str(0).c_str());
+    if (id.IsEmpty() || id.CompareNoCase(u"InternetExplorer") == 0 || id.CompareNoCase(u"Netscape") == 0) return;
+    CLSID clsid{};
+    const HRESULT found = id[0] == u'{' ? CLSIDFromString(id.GetString(), &clsid) : CLSIDFromProgID(id.GetString(), &clsid);
+    if (FAILED(found)) return;
+    IDispatch* object = nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                reinterpret_cast<void**>(&object))) ||
+        !object)
+        return;
+    call.ReturnObject(object);
+}
+
+// Reached only once the target's class is registered without the member
+// having been built for it: the same refusal as before.
+void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+
 using enum HostKind;
 using enum HostThread;
 
 const HostMemberRow kRows[] = {
+    {u"createObject", Method, {PStr}, VT_VARIANT, true, Caller, kNoTarget, true, CreateObject},
+    {u"newMap", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"Map"), false, NotYet},
     {u"newList", Method, {Opt(kNone)}, VT_DISPATCH, false, Caller, kNoTarget, false, NewList},
+    {u"newAssociation", Method, {PAny, PAny}, VT_DISPATCH, false, Caller, kNoTarget, false, NewAssociation},
+    {u"newRange", Method, {PAny, PAny, Opt(kNone), Opt(kNone)}, VT_DISPATCH, false, Caller, kNoTarget, false,
+     NewRange},
+    {u"newArray", Method, {Opt(DefInt(-1))}, VT_DISPATCH, false, Caller, ClassTarget(u"Array"), false, NotYet},
     {u"newPoint", Method, {Opt(DefInt(0)), Opt(DefInt(0))}, VT_DISPATCH, false, Caller, kNoTarget, false, NewPoint},
+    {u"newRect", Method, {Opt(DefInt(0)), Opt(DefInt(0)), Opt(DefInt(0)), Opt(DefInt(0))}, VT_DISPATCH, false, UI,
+     ClassTarget(u"Rect"), false, NotYet},
+    {u"newToken", Method, {PStr, PInt, PInt}, VT_DISPATCH, false, Caller, kNoTarget, false, NewToken},
+    {u"newFile", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, kNoTarget, false, NewFile},
+    {u"newProgressBar", Method, {PStr, Opt(DefText(u"")), Opt(DefInt(0)), Opt(DefInt(100)), Opt(DefInt(10))},
+     VT_VARIANT, true, UI, ClassTarget(u"ProgressBar"), false, NotYet},
+    {u"newProcess", Method, {}, VT_DISPATCH, true, Caller, ClassTarget(u"Process"), false, NotYet},
+    {u"newProgramCounter", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"ProgramCounter"), false, NotYet},
+    {u"newLayoutRect", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"LayoutRect"), false, NotYet},
+    {u"newOption", Method, {PStr, PAny, Opt(DefInt(0)), Opt(DefText(u""))}, VT_DISPATCH, false, Caller,
+     ClassTarget(u"Option"), false, NotYet},
+    {u"newTool", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, ClassTarget(u"Tool"), false, NotYet},
+    {u"newCommand", Method, {PStr, PStr, Opt(DefText(u"")), Opt(DefBool(false))}, VT_VARIANT, false, Caller,
+     ClassTarget(u"Command"), false, NotYet},
+    {u"newInternetConnection", Method, {PStr, PStr}, VT_VARIANT, false, Caller, ClassTarget(u"InternetConnection"),
+     false, NotYet},
+    {u"newPackage", Method, {PAny, PAny, Opt(kNone), Opt(DefText(u"")), Opt(DefText(u"")), Opt(DefText(u""))},
+     VT_DISPATCH, true, Caller, ClassTarget(u"Package"), false, NotYet},
+    {u"getMenu", Method, {PStr, PStr}, VT_VARIANT, true, UI, ClassTarget(u"Menu"), false, NotYet},
+    {u"newMenu", Method, {PStr, PStr, PStr, Opt(kNone)}, VT_VARIANT, true, UI, ClassTarget(u"Menu"), false, NotYet},
+    {u"newDynamicMenu", Method,
+     {PStr, PStr, PAny, Opt(DefText(u"")), Opt(DefBool(false)), Opt(DefBool(false)), Opt(DefBool(false))}, VT_VARIANT,
+     true, UI, ClassTarget(u"DynamicMenu"), false, NotYet},
     {u"newToolBar", Method, {PStr, Opt(DefText(u"")), Opt(DefText(u""))}, VT_VARIANT, true, UI,
      MessageTarget(UM_CREATE_SCRIPT_TOOLBAR), false, NewToolBar},
+    {u"getToolBar", Method, {PStr}, VT_VARIANT, true, Caller, kNoTarget, false, GetToolBar},
     {u"newToolBarButton", Method, {PStr}, VT_VARIANT, true, UI, MessageTarget(UM_NEW_TOOLBAR_BUTTON), false,
      NewToolBarButton},
 };

@@ -254,7 +254,8 @@ void MapFileCache::SaveAndRelease()
 void MapFileCache::ReleaseWithoutSaving()
 {
     for (CXMapFile* file : TakeAll()) {
-        // The last Release saves; an early exit keeps the files as they are.
+        // No save of its own; a map file changed since it was read still
+        // writes itself when its last reference goes.
         file->SetClosing();
         file->Release();
     }

@@ -54,6 +54,7 @@ public:
     static void Install();
     // Saves every cached map file and lets go of it (shut-down).
     static void SaveAndRelease();
-    // Lets go of every cached map file without saving (an early exit).
+    // Lets go of every cached map file without saving it first (an early
+    // exit); a changed map still writes itself when its last reference goes.
     static void ReleaseWithoutSaving();
 };
