@@ -51,7 +51,7 @@ void NewAssociation(HostCall& call)
 {
     auto* association = new CXAssociation;
     association->SetKey(call.Any(0));
-    association->SetValue(call.Any(1));
+    association->SetValueMember(call.Any(1));
     call.ReturnObject(association->GetIDispatch(FALSE));
 }
 
@@ -61,7 +61,7 @@ void NewRange(HostCall& call)
     const long startChar = call.Int(1);
     const long endLine = call.Missing(2) ? startLine : call.Int(2);
     const long endChar = call.Missing(3) ? startChar : call.Int(3);
-    call.ReturnObject(new CXRange(int(startLine), int(startChar), int(endLine), int(endChar)));
+    call.ReturnObject((new CXRange(int(startLine), int(startChar), int(endLine), int(endChar)))->GetIDispatch(FALSE));
 }
 
 void NewToken(HostCall& call)

@@ -134,7 +134,7 @@ TEST_F(CXIndexFileTest, SavedBytesHoldReferencesByOffsetAndReopenedValuesAreRead
     pair->SetKey(part);
     VariantClear(&part);
     part = Int(5);
-    pair->SetValue(part);
+    pair->SetValueMember(part);
     EXPECT_TRUE(Call(script, u"writeProperty", {Str(u"d"), Obj(pair->GetIDispatch(FALSE))}).Bool());
     pair->ExternalRelease();
     EXPECT_EQ(Call(script, u"count").Long(), 4);
