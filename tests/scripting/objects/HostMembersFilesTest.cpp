@@ -106,6 +106,9 @@ TEST_F(HostFileMembers, PathsAndBadInput)
 // A member whose object class is missing refuses before it does anything.
 TEST_F(HostFileMembers, MissingFindFileClassRefusesWithoutEffect)
 {
+    // The program brings the class along: take it away for this test.
+    const bool registered = IsHostTargetRegistered(kFindFileClass);
+    UnregisterHostTarget(kFindFileClass);
     g_bTraceScripts = 1;
     for (const std::string& call : {std::string("findFirstFile(") + Q(root) + ", '*.*')",
                                     std::string("findNextFile(null)")}) {
@@ -115,6 +118,7 @@ TEST_F(HostFileMembers, MissingFindFileClassRefusesWithoutEffect)
         EXPECT_EQ(answer, "1000:Host." + member + "() is not available in this version");
         EXPECT_EQ(out.find(u"Trace: "), std::u16string::npos);
     }
+    if (registered) RegisterHostTarget(kFindFileClass);
 }
 
 TEST_F(HostFileMembers, ExecuteRunsARealChildOnlyForLocalScripts)
