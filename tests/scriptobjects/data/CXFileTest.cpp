@@ -350,3 +350,41 @@ TEST_F(CXFileTest, TheArchiveRecordIsThePathAsAnArchiveString)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CXFileArchiveTest, AFileStoredAsAScriptValueReadsBackAsAFileOnce)
+{
+    // Two values holding the same File object: the archive stores it once
+    // and reads back one object for both.
+    IDispatch* file = (new CXFile(u"/x/y.txt"))->GetIDispatch(FALSE);
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        VARIANT v = Obj(file);
+        WriteVariant(v, ar);
+        WriteVariant(v, ar);
+        VariantClear(&v);
+    }
+    file->Release();
+    memory.SeekToBegin();
+    VARIANT first, second;
+    VariantInit(&first);
+    VariantInit(&second);
+    {
+        CArchive ar(&memory, CArchive::load);
+        ObjectsReadMap objects;
+        ReadVariant(ar, first, objects);
+        ReadVariant(ar, second, objects);
+    }
+    ASSERT_EQ(first.vt, VT_DISPATCH);
+    ASSERT_EQ(second.vt, VT_DISPATCH);
+    EXPECT_EQ(first.pdispVal, second.pdispVal);
+    CXFile* back = CXFile::FromVariant(first);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::u16string(back->m_strPath.View()), u"/x/y.txt");
+    VariantClear(&first);
+    VariantClear(&second);
+}
+
+} // namespace
