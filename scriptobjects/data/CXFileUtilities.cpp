@@ -24,6 +24,7 @@
 #include "platform/com/DispatchTable.h"
 #include "platform/win/shellapi.h"
 #include "scriptobjects/data/CXFile.h"
+#include "scriptobjects/data/CXFindFile.h"
 #include "scriptobjects/data/CXZip.h"
 
 #include <set>
@@ -36,6 +37,12 @@ bool CreateShellShortcut(const CString& shortcutPath, const CString& target, con
                          const CString& workingDirectory, const CString& description);
 
 IMPLEMENT_DYNCREATE(CXFileUtilities, CCmdTarget)
+
+namespace {
+// The toolbox brings the file objects into the program: the script host's
+// folder searches hand out FindFile objects from the start.
+const bool g_fileObjectsRegistered = (CXFindFile::Register(), true);
+} // namespace
 
 BEGIN_DISPATCH_MAP(CXFileUtilities, CCmdTarget)
     DISP_PROPERTY_EX(CXFileUtilities, "type", GetType, SetNotSupported, VT_BSTR)

@@ -1,9 +1,10 @@
 #include "scriptobjects/data/CXFindFile.h"
 
 #include "app/shared/ScriptParams.h"
-#include "app/shared/SharedUtilities.h"
-#include "platform/base/file.h"
 #include "scriptobjects/data/CXFile.h"
+#include "scripting/objects/FolderWalks.h"
+#include "scripting/objects/HostFileObjects.h"
+#include "scripting/objects/HostMemberTable.h"
 
 IMPLEMENT_DYNAMIC(CXFindFile, CCmdTarget)
 
@@ -12,42 +13,24 @@ BEGIN_DISPATCH_MAP(CXFindFile, CCmdTarget)
     DISP_FUNCTION(CXFindFile, "getFile", GetFile, VT_VARIANT, VTS_NONE)
 END_DISPATCH_MAP()
 
-CXFindFile::CXFindFile() { EnableAutomation(); }
+CXFindFile::CXFindFile(std::unique_ptr<FolderSearch> search) : m_search(std::move(search)) { EnableAutomation(); }
 
-CXFindFile::~CXFindFile()
-{
-    if (m_hFind != INVALID_HANDLE_VALUE) ::FindClose(m_hFind);
-}
+// The search closes its listing as it goes.
+CXFindFile::~CXFindFile() = default;
 
-bool CXFindFile::Passes() const
+void CXFindFile::Register()
 {
-    const CString name = m_data.cFileName;
-    if (name == u"." || name == u"..") return false;
-    if (m_data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return m_bIncludeFolders;
-    return MatchWildcard(name, m_strPattern, false);
-}
-
-CXFindFile* CXFindFile::FindFirst(LPCTSTR folder, LPCTSTR pattern, bool includeFolders)
-{
-    auto* find = new CXFindFile;
-    find->m_strFolder = folder ? folder : u"";
-    const int length = find->m_strFolder.GetLength();
-    if (length > 1 && (find->m_strFolder[length - 1] == u'\\' || find->m_strFolder[length - 1] == u'/'))
-        find->m_strFolder = find->m_strFolder.Left(length - 1);
-    find->m_strPattern = pattern && *pattern ? pattern : u"*";
-    find->m_bIncludeFolders = includeFolders;
-    find->m_hFind = ::FindFirstFile(find->m_strFolder + u"/*.*", &find->m_data);
-    if (find->m_hFind != INVALID_HANDLE_VALUE && (find->Passes() || find->FindNext())) return find;
-    find->ExternalRelease();
-    return nullptr;
-}
-
-bool CXFindFile::FindNext()
-{
-    if (m_hFind == INVALID_HANDLE_VALUE) return false;
-    while (::FindNextFile(m_hFind, &m_data))
-        if (Passes()) return true;
-    return false;
+    FindFileObjectKind kind;
+    kind.make = [](std::unique_ptr<FolderSearch> search) -> IDispatch* {
+        return search ? (new CXFindFile(std::move(search)))->GetIDispatch(FALSE) : nullptr;
+    };
+    kind.searchOf = [](CObject* object) -> FolderSearch* {
+        auto* find = dynamic_cast<CXFindFile*>(object);
+        return find ? &find->Search() : nullptr;
+    };
+    kind.runtimeClass = RUNTIME_CLASS(CXFindFile);
+    SetFindFileObjectKind(kind);
+    RegisterHostTarget(kFindFileClass);
 }
 
 BSTR CXFindFile::GetType()
@@ -60,7 +43,8 @@ VARIANT CXFindFile::GetFile()
 {
     VARIANT v;
     VariantInit(&v);
+    if (!m_search || !m_search->started || !m_search->data.cFileName[0]) return v;
     V_VT(&v) = VT_DISPATCH;
-    v.pdispVal = (new CXFile(m_strFolder + u"/" + m_data.cFileName))->GetIDispatch(FALSE);
+    v.pdispVal = (new CXFile(m_search->folder + u"/" + m_search->data.cFileName))->GetIDispatch(FALSE);
     return v;
 }

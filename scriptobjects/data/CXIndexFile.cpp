@@ -1,5 +1,6 @@
 #include "scriptobjects/data/CXIndexFile.h"
 
+#include "app/shared/CXAssociation.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
@@ -27,6 +28,8 @@ BEGIN_DISPATCH_MAP(CXIndexFile, CCmdTarget)
     DISP_FUNCTION(CXIndexFile, "readProperty", ReadProperty, VT_VARIANT, VTS_BSTR VTS_VARIANT)
     DISP_FUNCTION(CXIndexFile, "writeProperty", WriteProperty, VT_BOOL, VTS_BSTR VTS_VARIANT)
     DISP_FUNCTION(CXIndexFile, "removeProperty", RemoveProperty, VT_BOOL, VTS_BSTR)
+    DISP_FUNCTION(CXIndexFile, "getHeadPosition", GetHeadPosition, VT_DISPATCH, VTS_NONE)
+    DISP_FUNCTION(CXIndexFile, "readNextProperty", ReadNextProperty, VT_VARIANT, VTS_VARIANT)
 END_DISPATCH_MAP()
 
 namespace {
@@ -49,10 +52,14 @@ FILE* OpenNative(const CString& path, const char* mode, std::string* native = nu
 
 } // namespace
 
-CXIndexFile::CXIndexFile() { EnableAutomation(); }
+CXIndexFile::CXIndexFile() : m_positionOwner(std::make_shared<PositionOwner>(PositionOwner{this}))
+{
+    EnableAutomation();
+}
 
 CXIndexFile::~CXIndexFile()
 {
+    m_positionOwner->container = nullptr;
     DestroyProperties();
     CloseStream();
 }
@@ -322,4 +329,48 @@ BOOL CXIndexFile::RemoveProperty(LPCTSTR name)
     m_properties.erase(it);
     m_changed = true;
     return TRUE;
+}
+
+bool CXIndexFile::HasPositionTarget(const CXPosition& position) const
+{
+    std::lock_guard lock(m_lock);
+    return position.HasKey() && m_properties.count(std::u16string(position.Key().View())) != 0;
+}
+
+LPDISPATCH CXIndexFile::GetHeadPosition()
+{
+    std::lock_guard lock(m_lock);
+    auto* position = new CXPosition;
+    position->SetOwner(m_positionOwner);
+    if (!m_properties.empty()) position->SetKey(m_properties.begin()->first.c_str());
+    return position->GetIDispatch(FALSE);
+}
+
+VARIANT CXIndexFile::ReadNextProperty(const VARIANT& value)
+{
+    VARIANT result;
+    VariantInit(&result);
+    auto* position = static_cast<CXPosition*>(
+        GetObjectParam(value, u"1", u"IndexFile.readNextProperty", RUNTIME_CLASS(CXPosition)));
+    std::lock_guard lock(m_lock);
+    if (!position || !position->IsValidFor(this)) return result;
+    const auto it = m_properties.find(std::u16string(position->Key().View()));
+    if (it == m_properties.end()) return result;
+    const auto next = std::next(it);
+    if (next == m_properties.end()) position->ClearKey();
+    else position->SetKey(next->first.c_str());
+    IndexCell* cell = IndexCell::ResolveCell(it->second, *this);
+    if (!cell) return result;
+    auto* association = new CXAssociation;
+    VARIANT part;
+    VariantInit(&part);
+    SetVariantString(part, it->first);
+    association->SetKey(part);
+    VariantClear(&part);
+    cell->ToValue(part, *this);
+    association->SetValueMember(part);
+    VariantClear(&part);
+    V_VT(&result) = VT_DISPATCH;
+    result.pdispVal = association->GetIDispatch(FALSE);
+    return result;
 }

@@ -9,6 +9,7 @@
 // while holding it.
 #pragma once
 
+#include "app/shared/CXPosition.h"
 #include "platform/base/findfile.h"
 #include "platform/mfc/afxdisp.h"
 
@@ -19,7 +20,7 @@
 
 class IndexCell;
 
-class CXIndexFile : public CCmdTarget {
+class CXIndexFile : public CCmdTarget, public PositionContainer {
     DECLARE_DYNAMIC(CXIndexFile)
 public:
     // One reference, held by the creator; empty, changed, no path.
@@ -66,6 +67,11 @@ public:
     VARIANT ReadProperty(LPCTSTR name, const VARIANT& key);
     BOOL WriteProperty(LPCTSTR name, const VARIANT& value);
     BOOL RemoveProperty(LPCTSTR name);
+    // Positions stand on the name of the next property: one whose property
+    // was removed, or whose file object is gone, reads nothing.
+    LPDISPATCH GetHeadPosition();
+    VARIANT ReadNextProperty(const VARIANT& position);
+    bool HasPositionTarget(const CXPosition& position) const override;
 
     CString m_strTitle;
     CString m_strUrl;
@@ -80,7 +86,7 @@ private:
     void CloseStream();
     void DestroyProperties();
 
-    std::recursive_mutex m_lock;
+    mutable std::recursive_mutex m_lock;
     std::map<std::u16string, IndexCell*> m_properties;
     FILE* m_file = nullptr;
     long long m_fileSize = 0;
@@ -89,4 +95,5 @@ private:
     bool m_changed = true;
     // The header word of this file (0 for a new one).
     unsigned m_header = 0;
+    PositionOwnerRef m_positionOwner;
 };

@@ -1,4 +1,4 @@
-// A fixed number of slots, each a cell or empty.
+// A fixed number of slots, each a cell or empty (written as the kind byte 0).
 #pragma once
 
 #include "scriptobjects/data/IndexCell.h"

@@ -32,7 +32,7 @@ void IndexCellAssociation::ToValue(VARIANT& out, CXIndexFile& file)
     association->SetKey(part);
     VariantClear(&part);
     if (IndexCell* value = ResolveCell(m_value, file)) value->ToValue(part, file);
-    association->SetValue(part);
+    association->SetValueMember(part);
     VariantClear(&part);
     V_VT(&out) = VT_DISPATCH;
     out.pdispVal = association->GetIDispatch(FALSE);

@@ -1,5 +1,6 @@
 #include "scriptobjects/data/IndexCellMap.h"
 
+#include "app/shared/CXMap.h"
 #include "scriptobjects/data/IndexFileFormat.h"
 
 #include <algorithm>
@@ -58,10 +59,20 @@ void IndexCellMap::LoadAll(CXIndexFile& file)
         if (entry.second) entry.second->LoadAll(file);
 }
 
-void IndexCellMap::ToValue(VARIANT&, CXIndexFile&)
+void IndexCellMap::ToValue(VARIANT& out, CXIndexFile& file)
 {
-    // The script map object comes with the script collections; until then a
-    // whole map reads as an empty value (single entries read by key).
+    auto* map = new CXMap;
+    for (auto& [key, cell] : *m_entries) {
+        IndexCell* value = ResolveCell(cell, file);
+        if (!value) continue;
+        VARIANT item;
+        VariantInit(&item);
+        value->ToValue(item, file);
+        map->Add(key.c_str(), item);
+        VariantClear(&item);
+    }
+    V_VT(&out) = VT_DISPATCH;
+    out.pdispVal = map->GetIDispatch(FALSE);
 }
 
 void IndexCellMap::Clear()

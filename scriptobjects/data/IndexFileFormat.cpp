@@ -1,7 +1,9 @@
 #include "scriptobjects/data/IndexFileFormat.h"
 
+#include "app/shared/CXArray.h"
 #include "app/shared/CXAssociation.h"
 #include "app/shared/CXList.h"
+#include "app/shared/CXMap.h"
 #include "app/shared/CodePages.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/base/codepage.h"
@@ -179,6 +181,41 @@ bool ValueToIndexCell(const VARIANT& given, IndexCell*& out)
                 return false;
             }
             cell->Items().push_back(Wrapped(item));
+        }
+        out = cell;
+        return true;
+    }
+    if (auto* map = static_cast<CXMap*>(VariantToObject(value, RUNTIME_CLASS(CXMap)))) {
+        auto* cell = IndexCell::New<IndexCellMap>();
+        CMapStringToPtr& entries = map->Map();
+        for (POSITION pos = entries.GetStartPosition(); pos;) {
+            CString key;
+            void* item = nullptr;
+            entries.GetNextAssoc(pos, key, item);
+            IndexCell* converted = nullptr;
+            if (!item || !ValueToIndexCell(*static_cast<const VARIANT*>(item), converted)) {
+                IndexCell::Destroy(cell);
+                return false;
+            }
+            cell->Set(std::u16string(key.View()), Wrapped(converted));
+        }
+        out = cell;
+        return true;
+    }
+    if (auto* array = static_cast<CXArray*>(VariantToObject(value, RUNTIME_CLASS(CXArray)))) {
+        auto* cell = IndexCell::New<IndexCellArray>(static_cast<size_t>(array->GetSize()));
+        for (int i = 0; i < array->GetSize(); ++i) {
+            VARIANT item;
+            VariantInit(&item);
+            if (!array->GetItem(i, item)) continue; // an empty slot stays empty
+            IndexCell* converted = nullptr;
+            const bool ok = ValueToIndexCell(item, converted);
+            VariantClear(&item);
+            if (!ok) {
+                IndexCell::Destroy(cell);
+                return false;
+            }
+            cell->Slots()[static_cast<size_t>(i)] = Wrapped(converted);
         }
         out = cell;
         return true;

@@ -134,7 +134,7 @@ TEST_F(CXIndexFileTest, SavedBytesHoldReferencesByOffsetAndReopenedValuesAreRead
     pair->SetKey(part);
     VariantClear(&part);
     part = Int(5);
-    pair->SetValue(part);
+    pair->SetValueMember(part);
     EXPECT_TRUE(Call(script, u"writeProperty", {Str(u"d"), Obj(pair->GetIDispatch(FALSE))}).Bool());
     pair->ExternalRelease();
     EXPECT_EQ(Call(script, u"count").Long(), 4);
@@ -341,6 +341,76 @@ TEST_F(CXIndexFileTest, ThreadsReadOneFileAndTheArenaTogether)
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(CXIndexFileManager::Instance().BlockCount(), 1u);
     index->ExternalRelease();
+}
+
+} // namespace
+
+#include "app/shared/CXArray.h"
+#include "app/shared/CXMap.h"
+#include "app/shared/CXPosition.h"
+
+namespace {
+
+TEST_F(CXIndexFileTest, MapsAndArraysRoundTripAndPositionsNeverOutliveTheirProperty)
+{
+    const std::string path = root + "/collections.index";
+    auto* index = new CXIndexFile;
+    ASSERT_TRUE(index->CreateIndex(U(path).c_str()));
+    IDispatch* script = index->GetIDispatch(FALSE);
+    auto* map = new CXMap;
+    VARIANT v = Int(1);
+    map->Add(u"one", v);
+    v = Str(u"deux");
+    map->Add(u"two", v);
+    VariantClear(&v);
+    auto* array = new CXArray;
+    array->SetSizeMember(3);
+    v = Str(u"first");
+    array->SetAt(0, v);
+    VariantClear(&v);
+    v = Int(3);
+    array->SetAt(2, v);
+    EXPECT_TRUE(Call(script, u"writeProperty", {Str(u"map"), Obj(map->GetIDispatch(FALSE))}).Bool());
+    EXPECT_TRUE(Call(script, u"writeProperty", {Str(u"array"), Obj(array->GetIDispatch(FALSE))}).Bool());
+    map->ExternalRelease();
+    array->ExternalRelease();
+    script->Release();
+
+    CXIndexFile* again = Open(path);
+    script = again->GetIDispatch(FALSE);
+    EXPECT_EQ(Call(script, u"readProperty", {Str(u"map"), Str(u"two")}).Text(), u"deux");
+    Outcome whole = Call(script, u"readProperty", {Str(u"map"), Str(u"")});
+    auto* readMap = dynamic_cast<CXMap*>(CCmdTarget::FromIDispatch(whole.Object()));
+    ASSERT_NE(readMap, nullptr);
+    EXPECT_EQ(readMap->GetCount(), 2);
+    EXPECT_EQ(Call(whole.Object(), u"lookup", {Str(u"one")}).Long(), 1);
+    Outcome slots = Call(script, u"readProperty", {Str(u"array")});
+    auto* readArray = dynamic_cast<CXArray*>(CCmdTarget::FromIDispatch(slots.Object()));
+    ASSERT_NE(readArray, nullptr);
+    ASSERT_EQ(readArray->GetSize(), 3);
+    VARIANT slot;
+    VariantInit(&slot);
+    EXPECT_TRUE(readArray->GetItem(0, slot));
+    EXPECT_EQ(std::u16string(slot.bstrVal), u"first");
+    VariantClear(&slot);
+    EXPECT_FALSE(readArray->GetItem(1, slot));
+    EXPECT_TRUE(readArray->GetItem(2, slot));
+    EXPECT_EQ(slot.lVal, 3);
+
+    // Walking the properties: "array", then "map"; a removed one ends the walk.
+    Outcome position = Call(script, u"getHeadPosition");
+    ASSERT_NE(position.Object(), nullptr);
+    Outcome first = Call(script, u"readNextProperty", {Obj(position.Object())});
+    ASSERT_NE(first.Object(), nullptr);
+    EXPECT_EQ(Call(first.Object(), u"key").Text(), u"array");
+    EXPECT_TRUE(Call(script, u"removeProperty", {Str(u"map")}).Bool());
+    EXPECT_EQ(Call(script, u"readNextProperty", {Obj(position.Object())}).value.vt, VT_EMPTY);
+    EXPECT_FALSE(Call(position.Object(), u"valid").Bool());
+    Outcome another = Call(script, u"getHeadPosition");
+    // Not a position: the script error of a wrong parameter.
+    EXPECT_EQ(Call(script, u"readNextProperty", {Str(u"x")}).hr, DISP_E_EXCEPTION);
+    script->Release(); // the file object goes; its positions stay harmless
+    EXPECT_FALSE(Call(another.Object(), u"valid").Bool());
 }
 
 } // namespace
