@@ -23,18 +23,17 @@ void NewPoint(HostCall& call) { call.ReturnObject(call.host.NewPoint(call.Any(0)
 
 void NewList(HostCall& call) { call.ReturnObject(call.host.NewList(call.Any(0))); }
 
-// A new toolbar is also kept as the script global "ToolBar." + name, which
-// getToolBar reads; a later bar of the same name replaces the entry, not
-// the older window.
+// A script's toolbar lasts as long as the script keeps its object: it is
+// not kept as a script global behind the script's back.
 void NewToolBar(HostCall& call)
 {
     const std::u16string name = call.Str(0);
     VARIANT bar = call.host.NewToolBar(name.c_str(), call.Any(1));
-    if (V_VT(&bar) == VT_DISPATCH && bar.pdispVal) SetScriptGlobal(u"ToolBar." + name, bar);
     call.ReturnVariant(bar);
     VariantClear(&bar);
 }
 
+// The toolbar a script stored as the global "ToolBar." + name.
 void GetToolBar(HostCall& call)
 {
     VARIANT bar;
