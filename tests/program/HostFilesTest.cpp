@@ -1,7 +1,8 @@
 // The Host's file, process, HTTP and editor members in the running program:
 // a hot key runs a script that walks a fixture folder, posts what it found
 // to a loopback HTTP server the test runs, has a real child write the
-// server's answer to a file, and opens a file of the fixture in an editor.
+// server's answer to a file, opens a file of the fixture in an editor, and
+// reports a refused member and a rectangle centred on the main window.
 // Seen from outside: what the server received, the child's file, and the
 // editor's name in the main window's title.
 #include "tests/program/ProgramHarness.h"
@@ -98,7 +99,11 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         "  var answer = HttpPost('X-Walk: yes', '" + url + "/walk', names.join('|'));\n"
         "  var started = execute('/bin/sh', 'sh -c \"echo ' + answer + ' > \\'" + out.string() + "\\'\"');\n"
         "  var opened = openEditor(fix + '/A.java', true);\n"
-        "  HttpPost('', '" + url + "/done', [started, opened, pathExists(fix + '/none')].join(','));\n"
+        "  var refused = '';\n"
+        "  try { getActiveEditor(); } catch (e) { refused = e.description; }\n"
+        "  var r = newRect(300, 200);\n"
+        "  HttpPost('', '" + url + "/done', [started, opened, pathExists(fix + '/none'), refused,\n"
+        "                                   r.left, r.top, r.right - r.left, r.bottom - r.top].join(','));\n"
         "}\n"
         "!!/script\n");
     WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFile(script.string()));
@@ -120,7 +125,13 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         // Every Java file twice (it matches both masks), the hidden folder
         // passed over, the link back to the top not walked again.
         EXPECT_EQ(walked, "A.java|A.java|b.txt|sub/c.java|sub/c.java");
-        EXPECT_EQ(done, "true,true,false");
+        // A member whose object class is not in the program refuses by name;
+        // a rectangle of a width and a height is centred on the main window.
+        const auto info = GetWindowInfo(main);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(done, "true,true,false,Host.getActiveEditor() is not available in this version," +
+                            std::to_string(info->x + info->width / 2 - 150) + "," +
+                            std::to_string(info->y + info->height / 2 - 100) + ",300,200");
     }
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("A.java") != std::string::npos; }))
         << WindowTitle(main);

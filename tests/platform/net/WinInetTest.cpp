@@ -2,7 +2,7 @@
 #include "platform/net/wininet.h"
 
 #include "platform/base/utf.h"
-#include "platform/net/LoopbackHttpServer.h"
+#include "tests/platform/net/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 

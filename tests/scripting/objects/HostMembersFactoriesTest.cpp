@@ -5,7 +5,7 @@
 #include "scripting/objects/ScriptGlobals.h"
 
 #include "app/shared/CXList.h"
-#include "scripting/objects/HostScriptRunner.h"
+#include "tests/scripting/objects/HostScriptRunner.h"
 
 #include <filesystem>
 

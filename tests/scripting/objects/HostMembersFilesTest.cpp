@@ -4,8 +4,8 @@
 
 #include "app/shared/CXList.h"
 #include "app/shell/AppSettings.h"
-#include "platform/net/LoopbackHttpServer.h"
-#include "scripting/objects/HostScriptRunner.h"
+#include "tests/platform/net/LoopbackHttpServer.h"
+#include "tests/scripting/objects/HostScriptRunner.h"
 
 #include <chrono>
 #include <filesystem>
