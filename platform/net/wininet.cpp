@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,14 @@ struct InetObject {
     explicit InetObject(Kind k) : kind(k) {}
     virtual ~InetObject() = default;
     Kind kind;
+    std::atomic<DWORD> connectTimeout{60000};
+    std::atomic<DWORD> sendTimeout{30000};
+    std::atomic<DWORD> receiveTimeout{30000};
+    void TakeTimeouts(const InetObject& parent) {
+        connectTimeout = parent.connectTimeout.load();
+        sendTimeout = parent.sendTimeout.load();
+        receiveTimeout = parent.receiveTimeout.load();
+    }
 };
 
 struct Session : InetObject {
@@ -67,6 +77,8 @@ struct Request : InetObject {
     std::string received;
     size_t readPos = 0;
     bool abort = false;
+    std::chrono::steady_clock::time_point lastActivity;
+    curl_off_t sentSoFar = 0;
     CURLM* multi = nullptr;
     std::thread worker;
 
@@ -161,6 +173,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         request->statusLine = line;
         request->rawHeaders.clear();
     }
+    request->lastActivity = std::chrono::steady_clock::now();
     std::string bare = line;
     while (!bare.empty() && (bare.back() == '\r' || bare.back() == '\n')) bare.pop_back();
     if (bare.empty()) {
@@ -183,9 +196,21 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     std::lock_guard lock(request->mutex);
     if (request->abort) return 0;
     request->received.append(data, size * count);
+    request->lastActivity = std::chrono::steady_clock::now();
     request->headersDone = true;
     request->changed.notify_all();
     return size * count;
+}
+
+// Sending the body counts as activity too.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+    auto* request = static_cast<Request*>(user);
+    std::lock_guard lock(request->mutex);
+    if (sent != request->sentSoFar) {
+        request->sentSoFar = sent;
+        request->lastActivity = std::chrono::steady_clock::now();
+    }
+    return 0;
 }
 
 std::string NoProxyList(const Session& session) {
@@ -248,8 +273,14 @@ void Transfer(Request* request, CURL* easy, curl_slist* headerList) {
                 result = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
+            // Nothing received for the receive time-out: the server is gone.
+            const auto idle = std::chrono::steady_clock::now() - request->lastActivity;
+            if (idle > std::chrono::milliseconds(request->receiveTimeout.load())) {
+                result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
     }
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
@@ -285,7 +316,7 @@ BOOL Start(Request& request) {
     }
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 60L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.load()));
     if (!session.agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, session.agent.c_str());
     if (session.access == INTERNET_OPEN_TYPE_DIRECT) {
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
@@ -326,9 +357,13 @@ BOOL Start(Request& request) {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &request);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     request.multi = curl_multi_init();
     request.started = true;
+    request.lastActivity = std::chrono::steady_clock::now();
     request.worker = std::thread(Transfer, &request, easy, list);
 
     std::unique_lock lock(request.mutex);
@@ -384,6 +419,7 @@ HINTERNET InternetConnect(HINTERNET session, LPCWSTR serverName, INTERNET_PORT s
     }
     auto connect = std::make_shared<Connect>();
     connect->session = owner;
+    connect->TakeTimeouts(*owner);
     connect->server = server;
     connect->port = serverPort;
     connect->service = service;
@@ -403,6 +439,7 @@ HINTERNET HttpOpenRequest(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, L
     }
     auto request = std::make_shared<Request>();
     request->connect = owner;
+    request->TakeTimeouts(*owner);
     request->verb = verb && *verb ? Narrow(verb) : std::string("GET");
     request->object = Narrow(objectName);
     request->flags = flags;
@@ -617,5 +654,63 @@ BOOL InternetCloseHandle(HINTERNET handle) {
         if (request->multi) curl_multi_cleanup(request->multi);
         request->multi = nullptr;
     }
+    return TRUE;
+}
+
+namespace {
+std::atomic<DWORD>* TimeoutOption(InetObject& object, DWORD option)
+{
+    switch (option) {
+    case INTERNET_OPTION_CONNECT_TIMEOUT: return &object.connectTimeout;
+    case INTERNET_OPTION_SEND_TIMEOUT: return &object.sendTimeout;
+    case INTERNET_OPTION_RECEIVE_TIMEOUT: return &object.receiveTimeout;
+    default: return nullptr;
+    }
+}
+
+std::shared_ptr<InetObject> AnyHandle(HINTERNET handle)
+{
+    std::lock_guard lock(g_handlesMutex);
+    auto it = g_handles.find(handle);
+    if (it == g_handles.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return it->second;
+}
+} // namespace
+
+BOOL InternetSetOption(HINTERNET handle, DWORD option, LPVOID buffer, DWORD bufferLength)
+{
+    auto object = AnyHandle(handle);
+    if (!object) return FALSE;
+    std::atomic<DWORD>* slot = TimeoutOption(*object, option);
+    if (!slot || !buffer || bufferLength < sizeof(DWORD)) {
+        SetLastError(slot ? ERROR_INSUFFICIENT_BUFFER : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD value = 0;
+    std::memcpy(&value, buffer, sizeof value);
+    *slot = value;
+    return TRUE;
+}
+
+BOOL InternetQueryOption(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD bufferLength)
+{
+    auto object = AnyHandle(handle);
+    if (!object) return FALSE;
+    std::atomic<DWORD>* slot = TimeoutOption(*object, option);
+    if (!slot || !bufferLength) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!buffer || *bufferLength < sizeof(DWORD)) {
+        *bufferLength = sizeof(DWORD);
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    const DWORD value = slot->load();
+    std::memcpy(buffer, &value, sizeof value);
+    *bufferLength = sizeof(DWORD);
     return TRUE;
 }

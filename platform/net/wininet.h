@@ -15,6 +15,12 @@
 // it and must read until InternetReadFile gives 0 bytes. Closing a request
 // stops its transfer at once.
 //
+// A transfer that receives nothing for the receive time-out (30 seconds
+// unless InternetSetOption says otherwise) ends with
+// ERROR_INTERNET_TIMEOUT, as does a connection that is not made within the
+// connect time-out (60 seconds). A handle takes its parent's time-outs when
+// it is made.
+//
 // Preconfigured access takes the proxy from the environment (http_proxy,
 // no_proxy) and never sends a loopback address through it.
 #pragma once
@@ -57,6 +63,10 @@ constexpr DWORD HTTP_QUERY_RAW_HEADERS_CRLF = 22;
 constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
 constexpr DWORD HSR_INITIATE = 0x00000008;
+
+constexpr DWORD INTERNET_OPTION_CONNECT_TIMEOUT = 2;
+constexpr DWORD INTERNET_OPTION_SEND_TIMEOUT = 5;
+constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
 
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
 constexpr DWORD ERROR_INTERNET_INTERNAL_ERROR = 12004;
@@ -106,3 +116,6 @@ BOOL HttpQueryInfo(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bu
 BOOL InternetQueryDataAvailable(HINTERNET file, LPDWORD numberOfBytesAvailable, DWORD flags, DWORD_PTR context);
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD numberOfBytesToRead, LPDWORD numberOfBytesRead);
 BOOL InternetCloseHandle(HINTERNET handle);
+// The time-outs (a DWORD of milliseconds) of a session, connection or request.
+BOOL InternetSetOption(HINTERNET handle, DWORD option, LPVOID buffer, DWORD bufferLength);
+BOOL InternetQueryOption(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD bufferLength);

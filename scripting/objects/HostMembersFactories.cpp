@@ -3,7 +3,11 @@
 // target and refuse until it is there.
 #include "scripting/objects/HostMemberTable.h"
 
+#include "app/shared/CXArray.h"
 #include "app/shared/CXAssociation.h"
+#include "app/shared/CXMap.h"
+#include "app/shared/CXRect.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/CXRange.h"
 #include "app/shared/CXToken.h"
 #include "app/shared/PathRoutines.h"
@@ -19,18 +23,17 @@ void NewPoint(HostCall& call) { call.ReturnObject(call.host.NewPoint(call.Any(0)
 
 void NewList(HostCall& call) { call.ReturnObject(call.host.NewList(call.Any(0))); }
 
-// A new toolbar is also kept as the script global "ToolBar." + name, which
-// getToolBar reads; a later bar of the same name replaces the entry, not
-// the older window.
+// A script's toolbar lasts as long as the script keeps its object: it is
+// not kept as a script global behind the script's back.
 void NewToolBar(HostCall& call)
 {
     const std::u16string name = call.Str(0);
     VARIANT bar = call.host.NewToolBar(name.c_str(), call.Any(1));
-    if (V_VT(&bar) == VT_DISPATCH && bar.pdispVal) SetScriptGlobal(u"ToolBar." + name, bar);
     call.ReturnVariant(bar);
     VariantClear(&bar);
 }
 
+// The toolbar a script stored as the global "ToolBar." + name.
 void GetToolBar(HostCall& call)
 {
     VARIANT bar;
@@ -62,6 +65,31 @@ void NewRange(HostCall& call)
     const long endLine = call.Missing(2) ? startLine : call.Int(2);
     const long endChar = call.Missing(3) ? startChar : call.Int(3);
     call.ReturnObject((new CXRange(int(startLine), int(startChar), int(endLine), int(endChar)))->GetIDispatch(FALSE));
+}
+
+void NewMap(HostCall& call) { call.ReturnObject((new CXMap)->GetIDispatch(FALSE)); }
+
+// The size is the array's growth step; -1 (or any size below 1) its default.
+void NewArray(HostCall& call) { call.ReturnObject((new CXArray(int(call.Int(0))))->GetIDispatch(FALSE)); }
+
+// A left not below the right is a width, a top not below the bottom a
+// height: the rectangle is then centred on the main window that way.
+void NewRect(HostCall& call)
+{
+    RECT rect{int(call.Int(0)), int(call.Int(1)), int(call.Int(2)), int(call.Int(3))};
+    RECT window{};
+    if (HWND main = GetMainFrameWindow()) GetWindowRect(main, &window);
+    if (rect.left >= rect.right) {
+        const int width = rect.left;
+        rect.left = window.left + (window.right - window.left) / 2 - width / 2;
+        rect.right = rect.left + width;
+    }
+    if (rect.top >= rect.bottom) {
+        const int height = rect.top;
+        rect.top = window.top + (window.bottom - window.top) / 2 - height / 2;
+        rect.bottom = rect.top + height;
+    }
+    call.ReturnObject((new CXRect(rect))->GetIDispatch(FALSE));
 }
 
 void NewToken(HostCall& call)
@@ -111,15 +139,15 @@ using enum HostThread;
 
 const HostMemberRow kRows[] = {
     {u"createObject", Method, {PStr}, VT_VARIANT, true, Caller, kNoTarget, true, CreateObject},
-    {u"newMap", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"Map"), false, NotYet},
+    {u"newMap", Method, {}, VT_DISPATCH, false, Caller, kNoTarget, false, NewMap},
     {u"newList", Method, {Opt(kNone)}, VT_DISPATCH, false, Caller, kNoTarget, false, NewList},
     {u"newAssociation", Method, {PAny, PAny}, VT_DISPATCH, false, Caller, kNoTarget, false, NewAssociation},
     {u"newRange", Method, {PAny, PAny, Opt(kNone), Opt(kNone)}, VT_DISPATCH, false, Caller, kNoTarget, false,
      NewRange},
-    {u"newArray", Method, {Opt(DefInt(-1))}, VT_DISPATCH, false, Caller, ClassTarget(u"Array"), false, NotYet},
+    {u"newArray", Method, {Opt(DefInt(-1))}, VT_DISPATCH, false, Caller, kNoTarget, false, NewArray},
     {u"newPoint", Method, {Opt(DefInt(0)), Opt(DefInt(0))}, VT_DISPATCH, false, Caller, kNoTarget, false, NewPoint},
-    {u"newRect", Method, {Opt(DefInt(0)), Opt(DefInt(0)), Opt(DefInt(0)), Opt(DefInt(0))}, VT_DISPATCH, false, UI,
-     ClassTarget(u"Rect"), false, NotYet},
+    {u"newRect", Method, {Opt(DefInt(0)), Opt(DefInt(0)), Opt(DefInt(0)), Opt(DefInt(0))}, VT_DISPATCH, false, Caller,
+     kNoTarget, false, NewRect},
     {u"newToken", Method, {PStr, PInt, PInt}, VT_DISPATCH, false, Caller, kNoTarget, false, NewToken},
     {u"newFile", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, kNoTarget, false, NewFile},
     {u"newProgressBar", Method, {PStr, Opt(DefText(u"")), Opt(DefInt(0)), Opt(DefInt(100)), Opt(DefInt(10))},

@@ -2,7 +2,7 @@
 // session, a connection and a request, and the exception of a failure.
 #include "platform/net/afxinet.h"
 
-#include "platform/net/LoopbackHttpServer.h"
+#include "tests/platform/net/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 

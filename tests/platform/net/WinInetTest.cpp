@@ -2,7 +2,7 @@
 #include "platform/net/wininet.h"
 
 #include "platform/base/utf.h"
-#include "platform/net/LoopbackHttpServer.h"
+#include "tests/platform/net/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -199,4 +199,52 @@ TEST(WinInet, CloseStopsAStalledTransferAndBadHandlesFail) {
     EXPECT_EQ(HttpOpenRequest(h.session, u"GET", u"/", nullptr, nullptr, nullptr, 0, 0), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
     EXPECT_EQ(InternetConnect(h.session, u"", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0), nullptr);
+}
+
+// A server that stops sending is given up after the receive time-out: before
+// its answer the send fails, in the middle of the body the read does. The
+// time-outs are the handle's own, taken from its parent when it was made.
+TEST(WinInet, ReceiveTimeOutEndsAStalledAnswer) {
+    LoopbackGate silentRelease, release;
+    LoopbackHttpServer server([&](const LoopbackRequest& r, LoopbackReply& reply) {
+        if (r.path == "/partway") {
+            reply.StartChunked(200);
+            reply.Chunk("some");
+            release.Wait(20);
+        } else {
+            silentRelease.Wait(20);
+        }
+    });
+    Handles h;
+    h.session = InternetOpen(u"test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    DWORD timeout = 0, length = sizeof timeout;
+    ASSERT_TRUE(InternetQueryOption(h.session, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, &length));
+    EXPECT_EQ(timeout, 30000u);
+    timeout = 300;
+    ASSERT_TRUE(InternetSetOption(h.session, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout));
+    EXPECT_FALSE(InternetSetOption(h.session, 9999, &timeout, sizeof timeout));
+    h.connect = InternetConnect(h.session, u"127.0.0.1", INTERNET_PORT(server.Port()), nullptr, nullptr,
+                                INTERNET_SERVICE_HTTP, 0, 1);
+    const auto started = std::chrono::steady_clock::now();
+    {
+        HINTERNET request = HttpOpenRequest(h.connect, u"GET", u"/silent", nullptr, nullptr, nullptr, 0, 1);
+        EXPECT_FALSE(HttpSendRequest(request, nullptr, 0, nullptr, 0));
+        EXPECT_EQ(GetLastError(), ERROR_INTERNET_TIMEOUT);
+        InternetCloseHandle(request);
+        silentRelease.Open();
+    }
+    {
+        HINTERNET request = HttpOpenRequest(h.connect, u"GET", u"/partway", nullptr, nullptr, nullptr, 0, 1);
+        ASSERT_TRUE(HttpSendRequest(request, nullptr, 0, nullptr, 0));
+        char buffer[16];
+        DWORD read = 0;
+        ASSERT_TRUE(InternetReadFile(request, buffer, 4, &read));
+        EXPECT_EQ(std::string(buffer, read), "some");
+        EXPECT_FALSE(InternetReadFile(request, buffer, sizeof buffer, &read));
+        EXPECT_EQ(GetLastError(), ERROR_INTERNET_TIMEOUT);
+        EXPECT_EQ(read, 0u);
+        InternetCloseHandle(request);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    release.Open();
 }

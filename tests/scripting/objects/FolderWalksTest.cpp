@@ -4,7 +4,7 @@
 
 #include "app/shell/AppSettings.h"
 #include "app/shared/OutputLines.h"
-#include "platform/base/TempTree.h"
+#include "tests/platform/base/TempTree.h"
 #include "platform/base/utf.h"
 
 #include <gtest/gtest.h>

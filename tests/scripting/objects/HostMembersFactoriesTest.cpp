@@ -5,7 +5,7 @@
 #include "scripting/objects/ScriptGlobals.h"
 
 #include "app/shared/CXList.h"
-#include "scripting/objects/HostScriptRunner.h"
+#include "tests/scripting/objects/HostScriptRunner.h"
 
 #include <filesystem>
 
@@ -29,6 +29,12 @@ TEST_F(HostFactoryMembers, ValueObjects)
         {"newFile('" + file + "').path", file},
         {"newFile(newFile('" + file + "')).name", "some file.txt"},
         {"typeof newFile()", "object"},
+        {"newMap().type + newArray().type + newArray(3).type", "MapArrayArray"},
+        // Without a main window a width and a height centre on nothing.
+        {"var r = newRect(); [r.left, r.top, r.right, r.bottom].join()", "0,0,0,0"},
+        {"var r = newRect(1, 2, 30, 40); [r.left, r.top, r.right, r.bottom].join()", "1,2,30,40"},
+        {"var r = newRect(10, 10, 5, 5); [r.left, r.top, r.right, r.bottom].join()", "-5,-5,5,5"},
+        {"var r = newRect(300, 200); [r.left, r.top, r.right, r.bottom].join()", "-150,-100,150,100"},
         // Outside objects: only what the layer's class table has.
         {"String(createObject('InternetExplorer'))", "undefined"},
         {"String(createObject('netscape'))", "undefined"},
@@ -64,7 +70,7 @@ TEST_F(HostFactoryMembers, ValueObjects)
 TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
-        "newMap()", "newArray(3)", "newRect(300, 200)", "newProgressBar('t')", "newProcess()", "newProgramCounter()",
+        "newProgressBar('t')", "newProcess()", "newProgramCounter()",
         "newLayoutRect()", "newOption('n', 1)", "newTool()", "newCommand('a', 'b')",
         "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "getMenu('File', '.main')",
         "newMenu('L', '.main', '')", "newDynamicMenu('L', '', null)", "getActiveEditor()", "getEditor(0)",

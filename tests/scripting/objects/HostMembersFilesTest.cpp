@@ -4,8 +4,8 @@
 
 #include "app/shared/CXList.h"
 #include "app/shell/AppSettings.h"
-#include "platform/net/LoopbackHttpServer.h"
-#include "scripting/objects/HostScriptRunner.h"
+#include "tests/platform/net/LoopbackHttpServer.h"
+#include "tests/scripting/objects/HostScriptRunner.h"
 
 #include <chrono>
 #include <filesystem>
@@ -103,19 +103,47 @@ TEST_F(HostFileMembers, PathsAndBadInput)
     }
 }
 
-// A member whose object class is missing refuses before it does anything.
-TEST_F(HostFileMembers, MissingFindFileClassRefusesWithoutEffect)
+// A search yields its qualifying entries one by one, each call tracing
+// what it found; the end is null, not empty.
+TEST_F(HostFileMembers, SearchesTraceEachStep)
 {
     // The program brings the class along: take it away for this test.
     const bool registered = IsHostTargetRegistered(kFindFileClass);
     UnregisterHostTarget(kFindFileClass);
     g_bTraceScripts = 1;
-    for (const std::string& call : {std::string("findFirstFile(") + Q(root) + ", '*.*')",
-                                    std::string("findNextFile(null)")}) {
+    struct Case {
+        std::string folder;
+        const char* mask;
+        const char* foldersToo;
+        std::string expected;
+        std::u16string trace;
+    } cases[] = {
+        {root, "*.java", "false", "A.java|null", u"Trace: findFirstFile(\"R\", \"*.java\") - Found: A.java\r\nTrace: findNextFile(...) - Not found\r\n"},
+        {root + "/", "*.java", "true", "A.java|sub|null", u""},
+        {root + "/sub", "*.none", "true", "loop|null", u""},
+        {root + "/sub", "*.none", "false", "empty", u"Trace: findFirstFile(\"R/sub\", \"*.none\") - Not found\r\n"},
+        {root + "/none", "*.*", "true", "empty", u"Trace: findFirstFile(\"R/none\", \"*.*\") - Not found\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder + " " + c.mask);
+        const std::string js = Js("var f = findFirstFile(" + Q(c.folder) + ", '" + c.mask + "', " + c.foldersToo +
+                                  ");\nif (!f) return 'empty';\nvar names = [];\n"
+                                  "for (var n = f; n != null; n = findNextFile(f)) { names.push(String(f.getFile().name)); if (n !== null && n.type != 'FindFile') return 'bad'; }\n"
+                                  "return names.join('|') + '|null';");
+        EXPECT_EQ(Run("search.script", js), c.expected);
+        if (!c.trace.empty()) {
+            std::u16string expected = c.trace;
+            for (size_t at; (at = expected.find(u"\"R")) != std::u16string::npos;)
+                expected.replace(at + 1, 1, vesk::Utf8ToUtf16(root));
+            EXPECT_EQ(out, expected);
+        }
+    }
+    // Not a FindFile, and an empty folder: errors to the script, no trace.
+    for (const std::string& call : {std::string("findNextFile(newList())"), std::string("findFirstFile('', '*.*')")}) {
         SCOPED_TRACE(call);
-        const std::string member = call.substr(0, call.find('('));
-        const std::string answer = Run("missing.script", Js("try { " + call + "; return 'called'; } catch (e) { return (e.number & 0xFFFF) + ':' + e.description; }"));
-        EXPECT_EQ(answer, "1000:Host." + member + "() is not available in this version");
+        const std::string answer = Run("bad.script", Js("try { " + call + "; return 'called'; } catch (e) { return (e.number & 0xFFFF) + ':' + e.description; }"));
+        EXPECT_EQ(answer.substr(0, 5), "1000:");
+        EXPECT_NE(answer.find(call.substr(0, call.find('('))), std::string::npos) << answer;
         EXPECT_EQ(out.find(u"Trace: "), std::u16string::npos);
     }
     if (registered) RegisterHostTarget(kFindFileClass);

@@ -2,9 +2,9 @@
 // the desktop opener, the help engine, DDE and HTTP on a loopback server.
 #include "scripting/objects/OutsideCalls.h"
 
-#include "platform/base/TempTree.h"
+#include "tests/platform/base/TempTree.h"
 #include "platform/base/utf.h"
-#include "platform/net/LoopbackHttpServer.h"
+#include "tests/platform/net/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
