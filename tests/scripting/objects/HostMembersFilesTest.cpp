@@ -107,9 +107,6 @@ TEST_F(HostFileMembers, PathsAndBadInput)
 // what it found; the end is null, not empty.
 TEST_F(HostFileMembers, SearchesTraceEachStep)
 {
-    // The program brings the class along: take it away for this test.
-    const bool registered = IsHostTargetRegistered(kFindFileClass);
-    UnregisterHostTarget(kFindFileClass);
     g_bTraceScripts = 1;
     struct Case {
         std::string folder;
@@ -146,7 +143,6 @@ TEST_F(HostFileMembers, SearchesTraceEachStep)
         EXPECT_NE(answer.find(call.substr(0, call.find('('))), std::string::npos) << answer;
         EXPECT_EQ(out.find(u"Trace: "), std::u16string::npos);
     }
-    if (registered) RegisterHostTarget(kFindFileClass);
 }
 
 TEST_F(HostFileMembers, ExecuteRunsARealChildOnlyForLocalScripts)
