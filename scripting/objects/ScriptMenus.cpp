@@ -43,7 +43,7 @@ CString DottedMenuSet(const CString& set)
 
 int FindMenuAnchor(HMENU menu, const CString& after, bool cutAtTab)
 {
-    if (!::IsMenu(menu)) return -1;
+    if (!::IsMenu(menu) || after.IsEmpty()) return -1;
     const int count = ::GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         CString text = MenuItemText(menu, i);

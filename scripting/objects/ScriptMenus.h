@@ -18,5 +18,6 @@ CString DottedMenuSet(const CString& set);
 // when there is none. Null when the menu is no menu.
 HMENU FindOrAppendSubmenu(HMENU menu, const CString& name);
 // The position of the first item whose text (cut at its first tab when
-// asked) or stripped text equals `after`, letter case aside; -1 when none.
+// asked) or stripped text equals `after`, letter case aside; -1 when none
+// (always for an empty text: a separator is no anchor).
 int FindMenuAnchor(HMENU menu, const CString& after, bool cutAtTab);
