@@ -20,6 +20,7 @@
 #include "scripting/objects/ScriptGlobals.h"
 #include "scripting/objects/ScriptMenus.h"
 #include "scriptobjects/ui/CXMenu.h"
+#include "scriptobjects/ui/CXToolBar.h"
 #include "scriptobjects/data/CXFile.h"
 
 namespace {
@@ -38,12 +39,22 @@ void NewToolBar(HostCall& call)
     VariantClear(&bar);
 }
 
-// The toolbar a script stored as the global "ToolBar." + name.
+// The toolbar a script stored as the global "ToolBar." + name; "Main"
+// (that letter case only) always answers: the main toolbar's object, made
+// and stored the first time.
 void GetToolBar(HostCall& call)
 {
+    const std::u16string name = call.Str(0);
     VARIANT bar;
     VariantInit(&bar);
-    if (GetScriptGlobal(u"ToolBar." + call.Str(0), bar)) call.ReturnVariant(bar);
+    if (GetScriptGlobal(u"ToolBar." + name, bar)) {
+        call.ReturnVariant(bar);
+    } else if (name == u"Main") {
+        V_VT(&bar) = VT_DISPATCH;
+        bar.pdispVal = (new CXToolBar(u"Main", nullptr, u""))->GetIDispatch(FALSE);
+        SetScriptGlobal(u"ToolBar.Main", bar);
+        call.ReturnVariant(bar);
+    }
     VariantClear(&bar);
 }
 

@@ -45,6 +45,9 @@ TEST_F(HostFactoryMembers, ValueObjects)
         {"String(newToolBar('Mine', 'float'))", "undefined"},
         {"String(getToolBar('Stored').count)", "0"},
         {"String(getToolBar('stored'))", "undefined"},
+        // "Main" is always there, as one object.
+        {"var m = getToolBar('Main'); [m.type, getToolBar('Main').type, String(getToolBar('main'))].join()",
+         "ToolBar,ToolBar,undefined"},
     };
     VARIANT stored;
     VariantInit(&stored);
@@ -60,6 +63,8 @@ TEST_F(HostFactoryMembers, ValueObjects)
         EXPECT_EQ(Run("values.script", Js(body)), c.expected);
     }
     RemoveScriptGlobal(u"ToolBar.Stored");
+    // The main toolbar's object was stored once.
+    EXPECT_TRUE(RemoveScriptGlobal(u"ToolBar.Main"));
     VariantClear(&stored);
     // Required numbers of a range are checked.
     const std::string bad = Run("bad.script", Js("try { newRange('x', 1); return 'made'; } catch (e) { return e.description; }"));
