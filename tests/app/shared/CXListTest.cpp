@@ -329,10 +329,21 @@ public:
 
 TEST(CXListTest, SortIsStableAscendingByKindAndNeedsFewComparisons)
 {
-    CXList* words = ListOf({u"b", u"A", u"a"});
-    Call(words->GetIDispatch(FALSE), u"sort");
-    EXPECT_EQ(Items(words), (Strings{u"A", u"a", u"b"}));
-    words->ExternalRelease();
+    struct Words {
+        std::initializer_list<const char16_t*> items;
+        Strings sorted;
+    } wordCases[] = {
+        {{u"b", u"A", u"a"}, {u"A", u"a", u"b"}},
+        // Beyond the first four characters, shorter first, letters of other scripts folded too.
+        {{u"abcdZ", u"\u00C4B", u"ABCDa", u"abc", u"\u00E4a", u"ab"},
+         {u"ab", u"abc", u"ABCDa", u"abcdZ", u"\u00E4a", u"\u00C4B"}},
+    };
+    for (const Words& c : wordCases) {
+        CXList* words = ListOf(c.items);
+        Call(words->GetIDispatch(FALSE), u"sort");
+        EXPECT_EQ(Items(words), c.sorted);
+        words->ExternalRelease();
+    }
 
     auto* numbers = new CXList;
     for (long n : {3L, 1L, 2L}) numbers->AddVariant(I(n));
