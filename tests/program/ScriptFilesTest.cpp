@@ -1,6 +1,7 @@
 // The running program hands its scripts the "File" toolbox: a handler that
-// runs when the user closes a document searches a folder, extracts entries
-// of an archive and renames a file onto a taken name. The handler records
+// runs when the user closes a document searches a folder (with the toolbox
+// and with the Host's folder listing), extracts entries of an archive and
+// renames a file onto a taken name. The handler records
 // what it saw as copies of a file named after each answer; the test reads
 // them and the files on disk.
 #include "tests/program/ProgramHarness.h"
@@ -113,6 +114,8 @@ TEST_F(ScriptFilesTest, ClosingADocumentRunsAHandlerThatSearchesExtractsAndRenam
                       "  for (var i = 0; i < found.count; i++)\n"
                       "    if (found.item(i).name == 'rename-me.txt') target = found.item(i);\n"
                       "  Mark(target, 'search-' + found.count);\n"
+                      "  var listing = Host.findFirstFile(FILES + '/notes', 'take*.txt', false);\n"
+                      "  Mark(target, 'listed-' + listing.getFile().name);\n"
                       "  var zip = File.newZip(FILES + '/lib.jar');\n"
                       "  Mark(target, 'extract-' + zip.extract('com\\\\vesk\\\\Deep.class', FILES + '/out/com/vesk/Deep.class'));\n"
                       "  Mark(target, 'empty-' + zip.extract('empty.txt', FILES + '/out/empty.txt'));\n"
@@ -131,7 +134,7 @@ TEST_F(ScriptFilesTest, ClosingADocumentRunsAHandlerThatSearchesExtractsAndRenam
     // Ctrl+F4 closes the document; its handler runs.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+F4"));
-    const std::set<std::string> expected = {"search-3", "extract-true", "empty-false", "bad-false",
+    const std::set<std::string> expected = {"search-3", "listed-taken.txt", "extract-true", "empty-false", "bad-false",
                                             "renamed-taken (2).txt"};
     std::set<std::string> seen;
     EXPECT_TRUE(WaitUntil([&] { return (seen = NamesIn(files / "results")).size() >= expected.size(); }))

@@ -388,3 +388,51 @@ TEST(CXFileArchiveTest, AFileStoredAsAScriptValueReadsBackAsAFileOnce)
 }
 
 } // namespace
+
+#include "app/documents/CExpressDocManager.h"
+
+namespace {
+
+TEST_F(CXFileTest, OpeningAsksTheMainWindowForExistingFilesOnlyAndThenForIdleWork)
+{
+    TestMainFrame frame;
+    Reset();
+    std::vector<std::pair<UINT, std::u16string>> asked;
+    frame.handler = [&](UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
+        if (msg == UM_OPEN_DOCUMENT) {
+            asked.emplace_back(msg, reinterpret_cast<LPCTSTR>(lParam));
+            result = 0; // nothing opened
+            return true;
+        }
+        if (msg == UM_RUN_IDLE_UPDATE) {
+            asked.emplace_back(msg, u"");
+            return true;
+        }
+        return false;
+    };
+    struct Case {
+        std::string path; // under the work folder; "" for an empty path
+        const char16_t* member;
+        bool opens;
+    } cases[] = {
+        {"/a.txt", u"open", true},
+        {"/none.txt", u"open", false},
+        {"/dir", u"open", false},
+        {"", u"open", false},
+        {"/a.txt", u"openTextFile", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + vesk::Utf16ToUtf8(c.member));
+        asked.clear();
+        IDispatch* file = Make(c.path.empty() ? "" : work + c.path);
+        EXPECT_EQ(Call(file, c.member, {Bool(true)}).value.vt, VT_EMPTY);
+        std::vector<std::pair<UINT, std::u16string>> expected;
+        if (c.opens) expected.emplace_back(UM_OPEN_DOCUMENT, U(work + c.path));
+        expected.emplace_back(UM_RUN_IDLE_UPDATE, u"");
+        EXPECT_EQ(asked, expected);
+        file->Release();
+    }
+    EXPECT_FALSE(fs::exists(work + "/none.txt"));
+}
+
+} // namespace
