@@ -57,6 +57,9 @@ public:
     // Accessors of a property that cannot be read or written.
     void GetNotSupported();
     void SetNotSupported();
+    // Further interfaces that the object's IDispatch answers QueryInterface
+    // for (the caller adds the reference); NULL when the object has none.
+    virtual IUnknown* GetInterfaceHook(const void* iid);
 
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMsg, UINT nCode, UINT nID) const;
 

@@ -63,6 +63,16 @@ public:
     ULONG AddRef() override { return m_pOwner->ExternalAddRef(); }
     ULONG Release() override { return m_pOwner->ExternalRelease(); }
     CCmdTarget* m_pOwner;
+
+protected:
+    HRESULT QueryExtraInterface(REFIID riid, void** ppv) override
+    {
+        IUnknown* extra = m_pOwner->GetInterfaceHook(&riid);
+        *ppv = extra;
+        if (!extra) return E_NOINTERFACE;
+        extra->AddRef();
+        return S_OK;
+    }
 };
 
 namespace vesk::afx {
