@@ -1065,9 +1065,12 @@ bool CMainFrame::IsMenuBar(const CControlBar* bar) { return bar && bar->IsKindOf
 // Menu bar end
 
 // Script host prompts
-LRESULT CMainFrame::OnScriptAlert(WPARAM, LPARAM lParam) { return ServeAlert(this, lParam); }
-LRESULT CMainFrame::OnScriptConfirm(WPARAM, LPARAM lParam) { return ServeConfirm(this, lParam); }
-LRESULT CMainFrame::OnScriptInputBox(WPARAM, LPARAM lParam) { return ServeInputBox(this, lParam); }
-LRESULT CMainFrame::OnScriptChooseDirectory(WPARAM, LPARAM lParam) { return ServeChooseDirectory(this, lParam); }
+LRESULT CMainFrame::OnScriptAlert(WPARAM wParam, LPARAM lParam) { return ServeAlert(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptConfirm(WPARAM wParam, LPARAM lParam) { return ServeConfirm(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptInputBox(WPARAM wParam, LPARAM lParam) { return ServeInputBox(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptChooseDirectory(WPARAM wParam, LPARAM lParam)
+{
+    return ServeChooseDirectory(this, wParam, lParam);
+}
 LRESULT CMainFrame::OnScriptCreateMapFile(WPARAM, LPARAM lParam) { return ServeCreateMapFile(this, lParam); }
 // Script host prompts end

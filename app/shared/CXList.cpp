@@ -13,6 +13,12 @@
 
 IMPLEMENT_SERIAL(CXList, CCmdTarget, 1)
 
+const CLSID& CXList::ClassId()
+{
+    static const CLSID id = {0x79864CE1, 0x2761, 0x11D0, {0xA7, 0x74, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+    return id;
+}
+
 BEGIN_DISPATCH_MAP(CXList, CCmdTarget)
     DISP_PROPERTY_EX(CXList, "type", GetType, SetNotSupported, VT_BSTR)
     DISP_PROPERTY(CXList, "name", m_strName, VT_BSTR)
@@ -329,6 +335,44 @@ void CXList::SortRange(POSITION first, POSITION, IDispatch* compare)
     SortNodes(reinterpret_cast<Node*>(first), compare);
 }
 
+namespace {
+
+// One item as the sort handles it. For a string the first four characters,
+// folded as the comparison folds them, are packed into a number whose order
+// is theirs: most comparisons end there without reaching the text.
+struct SortEntry {
+    VARIANT* item;
+    const char16_t* text;
+    UINT length;
+    bool isString;
+    std::uint64_t prefix;
+};
+
+SortEntry EntryOf(VARIANT* item)
+{
+    SortEntry e{item, nullptr, 0, false, 0};
+    const VARIANT* v = item;
+    if (V_VT(v) == (VT_VARIANT | VT_BYREF) && v->pvarVal) v = v->pvarVal;
+    if (V_VT(v) != VT_BSTR) return e;
+    e.isString = true;
+    e.text = v->bstrVal ? v->bstrVal : u"";
+    e.length = v->bstrVal ? SysStringLen(v->bstrVal) : 0;
+    for (UINT i = 0; i < 4; ++i)
+        e.prefix = (e.prefix << 16) | (i < e.length ? FoldCaseForCompare(e.text[i]) : 0);
+    return e;
+}
+
+int CompareEntries(const SortEntry& x, const SortEntry& y)
+{
+    if (x.isString && y.isString) {
+        if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+        return CompareTextNoCase(x.text, x.length, y.text, y.length);
+    }
+    return CompareListItems(*x.item, *y.item);
+}
+
+} // namespace
+
 // A stable merge sort, bottom-up, over the items of the run from `first` to
 // the tail: O(n log n) comparisons, no recursion. The nodes stay where they
 // are and take the items in their new order. Each pass merges from one
@@ -338,16 +382,16 @@ void CXList::SortRange(POSITION first, POSITION, IDispatch* compare)
 void CXList::SortNodes(Node* first, IDispatch* compare)
 {
     if (!first || !first->next) return;
-    std::vector<VARIANT*> from;
-    for (Node* node = first; node; node = node->next) from.push_back(node->item);
-    std::vector<VARIANT*> to(from.size());
-    const auto cmp = [compare](const VARIANT* x, const VARIANT* y) {
-        return compare ? CallCompareFunction(compare, *x, *y, false) : CompareListItems(*x, *y);
+    std::vector<SortEntry> from;
+    for (Node* node = first; node; node = node->next) from.push_back(EntryOf(node->item));
+    std::vector<SortEntry> to(from.size());
+    const auto cmp = [compare](const SortEntry& x, const SortEntry& y) {
+        return compare ? CallCompareFunction(compare, *x.item, *y.item, false) : CompareEntries(x, y);
     };
-    const auto store = [first](const std::vector<VARIANT*>& items) {
+    const auto store = [first](const std::vector<SortEntry>& entries) {
         Node* node = first;
-        for (VARIANT* item : items) {
-            node->item = item;
+        for (const SortEntry& entry : entries) {
+            node->item = entry.item;
             node = node->next;
         }
     };

@@ -16,20 +16,7 @@ const VARIANT& Plain(const VARIANT& v)
     return v;
 }
 
-// Letter case aside, character by character, as the run-time library's
-// wide comparison does; a BSTR may hold NULs, so lengths count.
-int CompareNoCase(const char16_t* a, UINT na, const char16_t* b, UINT nb)
-{
-    const UINT n = na < nb ? na : nb;
-    for (UINT i = 0; i < n; ++i) {
-        char16_t ca = a[i], cb = b[i];
-        if (ca == cb) continue;
-        ca = ca < 0x80 ? (ca >= u'A' && ca <= u'Z' ? static_cast<char16_t>(ca + 32) : ca) : vesk::ToLower16(ca);
-        cb = cb < 0x80 ? (cb >= u'A' && cb <= u'Z' ? static_cast<char16_t>(cb + 32) : cb) : vesk::ToLower16(cb);
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return na == nb ? 0 : (na < nb ? -1 : 1);
-}
+int CompareNoCase(const char16_t* a, UINT na, const char16_t* b, UINT nb) { return CompareTextNoCase(a, na, b, nb); }
 
 int CompareNoCase(const CString& a, const CString& b)
 {
@@ -78,6 +65,27 @@ const char16_t* SortMemberOfType(const CString& type)
 }
 
 } // namespace
+
+char16_t FoldCaseForCompare(char16_t c)
+{
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    return vesk::ToLower16(c);
+}
+
+// Letter case aside, character by character, as the run-time library's
+// wide comparison does; a BSTR may hold NULs, so lengths count.
+int CompareTextNoCase(const char16_t* a, UINT na, const char16_t* b, UINT nb)
+{
+    const UINT n = na < nb ? na : nb;
+    for (UINT i = 0; i < n; ++i) {
+        char16_t ca = a[i], cb = b[i];
+        if (ca == cb) continue;
+        ca = FoldCaseForCompare(ca);
+        cb = FoldCaseForCompare(cb);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
 
 CString SearchTextOfItem(const VARIANT& in)
 {

@@ -19,6 +19,11 @@ int CompareListItems(const VARIANT& x, const VARIANT& y);
 // without case; everything else equal.
 int CompareArrayItems(const VARIANT& x, const VARIANT& y);
 
+// Two texts without letter case, character by character (lengths count).
+int CompareTextNoCase(const char16_t* a, UINT lengthA, const char16_t* b, UINT lengthB);
+// A character as that comparison sees it.
+char16_t FoldCaseForCompare(char16_t c);
+
 // Calls a script's compare function with (x, y) and answers its result as an
 // integer. Raises the script error 1000 when the call fails, gives nothing or
 // gives something that is no integer; `arrayTexts` picks the array's wording.

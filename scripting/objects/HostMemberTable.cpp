@@ -123,6 +123,14 @@ std::u16string HostCall::Str(UINT i) const
     return text;
 }
 
+std::u16string HostCall::Path(UINT i) const
+{
+    std::u16string text = Str(i);
+    if (text.find(u'\0') != std::u16string::npos)
+        Fail(u"Invalid parameter " + std::u16string(1, char16_t(u'1' + i)) + u" in call to " + CallName());
+    return text;
+}
+
 long HostCall::Int(UINT i) const
 {
     const HostDefault def = i < row.params.size() ? row.params[i].def : kRequired;

@@ -105,6 +105,9 @@ public:
     // Typed reads: a required string, integer or boolean as coerced by the
     // dispatch table; an optional one converted, else the row's default.
     std::u16string Str(UINT i) const;
+    // A string naming a file: a NUL inside it refuses the call (error 1000)
+    // rather than act on the part before it.
+    std::u16string Path(UINT i) const;
     long Int(UINT i) const;
     bool Bool(UINT i) const;
 

@@ -5,6 +5,8 @@
 
 #include "app/shared/CXArray.h"
 #include "app/shared/CXAssociation.h"
+#include "app/shared/CXList.h"
+#include "app/shared/ScriptParams.h"
 #include "app/shared/CXMap.h"
 #include "app/shared/CXRect.h"
 #include "app/shared/MainWndMessaging.h"
@@ -14,7 +16,11 @@
 #include "mainframe/MainFrameMessages.h"
 #include "platform/com/objbase.h"
 #include "scripting/CXHost.h"
+#include "platform/win/menus/menus.h"
 #include "scripting/objects/ScriptGlobals.h"
+#include "scripting/objects/ScriptMenus.h"
+#include "scriptobjects/ui/CXMenu.h"
+#include "scriptobjects/ui/CXToolBar.h"
 #include "scriptobjects/data/CXFile.h"
 
 namespace {
@@ -33,12 +39,22 @@ void NewToolBar(HostCall& call)
     VariantClear(&bar);
 }
 
-// The toolbar a script stored as the global "ToolBar." + name.
+// The toolbar a script stored as the global "ToolBar." + name; "Main"
+// (that letter case only) always answers: the main toolbar's object, made
+// and stored the first time.
 void GetToolBar(HostCall& call)
 {
+    const std::u16string name = call.Str(0);
     VARIANT bar;
     VariantInit(&bar);
-    if (GetScriptGlobal(u"ToolBar." + call.Str(0), bar)) call.ReturnVariant(bar);
+    if (GetScriptGlobal(u"ToolBar." + name, bar)) {
+        call.ReturnVariant(bar);
+    } else if (name == u"Main") {
+        V_VT(&bar) = VT_DISPATCH;
+        bar.pdispVal = (new CXToolBar(u"Main", nullptr, u""))->GetIDispatch(FALSE);
+        SetScriptGlobal(u"ToolBar.Main", bar);
+        call.ReturnVariant(bar);
+    }
     VariantClear(&bar);
 }
 
@@ -130,6 +146,73 @@ void CreateObject(HostCall& call)
     call.ReturnObject(object);
 }
 
+// Menus. A Menu object for a handle in a set.
+IDispatch* MenuObject(const CString& label, const CString& set, HMENU menu)
+{
+    return (new CXMenu(label.GetString(), set.GetString(), menu))->GetIDispatch(FALSE);
+}
+
+HMENU MenuBarOf(const CString& dottedSet)
+{
+    return reinterpret_cast<HMENU>(SendToMainFrame(UM_GET_SCRIPT_MENU, 0, reinterpret_cast<LPARAM>(dottedSet.GetString())));
+}
+
+void GetMenu(HostCall& call)
+{
+    const CString name(call.Str(0).c_str());
+    const CString set(call.Str(1).c_str());
+    if (set.Find(u'*') >= 0) {
+        // Every menu set: the main menu's; the document types' menus come
+        // with their templates' menus.
+        auto* list = new CXList;
+        if (HMENU sub = FindOrAppendSubmenu(MenuBarOf(u".main"), name))
+            list->AddObject(MenuObject(name, u".main", sub), false);
+        call.ReturnObject(list->GetIDispatch(FALSE));
+        return;
+    }
+    const CString dotted = DottedMenuSet(set);
+    HMENU menu = nullptr;
+    if (name.CompareNoCase(u"$Context") == 0) {
+        menu = reinterpret_cast<HMENU>(SendToMainFrame(UM_GET_MENU_HANDLE, 0, reinterpret_cast<LPARAM>(set.GetString())));
+    } else {
+        menu = MenuBarOf(dotted);
+        if (name.CompareNoCase(u"main") != 0) menu = FindOrAppendSubmenu(menu, name);
+    }
+    if (::IsMenu(menu)) call.ReturnObject(MenuObject(name, dotted, menu));
+}
+
+void NewMenu(HostCall& call)
+{
+    const CString label(call.Str(0).c_str());
+    CString set = DottedMenuSet(CString(call.Str(1).c_str()));
+    const CString after(call.Str(2).c_str());
+    auto* parent = static_cast<CXMenu*>(VariantToObject(call.Any(3), RUNTIME_CLASS(CXMenu)));
+    if (parent) set = parent->m_strFileType;
+    if (!after.IsEmpty()) {
+        HMENU into = parent ? parent->m_hMenu : MenuBarOf(set);
+        const int anchor = FindMenuAnchor(into, after, false);
+        if (anchor < 0) return;
+        HMENU created = ::CreatePopupMenu();
+        if (!::InsertMenu(into, UINT(anchor + 1), MF_BYPOSITION | MF_POPUP | MF_STRING,
+                          reinterpret_cast<UINT_PTR>(created), label.GetString())) {
+            ::DestroyMenu(created);
+            return;
+        }
+        AddScriptMenuHandle(created);
+        call.ReturnObject(MenuObject(label, set, created));
+        return;
+    }
+    HMENU created = ::CreatePopupMenu();
+    if (parent) {
+        if (!::AppendMenu(parent->m_hMenu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(created), label.GetString())) {
+            ::DestroyMenu(created);
+            return;
+        }
+    }
+    AddScriptMenuHandle(created);
+    call.ReturnObject(MenuObject(label, set, created));
+}
+
 // Reached only once the target's class is registered without the member
 // having been built for it: the same refusal as before.
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
@@ -164,8 +247,8 @@ const HostMemberRow kRows[] = {
      false, NotYet},
     {u"newPackage", Method, {PAny, PAny, Opt(kNone), Opt(DefText(u"")), Opt(DefText(u"")), Opt(DefText(u""))},
      VT_DISPATCH, true, Caller, ClassTarget(u"Package"), false, NotYet},
-    {u"getMenu", Method, {PStr, PStr}, VT_VARIANT, true, UI, ClassTarget(u"Menu"), false, NotYet},
-    {u"newMenu", Method, {PStr, PStr, PStr, Opt(kNone)}, VT_VARIANT, true, UI, ClassTarget(u"Menu"), false, NotYet},
+    {u"getMenu", Method, {PStr, PStr}, VT_VARIANT, true, UI, MessageTarget(UM_GET_SCRIPT_MENU), false, GetMenu},
+    {u"newMenu", Method, {PStr, PStr, PStr, Opt(kNone)}, VT_VARIANT, true, Caller, kNoTarget, false, NewMenu},
     {u"newDynamicMenu", Method,
      {PStr, PStr, PAny, Opt(DefText(u"")), Opt(DefBool(false)), Opt(DefBool(false)), Opt(DefBool(false))}, VT_VARIANT,
      true, UI, ClassTarget(u"DynamicMenu"), false, NotYet},

@@ -80,7 +80,7 @@ void ReturnMapFile(HostCall& call, CXMapFile* file)
 
 void GetMapFile(HostCall& call)
 {
-    const std::u16string name = call.Str(0);
+    const std::u16string name = call.Path(0);
     if (name.empty()) return;
     if (CXMapFile* linked = FollowLinkName(name)) return ReturnMapFile(call, linked);
     const CString file = MapFileName(call, name, u"getMapFile", u".map", u"a .map file");
@@ -89,7 +89,7 @@ void GetMapFile(HostCall& call)
 
 void GetMapFileValue(HostCall& call)
 {
-    const std::u16string name = call.Str(0);
+    const std::u16string name = call.Path(0);
     const std::u16string key = call.Str(1);
     if (name.empty()) return;
     const CString fileName = MapFileName(call, name, u"getMapFileValue", u".map", u"a .map file");
@@ -107,7 +107,7 @@ void GetMapFileValue(HostCall& call)
 
 void DeleteMapFile(HostCall& call)
 {
-    const std::u16string name = call.Str(0);
+    const std::u16string name = call.Path(0);
     const CString fileName = MapFileName(call, name, u"deleteMapFile", u".map", u"a .map file");
     // A plain name lies in the data folder.
     const CString path = CXMapFile::MapFilePath(fileName);

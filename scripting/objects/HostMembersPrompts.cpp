@@ -8,20 +8,29 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/shared/ScriptParams.h"
+#include "scripting/CXScript.h"
 #include "scripting/objects/HostPromptRequests.h"
 
 namespace {
 
+// The sending script's stop flag, for the main window to see a request that
+// a Stop overtook.
+WPARAM StopFlag(HostCall& call)
+{
+    CXScript* script = call.Script();
+    return script ? reinterpret_cast<WPARAM>(&script->Aborted) : 0;
+}
+
 void Alert(HostCall& call)
 {
     const std::u16string text = call.Str(0);
-    SendToMainFrame(UM_ALERT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendToMainFrame(UM_ALERT, StopFlag(call), reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void Confirm(HostCall& call)
 {
     const std::u16string text = call.Str(0);
-    call.Return(SendToMainFrame(UM_CONFIRM, 0, reinterpret_cast<LPARAM>(text.c_str())) != 0);
+    call.Return(SendToMainFrame(UM_CONFIRM, StopFlag(call), reinterpret_cast<LPARAM>(text.c_str())) != 0);
 }
 
 void Prompt(HostCall& call)
@@ -29,7 +38,7 @@ void Prompt(HostCall& call)
     InputBoxRequest request;
     request.prompt = call.Str(0).c_str();
     request.text = call.Str(1).c_str();
-    if (SendToMainFrame(UM_INPUT_BOX, 0, reinterpret_cast<LPARAM>(&request)))
+    if (SendToMainFrame(UM_INPUT_BOX, StopFlag(call), reinterpret_cast<LPARAM>(&request)))
         call.Return(std::u16string_view(static_cast<LPCTSTR>(request.text), request.text.GetLength()));
 }
 
@@ -60,7 +69,7 @@ void ChooseDirectory(HostCall& call)
     request.title = call.Str(0).c_str();
     request.startPath = PathArgument(call, 1, u"").c_str();
     request.kind = call.Str(2).c_str();
-    if (SendToMainFrame(UM_CHOOSE_DIRECTORY, 0, reinterpret_cast<LPARAM>(&request)))
+    if (SendToMainFrame(UM_CHOOSE_DIRECTORY, StopFlag(call), reinterpret_cast<LPARAM>(&request)))
         call.Return(std::u16string_view(static_cast<LPCTSTR>(request.result), request.result.GetLength()));
 }
 

@@ -32,7 +32,7 @@ namespace {
 
 void Run(HostCall& call)
 {
-    const std::u16string path = call.Str(0);
+    const std::u16string path = call.Path(0);
     if (path.find(u".dscript") != std::u16string::npos)
         call.Fail(u"Cannot open a dialog script \"" + path + u"\" in call to Host.run(). "
                   u"Use Host.runDialogScript() instead of Host.run()");
@@ -83,7 +83,7 @@ void GetScriptPath(HostCall& call)
 
 void GetScriptObject(HostCall& call)
 {
-    const std::u16string given = call.Str(0);
+    const std::u16string given = call.Path(0);
     CXScript* script = call.Script();
     if (given.empty() && script) {
         IDispatch* own = script->GetScriptDispatch();

@@ -9,22 +9,36 @@
 #include "scripting/objects/HostPromptRequests.h"
 #include "scripting/objects/MapFileCache.h"
 
-LRESULT ServeAlert(CWnd*, LPARAM text)
+#include <atomic>
+
+namespace {
+
+bool SenderStopped(WPARAM stopFlag)
 {
+    const auto* flag = reinterpret_cast<const std::atomic<int>*>(stopFlag);
+    return flag && flag->load() != 0;
+}
+
+} // namespace
+
+LRESULT ServeAlert(CWnd*, WPARAM stopFlag, LPARAM text)
+{
+    if (SenderStopped(stopFlag)) return 0;
     AfxMessageBox(text ? reinterpret_cast<LPCTSTR>(text) : u"", MB_OK);
     PumpMessagesOnUiThread();
     return 0;
 }
 
-LRESULT ServeConfirm(CWnd*, LPARAM text)
+LRESULT ServeConfirm(CWnd*, WPARAM stopFlag, LPARAM text)
 {
+    if (SenderStopped(stopFlag)) return 0;
     return AfxMessageBox(text ? reinterpret_cast<LPCTSTR>(text) : u"", MB_YESNO) == IDYES ? 1 : 0;
 }
 
-LRESULT ServeInputBox(CWnd* main, LPARAM lParam)
+LRESULT ServeInputBox(CWnd* main, WPARAM stopFlag, LPARAM lParam)
 {
     auto* request = reinterpret_cast<InputBoxRequest*>(lParam);
-    if (!request) return 0;
+    if (!request || SenderStopped(stopFlag)) return 0;
     CPromptDialog dialog(main);
     dialog.m_strPrompt = request->prompt;
     dialog.m_strValue = request->text;
@@ -34,10 +48,10 @@ LRESULT ServeInputBox(CWnd* main, LPARAM lParam)
     return ok ? 1 : 0;
 }
 
-LRESULT ServeChooseDirectory(CWnd* main, LPARAM lParam)
+LRESULT ServeChooseDirectory(CWnd* main, WPARAM stopFlag, LPARAM lParam)
 {
     auto* request = reinterpret_cast<FileChoiceRequest*>(lParam);
-    if (!request) return 0;
+    if (!request || SenderStopped(stopFlag)) return 0;
     const CString kind = request->kind.IsEmpty() ? CString(u"choose directory") : request->kind;
     CString folder;
     if (!GetDialogStartFolder(kind, request->startPath, folder)) folder.Empty();

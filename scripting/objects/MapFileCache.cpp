@@ -119,7 +119,9 @@ CXMapFile* MapFileCache::Open(const CString& name, bool create, bool reset)
 {
     const CString key = KeyOf(name);
     if (key.IsEmpty()) return nullptr;
-    const CString identity = Identity(CXMapFile::MapFilePath(key));
+    CString spelled = name;
+    if (spelled.GetLength() < key.GetLength()) spelled += u".map";
+    const CString identity = Identity(CXMapFile::MapFilePath(spelled));
     CXMapFile* found = nullptr;
     {
         std::lock_guard lock(g_cacheLock);
@@ -137,7 +139,8 @@ CXMapFile* MapFileCache::Open(const CString& name, bool create, bool reset)
     MapFileRequest request;
     request.reset = reset;
     request.create = create;
-    request.name = key;
+    // The file keeps the letter case the caller gave (the key is for lookups).
+    request.name = spelled;
     CXMapFile* made = nullptr;
     if (GetMainFrameWindow())
         made = reinterpret_cast<CXMapFile*>(SendToMainFrame(UM_CREATE_MAP_FILE, 0, reinterpret_cast<LPARAM>(&request)));

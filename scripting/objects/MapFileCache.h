@@ -29,7 +29,7 @@ void UnlockMapFileEntries();
 struct MapFileRequest {
     BOOL reset = FALSE;
     BOOL create = FALSE;
-    CString name; // the cache key
+    CString name; // the file's name as the caller spelled it (".map" added when the key needed it)
 };
 
 class MapFileCache {

@@ -19,7 +19,9 @@ bool g_usedWinHelp = false;
 
 bool ExecuteProgram(const CString& program, const CString& commandLine)
 {
-    if (program.View().find(u'\0') != std::u16string_view::npos) return false;
+    // The program names the program file; there is no search along the
+    // command line for one.
+    if (program.IsEmpty() || program.View().find(u'\0') != std::u16string_view::npos) return false;
     std::u16string line(commandLine.View());
     line.push_back(u'\0');
     STARTUPINFO startup{};
@@ -27,7 +29,7 @@ bool ExecuteProgram(const CString& program, const CString& commandLine)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = 1; // shown normally
     PROCESS_INFORMATION info{};
-    if (!CreateProcess(program.IsEmpty() ? nullptr : program.GetString(), line.data(), nullptr, nullptr, FALSE,
+    if (!CreateProcess(program.GetString(), line.data(), nullptr, nullptr, FALSE,
                        DETACHED_PROCESS, nullptr, nullptr, &startup, &info))
         return false;
     CloseHandle(info.hThread);

@@ -41,7 +41,15 @@ void ReleaseSmartKeysMap()
 
 } // namespace
 
-void InitScripting() { MapFileCache::Install(); }
+void InitScripting()
+{
+    // A start begins with no map file of an earlier one (another data
+    // folder when the program object is made again).
+    ReleasePreferences();
+    ReleaseSmartKeysMap();
+    MapFileCache::SaveAndRelease();
+    MapFileCache::Install();
+}
 
 CXMapFile* GetSmartKeysActiveStateMap()
 {

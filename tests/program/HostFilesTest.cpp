@@ -2,8 +2,8 @@
 // a hot key runs a script that walks a fixture folder, posts what it found
 // to a loopback HTTP server the test runs, has a real child write the
 // server's answer to a file, opens a file of the fixture in an editor, and
-// reports a folder search, a refused member and a rectangle centred on the
-// main window.
+// reports a folder search, a refused member, a rectangle centred on the main
+// window and a menu it put into the menu bar after Tools.
 // Seen from outside: what the server received, the child's file, and the
 // editor's name in the main window's title.
 #include "tests/program/ProgramHarness.h"
@@ -103,11 +103,15 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         "  var refused = '';\n"
         "  try { getActiveEditor(); } catch (e) { refused = e.description; }\n"
         "  var r = newRect(300, 200);\n"
+        "  var bar = getMenu('main', '.main'), items = bar.count;\n"
+        "  var scripted = newMenu('Scripted', '.main', 'Tools');\n"
+        "  scripted.appendSeparator(); bar.drawMenuBar();\n"
+        "  var menu = [bar.count - items, bar.getItemLabel(bar.getItemIndex('Tools') + 1), scripted.fileType].join(';');\n"
         "  var found = [];\n"
         "  for (var f = findFirstFile(fix, '*.java', true), n = f; n != null; n = findNextFile(f))\n"
         "    found.push(f.getFile().name);\n"
         "  HttpPost('', '" + url + "/done', [started, opened, pathExists(fix + '/none'), refused,\n"
-        "                                   r.left, r.top, r.right - r.left, r.bottom - r.top, found.join(';')].join(','));\n"
+        "                                   r.left, r.top, r.right - r.left, r.bottom - r.top, found.join(';'), menu].join(','));\n"
         "}\n"
         "!!/script\n");
     WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFile(script.string()));
@@ -135,7 +139,7 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         ASSERT_TRUE(info);
         EXPECT_EQ(done, "true,true,false,Host.getActiveEditor() is not available in this version," +
                             std::to_string(info->x + info->width / 2 - 150) + "," +
-                            std::to_string(info->y + info->height / 2 - 100) + ",300,200,A.java;sub");
+                            std::to_string(info->y + info->height / 2 - 100) + ",300,200,A.java;sub,1;Scripted;.main");
     }
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("A.java") != std::string::npos; }))
         << WindowTitle(main);

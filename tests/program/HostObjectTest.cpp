@@ -113,4 +113,24 @@ TEST_F(HostObjectTest, StartupScriptAsksTheUserKeepsAGlobalAndReadsAMapFile)
     EXPECT_NE(settings.find("ShowLineNumbers=0"), std::string::npos) << settings;
 }
 
+// A script the start-up script ran on its own thread is a running operation
+// that closing asks about; Yes ends it and the program.
+TEST_F(HostObjectTest, ClosingAsksAboutAScriptRunAndEndsItOnYes)
+{
+    Program().AddTool("Loop.script", "!!script\nfunction DoCommand() { for (;;) {} }\n!!/script\n");
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\nfunction OnNotify() { run('Loop.script', true); }\n!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+f"));
+    ASSERT_TRUE(Key("x"));
+    XWindow box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(700)) != 0; }, Ms(10000))) << Program().Diagnosis();
+    Program().Shot(box, "host_close_question");
+    ASSERT_TRUE(FocusWindow(box));
+    ASSERT_TRUE(Key("Return")); // Yes, the default button
+    EXPECT_EQ(Program().WaitForExit(Ms(15000)), 0);
+}
+
 } // namespace

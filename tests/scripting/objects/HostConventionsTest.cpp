@@ -283,6 +283,63 @@ TEST_F(HostConventions, RestrictedMembersActOnlyForLocalScriptFiles)
     EXPECT_TRUE(restricted[1]);
 }
 
+// Bad input gives a clear error or an empty answer and touches nothing: a NUL
+// inside a file name, 10 MB texts, and a Host whose script has ended.
+TEST_F(HostConventions, BadInputIsRefusedOrAnsweredEmpty)
+{
+    const std::u16string withNul(u"bad\0name", 8);
+    const struct {
+        const char16_t* name;
+        std::vector<Arg> args;
+        std::string error;
+    } refused[] = {
+        {u"getMapFileValue", {withNul, u"k"}, "Invalid parameter 1 in call to Host.getMapFileValue()"},
+        {u"deleteMapFile", {withNul}, "Invalid parameter 1 in call to Host.deleteMapFile()"},
+        {u"run", {std::u16string(u"other.script\0x", 14)}, "Invalid parameter 1 in call to Host.run()"},
+        {u"getScriptObject", {withNul}, "Invalid parameter 1 in call to Host.getScriptObject()"},
+    };
+    for (const auto& row : refused) {
+        const Outcome o = Call(host, row.name, row.args);
+        EXPECT_EQ(o.code, 1000) << Utf16ToUtf8(row.name);
+        EXPECT_EQ(o.error, row.error);
+    }
+    // Nothing was made or run for the part before the NUL.
+    EXPECT_FALSE(fs::exists(dir / "data" / "bad.map"));
+    EXPECT_FALSE(fs::exists(dir / "data" / "bad"));
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_FALSE(GetScriptGlobal(u"other ran", v));
+
+    // 10 MB in and out.
+    const std::u16string big(10 * 1024 * 1024, u'z');
+    const Outcome replaced = Call(host, u"replaceInString", {big, 0L, 1L, u"a"});
+    ASSERT_EQ(replaced.hr, S_OK);
+    EXPECT_EQ(replaced.text.size(), big.size());
+    EXPECT_EQ(replaced.text.substr(0, 2), "az");
+    EXPECT_EQ(Call(host, u"getMapFileValue", {u"big", big, 3L}).text, "3");
+    EXPECT_EQ(Call(host, u"searchInString", {big, u"y"}).text, "<empty>");
+
+    // The script ends while a script object still holds its Host.
+    host->AddRef();
+    script.reset();
+    const struct {
+        const char16_t* name;
+        std::vector<Arg> args;
+        std::string text;
+        WORD flags = DISPATCH_METHOD;
+    } orphaned[] = {
+        {u"getScriptPath", {}, ""},
+        {u"getParameter", {u"width"}, "20"},
+        {u"encodeHex", {66L, 1L}, "B"},
+        {u"type", {}, "Host", DISPATCH_PROPERTYGET},
+        {u"exit", {}, "<empty>"},
+    };
+    for (const auto& row : orphaned) EXPECT_EQ(Call(host, row.name, row.args, row.flags).text, row.text) << Utf16ToUtf8(row.name);
+    EXPECT_EQ(Call(host, u"run", {u"other.script"}).error, "Host.run() is not allowed for this script");
+    host->Release();
+    host = nullptr;
+}
+
 // The Host's stored form is empty.
 TEST_F(HostConventions, HostAnswersAnEmptyStoredForm)
 {

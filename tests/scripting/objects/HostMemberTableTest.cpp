@@ -301,4 +301,23 @@ TEST_F(HostScripts, EveryMemberNameIsKnownToJScriptAndVBScript)
     EXPECT_EQ(Run("vb.script", vb), "Vesk Pro|Host|A|aXYdef||True|7|True|True||" + path);
 }
 
+// A script reaches another script's functions through getScriptObject; a
+// file that is not there answers empty and, when asked, says so.
+TEST_F(HostScripts, ScriptObjectsOfOtherScriptsAndOfItself)
+{
+    Write("lib.script", "!!script\nfunction hello(who) { return 'hello ' + who; }\n!!/script\n");
+    const std::string text = "!!script\nfunction Me() { return 'me'; }\nfunction Test() {\n"
+                             "  var lib = getScriptObject('lib.script');\n"
+                             "  var self = getScriptObject('');\n"
+                             "  var quiet = getScriptObject('missing.script', false);\n"
+                             "  var loud = getScriptObject('missing.script');\n"
+                             "  return lib.hello('there') + '|' + self.Me() + '|' + quiet + '|' + loud;\n}\n!!/script\n";
+    EXPECT_EQ(Run("user.script", text), "hello there|me|undefined|undefined");
+    // One line for the call that asked to be told.
+    const std::string said = Utf16ToUtf8(out);
+    const std::string line = "Cannot open script \"missing.script\" in call to Host.getScriptObject()\r\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line));
+}
+
 } // namespace

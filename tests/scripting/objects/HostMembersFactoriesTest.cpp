@@ -3,6 +3,7 @@
 // program is not there.
 #include "scripting/objects/HostMemberTable.h"
 #include "scripting/objects/ScriptGlobals.h"
+#include "scripting/objects/ScriptMenus.h"
 
 #include "app/shared/CXList.h"
 #include "tests/scripting/objects/HostScriptRunner.h"
@@ -44,6 +45,9 @@ TEST_F(HostFactoryMembers, ValueObjects)
         {"String(newToolBar('Mine', 'float'))", "undefined"},
         {"String(getToolBar('Stored').count)", "0"},
         {"String(getToolBar('stored'))", "undefined"},
+        // "Main" is always there, as one object.
+        {"var m = getToolBar('Main'); [m.type, getToolBar('Main').type, String(getToolBar('main'))].join()",
+         "ToolBar,ToolBar,undefined"},
     };
     VARIANT stored;
     VariantInit(&stored);
@@ -59,6 +63,8 @@ TEST_F(HostFactoryMembers, ValueObjects)
         EXPECT_EQ(Run("values.script", Js(body)), c.expected);
     }
     RemoveScriptGlobal(u"ToolBar.Stored");
+    // The main toolbar's object was stored once.
+    EXPECT_TRUE(RemoveScriptGlobal(u"ToolBar.Main"));
     VariantClear(&stored);
     // Required numbers of a range are checked.
     const std::string bad = Run("bad.script", Js("try { newRange('x', 1); return 'made'; } catch (e) { return e.description; }"));
@@ -72,8 +78,7 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
     const char* calls[] = {
         "newProgressBar('t')", "newProcess()", "newProgramCounter()",
         "newLayoutRect()", "newOption('n', 1)", "newTool()", "newCommand('a', 'b')",
-        "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "getMenu('File', '.main')",
-        "newMenu('L', '.main', '')", "newDynamicMenu('L', '', null)", "getActiveEditor()", "getEditor(0)",
+        "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "newDynamicMenu('L', '', null)", "getActiveEditor()", "getEditor(0)",
         "getDocument()", "getOutput()", "getNotes()", "getBreakpointList()", "openProject('p')", "newProject('p')",
         "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()", "getActiveWindow()",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
@@ -88,6 +93,27 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
                          "; return 'called'; } catch (e) { return (e.number & 0xFFFF) + ':' + e.description; }")),
                   "1000:Host." + member + "() is not available in this version");
     }
+}
+
+// Script menus: free-standing popups, popups appended to a parent or put
+// after one of its items, each entered once in the list of script menus.
+TEST_F(HostFactoryMembers, MenusMadeByScripts)
+{
+    const size_t before = CountScriptMenuHandles();
+    const std::string js = Js(
+        "var top = newMenu('Top', 'java', '');\n"
+        "var r = [top.type, top.valid, top.count, top.fileType, top.appendSeparator()];\n"
+        "var sub = newMenu('&Sub\\tCtrl+S', 'ignored', '', top);\n"
+        "r.push(top.count, top.getItemLabel(1), sub.fileType);\n"
+        "var after = newMenu('After', '', 'sub', top);\n"
+        "r.push(top.count, top.getItemLabel(2), top.getItemIndex('After'), top.getItemIndex('Sub'));\n"
+        "r.push(String(newMenu('None', '', 'no such item', top)), top.count);\n"
+        "r.push(top.insertSeparator(99), top.getItemLabel(3), top.getItemIndex('missing'));\n"
+        "r.push(String(getMenu('File', '.main')));\n"
+        "return r.join('|');");
+    EXPECT_EQ(Run("menus.script", js),
+              "Menu|true|0|.java|1|2|&Sub\tCtrl+S|.java|3|After|2|1|undefined|3|4|After|0|undefined");
+    EXPECT_EQ(CountScriptMenuHandles(), before + 3);
 }
 
 // Members that ask the main window answer empty while there is none, and

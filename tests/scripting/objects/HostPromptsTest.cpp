@@ -18,10 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 namespace dt = vesk::display::test;
@@ -33,9 +35,20 @@ namespace {
 // A main window that serves the script host's prompts as the program's does.
 class PromptFrame : public CFrameWnd {
 public:
-    afx_msg LRESULT OnAlert(WPARAM, LPARAM l) { return ServeAlert(this, l); }
-    afx_msg LRESULT OnConfirm(WPARAM, LPARAM l) { return ServeConfirm(this, l); }
-    afx_msg LRESULT OnInputBox(WPARAM, LPARAM l) { return ServeInputBox(this, l); }
+    afx_msg LRESULT OnAlert(WPARAM w, LPARAM l) { return ServeAlert(this, w, l); }
+    afx_msg LRESULT OnConfirm(WPARAM w, LPARAM l) { return ServeConfirm(this, w, l); }
+    afx_msg LRESULT OnInputBox(WPARAM w, LPARAM l) { return ServeInputBox(this, w, l); }
+    // The program's private messages that reached this window.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= WM_APP) {
+            std::lock_guard lock(seenLock);
+            seen.push_back(message);
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    std::mutex seenLock;
+    std::vector<UINT> seen;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -197,6 +210,45 @@ TEST_F(HostPrompts, WorkerPromptsAreServedWhetherTheUiThreadIdlesOrIsModal)
         EXPECT_EQ(g_secondDefault, "<undefined>");
         EXPECT_EQ(boxes, (std::vector<std::string>{"Hello from a worker", "Go on?"}));
     }
+    // Each request reached the main window as its message.
+    std::lock_guard lock(frame->seenLock);
+    for (UINT message : {UM_ALERT, UM_CONFIRM, UM_INPUT_BOX})
+        EXPECT_EQ(std::count(frame->seen.begin(), frame->seen.end(), message), message == UM_INPUT_BOX ? 4 : 2);
+}
+
+// A Stop while a run waits for its alert ends the run within a second: the
+// Stop serves the waiting request, which shows nothing for a stopped script.
+TEST_F(HostPrompts, StopEndsARunWaitingForItsAlertWithinASecond)
+{
+    OpenFrame();
+    std::vector<std::string> boxes;
+    vesk::dialogs::test::SetMessageBoxHook([&](HWND, LPCWSTR text, LPCWSTR, UINT) {
+        boxes.push_back(Utf16ToUtf8(text));
+        return IDOK;
+    });
+    ASSERT_TRUE(StartWorker("alert('Asked before the Stop'); for (;;) {}"));
+    // The worker waits in its send: nothing serves it until the Stop.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_TRUE(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(StopScriptRun(Utf8ToUtf16((dir / "worker.script").string())));
+    EXPECT_TRUE(WaitForScriptThreads(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A main window without the handler a member needs refuses it before any
+// message goes out.
+TEST_F(HostPrompts, AMainWindowWithoutTheHandlerRefusesTheMember)
+{
+    OpenFrame();
+    ASSERT_TRUE(StartWorker("try { chooseDirectory('Where?'); } catch (e) { setGlobal('refused', e.description); }"));
+    ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }));
+    EXPECT_EQ(GlobalText(u"refused"), "Host.chooseDirectory() is not available in this version");
+    std::lock_guard lock(frame->seenLock);
+    EXPECT_EQ(std::count(frame->seen.begin(), frame->seen.end(), UM_CHOOSE_DIRECTORY), 0);
 }
 
 // Without a main window the prompts show nothing and answer empty.

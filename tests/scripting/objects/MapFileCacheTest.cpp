@@ -91,6 +91,14 @@ TEST_F(MapFiles, CreateOffMakesNothingAndResetEmpties)
     EXPECT_FALSE(fs::exists(Data("absent.map")));
     EXPECT_FALSE(MapFileCache::Holds(u"absent"));
 
+    // A new file keeps the letter case of the name it was asked by.
+    {
+        Opened made{MapFileCache::Open(u"NewOne", true, false)};
+        ASSERT_NE(made.file, nullptr);
+        EXPECT_TRUE(fs::exists(Data("NewOne.map")));
+        EXPECT_FALSE(fs::exists(Data("newone.map")));
+    }
+
     MakeMap("full.map", {{u"a", u"1"}, {u"b", u"2"}});
     {
         Opened kept{MapFileCache::Open(u"full", true, false)};

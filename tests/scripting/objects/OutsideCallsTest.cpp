@@ -52,7 +52,7 @@ TEST_F(OutsideCalls, ExecuteRunsAChildThatIsCollected)
     struct Case {
         const char16_t* program;
         const char16_t* line;
-    } failures[] = {{u"/no/such/program", u"x"}, {u"", u""}};
+    } failures[] = {{u"/no/such/program", u"x"}, {u"", u""}, {u"", u"/bin/sh -c true"}};
     for (const Case& c : failures) {
         SCOPED_TRACE(vesk::Utf16ToUtf8(c.program));
         EXPECT_FALSE(ExecuteProgram(c.program, c.line));
