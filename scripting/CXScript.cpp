@@ -5,6 +5,7 @@
 #include "platform/com/oleauto.h"
 #include "platform/script/ScriptEngines.h"
 #include "platform/script/ScriptThreads.h"
+#include "scriptobjects/data/CXFileUtilities.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/base/handle.h"
@@ -79,6 +80,9 @@ void MakeSharedObjects()
             object = g_factory.newShared(name);
         else if (std::u16string(name) == u"Application")
             object = (new CXApplication)->GetIDispatch(FALSE); // takes the new object's reference
+        // File utilities
+        else if (std::u16string(name) == u"File")
+            object = (new CXFileUtilities)->GetIDispatch(FALSE);
         if (object)
             g_shared[Upper(name)] = object;
     }

@@ -26,8 +26,8 @@ using CXScriptPtr = std::unique_ptr<CXScript, CXScriptRelease>;
 // Where the named items of every engine come from. The Host object is made
 // per script; the others are made once for the process by the first script.
 // Until the program installs its own, a script gets a small Host (type,
-// getParameter, getData) and an Application object (type), and no other
-// process-wide objects.
+// getParameter, getData), an Application object (type) and the File
+// toolbox, and no other process-wide objects.
 struct ScriptObjectFactory {
     // This script's Host object, with one reference.
     IDispatch* (*newHost)(CXScript* script) = nullptr;

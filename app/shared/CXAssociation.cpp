@@ -7,6 +7,12 @@
 
 IMPLEMENT_SERIAL(CXAssociation, CCmdTarget, 1)
 
+const CLSID& CXAssociation::ClassId()
+{
+    static const CLSID id = {0x79864CE5, 0x2761, 0x11D0, {0xA7, 0x74, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+    return id;
+}
+
 BEGIN_DISPATCH_MAP(CXAssociation, CCmdTarget)
     DISP_PROPERTY_EX(CXAssociation, "type", GetType, SetNotSupported, VT_BSTR)
     DISP_PROPERTY(CXAssociation, "name", m_strName, VT_BSTR)

@@ -6,6 +6,7 @@
 // Stored: name, key and value (info and sort value are not).
 #pragma once
 
+#include "app/shared/ArchiveStreamPersist.h"
 #include "app/shared/VariantArchive.h"
 
 #include "platform/mfc/afxdisp.h"
@@ -38,6 +39,9 @@ public:
 
     void Serialize(CArchive& ar) override;
     IDispatch* GetLinkedDispatch() override { return GetIDispatch(FALSE); }
+    // Stream persistence over Serialize.
+    IUnknown* GetInterfaceHook(const void* iid) override { return m_persist.Answer(iid); }
+    static const CLSID& ClassId();
 
     // Script members.
     BSTR GetType();
@@ -56,4 +60,5 @@ private:
     VARIANT m_key;
     VARIANT m_value;
     VARIANT m_info;
+    ArchiveStreamPersist m_persist{*this, ClassId()};
 };

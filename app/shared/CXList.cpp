@@ -13,6 +13,12 @@
 
 IMPLEMENT_SERIAL(CXList, CCmdTarget, 1)
 
+const CLSID& CXList::ClassId()
+{
+    static const CLSID id = {0x79864CE1, 0x2761, 0x11D0, {0xA7, 0x74, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+    return id;
+}
+
 BEGIN_DISPATCH_MAP(CXList, CCmdTarget)
     DISP_PROPERTY_EX(CXList, "type", GetType, SetNotSupported, VT_BSTR)
     DISP_PROPERTY(CXList, "name", m_strName, VT_BSTR)

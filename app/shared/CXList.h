@@ -15,6 +15,7 @@
 #pragma once
 
 #include "app/shared/CXPosition.h"
+#include "app/shared/ArchiveStreamPersist.h"
 #include "app/shared/VariantArchive.h"
 
 #include "platform/base/collections.h"
@@ -67,6 +68,9 @@ public:
 
     void Serialize(CArchive& ar) override;
     IDispatch* GetLinkedDispatch() override { return GetIDispatch(FALSE); }
+    // Stream persistence over Serialize.
+    IUnknown* GetInterfaceHook(const void* iid) override { return m_persist.Answer(iid); }
+    static const CLSID& ClassId();
     bool HasPositionTarget(const CXPosition& position) const override;
 
     // --- Script members ---------------------------------------------------------------
@@ -133,4 +137,5 @@ private:
     std::deque<Node> m_nodes;   // every node ever made, freed or not
     std::vector<Node*> m_free;
     std::uint64_t m_nextGeneration = 1;
+    ArchiveStreamPersist m_persist{*this, ClassId()};
 };

@@ -11,6 +11,12 @@
 
 IMPLEMENT_SERIAL(CXMap, CCmdTarget, 1)
 
+const CLSID& CXMap::ClassId()
+{
+    static const CLSID id = {0x4E48CEA1, 0x2747, 0x11D0, {0xA7, 0x74, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+    return id;
+}
+
 BEGIN_DISPATCH_MAP(CXMap, CCmdTarget)
     DISP_PROPERTY_EX(CXMap, "type", GetType, SetNotSupported, VT_BSTR)
     DISP_PROPERTY(CXMap, "name", m_strName, VT_BSTR)

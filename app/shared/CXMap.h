@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/shared/CXPosition.h"
+#include "app/shared/ArchiveStreamPersist.h"
 #include "app/shared/VariantArchive.h"
 
 #include "platform/base/collections.h"
@@ -27,6 +28,9 @@ public:
 
     void Serialize(CArchive& ar) override;
     IDispatch* GetLinkedDispatch() override { return GetIDispatch(FALSE); }
+    // Stream persistence over Serialize.
+    IUnknown* GetInterfaceHook(const void* iid) override { return m_persist.Answer(iid); }
+    static const CLSID& ClassId();
     bool HasPositionTarget(const CXPosition& position) const override;
 
     // Iteration shared with the map file: a position before the first entry
@@ -54,4 +58,5 @@ private:
     CMapStringToPtr* m_pMap;
     bool m_bWraps = false;
     PositionOwnerRef m_positionOwner;
+    ArchiveStreamPersist m_persist{*this, ClassId()};
 };

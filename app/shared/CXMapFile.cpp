@@ -27,6 +27,12 @@
 
 IMPLEMENT_SERIAL(CXMapFile, CCmdTarget, 1)
 
+const CLSID& CXMapFile::ClassId()
+{
+    static const CLSID id = {0x197FA863, 0x3629, 0x11D0, {0xA7, 0x74, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+    return id;
+}
+
 BEGIN_DISPATCH_MAP(CXMapFile, CCmdTarget)
     DISP_PROPERTY_EX(CXMapFile, "type", GetTypeMember, SetNotSupported, VT_BSTR)
     DISP_PROPERTY_EX(CXMapFile, "name", GetNameMember, SetNameMember, VT_BSTR)

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "app/shared/CXPosition.h"
+#include "app/shared/ArchiveStreamPersist.h"
 #include "app/shared/VariantArchive.h"
 
 #include "platform/base/CString.h"
@@ -132,6 +133,9 @@ public:
     static void ResolveStored(LPCTSTR key, const VARIANT& stored, VARIANT& result);
 
     IDispatch* GetLinkedDispatch() override { return GetIDispatch(FALSE); }
+    // Stream persistence over Serialize.
+    IUnknown* GetInterfaceHook(const void* iid) override { return m_persist.Answer(iid); }
+    static const CLSID& ClassId();
     bool HasPositionTarget(const CXPosition& position) const override;
 
     // --- Script members ---------------------------------------------------------------
@@ -222,6 +226,7 @@ private:
     CString m_path;
     CMapStringToPtr m_map{200};
     CString m_name;
+    ArchiveStreamPersist m_persist{*this, ClassId()};
 };
 
 // The shared map file of a name (".map" added when missing): one object per

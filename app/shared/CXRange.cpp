@@ -6,6 +6,12 @@
 
 IMPLEMENT_SERIAL(CXRange, CCmdTarget, 1)
 
+const CLSID& CXRange::ClassId()
+{
+    static const CLSID id = {};
+    return id;
+}
+
 BEGIN_DISPATCH_MAP(CXRange, CCmdTarget)
     DISP_PROPERTY(CXRange, "startCharIndex", m_nStartChar, VT_I4)
     DISP_PROPERTY(CXRange, "endCharIndex", m_nEndChar, VT_I4)

@@ -7,6 +7,7 @@
 // start character, end line, end character.
 #pragma once
 
+#include "app/shared/ArchiveStreamPersist.h"
 #include "app/shared/VariantArchive.h"
 
 #include "platform/mfc/afxdisp.h"
@@ -26,6 +27,9 @@ public:
 
     void Serialize(CArchive& ar) override;
     IDispatch* GetLinkedDispatch() override { return GetIDispatch(FALSE); }
+    // Stream persistence over Serialize.
+    IUnknown* GetInterfaceHook(const void* iid) override { return m_persist.Answer(iid); }
+    static const CLSID& ClassId();
 
     // Script members.
     BSTR GetType();
@@ -35,4 +39,5 @@ public:
 
     long m_nStartLine = 0, m_nStartChar = 0, m_nEndLine = 0, m_nEndChar = 0;
     DECLARE_DISPATCH_MAP()
+    ArchiveStreamPersist m_persist{*this, ClassId()};
 };

@@ -9,6 +9,12 @@
 
 IMPLEMENT_SERIAL(CXToken, CCmdTarget, VERSIONABLE_SCHEMA | 3)
 
+const CLSID& CXToken::ClassId()
+{
+    static const CLSID id = {};
+    return id;
+}
+
 BEGIN_DISPATCH_MAP(CXToken, CCmdTarget)
     DISP_PROPERTY_EX(CXToken, "type", GetType, SetNotSupported, VT_BSTR)
     DISP_PROPERTY(CXToken, "string", m_strString, VT_BSTR)

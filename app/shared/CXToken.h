@@ -10,6 +10,7 @@
 // holds only the first three, schema 2 has no class.
 #pragma once
 
+#include "app/shared/ArchiveStreamPersist.h"
 #include "app/shared/VariantArchive.h"
 
 #include "platform/mfc/afxdisp.h"
@@ -34,6 +35,9 @@ public:
 
     void Serialize(CArchive& ar) override;
     IDispatch* GetLinkedDispatch() override { return GetIDispatch(FALSE); }
+    // Stream persistence over Serialize.
+    IUnknown* GetInterfaceHook(const void* iid) override { return m_persist.Answer(iid); }
+    static const CLSID& ClassId();
 
     // Script members.
     BSTR GetType();
@@ -57,4 +61,5 @@ private:
     VARIANT m_attributes;
     VARIANT m_childList;
     CXList* m_pChildList = nullptr; // one reference held
+    ArchiveStreamPersist m_persist{*this, ClassId()};
 };

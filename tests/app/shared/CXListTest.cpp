@@ -13,6 +13,7 @@
 #include "tests/app/shared/ScriptValueCalls.h"
 
 #include "platform/com/DispatchObject.h"
+#include "platform/com/objidl.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
 #include "platform/mfc/CException.h"
@@ -548,6 +549,78 @@ TEST(CXListTest, DamagedRecordsKeepWhatWasReadWithoutAllocatingAhead)
         EXPECT_EQ(list->GetCount(), c.items) << c.what;
         list->ExternalRelease();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Saves through the object's stream persistence into `stream`.
+HRESULT SaveTo(IDispatch* object, IStream* stream)
+{
+    IPersistStreamInit* persist = nullptr;
+    HRESULT hr = object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist));
+    if (FAILED(hr)) return hr;
+    hr = persist->Save(stream, TRUE);
+    persist->Release();
+    return hr;
+}
+
+HRESULT LoadFrom(IDispatch* object, IStream* stream)
+{
+    IPersistStreamInit* persist = nullptr;
+    HRESULT hr = object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist));
+    if (FAILED(hr)) return hr;
+    hr = persist->Load(stream);
+    persist->Release();
+    return hr;
+}
+
+TEST(CXListTest, StreamPersistenceStoresTheSameFormOneObjectAfterAnother)
+{
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    CXList* first = ListOf({u"a", u"b"});
+    first->m_strName = u"first";
+    auto* pair = new CXAssociation;
+    pair->SetStrings(u"k", u"v");
+    EXPECT_EQ(SaveTo(first->GetIDispatch(FALSE), stream), S_OK);
+    EXPECT_EQ(SaveTo(pair->GetIDispatch(FALSE), stream), S_OK);
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    auto* list = new CXList;
+    auto* association = new CXAssociation;
+    EXPECT_EQ(LoadFrom(list->GetIDispatch(FALSE), stream), S_OK);
+    EXPECT_EQ(LoadFrom(association->GetIDispatch(FALSE), stream), S_OK); // begins where the list ended
+    EXPECT_EQ(list->m_strName, CString(u"first"));
+    EXPECT_EQ(Items(list), (Strings{u"a", u"b"}));
+    EXPECT_EQ(association->KeyText(), CString(u"k"));
+
+    IPersistStreamInit* persist = nullptr;
+    ASSERT_EQ(list->GetIDispatch(FALSE)->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist)), S_OK);
+    CLSID id{};
+    EXPECT_EQ(persist->GetClassID(&id), S_OK);
+    EXPECT_EQ(id.Data1, 0x79864CE1u);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    ULARGE_INTEGER size{};
+    EXPECT_EQ(persist->GetSizeMax(&size), E_NOTIMPL);
+    // A stream that ends inside the record: a failure, the items read so far stay.
+    IStream* cut = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &cut), S_OK);
+    const std::string bytes = archive_bytes::WStr(u"n") + archive_bytes::I32(3) + archive_bytes::I4Value(1);
+    cut->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    cut->Seek(zero, STREAM_SEEK_SET, nullptr);
+    auto* partial = new CXList;
+    EXPECT_TRUE(FAILED(LoadFrom(partial->GetIDispatch(FALSE), cut)));
+    EXPECT_EQ(partial->GetCount(), 1);
+    partial->ExternalRelease();
+    cut->Release();
+    persist->Release();
+    list->ExternalRelease();
+    association->ExternalRelease();
+    pair->ExternalRelease();
+    first->ExternalRelease();
+    stream->Release();
 }
 
 } // namespace
