@@ -131,10 +131,10 @@ ULONG CCmdTarget::ExternalRelease()
 
 void CCmdTarget::OnFinalRelease() { delete this; }
 
-IUnknown* CCmdTarget::GetInterfaceHook(const void*) { return nullptr; }
-
 void CCmdTarget::GetNotSupported() { vesk::afx::DispNotSupported(); }
 void CCmdTarget::SetNotSupported() { vesk::afx::DispNotSupported(); }
+
+IUnknown* CCmdTarget::GetInterfaceHook(const void*) { return nullptr; }
 
 namespace vesk::afx {
 

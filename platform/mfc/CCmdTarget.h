@@ -57,8 +57,10 @@ public:
     // Accessors of a property that cannot be read or written.
     void GetNotSupported();
     void SetNotSupported();
-    // Further interfaces that the object's IDispatch answers QueryInterface
-    // for (the caller adds the reference); NULL when the object has none.
+    // Another interface the object answers through its IDispatch's
+    // QueryInterface (the IID points at an IID); null when none. The
+    // pointer is not AddRef'd: the caller of QueryInterface gets the
+    // object's own reference.
     virtual IUnknown* GetInterfaceHook(const void* iid);
 
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMsg, UINT nCode, UINT nID) const;

@@ -62,17 +62,16 @@ public:
     ~CCmdTargetDispatch() override = default;
     ULONG AddRef() override { return m_pOwner->ExternalAddRef(); }
     ULONG Release() override { return m_pOwner->ExternalRelease(); }
-    CCmdTarget* m_pOwner;
-
-protected:
     HRESULT QueryExtraInterface(REFIID riid, void** ppv) override
     {
-        IUnknown* extra = m_pOwner->GetInterfaceHook(&riid);
-        *ppv = extra;
-        if (!extra) return E_NOINTERFACE;
-        extra->AddRef();
+        *ppv = nullptr;
+        IUnknown* other = m_pOwner->GetInterfaceHook(&riid);
+        if (!other) return E_NOINTERFACE;
+        m_pOwner->ExternalAddRef();
+        *ppv = other;
         return S_OK;
     }
+    CCmdTarget* m_pOwner;
 };
 
 namespace vesk::afx {
