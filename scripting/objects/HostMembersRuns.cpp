@@ -177,7 +177,7 @@ void SearchInString(HostCall& call)
     SetVariantString(key, std::u16string(begin, end));
     SetVariantInt(value, static_cast<LONG>(begin - text.c_str()));
     found->SetKey(key);
-    found->SetValue(value);
+    found->SetValueMember(value);
     VariantClear(&key);
     VariantClear(&value);
     call.ReturnObject(found->GetIDispatch(FALSE));

@@ -49,6 +49,9 @@ void InitScripting()
     ReleaseSmartKeysMap();
     MapFileCache::SaveAndRelease();
     MapFileCache::Install();
+    // Script values: a map file is its own script object (its dispatch
+    // carries the reference handed over).
+    SetMapFileObjectMaker([](CXMapFile* file) -> IDispatch* { return file ? file->GetIDispatch(FALSE) : nullptr; });
 }
 
 CXMapFile* GetSmartKeysActiveStateMap()
