@@ -180,6 +180,8 @@ UINT Leading(const VARIANT* const* args, UINT max)
 
 void SetScriptCallHooks(const ScriptCallHooks& hooks) { g_hooks = hooks; }
 
+ScriptCallHooks GetScriptCallHooks() { return g_hooks; }
+
 HostScriptData::HostScriptData(const std::u16string& path)
     : CreatingThread(std::this_thread::get_id()), Exists(FileExists(path)),
       IsPage(path.rfind(u'.') != std::u16string::npos &&

@@ -44,6 +44,8 @@ struct ScriptCallHooks {
     void (*scriptChanged)(const std::u16string& path) = nullptr;
 };
 void SetScriptCallHooks(const ScriptCallHooks& hooks);
+// The hooks as set, so that one of them can be changed alone.
+ScriptCallHooks GetScriptCallHooks();
 
 // Script calls in progress, and DoCommand calls among them.
 extern std::atomic<long> g_scriptCallDepth;

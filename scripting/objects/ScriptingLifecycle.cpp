@@ -1,6 +1,7 @@
 #include "scripting/objects/ScriptingLifecycle.h"
 
 #include "app/shared/CXMapFile.h"
+#include "app/shared/EventScripts.h"
 #include "scripting/CXScript.h"
 #include "scripting/HostScriptData.h"
 #include "scripting/objects/HostPreferences.h"
@@ -49,6 +50,13 @@ void InitScripting()
     ReleaseSmartKeysMap();
     MapFileCache::SaveAndRelease();
     MapFileCache::Install();
+    // Once the clean-up script has run, no runner runs a script any more.
+    ScriptCallHooks hooks = GetScriptCallHooks();
+    hooks.scriptingShutDown = [] { return g_bScriptingShutDown != 0; };
+    SetScriptCallHooks(hooks);
+    // A map file is its own script object: the caller's reference becomes
+    // the script's.
+    SetMapFileObjectMaker([](CXMapFile* file) -> IDispatch* { return file ? file->GetIDispatch(FALSE) : nullptr; });
 }
 
 CXMapFile* GetSmartKeysActiveStateMap()

@@ -1,7 +1,8 @@
 // The Host object in the running program: the start-up script greets the
 // user with a message box that the keyboard answers, keeps a value in the
-// script globals and reads a map file, which the program makes in its data
-// folder; "Preferences.map" in the data folder sets the program's options.
+// script globals and writes and reads a map file, which the program makes in
+// its data folder and saves at the end; "Preferences.map" in the data folder
+// sets the program's options.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,11 @@ TEST_F(HostObjectTest, StartupScriptAsksTheUserKeepsAGlobalAndReadsAMapFile)
                       "  alert('Hello from the start-up script');\n"
                       "  setGlobal('answer', 6 * 7);\n"
                       "  var kept = getGlobal('answer');\n"
-                      "  var read = getMapFileValue('hostcheck', 'absent', 'fallback');\n"
-                      "  throw new Error('HOST ' + kept + ' ' + read + ' ' + appName + ' ' + encodeHex(72, 1));\n"
+                      "  getMapFile('hostcheck').add('answer', kept);\n"
+                      "  var read = getMapFileValue('HostCheck.map', 'answer', 'fallback');\n"
+                      "  var none = getMapFileValue('hostcheck', 'absent', 'fallback');\n"
+                      "  throw new Error('HOST ' + kept + ' ' + read + ' ' + none + ' ' + appName + ' ' + "
+                      "encodeHex(72, 1));\n"
                       "}\n"
                       "!!/script\n");
     // Line numbers are on unless the preferences say otherwise.
@@ -82,7 +86,7 @@ TEST_F(HostObjectTest, StartupScriptAsksTheUserKeepsAGlobalAndReadsAMapFile)
     ASSERT_TRUE(info);
     // The script's report reaches the output panel, just above the status bar.
     std::string output;
-    const std::regex report(R"(HOST 42 fallback Vesk Pro H)");
+    const std::regex report(R"(HOST 42 42 fallback Vesk Pro H)");
     EXPECT_TRUE(WaitUntil(
         [&] {
             output = CopyTextOfEditAt(main, info->width / 3, info->height - 80);
@@ -108,6 +112,9 @@ TEST_F(HostObjectTest, StartupScriptAsksTheUserKeepsAGlobalAndReadsAMapFile)
     EXPECT_FALSE(holds("Allow Java Scripts"));
 
     EXPECT_EQ(Program().Terminate(), 0);
+    // The map file was saved with the script's entry as the program ended.
+    const std::string map = ReadFileText(Program().DataDir() / "hostcheck.map");
+    EXPECT_NE(map.find(std::string("a\0n\0s\0w\0e\0r\0", 12)), std::string::npos);
     // The option the preferences turned off is what the program keeps.
     const std::string settings = ReadFileText(Program().SettingsFile());
     EXPECT_NE(settings.find("ShowLineNumbers=0"), std::string::npos) << settings;

@@ -340,6 +340,19 @@ TEST_F(HostConventions, BadInputIsRefusedOrAnsweredEmpty)
     host = nullptr;
 }
 
+// A parameter the script file does not have answers empty, and says so in a
+// trace line only while tracing.
+TEST_F(HostConventions, AMissingParameterIsTracedOnlyWhileTracing)
+{
+    for (int tracing : {0, 1}) {
+        out.clear();
+        g_bTraceScripts = tracing;
+        EXPECT_EQ(Call(host, u"getParameter", {u"height"}).text, "<empty>");
+        EXPECT_EQ(Utf16ToUtf8(out), tracing ? "Trace: Host::getParameter(\"height\") - Invalid parameter\r\n" : "");
+    }
+    g_bTraceScripts = 0;
+}
+
 // The Host's stored form is empty.
 TEST_F(HostConventions, HostAnswersAnEmptyStoredForm)
 {

@@ -8,12 +8,14 @@
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
+#include "app/shell/GlobalObjects.h"
 #include "app/shell/AppFolders.h"
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/win/dialogs/dialogs.h"
+#include "platform/win/commdlg/commdlg.h"
 #include "tests/controls/ModalStep.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@ public:
     afx_msg LRESULT OnAlert(WPARAM w, LPARAM l) { return ServeAlert(this, w, l); }
     afx_msg LRESULT OnConfirm(WPARAM w, LPARAM l) { return ServeConfirm(this, w, l); }
     afx_msg LRESULT OnInputBox(WPARAM w, LPARAM l) { return ServeInputBox(this, w, l); }
+    afx_msg LRESULT OnChooseDirectory(WPARAM w, LPARAM l) { return ServeChooseDirectory(this, w, l); }
     // The program's private messages that reached this window.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -56,6 +59,7 @@ BEGIN_MESSAGE_MAP(PromptFrame, CFrameWnd)
     ON_MESSAGE(UM_ALERT, OnAlert)
     ON_MESSAGE(UM_CONFIRM, OnConfirm)
     ON_MESSAGE(UM_INPUT_BOX, OnInputBox)
+    ON_MESSAGE(UM_CHOOSE_DIRECTORY, OnChooseDirectory)
 END_MESSAGE_MAP()
 
 std::string GlobalText(const char16_t* name)
@@ -244,11 +248,37 @@ TEST_F(HostPrompts, StopEndsARunWaitingForItsAlertWithinASecond)
 TEST_F(HostPrompts, AMainWindowWithoutTheHandlerRefusesTheMember)
 {
     OpenFrame();
-    ASSERT_TRUE(StartWorker("try { chooseDirectory('Where?'); } catch (e) { setGlobal('refused', e.description); }"));
+    ASSERT_TRUE(StartWorker("try { showWaitCursor(); } catch (e) { setGlobal('refused', e.description); }"));
     ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }));
-    EXPECT_EQ(GlobalText(u"refused"), "Host.chooseDirectory() is not available in this version");
+    EXPECT_EQ(GlobalText(u"refused"), "Host.showWaitCursor() is not available in this version");
     std::lock_guard lock(frame->seenLock);
-    EXPECT_EQ(std::count(frame->seen.begin(), frame->seen.end(), UM_CHOOSE_DIRECTORY), 0);
+    EXPECT_EQ(std::count(frame->seen.begin(), frame->seen.end(), UM_SET_WAIT_CURSOR), 0);
+}
+
+// chooseDirectory: the folder picker starts in the folder given and answers
+// the folder the user picked there.
+TEST_F(HostPrompts, ChooseDirectoryAnswersThePickedFolder)
+{
+    OpenFrame();
+    g_bWindows4OrLater = 1;
+    fs::create_directories(dir / "Proj" / "Src");
+    fs::create_directories(dir / "Proj" / "Lib");
+    modal_step::WhenUp([] { return ::FindWindow(u"#32770", u"Where?"); }, [](HWND dialog) {
+        const HWND list = ::GetDlgItem(dialog, lst1);
+        const auto row =
+            ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Src/"));
+        if (row >= 0) {
+            RECT rc{};
+            ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rc));
+            dt::Click(list, POINT{rc.left + 10, (rc.top + rc.bottom) / 2});
+            dt::PumpUntilIdle();
+            dt::SaveWindowPng(dialog, modal_step::SnapshotPath("host_choose_directory.png"));
+        }
+        dt::Press(VK_RETURN);
+    });
+    ASSERT_TRUE(StartWorker("setGlobal('chosen', chooseDirectory('Where?', '" + (dir / "Proj").string() + "/'));"));
+    ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
+    EXPECT_EQ(GlobalText(u"chosen"), (dir / "Proj" / "Src").string());
 }
 
 // Without a main window the prompts show nothing and answer empty.

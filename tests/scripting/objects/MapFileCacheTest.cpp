@@ -4,6 +4,7 @@
 #include "scripting/objects/MapFileCache.h"
 #include "scripting/objects/ScriptGlobals.h"
 #include "scripting/CXHost.h"
+#include "scripting/CXScript.h"
 
 #include "app/shared/CXMapFile.h"
 #include "app/shell/AppFolders.h"
@@ -205,6 +206,48 @@ TEST_F(MapFiles, DeletingAMapFileEmptiesTheOpenObjectToo)
     ASSERT_TRUE(reread->ResolvePath(CString(Utf8ToUtf16(Data("gone.map").string()).c_str())));
     EXPECT_EQ(reread->GetCount(), 0);
     reread->Release();
+}
+
+// The same rules as a script meets them through getMapFile.
+TEST_F(MapFiles, ScriptsGetOneMapFileObjectPerFile)
+{
+    SetMapFileObjectMaker([](CXMapFile* file) -> IDispatch* { return file->GetIDispatch(FALSE); });
+    MakeMap("first.map", {{u"k1", u"$$second:k2"}});
+    MakeMap("second.map", {{u"k2", u"$$third"}});
+    MakeMap("third.map", {{u"x", u"y"}});
+    MakeMap("full.map", {{u"a", u"1"}, {u"b", u"2"}});
+    const std::string text =
+        "!!script\nfunction Test() {\n"
+        "  var r = [];\n"
+        "  var a = getMapFile('Prefs'), b = getMapFile('prefs.MAP');\n"
+        "  a.add('shared', 7);\n"
+        "  r.push(b.lookup('shared'));\n"
+        "  r.push(getMapFile('$$first:k1').lookup('x'));\n"
+        "  r.push(typeof getMapFile('absent', false));\n"
+        "  r.push(getMapFile('full', true, true).count);\n"
+        "  try { getMapFile('x.txt'); } catch (e) { r.push(e.description); }\n"
+        "  return r.join('|');\n}\n!!/script\n";
+    std::ofstream(dir / "maps.script", std::ios::binary) << text;
+    auto script = NewScript();
+    ASSERT_TRUE(script->Load(Utf8ToUtf16((dir / "maps.script").string())));
+    script->Start();
+    IDispatch* d = script->GetScriptDispatch();
+    ASSERT_NE(d, nullptr);
+    LPOLESTR fn = const_cast<LPOLESTR>(u"Test");
+    DISPID id = 0;
+    ASSERT_EQ(d->GetIDsOfNames(IID_NULL, &fn, 1, 0x400, &id), S_OK);
+    VARIANT r;
+    VariantInit(&r);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    ASSERT_EQ(d->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &none, &r, nullptr, nullptr), S_OK);
+    ASSERT_EQ(V_VT(&r), VT_BSTR);
+    EXPECT_EQ(Utf16ToUtf8(r.bstrVal), "7|y|undefined|0|Parameter 1 \"\nx.txt\" in call to getMapFile() is not a .map file");
+    VariantClear(&r);
+    d->Release();
+    script.reset();
+    EXPECT_FALSE(fs::exists(Data("absent.map")));
+    EXPECT_FALSE(fs::exists(Data("x.txt")));
+    SetMapFileObjectMaker(nullptr);
 }
 
 } // namespace
