@@ -131,8 +131,6 @@ ULONG CCmdTarget::ExternalRelease()
 
 void CCmdTarget::OnFinalRelease() { delete this; }
 
-IUnknown* CCmdTarget::GetInterfaceHook(const void*) { return nullptr; }
-
 void CCmdTarget::GetNotSupported() { vesk::afx::DispNotSupported(); }
 void CCmdTarget::SetNotSupported() { vesk::afx::DispNotSupported(); }
 

@@ -54,8 +54,8 @@ void InitScripting()
     ScriptCallHooks hooks = GetScriptCallHooks();
     hooks.scriptingShutDown = [] { return g_bScriptingShutDown != 0; };
     SetScriptCallHooks(hooks);
-    // A map file is its own script object: the caller's reference becomes
-    // the script's.
+    // Script values: a map file is its own script object (its dispatch
+    // carries the reference handed over).
     SetMapFileObjectMaker([](CXMapFile* file) -> IDispatch* { return file ? file->GetIDispatch(FALSE) : nullptr; });
 }
 

@@ -114,3 +114,51 @@ function OnEvent(r, e) {
     ASSERT_TRUE(std::regex_search(output, m, report)) << output;
     EXPECT_EQ(m[1].str(), "Range,true,false,0,-1,1,true");
 }
+
+TEST_F(ScriptValuesTest, AStartUpScriptKeepsValuesInAMapFileThatIsWrittenAtTheEnd)
+{
+    Program().AddTool("EventHandlers/Startup/onStartup.script", R"(!!script
+function OnNotify() {
+  var map = getMapFile('ScriptValues');
+  map.name = 'values';
+  map.add('fruit', 'pear');
+  map.add('count', 3);
+  var found = [map.type, map.define('count', 9), map.lookup('count'), map.lookup('absent', 7)];
+  var keys = Host.newList([]);
+  var p = map.getHeadPosition();
+  while (p.valid) keys.addTail(map.getNext(p).key);
+  keys.sort();
+  found.push(keys.toString(','));
+  // A position on an entry that goes is no longer valid.
+  var head = map.getHeadPosition();
+  map.remove(map.getNext(map.getHeadPosition()).key);
+  found.push(head.valid + '/' + map.count);
+  map.add('fruit', 'fig');
+  map.add('count', 3);
+  throw new Error('MAP[' + found.join('|') + ']');
+}
+!!/script
+)");
+    const auto file = Program().AddDocument("Map.txt", "text\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    const std::regex report(R"(MAP\[([^\]]*)\])");
+    const std::string output = OutputMatching(main, report);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(output, m, report)) << output;
+    EXPECT_EQ(m[1].str(), "MapFile|false|3|7|count,fruit|false/1");
+    EXPECT_EQ(Program().Terminate(), 0);
+    // Written when the program ends: its name, then the entries.
+    const std::string bytes = ReadFileText(Program().DataDir() / "ScriptValues.map");
+    const auto text = [](const std::string& s) {
+        std::string out = "\xFF\xFE\xFF";
+        out += static_cast<char>(s.size());
+        for (char c : s) out += std::string{c, '\0'};
+        return out;
+    };
+    EXPECT_EQ(bytes.rfind(text("values"), 0), 0u) << "the name comes first";
+    EXPECT_NE(bytes.find(text("count") + std::string("\x03\x00\x03\x00\x00\x00", 6)), std::string::npos);
+    const std::string fig = std::string("\x08\x00\x06\x00\x00\x00", 6) + std::string("f\0i\0g\0", 6);
+    EXPECT_NE(bytes.find(text("fruit") + fig), std::string::npos);
+}

@@ -516,6 +516,24 @@ TEST(CXListTest, StoredFormGoldenBytesAndSharedObjects)
     list->ExternalRelease();
 }
 
+TEST(CXListTest, ATenMegabyteStringGoesAndComesBackWhole)
+{
+    const std::u16string big(5 * 1024 * 1024, u'x'); // 10 MB of UTF-16
+    auto* list = new CXList;
+    list->AddString(big.c_str());
+    list->AddString(u"after");
+    std::string bytes;
+    CXList* back = nullptr;
+    RoundTrip([&](CArchive& ar) { ar.WriteObject(list); },
+              [&](CArchive& ar) { back = static_cast<CXList*>(ar.ReadObject(RUNTIME_CLASS(CXList))); }, &bytes);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetCount(), 2);
+    EXPECT_EQ(SysStringLen(back->GetAt(0)->bstrVal), big.size());
+    EXPECT_EQ(TextOf(*back->GetAt(1)), u"after");
+    back->ExternalRelease();
+    list->ExternalRelease();
+}
+
 TEST(CXListTest, DamagedRecordsKeepWhatWasReadWithoutAllocatingAhead)
 {
     using namespace archive_bytes;
