@@ -37,7 +37,12 @@ constexpr int kMapEntries = 1000000;
 CXIndexFile* BigIndex()
 {
     static CXIndexFile* index = [] {
-        const std::string folder = TempFolder("index");
+        // The folder goes when the benchmark program ends.
+        static struct Folder {
+            std::string path = TempFolder("index");
+            ~Folder() { fs::remove_all(path); }
+        } made;
+        const std::string& folder = made.path;
         const std::u16string path = vesk::Utf8ToUtf16(folder + "/big.index");
         auto* writer = new CXIndexFile;
         writer->CreateIndex(path.c_str());

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -35,9 +36,15 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
         work = root + "/work";
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        savedDataHome = dataHome ? std::optional<std::string>(dataHome) : std::nullopt;
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override
+    {
+        RestoreDataHome();
+        fs::remove_all(root);
+    }
     void Reset()
     {
         fs::remove_all(work);
@@ -57,6 +64,12 @@ protected:
     // A File object for a path, owned by the returned dispatch.
     static IDispatch* Make(const std::string& path) { return (new CXFile(U(path).c_str()))->GetIDispatch(FALSE); }
     std::string root, work;
+    void RestoreDataHome()
+    {
+        if (savedDataHome) setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+    }
+    std::optional<std::string> savedDataHome;
 };
 
 TEST_F(CXFileTest, EverySetterRenamesAndACollisionLeavesTheObjectOnTheNameTheFileGot)

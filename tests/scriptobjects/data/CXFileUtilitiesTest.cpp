@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -38,6 +39,8 @@ protected:
         char pattern[] = "/tmp/vesk-fileutil-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        savedDataHome = dataHome ? std::optional<std::string>(dataHome) : std::nullopt;
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         work = root + "/work";
         fs::create_directories(work);
@@ -47,6 +50,7 @@ protected:
     void TearDown() override
     {
         g_bIgnoreHiddenFolders = savedHidden;
+        RestoreDataHome();
         utilities->Release();
         fs::remove_all(root);
     }
@@ -77,6 +81,12 @@ protected:
         return out;
     }
     std::string root, work;
+    void RestoreDataHome()
+    {
+        if (savedDataHome) setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+    }
+    std::optional<std::string> savedDataHome;
     IDispatch* utilities = nullptr;
     int savedHidden = 0;
 };
