@@ -131,6 +131,8 @@ ULONG CCmdTarget::ExternalRelease()
 
 void CCmdTarget::OnFinalRelease() { delete this; }
 
+IUnknown* CCmdTarget::GetInterfaceHook(const void*) { return nullptr; }
+
 void CCmdTarget::GetNotSupported() { vesk::afx::DispNotSupported(); }
 void CCmdTarget::SetNotSupported() { vesk::afx::DispNotSupported(); }
 

@@ -15,7 +15,14 @@
 #include <memory>
 #include <vector>
 
-bool g_usedWinHelp = false;
+std::atomic<bool> g_usedWinHelp{false};
+
+bool CloseWinHelpIfUsed(HWND owner)
+{
+    if (!g_usedWinHelp.exchange(false)) return false;
+    WinHelp(owner, nullptr, 0x0002 /* HELP_QUIT */, 0);
+    return true;
+}
 
 bool ExecuteProgram(const CString& program, const CString& commandLine)
 {

@@ -6,6 +6,7 @@
 
 #include "platform/base/CString.h"
 
+#include <atomic>
 #include <string>
 
 // Starts the program detached from this one (no handles inherited, this
@@ -23,8 +24,12 @@ bool ShellExecuteVerb(HWND owner, const CString& verb, const CString& target, co
 // its contents; any other command, or a help file that does not exist,
 // answers false without asking.
 bool ShowWinHelp(HWND owner, const CString& command, const CString& helpFile, const CString& key);
-// Whether WinHelp was asked for anything, so that shut-down closes it.
-extern bool g_usedWinHelp;
+// Whether WinHelp was asked for anything (by a script on any thread), so
+// that shut-down closes it.
+extern std::atomic<bool> g_usedWinHelp;
+// For the clean-up at shut-down: closes the help engine when a script used
+// it; true when it was asked to close.
+bool CloseWinHelpIfUsed(HWND owner);
 
 // The 8-bit form of a DDE command: the text through the default code
 // page, with its terminating NUL.

@@ -96,6 +96,9 @@ TEST_F(OutsideCalls, WinHelpAsksOnlyForAnExistingFileAndAKnownCommand)
         // No help engine here: it never shows anything.
         EXPECT_FALSE(ShowWinHelp(nullptr, c.command, C(c.file), u"key"));
         EXPECT_EQ(g_usedWinHelp, c.asks);
+        // Shut-down closes the engine once, only after it was used.
+        EXPECT_EQ(CloseWinHelpIfUsed(nullptr), c.asks);
+        EXPECT_FALSE(CloseWinHelpIfUsed(nullptr));
     }
 }
 
