@@ -140,4 +140,30 @@ TEST_F(HostObjectTest, ClosingAsksAboutAScriptRunAndEndsItOnYes)
     EXPECT_EQ(Program().WaitForExit(Ms(15000)), 0);
 }
 
+// The start-up script keeps a value in an index file in the documents
+// folder; the program writes the file when it lets go of it at the end.
+TEST_F(HostObjectTest, StartupScriptKeepsAValueInAnIndexFile)
+{
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var f = getIndexFile('hostcheck');\n"
+                      "  f.writeProperty('kept', 'indexed value 6x7');\n"
+                      "}\n"
+                      "!!/script\n");
+    const fs::path file = Program().InstallDir() / "Documents" / "hostcheck.index";
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(file); }, Ms(8000))) << Program().Diagnosis();
+    EXPECT_EQ(Program().Terminate(), 0);
+    const std::string bytes = ReadFileText(file);
+    std::string wide;
+    for (char c : std::string("indexed value 6x7")) {
+        wide += c;
+        wide += '\0';
+    }
+    EXPECT_TRUE(bytes.find("indexed value 6x7") != std::string::npos || bytes.find(wide) != std::string::npos)
+        << bytes.size();
+}
+
 } // namespace
