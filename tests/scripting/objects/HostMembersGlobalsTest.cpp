@@ -47,7 +47,8 @@ TEST_F(IndexFiles, ScriptsCreateWriteAndReadBack)
 
     // A later run finds the file without creating it and reads its values.
     EXPECT_EQ(Run("read.script", Js("var f = getIndexFile('Words', false);\n"
-                                    "return [f.readProperty('colour', null), f.readProperty('count', null)].join('|');")),
+                                    "return [f.readProperty('colour', null),\n"
+                                    "        f.readProperty('count', null)].join('|');")),
               "ultramarine|42");
 }
 
@@ -64,7 +65,8 @@ TEST_F(IndexFiles, NamesThatGiveNoIndexFile)
          "Parameter 1 \"\nnotes.txt\" in call to getIndexFile() is not an .index file"},
     };
     for (const auto& c : cases) {
-        const std::string body = std::string(c.call).rfind("try", 0) == 0 ? c.call : std::string("return ") + c.call + ";";
+        const bool statement = std::string(c.call).rfind("try", 0) == 0;
+        const std::string body = statement ? c.call : std::string("return ") + c.call + ";";
         EXPECT_EQ(Run("case.script", Js(body)), c.answer) << c.call;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "docs" / "absent.index"));

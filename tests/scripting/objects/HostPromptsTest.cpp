@@ -332,7 +332,8 @@ TEST_F(HostPrompts, FileChoosersHandOverLongPathsAndSelectionsWhole)
         dt::Press(VK_RETURN);
     });
     ASSERT_TRUE(StartWorker("var l = chooseFiles('Pick many', 'Text', '*.txt', '" + (dir / "many").string() +
-                            "/');\nvar r = [];\nif (l) for (var p = l.getHeadPosition(); p.valid;) r.push(l.getNext(p).path);\n"
+                            "/');\nvar r = [];\n"
+                            "if (l) for (var p = l.getHeadPosition(); p.valid;) r.push(l.getNext(p).path);\n"
                             "setGlobal('many', l ? l.count + '|' + r.join('|') : 'none');"));
     ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
     std::string expected = "12";
