@@ -374,6 +374,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_MESSAGE(UM_INPUT_BOX, OnScriptInputBox)
     ON_MESSAGE(UM_CHOOSE_DIRECTORY, OnScriptChooseDirectory)
     ON_MESSAGE(UM_CREATE_MAP_FILE, OnScriptCreateMapFile)
+    ON_MESSAGE(UM_FILE_DIALOG, OnScriptFileDialog)
     // Script host prompts end
 END_MESSAGE_MAP()
 
@@ -1166,4 +1167,5 @@ LRESULT CMainFrame::OnScriptChooseDirectory(WPARAM wParam, LPARAM lParam)
     return ServeChooseDirectory(this, wParam, lParam);
 }
 LRESULT CMainFrame::OnScriptCreateMapFile(WPARAM, LPARAM lParam) { return ServeCreateMapFile(this, lParam); }
+LRESULT CMainFrame::OnScriptFileDialog(WPARAM wParam, LPARAM lParam) { return ServeFileDialog(this, wParam, lParam); }
 // Script host prompts end

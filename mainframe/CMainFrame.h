@@ -769,5 +769,6 @@ public:
     afx_msg LRESULT OnScriptInputBox(WPARAM wParam, LPARAM lParam);        // UM_INPUT_BOX
     afx_msg LRESULT OnScriptChooseDirectory(WPARAM wParam, LPARAM lParam); // UM_CHOOSE_DIRECTORY
     afx_msg LRESULT OnScriptCreateMapFile(WPARAM wParam, LPARAM lParam);   // UM_CREATE_MAP_FILE
+    afx_msg LRESULT OnScriptFileDialog(WPARAM wParam, LPARAM lParam);      // UM_FILE_DIALOG
     // Script host prompts end
 };

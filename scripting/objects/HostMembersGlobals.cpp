@@ -9,6 +9,7 @@
 #include "platform/base/utf.h"
 #include "scripting/objects/MapFileCache.h"
 #include "scripting/objects/ScriptGlobals.h"
+#include "scriptobjects/data/CXIndexFile.h"
 
 #include <cstdio>
 
@@ -34,6 +35,8 @@ void GetGlobal(HostCall& call)
 }
 
 void RemoveGlobal(HostCall& call) { call.Return(RemoveScriptGlobal(call.Str(0))); }
+
+void GetGlobalMap(HostCall& call) { call.ReturnObject(NewScriptGlobalsMap()); }
 
 // The name with ".map" when it has no extension; error 1000 for another one.
 CString MapFileName(HostCall& call, const std::u16string& name, const char16_t* member, const char16_t* extension,
@@ -132,7 +135,24 @@ void DeleteMapFile(HostCall& call)
     call.Return(true);
 }
 
-void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+void GetIndexFile(HostCall& call)
+{
+    const std::u16string name = call.Path(0);
+    if (name.empty()) return;
+    const CString fileName = MapFileName(call, name, u"getIndexFile", u".index", u"an .index file");
+    if (IDispatch* kept = MapFileCache::FindIndexFile(fileName)) return call.ReturnObject(kept);
+    auto* file = new CXIndexFile;
+    IDispatch* object = file->GetIDispatch(FALSE);
+    if (!file->OpenIndex(fileName) && !(call.Bool(1) && file->CreateIndex(fileName))) {
+        object->Release();
+        return;
+    }
+    call.ReturnObject(MapFileCache::KeepIndexFile(fileName, object));
+}
+
+// The index file class is part of the program: its Host member is there
+// from the start.
+const bool g_indexFilesRegistered = (RegisterHostTarget(u"IndexFile"), true);
 
 using enum HostKind;
 using enum HostThread;
@@ -141,14 +161,14 @@ const HostMemberRow kRows[] = {
     {u"setGlobal", Method, {PAny, PAny}, VT_BOOL, false, Caller, kNoTarget, false, SetGlobal},
     {u"getGlobal", Method, {PStr, Opt(kNone)}, VT_VARIANT, false, Caller, kNoTarget, false, GetGlobal},
     {u"removeGlobal", Method, {PStr}, VT_BOOL, false, Caller, kNoTarget, false, RemoveGlobal},
-    {u"getGlobalMap", Method, {}, VT_VARIANT, false, Caller, ClassTarget(u"Map"), false, NotBuilt},
+    {u"getGlobalMap", Method, {}, VT_VARIANT, false, Caller, kNoTarget, false, GetGlobalMap},
     {u"getMapFile", Method, {PStr, Opt(DefBool(true)), Opt(DefBool(false))}, VT_VARIANT, true, Caller,
      ClassTarget(u"MapFile"), false, GetMapFile},
     {u"getMapFileValue", Method, {PStr, PStr, Opt(kNone)}, VT_VARIANT, false, Caller, kNoTarget, false,
      GetMapFileValue},
     {u"deleteMapFile", Method, {PStr}, VT_BOOL, false, Caller, kNoTarget, false, DeleteMapFile},
     {u"getIndexFile", Method, {PStr, Opt(DefBool(true))}, VT_VARIANT, true, Caller, ClassTarget(u"IndexFile"),
-     false, NotBuilt},
+     false, GetIndexFile},
 };
 
 } // namespace

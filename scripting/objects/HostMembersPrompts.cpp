@@ -9,6 +9,7 @@
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/shared/ScriptParams.h"
 #include "scripting/CXScript.h"
+#include "scripting/objects/HostFileObjects.h"
 #include "scripting/objects/HostPromptRequests.h"
 
 namespace {
@@ -60,7 +61,22 @@ void ChooseFile(HostCall& call)
     request.open = call.Bool(5);
     // The main window answers the new File object with its one reference.
     call.ReturnObject(reinterpret_cast<IDispatch*>(
-        SendToMainFrame(UM_FILE_DIALOG, 0, reinterpret_cast<LPARAM>(&request))));
+        SendToMainFrame(UM_FILE_DIALOG, StopFlag(call), reinterpret_cast<LPARAM>(&request))));
+}
+
+// The dialog of chooseFile in open mode choosing several files; the main
+// window shows it, as every window of the program lives on its thread.
+void ChooseFiles(HostCall& call)
+{
+    FileChoiceRequest request;
+    request.title = call.Str(0).c_str();
+    request.filterName = call.Str(1).c_str();
+    request.filterPattern = call.Str(2).c_str();
+    request.startPath = PathArgument(call, 3, call.Str(2)).c_str();
+    request.kind = call.Str(4).c_str();
+    request.multiple = true;
+    if (SendToMainFrame(UM_FILE_DIALOG, StopFlag(call), reinterpret_cast<LPARAM>(&request)))
+        call.ReturnObject(NewFileList(request.chosen));
 }
 
 void ChooseDirectory(HostCall& call)
@@ -93,8 +109,8 @@ const HostMemberRow kRows[] = {
      false, Prompt},
     {u"chooseFile", Method, {PStr, PStr, PStr, kNoValue, Opt(DefText(u"choose file")), kBoolTrue}, VT_VARIANT, true,
      UI, MessageTarget(UM_FILE_DIALOG), false, ChooseFile},
-    {u"chooseFiles", Method, {PStr, PStr, PStr, kNoValue, Opt(DefText(u"choose file"))}, VT_VARIANT, true, Caller,
-     ClassTarget(u"CXFileDialog"), false, DialogNotBuilt},
+    {u"chooseFiles", Method, {PStr, PStr, PStr, kNoValue, Opt(DefText(u"choose file"))}, VT_VARIANT, true, UI,
+     MessageTarget(UM_FILE_DIALOG), false, ChooseFiles},
     {u"chooseDirectory", Method, {PStr, kEmptyText, kEmptyText}, VT_VARIANT, true, UI,
      MessageTarget(UM_CHOOSE_DIRECTORY), false, ChooseDirectory},
     {u"chooseNewFileName", Method, {PStr, PAny, PAny}, VT_VARIANT, true, Caller, ClassTarget(u"CEditorFileDialog"),

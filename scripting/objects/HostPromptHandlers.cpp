@@ -4,7 +4,12 @@
 #include "app/shared/FolderPrompts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "controls/CPromptDialog.h"
+#include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "platform/win/commdlg/commdlg.h"
+#include "scriptobjects/data/CXFile.h"
 #include "platform/mfc/CWnd.h"
 #include "scripting/objects/HostPromptRequests.h"
 #include "scripting/objects/MapFileCache.h"
@@ -19,7 +24,100 @@ bool SenderStopped(WPARAM stopFlag)
     return flag && flag->load() != 0;
 }
 
+// The longest path the system takes, with room for the list's two ends.
+constexpr size_t kLongestPath = 4096 + 2;
+
+// The Host's file chooser. Its name buffer holds the longest path, and grows
+// with the selection before the dialog writes it, so that no chosen path and
+// no part of a multiple selection is cut.
+class ScriptFileDialog : public CFileDialog {
+public:
+    ScriptFileDialog(const FileChoiceRequest& request, CWnd* owner)
+        : CFileDialog(request.open || request.multiple, nullptr, nullptr,
+                      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING | OFN_NOCHANGEDIR |
+                          (request.multiple ? OFN_ALLOWMULTISELECT : 0),
+                      nullptr, owner)
+    {
+        m_buffer.assign(kLongestPath, u'\0');
+        m_filter = request.filterName + CString(u"|") + request.filterPattern + CString(u"|");
+        m_filter.Replace(u'|', u'\0');
+        m_ofn.lpstrFilter = m_filter.GetString();
+        m_ofn.lpstrTitle = request.title.IsEmpty() ? nullptr : request.title.GetString();
+        const CString kind = request.kind.IsEmpty() ? CString(u"choose file") : request.kind;
+        if (!GetDialogStartFolder(kind, request.startPath, m_folder)) m_folder.Empty();
+        m_ofn.lpstrInitialDir = m_folder.IsEmpty() ? nullptr : m_folder.GetString();
+        // A start path naming an existing file puts its name in the name box.
+        const DWORD attributes =
+            request.startPath.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributes(request.startPath);
+        if (!request.multiple && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            const CString& start = request.startPath;
+            int i = start.GetLength();
+            while (i > 0 && start[i - 1] != u'/' && start[i - 1] != u'\\') --i;
+            const CString name = start.Mid(i);
+            std::copy(name.GetString(), name.GetString() + std::min<size_t>(name.GetLength(), kLongestPath - 2),
+                      m_buffer.begin());
+        }
+        UseBuffer();
+    }
+
+protected:
+    void OnFileNameChange() override { Fit(); }
+    BOOL OnFileNameOK() override
+    {
+        Fit();
+        return FALSE;
+    }
+
+private:
+    void UseBuffer()
+    {
+        m_ofn.lpstrFile = m_buffer.data();
+        m_ofn.nMaxFile = static_cast<DWORD>(m_buffer.size());
+    }
+    // Room for the folder, every name of the selection (or a whole typed
+    // path) and the ends of the list.
+    void Fit()
+    {
+        const size_t need = static_cast<size_t>(GetFolderPath().GetLength() + GetFileName().GetLength() +
+                                                GetPathName().GetLength()) +
+                            4;
+        if (need <= m_buffer.size()) return;
+        m_buffer.resize(need, u'\0');
+        UseBuffer();
+    }
+
+    std::u16string m_buffer;
+    CString m_filter;
+    CString m_folder;
+};
+
 } // namespace
+
+LRESULT ServeFileDialog(CWnd* main, WPARAM stopFlag, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<FileChoiceRequest*>(lParam);
+    if (!request || SenderStopped(stopFlag)) return 0;
+    ScriptFileDialog dialog(*request, main);
+    const bool ok = dialog.DoModal() == IDOK;
+    // The buffer follows the selection, so a "buffer too small" end means a
+    // choice the dialog could not hand over whole: nothing is chosen.
+    PumpMessagesOnUiThread();
+    if (!ok) return 0;
+    if (request->multiple) {
+        request->chosen.clear();
+        for (POSITION pos = dialog.GetStartPosition(); pos;) {
+            const CString path = dialog.GetNextPathName(pos);
+            if (!path.IsEmpty()) request->chosen.push_back(path);
+        }
+        if (request->chosen.empty()) return 0;
+        RunDefaultDirectoryScript(request->chosen.back());
+        return 1;
+    }
+    request->result = dialog.GetPathName();
+    if (request->result.IsEmpty()) return 0;
+    RunDefaultDirectoryScript(request->result);
+    return reinterpret_cast<LRESULT>((new CXFile(request->result))->GetIDispatch(FALSE));
+}
 
 LRESULT ServeAlert(CWnd*, WPARAM stopFlag, LPARAM text)
 {

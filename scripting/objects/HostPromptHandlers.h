@@ -18,6 +18,10 @@ LRESULT ServeConfirm(CWnd* main, WPARAM stopFlag, LPARAM text);
 // UM_INPUT_BOX: the prompt dialog with the request's prompt and text; 1
 // after OK, the text then holding what the user left in the box.
 LRESULT ServeInputBox(CWnd* main, WPARAM stopFlag, LPARAM request);
+// UM_FILE_DIALOG: the file chooser. One file: a new File object for the
+// chosen path (one reference), or 0. With the request's multiple flag the
+// chosen paths go into the request and the answer is 1 after OK.
+LRESULT ServeFileDialog(CWnd* main, WPARAM stopFlag, LPARAM request);
 // UM_CHOOSE_DIRECTORY: the folder chooser; 1 after OK with the folder in
 // the request's result.
 LRESULT ServeChooseDirectory(CWnd* main, WPARAM stopFlag, LPARAM request);

@@ -6,6 +6,8 @@
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/CString.h"
 
+#include <vector>
+
 struct FileChoiceRequest {
     CString title;
     CString filterName;
@@ -14,4 +16,6 @@ struct FileChoiceRequest {
     CString startPath;
     CString kind;      // the kind of dialog, for the start-folder rule
     CString result;    // the chosen path
+    bool multiple = false;        // UM_FILE_DIALOG: an open dialog choosing several files
+    std::vector<CString> chosen;  // then every chosen path, in the dialog's order
 };

@@ -22,6 +22,7 @@ struct Tables {
     std::map<std::u16string, CXMapFile*> byName;      // key -> object (one reference each)
     std::map<std::u16string, std::u16string> byPath;  // lower-case full path -> key
     std::map<std::u16string, CXMapFile*> byIdentity;  // file identity -> object (no reference)
+    std::map<std::u16string, IDispatch*> indexFiles;  // name as given -> object (one reference each)
 };
 
 std::mutex g_cacheLock;
@@ -243,6 +244,17 @@ std::vector<CXMapFile*> TakeAll()
     return files;
 }
 
+// Index files write their changes when their last reference goes.
+void ReleaseIndexFiles()
+{
+    std::map<std::u16string, IDispatch*> taken;
+    {
+        std::lock_guard lock(g_cacheLock);
+        taken.swap(Cache().indexFiles);
+    }
+    for (auto& [name, object] : taken) object->Release();
+}
+
 } // namespace
 
 void MapFileCache::SaveAndRelease()
@@ -252,6 +264,7 @@ void MapFileCache::SaveAndRelease()
         file->Save();
         file->Release();
     }
+    ReleaseIndexFiles();
 }
 
 void MapFileCache::ReleaseWithoutSaving()
@@ -262,4 +275,24 @@ void MapFileCache::ReleaseWithoutSaving()
         file->SetClosing();
         file->Release();
     }
+    ReleaseIndexFiles();
+}
+
+IDispatch* MapFileCache::FindIndexFile(const CString& name)
+{
+    std::lock_guard lock(g_cacheLock);
+    auto& files = Cache().indexFiles;
+    auto it = files.find(std::u16string(name.GetString()));
+    if (it == files.end()) return nullptr;
+    it->second->AddRef();
+    return it->second;
+}
+
+IDispatch* MapFileCache::KeepIndexFile(const CString& name, IDispatch* object)
+{
+    std::lock_guard lock(g_cacheLock);
+    auto [it, added] = Cache().indexFiles.emplace(std::u16string(name.GetString()), object);
+    it->second->AddRef();
+    if (!added) object->Release();
+    return it->second;
 }

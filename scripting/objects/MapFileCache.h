@@ -57,4 +57,13 @@ public:
     // Lets go of every cached map file without saving it first (an early
     // exit); a changed map still writes itself when its last reference goes.
     static void ReleaseWithoutSaving();
+
+    // Index files share the by-name table, under their name as given (with
+    // ".index"). The script object kept for a name, one reference added, or
+    // null.
+    static IDispatch* FindIndexFile(const CString& name);
+    // Keeps the object (one reference of its own) for the name; when another
+    // thread kept one first, that one is answered instead. One reference for
+    // the caller either way.
+    static IDispatch* KeepIndexFile(const CString& name, IDispatch* object);
 };

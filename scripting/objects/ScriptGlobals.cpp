@@ -1,20 +1,40 @@
 #include "scripting/objects/ScriptGlobals.h"
 
+#include "app/shared/CXMap.h"
 #include "app/shared/ScriptParams.h"
+#include "platform/base/collections.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CCmdTarget.h"
 
-#include <map>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 namespace {
 
-std::mutex g_globalsLock;
-std::map<std::u16string, VARIANT>& Globals()
+// Recursive: a Map member working under the lock may let go of a value whose
+// release reaches the globals again on the same thread.
+std::recursive_mutex g_globalsLock;
+// Name to heap VARIANT, the table owning each; the Map of getGlobalMap
+// works on this table itself.
+CMapStringToPtr& Globals()
 {
-    static auto* globals = new std::map<std::u16string, VARIANT>;
+    static auto* globals = new CMapStringToPtr(17);
     return *globals;
+}
+
+VARIANT* Find(const std::u16string& name)
+{
+    void* item = nullptr;
+    return Globals().Lookup(name.c_str(), item) ? static_cast<VARIANT*>(item) : nullptr;
+}
+
+// Clears and frees a value taken out of the table.
+void Free(VARIANT* value)
+{
+    if (!value) return;
+    VariantClear(value);
+    delete value;
 }
 
 // The value as it is stored: by-reference values read through, program
@@ -33,71 +53,120 @@ void StoredCopy(const VARIANT& value, VARIANT& out)
     out.pdispVal = own;
 }
 
+// The Map over the globals: a Map wrapping the table, every call of which
+// runs under the globals' lock, so scripts on several threads see the table
+// whole. The Map's own members do the work.
+class GlobalsMap final : public IDispatch {
+public:
+    GlobalsMap() : m_map((new CXMap(&Globals()))->GetIDispatch(FALSE)) {}
+    GlobalsMap(const GlobalsMap&) = delete;
+    GlobalsMap& operator=(const GlobalsMap&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+            *ppv = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override { return m_map->GetTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override
+    {
+        return m_map->GetTypeInfo(index, lcid, info);
+    }
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override
+    {
+        return m_map->GetIDsOfNames(riid, names, count, lcid, ids);
+    }
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* excep, UINT* argErr) override
+    {
+        std::lock_guard lock(g_globalsLock);
+        return m_map->Invoke(id, riid, lcid, flags, params, result, excep, argErr);
+    }
+
+private:
+    ~GlobalsMap() { m_map->Release(); }
+
+    std::atomic<ULONG> m_refs{1};
+    IDispatch* m_map;
+};
+
 } // namespace
 
 void SetScriptGlobal(const std::u16string& name, const VARIANT& value)
 {
-    VARIANT stored;
-    StoredCopy(value, stored);
-    VARIANT old;
-    VariantInit(&old);
+    auto* stored = new VARIANT;
+    StoredCopy(value, *stored);
+    VARIANT* old = nullptr;
     {
         std::lock_guard lock(g_globalsLock);
-        auto [it, added] = Globals().try_emplace(name, stored);
-        if (!added) {
-            old = it->second;
-            it->second = stored;
-        }
+        old = Find(name);
+        Globals().SetAt(name.c_str(), stored);
     }
-    VariantClear(&old); // outside the lock: an object's release may run its code
+    Free(old); // outside the lock: an object's release may run its code
 }
 
 bool GetScriptGlobal(const std::u16string& name, VARIANT& out)
 {
     VariantClear(&out);
     std::lock_guard lock(g_globalsLock);
-    auto it = Globals().find(name);
-    if (it == Globals().end()) return false;
+    VARIANT* value = Find(name);
+    if (!value) return false;
     // Copying only adds references; it runs no object's code.
-    return SUCCEEDED(VariantCopy(&out, &it->second));
+    return SUCCEEDED(VariantCopy(&out, value));
 }
 
 bool RemoveScriptGlobal(const std::u16string& name)
 {
-    VARIANT old;
-    VariantInit(&old);
+    VARIANT* old = nullptr;
     {
         std::lock_guard lock(g_globalsLock);
-        auto it = Globals().find(name);
-        if (it == Globals().end()) return false;
-        old = it->second;
-        Globals().erase(it);
+        void* item = nullptr;
+        if (!Globals().Lookup(name.c_str(), item)) return false;
+        Globals().RemoveKey(name.c_str());
+        old = static_cast<VARIANT*>(item);
     }
-    VariantClear(&old);
+    Free(old);
     return true;
 }
 
 IDispatch* GetScriptGlobalObject(const std::u16string& name)
 {
     std::lock_guard lock(g_globalsLock);
-    auto it = Globals().find(name);
-    if (it == Globals().end() || V_VT(&it->second) != VT_DISPATCH || !it->second.pdispVal) return nullptr;
-    it->second.pdispVal->AddRef();
-    return it->second.pdispVal;
+    VARIANT* value = Find(name);
+    if (!value || V_VT(value) != VT_DISPATCH || !value->pdispVal) return nullptr;
+    value->pdispVal->AddRef();
+    return value->pdispVal;
 }
 
 size_t CountScriptGlobals()
 {
     std::lock_guard lock(g_globalsLock);
-    return Globals().size();
+    return static_cast<size_t>(Globals().GetCount());
 }
+
+IDispatch* NewScriptGlobalsMap() { return new GlobalsMap; }
 
 void ReleaseScriptGlobals()
 {
-    std::map<std::u16string, VARIANT> taken;
+    std::vector<VARIANT*> taken;
     {
         std::lock_guard lock(g_globalsLock);
-        taken.swap(Globals());
+        for (auto* pair = Globals().PGetFirstAssoc(); pair; pair = Globals().PGetNextAssoc(pair))
+            taken.push_back(static_cast<VARIANT*>(pair->value));
+        Globals().RemoveAll();
     }
-    for (auto& [name, value] : taken) VariantClear(&value);
+    for (VARIANT* value : taken) Free(value);
 }

@@ -20,5 +20,8 @@ bool RemoveScriptGlobal(const std::u16string& name);
 IDispatch* GetScriptGlobalObject(const std::u16string& name);
 // How many globals there are (tests and the shut-down report).
 size_t CountScriptGlobals();
+// A Map object over the globals themselves (not a copy), one reference;
+// each of its members takes the globals' lock.
+IDispatch* NewScriptGlobalsMap();
 // Releases every value (at shut-down and early exit).
 void ReleaseScriptGlobals();

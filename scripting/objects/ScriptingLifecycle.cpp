@@ -2,10 +2,12 @@
 
 #include "app/shared/CXMapFile.h"
 #include "app/shared/EventScripts.h"
+#include "app/shared/MainWndMessaging.h"
 #include "scripting/CXScript.h"
 #include "scripting/HostScriptData.h"
 #include "scripting/objects/HostPreferences.h"
 #include "scripting/objects/MapFileCache.h"
+#include "scripting/objects/OutsideCalls.h"
 #include "scripting/objects/ScriptGlobals.h"
 
 #include <mutex>
@@ -82,6 +84,9 @@ CXMapFile* GetSmartKeysActiveStateMap()
 
 void ReleaseScriptingResources()
 {
+    // The help engine a script opened goes with the main window it served,
+    // before any object a help request could still reach is let go.
+    CloseWinHelpIfUsed(GetMainFrameWindow());
     ReleaseSharedScriptObjects();
     ReleaseAllScriptMaps();
     ReleaseSmartKeysMap();

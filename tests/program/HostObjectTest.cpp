@@ -140,4 +140,75 @@ TEST_F(HostObjectTest, ClosingAsksAboutAScriptRunAndEndsItOnYes)
     EXPECT_EQ(Program().WaitForExit(Ms(15000)), 0);
 }
 
+// chooseFile in the running program: the main window shows the file chooser,
+// the user types a path longer than an old name buffer and presses Enter,
+// and the script gets the File object of that path.
+TEST_F(HostObjectTest, ChooseFileHandsTheTypedLongPathToTheScript)
+{
+    fs::path deep = Program().InstallDir() / "Documents";
+    for (int i = 0; i < 5; ++i) deep /= std::string(60, static_cast<char>('p' + i));
+    fs::create_directories(deep);
+    const fs::path chosen = deep / "chosen.txt";
+    std::ofstream(chosen) << "x";
+    ASSERT_GT(chosen.string().size(), 300u);
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var f = chooseFile('Pick a file', 'Text', '*.txt');\n"
+                      "  getMapFile('chooser').add('path', f ? f.path : 'none');\n"
+                      "}\n"
+                      "!!/script\n");
+    ASSERT_TRUE(Program().Start());
+    XWindow dialog = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto found = FindWindowsByTitle("^Pick a file$");
+            dialog = found.empty() ? 0 : found.front();
+            return dialog != 0;
+        },
+        Ms(20000)))
+        << Program().Diagnosis();
+    ASSERT_TRUE(Program().Shot(dialog, "host_choose_file_program"));
+    KeepShot("host_choose_file_program", "host_choose_file_program");
+    ASSERT_TRUE(FocusWindow(dialog));
+    ASSERT_TRUE(TypeText(chosen.string()));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindowsByTitle("^Pick a file$").empty(); }, Ms(8000)));
+    ASSERT_NE(Program().WaitForMainWindow(), 0u);
+    EXPECT_EQ(Program().Terminate(), 0);
+    const std::string map = ReadFileText(Program().DataDir() / "chooser.map");
+    std::string wide;
+    for (char c : chosen.string()) {
+        wide += c;
+        wide += '\0';
+    }
+    EXPECT_NE(map.find(wide), std::string::npos) << map.size();
+}
+
+// The start-up script keeps a value in an index file in the documents
+// folder; the program writes the file when it lets go of it at the end.
+TEST_F(HostObjectTest, StartupScriptKeepsAValueInAnIndexFile)
+{
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var f = getIndexFile('hostcheck');\n"
+                      "  f.writeProperty('kept', 'indexed value 6x7');\n"
+                      "}\n"
+                      "!!/script\n");
+    const fs::path file = Program().InstallDir() / "Documents" / "hostcheck.index";
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(file); }, Ms(8000))) << Program().Diagnosis();
+    EXPECT_EQ(Program().Terminate(), 0);
+    const std::string bytes = ReadFileText(file);
+    std::string wide;
+    for (char c : std::string("indexed value 6x7")) {
+        wide += c;
+        wide += '\0';
+    }
+    EXPECT_TRUE(bytes.find("indexed value 6x7") != std::string::npos || bytes.find(wide) != std::string::npos)
+        << bytes.size();
+}
+
 } // namespace

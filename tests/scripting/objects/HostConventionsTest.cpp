@@ -238,9 +238,9 @@ TEST_F(HostConventions, MembersWithoutTheirTargetAreNotAvailable)
         const char16_t* name;
         std::vector<Arg> args;
     } rows[] = {
-        {u"getIndexFile", {u"words"}},
-        {u"chooseFiles", {u"t", u"Text", u"*.txt"}},
-        {u"getGlobalMap", {}},
+        {u"chooseNewFileName", {u"t", u"a.txt", u"Text"}},
+        {u"chooseOptions", {u"t", u"Text", u"a"}},
+        {u"chooseNewSubpackage", {}},
         {u"runDialogScript", {u"d.dscript"}},
         {u"chooseFindParameters", {u"Find"}},
     };
@@ -250,7 +250,6 @@ TEST_F(HostConventions, MembersWithoutTheirTargetAreNotAvailable)
         EXPECT_EQ(o.code, 1000);
         EXPECT_EQ(o.error, "Host." + Utf16ToUtf8(row.name) + "() is not available in this version");
     }
-    EXPECT_FALSE(fs::exists(dir / "data" / "words.index"));
     // Once its class is registered the member is let through to its handler.
     RegisterHostTarget(u"CWebEditFrameWnd");
     EXPECT_EQ(Call(host, u"runDialogScript", {u"d.dscript"}).hr, S_OK);

@@ -41,6 +41,7 @@ public:
     afx_msg LRESULT OnConfirm(WPARAM w, LPARAM l) { return ServeConfirm(this, w, l); }
     afx_msg LRESULT OnInputBox(WPARAM w, LPARAM l) { return ServeInputBox(this, w, l); }
     afx_msg LRESULT OnChooseDirectory(WPARAM w, LPARAM l) { return ServeChooseDirectory(this, w, l); }
+    afx_msg LRESULT OnFileDialog(WPARAM w, LPARAM l) { return ServeFileDialog(this, w, l); }
     // The program's private messages that reached this window.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -60,6 +61,7 @@ BEGIN_MESSAGE_MAP(PromptFrame, CFrameWnd)
     ON_MESSAGE(UM_CONFIRM, OnConfirm)
     ON_MESSAGE(UM_INPUT_BOX, OnInputBox)
     ON_MESSAGE(UM_CHOOSE_DIRECTORY, OnChooseDirectory)
+    ON_MESSAGE(UM_FILE_DIALOG, OnFileDialog)
 END_MESSAGE_MAP()
 
 std::string GlobalText(const char16_t* name)
@@ -279,6 +281,70 @@ TEST_F(HostPrompts, ChooseDirectoryAnswersThePickedFolder)
     ASSERT_TRUE(StartWorker("setGlobal('chosen', chooseDirectory('Where?', '" + (dir / "Proj").string() + "/'));"));
     ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
     EXPECT_EQ(GlobalText(u"chosen"), (dir / "Proj" / "Src").string());
+}
+
+// The file choosers hand over paths and selections far longer than the
+// 260 characters of an old-style name buffer, whole.
+TEST_F(HostPrompts, FileChoosersHandOverLongPathsAndSelectionsWhole)
+{
+    OpenFrame();
+    // A file deep enough that its path passes 300 characters.
+    fs::path deep = dir;
+    for (int i = 0; i < 6; ++i) deep /= std::string(50, static_cast<char>('a' + i));
+    fs::create_directories(deep);
+    const fs::path longFile = deep / "target.txt";
+    std::ofstream(longFile) << "x";
+    ASSERT_GT(longFile.string().size(), 300u);
+    // Twelve files whose names together come to over 2000 characters.
+    fs::create_directories(dir / "many");
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back(std::string(170, static_cast<char>('k' + i)) + ".txt");
+        std::ofstream(dir / "many" / names.back()) << "x";
+    }
+
+    // chooseFile: the start file's name is in the name box (the folder
+    // follows the start-folder rule); the user enters the whole long path.
+    std::string prefilled;
+    modal_step::WhenUp([] { return ::FindWindow(u"#32770", u"Pick one"); }, [&prefilled, longFile](HWND dialog) {
+        char16_t value[64] = {};
+        ::GetDlgItemText(dialog, cmb13, value, 64);
+        prefilled = Utf16ToUtf8(value);
+        dt::PumpUntilIdle();
+        dt::SaveWindowPng(dialog, modal_step::SnapshotPath("host_choose_file.png"));
+        ::SetDlgItemText(dialog, cmb13, Utf8ToUtf16(longFile.string()).c_str());
+        ::SetFocus(::GetDlgItem(dialog, cmb13));
+        dt::Press(VK_RETURN);
+    });
+    ASSERT_TRUE(StartWorker("var f = chooseFile('Pick one', 'Text', '*.txt', '" + longFile.string() +
+                            "', 'open file');\nsetGlobal('one', f ? f.path : 'none');"));
+    ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
+    EXPECT_EQ(prefilled, "target.txt");
+    EXPECT_EQ(GlobalText(u"one"), longFile.string());
+
+    // chooseFiles: every file of the folder selected, OK.
+    modal_step::WhenUp([] { return ::FindWindow(u"#32770", u"Pick many"); }, [](HWND dialog) {
+        const HWND list = ::GetDlgItem(dialog, lst1);
+        const auto count = ::SendMessage(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) ::SendMessage(list, LB_SETSEL, TRUE, i);
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        ::SetFocus(::GetDlgItem(dialog, cmb13));
+        dt::Press(VK_RETURN);
+    });
+    ASSERT_TRUE(StartWorker("var l = chooseFiles('Pick many', 'Text', '*.txt', '" + (dir / "many").string() +
+                            "/');\nvar r = [];\n"
+                            "if (l) for (var p = l.getHeadPosition(); p.valid;) r.push(l.getNext(p).path);\n"
+                            "setGlobal('many', l ? l.count + '|' + r.join('|') : 'none');"));
+    ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
+    std::string expected = "12";
+    for (const std::string& name : names) expected += "|" + (dir / "many" / name).string();
+    EXPECT_EQ(GlobalText(u"many"), expected);
+
+    // Cancel answers empty.
+    modal_step::WhenUp([] { return ::FindWindow(u"#32770", u"Pick none"); }, [](HWND) { dt::Press(VK_ESCAPE); });
+    ASSERT_TRUE(StartWorker("var l = chooseFiles('Pick none', 'Text', '*.txt');\nsetGlobal('none', typeof l);"));
+    ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
+    EXPECT_EQ(GlobalText(u"none"), "undefined");
 }
 
 // Without a main window the prompts show nothing and answer empty.

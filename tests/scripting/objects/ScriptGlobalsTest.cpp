@@ -125,6 +125,66 @@ TEST_F(Globals, WorkersAndTheUiThreadHammeringGlobalsEndConsistent)
     EXPECT_TRUE(fs::exists(dir / "data" / "hammer.map"));
 }
 
+// The Map of getGlobalMap is the globals table itself: what a script adds
+// or removes through it the other members see at once, and the other way
+// round. Eight workers walking and changing it while the user-interface
+// thread changes the globals end consistent.
+TEST_F(Globals, TheGlobalMapIsTheLiveTableUnderTheGlobalsLock)
+{
+    constexpr int kWorkers = 8;
+    constexpr int kRounds = 200;
+    std::ofstream(dir / "map.script")
+        << "!!script\nfunction DoCommand(n) {\n"
+           "  var m = getGlobalMap();\n"
+           "  for (var i = 0; i < " << kRounds << "; i++) {\n"
+           "    m.add('m' + n + '_' + i, i);\n"
+           "    if (getGlobal('m' + n + '_' + i) != i) setGlobal('unseen ' + n, i);\n"
+           "    setGlobal('s' + n + '_' + i, i);\n"
+           "    if (m.lookup('s' + n + '_' + i) != i) setGlobal('unread ' + n, i);\n"
+           "    if (i % 2 == 0 && !m.remove('m' + n + '_' + i)) setGlobal('lost ' + n, i);\n"
+           "    if (i % 2 == 0 && !removeGlobal('s' + n + '_' + i)) setGlobal('lost ' + n, i);\n"
+           // A walk ends early when another thread removes the entry its
+           // position stands on; it must never read a freed value.
+           "    if (i % 20 == 0) for (var p = m.getHeadPosition(); p && p.valid;) m.getNext(p);\n"
+           "  }\n"
+           "  m.add('done ' + n, 'yes');\n}\n!!/script\n";
+    for (int n = 0; n < kWorkers; ++n) {
+        fs::copy_file(dir / "map.script", dir / ("map" + std::to_string(n) + ".script"));
+        auto script = NewScript();
+        ASSERT_TRUE(script->Load(Utf8ToUtf16((dir / ("map" + std::to_string(n) + ".script")).string())));
+        ASSERT_TRUE(CXScript::RunAsync(std::move(script), u"", n, nullptr));
+    }
+    for (int i = 0; i < kRounds; ++i) {
+        auto* list = new CXList;
+        VARIANT v;
+        VariantInit(&v);
+        V_VT(&v) = VT_DISPATCH;
+        v.pdispVal = list->GetIDispatch(FALSE);
+        SetScriptGlobal(u"ui object", v);
+        VariantClear(&v);
+        V_VT(&v) = VT_I4;
+        v.lVal = i;
+        SetScriptGlobal(u"ui " + std::u16string(1, char16_t(u'a' + i % 26)), v);
+        RemoveScriptGlobal(u"ui " + std::u16string(1, char16_t(u'a' + (i + 13) % 26)));
+    }
+    ASSERT_TRUE(WaitForScriptThreads(30000)) << Output();
+    EXPECT_EQ(Output(), "");
+    size_t uiLetters = 0;
+    for (int c = 0; c < 26; ++c)
+        if (Text(u"ui " + std::u16string(1, char16_t(u'a' + c))) != "<none>") ++uiLetters;
+    for (int n = 0; n < kWorkers; ++n) {
+        const std::u16string id = Utf8ToUtf16(std::to_string(n));
+        EXPECT_EQ(Text(u"done " + id), "yes") << n;
+        for (const char16_t* fault : {u"unseen ", u"unread ", u"lost "})
+            EXPECT_EQ(Text(fault + id), "<none>") << Utf16ToUtf8(fault) << n;
+        EXPECT_EQ(Text(u"m" + id + u"_1"), "1");
+        EXPECT_EQ(Text(u"m" + id + u"_0"), "<none>");
+        EXPECT_EQ(Text(u"s" + id + u"_3"), "3");
+        EXPECT_EQ(Text(u"s" + id + u"_2"), "<none>");
+    }
+    EXPECT_EQ(CountScriptGlobals(), static_cast<size_t>(kWorkers * (kRounds + 1) + 1 + uiLetters));
+}
+
 // Globals keep copies: a value changed by the caller afterwards, or a 10 MB
 // text, comes back as it was stored; an empty name never answers.
 TEST_F(Globals, ValuesAreCopiesAndLargeTextsSurvive)

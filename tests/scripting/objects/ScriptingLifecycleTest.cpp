@@ -4,6 +4,7 @@
 // script globals.
 #include "scripting/objects/ScriptingLifecycle.h"
 #include "scripting/objects/MapFileCache.h"
+#include "scripting/objects/OutsideCalls.h"
 #include "scripting/objects/ScriptGlobals.h"
 
 #include "app/shared/CXMapFile.h"
@@ -103,7 +104,10 @@ TEST(ScriptingLifecycle, AfterCleanUpNoScriptRuns)
     const ScriptCallHooks kept = GetScriptCallHooks();
     InitScripting();
     EXPECT_TRUE(RunOnNotifyScriptText(later, u""));
+    // A script asked the help engine for something: shut-down closes it.
+    g_usedWinHelp = true;
     RunCleanupScript();
+    EXPECT_FALSE(g_usedWinHelp);
     // The clean-up script ran, then everything was let go.
     EXPECT_EQ(CountScriptGlobals(), 0u);
     EXPECT_FALSE(RunOnNotifyScriptText(later, u""));
