@@ -12,6 +12,9 @@
 // Colors
 #include "editor/dialogs/CSyntaxColor1.h"
 // Colors end
+// Script host prompts
+#include "scripting/objects/HostPromptHandlers.h"
+// Script host prompts end
 
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
@@ -358,6 +361,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     // Colors
     ON_COMMAND(40021, OnSyntaxColors)
     // Colors end
+    // Script host prompts
+    ON_MESSAGE(UM_ALERT, OnScriptAlert)
+    ON_MESSAGE(UM_CONFIRM, OnScriptConfirm)
+    ON_MESSAGE(UM_INPUT_BOX, OnScriptInputBox)
+    ON_MESSAGE(UM_CHOOSE_DIRECTORY, OnScriptChooseDirectory)
+    ON_MESSAGE(UM_CREATE_MAP_FILE, OnScriptCreateMapFile)
+    // Script host prompts end
 END_MESSAGE_MAP()
 
 namespace {
@@ -1136,3 +1146,13 @@ void CMainFrame::OnSyntaxColors()
     }
 }
 // Colors end
+// Script host prompts
+LRESULT CMainFrame::OnScriptAlert(WPARAM wParam, LPARAM lParam) { return ServeAlert(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptConfirm(WPARAM wParam, LPARAM lParam) { return ServeConfirm(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptInputBox(WPARAM wParam, LPARAM lParam) { return ServeInputBox(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptChooseDirectory(WPARAM wParam, LPARAM lParam)
+{
+    return ServeChooseDirectory(this, wParam, lParam);
+}
+LRESULT CMainFrame::OnScriptCreateMapFile(WPARAM, LPARAM lParam) { return ServeCreateMapFile(this, lParam); }
+// Script host prompts end
