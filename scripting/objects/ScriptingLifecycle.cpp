@@ -6,6 +6,9 @@
 #include "scripting/objects/HostPreferences.h"
 #include "scripting/objects/MapFileCache.h"
 #include "scripting/objects/ScriptGlobals.h"
+// Editor object
+#include "app/shared/MainWndMessaging.h"
+// Editor object end
 
 #include <mutex>
 #include <vector>
@@ -49,6 +52,14 @@ void InitScripting()
     ReleaseSmartKeysMap();
     MapFileCache::SaveAndRelease();
     MapFileCache::Install();
+    // Editor object
+    // Every call into a script is one edit batch: what it changes in a view
+    // undoes as one step. Nothing else sets these hooks in the program.
+    ScriptCallHooks hooks;
+    hooks.beginEditBatch = &BeginEditBatch;
+    hooks.endEditBatch = &EndEditBatch;
+    SetScriptCallHooks(hooks);
+    // Editor object end
 }
 
 CXMapFile* GetSmartKeysActiveStateMap()
