@@ -4,6 +4,9 @@
 // Completion popup end
 #include "editor/view/CSourceEditUpdate.h"
 #include "editor/view/EditorMessages.h"
+// Editor object
+#include "editor/view/ScriptEditRequest.h"
+// Editor object end
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/workspace/CWorkspaceDoc.h"
@@ -185,6 +188,10 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_ATTACH_CLIENT, OnMsgAttachClient)
     ON_MESSAGE(UM_EDITOR_DETACH_CLIENT, OnMsgDetachClient)
     ON_MESSAGE(UM_RELOAD_DOCUMENT, OnMsgReloadDocument)
+    // Editor object
+    ON_MESSAGE(UM_EDITOR_GET_SCRIPT_EDITOR, OnMsgGetScriptEditor)
+    ON_MESSAGE(UM_EDITOR_SCRIPT_EDIT, OnMsgScriptEdit)
+    // Editor object end
 
     // Go to and delimiters
     ON_COMMAND(40068, OnGoTo)
@@ -503,6 +510,9 @@ void CSourceEdit::OnDestroy()
     DestroySystemCaret();
     ReleaseColoring();
     ForgetTopLineMarker();
+    // Editor object
+    ReleaseScriptClients();
+    // Editor object end
     CEditorsView::OnDestroy();
 }
 

@@ -947,6 +947,9 @@ public:
         void Attach(IDispatch* client);
         void Detach(IDispatch* client);
         int GetCount() const;
+        // Editor object
+        IDispatch* GetAt(int index) const;
+        // Editor object end
 
     private:
         class CPtrArray* m_pClients = nullptr;
@@ -1191,4 +1194,23 @@ public:
     afx_msg void OnSpellCheck();
     afx_msg void OnUpdateSpellCheck(CCmdUI* pCmdUI);
     // Spelling end
+
+    // Editor object
+public:
+    // UM_EDITOR_GET_SCRIPT_EDITOR: the view's own Editor object, made on first
+    // use and attached to this view; the answer is an IDispatch* with a
+    // reference for the caller.
+    afx_msg LRESULT OnMsgGetScriptEditor(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_EDIT: lParam a ScriptEditRequest; performs one script
+    // edit as an undo unit on this view.
+    afx_msg LRESULT OnMsgScriptEdit(WPARAM wParam, LPARAM lParam);
+    // Makes the Editor object of a view (the script objects set it).
+    static IDispatch* (*s_makeScriptEditor)(CSourceEdit* view);
+    // Tells every attached script object that the window goes, with the
+    // document's path, and lets them all go.
+    void ReleaseScriptClients();
+
+private:
+    IDispatch* m_pScriptEditor = nullptr;
+    // Editor object end
 };

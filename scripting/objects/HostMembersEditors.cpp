@@ -16,6 +16,11 @@
 #include "mainframe/MainFrameMessages.h"
 #include "scripting/CXHost.h"
 #include "scriptobjects/data/CXFile.h"
+// Editor object
+#include "editor/view/CSourceEdit.h"
+#include "editor/view/ScriptEditRequest.h"
+#include "scriptobjects/data/CXEditor.h"
+// Editor object end
 
 namespace {
 
@@ -88,6 +93,27 @@ void SaveProject(HostCall& call)
     call.Return(true);
 }
 
+// Editor object
+// Links the Editor class, which makes itself known to the views and the
+// Host when the program starts.
+[[maybe_unused]] IDispatch* (*volatile g_editorFactory)(CSourceEdit*) = &CXEditor::MakeForView;
+
+// The active window's Editor object: the view hands out its own object, so
+// repeated calls give the same one. Empty when the active window is no
+// source editor.
+void GetActiveEditor(HostCall& call)
+{
+    // The editor that find acts on: the active window's source editor.
+    auto* view = reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_FIND_TARGET, 0, 0));
+    auto* source = dynamic_cast<CSourceEdit*>(view);
+    const HWND window = source ? source->GetSafeHwnd() : nullptr;
+    IDispatch* editor = nullptr;
+    if (!window || !::SendMessage(window, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor)))
+        return;
+    call.ReturnObject(editor);
+}
+// Editor object end
+
 // Reached only once the target's class is registered without the member
 // having been built for it: the same refusal as before.
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
@@ -107,7 +133,7 @@ using enum HostKind;
 using enum HostThread;
 
 const HostMemberRow kRows[] = {
-    {u"getActiveEditor", Method, {}, VT_VARIANT, true, UI, kEditor, false, NotYet},
+    {u"getActiveEditor", Method, {}, VT_VARIANT, true, UI, kEditor, false, GetActiveEditor},
     {u"getEditor", Method, {PAny, Opt(DefBool(false))}, VT_VARIANT, true, UI, kEditor, false, NotYet},
     {u"openEditor", Method, {PAny, Opt(DefBool(false)), Opt(kNone)}, VT_VARIANT, true, UI,
      MessageTarget(UM_OPEN_EDITOR), false, OpenEditor},

@@ -9,6 +9,9 @@
 #include "scripting/objects/MapFileCache.h"
 #include "scripting/objects/OutsideCalls.h"
 #include "scripting/objects/ScriptGlobals.h"
+// Editor object
+#include "app/shared/MainWndMessaging.h"
+// Editor object end
 
 #include <mutex>
 #include <vector>
@@ -55,6 +58,12 @@ void InitScripting()
     // Once the clean-up script has run, no runner runs a script any more.
     ScriptCallHooks hooks = GetScriptCallHooks();
     hooks.scriptingShutDown = [] { return g_bScriptingShutDown != 0; };
+    // Editor object
+    // Every call into a script is one edit batch: what it changes in a view
+    // undoes as one step. Nothing else sets these hooks in the program.
+    hooks.beginEditBatch = &BeginEditBatch;
+    hooks.endEditBatch = &EndEditBatch;
+    // Editor object end
     SetScriptCallHooks(hooks);
     // A map file is its own script object: the caller's reference becomes
     // the script's.

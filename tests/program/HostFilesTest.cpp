@@ -101,7 +101,7 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         "  var started = execute('/bin/sh', 'sh -c \"echo ' + answer + ' > \\'" + out.string() + "\\'\"');\n"
         "  var opened = openEditor(fix + '/A.java', true);\n"
         "  var refused = '';\n"
-        "  try { getActiveEditor(); } catch (e) { refused = e.description; }\n"
+        "  try { getEditor(0); } catch (e) { refused = e.description; }\n"
         "  var r = newRect(300, 200);\n"
         "  var bar = getMenu('main', '.main'), items = bar.count;\n"
         "  var scripted = newMenu('Scripted', '.main', 'Tools');\n"
@@ -137,7 +137,7 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         // a rectangle of a width and a height is centred on the main window.
         const auto info = GetWindowInfo(main);
         ASSERT_TRUE(info);
-        EXPECT_EQ(done, "true,true,false,Host.getActiveEditor() is not available in this version," +
+        EXPECT_EQ(done, "true,true,false,Host.getEditor() is not available in this version," +
                             std::to_string(info->x + info->width / 2 - 150) + "," +
                             std::to_string(info->y + info->height / 2 - 100) + ",300,200,A.java;sub,1;Scripted;.main");
     }

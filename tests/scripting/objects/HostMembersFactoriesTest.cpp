@@ -78,7 +78,7 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
     const char* calls[] = {
         "newProgressBar('t')", "newProcess()", "newProgramCounter()",
         "newLayoutRect()", "newOption('n', 1)", "newTool()", "newCommand('a', 'b')",
-        "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "newDynamicMenu('L', '', null)", "getActiveEditor()", "getEditor(0)",
+        "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "newDynamicMenu('L', '', null)", "getEditor(0)",
         "getDocument()", "getOutput()", "getNotes()", "getBreakpointList()", "openProject('p')", "newProject('p')",
         "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()", "getActiveWindow()",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",

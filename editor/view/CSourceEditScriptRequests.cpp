@@ -1,0 +1,141 @@
+// The requests of the view's Editor script objects. They arrive as sent
+// messages, so they run on the user-interface thread that owns the view,
+// whatever thread the script runs on.
+#include "editor/view/CSourceEdit.h"
+
+#include "editor/commands/CXDeleteCommand.h"
+#include "editor/commands/CXReplaceCommand.h"
+#include "editor/document/CSourceDoc.h"
+#include "editor/lines/CLineData.h"
+#include "editor/view/EditorMessages.h"
+#include "editor/view/ScriptEditRequest.h"
+#include "platform/base/collections.h"
+#include "platform/com/oleauto.h"
+
+#include <algorithm>
+#include <memory>
+
+IDispatch* (*CSourceEdit::s_makeScriptEditor)(CSourceEdit* view) = nullptr;
+
+IDispatch* CSourceEdit::AttachedClients::GetAt(int index) const
+{
+    if (!m_pClients || index < 0 || index >= m_pClients->GetSize()) return nullptr;
+    return static_cast<IDispatch*>(m_pClients->GetAt(index));
+}
+
+LRESULT CSourceEdit::OnMsgGetScriptEditor(WPARAM, LPARAM lParam)
+{
+    auto* out = reinterpret_cast<IDispatch**>(lParam);
+    if (!out) return 0;
+    *out = nullptr;
+    if (!m_pScriptEditor && s_makeScriptEditor) m_pScriptEditor = s_makeScriptEditor(this);
+    if (!m_pScriptEditor) return 0;
+    m_pScriptEditor->AddRef();
+    *out = m_pScriptEditor;
+    return 1;
+}
+
+namespace {
+
+// Calls the client's "ReleaseEditor" with the path, as a script would.
+void CallReleaseEditor(IDispatch* client, const CString& path)
+{
+    LPOLESTR name = const_cast<LPOLESTR>(u"ReleaseEditor");
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(client->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) return;
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_BSTR;
+    arg.bstrVal = SysAllocString(path.GetString());
+    DISPPARAMS params{&arg, nullptr, 1, 0};
+    VARIANT result;
+    VariantInit(&result);
+    client->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+    VariantClear(&result);
+    VariantClear(&arg);
+}
+
+} // namespace
+
+void CSourceEdit::ReleaseScriptClients()
+{
+    CDocument* doc = GetDocument();
+    const CString path = doc ? doc->GetPathName() : CString();
+    // Each client is told before any reference goes, so that none acts on
+    // the window from here on.
+    for (IDispatch* client = m_attachedClients.GetAt(0); client; client = m_attachedClients.GetAt(0)) {
+        client->AddRef();
+        CallReleaseEditor(client, path);
+        m_attachedClients.Detach(client);
+        client->Release();
+    }
+    if (IDispatch* own = m_pScriptEditor) {
+        m_pScriptEditor = nullptr;
+        own->Release();
+    }
+}
+
+LRESULT CSourceEdit::OnMsgScriptEdit(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<ScriptEditRequest*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc) return 0;
+    std::unique_ptr<CXSourceEditCommand> unit;
+    TextPosition start = request->start;
+    TextPosition end = request->end;
+    CString text = request->text ? *request->text : CString();
+    TextPosition resultStart = start;
+    bool lineAddedAfter = false;
+    switch (request->kind) {
+    case ScriptEditRequest::Insert: {
+        const int count = doc->m_lines.GetLineCount();
+        if (start.line < 0 || start.line >= count) {
+            // A line that does not exist is made, as part of the same undo
+            // unit: before the first line or after the last.
+            if (start.line < 0 || count == 0) {
+                start = {0, 0};
+                text += u"\r\n";
+                lineAddedAfter = true;
+            } else {
+                const CLineData* last = doc->m_lines.GetLine(count - 1);
+                start = {count - 1, last ? last->m_nLength : 0};
+                text = u"\r\n" + text;
+                resultStart = {count, 0};
+            }
+            if (request->start.line < 0) resultStart = {0, 0};
+        } else {
+            const CLineData* line = doc->m_lines.GetLine(start.line);
+            start.character = std::clamp(start.character, 0, line ? line->m_nLength : 0);
+            resultStart = start;
+        }
+        unit = std::make_unique<CXReplaceCommand>(start, start, text.GetString());
+        break;
+    }
+    case ScriptEditRequest::Replace:
+        unit = std::make_unique<CXReplaceCommand>(start, end, text.GetString());
+        break;
+    case ScriptEditRequest::Remove:
+        if (!TextPosIsBefore(start, end)) return 0;
+        unit = std::make_unique<CXDeleteCommand>(start, end);
+        break;
+    }
+    if (!unit->Execute(this)) {
+        request->readOnly = IsReadOnlyForEdit() != FALSE;
+        return 0;
+    }
+    if (request->kind == ScriptEditRequest::Insert) {
+        request->start = resultStart;
+        request->newEnd = static_cast<CXReplaceCommand*>(unit.get())->GetResultPosition();
+        // The text ends before the line break that made its line.
+        if (lineAddedAfter && request->newEnd.line > 0) {
+            const CLineData* line = doc->m_lines.GetLine(--request->newEnd.line);
+            request->newEnd.character = line ? line->m_nLength : 0;
+        }
+    } else if (request->kind == ScriptEditRequest::Replace) {
+        request->newEnd = static_cast<CXReplaceCommand*>(unit.get())->GetResultPosition();
+    }
+    // The view owns the unit from here on; within a script call it joins the
+    // call's one undo step.
+    PushEditCommand(unit.release(), true);
+    return 1;
+}

@@ -1,0 +1,25 @@
+// The requests an Editor script object sends to its view. A script may run
+// on a worker thread while the view lives on the user-interface thread, so
+// the object keeps only the view's window handle and asks the window; a
+// window that has gone answers 0 and nothing is done.
+#pragma once
+
+#include "editor/lines/TextPosition.h"
+#include "platform/base/CString.h"
+#include "platform/base/windef.h"
+
+// lParam: IDispatch** receiving the view's Editor object (with a reference). 1 when given.
+constexpr UINT UM_EDITOR_GET_SCRIPT_EDITOR = 35470;
+// lParam: ScriptEditRequest*. 1 when the edit was made and pushed as an undo unit.
+constexpr UINT UM_EDITOR_SCRIPT_EDIT = 35471;
+
+struct ScriptEditRequest {
+    enum Kind : int { Insert, Replace, Remove };
+    Kind kind = Insert;
+    TextPosition start;
+    TextPosition end;
+    const CString* text = nullptr; // Insert and Replace
+    // out
+    TextPosition newEnd;      // where the inserted text ends
+    bool readOnly = false;    // refused: the document is not enabled for editing
+};

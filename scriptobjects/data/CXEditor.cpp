@@ -1,0 +1,373 @@
+#include "scriptobjects/data/CXEditor.h"
+
+#include "app/shared/CXRange.h"
+#include "app/shared/ScriptParams.h"
+#include "editor/lines/LineOutlineInfo.h"
+#include "editor/view/CSourceEdit.h"
+#include "editor/view/EditorMessages.h"
+#include "editor/view/ScriptEditRequest.h"
+#include "platform/com/oleauto.h"
+#include "scripting/objects/HostMemberTable.h"
+
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CXEditor, CCmdTarget)
+
+namespace {
+
+// What a member answers when its window has gone (it then sends nothing).
+enum class Detached : unsigned char { Empty, MinusOne, False, ZeroRange, EmptyText, Zero };
+
+using EditorHandler = void (*)(CXEditor& editor, HWND window, DispCall& call);
+
+// One member of the Editor: the Host's parameter descriptions, the answer
+// without a window, and the handler that runs only while the window exists.
+struct EditorMemberRow {
+    const char16_t* name;
+    HostKind kind;
+    std::vector<HostParam> params;
+    VARTYPE result;
+    Detached detached;
+    EditorHandler handler;
+};
+
+std::u16string CallName(const DispCall& call, const EditorMemberRow& row)
+{
+    (void)call;
+    return u"Editor." + std::u16string(row.name) + u"()";
+}
+
+bool NoValue(const VARIANT& v)
+{
+    return V_VT(&v) == VT_EMPTY || V_VT(&v) == VT_ERROR ||
+           (V_VT(&v) == (VT_VARIANT | VT_BYREF) && v.pvarVal && NoValue(*v.pvarVal));
+}
+
+const VARIANT& Arg(const DispCall& call, UINT i)
+{
+    static const VARIANT empty{};
+    if (i >= call.ArgCount()) return empty;
+    const VARIANT& v = call.Arg(i);
+    if (V_VT(&v) == (VT_VARIANT | VT_BYREF) && v.pvarVal) return *v.pvarVal;
+    return v;
+}
+
+thread_local const EditorMemberRow* t_row = nullptr;
+
+// A required integer: error 1000 naming the parameter and the member.
+long RequiredInt(const DispCall& call, UINT i)
+{
+    return GetIntParam(Arg(call, i), std::u16string(1, char16_t(u'1' + i)), CallName(call, *t_row));
+}
+
+long OptionalInt(const DispCall& call, UINT i, long fallback)
+{
+    const VARIANT& v = Arg(call, i);
+    return NoValue(v) ? fallback : VariantToInt(v, fallback);
+}
+
+CXRange* RangeArg(const DispCall& call, UINT i)
+{
+    return static_cast<CXRange*>(VariantToObject(Arg(call, i), RUNTIME_CLASS(CXRange)));
+}
+
+void ReturnRange(DispCall& call, TextPosition start, TextPosition end)
+{
+    auto* range = new CXRange(start.line, start.character, end.line, end.character);
+    call.Return(range->GetIDispatch(FALSE)); // the result's own reference
+    range->ExternalRelease();
+}
+
+// A range from a Range argument at `first`, or from the start line
+// (required), start character (0), end line (the start line) and end
+// character (32000, the end of the line).
+void RangeArgs(const DispCall& call, UINT first, TextPosition& start, TextPosition& end)
+{
+    if (CXRange* range = RangeArg(call, first)) {
+        start = {int(range->m_nStartLine), int(range->m_nStartChar)};
+        end = {int(range->m_nEndLine), int(range->m_nEndChar)};
+        return;
+    }
+    start.line = RequiredInt(call, first);
+    start.character = OptionalInt(call, first + 1, 0);
+    end.line = OptionalInt(call, first + 2, start.line);
+    end.character = OptionalInt(call, first + 3, 32000);
+}
+
+// The text argument of an edit: any value that converts to a string.
+CString TextArg(const DispCall& call, UINT i)
+{
+    VARIANT out;
+    VariantInit(&out);
+    const VARIANT& v = Arg(call, i);
+    if (NoValue(v) || FAILED(VariantChangeType(&out, const_cast<VARIANT*>(&v), 0, VT_BSTR)))
+        throw DispatchException(1000, u"Invalid parameter " + std::u16string(1, char16_t(u'1' + i)) +
+                                          u" in call to " + CallName(call, *t_row));
+    CString text(out.bstrVal ? out.bstrVal : u"");
+    VariantClear(&out);
+    return text;
+}
+
+[[noreturn]] void CannotModify()
+{
+    throw DispatchException(1000, u"Cannot modifiy a file that is not enabled for editing. See the context menu.");
+}
+
+// --- Members ----------------------------------------------------------------------------------
+
+void GetLineCount(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(static_cast<LONG>(::SendMessage(window, UM_EDITOR_GET_LINE_COUNT, 0, 0)));
+}
+
+void GetLineLength(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = RequiredInt(call, 0);
+    const LRESULT length = ::SendMessage(window, UM_EDITOR_GET_LINE_LENGTH, 0, line);
+    if (length >= 0) call.Return(static_cast<LONG>(length));
+}
+
+void GetSelection(CXEditor&, HWND window, DispCall& call)
+{
+    TextPosition anchor, caret;
+    ::SendMessage(window, UM_EDITOR_GET_SELECTION, reinterpret_cast<WPARAM>(&anchor),
+                  reinterpret_cast<LPARAM>(&caret));
+    ReturnRange(call, anchor, caret);
+}
+
+void Select(CXEditor&, HWND window, DispCall& call)
+{
+    TextPosition anchor, caret;
+    if (CXRange* range = RangeArg(call, 0)) {
+        anchor = {int(range->m_nStartLine), int(range->m_nStartChar)};
+        caret = {int(range->m_nEndLine), int(range->m_nEndChar)};
+    } else {
+        anchor = {int(RequiredInt(call, 0)), int(RequiredInt(call, 1))};
+        caret = {int(OptionalInt(call, 2, anchor.line)), int(OptionalInt(call, 3, anchor.character))};
+    }
+    call.Return(::SendMessage(window, UM_EDITOR_SET_SELECTION, reinterpret_cast<WPARAM>(&anchor),
+                              reinterpret_cast<LPARAM>(&caret)) != 0);
+}
+
+void Copy(CXEditor&, HWND window, DispCall& call)
+{
+    TextPosition start, end;
+    RangeArgs(call, 0, start, end);
+    TextRangeRequest request;
+    request.startLine = start.line;
+    request.startChar = start.character;
+    // -1 would mean "the last line" to the editor: a script's -1 is a line that does not exist.
+    if (end.line < 0) return call.Return(u"");
+    request.endLine = end.line;
+    request.endChar = end.character;
+    LineOutlineInfo outline;
+    request.outline = &outline;
+    if (start.line < 0 || !::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request)))
+        return call.Return(u"");
+    call.Return(request.text.View());
+}
+
+// Sends one edit; raises the refusal the member gives.
+bool Edit(HWND window, ScriptEditRequest& request)
+{
+    if (::SendMessage(window, UM_EDITOR_SCRIPT_EDIT, 0, reinterpret_cast<LPARAM>(&request))) return true;
+    if (request.readOnly) CannotModify();
+    return false;
+}
+
+void Insert(CXEditor&, HWND window, DispCall& call)
+{
+    ScriptEditRequest request;
+    request.kind = ScriptEditRequest::Insert;
+    request.start = {int(RequiredInt(call, 0)), int(RequiredInt(call, 1))};
+    const CString text = TextArg(call, 2);
+    request.text = &text;
+    if (!Edit(window, request)) throw DispatchException(1000, u"Insert operation failed");
+    ReturnRange(call, request.start, request.newEnd);
+}
+
+void Replace(CXEditor&, HWND window, DispCall& call)
+{
+    ScriptEditRequest request;
+    request.kind = ScriptEditRequest::Replace;
+    const CString text = TextArg(call, 0);
+    request.text = &text;
+    RangeArgs(call, 1, request.start, request.end);
+    if (!Edit(window, request)) throw DispatchException(1000, u"Replace operation failed");
+    ReturnRange(call, request.start, request.newEnd);
+}
+
+void Remove(CXEditor&, HWND window, DispCall& call)
+{
+    ScriptEditRequest request;
+    request.kind = ScriptEditRequest::Remove;
+    RangeArgs(call, 0, request.start, request.end);
+    if (!TextPosIsBefore(request.start, request.end)) return call.Return(false);
+    call.Return(Edit(window, request));
+}
+
+void ReleaseEditorMember(CXEditor& editor, HWND, DispCall& call)
+{
+    const VARIANT& v = Arg(call, 0);
+    editor.ReleaseEditor(V_VT(&v) == VT_BSTR && v.bstrVal ? CString(v.bstrVal) : CString());
+    call.Return(LONG(0));
+}
+
+using enum HostKind;
+constexpr HostParam kOptional = Opt(kNone);
+
+const EditorMemberRow kRows[] = {
+    {u"getLineCount", Method, {}, VT_I4, Detached::MinusOne, GetLineCount},
+    {u"getLineLength", Method, {PAny}, VT_VARIANT, Detached::Empty, GetLineLength},
+    {u"getSelection", Method, {}, VT_DISPATCH, Detached::ZeroRange, GetSelection},
+    {u"select", Method, {PAny, kOptional, kOptional, kOptional}, VT_BOOL, Detached::False, Select},
+    {u"copy", Method, {PAny, kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty, Copy},
+    {u"insert", Method, {PAny, PAny, PAny}, VT_VARIANT, Detached::Empty, Insert},
+    {u"replace", Method, {PAny, PAny, kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty, Replace},
+    {u"remove", Method, {PAny, kOptional, kOptional, kOptional}, VT_BOOL, Detached::False, Remove},
+};
+
+void AnswerDetached(const EditorMemberRow& row, DispCall& call)
+{
+    switch (row.detached) {
+    case Detached::Empty:
+        break;
+    case Detached::MinusOne:
+        call.Return(LONG(-1));
+        break;
+    case Detached::Zero:
+        call.Return(LONG(0));
+        break;
+    case Detached::False:
+        call.Return(false);
+        break;
+    case Detached::EmptyText:
+        call.Return(u"");
+        break;
+    case Detached::ZeroRange:
+        ReturnRange(call, {}, {});
+        break;
+    }
+}
+
+void Invoke(const EditorMemberRow& row, DispCall& call)
+{
+    auto* editor = static_cast<CXEditor*>(vesk::afx::DispOwner(call));
+    const HWND window = editor->Window();
+    if (!window) return AnswerDetached(row, call);
+    const EditorMemberRow* outer = t_row;
+    t_row = &row;
+    struct Restore {
+        const EditorMemberRow* row;
+        ~Restore() { t_row = row; }
+    } restore{outer};
+    // A window that goes while the member waits for it answers as one that
+    // had gone before: the member's default, never an error.
+    auto gone = [&] {
+        if (::IsWindow(window)) return false;
+        VariantClear(&call.Result());
+        AnswerDetached(row, call);
+        return true;
+    };
+    try {
+        row.handler(*editor, window, call);
+    } catch (const DispatchException&) {
+        if (!gone()) throw;
+        return;
+    }
+    gone();
+}
+
+DispatchTable MakeEditorDispatchTable()
+{
+    DispatchTable table = CCmdTarget::GetThisDispatchTable();
+    table.Property(u"type", DISPID_UNKNOWN, VT_BSTR, [](DispCall& call) { call.Return(u"Editor"); });
+    table.Method(u"ReleaseEditor", DISPID_UNKNOWN, VT_I4, {DispParam{VT_VARIANT, true}}, [](DispCall& call) {
+        ReleaseEditorMember(*static_cast<CXEditor*>(vesk::afx::DispOwner(call)), nullptr, call);
+    });
+    for (const EditorMemberRow& row : kRows) {
+        std::vector<DispParam> params;
+        for (const HostParam& p : row.params) params.push_back(DispParam{VT_VARIANT, p.def.kind != HostDefault::Required});
+        table.Method(row.name, DISPID_UNKNOWN, row.result, std::move(params),
+                     [&row](DispCall& call) { Invoke(row, call); });
+    }
+    return table;
+}
+
+// The views make their Editor objects through this factory; the Host finds
+// the class by its name.
+const bool kRegistered = [] {
+    CSourceEdit::s_makeScriptEditor = &CXEditor::MakeForView;
+    RegisterHostTarget(u"Editor");
+    return true;
+}();
+
+} // namespace
+
+const DispatchTable* CXEditor::GetDispatchTable() const { return &GetThisDispatchTable(); }
+const DispatchTable& CXEditor::GetThisDispatchTable()
+{
+    static const DispatchTable table = MakeEditorDispatchTable();
+    return table;
+}
+
+CXEditor::CXEditor()
+{
+    (void)kRegistered;
+    EnableAutomation();
+}
+
+CXEditor::~CXEditor() = default;
+
+IDispatch* CXEditor::MakeForView(CSourceEdit* view)
+{
+    auto* editor = new CXEditor;
+    editor->SetEditWindow(view);
+    return editor->GetIDispatch(FALSE); // the creator's reference passes to the view
+}
+
+void CXEditor::SetEditWindow(CSourceEdit* view)
+{
+    if (HWND old = m_hwnd.exchange(nullptr); old && ::IsWindow(old))
+        ::SendMessage(old, UM_EDITOR_DETACH_CLIENT, 0, reinterpret_cast<LPARAM>(GetIDispatch(FALSE)));
+    m_view.exchange(view);
+    if (!view) return;
+    m_visible = ::IsWindowVisible(view->m_hWnd) ? 1 : 0;
+    m_hwnd.store(view->m_hWnd);
+    ::SendMessage(view->m_hWnd, UM_EDITOR_ATTACH_CLIENT, 0, reinterpret_cast<LPARAM>(GetIDispatch(FALSE)));
+}
+
+HWND CXEditor::Window() const
+{
+    const HWND window = m_hwnd.load();
+    return window && ::IsWindow(window) ? window : nullptr;
+}
+
+CString CXEditor::GetPathName() const
+{
+    if (HWND window = Window()) {
+        TCHAR path[MAX_PATH] = {};
+        ::SendMessage(window, UM_EDITOR_GET_PATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
+        return path;
+    }
+    std::lock_guard lock(m_pathLock);
+    return m_path;
+}
+
+long CXEditor::ReleaseEditor(const CString& path)
+{
+    m_hwnd.exchange(nullptr);
+    m_view.exchange(nullptr);
+    std::lock_guard lock(m_pathLock);
+    m_path = path;
+    return 0;
+}
+
+void CXEditor::OnFinalRelease()
+{
+    // An attached object is held by its view's client list, so the last
+    // reference goes only after the view let it go: nothing to detach.
+    m_hwnd.store(nullptr);
+    m_view.store(nullptr);
+    CCmdTarget::OnFinalRelease();
+}

@@ -1,0 +1,49 @@
+// The script object "Editor": a script's handle on one source editor window.
+// It holds no text. It keeps the window's handle (handles are never reused)
+// beside the view, and every member asks the window with a sent message, so
+// the work runs on the user-interface thread that owns the view whatever
+// thread the script runs on. A window that has gone gives each member its
+// default answer; the object then keeps only the file's path.
+#pragma once
+
+#include "platform/mfc/afxdisp.h"
+
+#include <atomic>
+#include <mutex>
+
+class CSourceEdit;
+
+class CXEditor : public CCmdTarget {
+    DECLARE_DYNAMIC(CXEditor)
+public:
+    // One reference, held by the creator; no window.
+    CXEditor();
+    ~CXEditor() override;
+
+    // User-interface thread: detaches from the window it has (if any) and
+    // attaches to `view` (none detaches only).
+    void SetEditWindow(CSourceEdit* view);
+    // The window the members act on; null when it has gone.
+    HWND Window() const;
+    // The attached window's document path, else the stored path.
+    CString GetPathName() const;
+
+    // Script member: forget the window (it is going) and keep the path.
+    long ReleaseEditor(const CString& path);
+
+    // Makes the Editor object of a view attached to it (the view's factory).
+    static IDispatch* MakeForView(CSourceEdit* view);
+
+    const DispatchTable* GetDispatchTable() const override;
+    static const DispatchTable& GetThisDispatchTable();
+
+protected:
+    void OnFinalRelease() override;
+
+private:
+    std::atomic<CSourceEdit*> m_view{nullptr};
+    std::atomic<HWND> m_hwnd{nullptr};
+    mutable std::mutex m_pathLock;
+    CString m_path;
+    int m_visible = 1;
+};

@@ -1,0 +1,82 @@
+// The Editor script object in the running program: a hot key's script takes
+// the active editor, inserts text in three places and selects the first
+// insert; one real Ctrl+Z then takes all three inserts back, as one step.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace progtest;
+
+namespace {
+
+// Hotkeys.bin with one record binding the key to the script (see HotkeysTest).
+std::string HotkeysFile(const std::string& path, const std::string& keys, int modifiers, int key)
+{
+    std::string out;
+    auto integer = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto text = [&](const std::string& s) {
+        out += "\xFF\xFE\xFF";
+        out.push_back(static_cast<char>(s.size()));
+        for (char c : s) {
+            out.push_back(c);
+            out.push_back('\0');
+        }
+    };
+    integer(1);
+    text(path);
+    text(keys);
+    integer(static_cast<uint32_t>(modifiers));
+    integer(static_cast<uint32_t>(key));
+    integer(0);
+    text("");
+    text("");
+    integer(0);
+    integer(0);
+    integer(0);
+    return out;
+}
+
+class EditorObjectTest : public ProgramTest {};
+
+TEST_F(EditorObjectTest, AScriptsInsertsUndoWithOneCtrlZ)
+{
+    const std::string original = "first line\nsecond line\n";
+    const auto file = Program().AddDocument("Target.txt", original);
+    const auto script = Program().AddTool(
+        "Scripts/edit.script",
+        "!!script\nfunction DoCommand(id, p) {\n"
+        "  var e = Host.getActiveEditor();\n"
+        "  e.insert(0, 0, 'ONE ');\n"
+        "  e.insert(1, 6, ' TWO');\n"
+        "  e.insert(1, 32000, ' THREE');\n"
+        "  e.select(0, 0, 0, 4);\n"
+        "}\n!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFile(script.string(), "Ctrl + Shift + F5", 6, 0x74));
+
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Target.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F5"));
+    const std::string edited = "ONE first line\nsecond TWO line THREE\n";
+    // Saved until the script's edits are in the file.
+    EXPECT_TRUE(WaitUntil([&] {
+        Key("ctrl+s");
+        return ReadFileText(file) == edited;
+    })) << ReadFileText(file);
+    const auto shot = Program().SettledShot(main, "editor_object_after_script");
+    ASSERT_TRUE(shot.has_value());
+    KeepShot("editor_object_after_script", "EditorObjectAfterScript");
+
+    ASSERT_TRUE(Key("ctrl+z"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == original; })) << ReadFileText(file);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// The Editor script object against a real editor view on the headless
+// display: scripts run on a worker thread while this (the user-interface)
+// thread pumps, as in the program.
+#include "scriptobjects/data/CXEditor.h"
+
+#include "tests/app/shared/ScriptValueCalls.h"
+#include "tests/editor/view/SourceEditFixture.h"
+
+#include "app/shared/MainWndMessaging.h"
+#include "editor/commands/CSourceEditCommand.h"
+#include "editor/view/ScriptEditRequest.h"
+#include "platform/base/utf.h"
+
+#include <atomic>
+#include <thread>
+
+namespace test = vesk::display::test;
+using script_values::ScriptRun;
+
+namespace {
+
+class EditorObjectTest : public SourceEditFixture {
+protected:
+    void TearDown() override
+    {
+        if (editor_) editor_->Release();
+        editor_ = nullptr;
+        SourceEditFixture::TearDown();
+    }
+    // The file shown in a view, and the view's own Editor object.
+    bool Open(const std::string& text)
+    {
+        if (!ShowFile("Edit.txt", text, RUNTIME_CLASS(CSourceEdit))) return false;
+        return ::SendMessage(view_->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor_)) &&
+               editor_;
+    }
+    // Runs the script text on a worker thread as one script call (one edit
+    // batch) while this thread pumps; the value of the variable `r` as text,
+    // or "error: " and the script's error.
+    std::string RunScript(const char16_t* language, const std::u16string& code)
+    {
+        std::atomic<bool> done{false};
+        std::string answer;
+        std::thread worker([&] {
+            ScriptRun run(language);
+            run.Add(u"editor", editor_);
+            BeginEditBatch();
+            const bool ok = run.Run(code);
+            EndEditBatch();
+            answer = ok ? "" : "error: " + vesk::Utf16ToUtf8(run.errors.empty() ? u"" : run.errors.back());
+            done = true;
+        });
+        const bool finished = test::PumpUntil([&] { return done.load(); }, 20000);
+        worker.join();
+        EXPECT_TRUE(finished) << "the script did not finish";
+        return answer;
+    }
+    IDispatch* editor_ = nullptr;
+};
+
+std::u16string Text(const script_values::CallResult& r) { return script_values::TextOf(r.value); }
+
+struct RangeValue {
+    long sl, sc, el, ec;
+};
+RangeValue RangeOf(const script_values::CallResult& r)
+{
+    IDispatch* d = V_VT(&r.value) == VT_DISPATCH ? r.value.pdispVal : nullptr;
+    if (!d) return {-9, -9, -9, -9};
+    auto get = [&](const char16_t* name) { return script_values::Call(d, name).value.lVal; };
+    return {get(u"startLineIndex"), get(u"startCharIndex"), get(u"endLineIndex"), get(u"endCharIndex")};
+}
+
+} // namespace
+
+TEST_F(EditorObjectTest, CopyTakesRangesClampedToTheirLines)
+{
+    ASSERT_TRUE(Open("alpha\nbeta\ngamma\n"));
+    using script_values::I;
+    struct Case {
+        const char* what;
+        std::vector<CComVariant> args;
+        std::u16string text;
+    } cases[] = {
+        {"one line", {I(1)}, u"beta"},
+        {"line 0 to 2", {I(0), I(0), I(2)}, u"alpha\r\nbeta\r\ngamma"},
+        {"end 32000", {I(0), I(2), I(0), I(32000)}, u"pha"},
+        {"characters past the end", {I(0), I(99), I(1), I(2)}, u"\r\nbe"},
+        {"negative character", {I(1), I(-5), I(1), I(2)}, u"be"},
+        {"reversed", {I(2), I(0), I(1), I(0)}, u""},
+        {"empty range", {I(1), I(2), I(1), I(2)}, u""},
+        {"line past the end", {I(40)}, u""},
+        {"negative line", {I(-1)}, u""},
+        {"huge line", {I(0x7fffffff)}, u""},
+        {"negative end line", {I(0), I(0), I(-1), I(0)}, u""},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, u"copy", c.args);
+        EXPECT_EQ(r.hr, S_OK) << c.what;
+        EXPECT_EQ(Text(r), c.text) << c.what;
+    }
+}
+
+TEST_F(EditorObjectTest, ScriptsOnAWorkerSelectAndReadTheSelection)
+{
+    ASSERT_TRUE(Open("alpha\nbeta\ngamma\n"));
+    struct Case {
+        const char16_t* language;
+        std::u16string code;
+        RangeValue selection;
+    } cases[] = {
+        {u"JScript", u"editor.select(0, 1, 1, 3);", {0, 1, 1, 3}},
+        // A caret before the anchor: the editor collapses the selection at the anchor.
+        {u"JScript", u"editor.select(2, 4, 0, 2);", {2, 4, 2, 4}},
+        // Characters past the end of the line stop at its end.
+        {u"JScript", u"editor.select(1, 0, 1, 32000);", {1, 0, 1, 4}},
+        {u"JScript", u"editor.select(0, 2);", {0, 2, 0, 2}},
+        // A line past the end is the last line.
+        {u"JScript", u"editor.select(1, 1, 99, 2);", {1, 1, 2, 2}},
+        {u"VBScript", u"editor.select 1, 1, 2, 2", {1, 1, 2, 2}},
+        // A range object, as getSelection hands it back.
+        {u"VBScript", u"editor.select 0, 0, 0, 3\neditor.select editor.getSelection()", {0, 0, 0, 3}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunScript(c.language, c.code), "") << vesk::Utf16ToUtf8(c.code);
+        const RangeValue got = RangeOf(script_values::Call(editor_, u"getSelection"));
+        EXPECT_EQ(got.sl, c.selection.sl) << vesk::Utf16ToUtf8(c.code);
+        EXPECT_EQ(got.sc, c.selection.sc) << vesk::Utf16ToUtf8(c.code);
+        EXPECT_EQ(got.el, c.selection.el) << vesk::Utf16ToUtf8(c.code);
+        EXPECT_EQ(got.ec, c.selection.ec) << vesk::Utf16ToUtf8(c.code);
+    }
+}
+
+TEST_F(EditorObjectTest, InsertsOfOneScriptCallUndoAsOneStep)
+{
+    const std::string original = "first\nsecond\nthird";
+    for (const char16_t* language : {u"JScript", u"VBScript"}) {
+        SCOPED_TRACE(vesk::Utf16ToUtf8(language));
+        ASSERT_TRUE(Open(original));
+        CSourceEditCommand* before = view_->GetUndoTop();
+        const std::u16string code = std::u16string(language) == u"JScript"
+                                        ? u"editor.insert(0, 0, 'A'); editor.insert(1, 3, 'B'); editor.insert(2, 99, 'C');"
+                                        : u"editor.insert 0, 0, \"A\"\neditor.insert 1, 3, \"B\"\neditor.insert 2, 99, \"C\"";
+        EXPECT_EQ(RunScript(language, code), "");
+        EXPECT_EQ(DocumentText(), "Afirst\nsecBond\nthirdC");
+        ASSERT_NE(view_->GetUndoTop(), before);
+        EXPECT_EQ(CString(view_->GetUndoTop()->GetUndoText()), CString(u"&Undo Group"));
+        view_->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+        test::PumpUntilIdle();
+        EXPECT_EQ(DocumentText(), original);
+        EXPECT_EQ(view_->GetUndoTop(), before);
+        editor_->Release();
+        editor_ = nullptr;
+        CloseFrame();
+    }
+}
+
+TEST_F(EditorObjectTest, InsertAnswersTheRangeOfTheNewText)
+{
+    ASSERT_TRUE(Open("ab\ncd"));
+    using script_values::I;
+    struct Case {
+        const char* what;
+        long line, character;
+        const char16_t* text;
+        RangeValue range;
+        std::string after;
+    } cases[] = {
+        {"inside a line", 0, 1, u"X", {0, 1, 0, 2}, "aXb\ncd"},
+        {"character past the end", 1, 50, u"Y", {1, 2, 1, 3}, "aXb\ncdY"},
+        {"two lines", 0, 0, u"1\r\n2", {0, 0, 1, 1}, "1\n2aXb\ncdY"},
+        {"line past the end: a new last line", 9, 4, u"Z", {3, 0, 3, 1}, "1\n2aXb\ncdY\nZ"},
+        {"negative line: a new first line", -3, 0, u"N", {0, 0, 0, 1}, "N\n1\n2aXb\ncdY\nZ"},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, u"insert", {I(c.line), I(c.character), CComVariant(c.text)});
+        ASSERT_EQ(r.hr, S_OK) << c.what;
+        const RangeValue got = RangeOf(r);
+        EXPECT_EQ(got.sl, c.range.sl) << c.what;
+        EXPECT_EQ(got.sc, c.range.sc) << c.what;
+        EXPECT_EQ(got.el, c.range.el) << c.what;
+        EXPECT_EQ(got.ec, c.range.ec) << c.what;
+        EXPECT_EQ(DocumentText(), c.after) << c.what;
+    }
+    // Each call outside a script run is its own step: undo takes the last one back only.
+    view_->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    EXPECT_EQ(DocumentText(), "1\n2aXb\ncdY\nZ");
+}
+
+TEST_F(EditorObjectTest, BadArgumentsRaiseOrChangeNothing)
+{
+    ASSERT_TRUE(Open("ab\ncd"));
+    using script_values::I;
+    const auto noLine = script_values::Call(editor_, u"copy", {CComVariant(u"x")});
+    EXPECT_NE(noLine.hr, S_OK);
+    EXPECT_NE(noLine.error.find(u"Editor.copy()"), std::u16string::npos);
+    EXPECT_NE(script_values::Call(editor_, u"insert", {CComVariant(u"x"), I(0), CComVariant(u"t")}).hr, S_OK);
+    EXPECT_EQ(script_values::Call(editor_, u"remove", {I(1), I(2), I(0), I(0)}).value.boolVal, VARIANT_FALSE);
+    EXPECT_EQ(DocumentText(), "ab\ncd");
+    // A ten-megabyte text goes in as one unit and comes out as one.
+    const std::u16string big(10 * 1024 * 1024, u'x');
+    const auto r = script_values::Call(editor_, u"insert", {I(1), I(1), CComVariant(big.c_str())});
+    ASSERT_EQ(r.hr, S_OK);
+    // The default end of a copy is character 32000.
+    EXPECT_EQ(Text(script_values::Call(editor_, u"copy", {I(1)})).size(), 32000u);
+    EXPECT_EQ(Text(script_values::Call(editor_, u"copy", {I(1), I(0), I(1), I(0x7fffffff)})).size(), big.size() + 2);
+    view_->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    EXPECT_EQ(DocumentText(), "ab\ncd");
+}
+
+TEST_F(EditorObjectTest, RemoveOnADocumentNotEnabledForEditingRaisesAndPushesNothing)
+{
+    ASSERT_TRUE(Open("ab\ncd"));
+    using script_values::I;
+    doc_->SetEditable(FALSE);
+    CSourceEditCommand* before = view_->GetUndoTop();
+    for (const char16_t* member : {u"remove", u"insert"}) {
+        const auto r = member == std::u16string(u"remove")
+                           ? script_values::Call(editor_, member, {I(0), I(0), I(1), I(1)})
+                           : script_values::Call(editor_, member, {I(0), I(0), CComVariant(u"x")});
+        EXPECT_NE(r.hr, S_OK) << vesk::Utf16ToUtf8(member);
+        EXPECT_EQ(r.error, u"Cannot modifiy a file that is not enabled for editing. See the context menu.");
+    }
+    EXPECT_EQ(view_->GetUndoTop(), before);
+    EXPECT_EQ(DocumentText(), "ab\ncd");
+    doc_->SetEditable(TRUE);
+    EXPECT_TRUE(script_values::Call(editor_, u"remove", {I(0), I(0), I(1), I(1)}).value.boolVal);
+    EXPECT_EQ(DocumentText(), "d");
+}
+
+TEST_F(EditorObjectTest, EveryMemberAfterCloseAnswersItsDefault)
+{
+    ASSERT_TRUE(Open("ab\ncd"));
+    using script_values::I;
+    CloseFrame();
+    EXPECT_EQ(static_cast<CXEditor*>(CCmdTarget::FromIDispatch(editor_))->Window(), nullptr);
+    struct Case {
+        const char16_t* member;
+        std::vector<CComVariant> args;
+        VARTYPE type;
+        long value;
+    } cases[] = {
+        {u"getLineCount", {}, VT_I4, -1},
+        {u"getLineLength", {I(0)}, VT_EMPTY, 0},
+        {u"select", {I(0), I(0)}, VT_BOOL, 0},
+        {u"copy", {I(0)}, VT_EMPTY, 0},
+        {u"insert", {I(0), I(0), CComVariant(u"x")}, VT_EMPTY, 0},
+        {u"replace", {CComVariant(u"x"), I(0)}, VT_EMPTY, 0},
+        {u"remove", {I(0), I(0), I(1), I(1)}, VT_BOOL, 0},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, c.member, c.args);
+        EXPECT_EQ(r.hr, S_OK) << vesk::Utf16ToUtf8(c.member);
+        EXPECT_EQ(V_VT(&r.value), c.type) << vesk::Utf16ToUtf8(c.member);
+        if (c.type == VT_I4) EXPECT_EQ(r.value.lVal, c.value);
+        if (c.type == VT_BOOL) EXPECT_EQ(r.value.boolVal, VARIANT_FALSE);
+    }
+    const RangeValue zero = RangeOf(script_values::Call(editor_, u"getSelection"));
+    EXPECT_EQ(zero.sl + zero.sc + zero.el + zero.ec, 0);
+    EXPECT_EQ(Text(script_values::Call(editor_, u"type")), u"Editor");
+}
+
+TEST_F(EditorObjectTest, AWorkerEditingWhileTheWindowClosesGetsDefaults)
+{
+    ASSERT_TRUE(Open("one\ntwo\nthree"));
+    std::atomic<bool> done{false};
+    std::atomic<int> calls{0};
+    std::string error;
+    std::thread worker([&] {
+        ScriptRun run(u"JScript");
+        run.Add(u"editor", editor_);
+        // Runs until the window has gone: then copy answers empty.
+        if (!run.Run(u"for (var i = 0; i < 100000; ++i) { var t = editor.copy(0);"
+                     u" if (t === undefined) break; editor.insert(0, 0, 'x'); }"))
+            error = vesk::Utf16ToUtf8(run.errors.back());
+        done = true;
+    });
+    // Let the worker make some edits, then close the window under it.
+    test::PumpUntil([&] { return doc_->GetLine(0) && doc_->GetLine(0)->m_nLength > 20; }, 20000);
+    CloseFrame();
+    const bool finished = test::PumpUntil([&] { return done.load(); }, 20000);
+    worker.join();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(script_values::Call(editor_, u"getLineCount").value.lVal, -1);
+}
+
+TEST_F(EditorObjectTest, TheViewShowsAScriptsInsertAndSelection)
+{
+    ASSERT_TRUE(Open("first line\nsecond line\n"));
+    test::PumpUntilIdle();
+    const COLORREF before = test::PixelAt(view_->m_hWnd, 60, 8);
+    EXPECT_EQ(RunScript(u"JScript", u"editor.insert(0, 0, 'INSERTED '); editor.select(0, 0, 0, 8);"), "");
+    test::PumpUntilIdle();
+    // The selected new text is painted highlighted where the old text stood.
+    EXPECT_NE(test::PixelAt(view_->m_hWnd, 60, 8), before);
+    const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(test::SaveWindowPng(view_->m_hWnd, (dir / "EditorObjectScriptEdit.png").string()));
+}
