@@ -9,9 +9,6 @@
 #include "scripting/objects/MapFileCache.h"
 #include "scripting/objects/OutsideCalls.h"
 #include "scripting/objects/ScriptGlobals.h"
-// Editor object
-#include "app/shared/MainWndMessaging.h"
-// Editor object end
 
 #include <mutex>
 #include <vector>
