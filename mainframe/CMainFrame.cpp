@@ -1,4 +1,7 @@
 #include "mainframe/CMainFrame.h"
+// Script host prompts
+#include "scripting/objects/HostPromptHandlers.h"
+// Script host prompts end
 
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
@@ -333,6 +336,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_WM_SETTINGCHANGE()
     ON_WM_ERASEBKGND()
     // End of system messages
+    // Script host prompts
+    ON_MESSAGE(UM_ALERT, OnScriptAlert)
+    ON_MESSAGE(UM_CONFIRM, OnScriptConfirm)
+    ON_MESSAGE(UM_INPUT_BOX, OnScriptInputBox)
+    ON_MESSAGE(UM_CHOOSE_DIRECTORY, OnScriptChooseDirectory)
+    ON_MESSAGE(UM_CREATE_MAP_FILE, OnScriptCreateMapFile)
+    // Script host prompts end
 END_MESSAGE_MAP()
 
 namespace {
@@ -966,3 +976,14 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
 
 bool CMainFrame::IsMenuBar(const CControlBar* bar) { return bar && bar->IsKindOf(RUNTIME_CLASS(COXMenuBar)); }
 // Menu bar end
+
+// Script host prompts
+LRESULT CMainFrame::OnScriptAlert(WPARAM wParam, LPARAM lParam) { return ServeAlert(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptConfirm(WPARAM wParam, LPARAM lParam) { return ServeConfirm(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptInputBox(WPARAM wParam, LPARAM lParam) { return ServeInputBox(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptChooseDirectory(WPARAM wParam, LPARAM lParam)
+{
+    return ServeChooseDirectory(this, wParam, lParam);
+}
+LRESULT CMainFrame::OnScriptCreateMapFile(WPARAM, LPARAM lParam) { return ServeCreateMapFile(this, lParam); }
+// Script host prompts end

@@ -730,4 +730,14 @@ private:
     // Set only while full screen is being entered: the frame may then grow
     // past the screen.
     BOOL m_bEnteringFullScreen = FALSE;
+
+public:
+    // Script host prompts: the Host members' dialogs that the main window
+    // shows on the user-interface thread.
+    afx_msg LRESULT OnScriptAlert(WPARAM wParam, LPARAM lParam);           // UM_ALERT
+    afx_msg LRESULT OnScriptConfirm(WPARAM wParam, LPARAM lParam);         // UM_CONFIRM
+    afx_msg LRESULT OnScriptInputBox(WPARAM wParam, LPARAM lParam);        // UM_INPUT_BOX
+    afx_msg LRESULT OnScriptChooseDirectory(WPARAM wParam, LPARAM lParam); // UM_CHOOSE_DIRECTORY
+    afx_msg LRESULT OnScriptCreateMapFile(WPARAM wParam, LPARAM lParam);   // UM_CREATE_MAP_FILE
+    // Script host prompts end
 };

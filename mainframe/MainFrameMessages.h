@@ -151,18 +151,12 @@ constexpr UINT UM_GET_BLOCK_COUNT = WM_APP + 2625;
 constexpr UINT UM_GET_BLOCK_LIST = WM_APP + 2626;
 constexpr UINT UM_ADD_BLOCK = WM_APP + 2627;
 constexpr UINT UM_REMOVE_ALL_BLOCKS = WM_APP + 2628;
-constexpr UINT UM_FILE_DIALOG = WM_APP + 2630;
-constexpr UINT UM_CHOOSE_DIRECTORY = WM_APP + 2631;
-constexpr UINT UM_ALERT = WM_APP + 2632;
-constexpr UINT UM_CONFIRM = WM_APP + 2633;
-constexpr UINT UM_INPUT_BOX = WM_APP + 2634;
 // UM_INPUT_BOX's lParam: the prompt, and the default text on the way in and
 // the entered text on the way out (result 1; 0 leaves it unchanged).
 struct InputBoxRequest {
     CString prompt;
     CString text;
 };
-constexpr UINT UM_CREATE_MAP_FILE = WM_APP + 2635;
 constexpr UINT UM_CREATE_HOST_SCRIPT = WM_APP + 2636;
 constexpr UINT UM_RESERVED_8A50 = WM_APP + 2640;
 constexpr UINT UM_RESERVED_8A51 = WM_APP + 2641;

@@ -12,47 +12,61 @@
 #include "mainframe/ScriptRequestRecords.h"
 #include "platform/com/oleauto.h"
 #include "scriptobjects/ui/CXToolBar.h"
+#include "scripting/objects/HostMemberTable.h"
 
 IMPLEMENT_DYNAMIC(CXHost, CCmdTarget)
 
-BEGIN_DISPATCH_MAP(CXHost, CCmdTarget)
-    DISP_PROPERTY_EX(CXHost, "type", GetType, SetNotSupported, VT_BSTR)
-    DISP_FUNCTION(CXHost, "getParameter", GetParameter, VT_BSTR, VTS_BSTR)
-    DISP_FUNCTION(CXHost, "getData", GetData, VT_BSTR, VTS_BSTR)
-    DISP_FUNCTION(CXHost, "newPoint", NewPoint, VT_DISPATCH, VTS_VARIANT VTS_VARIANT)
-    DISP_FUNCTION(CXHost, "newList", NewList, VT_DISPATCH, VTS_VARIANT)
-    DISP_FUNCTION(CXHost, "newToolBar", NewToolBar, VT_VARIANT, VTS_BSTR VTS_VARIANT)
-    DISP_FUNCTION(CXHost, "newToolBarButton", NewToolBarButton, VT_VARIANT, VTS_BSTR)
-    DISP_FUNCTION(CXHost, "wait", Wait, VT_EMPTY, VTS_I4 VTS_VARIANT)
-    DISP_FUNCTION(CXHost, "newEditor", NewEditor, VT_VARIANT, VTS_BSTR VTS_BOOL)
-    DISP_FUNCTION(CXHost, "saveAll", SaveAll, VT_BOOL, VTS_BOOL)
-END_DISPATCH_MAP()
-
-namespace {
-
-BSTR Lookup(CXScript* script, LPCTSTR name, bool data)
+// The dispatch map is generated from the member table.
+const DispatchTable* CXHost::GetDispatchTable() const { return &GetThisDispatchTable(); }
+const DispatchTable& CXHost::GetThisDispatchTable()
 {
-    const CXParseScript* parser = script ? script->Parser() : nullptr;
-    if (!parser || !name)
-        return AllocBstr(u"");
-    const auto& map = data ? parser->Data : parser->Params;
-    auto it = map.find(name);
-    return AllocBstr(it == map.end() ? std::u16string() : it->second);
+    static const DispatchTable table = MakeHostDispatchTable();
+    return table;
 }
 
-} // namespace
+// {6E1C2A40-3B5D-4F0E-9A7C-5D2B8E41C0A7}
+const CLSID CLSID_VeskHost = {0x6e1c2a40, 0x3b5d, 0x4f0e, {0x9a, 0x7c, 0x5d, 0x2b, 0x8e, 0x41, 0xc0, 0xa7}};
 
-CXHost::CXHost(CXScript* script) : m_pScript(script) { EnableAutomation(); }
+CXHost::CXHost(CXScript* script) : Script(script) { EnableAutomation(); }
 
-BSTR CXHost::GetType()
+CXHost::~CXHost()
 {
-    g_pLastTypedObject = this;
-    return AllocBstr(u"Host");
+    for (IDispatch* kept : KeptObjects)
+        if (kept) kept->Release();
 }
 
-BSTR CXHost::GetParameter(LPCTSTR name) { return Lookup(m_pScript, name, false); }
+bool CXHost::Stopped() const { return Script && Script->Aborted; }
 
-BSTR CXHost::GetData(LPCTSTR name) { return Lookup(m_pScript, name, true); }
+void CXHost::Keep(IDispatch* object)
+{
+    if (!object) return;
+    object->AddRef();
+    KeptObjects.push_back(object);
+}
+
+IUnknown* CXHost::GetInterfaceHook(const void* iid)
+{
+    if (*static_cast<const IID*>(iid) == IID_IPersistStreamInit) return &persist_;
+    return nullptr;
+}
+
+HRESULT CXHost::PersistStreamInit::QueryInterface(REFIID riid, void** ppv)
+{
+    return owner->GetIDispatch(FALSE)->QueryInterface(riid, ppv);
+}
+ULONG CXHost::PersistStreamInit::AddRef() { return owner->ExternalAddRef(); }
+ULONG CXHost::PersistStreamInit::Release() { return owner->ExternalRelease(); }
+
+HRESULT CXHost::PersistStreamInit::GetClassID(CLSID* clsid)
+{
+    if (!clsid) return E_POINTER;
+    *clsid = CLSID_VeskHost;
+    return S_OK;
+}
+
+// Nothing of a Host is stored: loading and saving read and write no bytes.
+HRESULT CXHost::PersistStreamInit::Load(IStream* stream) { return stream ? S_OK : E_POINTER; }
+HRESULT CXHost::PersistStreamInit::Save(IStream* stream, BOOL) { return stream ? S_OK : E_POINTER; }
 
 IDispatch* CXHost::NewPoint(const VARIANT& x, const VARIANT& y)
 {

@@ -1,9 +1,16 @@
-// The Host object of one script: its members are the script's globals. Only
-// what a script file itself brings is here so far: its parameters and data
-// blocks; and new Point and List objects.
+// The Host object of one script: its members are the script's global
+// functions. The members themselves are rows of one table
+// (scripting/objects/HostMemberTable.h), family by family; this class holds
+// what they share: the owning script, the script file's parameters and data
+// blocks, and the objects the Host keeps alive for the script.
 #pragma once
 
+#include "platform/com/objidl.h"
 #include "platform/mfc/afxdisp.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 class CXScript;
 
@@ -11,14 +18,13 @@ class CXHost : public CCmdTarget {
     DECLARE_DYNAMIC(CXHost)
 public:
     explicit CXHost(CXScript* script);
+    ~CXHost() override;
     // The script ends before its Host when a script object still holds it.
-    void Detach() { m_pScript = nullptr; }
+    void Detach() { Script = nullptr; }
+    // True once the owning script was interrupted.
+    bool Stopped() const;
 
-    BSTR GetType();
-    // The value of a !!param line; an unknown name gives the empty string.
-    BSTR GetParameter(LPCTSTR name);
-    // The text of a !!data block; an unknown name gives the empty string.
-    BSTR GetData(LPCTSTR name);
+    // Members that more than one family reaches.
     // A new Point; an absent or unreadable coordinate is 0.
     IDispatch* NewPoint(const VARIANT& x, const VARIANT& y);
     // A new List holding the values of the source's members (the elements
@@ -42,8 +48,36 @@ public:
     VARIANT NewEditor(LPCTSTR path, BOOL options);
     // Saves the modified documents (with `ask`, untitled ones too); TRUE.
     BOOL SaveAll(BOOL ask);
+
+    // Keeps `object` alive as long as this Host (one reference taken).
+    void Keep(IDispatch* object);
+
+    // The stored form of a Host is empty.
+    IUnknown* GetInterfaceHook(const void* iid) override;
+
     DECLARE_DISPATCH_MAP()
 
 public:
-    CXScript* m_pScript;
+    CXScript* Script;
+    std::map<std::u16string, std::u16string> Parameters;
+    std::map<std::u16string, std::u16string> DataBlocks;
+    std::vector<IDispatch*> KeptObjects;
+
+private:
+    struct PersistStreamInit final : IPersistStreamInit {
+        CXHost* owner;
+        explicit PersistStreamInit(CXHost* o) : owner(o) {}
+        HRESULT QueryInterface(REFIID riid, void** ppv) override;
+        ULONG AddRef() override;
+        ULONG Release() override;
+        HRESULT GetClassID(CLSID* clsid) override;
+        HRESULT IsDirty() override { return S_OK; }
+        HRESULT Load(IStream* stream) override;
+        HRESULT Save(IStream* stream, BOOL clearDirty) override;
+        HRESULT GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+        HRESULT InitNew() override { return S_OK; }
+    } persist_{this};
 };
+
+// The class identifier the Host's stored form names.
+extern const CLSID CLSID_VeskHost;

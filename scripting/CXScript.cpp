@@ -5,6 +5,7 @@
 #include "platform/com/oleauto.h"
 #include "platform/script/ScriptEngines.h"
 #include "platform/script/ScriptThreads.h"
+#include "scriptobjects/data/CXFileUtilities.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/base/handle.h"
@@ -18,6 +19,7 @@
 #include "platform/mfc/afxdisp.h"
 #include "scripting/HostScriptData.h"
 #include "scripting/CXApplication.h"
+#include "scripting/CStopScriptCommand.h"
 #include "scripting/CXHost.h"
 #include "scripting/CXParseScript.h"
 
@@ -28,17 +30,6 @@
 
 namespace {
 
-// The end of one asynchronous run, for a Stop that waits for it.
-struct RunEnd {
-    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    ~RunEnd() { CloseHandle(event); }
-};
-struct StopEntry {
-    CXScript* script;
-    std::shared_ptr<RunEnd> end;
-};
-std::mutex g_stopListLock;
-std::map<std::u16string, StopEntry> g_stopList;
 std::mutex g_threadsLock;
 std::condition_variable g_threadsDone;
 int g_runningThreads = 0;
@@ -89,6 +80,9 @@ void MakeSharedObjects()
             object = g_factory.newShared(name);
         else if (std::u16string(name) == u"Application")
             object = (new CXApplication)->GetIDispatch(FALSE); // takes the new object's reference
+        // File utilities
+        else if (std::u16string(name) == u"File")
+            object = (new CXFileUtilities)->GetIDispatch(FALSE);
         if (object)
             g_shared[Upper(name)] = object;
     }
@@ -175,45 +169,38 @@ BSTR CXScript::GetType()
 
 BOOL CXScript::InterruptMember() { return SUCCEEDED(Interrupt()); }
 
-bool IsScriptRunRegistered(const std::u16string& key)
+namespace {
+
+// The listed stop entry of a file's run, or null; under the stop-list lock.
+CStopScriptCommand* FindRunLocked(const std::u16string& key)
 {
-    std::lock_guard lock(g_stopListLock);
-    return g_stopList.count(Lower(key)) != 0;
+    const CString k(key.c_str());
+    for (CStopCommand* c = g_stopCommands; c; c = c->m_next)
+        if (auto* run = dynamic_cast<CStopScriptCommand*>(c); run && c->m_key == k) return run;
+    return nullptr;
 }
 
-bool StopScriptRun(const std::u16string& key)
+} // namespace
+
+bool IsScriptRunRegistered(const std::u16string& path)
 {
-    std::shared_ptr<RunEnd> end;
-    {
-        // Interrupted under the lock: the worker cannot let the script go meanwhile.
-        std::lock_guard lock(g_stopListLock);
-        auto it = g_stopList.find(Lower(key));
-        if (it == g_stopList.end())
-            return false;
-        it->second.script->Interrupt();
-        end = it->second.end;
-        g_stopList.erase(it);
-    }
-    // Up to a second for the run to end; the thread's windows keep working,
-    // so that a worker waiting on them can wind down.
-    const DWORD until = GetTickCount() + 1000;
+    ::EnterCriticalSection(&g_stopListLock);
+    const bool listed = FindRunLocked(ScriptRunKey(path)) != nullptr;
+    ::LeaveCriticalSection(&g_stopListLock);
+    return listed;
+}
+
+bool StopScriptRun(const std::u16string& path)
+{
+    const std::u16string key = ScriptRunKey(path);
+    // Another thread may stop the same entry meanwhile: only one of us wins.
     for (;;) {
-        const DWORD now = GetTickCount();
-        const DWORD left = static_cast<LONG>(until - now) > 0 ? until - now : 0;
-        const DWORD r = MsgWaitForMultipleObjects(1, &end->event, FALSE, left, QS_ALLINPUT);
-        if (r != WAIT_OBJECT_0 + 1)
-            break;
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                return true;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
+        ::EnterCriticalSection(&g_stopListLock);
+        CStopScriptCommand* run = FindRunLocked(key);
+        ::LeaveCriticalSection(&g_stopListLock);
+        if (!run) return false;
+        if (StopRegisteredCommand(run)) return true;
     }
-    return true;
 }
 
 void SetScriptThreadStarterForTest(ScriptThreadStarter starter) { g_starter = starter; }
@@ -232,15 +219,12 @@ int RunningScriptCount()
 
 void InterruptAllScriptRuns()
 {
-    // Under the lock, as in StopScriptRun: no worker lets its script go meanwhile.
-    std::lock_guard lock(g_stopListLock);
-    // A run whose engine has not started yet cannot be interrupted: marked,
-    // it skips its call when it gets there.
-    for (auto& [key, entry] : g_stopList) {
-        entry.script->StopRequested = 1;
-        entry.script->Interrupt();
-    }
-    g_stopList.clear();
+    // Under the lock: no run withdraws and deletes its entry meanwhile. The
+    // entries stay listed; each run takes its own out as it ends.
+    ::EnterCriticalSection(&g_stopListLock);
+    for (CStopCommand* c = g_stopCommands; c; c = c->m_next)
+        if (auto* run = dynamic_cast<CStopScriptCommand*>(c)) run->Interrupt();
+    ::LeaveCriticalSection(&g_stopListLock);
 }
 
 CXScript::CXScript() : startedEvent_(CreateEvent(nullptr, TRUE, FALSE, nullptr))
@@ -274,7 +258,13 @@ bool CXScript::Load(const std::u16string& path)
     if (title.empty())
         return false;
     parser_ = std::make_unique<CXParseScript>();
-    return parser_->Parse(path, this);
+    const bool parsed = parser_->Parse(path, this);
+    // The Host's members read the file's parameters and data blocks.
+    if (auto* host = dynamic_cast<CXHost*>(CCmdTarget::FromIDispatch(host_))) {
+        host->Parameters = parser_->Params;
+        host->DataBlocks = parser_->Data;
+    }
+    return parsed;
 }
 
 void CXScript::Start()
@@ -621,14 +611,27 @@ HRESULT CXScript::OnScriptError(IActiveScriptError* error)
 bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int intArgument,
                         const VARIANT* variantArgument)
 {
-    const std::u16string key = Lower(script->Path);
+    const std::u16string key = ScriptRunKey(script->Path);
     script->Aborted = 0;
-    auto end = std::make_shared<RunEnd>();
+    auto end = std::make_shared<ScriptRunEnd>();
+    // The run's entry in the program's stop list, named after the file.
+    const std::u16string path = script->Path;
+    const size_t slash = path.find_last_of(u"/\\");
+    std::u16string title = path.substr(slash == std::u16string::npos ? 0 : slash + 1);
+    if (const size_t dot = title.rfind(u'.'); dot != std::u16string::npos && dot > 0) title.resize(dot);
+    auto* entry = new CStopScriptCommand((title + u" script").c_str(), script.get(), key.c_str(), end);
     {
-        std::lock_guard lock(g_stopListLock);
-        if (g_stopList.count(key))
-            return false; // the same file runs already: this script ends here
-        g_stopList.emplace(key, StopEntry{script.get(), end});
+        // The same file runs already when an older entry has its key: this
+        // script ends here.
+        ::EnterCriticalSection(&g_stopListLock);
+        bool older = false;
+        for (CStopCommand* c = entry->m_next; c && !older; c = c->m_next)
+            older = dynamic_cast<CStopScriptCommand*>(c) && c->m_key == entry->m_key;
+        ::LeaveCriticalSection(&g_stopListLock);
+        if (older) {
+            if (CStopCommand::Withdraw(entry)) delete entry;
+            return false;
+        }
     }
     script->intArgument_ = intArgument;
     if (variantArgument)
@@ -645,18 +648,14 @@ bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int 
         if (g_starter && !g_starter())
             started = false;
         else
-            started = vesk::script::RunOnScriptThread([raw, key, end] { ScriptThreadProc(raw, key, end->event); });
+            started = vesk::script::RunOnScriptThread([raw, entry, end] { ScriptThreadProc(raw, entry, end); });
     } catch (...) {
         started = false;
     }
     if (!started) {
-        // The run never began: take its stop entry back and let the script go.
-        {
-            std::lock_guard lock(g_stopListLock);
-            auto it = g_stopList.find(key);
-            if (it != g_stopList.end() && it->second.script == script.get())
-                g_stopList.erase(it);
-        }
+        // The run never began: its stop entry goes (unless a Stop took it
+        // over) and the script is let go.
+        if (CStopCommand::Withdraw(entry)) delete entry;
         std::lock_guard lock(g_threadsLock);
         if (--g_runningThreads == 0)
             g_threadsDone.notify_all();
@@ -666,7 +665,7 @@ bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int 
     return true;
 }
 
-void CXScript::ScriptThreadProc(CXScript* script, std::u16string key, HANDLE runEnd)
+void CXScript::ScriptThreadProc(CXScript* script, CStopScriptCommand* entry, std::shared_ptr<ScriptRunEnd> end)
 {
     const bool ole = SUCCEEDED(CoInitialize(nullptr));
     if (ole && script->parser_ &&
@@ -690,13 +689,9 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key, HANDLE run
             d->Release();
         }
     }
-    {
-        // Unregistered before the script goes, so a Stop finds it alive or not at all.
-        std::lock_guard lock(g_stopListLock);
-        auto it = g_stopList.find(key);
-        if (it != g_stopList.end() && it->second.script == script)
-            g_stopList.erase(it);
-    }
+    // Withdrawn before the script goes; a Stop that took the entry over
+    // deletes it itself (it holds its own reference to the script).
+    if (CStopCommand::Withdraw(entry)) delete entry;
     // The worker serves other runs next: nothing of this one may stay behind,
     // as if the thread had ended.
     ReleaseThreadScripts();
@@ -712,5 +707,5 @@ void CXScript::ScriptThreadProc(CXScript* script, std::u16string key, HANDLE run
         if (--g_runningThreads == 0)
             g_threadsDone.notify_all();
     }
-    SetEvent(runEnd);
+    SetEvent(end->event);
 }

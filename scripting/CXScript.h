@@ -13,6 +13,8 @@
 
 class CXParseScript;
 class CXScript;
+class CStopScriptCommand;
+struct ScriptRunEnd;
 
 // Lets go of the holder's reference to a CXScript.
 struct CXScriptRelease {
@@ -24,8 +26,8 @@ using CXScriptPtr = std::unique_ptr<CXScript, CXScriptRelease>;
 // Where the named items of every engine come from. The Host object is made
 // per script; the others are made once for the process by the first script.
 // Until the program installs its own, a script gets a small Host (type,
-// getParameter, getData) and an Application object (type), and no other
-// process-wide objects.
+// getParameter, getData), an Application object (type) and the File
+// toolbox, and no other process-wide objects.
 struct ScriptObjectFactory {
     // This script's Host object, with one reference.
     IDispatch* (*newHost)(CXScript* script) = nullptr;
@@ -109,7 +111,7 @@ private:
         IDispatch* object;
     };
     HRESULT AddNamedItems();
-    static void ScriptThreadProc(CXScript* script, std::u16string key, HANDLE runEnd);
+    static void ScriptThreadProc(CXScript* script, CStopScriptCommand* entry, std::shared_ptr<ScriptRunEnd> end);
 
     std::u16string functionName_ = u"DoCommand";
     int intArgument_ = -1;
@@ -146,13 +148,13 @@ extern std::atomic<COutputEdit*> g_scriptErrorOutput;
 // messages meanwhile (callers that run scripts from painting clear it).
 extern std::atomic<bool> g_pumpWhileStarting;
 
-// The runs' own stop list: one entry per running asynchronous script, keyed
-// by its file, until the runs register with the main window's stop list.
-bool IsScriptRunRegistered(const std::u16string& key);
-// Takes the run registered under `key` off the stop list, interrupts it and
-// waits up to a second for it to end, dispatching the thread's messages
-// meanwhile; false when none is registered.
-bool StopScriptRun(const std::u16string& key);
+// Every asynchronous run is listed in the program's stop list while it runs
+// (CStopScriptCommand), keyed by its file.
+bool IsScriptRunRegistered(const std::u16string& path);
+// Stops the run of the file as the Stop menu does: takes it off the list,
+// interrupts it and waits up to a second for it to end, dispatching the
+// thread's messages meanwhile; false when none is listed.
+bool StopScriptRun(const std::u16string& path);
 // Thread start seam for tests of the failure path: returns false to refuse.
 using ScriptThreadStarter = bool (*)();
 void SetScriptThreadStarterForTest(ScriptThreadStarter starter);
@@ -160,7 +162,7 @@ void SetScriptThreadStarterForTest(ScriptThreadStarter starter);
 bool WaitForScriptThreads(int timeoutMs);
 // The asynchronous script runs under way (started and not yet ended).
 int RunningScriptCount();
-// Interrupts every registered run and takes it off the stop list, without
-// waiting for the runs to end (the caller waits with WaitForScriptThreads
-// or its own message-serving wait).
+// Interrupts every listed run without waiting for the runs to end (the
+// caller waits with WaitForScriptThreads or its own message-serving wait);
+// each run takes its entry off the list as it ends.
 void InterruptAllScriptRuns();

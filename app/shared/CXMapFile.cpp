@@ -7,6 +7,9 @@
 #include "app/shared/ScriptParams.h"
 #include "app/shared/SharedUtilities.h"
 #include "app/shared/VariantArchive.h"
+#include "app/shared/CXMap.h"
+#include "app/shared/ObjectsReadScope.h"
+#include "app/shared/ScriptMemberTables.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -22,7 +25,32 @@
 #include <mutex>
 #include <string>
 
-IMPLEMENT_SERIAL(CXMapFile, CObject, 1)
+IMPLEMENT_SERIAL(CXMapFile, CCmdTarget, 1)
+
+const CLSID& CXMapFile::ClassId()
+{
+    static const CLSID id = {0x197FA863, 0x3629, 0x11D0, {0xA7, 0x74, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+    return id;
+}
+
+BEGIN_DISPATCH_MAP(CXMapFile, CCmdTarget)
+    DISP_PROPERTY_EX(CXMapFile, "type", GetTypeMember, SetNotSupported, VT_BSTR)
+    DISP_PROPERTY_EX(CXMapFile, "name", GetNameMember, SetNameMember, VT_BSTR)
+    DISP_PROPERTY_EX(CXMapFile, "fileName", GetFileNameMember, SetNotSupported, VT_BSTR)
+    DISP_PROPERTY_EX(CXMapFile, "count", GetCountMember, SetNotSupported, VT_I4)
+    DISP_FUNCTION_OPTIONAL(CXMapFile, "add", AddMember, VT_BOOL, VTS_BSTR VTS_VARIANT, 1)
+    DISP_FUNCTION_OPTIONAL(CXMapFile, "setValue", SetValueMember, VT_BOOL, VTS_BSTR VTS_VARIANT, 1)
+    DISP_FUNCTION_OPTIONAL(CXMapFile, "define", DefineMember, VT_BOOL, VTS_BSTR VTS_VARIANT, 1)
+    DISP_FUNCTION(CXMapFile, "remove", RemoveMember, VT_BOOL, VTS_BSTR)
+    DISP_FUNCTION(CXMapFile, "removeAll", RemoveAllMember, VT_BOOL, VTS_NONE)
+    DISP_FUNCTION_OPTIONAL(CXMapFile, "lookup", LookupMember, VT_VARIANT, VTS_BSTR VTS_VARIANT, 1)
+    DISP_FUNCTION_OPTIONAL(CXMapFile, "resolve", ResolveMember, VT_VARIANT, VTS_BSTR VTS_VARIANT, 1)
+    DISP_FUNCTION(CXMapFile, "getHeadPosition", GetHeadPositionMember, VT_DISPATCH, VTS_NONE)
+    DISP_FUNCTION(CXMapFile, "getNext", GetNextMember, VT_VARIANT, VTS_VARIANT)
+    DISP_FUNCTION(CXMapFile, "forceUpdate", ForceUpdateMember, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION_OPTIONAL(CXMapFile, "registerNotify", RegisterNotifyMember, VT_EMPTY, VTS_BSTR VTS_VARIANT, 1)
+    DISP_FUNCTION_OPTIONAL(CXMapFile, "unregisterNotify", UnregisterNotifyMember, VT_EMPTY, VTS_BSTR VTS_VARIANT, 1)
+END_DISPATCH_MAP()
 
 namespace {
 
@@ -108,9 +136,24 @@ void EmptyVariant(VARIANT& v)
 
 } // namespace
 
-CXMapFile::CXMapFile() = default;
+CXMapFile::CXMapFile() : m_positionOwner(std::make_shared<PositionOwner>(PositionOwner{this})) { EnableAutomation(); }
 
-CXMapFile::~CXMapFile() { FreeValues(m_map); }
+CXMapFile::~CXMapFile()
+{
+    m_positionOwner->container = nullptr;
+    FreeValues(m_map);
+}
+
+CXMapFile::Guard::Guard(CXMapFile& file) : m_file(file), m_lock(file.m_lock) { ++m_file.m_depth; }
+
+CXMapFile::Guard::~Guard()
+{
+    const bool outermost = --m_file.m_depth == 0;
+    const int owed = outermost ? std::exchange(m_file.m_pendingNotify, 0) : 0;
+    m_lock.unlock();
+    // Scripts run with the lock free: one may use this map from another thread.
+    for (int i = 0; i < owed; ++i) m_file.Notify();
+}
 
 void CXMapFile::SetHooks(Hooks hooks)
 {
@@ -124,17 +167,11 @@ void CXMapFile::SetHelpPathsFile(LPCTSTR path)
     g_helpPathsFile = path ? path : u"";
 }
 
-ULONG CXMapFile::AddRef() { return ++m_refs; }
-
-ULONG CXMapFile::Release()
+void CXMapFile::OnFinalRelease()
 {
-    const ULONG left = --m_refs;
-    if (left == 0) {
-        m_closing = true;
-        Save();
-        delete this;
-    }
-    return left;
+    m_closing = true;
+    Save();
+    delete this;
 }
 
 // --- The file ------------------------------------------------------------------------
@@ -189,9 +226,15 @@ bool CXMapFile::ResolvePath(LPCTSTR nameText)
 
 bool CXMapFile::Load()
 {
+    Guard guard(*this);
     m_loaded = true; // a failed load is not retried
     CFile file;
-    if (m_path.IsEmpty() || !file.Open(m_path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    if (m_path.IsEmpty()) return false;
+    if (!file.Open(m_path, CFile::modeRead | CFile::shareDenyNone)) {
+        // Saving the empty map would cost the user the file's entries.
+        m_unreadable = ::GetFileAttributes(m_path) != INVALID_FILE_ATTRIBUTES;
+        return false;
+    }
     if (file.GetLength() == 0) return false;
     try {
         CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
@@ -202,14 +245,20 @@ bool CXMapFile::Load()
         e->Delete();
     }
     m_changed = false;
-    Notify();
+    ++m_pendingNotify;
     return true;
 }
 
 void CXMapFile::Save()
 {
+    Guard guard(*this);
     // A map that never had a file (only stored inside another archive) has nothing to write.
     if (!m_loaded || !m_changed || m_path.IsEmpty()) return;
+    if (m_unreadable) {
+        m_changed = false;
+        AppendToLogFile(Text(u"Warning: Cannot read map file %s; it was not updated.\n", m_path.GetString()));
+        return;
+    }
     m_changed = false;
     // The old file stays until the new one is complete: a failure midway
     // must not cost the user the state that was stored before.
@@ -269,7 +318,9 @@ void CXMapFile::ReadMap(CArchive& ar, CString& name, CMapStringToPtr& map)
     struct Unnest {
         ~Unnest() { --t_nesting; }
     } unnest;
-    ObjectsReadMap objectsRead;
+    ObjectsReadMap own;
+    ObjectsReadScope scope(ar, &own);
+    ObjectsReadMap& objectsRead = scope.Table();
     ar >> name;
     for (;;) {
         CString key;
@@ -284,6 +335,9 @@ void CXMapFile::ReadMap(CArchive& ar, CString& name, CMapStringToPtr& map)
             delete value;
             throw;
         }
+        // A map file never holds a map file: such a value reads as empty.
+        if (CObject* object = DispatchToObject(VariantToDispatch(*value)); object && object->IsKindOf(RUNTIME_CLASS(CXMapFile)))
+            VariantClear(value);
         void* old = nullptr;
         if (map.Lookup(key, old) && old) {
             VariantClear(static_cast<VARIANT*>(old));
@@ -309,6 +363,7 @@ void CXMapFile::FreeValues(CMapStringToPtr& map)
 
 void CXMapFile::Serialize(CArchive& ar)
 {
+    Guard guard(*this);
     if (ar.IsStoring()) {
         ar << m_path;
         EnsureLoaded();
@@ -330,12 +385,14 @@ VARIANT* CXMapFile::Find(LPCTSTR key) const
 
 int CXMapFile::GetCount()
 {
+    Guard guard(*this);
     EnsureLoaded();
     return static_cast<int>(m_map.GetCount());
 }
 
 bool CXMapFile::GetValue(LPCTSTR key, VARIANT& value)
 {
+    Guard guard(*this);
     EnsureLoaded();
     const VARIANT* stored = Find(key);
     if (!stored) return false;
@@ -346,6 +403,7 @@ bool CXMapFile::GetValue(LPCTSTR key, VARIANT& value)
 
 bool CXMapFile::GetBool(LPCTSTR key, bool& flag)
 {
+    Guard guard(*this);
     EnsureLoaded();
     const VARIANT* stored = Find(key);
     if (!stored || V_VT(stored) != VT_BOOL) return false;
@@ -355,6 +413,7 @@ bool CXMapFile::GetBool(LPCTSTR key, bool& flag)
 
 void CXMapFile::Lookup(LPCTSTR key, const VARIANT* defaultValue, VARIANT& result)
 {
+    Guard guard(*this);
     EnsureLoaded();
     EmptyVariant(result);
     void* item = nullptr;
@@ -372,17 +431,36 @@ void CXMapFile::Resolve(LPCTSTR key, const VARIANT* defaultValue, VARIANT& resul
 
 void CXMapFile::ResolveAt(LPCTSTR key, const VARIANT* defaultValue, VARIANT& result, int depth)
 {
-    EnsureLoaded();
     EmptyVariant(result);
-    void* item = nullptr;
-    if (!key || !m_map.Lookup(key, item)) {
-        if (defaultValue) VariantCopyInd(&result, defaultValue);
-        return;
+    VARIANT stored;
+    VariantInit(&stored);
+    {
+        // A copy, so that no lock is held while other map files are opened.
+        Guard guard(*this);
+        EnsureLoaded();
+        void* item = nullptr;
+        if (!key || !m_map.Lookup(key, item)) {
+            if (defaultValue) VariantCopyInd(&result, defaultValue);
+            return;
+        }
+        if (!item) return;
+        VariantCopy(&stored, static_cast<VARIANT*>(item));
     }
-    if (!item) return;
-    const CString text(StringFromVariant(*static_cast<VARIANT*>(item), u"").c_str());
+    ResolveText(key, stored, result, depth);
+    VariantClear(&stored);
+}
+
+void CXMapFile::ResolveStored(LPCTSTR key, const VARIANT& stored, VARIANT& result)
+{
+    EmptyVariant(result);
+    ResolveText(key, stored, result, 0);
+}
+
+void CXMapFile::ResolveText(LPCTSTR key, const VARIANT& stored, VARIANT& result, int depth)
+{
+    const CString text(StringFromVariant(stored, u"").c_str());
     if (text.Left(2) != u"$$") {
-        VariantCopy(&result, static_cast<VARIANT*>(item));
+        VariantCopy(&result, &stored);
         return;
     }
     const int colon = text.Find(u':');
@@ -411,10 +489,11 @@ CXMapFile* CXMapFile::FollowReference(CString mapName, CStringList& pieces, int 
     CXMapFile* file = OpenMapFile(WithMapExtension(mapName));
     if (!file || pieces.IsEmpty()) return file;
     const CString piece = pieces.RemoveHead();
-    file->EnsureLoaded();
-    const VARIANT* stored = file->Find(piece);
-    if (!stored) return file; // the piece stays consumed
-    const CString text(StringFromVariant(*stored, u"").c_str());
+    VARIANT stored;
+    VariantInit(&stored);
+    if (!file->GetValue(piece, stored)) return file; // the piece stays consumed
+    const CString text(StringFromVariant(stored, u"").c_str());
+    VariantClear(&stored);
     if (text.Left(2) != u"$$") {
         pieces.AddHead(piece);
         return file;
@@ -433,12 +512,14 @@ CXMapFile* CXMapFile::FollowReference(CString mapName, CStringList& pieces, int 
 
 POSITION CXMapFile::GetStartPosition()
 {
+    Guard guard(*this);
     EnsureLoaded();
     return m_map.GetStartPosition();
 }
 
 bool CXMapFile::GetNextString(POSITION& position, CString& key, CString& text)
 {
+    Guard guard(*this);
     EnsureLoaded();
     if (!position) return false;
     void* item = nullptr;
@@ -476,11 +557,12 @@ void CXMapFile::StoreCopy(LPCTSTR key, const VARIANT* value)
 
 bool CXMapFile::Add(LPCTSTR key, const VARIANT* value)
 {
+    Guard guard(*this);
     EnsureLoaded();
     if (RefuseMapFileValue(value)) return false;
     if (!key || !*key) return false;
     if (!value && g_bTraceScripts)
-        WriteTrace(Text(u"Trace: MapFile setting %s to null in %s", key, m_path.GetString()));
+        WriteTrace(Text(u"MapFile setting %s to null in %s", key, m_path.GetString()));
     Remove(key);
     StoreCopy(key, value);
     return true;
@@ -488,6 +570,7 @@ bool CXMapFile::Add(LPCTSTR key, const VARIANT* value)
 
 bool CXMapFile::SetValue(LPCTSTR key, const VARIANT* value)
 {
+    Guard guard(*this);
     EnsureLoaded();
     VARIANT* stored = Find(key);
     if (!stored || !value) return Add(key, value);
@@ -503,6 +586,7 @@ bool CXMapFile::SetValue(LPCTSTR key, const VARIANT* value)
 
 bool CXMapFile::Define(LPCTSTR key, const VARIANT* value)
 {
+    Guard guard(*this);
     EnsureLoaded();
     if (RefuseMapFileValue(value)) return false;
     if (!key || !*key || m_map.PLookup(key)) return false;
@@ -541,6 +625,7 @@ bool CXMapFile::SetTargetConfiguration(LPCTSTR text)
 
 bool CXMapFile::Remove(LPCTSTR key)
 {
+    Guard guard(*this);
     EnsureLoaded();
     void* item = nullptr;
     if (!key || !m_map.Lookup(key, item)) return false;
@@ -555,6 +640,7 @@ bool CXMapFile::Remove(LPCTSTR key)
 
 bool CXMapFile::RemoveAll()
 {
+    Guard guard(*this);
     EnsureLoaded();
     FreeValues(m_map);
     MarkChanged();
@@ -563,6 +649,7 @@ bool CXMapFile::RemoveAll()
 
 void CXMapFile::ForceUpdate()
 {
+    Guard guard(*this);
     EnsureLoaded();
     MarkChanged();
 }
@@ -570,7 +657,7 @@ void CXMapFile::ForceUpdate()
 void CXMapFile::MarkChanged()
 {
     m_changed = true;
-    Notify();
+    ++m_pendingNotify;
 }
 
 void CXMapFile::Notify()
@@ -581,7 +668,10 @@ void CXMapFile::Notify()
     if (hooks.isShuttingDown && hooks.isShuttingDown()) return;
     // A script may register or unregister while it runs: walk a copy.
     CStringList scripts;
-    scripts.AddTail(&m_notifyScripts);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        scripts.AddTail(&m_notifyScripts);
+    }
     for (POSITION pos = scripts.GetHeadPosition(); pos;) hooks.runNotifyScript(scripts.GetNext(pos), *this);
 }
 
@@ -592,6 +682,7 @@ void CXMapFile::RegisterNotify(LPCTSTR scriptPath)
         ResolveExistingPath(path);
         if (!FileExists(path)) return;
     }
+    Guard guard(*this);
     m_notifyScripts.AddTail(path);
 }
 
@@ -599,6 +690,7 @@ void CXMapFile::UnregisterNotify(LPCTSTR scriptPath)
 {
     CString path = scriptPath ? scriptPath : u"";
     if (!FileExists(path)) ResolveExistingPath(path);
+    Guard guard(*this);
     if (POSITION pos = m_notifyScripts.Find(path)) m_notifyScripts.RemoveAt(pos);
 }
 
@@ -642,3 +734,93 @@ void FlushMapFiles()
         file->Release();
     }
 }
+
+// --- Script members ---------------------------------------------------------------------
+
+namespace {
+bool IsMissingArg(const VARIANT& v) { return V_VT(&v) == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
+} // namespace
+
+BSTR CXMapFile::GetTypeMember()
+{
+    g_pLastTypedObject = this;
+    return AllocBstr(u"MapFile");
+}
+
+BSTR CXMapFile::GetNameMember()
+{
+    Guard guard(*this);
+    return AllocBstr(m_name.View());
+}
+
+void CXMapFile::SetNameMember(LPCTSTR name)
+{
+    Guard guard(*this);
+    SetName(name);
+}
+
+BSTR CXMapFile::GetFileNameMember()
+{
+    Guard guard(*this);
+    return AllocBstr(m_path.View());
+}
+
+BOOL CXMapFile::AddMember(LPCTSTR key, const VARIANT& value) { return Add(key, IsMissingArg(value) ? nullptr : &value); }
+
+BOOL CXMapFile::SetValueMember(LPCTSTR key, const VARIANT& value)
+{
+    return SetValue(key, IsMissingArg(value) ? nullptr : &value);
+}
+
+BOOL CXMapFile::DefineMember(LPCTSTR key, const VARIANT& value)
+{
+    return Define(key, IsMissingArg(value) ? nullptr : &value);
+}
+
+VARIANT CXMapFile::LookupMember(LPCTSTR key, const VARIANT& defaultValue)
+{
+    VARIANT out;
+    VariantInit(&out);
+    Lookup(key, IsMissingArg(defaultValue) ? nullptr : &defaultValue, out);
+    return out;
+}
+
+VARIANT CXMapFile::ResolveMember(LPCTSTR key, const VARIANT& defaultValue)
+{
+    VARIANT out;
+    VariantInit(&out);
+    Resolve(key, IsMissingArg(defaultValue) ? nullptr : &defaultValue, out);
+    return out;
+}
+
+bool CXMapFile::HasPositionTarget(const CXPosition& position) const
+{
+    auto* self = const_cast<CXMapFile*>(this);
+    std::lock_guard<std::recursive_mutex> lock(self->m_lock);
+    return position.HasKey() && m_map.PLookup(position.Key()) != nullptr;
+}
+
+LPDISPATCH CXMapFile::GetHeadPositionMember()
+{
+    Guard guard(*this);
+    EnsureLoaded();
+    return CXMap::HeadPosition(m_map, m_positionOwner);
+}
+
+VARIANT CXMapFile::GetNextMember(const VARIANT& value)
+{
+    auto* position =
+        static_cast<CXPosition*>(GetObjectParam(value, u"1", u"MapFile.getNext", RUNTIME_CLASS(CXPosition)));
+    Guard guard(*this);
+    EnsureLoaded();
+    if (!position || !position->IsValidFor(this)) {
+        VARIANT out;
+        VariantInit(&out);
+        return out;
+    }
+    return CXMap::NextAssociation(m_map, *position);
+}
+
+void CXMapFile::RegisterNotifyMember(LPCTSTR scriptPath, const VARIANT&) { RegisterNotify(scriptPath); }
+
+void CXMapFile::UnregisterNotifyMember(LPCTSTR scriptPath, const VARIANT&) { UnregisterNotify(scriptPath); }

@@ -17,19 +17,29 @@
 //
 // Keys compare exactly (letter case counts). Values are heap VARIANTs owned
 // by the map; callers get copies.
+//
+// Scripts see it as "MapFile": the entries as Association objects, positions
+// that stand on the key of the next entry (invalid once that entry or the
+// map is gone). One object serves every thread that shares the file: each
+// member holds the object's lock, and change notifications, which run
+// scripts, run only after the lock is let go.
 #pragma once
 
-#include "platform/base/CObject.h"
+#include "app/shared/CXPosition.h"
+#include "app/shared/ArchiveStreamPersist.h"
+#include "app/shared/VariantArchive.h"
+
 #include "platform/base/CString.h"
 #include "platform/base/collections.h"
 #include "platform/com/oaidl.h"
+#include "platform/mfc/afxdisp.h"
 
-#include <atomic>
 #include <functional>
+#include <mutex>
 
 class CArchive;
 
-class CXMapFile : public CObject {
+class CXMapFile : public CCmdTarget, public ScriptObjectLink, public PositionContainer {
     DECLARE_SERIAL(CXMapFile)
 public:
     CXMapFile();
@@ -39,8 +49,8 @@ public:
     CXMapFile& operator=(const CXMapFile&) = delete;
 
     // Shared ownership: the last Release saves the file and deletes the object.
-    ULONG AddRef();
-    ULONG Release();
+    ULONG AddRef() { return ExternalAddRef(); }
+    ULONG Release() { return ExternalRelease(); }
 
     // --- The file ----------------------------------------------------------------
     // The full path for a name: a name with ':' or a leading separator is the
@@ -62,6 +72,8 @@ public:
     // old file as it was and is recorded in the log file.
     void Save();
     bool IsLoaded() const { return m_loaded; }
+    // The file was there but could not be read: it is never written over.
+    bool IsUnreadable() const { return m_unreadable; }
     bool IsChanged() const { return m_changed; }
     // Set before the final save: no change notifications from then on.
     void SetClosing() { m_closing = true; }
@@ -116,6 +128,41 @@ public:
     static void ReadMap(CArchive& ar, CString& name, CMapStringToPtr& map);
     // Frees every value of a map of heap VARIANTs and empties it.
     static void FreeValues(CMapStringToPtr& map);
+    // The value of a found key, following a "$$" reference in its text into
+    // other map files (the value itself when its text has none).
+    static void ResolveStored(LPCTSTR key, const VARIANT& stored, VARIANT& result);
+
+    IDispatch* GetLinkedDispatch() override { return GetIDispatch(FALSE); }
+    // Stream persistence over Serialize.
+    IUnknown* GetInterfaceHook(const void* iid) override { return m_persist.Answer(iid); }
+    static const CLSID& ClassId();
+    bool HasPositionTarget(const CXPosition& position) const override;
+
+    // --- Script members ---------------------------------------------------------------
+    BSTR GetTypeMember();
+    BSTR GetNameMember();
+    void SetNameMember(LPCTSTR name);
+    BSTR GetFileNameMember();
+    long GetCountMember() { return GetCount(); }
+    BOOL AddMember(LPCTSTR key, const VARIANT& value);
+    BOOL SetValueMember(LPCTSTR key, const VARIANT& value);
+    BOOL DefineMember(LPCTSTR key, const VARIANT& value);
+    BOOL RemoveMember(LPCTSTR key) { return Remove(key); }
+    BOOL RemoveAllMember() { return RemoveAll(); }
+    VARIANT LookupMember(LPCTSTR key, const VARIANT& defaultValue);
+    VARIANT ResolveMember(LPCTSTR key, const VARIANT& defaultValue);
+    LPDISPATCH GetHeadPositionMember();
+    VARIANT GetNextMember(const VARIANT& position);
+    void ForceUpdateMember() { ForceUpdate(); }
+    void RegisterNotifyMember(LPCTSTR scriptPath, const VARIANT& ignored);
+    void UnregisterNotifyMember(LPCTSTR scriptPath, const VARIANT& ignored);
+    DECLARE_DISPATCH_MAP()
+
+protected:
+    // The last reference went: save, then delete.
+    void OnFinalRelease() override;
+
+public:
 
     // --- What the map file needs of the program around it -------------------------
     struct Hooks {
@@ -135,10 +182,26 @@ public:
     static void SetHelpPathsFile(LPCTSTR path);
 
 private:
+    // Holds the lock for a member; when the outermost member ends, lets the
+    // lock go and then runs the notifications its changes asked for.
+    class Guard {
+    public:
+        explicit Guard(CXMapFile& file);
+        ~Guard();
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        CXMapFile& m_file;
+        std::unique_lock<std::recursive_mutex> m_lock;
+    };
+
     void EnsureLoaded()
     {
         if (!m_loaded) Load();
     }
+    // Follows a "$$" reference found under the key into other map files.
+    static void ResolveText(LPCTSTR key, const VARIANT& stored, VARIANT& result, int depth);
     void MarkChanged();
     void Notify();
     VARIANT* Find(LPCTSTR key) const;
@@ -151,7 +214,11 @@ private:
     static CXMapFile* FollowReference(CString mapName, CStringList& pieces, int depth);
     void ResolveAt(LPCTSTR key, const VARIANT* defaultValue, VARIANT& result, int depth);
 
-    std::atomic<ULONG> m_refs{1};
+    std::recursive_mutex m_lock;
+    int m_depth = 0;         // members running on the lock holder's thread
+    int m_pendingNotify = 0; // notifications owed once the lock is free
+    PositionOwnerRef m_positionOwner;
+    bool m_unreadable = false;
     bool m_changed = true;
     bool m_closing = false;
     bool m_loaded = false;
@@ -159,6 +226,7 @@ private:
     CString m_path;
     CMapStringToPtr m_map{200};
     CString m_name;
+    ArchiveStreamPersist m_persist{*this, ClassId()};
 };
 
 // The shared map file of a name (".map" added when missing): one object per

@@ -8,6 +8,8 @@ BEGIN_DISPATCH_MAP(CXPoint, CCmdTarget)
     DISP_PROPERTY_EX(CXPoint, "type", GetType, SetNotSupported, VT_BSTR)
     DISP_PROPERTY(CXPoint, "x", m_x, VT_I4)
     DISP_PROPERTY(CXPoint, "y", m_y, VT_I4)
+    DISP_FUNCTION(CXPoint, "getX", GetX, VT_I4, VTS_NONE)
+    DISP_FUNCTION(CXPoint, "getY", GetY, VT_I4, VTS_NONE)
 END_DISPATCH_MAP()
 
 CXPoint::CXPoint(long x, long y) : m_x(x), m_y(y) { EnableAutomation(); }

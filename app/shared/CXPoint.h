@@ -1,5 +1,6 @@
 // The script object "Point": two integers, x and y, that scripts read and
-// write (a screen position, or a width and a height).
+// write (a screen position, or a width and a height), also through
+// getX() and getY(). It stores nothing.
 #pragma once
 
 #include "platform/mfc/afxdisp.h"
@@ -14,6 +15,8 @@ public:
     static CXPoint* FromVariant(const VARIANT& value);
 
     BSTR GetType();
+    long GetX() { return m_x; }
+    long GetY() { return m_y; }
     long m_x;
     long m_y;
     DECLARE_DISPATCH_MAP()

@@ -7,6 +7,7 @@
 #include "platform/base/synch.h"
 #include "platform/com/oleauto.h"
 #include "scripting/HostScriptData.h"
+#include "scripting/objects/ScriptingLifecycle.h"
 
 #include <atomic>
 
@@ -84,5 +85,6 @@ void RunCleanupScript()
 {
     NotifyLifecycle(EventScript::Cleanup);
     g_bScriptingShutDown = 1;
-    ReleaseAllScriptMaps();
+    // Scripts, map files (saved), globals and breakpoints go, in that order.
+    ReleaseScriptingResources();
 }

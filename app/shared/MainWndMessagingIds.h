@@ -34,3 +34,12 @@ constexpr UINT UM_REGISTER_STOP_COMMAND = 35429; // wParam 1 add / 0 remove, lPa
 // Not a request of other windows: the application's key filter window
 // forwards a key press with it.
 constexpr UINT UM_FORWARD_KEYDOWN = 35347;
+// Script host prompts: the Host members' requests that the main window
+// serves with a dialog on the user-interface thread (sent; records on the
+// sender's stack).
+constexpr UINT UM_FILE_DIALOG = 35398;       // lParam FileChoiceRequest*; the new File object (one reference) or 0
+constexpr UINT UM_CHOOSE_DIRECTORY = 35399;  // lParam FileChoiceRequest*; 1 after OK with the folder in result
+constexpr UINT UM_ALERT = 35400;             // lParam the text; a message box with OK
+constexpr UINT UM_CONFIRM = 35401;           // lParam the text; 1 for Yes
+constexpr UINT UM_INPUT_BOX = 35402;         // lParam InputBoxRequest*; 1 after OK with the text in it
+constexpr UINT UM_CREATE_MAP_FILE = 35403;   // lParam the name; the shared map file (one reference) or 0

@@ -50,6 +50,8 @@
 #include "platform/win/keyboard.h"
 #include "platform/win/mdi.h"
 #include "scripting/HostScriptData.h"
+#include "scripting/objects/HostPreferences.h"
+#include "scripting/objects/ScriptingLifecycle.h"
 
 #include <cstdlib>
 #include <optional>
@@ -252,13 +254,15 @@ BOOL CTheApp::PreInitInstance()
     vesk::PublishWindowClass(kMainWindowClass);
 
     RegisterScriptEngines();
+    InitScripting();
     LoadSettings();
+    LoadPreferences();
     // Bookmarks, folding and properties of files kept from earlier runs.
     LoadAuxInfoMap();
     RegisterNamedFolders();
     // A refused logon ends the program without a message.
     if (!PassLogon()) {
-        ReleaseAllScriptMaps();
+        ReleaseScriptingAtEarlyExit();
         return FALSE;
     }
 

@@ -39,7 +39,7 @@ LRESULT CSourceEdit::OnMsgGetKeywordList(WPARAM wParam, LPARAM lParam)
             void* value = nullptr;
             if (!keywords->Lookup(word, value)) continue;
             auto* token = new CXToken;
-            token->Set(word, CString(line->m_pText, line->m_nLength), index, at, u"");
+            token->Init(word, CString(line->m_pText, line->m_nLength), index, at, u"");
             list->AddObject(token->GetIDispatch(FALSE), false);
         }
     }

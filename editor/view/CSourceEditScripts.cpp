@@ -47,7 +47,7 @@ bool CSourceEdit::RunMouseDownScript(TextPosition rowPos, bool leftOfText)
     VARIANT range, editor;
     VariantInit(&editor);
     range.vt = VT_DISPATCH;
-    range.pdispVal = new CXRange(lineNumber, character, lineNumber, character);
+    range.pdispVal = (new CXRange(lineNumber, character, lineNumber, character))->GetIDispatch(FALSE);
     if ((editor.pdispVal = GetAutomationDispatch(FALSE))) editor.vt = VT_DISPATCH;
     // A script that fails or throws answers false: the click goes on as usual.
     const bool taken = RunEventScriptBool(path, &range, &editor, nullptr);
@@ -69,7 +69,8 @@ void CSourceEdit::RunMouseMoveScript()
     VariantInit(&editor);
     if ((editor.pdispVal = GetAutomationDispatch(FALSE))) editor.vt = VT_DISPATCH;
     range.vt = VT_DISPATCH;
-    range.pdispVal = new CXRange(lineNumber, m_hoverPos.character, lineNumber, m_hoverPos.character);
+    range.pdispVal =
+        (new CXRange(lineNumber, m_hoverPos.character, lineNumber, m_hoverPos.character))->GetIDispatch(FALSE);
     RunNotifyScriptArgs(m_strMouseMoveScript, &editor, &range, nullptr);
     range.pdispVal->Release();
 }

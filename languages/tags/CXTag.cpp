@@ -29,7 +29,9 @@ std::shared_ptr<const DispatchTable> TagTable()
                     endLine = closer->GetLineNumber();
                     endChar = closer->m_nColumn;
                 }
-            ReturnObject(c, new CXRange(tag->GetLineNumber(), tag->m_nColumn, endLine, endChar));
+            IDispatch* range = (new CXRange(tag->GetLineNumber(), tag->m_nColumn, endLine, endChar))->GetIDispatch(FALSE);
+            c.Return(range);
+            range->Release();
         });
         t->Property(u"type", 2, VT_BSTR, [](DispCall& c) { c.Return(u"Tag"); });
         t->Method(u"getTagName", 3, VT_BSTR, {}, [](DispCall& c) {

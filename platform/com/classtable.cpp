@@ -2,6 +2,7 @@
 #include "platform/com/coinit_state.h"
 #include "platform/com/comutil.h"
 #include "platform/com/objbase.h"
+#include "platform/com/shlobj.h"
 
 #include <algorithm>
 #include <atomic>
@@ -71,7 +72,13 @@ struct Tables {
 
 Tables& TheTables()
 {
-    static Tables* tables = new Tables;  // outlives static destructors of callers
+    static Tables* tables = [] {
+        auto* t = new Tables;  // outlives static destructors of callers
+        // The classes the system registers: found by every program.
+        ClassEntry link{t->nextCookie++, CLSID_ShellLink, {}, vesk::com::CreateShellLink};
+        t->classes.push_back(std::move(link));
+        return t;
+    }();
     return *tables;
 }
 

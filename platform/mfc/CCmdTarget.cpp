@@ -131,6 +131,8 @@ ULONG CCmdTarget::ExternalRelease()
 
 void CCmdTarget::OnFinalRelease() { delete this; }
 
+IUnknown* CCmdTarget::GetInterfaceHook(const void*) { return nullptr; }
+
 void CCmdTarget::GetNotSupported() { vesk::afx::DispNotSupported(); }
 void CCmdTarget::SetNotSupported() { vesk::afx::DispNotSupported(); }
 
@@ -145,6 +147,9 @@ std::vector<DispParam> DispParams(const char* vts)
         if (b & 0x40) vt = static_cast<VARTYPE>(vt | VT_BYREF);
         params.push_back(DispParam{vt});
     }
+    // Trailing VARIANT parameters may be left out: the member gets VT_ERROR
+    // with DISP_E_PARAMNOTFOUND for each one missing.
+    for (auto it = params.rbegin(); it != params.rend() && it->vt == VT_VARIANT; ++it) it->optional = true;
     return params;
 }
 

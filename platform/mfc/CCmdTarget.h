@@ -57,6 +57,11 @@ public:
     // Accessors of a property that cannot be read or written.
     void GetNotSupported();
     void SetNotSupported();
+    // Another interface the object answers through its IDispatch's
+    // QueryInterface (the IID points at an IID); null when none. The
+    // pointer is not AddRef'd: the caller of QueryInterface gets the
+    // object's own reference.
+    virtual IUnknown* GetInterfaceHook(const void* iid);
 
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMsg, UINT nCode, UINT nID) const;
 

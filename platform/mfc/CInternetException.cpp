@@ -5,6 +5,26 @@ IMPLEMENT_DYNAMIC(CInternetException, CException)
 BOOL CInternetException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
     if (pnHelpContext) *pnHelpContext = 0;
+    // The internet library's own codes, which the system's table lacks.
+    static const struct {
+        DWORD code;
+        const char16_t* text;
+    } internetTexts[] = {
+        {12002, u"The operation timed out"},
+        {12004, u"An internal error occurred in the internet library"},
+        {12005, u"The URL is invalid"},
+        {12006, u"The URL does not use a recognized protocol"},
+        {12007, u"The server name or address could not be resolved"},
+        {12017, u"The operation was canceled"},
+        {12018, u"The type of handle supplied is incorrect for this operation"},
+        {12029, u"A connection with the server could not be established"},
+        {12030, u"The connection with the server was terminated abnormally"},
+        {12031, u"The connection with the server was reset"},
+        {12150, u"The requested header could not be located"},
+        {12152, u"The server returned an invalid or unrecognized response"},
+    };
+    for (const auto& entry : internetTexts)
+        if (entry.code == m_dwError) return vesk::CopyErrorText(entry.text, lpszError, nMaxError);
     if (vesk::SystemErrorText(m_dwError, lpszError, nMaxError)) return TRUE;
     CString fallback;
     fallback.Format(u"Internet error %u.", m_dwError);

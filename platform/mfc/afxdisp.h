@@ -62,6 +62,15 @@ public:
     ~CCmdTargetDispatch() override = default;
     ULONG AddRef() override { return m_pOwner->ExternalAddRef(); }
     ULONG Release() override { return m_pOwner->ExternalRelease(); }
+    HRESULT QueryExtraInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = nullptr;
+        IUnknown* other = m_pOwner->GetInterfaceHook(&riid);
+        if (!other) return E_NOINTERFACE;
+        m_pOwner->ExternalAddRef();
+        *ppv = other;
+        return S_OK;
+    }
     CCmdTarget* m_pOwner;
 };
 

@@ -41,9 +41,19 @@ HDROP MakeDropFiles(const std::vector<std::u16string>& paths, POINT pt, bool non
 // `index`), which the caller destroys; 0 for a file that cannot be read.
 UINT ExtractIconEx(LPCWSTR file, int index, HICON* large, HICON* small, UINT count);
 
-// File operations of the shell. Only FO_DELETE is carried out; the other
-// operations fail with ERROR_INVALID_PARAMETER. `pFrom` lists the paths,
-// each ended by a zero and the list by one more. With FOF_ALLOWUNDO a
+// File operations of the shell. `pFrom` lists the paths, each ended by a
+// zero and the list by one more; `pTo` likewise the targets. FO_RENAME
+// gives the one item of `pFrom` the path in `pTo`; FO_MOVE and FO_COPY put
+// each item into the folder `pTo` names when that is an existing folder,
+// else (one item, or FOF_MULTIDESTFILES) at the path itself, creating its
+// missing folders; a folder is copied with everything in it. When the
+// target exists: with FOF_RENAMEONCOLLISION the item takes the first free
+// name "title (2).ext", "title (3).ext", ...; else with FOF_NOCONFIRMATION a
+// file replaces a file; else the item fails with ERROR_ALREADY_EXISTS. An
+// item moved or renamed onto itself is left as it is. With
+// FOF_WANTMAPPINGHANDLE `hNameMappings` receives, when an item took another
+// name, a SHNAMEMAPPINGHANDLE that lists each such item's old and new path
+// (freed with SHFreeNameMappings), else null. With FOF_ALLOWUNDO a
 // deleted file or folder goes to the desktop's trash (the freedesktop.org
 // trash under $XDG_DATA_HOME/Trash: the item under "files", a ".trashinfo"
 // record with its original path and the deletion time under "info"), from
@@ -60,6 +70,7 @@ constexpr FILEOP_FLAGS FOF_MULTIDESTFILES = 0x0001;
 constexpr FILEOP_FLAGS FOF_SILENT = 0x0004;
 constexpr FILEOP_FLAGS FOF_RENAMEONCOLLISION = 0x0008;
 constexpr FILEOP_FLAGS FOF_NOCONFIRMATION = 0x0010;
+constexpr FILEOP_FLAGS FOF_WANTMAPPINGHANDLE = 0x0020;
 constexpr FILEOP_FLAGS FOF_ALLOWUNDO = 0x0040;
 constexpr FILEOP_FLAGS FOF_FILESONLY = 0x0080;
 constexpr FILEOP_FLAGS FOF_NOCONFIRMMKDIR = 0x0200;
@@ -78,6 +89,21 @@ struct SHFILEOPSTRUCT {
 using LPSHFILEOPSTRUCT = SHFILEOPSTRUCT*;
 
 int SHFileOperation(LPSHFILEOPSTRUCT operation);
+
+// One item that took another name: its path as given and the path it got.
+struct SHNAMEMAPPING {
+    LPWSTR pszOldPath;
+    LPWSTR pszNewPath;
+    int cchOldPath;
+    int cchNewPath;
+};
+using LPSHNAMEMAPPING = SHNAMEMAPPING*;
+// What hNameMappings points to.
+struct SHNAMEMAPPINGHANDLE {
+    UINT uNumberOfMappings;
+    LPSHNAMEMAPPING lpSHNameMapping;
+};
+void SHFreeNameMappings(HANDLE mappings);
 
 namespace vesk {
 // The trash folder FOF_ALLOWUNDO moves to ($XDG_DATA_HOME/Trash, else

@@ -173,10 +173,10 @@ TEST_F(CloseTest, EachRefusalKeepsTheProgramAndSetsTheCloseRefusedFlagAsStated)
                     "will \ninterrupt current processing. \n\nDo you want to exit now?",
          IDNO, 1, [] { EXPECT_NE(FindStopCommand(u"transfer"), nullptr) << "the command runs on"; },
          [] { StopRegisteredCommand(FindStopCommand(u"transfer")); }},
+        // A running script is a stop entry like any other long operation.
         {"running script, No", [&] { StartEndlessScript(); },
-         kProduct + " is busy executing a script. If you exit now you will \ninterrupt current processing and will "
-                    "likely cause a crash.\nUnless the script has stopped responding, we recommend that\nyou let it "
-                    "finish. Do you want to exit now?",
+         kProduct + " is busy either executing a script or has one or \nmore child processes. If you exit now you "
+                    "will \ninterrupt current processing. \n\nDo you want to exit now?",
          IDNO, 1, [] { EXPECT_EQ(RunningScriptCount(), 1) << "the script runs on"; },
          [&] { EndEndlessScript(); }},
         {"a project refusing",
@@ -256,7 +256,7 @@ TEST_F(CloseTest, YesToARunningScriptInterruptsItAndWaitsForItsThread)
     EXPECT_TRUE(WaitForScriptThreads(0));
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     ASSERT_EQ(asked_.size(), 1u);
-    EXPECT_NE(asked_[0].find("is busy executing a script"), std::string::npos);
+    EXPECT_NE(asked_[0].find("is busy either executing a script"), std::string::npos);
     EndApplication();
 }
 

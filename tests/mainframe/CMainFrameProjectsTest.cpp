@@ -75,7 +75,7 @@ protected:
     {
         auto* range = new CXRange(startLine, 0, endLine, 2);
         const LRESULT added = Send(UM_ADD_BLOCK, doc, range);
-        range->Release();
+        range->ExternalRelease();
         if (!added) return 0;
         Send(UM_ADD_BOOKMARK, doc, new CBookmark(name + u"s", name + u"e", startLine, 0, CBookmark::kBlockStart));
         Send(UM_ADD_BOOKMARK, doc, new CBookmark(name + u"e", name + u"s", endLine, 2, CBookmark::kBlockEnd));
@@ -170,7 +170,7 @@ TEST_F(MainFrameProjectsTest, BlocksAreListedWithTheirMarksAndRefusedWhenTheyCro
     for (const auto& r : ranges) {
         auto* range = new CXRange(r.startLine, r.startChar, r.endLine, r.endChar);
         EXPECT_EQ(Send(UM_ADD_BLOCK, doc, range), r.added) << r.startLine << "," << r.endLine;
-        range->Release();
+        range->ExternalRelease();
     }
     ASSERT_EQ(AddBlock(doc, u"b", 15, 16), 1);
     EXPECT_EQ(ListedNames(reinterpret_cast<CXList*>(Send(UM_GET_BLOCK_LIST, nullptr, doc)), true),
@@ -341,7 +341,7 @@ TEST_F(MainFrameProjectsTest, RecordsHandedOverWithBadTargetsAreFreedAndAnswered
     EXPECT_EQ(Send(UM_GET_BLOCK_LIST, nullptr, &gone), 0);
     auto* range = new CXRange(1, 0, 2, 0);
     EXPECT_EQ(Send(UM_ADD_BLOCK, &gone, range), 0);
-    range->Release();
+    range->ExternalRelease();
     // A list for a document of another kind is empty, and the caller's.
     EXPECT_EQ(ListedNames(reinterpret_cast<CXList*>(Send(UM_GET_BOOKMARK_LIST, nullptr, &gone)), false),
               std::vector<std::string>{});

@@ -56,7 +56,7 @@ TEST(CXDebuggerTest, OnlyADebuggerEnteredAsDebuggerIsFoundAndTheTableKeepsIt)
     CXRange* range = new CXRange(0, 0, 0, 0);
     VARIANT others[2];
     others[0].vt = VT_DISPATCH;
-    others[0].pdispVal = range;
+    others[0].pdispVal = range->GetIDispatch(FALSE);
     others[1].vt = VT_BSTR;
     others[1].bstrVal = SysAllocString(u"Debugger");
     for (VARIANT& other : others) {

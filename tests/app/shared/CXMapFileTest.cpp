@@ -4,6 +4,8 @@
 #include "app/shared/ScriptParams.h"
 #include "app/shared/VariantArchive.h"
 #include "app/shared/CXMapFile.h"
+#include "app/shared/CXMap.h"
+#include "tests/app/shared/ScriptValueCalls.h"
 
 #include "tests/platform/base/TempTree.h"
 #include "tests/app/ArchiveBytes.h"
@@ -11,9 +13,14 @@
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
+#include "platform/mfc/CFile.h"
 #include "platform/mfc/CMemFile.h"
 
+#include <chrono>
+#include <future>
 #include <map>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -480,6 +487,109 @@ TEST_F(MapFileTest, SharedMapFilesAreOneObjectPerFileAndHoldTheFileEncodings)
     EXPECT_EQ(codePage, 1252);
     FlushMapFiles();
     EXPECT_NE(Read("data/FileEncodings.map").find(WStr("c:\\work\\a.txt") + I4(1252)), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+using script_values::Call;
+using script_values::I;
+using script_values::TextOf;
+
+TEST_F(MapFileTest, AFileThatCouldNotBeReadIsNeverWrittenOver)
+{
+    const Bytes stored = WStr("n") + WStr("keep") + I4(1) + kEnd;
+    MakeFile("data/locked.map", stored);
+    // Another holder keeps the file to itself while the map loads.
+    CFile holder;
+    ASSERT_TRUE(holder.Open(P("data/locked.map").c_str(), CFile::modeRead | CFile::shareExclusive));
+    auto* file = new CXMapFile;
+    ASSERT_TRUE(file->SetFileName(u"locked.map"));
+    EXPECT_EQ(file->GetCount(), 0); // could not be read: an empty map
+    EXPECT_TRUE(file->IsUnreadable());
+    VARIANT two = Int(2);
+    file->Add(u"new", &two);
+    holder.Close();
+    file->Release();
+    EXPECT_EQ(Read("data/locked.map"), stored);
+    EXPECT_NE(Read("log.txt").find("locked.map"), std::string::npos);
+}
+
+TEST_F(MapFileTest, ScriptsUseTheMapFileThroughItsMembersAndPositions)
+{
+    auto* file = Over("face.map", WStr("N") + WStr("a") + I4(1) + WStr("b") + I4(2) + kEnd);
+    IDispatch* face = file->GetIDispatch(FALSE);
+    EXPECT_EQ(TextOf(Call(face, u"type").value), u"MapFile");
+    EXPECT_EQ(TextOf(Call(face, u"fileName").value), P("data/face.map"));
+    EXPECT_EQ(TextOf(Call(face, u"name").value), u""); // the name does not load the file
+    EXPECT_EQ(Call(face, u"count").value.lVal, 2);
+    EXPECT_EQ(TextOf(Call(face, u"name").value), u"N");
+    EXPECT_EQ(Call(face, u"lookup", {CComVariant(u"absent"), I(7)}).value.lVal, 7);
+    EXPECT_EQ(Call(face, u"define", {CComVariant(u"a"), I(9)}).value.boolVal, VARIANT_FALSE);
+    EXPECT_EQ(Call(face, u"setValue", {CComVariant(u"a"), I(10)}).value.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Call(face, u"add", {CComVariant(u""), I(1)}).value.boolVal, VARIANT_FALSE);
+    // A map file is never a value of a map file.
+    EXPECT_EQ(Call(face, u"add", {CComVariant(u"self"), CComVariant(face)}).value.boolVal, VARIANT_FALSE);
+
+    std::set<std::u16string> keys;
+    CComVariant position = Call(face, u"getHeadPosition").value;
+    for (CComVariant entry; (entry = Call(face, u"getNext", {position}).value).vt == VT_DISPATCH;)
+        keys.insert(TextOf(Call(entry.pdispVal, u"key").value));
+    EXPECT_EQ(keys, (std::set<std::u16string>{u"a", u"b"}));
+    // A position whose entry goes, and one that outlives its map file.
+    CComVariant onA = Call(face, u"getHeadPosition").value;
+    auto* map = new CXMap;
+    const auto wrongKind = Call(face, u"getNext", {CComVariant(map->GetIDispatch(FALSE))});
+    EXPECT_EQ(wrongKind.error, u"Invalid parameter 1 in call to MapFile.getNext. Expected Position object.");
+    map->ExternalRelease();
+    Call(face, u"removeAll");
+    EXPECT_EQ(Call(onA.pdispVal, u"valid").value.boolVal, VARIANT_FALSE);
+    Call(face, u"add", {CComVariant(u"c"), I(3)});
+    CComVariant onC = Call(face, u"getHeadPosition").value;
+    file->Release();
+    EXPECT_EQ(Call(onC.pdispVal, u"valid").value.boolVal, VARIANT_FALSE);
+    EXPECT_EQ(Read("data/face.map"), WStr("N") + WStr("c") + I4(3) + kEnd);
+}
+
+TEST_F(MapFileTest, NotificationsRunWithTheMapFileFreeForOtherThreads)
+{
+    MakeFile("watch.script");
+    auto* file = Over("watched.map", kEnd + kEnd);
+    file->RegisterNotify(P("watch.script").c_str());
+    int counted = -1;
+    bool answered = false;
+    // The notified script asks the same map file from another thread and
+    // waits for it: a lock held across the script would never let it in.
+    CXMapFile::Hooks hooks;
+    hooks.runNotifyScript = [&](const CString&, CXMapFile& map) {
+        auto promise = std::make_shared<std::promise<int>>();
+        std::future<int> other = promise->get_future();
+        std::thread([promise, &map] { promise->set_value(map.GetCount()); }).detach();
+        answered = other.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (answered) counted = other.get();
+    };
+    CXMapFile::SetHooks(hooks);
+    VARIANT one = Int(1);
+    file->Add(u"k", &one);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(counted, 1);
+    CXMapFile::SetHooks({});
+    // Left alive when the other thread still waits for it.
+    if (answered) file->Release();
+}
+
+TEST_F(MapFileTest, AMapResolvesReferencesIntoMapFiles)
+{
+    MakeFile("data/Other.map", WStr("") + WStr("k") + I4(11) + WStr("j") + I4(12) + kEnd);
+    auto* map = new CXMap;
+    IDispatch* face = map->GetIDispatch(FALSE);
+    Call(face, u"add", {CComVariant(u"k"), CComVariant(u"$$Other")});
+    Call(face, u"add", {CComVariant(u"r"), CComVariant(u"$$Other:j")});
+    EXPECT_EQ(Call(face, u"resolve", {CComVariant(u"k")}).value.lVal, 11);
+    EXPECT_EQ(Call(face, u"resolve", {CComVariant(u"r")}).value.lVal, 12);
+    EXPECT_EQ(Call(face, u"resolve", {CComVariant(u"absent"), I(5)}).value.lVal, 5);
+    map->ExternalRelease();
 }
 
 } // namespace

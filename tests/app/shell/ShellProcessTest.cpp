@@ -44,6 +44,10 @@ TEST_F(ShellProcessTest, AFirstStartCreatesItsFoldersAndTheNextReadsTheSettingsB
     EXPECT_TRUE(Exists("inst/Ide/Data/SyntaxColors.bin"));
 
     // A choice made meanwhile is read at the next start and written back.
+    // The preferences file the first start wrote would decide the option: a
+    // start without one takes the settings file's value.
+    EXPECT_TRUE(Exists("inst/Ide/Data/Preferences.map"));
+    std::filesystem::remove(N("inst/Ide/Data/Preferences.map"));
     ::WritePrivateProfileString(u"Preferences", u"ShowLineNumbers", u"0",
                                 vesk::Utf8ToUtf16(N("inst/Ide/Data/Vesk Pro.ini")).c_str());
     Process& second = Start({});

@@ -38,6 +38,15 @@ protected:
         ::SetWindowPos(Main(), nullptr, 60, 40, 700, 500, SWP_NOZORDER);
         dt::PumpUntilIdle();
         screen_ = SIZE{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        // The program's start wrote every preference with its default; these
+        // tests start from a full screen that shows the editor alone.
+        if (CXMapFile* preferences = OpenMapFile(u"Preferences.map", false)) {
+            for (LPCTSTR key : {u"Show menu bar in full screen view", u"Show 'close' window in full screen view",
+                                u"Show menu bar and tool bars in full screen view"})
+                preferences->SetBool(false, key);
+            preferences->Save();
+            preferences->Release();
+        }
     }
     void TearDown() override
     {

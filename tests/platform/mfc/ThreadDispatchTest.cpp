@@ -66,6 +66,14 @@ public:
     long Add(long a, short b) { return m_count += a + b; }
     BSTR Describe(LPCTSTR prefix) { return SysAllocString((CString(prefix) + m_name).GetString()); }
     void Fail() { throw DispatchException(1001, u"refused"); }
+    // What a script passed: "-" for a missing argument, else its type number.
+    BSTR Pick(long, const VARIANT& a, const VARIANT& b)
+    {
+        const auto describe = [](const VARIANT& v) {
+            return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND ? CString(u"-") : CString(std::to_string(v.vt).c_str());
+        };
+        return SysAllocString((describe(a) + u"," + describe(b)).GetString());
+    }
     DECLARE_DISPATCH_MAP()
 
 private:
@@ -78,6 +86,7 @@ BEGIN_DISPATCH_MAP(CCounter, CCmdTarget)
     DISP_FUNCTION(CCounter, "Add", Add, VT_I4, VTS_I4 VTS_I2)
     DISP_FUNCTION(CCounter, "Describe", Describe, VT_BSTR, VTS_BSTR)
     DISP_FUNCTION(CCounter, "Fail", Fail, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CCounter, "Pick", Pick, VT_BSTR, VTS_I4 VTS_VARIANT VTS_VARIANT)
     DISP_PROPERTY_EX(CCounter, "ReadOnly", GetCount, SetNotSupported, VT_I4)
     DISP_DEFVALUE(CCounter, "Count")
 END_DISPATCH_MAP()
@@ -228,6 +237,23 @@ TEST(DispatchMapTest, MembersAreReachedThroughIDispatch)
     SysFreeString(ex.bstrHelpFile);
     EXPECT_NE(Call(d, u"ReadOnly", DISPATCH_PROPERTYPUT, {I4(1)}, nullptr), S_OK);
     EXPECT_EQ(Call(d, u"Add", DISPATCH_METHOD, {I4(1)}, &r), DISP_E_BADPARAMCOUNT);
+    // Trailing VARIANT parameters are optional; the others are not.
+    struct PickCase {
+        std::vector<VARIANT> args;
+        HRESULT hr;
+        std::u16string seen;
+    } picks[] = {
+        {{I4(1), I4(2), I4(3)}, S_OK, u"3,3"},
+        {{I4(1), I4(2)}, S_OK, u"3,-"},
+        {{I4(1)}, S_OK, u"-,-"},
+        {{}, DISP_E_BADPARAMCOUNT, u""},
+    };
+    for (const PickCase& c : picks) {
+        SCOPED_TRACE(c.args.size());
+        EXPECT_EQ(Call(d, u"Pick", DISPATCH_METHOD, c.args, &r), c.hr);
+        if (c.hr == S_OK) EXPECT_EQ(std::u16string(r.bstrVal), c.seen);
+        VariantClear(&r);
+    }
 
     // References are the object's: the last release deletes it.
     IDispatch* again = nullptr;

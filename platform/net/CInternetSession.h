@@ -1,0 +1,36 @@
+// The framework's internet session over the layer's internet calls: it owns
+// the session handle and makes the connections. Failures throw
+// CInternetException.
+#pragma once
+
+#include "platform/base/CObject.h"
+#include "platform/base/CString.h"
+#include "platform/net/wininet.h"
+
+class CHttpConnection;
+
+constexpr DWORD PRE_CONFIG_INTERNET_ACCESS = INTERNET_OPEN_TYPE_PRECONFIG;
+
+class CInternetSession : public CObject {
+    DECLARE_DYNAMIC(CInternetSession)
+
+    // A NULL agent names the program's executable.
+    explicit CInternetSession(LPCTSTR pstrAgent = nullptr, DWORD_PTR dwContext = 1,
+                              DWORD dwAccessType = PRE_CONFIG_INTERNET_ACCESS, LPCTSTR pstrProxyName = nullptr,
+                              LPCTSTR pstrProxyBypass = nullptr, DWORD dwFlags = 0);
+    ~CInternetSession() override;
+
+    // A new connection to an HTTP server, which the caller deletes.
+    CHttpConnection* GetHttpConnection(LPCTSTR pstrServer, INTERNET_PORT nPort = INTERNET_INVALID_PORT_NUMBER,
+                                       LPCTSTR pstrUserName = nullptr, LPCTSTR pstrPassword = nullptr);
+    CHttpConnection* GetHttpConnection(LPCTSTR pstrServer, DWORD dwFlags, INTERNET_PORT nPort,
+                                       LPCTSTR pstrUserName = nullptr, LPCTSTR pstrPassword = nullptr);
+    virtual void Close();
+
+    operator HINTERNET() const { return m_hSession; }
+    DWORD_PTR GetContext() const { return m_dwContext; }
+
+protected:
+    HINTERNET m_hSession = nullptr;
+    DWORD_PTR m_dwContext;
+};

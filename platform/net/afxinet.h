@@ -1,0 +1,9 @@
+// The framework's internet classes: session, HTTP connection, HTTP request,
+// their exception, and the URL parser.
+#pragma once
+
+#include "platform/net/CHttpConnection.h"
+#include "platform/net/CHttpFile.h"
+#include "platform/mfc/CInternetException.h"
+#include "platform/net/CInternetSession.h"
+#include "platform/net/UrlParsing.h"

@@ -1,0 +1,149 @@
+// The Host members for editors, documents, projects, windows, HTML views and
+// popup lists. Documents and editor windows belong to the user-interface
+// thread: every step is a message to the main window. Members that hand a
+// script an object of a class the program does not have yet (Editor,
+// Document, Output, Project, Solution, the HTML views) name that class as
+// their target and refuse until it is there.
+#include "scripting/objects/HostMemberTable.h"
+
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/MainWndMessagingIds.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shared/OutputLines.h"
+#include "app/shared/PathRoutines.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "mainframe/MainFrameMessages.h"
+#include "scripting/CXHost.h"
+#include "scriptobjects/data/CXFile.h"
+
+namespace {
+
+void NewEditor(HostCall& call)
+{
+    const std::u16string path = call.Str(0);
+    VARIANT editor = call.host.NewEditor(path.c_str(), call.Bool(1));
+    call.ReturnVariant(editor);
+    VariantClear(&editor);
+}
+
+void SaveAll(HostCall& call) { call.Return(call.host.SaveAll(call.Bool(0)) != FALSE); }
+
+// The text of the script file's data block of the name; empty when none.
+void GetData(HostCall& call)
+{
+    const auto& blocks = call.host.DataBlocks;
+    const auto it = blocks.find(call.Str(0));
+    call.Return(it == blocks.end() ? std::u16string_view() : std::u16string_view(it->second));
+}
+
+// Opens an existing file in an editor. Until scripts have Editor objects the
+// answer is TRUE when a source editor shows the file, else empty.
+void OpenEditor(HostCall& call)
+{
+    CString path = CXFile::PathFromVariant(call.Any(0));
+    if (path.View().find(u'\0') != std::u16string_view::npos) return;
+    if (!path.IsEmpty() && path[0] == u'@') path = ExpandNamedPath(path, 0);
+    CorrectFileNameCase(path);
+    const bool options = call.Bool(1);
+    // The third argument would set "Ask before opening foreign file types"
+    // for this call; nothing in the program asks that question yet.
+    WriteTrace(u"openEditor(\"" + path + u"\")");
+    const std::u16string_view view = path.View();
+    if (view.rfind(u"\\\\", 0) == 0 || view.rfind(u"\\/", 0) == 0 || view.rfind(u"/\\", 0) == 0 ||
+        view.rfind(u"//", 0) == 0) {
+        CString mapped;
+        if (MapToDriveBasedPath(path, mapped)) path = mapped;
+    }
+    const DWORD attributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributes(path.GetString());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        WriteTrace(u"Try openEditor(\"" + path + u"\")");
+        const LRESULT document =
+            SendToMainFrame(UM_OPEN_EDITOR, options ? 1 : 0, reinterpret_cast<LPARAM>(path.GetString()));
+        if (document) {
+            WriteTrace(u"Success openEditor(\"" + path + u"\")");
+            if (SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document)) call.Return(true);
+        }
+    } else {
+        WriteTrace(u"Host::openEditor(\"" + path + u"\") - invalid path");
+    }
+}
+
+// "folder/.ext": the open-file prompt in the folder for the document type
+// of the extension.
+void OpenFileIn(HostCall& call)
+{
+    const CString spec(call.Str(0).c_str());
+    CString folder;
+    GetFolderPart(spec, folder);
+    CString extension = spec.Mid(folder.GetLength());
+    if (!extension.IsEmpty() && (extension[0] == u'/' || extension[0] == u'\\')) extension = extension.Mid(1);
+    call.Return(SendToMainFrame(UM_OPEN_FILE_IN, reinterpret_cast<WPARAM>(extension.GetString()),
+                                reinterpret_cast<LPARAM>(folder.GetString())) != 0);
+}
+
+void SaveProject(HostCall& call)
+{
+    SendToMainFrame(UM_SAVE_WORKSPACE, 0, 0);
+    call.Return(true);
+}
+
+// Reached only once the target's class is registered without the member
+// having been built for it: the same refusal as before.
+void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+
+constexpr HostTarget kEditor = ClassTarget(u"Editor");
+constexpr HostTarget kDocument = ClassTarget(u"Document");
+constexpr HostTarget kOutput = ClassTarget(u"Output");
+constexpr HostTarget kBreakpoint = ClassTarget(u"Breakpoint");
+constexpr HostTarget kProject = ClassTarget(u"Project");
+constexpr HostTarget kSolution = ClassTarget(u"Solution");
+constexpr HostTarget kDesigner = ClassTarget(u"DHTMLEditor");
+constexpr HostTarget kBrowser = ServiceTarget(u"Browser");
+constexpr HostTarget kHtmlDialog = ServiceTarget(u"HtmlDialog");
+constexpr HostTarget kPopupList = ClassTarget(u"PopupList");
+
+using enum HostKind;
+using enum HostThread;
+
+const HostMemberRow kRows[] = {
+    {u"getActiveEditor", Method, {}, VT_VARIANT, true, UI, kEditor, false, NotYet},
+    {u"getEditor", Method, {PAny, Opt(DefBool(false))}, VT_VARIANT, true, UI, kEditor, false, NotYet},
+    {u"openEditor", Method, {PAny, Opt(DefBool(false)), Opt(kNone)}, VT_VARIANT, true, UI,
+     MessageTarget(UM_OPEN_EDITOR), false, OpenEditor},
+    {u"newEditor", Method, {PAny, Opt(DefBool(false))}, VT_VARIANT, true, UI, MessageTarget(UM_OPEN_EDITOR), false,
+     NewEditor},
+    {u"getData", Method, {PStr}, VT_VARIANT, true, Caller, kNoTarget, false, GetData},
+    {u"getDocument", Method, {Opt(DefInt(0))}, VT_VARIANT, false, UI, kDocument, false, NotYet},
+    {u"saveAll", Method, {Opt(DefBool(true))}, VT_BOOL, false, UI, MessageTarget(UM_AUTO_SAVE), false, SaveAll},
+    {u"openFileIn", Method, {PStr}, VT_BOOL, false, UI, MessageTarget(UM_OPEN_FILE_IN), false, OpenFileIn},
+    {u"getOutput", Method, {Opt(DefText(u"Results")), Opt(DefBool(true))}, VT_DISPATCH, true, UI, kOutput, false,
+     NotYet},
+    {u"getNotes", Method, {Opt(DefText(u"Notes")), Opt(DefBool(true))}, VT_DISPATCH, true, UI, kOutput, false,
+     NotYet},
+    {u"getBreakpointList", Method, {}, VT_DISPATCH, false, Caller, kBreakpoint, false, NotYet},
+    {u"openProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NotYet},
+    {u"newProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NotYet},
+    {u"getCurrentProject", Method, {}, VT_VARIANT, false, UI, kProject, false, NotYet},
+    {u"saveProject", Method, {}, VT_BOOL, true, UI, MessageTarget(UM_SAVE_WORKSPACE), false, SaveProject},
+    {u"openSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NotYet},
+    {u"newSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NotYet},
+    {u"getCurrentSolution", Method, {}, VT_VARIANT, true, UI, kSolution, false, NotYet},
+    {u"getActiveWindow", Method, {Opt(DefText(u""))}, VT_VARIANT, true, UI, kEditor, false, NotYet},
+    {u"getActiveDOM", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},
+    {u"getActiveDHTMLEditor", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},
+    {u"openBrowser", Method, {PStr, PBool}, VT_VARIANT, false, UI, kBrowser, false, NotYet},
+    {u"showHTMLDialog", Method, {PAny, PAny, Opt(DefText(u""))}, VT_VARIANT, false, Caller, kHtmlDialog, false,
+     NotYet},
+    {u"showHtmlPopup", Method, {PStr, PStr, PAny, Opt(DefText(u""))}, VT_VARIANT, false, Caller, kBrowser, false,
+     NotYet},
+    {u"showHtmlWindow", Method, {PStr, PStr, Opt(kNone)}, VT_VARIANT, false, Caller, kBrowser, false, NotYet},
+    {u"showHtmlToolWindow", Method, {PStr, PStr, PAny, Opt(DefText(u""))}, VT_EMPTY, false, Caller, kBrowser, false,
+     NotYet},
+    {u"showPopupList", Method, {PAny, PAny, Opt(kNone), PAny, PStr, Opt(DefText(u"")), Opt(kNone)}, VT_EMPTY, false,
+     Caller, kPopupList, false, NotYet},
+};
+
+} // namespace
+
+std::span<const HostMemberRow> HostEditorMembers() { return kRows; }

@@ -1,0 +1,264 @@
+// The Host members that make objects, menus and toolbars. Members whose
+// object class the program does not have yet name the class as their
+// target and refuse until it is there.
+#include "scripting/objects/HostMemberTable.h"
+
+#include "app/shared/CXArray.h"
+#include "app/shared/CXAssociation.h"
+#include "app/shared/CXList.h"
+#include "app/shared/ScriptParams.h"
+#include "app/shared/CXMap.h"
+#include "app/shared/CXRect.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/CXRange.h"
+#include "app/shared/CXToken.h"
+#include "app/shared/PathRoutines.h"
+#include "mainframe/MainFrameMessages.h"
+#include "platform/com/objbase.h"
+#include "scripting/CXHost.h"
+#include "platform/win/menus/menus.h"
+#include "scripting/objects/ScriptGlobals.h"
+#include "scripting/objects/ScriptMenus.h"
+#include "scriptobjects/ui/CXMenu.h"
+#include "scriptobjects/ui/CXToolBar.h"
+#include "scriptobjects/data/CXFile.h"
+
+namespace {
+
+void NewPoint(HostCall& call) { call.ReturnObject(call.host.NewPoint(call.Any(0), call.Any(1))); }
+
+void NewList(HostCall& call) { call.ReturnObject(call.host.NewList(call.Any(0))); }
+
+// A script's toolbar lasts as long as the script keeps its object: it is
+// not kept as a script global behind the script's back.
+void NewToolBar(HostCall& call)
+{
+    const std::u16string name = call.Str(0);
+    VARIANT bar = call.host.NewToolBar(name.c_str(), call.Any(1));
+    call.ReturnVariant(bar);
+    VariantClear(&bar);
+}
+
+// The toolbar a script stored as the global "ToolBar." + name; "Main"
+// (that letter case only) always answers: the main toolbar's object, made
+// and stored the first time.
+void GetToolBar(HostCall& call)
+{
+    const std::u16string name = call.Str(0);
+    VARIANT bar;
+    VariantInit(&bar);
+    if (GetScriptGlobal(u"ToolBar." + name, bar)) {
+        call.ReturnVariant(bar);
+    } else if (name == u"Main") {
+        V_VT(&bar) = VT_DISPATCH;
+        bar.pdispVal = (new CXToolBar(u"Main", nullptr, u""))->GetIDispatch(FALSE);
+        SetScriptGlobal(u"ToolBar.Main", bar);
+        call.ReturnVariant(bar);
+    }
+    VariantClear(&bar);
+}
+
+void NewToolBarButton(HostCall& call)
+{
+    const std::u16string kind = call.Str(0);
+    VARIANT button = call.host.NewToolBarButton(kind.c_str());
+    call.ReturnVariant(button);
+    VariantClear(&button);
+}
+
+void NewAssociation(HostCall& call)
+{
+    auto* association = new CXAssociation;
+    association->SetKey(call.Any(0));
+    association->SetValueMember(call.Any(1));
+    call.ReturnObject(association->GetIDispatch(FALSE));
+}
+
+void NewRange(HostCall& call)
+{
+    const long startLine = call.Int(0);
+    const long startChar = call.Int(1);
+    const long endLine = call.Missing(2) ? startLine : call.Int(2);
+    const long endChar = call.Missing(3) ? startChar : call.Int(3);
+    call.ReturnObject((new CXRange(int(startLine), int(startChar), int(endLine), int(endChar)))->GetIDispatch(FALSE));
+}
+
+void NewMap(HostCall& call) { call.ReturnObject((new CXMap)->GetIDispatch(FALSE)); }
+
+// The size is the array's growth step; -1 (or any size below 1) its default.
+void NewArray(HostCall& call) { call.ReturnObject((new CXArray(int(call.Int(0))))->GetIDispatch(FALSE)); }
+
+// A left not below the right is a width, a top not below the bottom a
+// height: the rectangle is then centred on the main window that way.
+void NewRect(HostCall& call)
+{
+    RECT rect{int(call.Int(0)), int(call.Int(1)), int(call.Int(2)), int(call.Int(3))};
+    RECT window{};
+    if (HWND main = GetMainFrameWindow()) GetWindowRect(main, &window);
+    if (rect.left >= rect.right) {
+        const int width = rect.left;
+        rect.left = window.left + (window.right - window.left) / 2 - width / 2;
+        rect.right = rect.left + width;
+    }
+    if (rect.top >= rect.bottom) {
+        const int height = rect.top;
+        rect.top = window.top + (window.bottom - window.top) / 2 - height / 2;
+        rect.bottom = rect.top + height;
+    }
+    call.ReturnObject((new CXRect(rect))->GetIDispatch(FALSE));
+}
+
+void NewToken(HostCall& call)
+{
+    auto* token = new CXToken;
+    const std::u16string text = call.Str(0);
+    token->m_strString = CString(text.data(), int(text.size()));
+    token->m_nLineIndex = call.Int(1);
+    token->m_nCharIndex = call.Int(2);
+    call.ReturnObject(token->GetIDispatch(FALSE));
+}
+
+void NewFile(HostCall& call)
+{
+    CString path = CXFile::PathFromVariant(call.Any(0));
+    const std::u16string_view view = path.View();
+    if (view.rfind(u"\\\\", 0) == 0 || view.rfind(u"//", 0) == 0) {
+        CString mapped;
+        if (MapToDriveBasedPath(path, mapped)) path = mapped;
+    }
+    call.ReturnObject((new CXFile(path))->GetIDispatch(FALSE));
+}
+
+// Outside objects come only from the layer's class table; the two browser
+// names stand for programs this system does not have.
+void CreateObject(HostCall& call)
+{
+    const CString id(call.Str(0).c_str());
+    if (id.IsEmpty() || id.CompareNoCase(u"InternetExplorer") == 0 || id.CompareNoCase(u"Netscape") == 0) return;
+    CLSID clsid{};
+    const HRESULT found = id[0] == u'{' ? CLSIDFromString(id.GetString(), &clsid) : CLSIDFromProgID(id.GetString(), &clsid);
+    if (FAILED(found)) return;
+    IDispatch* object = nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                reinterpret_cast<void**>(&object))) ||
+        !object)
+        return;
+    call.ReturnObject(object);
+}
+
+// Menus. A Menu object for a handle in a set.
+IDispatch* MenuObject(const CString& label, const CString& set, HMENU menu)
+{
+    return (new CXMenu(label.GetString(), set.GetString(), menu))->GetIDispatch(FALSE);
+}
+
+HMENU MenuBarOf(const CString& dottedSet)
+{
+    return reinterpret_cast<HMENU>(SendToMainFrame(UM_GET_SCRIPT_MENU, 0, reinterpret_cast<LPARAM>(dottedSet.GetString())));
+}
+
+void GetMenu(HostCall& call)
+{
+    const CString name(call.Str(0).c_str());
+    const CString set(call.Str(1).c_str());
+    if (set.Find(u'*') >= 0) {
+        // Every menu set: the main menu's; the document types' menus come
+        // with their templates' menus.
+        auto* list = new CXList;
+        if (HMENU sub = FindOrAppendSubmenu(MenuBarOf(u".main"), name))
+            list->AddObject(MenuObject(name, u".main", sub), false);
+        call.ReturnObject(list->GetIDispatch(FALSE));
+        return;
+    }
+    const CString dotted = DottedMenuSet(set);
+    HMENU menu = nullptr;
+    if (name.CompareNoCase(u"$Context") == 0) {
+        menu = reinterpret_cast<HMENU>(SendToMainFrame(UM_GET_MENU_HANDLE, 0, reinterpret_cast<LPARAM>(set.GetString())));
+    } else {
+        menu = MenuBarOf(dotted);
+        if (name.CompareNoCase(u"main") != 0) menu = FindOrAppendSubmenu(menu, name);
+    }
+    if (::IsMenu(menu)) call.ReturnObject(MenuObject(name, dotted, menu));
+}
+
+void NewMenu(HostCall& call)
+{
+    const CString label(call.Str(0).c_str());
+    CString set = DottedMenuSet(CString(call.Str(1).c_str()));
+    const CString after(call.Str(2).c_str());
+    auto* parent = static_cast<CXMenu*>(VariantToObject(call.Any(3), RUNTIME_CLASS(CXMenu)));
+    if (parent) set = parent->m_strFileType;
+    if (!after.IsEmpty()) {
+        HMENU into = parent ? parent->m_hMenu : MenuBarOf(set);
+        const int anchor = FindMenuAnchor(into, after, false);
+        if (anchor < 0) return;
+        HMENU created = ::CreatePopupMenu();
+        if (!::InsertMenu(into, UINT(anchor + 1), MF_BYPOSITION | MF_POPUP | MF_STRING,
+                          reinterpret_cast<UINT_PTR>(created), label.GetString())) {
+            ::DestroyMenu(created);
+            return;
+        }
+        AddScriptMenuHandle(created);
+        call.ReturnObject(MenuObject(label, set, created));
+        return;
+    }
+    HMENU created = ::CreatePopupMenu();
+    if (parent) {
+        if (!::AppendMenu(parent->m_hMenu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(created), label.GetString())) {
+            ::DestroyMenu(created);
+            return;
+        }
+    }
+    AddScriptMenuHandle(created);
+    call.ReturnObject(MenuObject(label, set, created));
+}
+
+// Reached only once the target's class is registered without the member
+// having been built for it: the same refusal as before.
+void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+
+using enum HostKind;
+using enum HostThread;
+
+const HostMemberRow kRows[] = {
+    {u"createObject", Method, {PStr}, VT_VARIANT, true, Caller, kNoTarget, true, CreateObject},
+    {u"newMap", Method, {}, VT_DISPATCH, false, Caller, kNoTarget, false, NewMap},
+    {u"newList", Method, {Opt(kNone)}, VT_DISPATCH, false, Caller, kNoTarget, false, NewList},
+    {u"newAssociation", Method, {PAny, PAny}, VT_DISPATCH, false, Caller, kNoTarget, false, NewAssociation},
+    {u"newRange", Method, {PAny, PAny, Opt(kNone), Opt(kNone)}, VT_DISPATCH, false, Caller, kNoTarget, false,
+     NewRange},
+    {u"newArray", Method, {Opt(DefInt(-1))}, VT_DISPATCH, false, Caller, kNoTarget, false, NewArray},
+    {u"newPoint", Method, {Opt(DefInt(0)), Opt(DefInt(0))}, VT_DISPATCH, false, Caller, kNoTarget, false, NewPoint},
+    {u"newRect", Method, {Opt(DefInt(0)), Opt(DefInt(0)), Opt(DefInt(0)), Opt(DefInt(0))}, VT_DISPATCH, false, Caller,
+     kNoTarget, false, NewRect},
+    {u"newToken", Method, {PStr, PInt, PInt}, VT_DISPATCH, false, Caller, kNoTarget, false, NewToken},
+    {u"newFile", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, kNoTarget, false, NewFile},
+    {u"newProgressBar", Method, {PStr, Opt(DefText(u"")), Opt(DefInt(0)), Opt(DefInt(100)), Opt(DefInt(10))},
+     VT_VARIANT, true, UI, ClassTarget(u"ProgressBar"), false, NotYet},
+    {u"newProcess", Method, {}, VT_DISPATCH, true, Caller, ClassTarget(u"Process"), false, NotYet},
+    {u"newProgramCounter", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"ProgramCounter"), false, NotYet},
+    {u"newLayoutRect", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"LayoutRect"), false, NotYet},
+    {u"newOption", Method, {PStr, PAny, Opt(DefInt(0)), Opt(DefText(u""))}, VT_DISPATCH, false, Caller,
+     ClassTarget(u"Option"), false, NotYet},
+    {u"newTool", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, ClassTarget(u"Tool"), false, NotYet},
+    {u"newCommand", Method, {PStr, PStr, Opt(DefText(u"")), Opt(DefBool(false))}, VT_VARIANT, false, Caller,
+     ClassTarget(u"Command"), false, NotYet},
+    {u"newInternetConnection", Method, {PStr, PStr}, VT_VARIANT, false, Caller, ClassTarget(u"InternetConnection"),
+     false, NotYet},
+    {u"newPackage", Method, {PAny, PAny, Opt(kNone), Opt(DefText(u"")), Opt(DefText(u"")), Opt(DefText(u""))},
+     VT_DISPATCH, true, Caller, ClassTarget(u"Package"), false, NotYet},
+    {u"getMenu", Method, {PStr, PStr}, VT_VARIANT, true, UI, MessageTarget(UM_GET_SCRIPT_MENU), false, GetMenu},
+    {u"newMenu", Method, {PStr, PStr, PStr, Opt(kNone)}, VT_VARIANT, true, Caller, kNoTarget, false, NewMenu},
+    {u"newDynamicMenu", Method,
+     {PStr, PStr, PAny, Opt(DefText(u"")), Opt(DefBool(false)), Opt(DefBool(false)), Opt(DefBool(false))}, VT_VARIANT,
+     true, UI, ClassTarget(u"DynamicMenu"), false, NotYet},
+    {u"newToolBar", Method, {PStr, Opt(DefText(u"")), Opt(DefText(u""))}, VT_VARIANT, true, UI,
+     MessageTarget(UM_CREATE_SCRIPT_TOOLBAR), false, NewToolBar},
+    {u"getToolBar", Method, {PStr}, VT_VARIANT, true, Caller, kNoTarget, false, GetToolBar},
+    {u"newToolBarButton", Method, {PStr}, VT_VARIANT, true, UI, MessageTarget(UM_NEW_TOOLBAR_BUTTON), false,
+     NewToolBarButton},
+};
+
+} // namespace
+
+std::span<const HostMemberRow> HostFactoryMembers() { return kRows; }

@@ -1,0 +1,164 @@
+#include "scripting/objects/ScriptingLifecycle.h"
+
+#include "app/shared/CXMapFile.h"
+#include "scripting/CXScript.h"
+#include "scripting/HostScriptData.h"
+#include "scripting/objects/HostPreferences.h"
+#include "scripting/objects/MapFileCache.h"
+#include "scripting/objects/ScriptGlobals.h"
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex g_breakpointLock;
+std::map<std::u16string, std::map<std::u16string, IScriptBreakpoint*>>& Breakpoints()
+{
+    static auto* breakpoints = new std::map<std::u16string, std::map<std::u16string, IScriptBreakpoint*>>;
+    return *breakpoints;
+}
+
+CXMapFile* g_smartKeysActiveStateMap = nullptr;
+
+// Every registered breakpoint taken out of the registry (their references
+// go with them).
+std::vector<IScriptBreakpoint*> TakeBreakpoints()
+{
+    std::vector<IScriptBreakpoint*> taken;
+    std::lock_guard lock(g_breakpointLock);
+    for (auto& [path, keys] : Breakpoints())
+        for (auto& [key, breakpoint] : keys) taken.push_back(breakpoint);
+    Breakpoints().clear();
+    return taken;
+}
+
+void ReleaseSmartKeysMap()
+{
+    if (g_smartKeysActiveStateMap) g_smartKeysActiveStateMap->Release();
+    g_smartKeysActiveStateMap = nullptr;
+}
+
+} // namespace
+
+void InitScripting()
+{
+    // A start begins with no map file of an earlier one (another data
+    // folder when the program object is made again).
+    ReleasePreferences();
+    ReleaseSmartKeysMap();
+    MapFileCache::SaveAndRelease();
+    MapFileCache::Install();
+}
+
+CXMapFile* GetSmartKeysActiveStateMap()
+{
+    if (!g_smartKeysActiveStateMap) {
+        g_smartKeysActiveStateMap = MapFileCache::Open(u"SmartKeysActiveState.map", true, false);
+        if (g_smartKeysActiveStateMap) {
+            if (MapFileObjectMaker maker = GetMapFileObjectMaker()) {
+                g_smartKeysActiveStateMap->AddRef();
+                if (IDispatch* d = maker(g_smartKeysActiveStateMap)) {
+                    VARIANT object;
+                    VariantInit(&object);
+                    V_VT(&object) = VT_DISPATCH;
+                    object.pdispVal = d;
+                    SetScriptGlobal(u"SmartKeysActiveState", object);
+                    VariantClear(&object);
+                }
+            }
+        }
+    }
+    return g_smartKeysActiveStateMap;
+}
+
+void ReleaseScriptingResources()
+{
+    ReleaseSharedScriptObjects();
+    ReleaseAllScriptMaps();
+    ReleaseSmartKeysMap();
+    ReleasePreferences();
+    // Every map file is written as it stands, then let go.
+    MapFileCache::SaveAndRelease();
+    ReleaseScriptGlobals();
+    for (IScriptBreakpoint* breakpoint : TakeBreakpoints()) {
+        breakpoint->Remove();
+        breakpoint->Release();
+    }
+}
+
+void ReleaseScriptingAtEarlyExit()
+{
+    ReleaseScriptGlobals();
+    ReleaseAllScriptMaps();
+    ReleaseSmartKeysMap();
+    ReleasePreferences();
+    MapFileCache::ReleaseWithoutSaving();
+}
+
+void RegisterScriptBreakpoint(IScriptBreakpoint* breakpoint, const std::u16string& path, const std::u16string& key)
+{
+    if (!breakpoint) return;
+    breakpoint->AddRef();
+    IScriptBreakpoint* old = nullptr;
+    {
+        std::lock_guard lock(g_breakpointLock);
+        auto& slot = Breakpoints()[path][key];
+        old = slot;
+        slot = breakpoint;
+    }
+    if (old) old->Release();
+}
+
+std::map<std::u16string, IScriptBreakpoint*> GetScriptBreakpoints(const std::u16string& path)
+{
+    std::lock_guard lock(g_breakpointLock);
+    auto it = Breakpoints().find(path);
+    if (it == Breakpoints().end()) return {};
+    for (auto& [key, breakpoint] : it->second) breakpoint->AddRef();
+    return it->second;
+}
+
+void ResetScriptBreakpoints()
+{
+    std::vector<IScriptBreakpoint*> all;
+    {
+        std::lock_guard lock(g_breakpointLock);
+        for (auto& [path, keys] : Breakpoints())
+            for (auto& [key, breakpoint] : keys) {
+                breakpoint->AddRef();
+                all.push_back(breakpoint);
+            }
+    }
+    for (IScriptBreakpoint* breakpoint : all) {
+        breakpoint->Reset();
+        breakpoint->Release();
+    }
+}
+
+int CountResolvedScriptBreakpoints()
+{
+    std::vector<IScriptBreakpoint*> all;
+    {
+        std::lock_guard lock(g_breakpointLock);
+        for (auto& [path, keys] : Breakpoints())
+            for (auto& [key, breakpoint] : keys) {
+                breakpoint->AddRef();
+                all.push_back(breakpoint);
+            }
+    }
+    int resolved = 0;
+    for (IScriptBreakpoint* breakpoint : all) {
+        resolved += breakpoint->IsResolved() ? 1 : 0;
+        breakpoint->Release();
+    }
+    return resolved;
+}
+
+int CountScriptBreakpoints()
+{
+    std::lock_guard lock(g_breakpointLock);
+    int count = 0;
+    for (auto& [path, keys] : Breakpoints()) count += static_cast<int>(keys.size());
+    return count;
+}

@@ -1,0 +1,59 @@
+// The parts of the index file format shared by its cells: the streams they
+// are read from and written to, the format's own strings, and the two
+// routines that make cell trees from a file and from a script value.
+//
+// Reading trusts nothing in the file: counts and lengths are bounded by the
+// bytes that remain, references must point just past their offsets and end
+// inside the file, and nesting is limited, so a damaged file gives fewer
+// cells, never a crash or an allocation the file does not back.
+#pragma once
+
+#include "platform/com/oaidl.h"
+
+#include <cstdio>
+#include <string>
+
+class IndexCell;
+
+// A file being read: its size fixed when it was opened.
+struct IndexStream {
+    FILE* file = nullptr;
+    long long size = 0;
+    int depth = 0; // containers being read around the current cell
+
+    bool Read(void* buffer, size_t bytes) { return std::fread(buffer, 1, bytes, file) == bytes; }
+    bool ReadInt(int& value);
+    long long Tell() const { return ftello(file); }
+    bool Seek(long long position) { return fseeko(file, position, SEEK_SET) == 0; }
+    long long Remaining() const { return size - Tell(); }
+};
+
+// A file being written; `ok` turns false at the first failed write.
+struct IndexWriter {
+    FILE* file = nullptr;
+    bool ok = true;
+
+    void Write(const void* data, size_t bytes) { ok = ok && std::fwrite(data, 1, bytes, file) == bytes; }
+    void WriteByte(int value)
+    {
+        const unsigned char b = static_cast<unsigned char>(value);
+        Write(&b, 1);
+    }
+    void WriteInt(int value);
+    long long Tell() const { return ftello(file); }
+    void Seek(long long position) { ok = ok && fseeko(file, position, SEEK_SET) == 0; }
+};
+
+// Index strings: a one-byte length up to 254, else 0xFF and a 2-byte length
+// up to 0xFFFD, else 0xFF 0xFFFF and a 4-byte length; then the bytes in the
+// program's default code page.
+bool ReadIndexString(IndexStream& in, std::u16string& out);
+void WriteIndexString(IndexWriter& out, const std::u16string& text);
+
+// A kind byte and the cell that follows; null at the end of the data, for
+// an unknown kind or for damaged data.
+IndexCell* ReadIndexCell(IndexStream& in);
+// The cell tree for a script value: 4-byte integers, strings, associations,
+// lists, maps and arrays (their items held through references, integers
+// aside). False, with nothing made, when anything in the value has no cell.
+bool ValueToIndexCell(const VARIANT& value, IndexCell*& out);

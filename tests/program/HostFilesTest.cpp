@@ -1,0 +1,152 @@
+// The Host's file, process, HTTP and editor members in the running program:
+// a hot key runs a script that walks a fixture folder, posts what it found
+// to a loopback HTTP server the test runs, has a real child write the
+// server's answer to a file, opens a file of the fixture in an editor, and
+// reports a folder search, a refused member, a rectangle centred on the main
+// window and a menu it put into the menu bar after Tools.
+// Seen from outside: what the server received, the child's file, and the
+// editor's name in the main window's title.
+#include "tests/program/ProgramHarness.h"
+
+#include "tests/platform/net/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+using namespace progtest;
+
+namespace {
+
+// Hotkeys.bin binding Ctrl+Shift+F6 to one script, run on the user-interface
+// thread: the version, one record (path, key text, modifier flags, virtual
+// key, run-asynchronously flag, two texts, three numbers) and the empty end
+// record; strings are UTF-16 with their marker and length.
+std::string HotkeysFile(const std::string& path)
+{
+    std::string out;
+    auto integer = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto text = [&](const std::string& s) {
+        out += "\xFF\xFE\xFF";
+        if (s.size() < 255) {
+            out.push_back(static_cast<char>(s.size()));
+        } else {
+            out.push_back('\xFF');
+            out.push_back(static_cast<char>(s.size() & 0xFF));
+            out.push_back(static_cast<char>(s.size() >> 8));
+        }
+        for (char c : s) {
+            out.push_back(c);
+            out.push_back('\0');
+        }
+    };
+    integer(1);
+    text(path);
+    text("Ctrl + Shift + F6");
+    integer(6);
+    integer(0x75);
+    integer(0);
+    text("");
+    text("");
+    integer(0);
+    integer(0);
+    integer(0);
+    return out;
+}
+
+class HostFilesTest : public ProgramTest {};
+
+TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
+{
+    // The fixture: two Java files (one in a subfolder), a text file, a hidden
+    // folder and a link from the subfolder back to the top.
+    const auto fixture = Program().WorkDir() / "fixture";
+    Program().AddDocument("fixture/A.java", "class A {}\n");
+    Program().AddDocument("fixture/b.txt", "text\n");
+    Program().AddDocument("fixture/sub/c.java", "class C {}\n");
+    Program().AddDocument("fixture/.hidden/h.java", "class H {}\n");
+    std::filesystem::create_directory_symlink(fixture, fixture / "sub" / "loop");
+
+    std::mutex lock;
+    std::string walked, done;
+    LoopbackHttpServer server([&](const LoopbackRequest& r, LoopbackReply& reply) {
+        std::lock_guard g(lock);
+        if (r.path == "/walk") {
+            walked = r.body;
+            reply.StartChunked(200);
+            reply.Chunk("walked-");
+            reply.Chunk(r.headers.count("x-walk") ? r.headers.at("x-walk") : "no-header");
+            reply.EndChunks();
+        } else {
+            done = r.body;
+            reply.Whole(200, "ok");
+        }
+    });
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.Port());
+    const auto out = Program().WorkDir() / "child wrote.txt";
+    const std::string fix = fixture.string();
+    const auto script = Program().AddTool(
+        "Scripts/files.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var fix = '" + fix + "';\n"
+        "  var files = getDirectoryFiles(fix, '*.java;*.*', true);\n"
+        "  var names = [];\n"
+        "  for (var i = 0; i < files.count; i++) names.push(getRelativePath(files.item(i).path, fix));\n"
+        "  var answer = HttpPost('X-Walk: yes', '" + url + "/walk', names.join('|'));\n"
+        "  var started = execute('/bin/sh', 'sh -c \"echo ' + answer + ' > \\'" + out.string() + "\\'\"');\n"
+        "  var opened = openEditor(fix + '/A.java', true);\n"
+        "  var refused = '';\n"
+        "  try { getActiveEditor(); } catch (e) { refused = e.description; }\n"
+        "  var r = newRect(300, 200);\n"
+        "  var bar = getMenu('main', '.main'), items = bar.count;\n"
+        "  var scripted = newMenu('Scripted', '.main', 'Tools');\n"
+        "  scripted.appendSeparator(); bar.drawMenuBar();\n"
+        "  var menu = [bar.count - items, bar.getItemLabel(bar.getItemIndex('Tools') + 1), scripted.fileType].join(';');\n"
+        "  var found = [];\n"
+        "  for (var f = findFirstFile(fix, '*.java', true), n = f; n != null; n = findNextFile(f))\n"
+        "    found.push(f.getFile().name);\n"
+        "  HttpPost('', '" + url + "/done', [started, opened, pathExists(fix + '/none'), refused,\n"
+        "                                   r.left, r.top, r.right - r.left, r.bottom - r.top, found.join(';'), menu].join(','));\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFile(script.string()));
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+
+    // The child's file holds the whole answer of the chunked reply.
+    EXPECT_TRUE(Program().WaitForFile(out, "walked-yes")) << "no child wrote the server's answer";
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard g(lock);
+        return !done.empty();
+    })) << "the script did not finish";
+    {
+        std::lock_guard g(lock);
+        // Every Java file twice (it matches both masks), the hidden folder
+        // passed over, the link back to the top not walked again.
+        EXPECT_EQ(walked, "A.java|A.java|b.txt|sub/c.java|sub/c.java");
+        // A member whose object class is not in the program refuses by name;
+        // a rectangle of a width and a height is centred on the main window.
+        const auto info = GetWindowInfo(main);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(done, "true,true,false,Host.getActiveEditor() is not available in this version," +
+                            std::to_string(info->x + info->width / 2 - 150) + "," +
+                            std::to_string(info->y + info->height / 2 - 100) + ",300,200,A.java;sub,1;Scripted;.main");
+    }
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("A.java") != std::string::npos; }))
+        << WindowTitle(main);
+    ASSERT_TRUE(Program().SettledShot(main, "host-files"));
+    KeepShot("host-files", "HostFilesEditor");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+} // namespace
