@@ -6,6 +6,7 @@
 // window's state and then takes the window down. Every refusal leaves the
 // program as it was, apart from the close-refused flag that the questions
 // set.
+#include "scripting/ScheduledCall.h" // Application object
 #include "mainframe/CMainFrame.h"
 
 #include "scriptobjects/ui/CInfoPanel.h"
@@ -186,6 +187,8 @@ void CMainFrame::OnClose()
 
     g_bDocumentsSaved = 0;
     g_bShuttingDown = 1;
+    // Application object: calls scheduled by scripts end without running.
+    KillScheduledCalls();
     const auto refuse = [] {
         g_bShuttingDown = 0;
         g_bCloseRefused = 1;
@@ -286,6 +289,8 @@ void CMainFrame::OnEndSession(BOOL bEnding)
 {
     if (bEnding) {
         g_bShuttingDown = 1;
+        // Application object: calls scheduled by scripts end without running.
+        KillScheduledCalls();
         ReleaseWaitingThreads();
         if (CExpressDocManager* manager = DocManager()) manager->SaveTemplateSettings();
         RunCleanupScript();

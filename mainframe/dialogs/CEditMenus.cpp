@@ -122,7 +122,7 @@ void AppendPair(CXList& list, const CString& label, IDispatch* value)
         ::VariantInit(&held);
         V_VT(&held) = VT_DISPATCH;
         held.pdispVal = value; // the pair copies it with its own reference
-        pair->SetValue(held);
+        pair->SetValueMember(held);
         value->Release();
     }
     list.AddObject(pair->GetIDispatch(FALSE), false);

@@ -57,7 +57,7 @@ void Append(CXList& list, const char* label, CCmdTarget* value)
         ::VariantInit(&v);
         V_VT(&v) = VT_DISPATCH;
         v.pdispVal = value->GetIDispatch(FALSE);
-        pair->SetValue(v);
+        pair->SetValueMember(v);
         value->GetIDispatch(FALSE)->Release();
     }
     list.AddObject(pair->GetIDispatch(FALSE), false);

@@ -1,0 +1,127 @@
+// The Application's members for help, pages, generators, debuggers, the
+// environment and stop entries, and the help engine object's members.
+#include "scripting/objects/ApplicationMemberTable.h"
+
+#include "app/shared/OutputLines.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/base/utf.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+using enum HostKind;
+using enum HostThread;
+
+std::u16string ValueText(const HostCall& call, UINT i)
+{
+    if (call.Missing(i)) return {};
+    VARIANT text;
+    VariantInit(&text);
+    std::u16string result;
+    if (SUCCEEDED(VariantChangeType(&text, const_cast<VARIANT*>(&call.Any(i)), 0, VT_BSTR)) && text.bstrVal)
+        result.assign(text.bstrVal, SysStringLen(text.bstrVal));
+    VariantClear(&text);
+    return result;
+}
+
+void Nothing(HostCall&) {}
+void False(HostCall& call) { call.Return(false); }
+
+// The help engine is not there until the information panel loads its
+// indexes: showing help answers false, with the trace line still written.
+void ShowHelp(HostCall& call)
+{
+    const std::u16string keyword = call.Str(0), target = ValueText(call, 1), extra = ValueText(call, 2);
+    if (g_bTraceScripts)
+        WriteOutput(CString(u"Trace: Application::showHelp(") + keyword.c_str() + u"," + target.c_str() + u"," +
+                    extra.c_str() + u")\r\n");
+    call.Return(false);
+}
+
+void KernoInstalled(HostCall& call) { call.Return(g_bKernoEnabled != 0); }
+
+std::mutex g_environmentLock; // getenv and setenv are not safe side by side
+
+void GetEnvironment(HostCall& call)
+{
+    const std::string name = vesk::Utf16ToUtf8(call.Str(0));
+    std::lock_guard guard(g_environmentLock);
+    if (name.empty() || name.find('=') != std::string::npos) return;
+    if (const char* value = ::getenv(name.c_str())) call.Return(vesk::Utf8ToUtf16(value));
+}
+
+void SetEnvironment(HostCall& call)
+{
+    const std::string name = vesk::Utf16ToUtf8(call.Str(0)), value = vesk::Utf16ToUtf8(call.Str(1));
+    std::lock_guard guard(g_environmentLock);
+    if (name.empty() || name.find('=') != std::string::npos || name.find('\0') != std::string::npos) return;
+    const char* old = ::getenv(name.c_str());
+    const std::u16string before = old ? vesk::Utf8ToUtf16(old) : std::u16string();
+    if (::setenv(name.c_str(), value.c_str(), 1) == 0) call.Return(std::u16string_view(before));
+}
+
+void MinusOne(HostCall& call) { call.Return(-1L); }
+void EmptyText(HostCall& call) { call.Return(u""); }
+
+void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+
+constexpr HostParam S = PStr, I = PInt, A = PAny;
+constexpr HostParam V = Opt(kNone);
+constexpr HostTarget Browser = ServiceTarget(u"BrowserViews");
+constexpr HostTarget Generators = ServiceTarget(u"Generators");
+constexpr HostTarget Debugger = ServiceTarget(u"JdkDebugger");
+constexpr HostTarget InfoPanel = ServiceTarget(u"InfoPanel");
+constexpr HostTarget Logon = ServiceTarget(u"LogonDialog");
+constexpr HostTarget Hash = ServiceTarget(u"Md5");
+constexpr HostTarget StopEntries = ServiceTarget(u"ScriptStopEntries");
+constexpr HostTarget Folders = ServiceTarget(u"XdgFolders");
+constexpr HostTarget Windows = ServiceTarget(u"TopLevelWindows");
+
+const HostMemberRow kRows[] = {
+    // Help.
+    {u"showHelp", Method, {S, V, V}, VT_BOOL, false, Caller, kNoTarget, false, ShowHelp},
+    {u"isKernoInstalled", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, KernoInstalled},
+    {u"isKernoLoaded", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, False},
+    {u"getKernoItemList", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    // Pages, generators, debuggers, the environment, stop entries.
+    {u"openUrl", Method, {S}, VT_BOOL, false, UI, Browser, true, NotBuilt},
+    {u"IEInstalled", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, False},
+    {u"activeXInstalled", Method, {S}, VT_BOOL, false, Caller, kNoTarget, false, False},
+    {u"showGeneratedPage", Method, {V, V, V}, VT_EMPTY, false, UI, Generators, true, NotBuilt},
+    {u"compileGenerator", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"previewGenerator", Method, {V, V, V, V}, VT_VARIANT, false, UI, Generators, true, NotBuilt},
+    {u"parseGenerator", Method, {S, V}, VT_VARIANT, false, Caller, Generators, true, NotBuilt},
+    {u"newCALContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NotBuilt},
+    {u"newDashContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NotBuilt},
+    {u"newImage", Method, {S, I, I, I, V, V, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"openImage", Method, {S, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"newCLDebugger", Method, {S, S, S, V, V}, VT_DISPATCH, false, Caller, Debugger, true, NotBuilt},
+    {u"newScriptDebugger", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"newInfoPanel", Method, {S}, VT_VARIANT, false, UI, InfoPanel, false, NotBuilt},
+    {u"getInfoPanel", Method, {S, V}, VT_VARIANT, false, UI, InfoPanel, false, NotBuilt},
+    {u"getEnvironmentVariable", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, GetEnvironment},
+    {u"setEnvironmentVariable", Method, {S, S}, VT_VARIANT, false, Caller, kNoTarget, true, SetEnvironment},
+    {u"getFolder", Method, {S}, VT_BSTR, false, Caller, Folders, false, NotBuilt},
+    {u"hash", Method, {S}, VT_BSTR, false, Caller, Hash, false, NotBuilt},
+    {u"showLogonDialog", Method, {S, S, S, V, V}, VT_VARIANT, false, UI, Logon, false, NotBuilt},
+    {u"newStopCommand", Method, {S, S, V}, VT_DISPATCH, false, Caller, StopEntries, false, NotBuilt},
+    {u"activateApplication", Method, {S, V}, VT_BOOL, false, UI, Windows, false, NotBuilt},
+    {u"attachToDotNetForm", Method, {I}, VT_EMPTY, false, Caller, kNoTarget, false, Nothing},
+    {u"runDotNetApplication", Method, {S}, VT_I4, false, Caller, kNoTarget, true, MinusOne},
+    {u"getDotNetVersion", Method, {}, VT_BSTR, false, Caller, kNoTarget, false, EmptyText},
+};
+
+// The help engine object's own members: none does anything until the help
+// engine is there.
+const HostMemberRow kHelpRows[] = {
+    {u"lookup", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"showKeyword", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"showContent", Method, {A, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+};
+
+} // namespace
+
+std::span<const HostMemberRow> ApplicationPageMembers() { return kRows; }
+std::span<const HostMemberRow> HelpEngineMembers() { return kHelpRows; }

@@ -1,0 +1,302 @@
+// The Application's members for document, package and build types, the
+// registry, both clipboards, the keyboard, accelerators, workspace tabs,
+// settings, named directories, colours and the macro recorder.
+#include "scripting/objects/ApplicationMemberTable.h"
+
+#include "app/shared/CXList.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shared/ScriptParams.h"
+#include "editor/lines/CSyntaxColorItem.h"
+#include "editor/lines/SyntaxColors.h"
+#include "platform/base/globalmem.h"
+#include "platform/base/registry.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/win/keyboard.h"
+#include "platform/win/winuser.h"
+#include "scripting/CXApplication.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using enum HostKind;
+using enum HostThread;
+
+// The three hives scripts may name, by their long names only.
+HKEY Hive(const std::u16string& name)
+{
+    if (name == u"HKEY_CURRENT_USER") return HKEY_CURRENT_USER;
+    if (name == u"HKEY_LOCAL_MACHINE") return HKEY_LOCAL_MACHINE;
+    if (name == u"HKEY_CLASSES_ROOT") return HKEY_CLASSES_ROOT;
+    return nullptr;
+}
+
+void GetRegistryValue(HostCall& call)
+{
+    HKEY hive = Hive(call.Str(0));
+    std::u16string text;
+    HKEY key = nullptr;
+    const std::u16string path = call.Str(1), name = call.Str(2);
+    if (hive && RegOpenKeyEx(hive, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        DWORD size = 0, type = 0;
+        if (RegQueryValueEx(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size) {
+            std::u16string data(size / sizeof(char16_t) + 1, u'\0');
+            if (RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(data.data()), &size) ==
+                ERROR_SUCCESS)
+                text = data.c_str(); // up to the first null, whatever the type
+        }
+        RegCloseKey(key);
+    }
+    call.Return(std::u16string_view(text));
+}
+
+void SetRegistryValue(HostCall& call)
+{
+    HKEY hive = Hive(call.Str(0));
+    if (!hive) return call.Return(false);
+    const std::u16string path = call.Str(1), name = call.Str(2);
+    const std::u16string value = call.Missing(3) ? std::u16string() : call.Str(3);
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return call.Return(false);
+    const LSTATUS written = RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                          static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    call.Return(written == ERROR_SUCCESS);
+}
+
+void GetRegistrySubkeys(HostCall& call)
+{
+    HKEY hive = Hive(call.Str(0));
+    HKEY key = nullptr;
+    const std::u16string path = call.Str(1);
+    if (!hive || RegOpenKeyEx(hive, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    auto* list = new CXList;
+    for (DWORD i = 0;; ++i) {
+        char16_t name[261];
+        DWORD size = 261;
+        if (RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        list->AddString(name);
+    }
+    RegCloseKey(key);
+    call.ReturnObject(list->GetIDispatch(FALSE)); // the list's one reference
+}
+
+void GetClipboardText(HostCall& call)
+{
+    if (!::OpenClipboard(nullptr)) return;
+    std::u16string text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* chars = static_cast<const char16_t*>(::GlobalLock(data))) {
+            text = chars;
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+        return call.Return(std::u16string_view(text));
+    }
+    ::CloseClipboard();
+}
+
+void SetClipboardText(HostCall& call)
+{
+    const std::u16string text = GetStringParam(call.Any(0), u"1", u"Application.setClipboardText()");
+    if (!::OpenClipboard(nullptr)) return call.Return(false);
+    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    void* target = memory ? ::GlobalLock(memory) : nullptr;
+    if (!target) {
+        if (memory) ::GlobalFree(memory);
+        ::CloseClipboard();
+        return call.Return(false);
+    }
+    std::memcpy(target, text.c_str(), bytes);
+    ::GlobalUnlock(memory);
+    ::EmptyClipboard();
+    const bool stored = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!stored) ::GlobalFree(memory);
+    ::CloseClipboard();
+    call.Return(stored);
+}
+
+std::mutex g_privateLock;
+
+void GetPrivateClipboard(HostCall& call)
+{
+    VARIANT copy;
+    VariantInit(&copy);
+    {
+        std::lock_guard guard(g_privateLock);
+        VariantCopy(&copy, &g_privateClipboard);
+    }
+    call.ReturnVariant(copy);
+    VariantClear(&copy);
+}
+
+void SetPrivateClipboard(HostCall& call)
+{
+    if (!::OpenClipboard(nullptr)) return;
+    ::EmptyClipboard();
+    VARIANT copy, old;
+    VariantInit(&copy);
+    VariantCopy(&copy, const_cast<VARIANT*>(&call.Any(0)));
+    {
+        std::lock_guard guard(g_privateLock);
+        old = g_privateClipboard;
+        g_privateClipboard = copy;
+    }
+    ::CloseClipboard();
+    VariantClear(&old);
+}
+
+void IsKeyDown(HostCall& call) { call.Return((::GetAsyncKeyState(call.Int(0)) & 0x8000) != 0); }
+
+void KeyState(HostCall& call)
+{
+    if (call.Missing(0)) return call.Return(false);
+    const long key = VariantToInt(call.Any(0), -1);
+    call.Return(key != -1 && (::GetKeyState(key) & 0x8000) != 0);
+}
+
+void GetConfiguration(HostCall& call)
+{
+    CWinApp* app = AfxGetApp();
+    const std::u16string fallback = call.Str(2);
+    if (!app) return call.Return(std::u16string_view(fallback));
+    const CString value = app->GetProfileString(call.Str(0).c_str(), call.Str(1).c_str(), fallback.c_str());
+    call.Return(std::u16string_view(value.GetString(), value.GetLength()));
+}
+
+void SetConfiguration(HostCall& call)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString(call.Str(0).c_str(), call.Str(1).c_str(), call.Str(2).c_str());
+}
+
+void AddNamedDirectory(HostCall& call) { SetNamedDirectory(call.Str(0).c_str(), call.Str(1).c_str(), 0); }
+
+void ExpandNamedDirectory(HostCall& call)
+{
+    const std::u16string path = call.Str(0);
+    const CString expanded = ExpandNamedPath(path.c_str(), 0);
+    // An "@" name that no named directory answers expands to nothing.
+    if (!path.empty() && path[0] == u'@' && std::u16string(expanded.GetString()) == path) return call.Return(u"");
+    call.Return(std::u16string_view(expanded.GetString(), expanded.GetLength()));
+}
+
+std::u16string ColorText(COLORREF color)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%2.2X%2.2X%2.2X", GetRValue(color), GetGValue(color), GetBValue(color));
+    return std::u16string(text, text + 7);
+}
+
+void GetColorStyle(HostCall& call)
+{
+    const std::u16string name = call.Str(0);
+    if (CSyntaxColorItem* item = FindSyntaxColor(name.c_str())) return call.Return(ColorText(item->m_color));
+    call.Return(u"");
+}
+
+int HexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+void SetColorStyle(HostCall& call)
+{
+    const std::u16string name = call.Str(0), colour = call.Str(1);
+    CSyntaxColorItem* item = FindSyntaxColor(name.c_str());
+    // Exactly "#" and six hex digits; anything else changes nothing.
+    if (!item || colour.size() != 7 || colour[0] != u'#') return call.Return(u"");
+    int parts[3];
+    for (int i = 0; i < 3; ++i) {
+        const int high = HexDigit(colour[1 + 2 * i]), low = HexDigit(colour[2 + 2 * i]);
+        if (high < 0 || low < 0) return call.Return(u"");
+        parts[i] = high * 16 + low;
+    }
+    const std::u16string old = ColorText(item->m_color);
+    item->m_color = RGB(parts[0], parts[1], parts[2]);
+    call.Return(std::u16string_view(old));
+}
+
+void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+
+constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
+constexpr HostParam V = Opt(kNone);
+constexpr HostTarget Types = ServiceTarget(u"DocumentTypes");
+constexpr HostTarget Projects = ServiceTarget(u"Projects");
+constexpr HostTarget Keys = ServiceTarget(u"ScriptKeyInput");
+constexpr HostTarget Accelerators = ServiceTarget(u"ScriptAccelerators");
+constexpr HostTarget WorkspaceTabs = ServiceTarget(u"WorkspaceTabs");
+constexpr HostTarget SmartKeys = ServiceTarget(u"SmartKeyHandlers");
+constexpr HostTarget Recorder = ServiceTarget(u"MacroRecorder");
+
+const HostMemberRow kRows[] = {
+    // Document, package and build types.
+    {u"createDocumentType", Method, {S, S, S, S, V, V, V, V}, VT_DISPATCH, false, UI, Types, true, NotBuilt},
+    {u"defineFileGroup", Method, {S, S, V}, VT_EMPTY, false, UI, Types, true, NotBuilt},
+    {u"addCreateCustomType", Method, {S, S}, VT_EMPTY, false, UI, Types, true, NotBuilt},
+    {u"addNewMenuDialogItem", Method, {S, S}, VT_EMPTY, false, UI, Types, true, NotBuilt},
+    {u"getDocumentTemplate", Method, {S}, VT_VARIANT, false, UI, Types, false, NotBuilt},
+    {u"getDocumentTemplateList", Method, {}, VT_DISPATCH, false, UI, Types, false, NotBuilt},
+    {u"getUserTemplateFolder", Method, {S}, VT_BSTR, false, UI, Types, false, NotBuilt},
+    {u"addPackageType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, Projects, true,
+     NotBuilt},
+    {u"addBuildType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, Projects, true,
+     NotBuilt},
+    {u"getPropertyTree", Method, {V, V}, VT_DISPATCH, false, Caller, Projects, false, NotBuilt},
+    // Registry and clipboards.
+    {u"getRegistryValue", Method, {S, S, S}, VT_VARIANT, false, Caller, kNoTarget, false, GetRegistryValue},
+    {u"setRegistryValue", Method, {S, S, S, V}, VT_BOOL, false, Caller, kNoTarget, true, SetRegistryValue},
+    {u"getRegistrySubkeys", Method, {S, S}, VT_VARIANT, false, Caller, kNoTarget, false, GetRegistrySubkeys},
+    {u"getClipboardText", Method, {}, VT_VARIANT, false, Caller, kNoTarget, false, GetClipboardText},
+    {u"setClipboardText", Method, {A}, VT_BOOL, false, Caller, kNoTarget, true, SetClipboardText},
+    {u"getPrivateClipboard", Method, {V}, VT_VARIANT, false, Caller, kNoTarget, false, GetPrivateClipboard},
+    {u"setPrivateClipboard", Method, {A, V}, VT_EMPTY, false, Caller, kNoTarget, true, SetPrivateClipboard},
+    // Keys.
+    {u"simulateKeyPress", Method, {I, B, B}, VT_BOOL, false, Caller, Keys, true, NotBuilt},
+    {u"simulateKeyPressEx", Method, {V}, VT_EMPTY, false, Caller, Keys, true, NotBuilt},
+    {u"isKeyDown", Method, {I}, VT_BOOL, false, Caller, kNoTarget, false, IsKeyDown},
+    {u"getKeyState", Method, {V}, VT_BOOL, false, Caller, kNoTarget, false, KeyState},
+    {u"getNextKey", Method, {V, V}, VT_VARIANT, false, Caller, Keys, false, NotBuilt},
+    {u"registerAccelerator", Method, {S, S, V, V}, VT_BOOL, false, UI, Accelerators, true, NotBuilt},
+    {u"updateAccelerators", Method, {V}, VT_EMPTY, false, UI, Accelerators, false, NotBuilt},
+    {u"getHotkey", Method, {S}, VT_BSTR, false, UI, Accelerators, false, NotBuilt},
+    {u"getHotkeyList", Method, {}, VT_DISPATCH, false, UI, Accelerators, false, NotBuilt},
+    // Workspace tabs.
+    {u"addWorkspaceTab", Method, {S, S, S, V, V, V}, VT_VARIANT, false, UI, WorkspaceTabs, true, NotBuilt},
+    {u"activateCurrentTab", Method, {}, VT_VARIANT, false, UI, WorkspaceTabs, false, NotBuilt},
+    {u"selectWorkspaceTab", Method, {V}, VT_BOOL, false, UI, WorkspaceTabs, false, NotBuilt},
+    {u"updateWorkspaceTab", Method, {V}, VT_EMPTY, false, UI, WorkspaceTabs, false, NotBuilt},
+    {u"getWorkspaceTab", Method, {V}, VT_VARIANT, false, UI, WorkspaceTabs, false, NotBuilt},
+    {u"getWorkspaceTabIndex", Method, {}, VT_I4, false, UI, WorkspaceTabs, false, NotBuilt},
+    // Settings, named directories, colours, smart keys.
+    {u"getConfiguration", Method, {S, S, S}, VT_BSTR, false, Caller, kNoTarget, false, GetConfiguration},
+    {u"setConfiguration", Method, {S, S, S}, VT_EMPTY, false, Caller, kNoTarget, true, SetConfiguration},
+    {u"addNamedDirectory", Method, {S, S}, VT_EMPTY, false, Caller, kNoTarget, true, AddNamedDirectory},
+    {u"expandNamedDirectoryPath", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, ExpandNamedDirectory},
+    {u"getNamedDirectoryList", Method, {}, VT_DISPATCH, false, Caller, ServiceTarget(u"NamedDirectoryList"), false,
+     NotBuilt},
+    {u"getColorStyle", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, GetColorStyle},
+    {u"setColorStyle", Method, {S, S}, VT_BSTR, false, Caller, kNoTarget, true, SetColorStyle},
+    {u"registerSmartKeyHandler", Method, {S, S, S, S, V, V}, VT_BOOL, false, Caller, SmartKeys, true, NotBuilt},
+    // The macro recorder.
+    {u"startMacroRecord", Method, {}, VT_BOOL, false, Caller, Recorder, false, NotBuilt},
+    {u"endMacroRecord", Method, {}, VT_VARIANT, false, Caller, Recorder, false, NotBuilt},
+    {u"pauseResumeMacroRecord", Method, {B}, VT_EMPTY, false, Caller, Recorder, false, NotBuilt},
+    {u"inMacroRecord", Method, {}, VT_BOOL, false, Caller, Recorder, false, NotBuilt},
+    {u"macroRecordPaused", Method, {}, VT_BOOL, false, Caller, Recorder, false, NotBuilt},
+    {u"insertMacroCode", Method, {S}, VT_EMPTY, false, Caller, Recorder, true, NotBuilt},
+    {u"insertMacroLibraryCode", Method, {S}, VT_EMPTY, false, Caller, Recorder, true, NotBuilt},
+    {u"doNotRecordDoCommand", Method, {S}, VT_EMPTY, false, Caller, Recorder, false, NotBuilt},
+    {u"createRecordMacroContext", Method, {S}, VT_VARIANT, false, Caller, Recorder, false, NotBuilt},
+};
+
+} // namespace
+
+std::span<const HostMemberRow> ApplicationSystemMembers() { return kRows; }
