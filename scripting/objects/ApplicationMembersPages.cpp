@@ -2,11 +2,14 @@
 // environment and stop entries, and the help engine object's members.
 #include "scripting/objects/ApplicationMemberTable.h"
 
+#include "app/shared/Md5.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/base/utf.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <mutex>
 
 namespace {
@@ -62,8 +65,31 @@ void SetEnvironment(HostCall& call)
     if (::setenv(name.c_str(), value.c_str(), 1) == 0) call.Return(std::u16string_view(before));
 }
 
+// A short fingerprint of a text: MD5 over its UTF-16 bytes, folded to 64 bits.
+void Hash(HostCall& call)
+{
+    const std::u16string text = call.Str(0);
+    std::vector<BYTE> bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<BYTE>(c & 0xFF));
+        bytes.push_back(static_cast<BYTE>(c >> 8));
+    }
+    MD5_CTX context;
+    MD5Init(&context);
+    MD5Update(static_cast<UINT>(bytes.size()), &context, bytes.data());
+    MD5Final(&context);
+    uint32_t d[4];
+    for (int i = 0; i < 4; ++i)
+        d[i] = context.digest[4 * i] | (context.digest[4 * i + 1] << 8) | (context.digest[4 * i + 2] << 16) |
+               (static_cast<uint32_t>(context.digest[4 * i + 3]) << 24);
+    char out[17];
+    std::snprintf(out, sizeof out, "%08X%08X", d[1] ^ d[0], d[3] ^ d[2]);
+    call.Return(std::u16string(out, out + 16));
+}
+
 void MinusOne(HostCall& call) { call.Return(-1L); }
-void EmptyText(HostCall& call) { call.Return(u""); }
+void EmptyText(HostCall& call) { call.Return(std::u16string_view()); }
 
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
@@ -74,7 +100,6 @@ constexpr HostTarget Generators = ServiceTarget(u"Generators");
 constexpr HostTarget Debugger = ServiceTarget(u"JdkDebugger");
 constexpr HostTarget InfoPanel = ServiceTarget(u"InfoPanel");
 constexpr HostTarget Logon = ServiceTarget(u"LogonDialog");
-constexpr HostTarget Hash = ServiceTarget(u"Md5");
 constexpr HostTarget StopEntries = ServiceTarget(u"ScriptStopEntries");
 constexpr HostTarget Folders = ServiceTarget(u"XdgFolders");
 constexpr HostTarget Windows = ServiceTarget(u"TopLevelWindows");
@@ -104,7 +129,7 @@ const HostMemberRow kRows[] = {
     {u"getEnvironmentVariable", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, GetEnvironment},
     {u"setEnvironmentVariable", Method, {S, S}, VT_VARIANT, false, Caller, kNoTarget, true, SetEnvironment},
     {u"getFolder", Method, {S}, VT_BSTR, false, Caller, Folders, false, NotBuilt},
-    {u"hash", Method, {S}, VT_BSTR, false, Caller, Hash, false, NotBuilt},
+    {u"hash", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, Hash},
     {u"showLogonDialog", Method, {S, S, S, V, V}, VT_VARIANT, false, UI, Logon, false, NotBuilt},
     {u"newStopCommand", Method, {S, S, V}, VT_DISPATCH, false, Caller, StopEntries, false, NotBuilt},
     {u"activateApplication", Method, {S, V}, VT_BOOL, false, UI, Windows, false, NotBuilt},

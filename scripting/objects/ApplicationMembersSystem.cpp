@@ -4,7 +4,12 @@
 #include "scripting/objects/ApplicationMemberTable.h"
 
 #include "app/shared/CXList.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/base/synch.h"
+#include "platform/base/wintime.h"
+#include "platform/mfc/CWnd.h"
 #include "app/shared/ScriptParams.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
@@ -15,6 +20,7 @@
 #include "platform/win/winuser.h"
 #include "scripting/CXApplication.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -150,6 +156,98 @@ void SetPrivateClipboard(HostCall& call)
     VariantClear(&old);
 }
 
+// A key pressed as the user would: the modifiers down, the key down and up,
+// the modifiers up, each with its scan code.
+void PressKey(BYTE key, bool shift, bool ctrl)
+{
+    auto send = [](BYTE vk, bool up) {
+        ::keybd_event(vk, static_cast<BYTE>(::MapVirtualKey(vk, 0)), up ? KEYEVENTF_KEYUP : 0, 0);
+    };
+    if (shift) send(VK_SHIFT, false);
+    if (ctrl) send(VK_CONTROL, false);
+    send(key, false);
+    send(key, true);
+    if (ctrl) send(VK_CONTROL, true);
+    if (shift) send(VK_SHIFT, true);
+}
+
+void SimulateKeyPress(HostCall& call)
+{
+    const long key = call.Int(0);
+    if (key < 1 || key > 254) return call.Return(false);
+    PressKey(static_cast<BYTE>(key), call.Bool(1), call.Bool(2));
+    call.Return(true);
+}
+
+void SimulateKeyPressEx(HostCall& call)
+{
+    if (call.Missing(0)) return;
+    const VARIANT& value = call.Any(0);
+    long key = 0;
+    bool shift = false;
+    if (V_VT(&value) == VT_BSTR) {
+        if (!value.bstrVal || !value.bstrVal[0]) return;
+        const SHORT scan = ::VkKeyScan(value.bstrVal[0]);
+        if (scan == -1) return;
+        key = scan & 0xFF;
+        shift = (scan & 0x100) != 0;
+    } else {
+        key = VariantToInt(value, 0);
+    }
+    if (key < 1 || key > 254) return;
+    PressKey(static_cast<BYTE>(key), shift, false);
+}
+
+// The next key the main window gets: the key code when it goes down, the
+// negated code when it comes up, the character when translated. Waits at
+// most the limit, however few messages arrive meanwhile.
+void GetNextKey(HostCall& call)
+{
+    if (g_bShuttingDown) call.Fail(u"");
+    const long limit = call.Missing(0) ? 3000 : VariantToInt(call.Any(0), 3000);
+    const bool translate = !call.Missing(1) && VariantToBool(call.Any(1), false);
+    HWND main = GetMainFrameWindow();
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        MSG msg{};
+        while (::PeekMessage(&msg, main, 0, 0, PM_REMOVE)) {
+            switch (msg.message) {
+            case WM_QUIT:
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return call.Return(0L);
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                if (translate) ::TranslateMessage(&msg);
+                else if (!(msg.lParam & (1L << 30))) return call.Return(static_cast<long>(msg.wParam)); // one per hold
+                break;
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+                if (translate) ::TranslateMessage(&msg);
+                else return call.Return(-static_cast<long>(msg.wParam));
+                break;
+            case WM_CHAR:
+            case WM_SYSCHAR:
+                return call.Return(std::u16string(1, static_cast<char16_t>(msg.wParam)));
+            case WM_NULL:
+            case 0x036A: // the framework's idle message
+                break;
+            default:
+                if (CWnd* frame = g_pMainFrame; !frame || !frame->PreTranslateMessage(&msg)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessage(&msg);
+                }
+                break;
+            }
+            if (::GetTickCount() - start > static_cast<DWORD>(std::max(limit, 0L))) return;
+        }
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed > static_cast<DWORD>(std::max(limit, 0L))) return;
+        // The wait ends with the limit, not only with the next message.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::max(limit, 0L)) - elapsed + 1,
+                                    QS_ALLINPUT);
+    }
+}
+
 void IsKeyDown(HostCall& call) { call.Return((::GetAsyncKeyState(call.Int(0)) & 0x8000) != 0); }
 
 void KeyState(HostCall& call)
@@ -181,7 +279,7 @@ void ExpandNamedDirectory(HostCall& call)
     const std::u16string path = call.Str(0);
     const CString expanded = ExpandNamedPath(path.c_str(), 0);
     // An "@" name that no named directory answers expands to nothing.
-    if (!path.empty() && path[0] == u'@' && std::u16string(expanded.GetString()) == path) return call.Return(u"");
+    if (!path.empty() && path[0] == u'@' && std::u16string(expanded.GetString()) == path) return call.Return(std::u16string_view());
     call.Return(std::u16string_view(expanded.GetString(), expanded.GetLength()));
 }
 
@@ -196,7 +294,7 @@ void GetColorStyle(HostCall& call)
 {
     const std::u16string name = call.Str(0);
     if (CSyntaxColorItem* item = FindSyntaxColor(name.c_str())) return call.Return(ColorText(item->m_color));
-    call.Return(u"");
+    call.Return(std::u16string_view());
 }
 
 int HexDigit(char16_t c)
@@ -212,11 +310,11 @@ void SetColorStyle(HostCall& call)
     const std::u16string name = call.Str(0), colour = call.Str(1);
     CSyntaxColorItem* item = FindSyntaxColor(name.c_str());
     // Exactly "#" and six hex digits; anything else changes nothing.
-    if (!item || colour.size() != 7 || colour[0] != u'#') return call.Return(u"");
+    if (!item || colour.size() != 7 || colour[0] != u'#') return call.Return(std::u16string_view());
     int parts[3];
     for (int i = 0; i < 3; ++i) {
         const int high = HexDigit(colour[1 + 2 * i]), low = HexDigit(colour[2 + 2 * i]);
-        if (high < 0 || low < 0) return call.Return(u"");
+        if (high < 0 || low < 0) return call.Return(std::u16string_view());
         parts[i] = high * 16 + low;
     }
     const std::u16string old = ColorText(item->m_color);
@@ -230,7 +328,6 @@ constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
 constexpr HostParam V = Opt(kNone);
 constexpr HostTarget Types = ServiceTarget(u"DocumentTypes");
 constexpr HostTarget Projects = ServiceTarget(u"Projects");
-constexpr HostTarget Keys = ServiceTarget(u"ScriptKeyInput");
 constexpr HostTarget Accelerators = ServiceTarget(u"ScriptAccelerators");
 constexpr HostTarget WorkspaceTabs = ServiceTarget(u"WorkspaceTabs");
 constexpr HostTarget SmartKeys = ServiceTarget(u"SmartKeyHandlers");
@@ -259,11 +356,11 @@ const HostMemberRow kRows[] = {
     {u"getPrivateClipboard", Method, {V}, VT_VARIANT, false, Caller, kNoTarget, false, GetPrivateClipboard},
     {u"setPrivateClipboard", Method, {A, V}, VT_EMPTY, false, Caller, kNoTarget, true, SetPrivateClipboard},
     // Keys.
-    {u"simulateKeyPress", Method, {I, B, B}, VT_BOOL, false, Caller, Keys, true, NotBuilt},
-    {u"simulateKeyPressEx", Method, {V}, VT_EMPTY, false, Caller, Keys, true, NotBuilt},
+    {u"simulateKeyPress", Method, {I, B, B}, VT_BOOL, false, Caller, kNoTarget, true, SimulateKeyPress},
+    {u"simulateKeyPressEx", Method, {V}, VT_EMPTY, false, Caller, kNoTarget, true, SimulateKeyPressEx},
     {u"isKeyDown", Method, {I}, VT_BOOL, false, Caller, kNoTarget, false, IsKeyDown},
     {u"getKeyState", Method, {V}, VT_BOOL, false, Caller, kNoTarget, false, KeyState},
-    {u"getNextKey", Method, {V, V}, VT_VARIANT, false, Caller, Keys, false, NotBuilt},
+    {u"getNextKey", Method, {V, V}, VT_VARIANT, false, Caller, kNoTarget, false, GetNextKey},
     {u"registerAccelerator", Method, {S, S, V, V}, VT_BOOL, false, UI, Accelerators, true, NotBuilt},
     {u"updateAccelerators", Method, {V}, VT_EMPTY, false, UI, Accelerators, false, NotBuilt},
     {u"getHotkey", Method, {S}, VT_BSTR, false, UI, Accelerators, false, NotBuilt},

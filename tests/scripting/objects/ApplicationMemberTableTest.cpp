@@ -12,6 +12,8 @@
 #include "app/shared/OutputLines.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/GlobalObjects.h"
+#include "editor/lines/CSyntaxColorItem.h"
+#include "editor/lines/SyntaxColors.h"
 #include "platform/base/registry.h"
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
@@ -242,7 +244,8 @@ void CheckTable(const DispatchTable& table, std::span<const Expected> expected, 
         EXPECT_EQ(optional, e.optional);
     }
     for (const DispMember& m : table.Members()) {
-        if (!m.name.empty()) EXPECT_TRUE(names.count(m.name)) << object << " has an unlisted member " << Utf16ToUtf8(m.name);
+        if (m.name.empty()) continue;
+        EXPECT_TRUE(names.count(m.name)) << object << " has an unlisted member " << Utf16ToUtf8(m.name);
     }
 }
 
@@ -330,7 +333,7 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         const char16_t* name;
         int args;
     } kRows[] = {
-        {u"getNextKey", 0},       {u"startMacroRecord", 0}, {u"addBuildType", 4},   {u"hash", 1},
+        {u"getHotkeyList", 0},    {u"startMacroRecord", 0}, {u"addBuildType", 4},   {u"openUrl", 1},
         {u"newStopCommand", 2},   {u"getFolder", 1},        {u"getWorkspaceTab", 0}, {u"drawMenuBar", 0},
         {u"registerAccelerator", 2},
     };
@@ -354,6 +357,16 @@ TEST_F(ApplicationObject, ProgramValues)
     EXPECT_FALSE(Call(app, u"projectLoading").Bool());
     EXPECT_FALSE(Call(app, u"isKernoLoaded").Bool());
     EXPECT_EQ(Call(app, u"runDotNetApplication", {Str(u"x")}).Long(), -1);
+    // Empty texts are texts, not flags.
+    for (const Outcome& o : [&] {
+             std::vector<Outcome> all;
+             all.push_back(Call(app, u"getDotNetVersion"));
+             all.push_back(Call(app, u"expandNamedDirectoryPath", {Str(u"@NoSuchNamedFolder")}));
+             return all;
+         }()) {
+        EXPECT_EQ(o.value.vt, VT_BSTR);
+        EXPECT_EQ(o.Text(), u"");
+    }
     // Paths separate their parts with '/'.
     const CString saved = g_programPath;
     g_programPath = u"C:\\Vesk\\bin\\veskpro";
@@ -592,6 +605,84 @@ TEST_F(ApplicationObject, PrivateClipboardKeepsACopy)
     Call(app, u"setPrivateClipboard", {Int(7)});
     EXPECT_EQ(Call(app, u"getPrivateClipboard").Long(), 7);
     VariantClear(&g_privateClipboard);
+}
+
+TEST_F(ApplicationObject, HashVectors)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* hash;
+    } kRows[] = {
+        {u"", u"DD3E1D5BE64B7805"},
+        {u"abc", u"32C0D24ED51C4EAE"},
+        {u"Vesk Pro", u"63CEB6E6159D825A"},
+        {u"\u00E9\u20AC", u"A09FD4DD3DFFBD77"},
+    };
+    for (const auto& row : kRows) EXPECT_EQ(Call(app, u"hash", {Str(row.text)}).Text(), row.hash);
+}
+
+TEST_F(ApplicationObject, ColourStylesTakeSixHexDigitsOrNothing)
+{
+    EnsureBuiltinSyntaxColors();
+    CSyntaxColorItem* item = FindSyntaxColor(u"comment");
+    ASSERT_NE(item, nullptr);
+    const COLORREF saved = item->m_color;
+    item->m_color = RGB(0x12, 0x34, 0x56);
+    const struct {
+        const char16_t* name;
+        const char16_t* colour;
+        const char16_t* answer;
+        COLORREF after;
+    } kRows[] = {
+        {u"comment", u"#A0b1C2", u"#123456", RGB(0xA0, 0xB1, 0xC2)},
+        {u"comment", u"#00000G", u"", RGB(0xA0, 0xB1, 0xC2)},
+        {u"comment", u"#12345", u"", RGB(0xA0, 0xB1, 0xC2)},
+        {u"comment", u"#1234567", u"", RGB(0xA0, 0xB1, 0xC2)},
+        {u"comment", u"A0B1C2x", u"", RGB(0xA0, 0xB1, 0xC2)},
+        {u"comment", u"# 1 2 3", u"", RGB(0xA0, 0xB1, 0xC2)},
+        {u"comment", u"#-1-2-3", u"", RGB(0xA0, 0xB1, 0xC2)},
+        {u"no such element", u"#FFFFFF", u"", RGB(0xA0, 0xB1, 0xC2)},
+        {u"comment", u"#ffffff", u"#A0B1C2", RGB(0xFF, 0xFF, 0xFF)},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(Utf16ToUtf8(row.colour));
+        EXPECT_EQ(Call(app, u"setColorStyle", {Str(row.name), Str(row.colour)}).Text(), row.answer);
+        EXPECT_EQ(item->m_color, row.after);
+    }
+    EXPECT_EQ(Call(app, u"getColorStyle", {Str(u"comment")}).Text(), u"#FFFFFF");
+    EXPECT_EQ(Call(app, u"getColorStyle", {Str(u"no such element")}).Text(), u"");
+    item->m_color = saved;
+}
+
+TEST_F(ApplicationObject, KeyCodesOutsideTheRangeAreRefused)
+{
+    const struct {
+        long key;
+        bool accepted;
+    } kRows[] = {{0, false}, {-1, false}, {255, false}, {100000, false}, {1, true}, {254, true}};
+    for (const auto& row : kRows)
+        EXPECT_EQ(Call(app, u"simulateKeyPress", {Int(row.key), Bool(false), Bool(false)}).Bool(), row.accepted)
+            << row.key;
+    // Nothing held: no key is down afterwards, and no state for -1 or none.
+    EXPECT_FALSE(Call(app, u"isKeyDown", {Int(254)}).Bool());
+    EXPECT_FALSE(Call(app, u"getKeyState", {Int(-1)}).Bool());
+    EXPECT_FALSE(Call(app, u"getKeyState").Bool());
+}
+
+// With no key coming, getNextKey ends at its limit even though no message
+// arrives meanwhile.
+TEST_F(ApplicationObject, GetNextKeyWithoutAKeyEndsEmptyAtItsLimit)
+{
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        Outcome o = Call(app, u"getNextKey", {Int(50)});
+        EXPECT_EQ(o.value.vt, VT_EMPTY);
+        done = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    ASSERT_TRUE(done.load()) << "getNextKey waited past its limit";
+    watcher.join();
 }
 
 // A scheduled call's delivery as the main window would get it.
