@@ -2,7 +2,12 @@
 // environment and stop entries, and the help engine object's members.
 #include "scripting/objects/ApplicationMemberTable.h"
 
+#include "app/documents/FileIdentity.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/Md5.h"
+#include "app/shared/ScriptParams.h"
+#include "app/shell/CStopCommand.h"
+#include "scripting/CXStopCommand.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/base/utf.h"
@@ -88,6 +93,26 @@ void Hash(HostCall& call)
     call.Return(std::u16string(out, out + 16));
 }
 
+// A stop entry of the script's own, keyed by the file the script names.
+// Flags for a key already listed: 0 the new entry goes without a key, 1 the
+// listed entry leaves the list first, 2 both keep the key.
+void NewStopCommand(HostCall& call)
+{
+    const std::u16string name = call.Str(0), path = call.Path(1);
+    const long flags = call.Missing(2) ? 0 : VariantToInt(call.Any(2), 0);
+    CString key;
+    if (!path.empty()) GetFileIdentity(path.c_str(), key);
+    if (!path.empty() && !key.IsEmpty() && IsStopCommandRegistered(key)) {
+        if (flags == 1) {
+            if (CStopCommand* listed = FindStopCommand(key))
+                SendToMainFrame(UM_REGISTER_STOP_COMMAND, 0, reinterpret_cast<LPARAM>(listed));
+        } else if (!(flags & 2)) {
+            key.Empty();
+        }
+    }
+    call.ReturnObject((new CXStopCommand(name.c_str(), key))->GetIDispatch(FALSE));
+}
+
 void MinusOne(HostCall& call) { call.Return(-1L); }
 void EmptyText(HostCall& call) { call.Return(std::u16string_view()); }
 
@@ -100,7 +125,6 @@ constexpr HostTarget Generators = ServiceTarget(u"Generators");
 constexpr HostTarget Debugger = ServiceTarget(u"JdkDebugger");
 constexpr HostTarget InfoPanel = ServiceTarget(u"InfoPanel");
 constexpr HostTarget Logon = ServiceTarget(u"LogonDialog");
-constexpr HostTarget StopEntries = ServiceTarget(u"ScriptStopEntries");
 constexpr HostTarget Folders = ServiceTarget(u"XdgFolders");
 constexpr HostTarget Windows = ServiceTarget(u"TopLevelWindows");
 
@@ -131,7 +155,7 @@ const HostMemberRow kRows[] = {
     {u"getFolder", Method, {S}, VT_BSTR, false, Caller, Folders, false, NotBuilt},
     {u"hash", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, Hash},
     {u"showLogonDialog", Method, {S, S, S, V, V}, VT_VARIANT, false, UI, Logon, false, NotBuilt},
-    {u"newStopCommand", Method, {S, S, V}, VT_DISPATCH, false, Caller, StopEntries, false, NotBuilt},
+    {u"newStopCommand", Method, {S, S, V}, VT_DISPATCH, false, Caller, kNoTarget, false, NewStopCommand},
     {u"activateApplication", Method, {S, V}, VT_BOOL, false, UI, Windows, false, NotBuilt},
     {u"attachToDotNetForm", Method, {I}, VT_EMPTY, false, Caller, kNoTarget, false, Nothing},
     {u"runDotNetApplication", Method, {S}, VT_I4, false, Caller, kNoTarget, true, MinusOne},

@@ -5,7 +5,11 @@
 // so; and the members built so far behave as scripts rely on.
 #include "scripting/CXApplication.h"
 #include "scripting/CXHelpEngine.h"
+#include "scripting/CXStop.h"
+#include "scripting/CXStopCommand.h"
 #include "scripting/ScheduledCall.h"
+#include "app/documents/FileIdentity.h"
+#include "app/shell/CStopCommand.h"
 #include "scripting/objects/ApplicationMemberTable.h"
 
 #include "app/shared/AppServices.h"
@@ -334,7 +338,7 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         int args;
     } kRows[] = {
         {u"getHotkeyList", 0},    {u"startMacroRecord", 0}, {u"addBuildType", 4},   {u"openUrl", 1},
-        {u"newStopCommand", 2},   {u"getFolder", 1},        {u"getWorkspaceTab", 0}, {u"drawMenuBar", 0},
+        {u"showLogonDialog", 3},  {u"getFolder", 1},        {u"getWorkspaceTab", 0}, {u"drawMenuBar", 0},
         {u"registerAccelerator", 2},
     };
     for (const auto& row : kRows) {
@@ -683,6 +687,61 @@ TEST_F(ApplicationObject, GetNextKeyWithoutAKeyEndsEmptyAtItsLimit)
     while (!done && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     ASSERT_TRUE(done.load()) << "getNextKey waited past its limit";
     watcher.join();
+}
+
+// A script's own stop entry: listed under the key of the file it names,
+// with the flags deciding what happens to an entry already listed there.
+TEST_F(ApplicationObject, StopCommandsAndTheirFlags)
+{
+    const fs::path file = dir / "Loop.script";
+    std::ofstream(file) << "x";
+    CString key;
+    ASSERT_TRUE(GetFileIdentity(U(file).c_str(), key));
+    // A running operation already listed under the file's key.
+    auto* running = new CStopCommand(u"Loop script", key, CStopCommand::DeferRegistration{});
+    ASSERT_EQ(LinkStopCommand(1, reinterpret_cast<LPARAM>(running)), 1);
+    const struct {
+        long flags;
+        bool keyed;          // the new object has the key
+        bool runningListed;  // the running entry is still listed afterwards
+    } kRows[] = {{0, false, true}, {2, true, true}, {1, true, false}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.flags);
+        if (!CStopCommand::IsRegistered(running)) LinkStopCommand(1, reinterpret_cast<LPARAM>(running));
+        Outcome o = Call(app, u"newStopCommand", {Str(u"Mine"), Str(U(file)), Int(row.flags)});
+        ASSERT_NE(o.Object(), nullptr);
+        auto* command = static_cast<CXStopCommand*>(CCmdTarget::FromIDispatch(o.Object()));
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(!command->Key().IsEmpty(), row.keyed);
+        // Without a main window the program is only asked to unlist; here
+        // the list is changed as its handler would.
+        if (row.flags == 1 && CStopCommand::IsRegistered(running)) LinkStopCommand(0, reinterpret_cast<LPARAM>(running));
+        EXPECT_EQ(CStopCommand::IsRegistered(running), row.runningListed);
+        EXPECT_TRUE(Call(o.Object(), u"continueOperation").Bool());
+        EXPECT_TRUE(Call(o.Object(), u"clear").Bool());
+    }
+    CStopCommand::Withdraw(running);
+    delete running;
+}
+
+TEST_F(ApplicationObject, AChosenStopEntryEndsTheScriptsLoop)
+{
+    const fs::path file = dir / "Own.script";
+    std::ofstream(file) << "x";
+    Outcome o = Call(app, u"newStopCommand", {Str(u"Own"), Str(U(file))});
+    auto* command = static_cast<CXStopCommand*>(CCmdTarget::FromIDispatch(o.Object()));
+    ASSERT_NE(command, nullptr);
+    CXStop* entry = command->Entry();
+    ASSERT_NE(entry, nullptr);
+    // The user's choice, as the main window makes it: Stop, then delete.
+    LinkStopCommand(1, reinterpret_cast<LPARAM>(entry));
+    ASSERT_TRUE(StopRegisteredCommand(entry));
+    EXPECT_FALSE(Call(o.Object(), u"continueOperation").Bool());
+    EXPECT_FALSE(Call(o.Object(), u"clear").Bool());
+    // Without a key nothing is listed and the loop always goes on.
+    Outcome keyless = Call(app, u"newStopCommand", {Str(u"Free"), Str(u"")});
+    EXPECT_TRUE(Call(keyless.Object(), u"continueOperation").Bool());
+    EXPECT_TRUE(Call(keyless.Object(), u"clear").Bool());
 }
 
 // A scheduled call's delivery as the main window would get it.
