@@ -150,12 +150,12 @@ void StorePanelSize(HWND panel, LPCTSTR width, LPCTSTR height)
 void CMainFrame::OnClose()
 {
     if (!StartupDone() || g_bShuttingDown) return;
-    if (g_macroRecorder && !AskToGoOn(kAskRecording)) return;
+    if (CRecordMacro::Active() && !AskToGoOn(kAskRecording)) return;
     // The window's place as it is kept is the one before full screen.
     if (g_fullScreenHandler.IsFullScreen()) g_fullScreenHandler.Leave(this);
-    if (g_macroRecorder) {
-        delete g_macroRecorder;
-        g_macroRecorder = nullptr;
+    // Application object: the close ends the recording.
+    if (CRecordMacro::Active()) {
+        CRecordMacro::EndAll();
         EnableRecordPane(FALSE);
     }
     g_bCloseRefused = 0;

@@ -18,7 +18,11 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/winuser.h"
+#include "app/shared/CXAssociation.h"
+#include "mainframe/MainFrameMessages.h"
+#include "scripting/CRecordMacro.h"
 #include "scripting/CXApplication.h"
+#include "scripting/HostScriptData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -322,6 +326,39 @@ void SetColorStyle(HostCall& call)
     call.Return(std::u16string_view(old));
 }
 
+// The macro recorder.
+void StartMacroRecord(HostCall& call)
+{
+    if (CRecordMacro::Active()) return call.Return(false);
+    CRecordMacro::Push();
+    SendToMainFrame(UM_SET_MACRO_RECORD_STATE, 0, 1); // "REC" in the status bar
+    call.Return(true);
+}
+
+void EndMacroRecord(HostCall& call)
+{
+    std::u16string macro, library;
+    bool outermost = false;
+    if (!CRecordMacro::Pop(macro, library, outermost)) return;
+    if (outermost) SendToMainFrame(UM_SET_MACRO_RECORD_STATE, 0, 0);
+    auto* result = new CXAssociation;
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_BSTR;
+    value.bstrVal = SysAllocStringLen(library.data(), static_cast<UINT>(library.size()));
+    result->SetValue(macro.c_str(), &value);
+    VariantClear(&value);
+    call.ReturnObject(result->GetIDispatch(FALSE));
+}
+
+void PauseResumeMacroRecord(HostCall& call) { CRecordMacro::Pause(call.Bool(0)); }
+void InMacroRecord(HostCall& call) { call.Return(CRecordMacro::Recording()); }
+void MacroRecordPaused(HostCall& call) { call.Return(CRecordMacro::Paused()); }
+void InsertMacroCode(HostCall& call) { CRecordMacro::AddLine(call.Str(0)); }
+void InsertMacroLibraryCode(HostCall& call) { CRecordMacro::AddLibraryCode(call.Str(0)); }
+void DoNotRecordDoCommand(HostCall& call) { ExcludeFromMacroRecording(call.Str(0)); }
+void CreateRecordMacroContext(HostCall&) { CRecordMacro::Push(); }
+
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
 constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
@@ -331,7 +368,6 @@ constexpr HostTarget Projects = ServiceTarget(u"Projects");
 constexpr HostTarget Accelerators = ServiceTarget(u"ScriptAccelerators");
 constexpr HostTarget WorkspaceTabs = ServiceTarget(u"WorkspaceTabs");
 constexpr HostTarget SmartKeys = ServiceTarget(u"SmartKeyHandlers");
-constexpr HostTarget Recorder = ServiceTarget(u"MacroRecorder");
 
 const HostMemberRow kRows[] = {
     // Document, package and build types.
@@ -383,15 +419,15 @@ const HostMemberRow kRows[] = {
     {u"setColorStyle", Method, {S, S}, VT_BSTR, false, Caller, kNoTarget, true, SetColorStyle},
     {u"registerSmartKeyHandler", Method, {S, S, S, S, V, V}, VT_BOOL, false, Caller, SmartKeys, true, NotBuilt},
     // The macro recorder.
-    {u"startMacroRecord", Method, {}, VT_BOOL, false, Caller, Recorder, false, NotBuilt},
-    {u"endMacroRecord", Method, {}, VT_VARIANT, false, Caller, Recorder, false, NotBuilt},
-    {u"pauseResumeMacroRecord", Method, {B}, VT_EMPTY, false, Caller, Recorder, false, NotBuilt},
-    {u"inMacroRecord", Method, {}, VT_BOOL, false, Caller, Recorder, false, NotBuilt},
-    {u"macroRecordPaused", Method, {}, VT_BOOL, false, Caller, Recorder, false, NotBuilt},
-    {u"insertMacroCode", Method, {S}, VT_EMPTY, false, Caller, Recorder, true, NotBuilt},
-    {u"insertMacroLibraryCode", Method, {S}, VT_EMPTY, false, Caller, Recorder, true, NotBuilt},
-    {u"doNotRecordDoCommand", Method, {S}, VT_EMPTY, false, Caller, Recorder, false, NotBuilt},
-    {u"createRecordMacroContext", Method, {S}, VT_VARIANT, false, Caller, Recorder, false, NotBuilt},
+    {u"startMacroRecord", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, StartMacroRecord},
+    {u"endMacroRecord", Method, {}, VT_VARIANT, false, Caller, kNoTarget, false, EndMacroRecord},
+    {u"pauseResumeMacroRecord", Method, {B}, VT_EMPTY, false, Caller, kNoTarget, false, PauseResumeMacroRecord},
+    {u"inMacroRecord", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, InMacroRecord},
+    {u"macroRecordPaused", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, MacroRecordPaused},
+    {u"insertMacroCode", Method, {S}, VT_EMPTY, false, Caller, kNoTarget, true, InsertMacroCode},
+    {u"insertMacroLibraryCode", Method, {S}, VT_EMPTY, false, Caller, kNoTarget, true, InsertMacroLibraryCode},
+    {u"doNotRecordDoCommand", Method, {S}, VT_EMPTY, false, Caller, kNoTarget, false, DoNotRecordDoCommand},
+    {u"createRecordMacroContext", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, CreateRecordMacroContext},
 };
 
 } // namespace

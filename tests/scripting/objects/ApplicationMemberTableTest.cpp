@@ -337,7 +337,7 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         const char16_t* name;
         int args;
     } kRows[] = {
-        {u"getHotkeyList", 0},    {u"startMacroRecord", 0}, {u"addBuildType", 4},   {u"openUrl", 1},
+        {u"getHotkeyList", 0},    {u"getWorkspaceTabIndex", 0}, {u"addBuildType", 4}, {u"openUrl", 1},
         {u"showLogonDialog", 3},  {u"getFolder", 1},        {u"getWorkspaceTab", 0}, {u"drawMenuBar", 0},
         {u"registerAccelerator", 2},
     };
