@@ -7,12 +7,33 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace progtest;
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr Rgb kShadow{128, 128, 128}; // the sunken pane borders of the status bar
+
+// The columns of the status bar's pane borders and the row through them,
+// searched from the bottom of the window.
+std::pair<int, std::vector<int>> StatusBarEdges(const Image& image)
+{
+    for (int y = image.Height() - 5; y > image.Height() - 60 && y > 3; --y) {
+        std::vector<int> edges;
+        for (int x = 6; x < image.Width() - 6; ++x) {
+            bool line = true;
+            for (int dy = -3; dy <= 3 && line; ++dy) line = image.At(x, y + dy) == kShadow;
+            if (line && (edges.empty() || edges.back() != x - 1)) edges.push_back(x);
+        }
+        if (edges.size() >= 9) return {y, edges};
+    }
+    return {-1, {}};
+}
 
 class ApplicationObjectTest : public ProgramTest {
 protected:
@@ -77,6 +98,40 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
     // The next run reads what the first one put in the registry.
     ASSERT_TRUE(Program().Start());
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("registry=across runs"); })) << Program().Diagnosis();
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// A recording the start-up script starts shows "REC" in the text colour in
+// the status bar's last pane; text the script puts on the clipboard is on
+// the display's clipboard.
+TEST_F(ApplicationObjectTest, ARecordingShowsRecInTheStatusBar)
+{
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  Application.setConfiguration('Check', 'started', String(Application.startMacroRecord()));\n"
+                      "  Application.setClipboardText('put there by a script');\n"
+                      "}\n"
+                      "!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("started=true"); }));
+    std::optional<Image> shot;
+    int dark = 0;
+    // The pane is repainted after the message: wait for the text to turn dark.
+    EXPECT_TRUE(WaitUntil([&] {
+        shot = Program().SettledShot(main, "status-bar-rec");
+        if (!shot) return false;
+        const auto [y, edges] = StatusBarEdges(*shot);
+        if (edges.size() < 9) return false;
+        const Rect rec{edges[8] + 2, y - 5, 36, 11};
+        dark = shot->DarkPixels(rec, 60);
+        return dark > 8;
+    })) << "dark pixels in the REC pane: " << dark;
+    KeepShot("status-bar-rec", "application-status-bar-rec");
+    // Other programs read the script's clipboard text.
+    std::string clipboard;
+    EXPECT_TRUE(WaitUntil([&] { return (clipboard = ReadClipboard()) == "put there by a script"; })) << clipboard;
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
