@@ -31,6 +31,7 @@
 #include "platform/win/sysparams.h"
 #include "platform/win/winuser.h"
 #include "scripting/CRecordMacro.h"
+#include "scripting/CXApplication.h"
 #include "scripting/CXScript.h"
 
 #include <atomic>
@@ -312,6 +313,8 @@ void CMainFrame::OnDestroy()
         g_pfnIsActiveEditorDocument = nullptr;
     }
     g_fullScreenHandler.DestroyCloseWindow();
+    // Application object: the private clipboard does not outlive the window.
+    ClearPrivateClipboard();
     // Output after this window is gone still reaches the log.
     SetOutputSink(LogFileOutputSink());
     // Posts still queued for this window die with it: their records are

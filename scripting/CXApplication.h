@@ -12,6 +12,8 @@ class CXHost;
 // The program's private clipboard: a value that scripts set and read. It is
 // emptied when the system clipboard no longer holds what the program put there.
 extern VARIANT g_privateClipboard;
+// Empties it, safely against scripts that read or set it on their threads.
+void ClearPrivateClipboard();
 
 class CXApplication : public CCmdTarget {
     DECLARE_DYNAMIC(CXApplication)

@@ -252,6 +252,21 @@ void GetNextKey(HostCall& call)
     }
 }
 
+} // namespace
+
+void ClearPrivateClipboard()
+{
+    VARIANT old;
+    {
+        std::lock_guard guard(g_privateLock);
+        old = g_privateClipboard;
+        VariantInit(&g_privateClipboard);
+    }
+    VariantClear(&old);
+}
+
+namespace {
+
 void IsKeyDown(HostCall& call) { call.Return((::GetAsyncKeyState(call.Int(0)) & 0x8000) != 0); }
 
 void KeyState(HostCall& call)

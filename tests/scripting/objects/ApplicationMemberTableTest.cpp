@@ -608,7 +608,9 @@ TEST_F(ApplicationObject, PrivateClipboardKeepsACopy)
     EXPECT_EQ(Call(page, u"getPrivateClipboard", {Int(3)}).Text(), u"kept");
     Call(app, u"setPrivateClipboard", {Int(7)});
     EXPECT_EQ(Call(app, u"getPrivateClipboard").Long(), 7);
-    VariantClear(&g_privateClipboard);
+    // What the main window does when the clipboard's data go, or it goes.
+    ClearPrivateClipboard();
+    EXPECT_EQ(Call(app, u"getPrivateClipboard").value.vt, VT_EMPTY);
 }
 
 TEST_F(ApplicationObject, HashVectors)
