@@ -7,6 +7,7 @@
 #include "app/shared/Md5.h"
 #include "app/shared/ScriptParams.h"
 #include "app/shell/CStopCommand.h"
+#include "platform/base/shellfolders.h"
 #include "scripting/CXStopCommand.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/GlobalObjects.h"
@@ -113,6 +114,33 @@ void NewStopCommand(HostCall& call)
     call.ReturnObject((new CXStopCommand(name.c_str(), key))->GetIDispatch(FALSE));
 }
 
+// A special folder of the user by its name (any case); empty for names
+// with no folder on disk here (the recycle bin, the drives) and unknown ones.
+void GetFolder(HostCall& call)
+{
+    std::u16string name = call.Str(0);
+    for (auto& c : name)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    static const struct {
+        const char16_t* name;
+        int csidl;
+    } kFolders[] = {
+        {u"", CSIDL_APPDATA},           {u"APPDATA", CSIDL_APPDATA},   {u"BITBUCKET", -1},
+        {u"PERSONAL", CSIDL_PERSONAL},  {u"DESKTOP", CSIDL_DESKTOP},   {u"DESKTOPDIRECTORY", CSIDL_DESKTOPDIRECTORY},
+        {u"WINDOWS", CSIDL_WINDOWS},    {u"SYSTEM", CSIDL_SYSTEM},     {u"TEMPLATES", CSIDL_TEMPLATES},
+        {u"RECENT", CSIDL_RECENT},      {u"PROGRAM_FILES", CSIDL_PROGRAM_FILES}, {u"DRIVES", -1},
+        {u"FAVORITES", CSIDL_FAVORITES},
+    };
+    for (const auto& folder : kFolders) {
+        if (name != folder.name) continue;
+        char16_t path[MAX_PATH] = {};
+        if (folder.csidl >= 0 && ::SHGetSpecialFolderPath(nullptr, path, folder.csidl, FALSE))
+            return call.Return(std::u16string_view(path));
+        break;
+    }
+    call.Return(std::u16string_view());
+}
+
 void MinusOne(HostCall& call) { call.Return(-1L); }
 void EmptyText(HostCall& call) { call.Return(std::u16string_view()); }
 
@@ -125,7 +153,6 @@ constexpr HostTarget Generators = ServiceTarget(u"Generators");
 constexpr HostTarget Debugger = ServiceTarget(u"JdkDebugger");
 constexpr HostTarget InfoPanel = ServiceTarget(u"InfoPanel");
 constexpr HostTarget Logon = ServiceTarget(u"LogonDialog");
-constexpr HostTarget Folders = ServiceTarget(u"XdgFolders");
 constexpr HostTarget Windows = ServiceTarget(u"TopLevelWindows");
 
 const HostMemberRow kRows[] = {
@@ -152,7 +179,7 @@ const HostMemberRow kRows[] = {
     {u"getInfoPanel", Method, {S, V}, VT_VARIANT, false, UI, InfoPanel, false, NotBuilt},
     {u"getEnvironmentVariable", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, GetEnvironment},
     {u"setEnvironmentVariable", Method, {S, S}, VT_VARIANT, false, Caller, kNoTarget, true, SetEnvironment},
-    {u"getFolder", Method, {S}, VT_BSTR, false, Caller, Folders, false, NotBuilt},
+    {u"getFolder", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, GetFolder},
     {u"hash", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, Hash},
     {u"showLogonDialog", Method, {S, S, S, V, V}, VT_VARIANT, false, UI, Logon, false, NotBuilt},
     {u"newStopCommand", Method, {S, S, V}, VT_DISPATCH, false, Caller, kNoTarget, false, NewStopCommand},

@@ -338,7 +338,7 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         int args;
     } kRows[] = {
         {u"getHotkeyList", 0},    {u"getWorkspaceTabIndex", 0}, {u"addBuildType", 4}, {u"openUrl", 1},
-        {u"showLogonDialog", 3},  {u"getFolder", 1},        {u"getWorkspaceTab", 0}, {u"drawMenuBar", 0},
+        {u"showLogonDialog", 3},  {u"newInfoPanel", 1},        {u"getWorkspaceTab", 0}, {u"drawMenuBar", 0},
         {u"registerAccelerator", 2},
     };
     for (const auto& row : kRows) {
@@ -611,6 +611,29 @@ TEST_F(ApplicationObject, PrivateClipboardKeepsACopy)
     // What the main window does when the clipboard's data go, or it goes.
     ClearPrivateClipboard();
     EXPECT_EQ(Call(app, u"getPrivateClipboard").value.vt, VT_EMPTY);
+}
+
+TEST_F(ApplicationObject, SpecialFoldersByName)
+{
+    const char* savedData = ::getenv("XDG_DATA_HOME");
+    const std::string keep = savedData ? savedData : "";
+    fs::create_directories(dir / "data");
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    const std::u16string data = U(dir / "data");
+    const struct {
+        const char16_t* name;
+        std::u16string folder;
+    } kRows[] = {
+        {u"", data}, {u"APPDATA", data}, {u"appData", data}, {u"BITBUCKET", u""}, {u"DRIVES", u""},
+        {u"NoSuchFolder", u""}, {u"SYSTEM", u"/usr/bin"},
+    };
+    for (const auto& row : kRows) {
+        Outcome o = Call(app, u"getFolder", {Str(row.name)});
+        EXPECT_EQ(o.value.vt, VT_BSTR) << Utf16ToUtf8(row.name);
+        EXPECT_EQ(o.Text(), row.folder) << Utf16ToUtf8(row.name);
+    }
+    if (savedData) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(ApplicationObject, HashVectors)
