@@ -3,6 +3,7 @@
 #include "scripting/objects/ApplicationMemberTable.h"
 
 #include "app/shared/AppServices.h"
+#include "app/shared/CXRect.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
@@ -14,6 +15,7 @@
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "platform/base/utf.h"
+#include "platform/mfc/CDocument.h"
 #include "platform/mfc/CWinApp.h"
 #include "scripting/CXApplication.h"
 
@@ -169,6 +171,36 @@ void ShowWorkspacePanel(HostCall& call)
     call.Return(SendToMainFrame(UM_SHOW_WORKSPACE_PANEL, 0, call.Bool(0) ? 1 : 0) != 0);
 }
 
+void SetWindowRect(HostCall& call)
+{
+    auto* rect = dynamic_cast<CXRect*>(VariantToObject(call.Any(0), RUNTIME_CLASS(CXRect)));
+    if (!rect) return; // anything but a Rect object does nothing
+    RECT r = rect->ToRect();
+    SendToMainFrame(UM_SET_WINDOW_RECT, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void GetActiveMdiWindow(HostCall& call)
+{
+    auto* document = reinterpret_cast<CDocument*>(SendToMainFrame(UM_GET_ACTIVE_DOCUMENT, 0, 0));
+    if (!document) return call.Return(std::u16string_view());
+    const CString path = document->GetPathName();
+    call.Return(std::u16string_view(path.GetString(), path.GetLength()));
+}
+
+void WindowAtTab(HostCall& call)
+{
+    // The main window hands over the new Window object's one reference.
+    auto* window = reinterpret_cast<IDispatch*>(SendToMainFrame(UM_GET_WINDOW_AT_TAB, 0, call.Int(0)));
+    if (window) call.ReturnObject(window);
+}
+
+void MoveWindowToTab(HostCall& call)
+{
+    const VARIANT& window = call.Any(0);
+    if (V_VT(&window) != VT_DISPATCH || !window.pdispVal) return;
+    SendToMainFrame(UM_MOVE_WINDOW_TO_TAB, reinterpret_cast<WPARAM>(window.pdispVal), call.Int(1));
+}
+
 void WindowId(HostCall& call)
 {
     CWnd* main = g_pMainFrame;
@@ -239,7 +271,6 @@ constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
 constexpr HostParam V = Opt(kNone);
 constexpr HostTarget Main = ServiceTarget(u"MainWindowApplicationMembers");
 constexpr HostTarget Documents = ServiceTarget(u"DocumentManager");
-constexpr HostTarget Tabs = ServiceTarget(u"WindowTabs");
 
 const HostMemberRow kRows[] = {
     {u"type", Property, {}, VT_BSTR, false, Caller, kNoTarget, false, Type},
@@ -265,16 +296,19 @@ const HostMemberRow kRows[] = {
      ShowWorkspacePanel},
     {u"drawMenuBar", Method, {}, VT_EMPTY, false, UI, Main, false, NotBuilt},
     {u"getScreenSize", Method, {}, VT_DISPATCH, false, Caller, Main, false, NotBuilt},
-    {u"setWindowRect", Method, {V}, VT_EMPTY, false, UI, Main, false, NotBuilt},
+    {u"setWindowRect", Method, {V}, VT_EMPTY, false, UI, MessageTarget(UM_SET_WINDOW_RECT), false, SetWindowRect},
     {u"getWindowRect", Method, {V}, VT_DISPATCH, false, UI, Main, false, NotBuilt},
     {u"getWindowID", Method, {}, VT_I4, false, Caller, kNoTarget, false, WindowId},
     {u"showNoteWindow", Method, {S, V, V, V}, VT_VARIANT, false, UI, kNoTarget, false, ShowNoteWindow},
     {u"postStatusMessage", Method, {S}, VT_EMPTY, false, UI, MessageTarget(UM_POST_STATUS_TEXT), false,
      PostStatusMessage},
-    {u"getActiveMDIWindow", Method, {}, VT_BSTR, false, UI, Documents, false, NotBuilt},
+    {u"getActiveMDIWindow", Method, {}, VT_BSTR, false, UI, MessageTarget(UM_GET_ACTIVE_DOCUMENT), false,
+     GetActiveMdiWindow},
     {u"setActiveMDIWindow", Method, {S}, VT_EMPTY, false, UI, Documents, false, NotBuilt},
-    {u"getWindowAtMDITabIndex", Method, {I}, VT_VARIANT, false, UI, Tabs, false, NotBuilt},
-    {u"moveWindowToMDITabIndex", Method, {A, I}, VT_EMPTY, false, UI, Tabs, false, NotBuilt},
+    {u"getWindowAtMDITabIndex", Method, {I}, VT_VARIANT, false, UI, MessageTarget(UM_GET_WINDOW_AT_TAB), false,
+     WindowAtTab},
+    {u"moveWindowToMDITabIndex", Method, {A, I}, VT_EMPTY, false, UI, MessageTarget(UM_MOVE_WINDOW_TO_TAB), false,
+     MoveWindowToTab},
     {u"getOpenedDocument", Method, {S}, VT_VARIANT, false, UI, Documents, false, NotBuilt},
     {u"backupAll", Method, {S}, VT_EMPTY, false, UI, MessageTarget(UM_BACKUP_ALL), true, BackupAll},
     {u"autoSave", Method, {}, VT_EMPTY, false, UI, MessageTarget(UM_AUTO_SAVE), false, AutoSave},

@@ -58,6 +58,9 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
                       "function OnNotify(name, value) {\n"
                       "  var count = Number(Application.getConfiguration('Check', 'saved', '0')) + 1;\n"
                       "  Application.setConfiguration('Check', 'saved', String(count));\n"
+                      "  var tab = Application.getWindowAtMDITabIndex(0);\n"
+                      "  Application.setConfiguration('Check', 'active', Application.getActiveMDIWindow() + '|' +\n"
+                      "      (tab ? tab.type : 'none') + '|' + Application.getWindowAtMDITabIndex(5));\n"
                       "}\n"
                       "!!/script\n");
     Program().AddTool("EventHandlers/Startup/onStartup.script",
@@ -93,6 +96,8 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find('x') != std::string::npos; })) << ReadFileText(file);
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("saved=1"); })) << ReadFileText(Program().SettingsFile());
+    // The script told of the save sees the document's window first among the tabs.
+    EXPECT_TRUE(SettingsHold("active=" + file.string() + "|Window|undefined")) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(Program().Terminate(), 0);
 
     // The next run reads what the first one put in the registry.
