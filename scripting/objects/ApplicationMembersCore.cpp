@@ -3,6 +3,7 @@
 #include "scripting/objects/ApplicationMemberTable.h"
 
 #include "app/shared/AppServices.h"
+#include "app/shared/CXPoint.h"
 #include "app/shared/CXRect.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"
@@ -16,6 +17,7 @@
 #include "mainframe/MainFramePayloads.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CDocument.h"
+#include "platform/win/sysparams.h"
 #include "platform/mfc/CWinApp.h"
 #include "scripting/CXApplication.h"
 
@@ -171,6 +173,42 @@ void ShowWorkspacePanel(HostCall& call)
     call.Return(SendToMainFrame(UM_SHOW_WORKSPACE_PANEL, 0, call.Bool(0) ? 1 : 0) != 0);
 }
 
+void ScreenSize(HostCall& call)
+{
+    const long width = ::GetSystemMetrics(SM_CXMAXIMIZED) - 2 * ::GetSystemMetrics(SM_CXFRAME);
+    const long height = ::GetSystemMetrics(SM_CYMAXIMIZED) - 2 * ::GetSystemMetrics(SM_CYFRAME);
+    call.ReturnObject((new CXPoint(width, height))->GetIDispatch(FALSE));
+}
+
+// The main window's screen rectangle for an empty text or "main" (any
+// case); zeros for every name that names no window here.
+void GetWindowRect(HostCall& call)
+{
+    RECT r{};
+    std::u16string which;
+    const VARIANT& value = call.Any(0);
+    if (V_VT(&value) == VT_BSTR && value.bstrVal) which = value.bstrVal;
+    for (auto& c : which)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    HWND main = GetMainFrameWindow();
+    if ((call.Missing(0) || which.empty() || which == u"main") && main) ::GetWindowRect(main, &r);
+    call.ReturnObject((new CXRect(r))->GetIDispatch(FALSE));
+}
+
+// WM_COMMAND with the command id to the main window, sent or posted.
+void SendCommand(HostCall& call)
+{
+    const long command = call.Int(1);
+    const bool async = !call.Missing(2) && VariantToBool(call.Any(2), false);
+    HWND main = GetMainFrameWindow();
+    if (!main) return;
+    if (async) {
+        if (!g_bShuttingDown) ::PostMessage(main, WM_COMMAND, static_cast<WPARAM>(command & 0xFFFF), 0);
+        return;
+    }
+    SendToMainFrame(WM_COMMAND, static_cast<WPARAM>(command & 0xFFFF), 0);
+}
+
 void SetWindowRect(HostCall& call)
 {
     auto* rect = dynamic_cast<CXRect*>(VariantToObject(call.Any(0), RUNTIME_CLASS(CXRect)));
@@ -295,9 +333,9 @@ const HostMemberRow kRows[] = {
     {u"showWorkspacePanel", Method, {B}, VT_BOOL, false, UI, MessageTarget(UM_SHOW_WORKSPACE_PANEL), false,
      ShowWorkspacePanel},
     {u"drawMenuBar", Method, {}, VT_EMPTY, false, UI, Main, false, NotBuilt},
-    {u"getScreenSize", Method, {}, VT_DISPATCH, false, Caller, Main, false, NotBuilt},
+    {u"getScreenSize", Method, {}, VT_DISPATCH, false, Caller, kNoTarget, false, ScreenSize},
     {u"setWindowRect", Method, {V}, VT_EMPTY, false, UI, MessageTarget(UM_SET_WINDOW_RECT), false, SetWindowRect},
-    {u"getWindowRect", Method, {V}, VT_DISPATCH, false, UI, Main, false, NotBuilt},
+    {u"getWindowRect", Method, {V}, VT_DISPATCH, false, UI, kNoTarget, false, GetWindowRect},
     {u"getWindowID", Method, {}, VT_I4, false, Caller, kNoTarget, false, WindowId},
     {u"showNoteWindow", Method, {S, V, V, V}, VT_VARIANT, false, UI, kNoTarget, false, ShowNoteWindow},
     {u"postStatusMessage", Method, {S}, VT_EMPTY, false, UI, MessageTarget(UM_POST_STATUS_TEXT), false,
@@ -317,7 +355,7 @@ const HostMemberRow kRows[] = {
     {u"acquireFileLocks", Method, {}, VT_EMPTY, false, UI, MessageTarget(UM_ACQUIRE_FILE_LOCKS), false,
      AcquireFileLocks},
     {u"lockWorkspacePanelUpdate", Method, {B}, VT_EMPTY, false, Caller, kNoTarget, false, LockPanelUpdate},
-    {u"sendCommand", Method, {A, I, V}, VT_EMPTY, false, UI, Main, true, NotBuilt},
+    {u"sendCommand", Method, {A, I, V}, VT_EMPTY, false, UI, kNoTarget, true, SendCommand},
     {u"setStartupOptions", Method, {V}, VT_EMPTY, false, Caller, kNoTarget, true, SetStartupOptions},
     {u"getJScriptVersion", Method, {}, VT_I4, false, Caller, kNoTarget, false, JScriptVersion},
     {u"getReleaseDate", Method, {}, VT_BSTR, false, Caller, kNoTarget, false, ReleaseDate},

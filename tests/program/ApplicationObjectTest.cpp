@@ -61,6 +61,9 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
                       "  var tab = Application.getWindowAtMDITabIndex(0);\n"
                       "  Application.setConfiguration('Check', 'active', Application.getActiveMDIWindow() + '|' +\n"
                       "      (tab ? tab.type : 'none') + '|' + Application.getWindowAtMDITabIndex(5));\n"
+                      "  var main = Application.getWindowRect('Main');\n"
+                      "  Application.setConfiguration('Check', 'main', String(main.right > main.left && \n"
+                      "      Application.getWindowID() != 0));\n"
                       "}\n"
                       "!!/script\n");
     Program().AddTool("EventHandlers/Startup/onStartup.script",
@@ -98,6 +101,7 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("saved=1"); })) << ReadFileText(Program().SettingsFile());
     // The script told of the save sees the document's window first among the tabs.
     EXPECT_TRUE(SettingsHold("active=" + file.string() + "|Window|undefined")) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(SettingsHold("main=true"));
     EXPECT_EQ(Program().Terminate(), 0);
 
     // The next run reads what the first one put in the registry.

@@ -371,6 +371,15 @@ TEST_F(ApplicationObject, ProgramValues)
         EXPECT_EQ(o.value.vt, VT_BSTR);
         EXPECT_EQ(o.Text(), u"");
     }
+    // Without a main window: a rectangle of zeros, whatever is named.
+    for (const char16_t* which : {u"", u"main", u"Main", u"output", u"nonsense"}) {
+        Outcome rect = Call(app, u"getWindowRect", {Str(which)});
+        ASSERT_NE(rect.Object(), nullptr);
+        EXPECT_EQ(Call(rect.Object(), u"right").Long(), 0) << Utf16ToUtf8(which);
+    }
+    Outcome size = Call(app, u"getScreenSize");
+    ASSERT_NE(size.Object(), nullptr);
+    EXPECT_GT(Call(size.Object(), u"x").Long(), 0);
     // Paths separate their parts with '/'.
     const CString saved = g_programPath;
     g_programPath = u"C:\\Vesk\\bin\\veskpro";
