@@ -13,6 +13,7 @@
 #include "app/shared/ScriptParams.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
+#include "platform/base/collections.h"
 #include "platform/base/globalmem.h"
 #include "platform/base/registry.h"
 #include "platform/mfc/CWinApp.h"
@@ -302,6 +303,17 @@ void ExpandNamedDirectory(HostCall& call)
     call.Return(std::u16string_view(expanded.GetString(), expanded.GetLength()));
 }
 
+// The names of the named folders ("@Name"), each put at the head of the
+// list: the list runs in reverse table order.
+void NamedDirectoryList(HostCall& call)
+{
+    CStringList names;
+    ListNamedDirectories(names);
+    auto* list = new CXList;
+    for (POSITION p = names.GetHeadPosition(); p;) list->AddStringHead(names.GetNext(p));
+    call.ReturnObject(list->GetIDispatch(FALSE));
+}
+
 std::u16string ColorText(COLORREF color)
 {
     char text[8];
@@ -428,8 +440,7 @@ const HostMemberRow kRows[] = {
     {u"setConfiguration", Method, {S, S, S}, VT_EMPTY, false, Caller, kNoTarget, true, SetConfiguration},
     {u"addNamedDirectory", Method, {S, S}, VT_EMPTY, false, Caller, kNoTarget, true, AddNamedDirectory},
     {u"expandNamedDirectoryPath", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, ExpandNamedDirectory},
-    {u"getNamedDirectoryList", Method, {}, VT_DISPATCH, false, Caller, ServiceTarget(u"NamedDirectoryList"), false,
-     NotBuilt},
+    {u"getNamedDirectoryList", Method, {}, VT_DISPATCH, false, Caller, kNoTarget, false, NamedDirectoryList},
     {u"getColorStyle", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, GetColorStyle},
     {u"setColorStyle", Method, {S, S}, VT_BSTR, false, Caller, kNoTarget, true, SetColorStyle},
     {u"registerSmartKeyHandler", Method, {S, S, S, S, V, V}, VT_BOOL, false, Caller, SmartKeys, true, NotBuilt},

@@ -13,6 +13,7 @@
 #include "scripting/objects/ApplicationMemberTable.h"
 
 #include "app/shared/AppServices.h"
+#include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/GlobalObjects.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -643,6 +645,30 @@ TEST_F(ApplicationObject, SpecialFoldersByName)
     }
     if (savedData) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(ApplicationObject, NamedDirectoriesAddExpandAndList)
+{
+    fs::create_directories(dir / "one");
+    fs::create_directories(dir / "one" / "two");
+    Call(app, u"addNamedDirectory", {Str(u"AppTestOne"), Str(U(dir / "one"))});
+    Call(app, u"addNamedDirectory", {Str(u"AppTestTwo"), Str(U(dir / "one" / "two"))});
+    EXPECT_EQ(Call(app, u"expandNamedDirectoryPath", {Str(u"@AppTestOne/x.txt")}).Text(), U(dir / "one" / "x.txt"));
+    EXPECT_EQ(Call(app, u"expandNamedDirectoryPath", {Str(u"@AppTestNever/x.txt")}).Text(), u"");
+    EXPECT_EQ(Call(app, u"expandNamedDirectoryPath", {Str(u"plain/x")}).Text(), u"plain/x");
+    // The list runs against the table's order: the longer path comes first
+    // in the table, so last here.
+    Outcome list = Call(app, u"getNamedDirectoryList");
+    ASSERT_NE(list.Object(), nullptr);
+    const long count = Call(list.Object(), u"count").Long();
+    std::vector<std::u16string> names;
+    for (long i = 0; i < count; ++i) names.push_back(Call(list.Object(), u"item", {Int(i)}).Text());
+    auto at = [&](const std::u16string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    ASSERT_LT(at(u"@AppTestOne"), count);
+    ASSERT_LT(at(u"@AppTestTwo"), count);
+    EXPECT_LT(at(u"@AppTestOne"), at(u"@AppTestTwo"));
+    SetNamedDirectory(u"AppTestOne", u"", 0);
+    SetNamedDirectory(u"AppTestTwo", u"", 0);
 }
 
 TEST_F(ApplicationObject, HashVectors)
