@@ -77,6 +77,8 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
                       "      Application.setRegistryValue('HKCU', 'Software\\\\VeskCheck', 'kept', 'x')));\n"
                       "  Application.setEvent('handoff', 'handed');\n"
                       "  Application.registerNotify(tools + '/Check/Saved.script', 'editor.saved');\n"
+                      "  Application.schedule(function (value) {\n"
+                      "      Application.setConfiguration('Check', 'callback', value); }, 0, 'called back');\n"
                       "  Application.setConfiguration('Check', 'planned', String(\n"
                       "      Application.schedule('Later', 0, 'ran', tools + '/Check/Scheduled.script')));\n"
                       "}\n"
@@ -89,6 +91,8 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("scheduled=ran handed true"); }))
         << ReadFileText(Program().SettingsFile()) << ReadFileText(Program().LogFile());
     EXPECT_TRUE(SettingsHold("planned=true"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("callback=called back"); }))
+        << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(SettingsHold("registry=none"));
     EXPECT_TRUE(SettingsHold("short=false"));
 
