@@ -167,6 +167,19 @@ void Name(HostCall& call)
 void False(HostCall& call) { call.Return(false); }
 
 
+// The panel's state as the main window keeps it (before the main window
+// exists: the saved preference); a write shows or hides it.
+void PanelVisible(HostCall& call, UINT message, const int& state)
+{
+    if (Putting(call)) {
+        SendToMainFrame(message, 0, VariantToBool(call.Any(0), false) ? 1 : 0);
+        return;
+    }
+    call.Return(state != 0);
+}
+void OutputPanelVisible(HostCall& call) { PanelVisible(call, UM_SHOW_OUTPUT_PANEL, g_bShowOutputPanel); }
+void WorkspacePanelVisible(HostCall& call) { PanelVisible(call, UM_SHOW_WORKSPACE_PANEL, g_bShowProjectPanel); }
+
 void ShowOutputPanel(HostCall& call) { call.Return(SendToMainFrame(UM_SHOW_OUTPUT_PANEL, 0, call.Bool(0) ? 1 : 0) != 0); }
 void ShowWorkspacePanel(HostCall& call)
 {
@@ -323,8 +336,8 @@ const HostMemberRow kRows[] = {
     {u"userOrganization", Property, {V}, VT_BSTR, false, Caller, kNoTarget, false, UserOrganization},
     {u"dataPath", Property, {V}, VT_BSTR, false, Caller, kNoTarget, false, DataPath},
     {u"shuttingDown", Property, {}, VT_BOOL, false, Caller, kNoTarget, false, ShuttingDown},
-    {u"outputPanelVisible", Property, {V}, VT_BOOL, false, Caller, Main, false, NotBuilt},
-    {u"workspacePanelVisible", Property, {V}, VT_BOOL, false, Caller, Main, false, NotBuilt},
+    {u"outputPanelVisible", Property, {V}, VT_BOOL, false, Caller, kNoTarget, false, OutputPanelVisible},
+    {u"workspacePanelVisible", Property, {V}, VT_BOOL, false, Caller, kNoTarget, false, WorkspacePanelVisible},
     {u"mode", Property, {}, VT_BSTR, false, Caller, kNoTarget, false, Mode},
     {u"name", Property, {V}, VT_BSTR, false, Caller, kNoTarget, false, Name},
     {u"projectLoading", Property, {}, VT_BOOL, false, Caller, kNoTarget, false, False},

@@ -64,6 +64,9 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
                       "  var main = Application.getWindowRect('Main');\n"
                       "  Application.setConfiguration('Check', 'main', String(main.right > main.left && \n"
                       "      Application.getWindowID() != 0));\n"
+                      "  var before = Application.outputPanelVisible;\n"
+                      "  Application.outputPanelVisible = false;\n"
+                      "  Application.setConfiguration('Check', 'panel', before + '|' + Application.outputPanelVisible);\n"
                       "}\n"
                       "!!/script\n");
     Program().AddTool("EventHandlers/Startup/onStartup.script",
@@ -90,7 +93,7 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
     // every asynchronous run gets it) and took the event's value once.
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("scheduled=ran handed true"); }))
         << ReadFileText(Program().SettingsFile()) << ReadFileText(Program().LogFile());
-    EXPECT_TRUE(SettingsHold("planned=true"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("planned=true"); }));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("callback=called back"); }))
         << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(SettingsHold("registry=none"));
@@ -103,7 +106,9 @@ TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find('x') != std::string::npos; })) << ReadFileText(file);
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("saved=1"); })) << ReadFileText(Program().SettingsFile());
-    // The script told of the save sees the document's window first among the tabs.
+    // The script told of the save (its last line written last) sees the
+    // document's window first among the tabs, and hid the output panel.
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("panel=true|false"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(SettingsHold("active=" + file.string() + "|Window|undefined")) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(SettingsHold("main=true"));
     EXPECT_EQ(Program().Terminate(), 0);
