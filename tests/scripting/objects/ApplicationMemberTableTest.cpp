@@ -947,4 +947,18 @@ TEST_F(ApplicationScripts, ScriptsPassEventsThroughTheSharedObject)
     ClearScriptEvents();
 }
 
+TEST_F(ApplicationScripts, AScriptErrorLetsThePanelUpdatesGo)
+{
+    const std::string answer = Run("lock.script", Js("Application.lockWorkspacePanelUpdate(true);\n"
+                                                     "throw new Error('failed while holding the lock');"));
+    EXPECT_NE(answer.find("<error>"), std::string::npos) << answer;
+    EXPECT_FALSE(WorkspacePanelUpdateLocked());
+    ASSERT_NE(WorkspacePanelUpdateEvent(), nullptr);
+    EXPECT_EQ(::WaitForSingleObject(WorkspacePanelUpdateEvent(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    // A script that ends well keeps its lock.
+    EXPECT_EQ(Run("keep.script", Js("Application.lockWorkspacePanelUpdate(true); return 'held';")), "held");
+    EXPECT_TRUE(WorkspacePanelUpdateLocked());
+    LockWorkspacePanelUpdate(false);
+}
+
 } // namespace
