@@ -6,6 +6,7 @@
 // window's state and then takes the window down. Every refusal leaves the
 // program as it was, apart from the close-refused flag that the questions
 // set.
+#include "scripting/ScheduledCall.h" // Application object
 #include "mainframe/CMainFrame.h"
 // Spelling
 #include "editor/view/SpellingEngineBinding.h"
@@ -34,6 +35,7 @@
 #include "platform/win/sysparams.h"
 #include "platform/win/winuser.h"
 #include "scripting/CRecordMacro.h"
+#include "scripting/CXApplication.h"
 #include "scripting/CXScript.h"
 
 #include <atomic>
@@ -153,12 +155,12 @@ void StorePanelSize(HWND panel, LPCTSTR width, LPCTSTR height)
 void CMainFrame::OnClose()
 {
     if (!StartupDone() || g_bShuttingDown) return;
-    if (g_macroRecorder && !AskToGoOn(kAskRecording)) return;
+    if (CRecordMacro::Active() && !AskToGoOn(kAskRecording)) return;
     // The window's place as it is kept is the one before full screen.
     if (g_fullScreenHandler.IsFullScreen()) g_fullScreenHandler.Leave(this);
-    if (g_macroRecorder) {
-        delete g_macroRecorder;
-        g_macroRecorder = nullptr;
+    // Application object: the close ends the recording.
+    if (CRecordMacro::Active()) {
+        CRecordMacro::EndAll();
         EnableRecordPane(FALSE);
     }
     g_bCloseRefused = 0;
@@ -190,6 +192,8 @@ void CMainFrame::OnClose()
 
     g_bDocumentsSaved = 0;
     g_bShuttingDown = 1;
+    // Application object: calls scheduled by scripts end without running.
+    KillScheduledCalls();
     const auto refuse = [] {
         g_bShuttingDown = 0;
         g_bCloseRefused = 1;
@@ -293,6 +297,8 @@ void CMainFrame::OnEndSession(BOOL bEnding)
 {
     if (bEnding) {
         g_bShuttingDown = 1;
+        // Application object: calls scheduled by scripts end without running.
+        KillScheduledCalls();
         ReleaseWaitingThreads();
         if (CExpressDocManager* manager = DocManager()) manager->SaveTemplateSettings();
         RunCleanupScript();
@@ -316,6 +322,8 @@ void CMainFrame::OnDestroy()
     g_fullScreenHandler.DestroyCloseWindow();
     // Child frames: the show state the documents' windows had last.
     CPadFrame::SaveShowCmd();
+    // Application object: the private clipboard does not outlive the window.
+    ClearPrivateClipboard();
     // Output after this window is gone still reaches the log.
     SetOutputSink(LogFileOutputSink());
     // Posts still queued for this window die with it: their records are

@@ -455,7 +455,8 @@ LRESULT CMainFrame::OnApplicationNotice(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnDestroyClipboardMessage(WPARAM, LPARAM)
 {
-    VariantClear(&g_privateClipboard);
+    // Application object: the private clipboard goes with the program's clipboard data.
+    ClearPrivateClipboard();
     return 0;
 }
 

@@ -1,50 +1,36 @@
 #include "scripting/CXApplication.h"
 
 #include "app/shared/CXPoint.h"
-#include "app/shared/ScriptParams.h"
+#include "app/shell/GlobalObjects.h"
 #include "mainframe/CNoteWnd.h"
+#include "platform/com/oleauto.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxdisp.h"
-#include "platform/com/oleauto.h"
+#include "scripting/CXHost.h"
 #include "scripting/HostScriptData.h"
+#include "scripting/objects/ApplicationMemberTable.h"
 
-#include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 VARIANT g_privateClipboard{};
 
-namespace {
-
-struct NotificationScripts {
-    std::mutex lock;
-    std::vector<std::pair<std::u16string, std::u16string>> entries; // name, script path
-};
-
-NotificationScripts& Registered()
-{
-    static NotificationScripts scripts;
-    return scripts;
-}
-
-} // namespace
-
 IMPLEMENT_DYNAMIC(CXApplication, CCmdTarget)
 
-BEGIN_DISPATCH_MAP(CXApplication, CCmdTarget)
-    DISP_PROPERTY_EX(CXApplication, "type", GetType, SetNotSupported, VT_BSTR)
-    DISP_FUNCTION(CXApplication, "showNoteWindow", ShowNoteWindow, VT_VARIANT,
-                  VTS_BSTR VTS_VARIANT VTS_VARIANT VTS_VARIANT)
-END_DISPATCH_MAP()
-
-CXApplication::CXApplication() { EnableAutomation(); }
-
-BSTR CXApplication::GetType()
+// The dispatch map is generated from the member table.
+const DispatchTable* CXApplication::GetDispatchTable() const { return &GetThisDispatchTable(); }
+const DispatchTable& CXApplication::GetThisDispatchTable()
 {
-    g_pLastTypedObject = this;
-    return AllocBstr(u"Application");
+    static const DispatchTable table = MakeApplicationDispatchTable();
+    return table;
 }
+
+CXApplication::CXApplication(bool restricted) : m_restricted(restricted), m_context(new CXHost(nullptr))
+{
+    EnableAutomation();
+}
+
+CXApplication::~CXApplication() { m_context->GetIDispatch(FALSE)->Release(); }
 
 VARIANT CXApplication::ShowNoteWindow(LPCTSTR text, const VARIANT& position, const VARIANT&, const VARIANT&)
 {
@@ -62,37 +48,29 @@ VARIANT CXApplication::ShowNoteWindow(LPCTSTR text, const VARIANT& position, con
 void CXApplication::RegisterNotificationScript(LPCTSTR name, LPCTSTR scriptPath)
 {
     if (!name || !scriptPath || !*scriptPath) return;
-    NotificationScripts& r = Registered();
-    std::lock_guard g(r.lock);
-    std::pair<std::u16string, std::u16string> entry{name, scriptPath};
-    for (const auto& e : r.entries)
-        if (e == entry) return;
-    r.entries.push_back(std::move(entry));
+    for (const std::u16string& path : NotifyScriptsOf(name))
+        if (path == scriptPath) return;
+    AppendNotifyScript(name, scriptPath);
 }
 
-void CXApplication::UnregisterNotificationScripts()
-{
-    NotificationScripts& r = Registered();
-    std::lock_guard g(r.lock);
-    r.entries.clear();
-}
+void CXApplication::UnregisterNotificationScripts() { ClearNotifyScripts(); }
 
 void CXApplication::DispatchNotification(LPCTSTR name, const VARIANT* value)
 {
+    // Nothing is told once closing began.
+    if (g_bShuttingDown) return;
     const std::u16string key = name ? name : u"";
-    std::vector<std::u16string> paths;
-    {
-        // The scripts run outside the lock: one may register another.
-        NotificationScripts& r = Registered();
-        std::lock_guard g(r.lock);
-        for (const auto& e : r.entries)
-            if (e.first == key) paths.push_back(e.second);
+    // A copy: a script told may register or unregister others.
+    const std::vector<std::u16string> paths = NotifyScriptsOf(key);
+    for (const auto& path : paths) {
+        VARIANT nameArg, valueArg;
+        VariantInit(&nameArg);
+        VariantInit(&valueArg);
+        V_VT(&nameArg) = VT_BSTR;
+        nameArg.bstrVal = SysAllocString(key.c_str());
+        if (value) VariantCopy(&valueArg, const_cast<VARIANT*>(value));
+        RunOnNotifyScriptArgs(path, &nameArg, &valueArg);
+        VariantClear(&nameArg);
+        VariantClear(&valueArg);
     }
-    if (paths.empty()) return;
-    VARIANT nameArg;
-    VariantInit(&nameArg);
-    V_VT(&nameArg) = VT_BSTR;
-    nameArg.bstrVal = SysAllocString(key.c_str());
-    for (const auto& path : paths) RunOnNotifyScriptArgs(path, &nameArg, value);
-    VariantClear(&nameArg);
 }

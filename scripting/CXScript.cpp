@@ -19,6 +19,7 @@
 #include "platform/mfc/afxdisp.h"
 #include "scripting/HostScriptData.h"
 #include "scripting/CXApplication.h"
+#include "scripting/objects/ApplicationMemberTable.h"
 #include "scripting/CStopScriptCommand.h"
 #include "scripting/CXHost.h"
 #include "scripting/CXParseScript.h"
@@ -562,6 +563,8 @@ HRESULT CXScript::OnScriptError(IActiveScriptError* error)
 {
     if (Aborted || !error)
         return S_OK;
+    // A script that fails while it holds the workspace panel's updates lets them go.
+    LockWorkspacePanelUpdate(false);
     EXCEPINFO info{};
     error->GetExceptionInfo(&info);
     DWORD cookie = 0;

@@ -95,7 +95,10 @@ void Invoke(const HostMemberRow& row, DispCall& call)
 
 CXScript* HostCall::Script() const { return host.Script; }
 
-std::u16string HostCall::CallName() const { return u"Host." + std::u16string(row.name) + u"()"; }
+std::u16string HostCall::CallName() const
+{
+    return std::u16string(objectName) + u"." + std::u16string(row.name) + u"()";
+}
 
 bool HostCall::Missing(UINT i) const { return i >= dispatch.ArgCount() || NoValue(dispatch.Arg(i)); }
 
@@ -237,4 +240,32 @@ bool ScriptFromLocalFile(const CXScript* script)
     const std::string narrow = vesk::Utf16ToUtf8(path);
     struct stat info {};
     return ::stat(narrow.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void ApplyMemberDefaults(const HostMemberRow& row, DispCall& call)
+{
+    for (UINT i = 0; i < call.ArgCount() && i < row.params.size(); ++i) {
+        const HostParam& p = row.params[i];
+        if (p.def.kind != HostDefault::Required && p.def.kind != HostDefault::Nothing && NoValue(call.Arg(i)))
+            PutDefault(p.def, call.MutableArg(i));
+    }
+}
+
+DispatchTable MakeMemberDispatchTable(std::span<const HostMemberRow* const> rows, MemberInvoke invoke)
+{
+    DispatchTable table = CCmdTarget::GetThisDispatchTable();
+    for (const HostMemberRow* row : rows) {
+        DispHandler handler = [row, invoke](DispCall& call) { invoke(*row, call); };
+        if (row->kind == HostKind::Property) {
+            DispHandler put;
+            if (row->params.size() == 1) put = handler;
+            table.Property(row->name, DISPID_UNKNOWN, row->result, handler, std::move(put));
+            continue;
+        }
+        std::vector<DispParam> params;
+        for (const HostParam& p : row->params)
+            params.push_back(DispParam{p.type, p.def.kind != HostDefault::Required});
+        table.Method(row->name, DISPID_UNKNOWN, row->result, std::move(params), std::move(handler));
+    }
+    return table;
 }

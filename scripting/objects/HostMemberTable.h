@@ -13,6 +13,7 @@
 #include <vector>
 
 class CXHost;
+class CCmdTarget;
 class CXScript;
 
 // Where a member does its work.
@@ -94,6 +95,10 @@ public:
     CXHost& host;
     DispCall& dispatch;
     const HostMemberRow& row;
+    // Another object served by rows of this kind (the Application, the help
+    // engine) names itself here and is the call's owner; the Host leaves both.
+    const char16_t* objectName = u"Host";
+    CCmdTarget* owner = nullptr;
 
     CXScript* Script() const;
     // "Host.name()", the name errors and refusals give.
@@ -150,3 +155,11 @@ bool MainWindowMissing();
 // Whether `script` may use the restricted members: its text came from a
 // file on this machine.
 bool ScriptFromLocalFile(const CXScript* script);
+
+// Other objects whose members are rows of the same kind. `invoke` runs the
+// object's own guards and then the row's handler; ApplyMemberDefaults puts
+// the row's defaults into the omitted optional arguments. A property row
+// with one parameter can also be set: the value is that parameter.
+using MemberInvoke = void (*)(const HostMemberRow& row, DispCall& call);
+DispatchTable MakeMemberDispatchTable(std::span<const HostMemberRow* const> rows, MemberInvoke invoke);
+void ApplyMemberDefaults(const HostMemberRow& row, DispCall& call);

@@ -75,8 +75,7 @@ protected:
             WaitForScriptThreads(5000);
             signal_->Release();
         }
-        delete g_macroRecorder;
-        g_macroRecorder = nullptr;
+        CRecordMacro::EndAll();
         g_bHelpLoaderBusy = 0;
         StartedMainFrameFixture::TearDown();
     }
@@ -147,13 +146,10 @@ TEST_F(CloseTest, EachRefusalKeepsTheProgramAndSetsTheCloseRefusedFlagAsStated)
     };
     CDocument* modified = nullptr;
     const Refusal refusals[] = {
-        {"macro recording, No", [] { g_macroRecorder = new CRecordMacro; },
+        {"macro recording, No", [] { CRecordMacro::Push(); },
          kProduct + " is recording a macro.\nDo you want to end macro recording and exit now?", IDNO, kUntouched,
-         [] { EXPECT_NE(g_macroRecorder, nullptr) << "the recording goes on"; },
-         [] {
-             delete g_macroRecorder;
-             g_macroRecorder = nullptr;
-         }},
+         [] { EXPECT_TRUE(CRecordMacro::Active()) << "the recording goes on"; },
+         [] { CRecordMacro::EndAll(); }},
         {"help loader busy, No", [] { g_bHelpLoaderBusy = 1; },
          kProduct + " is busy. If you exit now you will \ninterrupt current processing and will likely cause a "
                     "crash.\nDo you want to exit now?",
@@ -236,7 +232,7 @@ TEST_F(CloseTest, EachRefusalKeepsTheProgramAndSetsTheCloseRefusedFlagAsStated)
 TEST_F(CloseTest, ACloseBeforeStartUpIsDoneDoesNothing)
 {
     std::atomic_ref<int>(g_bStartupScriptDone).store(0);
-    g_macroRecorder = new CRecordMacro;
+    CRecordMacro::Push();
     g_bCloseRefused = 5;
     EXPECT_TRUE(CloseKeepsWindow());
     EXPECT_TRUE(asked_.empty()) << asked_.front();

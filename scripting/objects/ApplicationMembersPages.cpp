@@ -1,0 +1,203 @@
+// The Application's members for help, pages, generators, debuggers, the
+// environment and stop entries, and the help engine object's members.
+#include "scripting/objects/ApplicationMemberTable.h"
+
+#include "app/documents/FileIdentity.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/Md5.h"
+#include "app/shared/ScriptParams.h"
+#include "app/shell/CStopCommand.h"
+#include "platform/base/shellfolders.h"
+#include "scripting/CXStopCommand.h"
+#include "app/shared/OutputLines.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/base/utf.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+#include <mutex>
+
+namespace {
+
+using enum HostKind;
+using enum HostThread;
+
+std::u16string ValueText(const HostCall& call, UINT i)
+{
+    if (call.Missing(i)) return {};
+    VARIANT text;
+    VariantInit(&text);
+    std::u16string result;
+    if (SUCCEEDED(VariantChangeType(&text, const_cast<VARIANT*>(&call.Any(i)), 0, VT_BSTR)) && text.bstrVal)
+        result.assign(text.bstrVal, SysStringLen(text.bstrVal));
+    VariantClear(&text);
+    return result;
+}
+
+void Nothing(HostCall&) {}
+void False(HostCall& call) { call.Return(false); }
+
+// The help engine is not there until the information panel loads its
+// indexes: showing help answers false, with the trace line still written.
+void ShowHelp(HostCall& call)
+{
+    const std::u16string keyword = call.Str(0), target = ValueText(call, 1), extra = ValueText(call, 2);
+    if (g_bTraceScripts)
+        WriteOutput(CString(u"Trace: Application::showHelp(") + keyword.c_str() + u"," + target.c_str() + u"," +
+                    extra.c_str() + u")\r\n");
+    call.Return(false);
+}
+
+void KernoInstalled(HostCall& call) { call.Return(g_bKernoEnabled != 0); }
+
+std::mutex g_environmentLock; // getenv and setenv are not safe side by side
+
+void GetEnvironment(HostCall& call)
+{
+    const std::string name = vesk::Utf16ToUtf8(call.Str(0));
+    std::lock_guard guard(g_environmentLock);
+    if (name.empty() || name.find('=') != std::string::npos) return;
+    if (const char* value = ::getenv(name.c_str())) call.Return(vesk::Utf8ToUtf16(value));
+}
+
+void SetEnvironment(HostCall& call)
+{
+    const std::string name = vesk::Utf16ToUtf8(call.Str(0)), value = vesk::Utf16ToUtf8(call.Str(1));
+    std::lock_guard guard(g_environmentLock);
+    if (name.empty() || name.find('=') != std::string::npos || name.find('\0') != std::string::npos) return;
+    const char* old = ::getenv(name.c_str());
+    const std::u16string before = old ? vesk::Utf8ToUtf16(old) : std::u16string();
+    if (::setenv(name.c_str(), value.c_str(), 1) == 0) call.Return(std::u16string_view(before));
+}
+
+// A short fingerprint of a text: MD5 over its UTF-16 bytes, folded to 64 bits.
+void Hash(HostCall& call)
+{
+    const std::u16string text = call.Str(0);
+    std::vector<BYTE> bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<BYTE>(c & 0xFF));
+        bytes.push_back(static_cast<BYTE>(c >> 8));
+    }
+    MD5_CTX context;
+    MD5Init(&context);
+    MD5Update(static_cast<UINT>(bytes.size()), &context, bytes.data());
+    MD5Final(&context);
+    uint32_t d[4];
+    for (int i = 0; i < 4; ++i)
+        d[i] = context.digest[4 * i] | (context.digest[4 * i + 1] << 8) | (context.digest[4 * i + 2] << 16) |
+               (static_cast<uint32_t>(context.digest[4 * i + 3]) << 24);
+    char out[17];
+    std::snprintf(out, sizeof out, "%08X%08X", d[1] ^ d[0], d[3] ^ d[2]);
+    call.Return(std::u16string(out, out + 16));
+}
+
+// A stop entry of the script's own, keyed by the file the script names.
+// Flags for a key already listed: 0 the new entry goes without a key, 1 the
+// listed entry leaves the list first, 2 both keep the key.
+void NewStopCommand(HostCall& call)
+{
+    const std::u16string name = call.Str(0), path = call.Path(1);
+    const long flags = call.Missing(2) ? 0 : VariantToInt(call.Any(2), 0);
+    CString key;
+    if (!path.empty()) GetFileIdentity(path.c_str(), key);
+    if (!path.empty() && !key.IsEmpty() && IsStopCommandRegistered(key)) {
+        if (flags == 1) {
+            if (CStopCommand* listed = FindStopCommand(key))
+                SendToMainFrame(UM_REGISTER_STOP_COMMAND, 0, reinterpret_cast<LPARAM>(listed));
+        } else if (!(flags & 2)) {
+            key.Empty();
+        }
+    }
+    call.ReturnObject((new CXStopCommand(name.c_str(), key))->GetIDispatch(FALSE));
+}
+
+// A special folder of the user by its name (any case); empty for names
+// with no folder on disk here (the recycle bin, the drives) and unknown ones.
+void GetFolder(HostCall& call)
+{
+    std::u16string name = call.Str(0);
+    for (auto& c : name)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    static const struct {
+        const char16_t* name;
+        int csidl;
+    } kFolders[] = {
+        {u"", CSIDL_APPDATA},           {u"APPDATA", CSIDL_APPDATA},   {u"BITBUCKET", -1},
+        {u"PERSONAL", CSIDL_PERSONAL},  {u"DESKTOP", CSIDL_DESKTOP},   {u"DESKTOPDIRECTORY", CSIDL_DESKTOPDIRECTORY},
+        {u"WINDOWS", CSIDL_WINDOWS},    {u"SYSTEM", CSIDL_SYSTEM},     {u"TEMPLATES", CSIDL_TEMPLATES},
+        {u"RECENT", CSIDL_RECENT},      {u"PROGRAM_FILES", CSIDL_PROGRAM_FILES}, {u"DRIVES", -1},
+        {u"FAVORITES", CSIDL_FAVORITES},
+    };
+    for (const auto& folder : kFolders) {
+        if (name != folder.name) continue;
+        char16_t path[MAX_PATH] = {};
+        if (folder.csidl >= 0 && ::SHGetSpecialFolderPath(nullptr, path, folder.csidl, FALSE))
+            return call.Return(std::u16string_view(path));
+        break;
+    }
+    call.Return(std::u16string_view());
+}
+
+void MinusOne(HostCall& call) { call.Return(-1L); }
+void EmptyText(HostCall& call) { call.Return(std::u16string_view()); }
+
+void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+
+constexpr HostParam S = PStr, I = PInt, A = PAny;
+constexpr HostParam V = Opt(kNone);
+constexpr HostTarget Browser = ServiceTarget(u"BrowserViews");
+constexpr HostTarget Generators = ServiceTarget(u"Generators");
+constexpr HostTarget Debugger = ServiceTarget(u"JdkDebugger");
+constexpr HostTarget InfoPanel = ServiceTarget(u"InfoPanel");
+constexpr HostTarget Logon = ServiceTarget(u"LogonDialog");
+constexpr HostTarget Windows = ServiceTarget(u"TopLevelWindows");
+
+const HostMemberRow kRows[] = {
+    // Help.
+    {u"showHelp", Method, {S, V, V}, VT_BOOL, false, Caller, kNoTarget, false, ShowHelp},
+    {u"isKernoInstalled", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, KernoInstalled},
+    {u"isKernoLoaded", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, False},
+    {u"getKernoItemList", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    // Pages, generators, debuggers, the environment, stop entries.
+    {u"openUrl", Method, {S}, VT_BOOL, false, UI, Browser, true, NotBuilt},
+    {u"IEInstalled", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, False},
+    {u"activeXInstalled", Method, {S}, VT_BOOL, false, Caller, kNoTarget, false, False},
+    {u"showGeneratedPage", Method, {V, V, V}, VT_EMPTY, false, UI, Generators, true, NotBuilt},
+    {u"compileGenerator", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"previewGenerator", Method, {V, V, V, V}, VT_VARIANT, false, UI, Generators, true, NotBuilt},
+    {u"parseGenerator", Method, {S, V}, VT_VARIANT, false, Caller, Generators, true, NotBuilt},
+    {u"newCALContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NotBuilt},
+    {u"newDashContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NotBuilt},
+    {u"newImage", Method, {S, I, I, I, V, V, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"openImage", Method, {S, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"newCLDebugger", Method, {S, S, S, V, V}, VT_DISPATCH, false, Caller, Debugger, true, NotBuilt},
+    {u"newScriptDebugger", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"newInfoPanel", Method, {S}, VT_VARIANT, false, UI, InfoPanel, false, NotBuilt},
+    {u"getInfoPanel", Method, {S, V}, VT_VARIANT, false, UI, InfoPanel, false, NotBuilt},
+    {u"getEnvironmentVariable", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, GetEnvironment},
+    {u"setEnvironmentVariable", Method, {S, S}, VT_VARIANT, false, Caller, kNoTarget, true, SetEnvironment},
+    {u"getFolder", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, GetFolder},
+    {u"hash", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, Hash},
+    {u"showLogonDialog", Method, {S, S, S, V, V}, VT_VARIANT, false, UI, Logon, false, NotBuilt},
+    {u"newStopCommand", Method, {S, S, V}, VT_DISPATCH, false, Caller, kNoTarget, false, NewStopCommand},
+    {u"activateApplication", Method, {S, V}, VT_BOOL, false, UI, Windows, false, NotBuilt},
+    {u"attachToDotNetForm", Method, {I}, VT_EMPTY, false, Caller, kNoTarget, false, Nothing},
+    {u"runDotNetApplication", Method, {S}, VT_I4, false, Caller, kNoTarget, true, MinusOne},
+    {u"getDotNetVersion", Method, {}, VT_BSTR, false, Caller, kNoTarget, false, EmptyText},
+};
+
+// The help engine object's own members: none does anything until the help
+// engine is there.
+const HostMemberRow kHelpRows[] = {
+    {u"lookup", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"showKeyword", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+    {u"showContent", Method, {A, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
+};
+
+} // namespace
+
+std::span<const HostMemberRow> ApplicationPageMembers() { return kRows; }
+std::span<const HostMemberRow> HelpEngineMembers() { return kHelpRows; }

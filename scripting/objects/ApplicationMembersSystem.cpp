@@ -1,0 +1,461 @@
+// The Application's members for document, package and build types, the
+// registry, both clipboards, the keyboard, accelerators, workspace tabs,
+// settings, named directories, colours and the macro recorder.
+#include "scripting/objects/ApplicationMemberTable.h"
+
+#include "app/shared/CXList.h"
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shell/GlobalObjects.h"
+#include "platform/base/synch.h"
+#include "platform/base/wintime.h"
+#include "platform/mfc/CWnd.h"
+#include "app/shared/ScriptParams.h"
+#include "editor/lines/CSyntaxColorItem.h"
+#include "editor/lines/SyntaxColors.h"
+#include "platform/base/collections.h"
+#include "platform/base/globalmem.h"
+#include "platform/base/registry.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/win/keyboard.h"
+#include "platform/win/winuser.h"
+#include "app/shared/CXAssociation.h"
+#include "mainframe/MainFrameMessages.h"
+#include "scripting/CRecordMacro.h"
+#include "scripting/CXApplication.h"
+#include "scripting/HostScriptData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using enum HostKind;
+using enum HostThread;
+
+// The three hives scripts may name, by their long names only.
+HKEY Hive(const std::u16string& name)
+{
+    if (name == u"HKEY_CURRENT_USER") return HKEY_CURRENT_USER;
+    if (name == u"HKEY_LOCAL_MACHINE") return HKEY_LOCAL_MACHINE;
+    if (name == u"HKEY_CLASSES_ROOT") return HKEY_CLASSES_ROOT;
+    return nullptr;
+}
+
+void GetRegistryValue(HostCall& call)
+{
+    HKEY hive = Hive(call.Str(0));
+    std::u16string text;
+    HKEY key = nullptr;
+    const std::u16string path = call.Str(1), name = call.Str(2);
+    if (hive && RegOpenKeyEx(hive, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        DWORD size = 0, type = 0;
+        if (RegQueryValueEx(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size) {
+            std::u16string data(size / sizeof(char16_t) + 1, u'\0');
+            if (RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(data.data()), &size) ==
+                ERROR_SUCCESS)
+                text = data.c_str(); // up to the first null, whatever the type
+        }
+        RegCloseKey(key);
+    }
+    call.Return(std::u16string_view(text));
+}
+
+void SetRegistryValue(HostCall& call)
+{
+    HKEY hive = Hive(call.Str(0));
+    if (!hive) return call.Return(false);
+    const std::u16string path = call.Str(1), name = call.Str(2);
+    const std::u16string value = call.Missing(3) ? std::u16string() : call.Str(3);
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return call.Return(false);
+    const LSTATUS written = RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                          static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    call.Return(written == ERROR_SUCCESS);
+}
+
+void GetRegistrySubkeys(HostCall& call)
+{
+    HKEY hive = Hive(call.Str(0));
+    HKEY key = nullptr;
+    const std::u16string path = call.Str(1);
+    if (!hive || RegOpenKeyEx(hive, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    auto* list = new CXList;
+    for (DWORD i = 0;; ++i) {
+        char16_t name[261];
+        DWORD size = 261;
+        if (RegEnumKeyEx(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        list->AddString(name);
+    }
+    RegCloseKey(key);
+    call.ReturnObject(list->GetIDispatch(FALSE)); // the list's one reference
+}
+
+void GetClipboardText(HostCall& call)
+{
+    if (!::OpenClipboard(nullptr)) return;
+    std::u16string text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* chars = static_cast<const char16_t*>(::GlobalLock(data))) {
+            text = chars;
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+        return call.Return(std::u16string_view(text));
+    }
+    ::CloseClipboard();
+}
+
+void SetClipboardText(HostCall& call)
+{
+    const std::u16string text = GetStringParam(call.Any(0), u"1", u"Application.setClipboardText()");
+    if (!::OpenClipboard(nullptr)) return call.Return(false);
+    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    void* target = memory ? ::GlobalLock(memory) : nullptr;
+    if (!target) {
+        if (memory) ::GlobalFree(memory);
+        ::CloseClipboard();
+        return call.Return(false);
+    }
+    std::memcpy(target, text.c_str(), bytes);
+    ::GlobalUnlock(memory);
+    ::EmptyClipboard();
+    const bool stored = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!stored) ::GlobalFree(memory);
+    ::CloseClipboard();
+    call.Return(stored);
+}
+
+std::mutex g_privateLock;
+
+void GetPrivateClipboard(HostCall& call)
+{
+    VARIANT copy;
+    VariantInit(&copy);
+    {
+        std::lock_guard guard(g_privateLock);
+        VariantCopy(&copy, &g_privateClipboard);
+    }
+    call.ReturnVariant(copy);
+    VariantClear(&copy);
+}
+
+void SetPrivateClipboard(HostCall& call)
+{
+    if (!::OpenClipboard(nullptr)) return;
+    ::EmptyClipboard();
+    VARIANT copy, old;
+    VariantInit(&copy);
+    VariantCopy(&copy, const_cast<VARIANT*>(&call.Any(0)));
+    {
+        std::lock_guard guard(g_privateLock);
+        old = g_privateClipboard;
+        g_privateClipboard = copy;
+    }
+    ::CloseClipboard();
+    VariantClear(&old);
+}
+
+// A key pressed as the user would: the modifiers down, the key down and up,
+// the modifiers up, each with its scan code.
+void PressKey(BYTE key, bool shift, bool ctrl)
+{
+    auto send = [](BYTE vk, bool up) {
+        ::keybd_event(vk, static_cast<BYTE>(::MapVirtualKey(vk, 0)), up ? KEYEVENTF_KEYUP : 0, 0);
+    };
+    if (shift) send(VK_SHIFT, false);
+    if (ctrl) send(VK_CONTROL, false);
+    send(key, false);
+    send(key, true);
+    if (ctrl) send(VK_CONTROL, true);
+    if (shift) send(VK_SHIFT, true);
+}
+
+void SimulateKeyPress(HostCall& call)
+{
+    const long key = call.Int(0);
+    if (key < 1 || key > 254) return call.Return(false);
+    PressKey(static_cast<BYTE>(key), call.Bool(1), call.Bool(2));
+    call.Return(true);
+}
+
+void SimulateKeyPressEx(HostCall& call)
+{
+    if (call.Missing(0)) return;
+    const VARIANT& value = call.Any(0);
+    long key = 0;
+    bool shift = false;
+    if (V_VT(&value) == VT_BSTR) {
+        if (!value.bstrVal || !value.bstrVal[0]) return;
+        const SHORT scan = ::VkKeyScan(value.bstrVal[0]);
+        if (scan == -1) return;
+        key = scan & 0xFF;
+        shift = (scan & 0x100) != 0;
+    } else {
+        key = VariantToInt(value, 0);
+    }
+    if (key < 1 || key > 254) return;
+    PressKey(static_cast<BYTE>(key), shift, false);
+}
+
+// The next key the main window gets: the key code when it goes down, the
+// negated code when it comes up, the character when translated. Waits at
+// most the limit, however few messages arrive meanwhile.
+void GetNextKey(HostCall& call)
+{
+    if (g_bShuttingDown) call.Fail(u"");
+    const long limit = call.Missing(0) ? 3000 : VariantToInt(call.Any(0), 3000);
+    const bool translate = !call.Missing(1) && VariantToBool(call.Any(1), false);
+    HWND main = GetMainFrameWindow();
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        MSG msg{};
+        while (::PeekMessage(&msg, main, 0, 0, PM_REMOVE)) {
+            switch (msg.message) {
+            case WM_QUIT:
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return call.Return(0L);
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                if (translate) ::TranslateMessage(&msg);
+                else if (!(msg.lParam & (1L << 30))) return call.Return(static_cast<long>(msg.wParam)); // one per hold
+                break;
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+                if (translate) ::TranslateMessage(&msg);
+                else return call.Return(-static_cast<long>(msg.wParam));
+                break;
+            case WM_CHAR:
+            case WM_SYSCHAR:
+                return call.Return(std::u16string(1, static_cast<char16_t>(msg.wParam)));
+            case WM_NULL:
+            case 0x036A: // the framework's idle message
+                break;
+            default:
+                if (CWnd* frame = g_pMainFrame; !frame || !frame->PreTranslateMessage(&msg)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessage(&msg);
+                }
+                break;
+            }
+            if (::GetTickCount() - start > static_cast<DWORD>(std::max(limit, 0L))) return;
+        }
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed > static_cast<DWORD>(std::max(limit, 0L))) return;
+        // The wait ends with the limit, not only with the next message.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::max(limit, 0L)) - elapsed + 1,
+                                    QS_ALLINPUT);
+    }
+}
+
+} // namespace
+
+void ClearPrivateClipboard()
+{
+    VARIANT old;
+    {
+        std::lock_guard guard(g_privateLock);
+        old = g_privateClipboard;
+        VariantInit(&g_privateClipboard);
+    }
+    VariantClear(&old);
+}
+
+namespace {
+
+void IsKeyDown(HostCall& call) { call.Return((::GetAsyncKeyState(call.Int(0)) & 0x8000) != 0); }
+
+void KeyState(HostCall& call)
+{
+    if (call.Missing(0)) return call.Return(false);
+    const long key = VariantToInt(call.Any(0), -1);
+    call.Return(key != -1 && (::GetKeyState(key) & 0x8000) != 0);
+}
+
+void GetConfiguration(HostCall& call)
+{
+    CWinApp* app = AfxGetApp();
+    const std::u16string fallback = call.Str(2);
+    if (!app) return call.Return(std::u16string_view(fallback));
+    const CString value = app->GetProfileString(call.Str(0).c_str(), call.Str(1).c_str(), fallback.c_str());
+    call.Return(std::u16string_view(value.GetString(), value.GetLength()));
+}
+
+void SetConfiguration(HostCall& call)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString(call.Str(0).c_str(), call.Str(1).c_str(), call.Str(2).c_str());
+}
+
+void AddNamedDirectory(HostCall& call) { SetNamedDirectory(call.Str(0).c_str(), call.Str(1).c_str(), 0); }
+
+void ExpandNamedDirectory(HostCall& call)
+{
+    const std::u16string path = call.Str(0);
+    const CString expanded = ExpandNamedPath(path.c_str(), 0);
+    // An "@" name that no named directory answers expands to nothing.
+    if (!path.empty() && path[0] == u'@' && std::u16string(expanded.GetString()) == path) return call.Return(std::u16string_view());
+    call.Return(std::u16string_view(expanded.GetString(), expanded.GetLength()));
+}
+
+// The names of the named folders ("@Name"), each put at the head of the
+// list: the list runs in reverse table order.
+void NamedDirectoryList(HostCall& call)
+{
+    CStringList names;
+    ListNamedDirectories(names);
+    auto* list = new CXList;
+    for (POSITION p = names.GetHeadPosition(); p;) list->AddStringHead(names.GetNext(p));
+    call.ReturnObject(list->GetIDispatch(FALSE));
+}
+
+std::u16string ColorText(COLORREF color)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%2.2X%2.2X%2.2X", GetRValue(color), GetGValue(color), GetBValue(color));
+    return std::u16string(text, text + 7);
+}
+
+void GetColorStyle(HostCall& call)
+{
+    const std::u16string name = call.Str(0);
+    if (CSyntaxColorItem* item = FindSyntaxColor(name.c_str())) return call.Return(ColorText(item->m_color));
+    call.Return(std::u16string_view());
+}
+
+int HexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+void SetColorStyle(HostCall& call)
+{
+    const std::u16string name = call.Str(0), colour = call.Str(1);
+    CSyntaxColorItem* item = FindSyntaxColor(name.c_str());
+    // Exactly "#" and six hex digits; anything else changes nothing.
+    if (!item || colour.size() != 7 || colour[0] != u'#') return call.Return(std::u16string_view());
+    int parts[3];
+    for (int i = 0; i < 3; ++i) {
+        const int high = HexDigit(colour[1 + 2 * i]), low = HexDigit(colour[2 + 2 * i]);
+        if (high < 0 || low < 0) return call.Return(std::u16string_view());
+        parts[i] = high * 16 + low;
+    }
+    const std::u16string old = ColorText(item->m_color);
+    item->m_color = RGB(parts[0], parts[1], parts[2]);
+    call.Return(std::u16string_view(old));
+}
+
+// The macro recorder.
+void StartMacroRecord(HostCall& call)
+{
+    if (CRecordMacro::Active()) return call.Return(false);
+    CRecordMacro::Push();
+    SendToMainFrame(UM_SET_MACRO_RECORD_STATE, 0, 1); // "REC" in the status bar
+    call.Return(true);
+}
+
+void EndMacroRecord(HostCall& call)
+{
+    std::u16string macro, library;
+    bool outermost = false;
+    if (!CRecordMacro::Pop(macro, library, outermost)) return;
+    if (outermost) SendToMainFrame(UM_SET_MACRO_RECORD_STATE, 0, 0);
+    auto* result = new CXAssociation;
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_BSTR;
+    value.bstrVal = SysAllocStringLen(library.data(), static_cast<UINT>(library.size()));
+    result->SetValue(macro.c_str(), &value);
+    VariantClear(&value);
+    call.ReturnObject(result->GetIDispatch(FALSE));
+}
+
+void PauseResumeMacroRecord(HostCall& call) { CRecordMacro::Pause(call.Bool(0)); }
+void InMacroRecord(HostCall& call) { call.Return(CRecordMacro::Recording()); }
+void MacroRecordPaused(HostCall& call) { call.Return(CRecordMacro::Paused()); }
+void InsertMacroCode(HostCall& call) { CRecordMacro::AddLine(call.Str(0)); }
+void InsertMacroLibraryCode(HostCall& call) { CRecordMacro::AddLibraryCode(call.Str(0)); }
+void DoNotRecordDoCommand(HostCall& call) { ExcludeFromMacroRecording(call.Str(0)); }
+void CreateRecordMacroContext(HostCall&) { CRecordMacro::Push(); }
+
+void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+
+constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
+constexpr HostParam V = Opt(kNone);
+constexpr HostTarget Types = ServiceTarget(u"DocumentTypes");
+constexpr HostTarget Projects = ServiceTarget(u"Projects");
+constexpr HostTarget Accelerators = ServiceTarget(u"ScriptAccelerators");
+constexpr HostTarget WorkspaceTabs = ServiceTarget(u"WorkspaceTabs");
+constexpr HostTarget SmartKeys = ServiceTarget(u"SmartKeyHandlers");
+
+const HostMemberRow kRows[] = {
+    // Document, package and build types.
+    {u"createDocumentType", Method, {S, S, S, S, V, V, V, V}, VT_DISPATCH, false, UI, Types, true, NotBuilt},
+    {u"defineFileGroup", Method, {S, S, V}, VT_EMPTY, false, UI, Types, true, NotBuilt},
+    {u"addCreateCustomType", Method, {S, S}, VT_EMPTY, false, UI, Types, true, NotBuilt},
+    {u"addNewMenuDialogItem", Method, {S, S}, VT_EMPTY, false, UI, Types, true, NotBuilt},
+    {u"getDocumentTemplate", Method, {S}, VT_VARIANT, false, UI, Types, false, NotBuilt},
+    {u"getDocumentTemplateList", Method, {}, VT_DISPATCH, false, UI, Types, false, NotBuilt},
+    {u"getUserTemplateFolder", Method, {S}, VT_BSTR, false, UI, Types, false, NotBuilt},
+    {u"addPackageType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, Projects, true,
+     NotBuilt},
+    {u"addBuildType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, Projects, true,
+     NotBuilt},
+    {u"getPropertyTree", Method, {V, V}, VT_DISPATCH, false, Caller, Projects, false, NotBuilt},
+    // Registry and clipboards.
+    {u"getRegistryValue", Method, {S, S, S}, VT_VARIANT, false, Caller, kNoTarget, false, GetRegistryValue},
+    {u"setRegistryValue", Method, {S, S, S, V}, VT_BOOL, false, Caller, kNoTarget, true, SetRegistryValue},
+    {u"getRegistrySubkeys", Method, {S, S}, VT_VARIANT, false, Caller, kNoTarget, false, GetRegistrySubkeys},
+    {u"getClipboardText", Method, {}, VT_VARIANT, false, Caller, kNoTarget, false, GetClipboardText},
+    {u"setClipboardText", Method, {A}, VT_BOOL, false, Caller, kNoTarget, true, SetClipboardText},
+    {u"getPrivateClipboard", Method, {V}, VT_VARIANT, false, Caller, kNoTarget, false, GetPrivateClipboard},
+    {u"setPrivateClipboard", Method, {A, V}, VT_EMPTY, false, Caller, kNoTarget, true, SetPrivateClipboard},
+    // Keys.
+    {u"simulateKeyPress", Method, {I, B, B}, VT_BOOL, false, Caller, kNoTarget, true, SimulateKeyPress},
+    {u"simulateKeyPressEx", Method, {V}, VT_EMPTY, false, Caller, kNoTarget, true, SimulateKeyPressEx},
+    {u"isKeyDown", Method, {I}, VT_BOOL, false, Caller, kNoTarget, false, IsKeyDown},
+    {u"getKeyState", Method, {V}, VT_BOOL, false, Caller, kNoTarget, false, KeyState},
+    {u"getNextKey", Method, {V, V}, VT_VARIANT, false, Caller, kNoTarget, false, GetNextKey},
+    {u"registerAccelerator", Method, {S, S, V, V}, VT_BOOL, false, UI, Accelerators, true, NotBuilt},
+    {u"updateAccelerators", Method, {V}, VT_EMPTY, false, UI, Accelerators, false, NotBuilt},
+    {u"getHotkey", Method, {S}, VT_BSTR, false, UI, Accelerators, false, NotBuilt},
+    {u"getHotkeyList", Method, {}, VT_DISPATCH, false, UI, Accelerators, false, NotBuilt},
+    // Workspace tabs.
+    {u"addWorkspaceTab", Method, {S, S, S, V, V, V}, VT_VARIANT, false, UI, WorkspaceTabs, true, NotBuilt},
+    {u"activateCurrentTab", Method, {}, VT_VARIANT, false, UI, WorkspaceTabs, false, NotBuilt},
+    {u"selectWorkspaceTab", Method, {V}, VT_BOOL, false, UI, WorkspaceTabs, false, NotBuilt},
+    {u"updateWorkspaceTab", Method, {V}, VT_EMPTY, false, UI, WorkspaceTabs, false, NotBuilt},
+    {u"getWorkspaceTab", Method, {V}, VT_VARIANT, false, UI, WorkspaceTabs, false, NotBuilt},
+    {u"getWorkspaceTabIndex", Method, {}, VT_I4, false, UI, WorkspaceTabs, false, NotBuilt},
+    // Settings, named directories, colours, smart keys.
+    {u"getConfiguration", Method, {S, S, S}, VT_BSTR, false, Caller, kNoTarget, false, GetConfiguration},
+    {u"setConfiguration", Method, {S, S, S}, VT_EMPTY, false, Caller, kNoTarget, true, SetConfiguration},
+    {u"addNamedDirectory", Method, {S, S}, VT_EMPTY, false, Caller, kNoTarget, true, AddNamedDirectory},
+    {u"expandNamedDirectoryPath", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, ExpandNamedDirectory},
+    {u"getNamedDirectoryList", Method, {}, VT_DISPATCH, false, Caller, kNoTarget, false, NamedDirectoryList},
+    {u"getColorStyle", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, GetColorStyle},
+    {u"setColorStyle", Method, {S, S}, VT_BSTR, false, Caller, kNoTarget, true, SetColorStyle},
+    {u"registerSmartKeyHandler", Method, {S, S, S, S, V, V}, VT_BOOL, false, Caller, SmartKeys, true, NotBuilt},
+    // The macro recorder.
+    {u"startMacroRecord", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, StartMacroRecord},
+    {u"endMacroRecord", Method, {}, VT_VARIANT, false, Caller, kNoTarget, false, EndMacroRecord},
+    {u"pauseResumeMacroRecord", Method, {B}, VT_EMPTY, false, Caller, kNoTarget, false, PauseResumeMacroRecord},
+    {u"inMacroRecord", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, InMacroRecord},
+    {u"macroRecordPaused", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, MacroRecordPaused},
+    {u"insertMacroCode", Method, {S}, VT_EMPTY, false, Caller, kNoTarget, true, InsertMacroCode},
+    {u"insertMacroLibraryCode", Method, {S}, VT_EMPTY, false, Caller, kNoTarget, true, InsertMacroLibraryCode},
+    {u"doNotRecordDoCommand", Method, {S}, VT_EMPTY, false, Caller, kNoTarget, false, DoNotRecordDoCommand},
+    {u"createRecordMacroContext", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, CreateRecordMacroContext},
+};
+
+} // namespace
+
+std::span<const HostMemberRow> ApplicationSystemMembers() { return kRows; }
