@@ -3,7 +3,6 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/com/oleauto.h"
-#include "scripting/CXStop.h"
 
 IMPLEMENT_DYNAMIC(CXStopCommand, CCmdTarget)
 
@@ -14,12 +13,17 @@ BEGIN_DISPATCH_MAP(CXStopCommand, CCmdTarget)
 END_DISPATCH_MAP()
 
 CXStopCommand::CXStopCommand(LPCTSTR name, LPCTSTR key)
-    : m_link(std::make_shared<StopCommandLink>()), m_key(key ? key : u"")
+    : m_key(key ? key : u"")
 {
     EnableAutomation();
     if (m_key.IsEmpty()) return;
+    m_link = std::make_shared<CXStop::Link>();
     m_link->owner = this;
-    m_entry = new CXStop(name, m_key, m_link);
+    // The entry is held before it can be stopped: a Stop may come at once.
+    std::lock_guard guard(m_link->lock);
+    auto* entry = new CXStop(name, m_key, m_link);
+    m_listed = entry->Listed();
+    m_entry = entry;
 }
 
 CXStopCommand::~CXStopCommand() { Release(); }
@@ -45,18 +49,19 @@ BOOL CXStopCommand::Clear()
     return going;
 }
 
-void CXStopCommand::OnStopped() { m_entry = nullptr; }
+void CXStopCommand::ForgetStopEntry(CXStop*) { m_entry = nullptr; }
 
 void CXStopCommand::Release()
 {
-    // From here on no Stop reaches this object.
-    {
+    // From here on no Stop reaches this object; the link outlives the entry.
+    if (m_link) {
         std::lock_guard guard(m_link->lock);
         m_link->owner = nullptr;
     }
     CXStop* entry = m_entry.exchange(nullptr);
     if (!entry) return;
     // Exactly one side deletes the entry: this one when it takes the entry
-    // out of the list itself, or when the entry never reached a list.
-    if (CStopCommand::Withdraw(entry) || !entry->Listed()) delete entry;
+    // out of the list itself, or when the entry never reached a list. The
+    // entry is not read once another side may have deleted it.
+    if (CStopCommand::Withdraw(entry) || !m_listed) delete entry;
 }

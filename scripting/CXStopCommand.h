@@ -3,15 +3,13 @@
 // is listed and the script always goes on.
 #pragma once
 
+#include "editor/dialogs/CXStop.h"
 #include "platform/mfc/afxdisp.h"
 
 #include <atomic>
 #include <memory>
 
-class CXStop;
-struct StopCommandLink;
-
-class CXStopCommand : public CCmdTarget {
+class CXStopCommand : public CCmdTarget, private IXStopOwner {
     DECLARE_DYNAMIC(CXStopCommand)
 public:
     CXStopCommand(LPCTSTR name, LPCTSTR key);
@@ -22,8 +20,6 @@ public:
     // The same answer, and the entry goes from the list.
     BOOL Clear();
     BSTR GetType();
-    // The entry was chosen: the main window deletes it.
-    virtual void OnStopped();
 
     CString Key() const { return m_key; }
     // The entry while it is listed (tests compare it).
@@ -31,8 +27,11 @@ public:
     DECLARE_DISPATCH_MAP()
 
 private:
+    // The entry was chosen: the main window deletes it.
+    void ForgetStopEntry(CXStop* entry) override;
     void Release();
     std::atomic<CXStop*> m_entry{nullptr};
-    std::shared_ptr<StopCommandLink> m_link;
+    std::shared_ptr<CXStop::Link> m_link;
+    bool m_listed = false;
     CString m_key;
 };

@@ -7,7 +7,8 @@
 
 #include "app/shell/CStopCommand.h"
 
-#include <atomic>
+#include <memory>
+#include <mutex>
 
 class CXStop;
 
@@ -25,14 +26,32 @@ protected:
 class CXStop : public CStopCommand {
     DECLARE_DYNAMIC(CXStop)
 public:
+    // What the entry and its owner share: the owner while it lives. An owner
+    // keeps its own copy, so it can detach even after the entry is gone.
+    struct Link {
+        std::mutex lock;
+        IXStopOwner* owner = nullptr;
+    };
+
     // Registered with the main window under the name and key.
     CXStop(LPCTSTR name, LPCTSTR key, IXStopOwner* owner);
+    // The same over a link the owner made (and holds) before the entry could
+    // be stopped.
+    CXStop(LPCTSTR name, LPCTSTR key, std::shared_ptr<Link> link);
     // Unregisters, tells the owner to forget the entry and forgets the owner.
     void Stop() override;
-    // Forgets the owner without stopping anything.
+    // Forgets the owner without stopping anything. Once it returns, no
+    // Stop reaches the owner any more, so the owner may go.
     virtual void Detach();
-    IXStopOwner* GetOwner() const { return m_pOwner.load(); }
+    IXStopOwner* GetOwner() const;
+    std::shared_ptr<Link> SharedLink() const { return m_link; }
+    // Whether the entry reached the main window's list (else nobody but its
+    // owner will ever delete it).
+    bool Listed() const { return m_listed; }
 
 private:
-    std::atomic<IXStopOwner*> m_pOwner;
+    // Its lock is held while the owner is told, so that an owner detaching
+    // on another thread waits until the call is over.
+    std::shared_ptr<Link> m_link;
+    bool m_listed = false;
 };

@@ -5,7 +5,7 @@
 // so; and the members built so far behave as scripts rely on.
 #include "scripting/CXApplication.h"
 #include "scripting/CXHelpEngine.h"
-#include "scripting/CXStop.h"
+#include "editor/dialogs/CXStop.h"
 #include "scripting/CXStopCommand.h"
 #include "scripting/ScheduledCall.h"
 #include "app/documents/FileIdentity.h"
