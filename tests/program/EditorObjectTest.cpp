@@ -11,35 +11,6 @@ using namespace progtest;
 
 namespace {
 
-// Hotkeys.bin with one record binding the key to the script (see HotkeysTest).
-std::string HotkeysFile(const std::string& path, const std::string& keys, int modifiers, int key)
-{
-    std::string out;
-    auto integer = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto text = [&](const std::string& s) {
-        out += "\xFF\xFE\xFF";
-        out.push_back(static_cast<char>(s.size()));
-        for (char c : s) {
-            out.push_back(c);
-            out.push_back('\0');
-        }
-    };
-    integer(1);
-    text(path);
-    text(keys);
-    integer(static_cast<uint32_t>(modifiers));
-    integer(static_cast<uint32_t>(key));
-    integer(0);
-    text("");
-    text("");
-    integer(0);
-    integer(0);
-    integer(0);
-    return out;
-}
-
 class EditorObjectTest : public ProgramTest {};
 
 TEST_F(EditorObjectTest, AScriptsInsertsUndoWithOneCtrlZ)
@@ -55,7 +26,7 @@ TEST_F(EditorObjectTest, AScriptsInsertsUndoWithOneCtrlZ)
         "  e.insert(1, 32000, ' THREE');\n"
         "  e.select(0, 0, 0, 4);\n"
         "}\n!!/script\n");
-    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFile(script.string(), "Ctrl + Shift + F5", 6, 0x74));
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F5", 6, 0x74));
 
     const XWindow main = StartAndWaitForMainWindow({file.string()});
     ASSERT_NE(main, 0u);

@@ -20,44 +20,6 @@ using namespace progtest;
 
 namespace {
 
-// Hotkeys.bin binding Ctrl+Shift+F6 to one script, run on the user-interface
-// thread: the version, one record (path, key text, modifier flags, virtual
-// key, run-asynchronously flag, two texts, three numbers) and the empty end
-// record; strings are UTF-16 with their marker and length.
-std::string HotkeysFile(const std::string& path)
-{
-    std::string out;
-    auto integer = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto text = [&](const std::string& s) {
-        out += "\xFF\xFE\xFF";
-        if (s.size() < 255) {
-            out.push_back(static_cast<char>(s.size()));
-        } else {
-            out.push_back('\xFF');
-            out.push_back(static_cast<char>(s.size() & 0xFF));
-            out.push_back(static_cast<char>(s.size() >> 8));
-        }
-        for (char c : s) {
-            out.push_back(c);
-            out.push_back('\0');
-        }
-    };
-    integer(1);
-    text(path);
-    text("Ctrl + Shift + F6");
-    integer(6);
-    integer(0x75);
-    integer(0);
-    text("");
-    text("");
-    integer(0);
-    integer(0);
-    integer(0);
-    return out;
-}
-
 class HostFilesTest : public ProgramTest {};
 
 TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
@@ -114,7 +76,7 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         "                                   r.left, r.top, r.right - r.left, r.bottom - r.top, found.join(';'), menu].join(','));\n"
         "}\n"
         "!!/script\n");
-    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFile(script.string()));
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
 
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);

@@ -22,15 +22,7 @@ class HostObjectTest : public ProgramTest {};
 // a boolean value, and the empty key that ends it.
 std::string MapFileBytes(const std::vector<std::pair<std::string, bool>>& entries)
 {
-    auto text = [](const std::string& s) {
-        std::string out = "\xFF\xFE\xFF";
-        out += static_cast<char>(s.size());
-        for (char c : s) {
-            out += c;
-            out += '\0';
-        }
-        return out;
-    };
+    const auto text = StoredText;
     std::string bytes = text("");
     for (const auto& [key, value] : entries) {
         bytes += text(key);

@@ -12,43 +12,6 @@ using namespace progtest;
 
 namespace {
 
-// Hotkeys.bin as the program keeps it: the version, one record of path, key
-// text, modifier flags, virtual key and run-asynchronously flag, and the
-// empty end record. Strings are UTF-16 with their marker and length.
-std::string HotkeysFile(const std::string& path, const std::string& keys, int modifiers, int key)
-{
-    std::string out;
-    auto integer = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto text = [&](const std::string& s) {
-        out += "\xFF\xFE\xFF";
-        if (s.size() < 255) {
-            out.push_back(static_cast<char>(s.size()));
-        } else {
-            out.push_back('\xFF');
-            out.push_back(static_cast<char>(s.size() & 0xFF));
-            out.push_back(static_cast<char>(s.size() >> 8));
-        }
-        for (char c : s) {
-            out.push_back(c);
-            out.push_back('\0');
-        }
-    };
-    integer(1);
-    text(path);
-    text(keys);
-    integer(static_cast<uint32_t>(modifiers));
-    integer(static_cast<uint32_t>(key));
-    integer(0);
-    text("");
-    text("");
-    integer(0);
-    integer(0);
-    integer(0);
-    return out;
-}
-
 class HotkeysTest : public ProgramTest {};
 
 TEST_F(HotkeysTest, AStoredHotKeyRunsItsScriptAndIsSavedAgainAtExit)
@@ -57,7 +20,7 @@ TEST_F(HotkeysTest, AStoredHotKeyRunsItsScriptAndIsSavedAgainAtExit)
     const auto script = Program().AddTool("Scripts/mark.script",
                                           "!!script\nfunction DoCommand(id, p) { Host.newEditor(\"" + marker.string() +
                                               "\", false); }\n!!/script\n");
-    const std::string stored = HotkeysFile(script.string(), "Ctrl + Shift + F5", 6, 0x74);
+    const std::string stored = HotkeysFileBytes(script.string(), "Ctrl + Shift + F5", 6, 0x74);
     WriteFileText(Program().DataDir() / "Hotkeys.bin", stored);
 
     const XWindow main = StartAndWaitForMainWindow();

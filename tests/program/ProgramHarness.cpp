@@ -956,3 +956,44 @@ std::optional<Image> ProgramHarness::SettledShot(XWindow id, const std::string& 
 }
 
 } // namespace progtest
+
+namespace progtest {
+
+std::string StoredText(const std::string& text)
+{
+    std::string out = "\xFF\xFE\xFF";
+    if (text.size() < 255) {
+        out.push_back(static_cast<char>(text.size()));
+    } else {
+        out.push_back('\xFF');
+        out.push_back(static_cast<char>(text.size() & 0xFF));
+        out.push_back(static_cast<char>(text.size() >> 8));
+    }
+    for (char c : text) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
+    return out;
+}
+
+std::string HotkeysFileBytes(const std::string& scriptPath, const std::string& keys, int modifiers, int key)
+{
+    std::string out;
+    auto integer = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    integer(1);
+    out += StoredText(scriptPath);
+    out += StoredText(keys);
+    integer(static_cast<uint32_t>(modifiers));
+    integer(static_cast<uint32_t>(key));
+    integer(0);
+    out += StoredText("");
+    out += StoredText("");
+    integer(0);
+    integer(0);
+    integer(0);
+    return out;
+}
+
+} // namespace progtest

@@ -142,6 +142,14 @@ std::vector<Rect> CaptionButtons(const Image& image, Rect area);
 // middle band's most common colour is the dialog face and dark text lies on it.
 bool ShowsSplash(const Image& image);
 
+// A text as the program's archives store it: the UTF-16 marker, the length
+// (one byte, or 0xFF and two more) and the characters (ASCII here).
+std::string StoredText(const std::string& text);
+// Hotkeys.bin holding one hot key: the version, one record (script path, key
+// text, modifier flags, virtual key, run-asynchronously off, two empty texts,
+// three numbers) and the empty end record.
+std::string HotkeysFileBytes(const std::string& scriptPath, const std::string& keys, int modifiers, int key);
+
 // Saves the window's picture (the root's with id 0) as PNG and loads it.
 std::optional<Image> Screenshot(XWindow id, const std::filesystem::path& png);
 

@@ -151,12 +151,7 @@ function OnNotify() {
     EXPECT_EQ(Program().Terminate(), 0);
     // Written when the program ends: its name, then the entries.
     const std::string bytes = ReadFileText(Program().DataDir() / "ScriptValues.map");
-    const auto text = [](const std::string& s) {
-        std::string out = "\xFF\xFE\xFF";
-        out += static_cast<char>(s.size());
-        for (char c : s) out += std::string{c, '\0'};
-        return out;
-    };
+    const auto text = StoredText;
     EXPECT_EQ(bytes.rfind(text("values"), 0), 0u) << "the name comes first";
     EXPECT_NE(bytes.find(text("count") + std::string("\x03\x00\x03\x00\x00\x00", 6)), std::string::npos);
     const std::string fig = std::string("\x08\x00\x06\x00\x00\x00", 6) + std::string("f\0i\0g\0", 6);
