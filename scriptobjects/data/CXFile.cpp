@@ -1,4 +1,5 @@
 #include "scriptobjects/data/CXFile.h"
+#include "scriptobjects/data/ScriptResultVariants.h"
 
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/MainWndMessaging.h"
@@ -64,22 +65,6 @@ int LastSeparator(const CString& path)
 bool PathExists(const CString& path)
 {
     return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-VARIANT EmptyVariant()
-{
-    VARIANT v;
-    VariantInit(&v);
-    return v;
-}
-
-VARIANT DispatchVariant(CCmdTarget* object)
-{
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_DISPATCH;
-    v.pdispVal = object->GetIDispatch(FALSE); // takes the new object's reference
-    return v;
 }
 
 VARIANT DateVariant(const FILETIME& time)

@@ -1,4 +1,5 @@
 #include "scriptobjects/data/CXFileUtilities.h"
+#include "scriptobjects/data/ScriptResultVariants.h"
 
 #include "app/documents/FileFormatChoice.h"
 #include "app/layout/COleEditorsDoc.h"
@@ -98,22 +99,6 @@ bool PathExists(const CString& path)
 }
 
 bool IsSeparator(TCHAR c) { return c == u'\\' || c == u'/'; }
-
-VARIANT EmptyVariant()
-{
-    VARIANT v;
-    VariantInit(&v);
-    return v;
-}
-
-VARIANT DispatchVariant(CCmdTarget* object)
-{
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_DISPATCH;
-    v.pdispVal = object->GetIDispatch(FALSE); // takes the new object's reference
-    return v;
-}
 
 // The open document of a path, asked of the main window; null without one.
 CDocument* FindOpenDocument(const CString& path)
