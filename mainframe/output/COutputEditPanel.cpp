@@ -3,9 +3,21 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppSettings.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/lines/MarginGlyphs.h"
+#include "editor/view/CEditorsView.h"
+#include "platform/mfc/CPrintInfo.h"
+#include "platform/base/fileops.h"
+#include "platform/mfc/CDocTemplate.h"
+#include "platform/mfc/CView.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/controls/stdctrls.h"
+
+namespace {
+constexpr UINT ID_FILE_SAVE_COPY_AS_ = 57611;
+constexpr UINT kFirstTypeCommand = 25000;
+constexpr UINT kLastTypeCommand = 28999;
+} // namespace
 
 IMPLEMENT_DYNCREATE(COutputEditPanel, COutputEdit)
 
@@ -20,9 +32,16 @@ BEGIN_MESSAGE_MAP(COutputEditPanel, COutputEdit)
     ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputCopy, OnUpdateDisabled)
     ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputDefault, OnUpdateDisabled)
     ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputMirror, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_COPY_AS_, OnUpdateEnabled)
+    ON_UPDATE_COMMAND_UI(ID_EDITOR_SEND_MAIL, OnUpdateSendMail)
+    ON_WM_SETCURSOR()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 COutputEditPanel* g_pOutputEditPanel = nullptr;
+
 
 COutputEditPanel::COutputEditPanel()
 {
@@ -31,7 +50,11 @@ COutputEditPanel::COutputEditPanel()
     g_pOutputEditPanel = this;
 }
 
-COutputEditPanel::~COutputEditPanel() { g_pOutputEditPanel = nullptr; }
+COutputEditPanel::~COutputEditPanel()
+{
+    g_pOutputEditPanel = nullptr;
+    if (g_pAuxiliaryCommandTarget == this) g_pAuxiliaryCommandTarget = nullptr;
+}
 
 int COutputEditPanel::OnCreate(LPCREATESTRUCT lpcs)
 {
@@ -59,8 +82,81 @@ private:
 
 bool COutputEditPanel::UpdateMarginWidth()
 {
+    if (!SetFixedLeftMargin(kLeftMargin)) return false;
+    UpdateLayout();
+    if (m_hWnd) Invalidate(TRUE);
+    return true;
+}
+
+BOOL COutputEditPanel::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nID >= kFirstTypeCommand && nID <= kLastTypeCommand) {
+        CDocument* doc = GetDocument();
+        CDocTemplate* docTemplate = doc ? doc->GetDocTemplate() : nullptr;
+        if (docTemplate && docTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    }
+    return COutputEdit::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void COutputEditPanel::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!pInfo) {
+        COutputEdit::OnPrepareDC(pDC, pInfo);
+        return;
+    }
     NoLineNumbers off;
-    return COutputEdit::UpdateMarginWidth();
+    const BOOL continuePrinting = pInfo->m_bContinuePrinting;
+    COutputEdit::OnPrepareDC(pDC, pInfo);
+    pInfo->m_bContinuePrinting = continuePrinting;
+}
+
+bool COutputEditPanel::MailAvailable()
+{
+    static const bool found = [] {
+        char16_t buffer[MAX_PATH]{};
+        return ::SearchPath(nullptr, u"MAPI32.DLL", nullptr, MAX_PATH, buffer, nullptr) != 0;
+    }();
+    return found;
+}
+
+BOOL COutputEditPanel::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (nHitTest != HTCLIENT) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+    }
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    if (pt.x <= GetLeftMargin()) {
+        HCURSOR margin = LoadEditorCursor(IDC_MARGIN);
+        ::SetCursor(margin ? margin : ::LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+    }
+    if (GetTextRect().PtInRect(pt)) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
+        return TRUE;
+    }
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    return TRUE;
+}
+
+void COutputEditPanel::OnSetFocus(CWnd* pOldWnd)
+{
+    COutputEdit::OnSetFocus(pOldWnd);
+    g_pAuxiliaryCommandTarget = this;
+}
+
+void COutputEditPanel::OnKillFocus(CWnd* pNewWnd)
+{
+    COutputEdit::OnKillFocus(pNewWnd);
+    if (g_pAuxiliaryCommandTarget == this) g_pAuxiliaryCommandTarget = nullptr;
+}
+
+void COutputEditPanel::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    COutputEdit::OnLButtonDown(nFlags, point);
+    g_pAuxiliaryCommandTarget = this;
 }
 
 void COutputEditPanel::OnPaint()
@@ -80,3 +176,7 @@ void COutputEditPanel::OnShowWindow(BOOL bShow, UINT nStatus)
 UINT COutputEditPanel::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
 
 void COutputEditPanel::OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void COutputEditPanel::OnUpdateEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void COutputEditPanel::OnUpdateSendMail(CCmdUI* pCmdUI) { pCmdUI->Enable(MailAvailable()); }

@@ -13,8 +13,18 @@ public:
     COutputEditPanel();
     ~COutputEditPanel() override;
 
-    // Without the line-number column, whatever the documents show.
+    // The text starts 10 pixels from the left, without the line-number
+    // column, whatever the documents show.
+    static constexpr int kLeftMargin = 10;
     bool UpdateMarginWidth() override;
+    // Script commands of the output type (ids 25000 to 28999) go to the
+    // document type first.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // A printed page as an editor's, without the line-number column; a
+    // printed selection does not decide alone when printing ends.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    // Whether "MAPI32.DLL" is on the search path (looked up once a run).
+    static bool MailAvailable();
     // The scroll bars anew from the view's place; `force` sets them even
     // when nothing changed.
     virtual void UpdateScrollBars(BOOL force);
@@ -27,6 +37,16 @@ protected:
     // A panel's text is not a file of its own: it is neither closed nor
     // saved from here, and the Output commands belong to editor windows.
     afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSendMail(CCmdUI* pCmdUI);
+    // The margin cursor left of the text, the I-beam over it, the arrow
+    // outside the client area.
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    // The panel editor with the focus (or the last one clicked) is the one
+    // the program offers commands to.
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };
 
