@@ -7,7 +7,6 @@
 #include "editor/view/CEditorsView.h"
 #include "platform/mfc/CPrintInfo.h"
 #include "platform/base/fileops.h"
-#include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CView.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/afxres.h"
@@ -15,8 +14,6 @@
 
 namespace {
 constexpr UINT ID_FILE_SAVE_COPY_AS_ = 57611;
-constexpr UINT kFirstTypeCommand = 25000;
-constexpr UINT kLastTypeCommand = 28999;
 } // namespace
 
 IMPLEMENT_DYNCREATE(COutputEditPanel, COutputEdit)
@@ -86,16 +83,6 @@ bool COutputEditPanel::UpdateMarginWidth()
     UpdateLayout();
     if (m_hWnd) Invalidate(TRUE);
     return true;
-}
-
-BOOL COutputEditPanel::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    if (nID >= kFirstTypeCommand && nID <= kLastTypeCommand) {
-        CDocument* doc = GetDocument();
-        CDocTemplate* docTemplate = doc ? doc->GetDocTemplate() : nullptr;
-        if (docTemplate && docTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-    }
-    return COutputEdit::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void COutputEditPanel::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)

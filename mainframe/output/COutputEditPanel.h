@@ -17,9 +17,6 @@ public:
     // column, whatever the documents show.
     static constexpr int kLeftMargin = 10;
     bool UpdateMarginWidth() override;
-    // Script commands of the output type (ids 25000 to 28999) go to the
-    // document type first.
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // A printed page as an editor's, without the line-number column; a
     // printed selection does not decide alone when printing ends.
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;

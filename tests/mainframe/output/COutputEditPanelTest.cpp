@@ -5,6 +5,8 @@
 // proposal); the main window's read-only message and encoding menu.
 #include "app/shared/AppServices.h"
 #include "app/shell/GlobalObjects.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/templates/CTemplateCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/MarginGlyphs.h"
 #include "editor/view/CEditorsView.h"
@@ -192,6 +194,34 @@ TEST_F(OutputEditPanelTest, PanelEditorsOfferSaveCopyAsButNoMailWithoutAMailLibr
     EXPECT_TRUE(state(57611)) << "Save Copy As";
     EXPECT_EQ(state(ID_EDITOR_SEND_MAIL), COutputEditPanel::MailAvailable()) << "Send Mail";
     EXPECT_FALSE(COutputEditPanel::MailAvailable()) << "no mail library here";
+}
+
+TEST_F(OutputEditPanelTest, TheOutputTypesScriptCommandsReachThePanelEditorsTemplate)
+{
+    COutputEdit* results = Results();
+    ASSERT_NE(results, nullptr);
+    auto* type = dynamic_cast<CUserMultiDocTemplate*>(results->GetDocument()->GetDocTemplate());
+    ASSERT_NE(type, nullptr) << "a tab's document belongs to the output type";
+    std::vector<std::string> ran;
+    TemplateCommandHost host;
+    host.runDoCommand = [&](const CString& path, UINT, const CString&) {
+        ran.push_back(U8(path));
+        return true;
+    };
+    SetTemplateCommandHost(host);
+    auto* command = new CTemplateCommand;
+    command->m_strName = u"Panel Command";
+    command->m_strPath = u"/tools/panel.script";
+    ASSERT_TRUE(type->RegisterCommand(command));
+    const UINT id = command->m_nID;
+    EXPECT_GE(id, 25000u);
+    EXPECT_TRUE(results->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(ran, std::vector<std::string>{"/tools/panel.script"});
+    // An id of the range that no command has is not taken.
+    EXPECT_FALSE(results->OnCmdMsg(28999, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(ran.size(), 1u);
+    command->Release();
+    SetTemplateCommandHost({});
 }
 
 TEST_F(OutputEditPanelTest, TheContextMenuShowsTheOutputItemsAndRunsTheChosenOneOnThisEditor)
