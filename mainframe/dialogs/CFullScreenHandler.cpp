@@ -79,8 +79,13 @@ bool CFullScreenHandler::Enter(CMDIFrameWnd* mainFrame, const FullScreenOptions&
         main->ShowWorkspacePanel(FALSE);
         m_bRestoreWorkspacePanel = 1;
     }
+    // With window tabs the tab area fills the screen, its tabs included.
+    HWND contentWindow = view->m_hWnd;
+    if (auto* main = dynamic_cast<CMainFrame*>(mainFrame);
+        main && main->m_wndTabClient.IsAttached() && ::IsWindow(main->m_wndTabClient.m_workspace.m_hWnd))
+        contentWindow = main->m_wndTabClient.m_workspace.m_hWnd;
     RECT content;
-    ::GetWindowRect(view->m_hWnd, &content);
+    ::GetWindowRect(contentWindow, &content);
     if (!options.menuBarAndToolbars && options.menuBar) HideScriptToolbars(mainFrame);
     if (options.menuBarAndToolbars || options.menuBar) {
         RECT bar;

@@ -64,6 +64,14 @@ protected:
         if (child && child->GetActiveView()) ::GetWindowRect(child->GetActiveView()->m_hWnd, &r);
         return r;
     }
+    // What full screen spreads over the screen: the window tabs' area while
+    // they are on, else the active view.
+    RECT ContentRect()
+    {
+        RECT r = ViewRect();
+        if (Frame()->m_wndTabClient.IsAttached()) ::GetWindowRect(Frame()->m_wndTabClient.m_workspace.m_hWnd, &r);
+        return r;
+    }
     RECT MainRect()
     {
         RECT r{};
@@ -115,11 +123,24 @@ TEST_F(FullScreenTest, TheEditorOrTheMenuBarAndEditorCoverTheScreenAndLeavingPut
         {"menu bar and tool bars", {true, false, false}, true},
         {"both menu preferences", {true, true, false}, true},
     };
+    // The window tabs' area fills the screen while they are on, the view
+    // alone while they are off.
+    for (bool tabs : {true, false}) {
+    SCOPED_TRACE(tabs ? "window tabs" : "no window tabs");
+    if (tabs) ASSERT_TRUE(Frame()->m_wndTabClient.IsAttached());
+    else Frame()->m_wndTabClient.Detach();
+    dt::PumpUntilIdle();
     for (const auto& c : cases) {
         ASSERT_TRUE(g_fullScreenHandler.Enter(Frame(), c.options)) << c.what;
         dt::PumpUntilIdle();
         EXPECT_TRUE(g_fullScreenHandler.IsFullScreen()) << c.what;
-        const RECT view = ViewRect();
+        const RECT view = ContentRect();
+        if (tabs) {
+            // The view lies inside the tab area, under its tabs.
+            const RECT inner = ViewRect();
+            EXPECT_GT(inner.top, view.top) << c.what;
+            EXPECT_LE(inner.bottom, view.bottom) << c.what;
+        }
         RECT bar{};
         CWnd* menuBar = Frame()->GetMenuBar();
         ASSERT_TRUE(menuBar && ::IsWindow(menuBar->m_hWnd)) << c.what;
@@ -138,6 +159,7 @@ TEST_F(FullScreenTest, TheEditorOrTheMenuBarAndEditorCoverTheScreenAndLeavingPut
         dt::PumpUntilIdle();
         EXPECT_FALSE(g_fullScreenHandler.IsFullScreen()) << c.what;
         EXPECT_TRUE(SameRect(MainRect(), before)) << c.what;
+    }
     }
     const SIZE track = CFullScreenHandler::GetMaxTrackSize();
     EXPECT_EQ(track.cx, screen_.cx + 1000);
@@ -178,7 +200,7 @@ TEST_F(FullScreenTest, TheCommandTogglesOnlyWithAnEditorWindowAndIsCheckedInFull
     Frame()->SendMessage(WM_COMMAND, CMainFrame::kCmdFullScreen);
     EXPECT_TRUE(g_fullScreenHandler.IsFullScreen());
     EXPECT_EQ(state().check, 1);
-    EXPECT_EQ(ViewRect().top, 0);
+    EXPECT_EQ(ContentRect().top, 0);
     Frame()->SendMessage(WM_COMMAND, CMainFrame::kCmdFullScreen);
     EXPECT_FALSE(g_fullScreenHandler.IsFullScreen());
     EXPECT_TRUE(SameRect(MainRect(), before));
@@ -320,8 +342,8 @@ TEST_F(FullScreenTest, TheWorkspacePanelAndScriptToolbarsGoWhileOnlyTheMenuBarSt
         EXPECT_EQ(g_fullScreenHandler.m_bRestoreWorkspacePanel != 0, c.panelShown) << c.what;
         EXPECT_EQ(!bar->IsWindowVisible(), c.scriptBarHidden) << c.what;
         EXPECT_TRUE(other->IsWindowVisible()) << c.what;
-        // The view still fills the screen with the panel gone.
-        const RECT view = ViewRect();
+        // The documents' area still fills the screen with the panel gone.
+        const RECT view = ContentRect();
         EXPECT_EQ(view.left, 0) << c.what;
         EXPECT_EQ(view.right, screen_.cx) << c.what;
 
