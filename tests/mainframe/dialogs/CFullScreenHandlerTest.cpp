@@ -364,5 +364,6 @@ TEST_F(FullScreenTest, TheWorkspacePanelAndScriptToolbarsGoWhileOnlyTheMenuBarSt
     EXPECT_TRUE(bar->IsWindowVisible());
     EXPECT_TRUE(g_fullScreenHandler.m_hiddenToolbars.empty());
     script->ExternalRelease();
+    ::SendMessage(Main(), UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(static_cast<CControlBar*>(other)));
     dt::PumpUntilIdle();
 }
