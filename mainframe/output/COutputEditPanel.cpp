@@ -92,9 +92,10 @@ void COutputEditPanel::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
         return;
     }
     NoLineNumbers off;
-    const BOOL continuePrinting = pInfo->m_bContinuePrinting;
     COutputEdit::OnPrepareDC(pDC, pInfo);
-    pInfo->m_bContinuePrinting = continuePrinting;
+    // The pages alone decide the end, as for any view: a printed selection
+    // does not.
+    pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
 }
 
 bool COutputEditPanel::MailAvailable()
