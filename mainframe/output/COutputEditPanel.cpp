@@ -98,6 +98,18 @@ void COutputEditPanel::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
     pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
 }
 
+void COutputEditPanel::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    NoLineNumbers off;
+    COutputEdit::OnBeginPrinting(pDC, pInfo);
+}
+
+void COutputEditPanel::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    NoLineNumbers off;
+    COutputEdit::OnPrint(pDC, pInfo);
+}
+
 bool COutputEditPanel::MailAvailable()
 {
     static const bool found = [] {

@@ -20,6 +20,9 @@ public:
     // A printed page as an editor's, without the line-number column; a
     // printed selection does not decide alone when printing ends.
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    // A printed page has no line numbers either, whatever the documents show.
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     // Whether "MAPI32.DLL" is on the search path (looked up once a run).
     static bool MailAvailable();
     // The scroll bars anew from the view's place; `force` sets them even

@@ -4,6 +4,9 @@
 // document's save road (the Default-list shortcut and the save dialog's
 // proposal); the main window's read-only message and encoding menu.
 #include "app/shared/AppServices.h"
+#include "app/shared/EventScripts.h"
+#include "app/shell/AppSettings.h"
+#include "platform/gdi/printing.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "app/templates/CTemplateCommand.h"
@@ -323,6 +326,52 @@ TEST_F(OutputEditPanelTest, AnOutputDocumentOfADefaultEditorGoesStraightToTheSav
     EXPECT_TRUE(std::filesystem::exists(copy));
     EXPECT_TRUE(untitled->GetPathName().IsEmpty());
     delete untitled;
+}
+
+std::string g_printed;
+std::string PrintTarget(LPCWSTR, LPCWSTR) { return g_printed; }
+
+// The text of a PDF file.
+std::string PdfText(const std::string& path)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+TEST_F(OutputEditPanelTest, APrintedPanelShowsItsLinesWithoutNumbersWhateverTheDocumentsShow)
+{
+    COutputEdit* results = Results();
+    ASSERT_NE(results, nullptr);
+    const int savedNumbers = g_bShowLineNumbers;
+    const int savedStarted = g_bStartupScriptDone;
+    g_bShowLineNumbers = 1;
+    g_bStartupScriptDone = 1;
+    g_printed = N("panel.pdf");
+    vesk::gdi::SetPrintOutputResolver(&PrintTarget);
+    for (const char16_t* line : {u"alpha output", u"beta output", u"gamma output"}) results->AppendText(line, 1);
+    results->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    dt::PumpUntilIdle();
+    vesk::gdi::SetPrintOutputResolver(nullptr);
+    const std::string text = PdfText(g_printed);
+    g_bShowLineNumbers = savedNumbers;
+    g_bStartupScriptDone = savedStarted;
+    ASSERT_FALSE(text.empty()) << "nothing printed";
+    for (const char* line : {"alpha output", "beta output", "gamma output"}) {
+        SCOPED_TRACE(line);
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << text;
+        // Nothing but blanks between the line's start and its text.
+        const size_t start = text.rfind('\n', at);
+        const std::string before = text.substr(start == std::string::npos ? 0 : start + 1,
+                                               at - (start == std::string::npos ? 0 : start + 1));
+        EXPECT_EQ(before.find_first_not_of(' '), std::string::npos) << "[" << before << "]";
+    }
 }
 
 TEST_F(OutputEditPanelTest, TheReadOnlyMessageRecordsTheFlagInAnOpenDocumentOnly)
