@@ -4,7 +4,6 @@
 #include "app/shell/AppSettings.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/MarginGlyphs.h"
-#include "editor/view/CEditorsView.h"
 #include "platform/mfc/CPrintInfo.h"
 #include "platform/base/fileops.h"
 #include "platform/mfc/CView.h"
@@ -32,9 +31,6 @@ BEGIN_MESSAGE_MAP(COutputEditPanel, COutputEdit)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_COPY_AS_, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_EDITOR_SEND_MAIL, OnUpdateSendMail)
     ON_WM_SETCURSOR()
-    ON_WM_SETFOCUS()
-    ON_WM_KILLFOCUS()
-    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 COutputEditPanel* g_pOutputEditPanel = nullptr;
@@ -50,7 +46,6 @@ COutputEditPanel::COutputEditPanel()
 COutputEditPanel::~COutputEditPanel()
 {
     g_pOutputEditPanel = nullptr;
-    if (g_pAuxiliaryCommandTarget == this) g_pAuxiliaryCommandTarget = nullptr;
 }
 
 int COutputEditPanel::OnCreate(LPCREATESTRUCT lpcs)
@@ -141,23 +136,6 @@ BOOL COutputEditPanel::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     return TRUE;
 }
 
-void COutputEditPanel::OnSetFocus(CWnd* pOldWnd)
-{
-    COutputEdit::OnSetFocus(pOldWnd);
-    g_pAuxiliaryCommandTarget = this;
-}
-
-void COutputEditPanel::OnKillFocus(CWnd* pNewWnd)
-{
-    COutputEdit::OnKillFocus(pNewWnd);
-    if (g_pAuxiliaryCommandTarget == this) g_pAuxiliaryCommandTarget = nullptr;
-}
-
-void COutputEditPanel::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    COutputEdit::OnLButtonDown(nFlags, point);
-    g_pAuxiliaryCommandTarget = this;
-}
 
 void COutputEditPanel::OnPaint()
 {

@@ -42,11 +42,6 @@ protected:
     // The margin cursor left of the text, the I-beam over it, the arrow
     // outside the client area.
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
-    // The panel editor with the focus (or the last one clicked) is the one
-    // the program offers commands to.
-    afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -150,38 +150,22 @@ TEST_F(OutputEditPanelTest, TheTextStartsTenPixelsInAndTheCursorFollowsThePartUn
     }
 }
 
-TEST_F(OutputEditPanelTest, TheFocusedOrClickedPanelEditorTakesTheProgramsCommandsUntilItLosesTheFocus)
+TEST_F(OutputEditPanelTest, TheFocusShowsTheCaretRightOfTheMargin)
 {
     COutputEdit* results = Page(0);
-    COutputEdit* build = Page(1);
-    ASSERT_TRUE(results && build);
-    g_pAuxiliaryCommandTarget = nullptr;
+    ASSERT_NE(results, nullptr);
+    CSourceDoc* doc = Open("work/d.txt", "text\n");
+    ASSERT_NE(doc, nullptr);
     Panel().SendMessage(UM_SHOW_OUTPUT_TAB, 1, reinterpret_cast<LPARAM>(results));
     results->SetFocus();
     dt::PumpUntilIdle();
     ASSERT_EQ(::GetFocus(), results->m_hWnd);
-    EXPECT_EQ(g_pAuxiliaryCommandTarget, results);
-    // The caret stands in the text, right of the margin.
     POINT caret{-1, -1};
     EXPECT_TRUE(::GetCaretPos(&caret));
     EXPECT_GE(caret.x, COutputEditPanel::kLeftMargin);
-
-    Panel().SendMessage(UM_SHOW_OUTPUT_TAB, 1, reinterpret_cast<LPARAM>(build));
-    build->SetFocus();
-    dt::PumpUntilIdle();
-    EXPECT_EQ(g_pAuxiliaryCommandTarget, build);
-    Frame()->SetFocus();
-    dt::PumpUntilIdle();
-    EXPECT_EQ(g_pAuxiliaryCommandTarget, nullptr) << "losing the focus gives the commands back";
-
-    // A click registers it too.
-    dt::MouseDown(build->m_hWnd, POINT{40, 5});
-    dt::MouseUp(build->m_hWnd, POINT{40, 5});
-    dt::PumpUntilIdle();
-    EXPECT_EQ(g_pAuxiliaryCommandTarget, build);
-    // A panel editor that goes takes its registration with it.
-    Frame()->SetFocus();
-    dt::PumpUntilIdle();
+    // The file commands stay with the active document: the panel is not
+    // offered the documents' commands.
+    EXPECT_EQ(g_pAuxiliaryCommandTarget, nullptr);
 }
 
 TEST_F(OutputEditPanelTest, PanelEditorsOfferSaveCopyAsButNoMailWithoutAMailLibrary)
