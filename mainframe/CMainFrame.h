@@ -754,6 +754,13 @@ public:
     // Files whose deletion by UM_DELETE_FILE_LATER failed; tried again when
     // the window object goes.
     CStringList m_filesToDelete{10};
+    // Output panel
+    // The list of encodings as View's menu shows it, a popup appended to
+    // `parent` with ids from `first`; the id after the last item.
+    static UINT AppendEncodingList(HMENU parent, LPCTSTR label, UINT first);
+    // The encodings at a point of the screen, for the active document.
+    void ShowEncodingMenu(POINT screen);
+    // Output panel end
 
 private:
     HFONT m_hOutputFont = nullptr;

@@ -121,6 +121,13 @@ bool ListsWindowsOf(CDocTemplate* type)
 
 } // namespace
 
+// Output panel
+UINT CMainFrame::AppendEncodingList(HMENU parent, LPCTSTR label, UINT first)
+{
+    return AppendEncodingPopup(parent, label, first);
+}
+// Output panel end
+
 // --- Finding script popups --------------------------------------------------------------
 
 HMENU CMainFrame::FindOrCreateMenu(HMENU menu, LPCTSTR name)

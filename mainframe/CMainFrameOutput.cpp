@@ -5,6 +5,7 @@
 #include "app/shared/MainWndMessaging.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
+#include "app/documents/OpenDocRegistry.h"
 #include "app/shared/CodePages.h"
 #include "app/shared/OutputLines.h"
 #include "editor/document/CSourceDoc.h"
@@ -284,9 +285,15 @@ LRESULT CMainFrame::OnSetDocumentStatusText(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnSetReadOnlyState(WPARAM wParam, LPARAM lParam)
 {
-    // The document has recorded its new state before it tells this window.
+    // The flag is the document's own: a sender that did not record it has it
+    // recorded here. Only a document that is still open is touched.
+    auto* document = reinterpret_cast<CDocument*>(lParam);
+    if (!document) return 0;
     CSourceEdit* view = GetActiveSourceEdit();
-    if (!view || !lParam || view->GetDocument() != reinterpret_cast<CDocument*>(lParam)) return 0;
+    const bool active = view && view->GetDocument() == document;
+    if (!active && !IsRegisteredOpenDocument(document)) return 0;
+    if (auto* editorsDoc = dynamic_cast<CEditorsDoc*>(document)) editorsDoc->SetReadOnlyAttribute(wParam != 0);
+    if (!active) return 0;
     EnablePane(m_wndStatusBar, kPaneReadOnly, wParam != 0);
     m_wndStatusBar.UpdateWindow();
     return 0;
@@ -320,10 +327,27 @@ bool CMainFrame::OnPaneButton(int pane, POINT screen)
            screen.y < rect.bottom;
 }
 
+void CMainFrame::ShowEncodingMenu(POINT screen)
+{
+    HMENU holder = ::CreatePopupMenu();
+    if (!holder) return;
+    // The ids are those of View's encoding list, so the chosen one changes
+    // the active document's encoding as that list does.
+    s_encodingFirst = kFirstEncodingCommand;
+    s_encodingEnd = AppendEncodingList(holder, u"", s_encodingFirst);
+    if (HMENU list = ::GetSubMenu(holder, 0))
+        ::TrackPopupMenu(list, TPM_LEFTALIGN | TPM_LEFTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+    ::DestroyMenu(holder);
+}
+
 LRESULT CMainFrame::OnLineEndMenu(WPARAM wParam, LPARAM lParam)
 {
     if (!m_wndStatusBar.m_hWnd) return 0;
     const POINT pt{static_cast<short>(LOWORD(wParam)), static_cast<short>(LOWORD(lParam))};
+    if (!(m_wndStatusBar.GetPaneStyle(kPaneEncoding) & SBPS_EMPHASIS) && OnPaneButton(kPaneEncoding, pt)) {
+        ShowEncodingMenu(pt);
+        return 0;
+    }
     // A document whose line ends are fixed offers no choice.
     if (m_wndStatusBar.GetPaneStyle(kPaneLineEnd) & SBPS_EMPHASIS) return 0;
     if (!OnPaneButton(kPaneLineEnd, pt)) return 0;

@@ -40,6 +40,10 @@ public:
     void SetEditable(BOOL editable) { m_bEditable = editable; }
     BOOL IsEditable() const { return m_bEditable; }
     BOOL HasReadOnlyAttribute() const { return m_bReadOnlyAttribute; }
+    // Output panel
+    // The read-only state as the main window is told it.
+    void SetReadOnlyAttribute(BOOL readOnly) { m_bReadOnlyAttribute = readOnly; }
+    // Output panel end
     virtual int GetLineEndType() const { return 0; }
     virtual void SetLineEndType(int) {}
 

@@ -376,6 +376,21 @@ public:
     afx_msg void OnUpdateZoomNormal(CCmdUI* pCmdUI);
     afx_msg void OnUpdateZoomByShiftKey(CCmdUI* pCmdUI);
 
+    // Output panel
+protected:
+    // Lays the text out from a fixed left margin instead of the margin
+    // column (the output panel's editors); whether the margin changed.
+    bool SetFixedLeftMargin(int pixels)
+    {
+        m_nTopMargin = 2;
+        const bool changed = pixels != m_nLeftMargin;
+        m_nLeftMargin = pixels;
+        m_nColumn0X = m_nLeftMargin - m_nCharWidth * m_nFirstColumn;
+        m_nTabWidthPixels = m_nCharWidth * m_nTabSize;
+        return changed;
+    }
+    // Output panel end
+
 private:
     // The absolute height of the editor font before zooming.
     int BaseFontHeight() const;

@@ -1,7 +1,11 @@
 #include "mainframe/dialogs/CFullScreenHandler.h"
 
 #include "app/shared/CXMapFile.h"
+#include "framework/toolbar/COXCoolToolBar.h"
+#include "mainframe/CMainFrame.h"
+#include "mainframe/MainFrameMessages.h"
 #include "mainframe/dialogs/CFullScreenCtrlWindow.h"
+#include "scriptobjects/ui/CXToolBar.h"
 
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CMDIChildWnd.h"
@@ -67,13 +71,22 @@ bool CFullScreenHandler::Enter(CMDIFrameWnd* mainFrame, const FullScreenOptions&
     if (!mainFrame || !::IsWindow(mainFrame->m_hWnd) || IsFullScreen()) return false;
     CMDIChildWnd* child = mainFrame->MDIGetActive();
     if (!child || !::IsWindow(child->m_hWnd)) return false;
-    // The program has no workspace panel to hide yet.
-    m_bRestoreWorkspacePanel = 0;
-
     CView* view = child->GetActiveView();
     if (!view || !::IsWindow(view->m_hWnd)) return false;
+    // The workspace panel goes while the editor fills the screen.
+    m_bRestoreWorkspacePanel = 0;
+    if (auto* main = dynamic_cast<CMainFrame*>(mainFrame); main && main->IsProjectPanelVisible()) {
+        main->ShowWorkspacePanel(FALSE);
+        m_bRestoreWorkspacePanel = 1;
+    }
+    // With window tabs the tab area fills the screen, its tabs included.
+    HWND contentWindow = view->m_hWnd;
+    if (auto* main = dynamic_cast<CMainFrame*>(mainFrame);
+        main && main->m_wndTabClient.IsAttached() && ::IsWindow(main->m_wndTabClient.m_workspace.m_hWnd))
+        contentWindow = main->m_wndTabClient.m_workspace.m_hWnd;
     RECT content;
-    ::GetWindowRect(view->m_hWnd, &content);
+    ::GetWindowRect(contentWindow, &content);
+    if (!options.menuBarAndToolbars && options.menuBar) HideScriptToolbars(mainFrame);
     if (options.menuBarAndToolbars || options.menuBar) {
         RECT bar;
         if (HMENU menu = ::GetMenu(mainFrame->m_hWnd))
@@ -99,6 +112,29 @@ bool CFullScreenHandler::Enter(CMDIFrameWnd* mainFrame, const FullScreenOptions&
     return true;
 }
 
+void CFullScreenHandler::HideScriptToolbars(CMDIFrameWnd* mainFrame)
+{
+    m_hiddenToolbars.clear();
+    std::vector<CControlBar*> bars;
+    for (POSITION pos = mainFrame->m_listControlBars.GetHeadPosition(); pos;)
+        bars.push_back(static_cast<CControlBar*>(mainFrame->m_listControlBars.GetNext(pos)));
+    for (CControlBar* bar : bars) {
+        auto* toolbar = dynamic_cast<COXCoolToolBar*>(bar);
+        if (!toolbar || !::IsWindow(toolbar->m_hWnd) || !toolbar->IsWindowVisible()) continue;
+        CString name;
+        toolbar->GetWindowText(name);
+        // Only a bar a script toolbar object stands for.
+        CXToolBar* script = name.IsEmpty() ? nullptr : CXToolBar::FindRegistered(name);
+        if (!script) continue;
+        const bool ours = script->Bar() == toolbar;
+        script->ExternalRelease();
+        if (ours) m_hiddenToolbars.push_back(toolbar->m_hWnd);
+    }
+    for (HWND bar : m_hiddenToolbars)
+        if (CWnd* window = CWnd::FromHandlePermanent(bar))
+            mainFrame->SendMessage(UM_HIDE_TOOLBAR, 0, reinterpret_cast<LPARAM>(static_cast<CControlBar*>(window)));
+}
+
 void CFullScreenHandler::DestroyCloseWindow()
 {
     delete m_pCloseWindow;
@@ -118,6 +154,12 @@ void CFullScreenHandler::Leave(CMDIFrameWnd* mainFrame)
     ::SetWindowPos(mainFrame->m_hWnd, nullptr, saved.left, saved.top, saved.right - saved.left,
                    saved.bottom - saved.top, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SetRectEmpty(&m_rcSaved);
+    if (auto* main = dynamic_cast<CMainFrame*>(mainFrame); main && m_bRestoreWorkspacePanel)
+        main->ShowWorkspacePanel(TRUE);
+    for (HWND bar : m_hiddenToolbars)
+        if (auto* window = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(bar)); window && ::IsWindow(bar))
+            mainFrame->SendMessage(UM_SHOW_TOOLBAR, 0, reinterpret_cast<LPARAM>(window));
+    m_hiddenToolbars.clear();
     mainFrame->SetRedraw(TRUE);
     ::RedrawWindow(mainFrame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }

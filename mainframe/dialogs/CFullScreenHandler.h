@@ -5,6 +5,8 @@
 
 #include "platform/base/windef.h"
 
+#include <vector>
+
 class CFullScreenCtrlWindow;
 class CMDIFrameWnd;
 
@@ -42,6 +44,13 @@ public:
     RECT m_rcSaved{0, 0, 0, 0};
     BOOL m_bRestoreWorkspacePanel = 1;
     CFullScreenCtrlWindow* m_pCloseWindow = nullptr;
+    // The script toolbars hidden on entry, shown again on leaving (by
+    // window, so that a bar destroyed meanwhile is simply skipped).
+    std::vector<HWND> m_hiddenToolbars;
+
+private:
+    // Hides every visible script toolbar of the main window and lists it.
+    void HideScriptToolbars(CMDIFrameWnd* mainFrame);
 };
 
 extern CFullScreenHandler g_fullScreenHandler;

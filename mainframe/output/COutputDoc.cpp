@@ -1,9 +1,11 @@
 #include "mainframe/output/COutputDoc.h"
 
 #include "app/documents/FileChecks.h"
+#include "app/shared/EventScripts.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/SharedUtilities.h"
 #include "mainframe/output/COutputEditPanel.h"
+#include "platform/win/commdlg/commdlg.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/handle.h"
@@ -20,6 +22,7 @@ IMPLEMENT_DYNCREATE(COutputTabDoc, COutputDoc)
 BEGIN_MESSAGE_MAP(COutputDoc, CSourceDoc)
     ON_COMMAND(COutputDoc::kCmdAutoSave, OnAutoSave)
     ON_UPDATE_COMMAND_UI(COutputDoc::kCmdAutoSave, OnUpdateAutoSave)
+    ON_COMMAND(COutputDoc::kCmdOutputHelp, OnOutputHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -38,6 +41,36 @@ bool FileSize(const CString& path, LONGLONG& size)
 } // namespace
 
 void COutputDoc::SetModifiedFlag(BOOL modified) { m_bModified = modified; }
+
+BOOL COutputDoc::SaveModified()
+{
+    if (IsModified()) {
+        for (COutputEdit* edit : COutputEdit::Defaults())
+            if (edit && edit->GetDocument() == this) return DoSave(u"", TRUE);
+    }
+    return CSourceDoc::SaveModified();
+}
+
+BOOL COutputDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
+{
+    CString name = lpszPathName ? lpszPathName : u"";
+    if (name.IsEmpty()) {
+        name = GetPathName();
+        if (name.IsEmpty()) name = u"Output.output";
+        CWinApp* app = AfxGetApp();
+        if (!app || !app->DoPromptFileName(name, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, GetDocTemplate()))
+            return FALSE;
+    }
+    if (!OnSaveDocument(name)) return FALSE;
+    if (bReplace) {
+        SetPathName(name, TRUE);
+        OnFileSaved(GetPathName(), FALSE);
+    }
+    return TRUE;
+}
+
+void COutputDoc::OnOutputHelp() { ShowHelpTopic(u"OutputPanel.html"); }
 
 void COutputDoc::OnAutoSave()
 {

@@ -15,11 +15,19 @@ public:
     explicit COutputDoc(int note) : m_bNote(note) {}
 
     void SetModifiedFlag(BOOL modified = TRUE) override;
+    // A changed document shown in an editor marked Output/Default goes
+    // straight to the save dialog; any other is asked about as usual.
+    BOOL SaveModified() override;
+    // Without a name: the dialog, proposing the path or "Output.output".
+    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
+    // An output document is never checked for outside changes.
+    void OnIdle() override {}
     virtual int IsNote() const { return m_bNote; }
 
 protected:
     afx_msg void OnAutoSave();
     afx_msg void OnUpdateAutoSave(CCmdUI* pCmdUI);
+    afx_msg void OnOutputHelp();
     DECLARE_MESSAGE_MAP()
 
 protected:

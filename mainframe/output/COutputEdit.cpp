@@ -12,14 +12,19 @@
 #include "mainframe/output/OutputLocations.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CMenu.h"
+#include "platform/mfc/afxres.h"
+#include "platform/win/menus/menus.h"
 #include "platform/win/winuser.h"
 
 #include <algorithm>
+#include <mutex>
 
 IMPLEMENT_DYNCREATE(COutputEdit, CSourceEdit)
 
 BEGIN_MESSAGE_MAP(COutputEdit, CSourceEdit)
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_CONTEXTMENU()
     ON_WM_CHAR()
     ON_WM_KEYDOWN()
     ON_COMMAND(COutputEdit::kCmdHelp, OnOutputHelp)
@@ -31,6 +36,54 @@ BEGIN_MESSAGE_MAP(COutputEdit, CSourceEdit)
     ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputMirror, OnUpdateOutputMirror)
     ON_MESSAGE(COutputEdit::kSetOutputCallback, OnSetOutputCallback)
 END_MESSAGE_MAP()
+
+void COutputEdit::RegisterContextMenu()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterMenuTemplate(kContextMenuResource, {
+                                                       {MF_POPUP, 0, u"Output",
+                                                        {
+                                                            {MF_STRING, 40316, u"New Window"},
+                                                            {MF_SEPARATOR},
+                                                            {MF_STRING, ID_EDIT_CUT, u"Cu&t"},
+                                                            {MF_STRING, ID_EDIT_COPY, u"&Copy"},
+                                                            {MF_STRING, ID_EDIT_PASTE, u"&Paste"},
+                                                            {MF_SEPARATOR},
+                                                            {MF_STRING, 40358, u"Auto Save"},
+                                                            {MF_STRING, 40627, u"Help"},
+                                                        }},
+                                                   });
+    });
+}
+
+void COutputEdit::OnContextMenu(CWnd*, CPoint point)
+{
+    if (point.x == -1 && point.y == -1) {
+        // From the keyboard: at the caret.
+        ::GetCaretPos(&point);
+        ClientToScreen(&point);
+    }
+    RegisterContextMenu();
+    HMENU bar = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(kContextMenuResource));
+    HMENU menu = bar ? ::GetSubMenu(bar, 0) : nullptr;
+    if (!menu) {
+        if (bar) ::DestroyMenu(bar);
+        return;
+    }
+    CCmdUI state;
+    state.m_pMenu = CMenu::FromHandle(menu);
+    state.m_nIndexMax = static_cast<UINT>(::GetMenuItemCount(menu));
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.m_nID = ::GetMenuItemID(menu, static_cast<int>(state.m_nIndex));
+        if (state.m_nID == 0 || state.m_nID == static_cast<UINT>(-1)) continue;
+        state.DoUpdate(this, TRUE);
+    }
+    const UINT chosen = static_cast<UINT>(
+        ::TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, m_hWnd, nullptr));
+    ::DestroyMenu(bar);
+    if (chosen && ::IsWindow(m_hWnd)) SendMessage(WM_COMMAND, chosen, 0);
+}
 
 std::vector<COutputEdit*>& COutputEdit::Defaults()
 {

@@ -31,6 +31,10 @@ public:
     static constexpr UINT kSetOutputCallback = 0x8000 + 2426;
     // Help on the output (the tools' output help script).
     static constexpr UINT kCmdHelp = 40180;
+    // The output type's context menu: New Window, Cut, Copy, Paste, Auto
+    // Save and Help.
+    static constexpr UINT kContextMenuResource = 310;
+    static void RegisterContextMenu();
 
     COutputEdit();
     ~COutputEdit() override;
@@ -100,6 +104,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     static UINT FollowMessage();
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // The output type's menu, its items brought up to date through this
+    // view's command routing; the chosen command goes to this view.
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     // Enter asks the output type's line processor first; F1 over a selection
     // and the Help command run the output help script when there is one.
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);

@@ -3,9 +3,17 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppSettings.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/lines/MarginGlyphs.h"
+#include "platform/mfc/CPrintInfo.h"
+#include "platform/base/fileops.h"
+#include "platform/mfc/CView.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/controls/stdctrls.h"
+
+namespace {
+constexpr UINT ID_FILE_SAVE_COPY_AS_ = 57611;
+} // namespace
 
 IMPLEMENT_DYNCREATE(COutputEditPanel, COutputEdit)
 
@@ -20,9 +28,13 @@ BEGIN_MESSAGE_MAP(COutputEditPanel, COutputEdit)
     ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputCopy, OnUpdateDisabled)
     ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputDefault, OnUpdateDisabled)
     ON_UPDATE_COMMAND_UI(COutputEdit::kCmdOutputMirror, OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_COPY_AS_, OnUpdateEnabled)
+    ON_UPDATE_COMMAND_UI(ID_EDITOR_SEND_MAIL, OnUpdateSendMail)
+    ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 COutputEditPanel* g_pOutputEditPanel = nullptr;
+
 
 COutputEditPanel::COutputEditPanel()
 {
@@ -31,7 +43,10 @@ COutputEditPanel::COutputEditPanel()
     g_pOutputEditPanel = this;
 }
 
-COutputEditPanel::~COutputEditPanel() { g_pOutputEditPanel = nullptr; }
+COutputEditPanel::~COutputEditPanel()
+{
+    g_pOutputEditPanel = nullptr;
+}
 
 int COutputEditPanel::OnCreate(LPCREATESTRUCT lpcs)
 {
@@ -59,9 +74,68 @@ private:
 
 bool COutputEditPanel::UpdateMarginWidth()
 {
-    NoLineNumbers off;
-    return COutputEdit::UpdateMarginWidth();
+    if (!SetFixedLeftMargin(kLeftMargin)) return false;
+    UpdateLayout();
+    if (m_hWnd) Invalidate(TRUE);
+    return true;
 }
+
+void COutputEditPanel::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!pInfo) {
+        COutputEdit::OnPrepareDC(pDC, pInfo);
+        return;
+    }
+    NoLineNumbers off;
+    COutputEdit::OnPrepareDC(pDC, pInfo);
+    // The pages alone decide the end, as for any view: a printed selection
+    // does not.
+    pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
+}
+
+void COutputEditPanel::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    NoLineNumbers off;
+    COutputEdit::OnBeginPrinting(pDC, pInfo);
+}
+
+void COutputEditPanel::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    NoLineNumbers off;
+    COutputEdit::OnPrint(pDC, pInfo);
+}
+
+bool COutputEditPanel::MailAvailable()
+{
+    static const bool found = [] {
+        char16_t buffer[MAX_PATH]{};
+        return ::SearchPath(nullptr, u"MAPI32.DLL", nullptr, MAX_PATH, buffer, nullptr) != 0;
+    }();
+    return found;
+}
+
+BOOL COutputEditPanel::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (nHitTest != HTCLIENT) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+    }
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    if (pt.x <= GetLeftMargin()) {
+        HCURSOR margin = LoadEditorCursor(IDC_MARGIN);
+        ::SetCursor(margin ? margin : ::LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+    }
+    if (GetTextRect().PtInRect(pt)) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
+        return TRUE;
+    }
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    return TRUE;
+}
+
 
 void COutputEditPanel::OnPaint()
 {
@@ -80,3 +154,7 @@ void COutputEditPanel::OnShowWindow(BOOL bShow, UINT nStatus)
 UINT COutputEditPanel::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
 
 void COutputEditPanel::OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void COutputEditPanel::OnUpdateEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void COutputEditPanel::OnUpdateSendMail(CCmdUI* pCmdUI) { pCmdUI->Enable(MailAvailable()); }

@@ -13,8 +13,18 @@ public:
     COutputEditPanel();
     ~COutputEditPanel() override;
 
-    // Without the line-number column, whatever the documents show.
+    // The text starts 10 pixels from the left, without the line-number
+    // column, whatever the documents show.
+    static constexpr int kLeftMargin = 10;
     bool UpdateMarginWidth() override;
+    // A printed page as an editor's, without the line-number column; a
+    // printed selection does not decide alone when printing ends.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    // A printed page has no line numbers either, whatever the documents show.
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    // Whether "MAPI32.DLL" is on the search path (looked up once a run).
+    static bool MailAvailable();
     // The scroll bars anew from the view's place; `force` sets them even
     // when nothing changed.
     virtual void UpdateScrollBars(BOOL force);
@@ -27,6 +37,11 @@ protected:
     // A panel's text is not a file of its own: it is neither closed nor
     // saved from here, and the Output commands belong to editor windows.
     afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSendMail(CCmdUI* pCmdUI);
+    // The margin cursor left of the text, the I-beam over it, the arrow
+    // outside the client area.
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -8,7 +8,11 @@
 #include "editor/view/EditorViewClasses.h"
 #include "mainframe/dialogs/CFullScreenCtrlWindow.h"
 #include "mainframe/dialogs/CFullScreenHandler.h"
+#include "framework/toolbar/COXCoolToolBar.h"
 #include "mainframe/CMainFrame.h"
+#include "mainframe/MainFrameMessages.h"
+#include "mainframe/ScriptRequestRecords.h"
+#include "scriptobjects/ui/CXToolBar.h"
 #include "mainframe/frames/CPadFrame.h"
 #include "platform/com/oleauto.h"
 #include "platform/display/HeadlessTest.h"
@@ -69,6 +73,14 @@ protected:
         if (child && child->GetActiveView()) ::GetWindowRect(child->GetActiveView()->m_hWnd, &r);
         return r;
     }
+    // What full screen spreads over the screen: the window tabs' area while
+    // they are on, else the active view.
+    RECT ContentRect()
+    {
+        RECT r = ViewRect();
+        if (Frame()->m_wndTabClient.IsAttached()) ::GetWindowRect(Frame()->m_wndTabClient.m_workspace.m_hWnd, &r);
+        return r;
+    }
     RECT MainRect()
     {
         RECT r{};
@@ -120,11 +132,24 @@ TEST_F(FullScreenTest, TheEditorOrTheMenuBarAndEditorCoverTheScreenAndLeavingPut
         {"menu bar and tool bars", {true, false, false}, true},
         {"both menu preferences", {true, true, false}, true},
     };
+    // The window tabs' area fills the screen while they are on, the view
+    // alone while they are off.
+    for (bool tabs : {true, false}) {
+    SCOPED_TRACE(tabs ? "window tabs" : "no window tabs");
+    if (tabs) ASSERT_TRUE(Frame()->m_wndTabClient.IsAttached());
+    else Frame()->m_wndTabClient.Detach();
+    dt::PumpUntilIdle();
     for (const auto& c : cases) {
         ASSERT_TRUE(g_fullScreenHandler.Enter(Frame(), c.options)) << c.what;
         dt::PumpUntilIdle();
         EXPECT_TRUE(g_fullScreenHandler.IsFullScreen()) << c.what;
-        const RECT view = ViewRect();
+        const RECT view = ContentRect();
+        if (tabs) {
+            // The view lies inside the tab area, under its tabs.
+            const RECT inner = ViewRect();
+            EXPECT_GT(inner.top, view.top) << c.what;
+            EXPECT_LE(inner.bottom, view.bottom) << c.what;
+        }
         RECT bar{};
         CWnd* menuBar = Frame()->GetMenuBar();
         ASSERT_TRUE(menuBar && ::IsWindow(menuBar->m_hWnd)) << c.what;
@@ -143,6 +168,7 @@ TEST_F(FullScreenTest, TheEditorOrTheMenuBarAndEditorCoverTheScreenAndLeavingPut
         dt::PumpUntilIdle();
         EXPECT_FALSE(g_fullScreenHandler.IsFullScreen()) << c.what;
         EXPECT_TRUE(SameRect(MainRect(), before)) << c.what;
+    }
     }
     const SIZE track = CFullScreenHandler::GetMaxTrackSize();
     EXPECT_EQ(track.cx, screen_.cx + 1000);
@@ -183,7 +209,7 @@ TEST_F(FullScreenTest, TheCommandTogglesOnlyWithAnEditorWindowAndIsCheckedInFull
     Frame()->SendMessage(WM_COMMAND, CMainFrame::kCmdFullScreen);
     EXPECT_TRUE(g_fullScreenHandler.IsFullScreen());
     EXPECT_EQ(state().check, 1);
-    EXPECT_EQ(ViewRect().top, 0);
+    EXPECT_EQ(ContentRect().top, 0);
     Frame()->SendMessage(WM_COMMAND, CMainFrame::kCmdFullScreen);
     EXPECT_FALSE(g_fullScreenHandler.IsFullScreen());
     EXPECT_TRUE(SameRect(MainRect(), before));
@@ -278,4 +304,75 @@ TEST_F(FullScreenTest, TheCommandFollowsThePreferencesFile)
     Frame()->SendMessage(WM_COMMAND, CMainFrame::kCmdFullScreen);
     EXPECT_FALSE(g_fullScreenHandler.IsFullScreen());
     EXPECT_EQ(g_fullScreenHandler.m_pCloseWindow, nullptr);
+}
+
+TEST_F(FullScreenTest, TheWorkspacePanelAndScriptToolbarsGoWhileOnlyTheMenuBarStays)
+{
+    OpenFile();
+    MaximizeChild();
+    ScriptToolBarRequest request;
+    request.placement = 1;
+    request.name = u"Full Screen Bar";
+    auto* bar = reinterpret_cast<COXCoolToolBar*>(
+        ::SendMessage(Main(), UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&request)));
+    ASSERT_NE(bar, nullptr);
+    auto* script = new CXToolBar(u"Full Screen Bar", bar, u"");
+    // A bar no script object stands for is not the handler's to hide.
+    ScriptToolBarRequest plain;
+    plain.placement = 1;
+    plain.name = u"Plain Bar";
+    auto* other = reinterpret_cast<COXCoolToolBar*>(
+        ::SendMessage(Main(), UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&plain)));
+    ASSERT_NE(other, nullptr);
+    dt::PumpUntilIdle();
+
+    const struct {
+        const char* what;
+        FullScreenOptions options;
+        bool panelShown; // before entering
+        bool scriptBarHidden;
+    } cases[] = {
+        {"menu bar only, panel shown", {false, true, false}, true, true},
+        {"menu bar and tool bars", {true, false, false}, true, false},
+        {"both menu preferences: the first decides", {true, true, false}, false, false},
+        {"editor alone", {false, false, false}, false, false},
+    };
+    for (const auto& c : cases) {
+        Frame()->ShowWorkspacePanel(c.panelShown);
+        ::SendMessage(Main(), UM_SHOW_TOOLBAR, 0, reinterpret_cast<LPARAM>(static_cast<CControlBar*>(bar)));
+        ::SendMessage(Main(), UM_SHOW_TOOLBAR, 0, reinterpret_cast<LPARAM>(static_cast<CControlBar*>(other)));
+        dt::PumpUntilIdle();
+        ASSERT_EQ(Frame()->IsProjectPanelVisible() != 0, c.panelShown) << c.what;
+        ASSERT_TRUE(bar->IsWindowVisible()) << c.what;
+
+        ASSERT_TRUE(g_fullScreenHandler.Enter(Frame(), c.options)) << c.what;
+        dt::PumpUntilIdle();
+        EXPECT_FALSE(Frame()->IsProjectPanelVisible()) << c.what;
+        EXPECT_EQ(g_fullScreenHandler.m_bRestoreWorkspacePanel != 0, c.panelShown) << c.what;
+        EXPECT_EQ(!bar->IsWindowVisible(), c.scriptBarHidden) << c.what;
+        EXPECT_TRUE(other->IsWindowVisible()) << c.what;
+        // The documents' area still fills the screen with the panel gone.
+        const RECT view = ContentRect();
+        EXPECT_EQ(view.left, 0) << c.what;
+        EXPECT_EQ(view.right, screen_.cx) << c.what;
+
+        g_fullScreenHandler.Leave(Frame());
+        dt::PumpUntilIdle();
+        EXPECT_EQ(Frame()->IsProjectPanelVisible() != 0, c.panelShown) << c.what;
+        EXPECT_TRUE(bar->IsWindowVisible()) << c.what;
+    }
+
+    // A bar the user hid while in full screen comes back too; one that went
+    // meanwhile is skipped.
+    Frame()->ShowWorkspacePanel(FALSE);
+    ASSERT_TRUE(g_fullScreenHandler.Enter(Frame(), {false, true, false}));
+    ASSERT_EQ(g_fullScreenHandler.m_hiddenToolbars.size(), 1u);
+    g_fullScreenHandler.m_hiddenToolbars.push_back(reinterpret_cast<HWND>(0x7ffffff0));
+    g_fullScreenHandler.Leave(Frame());
+    dt::PumpUntilIdle();
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_TRUE(g_fullScreenHandler.m_hiddenToolbars.empty());
+    script->ExternalRelease();
+    ::SendMessage(Main(), UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(static_cast<CControlBar*>(other)));
+    dt::PumpUntilIdle();
 }

@@ -436,7 +436,7 @@ TEST_F(OutputTabPanelTest, PanelEditorsShowNoLineNumbersWhileDocumentsDo)
     g_bShowLineNumbers = 1;
     for (int i = 0; i < 150; ++i) Results()->AppendText(u"line", -2);
     Results()->UpdateMarginWidth();
-    EXPECT_EQ(Results()->GetMargin(), 22);
+    EXPECT_EQ(Results()->GetMargin(), 10);
     EXPECT_EQ(g_bShowLineNumbers, 1);
     // Painting leaves the preference as it was.
     Results()->RedrawWindow();
