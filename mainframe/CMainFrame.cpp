@@ -1,4 +1,5 @@
 #include "mainframe/CMainFrame.h"
+#include "app/templates/CTemplateCommand.h"
 // Spelling
 #include "editor/dialogs/CSpellingOptionsDialog.h"
 // Spelling end
@@ -444,6 +445,7 @@ CMainFrame::~CMainFrame()
     m_filesToDelete.RemoveAll();
     if (m_hOutputFont) ::DeleteObject(m_hOutputFont);
     // Script commands
+    SetTemplateCommandHost({});
     ReleaseCommands();
     // Accelerators
     if (m_scriptAccelerators) ::DestroyAcceleratorTable(m_scriptAccelerators);
@@ -603,6 +605,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // frame does.
     LoadHotkeys();
     if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+    // Script commands
+    InstallTemplateCommandHost();
     RegisterResources();
     if (HMENU menu = ::LoadMenu(AfxGetInstanceHandle(), MAKEINTRESOURCE(kMenuResource))) {
         ::SetMenu(m_hWnd, menu);

@@ -498,6 +498,9 @@ public:
     // A script toolbar set the enabled or pressed state of this id itself:
     // the update pass leaves it as the script left it.
     void SetScriptControlledState(UINT id);
+    // Lets the document types' own commands run scripts, script dialogs
+    // and documents as the main window's script commands do.
+    void InstallTemplateCommandHost();
     int NextCommandId() const { return m_nextCommandId; }
 
 protected:

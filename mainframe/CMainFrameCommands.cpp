@@ -7,6 +7,7 @@
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/AppServices.h"
 #include "app/shared/PathRoutines.h"
+#include "app/templates/CTemplateCommand.h"
 #include "app/templates/CUserMultiDocTemplate.h"
 #include "browser/CWebEditFrameWnd.h"
 #include "editor/view/CSourceEdit.h"
@@ -49,12 +50,13 @@ CUserMultiDocTemplate* TypeForSet(LPCTSTR name)
 // The command's parameter as the script sees it.
 struct Parameter {
     VARIANT value;
-    explicit Parameter(const CTemplateCommand& command)
+    explicit Parameter(const CTemplateCommand& command) : Parameter(command.m_strParameter) {}
+    explicit Parameter(const CString& text)
     {
         VariantInit(&value);
-        if (!command.m_strParameter.IsEmpty()) {
+        if (!text.IsEmpty()) {
             V_VT(&value) = VT_BSTR;
-            value.bstrVal = SysAllocString(command.m_strParameter);
+            value.bstrVal = SysAllocString(text);
         }
     }
     ~Parameter() { VariantClear(&value); }
@@ -98,6 +100,32 @@ BOOL CMainFrame::AssignCommandId(CXCommand* command)
     }
     m_commandsByName[std::u16string(command->m_strName.View())] = command;
     return TRUE;
+}
+
+void CMainFrame::InstallTemplateCommandHost()
+{
+    // A document type's own commands run as the main window's script
+    // commands do: by the kind of their path.
+    TemplateCommandHost host;
+    host.runAsync = [](const CString& path, UINT id, const CString& text) {
+        CXScriptPtr script(new CXScript);
+        if (!script->Load(std::u16string(path.View()))) return false;
+        Parameter parameter(text);
+        CXScript::RunAsync(std::move(script), u"", static_cast<int>(id), &parameter.value);
+        return true;
+    };
+    host.runDoCommand = [](const CString& path, UINT id, const CString& text) {
+        Parameter parameter(text);
+        return RunDoCommand(std::u16string(path.View()), static_cast<int>(id), &parameter.value);
+    };
+    host.openScriptDialog = [](const CString& path) { CWebEditFrameWnd::OpenScriptDialog(path); };
+    host.openDocument = [this](const CString& path) { DocumentOperations().OpenDocumentFileEx(path, TRUE, TRUE, 0); };
+    host.runDoUpdate = [](const CString& path, CCmdUI* state, CUserMultiDocTemplate*, const CString& text) {
+        Parameter parameter(text);
+        RunDoUpdate(std::u16string(path.View()), state, u"", &parameter.value);
+    };
+    host.isScriptControlledId = [](UINT id) { return CXToolBar::IsScriptControlled(id); };
+    SetTemplateCommandHost(std::move(host));
 }
 
 void CMainFrame::SetScriptControlledState(UINT id) { CXToolBar::MarkScriptControlled(id); }

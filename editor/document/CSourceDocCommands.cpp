@@ -79,7 +79,12 @@ BOOL CSourceDoc::SaveModified()
     const CString path = GetPathName();
     if (!path.IsEmpty() && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_F4) >= 0) return DoFileSave();
     CString name;
-    if (path.IsEmpty() || !GetFileTitlePart(path, name)) name = GetTitle();
+    if (path.IsEmpty() || !GetFileTitlePart(path, name)) {
+        // An untitled document's title carries its modified mark; the
+        // question names the document, not its state.
+        name = GetTitle();
+        if (name.Right(1) == u"*") name = name.Left(name.GetLength() - 1);
+    }
     CString question = u"Save changes to " + name + m_strSavePromptSuffix + u"?";
     switch (AppServices::MessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDCANCEL: return FALSE;

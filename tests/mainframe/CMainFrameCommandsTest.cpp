@@ -3,6 +3,8 @@
 // names of the command messages, what running a command does for each kind
 // of path, the update pass, prompts, tool tips, F1 and system commands.
 #include "app/shared/AppServices.h"
+#include "app/templates/CTemplateCommand.h"
+#include "app/templates/CUserMultiDocTemplate.h"
 #include "app/shell/GlobalObjects.h"
 #include "browser/CWebEdit.h"
 #include "browser/CWebEditFrameWnd.h"
@@ -287,6 +289,31 @@ TEST_F(CMainFrameCommandsTest, RunningACommandFollowsItsPath)
     EXPECT_FALSE(frame->ExecuteScriptCommand(24998, 0, nullptr));
     Send(WM_SYSCOMMAND, viaMenu->m_nID, 0);
     EXPECT_FALSE(Exists("ran.txt"));
+}
+
+TEST_F(CMainFrameCommandsTest, ADocumentTypesOwnCommandsRunThroughTheMainWindow)
+{
+    Frame();
+    const CString script = MarkingScript("cmds/type.script", "type ran.txt");
+    MakeFile("cmds/notes.html", "<p>");
+    CUserMultiDocTemplate type(0, nullptr, nullptr, nullptr);
+    auto add = [&](const char* name, const CString& path) {
+        auto* command = new CTemplateCommand;
+        command->m_strName = vesk::Utf8ToUtf16(name).c_str();
+        command->m_strPath = path;
+        EXPECT_TRUE(type.RegisterCommand(command));
+        const UINT id = command->m_nID;
+        command->Release();
+        return id;
+    };
+    const UINT run = add("run", script);
+    const UINT open = add("open", P("cmds/notes.html").c_str());
+    // A type's script command runs its script; another path opens.
+    EXPECT_TRUE(type.ExecuteCommand(run, 0, nullptr, nullptr));
+    EXPECT_TRUE(Exists("type ran.txt"));
+    operations_.calls.clear();
+    type.ExecuteCommand(open, 0, nullptr, nullptr);
+    EXPECT_EQ(operations_.calls, std::vector<std::string>{"open " + N("cmds/notes.html") + " 110"});
 }
 
 TEST_F(CMainFrameCommandsTest, TheUpdatePassEnablesUnlessAScriptToolbarDecided)

@@ -322,6 +322,8 @@ TEST_F(WindowsDialogTest, AnUntitledDocumentIsClosedWithoutASave)
     EXPECT_EQ(after, std::vector<Row>{before[0]});
     ASSERT_EQ(prompts_.size(), 1u);
     EXPECT_EQ(prompts_[0].rfind("Save changes to ", 0), 0u) << prompts_[0];
+    // The question names the document without its modified mark.
+    EXPECT_EQ(prompts_[0], "Save changes to " + before[1].name.substr(0, before[1].name.size() - 1) + "?");
     EXPECT_EQ(CWindowsDialog::CountDocumentFrames(a), 1);
 }
 
