@@ -191,6 +191,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     // Editor object
     ON_MESSAGE(UM_EDITOR_GET_SCRIPT_EDITOR, OnMsgGetScriptEditor)
     ON_MESSAGE(UM_EDITOR_SCRIPT_EDIT, OnMsgScriptEdit)
+    ON_MESSAGE(UM_EDITOR_GET_LAST_COMMAND_NAME, OnMsgGetLastCommandName)
     // Editor object end
 
     // Go to and delimiters

@@ -12,14 +12,20 @@
 constexpr UINT UM_EDITOR_GET_SCRIPT_EDITOR = 35470;
 // lParam: ScriptEditRequest*. 1 when the edit was made and pushed as an undo unit.
 constexpr UINT UM_EDITOR_SCRIPT_EDIT = 35471;
+// lParam: CString* receiving the undo menu text of the command on top of the
+// undo stack without its "&Undo " (empty when the stack is empty). 1.
+constexpr UINT UM_EDITOR_GET_LAST_COMMAND_NAME = 35472;
 
 struct ScriptEditRequest {
-    enum Kind : int { Insert, Replace, Remove };
+    // Append inserts at the end of the last line; RemoveAll deletes every
+    // line's text. Both find the end on the user-interface thread, so an
+    // edit made in between cannot move it.
+    enum Kind : int { Insert, Replace, Remove, Append, RemoveAll };
     Kind kind = Insert;
     TextPosition start;
     TextPosition end;
-    const CString* text = nullptr; // Insert and Replace
+    const CString* text = nullptr; // Insert, Replace and Append
     // out
-    TextPosition newEnd;      // where the inserted text ends
+    TextPosition newEnd;      // where the inserted text ends (start: where it begins)
     bool readOnly = false;    // refused: the document is not enabled for editing
 };

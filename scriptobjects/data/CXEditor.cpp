@@ -1,6 +1,7 @@
 #include "scriptobjects/data/CXEditor.h"
 
 #include "app/shared/CXRange.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/view/CSourceEdit.h"
@@ -9,6 +10,7 @@
 #include "platform/com/oleauto.h"
 #include "scripting/objects/HostMemberTable.h"
 
+#include <cwctype>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CXEditor, CCmdTarget)
@@ -94,12 +96,38 @@ void RangeArgs(const DispCall& call, UINT first, TextPosition& start, TextPositi
     end.character = OptionalInt(call, first + 3, 32000);
 }
 
-// The text argument of an edit: any value that converts to a string.
+// The whole text of another editor's window; empty when it has none.
+CString WholeText(HWND window)
+{
+    if (!window) return CString();
+    const LRESULT count = ::SendMessage(window, UM_EDITOR_GET_LINE_COUNT, 0, 0);
+    if (count <= 0) return CString();
+    TextRangeRequest request;
+    request.startLine = 0;
+    request.startChar = 0;
+    request.endLine = static_cast<int>(count - 1);
+    request.endChar = 2147483647;
+    LineOutlineInfo outline;
+    request.outline = &outline;
+    if (!::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request))) return CString();
+    return request.text;
+}
+
+// The text argument of an edit: any value that converts to a string, or
+// another Editor object, which stands for its whole text.
 CString TextArg(const DispCall& call, UINT i)
 {
     VARIANT out;
     VariantInit(&out);
     const VARIANT& v = Arg(call, i);
+    if (V_VT(&v) == VT_DISPATCH && v.pdispVal) {
+        if (auto* other = dynamic_cast<CXEditor*>(CCmdTarget::FromIDispatch(v.pdispVal))) {
+            if (other == vesk::afx::DispOwner(call))
+                throw DispatchException(1000, u"Cannot use this Editor as data for this Editor in call to " +
+                                                  CallName(call, *t_row));
+            return WholeText(other->Window());
+        }
+    }
     if (NoValue(v) || FAILED(VariantChangeType(&out, const_cast<VARIANT*>(&v), 0, VT_BSTR)))
         throw DispatchException(1000, u"Invalid parameter " + std::u16string(1, char16_t(u'1' + i)) +
                                           u" in call to " + CallName(call, *t_row));
@@ -206,6 +234,127 @@ void Remove(CXEditor&, HWND window, DispCall& call)
     call.Return(Edit(window, request));
 }
 
+// A flag argument: missing, empty or not convertible gives the fallback.
+bool OptionalBool(const DispCall& call, UINT i, bool fallback)
+{
+    const VARIANT& v = Arg(call, i);
+    if (NoValue(v)) return fallback;
+    VARIANT out;
+    VariantInit(&out);
+    if (FAILED(VariantChangeType(&out, const_cast<VARIANT*>(&v), 0, VT_BOOL))) return fallback;
+    return out.boolVal != VARIANT_FALSE;
+}
+
+// A string argument: missing or empty gives the fallback.
+CString OptionalText(const DispCall& call, UINT i, const CString& fallback)
+{
+    const VARIANT& v = Arg(call, i);
+    if (NoValue(v)) return fallback;
+    VARIANT out;
+    VariantInit(&out);
+    if (FAILED(VariantChangeType(&out, const_cast<VARIANT*>(&v), 0, VT_BSTR))) return fallback;
+    CString text(out.bstrVal ? out.bstrVal : u"");
+    VariantClear(&out);
+    return text;
+}
+
+// The text of one line (characters 0 to 32000), or false when it does not exist.
+bool LineText(HWND window, long line, CString& text)
+{
+    if (line < 0) return false;
+    TextRangeRequest request;
+    request.startLine = line;
+    request.startChar = 0;
+    request.endLine = line;
+    request.endChar = 32000;
+    LineOutlineInfo outline;
+    request.outline = &outline;
+    if (!::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request))) return false;
+    text = request.text;
+    return true;
+}
+
+void ShowSelection(CXEditor&, HWND window, DispCall& call)
+{
+    const bool show = OptionalBool(call, 0, true);
+    ::SendMessage(window, UM_EDITOR_SHOW_SELECTION, 0, show ? 1 : 0);
+    call.Return(show);
+}
+
+void GetIndentLevel(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = RequiredInt(call, 0);
+    call.Return(static_cast<LONG>(::SendMessage(window, UM_EDITOR_GET_INDENT_LEVEL, 0, line)));
+}
+
+void GetCharIndentIndex(CXEditor&, HWND window, DispCall& call)
+{
+    CString text;
+    LONG count = 0;
+    if (LineText(window, OptionalInt(call, 0, -1), text))
+        while (count < text.GetLength() && std::iswspace(static_cast<wint_t>(text[count]))) ++count;
+    call.Return(count);
+}
+
+void GetScrollPosition(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(static_cast<LONG>(::SendMessage(window, UM_EDITOR_GET_SCROLL_POS, 0, OptionalBool(call, 0, true) ? 1 : 0)));
+}
+
+void LineVisible(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = OptionalInt(call, 0, -1);
+    call.Return(line >= 0 && ::SendMessage(window, UM_EDITOR_IS_LINE_ON_SCREEN, 0, line) != 0);
+}
+
+void RemoveAll(CXEditor&, HWND window, DispCall&)
+{
+    ScriptEditRequest request;
+    request.kind = ScriptEditRequest::RemoveAll;
+    Edit(window, request);
+}
+
+void Append(CXEditor&, HWND window, DispCall& call)
+{
+    const CString text = TextArg(call, 0);
+    if (text.IsEmpty()) return; // nothing changes, no undo step
+    ScriptEditRequest request;
+    request.kind = ScriptEditRequest::Append;
+    request.text = &text;
+    if (!Edit(window, request)) throw DispatchException(1000, u"Append operation failed");
+    ReturnRange(call, request.start, request.newEnd);
+}
+
+void Update(CXEditor&, HWND window, DispCall& call)
+{
+    // A name renames the undo step that collects this script call's edits.
+    const CString name = OptionalText(call, 0, CString());
+    if (!name.IsEmpty())
+        ::SendMessage(window, UM_EDITOR_ADD_UNDO_COMMAND, reinterpret_cast<WPARAM>(name.GetString()), 0);
+    if (OptionalBool(call, 1, true)) PumpMessagesOnUiThread();
+}
+
+void GetLastCommandName(CXEditor&, HWND window, DispCall& call)
+{
+    CString name;
+    ::SendMessage(window, UM_EDITOR_GET_LAST_COMMAND_NAME, 0, reinterpret_cast<LPARAM>(&name));
+    call.Return(name.View());
+}
+
+void InsertKeyDown(CXEditor&, HWND window, DispCall& call)
+{
+    const long key = RequiredInt(call, 0);
+    const bool shift = OptionalBool(call, 1, false);
+    const bool ctrl = OptionalBool(call, 2, false);
+    ::SendMessage(window, UM_EDITOR_KEY_DOWN, static_cast<WPARAM>(key), MAKELPARAM(shift ? 1 : 0, ctrl ? 1 : 0));
+    call.Return(true);
+}
+
+void IsModified(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(::SendMessage(window, UM_EDITOR_IS_MODIFIED, 0, 0) != 0);
+}
+
 void ReleaseEditorMember(CXEditor& editor, HWND, DispCall& call)
 {
     const VARIANT& v = Arg(call, 0);
@@ -225,6 +374,17 @@ const EditorMemberRow kRows[] = {
     {u"insert", Method, {PAny, PAny, PAny}, VT_VARIANT, Detached::Empty, Insert},
     {u"replace", Method, {PAny, PAny, kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty, Replace},
     {u"remove", Method, {PAny, kOptional, kOptional, kOptional}, VT_BOOL, Detached::False, Remove},
+    {u"showSelection", Method, {kOptional}, VT_BOOL, Detached::False, ShowSelection},
+    {u"getIndentLevel", Method, {PAny}, VT_I4, Detached::MinusOne, GetIndentLevel},
+    {u"getCharIndentIndex", Method, {kOptional}, VT_I4, Detached::Zero, GetCharIndentIndex},
+    {u"getScrollPosition", Method, {kOptional}, VT_I4, Detached::Zero, GetScrollPosition},
+    {u"lineVisible", Method, {kOptional}, VT_BOOL, Detached::False, LineVisible},
+    {u"removeAll", Method, {}, VT_EMPTY, Detached::Empty, RemoveAll},
+    {u"append", Method, {PAny}, VT_VARIANT, Detached::Empty, Append},
+    {u"update", Method, {kOptional, kOptional}, VT_EMPTY, Detached::Empty, Update},
+    {u"getLastCommandName", Method, {}, VT_BSTR, Detached::EmptyText, GetLastCommandName},
+    {u"insertKeyDown", Method, {PAny, kOptional, kOptional}, VT_BOOL, Detached::False, InsertKeyDown},
+    {u"isModified", Method, {}, VT_BOOL, Detached::False, IsModified},
 };
 
 void AnswerDetached(const EditorMemberRow& row, DispCall& call)
@@ -285,6 +445,25 @@ DispatchTable MakeEditorDispatchTable()
     table.Method(u"ReleaseEditor", DISPID_UNKNOWN, VT_I4, {DispParam{VT_VARIANT, true}}, [](DispCall& call) {
         ReleaseEditorMember(*static_cast<CXEditor*>(vesk::afx::DispOwner(call)), nullptr, call);
     });
+    // The file's path and name answer from the stored path once the window has gone.
+    table.Property(u"path", DISPID_UNKNOWN, VT_BSTR, [](DispCall& call) {
+        call.Return(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->GetPathName().View());
+    });
+    table.Property(u"name", DISPID_UNKNOWN, VT_BSTR, [](DispCall& call) {
+        const CString path = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->GetPathName();
+        const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+        call.Return(slash < 0 ? std::u16string_view() : path.Mid(slash + 1).View());
+    });
+    table.Property(
+        u"modified", DISPID_UNKNOWN, VT_BOOL,
+        [](DispCall& call) {
+            const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+            call.Return(window && ::SendMessage(window, UM_EDITOR_IS_MODIFIED, 0, 0) != 0);
+        },
+        [](DispCall& call) {
+            const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+            if (window) ::SendMessage(window, UM_EDITOR_SET_MODIFIED, 0, call.ArgBool(call.ArgCount() - 1) ? 1 : 0);
+        });
     for (const EditorMemberRow& row : kRows) {
         std::vector<DispParam> params;
         for (const HostParam& p : row.params) params.push_back(DispParam{VT_VARIANT, p.def.kind != HostDefault::Required});
