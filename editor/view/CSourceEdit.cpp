@@ -192,6 +192,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_GET_SCRIPT_EDITOR, OnMsgGetScriptEditor)
     ON_MESSAGE(UM_EDITOR_SCRIPT_EDIT, OnMsgScriptEdit)
     ON_MESSAGE(UM_EDITOR_GET_LAST_COMMAND_NAME, OnMsgGetLastCommandName)
+    ON_MESSAGE(UM_EDITOR_SCRIPT_EDITABLE, OnMsgScriptEditable)
     // Editor object end
 
     // Go to and delimiters

@@ -171,3 +171,12 @@ LRESULT CSourceEdit::OnMsgGetLastCommandName(WPARAM, LPARAM lParam)
     if (text.GetLength() > kPrefix) *name = text.Mid(kPrefix);
     return 1;
 }
+
+LRESULT CSourceEdit::OnMsgScriptEditable(WPARAM wParam, LPARAM lParam)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc) return -1;
+    const LRESULT before = doc->IsEditable() ? 1 : 0;
+    if (wParam == 1) doc->SetEditable(lParam != 0);
+    return before;
+}

@@ -15,6 +15,9 @@ constexpr UINT UM_EDITOR_SCRIPT_EDIT = 35471;
 // lParam: CString* receiving the undo menu text of the command on top of the
 // undo stack without its "&Undo " (empty when the stack is empty). 1.
 constexpr UINT UM_EDITOR_GET_LAST_COMMAND_NAME = 35472;
+// wParam: 0 asks, 1 sets the document's enabled-for-editing flag to lParam.
+// The flag before (1 enabled); -1 without a document.
+constexpr UINT UM_EDITOR_SCRIPT_EDITABLE = 35473;
 
 struct ScriptEditRequest {
     // Append inserts at the end of the last line; RemoveAll deletes every

@@ -7,6 +7,7 @@
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "mainframe/MainFrameMessages.h"
 #include "platform/com/oleauto.h"
 #include "scripting/objects/HostMemberTable.h"
 
@@ -355,6 +356,28 @@ void IsModified(CXEditor&, HWND window, DispCall& call)
     call.Return(::SendMessage(window, UM_EDITOR_IS_MODIFIED, 0, 0) != 0);
 }
 
+void Save(CXEditor& editor, HWND, DispCall&)
+{
+    // The main window saves unless the file is read-only.
+    SendToMainFrame(UM_SAVE_DOCUMENT, 0, reinterpret_cast<LPARAM>(editor.View()));
+}
+
+void SetActive(CXEditor& editor, HWND window, DispCall& call)
+{
+    const CString name = OptionalText(call, 0, CString());
+    if (!name.IsEmpty())
+        ::SendMessage(window, UM_EDITOR_ADD_UNDO_COMMAND, reinterpret_cast<WPARAM>(name.GetString()), 0);
+    SendToMainFrame(UM_ACTIVATE_EDITOR, 0, reinterpret_cast<LPARAM>(editor.View()));
+    PumpMessagesOnUiThread();
+    call.Return(true);
+}
+
+void EnableEdit(CXEditor&, HWND window, DispCall& call)
+{
+    const LRESULT before = ::SendMessage(window, UM_EDITOR_SCRIPT_EDITABLE, 1, OptionalBool(call, 0, true) ? 1 : 0);
+    if (before >= 0) call.Return(before != 0);
+}
+
 void ReleaseEditorMember(CXEditor& editor, HWND, DispCall& call)
 {
     const VARIANT& v = Arg(call, 0);
@@ -385,6 +408,9 @@ const EditorMemberRow kRows[] = {
     {u"getLastCommandName", Method, {}, VT_BSTR, Detached::EmptyText, GetLastCommandName},
     {u"insertKeyDown", Method, {PAny, kOptional, kOptional}, VT_BOOL, Detached::False, InsertKeyDown},
     {u"isModified", Method, {}, VT_BOOL, Detached::False, IsModified},
+    {u"save", Method, {}, VT_EMPTY, Detached::Empty, Save},
+    {u"setActive", Method, {kOptional}, VT_BOOL, Detached::False, SetActive},
+    {u"enableEdit", Method, {kOptional}, VT_VARIANT, Detached::Empty, EnableEdit},
 };
 
 void AnswerDetached(const EditorMemberRow& row, DispCall& call)
@@ -453,6 +479,14 @@ DispatchTable MakeEditorDispatchTable()
         const CString path = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->GetPathName();
         const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
         call.Return(slash < 0 ? std::u16string_view() : path.Mid(slash + 1).View());
+    });
+    table.Property(u"visible", DISPID_UNKNOWN, VT_BOOL, [](DispCall& call) {
+        const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+        call.Return(window && ::IsWindowVisible(window));
+    });
+    table.Property(u"isReadOnly", DISPID_UNKNOWN, VT_BOOL, [](DispCall& call) {
+        const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+        call.Return(window && ::SendMessage(window, UM_EDITOR_SCRIPT_EDITABLE, 0, 0) == 0);
     });
     table.Property(
         u"modified", DISPID_UNKNOWN, VT_BOOL,

@@ -80,8 +80,8 @@ TEST_F(EditorObjectTest, AScriptsInsertsUndoWithOneCtrlZ)
 }
 
 // The user puts the caret on a line with the keyboard; a hot key's script
-// copies that line to the end of the file with `append` and names its step;
-// one Ctrl+Z takes it back.
+// copies that line to the end of the file with `append`, names its step and
+// saves; one Ctrl+Z takes it back.
 TEST_F(EditorObjectTest, AScriptAppendsTheLineAtTheCaretTheUserChose)
 {
     const std::string original = "first\nsecond line\nthird";
@@ -94,6 +94,7 @@ TEST_F(EditorObjectTest, AScriptAppendsTheLineAtTheCaretTheUserChose)
         "  e.append('\\r\\n' + e.copy(line) + ' ' + e.getLineCount());\n"
         "  e.update('Copy line', false);\n"
         "  e.append(' ' + e.getLastCommandName());\n"
+        "  e.save();\n"
         "}\n!!/script\n");
     WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFile(script.string(), "Ctrl + Shift + F6", 6, 0x75));
 
@@ -106,11 +107,9 @@ TEST_F(EditorObjectTest, AScriptAppendsTheLineAtTheCaretTheUserChose)
     ASSERT_TRUE(Key("Down"));
     ASSERT_TRUE(Key("End"));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
+    // The script saves the file itself.
     const std::string edited = "first\nsecond line\nthird\nsecond line 3 Copy line";
-    EXPECT_TRUE(WaitUntil([&] {
-        Key("ctrl+s");
-        return ReadFileText(file) == edited;
-    })) << ReadFileText(file);
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == edited; })) << ReadFileText(file);
 
     ASSERT_TRUE(Key("ctrl+z"));
     ASSERT_TRUE(Key("ctrl+s"));

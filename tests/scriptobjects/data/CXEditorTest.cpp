@@ -261,6 +261,11 @@ TEST_F(EditorObjectTest, EveryMemberAfterCloseAnswersItsDefault)
         {u"insertKeyDown", {I(35), I(1), I(0)}, VT_BOOL, 0},
         {u"isModified", {}, VT_BOOL, 0},
         {u"modified", {}, VT_BOOL, 0},
+        {u"save", {}, VT_EMPTY, 0},
+        {u"setActive", {CComVariant(u"name")}, VT_BOOL, 0},
+        {u"enableEdit", {CComVariant(false)}, VT_EMPTY, 0},
+        {u"visible", {}, VT_BOOL, 0},
+        {u"isReadOnly", {}, VT_BOOL, 0},
     };
     for (const Case& c : cases) {
         const auto r = script_values::Call(editor_, c.member, c.args);
@@ -508,4 +513,31 @@ TEST_F(EditorObjectTest, ModifiedFollowsEditsAndCanBeCleared)
     EXPECT_EQ(script_values::Call(editor_, u"lineVisible", {I(0)}).value.boolVal, VARIANT_TRUE);
     EXPECT_EQ(script_values::Call(editor_, u"lineVisible", {I(5)}).value.boolVal, VARIANT_FALSE);
     EXPECT_EQ(script_values::Call(editor_, u"getScrollPosition").value.lVal, 0);
+}
+
+TEST_F(EditorObjectTest, EnableEditSwitchesEditingAndAnswersTheOldFlag)
+{
+    ASSERT_TRUE(Open("ab"));
+    using script_values::I;
+    EXPECT_EQ(script_values::Call(editor_, u"visible").value.boolVal, VARIANT_TRUE);
+    struct Case {
+        std::vector<CComVariant> args;
+        bool before, readOnlyAfter;
+    } cases[] = {
+        {{CComVariant(false)}, true, true},
+        {{CComVariant(false)}, false, true},
+        {{}, false, false}, // enabling is the default
+        {{I(0)}, true, true},
+        {{CComVariant(true)}, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, u"enableEdit", c.args);
+        ASSERT_EQ(V_VT(&r.value), VT_BOOL);
+        EXPECT_EQ(r.value.boolVal != VARIANT_FALSE, c.before);
+        EXPECT_EQ(script_values::Call(editor_, u"isReadOnly").value.boolVal != VARIANT_FALSE, c.readOnlyAfter);
+        EXPECT_EQ(doc_->IsReadOnly() != FALSE, c.readOnlyAfter);
+    }
+    script_values::Call(editor_, u"enableEdit", {CComVariant(false)});
+    EXPECT_NE(script_values::Call(editor_, u"append", {CComVariant(u"x")}).hr, S_OK);
+    EXPECT_EQ(DocumentText(), "ab");
 }
