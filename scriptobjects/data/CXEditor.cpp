@@ -1,5 +1,6 @@
 #include "scriptobjects/data/CXEditor.h"
 
+#include "app/shared/CXPoint.h"
 #include "app/shared/CXRange.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
@@ -19,7 +20,7 @@ IMPLEMENT_DYNAMIC(CXEditor, CCmdTarget)
 namespace {
 
 // What a member answers when its window has gone (it then sends nothing).
-enum class Detached : unsigned char { Empty, MinusOne, False, ZeroRange, EmptyText, Zero };
+enum class Detached : unsigned char { Empty, MinusOne, False, True, ZeroRange, EmptyText, Zero };
 
 using EditorHandler = void (*)(CXEditor& editor, HWND window, DispCall& call);
 
@@ -378,6 +379,57 @@ void EnableEdit(CXEditor&, HWND window, DispCall& call)
     if (before >= 0) call.Return(before != 0);
 }
 
+void Trim(CXEditor&, HWND window, DispCall& call)
+{
+    auto* range = static_cast<CXRange*>(GetObjectParam(Arg(call, 0), u"1", CallName(call, *t_row), RUNTIME_CLASS(CXRange)));
+    const CString characters = OptionalText(call, 1, CString(u" \t"));
+    TrimRangeRequest request;
+    request.startLine = static_cast<int32_t>(range->m_nStartLine);
+    request.startChar = static_cast<int32_t>(range->m_nStartChar);
+    request.endLine = static_cast<int32_t>(range->m_nEndLine);
+    request.endChar = static_cast<int32_t>(range->m_nEndChar);
+    request.characters = characters.GetString();
+    ::SendMessage(window, UM_EDITOR_TRIM_LINES, 0, reinterpret_cast<LPARAM>(&request));
+    range->m_nStartLine = request.startLine;
+    range->m_nStartChar = request.startChar;
+    range->m_nEndLine = request.endLine;
+    range->m_nEndChar = request.endChar;
+}
+
+void ScrollTo(CXEditor&, HWND window, DispCall& call)
+{
+    long column = 0;
+    long line = 0;
+    if (CXPoint* point = CXPoint::FromVariant(Arg(call, 0))) {
+        column = point->GetX();
+        line = point->GetY();
+    } else {
+        line = OptionalInt(call, 0, 0);
+    }
+    ::SendMessage(window, UM_EDITOR_SCROLL_TO, static_cast<WPARAM>(column), line);
+}
+
+void GetClientData(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = OptionalInt(call, 0, -1);
+    CString data;
+    if (line >= 0 && ::SendMessage(window, UM_EDITOR_GET_CLIENT_DATA, static_cast<WPARAM>(line),
+                                   reinterpret_cast<LPARAM>(&data)))
+        call.Return(data.View());
+}
+
+void ReformatOnLoad(CXEditor&, HWND window, DispCall&) { ::SendMessage(window, UM_EDITOR_REFORMAT_ON_LOAD, 0, 0); }
+
+void ReindentOnLoad(CXEditor&, HWND window, DispCall&) { ::SendMessage(window, UM_EDITOR_REINDENT_ON_LOAD, 0, 0); }
+
+// Members kept for scripts written for them: they do nothing.
+void DoNothing(CXEditor&, HWND, DispCall& call) { call.Return(false); }
+
+void Unlock(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(::SendMessage(window, UM_EDITOR_UNLOCK_FILE, 0, 0) != 0);
+}
+
 void ReleaseEditorMember(CXEditor& editor, HWND, DispCall& call)
 {
     const VARIANT& v = Arg(call, 0);
@@ -411,6 +463,15 @@ const EditorMemberRow kRows[] = {
     {u"save", Method, {}, VT_EMPTY, Detached::Empty, Save},
     {u"setActive", Method, {kOptional}, VT_BOOL, Detached::False, SetActive},
     {u"enableEdit", Method, {kOptional}, VT_VARIANT, Detached::Empty, EnableEdit},
+    {u"trim", Method, {PAny, kOptional}, VT_EMPTY, Detached::Empty, Trim},
+    {u"scrollTo", Method, {kOptional}, VT_EMPTY, Detached::Empty, ScrollTo},
+    {u"getClientData", Method, {kOptional}, VT_VARIANT, Detached::Empty, GetClientData},
+    {u"reformatOnLoad", Method, {}, VT_EMPTY, Detached::Empty, ReformatOnLoad},
+    {u"reindentOnLoad", Method, {}, VT_EMPTY, Detached::Empty, ReindentOnLoad},
+    {u"showWindow", Method, {kOptional}, VT_BOOL, Detached::False, DoNothing},
+    {u"hideWindow", Method, {}, VT_BOOL, Detached::False, DoNothing},
+    {u"attachStream", Method, {kOptional}, VT_BOOL, Detached::False, DoNothing},
+    {u"unlock", Method, {}, VT_BOOL, Detached::True, Unlock},
 };
 
 void AnswerDetached(const EditorMemberRow& row, DispCall& call)
@@ -426,6 +487,9 @@ void AnswerDetached(const EditorMemberRow& row, DispCall& call)
         break;
     case Detached::False:
         call.Return(false);
+        break;
+    case Detached::True:
+        call.Return(true);
         break;
     case Detached::EmptyText:
         call.Return(u"");

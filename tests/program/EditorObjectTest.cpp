@@ -80,18 +80,21 @@ TEST_F(EditorObjectTest, AScriptsInsertsUndoWithOneCtrlZ)
 }
 
 // The user puts the caret on a line with the keyboard; a hot key's script
-// copies that line to the end of the file with `append`, names its step and
-// saves; one Ctrl+Z takes it back.
+// copies that line without its surrounding blanks to the end of the file
+// with `append`, names its step and saves; one Ctrl+Z takes it back.
 TEST_F(EditorObjectTest, AScriptAppendsTheLineAtTheCaretTheUserChose)
 {
-    const std::string original = "first\nsecond line\nthird";
+    const std::string original = "first\n  second line \t\nthird";
     const auto file = Program().AddDocument("Lines.txt", original);
     const auto script = Program().AddTool(
         "Scripts/append.script",
         "!!script\nfunction DoCommand(id, p) {\n"
         "  var e = Host.getActiveEditor();\n"
         "  var line = e.getSelection().endLineIndex;\n"
-        "  e.append('\\r\\n' + e.copy(line) + ' ' + e.getLineCount());\n"
+        "  e.select(line, 0, line, 32000);\n"
+        "  var r = e.getSelection();\n"
+        "  e.trim(r);\n"
+        "  e.append('\\r\\n' + e.copy(r) + ' ' + e.getLineCount());\n"
         "  e.update('Copy line', false);\n"
         "  e.append(' ' + e.getLastCommandName());\n"
         "  e.save();\n"
@@ -108,7 +111,7 @@ TEST_F(EditorObjectTest, AScriptAppendsTheLineAtTheCaretTheUserChose)
     ASSERT_TRUE(Key("End"));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     // The script saves the file itself.
-    const std::string edited = "first\nsecond line\nthird\nsecond line 3 Copy line";
+    const std::string edited = "first\n  second line \t\nthird\nsecond line 3 Copy line";
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == edited; })) << ReadFileText(file);
 
     ASSERT_TRUE(Key("ctrl+z"));

@@ -6,6 +6,7 @@
 #include "tests/app/shared/ScriptValueCalls.h"
 #include "tests/editor/view/SourceEditFixture.h"
 
+#include "app/shared/CXRange.h"
 #include "app/shared/MainWndMessaging.h"
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/view/ScriptEditRequest.h"
@@ -266,13 +267,18 @@ TEST_F(EditorObjectTest, EveryMemberAfterCloseAnswersItsDefault)
         {u"enableEdit", {CComVariant(false)}, VT_EMPTY, 0},
         {u"visible", {}, VT_BOOL, 0},
         {u"isReadOnly", {}, VT_BOOL, 0},
+        {u"scrollTo", {I(1)}, VT_EMPTY, 0},
+        {u"getClientData", {I(0)}, VT_EMPTY, 0},
+        {u"reformatOnLoad", {}, VT_EMPTY, 0},
+        {u"showWindow", {}, VT_BOOL, 0},
+        {u"unlock", {}, VT_BOOL, 1},
     };
     for (const Case& c : cases) {
         const auto r = script_values::Call(editor_, c.member, c.args);
         EXPECT_EQ(r.hr, S_OK) << vesk::Utf16ToUtf8(c.member);
         EXPECT_EQ(V_VT(&r.value), c.type) << vesk::Utf16ToUtf8(c.member);
         if (c.type == VT_I4) EXPECT_EQ(r.value.lVal, c.value);
-        if (c.type == VT_BOOL) EXPECT_EQ(r.value.boolVal, VARIANT_FALSE);
+        if (c.type == VT_BOOL) EXPECT_EQ(r.value.boolVal, c.value ? VARIANT_TRUE : VARIANT_FALSE);
         if (c.type == VT_BSTR) EXPECT_EQ(Text(r), u"");
     }
     // The file's path and name stay with the object.
@@ -540,4 +546,40 @@ TEST_F(EditorObjectTest, EnableEditSwitchesEditingAndAnswersTheOldFlag)
     script_values::Call(editor_, u"enableEdit", {CComVariant(false)});
     EXPECT_NE(script_values::Call(editor_, u"append", {CComVariant(u"x")}).hr, S_OK);
     EXPECT_EQ(DocumentText(), "ab");
+}
+
+TEST_F(EditorObjectTest, TrimMovesTheRangePastTheCharactersOfTheSet)
+{
+    ASSERT_TRUE(Open("  ab  \n\t\n--cd--"));
+    struct Case {
+        const char* what;
+        RangeValue range;
+        std::vector<CComVariant> characters;
+        RangeValue trimmed;
+    } cases[] = {
+        {"spaces of one line", {0, 0, 0, 6}, {}, {0, 2, 0, 4}},
+        // Line ends and the tab of the empty line belong to the default set.
+        {"across lines", {0, 4, 2, 2}, {}, {2, 0, 2, 2}},
+        {"own characters", {2, 0, 2, 6}, {CComVariant(u"-")}, {2, 2, 2, 4}},
+        {"nothing to trim", {0, 2, 0, 4}, {}, {0, 2, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        auto* range = new CXRange(c.range.sl, c.range.sc, c.range.el, c.range.ec);
+        std::vector<CComVariant> args{CComVariant(range->GetIDispatch(FALSE))};
+        args.insert(args.end(), c.characters.begin(), c.characters.end());
+        EXPECT_EQ(script_values::Call(editor_, u"trim", args).hr, S_OK) << c.what;
+        EXPECT_EQ(range->m_nStartLine, c.trimmed.sl) << c.what;
+        EXPECT_EQ(range->m_nStartChar, c.trimmed.sc) << c.what;
+        EXPECT_EQ(range->m_nEndLine, c.trimmed.el) << c.what;
+        EXPECT_EQ(range->m_nEndChar, c.trimmed.ec) << c.what;
+        args.clear();
+        range->ExternalRelease();
+    }
+    EXPECT_EQ(DocumentText(), "  ab  \n\t\n--cd--");
+    const auto noRange = script_values::Call(editor_, u"trim", {script_values::I(3)});
+    EXPECT_NE(noRange.hr, S_OK);
+    EXPECT_NE(noRange.error.find(u"Editor.trim()"), std::u16string::npos);
+    EXPECT_EQ(Text(script_values::Call(editor_, u"getClientData", {script_values::I(2)})), u"--cd--");
+    const auto noLine = script_values::Call(editor_, u"getClientData", {script_values::I(7)});
+    EXPECT_EQ(V_VT(&noLine.value), VT_EMPTY);
 }
