@@ -3,6 +3,8 @@
 // whatever thread the script runs on.
 #include "editor/view/CSourceEdit.h"
 
+#include "app/templates/CEditorMultiDocTemplate.h"
+
 #include "editor/commands/CXDeleteCommand.h"
 #include "editor/commands/CXReplaceCommand.h"
 #include "editor/document/CSourceDoc.h"
@@ -179,4 +181,35 @@ LRESULT CSourceEdit::OnMsgScriptEditable(WPARAM wParam, LPARAM lParam)
     const LRESULT before = doc->IsEditable() ? 1 : 0;
     if (wParam == 1) doc->SetEditable(lParam != 0);
     return before;
+}
+
+LRESULT CSourceEdit::OnMsgScriptDocumentValue(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<ScriptDocumentValue*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc) return 0;
+    switch (request->which) {
+    case ScriptDocumentValue::CodePage:
+        request->old = doc->m_nCodePage;
+        if (request->set) doc->m_nCodePage = request->value;
+        break;
+    case ScriptDocumentValue::LineEndType:
+        request->old = doc->GetLineEndType();
+        if (request->set) doc->SetLineEndType(request->value);
+        break;
+    case ScriptDocumentValue::TabWidth:
+    case ScriptDocumentValue::IndentWidth: {
+        const auto index =
+            request->which == ScriptDocumentValue::TabWidth ? EditorTabSettings::tabWidth : EditorTabSettings::indentWidth;
+        EditorTabSettings tabs = GetTabSettings();
+        request->old = tabs[index];
+        if (request->set && request->value != request->old) {
+            tabs[index] = request->value;
+            SetTabSettings(tabs);
+            RefreshAll();
+        }
+        break;
+    }
+    }
+    return 1;
 }

@@ -18,6 +18,19 @@ constexpr UINT UM_EDITOR_GET_LAST_COMMAND_NAME = 35472;
 // wParam: 0 asks, 1 sets the document's enabled-for-editing flag to lParam.
 // The flag before (1 enabled); -1 without a document.
 constexpr UINT UM_EDITOR_SCRIPT_EDITABLE = 35473;
+// lParam: ScriptDocumentValue*. Reads (and with `set` changes) one setting
+// of the document or the view. 1; 0 without a document.
+constexpr UINT UM_EDITOR_SCRIPT_DOCUMENT_VALUE = 35474;
+
+struct ScriptDocumentValue {
+    // CodePage and LineEndType belong to the document, the widths to the view.
+    enum Which : int { CodePage, LineEndType, TabWidth, IndentWidth };
+    Which which = CodePage;
+    bool set = false;
+    int value = 0; // in: the new value when set
+    // out
+    int old = 0;   // the value before
+};
 
 struct ScriptEditRequest {
     // Append inserts at the end of the last line; RemoveAll deletes every

@@ -1,5 +1,6 @@
 #include "scriptobjects/data/CXEditor.h"
 
+#include "app/shared/CodePages.h"
 #include "app/shared/CXPoint.h"
 #include "app/shared/CXRange.h"
 #include "app/shared/MainWndMessaging.h"
@@ -430,6 +431,40 @@ void Unlock(CXEditor&, HWND window, DispCall& call)
     call.Return(::SendMessage(window, UM_EDITOR_UNLOCK_FILE, 0, 0) != 0);
 }
 
+// One setting of the document or the view; false without a document.
+bool DocumentValue(HWND window, ScriptDocumentValue& request)
+{
+    return window && ::SendMessage(window, UM_EDITOR_SCRIPT_DOCUMENT_VALUE, 0, reinterpret_cast<LPARAM>(&request));
+}
+
+void GetFileEncoding(CXEditor&, HWND window, DispCall& call)
+{
+    ScriptDocumentValue request;
+    request.which = ScriptDocumentValue::CodePage;
+    call.Return(static_cast<LONG>(DocumentValue(window, request) ? request.old : -1));
+}
+
+void SetFileEncoding(CXEditor& editor, HWND window, DispCall& call)
+{
+    const long codePage = OptionalInt(call, 0, -1);
+    if (codePage < 0) return call.Return(LONG(-1));
+    CString name;
+    if (!LookupCodePageName(static_cast<int>(codePage), name)) {
+        CString text;
+        text.Format(u"File encoding %i is not valid on this machine.", static_cast<int>(codePage));
+        throw DispatchException(1001, std::u16string(text.View()));
+    }
+    ScriptDocumentValue request;
+    request.which = ScriptDocumentValue::CodePage;
+    request.set = true;
+    request.value = static_cast<int>(codePage);
+    if (!DocumentValue(window, request)) return call.Return(LONG(-1));
+    // The file keeps its code page for the next time it opens.
+    if (const CString path = editor.GetPathName(); !path.IsEmpty())
+        SetFileCodePage(static_cast<int>(codePage), path.GetString(), false);
+    call.Return(static_cast<LONG>(request.old));
+}
+
 void ReleaseEditorMember(CXEditor& editor, HWND, DispCall& call)
 {
     const VARIANT& v = Arg(call, 0);
@@ -464,6 +499,8 @@ const EditorMemberRow kRows[] = {
     {u"setActive", Method, {kOptional}, VT_BOOL, Detached::False, SetActive},
     {u"enableEdit", Method, {kOptional}, VT_VARIANT, Detached::Empty, EnableEdit},
     {u"trim", Method, {PAny, kOptional}, VT_EMPTY, Detached::Empty, Trim},
+    {u"getFileEncoding", Method, {}, VT_I4, Detached::MinusOne, GetFileEncoding},
+    {u"setFileEncoding", Method, {kOptional}, VT_I4, Detached::MinusOne, SetFileEncoding},
     {u"scrollTo", Method, {kOptional}, VT_EMPTY, Detached::Empty, ScrollTo},
     {u"getClientData", Method, {kOptional}, VT_VARIANT, Detached::Empty, GetClientData},
     {u"reformatOnLoad", Method, {}, VT_EMPTY, Detached::Empty, ReformatOnLoad},
@@ -544,6 +581,42 @@ DispatchTable MakeEditorDispatchTable()
         const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
         call.Return(slash < 0 ? std::u16string_view() : path.Mid(slash + 1).View());
     });
+    table.Property(
+        u"OSFileType", DISPID_UNKNOWN, VT_BSTR,
+        [](DispCall& call) {
+            ScriptDocumentValue request;
+            request.which = ScriptDocumentValue::LineEndType;
+            const bool known = DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
+            call.Return(!known || request.old == 0 ? u"windows" : request.old == 1 ? u"unix" : u"mac");
+        },
+        [](DispCall& call) {
+            const CString type(call.ArgStr(call.ArgCount() - 1).c_str());
+            ScriptDocumentValue request;
+            request.which = ScriptDocumentValue::LineEndType;
+            request.set = true;
+            request.value = type.CompareNoCase(u"unix") == 0 ? 1 : type.CompareNoCase(u"mac") == 0 ? 2 : 0;
+            DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
+        });
+    for (const auto& [name, which] : {std::pair{u"tabWidth", ScriptDocumentValue::TabWidth},
+                                      std::pair{u"indentWidth", ScriptDocumentValue::IndentWidth}}) {
+        table.Property(
+            name, DISPID_UNKNOWN, VT_I4,
+            [which](DispCall& call) {
+                ScriptDocumentValue request;
+                request.which = which;
+                const bool known = DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
+                call.Return(static_cast<LONG>(known ? request.old : -1));
+            },
+            [which](DispCall& call) {
+                const long width = call.ArgI4(call.ArgCount() - 1, 4);
+                ScriptDocumentValue request;
+                request.which = which;
+                request.set = true;
+                // A width outside 1..36 becomes the usual 4.
+                request.value = width >= 1 && width <= 36 ? static_cast<int>(width) : 4;
+                DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
+            });
+    }
     table.Property(u"visible", DISPID_UNKNOWN, VT_BOOL, [](DispCall& call) {
         const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
         call.Return(window && ::IsWindowVisible(window));

@@ -7,7 +7,9 @@
 #include "tests/editor/view/SourceEditFixture.h"
 
 #include "app/shared/CXRange.h"
+#include "app/shared/CodePages.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/view/ScriptEditRequest.h"
 #include "platform/base/utf.h"
@@ -272,6 +274,10 @@ TEST_F(EditorObjectTest, EveryMemberAfterCloseAnswersItsDefault)
         {u"reformatOnLoad", {}, VT_EMPTY, 0},
         {u"showWindow", {}, VT_BOOL, 0},
         {u"unlock", {}, VT_BOOL, 1},
+        {u"getFileEncoding", {}, VT_I4, -1},
+        {u"setFileEncoding", {I(65001)}, VT_I4, -1},
+        {u"tabWidth", {}, VT_I4, -1},
+        {u"indentWidth", {}, VT_I4, -1},
     };
     for (const Case& c : cases) {
         const auto r = script_values::Call(editor_, c.member, c.args);
@@ -285,6 +291,7 @@ TEST_F(EditorObjectTest, EveryMemberAfterCloseAnswersItsDefault)
     EXPECT_EQ(std::filesystem::path(vesk::Utf16ToUtf8(Text(script_values::Call(editor_, u"path")))).filename(),
               "Edit.txt");
     EXPECT_EQ(Text(script_values::Call(editor_, u"name")), u"Edit.txt");
+    EXPECT_EQ(Text(script_values::Call(editor_, u"OSFileType")), u"windows");
     const RangeValue zero = RangeOf(script_values::Call(editor_, u"getSelection"));
     EXPECT_EQ(zero.sl + zero.sc + zero.el + zero.ec, 0);
     EXPECT_EQ(Text(script_values::Call(editor_, u"type")), u"Editor");
@@ -582,4 +589,46 @@ TEST_F(EditorObjectTest, TrimMovesTheRangePastTheCharactersOfTheSet)
     EXPECT_EQ(Text(script_values::Call(editor_, u"getClientData", {script_values::I(2)})), u"--cd--");
     const auto noLine = script_values::Call(editor_, u"getClientData", {script_values::I(7)});
     EXPECT_EQ(V_VT(&noLine.value), VT_EMPTY);
+}
+
+TEST_F(EditorObjectTest, FileSettingsReadAndChangeTheDocumentAndTheView)
+{
+    ASSERT_TRUE(Open("ab"));
+    using script_values::I;
+    // The program names the code pages of the machine as it starts.
+    SetCodePageName(1252, u"1252 - Latin 1 (US, Western Europe)");
+    const int codePage = doc_->m_nCodePage;
+    EXPECT_EQ(script_values::Call(editor_, u"getFileEncoding").value.lVal, codePage);
+    EXPECT_EQ(script_values::Call(editor_, u"setFileEncoding", {I(1252)}).value.lVal, codePage);
+    EXPECT_EQ(doc_->m_nCodePage, 1252);
+    EXPECT_EQ(script_values::Call(editor_, u"setFileEncoding", {I(-5)}).value.lVal, -1);
+    const auto bad = script_values::Call(editor_, u"setFileEncoding", {I(31999)});
+    EXPECT_NE(bad.hr, S_OK);
+    EXPECT_EQ(bad.error, u"File encoding 31999 is not valid on this machine.");
+    EXPECT_EQ(doc_->m_nCodePage, 1252);
+
+    struct LineEnds {
+        const char16_t* set;
+        const char16_t* get;
+    } lineEnds[] = {{u"UNIX", u"unix"}, {u"Mac", u"mac"}, {u"windows", u"windows"}, {u"dos", u"windows"}};
+    for (const LineEnds& c : lineEnds) {
+        EXPECT_EQ(script_values::Call(editor_, u"OSFileType", {CComVariant(c.set)}, DISPATCH_PROPERTYPUT).hr, S_OK);
+        EXPECT_EQ(Text(script_values::Call(editor_, u"OSFileType")), c.get) << vesk::Utf16ToUtf8(c.set);
+    }
+
+    struct Widths {
+        long set, got;
+    } widths[] = {{8, 8}, {1, 1}, {36, 36}, {0, 4}, {37, 4}, {-2, 4}};
+    for (const char16_t* member : {u"tabWidth", u"indentWidth"}) {
+        for (const Widths& c : widths) {
+            EXPECT_EQ(script_values::Call(editor_, member, {I(c.set)}, DISPATCH_PROPERTYPUT).hr, S_OK);
+            EXPECT_EQ(script_values::Call(editor_, member).value.lVal, c.got)
+                << vesk::Utf16ToUtf8(member) << " " << c.set;
+        }
+    }
+    EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::tabWidth], 4);
+    // The two widths are separate settings.
+    script_values::Call(editor_, u"tabWidth", {I(6)}, DISPATCH_PROPERTYPUT);
+    EXPECT_EQ(script_values::Call(editor_, u"indentWidth").value.lVal, 4);
+    EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::tabWidth], 6);
 }
