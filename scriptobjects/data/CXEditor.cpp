@@ -465,6 +465,17 @@ void SetFileEncoding(CXEditor& editor, HWND window, DispCall& call)
     call.Return(static_cast<LONG>(request.old));
 }
 
+void GetCharPosition(CXEditor&, HWND window, DispCall& call)
+{
+    CXPoint* point = CXPoint::FromVariant(Arg(call, 0));
+    if (!point) return;
+    const POINT client{static_cast<LONG>(point->GetX()), static_cast<LONG>(point->GetY())};
+    TextPosition position;
+    if (::SendMessage(window, UM_EDITOR_POINT_TO_POSITION, reinterpret_cast<WPARAM>(&client),
+                      reinterpret_cast<LPARAM>(&position)))
+        ReturnRange(call, position, position);
+}
+
 void ReleaseEditorMember(CXEditor& editor, HWND, DispCall& call)
 {
     const VARIANT& v = Arg(call, 0);
@@ -500,6 +511,7 @@ const EditorMemberRow kRows[] = {
     {u"enableEdit", Method, {kOptional}, VT_VARIANT, Detached::Empty, EnableEdit},
     {u"trim", Method, {PAny, kOptional}, VT_EMPTY, Detached::Empty, Trim},
     {u"getFileEncoding", Method, {}, VT_I4, Detached::MinusOne, GetFileEncoding},
+    {u"getCharPosition", Method, {kOptional}, VT_VARIANT, Detached::Empty, GetCharPosition},
     {u"setFileEncoding", Method, {kOptional}, VT_I4, Detached::MinusOne, SetFileEncoding},
     {u"scrollTo", Method, {kOptional}, VT_EMPTY, Detached::Empty, ScrollTo},
     {u"getClientData", Method, {kOptional}, VT_VARIANT, Detached::Empty, GetClientData},

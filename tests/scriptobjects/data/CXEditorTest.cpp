@@ -6,6 +6,7 @@
 #include "tests/app/shared/ScriptValueCalls.h"
 #include "tests/editor/view/SourceEditFixture.h"
 
+#include "app/shared/CXPoint.h"
 #include "app/shared/CXRange.h"
 #include "app/shared/CodePages.h"
 #include "app/shared/MainWndMessaging.h"
@@ -275,6 +276,7 @@ TEST_F(EditorObjectTest, EveryMemberAfterCloseAnswersItsDefault)
         {u"showWindow", {}, VT_BOOL, 0},
         {u"unlock", {}, VT_BOOL, 1},
         {u"getFileEncoding", {}, VT_I4, -1},
+        {u"getCharPosition", {I(0)}, VT_EMPTY, 0},
         {u"setFileEncoding", {I(65001)}, VT_I4, -1},
         {u"tabWidth", {}, VT_I4, -1},
         {u"indentWidth", {}, VT_I4, -1},
@@ -631,4 +633,32 @@ TEST_F(EditorObjectTest, FileSettingsReadAndChangeTheDocumentAndTheView)
     script_values::Call(editor_, u"tabWidth", {I(6)}, DISPATCH_PROPERTYPUT);
     EXPECT_EQ(script_values::Call(editor_, u"indentWidth").value.lVal, 4);
     EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::tabWidth], 6);
+}
+
+TEST_F(EditorObjectTest, GetCharPositionAnswersAnEmptyRangeUnderAPoint)
+{
+    ASSERT_TRUE(Open("alpha\nbe"));
+    struct Case {
+        const char* what;
+        long x, y;
+        RangeValue range;
+    } cases[] = {
+        {"top left", 0, 0, {0, 0, 0, 0}},
+        {"far right of the first line", 5000, 8, {0, 5, 0, 5}},
+        {"far below the last line", 5000, 3000, {1, 2, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        auto* point = new CXPoint(c.x, c.y);
+        std::vector<CComVariant> args{CComVariant(point->GetIDispatch(FALSE))};
+        const RangeValue got = RangeOf(script_values::Call(editor_, u"getCharPosition", args));
+        EXPECT_EQ(got.sl, c.range.sl) << c.what;
+        EXPECT_EQ(got.sc, c.range.sc) << c.what;
+        EXPECT_EQ(got.el, c.range.el) << c.what;
+        EXPECT_EQ(got.ec, c.range.ec) << c.what;
+        args.clear();
+        point->ExternalRelease();
+    }
+    // Anything but a Point has no position.
+    const auto none = script_values::Call(editor_, u"getCharPosition", {script_values::I(3)});
+    EXPECT_EQ(V_VT(&none.value), VT_EMPTY);
 }
