@@ -191,6 +191,9 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     // Editor object
     ON_MESSAGE(UM_EDITOR_GET_SCRIPT_EDITOR, OnMsgGetScriptEditor)
     ON_MESSAGE(UM_EDITOR_SCRIPT_EDIT, OnMsgScriptEdit)
+    ON_MESSAGE(UM_EDITOR_GET_LAST_COMMAND_NAME, OnMsgGetLastCommandName)
+    ON_MESSAGE(UM_EDITOR_SCRIPT_EDITABLE, OnMsgScriptEditable)
+    ON_MESSAGE(UM_EDITOR_SCRIPT_DOCUMENT_VALUE, OnMsgScriptDocumentValue)
     // Editor object end
 
     // Go to and delimiters

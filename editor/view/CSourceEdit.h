@@ -1219,6 +1219,13 @@ public:
     // UM_EDITOR_SCRIPT_EDIT: lParam a ScriptEditRequest; performs one script
     // edit as an undo unit on this view.
     afx_msg LRESULT OnMsgScriptEdit(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_GET_LAST_COMMAND_NAME: lParam a CString for the name of the
+    // command on top of the undo stack.
+    afx_msg LRESULT OnMsgGetLastCommandName(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_EDITABLE: reads or sets the document's enabled-for-editing flag.
+    afx_msg LRESULT OnMsgScriptEditable(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_DOCUMENT_VALUE: reads or sets a code page, line-end type or width.
+    afx_msg LRESULT OnMsgScriptDocumentValue(WPARAM wParam, LPARAM lParam);
     // Makes the Editor object of a view (the script objects set it).
     static IDispatch* (*s_makeScriptEditor)(CSourceEdit* view);
     // Tells every attached script object that the window goes, with the

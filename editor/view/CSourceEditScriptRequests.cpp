@@ -3,6 +3,8 @@
 // whatever thread the script runs on.
 #include "editor/view/CSourceEdit.h"
 
+#include "app/templates/CEditorMultiDocTemplate.h"
+
 #include "editor/commands/CXDeleteCommand.h"
 #include "editor/commands/CXReplaceCommand.h"
 #include "editor/document/CSourceDoc.h"
@@ -118,6 +120,22 @@ LRESULT CSourceEdit::OnMsgScriptEdit(WPARAM, LPARAM lParam)
         if (!TextPosIsBefore(start, end)) return 0;
         unit = std::make_unique<CXDeleteCommand>(start, end);
         break;
+    case ScriptEditRequest::Append:
+    case ScriptEditRequest::RemoveAll: {
+        const int count = doc->m_lines.GetLineCount();
+        const CLineData* last = count > 0 ? doc->m_lines.GetLine(count - 1) : nullptr;
+        const TextPosition documentEnd{count > 0 ? count - 1 : 0, last ? last->m_nLength : 0};
+        if (request->kind == ScriptEditRequest::Append) {
+            start = resultStart = documentEnd;
+            unit = std::make_unique<CXReplaceCommand>(start, start, text.GetString());
+        } else {
+            start = {0, 0};
+            // An empty document has nothing to take away: no undo step.
+            if (!TextPosIsBefore(start, documentEnd)) return 1;
+            unit = std::make_unique<CXDeleteCommand>(start, documentEnd);
+        }
+        break;
+    }
     }
     if (!unit->Execute(this)) {
         request->readOnly = IsReadOnlyForEdit() != FALSE;
@@ -131,11 +149,67 @@ LRESULT CSourceEdit::OnMsgScriptEdit(WPARAM, LPARAM lParam)
             const CLineData* line = doc->m_lines.GetLine(--request->newEnd.line);
             request->newEnd.character = line ? line->m_nLength : 0;
         }
+    } else if (request->kind == ScriptEditRequest::Append) {
+        request->start = resultStart;
+        request->newEnd = static_cast<CXReplaceCommand*>(unit.get())->GetResultPosition();
     } else if (request->kind == ScriptEditRequest::Replace) {
         request->newEnd = static_cast<CXReplaceCommand*>(unit.get())->GetResultPosition();
     }
     // The view owns the unit from here on; within a script call it joins the
     // call's one undo step.
     PushEditCommand(unit.release(), true);
+    return 1;
+}
+
+LRESULT CSourceEdit::OnMsgGetLastCommandName(WPARAM, LPARAM lParam)
+{
+    auto* name = reinterpret_cast<CString*>(lParam);
+    if (!name) return 0;
+    name->Empty();
+    if (!m_pUndoTop) return 1;
+    const CString text = m_pUndoTop->GetUndoText();
+    // Every undo text starts with "&Undo "; the name is what follows.
+    constexpr int kPrefix = 6;
+    if (text.GetLength() > kPrefix) *name = text.Mid(kPrefix);
+    return 1;
+}
+
+LRESULT CSourceEdit::OnMsgScriptEditable(WPARAM wParam, LPARAM lParam)
+{
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc) return -1;
+    const LRESULT before = doc->IsEditable() ? 1 : 0;
+    if (wParam == 1) doc->SetEditable(lParam != 0);
+    return before;
+}
+
+LRESULT CSourceEdit::OnMsgScriptDocumentValue(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<ScriptDocumentValue*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc) return 0;
+    switch (request->which) {
+    case ScriptDocumentValue::CodePage:
+        request->old = doc->m_nCodePage;
+        if (request->set) doc->m_nCodePage = request->value;
+        break;
+    case ScriptDocumentValue::LineEndType:
+        request->old = doc->GetLineEndType();
+        if (request->set) doc->SetLineEndType(request->value);
+        break;
+    case ScriptDocumentValue::TabWidth:
+    case ScriptDocumentValue::IndentWidth: {
+        const auto index =
+            request->which == ScriptDocumentValue::TabWidth ? EditorTabSettings::tabWidth : EditorTabSettings::indentWidth;
+        EditorTabSettings tabs = GetTabSettings();
+        request->old = tabs[index];
+        if (request->set && request->value != request->old) {
+            tabs[index] = request->value;
+            SetTabSettings(tabs);
+            RefreshAll();
+        }
+        break;
+    }
+    }
     return 1;
 }

@@ -12,14 +12,36 @@
 constexpr UINT UM_EDITOR_GET_SCRIPT_EDITOR = 35470;
 // lParam: ScriptEditRequest*. 1 when the edit was made and pushed as an undo unit.
 constexpr UINT UM_EDITOR_SCRIPT_EDIT = 35471;
+// lParam: CString* receiving the undo menu text of the command on top of the
+// undo stack without its "&Undo " (empty when the stack is empty). 1.
+constexpr UINT UM_EDITOR_GET_LAST_COMMAND_NAME = 35472;
+// wParam: 0 asks, 1 sets the document's enabled-for-editing flag to lParam.
+// The flag before (1 enabled); -1 without a document.
+constexpr UINT UM_EDITOR_SCRIPT_EDITABLE = 35473;
+// lParam: ScriptDocumentValue*. Reads (and with `set` changes) one setting
+// of the document or the view. 1; 0 without a document.
+constexpr UINT UM_EDITOR_SCRIPT_DOCUMENT_VALUE = 35474;
+
+struct ScriptDocumentValue {
+    // CodePage and LineEndType belong to the document, the widths to the view.
+    enum Which : int { CodePage, LineEndType, TabWidth, IndentWidth };
+    Which which = CodePage;
+    bool set = false;
+    int value = 0; // in: the new value when set
+    // out
+    int old = 0;   // the value before
+};
 
 struct ScriptEditRequest {
-    enum Kind : int { Insert, Replace, Remove };
+    // Append inserts at the end of the last line; RemoveAll deletes every
+    // line's text. Both find the end on the user-interface thread, so an
+    // edit made in between cannot move it.
+    enum Kind : int { Insert, Replace, Remove, Append, RemoveAll };
     Kind kind = Insert;
     TextPosition start;
     TextPosition end;
-    const CString* text = nullptr; // Insert and Replace
+    const CString* text = nullptr; // Insert, Replace and Append
     // out
-    TextPosition newEnd;      // where the inserted text ends
+    TextPosition newEnd;      // where the inserted text ends (start: where it begins)
     bool readOnly = false;    // refused: the document is not enabled for editing
 };

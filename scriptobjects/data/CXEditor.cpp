@@ -1,14 +1,19 @@
 #include "scriptobjects/data/CXEditor.h"
 
+#include "app/shared/CodePages.h"
+#include "app/shared/CXPoint.h"
 #include "app/shared/CXRange.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "mainframe/MainFrameMessages.h"
 #include "platform/com/oleauto.h"
 #include "scripting/objects/HostMemberTable.h"
 
+#include <cwctype>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CXEditor, CCmdTarget)
@@ -16,7 +21,7 @@ IMPLEMENT_DYNAMIC(CXEditor, CCmdTarget)
 namespace {
 
 // What a member answers when its window has gone (it then sends nothing).
-enum class Detached : unsigned char { Empty, MinusOne, False, ZeroRange, EmptyText, Zero };
+enum class Detached : unsigned char { Empty, MinusOne, False, True, ZeroRange, EmptyText, Zero };
 
 using EditorHandler = void (*)(CXEditor& editor, HWND window, DispCall& call);
 
@@ -94,12 +99,38 @@ void RangeArgs(const DispCall& call, UINT first, TextPosition& start, TextPositi
     end.character = OptionalInt(call, first + 3, 32000);
 }
 
-// The text argument of an edit: any value that converts to a string.
+// The whole text of another editor's window; empty when it has none.
+CString WholeText(HWND window)
+{
+    if (!window) return CString();
+    const LRESULT count = ::SendMessage(window, UM_EDITOR_GET_LINE_COUNT, 0, 0);
+    if (count <= 0) return CString();
+    TextRangeRequest request;
+    request.startLine = 0;
+    request.startChar = 0;
+    request.endLine = static_cast<int>(count - 1);
+    request.endChar = 2147483647;
+    LineOutlineInfo outline;
+    request.outline = &outline;
+    if (!::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request))) return CString();
+    return request.text;
+}
+
+// The text argument of an edit: any value that converts to a string, or
+// another Editor object, which stands for its whole text.
 CString TextArg(const DispCall& call, UINT i)
 {
     VARIANT out;
     VariantInit(&out);
     const VARIANT& v = Arg(call, i);
+    if (V_VT(&v) == VT_DISPATCH && v.pdispVal) {
+        if (auto* other = dynamic_cast<CXEditor*>(CCmdTarget::FromIDispatch(v.pdispVal))) {
+            if (other == vesk::afx::DispOwner(call))
+                throw DispatchException(1000, u"Cannot use this Editor as data for this Editor in call to " +
+                                                  CallName(call, *t_row));
+            return WholeText(other->Window());
+        }
+    }
     if (NoValue(v) || FAILED(VariantChangeType(&out, const_cast<VARIANT*>(&v), 0, VT_BSTR)))
         throw DispatchException(1000, u"Invalid parameter " + std::u16string(1, char16_t(u'1' + i)) +
                                           u" in call to " + CallName(call, *t_row));
@@ -206,6 +237,245 @@ void Remove(CXEditor&, HWND window, DispCall& call)
     call.Return(Edit(window, request));
 }
 
+// A flag argument: missing, empty or not convertible gives the fallback.
+bool OptionalBool(const DispCall& call, UINT i, bool fallback)
+{
+    const VARIANT& v = Arg(call, i);
+    if (NoValue(v)) return fallback;
+    VARIANT out;
+    VariantInit(&out);
+    if (FAILED(VariantChangeType(&out, const_cast<VARIANT*>(&v), 0, VT_BOOL))) return fallback;
+    return out.boolVal != VARIANT_FALSE;
+}
+
+// A string argument: missing or empty gives the fallback.
+CString OptionalText(const DispCall& call, UINT i, const CString& fallback)
+{
+    const VARIANT& v = Arg(call, i);
+    if (NoValue(v)) return fallback;
+    VARIANT out;
+    VariantInit(&out);
+    if (FAILED(VariantChangeType(&out, const_cast<VARIANT*>(&v), 0, VT_BSTR))) return fallback;
+    CString text(out.bstrVal ? out.bstrVal : u"");
+    VariantClear(&out);
+    return text;
+}
+
+// The text of one line (characters 0 to 32000), or false when it does not exist.
+bool LineText(HWND window, long line, CString& text)
+{
+    if (line < 0) return false;
+    TextRangeRequest request;
+    request.startLine = line;
+    request.startChar = 0;
+    request.endLine = line;
+    request.endChar = 32000;
+    LineOutlineInfo outline;
+    request.outline = &outline;
+    if (!::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request))) return false;
+    text = request.text;
+    return true;
+}
+
+void ShowSelection(CXEditor&, HWND window, DispCall& call)
+{
+    const bool show = OptionalBool(call, 0, true);
+    ::SendMessage(window, UM_EDITOR_SHOW_SELECTION, 0, show ? 1 : 0);
+    call.Return(show);
+}
+
+void GetIndentLevel(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = RequiredInt(call, 0);
+    call.Return(static_cast<LONG>(::SendMessage(window, UM_EDITOR_GET_INDENT_LEVEL, 0, line)));
+}
+
+void GetCharIndentIndex(CXEditor&, HWND window, DispCall& call)
+{
+    CString text;
+    LONG count = 0;
+    if (LineText(window, OptionalInt(call, 0, -1), text))
+        while (count < text.GetLength() && std::iswspace(static_cast<wint_t>(text[count]))) ++count;
+    call.Return(count);
+}
+
+void GetScrollPosition(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(static_cast<LONG>(::SendMessage(window, UM_EDITOR_GET_SCROLL_POS, 0, OptionalBool(call, 0, true) ? 1 : 0)));
+}
+
+void LineVisible(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = OptionalInt(call, 0, -1);
+    call.Return(line >= 0 && ::SendMessage(window, UM_EDITOR_IS_LINE_ON_SCREEN, 0, line) != 0);
+}
+
+void RemoveAll(CXEditor&, HWND window, DispCall&)
+{
+    ScriptEditRequest request;
+    request.kind = ScriptEditRequest::RemoveAll;
+    Edit(window, request);
+}
+
+void Append(CXEditor&, HWND window, DispCall& call)
+{
+    const CString text = TextArg(call, 0);
+    if (text.IsEmpty()) return; // nothing changes, no undo step
+    ScriptEditRequest request;
+    request.kind = ScriptEditRequest::Append;
+    request.text = &text;
+    if (!Edit(window, request)) throw DispatchException(1000, u"Append operation failed");
+    ReturnRange(call, request.start, request.newEnd);
+}
+
+void Update(CXEditor&, HWND window, DispCall& call)
+{
+    // A name renames the undo step that collects this script call's edits.
+    const CString name = OptionalText(call, 0, CString());
+    if (!name.IsEmpty())
+        ::SendMessage(window, UM_EDITOR_ADD_UNDO_COMMAND, reinterpret_cast<WPARAM>(name.GetString()), 0);
+    if (OptionalBool(call, 1, true)) PumpMessagesOnUiThread();
+}
+
+void GetLastCommandName(CXEditor&, HWND window, DispCall& call)
+{
+    CString name;
+    ::SendMessage(window, UM_EDITOR_GET_LAST_COMMAND_NAME, 0, reinterpret_cast<LPARAM>(&name));
+    call.Return(name.View());
+}
+
+void InsertKeyDown(CXEditor&, HWND window, DispCall& call)
+{
+    const long key = RequiredInt(call, 0);
+    const bool shift = OptionalBool(call, 1, false);
+    const bool ctrl = OptionalBool(call, 2, false);
+    ::SendMessage(window, UM_EDITOR_KEY_DOWN, static_cast<WPARAM>(key), MAKELPARAM(shift ? 1 : 0, ctrl ? 1 : 0));
+    call.Return(true);
+}
+
+void IsModified(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(::SendMessage(window, UM_EDITOR_IS_MODIFIED, 0, 0) != 0);
+}
+
+void Save(CXEditor& editor, HWND, DispCall&)
+{
+    // The main window saves unless the file is read-only.
+    SendToMainFrame(UM_SAVE_DOCUMENT, 0, reinterpret_cast<LPARAM>(editor.View()));
+}
+
+void SetActive(CXEditor& editor, HWND window, DispCall& call)
+{
+    const CString name = OptionalText(call, 0, CString());
+    if (!name.IsEmpty())
+        ::SendMessage(window, UM_EDITOR_ADD_UNDO_COMMAND, reinterpret_cast<WPARAM>(name.GetString()), 0);
+    SendToMainFrame(UM_ACTIVATE_EDITOR, 0, reinterpret_cast<LPARAM>(editor.View()));
+    PumpMessagesOnUiThread();
+    call.Return(true);
+}
+
+void EnableEdit(CXEditor&, HWND window, DispCall& call)
+{
+    const LRESULT before = ::SendMessage(window, UM_EDITOR_SCRIPT_EDITABLE, 1, OptionalBool(call, 0, true) ? 1 : 0);
+    if (before >= 0) call.Return(before != 0);
+}
+
+void Trim(CXEditor&, HWND window, DispCall& call)
+{
+    auto* range = static_cast<CXRange*>(GetObjectParam(Arg(call, 0), u"1", CallName(call, *t_row), RUNTIME_CLASS(CXRange)));
+    const CString characters = OptionalText(call, 1, CString(u" \t"));
+    TrimRangeRequest request;
+    request.startLine = static_cast<int32_t>(range->m_nStartLine);
+    request.startChar = static_cast<int32_t>(range->m_nStartChar);
+    request.endLine = static_cast<int32_t>(range->m_nEndLine);
+    request.endChar = static_cast<int32_t>(range->m_nEndChar);
+    request.characters = characters.GetString();
+    ::SendMessage(window, UM_EDITOR_TRIM_LINES, 0, reinterpret_cast<LPARAM>(&request));
+    range->m_nStartLine = request.startLine;
+    range->m_nStartChar = request.startChar;
+    range->m_nEndLine = request.endLine;
+    range->m_nEndChar = request.endChar;
+}
+
+void ScrollTo(CXEditor&, HWND window, DispCall& call)
+{
+    long column = 0;
+    long line = 0;
+    if (CXPoint* point = CXPoint::FromVariant(Arg(call, 0))) {
+        column = point->GetX();
+        line = point->GetY();
+    } else {
+        line = OptionalInt(call, 0, 0);
+    }
+    ::SendMessage(window, UM_EDITOR_SCROLL_TO, static_cast<WPARAM>(column), line);
+}
+
+void GetClientData(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = OptionalInt(call, 0, -1);
+    CString data;
+    if (line >= 0 && ::SendMessage(window, UM_EDITOR_GET_CLIENT_DATA, static_cast<WPARAM>(line),
+                                   reinterpret_cast<LPARAM>(&data)))
+        call.Return(data.View());
+}
+
+void ReformatOnLoad(CXEditor&, HWND window, DispCall&) { ::SendMessage(window, UM_EDITOR_REFORMAT_ON_LOAD, 0, 0); }
+
+void ReindentOnLoad(CXEditor&, HWND window, DispCall&) { ::SendMessage(window, UM_EDITOR_REINDENT_ON_LOAD, 0, 0); }
+
+// Members kept for scripts written for them: they do nothing.
+void DoNothing(CXEditor&, HWND, DispCall& call) { call.Return(false); }
+
+void Unlock(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(::SendMessage(window, UM_EDITOR_UNLOCK_FILE, 0, 0) != 0);
+}
+
+// One setting of the document or the view; false without a document.
+bool DocumentValue(HWND window, ScriptDocumentValue& request)
+{
+    return window && ::SendMessage(window, UM_EDITOR_SCRIPT_DOCUMENT_VALUE, 0, reinterpret_cast<LPARAM>(&request));
+}
+
+void GetFileEncoding(CXEditor&, HWND window, DispCall& call)
+{
+    ScriptDocumentValue request;
+    request.which = ScriptDocumentValue::CodePage;
+    call.Return(static_cast<LONG>(DocumentValue(window, request) ? request.old : -1));
+}
+
+void SetFileEncoding(CXEditor& editor, HWND window, DispCall& call)
+{
+    const long codePage = OptionalInt(call, 0, -1);
+    if (codePage < 0) return call.Return(LONG(-1));
+    CString name;
+    if (!LookupCodePageName(static_cast<int>(codePage), name)) {
+        CString text;
+        text.Format(u"File encoding %i is not valid on this machine.", static_cast<int>(codePage));
+        throw DispatchException(1001, std::u16string(text.View()));
+    }
+    ScriptDocumentValue request;
+    request.which = ScriptDocumentValue::CodePage;
+    request.set = true;
+    request.value = static_cast<int>(codePage);
+    if (!DocumentValue(window, request)) return call.Return(LONG(-1));
+    // The file keeps its code page for the next time it opens.
+    if (const CString path = editor.GetPathName(); !path.IsEmpty())
+        SetFileCodePage(static_cast<int>(codePage), path.GetString(), false);
+    call.Return(static_cast<LONG>(request.old));
+}
+
+void GetCharPosition(CXEditor&, HWND window, DispCall& call)
+{
+    CXPoint* point = CXPoint::FromVariant(Arg(call, 0));
+    if (!point) return;
+    const POINT client{static_cast<LONG>(point->GetX()), static_cast<LONG>(point->GetY())};
+    TextPosition position;
+    if (::SendMessage(window, UM_EDITOR_POINT_TO_POSITION, reinterpret_cast<WPARAM>(&client),
+                      reinterpret_cast<LPARAM>(&position)))
+        ReturnRange(call, position, position);
+}
+
 void ReleaseEditorMember(CXEditor& editor, HWND, DispCall& call)
 {
     const VARIANT& v = Arg(call, 0);
@@ -225,6 +495,32 @@ const EditorMemberRow kRows[] = {
     {u"insert", Method, {PAny, PAny, PAny}, VT_VARIANT, Detached::Empty, Insert},
     {u"replace", Method, {PAny, PAny, kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty, Replace},
     {u"remove", Method, {PAny, kOptional, kOptional, kOptional}, VT_BOOL, Detached::False, Remove},
+    {u"showSelection", Method, {kOptional}, VT_BOOL, Detached::False, ShowSelection},
+    {u"getIndentLevel", Method, {PAny}, VT_I4, Detached::MinusOne, GetIndentLevel},
+    {u"getCharIndentIndex", Method, {kOptional}, VT_I4, Detached::Zero, GetCharIndentIndex},
+    {u"getScrollPosition", Method, {kOptional}, VT_I4, Detached::Zero, GetScrollPosition},
+    {u"lineVisible", Method, {kOptional}, VT_BOOL, Detached::False, LineVisible},
+    {u"removeAll", Method, {}, VT_EMPTY, Detached::Empty, RemoveAll},
+    {u"append", Method, {PAny}, VT_VARIANT, Detached::Empty, Append},
+    {u"update", Method, {kOptional, kOptional}, VT_EMPTY, Detached::Empty, Update},
+    {u"getLastCommandName", Method, {}, VT_BSTR, Detached::EmptyText, GetLastCommandName},
+    {u"insertKeyDown", Method, {PAny, kOptional, kOptional}, VT_BOOL, Detached::False, InsertKeyDown},
+    {u"isModified", Method, {}, VT_BOOL, Detached::False, IsModified},
+    {u"save", Method, {}, VT_EMPTY, Detached::Empty, Save},
+    {u"setActive", Method, {kOptional}, VT_BOOL, Detached::False, SetActive},
+    {u"enableEdit", Method, {kOptional}, VT_VARIANT, Detached::Empty, EnableEdit},
+    {u"trim", Method, {PAny, kOptional}, VT_EMPTY, Detached::Empty, Trim},
+    {u"getFileEncoding", Method, {}, VT_I4, Detached::MinusOne, GetFileEncoding},
+    {u"getCharPosition", Method, {kOptional}, VT_VARIANT, Detached::Empty, GetCharPosition},
+    {u"setFileEncoding", Method, {kOptional}, VT_I4, Detached::MinusOne, SetFileEncoding},
+    {u"scrollTo", Method, {kOptional}, VT_EMPTY, Detached::Empty, ScrollTo},
+    {u"getClientData", Method, {kOptional}, VT_VARIANT, Detached::Empty, GetClientData},
+    {u"reformatOnLoad", Method, {}, VT_EMPTY, Detached::Empty, ReformatOnLoad},
+    {u"reindentOnLoad", Method, {}, VT_EMPTY, Detached::Empty, ReindentOnLoad},
+    {u"showWindow", Method, {kOptional}, VT_BOOL, Detached::False, DoNothing},
+    {u"hideWindow", Method, {}, VT_BOOL, Detached::False, DoNothing},
+    {u"attachStream", Method, {kOptional}, VT_BOOL, Detached::False, DoNothing},
+    {u"unlock", Method, {}, VT_BOOL, Detached::True, Unlock},
 };
 
 void AnswerDetached(const EditorMemberRow& row, DispCall& call)
@@ -240,6 +536,9 @@ void AnswerDetached(const EditorMemberRow& row, DispCall& call)
         break;
     case Detached::False:
         call.Return(false);
+        break;
+    case Detached::True:
+        call.Return(true);
         break;
     case Detached::EmptyText:
         call.Return(u"");
@@ -285,6 +584,69 @@ DispatchTable MakeEditorDispatchTable()
     table.Method(u"ReleaseEditor", DISPID_UNKNOWN, VT_I4, {DispParam{VT_VARIANT, true}}, [](DispCall& call) {
         ReleaseEditorMember(*static_cast<CXEditor*>(vesk::afx::DispOwner(call)), nullptr, call);
     });
+    // The file's path and name answer from the stored path once the window has gone.
+    table.Property(u"path", DISPID_UNKNOWN, VT_BSTR, [](DispCall& call) {
+        call.Return(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->GetPathName().View());
+    });
+    table.Property(u"name", DISPID_UNKNOWN, VT_BSTR, [](DispCall& call) {
+        const CString path = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->GetPathName();
+        const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+        call.Return(slash < 0 ? std::u16string_view() : path.Mid(slash + 1).View());
+    });
+    table.Property(
+        u"OSFileType", DISPID_UNKNOWN, VT_BSTR,
+        [](DispCall& call) {
+            ScriptDocumentValue request;
+            request.which = ScriptDocumentValue::LineEndType;
+            const bool known = DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
+            call.Return(!known || request.old == 0 ? u"windows" : request.old == 1 ? u"unix" : u"mac");
+        },
+        [](DispCall& call) {
+            const CString type(call.ArgStr(call.ArgCount() - 1).c_str());
+            ScriptDocumentValue request;
+            request.which = ScriptDocumentValue::LineEndType;
+            request.set = true;
+            request.value = type.CompareNoCase(u"unix") == 0 ? 1 : type.CompareNoCase(u"mac") == 0 ? 2 : 0;
+            DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
+        });
+    for (const auto& [name, which] : {std::pair{u"tabWidth", ScriptDocumentValue::TabWidth},
+                                      std::pair{u"indentWidth", ScriptDocumentValue::IndentWidth}}) {
+        table.Property(
+            name, DISPID_UNKNOWN, VT_I4,
+            [which](DispCall& call) {
+                ScriptDocumentValue request;
+                request.which = which;
+                const bool known = DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
+                call.Return(static_cast<LONG>(known ? request.old : -1));
+            },
+            [which](DispCall& call) {
+                const long width = call.ArgI4(call.ArgCount() - 1, 4);
+                ScriptDocumentValue request;
+                request.which = which;
+                request.set = true;
+                // A width outside 1..36 becomes the usual 4.
+                request.value = width >= 1 && width <= 36 ? static_cast<int>(width) : 4;
+                DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
+            });
+    }
+    table.Property(u"visible", DISPID_UNKNOWN, VT_BOOL, [](DispCall& call) {
+        const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+        call.Return(window && ::IsWindowVisible(window));
+    });
+    table.Property(u"isReadOnly", DISPID_UNKNOWN, VT_BOOL, [](DispCall& call) {
+        const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+        call.Return(window && ::SendMessage(window, UM_EDITOR_SCRIPT_EDITABLE, 0, 0) == 0);
+    });
+    table.Property(
+        u"modified", DISPID_UNKNOWN, VT_BOOL,
+        [](DispCall& call) {
+            const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+            call.Return(window && ::SendMessage(window, UM_EDITOR_IS_MODIFIED, 0, 0) != 0);
+        },
+        [](DispCall& call) {
+            const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+            if (window) ::SendMessage(window, UM_EDITOR_SET_MODIFIED, 0, call.ArgBool(call.ArgCount() - 1) ? 1 : 0);
+        });
     for (const EditorMemberRow& row : kRows) {
         std::vector<DispParam> params;
         for (const HostParam& p : row.params) params.push_back(DispParam{VT_VARIANT, p.def.kind != HostDefault::Required});

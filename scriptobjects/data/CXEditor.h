@@ -25,6 +25,8 @@ public:
     void SetEditWindow(CSourceEdit* view);
     // The window the members act on; null when it has gone.
     HWND Window() const;
+    // The attached view (for the main window's requests, which check it); null when none.
+    CSourceEdit* View() const { return m_view.load(); }
     // The attached window's document path, else the stored path.
     CString GetPathName() const;
 

@@ -50,4 +50,45 @@ TEST_F(EditorObjectTest, AScriptsInsertsUndoWithOneCtrlZ)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// The user puts the caret on a line with the keyboard; a hot key's script
+// copies that line without its surrounding blanks to the end of the file
+// with `append`, names its step and saves; one Ctrl+Z takes it back.
+TEST_F(EditorObjectTest, AScriptAppendsTheLineAtTheCaretTheUserChose)
+{
+    const std::string original = "first\n  second line \t\nthird";
+    const auto file = Program().AddDocument("Lines.txt", original);
+    const auto script = Program().AddTool(
+        "Scripts/append.script",
+        "!!script\nfunction DoCommand(id, p) {\n"
+        "  var e = Host.getActiveEditor();\n"
+        "  var line = e.getSelection().endLineIndex;\n"
+        "  e.select(line, 0, line, 32000);\n"
+        "  var r = e.getSelection();\n"
+        "  e.trim(r);\n"
+        "  e.append('\\r\\n' + e.copy(r) + ' ' + e.getLineCount());\n"
+        "  e.update('Copy line', false);\n"
+        "  e.append(' ' + e.getLastCommandName());\n"
+        "  e.save();\n"
+        "}\n!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFile(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Lines.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+Home"));
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    // The script saves the file itself.
+    const std::string edited = "first\n  second line \t\nthird\nsecond line 3 Copy line";
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == edited; })) << ReadFileText(file);
+
+    ASSERT_TRUE(Key("ctrl+z"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == original; })) << ReadFileText(file);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace

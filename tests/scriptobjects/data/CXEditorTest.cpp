@@ -6,7 +6,11 @@
 #include "tests/app/shared/ScriptValueCalls.h"
 #include "tests/editor/view/SourceEditFixture.h"
 
+#include "app/shared/CXPoint.h"
+#include "app/shared/CXRange.h"
+#include "app/shared/CodePages.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/view/ScriptEditRequest.h"
 #include "platform/base/utf.h"
@@ -31,6 +35,8 @@ protected:
     bool Open(const std::string& text)
     {
         if (!ShowFile("Edit.txt", text, RUNTIME_CLASS(CSourceEdit))) return false;
+        // As the program's document template names an opened document.
+        doc_->SetPathName(WidePath("Edit.txt"), FALSE);
         return ::SendMessage(view_->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor_)) &&
                editor_;
     }
@@ -247,14 +253,47 @@ TEST_F(EditorObjectTest, EveryMemberAfterCloseAnswersItsDefault)
         {u"insert", {I(0), I(0), CComVariant(u"x")}, VT_EMPTY, 0},
         {u"replace", {CComVariant(u"x"), I(0)}, VT_EMPTY, 0},
         {u"remove", {I(0), I(0), I(1), I(1)}, VT_BOOL, 0},
+        {u"showSelection", {}, VT_BOOL, 0},
+        {u"getIndentLevel", {I(0)}, VT_I4, -1},
+        {u"getCharIndentIndex", {I(0)}, VT_I4, 0},
+        {u"getScrollPosition", {}, VT_I4, 0},
+        {u"lineVisible", {I(0)}, VT_BOOL, 0},
+        {u"removeAll", {}, VT_EMPTY, 0},
+        {u"append", {CComVariant(u"x")}, VT_EMPTY, 0},
+        {u"update", {CComVariant(u"name")}, VT_EMPTY, 0},
+        {u"getLastCommandName", {}, VT_BSTR, 0},
+        {u"insertKeyDown", {I(35), I(1), I(0)}, VT_BOOL, 0},
+        {u"isModified", {}, VT_BOOL, 0},
+        {u"modified", {}, VT_BOOL, 0},
+        {u"save", {}, VT_EMPTY, 0},
+        {u"setActive", {CComVariant(u"name")}, VT_BOOL, 0},
+        {u"enableEdit", {CComVariant(false)}, VT_EMPTY, 0},
+        {u"visible", {}, VT_BOOL, 0},
+        {u"isReadOnly", {}, VT_BOOL, 0},
+        {u"scrollTo", {I(1)}, VT_EMPTY, 0},
+        {u"getClientData", {I(0)}, VT_EMPTY, 0},
+        {u"reformatOnLoad", {}, VT_EMPTY, 0},
+        {u"showWindow", {}, VT_BOOL, 0},
+        {u"unlock", {}, VT_BOOL, 1},
+        {u"getFileEncoding", {}, VT_I4, -1},
+        {u"getCharPosition", {I(0)}, VT_EMPTY, 0},
+        {u"setFileEncoding", {I(65001)}, VT_I4, -1},
+        {u"tabWidth", {}, VT_I4, -1},
+        {u"indentWidth", {}, VT_I4, -1},
     };
     for (const Case& c : cases) {
         const auto r = script_values::Call(editor_, c.member, c.args);
         EXPECT_EQ(r.hr, S_OK) << vesk::Utf16ToUtf8(c.member);
         EXPECT_EQ(V_VT(&r.value), c.type) << vesk::Utf16ToUtf8(c.member);
         if (c.type == VT_I4) EXPECT_EQ(r.value.lVal, c.value);
-        if (c.type == VT_BOOL) EXPECT_EQ(r.value.boolVal, VARIANT_FALSE);
+        if (c.type == VT_BOOL) EXPECT_EQ(r.value.boolVal, c.value ? VARIANT_TRUE : VARIANT_FALSE);
+        if (c.type == VT_BSTR) EXPECT_EQ(Text(r), u"");
     }
+    // The file's path and name stay with the object.
+    EXPECT_EQ(std::filesystem::path(vesk::Utf16ToUtf8(Text(script_values::Call(editor_, u"path")))).filename(),
+              "Edit.txt");
+    EXPECT_EQ(Text(script_values::Call(editor_, u"name")), u"Edit.txt");
+    EXPECT_EQ(Text(script_values::Call(editor_, u"OSFileType")), u"windows");
     const RangeValue zero = RangeOf(script_values::Call(editor_, u"getSelection"));
     EXPECT_EQ(zero.sl + zero.sc + zero.el + zero.ec, 0);
     EXPECT_EQ(Text(script_values::Call(editor_, u"type")), u"Editor");
@@ -297,4 +336,329 @@ TEST_F(EditorObjectTest, TheViewShowsAScriptsInsertAndSelection)
     const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(test::SaveWindowPng(view_->m_hWnd, (dir / "EditorObjectScriptEdit.png").string()));
+}
+
+TEST_F(EditorObjectTest, AppendAndRemoveAllWorkAtTheEndsOfTheDocument)
+{
+    using script_values::I;
+    struct Case {
+        const char* what;
+        std::string original;
+        CComVariant text;
+        RangeValue range;
+        std::string after;
+    } cases[] = {
+        {"after the last character", "ab\ncd", CComVariant(u"X"), {1, 2, 1, 3}, "ab\ncdX"},
+        {"two lines", "ab\ncd", CComVariant(u"1\r\n22"), {1, 2, 2, 2}, "ab\ncd1\n22"},
+        // A final line break makes no empty last line.
+        {"after a final line break", "ab\n", CComVariant(u"Z"), {0, 2, 0, 3}, "abZ"},
+        {"a number as text", "ab", I(42), {0, 2, 0, 4}, "ab42"},
+        {"an empty document", "", CComVariant(u"new"), {0, 0, 0, 3}, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open(c.original));
+        const auto r = script_values::Call(editor_, u"append", {c.text});
+        ASSERT_EQ(r.hr, S_OK);
+        const RangeValue got = RangeOf(r);
+        EXPECT_EQ(got.sl, c.range.sl);
+        EXPECT_EQ(got.sc, c.range.sc);
+        EXPECT_EQ(got.el, c.range.el);
+        EXPECT_EQ(got.ec, c.range.ec);
+        EXPECT_EQ(DocumentText(), c.after);
+        // An empty text changes nothing and makes no undo step.
+        CSourceEditCommand* top = view_->GetUndoTop();
+        const auto empty = script_values::Call(editor_, u"append", {CComVariant(u"")});
+        EXPECT_EQ(V_VT(&empty.value), VT_EMPTY);
+        EXPECT_EQ(view_->GetUndoTop(), top);
+        // Remove-all empties the document in one undo step.
+        EXPECT_EQ(script_values::Call(editor_, u"removeAll").hr, S_OK);
+        EXPECT_EQ(DocumentText(), "");
+        EXPECT_EQ(script_values::Call(editor_, u"getLineCount").value.lVal, 1);
+        view_->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+        EXPECT_EQ(DocumentText(), c.after);
+        editor_->Release();
+        editor_ = nullptr;
+        CloseFrame();
+    }
+}
+
+TEST_F(EditorObjectTest, AppendOnADocumentNotEnabledForEditingRaises)
+{
+    ASSERT_TRUE(Open("ab"));
+    doc_->SetEditable(FALSE);
+    const auto r = script_values::Call(editor_, u"append", {CComVariant(u"x")});
+    EXPECT_NE(r.hr, S_OK);
+    EXPECT_EQ(r.error, u"Cannot modifiy a file that is not enabled for editing. See the context menu.");
+    EXPECT_EQ(DocumentText(), "ab");
+    // The editor object itself is no text.
+    doc_->SetEditable(TRUE);
+    for (const char16_t* member : {u"append", u"insert"}) {
+        const auto self = member == std::u16string(u"append")
+                              ? script_values::Call(editor_, member, {CComVariant(editor_)})
+                              : script_values::Call(editor_, member, {script_values::I(0), script_values::I(0),
+                                                                      CComVariant(editor_)});
+        EXPECT_NE(self.hr, S_OK);
+        EXPECT_EQ(self.error, u"Cannot use this Editor as data for this Editor in call to Editor." +
+                                  std::u16string(member) + u"()");
+    }
+    EXPECT_EQ(DocumentText(), "ab");
+}
+
+TEST_F(EditorObjectTest, AnotherEditorAsTextGivesItsWholeText)
+{
+    ASSERT_TRUE(Open("one\ntwo"));
+    // A second object on the same window stands for another editor.
+    IDispatch* other = CXEditor::MakeForView(view_);
+    ASSERT_NE(other, nullptr);
+    const auto r = script_values::Call(editor_, u"append", {CComVariant(other)});
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(DocumentText(), "one\ntwoone\ntwo");
+    other->Release();
+}
+
+TEST_F(EditorObjectTest, UpdateNamesTheUndoStepOfTheScriptCall)
+{
+    struct Case {
+        const char16_t* language;
+        std::u16string code;
+        const char16_t* undoText;
+    } cases[] = {
+        {u"JScript", u"editor.insert(0, 0, 'A'); editor.update('Stamp', false); editor.append('B');", u"&Undo Stamp"},
+        // The default pumps the user-interface thread; the name still holds.
+        {u"JScript", u"editor.append('B'); editor.update('Stamp');", u"&Undo Stamp"},
+        {u"JScript", u"editor.append('B'); editor.update(); editor.update('');", u"&Undo Group"},
+        {u"VBScript", u"editor.append \"B\"\neditor.update \"Tidy up\", False", u"&Undo Tidy up"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vesk::Utf16ToUtf8(c.code));
+        ASSERT_TRUE(Open("text"));
+        // The script reads the step's name back while its call still runs.
+        const std::u16string check =
+            std::u16string(c.language) == u"JScript"
+                ? u"\nif (editor.getLastCommandName() != '" + std::u16string(c.undoText + 6) +
+                      u"') throw new Error('name: ' + editor.getLastCommandName());"
+                : u"\nIf editor.getLastCommandName() <> \"" + std::u16string(c.undoText + 6) +
+                      u"\" Then Err.Raise 5, , \"name: \" & editor.getLastCommandName()";
+        EXPECT_EQ(RunScript(c.language, c.code + check), "");
+        ASSERT_NE(view_->GetUndoTop(), nullptr);
+        EXPECT_EQ(CString(view_->GetUndoTop()->GetUndoText()), CString(c.undoText));
+        EXPECT_EQ(Text(script_values::Call(editor_, u"getLastCommandName")), std::u16string(c.undoText + 6));
+        view_->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+        EXPECT_EQ(DocumentText(), "text");
+        EXPECT_EQ(Text(script_values::Call(editor_, u"getLastCommandName")), u"");
+        editor_->Release();
+        editor_ = nullptr;
+        CloseFrame();
+    }
+}
+
+TEST_F(EditorObjectTest, InsertKeyDownTakesShiftAndCtrlAsTheirOwnFlags)
+{
+    ASSERT_TRUE(Open("alpha beta\ngamma"));
+    using script_values::I;
+    constexpr long kEnd = 35; // the End key
+    struct Case {
+        const char* what;
+        bool shift, ctrl;
+        RangeValue selection;
+    } cases[] = {
+        {"End", false, false, {0, 10, 0, 10}},
+        {"Shift+End", true, false, {0, 0, 0, 10}},
+        {"Ctrl+End", false, true, {1, 5, 1, 5}},
+        {"Shift+Ctrl+End", true, true, {0, 0, 1, 5}},
+    };
+    for (const Case& c : cases) {
+        script_values::Call(editor_, u"select", {I(0), I(0)});
+        const auto r = script_values::Call(editor_, u"insertKeyDown",
+                                           {I(kEnd), CComVariant(c.shift), CComVariant(c.ctrl)});
+        EXPECT_EQ(r.hr, S_OK) << c.what;
+        EXPECT_EQ(r.value.boolVal, VARIANT_TRUE) << c.what;
+        const RangeValue got = RangeOf(script_values::Call(editor_, u"getSelection"));
+        EXPECT_EQ(got.sl, c.selection.sl) << c.what;
+        EXPECT_EQ(got.sc, c.selection.sc) << c.what;
+        EXPECT_EQ(got.el, c.selection.el) << c.what;
+        EXPECT_EQ(got.ec, c.selection.ec) << c.what;
+    }
+}
+
+TEST_F(EditorObjectTest, LinesAnswerTheirIndentation)
+{
+    ASSERT_TRUE(Open("  two\n\tx\nnone\n \t \n"));
+    using script_values::I;
+    struct Case {
+        long line;
+        long charIndent;
+        bool exists;
+    } cases[] = {{0, 2, true}, {1, 1, true}, {2, 0, true}, {3, 3, true}, {4, 0, false}, {9, 0, false}, {-1, 0, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(script_values::Call(editor_, u"getCharIndentIndex", {I(c.line)}).value.lVal, c.charIndent) << c.line;
+        const long level = script_values::Call(editor_, u"getIndentLevel", {I(c.line)}).value.lVal;
+        if (c.exists)
+            EXPECT_GE(level, 0) << c.line;
+        else
+            EXPECT_EQ(level, -1) << c.line;
+    }
+    EXPECT_EQ(script_values::Call(editor_, u"getIndentLevel", {I(2)}).value.lVal, 0);
+    EXPECT_GT(script_values::Call(editor_, u"getIndentLevel", {I(1)}).value.lVal, 0);
+    const auto bad = script_values::Call(editor_, u"getIndentLevel", {CComVariant(u"x")});
+    EXPECT_NE(bad.hr, S_OK);
+    EXPECT_NE(bad.error.find(u"Editor.getIndentLevel()"), std::u16string::npos);
+}
+
+TEST_F(EditorObjectTest, ModifiedFollowsEditsAndCanBeCleared)
+{
+    ASSERT_TRUE(Open("ab"));
+    using script_values::I;
+    EXPECT_EQ(script_values::Call(editor_, u"isModified").value.boolVal, VARIANT_FALSE);
+    EXPECT_EQ(script_values::Call(editor_, u"modified").value.boolVal, VARIANT_FALSE);
+    script_values::Call(editor_, u"append", {CComVariant(u"c")});
+    EXPECT_EQ(script_values::Call(editor_, u"isModified").value.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(script_values::Call(editor_, u"modified").value.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(script_values::Call(editor_, u"modified", {CComVariant(false)}, DISPATCH_PROPERTYPUT).hr, S_OK);
+    EXPECT_FALSE(doc_->IsModified());
+    EXPECT_EQ(script_values::Call(editor_, u"isModified").value.boolVal, VARIANT_FALSE);
+    EXPECT_EQ(script_values::Call(editor_, u"modified", {CComVariant(true)}, DISPATCH_PROPERTYPUT).hr, S_OK);
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_EQ(Text(script_values::Call(editor_, u"name")), u"Edit.txt");
+    EXPECT_EQ(CString(Text(script_values::Call(editor_, u"path")).c_str()), doc_->GetPathName());
+    // The selection highlight hides and shows on request; the answer is the flag.
+    EXPECT_EQ(script_values::Call(editor_, u"showSelection", {CComVariant(false)}).value.boolVal, VARIANT_FALSE);
+    EXPECT_EQ(script_values::Call(editor_, u"showSelection").value.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(script_values::Call(editor_, u"lineVisible", {I(0)}).value.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(script_values::Call(editor_, u"lineVisible", {I(5)}).value.boolVal, VARIANT_FALSE);
+    EXPECT_EQ(script_values::Call(editor_, u"getScrollPosition").value.lVal, 0);
+}
+
+TEST_F(EditorObjectTest, EnableEditSwitchesEditingAndAnswersTheOldFlag)
+{
+    ASSERT_TRUE(Open("ab"));
+    using script_values::I;
+    EXPECT_EQ(script_values::Call(editor_, u"visible").value.boolVal, VARIANT_TRUE);
+    struct Case {
+        std::vector<CComVariant> args;
+        bool before, readOnlyAfter;
+    } cases[] = {
+        {{CComVariant(false)}, true, true},
+        {{CComVariant(false)}, false, true},
+        {{}, false, false}, // enabling is the default
+        {{I(0)}, true, true},
+        {{CComVariant(true)}, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, u"enableEdit", c.args);
+        ASSERT_EQ(V_VT(&r.value), VT_BOOL);
+        EXPECT_EQ(r.value.boolVal != VARIANT_FALSE, c.before);
+        EXPECT_EQ(script_values::Call(editor_, u"isReadOnly").value.boolVal != VARIANT_FALSE, c.readOnlyAfter);
+        EXPECT_EQ(doc_->IsReadOnly() != FALSE, c.readOnlyAfter);
+    }
+    script_values::Call(editor_, u"enableEdit", {CComVariant(false)});
+    EXPECT_NE(script_values::Call(editor_, u"append", {CComVariant(u"x")}).hr, S_OK);
+    EXPECT_EQ(DocumentText(), "ab");
+}
+
+TEST_F(EditorObjectTest, TrimMovesTheRangePastTheCharactersOfTheSet)
+{
+    ASSERT_TRUE(Open("  ab  \n\t\n--cd--"));
+    struct Case {
+        const char* what;
+        RangeValue range;
+        std::vector<CComVariant> characters;
+        RangeValue trimmed;
+    } cases[] = {
+        {"spaces of one line", {0, 0, 0, 6}, {}, {0, 2, 0, 4}},
+        // Line ends and the tab of the empty line belong to the default set.
+        {"across lines", {0, 4, 2, 2}, {}, {2, 0, 2, 2}},
+        {"own characters", {2, 0, 2, 6}, {CComVariant(u"-")}, {2, 2, 2, 4}},
+        {"nothing to trim", {0, 2, 0, 4}, {}, {0, 2, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        auto* range = new CXRange(c.range.sl, c.range.sc, c.range.el, c.range.ec);
+        std::vector<CComVariant> args{CComVariant(range->GetIDispatch(FALSE))};
+        args.insert(args.end(), c.characters.begin(), c.characters.end());
+        EXPECT_EQ(script_values::Call(editor_, u"trim", args).hr, S_OK) << c.what;
+        EXPECT_EQ(range->m_nStartLine, c.trimmed.sl) << c.what;
+        EXPECT_EQ(range->m_nStartChar, c.trimmed.sc) << c.what;
+        EXPECT_EQ(range->m_nEndLine, c.trimmed.el) << c.what;
+        EXPECT_EQ(range->m_nEndChar, c.trimmed.ec) << c.what;
+        args.clear();
+        range->ExternalRelease();
+    }
+    EXPECT_EQ(DocumentText(), "  ab  \n\t\n--cd--");
+    const auto noRange = script_values::Call(editor_, u"trim", {script_values::I(3)});
+    EXPECT_NE(noRange.hr, S_OK);
+    EXPECT_NE(noRange.error.find(u"Editor.trim()"), std::u16string::npos);
+    EXPECT_EQ(Text(script_values::Call(editor_, u"getClientData", {script_values::I(2)})), u"--cd--");
+    const auto noLine = script_values::Call(editor_, u"getClientData", {script_values::I(7)});
+    EXPECT_EQ(V_VT(&noLine.value), VT_EMPTY);
+}
+
+TEST_F(EditorObjectTest, FileSettingsReadAndChangeTheDocumentAndTheView)
+{
+    ASSERT_TRUE(Open("ab"));
+    using script_values::I;
+    // The program names the code pages of the machine as it starts.
+    SetCodePageName(1252, u"1252 - Latin 1 (US, Western Europe)");
+    const int codePage = doc_->m_nCodePage;
+    EXPECT_EQ(script_values::Call(editor_, u"getFileEncoding").value.lVal, codePage);
+    EXPECT_EQ(script_values::Call(editor_, u"setFileEncoding", {I(1252)}).value.lVal, codePage);
+    EXPECT_EQ(doc_->m_nCodePage, 1252);
+    EXPECT_EQ(script_values::Call(editor_, u"setFileEncoding", {I(-5)}).value.lVal, -1);
+    const auto bad = script_values::Call(editor_, u"setFileEncoding", {I(31999)});
+    EXPECT_NE(bad.hr, S_OK);
+    EXPECT_EQ(bad.error, u"File encoding 31999 is not valid on this machine.");
+    EXPECT_EQ(doc_->m_nCodePage, 1252);
+
+    struct LineEnds {
+        const char16_t* set;
+        const char16_t* get;
+    } lineEnds[] = {{u"UNIX", u"unix"}, {u"Mac", u"mac"}, {u"windows", u"windows"}, {u"dos", u"windows"}};
+    for (const LineEnds& c : lineEnds) {
+        EXPECT_EQ(script_values::Call(editor_, u"OSFileType", {CComVariant(c.set)}, DISPATCH_PROPERTYPUT).hr, S_OK);
+        EXPECT_EQ(Text(script_values::Call(editor_, u"OSFileType")), c.get) << vesk::Utf16ToUtf8(c.set);
+    }
+
+    struct Widths {
+        long set, got;
+    } widths[] = {{8, 8}, {1, 1}, {36, 36}, {0, 4}, {37, 4}, {-2, 4}};
+    for (const char16_t* member : {u"tabWidth", u"indentWidth"}) {
+        for (const Widths& c : widths) {
+            EXPECT_EQ(script_values::Call(editor_, member, {I(c.set)}, DISPATCH_PROPERTYPUT).hr, S_OK);
+            EXPECT_EQ(script_values::Call(editor_, member).value.lVal, c.got)
+                << vesk::Utf16ToUtf8(member) << " " << c.set;
+        }
+    }
+    EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::tabWidth], 4);
+    // The two widths are separate settings.
+    script_values::Call(editor_, u"tabWidth", {I(6)}, DISPATCH_PROPERTYPUT);
+    EXPECT_EQ(script_values::Call(editor_, u"indentWidth").value.lVal, 4);
+    EXPECT_EQ(view_->GetTabSettings()[EditorTabSettings::tabWidth], 6);
+}
+
+TEST_F(EditorObjectTest, GetCharPositionAnswersAnEmptyRangeUnderAPoint)
+{
+    ASSERT_TRUE(Open("alpha\nbe"));
+    struct Case {
+        const char* what;
+        long x, y;
+        RangeValue range;
+    } cases[] = {
+        {"top left", 0, 0, {0, 0, 0, 0}},
+        {"far right of the first line", 5000, 8, {0, 5, 0, 5}},
+        {"far below the last line", 5000, 3000, {1, 2, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        auto* point = new CXPoint(c.x, c.y);
+        std::vector<CComVariant> args{CComVariant(point->GetIDispatch(FALSE))};
+        const RangeValue got = RangeOf(script_values::Call(editor_, u"getCharPosition", args));
+        EXPECT_EQ(got.sl, c.range.sl) << c.what;
+        EXPECT_EQ(got.sc, c.range.sc) << c.what;
+        EXPECT_EQ(got.el, c.range.el) << c.what;
+        EXPECT_EQ(got.ec, c.range.ec) << c.what;
+        args.clear();
+        point->ExternalRelease();
+    }
+    // Anything but a Point has no position.
+    const auto none = script_values::Call(editor_, u"getCharPosition", {script_values::I(3)});
+    EXPECT_EQ(V_VT(&none.value), VT_EMPTY);
 }
