@@ -70,7 +70,7 @@ TEST_F(EditorObjectTest, AScriptAppendsTheLineAtTheCaretTheUserChose)
         "  e.append(' ' + e.getLastCommandName());\n"
         "  e.save();\n"
         "}\n!!/script\n");
-    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFile(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
 
     const XWindow main = StartAndWaitForMainWindow({file.string()});
     ASSERT_NE(main, 0u);
