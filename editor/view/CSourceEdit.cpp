@@ -6,6 +6,8 @@
 #include "editor/view/EditorMessages.h"
 // Editor object
 #include "editor/view/ScriptEditRequest.h"
+// HTML utilities
+#include "editor/view/TagListRequest.h"
 // Editor object end
 
 #include "app/shared/MainWndMessaging.h"
@@ -192,6 +194,9 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_GET_SCRIPT_EDITOR, OnMsgGetScriptEditor)
     ON_MESSAGE(UM_EDITOR_SCRIPT_EDIT, OnMsgScriptEdit)
     // Editor object end
+    // HTML utilities
+    ON_MESSAGE(UM_EDITOR_LIST_TAGS, OnMsgListTags)
+    // HTML utilities end
 
     // Go to and delimiters
     ON_COMMAND(40068, OnGoTo)

@@ -1,11 +1,14 @@
 #include "scriptobjects/data/CXHtmlUtilities.h"
 
 #include "app/shared/CXList.h"
+#include "app/shared/CXToken.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
 #include "app/shell/AppFolders.h"
 #include "editor/lines/LineOutlineInfo.h"
+#include "editor/search/SpencerRegexEngine.h"
 #include "editor/view/EditorMessages.h"
+#include "editor/view/TagListRequest.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/wintime.h"
@@ -16,6 +19,7 @@
 #include "scriptobjects/data/DtdDownload.h"
 #include "scriptobjects/data/DtdFileCache.h"
 
+#include <cstdlib>
 #include <cwctype>
 #include <map>
 #include <memory>
@@ -289,8 +293,9 @@ VARIANT CXHtmlUtilities::GetChildTags(const VARIANT& editor, LPCTSTR tagName, co
     return Lookup(editor, u"getChildTags", u"element:" + std::u16string(tagName ? tagName : u""), dtdPath, false);
 }
 
-// The walks over the editor view's tag model come with the view's tag
-// messages; until then these answer empty, after checking their editor.
+// The walk over the tag model that finds a position's container comes with
+// the view's tag-chain message; until then it answers empty, after checking
+// its editor.
 VARIANT CXHtmlUtilities::GetTagContainer(const VARIANT& editor, const VARIANT& range)
 {
     (void)range;
@@ -298,9 +303,66 @@ VARIANT CXHtmlUtilities::GetTagContainer(const VARIANT& editor, const VARIANT& r
     return ListResult(nullptr);
 }
 
-VARIANT CXHtmlUtilities::GetTags(const VARIANT& editor, const VARIANT& pattern)
+std::u16string CXHtmlUtilities::TagName(const std::u16string& t)
 {
-    (void)pattern;
-    GetObjectParam(editor, u"1", u"getTags", RUNTIME_CLASS(CXEditor));
-    return ListResult(nullptr);
+    if (t.empty() || t[0] != u'<') return {};
+    std::u16string name;
+    size_t i = 1;
+    auto take = [&](auto accepts) {
+        while (i < t.size() && accepts(t[i])) name += t[i++];
+    };
+    if (i < t.size() && t[i] == u'%') {
+        name += t[i++];
+        take([](char16_t c) { return c == u'=' || c == u'?' || c == u'@'; });
+    } else if (i < t.size() && t[i] == u'?') {
+        name += t[i++];
+        take([](char16_t c) { return IsAlnum(c); });
+    } else if (i < t.size() && t[i] == u'!') {
+        name += t[i++];
+        take([](char16_t c) { return IsAlnum(c) || c == u'!' || c == u'-'; });
+    } else {
+        if (i < t.size() && t[i] == u'/') name += t[i++];
+        take([](char16_t c) {
+            return IsAlnum(c) || c == u'-' || c == u'.' || c == u':' || c == u';' || c == u'_';
+        });
+    }
+    return name;
+}
+
+VARIANT CXHtmlUtilities::GetTags(const VARIANT& editorArg, const VARIANT& pattern)
+{
+    auto* editor = static_cast<CXEditor*>(GetObjectParam(editorArg, u"1", u"getTags", RUNTIME_CLASS(CXEditor)));
+    VARIANT result;
+    VariantInit(&result);
+    const HWND window = editor->Window();
+    if (!window) return result;
+    const CString patternText = StringArg(pattern);
+    RegProgram* program = nullptr;
+    if (!patternText.IsEmpty() && !(program = RegComp(patternText, true))) return result;
+    TagListRequest request;
+    ::SendMessage(window, UM_EDITOR_LIST_TAGS, 0, reinterpret_cast<LPARAM>(&request));
+    auto* list = new CXList;
+    int lastLine = -1, lastColumn = -1;
+    for (const ListedTag& tag : request.tags) {
+        const std::u16string text(tag.text.View());
+        if (text.empty() || text[0] != u'<') continue;
+        if (tag.line == lastLine && tag.column == lastColumn) continue;
+        const std::u16string name = TagName(text);
+        if (program) {
+            std::u16string lower = name;
+            for (char16_t& c : lower) c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+            if (!RegExecAt(lower.c_str(), program)) continue;
+        }
+        auto* token = new CXToken;
+        token->m_strString = CString(name.c_str());
+        token->m_nLineIndex = tag.line;
+        token->m_nCharIndex = tag.column;
+        list->AddObject(token->GetIDispatch(FALSE), false);
+        lastLine = tag.line;
+        lastColumn = tag.column;
+    }
+    std::free(program);
+    V_VT(&result) = VT_DISPATCH;
+    V_DISPATCH(&result) = list->GetIDispatch(FALSE);
+    return result;
 }

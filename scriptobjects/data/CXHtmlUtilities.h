@@ -37,6 +37,11 @@ public:
     // read or declares nothing under the key.
     static CXList* DocumentDeclaration(const CString& path, const std::u16string& key);
 
+    // The name of a tag from its text: "%" and any of "=?@" after "<%",
+    // "?" and a word after "<?", "!" and a word (with '!' and '-') after
+    // "<!", else an optional "/" and a name; empty without a leading '<'.
+    static std::u16string TagName(const std::u16string& tagText);
+
     VARIANT GetTagContainer(const VARIANT& editor, const VARIANT& range);
     VARIANT GetTagAttributes(const VARIANT& editor, LPCTSTR tagName, const VARIANT& dtdPath);
     VARIANT GetChildTags(const VARIANT& editor, LPCTSTR tagName, const VARIANT& dtdPath);

@@ -79,6 +79,9 @@ TEST_F(XmlUtilitiesTest, AHotKeyScriptListsWhatTheElementAtTheCaretTakes)
         "  var name = m ? m[1] : '';\n"
         "  var text = name + '|' + Join(XML.getChildTags(editor, name)) + '|' +\n"
         "             Join(XML.getTagAttributes(editor, name)) + '|';\n"
+        // Listing the document's tags answers a list (of none while XML
+        // views have no tag model) rather than stopping the script.
+        "  text += (XML.getTags(editor, 'ch') ? 'tags' : 'no list') + '|';\n"
         "  Host.newEditor('" + answer.string() + "', true);\n"
         "  Host.getActiveEditor().insert(0, 0, text);\n"
         "  Host.saveAll();\n"
@@ -98,7 +101,7 @@ TEST_F(XmlUtilitiesTest, AHotKeyScriptListsWhatTheElementAtTheCaretTakes)
     ASSERT_TRUE(Key("End"));
     ASSERT_TRUE(Key("ctrl+shift+F5"));
     ASSERT_TRUE(Program().WaitForFile(answer, "|")) << "the hot key's script wrote nothing\n" << Program().Diagnosis();
-    EXPECT_TRUE(Program().WaitForFile(answer, "chapter|<para;<title;|kind=\"long\";kind=\"short\";n=\"\";|"))
+    EXPECT_TRUE(Program().WaitForFile(answer, "chapter|<para;<title;|kind=\"long\";kind=\"short\";n=\"\";|tags|"))
         << ReadFileText(answer);
     ExitThroughFileMenu();
 }

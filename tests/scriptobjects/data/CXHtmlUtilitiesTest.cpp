@@ -8,7 +8,9 @@
 
 #include "app/shared/CXList.h"
 #include "app/shared/CXToken.h"
+#include "editor/view/LanguageEditViews.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "editor/view/TagListRequest.h"
 #include "platform/base/utf.h"
 
 #include <chrono>
@@ -239,6 +241,36 @@ TEST_F(HtmlUtilitiesTest, ADocumentsDtdIsReadAgainAfterItChanges)
     EXPECT_EQ(again.Object(), third.Object());
 }
 
+// The view lists the tags of its language's tag model in document order,
+// each with the line's text from its column; the XML object keeps only
+// those that begin with '<'.
+TEST_F(HtmlUtilitiesTest, TheViewListsItsTagModelAndOnlyAngleTagsCount)
+{
+    const std::vector<std::u16string> lines = {u"class A {", u"  String s = \"<b>\"; /* c */", u"}"};
+    ASSERT_TRUE(ShowFile("A.java", "class A {\n  String s = \"<b>\"; /* c */\n}\n", RUNTIME_CLASS(CJavaSourceEdit)));
+    TagListRequest request;
+    ASSERT_EQ(::SendMessage(view_->m_hWnd, UM_EDITOR_LIST_TAGS, 0, reinterpret_cast<LPARAM>(&request)), 1);
+    ASSERT_FALSE(request.tags.empty());
+    bool sawString = false;
+    int previousLine = 0, previousColumn = -1;
+    for (const ListedTag& tag : request.tags) {
+        ASSERT_GE(tag.line, 0);
+        ASSERT_LT(tag.line, static_cast<int>(lines.size()));
+        EXPECT_EQ(std::u16string(tag.text.View()), lines[size_t(tag.line)].substr(size_t(tag.column)));
+        EXPECT_TRUE(tag.line > previousLine || (tag.line == previousLine && tag.column >= previousColumn))
+            << "out of document order at " << tag.line << ":" << tag.column;
+        previousLine = tag.line;
+        previousColumn = tag.column;
+        if (tag.line == 1 && tag.column == 13) sawString = true;
+    }
+    EXPECT_TRUE(sawString) << "the string's tag is missing";
+
+    ASSERT_TRUE(::SendMessage(view_->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor_)));
+    Outcome tags = Call(xml_, u"getTags", {Obj(editor_)});
+    ASSERT_NE(tags.Object(), nullptr);
+    EXPECT_EQ(TokensOf(tags), Tokens{});
+}
+
 TEST(DoctypeTextTest, TheDeclarationRunsToItsOwnClosingBracket)
 {
     struct Case {
@@ -262,6 +294,25 @@ TEST(DoctypeTextTest, TheDeclarationRunsToItsOwnClosingBracket)
     const DoctypeParts cut = CXHtmlUtilities::ParseDoctype(u"<!DOCTYPE a SYSTEM \"s.dtd");
     EXPECT_EQ(cut.systemLiteral, u"s.dtd");
     EXPECT_FALSE(cut.hasSubset);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TagNameTest, NamesAreReadFromTheTagsText)
+{
+    struct Case {
+        std::u16string text;
+        std::u16string name;
+    } cases[] = {
+        {u"<table border=1>", u"table"},  {u"</TD>", u"/TD"},          {u"<x:y.z-w_v;a b", u"x:y.z-w_v;a"},
+        {u"<%= value %>", u"%="},         {u"<%@ page %>", u"%@"},      {u"<?xml version", u"?xml"},
+        {u"<!DOCTYPE html>", u"!DOCTYPE"}, {u"<!-- c -->", u"!--"},     {u"<!", u"!"},
+        {u"<", u""},                      {u"text <b>", u""},          {u"", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CXHtmlUtilities::TagName(c.text), c.name) << vesk::Utf16ToUtf8(c.text);
 }
 
 } // namespace
