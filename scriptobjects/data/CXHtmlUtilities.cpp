@@ -269,11 +269,13 @@ VARIANT CXHtmlUtilities::Lookup(const VARIANT& editorArg, const char16_t* member
             resolved = folder + DtdLocalName(literal);
             if (::GetFileAttributes(resolved) == INVALID_FILE_ATTRIBUTES) DownloadDtd(literal, resolved);
         } else {
+            // Without the document's folder (a new document, or a path the
+            // view cannot hand over) a relative name names no file: it must
+            // not be taken from the root of the file system.
             CString folder;
-            GetFolderPart(editor->GetPathName(), folder);
-            GetFullPath(literal, resolved, folder);
+            if (GetFolderPart(editor->GetPathName(), folder)) GetFullPath(literal, resolved, folder);
         }
-        external = DocumentDeclaration(resolved, key);
+        if (!resolved.IsEmpty()) external = DocumentDeclaration(resolved, key);
     }
     CXList* inSubset = subset.Find(key);
     CXList* chosen = subsetFirst ? (inSubset ? inSubset : external) : (external ? external : inSubset);

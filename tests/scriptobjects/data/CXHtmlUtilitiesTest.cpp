@@ -221,6 +221,22 @@ TEST_F(HtmlUtilitiesTest, ADocumentsDoctypeNamesItsDtd)
     }
 }
 
+// A document whose folder is not known resolves no relative DTD name: in
+// particular not against the root of the file system.
+TEST_F(HtmlUtilitiesTest, ARelativeDtdNeedsTheDocumentsFolder)
+{
+    WriteBytes(Path("rooted.dtd"), "<!ELEMENT r (a)>");
+    const std::string fromRoot = Path("rooted.dtd").substr(1); // names the file only when read from "/"
+    ASSERT_EQ(Path("rooted.dtd")[0], '/');
+    const std::string doc = "<!DOCTYPE r SYSTEM \"" + fromRoot + "\">\n<r/>\n";
+    // A path too long for the view to hand over.
+    const std::string deep = std::string(150, 'g') + "/" + std::string(150, 'h') + "/r.xml";
+    std::filesystem::create_directories(std::filesystem::path(Path(deep)).parent_path());
+    ASSERT_GT(Path(deep).size(), size_t(MAX_PATH));
+    ASSERT_TRUE(Open(deep, doc));
+    EXPECT_EQ(Children(u"r"), kEmpty);
+}
+
 TEST_F(HtmlUtilitiesTest, ADocumentsDtdIsReadAgainAfterItChanges)
 {
     WriteBytes(Path("changing.dtd"), "<!ELEMENT r (a)>");
