@@ -6,6 +6,8 @@
 #include "platform/script/ScriptEngines.h"
 #include "platform/script/ScriptThreads.h"
 #include "scriptobjects/data/CXFileUtilities.h"
+// HTML utilities
+#include "scriptobjects/data/CXHtmlUtilities.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/base/handle.h"
@@ -84,6 +86,9 @@ void MakeSharedObjects()
         // File utilities
         else if (std::u16string(name) == u"File")
             object = (new CXFileUtilities)->GetIDispatch(FALSE);
+        // HTML utilities
+        else if (std::u16string(name) == u"XML")
+            object = (new CXHtmlUtilities)->GetIDispatch(FALSE);
         if (object)
             g_shared[Upper(name)] = object;
     }

@@ -6,6 +6,8 @@
 #include "editor/view/EditorMessages.h"
 // Editor object
 #include "editor/view/ScriptEditRequest.h"
+// HTML utilities
+#include "editor/view/TagListRequest.h"
 // Editor object end
 
 #include "app/shared/MainWndMessaging.h"
@@ -195,6 +197,9 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_SCRIPT_EDITABLE, OnMsgScriptEditable)
     ON_MESSAGE(UM_EDITOR_SCRIPT_DOCUMENT_VALUE, OnMsgScriptDocumentValue)
     // Editor object end
+    // HTML utilities
+    ON_MESSAGE(UM_EDITOR_LIST_TAGS, OnMsgListTags)
+    // HTML utilities end
 
     // Go to and delimiters
     ON_COMMAND(40068, OnGoTo)

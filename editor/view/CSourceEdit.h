@@ -1235,4 +1235,11 @@ public:
 private:
     IDispatch* m_pScriptEditor = nullptr;
     // Editor object end
+
+    // HTML utilities
+public:
+    // UM_EDITOR_LIST_TAGS: lParam a TagListRequest filled with the tags of
+    // the whole document.
+    afx_msg LRESULT OnMsgListTags(WPARAM wParam, LPARAM lParam);
+    // HTML utilities end
 };
