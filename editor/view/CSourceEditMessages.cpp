@@ -602,7 +602,7 @@ LRESULT CSourceEdit::OnMsgSetSyntaxColorFlag(WPARAM, LPARAM lParam)
 
 // --- Document ------------------------------------------------------------------------------
 
-LRESULT CSourceEdit::OnMsgGetPath(WPARAM, LPARAM lParam)
+LRESULT CSourceEdit::OnMsgGetPath(WPARAM wParam, LPARAM lParam)
 {
     auto* buffer = reinterpret_cast<TCHAR*>(lParam);
     if (!buffer) return 0;
@@ -610,8 +610,10 @@ LRESULT CSourceEdit::OnMsgGetPath(WPARAM, LPARAM lParam)
     CSourceDoc* doc = GetSourceDocument();
     if (!doc) return 0;
     const CString& path = doc->GetPathName();
-    // The buffer holds MAX_PATH units: a longer path is never cut.
-    if (path.GetLength() + 1 > MAX_PATH) return 0;
+    // The buffer holds wParam units (MAX_PATH when none is given): a longer
+    // path is never cut.
+    const size_t units = wParam ? size_t(wParam) : size_t(MAX_PATH);
+    if (size_t(path.GetLength()) + 1 > units) return 0;
     std::char_traits<char16_t>::copy(buffer, path, size_t(path.GetLength()) + 1);
     return 1;
 }

@@ -708,9 +708,10 @@ HWND CXEditor::Window() const
 CString CXEditor::GetPathName() const
 {
     if (HWND window = Window()) {
-        TCHAR path[MAX_PATH] = {};
-        ::SendMessage(window, UM_EDITOR_GET_PATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
-        return path;
+        // Room for the longest path the file system takes, not MAX_PATH.
+        std::vector<TCHAR> path(32768, 0);
+        ::SendMessage(window, UM_EDITOR_GET_PATH, path.size(), reinterpret_cast<LPARAM>(path.data()));
+        return CString(path.data());
     }
     std::lock_guard lock(m_pathLock);
     return m_path;

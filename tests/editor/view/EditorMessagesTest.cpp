@@ -195,6 +195,14 @@ TEST_F(EditorMessagesTest, GetPathCopiesOnlyAPathThatFitsWithItsZero)
         EXPECT_EQ(std::u16string(buffer), fits ? path : u"");
         EXPECT_EQ(buffer[MAX_PATH], u'#');
     }
+    // A caller that names a larger buffer gets a longer path whole, and one
+    // unit short of it nothing.
+    const std::u16string longPath = u"/tmp/" + std::u16string(395, u'q');
+    ASSERT_EQ(Send(UM_EDITOR_SET_PATH, 0, reinterpret_cast<LPARAM>(longPath.c_str())), 1);
+    std::vector<TCHAR> large(longPath.size() + 1, u'#');
+    EXPECT_EQ(Send(UM_EDITOR_GET_PATH, large.size(), reinterpret_cast<LPARAM>(large.data())), 1);
+    EXPECT_EQ(std::u16string(large.data()), longPath);
+    EXPECT_EQ(Send(UM_EDITOR_GET_PATH, large.size() - 1, reinterpret_cast<LPARAM>(large.data())), 0);
 }
 
 TEST_F(EditorMessagesTest, SetSelectionClampsToTheDocumentAndGetSelectionAnswersDocumentLines)
