@@ -10,7 +10,7 @@
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 CCmdTarget::CCmdTarget() = default;
-CCmdTarget::~CCmdTarget() = default;
+CCmdTarget::~CCmdTarget() { delete m_xDispatch.load(std::memory_order_acquire); }
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
@@ -83,20 +83,24 @@ const DispatchTable& CCmdTarget::GetThisDispatchTable()
 
 const DispatchTable* CCmdTarget::GetDispatchTable() const { return &GetThisDispatchTable(); }
 
-void CCmdTarget::EnableAutomation()
-{
-    if (m_xDispatch) return;
-    const DispatchTable* table = GetDispatchTable();
-    // The table is a static of the class: the pointer does not own it.
-    std::shared_ptr<const DispatchTable> shared(table, [](const DispatchTable*) {});
-    m_xDispatch = std::make_unique<CCmdTargetDispatch>(this, std::move(shared));
-}
+void CCmdTarget::EnableAutomation() { m_bAutomation = true; }
 
 IDispatch* CCmdTarget::GetIDispatch(BOOL bAddRef)
 {
-    if (!m_xDispatch) return nullptr;
+    if (!m_bAutomation) return nullptr;
+    CCmdTargetDispatch* dispatch = m_xDispatch.load(std::memory_order_acquire);
+    if (!dispatch) {
+        // The table is a static of the class: the pointer does not own it.
+        std::shared_ptr<const DispatchTable> table(GetDispatchTable(), [](const DispatchTable*) {});
+        auto* made = new CCmdTargetDispatch(this, std::move(table));
+        if (m_xDispatch.compare_exchange_strong(dispatch, made, std::memory_order_acq_rel)) {
+            dispatch = made;
+        } else {
+            delete made;  // another thread made it first; `dispatch` is theirs
+        }
+    }
     if (bAddRef) ExternalAddRef();
-    return m_xDispatch.get();
+    return dispatch;
 }
 
 CCmdTarget* CCmdTarget::FromIDispatch(IDispatch* lpDispatch)
@@ -173,6 +177,37 @@ void DispDefault(DispatchTable& table, const std::u16string& name)
         copies.push_back(std::move(copy));
     }
     for (DispMember& m : copies) table.Add(std::move(m));
+}
+
+void DispDerivedWins(DispatchTable& table)
+{
+    const std::vector<DispMember>& members = table.Members();
+    // The last entry of each (DISPID, kind): a later one came from a more
+    // derived map than an earlier one.
+    std::vector<std::size_t> last(members.size());
+    bool replaced = false;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        last[i] = i;
+        for (std::size_t j = members.size(); j-- > i + 1;)
+            if (members[j].id == members[i].id && members[j].kind == members[i].kind) {
+                last[i] = j;
+                replaced = true;
+                break;
+            }
+    }
+    if (!replaced) return;
+    DispatchTable merged;
+    merged.SetCaseSensitive(table.CaseSensitive());
+    std::vector<bool> used(members.size(), false);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (used[i]) continue;
+        DispMember m = members[last[i]];
+        m.id = members[i].id;
+        for (std::size_t j = i; j < members.size(); ++j)
+            if (members[j].id == m.id && members[j].kind == m.kind) used[j] = true;
+        merged.Add(std::move(m));
+    }
+    table = std::move(merged);
 }
 
 void DispNotSupported() { throw DispatchError{DISP_E_MEMBERNOTFOUND}; }

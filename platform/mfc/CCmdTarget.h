@@ -16,6 +16,7 @@
 #include "platform/base/CObject.h"
 #include "platform/mfc/afxmsg.h"
 
+#include <atomic>
 #include <memory>
 
 class DispatchTable;
@@ -39,6 +40,9 @@ public:
     void RestoreWaitCursor();
 
     // --- Automation
+    // Usually called from a constructor: the members the IDispatch serves are
+    // those of the most derived class, looked up when the IDispatch is first
+    // handed out (a base class's constructor cannot see the derived map).
     void EnableAutomation();
     // The object's IDispatch, AddRef'd when asked; NULL before EnableAutomation.
     IDispatch* GetIDispatch(BOOL bAddRef);
@@ -75,7 +79,10 @@ protected:
 
 private:
     friend class CCmdTargetDispatch;
-    std::unique_ptr<CCmdTargetDispatch> m_xDispatch;
+    bool m_bAutomation = false;
+    // Made on first use; script threads may ask at the same time as the UI
+    // thread, so it is published atomically.
+    std::atomic<CCmdTargetDispatch*> m_xDispatch{nullptr};
 };
 
 // Runs one entry's handler for OnCmdMsg (update and EX semantics included).

@@ -86,6 +86,10 @@ std::u16string DispName(const char* name);
 inline std::u16string DispName(const char16_t* name) { return name; }
 // Makes the member named `name` also the object's default (DISPID_VALUE).
 void DispDefault(DispatchTable& table, const std::u16string& name);
+// A member a derived class's map declares again (same name, same kind)
+// replaces its base's entry in place, as the most derived map is searched
+// first; its DISPID stays the base's.
+void DispDerivedWins(DispatchTable& table);
 [[noreturn]] void DispNotSupported();
 
 // One argument converted to a C++ parameter type; the holder keeps text alive.
@@ -218,6 +222,7 @@ private:
             DispatchTable t_ = baseClass::GetThisDispatchTable();
 
 #define END_DISPATCH_MAP() \
+    vesk::afx::DispDerivedWins(t_); \
     return t_; \
     }(); \
     return table_; \

@@ -112,9 +112,11 @@ int QueuePoll(pollfd* fds, nfds_t count, int timeoutMs)
         }
     }
     q.timersSeenAt = now;
-    q.sleepingInQueueWait.store(true);
+    // A wait nested in work the back end runs from inside this one leaves
+    // the outer wait still asleep when it returns.
+    const bool outer = q.sleepingInQueueWait.exchange(true);
     int r = CurrentDisplayBackend()->Poll(fds, count, timeoutMs);
-    q.sleepingInQueueWait.store(false);
+    q.sleepingInQueueWait.store(outer);
     return r;
 }
 

@@ -240,6 +240,20 @@ void PaintWindowGone(Wnd* w)
 
 void InvalidateChildren(Wnd* w, HRGN area, UINT flags);
 
+namespace {
+
+// Painting is wanted: a thread waiting for it must look again. Another
+// thread's wait is woken; so is the owner's own wait when the owner is asleep
+// in it, for the display back end runs work on that thread from inside the
+// wait (its events, work handed over by other threads), and the wait would
+// otherwise sleep on until the next input.
+void WakeForPaint(Wnd& w)
+{
+    if (w.tid != GetCurrentThreadId() || w.queue->sleepingInQueueWait.load()) w.queue->Wake();
+}
+
+} // namespace
+
 // Adds or removes `rgn` (client coordinates of `w`) from the update regions
 // of `w` and, as the flags and WS_CLIPCHILDREN say, of its children.
 void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
@@ -286,7 +300,7 @@ void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
     DeleteObject(area);
     if (w->queue && NeedsPaint(w)) {
         w->queue->NoteArrival(QS_PAINT);
-        if (w->tid != GetCurrentThreadId()) w->queue->Wake();
+        WakeForPaint(*w);
     }
 }
 
@@ -460,7 +474,7 @@ void InvalidateFrameOnly(HWND hwnd)
     w->ncPaintNeeded = true;
     if (w->queue) {
         w->queue->NoteArrival(QS_PAINT);
-        if (w->tid != GetCurrentThreadId()) w->queue->Wake();
+        WakeForPaint(*w);
     }
 }
 

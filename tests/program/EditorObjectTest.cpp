@@ -33,7 +33,20 @@ TEST_F(EditorObjectTest, AScriptsInsertsUndoWithOneCtrlZ)
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Target.txt") != std::string::npos; }));
     SettleAfterStart(main);
     ASSERT_TRUE(FocusWindow(main));
+    const auto before = Program().SettledShot(main, "editor_object_before_script");
+    ASSERT_TRUE(before.has_value());
     ASSERT_TRUE(Key("ctrl+shift+F5"));
+    // The edits show on screen with no further input: the first rows of the
+    // text (the editor opens at the main window's top left) gain the inserted
+    // words and the selection.
+    const Rect firstRows{30, 80, 600, 60};
+    int inkBefore = before->DarkPixels(firstRows);
+    int inkAfter = inkBefore;
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto now = Program().Shot(main, "editor_object_script_shown");
+        if (now) inkAfter = now->DarkPixels(firstRows);
+        return inkAfter > inkBefore + 100;
+    })) << "ink before " << inkBefore << ", after " << inkAfter;
     const std::string edited = "ONE first line\nsecond TWO line THREE\n";
     // Saved until the script's edits are in the file.
     EXPECT_TRUE(WaitUntil([&] {

@@ -3,6 +3,8 @@
 // xdotool through XTest, as from a user, and pixels are read back from the X
 // server, so the whole path window layer -> GTK -> X and back is covered.
 #include "platform/base/globalmem.h"
+#include "platform/base/handle.h"
+#include "platform/base/synch.h"
 #include "platform/base/thread.h"
 #include "platform/base/wintime.h"
 #include "platform/display/GtkClipboard.h"
@@ -409,6 +411,38 @@ TEST_F(GtkDisplayTest, CrossThreadSendIsServedWhileTheGtkThreadWaits)
     worker.join();
     EXPECT_EQ(got.load(), 4242);
     EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+}
+
+// GTK runs work on this thread from inside the message wait (its own events,
+// work other threads hand it). When that work invalidates a window, the same
+// GetMessage must come back with WM_PAINT, not sleep until the next input; a
+// watchdog message ends the wait if it never comes.
+TEST_F(GtkDisplayTest, AWindowInvalidatedByWorkGtkRunsInTheWaitIsPaintedWithoutFurtherInput)
+{
+    constexpr UINT kWatchdog = WM_APP + 9;
+    HWND top, child;
+    ShowWindowWithChild(&top, &child);
+    vesk::display::test::PumpUntilIdle();
+    ASSERT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+    const DWORD ui = GetCurrentThreadId();
+    HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::thread worker([&] {
+        gtk_->RunOnGtkThread([child] { InvalidateRect(child, nullptr, FALSE); });
+        if (WaitForSingleObject(stop, 5000) == WAIT_TIMEOUT) PostThreadMessage(ui, kWatchdog, 0, 0);
+    });
+    MSG m{};
+    bool painted = false;
+    for (int guard = 0; guard < 1000 && GetMessage(&m, nullptr, 0, 0) > 0; ++guard) {
+        if (m.message == kWatchdog) break;
+        if (m.message == WM_PAINT && m.hwnd == child) painted = true;
+        DispatchMessage(&m);
+        if (painted) break;
+    }
+    SetEvent(stop);
+    worker.join();
+    CloseHandle(stop);
+    EXPECT_TRUE(painted) << "the wait slept through the invalidation";
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
 }
 
 TEST_F(GtkDisplayTest, WindowsOfAnotherThreadAppearOnTheGtkThread)

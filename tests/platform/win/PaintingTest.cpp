@@ -5,6 +5,7 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/wingdi.h"
 
+#include "platform/base/handle.h"
 #include "platform/base/synch.h"
 
 #include <gtest/gtest.h>
@@ -469,6 +470,57 @@ TEST_F(Painting, InvalidationFromAnotherThreadWakesTheOwner)
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0].left, 1);
     EXPECT_EQ(painted[0].bottom, 4);
+}
+
+// A message another thread sends is served inside GetMessage; when its
+// handler invalidates, the same GetMessage goes on to return WM_PAINT with
+// no further input (a watchdog message ends the wait if it never comes).
+TEST_F(Painting, AWindowInvalidatedByASentMessageGetsWmPaintFromTheSameWait)
+{
+    constexpr UINT kEdit = WM_APP + 7;
+    constexpr UINT kWatchdog = WM_APP + 8;
+    HWND h = Make(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 40, 40});
+    std::vector<RECT> painted;
+    // The sent message invalidates a part of the window, as an edit does.
+    auto inner = [&painted](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+        if (msg == kEdit) {
+            RECT part{5, 6, 7, 8};
+            InvalidateRect(hwnd, &part, FALSE);
+            *r = 1;
+            return true;
+        }
+        if (msg != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        painted.push_back(ps.rcPaint);
+        EndPaint(hwnd, &ps);
+        *r = 0;
+        return true;
+    };
+    SetHandler(h, inner);
+    dt::PumpUntilIdle();
+    painted.clear();
+    const DWORD ui = GetCurrentThreadId();
+    HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    LRESULT sent = 0;
+    std::thread worker([&] {
+        sent = SendMessage(h, kEdit, 0, 0);
+        // Nothing more arrives unless the wait hangs past any fair time.
+        if (WaitForSingleObject(stop, 5000) == WAIT_TIMEOUT) PostThreadMessage(ui, kWatchdog, 0, 0);
+    });
+    MSG m{};
+    ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
+    SetEvent(stop);
+    worker.join();
+    CloseHandle(stop);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(m.hwnd, h);
+    DispatchMessage(&m);
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].left, 5);
+    EXPECT_EQ(painted[0].bottom, 8);
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
 }
 
 } // namespace
