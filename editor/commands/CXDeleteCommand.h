@@ -11,6 +11,9 @@ public:
     // Zero for an empty range or a view that refuses the change.
     int Execute(CSourceEdit* view) override;
     void Undo(CSourceEdit* view) override;
+    LPCTSTR GetUndoText() override { return u"&Undo XDelete"; }
+    LPCTSTR GetRedoText() override { return u"&Redo XDelete"; }
+    LPCTSTR GetRepeatText() override { return u"&Repeat XDelete"; }
 
 private:
     TextPosition m_start;

@@ -13,6 +13,8 @@ public:
 
     int Execute(CSourceEdit* view) override;
     void Undo(CSourceEdit* view) override;
+    LPCTSTR GetUndoText() override { return u"&Undo XReplace"; }
+    LPCTSTR GetRedoText() override { return u"&Redo XReplace"; }
 
     TextPosition GetResultPosition() const { return m_newEnd; }
 

@@ -59,7 +59,8 @@ TEST_F(ScriptEditTest, AReplacementMovesTheSelectionAndUndoesAndRedoes)
         EXPECT_EQ(Text(), c.after);
         EXPECT_EQ(Pos(command->GetResultPosition()), c.result) << c.after;
         EXPECT_EQ(Selection(), c.selection) << c.after;
-        EXPECT_EQ(UndoText(), "&Undo Script");
+        // Alone, outside a script call's batch, the unit names itself.
+        EXPECT_EQ(UndoText(), "&Undo XReplace");
         view_->OnEditUndo();
         EXPECT_EQ(Text(), "one\ntwo\nthree");
         // The replaced text comes back selected (a caret where text was only inserted).
@@ -79,6 +80,7 @@ TEST_F(ScriptEditTest, ADeletionUndoesToItsTextSelectedAndAnEmptyOneIsNoStep)
     ASSERT_EQ(CXSourceEditCommand::Run(view_, new CXDeleteCommand({0, 3}, {1, 2})), 1);
     EXPECT_EQ(Text(), "alpta\ngamma");
     EXPECT_EQ(Selection(), "1,1-1,3") << "the selection after the range moves up a line";
+    EXPECT_EQ(UndoText(), "&Undo XDelete");
     view_->OnEditUndo();
     EXPECT_EQ(Text(), "alpha\nbeta\ngamma");
     EXPECT_EQ(Selection(), "0,3-1,2");
