@@ -36,11 +36,6 @@ protected:
             return !tops.empty() && tops.front().id == main;
         });
     }
-
-    static bool TitleNames(XWindow main, const std::string& name)
-    {
-        return WindowTitle(main).find(name) != std::string::npos;
-    }
 };
 
 } // namespace

@@ -16,24 +16,6 @@ namespace {
 
 class MainMenuTest : public ProgramTest {};
 
-bool TitleNames(XWindow main, const std::string& name)
-{
-    return WindowTitle(main).find(name) != std::string::npos;
-}
-
-// Opens a file through File/Open as a user does: Ctrl+O, its path typed
-// into the dialog, Enter; true once the dialog has gone.
-bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesystem::path& file)
-{
-    program.SettledShot(main, "before-open-" + file.stem().string());
-    if (!FocusWindow(main) || !Key("ctrl+o")) return false;
-    const XWindow dialog = WaitForWindowByTitle("^Open");
-    if (!dialog) return false;
-    program.SettledShot(dialog, "open-" + file.stem().string());
-    if (!TypeText(file.string()) || !Key("Return")) return false;
-    return WaitForNoWindowByTitle("^Open");
-}
-
 // The newest viewable top-level window other than the main one: the open popup.
 std::optional<WindowInfo> OpenPopup(XWindow main)
 {

@@ -15,8 +15,6 @@ protected:
     std::filesystem::path Trash() { return Program().InstallDir().parent_path() / "home/data/Trash"; }
 };
 
-bool TitleNames(XWindow main, const std::string& name) { return WindowTitle(main).find(name) != std::string::npos; }
-
 } // namespace
 
 TEST_F(MainWindowCommandsTest, DeleteFileMovesTheFileToTheTrashAndTheViewMenuTogglesTheOutputPanel)

@@ -959,6 +959,24 @@ std::optional<Image> ProgramHarness::SettledShot(XWindow id, const std::string& 
 
 namespace progtest {
 
+bool TitleNames(XWindow main, const std::string& name)
+{
+    return WindowTitle(main).find(name) != std::string::npos;
+}
+
+bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesystem::path& file)
+{
+    // The last file's window has settled before the next command.
+    program.SettledShot(main, "before-open-" + file.stem().string());
+    if (!FocusWindow(main) || !Key("ctrl+o")) return false;
+    const XWindow dialog = WaitForWindowByTitle("^Open");
+    if (!dialog) return false;
+    // Typing starts once the dialog has painted (its name box has the focus).
+    program.SettledShot(dialog, "open-" + file.stem().string());
+    if (!TypeText(file.string()) || !Key("Return")) return false;
+    return WaitForNoWindowByTitle("^Open");
+}
+
 std::string StoredText(const std::string& text)
 {
     std::string out = "\xFF\xFE\xFF";

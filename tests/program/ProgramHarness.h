@@ -142,6 +142,14 @@ std::vector<Rect> CaptionButtons(const Image& image, Rect area);
 // middle band's most common colour is the dialog face and dark text lies on it.
 bool ShowsSplash(const Image& image);
 
+class ProgramHarness;
+
+// Whether the main window's title names the text (a document's name).
+bool TitleNames(XWindow main, const std::string& name);
+// Opens a file through File/Open as a user does: Ctrl+O, its path typed
+// into the dialog once it has painted, Enter; true once the dialog has gone.
+bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesystem::path& file);
+
 // A text as the program's archives store it: the UTF-16 marker, the length
 // (one byte, or 0xFF and two more) and the characters (ASCII here).
 std::string StoredText(const std::string& text);

@@ -13,26 +13,6 @@ namespace {
 
 class WindowListTest : public ProgramTest {};
 
-bool TitleNames(XWindow main, const std::string& name)
-{
-    return WindowTitle(main).find(name) != std::string::npos;
-}
-
-// Opens a file through File/Open as a user does: Ctrl+O, its path typed
-// into the dialog, Enter; true once the dialog has gone.
-bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesystem::path& file)
-{
-    // The last file's window has settled before the next command.
-    program.SettledShot(main, "before-open-" + file.stem().string());
-    if (!FocusWindow(main) || !Key("ctrl+o")) return false;
-    const XWindow dialog = WaitForWindowByTitle("^Open");
-    // Typing starts once the dialog has painted (its name box has the focus).
-    if (!dialog) return false;
-    program.SettledShot(dialog, "open-" + file.stem().string());
-    if (!TypeText(file.string()) || !Key("Return")) return false;
-    return WaitForNoWindowByTitle("^Open");
-}
-
 } // namespace
 
 TEST_F(WindowListTest, TheChosenWindowComesToTheFrontAndFullScreenGrowsTheWindowPastTheScreen)
