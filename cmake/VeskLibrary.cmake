@@ -89,7 +89,14 @@ function(vesk_test_folder folder)
   else()
     vesk_precompile(test_${name} ${VESK_PCH_TESTS})
   endif()
+  # A program test needs an X server of its own (its pointer, focus and
+  # screen): tools/run-tests hands them out as CTest resources, so several
+  # run at once, each on its own server.
+  set(resources)
+  if(folder STREQUAL "program")
+    set(resources RESOURCE_GROUPS "xserver:1")
+  endif()
   gtest_discover_tests(test_${name}
-    PROPERTIES LABELS ${folder} ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8"
+    PROPERTIES LABELS ${folder} ${resources} ENVIRONMENT "LANG=C.UTF-8"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -116,6 +116,16 @@ std::vector<XWindow> Search(const std::string& kind, const std::string& regex, b
 
 std::string TestDisplay()
 {
+    // Run by CTest with X servers as resources, the test gets one of its own:
+    // "id:d<N>,slots:1" names display :N.
+    if (const char* group = std::getenv("CTEST_RESOURCE_GROUP_0_XSERVER")) {
+        const std::string g = group;
+        const auto at = g.find("id:d");
+        if (at != std::string::npos) {
+            const auto end = g.find(',', at);
+            return ":" + g.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+        }
+    }
     const char* d = std::getenv("VESK_TEST_DISPLAY");
     return d ? d : "";
 }
@@ -927,12 +937,20 @@ bool ProgramHarness::WaitForNoSplash(XWindow main, Ms limit)
     // The window is mapped before the program first paints it, and the
     // splash comes with that first painting: a blank picture says nothing.
     // Two painted pictures in a row without the splash say it has gone.
+    // A user who does not want to wait presses a key: any key press takes
+    // the splash away at once, and a lone Shift reaches nothing else.
     int clear = 0;
+    int presses = 0;
     return WaitUntil(
         [&] {
             const std::optional<Image> shot = Shot(main, "splash-wait");
             const bool painted = shot && shot->DistinctColours() >= 8;
-            clear = painted && !ShowsSplash(*shot) ? clear + 1 : 0;
+            const bool splash = painted && ShowsSplash(*shot);
+            if (splash && presses < 3) {
+                ++presses;
+                Key("shift");
+            }
+            clear = painted && !splash ? clear + 1 : 0;
             return clear >= 2;
         },
         limit);

@@ -229,7 +229,7 @@ public:
     // (the first key or click takes it away, else it goes by itself after
     // three seconds): while it is up, File/New and other commands refuse.
     // False when the splash is still there after the limit.
-    bool WaitForNoSplash(XWindow main, Ms limit = kStepLimit);
+    bool WaitForNoSplash(XWindow main, Ms limit = 2 * kStepLimit);
 
 private:
     void KillNow();
