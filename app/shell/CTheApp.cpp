@@ -734,11 +734,12 @@ void CTheApp::OnAppAbout()
     box.DoModal();
 }
 
-void CTheApp::OnHelpTipOfTheDay() { ShowTipOfTheDay(); }
+void CTheApp::OnHelpTipOfTheDay()
+{
+    if (g_pfnShowTipOfTheDay) g_pfnShowTipOfTheDay(m_pMainWnd);
+}
 
-// The tip dialog is not part of the program yet: a menu item that would only
-// toggle a setting stays greyed rather than seem to do nothing.
-void CTheApp::OnUpdateHelpTipOfTheDay(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CTheApp::OnUpdateHelpTipOfTheDay(CCmdUI* pCmdUI) { pCmdUI->Enable(g_pfnShowTipOfTheDay != nullptr); }
 
 void CTheApp::OnFileNewGuarded()
 {
@@ -751,9 +752,9 @@ void CTheApp::OnUpdateAfterStartupScript(CCmdUI* pCmdUI) { pCmdUI->Enable(g_bSta
 void CTheApp::ShowTipOfTheDay()
 {
     // Written back as soon as it is read, so the file always shows the choice.
-    const int show = static_cast<int>(GetProfileInt(u"Tip", u"StartUp", 1));
+    const int show = static_cast<int>(GetProfileInt(u"Tip", u"StartUp", g_bShowTipAtStartup));
     WriteProfileInt(u"Tip", u"StartUp", show);
-    // The tip dialog comes with the reusable controls; nothing is shown yet.
+    if (show && g_pfnShowTipOfTheDay) g_pfnShowTipOfTheDay(m_pMainWnd);
 }
 
 void CTheApp::ReleaseInstanceMutex()

@@ -41,6 +41,7 @@ int g_bEditorsReady = 0;
 int g_bStartupComplete = 0;
 int g_startupShowMaximized = 0;
 int g_bShowTipAtStartup = 1;
+INT_PTR (*g_pfnShowTipOfTheDay)(CWnd* parent) = nullptr;
 int g_bSocketsAvailable = 0;
 UINT g_lineStateClipboardFormat = 0;
 UINT g_htmlClipboardFormat = 0;

@@ -53,6 +53,10 @@ extern int g_bEditorsReady;
 extern int g_bStartupComplete;
 extern int g_startupShowMaximized;
 extern int g_bShowTipAtStartup;
+// Shows the tip-of-the-day dialog modally over `parent`; installed by the
+// executable where a display can show it (the dialog lives above the shell).
+// Null without a display: nobody could answer it there.
+extern INT_PTR (*g_pfnShowTipOfTheDay)(class CWnd* parent);
 extern int g_bSocketsAvailable;
 extern UINT g_lineStateClipboardFormat;
 extern UINT g_htmlClipboardFormat;

@@ -6,6 +6,7 @@
 #include "app/shell/CTheApp.h"
 #include "app/shell/CommandLineUsage.h"
 #include "app/shell/MainFrameSeam.h"
+#include "controls/CTipoftheDay.h"
 #include "editor/view/EditorViewClasses.h"
 #include "platform/base/thread.h"
 #include "platform/base/utf.h"
@@ -80,7 +81,14 @@ int main(int argc, char** argv)
     // The shell's templates find the editor's documents, views and frame by name.
     InstallEditorViewClasses();
     InstallMainFrameClasses();
-    if (!vesk::InstallGtkDisplayIfAvailable()) AfxSetMessageBoxHandler(HeadlessMessageBox);
+    if (!vesk::InstallGtkDisplayIfAvailable()) {
+        AfxSetMessageBoxHandler(HeadlessMessageBox);
+    } else {
+        g_pfnShowTipOfTheDay = [](CWnd* parent) -> INT_PTR {
+            CTipoftheDay tip(CTipoftheDay::DefaultTipsFile(), parent);
+            return tip.DoModal();
+        };
+    }
     // The questions of the editor and the other shared routines (the save
     // prompts among them) are the application's message boxes: asked of the
     // user, or answered as above without a display.

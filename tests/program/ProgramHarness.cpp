@@ -775,6 +775,15 @@ bool ProgramHarness::Start(const std::vector<std::string>& argsIn)
     // A program that has ended may be started again (a restart).
     pid_ = -1;
     exitCode_.reset();
+    // The tip of the day would stand in front of every check: off, unless a
+    // test chose otherwise in the settings it wrote.
+    if (showTipAtStartup_ == TipAtStart::Off) {
+        std::filesystem::create_directories(DataDir());
+        const std::string settings = fs::exists(SettingsFile()) ? ReadFileText(SettingsFile()) : std::string();
+        if (settings.find("[Tip]") == std::string::npos)
+            std::ofstream(SettingsFile(), std::ios::app) << (settings.empty() || settings.back() == '\n' ? "" : "\n")
+                                                         << "[Tip]\nStartUp=0\n";
+    }
     std::vector<std::string> args{Executable().string()};
     args.insert(args.end(), argsIn.begin(), argsIn.end());
     std::vector<char*> argv = ArgvOf(args);

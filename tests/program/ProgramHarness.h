@@ -184,6 +184,10 @@ public:
     std::filesystem::path ToolsDir() const { return InstallDir() / "Tools"; }
     std::filesystem::path DataDir() const { return InstallDir() / "Ide" / "Data"; }
     std::filesystem::path SettingsFile() const { return DataDir() / "Vesk Pro.ini"; }
+    // Whether a start leaves the tip of the day to the settings (Keep) or
+    // turns it off where the settings do not name it (Off, the default).
+    enum class TipAtStart { Off, Keep };
+    void SetTipAtStart(TipAtStart tip) { showTipAtStartup_ = tip; }
     std::filesystem::path LogFile() const { return DataDir() / "Tarvex.log"; }
     std::filesystem::path WorkDir() const { return root_ / "work"; }
 
@@ -235,6 +239,7 @@ private:
     void KillNow();
     std::filesystem::path root_;
     pid_t pid_ = -1;
+    TipAtStart showTipAtStartup_ = TipAtStart::Off;
     std::optional<int> exitCode_;
 };
 

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the program's small dialogs.
+
+Writes res/Images/TipOfTheDay.png (the light bulb beside the tip of the
+day). Run from the source tree's root; the results are committed, so the
+build does not need this script.
+"""
+import math
+import struct
+import zlib
+
+
+def png(path, pixels):
+    """pixels: rows of (r, g, b) tuples."""
+    h, w = len(pixels), len(pixels[0])
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def light_bulb():
+    w, h = 36, 40
+    px = [[(255, 255, 255)] * w for _ in range(h)]
+    cx, cy, r = 18, 15, 11
+    for y in range(h):
+        for x in range(w):
+            d = math.hypot(x - cx + 0.5, y - cy + 0.5)
+            if d <= r:
+                # The glass, lit at its upper left.
+                glow = math.hypot(x - (cx - 4), y - (cy - 4)) < 4
+                px[y][x] = (170, 130, 0) if d > r - 1.2 else (255, 248, 170) if glow else (250, 215, 40)
+    for y in range(25, 31):  # the neck and its thread
+        for x in range(13, 23):
+            px[y][x] = (250, 215, 40) if 14 <= x <= 21 and y < 27 else (150, 150, 150)
+            if y >= 27 and y % 2 == 0:
+                px[y][x] = (110, 110, 110)
+    for y in range(31, 34):
+        for x in range(15, 21):
+            px[y][x] = (80, 80, 80)
+    for x0, y0, dx, dy in [(2, 15, 1, 0), (5, 4, 1, 1), (18, 0, 0, 1), (31, 4, -1, 1), (34, 15, -1, 0)]:
+        for k in range(3):
+            x, y = x0 + dx * k, y0 + dy * k
+            if 0 <= x < w and 0 <= y < h:
+                px[y][x] = (200, 160, 0)
+    return px
+
+
+png("res/Images/TipOfTheDay.png", light_bulb())
