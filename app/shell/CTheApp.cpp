@@ -110,14 +110,19 @@ bool CallScriptFunction(const CString& path, const CString& function, const std:
 bool PassLogon()
 {
     const CString script = g_toolsPath + EventScript::Logon;
-    if (!Exists(script) || g_bScriptingShutDown) return true;
+    if (!Exists(script)) return true;
+    // Without a display nobody can answer the dialog: the handler gets two
+    // empty texts and decides.
+    CString userId, secret;
+    if (g_pfnAskLogon && !g_pfnAskLogon(userId, secret)) return false;
+    if (g_bScriptingShutDown) return true;
     VARIANT user, password, result;
     ::VariantInit(&user);
     ::VariantInit(&password);
     ::VariantInit(&result);
     user.vt = password.vt = VT_BSTR;
-    user.bstrVal = ::SysAllocString(u"");
-    password.bstrVal = ::SysAllocString(u"");
+    user.bstrVal = ::SysAllocString(userId);
+    password.bstrVal = ::SysAllocString(secret);
     const bool called = RunEventScriptArgs(script, &result, &user, &password, nullptr);
     const bool pass = called && VariantToBool(result, false);
     ::VariantClear(&user);
@@ -675,7 +680,9 @@ BOOL CTheApp::IsIdleMessage(MSG* pMsg)
 
 BOOL CTheApp::PreTranslateMessage(MSG* pMsg)
 {
-    if (!m_pMainWnd) return FALSE;
+    // Before the main window exists only a modal dialog (the logon) takes
+    // input: it still gets its dialog keys (Tab, Enter, Escape).
+    if (!m_pMainWnd) return CWinApp::PreTranslateMessage(pMsg);
     if (g_bUnicodeNumPadInput && pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_SUBTRACT) return TRUE;
     const BOOL handled = CWinApp::PreTranslateMessage(pMsg);
     if (IsSplashShown()) {

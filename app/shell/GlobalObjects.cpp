@@ -42,6 +42,7 @@ int g_bStartupComplete = 0;
 int g_startupShowMaximized = 0;
 int g_bShowTipAtStartup = 1;
 INT_PTR (*g_pfnShowTipOfTheDay)(CWnd* parent) = nullptr;
+bool (*g_pfnAskLogon)(CString& userId, CString& password) = nullptr;
 int g_bSocketsAvailable = 0;
 UINT g_lineStateClipboardFormat = 0;
 UINT g_htmlClipboardFormat = 0;

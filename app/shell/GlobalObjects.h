@@ -57,6 +57,9 @@ extern int g_bShowTipAtStartup;
 // executable where a display can show it (the dialog lives above the shell).
 // Null without a display: nobody could answer it there.
 extern INT_PTR (*g_pfnShowTipOfTheDay)(class CWnd* parent);
+// Asks the user for a user id and a password at start-up; false when the
+// user cancels. Installed beside the tip of the day, for the same reason.
+extern bool (*g_pfnAskLogon)(CString& userId, CString& password);
 extern int g_bSocketsAvailable;
 extern UINT g_lineStateClipboardFormat;
 extern UINT g_htmlClipboardFormat;

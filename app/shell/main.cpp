@@ -6,6 +6,7 @@
 #include "app/shell/CTheApp.h"
 #include "app/shell/CommandLineUsage.h"
 #include "app/shell/MainFrameSeam.h"
+#include "controls/CLogon.h"
 #include "controls/CTipoftheDay.h"
 #include "editor/view/EditorViewClasses.h"
 #include "platform/base/thread.h"
@@ -87,6 +88,13 @@ int main(int argc, char** argv)
         g_pfnShowTipOfTheDay = [](CWnd* parent) -> INT_PTR {
             CTipoftheDay tip(CTipoftheDay::DefaultTipsFile(), parent);
             return tip.DoModal();
+        };
+        g_pfnAskLogon = [](CString& userId, CString& password) {
+            CLogon logon;
+            if (logon.DoModal() != IDOK) return false;
+            userId = logon.m_strUserId;
+            password = logon.m_strPassword;
+            return true;
         };
     }
     // The questions of the editor and the other shared routines (the save
