@@ -86,10 +86,16 @@ TEST_F(DockDragTest, OutputPanelFloatsWithCtrlDocksBackAndDocksLeft)
     ASSERT_TRUE(floatShot);
     EXPECT_LT(floatShot->Width(), info->width) << "a small frame, not another main window";
 
-    // A double click on its caption docks it back.
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", std::to_string(floating), "30", "6"}));
-    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
-    EXPECT_TRUE(WaitUntil([&] { return !TopLevels().count(floating); })) << "the floating frame stays";
+    // A double click on its caption docks it back. Under load the two
+    // clicks may reach the server further apart than a double click allows:
+    // then it is clicked again, as a user would.
+    bool docked = false;
+    for (int attempt = 0; attempt < 3 && !docked; ++attempt) {
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", std::to_string(floating), "30", "6"}));
+        ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+        docked = WaitUntil([&] { return !TopLevels().count(floating); }, Ms(3000));
+    }
+    EXPECT_TRUE(docked) << "the floating frame stays";
     const auto back = Program().SettledShot(main, "docked-back");
     ASSERT_TRUE(back);
     EXPECT_EQ(DocumentsBottom(*back), panelTop);

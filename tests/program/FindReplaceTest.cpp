@@ -60,7 +60,9 @@ TEST_F(FindReplaceTest, FindSelectsTheTypedWordAndReplaceAllChangesTheSavedFile)
     Program().SettledShot(notice, "replace_all_notice");
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Notice$"));
-    // The keyboard is back in the dialog: Escape closes it.
+    // The keyboard is back in the dialog: Escape closes it. The focus moves
+    // back through the X server, which may take a moment under load.
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == replace; })) << "focus on " << FocusedWindow();
     ASSERT_TRUE(Key("Escape"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Replace$"));
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; }))

@@ -376,6 +376,12 @@ bool FocusWindow(XWindow id)
     return RunTool({"xdotool", "windowfocus", "--sync", std::to_string(id)}, Ms(5000)).Ok();
 }
 
+XWindow FocusedWindow()
+{
+    const CommandResult r = RunTool({"xdotool", "getwindowfocus", "-f"}, Ms(5000));
+    return r.Ok() ? static_cast<XWindow>(std::strtoull(r.out.c_str(), nullptr, 10)) : 0;
+}
+
 bool Key(const std::string& keys)
 {
     std::vector<std::string> argv{"xdotool", "key", "--delay", "30"};

@@ -86,6 +86,8 @@ int StackingIndex(XWindow id);
 
 // Gives the window the keyboard focus (there is no window manager to ask).
 bool FocusWindow(XWindow id);
+// The window that has the X input focus (0 when none).
+XWindow FocusedWindow();
 // xdotool key names, e.g. "alt+f", "ctrl+n", "Escape"; sent with XTEST to the focus.
 bool Key(const std::string& keys);
 bool TypeText(const std::string& text);

@@ -247,16 +247,16 @@ TEST_F(UserFaultsTest, HelpSwitchPrintsUsageAndUnknownSwitchWarns)
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
-// (h) Help/Tip of the Day is greyed while there is no tip dialog to show.
-TEST_F(UserFaultsTest, TipOfTheDayIsGreyedWithoutTipDialog)
+// (h) Help/Tip of the Day is enabled: it opens the tip dialog.
+TEST_F(UserFaultsTest, TipOfTheDayIsDrawnEnabledNowThatItsDialogExists)
 {
     const XWindow main = StartWithJavaFile();
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(Key("alt+h"));
     const XWindow popup = WaitForNewTopWindow(main);
     ASSERT_NE(popup, 0u) << "no Help menu";
-    // Down takes the highlight past the greyed tip item to the next one, so
-    // the tip item shows its own colours above the highlighted row.
+    // Down takes the highlight past the tip item to the next one, so the tip
+    // item shows its own colours above the highlighted row.
     ASSERT_TRUE(Key("Down"));
     std::optional<Image> shot;
     int highlightTop = -1;
@@ -271,7 +271,7 @@ TEST_F(UserFaultsTest, TipOfTheDayIsGreyedWithoutTipDialog)
     const Rect tip{4, 2, shot->Width() - 8, highlightTop - 4};
     EXPECT_GT(shot->DistinctColours(tip), 1) << "no tip item text";
     // Enabled text is black; greyed text is mid-grey with a light shadow.
-    EXPECT_GE(shot->DarkestBrightness(tip), 100) << "Tip of the Day is drawn enabled";
+    EXPECT_LT(shot->DarkestBrightness(tip), 100) << "Tip of the Day is drawn greyed";
     Key("Escape");
     Key("Escape");
     EXPECT_EQ(Program().Terminate(), 0);
