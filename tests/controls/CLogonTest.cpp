@@ -82,7 +82,8 @@ TEST_F(LogonTest, TheIdComesFromTheEditOrFromTheChosenUserName)
             ::SetDlgItemText(d, CLogon::IDC_PASSWORD, u"s3cret");
             if (c.select >= 0) ::SendMessage(list, CB_SETCURSEL, c.select, 0);
             dt::PumpUntilIdle();
-            dt::SaveWindowPng(d, (snapshots / (c.listShown ? "logon_user_names.png" : "logon.png")).string());
+            if (!c.listShown || c.select >= 0)
+                dt::SaveWindowPng(d, (snapshots / (c.listShown ? "logon_user_names.png" : "logon.png")).string());
             ::SendMessage(d, WM_COMMAND, IDOK, 0);
         });
         EXPECT_EQ(logon.DoModal(), IDOK) << c.why;
