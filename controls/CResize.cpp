@@ -31,40 +31,63 @@ CResize::CResize(CWnd* pWnd) : m_pWnd(pWnd) {}
 
 CResize::~CResize()
 {
+    // Last first, each giving back a window object made for it.
+    while (!m_items.empty()) m_items.pop_back();
     if (m_hGrip && ::IsWindow(m_hGrip)) ::DestroyWindow(m_hGrip);
     if (m_hGripBitmap) ::DeleteObject(m_hGripBitmap);
 }
 
+CResize::CItem::CItem(const RECT& rc, float left, float top, float right, float bottom, CWnd* pWnd, BOOL bOwnsWnd)
+    : m_pWnd(pWnd), m_fLeft(left), m_fTop(top), m_fRight(right), m_fBottom(bottom),
+      m_rc{static_cast<float>(rc.left), static_cast<float>(rc.top), static_cast<float>(rc.right),
+           static_cast<float>(rc.bottom)},
+      m_bOwnsWnd(bOwnsWnd)
+{
+}
+
+CResize::CItem::~CItem()
+{
+    if (m_bOwnsWnd && m_pWnd) {
+        m_pWnd->Detach();
+        delete m_pWnd;
+    }
+}
+
+bool CResize::FactorsDiffer(const CItem& a, const CItem& b)
+{
+    return a.m_fLeft != b.m_fLeft || a.m_fTop != b.m_fTop || a.m_fRight != b.m_fRight || a.m_fBottom != b.m_fBottom;
+}
+
 void CResize::Add(int id, float left, float top, float right, float bottom)
 {
-    for (Item& item : m_items) {
-        if (item.id != id) continue;
-        item.left += left;
-        item.top += top;
-        item.right += right;
-        item.bottom += bottom;
+    const HWND dialog = m_pWnd ? m_pWnd->m_hWnd : nullptr;
+    for (auto& item : m_items) {
+        const HWND control = item->m_pWnd ? item->m_pWnd->m_hWnd : nullptr;
+        if (!control || ::GetDlgCtrlID(control) != id) continue;
+        // The factors add up; only a real change is taken.
+        const RECT none{0, 0, 0, 0};
+        const CItem summed(none, item->m_fLeft + left, item->m_fTop + top, item->m_fRight + right,
+                           item->m_fBottom + bottom, nullptr, FALSE);
+        if (FactorsDiffer(*item, summed)) {
+            item->m_fLeft = summed.m_fLeft;
+            item->m_fTop = summed.m_fTop;
+            item->m_fRight = summed.m_fRight;
+            item->m_fBottom = summed.m_fBottom;
+        }
         return;
     }
-    const HWND dialog = m_pWnd ? m_pWnd->m_hWnd : nullptr;
     const HWND control = dialog ? ::GetDlgItem(dialog, id) : nullptr;
     if (!control) return;
     RECT rc;
     ::GetWindowRect(control, &rc);
-    POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
-    ::ScreenToClient(dialog, &corners[0]);
-    ::ScreenToClient(dialog, &corners[1]);
-    Item item;
-    item.hwnd = control;
-    item.id = id;
-    item.left = left;
-    item.top = top;
-    item.right = right;
-    item.bottom = bottom;
-    item.rc[0] = static_cast<float>(corners[0].x);
-    item.rc[1] = static_cast<float>(corners[0].y);
-    item.rc[2] = static_cast<float>(corners[1].x);
-    item.rc[3] = static_cast<float>(corners[1].y);
-    m_items.push_back(item);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
+    CWnd* window = CWnd::FromHandlePermanent(control);
+    const BOOL owns = window == nullptr;
+    if (owns) {
+        window = new CWnd;
+        window->Attach(control);
+    }
+    m_items.push_back(std::make_unique<CItem>(rc, left, top, right, bottom, window, owns));
 
     if (!(m_nFlags & opaqueGroupBoxes)) {
         char16_t cls[32] = {};
@@ -101,16 +124,17 @@ void CResize::SetUp()
     }
 }
 
-bool CResize::Item::Move(HDWP& batch, int dx, int dy)
+bool CResize::CItem::Move(HDWP& batch, int dx, int dy)
 {
-    const float moved[4] = {rc[0] + left * static_cast<float>(dx), rc[1] + top * static_cast<float>(dy),
-                            rc[2] + right * static_cast<float>(dx), rc[3] + bottom * static_cast<float>(dy)};
-    if (std::memcmp(moved, rc, sizeof(rc)) == 0) return true;
-    std::memcpy(rc, moved, sizeof(rc));
+    const float moved[4] = {m_rc[0] + m_fLeft * static_cast<float>(dx), m_rc[1] + m_fTop * static_cast<float>(dy),
+                            m_rc[2] + m_fRight * static_cast<float>(dx), m_rc[3] + m_fBottom * static_cast<float>(dy)};
+    if (std::memcmp(moved, m_rc, sizeof(m_rc)) == 0) return true;
+    std::memcpy(m_rc, moved, sizeof(m_rc));
     // A control destroyed meanwhile keeps following the factors on paper.
-    if (!::IsWindow(hwnd)) return true;
-    batch = ::DeferWindowPos(batch, hwnd, nullptr, static_cast<int>(rc[0]), static_cast<int>(rc[1]),
-                             static_cast<int>(rc[2] - rc[0]), static_cast<int>(rc[3] - rc[1]),
+    const HWND hwnd = m_pWnd ? m_pWnd->m_hWnd : nullptr;
+    if (!hwnd || !::IsWindow(hwnd)) return true;
+    batch = ::DeferWindowPos(batch, hwnd, nullptr, static_cast<int>(m_rc[0]), static_cast<int>(m_rc[1]),
+                             static_cast<int>(m_rc[2] - m_rc[0]), static_cast<int>(m_rc[3] - m_rc[1]),
                              SWP_NOZORDER | SWP_NOACTIVATE);
     return batch != nullptr;
 }
@@ -125,9 +149,9 @@ void CResize::Resize()
     const int dy = (now.bottom - now.top) - (m_rcLast.bottom - m_rcLast.top);
     HDWP batch = ::BeginDeferWindowPos(static_cast<int>(m_items.size()));
     bool ok = batch != nullptr;
-    for (Item& item : m_items) {
+    for (auto& item : m_items) {
         if (!ok) break;
-        ok = item.Move(batch, dx, dy);
+        ok = item->Move(batch, dx, dy);
     }
     if (ok) ::EndDeferWindowPos(batch);
     m_rcLast = now;

@@ -47,17 +47,29 @@ public:
     SIZE m_szMinTrack{0, 0};
     SIZE m_szMaxTrack{0, 0};
 
-private:
-    struct Item {
-        HWND hwnd = nullptr;
-        int id = 0;
-        float left = 0, top = 0, right = 0, bottom = 0;
-        float rc[4] = {0, 0, 0, 0};
+    // One moved control: its window object (made just for it and owned when
+    // the control had none), the four move factors and its rectangle in the
+    // dialog's client coordinates.
+    class CItem {
+    public:
+        CItem(const RECT& rc, float left, float top, float right, float bottom, CWnd* pWnd, BOOL bOwnsWnd);
+        ~CItem();
+        CItem(const CItem&) = delete;
+        CItem& operator=(const CItem&) = delete;
         // Moves by the change; false when the window system refused.
         bool Move(HDWP& batch, int dx, int dy);
+
+        CWnd* m_pWnd;
+        float m_fLeft, m_fTop, m_fRight, m_fBottom;
+        float m_rc[4];
+        BOOL m_bOwnsWnd;
     };
+    // Whether any of the four factors of the two items differ.
+    static bool FactorsDiffer(const CItem& a, const CItem& b);
+
+private:
     CWnd* m_pWnd;
-    std::vector<Item> m_items;
+    std::vector<std::unique_ptr<CItem>> m_items;
     RECT m_rcLast{0, 0, 0, 0};
     HWND m_hGrip = nullptr;
     HBITMAP m_hGripBitmap = nullptr;

@@ -160,3 +160,34 @@ TEST_F(ResizeTest, APlacementIsRestoredOnlyFromAWholeRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResizeTest, AControlWithoutAWindowObjectGetsOneThatGoesWithTheItems)
+{
+    const HWND plain = ::GetDlgItem(hwnd_, 10);
+    CWnd permanent;
+    ASSERT_TRUE(permanent.Attach(::GetDlgItem(hwnd_, 12)));
+    {
+        CResize resize(&dialog_);
+        resize.m_nFlags = CResize::noGrip;
+        resize.SetUp();
+        resize.Add(10, 0, 0, 1, 0);
+        resize.Add(12, 0, 0, 1, 0);
+        CWnd* made = CWnd::FromHandlePermanent(plain);
+        ASSERT_NE(made, nullptr) << "a window object made for the control";
+        EXPECT_EQ(CWnd::FromHandlePermanent(permanent.m_hWnd), &permanent) << "an existing one is used";
+        // Adding again adds the factors: the control now follows the width twice.
+        resize.Add(10, 0, 0, 1, 0);
+        const RECT before = ChildRect(10);
+        Grow(20, 0);
+        resize.Resize();
+        EXPECT_EQ(ChildRect(10).right, before.right + 40);
+    }
+    EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr) << "the made one went with the items";
+    EXPECT_EQ(CWnd::FromHandlePermanent(permanent.m_hWnd), &permanent) << "the caller's own stays";
+    EXPECT_TRUE(::IsWindow(plain)) << "the control itself stays";
+    permanent.Detach();
+}
+
+} // namespace
