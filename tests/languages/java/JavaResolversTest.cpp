@@ -1,0 +1,110 @@
+// Resolving the type of a name at a position of a Java text, in temporary
+// source trees with the runtime's classes in a jar: locals, parameters,
+// fields, "this" and "super", methods inherited from a superclass in another
+// file and in a jar, and superclass cycles that end.
+#include "languages/java/JavaParseForVariable.h"
+
+#include "platform/base/utf.h"
+#include "tests/languages/java/JavaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::u16string U(const std::string& s) { return vesk::Utf8ToUtf16(s); }
+std::string S(const std::u16string& s) { return vesk::Utf16ToUtf8(s); }
+
+class JavaResolversTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = JavaFixtures::MakeTempDir("resolvers");
+        jar = JavaFixtures::RuntimeJar(dir);
+        JavaFixtures::Write(dir + "/src/p/C.java",
+                            "package p;\n"
+                            "import java.util.List;\n"
+                            "import java.util.*;\n"
+                            "public class C extends Base {\n"
+                            "    int count;\n"
+                            "    void f(String param) {\n"
+                            "        List<String> items = null;\n"
+                            "        Map<String, Integer> map = null;\n"
+                            "        Unknown u;\n"
+                            "        Base b;\n"
+                            "        long n = inherited();\n"
+                            "        /*HERE*/\n"
+                            "    }\n"
+                            "}\n"
+                            "class D extends java.util.ArrayList {\n"
+                            "    void g() { boolean k = isEmpty(); /*HERE2*/ }\n"
+                            "}\n"
+                            "class E { void h() { /*HERE3*/ } }\n");
+        JavaFixtures::Write(dir + "/src/p/Base.java", "package p;\npublic class Base {\n    protected long inherited() { return 0; }\n}\n");
+        JavaFixtures::Write(dir + "/src/q/A.java", "package q;\nclass A extends B {\n    void f() { x = missing(); /*HERE*/ }\n}\n");
+        JavaFixtures::Write(dir + "/src/q/B.java", "package q;\nclass B extends A {\n}\nclass S extends S { void f() { y = gone(); /*HERE2*/ } }\n");
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static std::string dir, jar;
+};
+std::string JavaResolversTest::dir, JavaResolversTest::jar;
+
+struct Answer {
+    std::string type;
+    int wantedIsType, notFound, isMethod;
+};
+
+Answer Resolve(const std::string& file, const std::string& marker, const std::string& wanted, const std::string& dir, const std::string& jar)
+{
+    std::ifstream in(dir + "/src/" + file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(marker);
+    int line = 1;
+    for (size_t i = 0; i < at; ++i) line += text[i] == '\n';
+    const int column = static_cast<int>(at - (text.rfind('\n', at) + 1));
+    JavaParseForVariable resolver(u"", U(wanted), line, column, U(text), {U(dir + "/src")}, jar.empty() ? JavaPathList{} : JavaPathList{U(jar)});
+    ParseJavaSource(resolver);
+    Answer a{};
+    a.type = S(resolver.GetResolvedType(a.wantedIsType, a.notFound, a.isMethod));
+    return a;
+}
+
+TEST_F(JavaResolversTest, NamesResolveToTheirDeclaredTypes)
+{
+    if (jar.empty()) GTEST_SKIP() << "jimage or jar is not installed";
+    struct Case {
+        const char* file;
+        const char* marker;
+        const char* wanted;
+        Answer answer;
+    } cases[] = {
+        {"p/C.java", "/*HERE*/", "this", {"p.C", 0, 1, 0}},
+        {"p/C.java", "/*HERE3*/", "super", {"java.lang.Object", 0, 1, 0}},
+        {"p/C.java", "/*HERE*/", "super", {"p.Base", 0, 1, 0}},
+        {"p/C.java", "/*HERE*/", "items", {"java.util.List", 0, 0, 0}},
+        {"p/C.java", "/*HERE*/", "map", {"java.util.Map", 0, 0, 0}},
+        {"p/C.java", "/*HERE*/", "u", {"Unknown", 0, 0, 0}},
+        {"p/C.java", "/*HERE*/", "param", {"java.lang.String", 0, 1, 0}},
+        {"p/C.java", "/*HERE*/", "count", {"int", 0, 0, 0}},
+        {"p/C.java", "/*HERE*/", "Base", {"p.Base", 1, 0, 0}},
+        {"p/C.java", "/*HERE*/", "inherited", {"long", 0, 1, 1}},
+        {"p/C.java", "/*HERE2*/", "isEmpty", {"boolean", 0, 1, 1}},
+        {"p/C.java", "/*HERE*/", "nothing", {"", 0, 1, 0}},
+        // Superclass cycles across files and within one: "not found", and the lookup ends.
+        {"q/A.java", "/*HERE*/", "missing", {"", 0, 1, 0}},
+        {"q/B.java", "/*HERE2*/", "gone", {"", 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.wanted);
+        const Answer a = Resolve(c.file, c.marker, c.wanted, dir, jar);
+        EXPECT_EQ(a.type, c.answer.type);
+        EXPECT_EQ(a.wantedIsType, c.answer.wantedIsType);
+        EXPECT_EQ(a.notFound, c.answer.notFound);
+        EXPECT_EQ(a.isMethod, c.answer.isMethod);
+    }
+}
+
+} // namespace
