@@ -108,3 +108,75 @@ TEST_F(JavaResolversTest, NamesResolveToTheirDeclaredTypes)
 }
 
 } // namespace
+
+#include "languages/java/JavaParseForMembers.h"
+#include "tests/languages/java/MemoryTokenTree.h"
+
+namespace {
+
+std::string Members(const std::string& wanted, const std::string& text, const JavaParseForMembers::Options& options, int* parameterless = nullptr)
+{
+    MemoryTokenTree tree;
+    auto* list = static_cast<MemoryTokenTree::Node*>(tree.MakeToken(u"", 0, 0, u"list"));
+    JavaParseForMembers lister(U(wanted), U(text), options, tree, list, {}, {});
+    ParseJavaSource(lister);
+    if (parameterless) *parameterless = lister.HasParameterlessConstructor;
+    std::string s;
+    for (auto* t : list->children) s += t->type + " '" + t->string + "' " + std::to_string(t->attributes) + "\n";
+    return s;
+}
+
+TEST(JavaMembersTest, MembersAreChosenByMasksAndWrittenAsAsked)
+{
+    const std::string text =
+        "package p;\n"
+        "import java.util.List;\n"
+        "class L implements List {\n"
+        "  int size;\n"
+        "  private int hidden;\n"
+        "  public L() {}\n"
+        "  L(int n) throws Exception {}\n"
+        "  public void add(int index, Object element) throws IllegalStateException, E2 {}\n"
+        "  static int count() { return 0; }\n"
+        "  interface I { void m(); int K = 1; }\n"
+        "}\n";
+    JavaParseForMembers::Options publicOnly;
+    publicOnly.parameterNames = true;
+    EXPECT_EQ(Members("p.L", text, publicOnly),
+              "super ' superclass java.lang.Object' 0\nsuper ' interface java.util.List' 0\nconstructor 'L()' 4\n"
+              "method 'add(int index,Object element) : void' 4\n");
+
+    JavaParseForMembers::Options packagePrivate;
+    packagePrivate.requireMask = kJavaProtected;
+    packagePrivate.includeThrows = true;
+    int parameterless = 0;
+    EXPECT_EQ(Members("p.L", text, packagePrivate, &parameterless),
+              "super ' superclass java.lang.Object' 0\nsuper ' interface java.util.List' 0\nfield 'size : int' 8\nconstructor 'L(int) throws Exception' 8\n"
+              "method 'count() : int' 40\n");
+    EXPECT_EQ(parameterless, 1);
+
+    JavaParseForMembers::Options throwsToo;
+    throwsToo.includeThrows = true;
+    throwsToo.includeFields = throwsToo.includeConstructors = false;
+    EXPECT_EQ(Members("p.L", text, throwsToo), "super ' superclass java.lang.Object' 0\nsuper ' interface java.util.List' 0\n"
+                                                "method 'add(int,Object) throws IllegalStateException, E2 : void' 4\n");
+
+    // Inside an interface every member is public.
+    EXPECT_EQ(Members("p.I", "package p; interface I { void m(); int K = 1; }", publicOnly), "method 'm() : void' 4\nfield 'K : int' 4\n");
+}
+
+TEST_F(JavaResolversTest, SourcesInAnotherLetterCaseServeOnlyTheMemberLister)
+{
+    JavaFixtures::Write(dir + "/case/p/other.java", "package p; class Other {}\n");
+    JavaTypePaths strict({U(dir + "/case")}, {});
+    strict.Package = u"p";
+    JavaTypePaths lenient = strict;
+    lenient.AnyCase = true;
+    std::u16string full;
+    EXPECT_FALSE(strict.ResolveTypeName(u"Other", full));
+    EXPECT_EQ(S(full), "Other");
+    EXPECT_TRUE(lenient.ResolveTypeName(u"Other", full));
+    EXPECT_EQ(S(full), "p.Other");
+}
+
+} // namespace
