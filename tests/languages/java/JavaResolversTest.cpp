@@ -180,3 +180,34 @@ TEST_F(JavaResolversTest, SourcesInAnotherLetterCaseServeOnlyTheMemberLister)
 }
 
 } // namespace
+
+#include "languages/java/JavaParseForStats.h"
+
+namespace {
+
+TEST_F(JavaResolversTest, StatisticsNameEveryTypeInFull)
+{
+    if (jar.empty()) GTEST_SKIP() << "jimage or jar is not installed";
+    MemoryTokenTree tree;
+    JavaParseForStats stats(u"/src/p/S.java", tree,
+                            U("package p;\nimport java.util.*;\nclass S extends Base implements Runnable {\n  List items;\n  String run(int n) { Map m = null; m.clear(); return x; }\n}\n"),
+                            {U(dir + "/src")}, {U(jar)});
+    EXPECT_EQ(ParseJavaSource(stats), 0);
+    EXPECT_EQ(MemoryTokenTree::Print(static_cast<MemoryTokenTree::Node*>(stats.Root)),
+              "file '/src/p/S.java' 0:0 [0]\n"
+              "  class 'p.S' 2:6 [0]\n"
+              "    extends 'p.Base' 2:6 [0]\n"
+              "    implements 'java.lang.Runnable' 2:6 [0]\n"
+              "    fieldType 'java.util.List' 3:2 [0]\n"
+              "      fieldName 'items' 3:7\n"
+              "    method 'run' 4:9 [0]\n"
+              "      returnType 'java.lang.String' 4:2 [0]\n"
+              "      parameterType 'int' 4:13\n"
+              "        parameterName 'n' 4:17\n"
+              "      localType 'java.util.Map' 4:22 [0]\n"
+              "        localName 'm' 4:26\n"
+              "      call 'm.clear' 4:38\n"
+              "      access 'x' 4:54\n");
+}
+
+} // namespace
