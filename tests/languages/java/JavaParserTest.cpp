@@ -209,6 +209,7 @@ TEST(JavaParserTest, BadTextEndsWithZeroOrOneAndNeverReadsPastTheText)
         U("class A { /* unterminated"),
         U("class A { char c = '"),
         U("}}}}{{{{"),
+        U("class A { void f() {") + std::u16string(1, 0) + U(" } } class B {}"), // the text ends at a NUL
     };
     for (const std::u16string& source : sources) {
         RecordingSink sink(source);

@@ -211,3 +211,34 @@ TEST_F(JavaResolversTest, StatisticsNameEveryTypeInFull)
 }
 
 } // namespace
+
+#include "app/shared/OutputLines.h"
+
+namespace {
+
+TEST(JavaVariableErrorsTest, AnAbandonedParseBeforeTheTargetIsReportedOncePerLine)
+{
+    std::vector<std::string> lines;
+    SetOutputSink([&](const OutputRequest& r, WPARAM) { lines.push_back(vesk::Utf16ToUtf8(r.text.GetString())); });
+    struct Case {
+        const char* path;
+        int targetLine;
+        bool reported;
+    } cases[] = {
+        {"/src/Broken.java", 9, true},
+        {"/src/Broken.java", 2, false}, // the error lies after the target
+        {"", 9, false},                 // no file to name
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        JavaParseForVariable resolver(U(c.path), u"y", c.targetLine, 0, u"class A {\n  void f() {\n    int x = 1;\n  }\n", {}, {});
+        ParseJavaSource(resolver);
+        std::string reports;
+        for (const auto& l : lines)
+            if (l.find("Syntax Error found in source code") != std::string::npos) reports += l.substr(0, l.find_last_not_of("\r\n") + 1) + ";";
+        EXPECT_EQ(reports, c.reported ? "File \"/src/Broken.java\" Line 5: Syntax Error found in source code;" : "") << c.path << c.targetLine;
+    }
+    SetOutputSink({});
+}
+
+} // namespace
