@@ -7,6 +7,12 @@
 #include <string>
 
 struct ParseTables;
+class JavaParse;
+
+// Made by bison from JavaGrammar.y: the tables, and the actions of the rules
+// (rule 1 is the start rule; false stops the parse).
+const ParseTables& JavaGrammarTables();
+bool JavaGrammarAction(int rule, JavaParse& parse, JavaParseValue* top);
 
 class JavaParse {
 public:

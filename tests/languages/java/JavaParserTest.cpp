@@ -3,6 +3,7 @@
 // text), the limits of names, stacks and the value pool, and sinks that stop.
 #include "languages/java/JavaClassData.h"
 #include "languages/java/JavaKeywordsToTokens.h"
+#include "languages/java/JavaParse.h"
 #include "languages/java/ParseTables.h"
 
 #include "platform/base/utf.h"
@@ -12,8 +13,6 @@
 
 #include <cstring>
 #include <map>
-
-const ParseTables& JavaGrammarTables();
 
 namespace {
 

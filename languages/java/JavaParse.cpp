@@ -3,9 +3,6 @@
 
 #include <string>
 
-const ParseTables& JavaGrammarTables();
-bool JavaGrammarAction(int rule, JavaParse& parse, JavaParseValue* top);
-
 namespace {
 
 // The symbol number of the error token.
