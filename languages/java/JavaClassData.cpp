@@ -1,14 +1,19 @@
 #include "languages/java/JavaClassData.h"
 
-JavaClassData::JavaClassData()
-    : ValuePool(new JavaParseValue[kStackSize]), ValueStack(new JavaParseValue[kStackSize]), StateStack(new int[kStackSize])
-{
-}
+namespace {
+
+// Records come to life as a parse uses them (JavaParseValue is trivially
+// destructible), so a sink made for a small file touches little of its storage.
+JavaParseValue* RawValues() { return static_cast<JavaParseValue*>(::operator new[](sizeof(JavaParseValue) * JavaClassData::kStackSize)); }
+
+} // namespace
+
+JavaClassData::JavaClassData() : ValuePool(RawValues()), ValueStack(RawValues()), StateStack(new int[kStackSize]) {}
 
 JavaClassData::~JavaClassData()
 {
-    delete[] ValuePool;
-    delete[] ValueStack;
+    ::operator delete[](ValuePool);
+    ::operator delete[](ValueStack);
     delete[] StateStack;
 }
 

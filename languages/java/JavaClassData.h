@@ -80,6 +80,7 @@ public:
     int ContextA = 0;
     int ContextB = 0;
     int ContextC = 0;
+    // Storage of the parser (records are constructed as a parse takes them).
     JavaParseValue* ValuePool;
     JavaParseValue* ValueStack;
     int* StateStack;

@@ -1,6 +1,7 @@
 #include "languages/java/JavaParse.h"
 #include "languages/java/ParseTables.h"
 
+#include <new>
 #include <string>
 
 namespace {
@@ -43,10 +44,9 @@ int JavaParse::Finish(int result)
 int JavaParse::Run()
 {
     const ParseTables& t = JavaGrammarTables();
-    JavaParseValue* pool = Sink->ValuePool;
-    pool[0].Next = nullptr;
-    for (int i = 1; i < JavaClassData::kStackSize; ++i) pool[i].Next = &pool[i - 1];
-    m_poolHead = &pool[JavaClassData::kStackSize - 1];
+    // The whole pool is free again: records given out before are forgotten.
+    m_poolHead = nullptr;
+    m_poolUsed = 0;
     m_poolFree = JavaClassData::kStackSize;
     InitJavaLexer(Lexer, Sink->Text, &TokenInfo, Sink);
 
@@ -54,7 +54,7 @@ int JavaParse::Run()
     JavaParseValue* values = Sink->ValueStack;
     int top = 0;
     states[0] = 0;
-    values[0] = JavaParseValue();
+    new (&values[0]) JavaParseValue();
     int lookahead = -1;
     int countDown = 0;
     AnonymousCount = 0;
@@ -76,7 +76,7 @@ int JavaParse::Run()
             } else if (t.table[index] > 0) {
                 if (top + 1 >= JavaClassData::kStackSize) return Finish(1);
                 states[++top] = t.table[index];
-                values[top] = Token;
+                new (&values[top]) JavaParseValue(Token);
                 lookahead = -1;
                 if (countDown > 0) --countDown;
                 continue;
@@ -108,7 +108,7 @@ int JavaParse::Run()
                 if (b != t.pactNinf && index >= 0 && index <= t.last && t.check[index] == kErrorSymbol && t.table[index] > 0) {
                     if (top + 1 >= JavaClassData::kStackSize) return Finish(1);
                     states[++top] = t.table[index];
-                    values[top] = current;
+                    new (&values[top]) JavaParseValue(current);
                     break;
                 }
                 if (top == 0) return Finish(1);
@@ -189,14 +189,21 @@ bool JavaParse::AddConstructor(int modifiers, const JavaParseValue& name, const 
 
 void JavaParse::PoolAppend(JavaParseValue& chain, const JavaParseValue& value, int reserve)
 {
-    JavaParseValue* record = m_poolHead;
-    if (!record || m_poolFree <= reserve) return;
+    if (m_poolFree <= reserve) return;
     JavaParseValue* last = &chain;
     for (int steps = 0; last->Next; last = last->Next)
         if (++steps > kLongestChain) return;
-    m_poolHead = record->Next;
+    JavaParseValue* record;
+    if (m_poolHead) {
+        record = m_poolHead;
+        m_poolHead = record->Next;
+    } else if (m_poolUsed < JavaClassData::kStackSize) {
+        record = &Sink->ValuePool[m_poolUsed++];
+    } else {
+        return;
+    }
     --m_poolFree;
-    *record = value;
+    new (record) JavaParseValue(value);
     // A value copied after error recovery may share records with the chain
     // it joins; cut what it brings rather than close a loop.
     int steps = 0;

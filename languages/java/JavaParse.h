@@ -58,6 +58,7 @@ public:
 private:
     int Lex();
     int Finish(int result);
-    JavaParseValue* m_poolHead = nullptr;
+    JavaParseValue* m_poolHead = nullptr; // records given back
+    int m_poolUsed = 0;                   // records given out at least once
     int m_poolFree = 0;
 };

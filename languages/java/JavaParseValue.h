@@ -6,8 +6,10 @@
 #include "platform/base/windef.h"
 
 #include <cstring>
+#include <type_traits>
 
 struct JavaParseValue {
+    // (No destructor: the parser's stacks rely on it being trivial.)
     static constexpr int kNameSize = 260;
 
     LPCTSTR Text = nullptr; // the symbol's first character in the source
@@ -77,3 +79,5 @@ struct JavaParseValue {
         Column = other.Column;
     }
 };
+
+static_assert(std::is_trivially_destructible_v<JavaParseValue>);
