@@ -5,6 +5,7 @@
 #include "languages/java/CManageZipCache.h"
 #include "languages/java/JavaParseForField.h"
 #include "languages/java/Zip.h"
+#include "app/shared/CodePages.h"
 #include "platform/base/path.h"
 #include "platform/base/utf.h"
 
@@ -139,7 +140,9 @@ bool ParseFileForField(const std::u16string& path, const JavaTypePaths& paths, c
     std::ifstream in(native, std::ios::binary);
     if (!in) return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    JavaParseForField finder(paths, vesk::Utf8ToUtf16(bytes), wanted, className, visited);
+    // Source files are read in the program's default code page.
+    const CString text = MultiByteToNewWide(bytes.data(), static_cast<int>(bytes.size()));
+    JavaParseForField finder(paths, std::u16string(text.View()), wanted, className, visited);
     ParseJavaSource(finder);
     int notFound = 1;
     type = finder.GetResolvedType(wantedIsType, notFound, isMethod);
