@@ -37,7 +37,10 @@ public:
     int AddLocalVariable(const JavaParseValue& declarator, const JavaParseValue& type, int flags) override;
     void OnMethodCall(const JavaParseValue& method, const JavaParseValue* firstArgument) override;
     int WantsReferences() override { return 1; }
-    void LeaveBlock() override { Scopes.pop_back(); }
+    void LeaveBlock() override
+    {
+        if (!Scopes.empty()) Scopes.pop_back();
+    }
     void EnterBlock() override { Scopes.emplace_back(); }
     void OnType(const JavaParseValue& type) override;
     void SetPackage(LPCTSTR name) override { Paths.SetPackage(name); }

@@ -242,3 +242,20 @@ TEST(JavaVariableErrorsTest, AnAbandonedParseBeforeTheTargetIsReportedOncePerLin
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JavaResolversTest, ASuperclassCompiledIntoAClassFolderIsReadAsAClassFile)
+{
+    if (!JavaFixtures::Compile(dir + "/src", dir + "/classes", "", "p/Base.java")) GTEST_SKIP() << "javac is not installed";
+    const std::string text = "package p;\nclass K extends Base {\n  void f() { long n = inherited(); /*HERE*/ }\n}\n";
+    JavaFixtures::Write(dir + "/only-k/p/K.java", text);
+    const int column = static_cast<int>(text.find("/*HERE*/") - text.find("  void f"));
+    JavaParseForVariable resolver(u"", u"inherited", 3, column, U(text), {U(dir + "/only-k")}, {U(dir + "/classes")});
+    ParseJavaSource(resolver);
+    int wantedIsType = 0, notFound = 0, isMethod = 0;
+    EXPECT_EQ(S(resolver.GetResolvedType(wantedIsType, notFound, isMethod)), "long");
+    EXPECT_EQ(isMethod, 1);
+}
+
+} // namespace
