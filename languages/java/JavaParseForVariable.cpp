@@ -66,6 +66,13 @@ std::u16string JavaParseForVariable::InheritedMember(const std::u16string& class
     return {};
 }
 
+bool JavaParseForVariable::ParseFileIfPresent(const std::u16string& className, const JavaVisitedClasses& visited, std::u16string& type, int& wantedIsType,
+                                              int& isMethod)
+{
+    const std::u16string path = Paths.FindTypeFile(className);
+    return !path.empty() && ParseFileForField(path, Paths, className, Wanted, visited, type, wantedIsType, isMethod);
+}
+
 int JavaParseForVariable::BeginClass(const JavaParseValue& name, const JavaParseValue* superclass, int, JavaValueList&, int, int)
 {
     const std::u16string full = FullName(NameOf(name));
@@ -88,11 +95,10 @@ int JavaParseForVariable::BeginClass(const JavaParseValue& name, const JavaParse
             // The superclass's file; the same text when there is none.
             auto visited = std::make_shared<std::set<std::u16string>>();
             visited->insert(full);
-            const std::u16string path = Paths.FindTypeFile(super);
             std::u16string type;
             int wantedIsType = 0, isMethod = 0;
-            if (!path.empty()) {
-                if (ParseFileForField(path, Paths, super, Wanted, visited, type, wantedIsType, isMethod)) entry = (isMethod ? kMethodPrefix : u"") + type;
+            if (!Paths.FindTypeFile(super).empty()) {
+                if (ParseFileIfPresent(super, visited, type, wantedIsType, isMethod)) entry = (isMethod ? kMethodPrefix : u"") + type;
             } else {
                 entry = InheritedMember(super, true);
             }
@@ -189,8 +195,7 @@ void JavaParseForVariable::OnMethodCall(const JavaParseValue& method, const Java
             auto visited = std::make_shared<std::set<std::u16string>>();
             std::u16string type;
             int wantedIsType = 0, isMethod = 0;
-            if (ParseFileForField(Paths.FindTypeFile(super), Paths, super, Wanted, visited, type, wantedIsType, isMethod))
-                entry = (isMethod ? kMethodPrefix : u"") + type;
+            if (ParseFileIfPresent(super, visited, type, wantedIsType, isMethod)) entry = (isMethod ? kMethodPrefix : u"") + type;
         }
     }
     Scopes.push_back(entry);

@@ -18,6 +18,8 @@ public:
 
     // The resolved type: "" when nothing was found.
     std::u16string GetResolvedType(int& wantedIsType, int& notFound, int& isMethod);
+    // The wanted member of className from the class's file, when one is found on the paths.
+    bool ParseFileIfPresent(const std::u16string& className, const JavaVisitedClasses& visited, std::u16string& type, int& wantedIsType, int& isMethod);
 
     void OnSyntaxError(JavaLexer& lexer, int final) override;
     bool ContinueScan(int line, int column) override;
