@@ -142,9 +142,14 @@ bool CClassFile::LoadFromFile(LPCTSTR path)
     Free();
     std::string native;
     if (!path || !vesk::ResolvePath(std::u16string(path), native)) return false;
-    std::ifstream in(native, std::ios::binary);
+    std::ifstream in(native, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Nothing with 16-bit counts comes near this size; a bigger file is no class.
+    const std::streamoff size = in.tellg();
+    if (size < 10 || size > (256 << 20)) return false;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return false;
     return LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 

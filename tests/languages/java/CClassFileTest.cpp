@@ -202,6 +202,20 @@ TEST_F(CClassFileTest, HandBuiltBytesAreReadExactly)
     }
 }
 
+TEST_F(CClassFileTest, PathsThatHoldNoClassStayNotLoaded)
+{
+    JavaFixtures::Write(dir + "/empty.class", "");
+    JavaFixtures::Write(dir + "/text.class", "class C {}\n");
+    fs::create_directories(dir + "/folder.class");
+    for (const std::string name : {"missing.class", "empty.class", "text.class", "folder.class"}) {
+        CClassFile c;
+        EXPECT_FALSE(c.LoadFromFile(U(dir + "/" + name).c_str())) << name;
+        EXPECT_FALSE(c.IsLoaded()) << name;
+    }
+    CClassFile none;
+    EXPECT_FALSE(none.LoadFromFile(nullptr));
+}
+
 TEST_F(CClassFileTest, DamagedFilesNeverLoadOrReadPastTheirBytes)
 {
     std::vector<std::vector<uint8_t>> samples = {HandBuilt()};
