@@ -98,7 +98,10 @@ int Identifier(JavaLexer& lx)
 {
     while (*lx.Current && IsIdentChar(*lx.Current)) ++lx.Current;
     const int length = static_cast<int>(lx.Current - lx.TokenStart);
-    if (length < 32 && lx.Keywords) {
+    // Every keyword is lower case and at most 12 characters long: other
+    // identifiers skip the lookup (and the string it builds).
+    const TCHAR first = *lx.TokenStart;
+    if (length <= 12 && first >= 'a' && first <= 'z' && lx.Keywords) {
         auto it = lx.Keywords->find(std::u16string(lx.TokenStart, lx.Current));
         if (it != lx.Keywords->end()) {
             if (it->second == T_ASSERT && lx.AfterDot) return T_IDENTIFIER;

@@ -26,7 +26,8 @@ std::unique_ptr<Zip> Zip::Open(const CString& path)
         unz64_file_pos position{};
         if (unzGetFilePos64(file, &position) != UNZ_OK) break;
         // The first of two entries of one name is the one a lookup finds.
-        zip->m_entries.emplace(name, Position{position.pos_in_zip_directory, position.num_of_file});
+        if (zip->m_entries.emplace(name, Position{position.pos_in_zip_directory, position.num_of_file}).second)
+            zip->m_tree.AddPath(vesk::Utf8ToUtf16(name));
     }
     return zip;
 }
@@ -43,4 +44,17 @@ std::unique_ptr<ZipEntryHandle> Zip::OpenEntry(LPCTSTR name)
     unz64_file_pos position{it->second.directoryOffset, it->second.entryNumber};
     if (unzGoToFilePos64(static_cast<unzFile>(m_file), &position) != UNZ_OK) return nullptr;
     return std::unique_ptr<ZipEntryHandle>(new ZipEntryHandle(std::move(lock), m_file));
+}
+
+bool Zip::ContainsEntry(LPCTSTR name) const
+{
+    return name && m_entries.count(vesk::Utf16ToUtf8(name)) > 0;
+}
+
+std::vector<std::string> Zip::EntriesBeginningWith(const std::string& prefix) const
+{
+    std::vector<std::string> names;
+    for (auto it = m_entries.lower_bound(prefix); it != m_entries.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        names.push_back(it->first);
+    return names;
 }

@@ -4,12 +4,14 @@
 // until the handle is closed, so threads that share a reader take turns.
 #pragma once
 
+#include "languages/java/CTreeElementsMapFile.h"
 #include "platform/base/CString.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class Zip;
 
@@ -43,6 +45,12 @@ public:
     // The entry of that name ('\' read as '/'), or null when the archive has none.
     std::unique_ptr<ZipEntryHandle> OpenEntry(LPCTSTR name);
     int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
+    // Whether an entry has exactly this name (no separator is turned).
+    bool ContainsEntry(LPCTSTR name) const;
+    // Entry names (UTF-8, as stored) that begin with the prefix.
+    std::vector<std::string> EntriesBeginningWith(const std::string& prefix) const;
+    // Every entry name split into its components.
+    const CTreeElementsMapFile& GetTree() const { return m_tree; }
     const CString& GetPath() const { return m_path; }
 
 private:
@@ -55,4 +63,5 @@ private:
     void* m_file = nullptr; // unzFile
     std::mutex m_lock;
     std::map<std::string, Position> m_entries; // by UTF-8 name
+    CTreeElementsMapFile m_tree;
 };
