@@ -80,11 +80,11 @@ public:
     IDispatch* This() const { return this_; }
 
     // Declared parameters, coerced; for a put the last one is the new value.
-    UINT ArgCount() const { return static_cast<UINT>(args_.size()); }
-    const VARIANT& Arg(UINT i) const { return args_.at(i); }
-    VARIANT& MutableArg(UINT i) { return args_.at(i); }
+    UINT ArgCount() const { return argCount_; }
+    const VARIANT& Arg(UINT i) const { return args_[CheckedIndex(i)]; }
+    VARIANT& MutableArg(UINT i) { return args_[CheckedIndex(i)]; }
     bool IsMissing(UINT i) const;
-    const VARIANT& Value() const { return args_.back(); }
+    const VARIANT& Value() const { return Arg(argCount_ - 1); }
 
     // Typed reads of coerced arguments; a missing one reads as the fallback.
     LONG ArgI4(UINT i, LONG fallback = 0) const;
@@ -110,6 +110,8 @@ private:
     ~DispCall();
     DispCall(const DispCall&) = delete;
     DispCall& operator=(const DispCall&) = delete;
+    UINT CheckedIndex(UINT i) const;
+    void SetArgCount(UINT count);  // each argument VT_EMPTY
 
     void* target_ = nullptr;
     DISPID id_ = 0;
@@ -117,7 +119,12 @@ private:
     LCID lcid_ = 0;
     IServiceProvider* caller_ = nullptr;
     IDispatch* this_ = nullptr;
-    std::vector<VARIANT> args_;
+    // Most members take a few arguments: those live here, not on the heap.
+    static constexpr UINT kInlineArgs = 6;
+    VARIANT inlineArgs_[kInlineArgs];
+    std::vector<VARIANT> moreArgs_;
+    VARIANT* args_ = inlineArgs_;
+    UINT argCount_ = 0;
     VARIANT result_{};
 };
 
