@@ -235,6 +235,8 @@ DISPID DispatchTable::AssignId(const std::u16string& name, DISPID id) const
 DispatchTable& DispatchTable::Add(DispMember member)
 {
     member.id = AssignId(member.name, member.id);
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(member.id)) << 16) | member.kind;
+    byIdAndKind_.emplace(key, static_cast<std::uint32_t>(members_.size()));
     members_.push_back(std::move(member));
     return *this;
 }
@@ -277,9 +279,9 @@ std::vector<DISPID> DispatchTable::Ids() const
 
 const DispMember* DispatchTable::Find(DISPID id, WORD kind) const
 {
-    for (const auto& m : members_)
-        if (m.id == id && m.kind == kind) return &m;
-    return nullptr;
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 16) | kind;
+    const auto it = byIdAndKind_.find(key);
+    return it == byIdAndKind_.end() ? nullptr : &members_[it->second];
 }
 
 const DispMember* DispatchTable::FirstWithId(DISPID id) const

@@ -19,9 +19,11 @@
 
 #include "platform/com/oaidl.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Thrown by a member to raise an automation exception. A program code (the
@@ -185,6 +187,9 @@ private:
     DISPID AssignId(const std::u16string& name, DISPID id) const;
 
     std::vector<DispMember> members_;
+    // (DISPID, kind) -> the first such member, so that a call into a table of
+    // hundreds of members finds its entry at once.
+    std::unordered_map<std::uint64_t, std::uint32_t> byIdAndKind_;
     bool caseSensitive_ = false;
     std::u16string source_;
 };
