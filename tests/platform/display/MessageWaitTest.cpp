@@ -13,6 +13,7 @@
 #include "platform/win/dialogs/dialogs.h"
 #include "platform/win/menus/menus.h"
 #include "platform/win/messages.h"
+#include "tests/platform/win/ThreadWatch.h"
 #include "tests/platform/win/WinTestSupport.h"
 
 #include <glib.h>
@@ -20,7 +21,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,14 +28,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 namespace {
 
+using namespace threadwatch;
 using Clock = std::chrono::steady_clock;
 
 constexpr UINT kDone = WM_APP + 41;     // ends a test's wait
@@ -44,40 +43,6 @@ constexpr UINT kOpenInner = WM_APP + 43;
 
 // The quiet spell the worker watches the sleeping thread for.
 constexpr DWORD kQuietMs = 150;
-
-pid_t KernelThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
-
-double ThreadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-std::string TaskFile(pid_t tid, const char* name)
-{
-    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The thread sleeps in the kernel (not running, not spinning).
-bool Sleeping(pid_t tid)
-{
-    const std::string stat = TaskFile(tid, "stat");
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
-}
-
-// How often the thread gave up the processor of its own accord so far.
-long VoluntarySwitches(pid_t tid)
-{
-    const std::string status = TaskFile(tid, "status");
-    const auto at = status.find("voluntary_ctxt_switches:");
-    if (at == std::string::npos || (at > 0 && status[at - 1] == '_')) return -1;
-    return std::stol(status.substr(at + 24));
-}
 
 // What the worker saw of the waiting thread before it delivered the arrival.
 struct Watched {
