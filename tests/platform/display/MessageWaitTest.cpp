@@ -269,6 +269,9 @@ TEST_P(MessageWaitTest, TheWaitSleepsUntilTheArrivalWakesIt)
 {
     const WaitCase& c = GetParam();
     WaitFixture f;
+    // The pointer stays away from the window, so that no earlier test's
+    // pointer position brings it mouse messages while it is watched.
+    SetCursorPos(1200, 1000);
     f.top = f.Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{60, 60, 360, 260});
     ASSERT_NE(f.top, nullptr);
     UpdateWindow(f.top);
