@@ -61,7 +61,7 @@ TEST_F(IdleTest, AnOpenDocumentAndNoInputCostAlmostNoProcessorTime)
     // sleep would burn a whole processor).
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Quiet.java") != std::string::npos; }))
         << WindowTitle(main);
-    ASSERT_TRUE(Program().SettledShot(main, "shown"));
+    ASSERT_TRUE(Program().SettledShot(main, "shown", Ms(1200)));  // the caret blinks: not longer
     ASSERT_TRUE(ShowsSplash(*Program().Shot(main, "splash"))) << "the splash went before the quiet time began";
 
     // Five seconds without input, read every half second: the span measured,
