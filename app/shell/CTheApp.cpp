@@ -663,7 +663,10 @@ BOOL CTheApp::OnIdle(LONG lCount)
         }
         return result;
     }
-    if (::GetTickCount() - m_dwSplashShown < kSplashMilliseconds) return TRUE;
+    // The splash's own timer retires it when its time is up (PreTranslateMessage):
+    // idle processing does not keep asking for more while it shows, so the
+    // thread sleeps until a message comes.
+    if (::GetTickCount() - m_dwSplashShown < kSplashMilliseconds) return result;
     DestroySplash();
     if (m_bTipPending) {
         m_bTipPending = 0;
@@ -695,6 +698,20 @@ BOOL CTheApp::PreTranslateMessage(MSG* pMsg)
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: DestroySplash(); break;
+        case WM_TIMER:
+            if (pMsg->hwnd == m_pSplashWnd->m_hWnd) {
+                const DWORD elapsed = ::GetTickCount() - m_dwSplashShown;
+                if (elapsed >= kSplashMilliseconds) {
+                    DestroySplash();
+                    // A timer tick starts no idle pass: the kick makes the next
+                    // one offer the tip and finish the start-up tail.
+                    ::PostThreadMessage(::GetCurrentThreadId(), WM_KICKIDLE, 0, 0);
+                } else if (kSplashMilliseconds - elapsed < 300) {
+                    // The last tick comes when the time is up, not up to a period later.
+                    ::SetTimer(pMsg->hwnd, 1, kSplashMilliseconds - elapsed, nullptr);
+                }
+            }
+            break;
         default: break;
         }
     }

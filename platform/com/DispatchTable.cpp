@@ -1,6 +1,7 @@
 #include "platform/com/DispatchTable.h"
 
 #include "platform/com/comutil.h"
+#include "platform/com/variant_internal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,15 +53,57 @@ void FillExcepInfo(EXCEPINFO* info, const DispatchException& e, std::u16string_v
 
 // ---------------------------------------------------------------------------
 // DispCall
+namespace {
+
+// A value held in the VARIANT itself: valid, copied bit for bit, dropped
+// without a clear.
+bool IsPlainScalar(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
+    case VT_ERROR: case VT_BOOL: case VT_DECIMAL: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8:
+    case VT_UI8: case VT_INT: case VT_UINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// References point at the caller's storage and own nothing either.
+bool OwnsNothing(VARTYPE vt) { return IsPlainScalar(vt) || (vt & VT_BYREF) != 0; }
+
+void Drop(VARIANT& v)
+{
+    if (!OwnsNothing(v.vt)) VariantClear(&v);
+}
+
+}  // namespace
+
 DispCall::~DispCall()
 {
-    for (auto& v : args_) VariantClear(&v);
-    VariantClear(&result_);
+    for (UINT i = 0; i < argCount_; ++i) Drop(args_[i]);
+    Drop(result_);
+}
+
+UINT DispCall::CheckedIndex(UINT i) const
+{
+    if (i >= argCount_) throw std::out_of_range("no such argument");
+    return i;
+}
+
+void DispCall::SetArgCount(UINT count)
+{
+    if (count > kInlineArgs) {
+        moreArgs_.resize(count);
+        args_ = moreArgs_.data();
+    }
+    argCount_ = count;
+    for (UINT i = 0; i < count; ++i) VariantInit(&args_[i]);
 }
 
 bool DispCall::IsMissing(UINT i) const
 {
-    const VARIANT& v = args_.at(i);
+    const VARIANT& v = Arg(i);
     return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND;
 }
 
@@ -79,28 +122,37 @@ VARIANT Coerced(const VARIANT& v, VARTYPE vt, LCID lcid, UINT index)
 
 }  // namespace
 
+// An argument that already has the wanted type is read as it stands.
 LONG DispCall::ArgI4(UINT i, LONG fallback) const
 {
+    const VARIANT& v = Arg(i);
+    if (v.vt == VT_I4) return v.lVal;
     if (IsMissing(i)) return fallback;
-    return Coerced(Arg(i), VT_I4, lcid_, i).lVal;
+    return Coerced(v, VT_I4, lcid_, i).lVal;
 }
 
 double DispCall::ArgR8(UINT i, double fallback) const
 {
+    const VARIANT& v = Arg(i);
+    if (v.vt == VT_R8) return v.dblVal;
     if (IsMissing(i)) return fallback;
-    return Coerced(Arg(i), VT_R8, lcid_, i).dblVal;
+    return Coerced(v, VT_R8, lcid_, i).dblVal;
 }
 
 bool DispCall::ArgBool(UINT i, bool fallback) const
 {
+    const VARIANT& v = Arg(i);
+    if (v.vt == VT_BOOL) return v.boolVal != VARIANT_FALSE;
     if (IsMissing(i)) return fallback;
-    return Coerced(Arg(i), VT_BOOL, lcid_, i).boolVal != VARIANT_FALSE;
+    return Coerced(v, VT_BOOL, lcid_, i).boolVal != VARIANT_FALSE;
 }
 
 std::u16string DispCall::ArgStr(UINT i, std::u16string_view fallback) const
 {
+    const VARIANT& arg = Arg(i);
+    if (arg.vt == VT_BSTR) return std::u16string(BstrView(arg.bstrVal));
     if (IsMissing(i)) return std::u16string(fallback);
-    VARIANT v = Coerced(Arg(i), VT_BSTR, lcid_, i);
+    VARIANT v = Coerced(arg, VT_BSTR, lcid_, i);
     std::u16string s(BstrView(v.bstrVal));
     VariantClear(&v);
     return s;
@@ -183,6 +235,8 @@ DISPID DispatchTable::AssignId(const std::u16string& name, DISPID id) const
 DispatchTable& DispatchTable::Add(DispMember member)
 {
     member.id = AssignId(member.name, member.id);
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(member.id)) << 16) | member.kind;
+    byIdAndKind_.emplace(key, static_cast<std::uint32_t>(members_.size()));
     members_.push_back(std::move(member));
     return *this;
 }
@@ -225,9 +279,9 @@ std::vector<DISPID> DispatchTable::Ids() const
 
 const DispMember* DispatchTable::Find(DISPID id, WORD kind) const
 {
-    for (const auto& m : members_)
-        if (m.id == id && m.kind == kind) return &m;
-    return nullptr;
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 16) | kind;
+    const auto it = byIdAndKind_.find(key);
+    return it == byIdAndKind_.end() ? nullptr : &members_[it->second];
 }
 
 const DispMember* DispatchTable::FirstWithId(DISPID id) const
@@ -271,9 +325,15 @@ namespace {
 
 bool IsMissingArg(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
-// The argument as the parameter declares it.
+// The argument as the parameter declares it. Its type was checked once when
+// the call came in; one that is already what the parameter wants and owns
+// nothing is taken as it is.
 HRESULT CoerceArg(const VARIANT& arg, VARTYPE vt, LCID lcid, VARIANT& out)
 {
+    if ((arg.vt == vt || vt == VT_VARIANT || vt == (VT_VARIANT | VT_BYREF)) && OwnsNothing(arg.vt)) {
+        std::memcpy(static_cast<void*>(&out), &arg, sizeof out);
+        return S_OK;
+    }
     if (vt == VT_VARIANT || vt == (VT_VARIANT | VT_BYREF)) return VariantCopy(&out, &arg);
     if (vt & VT_BYREF) {
         if (arg.vt != vt) return DISP_E_TYPEMISMATCH;
@@ -339,7 +399,15 @@ HRESULT DispatchTable::Invoke(void* target, DISPID id, LCID lcid, WORD flags, DI
     if (put && valueIndex < 0) return DISP_E_PARAMNOTOPTIONAL;
     if (!put && valueIndex >= 0) return DISP_E_PARAMNOTFOUND;
 
-    std::vector<int> slots(declared, -1);  // rgvarg index per parameter
+    // rgvarg index per parameter; the few a member usually has need no heap.
+    int fewSlots[DispCall::kInlineArgs];
+    std::vector<int> manySlots;
+    int* slots = fewSlots;
+    if (declared > DispCall::kInlineArgs) {
+        manySlots.resize(declared);
+        slots = manySlots.data();
+    }
+    std::fill(slots, slots + declared, -1);
     const UINT positional = total - named;
     if (positional > indexParams) {
         // coll.Items(1) on a property without parameters: the arguments go
@@ -361,8 +429,15 @@ HRESULT DispatchTable::Invoke(void* target, DISPID id, LCID lcid, WORD flags, DI
     }
     if (put && declared) slots[declared - 1] = valueIndex;
 
-    call.args_.resize(declared);
-    for (auto& v : call.args_) VariantInit(&v);
+    // Every argument's type is checked here, once for the call.
+    for (UINT a = 0; a < total; ++a) {
+        const VARIANT& v = params->rgvarg[a];
+        if (!IsPlainScalar(v.vt) && !vesk::com::IsValidVariantType(v.vt)) {
+            if (argErr) *argErr = a;
+            return DISP_E_BADVARTYPE;
+        }
+    }
+    call.SetArgCount(static_cast<UINT>(declared));
     for (std::size_t p = 0; p < declared; ++p) {
         const DispParam& param = member->params[p];
         VARIANT& slot = call.args_[p];

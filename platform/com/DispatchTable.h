@@ -19,9 +19,11 @@
 
 #include "platform/com/oaidl.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Thrown by a member to raise an automation exception. A program code (the
@@ -80,11 +82,11 @@ public:
     IDispatch* This() const { return this_; }
 
     // Declared parameters, coerced; for a put the last one is the new value.
-    UINT ArgCount() const { return static_cast<UINT>(args_.size()); }
-    const VARIANT& Arg(UINT i) const { return args_.at(i); }
-    VARIANT& MutableArg(UINT i) { return args_.at(i); }
+    UINT ArgCount() const { return argCount_; }
+    const VARIANT& Arg(UINT i) const { return args_[CheckedIndex(i)]; }
+    VARIANT& MutableArg(UINT i) { return args_[CheckedIndex(i)]; }
     bool IsMissing(UINT i) const;
-    const VARIANT& Value() const { return args_.back(); }
+    const VARIANT& Value() const { return Arg(argCount_ - 1); }
 
     // Typed reads of coerced arguments; a missing one reads as the fallback.
     LONG ArgI4(UINT i, LONG fallback = 0) const;
@@ -110,6 +112,8 @@ private:
     ~DispCall();
     DispCall(const DispCall&) = delete;
     DispCall& operator=(const DispCall&) = delete;
+    UINT CheckedIndex(UINT i) const;
+    void SetArgCount(UINT count);  // each argument VT_EMPTY
 
     void* target_ = nullptr;
     DISPID id_ = 0;
@@ -117,7 +121,12 @@ private:
     LCID lcid_ = 0;
     IServiceProvider* caller_ = nullptr;
     IDispatch* this_ = nullptr;
-    std::vector<VARIANT> args_;
+    // Most members take a few arguments: those live here, not on the heap.
+    static constexpr UINT kInlineArgs = 6;
+    VARIANT inlineArgs_[kInlineArgs];
+    std::vector<VARIANT> moreArgs_;
+    VARIANT* args_ = inlineArgs_;
+    UINT argCount_ = 0;
     VARIANT result_{};
 };
 
@@ -178,6 +187,9 @@ private:
     DISPID AssignId(const std::u16string& name, DISPID id) const;
 
     std::vector<DispMember> members_;
+    // (DISPID, kind) -> the first such member, so that a call into a table of
+    // hundreds of members finds its entry at once.
+    std::unordered_map<std::uint64_t, std::uint32_t> byIdAndKind_;
     bool caseSensitive_ = false;
     std::u16string source_;
 };

@@ -40,10 +40,38 @@ void VariantInit(VARIANTARG* v)
     v->wReserved1 = v->wReserved2 = v->wReserved3 = 0;
 }
 
+namespace {
+
+// The common types, known valid at a glance: a value held in the VARIANT
+// itself, a string or an object. Copies and clears of them, made many times
+// per script call, skip the general check.
+enum class Common { No, Plain, Owned };
+
+inline Common CommonType(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
+    case VT_ERROR: case VT_BOOL: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8:
+    case VT_INT: case VT_UINT:
+        return Common::Plain;
+    case VT_BSTR: case VT_DISPATCH: case VT_UNKNOWN:
+        return Common::Owned;
+    default:
+        return Common::No;
+    }
+}
+
+}  // namespace
+
 HRESULT VariantClear(VARIANTARG* v)
 {
     if (!v) return E_INVALIDARG;
-    if (!IsValidVariantType(v->vt)) return DISP_E_BADVARTYPE;
+    const Common common = CommonType(v->vt);
+    if (common == Common::Plain) {
+        v->vt = VT_EMPTY;
+        return S_OK;
+    }
+    if (common == Common::No && !IsValidVariantType(v->vt)) return DISP_E_BADVARTYPE;
     if (!(v->vt & VT_BYREF)) {
         if (v->vt & VT_ARRAY) {
             if (v->parray) {
@@ -68,7 +96,12 @@ HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src)
 {
     if (!dest || !src) return E_INVALIDARG;
     if (dest == src) return S_OK;
-    if (!IsValidVariantType(src->vt)) return DISP_E_BADVARTYPE;
+    const Common common = CommonType(src->vt);
+    if (common == Common::Plain && CommonType(dest->vt) == Common::Plain) {
+        std::memcpy(static_cast<void*>(dest), src, sizeof(VARIANT));
+        return S_OK;
+    }
+    if (common == Common::No && !IsValidVariantType(src->vt)) return DISP_E_BADVARTYPE;
     VARIANT copy;
     std::memcpy(static_cast<void*>(&copy), src, sizeof copy);
     if (!(src->vt & VT_BYREF)) {

@@ -503,7 +503,9 @@ void GtkDisplay::EndNestedWait()
     g_idle_add(
         +[](gpointer self) -> gboolean {
             auto* d = static_cast<GtkDisplay*>(self);
-            if (d->nestedWait_ > 0) return G_SOURCE_CONTINUE;
+            // Still nested (another read began): an idle source that stayed
+            // would make that wait spin. The wait's own end schedules the work.
+            if (d->nestedWait_ > 0) return G_SOURCE_REMOVE;
             std::vector<std::function<void()>> work;
             work.swap(d->deferred_);
             for (auto& fn : work) fn();

@@ -62,13 +62,18 @@ class ArgList {
 public:
     ~ArgList()
     {
-        for (VARIANT& v : items_) VariantClear(&v);
+        for (unsigned i = 0; i < count_; ++i) VariantClear(&items_[i]);
     }
     bool Fill(JSContext* cx, IDispatch* disp, DISPID id, const JS::CallArgs& args)
     {
         const unsigned n = args.length();
-        items_.resize(n);
-        for (VARIANT& v : items_) VariantInit(&v);
+        // The few arguments of a usual call need no heap.
+        if (n > kInline) {
+            more_.resize(n);
+            items_ = more_.data();
+        }
+        for (unsigned i = 0; i < n; ++i) VariantInit(&items_[i]);
+        count_ = n;
         for (unsigned i = 0; i < n; ++i) {
             VARIANT& slot = items_[n - 1 - i];
             bool ok;
@@ -85,11 +90,15 @@ public:
         }
         return true;
     }
-    VARIANT* Data() { return items_.empty() ? nullptr : items_.data(); }
-    UINT Count() const { return static_cast<UINT>(items_.size()); }
+    VARIANT* Data() { return count_ ? items_ : nullptr; }
+    UINT Count() const { return count_; }
 
 private:
-    std::vector<VARIANT> items_;
+    static constexpr unsigned kInline = 6;
+    VARIANT few_[kInline];
+    std::vector<VARIANT> more_;
+    VARIANT* items_ = few_;
+    unsigned count_ = 0;
 };
 
 class DispatchProxyHandler final : public js::BaseProxyHandler {
@@ -391,9 +400,19 @@ bool MethodCall(JSContext* cx, unsigned argc, JS::Value* vp)
     JSObject* callee = &args.callee();
     JSObject* target = &js::GetFunctionNativeReserved(callee, kFnTarget).toObject();
     const DISPID dispid = js::GetFunctionNativeReserved(callee, kFnDispid).toInt32();
-    JSString* fname = JS_GetFunctionId(JS_GetObjectFunction(callee));
-    return InvokeDispatch(cx, DispatchOfProxy(target), dispid, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args,
-                          args.rval(), JsToText(cx, fname));
+    IDispatch* disp = DispatchOfProxy(target);
+    if (!disp) return ThrowScriptError(cx, JSERR_OBJECT_EXPECTED, u"Object expected");
+    ArgList list;
+    if (!list.Fill(cx, disp, dispid, args)) return false;
+    DISPPARAMS params{list.Data(), nullptr, list.Count(), 0};
+    CComVariant result;
+    EXCEPINFO excep{};
+    const HRESULT hr = disp->Invoke(dispid, IID_NULL, kLcid, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result,
+                                    &excep, nullptr);
+    // The member's name is only wanted for an error's text.
+    if (FAILED(hr))
+        return ThrowDispatchError(cx, hr, &excep, JsToText(cx, JS_GetFunctionId(JS_GetObjectFunction(callee))));
+    return VariantToJs(cx, result, args.rval());
 }
 
 // toString / valueOf of an object without such members: its default value.

@@ -350,7 +350,7 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
 {
     switch (s.kind) {
     case StmtKind::Assign:
-        if (AppendInPlace(s)) return Flow::Normal;
+        if (AddInPlace(s) || AppendInPlace(s)) return Flow::Normal;
         Assign(*s.target, Eval(*s.value), false);
         return Flow::Normal;
     case StmtKind::Set: {
@@ -470,6 +470,61 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
 
 // "s = s & a & b" with plain operands appends to s where it lies instead of
 // copying the whole text each time.
+// The variable a plain name stands for in this frame, when a run of the
+// statement found it before (a non-constant, non-array variable).
+Value* Interpreter::CachedSlot(const Expr& target) const
+{
+    if (target.kind != ExprKind::Ident || target.cacheFrame != frame_->id || !target.cacheSlot) return nullptr;
+    return IsPlain(target.cacheSlot->vt) ? target.cacheSlot : nullptr;
+}
+
+// An Integer, Long or Double that a literal or a variable holds, read where it is.
+const VARIANT* Interpreter::PeekNumber(const Expr& e)
+{
+    const VARIANT* v = nullptr;
+    if (e.kind == ExprKind::Literal) v = &e.value;
+    else if (e.kind == ExprKind::Ident) v = CachedVariable(e);
+    return v && (v->vt == VT_I2 || v->vt == VT_I4 || v->vt == VT_R8) ? v : nullptr;
+}
+
+// n = a + b and n = a - b on Integer, Long and Double values of variables and
+// literals, the arithmetic of counting loops: the operands are read and the
+// result is written in place, with the types and overflow of the general
+// path (Integer while both are Integer and it fits, else Long, else Double).
+bool Interpreter::AddInPlace(const Stmt& s)
+{
+    const Expr& v = *s.value;
+    if (v.kind != ExprKind::Binary || (v.op != Op::Add && v.op != Op::Sub)) return false;
+    Value* slot = CachedSlot(*s.target);
+    if (!slot) return false;
+    const VARIANT* a = PeekNumber(*v.a);
+    if (!a) return false;
+    const VARIANT* b = PeekNumber(*v.b);
+    if (!b) return false;
+    if (a->vt == VT_R8 || b->vt == VT_R8) {
+        const double x = a->vt == VT_R8 ? a->dblVal : a->vt == VT_I2 ? a->iVal : a->lVal;
+        const double y = b->vt == VT_R8 ? b->dblVal : b->vt == VT_I2 ? b->iVal : b->lVal;
+        const double r = v.op == Op::Add ? x + y : x - y;
+        if (!std::isfinite(r)) return false;  // the general path reports the overflow
+        slot->vt = VT_R8;
+        slot->dblVal = r;
+        return true;
+    }
+    const long long x = a->vt == VT_I2 ? a->iVal : a->lVal, y = b->vt == VT_I2 ? b->iVal : b->lVal;
+    const long long r = v.op == Op::Add ? x + y : x - y;
+    if (a->vt == VT_I2 && b->vt == VT_I2 && r >= -32768 && r <= 32767) {
+        slot->vt = VT_I2;
+        slot->iVal = static_cast<SHORT>(r);
+    } else if (r >= INT32_MIN && r <= INT32_MAX) {
+        slot->vt = VT_I4;
+        slot->lVal = static_cast<LONG>(r);
+    } else {
+        slot->vt = VT_R8;
+        slot->dblVal = static_cast<double>(r);
+    }
+    return true;
+}
+
 bool Interpreter::AppendInPlace(const Stmt& s)
 {
     const Expr& t = *s.target;
@@ -639,18 +694,38 @@ Interpreter::Flow Interpreter::ExecFor(const Stmt& s)
     auto small = [](const Value& v) { return v.vt == VT_I2 || v.vt == VT_I4; };
     auto num = [](const Value& v) -> long long { return v.vt == VT_I2 ? v.iVal : v.lVal; };
     for (;;) {
+        // The variable takes each value before the test, so a loop that ends
+        // leaves it one step past the end (or at the start when no pass ran).
+        // A counter in a variable found before is stored and read in place.
+        if (Value* slot = small(counter) ? CachedSlot(*s.target) : nullptr) {
+            slot->vt = counter.vt;
+            if (counter.vt == VT_I2) slot->iVal = counter.iVal;
+            else slot->lVal = counter.lVal;
+        } else {
+            Assign(*s.target, counter, false);
+        }
         if (small(counter) && small(end)) {
             if (down ? num(counter) < num(end) : num(counter) > num(end)) break;
         } else {
             const HRESULT cmp = VarCmp(&counter, &end, LOCALE_USER_DEFAULT, 0);
             if (down ? cmp == VARCMP_LT : cmp == VARCMP_GT) break;
         }
-        Assign(*s.target, counter, false);
         const Flow f = ExecBlock(s.body);
         if (f == Flow::ExitFor) break;
         if (f == Flow::ExitProc || f == Flow::ExitDo) return f;
         CheckInterrupt();
         // The loop continues from the variable's current value.
+        if (const Value* slot = CachedSlot(*s.target); slot && slot->vt == counter.vt && small(step)) {
+            const long long n = num(*slot) + num(step);
+            if (counter.vt == VT_I2 && n >= -32768 && n <= 32767 && step.vt == VT_I2) {
+                counter.iVal = static_cast<SHORT>(n);
+                continue;
+            }
+            if (n >= INT32_MIN && n <= INT32_MAX && counter.vt == VT_I4) {
+                counter.lVal = static_cast<LONG>(n);
+                continue;
+            }
+        }
         Value current = Eval(*s.target);
         if (small(current) && small(step) && current.vt == counter.vt) {
             const long long n = num(current) + num(step);

@@ -144,6 +144,9 @@ private:
     Flow ExecBlock(const Block& block);
     Flow Exec(const Stmt& s);
     bool AppendInPlace(const Stmt& s);
+    bool AddInPlace(const Stmt& s);
+    const VARIANT* PeekNumber(const Expr& e);
+    Value* CachedSlot(const Expr& target) const;
     Flow ExecFor(const Stmt& s);
     Flow ExecForEach(const Stmt& s);
     Flow ExecDo(const Stmt& s);

@@ -13,7 +13,11 @@ namespace vbs {
 inline bool IsPlain(VARTYPE vt) { return vt <= VT_DATE || vt == VT_BOOL || vt == VT_ERROR || vt == VT_UI1; }
 
 struct Value : VARIANT {
-    Value() { VariantInit(this); }
+    Value()
+    {
+        vt = VT_EMPTY;
+        wReserved1 = wReserved2 = wReserved3 = 0;
+    }
     Value(const Value& o)
     {
         if (IsPlain(o.vt)) {

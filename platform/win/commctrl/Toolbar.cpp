@@ -95,7 +95,10 @@ bool HasArrow(ToolbarState* s, const Button& b)
 
 SIZE TextSize(HWND hwnd, ToolbarState* s, const std::u16string& text)
 {
-    HDC dc = GetDC(hwnd);
+    (void)hwnd;
+    // Measuring needs only the font: a memory DC spares working out the
+    // window's visible region once per button in every layout.
+    HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, ctl::PaintFont(s->font));
     SIZE sz{};
     GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &sz);
@@ -103,7 +106,7 @@ SIZE TextSize(HWND hwnd, ToolbarState* s, const std::u16string& text)
     GetTextMetrics(dc, &tm);
     sz.cy = tm.tmHeight;
     SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    DeleteDC(dc);
     return sz;
 }
 

@@ -2,6 +2,8 @@
 // the owner what happens (WM_INITMENU... WM_EXITMENULOOP) and reports the choice.
 #include "platform/win/menus/MenuLoop.h"
 
+#include "platform/base/handle.h"
+#include "platform/base/synch.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/menus/Menu.h"
@@ -79,7 +81,11 @@ public:
         prev_ = t_tracker;
         t_tracker = this;
     }
-    ~Tracker() { t_tracker = prev_; }
+    ~Tracker()
+    {
+        t_tracker = prev_;
+        if (ended_) CloseHandle(ended_);
+    }
 
     HWND owner_;
     UINT flags_;
@@ -90,6 +96,9 @@ public:
     int barSel_ = -1;
     std::vector<Level> levels_;
     bool done_ = false;
+    // Set when the menu ends from inside a message the loop's wait served
+    // (EndMenu in a sent message), so that the wait returns and sees it.
+    HANDLE ended_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     UINT cmd_ = 0;
     bool cmdSystem_ = false;
     bool idleSent_ = false;
@@ -256,10 +265,15 @@ public:
         // Another window's system menu shown in this bar (a maximised MDI
         // child's) sends its choice as a command, for the frame to pass on.
         cmdSystem_ = IsSystem(menu) && SystemMenuOwner(menu) == owner_;
-        done_ = true;
+        End();
     }
 
-    void Cancel() { done_ = true; }
+    void Cancel() { End(); }
+    void End()
+    {
+        done_ = true;
+        if (ended_) SetEvent(ended_);
+    }
 
     // --- Keyboard
     void Key(UINT vk)
@@ -545,7 +559,8 @@ public:
                     Notify(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(top));
                     continue;
                 }
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+                // Asleep until input or the menu's end: an open menu costs nothing.
+                MsgWaitForMultipleObjects(ended_ ? 1 : 0, &ended_, FALSE, ended_ ? INFINITE : 50, QS_ALLINPUT);
                 continue;
             }
             idleSent_ = false;

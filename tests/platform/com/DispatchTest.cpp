@@ -5,6 +5,7 @@
 #include "platform/com/EnumVariant.h"
 #include "platform/com/TableTypeInfo.h"
 
+#include <cstring>
 #include <vector>
 
 using namespace comtest;
@@ -209,6 +210,58 @@ TEST_F(DispatchTest, BadArgumentsAreReportedWithTheirPosition)
     EXPECT_EQ(call.Run(disp_, kCount, DISPATCH_METHOD), DISP_E_MEMBERNOTFOUND) << "a property is not a method";
     EXPECT_EQ(disp_->Invoke(kCount, IID_IDispatch, 0, DISPATCH_PROPERTYGET, nullptr, nullptr, nullptr, nullptr),
               DISP_E_UNKNOWNINTERFACE);
+}
+
+// Arguments that already have the declared type reach the member as given,
+// bit for bit; a VT_VARIANT parameter takes any type as it is; more
+// parameters than most members have work the same; a type no VARIANT can
+// have is refused with its position, before the member runs.
+TEST_F(DispatchTest, ArgumentsOfTheDeclaredTypeArriveAsGiven)
+{
+    struct Row {
+        VARTYPE declared;
+        CComVariant given;
+    };
+    DECIMAL dec{};
+    dec.scale = 2;
+    dec.Lo64 = 12345;
+    CComVariant decimal;
+    decimal.decVal = dec;
+    decimal.vt = VT_DECIMAL;
+    const std::vector<Row> rows = {
+        {VT_I2, I2(-7)},          {VT_I4, I4(123456)},         {VT_R8, R8(2.5)},        {VT_BOOL, Bool(true)},
+        {VT_CY, Cy(987654321)},   {VT_DATE, Date(45000.25)},   {VT_BSTR, Str(u"text")}, {VT_VARIANT, decimal},
+        {VT_VARIANT, UI8(1ull << 40)},
+    };
+    std::vector<DispParam> params;
+    for (const auto& r : rows) params.push_back(DispParam{r.declared});
+    std::vector<CComVariant> seen;
+    int calls = 0;
+    DispatchTable table;
+    table.Method(u"Many", 1, VT_EMPTY, params, [&](DispCall& c) {
+        ++calls;
+        for (UINT i = 0; i < c.ArgCount(); ++i) seen.emplace_back(c.Arg(i));
+    });
+    std::vector<VARIANT> rg;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) rg.push_back(it->given);
+    DISPPARAMS dp{rg.data(), nullptr, static_cast<UINT>(rg.size()), 0};
+    UINT argErr = 0xFFFF;
+    ASSERT_EQ(table.Invoke(nullptr, 1, 0, DISPATCH_METHOD, &dp, nullptr, nullptr, &argErr, nullptr), S_OK);
+    ASSERT_EQ(seen.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].vt, rows[i].given.vt);
+        if (rows[i].given.vt == VT_BSTR) EXPECT_EQ(Text(seen[i].bstrVal), Text(rows[i].given.bstrVal));
+        else EXPECT_EQ(std::memcmp(&seen[i], &rows[i].given, sizeof(VARIANT)), 0) << "changed on the way";
+    }
+
+    VARIANT bad = rg[1];
+    rg[1].vt = 0x7F;  // no such type
+    EXPECT_EQ(table.Invoke(nullptr, 1, 0, DISPATCH_METHOD, &dp, nullptr, nullptr, &argErr, nullptr),
+              DISP_E_BADVARTYPE);
+    EXPECT_EQ(argErr, 1u);
+    EXPECT_EQ(calls, 1) << "the member ran with a bad argument";
+    rg[1] = bad;
 }
 
 TEST_F(DispatchTest, PropertiesTakeTheirValueFromThePutArgument)

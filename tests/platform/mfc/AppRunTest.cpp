@@ -3,6 +3,15 @@
 #include "tests/platform/mfc/FrameworkTestSupport.h"
 
 #include "platform/mfc/CCtrlView.h"
+#include "platform/base/handle.h"
+#include "platform/base/synch.h"
+#include "tests/platform/win/ThreadWatch.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 using namespace fwtest;
 
@@ -104,4 +113,74 @@ TEST(AppRunTest, ACtrlViewIsAWindowOfTheControlsClass)
     EXPECT_EQ(std::u16string(cls), u"VeskFwCtrlClass");
     EXPECT_TRUE(view->GetStyle() & WS_HSCROLL);
     parent.DestroyWindow();
+}
+
+namespace {
+
+// A user-interface thread without windows whose idle handler wants three
+// passes (counts 0, 1 and 2) per idle period.
+class CIdleCountThread : public CWinThread {
+public:
+    std::atomic<pid_t> tid{0};
+    std::mutex mu;
+    std::vector<LONG> counts;
+    BOOL InitInstance() override
+    {
+        tid = threadwatch::KernelThreadId();
+        return TRUE;
+    }
+    BOOL OnIdle(LONG lCount) override
+    {
+        std::lock_guard g(mu);
+        counts.push_back(lCount);
+        return lCount < 2;
+    }
+    std::vector<LONG> Counts()
+    {
+        std::lock_guard g(mu);
+        return counts;
+    }
+};
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    HANDLE never = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) ::WaitForSingleObject(never, 1);
+    ::CloseHandle(never);
+    return done();
+}
+
+} // namespace
+
+// The loop runs the idle handler until it answers FALSE, once per idle
+// period, and then sleeps in its message wait: no pass and no wake-up while
+// nothing comes. A posted message starts the next period from count 0.
+TEST(AppRunTest, IdleRunsOncePerIdlePeriodAndTheLoopSleepsBetween)
+{
+    auto* thread = new CIdleCountThread;
+    thread->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(thread->CreateThread());
+    const std::vector<LONG> period{0, 1, 2};
+    ASSERT_TRUE(WaitFor([&] { return thread->Counts().size() >= 3 && thread->tid.load() != 0; }));
+    const pid_t tid = thread->tid.load();
+    ASSERT_TRUE(WaitFor([&] { return threadwatch::Sleeping(tid); })) << "the loop never went to sleep";
+
+    // A quiet spell: no idle pass, (almost) no wake-up.
+    const long before = threadwatch::VoluntarySwitches(tid);
+    HANDLE never = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ::WaitForSingleObject(never, 150);
+    const long woke = threadwatch::VoluntarySwitches(tid) - before;
+    EXPECT_EQ(thread->Counts(), period);
+    EXPECT_LE(woke, 2) << "the idle loop woke " << woke << " times with nothing to do";
+
+    ::PostThreadMessage(thread->m_nThreadID, WM_NULL, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return thread->Counts().size() >= 6 && threadwatch::Sleeping(tid); }));
+    ::WaitForSingleObject(never, 50);
+    EXPECT_EQ(thread->Counts(), (std::vector<LONG>{0, 1, 2, 0, 1, 2}));
+
+    ::PostThreadMessage(thread->m_nThreadID, WM_QUIT, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(thread->m_hThread, 5000), WAIT_OBJECT_0);
+    ::CloseHandle(never);
+    delete thread;
 }

@@ -59,6 +59,36 @@ TEST(VBScriptLanguage, CoercionRulesThatSurprise)
     RunTable(cases, std::size(cases));
 }
 
+// Counting and summing statements run through a short road for numbers in
+// variables; what they give must be what the general arithmetic gives.
+TEST(VBScriptLanguage, LoopArithmeticKeepsTheTypesAndOverflowOfTheLanguage)
+{
+    const Case cases[] = {
+        {"Integer plus Integer stays Integer", u"Dim a, b: a = 2: b = 3\na = a + b\nHost.Echo TypeName(a), a", "Integer 5"},
+        {"Integer overflow grows to Long", u"Dim a: a = 32767\na = a + 1\nHost.Echo TypeName(a), a", "Long 32768"},
+        {"Integer underflow grows to Long", u"Dim a: a = -32768\na = a - 1\nHost.Echo TypeName(a), a", "Long -32769"},
+        {"Long overflow grows to Double", u"Dim a: a = 2147483647\na = a + 1\nHost.Echo TypeName(a), a",
+         "Double 2147483648"},
+        {"a sum past Long goes on as Double",
+         u"Dim i, t: t = 0\nFor i = 1 To 70000: t = t + i: Next\nHost.Echo TypeName(t), t", "Double 2450035000"},
+        {"Double minus a literal", u"Dim d: d = 1.5\nd = d - 2\nHost.Echo TypeName(d), d", "Double -0.5"},
+        {"text in the variable takes the general road", u"Dim a: a = \"4\"\na = a + 1\nHost.Echo TypeName(a), a",
+         "Double 5"},
+        {"an empty variable counts as zero", u"Dim a, b: b = 2\na = a + b\nHost.Echo TypeName(a), a", "Integer 2"},
+        {"a loop variable changed in the body", u"Dim i, n\nFor i = 1 To 10: i = i + 1: n = n + 1: Next\nHost.Echo n, i",
+         "5 11"},
+        {"a loop over a variable that held text",
+         u"Dim i, t: i = \"x\"\nFor i = 1 To 3: t = t + i: Next\nHost.Echo TypeName(i), i, t", "Integer 4 6"},
+        {"a loop that runs no pass leaves the start", u"Dim i\nFor i = 5 To 1: Next\nHost.Echo i", "5"},
+        {"a loop left by Exit For keeps the value", u"Dim i\nFor i = 1 To 9: If i = 3 Then Exit For\nNext\nHost.Echo i",
+         "3"},
+        {"a step down", u"Dim i, t\nFor i = 10 To 1 Step -3: t = t - i: Next\nHost.Echo t, i", "-22 -2"},
+        {"Double overflow is an error",
+         u"On Error Resume Next\nDim d: d = 1.7E+308\nd = d + d\nHost.Echo Err.Number, d", "6 1.7E+308"},
+    };
+    RunTable(cases, std::size(cases));
+}
+
 TEST(VBScriptLanguage, Statements)
 {
     const Case cases[] = {
