@@ -51,6 +51,7 @@ COptionTree::COptionTree()
 
 COptionTree::~COptionTree()
 {
+    *m_alive = false;
     DeleteAllItems();
     if (--g_treeCount == 0) DeleteSharedFonts();
 }
@@ -123,7 +124,8 @@ void COptionTree::Repaint()
 {
     if (!m_hWnd) return;
     InvalidateRect(nullptr, TRUE);
-    UpdateWindow();
+    // Inserting paints later: thousands of insertions cost one paint.
+    if (m_deferPaint == 0) UpdateWindow();
 }
 
 int COptionTree::OnCreate(LPCREATESTRUCT cs)
@@ -233,8 +235,10 @@ COptionTreeItem* COptionTree::InsertItem(COptionTreeItem* parent, COptionTreeIte
     item->SetParentItem(parent);
     item->SetOwnerTree(this);
     SendNotify(OTREEN_ITEMINSERTED, item);
+    ++m_deferPaint;
     UpdateView();
     Repaint();
+    --m_deferPaint;
     return item;
 }
 

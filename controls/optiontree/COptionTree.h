@@ -12,6 +12,8 @@
 
 #include "platform/mfc/CWnd.h"
 
+#include <memory>
+
 class CFont;
 
 // Options of the tree.
@@ -129,6 +131,9 @@ public:
 
     // Repaint now: invalidate with erasing and update.
     void Repaint();
+    // False once the tree is destroyed: an item's modal dialog may outlive
+    // the tree that opened it.
+    std::shared_ptr<const bool> GetAliveToken() const { return m_alive; }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -161,4 +166,6 @@ private:
     BOOL m_inputDisabled = FALSE;
     UINT m_lastId = 0;
     CWnd* m_notify = nullptr;
+    int m_deferPaint = 0; // while non-zero, repaints only invalidate
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -63,6 +63,14 @@ BOOL COptionTreeList::Create(const RECT& rect, COptionTree* owner)
                         rect, owner, kControlId);
 }
 
+bool COptionTreeList::StartEditAndSurvive(COptionTreeItem* item)
+{
+    const auto alive = m_owner->GetAliveToken();
+    const HWND self = m_hWnd;
+    item->StartEdit();
+    return *alive && ::IsWindow(self) && m_hWnd == self;
+}
+
 bool COptionTreeList::TakesInput() const
 {
     return m_owner && !m_owner->IsInputDisabled() && m_owner->IsWindowEnabled();
@@ -328,7 +336,8 @@ void COptionTreeList::OnLButtonDown(UINT, CPoint point)
         row->HandleSelected();
         if (row != before) m_owner->SendNotify(OTREEN_SELCHANGED, row);
         if (!row->IsCategory()) {
-            if (!m_owner->SendNotify(OTREEN_ITEMCLICK, row) && !row->IsItemReadOnly()) row->StartEdit();
+            if (!m_owner->SendNotify(OTREEN_ITEMCLICK, row) && !row->IsItemReadOnly() && !StartEditAndSurvive(row))
+                return;
         }
         m_owner->SetFocusedItem(row);
         m_owner->Repaint();
@@ -421,12 +430,12 @@ void COptionTreeList::OnKeyDown(UINT key, UINT, UINT)
                 else m_owner->FocusNext();
             }
             COptionTreeItem* now = m_owner->GetFocusedItem();
-            if (Editable(now) && !now->IsItemReadOnly()) now->StartEdit();
+            if (Editable(now) && !now->IsItemReadOnly() && !StartEditAndSurvive(now)) return;
             m_owner->Repaint();
             break;
         }
         case VK_RETURN:
-            if (Editable(focused) && !focused->IsItemReadOnly()) focused->StartEdit();
+            if (Editable(focused) && !focused->IsItemReadOnly() && !StartEditAndSurvive(focused)) return;
             break;
         case VK_HOME:
             if (m_owner->FocusFirst()) m_owner->Repaint();

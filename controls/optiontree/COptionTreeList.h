@@ -54,6 +54,9 @@ protected:
 private:
     // Input is taken only with an owner, input enabled and the tree enabled.
     bool TakesInput() const;
+    // Activates the item; false when the tree or this window went away
+    // meanwhile (a modal dialog of the item ran), so nothing more may be done.
+    bool StartEditAndSurvive(class COptionTreeItem* item);
     void ScrollTo(int offset);
     void ToggleExpand(class COptionTreeItem* item);
     void AutoFitColumn();

@@ -3,6 +3,7 @@
 // notifications the owner gets, and when the editing windows commit.
 #include "tests/controls/optiontree/OptionTreeSample.h"
 
+#include "controls/optiontree/COptionTreeItemComboBox.h"
 #include "controls/optiontree/COptionTreeList.h"
 
 #include "platform/display/HeadlessTest.h"
@@ -265,14 +266,31 @@ TEST_F(OptionTreeTest, EditingWindowsCommitOncePerActivationWhenTheFocusStaysInT
         COptionTreeItem* item;
         CWnd* window;
     };
-    const Case kinds[] = {{"edit", s.name, s.name}, {"check", s.backups, s.backups}, {"radio", s.spaces, s.spaces}};
+    auto* combo = new COptionTreeItemComboBox;
+    combo->SetLabelText(u"Line ends");
+    s.tree->InsertItem(s.general, combo);
+    ASSERT_TRUE(combo->CreateComboItem());
+    for (const char16_t* entry : {u"CR LF", u"LF", u"CR"}) combo->AddString(entry);
+    combo->SetCurSel(1);
+    s.tree->UpdateView();
+    dt::PumpUntilIdle();
+    const Case kinds[] = {{"edit", s.name, s.name},
+                          {"check", s.backups, s.backups},
+                          {"radio", s.spaces, s.spaces},
+                          {"combo", combo, combo}};
     for (const Case& k : kinds) {
         SCOPED_TRACE(k.kind);
         // Focus to another row of the tree: exactly one commit.
         Click(s.LabelPoint(k.item));
         ASSERT_TRUE(k.window->IsWindowVisible());
+        if (k.window == combo) {
+            // Open, the list hangs below the row.
+            CRect place;
+            combo->GetWindowRect(&place);
+            EXPECT_EQ(place.Height(), combo->GetValueRect().bottom - combo->GetValueRect().top + 100);
+        }
         Take();
-        Click(s.LabelPoint(s.advanced));
+        Click(s.LabelPoint(s.indent));
         Log log = Take();
         EXPECT_EQ(std::count(log.begin(), log.end(), "CHANGED " + otsample::NameOf(k.item)), 1);
         EXPECT_FALSE(k.window->IsWindowVisible());
@@ -287,7 +305,7 @@ TEST_F(OptionTreeTest, EditingWindowsCommitOncePerActivationWhenTheFocusStaysInT
         EXPECT_TRUE(k.item->IsActivated());
         // Coming back to another row ends the edit, committed once, and the
         // value is drawn by the row again.
-        Click(s.LabelPoint(s.indent));
+        Click(s.LabelPoint(s.general));
         log = Take();
         EXPECT_EQ(std::count(log.begin(), log.end(), "CHANGED " + otsample::NameOf(k.item)), 1);
         EXPECT_FALSE(k.window->IsWindowVisible());
