@@ -1,6 +1,7 @@
 // The image picker pop-up: its grid of cells, the picks by mouse and keys,
 // and how often it reports to the window that opened it.
 #include "controls/optiontree/COptionTreeImagePopUp.h"
+#include "controls/optiontree/COptionTreeItemImage.h"
 
 #include "tests/controls/ModalStep.h"
 #include "tests/controls/optiontree/OptionTreeSample.h"
@@ -175,6 +176,63 @@ TEST_F(ImagePopUpTest, AnEmptyListSaysSoAndTheOpenerMayGoFirst)
     opener.DestroyWindow();
     dt::PumpUntilIdle();
     EXPECT_FALSE(IsOpen());
+}
+
+} // namespace
+
+namespace {
+
+// The image row: the pop-up opened from it reports the pick, which becomes
+// the row's value and is committed once.
+TEST_F(ImagePopUpTest, TheImageRowTakesThePickAndCommitsIt)
+{
+    otsample::Sample s;
+    ASSERT_TRUE(s.Build());
+    auto* image = new COptionTreeItemImage;
+    image->SetLabelText(u"Marker");
+    EXPECT_FALSE(image->CreateImageItem(OTREE_IMAGE_SHOWTEXT, 16, 16));
+    s.tree->InsertItem(s.general, image);
+    ASSERT_TRUE(image->CreateImageItem(OTREE_IMAGE_SHOWTEXT, 16, 16, 3));
+    EXPECT_EQ(image->GetHeight(), 36);
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    for (int i = 0; i < 4; ++i) {
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&screen, 16, 16);
+        CDC dc;
+        dc.CreateCompatibleDC(&screen);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 16, 16, RGB(60 * i, 100, 200 - 40 * i));
+        dc.SelectObject(old);
+        EXPECT_EQ(image->AddBitmap(&bitmap, RGB(255, 0, 255), i == 2 ? CString(u"Third") : CString(u"Other")), i);
+    }
+    ::ReleaseDC(nullptr, screen.Detach());
+    EXPECT_EQ(image->GetShownText(), CString(u"No selection made."));
+    s.tree->UpdateView();
+    dt::PumpUntilIdle();
+    s.owner->Take();
+
+    dt::Click(s.List(), s.LabelPoint(image));
+    dt::PumpUntilIdle();
+    ASSERT_TRUE(image->IsWindowVisible());
+    s.owner->Take();
+    dt::Click(image->m_hWnd, POINT{8, 20});
+    dt::PumpUntilIdle();
+    const HWND picker = ::GetCapture();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(s.owner->Take(), std::vector<std::string>{}); // opening commits nothing
+    ::SendMessage(picker, WM_KEYDOWN, VK_DOWN, 0); // nothing selected yet: keys wait
+    auto* popUp = dynamic_cast<COptionTreeImagePopUp*>(CWnd::FromHandlePermanent(picker));
+    ASSERT_NE(popUp, nullptr);
+    dt::MouseMove(picker, popUp->GetCells()[2].CenterPoint());
+    dt::Click(picker, popUp->GetCells()[2].CenterPoint());
+    dt::PumpUntilIdle();
+    EXPECT_FALSE(::IsWindow(picker));
+    EXPECT_EQ(image->GetSelection(), 2);
+    EXPECT_EQ(image->GetShownText(), CString(u"Third"));
+    EXPECT_EQ(s.owner->Take(), std::vector<std::string>{"CHANGED Marker"});
+    EXPECT_EQ(::GetFocus(), s.List());
+    ASSERT_TRUE(dt::SaveWindowPng(s.owner->m_hWnd, modal_step::SnapshotPath("option_tree_image_row.png")));
 }
 
 } // namespace
