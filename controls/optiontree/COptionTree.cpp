@@ -1,5 +1,7 @@
 #include "controls/optiontree/COptionTree.h"
 
+#include "controls/optiontree/COptionTreeSpinnerButton.h"
+
 #include "platform/base/wstring.h"
 #include "platform/gdi/text.h"
 #include "platform/mfc/CGdiObject.h"
@@ -8,6 +10,7 @@
 #include "platform/win/winuser.h"
 
 #include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(COptionTree, CWnd)
 
@@ -29,6 +32,8 @@ namespace {
 CFont* g_normalFont = nullptr;
 CFont* g_boldFont = nullptr;
 int g_treeCount = 0;
+// Every live tree: new shared fonts reach the editing windows of all.
+std::vector<COptionTree*> g_trees;
 
 // Walks keep their results here, as the callbacks have only the user data.
 COptionTreeItem* g_foundItem = nullptr;
@@ -47,11 +52,13 @@ int CALLBACK FindTahoma(const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM foun
 COptionTree::COptionTree()
 {
     if (g_treeCount++ == 0) CreateSharedFonts();
+    g_trees.push_back(this);
 }
 
 COptionTree::~COptionTree()
 {
     *m_alive = false;
+    g_trees.erase(std::remove(g_trees.begin(), g_trees.end(), this), g_trees.end());
     DeleteAllItems();
     if (--g_treeCount == 0) DeleteSharedFonts();
 }
@@ -190,7 +197,19 @@ void COptionTree::OnEnable(BOOL)
 void COptionTree::OnSysColorChange()
 {
     CreateSharedFonts();
-    Repaint();
+    // The editing windows were given the old fonts, now deleted: every tree's
+    // windows take the new ones.
+    for (COptionTree* tree : g_trees) {
+        tree->EnumItems(tree->GetRootItem(), [](COptionTree*, COptionTreeItem* item, LPARAM) -> BOOL {
+            const auto font = reinterpret_cast<WPARAM>(GetNormalFont()->GetSafeHandle());
+            if (auto* window = dynamic_cast<CWnd*>(item); window && window->m_hWnd)
+                window->SendMessage(WM_SETFONT, font, TRUE);
+            if (auto* spinner = dynamic_cast<COptionTreeSpinnerButton*>(item); spinner && spinner->GetEdit()->m_hWnd)
+                spinner->GetEdit()->SendMessage(WM_SETFONT, font, TRUE);
+            return TRUE;
+        }, 0);
+        tree->Repaint();
+    }
     Default();
 }
 

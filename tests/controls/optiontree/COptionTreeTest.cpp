@@ -581,4 +581,20 @@ TEST_F(OptionTreeTest, EveryRowAndEditingWindowIsDrawnWhereItBelongs)
     ASSERT_TRUE(dt::SaveWindowPng(s.owner->m_hWnd, Snapshot("option_tree_disabled.png")));
 }
 
+TEST_F(OptionTreeTest, NewSystemColoursGiveEveryEditingWindowTheNewFont)
+{
+    // A second tree shares the fonts: its windows must not keep deleted ones.
+    otsample::Sample other;
+    ASSERT_TRUE(other.Build());
+    s.tree->SendMessage(WM_SYSCOLORCHANGE);
+    const HGDIOBJ after = COptionTree::GetNormalFont()->GetSafeHandle();
+    ASSERT_NE(after, nullptr);
+    for (COptionTreeItemEdit* edit : {s.name, other.name, other.notes}) {
+        const auto font = reinterpret_cast<HGDIOBJ>(edit->SendMessage(WM_GETFONT));
+        EXPECT_EQ(font, after);
+        LOGFONT info{};
+        EXPECT_GT(::GetObject(font, sizeof info, &info), 0);
+    }
+}
+
 } // namespace
