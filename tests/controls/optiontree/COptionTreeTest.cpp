@@ -4,6 +4,7 @@
 #include "tests/controls/optiontree/OptionTreeSample.h"
 
 #include "controls/optiontree/COptionTreeItemComboBox.h"
+#include "controls/optiontree/COptionTreeItemDate.h"
 #include "controls/optiontree/COptionTreeList.h"
 
 #include "platform/display/HeadlessTest.h"
@@ -266,18 +267,32 @@ TEST_F(OptionTreeTest, EditingWindowsCommitOncePerActivationWhenTheFocusStaysInT
         COptionTreeItem* item;
         CWnd* window;
     };
+    // Room for every row with the two more below.
+    s.owner->MoveWindow(40, 40, 360, 640);
+    s.tree->MoveWindow(10, 10, 320, 520);
+    s.button.MoveWindow(10, 540, 80, 24);
     auto* combo = new COptionTreeItemComboBox;
     combo->SetLabelText(u"Line ends");
     s.tree->InsertItem(s.general, combo);
     ASSERT_TRUE(combo->CreateComboItem());
     for (const char16_t* entry : {u"CR LF", u"LF", u"CR"}) combo->AddString(entry);
     combo->SetCurSel(1);
+    auto* date = new COptionTreeItemDate;
+    date->SetLabelText(u"Expires");
+    s.tree->InsertItem(s.general, date);
+    ASSERT_TRUE(date->CreateDateItem(u"yyyy-MM-dd"));
+    SYSTEMTIME day{};
+    day.wYear = 2027;
+    day.wMonth = 3;
+    day.wDay = 14;
+    date->SetTime(&day);
     s.tree->UpdateView();
     dt::PumpUntilIdle();
     const Case kinds[] = {{"edit", s.name, s.name},
                           {"check", s.backups, s.backups},
                           {"radio", s.spaces, s.spaces},
-                          {"combo", combo, combo}};
+                          {"combo", combo, combo},
+                          {"date", date, date}};
     for (const Case& k : kinds) {
         SCOPED_TRACE(k.kind);
         // Focus to another row of the tree: exactly one commit.
