@@ -1,9 +1,15 @@
 #include "platform/mfc/CDateTimeCtrl.h"
 
+#include "platform/win/commctrl/commctrl_common.h"
+
 IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 
 BOOL CDateTimeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
+    // The picker's class is registered on first use, as the framework does
+    // for every common control it wraps.
+    INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_DATE_CLASSES};
+    ::InitCommonControlsEx(&classes);
     return CWnd::Create(DATETIMEPICK_CLASS, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 

@@ -26,7 +26,20 @@ struct ComboState {
     int selAtDrop = -1;
     HFONT font = nullptr;
     WNDPROC editProc = nullptr;
+    // Set while the box itself writes its edit: the parent hears of the
+    // user's edits only (CBN_EDITCHANGE), not of the box's own.
+    bool settingEdit = false;
 };
+
+// Writes the edit of the box without telling the parent of an edit change.
+LRESULT SetEditQuietly(ComboState* s, LPCWSTR text)
+{
+    const bool before = s->settingEdit;
+    s->settingEdit = true;
+    const LRESULT r = SendMessage(s->edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    s->settingEdit = before;
+    return r;
+}
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 DWORD Kind(HWND hwnd) { return StyleOf(hwnd) & 3; }
@@ -78,7 +91,7 @@ void SyncField(HWND hwnd, ComboState* s, bool selectAll)
     if (s->edit) {
         int i = CurSel(s);
         std::u16string t = (i >= 0 && HasStringsList(hwnd)) ? ItemText(s, i) : std::u16string();
-        SetWindowText(s->edit, t.c_str());
+        SetEditQuietly(s, t.c_str());
         if (selectAll) SendMessage(s->edit, EM_SETSEL, 0, -1);
     }
     RECT f = FieldRect(hwnd, s);
@@ -441,8 +454,12 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 if (now != hwnd) Notify(hwnd, CBN_KILLFOCUS);
                 break;
             }
-            case EN_CHANGE: Notify(hwnd, CBN_EDITCHANGE); break;
-            case EN_UPDATE: Notify(hwnd, CBN_EDITUPDATE); break;
+            case EN_CHANGE:
+                if (!s->settingEdit) Notify(hwnd, CBN_EDITCHANGE);
+                break;
+            case EN_UPDATE:
+                if (!s->settingEdit) Notify(hwnd, CBN_EDITUPDATE);
+                break;
             case EN_MAXTEXT: break;
             default: break;
             }
@@ -493,7 +510,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETTEXT: {
         if (s->edit) {
-            LRESULT r = SendMessage(s->edit, WM_SETTEXT, wParam, lParam);
+            LRESULT r = SetEditQuietly(s, reinterpret_cast<LPCWSTR>(lParam));
             DefWindowProc(hwnd, msg, wParam, lParam);
             return r;
         }
@@ -534,7 +551,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case CB_RESETCONTENT:
         SendMessage(s->list, LB_RESETCONTENT, 0, 0);
-        if (s->edit) SetWindowText(s->edit, u"");
+        if (s->edit) SetEditQuietly(s, u"");
         InvalidateRect(hwnd, nullptr, TRUE);
         return CB_OKAY;
     case CB_GETCOUNT: return SendMessage(s->list, LB_GETCOUNT, 0, 0);

@@ -140,6 +140,13 @@ TEST_F(ComboBox, DropDownWithEditChild)
     EXPECT_EQ(b, 4u);
     EXPECT_TRUE(SendMessage(cb, CB_SETEDITSEL, 0, MAKELPARAM(1, 2)));
     EXPECT_EQ(SendMessage(cb, CB_GETEDITSEL, 0, 0), MAKELONG(1, 2));
+    // The box writing its own edit (a pick, a text set by the program) is
+    // no edit of the user's: the parent hears nothing of it.
+    EXPECT_EQ(Count(9, CBN_EDITCHANGE), 2);
+    SetWindowText(cb, u"Set");
+    SendMessage(cb, CB_SETCURSEL, 0, 0);
+    EXPECT_EQ(Count(9, CBN_EDITCHANGE), 2);
+    EXPECT_EQ(Count(9, CBN_EDITUPDATE), 2);
     SendMessage(cb, CB_LIMITTEXT, 4, 0);
     SetWindowText(cb, u"");
     dt::Type(u"abcdef");
