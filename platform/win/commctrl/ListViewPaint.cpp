@@ -55,14 +55,33 @@ int ColumnLeft(const State* s, int col)
 
 } // namespace
 
+// A report row that answers for its whole width: with full-row selection, and
+// in an owner-drawn list, whose owner draws (and so owns) the whole row.
+bool FullRow(HWND hwnd, const State* s)
+{
+    return (s->exStyle & LVS_EX_FULLROWSELECT) || (StyleOf(hwnd) & LVS_OWNERDRAWFIXED);
+}
+
 int RowHeight(HWND hwnd, const State* s)
 {
-    (void)hwnd;
+    if (s->measuredH > 0 && (StyleOf(hwnd) & LVS_OWNERDRAWFIXED) && ViewOf(hwnd) == LVS_REPORT) return s->measuredH;
     int h = ctl::FontHeight(ctl::PaintFont(s->font)) + 4;
     h = std::max<int>(h, IconSize(s->images[LVSIL_SMALL]).cy + 1);
     h = std::max<int>(h, IconSize(s->images[LVSIL_STATE]).cy + 1);
     if (Checkboxes(s)) h = std::max(h, 17);
     return h;
+}
+
+void MeasureRows(HWND hwnd, State* s)
+{
+    if (!(StyleOf(hwnd) & LVS_OWNERDRAWFIXED) || ViewOf(hwnd) != LVS_REPORT) return;
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_LISTVIEW;
+    mis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    s->measuredH = 0;
+    mis.itemHeight = static_cast<UINT>(RowHeight(hwnd, s));
+    SendMessage(GetParent(hwnd), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    s->measuredH = std::max(1, static_cast<int>(mis.itemHeight));
 }
 
 int HeaderHeight(HWND hwnd, const State* s)
@@ -182,7 +201,7 @@ BOOL ItemRect(HWND hwnd, const State* s, int i, int code, RECT* r)
         *r = label;
         break;
     case LVIR_SELECTBOUNDS:
-        if (view == LVS_REPORT && (s->exStyle & LVS_EX_FULLROWSELECT)) *r = b;
+        if (view == LVS_REPORT && FullRow(hwnd, s)) *r = b;
         else
             *r = RECT{std::min(icon.left, label.left), std::min(icon.top, label.top), std::max(icon.right, label.right),
                       std::max(icon.bottom, label.bottom)};
@@ -250,7 +269,7 @@ int HitTest(HWND hwnd, const State* s, LVHITTESTINFO* ht, bool sub)
     if (view != LVS_ICON && StateWidth(s) && p.x >= stateLeft && p.x < icon.left) ht->flags = LVHT_ONITEMSTATEICON;
     else if (PtInRect(&icon, p)) ht->flags = LVHT_ONITEMICON;
     else if (PtInRect(&label, p)) ht->flags = LVHT_ONITEMLABEL;
-    else if (view == LVS_REPORT && (s->exStyle & LVS_EX_FULLROWSELECT) && PtInRect(&b, p)) ht->flags = LVHT_ONITEMLABEL;
+    else if (view == LVS_REPORT && FullRow(hwnd, s) && PtInRect(&b, p)) ht->flags = LVHT_ONITEMLABEL;
     if (sub && view == LVS_REPORT) {
         int x = p.x - b.left, left = 0;
         for (int c : DisplayOrder(s)) {
