@@ -58,6 +58,8 @@ COXTreeCtrl::COXTreeCtrl()
 
 COXTreeCtrl::~COXTreeCtrl()
 {
+    // An editor still open closes without telling a tree that is going.
+    m_combo.Abandon();
     // The items belong to the deriving class, which binds them to its script
     // nodes; only a root this control made for itself goes with it.
     if (m_ownsRoot) delete m_root;
@@ -288,7 +290,14 @@ void COXTreeCtrl::ResetChildren(COXTreeItem* item)
 
 void COXTreeCtrl::ForgetSubtree(COXTreeItem* item, BOOL self)
 {
-    // Pointers the control keeps must not outlive the items they name.
+    // Pointers the control keeps must not outlive the items they name; an
+    // editor open on such an item ends without keeping its text.
+    if (m_combo.m_hWnd && m_combo.GetItem())
+        for (COXTreeItem* a = m_combo.GetItem(); a; a = a->parent)
+            if (a == item && (self || a != m_combo.GetItem())) {
+                m_combo.EndEdit(FALSE);
+                break;
+            }
     if (!m_dropHighlight) return;
     for (COXTreeItem* a = m_dropHighlight; a; a = a->parent)
         if (a == item && (self || a != m_dropHighlight)) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controlpack/COXItemTip.h"
+#include "controlpack/tree/COXTreeCombo.h"
 #include "controlpack/tree/COXTreeHeader.h"
 #include "controlpack/tree/COXTreeItem.h"
 #include "controlpack/tree/CXTreeItemEdit.h"
@@ -113,6 +114,8 @@ public:
     // --- Item tips: the tree's own answer to a tip request.
     virtual LRESULT FillItemTip(OXITEMTIPDATA* data);
     COXItemTip& GetItemTip() { return m_tip; }
+    COXTreeCombo& GetComboEditor() { return m_combo; }
+    CWnd* GetActiveEditor() const { return m_activeEditor; }
 
     // --- Editing hooks of the deriving classes
     virtual int GetEditColumn(COXTreeItem* item, CRect& rect);
@@ -169,6 +172,7 @@ private:
     void ForgetSubtree(COXTreeItem* item, BOOL self);
 
     BOOL m_initialised = FALSE;
+    COXTreeCombo m_combo;
     COXTreeHeader m_header;
     int m_editColumn = -1;
     CWnd* m_activeEditor = nullptr;

@@ -173,6 +173,7 @@ void COXTreeCtrl::OnTimer(UINT_PTR id)
 
 void COXTreeCtrl::OnDestroy()
 {
+    m_combo.Abandon();
     if (m_typeAheadTimer) KillTimer(m_typeAheadTimer);
     m_typeAheadTimer = 0;
     Default();
@@ -257,9 +258,39 @@ CWnd* COXTreeCtrl::StartCellEditor(int column, const CRect& rect, HWND listEdit,
         m_edit.SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
         return &m_edit;
     }
-    // The drop-down list and the date field are the tree's own windows.
+    // The drop-down list and the date field are the tree's own windows over
+    // the cell; the list's own editing stops.
     *result = TRUE;
-    return nullptr;
+    const int mode = item->GetEditMode(column);
+    if (mode != 1 && mode != 2) return nullptr;
+    CRect r(rect);
+    int left = -GetScrollPos(SB_HORZ);
+    for (int c = 0; c < column; ++c) left += GetColumnWidth(c);
+    if (item->GetSubItemImage(column) != -1) left += ImageWidth(LVSIL_SMALL);
+    r.left = left;
+    r.right = left + GetColumnWidth(column);
+    CRect client;
+    GetClientRect(&client);
+    if (r.right > client.right) {
+        const int by = r.right - client.right;
+        CListCtrl::Scroll(CSize(by, 0));
+        r.OffsetRect(-by, 0);
+    }
+    const int row = GetItemIndex(item);
+    CWnd* editor = nullptr;
+    if (mode == 1) {
+        r.bottom += 5 * r.Height();
+        m_combo.Abandon();
+        if (!m_combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST, r, this,
+                            COXTreeCombo::kId))
+            return nullptr;
+        m_combo.SetFont(GetFont(), TRUE);
+        m_combo.BeginEdit(item, row, column);
+        editor = &m_combo;
+    }
+    if (!editor) return nullptr;
+    editor->SetFocus();
+    return editor;
 }
 
 BOOL COXTreeCtrl::OnEndLabelEdit(NMHDR* hdr, LRESULT* result)
