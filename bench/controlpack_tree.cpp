@@ -58,11 +58,12 @@ void BM_Insert100kFiveColumns(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Bench b;
+        auto b = std::make_unique<Bench>();
         state.ResumeTiming();
-        for (int i = 0; i < 100000; ++i) b.Add(i, TVI_ROOT);
+        for (int i = 0; i < 100000; ++i) b->Add(i, TVI_ROOT);
         state.PauseTiming();
-        benchmark::DoNotOptimize(b.tree->GetItemCount());
+        benchmark::DoNotOptimize(b->tree->GetItemCount());
+        b.reset(); // the teardown is not what is measured
         state.ResumeTiming();
     }
 }

@@ -13,13 +13,14 @@ BEGIN_MESSAGE_MAP(COXTreeCombo, CComboBox)
     ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
-void SendTreeEditEnd(HWND editor, UINT editorId, int row, int column)
+void SendTreeEditEnd(HWND editor, UINT editorId, int row, int column, HWND textFrom)
 {
     HWND tree = ::GetParent(editor);
     HWND owner = tree ? ::GetParent(tree) : nullptr;
     if (!owner) return;
-    std::u16string text(static_cast<size_t>(::GetWindowTextLength(editor)) + 1, u'\0');
-    const int n = ::GetWindowText(editor, text.data(), static_cast<int>(text.size()));
+    HWND source = textFrom ? textFrom : editor;
+    std::u16string text(static_cast<size_t>(::GetWindowTextLength(source)) + 1, u'\0');
+    const int n = ::GetWindowText(source, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<size_t>(n > 0 ? n : 0));
     NMLVDISPINFO info{};
     info.hdr.hwndFrom = tree;

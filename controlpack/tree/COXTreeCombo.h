@@ -36,5 +36,5 @@ private:
 
 // The end of an in-place edit as the tree's parent hears it: LVN_ENDLABELEDIT
 // from the tree's window with the editor's id, the row (-1 when cancelled),
-// the column and the editor's text.
-void SendTreeEditEnd(HWND editor, UINT editorId, int row, int column);
+// the column and the editor's text (or that of textFrom).
+void SendTreeEditEnd(HWND editor, UINT editorId, int row, int column, HWND textFrom = nullptr);

@@ -60,6 +60,9 @@ COXTreeCtrl::~COXTreeCtrl()
 {
     // An editor still open closes without telling a tree that is going.
     m_combo.Abandon();
+    m_calendar.Abandon();
+    // The rows name the items: the window goes before any item does.
+    if (m_hWnd) DestroyWindow();
     // The items belong to the deriving class, which binds them to its script
     // nodes; only a root this control made for itself goes with it.
     if (m_ownsRoot) delete m_root;
@@ -292,12 +295,13 @@ void COXTreeCtrl::ForgetSubtree(COXTreeItem* item, BOOL self)
 {
     // Pointers the control keeps must not outlive the items they name; an
     // editor open on such an item ends without keeping its text.
-    if (m_combo.m_hWnd && m_combo.GetItem())
-        for (COXTreeItem* a = m_combo.GetItem(); a; a = a->parent)
-            if (a == item && (self || a != m_combo.GetItem())) {
-                m_combo.EndEdit(FALSE);
-                break;
-            }
+    auto within = [&](COXTreeItem* edited) {
+        for (COXTreeItem* a = edited; a; a = a->parent)
+            if (a == item && (self || a != edited)) return true;
+        return false;
+    };
+    if (m_combo.m_hWnd && within(m_combo.GetItem())) m_combo.EndEdit(FALSE);
+    if (m_calendar.m_hWnd && within(m_calendar.GetItem())) m_calendar.EndEdit(FALSE);
     if (!m_dropHighlight) return;
     for (COXTreeItem* a = m_dropHighlight; a; a = a->parent)
         if (a == item && (self || a != m_dropHighlight)) {
@@ -336,15 +340,8 @@ int COXTreeCtrl::InsertRow(COXTreeItem* item, int row)
     lv.lParam = reinterpret_cast<LPARAM>(item);
     const int at = CListCtrl::InsertItem(&lv);
     if (at < 0) return -1;
-    const int records = static_cast<int>(item->subItems.GetSize());
-    for (int col = 1; col < records; ++col) {
-        LVITEM sub{};
-        sub.mask = LVIF_TEXT;
-        sub.iItem = at;
-        sub.iSubItem = col;
-        sub.pszText = LPSTR_TEXTCALLBACK;
-        CListCtrl::SetItem(&sub);
-    }
+    // The further columns' texts are drawn from the item's records and never
+    // read from the row, so the row keeps none of its own for them.
     if (item->item.iImage >= 0 || item->item.iSelectedImage >= 0 || (item->item.state & TVIS_STATEIMAGEMASK)) {
         LVITEM img{};
         img.iItem = at;

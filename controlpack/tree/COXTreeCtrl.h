@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controlpack/COXItemTip.h"
+#include "controlpack/tree/COXTreeCal.h"
 #include "controlpack/tree/COXTreeCombo.h"
 #include "controlpack/tree/COXTreeHeader.h"
 #include "controlpack/tree/COXTreeItem.h"
@@ -115,6 +116,7 @@ public:
     virtual LRESULT FillItemTip(OXITEMTIPDATA* data);
     COXItemTip& GetItemTip() { return m_tip; }
     COXTreeCombo& GetComboEditor() { return m_combo; }
+    COXTreeCal& GetDateEditor() { return m_calendar; }
     CWnd* GetActiveEditor() const { return m_activeEditor; }
 
     // --- Editing hooks of the deriving classes
@@ -172,6 +174,7 @@ private:
     void ForgetSubtree(COXTreeItem* item, BOOL self);
 
     BOOL m_initialised = FALSE;
+    COXTreeCal m_calendar;
     COXTreeCombo m_combo;
     COXTreeHeader m_header;
     int m_editColumn = -1;

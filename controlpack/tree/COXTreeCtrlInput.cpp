@@ -174,6 +174,7 @@ void COXTreeCtrl::OnTimer(UINT_PTR id)
 void COXTreeCtrl::OnDestroy()
 {
     m_combo.Abandon();
+    m_calendar.Abandon();
     if (m_typeAheadTimer) KillTimer(m_typeAheadTimer);
     m_typeAheadTimer = 0;
     Default();
@@ -287,6 +288,11 @@ CWnd* COXTreeCtrl::StartCellEditor(int column, const CRect& rect, HWND listEdit,
         m_combo.SetFont(GetFont(), TRUE);
         m_combo.BeginEdit(item, row, column);
         editor = &m_combo;
+    } else {
+        m_calendar.Abandon();
+        if (!m_calendar.Create(r, this)) return nullptr;
+        m_calendar.BeginEdit(row, column, item);
+        editor = &m_calendar;
     }
     if (!editor) return nullptr;
     editor->SetFocus();

@@ -13,6 +13,12 @@
 CMapPtrToPtr g_liveTreeItems;
 
 namespace {
+// Trees of a hundred thousand items are looked up here on every insertion
+// and deletion: the default seventeen buckets would make each a walk.
+const bool g_liveTreeItemsSized = (g_liveTreeItems.InitHashTable(262147), true);
+} // namespace
+
+namespace {
 
 bool IsCallbackText(LPCTSTR text) { return text == LPSTR_TEXTCALLBACK; }
 
@@ -86,24 +92,24 @@ void COXTreeItem::Link(COXTreeItem* newParent, COXTreeItem* after)
     if (!head || after == FromHandle(TVI_FIRST)) {
         next = head;
         if (head) head->previous = this;
+        else newParent->lastChild = this;
         newParent->firstChild = this;
         return;
     }
     COXTreeItem* at = nullptr;
     if (after && after != FromHandle(TVI_LAST) && after->parent == newParent) at = after;
-    if (!at) {
-        at = head;
-        while (at->next) at = at->next;
-    }
+    if (!at) at = newParent->lastChild;
     next = at->next;
     previous = at;
     if (at->next) at->next->previous = this;
+    else newParent->lastChild = this;
     at->next = this;
 }
 
 COXTreeItem* COXTreeItem::Unlink()
 {
     if (parent && parent->firstChild == this) parent->firstChild = next;
+    if (parent && parent->lastChild == this) parent->lastChild = previous;
     if (previous) previous->next = next;
     if (next) next->previous = previous;
     parent = next = previous = nullptr;
@@ -275,10 +281,7 @@ COXTreeItem* COXTreeItem::GetPrevInDisplayOrder() const
 {
     if (!previous) return parent;
     COXTreeItem* at = previous;
-    while (at->firstChild) {
-        at = at->firstChild;
-        while (at->next) at = at->next;
-    }
+    while (at->lastChild) at = at->lastChild;
     return at;
 }
 
@@ -424,6 +427,7 @@ void COXTreeItem::SortChildren(int column, BOOL onlyOneLevel, BOOL ascending, PF
             else firstChild = c;
             prev = c;
         }
+        lastChild = prev;
     }
     if (onlyOneLevel) return;
     for (COXTreeItem* c = firstChild; c; c = c->next)

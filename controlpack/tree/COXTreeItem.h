@@ -93,6 +93,8 @@ public:
     CArray<COXTreeSubItem*, COXTreeSubItem*> subItems;
     CStringArray comboStrings;
     int editMode = 0;
+    // The tail of the child list, so that appending does not walk it.
+    COXTreeItem* lastChild = nullptr;
 
 private:
     void Init();

@@ -136,8 +136,10 @@ int InsertItem(HWND hwnd, State* s, const LVITEM* it)
     if (s->mark >= at) ++s->mark;
     if (state & (LVIS_FOCUSED | LVIS_SELECTED)) SetState(hwnd, s, at, state, LVIS_FOCUSED | LVIS_SELECTED);
     NotifyListView(hwnd, LVN_INSERTITEM, at);
+    const int top = s->top;
     UpdateScroll(hwnd, s);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    if (s->top != top) InvalidateRect(hwnd, nullptr, TRUE);
+    else InvalidateFrom(hwnd, s, at);
     return at;
 }
 
@@ -192,8 +194,10 @@ BOOL DeleteItem(HWND hwnd, State* s, int i)
     if (s->hot == i) s->hot = -1;
     else if (s->hot > i) --s->hot;
     if (s->top >= Count(s) && s->top > 0) s->top = std::max(0, Count(s) - 1);
+    const int top = s->top;
     UpdateScroll(hwnd, s);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    if (s->top != top) InvalidateRect(hwnd, nullptr, TRUE);
+    else InvalidateFrom(hwnd, s, i);
     return TRUE;
 }
 

@@ -411,10 +411,29 @@ void InvalidateItem(HWND hwnd, const State* s, int i)
     if (!Valid(s, i)) return;
     RECT b = BoundsOf(hwnd, s, i);
     if (ViewOf(hwnd) == LVS_REPORT) {
+        // A report row out of the client area has nothing to repaint.
+        const RECT client = Client(hwnd);
+        if (b.bottom <= HeaderHeight(hwnd, s) || b.top >= client.bottom) return;
         b.left = 0;
-        b.right = Client(hwnd).right;
+        b.right = client.right;
     }
     InvalidateRect(hwnd, &b, TRUE);
+}
+
+void InvalidateFrom(HWND hwnd, const State* s, int i)
+{
+    if (ViewOf(hwnd) == LVS_REPORT) {
+        // Rows from i down move; rows below the client area show nothing.
+        const RECT client = Client(hwnd);
+        int top = HeaderHeight(hwnd, s);
+        if (Valid(s, i)) top = std::max<int>(top, BoundsOf(hwnd, s, i).top);
+        else if (i > 0 && Valid(s, i - 1)) top = std::max<int>(top, BoundsOf(hwnd, s, i - 1).bottom);
+        if (top >= client.bottom) return;
+        RECT r{0, top, client.right, client.bottom};
+        InvalidateRect(hwnd, &r, TRUE);
+        return;
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void LayoutHeader(HWND hwnd, State* s)

@@ -118,6 +118,8 @@ void UpdateScroll(HWND hwnd, State* s);
 void SetTop(HWND hwnd, State* s, int top);
 void EnsureVisible(HWND hwnd, State* s, int i);
 void InvalidateItem(HWND hwnd, const State* s, int i);
+// Repaints row i and every row below it (a row came or went there).
+void InvalidateFrom(HWND hwnd, const State* s, int i);
 void Paint(HWND hwnd, State* s, HDC dc);
 void LayoutHeader(HWND hwnd, State* s);
 int StringWidth(HWND hwnd, const State* s, const std::u16string& text);

@@ -5,6 +5,8 @@
 
 #include "platform/win/keyboard.h"
 
+#include <filesystem>
+
 namespace ht = vesk::display::test;
 using namespace treetest;
 
@@ -70,6 +72,11 @@ TEST_F(TreeCombo, OpensOnTheCellWithTheMatchingChoice)
     EXPECT_EQ(r.left, tree->GetColumnWidth(0));
     EXPECT_EQ(r.top, row.top);
     EXPECT_EQ(r.Width(), tree->GetColumnWidth(1));
+    // Kept for a look by eye.
+    const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(dir);
+    frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(ht::SaveWindowPng(frame->m_hWnd, (dir / "tree_editor_dropdown.png").string()));
 }
 
 TEST_F(TreeCombo, EnterKeepsEscDropsAndEachEndsOnce)
