@@ -22,6 +22,7 @@ HWND g_guarded = nullptr;
 void CALLBACK EndStuckPick(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
+    ADD_FAILURE() << "the pick did not end by itself";
     if (g_guarded) ::PostMessage(g_guarded, UM_CALENDARPOPUP_END, FALSE, 0);
 }
 
@@ -135,7 +136,7 @@ TEST_F(CalendarTest, TheMonthGridAndAPick)
     // Esc, or a click outside, leaves the date alone.
     ht::Press(VK_ESCAPE);
     EXPECT_FALSE(GuardedPick(popup, current, latest, fieldRect, earliest));
-    ht::Click(frame->m_hWnd, CPoint(5, 200));
+    ht::Click(frame->m_hWnd, CPoint(380, 250)); // right of the popup, which ends at the field's right edge
     EXPECT_FALSE(GuardedPick(popup, current, latest, fieldRect, earliest));
     EXPECT_EQ(current, COleDateTime(2024, 4, 15, 0, 0, 0));
     // A day outside the range cannot be picked: the click does nothing and Esc ends.

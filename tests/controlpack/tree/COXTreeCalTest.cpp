@@ -20,6 +20,7 @@ HWND g_popup = nullptr;
 void CALLBACK EndStuckPick(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
+    ADD_FAILURE() << "the month calendar did not close by itself";
     if (g_popup) ::PostMessage(g_popup, UM_CALENDARPOPUP_END, FALSE, 0);
 }
 

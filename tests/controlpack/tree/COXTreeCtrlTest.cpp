@@ -506,3 +506,93 @@ TEST_F(TreeFixture, ItemHeightIsAskedAgain)
     tree->CListCtrl::GetItemRect(0, &first, LVIR_BOUNDS);
     EXPECT_EQ(first.Height(), 16);
 }
+
+namespace {
+COXTreeItem* g_factoryRoot = nullptr;
+COXTreeItem* MakeScriptRoot()
+{
+    g_factoryRoot = new COXTreeItem;
+    g_liveTreeItems.SetAt(g_factoryRoot, &g_factoryRoot); // as a script root node binds itself
+    return g_factoryRoot;
+}
+} // namespace
+
+TEST_F(TreeFixture, TheRootComesFromTheInstalledFactory)
+{
+    SetTreeRootFactory(MakeScriptRoot);
+    auto* own = new CSampleTree;
+    SetTreeRootFactory(nullptr);
+    EXPECT_EQ(own->GetRoot(), g_factoryRoot);
+    EXPECT_TRUE(own->GetRoot()->expanded);
+    EXPECT_TRUE(own->GetRoot()->expandedOnce);
+    delete own; // the root is the factory's owner's, not the tree's
+    void* node = nullptr;
+    ASSERT_TRUE(g_liveTreeItems.Lookup(g_factoryRoot, node));
+    EXPECT_EQ(node, &g_factoryRoot);
+    delete g_factoryRoot;
+    // Without a factory the tree makes a plain root of its own.
+    MakeTree();
+    void* plain = reinterpret_cast<void*>(1);
+    ASSERT_TRUE(g_liveTreeItems.Lookup(tree->GetRoot(), plain));
+    EXPECT_EQ(plain, nullptr);
+}
+
+TEST_F(TreeFixture, ListStylesAndTreeStylesMapBothWays)
+{
+    struct Case {
+        const char* name;
+        DWORD ex;
+        DWORD present;
+        DWORD absent;
+    };
+    const Case cases[] = {
+        {"plain", 0, LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL | LVS_NOCOLUMNHEADER,
+         LVS_NOSCROLL | LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS},
+        {"everything", TVOXS_MULTISEL | TVOXS_COLUMNHDR | TVOXS_NOSCROLL | TVOXS_NOSORTHEADER | TVOXS_SHAREIMAGELISTS,
+         LVS_NOSCROLL | LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS, LVS_SINGLESEL | LVS_NOCOLUMNHEADER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeTree(TVS_HASLINES | TVS_SHOWSELALWAYS | TVS_EDITLABELS, c.ex);
+        const DWORD style = tree->GetStyle();
+        EXPECT_EQ(style & c.present, c.present);
+        EXPECT_EQ(style & c.absent, 0u);
+        EXPECT_EQ(style & (LVS_SHOWSELALWAYS | LVS_EDITLABELS), static_cast<DWORD>(LVS_SHOWSELALWAYS | LVS_EDITLABELS));
+        EXPECT_EQ(tree->GetColumnCount(), 1);
+        delete tree;
+        tree = nullptr;
+    }
+    // A list made elsewhere (as a dialog makes it) and then attached.
+    HWND list = ::CreateWindowEx(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
+                                 LVS_SHOWSELALWAYS | LVS_EDITLABELS | LVS_NOSORTHEADER,
+                                 0, 0, 300, 200, frame->m_hWnd, reinterpret_cast<HMENU>(101), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    tree = new CSampleTree;
+    ASSERT_TRUE(tree->SubclassWindow(list));
+    EXPECT_EQ(tree->GetColumnCount(), 1); // set up on attaching
+    EXPECT_EQ(tree->GetTreeStyle() & (TVS_SHOWSELALWAYS | TVS_EDITLABELS), static_cast<DWORD>(TVS_SHOWSELALWAYS | TVS_EDITLABELS));
+    const DWORD ex = tree->GetExStyle();
+    EXPECT_EQ(ex & (TVOXS_MULTISEL | TVOXS_COLUMNHDR | TVOXS_NOSORTHEADER | TVOXS_ITEMTIPS),
+              TVOXS_MULTISEL | TVOXS_COLUMNHDR | TVOXS_NOSORTHEADER | TVOXS_ITEMTIPS);
+    EXPECT_EQ(ex & (TVOXS_NOSCROLL | TVOXS_SHAREIMAGELISTS), 0u);
+    EXPECT_NE(tree->GetTreeHeader().m_hWnd, nullptr);
+    HTREEITEM a = tree->Add(u"a");
+    tree->Add(u"b");
+    EXPECT_EQ(tree->Rows(), (std::vector<std::u16string>{u"a", u"b"}));
+    (void)a;
+}
+
+TEST_F(TreeFixture, TheEditBoxStaysWhereTheTreePutIt)
+{
+    CXTreeItemEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_BORDER, CRect(0, 0, 100, 20), frame, 55));
+    edit.SetPosition(10, 20);
+    edit.m_width = 50;
+    edit.m_height = 18;
+    EXPECT_EQ(static_cast<DWORD>(edit.GetStyle()), static_cast<DWORD>(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL));
+    edit.MoveWindow(0, 0, 200, 200);
+    CRect r;
+    edit.GetWindowRect(&r);
+    frame->ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(10, 20, 60, 38));
+}
