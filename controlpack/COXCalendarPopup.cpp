@@ -201,6 +201,10 @@ BOOL COXCalendarPopup::Pick(COleDateTime& current, const COleDateTime& latest, c
         ::DispatchMessage(&msg);
     }
     m_picking = FALSE;
+    if (m_autoRepeat) {
+        KillTimer(0);
+        m_autoRepeat = 0;
+    }
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     ShowWindow(SW_HIDE);
     if (answer) current = m_picked;
@@ -235,15 +239,22 @@ void COXCalendarPopup::OnButtonDown(CPoint p)
         m_picked.m_status = COleDateTime::null;
         m_none.SetState(TRUE);
         m_tracking = 2;
-    } else if (m_prevArrow.PtInRect(p)) {
-        StepMonth(-1);
-    } else if (m_nextArrow.PtInRect(p)) {
-        StepMonth(1);
+    } else if (m_prevArrow.PtInRect(p) || m_nextArrow.PtInRect(p)) {
+        // Held down, the arrow goes on stepping every 200 ms.
+        const int arrow = m_prevArrow.PtInRect(p) ? 1 : 2;
+        if (StepMonth(arrow == 1 ? -1 : 1)) {
+            m_autoRepeat = arrow;
+            SetTimer(0, 200, nullptr);
+        }
     }
 }
 
 void COXCalendarPopup::OnButtonUp(CPoint p)
 {
+    if (m_autoRepeat) {
+        KillTimer(0);
+        m_autoRepeat = 0;
+    }
     CRect r;
     if (m_tracking == 1 || m_tracking == 2) {
         CButton& b = m_tracking == 1 ? m_today : m_none;
@@ -333,7 +344,17 @@ LRESULT COXCalendarPopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_LBUTTONDOWN: OnButtonDown(p); return 0;
     case WM_LBUTTONUP: OnButtonUp(p); return 0;
+    case WM_TIMER:
+        if (m_autoRepeat && wParam == 0) {
+            StepMonth(m_autoRepeat == 1 ? -1 : 1);
+            return 0;
+        }
+        break;
     case WM_MOUSEMOVE:
+        if (m_autoRepeat && !(m_autoRepeat == 1 ? m_prevArrow : m_nextArrow).PtInRect(p)) {
+            KillTimer(0);
+            m_autoRepeat = 0;
+        }
         if (m_tracking == 3) {
             COleDateTime day;
             if (HitTestDay(p, &day) >= 0 && day != m_highlight) {

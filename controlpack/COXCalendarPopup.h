@@ -57,4 +57,6 @@ private:
     CRect m_nextArrow, m_prevArrow;
     COleDateTime m_picked, m_todayDate, m_highlight, m_latest, m_earliest, m_month;
     BOOL m_picking = FALSE;
+    // 0 none, 1 previous month, 2 next month: the arrow held down.
+    int m_autoRepeat = 0;
 };

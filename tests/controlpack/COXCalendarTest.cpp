@@ -146,6 +146,21 @@ TEST_F(CalendarTest, TheMonthGridAndAPick)
     ht::Press(VK_ESCAPE);
     EXPECT_FALSE(GuardedPick(popup, current, to, fieldRect, from));
     EXPECT_EQ(current, COleDateTime(2024, 4, 13, 0, 0, 0));
+    // The arrows step the month shown, as far as the range allows.
+    COleDateTime open;
+    open.SetStatus(COleDateTime::null);
+    current = COleDateTime(2024, 4, 13, 0, 0, 0);
+    CRect client;
+    popup.GetClientRect(&client);
+    ht::Click(popup.m_hWnd, CPoint(client.right - 3, 3));
+    ht::Press(VK_ESCAPE);
+    EXPECT_FALSE(GuardedPick(popup, current, open, fieldRect, open));
+    EXPECT_EQ(popup.GetDisplayedMonth().GetMonth(), 5);
+    ht::Click(popup.m_hWnd, CPoint(client.right - 3, 3));
+    ht::Click(popup.m_hWnd, CPoint(client.right - 3, 3));
+    ht::Press(VK_ESCAPE);
+    EXPECT_FALSE(GuardedPick(popup, current, COleDateTime(2024, 4, 30, 0, 0, 0), fieldRect, COleDateTime(2024, 4, 1, 0, 0, 0)));
+    EXPECT_EQ(popup.GetDisplayedMonth().GetMonth(), 5) << "May's grid still reaches into April, June's does not";
     // An empty range shows nothing.
     EXPECT_FALSE(GuardedPick(popup, current, from, fieldRect, to));
     (void)none;
