@@ -104,6 +104,18 @@ TEST_F(ItemTips, TheTipShowsAtTheCellAndGoesWhenThePointerLeaves)
     // The pointer leaves: gone at the tip's next timer tick.
     ht::MouseMove(tree->m_hWnd, CPoint(5, 250));
     EXPECT_TRUE(ht::PumpUntil([&] { return !tip.IsWindowVisible(); }, 2000));
+    // A click on the tip reaches the row beneath it, and the tip goes.
+    ht::MouseMove(tree->m_hWnd, InColumn(clipped, 1));
+    ht::PumpUntilIdle();
+    ASSERT_TRUE(tip.IsWindowVisible());
+    CRect tipRect;
+    tip.GetWindowRect(&tipRect);
+    CPoint onTip(tipRect.left + 4, tipRect.CenterPoint().y);
+    tip.ScreenToClient(&onTip);
+    ht::Click(tip.m_hWnd, onTip);
+    ht::PumpUntilIdle();
+    EXPECT_FALSE(tip.IsWindowVisible());
+    EXPECT_EQ(tree->GetNextItem(-1, LVNI_SELECTED), tree->GetItemIndex(CSampleTree::Item(clipped)));
     // A key hides it at once.
     ht::MouseMove(tree->m_hWnd, InColumn(clipped, 1));
     ht::PumpUntilIdle();
