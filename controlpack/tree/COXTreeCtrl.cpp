@@ -445,7 +445,7 @@ BOOL COXTreeCtrl::SetItem(TVITEM* tv)
             lv.iImage = tv->iImage;
         }
         if (mask & TVIF_STATE) {
-            if ((tv->stateMask & TVIS_EXPANDED) && item->firstChild)
+            if (tv->stateMask & TVIS_EXPANDED)
                 Expand(item->Handle(), (tv->state & TVIS_EXPANDED) ? TVE_EXPAND : TVE_COLLAPSE);
             lv.mask |= LVIF_STATE;
             for (UINT group : {TVIS_STATEIMAGEMASK, static_cast<UINT>(TVIS_SELECTED), static_cast<UINT>(TVIS_CUT),
