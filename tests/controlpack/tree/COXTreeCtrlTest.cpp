@@ -596,3 +596,39 @@ TEST_F(TreeFixture, TheEditBoxStaysWhereTheTreePutIt)
     frame->ScreenToClient(&r);
     EXPECT_EQ(r, CRect(10, 20, 60, 38));
 }
+
+TEST_F(TreeFixture, CallbackValuesComeFromTheParent)
+{
+    MakeTree();
+    HTREEITEM asks = tree->Add(LPSTR_TEXTCALLBACK);
+    HTREEITEM plain = tree->Add(u"plain");
+    EXPECT_EQ(tree->GetItemText(asks), CString(u"from the parent"));
+    EXPECT_EQ(frame->getDispInfos, 1);
+    EXPECT_EQ(tree->GetItemText(plain), CString(u"plain"));
+    EXPECT_EQ(frame->getDispInfos, 1); // a stored text asks nobody
+    TVITEM tv{};
+    tv.mask = TVIF_IMAGE | TVIF_HANDLE;
+    tv.hItem = plain;
+    ASSERT_TRUE(tree->GetItem(&tv));
+    EXPECT_EQ(tv.iImage, 4); // -1, the image of an item made with a text, is asked for
+    // Setting callback values tells the parent which ones.
+    tv = TVITEM{};
+    tv.mask = TVIF_TEXT | TVIF_SELECTEDIMAGE | TVIF_HANDLE;
+    tv.hItem = plain;
+    tv.pszText = LPSTR_TEXTCALLBACK;
+    tv.iSelectedImage = -1;
+    ASSERT_TRUE(tree->SetItem(&tv));
+    EXPECT_EQ(frame->setDispInfos, 1);
+    EXPECT_EQ(frame->lastSetMask, TVIF_TEXT | TVIF_SELECTEDIMAGE);
+    EXPECT_EQ(CSampleTree::Item(plain)->item.pszText, LPSTR_TEXTCALLBACK);
+    // Sorting treats a callback text as empty and never reads it: both
+    // callback items keep their order ahead of any text.
+    HTREEITEM text = tree->Add(u"a text", TVI_ROOT, TVI_FIRST);
+    frame->getDispInfos = 0;
+    tree->SortChildren(nullptr, 0, TRUE);
+    EXPECT_EQ(frame->getDispInfos, 0);
+    EXPECT_EQ(tree->GetRoot()->firstChild, CSampleTree::Item(asks));
+    EXPECT_EQ(tree->GetRoot()->firstChild->next, CSampleTree::Item(plain));
+    EXPECT_EQ(tree->GetRoot()->firstChild->next->next, CSampleTree::Item(text));
+    ExpectRowsMatchItems(tree);
+}

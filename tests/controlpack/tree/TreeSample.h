@@ -32,6 +32,12 @@ public:
     int endEdits = 0;
     std::u16string lastEndText;
     int lastEndItem = -2;
+    // Answers to the tree's requests for callback values, and what was set.
+    std::u16string dispText = u"from the parent";
+    int dispImage = 4;
+    int getDispInfos = 0;
+    int setDispInfos = 0;
+    UINT lastSetMask = 0;
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
@@ -46,6 +52,16 @@ protected:
                 *pResult = 1;
                 return TRUE;
             }
+        }
+        if (hdr->code == TVN_GETDISPINFO) {
+            auto* info = reinterpret_cast<NMTVDISPINFO*>(lParam);
+            ++getDispInfos;
+            if (info->item.mask & TVIF_TEXT) info->item.pszText = dispText.data();
+            if (info->item.mask & TVIF_IMAGE) info->item.iImage = dispImage;
+        }
+        if (hdr->code == TVN_SETDISPINFO) {
+            ++setDispInfos;
+            lastSetMask = reinterpret_cast<NMTVDISPINFO*>(lParam)->item.mask;
         }
         if (hdr->code == LVN_ENDLABELEDIT) {
             auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
