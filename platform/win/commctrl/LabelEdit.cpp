@@ -45,7 +45,7 @@ LRESULT CALLBACK EditSubclass(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-HWND CreateLabelEdit(HWND owner, const RECT& r, const std::u16string& text, HFONT font, LabelEditEnd end)
+HWND CreateLabelEdit(HWND owner, const RECT& r, const std::u16string& text, HFONT font, LabelEditEnd end, bool show)
 {
     HWND edit = CreateWindowEx(0, u"Edit", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | ES_LEFT, r.left, r.top,
                                r.right - r.left, r.bottom - r.top, owner, nullptr, nullptr, nullptr);
@@ -56,9 +56,14 @@ HWND CreateLabelEdit(HWND owner, const RECT& r, const std::u16string& text, HFON
     SetProp(edit, kProcProp, reinterpret_cast<HANDLE>(GetWindowLongPtr(edit, GWLP_WNDPROC)));
     SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditSubclass));
     SendMessage(edit, EM_SETSEL, 0, -1);
+    if (show) ShowLabelEdit(edit);
+    return edit;
+}
+
+void ShowLabelEdit(HWND edit)
+{
     ShowWindow(edit, SW_SHOW);
     SetFocus(edit);
-    return edit;
 }
 
 } // namespace vesk::cc

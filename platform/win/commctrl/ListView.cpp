@@ -122,19 +122,24 @@ int InsertItem(HWND hwnd, State* s, const LVITEM* it)
     if ((style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) && !item.textCallback) {
         bool desc = (style & LVS_SORTDESCENDING) != 0;
         // After equal items, so runs keep their insertion order.
-        auto pos = std::upper_bound(s->items.begin(), s->items.end(), item, [desc](const Item& a, const Item& b) {
-            int c = CompareText(a.texts[0], b.texts[0]);
-            return desc ? c > 0 : c < 0;
-        });
-        at = static_cast<int>(pos - s->items.begin());
+        size_t lo = 0, hi = s->items.size();
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            int c = CompareText(item.texts[0], s->items[mid].texts[0]);
+            if (desc ? c > 0 : c < 0) hi = mid;
+            else lo = mid + 1;
+        }
+        at = static_cast<int>(lo);
     }
-    s->items.insert(s->items.begin() + at, std::move(item));
+    s->items.insert(static_cast<size_t>(at), std::move(item));
     if (s->focus >= at) ++s->focus;
     if (s->mark >= at) ++s->mark;
     if (state & (LVIS_FOCUSED | LVIS_SELECTED)) SetState(hwnd, s, at, state, LVIS_FOCUSED | LVIS_SELECTED);
     NotifyListView(hwnd, LVN_INSERTITEM, at);
+    const int top = s->top;
     UpdateScroll(hwnd, s);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    if (s->top != top) InvalidateRect(hwnd, nullptr, TRUE);
+    else InvalidateFrom(hwnd, s, at);
     return at;
 }
 
@@ -156,7 +161,7 @@ BOOL SetItem(HWND hwnd, State* s, const LVITEM* it)
         item.texts[0] = it->pszText && !item.textCallback ? std::u16string(it->pszText) : std::u16string();
     }
     if (it->mask & LVIF_IMAGE) item.image = it->iImage;
-    if (it->mask & LVIF_PARAM) item.lParam = it->lParam;
+    if (it->mask & LVIF_PARAM) s->items.setParam(static_cast<size_t>(it->iItem), it->lParam);
     if (it->mask & LVIF_INDENT) item.indent = it->iIndent;
     if ((it->mask & LVIF_STATE) && !SetState(hwnd, s, it->iItem, it->state, it->stateMask)) return FALSE;
     InvalidateItem(hwnd, s, it->iItem);
@@ -181,7 +186,7 @@ BOOL DeleteItem(HWND hwnd, State* s, int i)
     if (s->editItem == i) EndEdit(hwnd, s, false);
     NotifyListView(hwnd, LVN_DELETEITEM, i);
     if (!Valid(s, i)) return FALSE;
-    s->items.erase(s->items.begin() + i);
+    s->items.erase(static_cast<size_t>(i));
     if (s->focus == i) s->focus = -1;
     else if (s->focus > i) --s->focus;
     if (s->mark == i) s->mark = -1;
@@ -189,8 +194,10 @@ BOOL DeleteItem(HWND hwnd, State* s, int i)
     if (s->hot == i) s->hot = -1;
     else if (s->hot > i) --s->hot;
     if (s->top >= Count(s) && s->top > 0) s->top = std::max(0, Count(s) - 1);
+    const int top = s->top;
     UpdateScroll(hwnd, s);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    if (s->top != top) InvalidateRect(hwnd, nullptr, TRUE);
+    else InvalidateFrom(hwnd, s, i);
     return TRUE;
 }
 
@@ -253,6 +260,15 @@ int FindItem(HWND hwnd, const State* s, int start, const LVFINDINFO* fi)
         if (!fi->psz) return -1;
         want = ctl::FoldCaseForFind(fi->psz);
     }
+    if (fi->flags & LVFI_PARAM) {
+        // Through the rows' lParam index, in the order the walk below takes.
+        const int from = start + 1;
+        if (from < n)
+            if (int i = s->items.findParam(fi->lParam, static_cast<size_t>(from)); i >= 0) return i;
+        if (!(fi->flags & LVFI_WRAP)) return -1;
+        const int i = s->items.findParam(fi->lParam, 0);
+        return i >= 0 && i <= start ? i : -1;
+    }
     auto matches = [&](int i) {
         if (fi->flags & LVFI_PARAM) return s->items[static_cast<size_t>(i)].lParam == fi->lParam;
         std::u16string t = ctl::FoldCaseForFind(TextOf(hwnd, s, i, 0).c_str());
@@ -286,10 +302,7 @@ void Sort(HWND hwnd, State* s, PFNLVCOMPARE cmp, LPARAM data, bool byIndex)
         return cmp(x, y, data) < 0;
     });
     if (order.size() != s->items.size()) return;
-    std::vector<Item> sorted;
-    sorted.reserve(order.size());
-    for (int i : order) sorted.push_back(std::move(s->items[static_cast<size_t>(i)]));
-    s->items = std::move(sorted);
+    s->items.reorder(order);
     s->focus = s->mark = -1;
     for (int i = 0; i < Count(s); ++i)
         if (s->items[static_cast<size_t>(i)].state & LVIS_FOCUSED) s->focus = i;
@@ -466,7 +479,20 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                                    WS_CHILD | HDS_HORZ | ((StyleOf(hwnd) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS), 0, 0, 0,
                                    0, hwnd, nullptr, nullptr, nullptr);
         LayoutHeader(hwnd, s);
+        MeasureRows(hwnd, s);
         return 0;
+    case WM_WINDOWPOSCHANGED: {
+        // An owner-drawn list asks for its row height again whenever it is
+        // moved or sized, which is how an owner changes the height later.
+        const LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+        const int before = s->measuredH;
+        MeasureRows(hwnd, s);
+        if (s->measuredH != before) {
+            UpdateScroll(hwnd, s);
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return r;
+    }
     case WM_DESTROY:
         DeleteAll(hwnd, s);
         return 0;
@@ -513,7 +539,6 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_SETITEMCOUNT: {
         if (!(StyleOf(hwnd) & LVS_OWNERDATA)) {
             // Only a hint for storage elsewhere.
-            s->items.reserve(static_cast<size_t>(std::max<WPARAM>(wParam, 0)));
             return TRUE;
         }
         Item blank;
@@ -573,8 +598,12 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DeleteAll(hwnd, s);
     case LVM_GETNEXTITEM:
         return NextItem(s, hwnd, static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<UINT>(LOWORD(lParam)));
-    case LVM_GETSELECTEDCOUNT:
-        return std::count_if(s->items.begin(), s->items.end(), [](const Item& it) { return (it.state & LVIS_SELECTED) != 0; });
+    case LVM_GETSELECTEDCOUNT: {
+        LRESULT n = 0;
+        for (size_t i = 0; i < s->items.size(); ++i)
+            if (s->items[i].state & LVIS_SELECTED) ++n;
+        return n;
+    }
     case LVM_GETSELECTIONMARK:
         return s->mark;
     case LVM_SETSELECTIONMARK: {
@@ -630,8 +659,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SendMessage(s->header, HDM_DELETEITEM, wParam, 0);
         // The subitem's texts go with it and later subitems move down.
         if (sub > 0) {
-            for (Item& it : s->items)
+            for (size_t i = 0; i < s->items.size(); ++i) {
+                Item& it = s->items[i];
                 if (it.texts.size() > static_cast<size_t>(sub)) it.texts.erase(it.texts.begin() + sub);
+            }
             for (Column& c : s->cols)
                 if (c.subItem > sub) --c.subItem;
         }
@@ -690,8 +721,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
         s->exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
         if ((s->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
-            for (Item& it : s->items)
-                if (!(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
+            for (size_t i = 0; i < s->items.size(); ++i)
+                if (!(s->items[i].state & LVIS_STATEIMAGEMASK)) s->items[i].state |= INDEXTOSTATEIMAGEMASK(1);
         LONG hs = GetWindowLong(s->header, GWL_STYLE);
         SetWindowLong(s->header, GWL_STYLE, (s->exStyle & LVS_EX_HEADERDRAGDROP) ? (hs | HDS_DRAGDROP) : (hs & ~HDS_DRAGDROP));
         InvalidateRect(hwnd, nullptr, TRUE);

@@ -222,15 +222,29 @@ HWND BeginEdit(HWND hwnd, State* s, int i)
     di.item.cchTextMax = static_cast<int>(text.size()) + 1;
     di.item.lParam = s->items[static_cast<size_t>(i)].lParam;
     di.item.state = s->items[static_cast<size_t>(i)].state;
-    if (SendNotify(hwnd, LVN_BEGINLABELEDIT, &di.hdr)) return nullptr; // the parent refuses
-    if (!StateOf(hwnd) || !Valid(s, i)) return nullptr;
     EnsureVisible(hwnd, s, i);
     RECT r;
     ItemRect(hwnd, s, i, LVIR_LABEL, &r);
     int w = std::max<int>(r.right - r.left, StringWidth(hwnd, s, text) + 16);
+    // The editor exists while the parent hears of it, so that the parent can
+    // ask for it (LVM_GETEDITCONTROL) and change it; it shows only when the
+    // parent lets the editing go on.
+    HWND edit = CreateLabelEdit(hwnd, RECT{r.left, r.top, r.left + w, r.bottom}, text, ctl::PaintFont(s->font),
+                                EndFromEditor, false);
+    if (!edit) return nullptr;
     s->editItem = i;
-    s->edit = CreateLabelEdit(hwnd, RECT{r.left, r.top, r.left + w, r.bottom}, text, ctl::PaintFont(s->font), EndFromEditor);
-    if (!s->edit) s->editItem = -1;
+    s->edit = edit;
+    const LRESULT refused = SendNotify(hwnd, LVN_BEGINLABELEDIT, &di.hdr);
+    State* now = StateOf(hwnd);
+    if (refused || !now || now->edit != edit || !Valid(now, i)) {
+        if (now && now->edit == edit) {
+            now->edit = nullptr;
+            now->editItem = -1;
+        }
+        if (IsWindow(edit)) DestroyWindow(edit);
+        return nullptr;
+    }
+    ShowLabelEdit(edit);
     return s->edit;
 }
 

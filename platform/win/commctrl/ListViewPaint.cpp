@@ -55,14 +55,33 @@ int ColumnLeft(const State* s, int col)
 
 } // namespace
 
+// A report row that answers for its whole width: with full-row selection, and
+// in an owner-drawn list, whose owner draws (and so owns) the whole row.
+bool FullRow(HWND hwnd, const State* s)
+{
+    return (s->exStyle & LVS_EX_FULLROWSELECT) || (StyleOf(hwnd) & LVS_OWNERDRAWFIXED);
+}
+
 int RowHeight(HWND hwnd, const State* s)
 {
-    (void)hwnd;
+    if (s->measuredH > 0 && (StyleOf(hwnd) & LVS_OWNERDRAWFIXED) && ViewOf(hwnd) == LVS_REPORT) return s->measuredH;
     int h = ctl::FontHeight(ctl::PaintFont(s->font)) + 4;
     h = std::max<int>(h, IconSize(s->images[LVSIL_SMALL]).cy + 1);
     h = std::max<int>(h, IconSize(s->images[LVSIL_STATE]).cy + 1);
     if (Checkboxes(s)) h = std::max(h, 17);
     return h;
+}
+
+void MeasureRows(HWND hwnd, State* s)
+{
+    if (!(StyleOf(hwnd) & LVS_OWNERDRAWFIXED) || ViewOf(hwnd) != LVS_REPORT) return;
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_LISTVIEW;
+    mis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    s->measuredH = 0;
+    mis.itemHeight = static_cast<UINT>(RowHeight(hwnd, s));
+    SendMessage(GetParent(hwnd), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    s->measuredH = std::max(1, static_cast<int>(mis.itemHeight));
 }
 
 int HeaderHeight(HWND hwnd, const State* s)
@@ -182,7 +201,7 @@ BOOL ItemRect(HWND hwnd, const State* s, int i, int code, RECT* r)
         *r = label;
         break;
     case LVIR_SELECTBOUNDS:
-        if (view == LVS_REPORT && (s->exStyle & LVS_EX_FULLROWSELECT)) *r = b;
+        if (view == LVS_REPORT && FullRow(hwnd, s)) *r = b;
         else
             *r = RECT{std::min(icon.left, label.left), std::min(icon.top, label.top), std::max(icon.right, label.right),
                       std::max(icon.bottom, label.bottom)};
@@ -250,7 +269,7 @@ int HitTest(HWND hwnd, const State* s, LVHITTESTINFO* ht, bool sub)
     if (view != LVS_ICON && StateWidth(s) && p.x >= stateLeft && p.x < icon.left) ht->flags = LVHT_ONITEMSTATEICON;
     else if (PtInRect(&icon, p)) ht->flags = LVHT_ONITEMICON;
     else if (PtInRect(&label, p)) ht->flags = LVHT_ONITEMLABEL;
-    else if (view == LVS_REPORT && (s->exStyle & LVS_EX_FULLROWSELECT) && PtInRect(&b, p)) ht->flags = LVHT_ONITEMLABEL;
+    else if (view == LVS_REPORT && FullRow(hwnd, s) && PtInRect(&b, p)) ht->flags = LVHT_ONITEMLABEL;
     if (sub && view == LVS_REPORT) {
         int x = p.x - b.left, left = 0;
         for (int c : DisplayOrder(s)) {
@@ -392,10 +411,29 @@ void InvalidateItem(HWND hwnd, const State* s, int i)
     if (!Valid(s, i)) return;
     RECT b = BoundsOf(hwnd, s, i);
     if (ViewOf(hwnd) == LVS_REPORT) {
+        // A report row out of the client area has nothing to repaint.
+        const RECT client = Client(hwnd);
+        if (b.bottom <= HeaderHeight(hwnd, s) || b.top >= client.bottom) return;
         b.left = 0;
-        b.right = Client(hwnd).right;
+        b.right = client.right;
     }
     InvalidateRect(hwnd, &b, TRUE);
+}
+
+void InvalidateFrom(HWND hwnd, const State* s, int i)
+{
+    if (ViewOf(hwnd) == LVS_REPORT) {
+        // Rows from i down move; rows below the client area show nothing.
+        const RECT client = Client(hwnd);
+        int top = HeaderHeight(hwnd, s);
+        if (Valid(s, i)) top = std::max<int>(top, BoundsOf(hwnd, s, i).top);
+        else if (i > 0 && Valid(s, i - 1)) top = std::max<int>(top, BoundsOf(hwnd, s, i - 1).bottom);
+        if (top >= client.bottom) return;
+        RECT r{0, top, client.right, client.bottom};
+        InvalidateRect(hwnd, &r, TRUE);
+        return;
+    }
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void LayoutHeader(HWND hwnd, State* s)

@@ -4,7 +4,9 @@
 
 #include "platform/win/commctrl/commctrl.h"
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vesk::cc::lv {
@@ -16,6 +18,46 @@ struct Item {
     UINT state = 0;
     int indent = 0;
     bool textCallback = false;
+    void* block = nullptr; // the ItemStore block that holds the row
+};
+
+// The rows of a list. Rows sit in blocks of a few hundred, so that a row
+// inserted or deleted in the middle moves only its block's rows, and a row is
+// found by its lParam through an index instead of a walk over every row.
+class ItemStore {
+public:
+    ItemStore();
+    ~ItemStore();
+    ItemStore(const ItemStore&) = delete;
+    ItemStore& operator=(const ItemStore&) = delete;
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Item& operator[](size_t i);
+    const Item& operator[](size_t i) const;
+    void insert(size_t at, Item&& item);
+    void erase(size_t at);
+    void clear();
+    void resize(size_t n, const Item& blank);
+    // Puts the rows in the order given (a permutation of the row indexes).
+    void reorder(const std::vector<int>& order);
+    void setParam(size_t i, LPARAM lParam);
+    // The first row at or after `from` whose lParam is `lParam`, -1 for none.
+    int findParam(LPARAM lParam, size_t from) const;
+
+private:
+    struct Block;
+    struct Slot;
+    size_t locate(size_t i, size_t* offset) const;
+    void renumber(size_t fromBlock);
+    void split(size_t b);
+    void indexAdd(Item* item);
+    void indexRemove(Item* item);
+    size_t indexOf(const Item* item) const;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<size_t> starts_;
+    size_t count_ = 0;
+    std::unique_ptr<std::unordered_map<LPARAM, Slot>> byParam_;
 };
 
 struct Column {
@@ -25,7 +67,7 @@ struct Column {
 };
 
 struct State {
-    std::vector<Item> items;
+    ItemStore items;
     std::vector<Column> cols;
     HWND header = nullptr;
     HWND edit = nullptr;
@@ -48,6 +90,8 @@ struct State {
     POINT dragStart{};
     std::u16string typed;
     DWORD typedTime = 0;
+    // Row height an owner-drawn report list got from its owner (WM_MEASUREITEM), 0 until asked.
+    int measuredH = 0;
 };
 
 State* StateOf(HWND hwnd);
@@ -58,6 +102,8 @@ bool Valid(const State* s, int i);
 
 // Geometry (ListViewPaint.cpp)
 int RowHeight(HWND hwnd, const State* s);
+// An owner-drawn report list asks its owner for the row height.
+void MeasureRows(HWND hwnd, State* s);
 int HeaderHeight(HWND hwnd, const State* s);
 int TotalWidth(const State* s);
 void CellSize(HWND hwnd, const State* s, int* cx, int* cy);
@@ -72,6 +118,8 @@ void UpdateScroll(HWND hwnd, State* s);
 void SetTop(HWND hwnd, State* s, int top);
 void EnsureVisible(HWND hwnd, State* s, int i);
 void InvalidateItem(HWND hwnd, const State* s, int i);
+// Repaints row i and every row below it (a row came or went there).
+void InvalidateFrom(HWND hwnd, const State* s, int i);
 void Paint(HWND hwnd, State* s, HDC dc);
 void LayoutHeader(HWND hwnd, State* s);
 int StringWidth(HWND hwnd, const State* s, const std::u16string& text);
