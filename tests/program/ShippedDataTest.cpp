@@ -1,0 +1,225 @@
+// What a fresh installation brings, seen in the running program: a Java file
+// opened through File/Open shows its words in the colours of the shipped
+// keyword lists from the first start, and File/New offers the shipped
+// templates and makes a document from one.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace progtest;
+
+namespace {
+
+// The default colours of the lists' elements (each list takes the next type
+// bit, which picks its colour) and of the built-in comment and string.
+enum class Ink { Blue, Navy, Maroon, Green, Red, Other };
+
+Ink Classify(Rgb c)
+{
+    auto low = [](int v) { return v < 50; };
+    auto mid = [](int v) { return v >= 90 && v <= 170; };
+    if (c.b > 200 && low(c.r) && low(c.g)) return Ink::Blue;
+    if (mid(c.b) && low(c.r) && low(c.g)) return Ink::Navy;
+    if (mid(c.r) && low(c.g) && low(c.b)) return Ink::Maroon;
+    if (mid(c.g) && low(c.r) && low(c.b)) return Ink::Green;
+    if (c.r > 200 && low(c.g) && low(c.b)) return Ink::Red;
+    return Ink::Other;
+}
+
+const char* Name(Ink ink)
+{
+    static const char* names[] = {"blue", "navy", "maroon", "green", "red", "other"};
+    return names[static_cast<int>(ink)];
+}
+
+struct Band {
+    int top = 0, bottom = 0;
+    std::map<Ink, int> inks;
+};
+
+// Paper: the editor's white, or the pale current-line band.
+bool IsPaper(Rgb c) { return (c.r >= 250 && c.g >= 250 && c.b >= 250) || (c.r >= 190 && c.g >= 245 && c.b >= 245); }
+
+// The editor's text area: the first block of rows that hold a long run of
+// paper; its left edge is where most of those runs start (the line-number
+// margin lies left of it).
+Rect TextArea(const Image& shot)
+{
+    int top = -1, bottom = -1;
+    std::vector<int> starts;
+    for (int y = 0; y < shot.Height(); ++y) {
+        int run = 0, start = -1;
+        for (int x = 0; x < shot.Width() && start < 0; ++x) {
+            run = IsPaper(shot.At(x, y)) ? run + 1 : 0;
+            if (run == 200) start = x - run + 1;
+        }
+        if (start < 0) {
+            // A block of a few rows is a window edge, not the text.
+            if (top >= 0 && bottom - top >= 60) break;
+            top = -1;
+            starts.clear();
+            continue;
+        }
+        if (top < 0) top = y;
+        bottom = y;
+        starts.push_back(start);
+    }
+    if (top < 0) return {};
+    std::sort(starts.begin(), starts.end());
+    const int left = starts[starts.size() / 2];
+    return {left, top, std::min(shot.Width() - left, 500), bottom - top + 1};
+}
+
+// The text lines of the area, top to bottom: runs of at least four rows that
+// hold ink (thinner runs are window edges).
+std::vector<Band> TextBands(const Image& shot, Rect area)
+{
+    std::vector<Band> bands;
+    bool inside = false;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        std::map<Ink, int> row;
+        int ink = 0;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const Rgb c = shot.At(x, y);
+            if (std::min({c.r, c.g, c.b}) >= 160) continue;
+            ++ink;
+            ++row[Classify(c)];
+        }
+        if (ink == 0) {
+            inside = false;
+            continue;
+        }
+        if (!inside) bands.push_back({y, y, {}});
+        inside = true;
+        bands.back().bottom = y;
+        for (const auto& [kind, n] : row) bands.back().inks[kind] += n;
+    }
+    bands.erase(std::remove_if(bands.begin(), bands.end(), [](const Band& b) { return b.bottom - b.top < 3; }),
+                bands.end());
+    return bands;
+}
+
+int Count(const Band& band, Ink ink)
+{
+    const auto it = band.inks.find(ink);
+    return it == band.inks.end() ? 0 : it->second;
+}
+
+std::string Describe(const Band& band)
+{
+    std::string out;
+    for (const auto& [kind, n] : band.inks) out += std::string(Name(kind)) + "=" + std::to_string(n) + " ";
+    return out;
+}
+
+class ShippedDataTest : public ProgramTest {};
+
+TEST_F(ShippedDataTest, AJavaFileShowsTheShippedListsColoursFromTheFirstStart)
+{
+    // One kind of word per line, so that each line's ink names one list.
+    const auto file = Program().AddDocument("Shipped.java",
+                                            "// a line comment\n"
+                                            "public class Shipped {\n"
+                                            "    String name;\n"
+                                            "    sealed permits;\n"
+                                            "    x = \"quoted text\";\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(OpenThroughDialog(Program(), main, file));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Shipped.java"); })) << WindowTitle(main);
+    const auto shot = Program().SettledShot(main, "shipped-java");
+    ASSERT_TRUE(shot);
+    KeepShot("shipped-java", "program_shipped_java");
+    const Rect area = TextArea(*shot);
+    ASSERT_GT(area.width, 200) << "no text area in " << (Program().Root() / "shots/shipped-java.png");
+    ASSERT_GT(area.height, 100) << area.y;
+    const std::vector<Band> bands = TextBands(*shot, area);
+    ASSERT_GE(bands.size(), 5u) << "text lines found: " << bands.size();
+
+    // Line by line: the colour that must be there, and the list colours that
+    // must not (a word of one list drawn in another list's colour).
+    struct Expect {
+        const char* line;
+        Ink present;
+        std::vector<Ink> absent;
+    };
+    const Expect expected[] = {
+        {"comment", Ink::Green, {Ink::Blue, Ink::Navy, Ink::Maroon}},
+        {"public class (keywords)", Ink::Blue, {Ink::Navy, Ink::Maroon}},
+        {"String (java.lang class)", Ink::Navy, {Ink::Blue, Ink::Maroon}},
+        {"sealed permits (contextual keywords)", Ink::Maroon, {Ink::Blue, Ink::Navy}},
+        {"string", Ink::Red, {Ink::Blue, Ink::Navy, Ink::Maroon}},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Band& band = bands[i];
+        SCOPED_TRACE(std::string(expected[i].line) + ": " + Describe(band));
+        EXPECT_GT(Count(band, expected[i].present), 15) << Name(expected[i].present);
+        for (Ink ink : expected[i].absent) EXPECT_LT(Count(band, ink), 4) << Name(ink);
+    }
+
+    ASSERT_TRUE(Program().Terminate());
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(ShippedDataTest, FileNewMakesAJavaClassFromTheShippedTemplate)
+{
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+n"));
+    const XWindow dialog = WaitForWindowByTitle("^New$");
+    ASSERT_NE(dialog, 0u);
+    Program().SettledShot(dialog, "new-dialog");
+    KeepShot("new-dialog", "program_shipped_new_dialog");
+    // The list finds the type's row by the text typed into it; its
+    // templates follow it.
+    ASSERT_TRUE(TypeText("Java"));
+    ASSERT_TRUE(Key("Down"));
+    Program().SettledShot(dialog, "new-dialog-class");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^New$"));
+    const bool named = WaitUntil([&] { return TitleNames(main, "NewClass"); });
+    Program().SettledShot(main, "new-class");
+    ASSERT_TRUE(named) << WindowTitle(main);
+
+    // The template's text, read back through the clipboard.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+a ctrl+c"));
+    std::string text;
+    EXPECT_TRUE(WaitUntil([&] {
+        text = ReadClipboard();
+        return text.find("public class NewClass") != std::string::npos;
+    })) << "[" << text << "]";
+    EXPECT_EQ(text.rfind("package mypackage;", 0), 0u) << "[" << text << "]";
+
+    // The new document is a Java one: its keywords are coloured.
+    ASSERT_TRUE(Key("ctrl+Home"));
+    const auto shot = Program().SettledShot(main, "new-class");
+    ASSERT_TRUE(shot);
+    KeepShot("new-class", "program_shipped_new_class");
+    const Rect area = TextArea(*shot);
+    ASSERT_GT(area.width, 200);
+    int blue = 0;
+    for (const Band& band : TextBands(*shot, area)) blue += Count(band, Ink::Blue);
+    EXPECT_GT(blue, 60) << "package, public and class in the keyword colour";
+
+    // File/Exit asks about the changed untitled document; No leaves it.
+    ASSERT_TRUE(Key("alt+f"));
+    ASSERT_TRUE(Key("x"));
+    const XWindow question = WaitForWindowByTitle("^Vesk Pro$");
+    ASSERT_NE(question, 0u);
+    ASSERT_TRUE(Key("n"));
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+} // namespace
