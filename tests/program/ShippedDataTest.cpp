@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 
 // The default colours of the lists' elements (each list takes the next type
 // bit, which picks its colour) and of the built-in comment and string.
-enum class Ink { Blue, Navy, Maroon, Green, Red, Other };
+enum class Ink { Blue, Navy, Maroon, Purple, Green, Red, Other };
 
 Ink Classify(Rgb c)
 {
@@ -26,6 +27,7 @@ Ink Classify(Rgb c)
     if (c.b > 200 && low(c.r) && low(c.g)) return Ink::Blue;
     if (mid(c.b) && low(c.r) && low(c.g)) return Ink::Navy;
     if (mid(c.r) && low(c.g) && low(c.b)) return Ink::Maroon;
+    if (mid(c.r) && mid(c.b) && low(c.g)) return Ink::Purple;
     if (mid(c.g) && low(c.r) && low(c.b)) return Ink::Green;
     if (c.r > 200 && low(c.g) && low(c.b)) return Ink::Red;
     return Ink::Other;
@@ -33,7 +35,7 @@ Ink Classify(Rgb c)
 
 const char* Name(Ink ink)
 {
-    static const char* names[] = {"blue", "navy", "maroon", "green", "red", "other"};
+    static const char* names[] = {"blue", "navy", "maroon", "purple", "green", "red", "other"};
     return names[static_cast<int>(ink)];
 }
 
@@ -117,17 +119,50 @@ std::string Describe(const Band& band)
     return out;
 }
 
+// One line of a file: the colour its words must show, and the list colours
+// that must not show on it (a word of one list drawn in another's colour).
+struct LineInk {
+    const char* text;
+    Ink present;
+    std::vector<Ink> absent;
+};
+
+std::string FileText(const std::vector<LineInk>& lines)
+{
+    std::string text;
+    for (const LineInk& line : lines) text += std::string(line.text) + "\n";
+    return text;
+}
+
+// The first text lines of the shot against the expected inks, line by line.
+void CheckLines(const Image& shot, const std::string& shotPath, const std::vector<LineInk>& lines)
+{
+    const Rect area = TextArea(shot);
+    ASSERT_GT(area.width, 200) << "no text area in " << shotPath;
+    ASSERT_GT(area.height, 100) << shotPath;
+    const std::vector<Band> bands = TextBands(shot, area);
+    ASSERT_GE(bands.size(), lines.size()) << "text lines found in " << shotPath;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(std::string(lines[i].text) + ": " + Describe(bands[i]));
+        EXPECT_GT(Count(bands[i], lines[i].present), 15) << Name(lines[i].present);
+        for (Ink ink : lines[i].absent) EXPECT_LT(Count(bands[i], ink), 4) << Name(ink);
+    }
+}
+
 class ShippedDataTest : public ProgramTest {};
 
 TEST_F(ShippedDataTest, AJavaFileShowsTheShippedListsColoursFromTheFirstStart)
 {
-    // One kind of word per line, so that each line's ink names one list.
-    const auto file = Program().AddDocument("Shipped.java",
-                                            "// a line comment\n"
-                                            "public class Shipped {\n"
-                                            "    String name;\n"
-                                            "    sealed permits;\n"
-                                            "    x = \"quoted text\";\n");
+    // One kind of word per line, so that each line's ink names one list:
+    // keywords blue, java.lang classes navy, contextual keywords maroon.
+    const std::vector<LineInk> lines = {
+        {"// a line comment", Ink::Green, {Ink::Blue, Ink::Navy, Ink::Maroon}},
+        {"public class Shipped {", Ink::Blue, {Ink::Navy, Ink::Maroon}},
+        {"    String name;", Ink::Navy, {Ink::Blue, Ink::Maroon}},
+        {"    sealed permits;", Ink::Maroon, {Ink::Blue, Ink::Navy}},
+        {"    x = \"quoted text\";", Ink::Red, {Ink::Blue, Ink::Navy, Ink::Maroon}},
+    };
+    const auto file = Program().AddDocument("Shipped.java", FileText(lines));
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
@@ -136,33 +171,59 @@ TEST_F(ShippedDataTest, AJavaFileShowsTheShippedListsColoursFromTheFirstStart)
     const auto shot = Program().SettledShot(main, "shipped-java");
     ASSERT_TRUE(shot);
     KeepShot("shipped-java", "program_shipped_java");
-    const Rect area = TextArea(*shot);
-    ASSERT_GT(area.width, 200) << "no text area in " << (Program().Root() / "shots/shipped-java.png");
-    ASSERT_GT(area.height, 100) << area.y;
-    const std::vector<Band> bands = TextBands(*shot, area);
-    ASSERT_GE(bands.size(), 5u) << "text lines found: " << bands.size();
+    CheckLines(*shot, (Program().Root() / "shots/shipped-java.png").string(), lines);
+    ASSERT_TRUE(Program().Terminate());
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
 
-    // Line by line: the colour that must be there, and the list colours that
-    // must not (a word of one list drawn in another list's colour).
-    struct Expect {
-        const char* line;
-        Ink present;
-        std::vector<Ink> absent;
+// The other languages whose files open in a language view: each file opened
+// through File/Open shows its lists' colours, one list per line.
+TEST_F(ShippedDataTest, ScriptAndPageFilesShowTheirListsColours)
+{
+    const std::vector<Ink> lists = {Ink::Blue, Ink::Maroon, Ink::Navy, Ink::Purple};
+    auto others = [&](Ink keep) {
+        std::vector<Ink> out;
+        for (Ink ink : lists)
+            if (ink != keep) out.push_back(ink);
+        return out;
     };
-    const Expect expected[] = {
-        {"comment", Ink::Green, {Ink::Blue, Ink::Navy, Ink::Maroon}},
-        {"public class (keywords)", Ink::Blue, {Ink::Navy, Ink::Maroon}},
-        {"String (java.lang class)", Ink::Navy, {Ink::Blue, Ink::Maroon}},
-        {"sealed permits (contextual keywords)", Ink::Maroon, {Ink::Blue, Ink::Navy}},
-        {"string", Ink::Red, {Ink::Blue, Ink::Navy, Ink::Maroon}},
+    struct File {
+        const char* name;
+        std::vector<LineInk> lines;
     };
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        const Band& band = bands[i];
-        SCOPED_TRACE(std::string(expected[i].line) + ": " + Describe(band));
-        EXPECT_GT(Count(band, expected[i].present), 15) << Name(expected[i].present);
-        for (Ink ink : expected[i].absent) EXPECT_LT(Count(band, ink), 4) << Name(ink);
+    const File files[] = {
+        {"Shipped.js",
+         {{"function run(a) {", Ink::Blue, others(Ink::Blue)},
+          {"    x = JSON;", Ink::Maroon, others(Ink::Maroon)},
+          {"    interface;", Ink::Navy, others(Ink::Navy)},
+          {"    s = \"quoted text\";", Ink::Red, lists}}},
+        {"Shipped.vbs",
+         {{"Dim x", Ink::Blue, others(Ink::Blue)},
+          {"x = MsgBox(y)", Ink::Maroon, others(Ink::Maroon)},
+          {"x = vbCrLf", Ink::Navy, others(Ink::Navy)}}},
+        {"Shipped.html",
+         {{"<HTML>", Ink::Maroon, others(Ink::Maroon)},
+          {"<P ALIGN=center>", Ink::Purple, {Ink::Blue, Ink::Navy}},
+          {"<!-- a comment -->", Ink::Green, lists}}},
+        {"Shipped.script",
+         {{"!!script", Ink::Green, lists},
+          {"function OnNotify(text)", Ink::Blue, others(Ink::Blue)},
+          {"{ x = JSON; }", Ink::Maroon, others(Ink::Maroon)}}},
+    };
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    for (const File& file : files) {
+        SCOPED_TRACE(file.name);
+        const auto path = Program().AddDocument(file.name, FileText(file.lines) + (std::string(file.name) == "Shipped.script" ? "!!/script\n" : ""));
+        ASSERT_TRUE(OpenThroughDialog(Program(), main, path));
+        ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, file.name); })) << WindowTitle(main);
+        const std::string name = std::string("shipped-") + std::filesystem::path(file.name).extension().string().substr(1);
+        const auto shot = Program().SettledShot(main, name);
+        ASSERT_TRUE(shot);
+        KeepShot(name, "program_" + name);
+        CheckLines(*shot, (Program().Root() / "shots" / (name + ".png")).string(), file.lines);
     }
-
     ASSERT_TRUE(Program().Terminate());
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
