@@ -1,7 +1,7 @@
-// What a fresh installation brings, seen in the running program: a Java file
-// opened through File/Open shows its words in the colours of the shipped
+// What a fresh installation brings, seen in the running program: files
+// opened through File/Open show their words in the colours of the shipped
 // keyword lists from the first start, and File/New offers the shipped
-// templates and makes a document from one.
+// templates and makes documents from them.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -228,58 +228,73 @@ TEST_F(ShippedDataTest, ScriptAndPageFilesShowTheirListsColours)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-TEST_F(ShippedDataTest, FileNewMakesAJavaClassFromTheShippedTemplate)
+// File/New lists each type's shipped templates below it; choosing one runs
+// it, and the new untitled document holds the template's text under the
+// template's own name.
+TEST_F(ShippedDataTest, FileNewMakesDocumentsFromTheShippedTemplates)
 {
+    struct Template {
+        const char* typed; // finds the type's row; the template is the row below
+        const char* title;
+        const char* begins;
+        const char* holds;
+    };
+    const Template templates[] = {
+        {"Java", "NewClass", "package mypackage;", "public class NewClass"},
+        {"HTML", "Page", "<!DOCTYPE html>", "<title>Untitled</title>"},
+        {"JavaScript", "Script", "// Function", "function main()"},
+        {"VBScript", "Script", "Option Explicit", "Sub Main()"},
+        {"Script", "Command", "!!script", "function DoCommand()"},
+    };
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+n"));
-    const XWindow dialog = WaitForWindowByTitle("^New$");
-    ASSERT_NE(dialog, 0u);
-    Program().SettledShot(dialog, "new-dialog");
-    KeepShot("new-dialog", "program_shipped_new_dialog");
-    // The list finds the type's row by the text typed into it; its
-    // templates follow it.
-    ASSERT_TRUE(TypeText("Java"));
-    ASSERT_TRUE(Key("Down"));
-    Program().SettledShot(dialog, "new-dialog-class");
-    ASSERT_TRUE(Key("Return"));
-    ASSERT_TRUE(WaitForNoWindowByTitle("^New$"));
-    const bool named = WaitUntil([&] { return TitleNames(main, "NewClass"); });
-    Program().SettledShot(main, "new-class");
-    ASSERT_TRUE(named) << WindowTitle(main);
+    for (const Template& t : templates) {
+        SCOPED_TRACE(t.typed);
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key("ctrl+n"));
+        const XWindow dialog = WaitForWindowByTitle("^New$");
+        ASSERT_NE(dialog, 0u);
+        Program().SettledShot(dialog, std::string("new-dialog-") + t.typed);
+        ASSERT_TRUE(TypeText(t.typed));
+        ASSERT_TRUE(Key("Down"));
+        Program().SettledShot(dialog, std::string("new-dialog-") + t.typed + "-template");
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitForNoWindowByTitle("^New$"));
+        const bool named = WaitUntil([&] { return TitleNames(main, t.title); });
+        const auto shot = Program().SettledShot(main, std::string("new-") + t.typed);
+        ASSERT_TRUE(named) << WindowTitle(main);
 
-    // The template's text, read back through the clipboard.
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+a ctrl+c"));
-    std::string text;
-    EXPECT_TRUE(WaitUntil([&] {
-        text = ReadClipboard();
-        return text.find("public class NewClass") != std::string::npos;
-    })) << "[" << text << "]";
-    EXPECT_EQ(text.rfind("package mypackage;", 0), 0u) << "[" << text << "]";
+        // The template's text, read back through the clipboard.
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key("ctrl+a ctrl+c"));
+        std::string text;
+        EXPECT_TRUE(WaitUntil([&] {
+            text = ReadClipboard();
+            return text.find(t.holds) != std::string::npos;
+        })) << "[" << text << "]";
+        EXPECT_EQ(text.rfind(t.begins, 0), 0u) << "[" << text << "]";
 
-    // The new document is a Java one: its keywords are coloured.
-    ASSERT_TRUE(Key("ctrl+Home"));
-    const auto shot = Program().SettledShot(main, "new-class");
-    ASSERT_TRUE(shot);
-    KeepShot("new-class", "program_shipped_new_class");
-    const Rect area = TextArea(*shot);
-    ASSERT_GT(area.width, 200);
-    int blue = 0;
-    for (const Band& band : TextBands(*shot, area)) blue += Count(band, Ink::Blue);
-    EXPECT_GT(blue, 60) << "package, public and class in the keyword colour";
+        if (std::string(t.typed) == "Java") {
+            // The new document is a Java one: its keywords are coloured.
+            ASSERT_TRUE(shot);
+            KeepShot(std::string("new-") + t.typed, "program_shipped_new_class");
+            const Rect area = TextArea(*shot);
+            ASSERT_GT(area.width, 200);
+            int blue = 0;
+            for (const Band& band : TextBands(*shot, area)) blue += Count(band, Ink::Blue);
+            EXPECT_GT(blue, 60) << "package, public and class in the keyword colour";
+        }
 
-    // File/Exit asks about the changed untitled document; No leaves it.
-    ASSERT_TRUE(Key("alt+f"));
-    ASSERT_TRUE(Key("x"));
-    const XWindow question = WaitForWindowByTitle("^Vesk Pro$");
-    ASSERT_NE(question, 0u);
-    ASSERT_TRUE(Key("n"));
-    const auto code = Program().WaitForExit();
-    ASSERT_TRUE(code);
-    EXPECT_EQ(*code, 0);
+        // Closing the changed untitled document asks to save it; No drops it.
+        ASSERT_TRUE(Key("ctrl+F4"));
+        const XWindow question = WaitForWindowByTitle("^Vesk Pro$");
+        ASSERT_NE(question, 0u);
+        ASSERT_TRUE(Key("n"));
+        ASSERT_TRUE(WaitForNoWindowByTitle("^Vesk Pro$"));
+        ASSERT_TRUE(WaitUntil([&] { return !TitleNames(main, t.title); })) << WindowTitle(main);
+    }
+    ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
