@@ -64,6 +64,25 @@ CLangTag* MakeHeadTagFor(const CSourceEdit* view)
         if (g_javaKeywords.GetCount() == 0) LoadKeywordFiles(&g_javaKeywords, u"java", true);
         return MakeJavaHeadTag();
     }
+    // Shipped data
+    // The script languages, script files and HTML pages colour with the
+    // shipped keyword lists, read once when the first such document shows.
+    if (dynamic_cast<const CJScriptEdit*>(view)) {
+        LoadHtmlKeywordSets();
+        return MakeJavaScriptHeadTag();
+    }
+    if (dynamic_cast<const CVBScriptEdit*>(view)) {
+        LoadHtmlKeywordSets();
+        return MakeVBScriptHeadTag();
+    }
+    if (dynamic_cast<const CHtmlEdit*>(view)) {
+        LoadHtmlKeywordSets();
+        // Java server blocks of a page colour with the Java lists.
+        if (g_javaKeywords.GetCount() == 0) LoadKeywordFiles(&g_javaKeywords, u"java", true);
+        return MakeHtmlPageTag(false, false, 0, u"", 0);
+    }
+    if (dynamic_cast<const CScriptEdit*>(view)) return MakeScriptFileHeadTag();
+    // Shipped data end
     return nullptr;
 }
 
