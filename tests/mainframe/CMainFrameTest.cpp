@@ -10,6 +10,7 @@
 #include "app/workspace/CWorkspaceDoc.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/StartUpScripts.h"
+#include "app/shell/CSplashWnd.h"
 #include "app/shell/CTheApp.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/MainFrameMessages.h"
@@ -144,14 +145,20 @@ TEST_F(MainWindowTest, TheSplashStaysAboutThreeSecondsAndTheTipFollowsIt)
     ASSERT_TRUE(app_->InitInstance());
     ASSERT_TRUE(app_->IsSplashShown());
     const std::u16string ini = P("inst/Ide/Data/Vesk Pro.ini");
-    // While the splash is up idle time goes on, and no tip is offered.
-    EXPECT_TRUE(app_->OnIdle(2));
+    // While the splash is up idle time ends as usual (the program sleeps),
+    // and no tip is offered.
+    EXPECT_FALSE(app_->OnIdle(2));
     EXPECT_TRUE(app_->IsSplashShown());
     EXPECT_EQ(::GetPrivateProfileInt(u"Tip", u"StartUp", -1, ini.c_str()), static_cast<UINT>(-1));
-    // After 3001 ms the next idle call removes it and offers the tip.
+    // The splash's own timer tick before 3001 ms leaves it up.
+    MSG tick{app_->m_pSplashWnd->m_hWnd, WM_TIMER, 1, 0, 0, {}};
+    app_->PreTranslateMessage(&tick);
+    EXPECT_TRUE(app_->IsSplashShown());
+    // The first tick after 3001 ms removes it; the next idle pass offers the tip.
     app_->m_dwSplashShown = ::GetTickCount() - 3001;
-    app_->OnIdle(2);
+    app_->PreTranslateMessage(&tick);
     EXPECT_FALSE(app_->IsSplashShown());
+    app_->OnIdle(0);
     EXPECT_EQ(::GetPrivateProfileInt(u"Tip", u"StartUp", -1, ini.c_str()), 1u);
     EXPECT_EQ(app_->m_bTipPending, 0);
 }
