@@ -73,7 +73,7 @@ CLoadProgress::~CLoadProgress()
 bool CLoadProgress::Step(int percent)
 {
     if (m_bCancelled) return false;
-    if (!m_bOnWindowThread) return true;
+    if (!m_bOnWindowThread || !m_bCancellable) return true;
     const unsigned long long now = ::GetTickCount64();
     if (now < m_nNextLook) return true;
     m_nNextLook = now + g_lookEveryMs;
@@ -82,19 +82,29 @@ bool CLoadProgress::Step(int percent)
     return !m_bCancelled;
 }
 
+void CLoadProgress::EndCancelling()
+{
+    if (!m_bCancellable) return;
+    m_bCancellable = false;
+    if (m_bShown) {
+        CString text;
+        text.Format(u"Opening %s: %d%%", static_cast<LPCTSTR>(m_strName), m_nShownPercent);
+        SetStatusText(text);
+    }
+}
+
 void CLoadProgress::LookAtWindows(int percent)
 {
     if (m_bShown && percent != m_nShownPercent) {
         m_nShownPercent = percent;
         CString text;
-        text.Format(m_bCancellable ? u"Opening %s: %d%%  (Esc to cancel)" : u"Opening %s: %d%%",
-                    static_cast<LPCTSTR>(m_strName), percent);
+        text.Format(u"Opening %s: %d%%  (Esc to cancel)", static_cast<LPCTSTR>(m_strName), percent);
         SetStatusText(text);
     }
     // The keyboard belongs to the load while its progress shows: Escape
     // stops it, other keys would reach a document that is not there yet.
     // Before that, keys wait in the queue for the document.
-    if (m_bShown && m_bCancellable) {
+    if (m_bShown) {
         if (g_cancelProbe) {
             m_bCancelled = g_cancelProbe(percent);
         } else {

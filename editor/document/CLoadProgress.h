@@ -20,8 +20,10 @@ public:
     // called often. False once the user has stopped the load.
     bool Step(int percent);
     bool Cancelled() const { return m_bCancelled; }
-    // From here on the load runs to its end: Escape no longer stops it.
-    void EndCancelling() { m_bCancellable = false; }
+    // From here on the load runs to its end without looking at the windows:
+    // Escape no longer stops it, and nothing paints a document whose lines
+    // are being replaced (a reload's).
+    void EndCancelling();
     // Whether the progress has been shown to the user.
     bool Shown() const { return m_bShown; }
 

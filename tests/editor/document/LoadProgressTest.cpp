@@ -235,11 +235,15 @@ TEST_F(LoadProgressTest, AReloadStopsOnlyWhileReadingAndThenKeepsTheTextItHad)
     EXPECT_FALSE(doc->OpenFile(CString(big.c_str()), true));
     EXPECT_EQ(doc->m_lines.GetLineCount(), lines);
     EXPECT_EQ(std::u16string(doc->GetLine(7)->m_pText).rfind(u"    int field7 = ", 0), 0u);
-    // Escape after the text is decoded no longer stops it: the reload ends.
+    // Escape after the text is decoded no longer stops it: the reload ends,
+    // and nothing looks at the windows while its lines are replaced.
     probe_ = Probe();
     probe_.stopAt = 50;
     MakeFile("work/Big.java", "class Smaller {\n}\n" + ReadAll(N("work/Big.java")));
     EXPECT_TRUE(doc->OpenFile(CString(big.c_str()), true));
     EXPECT_EQ(doc->m_lines.GetLineCount(), lines + 2);
     EXPECT_EQ(std::u16string(doc->GetLine(0)->m_pText), u"class Smaller {");
+    ASSERT_FALSE(probe_.percents.empty());
+    EXPECT_LT(probe_.percents.back(), 50);
+    EXPECT_EQ(probe_.statusTexts.size(), probe_.percents.size());
 }
