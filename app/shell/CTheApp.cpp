@@ -27,6 +27,7 @@
 #include "app/workspace/CWorkspaceTemplate.h"
 #include "app/shared/CXMapFile.h"
 #include "editor/document/AuxInfo.h"
+#include "editor/document/CLoadProgress.h" // Long load progress
 #include "editor/lines/SyntaxColors.h"
 #include "app/shell/MainFrameSeam.h"
 #include "platform/base/file.h"
@@ -431,7 +432,7 @@ BOOL CTheApp::OpenStartupFiles(CEditorsCommandLineInfo& info)
                 const auto& host = CExpressDocManager::GetHost();
                 if (info.m_nRow >= 0 && host.placeCaret)
                     host.placeCaret(*doc, info.m_nRow, info.m_nColumn < 0 ? 0 : info.m_nColumn);
-            } else {
+            } else if (!CLoadProgress::LastLoadCancelled()) { // Long load progress: a stop is no failure
                 AfxMessageBox(CString(u"Could not open the file: \"") + path +
                                   u"\". \nIf you opened this file from explorer make sure that you\n"
                                   u"have quotes around the %1 argument in explorer's Edit action dialog",

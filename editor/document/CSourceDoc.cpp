@@ -4,6 +4,7 @@
 #include "app/shared/CodePages.h"
 #include "app/shared/EventScripts.h"
 #include "editor/document/AuxInfo.h"
+#include "editor/document/CLoadProgress.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/DocumentHooks.h"
 #include "editor/document/TextEncoding.h"
@@ -120,6 +121,7 @@ public:
         return true;
     }
     size_t Size() const { return m_size; }
+    size_t ReadSoFar() const { return m_read; }
     bool AtEnd() const { return m_read >= m_size; }
     const CString& Path() const { return m_path; }
 
@@ -230,6 +232,10 @@ void CSourceDoc::AddInitialLine()
 BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
 {
     if (m_bLoading) return FALSE;
+    // A reload replaces text the user has: once its new text is decoded it
+    // runs to the end, so that a stop never leaves a document emptied.
+    const bool reloading = m_lines.GetLineCount() > 0;
+    CLoadProgress progress(path);
     CString message;
     FileReader file;
     std::unique_ptr<BYTE[]> chunk(new (std::nothrow) BYTE[kReadChunk + 8]);
@@ -241,31 +247,41 @@ BOOL CSourceDoc::OpenFile(LPCTSTR path, bool interactive)
     }
     chunk[got] = chunk[got + 1] = 0;
     m_bLoading = TRUE;
+    m_pLoadProgress = &progress;
     DecodedText decoded;
     const bool ok = ReadFileText(file, chunk.get(), got, decoded);
     chunk.reset();
     if (!ok) {
+        m_pLoadProgress = nullptr;
         m_bLoading = FALSE;
         return FALSE;
     }
+    if (reloading) progress.EndCancelling();
     DeleteContents();
     m_bTextDiffersFromFile = decoded.lossy;
     // The folding shape and the properties kept for the file come in while
     // loading, the bookmarks once the lines are there.
     ReadLinesFile(this, path);
     int replaced = 0;
+    bool outOfMemory = false;
     try {
         replaced = BuildLinesFromText(decoded.text.get(), decoded.length, interactive);
     } catch (const std::bad_alloc&) {
-        // More lines than the memory holds: the lines built so far go, and
-        // the document is left as an empty one, the file untouched.
+        outOfMemory = true;
+    }
+    m_pLoadProgress = nullptr;
+    if (outOfMemory || progress.Cancelled()) {
+        // More lines than the memory holds, or the user stopped the load:
+        // the lines built so far go, and the document is left as an empty
+        // one, the file untouched.
         m_lines.ClearLines();
         m_foldingShape.Reset();
         AddInitialLine();
         m_bTextDiffersFromFile = FALSE;
         m_bLoading = FALSE;
-        AppServices::MessageBox(u"There is not enough memory to open the file " + Quoted(path) + u".",
-                                MB_OK | MB_ICONEXCLAMATION);
+        if (outOfMemory)
+            AppServices::MessageBox(u"There is not enough memory to open the file " + Quoted(path) + u".",
+                                    MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (replaced > 0) {
@@ -370,6 +386,8 @@ bool CSourceDoc::ReadFileText(FileReader& file, BYTE* chunk, size_t got, Decoded
                 }
                 data = chunk;
                 have = carried + more;
+                // Reading and decoding is the first half of a load.
+                if (m_pLoadProgress && !m_pLoadProgress->Step(int(file.ReadSoFar() * 50 / (file.Size() + 1)))) break;
             }
             decoder.Finish();
             decoded = !readFailed && !decoder.Failed();
@@ -382,12 +400,19 @@ bool CSourceDoc::ReadFileText(FileReader& file, BYTE* chunk, size_t got, Decoded
             std::memcpy(bytes.get(), chunk, got);
             size_t total = got, more = 0;
             while (!file.AtEnd() && !readFailed) {
-                if (!file.Read(bytes.get() + total, size - total, more, message)) readFailed = true;
+                const size_t piece = size - total < kReadChunk ? size - total : kReadChunk;
+                if (!file.Read(bytes.get() + total, piece, more, message)) readFailed = true;
                 total += more;
+                if (m_pLoadProgress && !m_pLoadProgress->Step(int(total * 40 / (size + 1)))) break;
             }
             bytes[total] = bytes[total + 1] = 0;
-            decoded = !readFailed && DecodeBytes(m_nCodePage, bytes.get() + markLength, total - size_t(markLength), out);
+            const bool stopped = m_pLoadProgress && m_pLoadProgress->Cancelled();
+            decoded = !readFailed && !stopped && DecodeBytes(m_nCodePage, bytes.get() + markLength, total - size_t(markLength), out);
         }
+    }
+    if (m_pLoadProgress && m_pLoadProgress->Cancelled()) {
+        out = DecodedText();
+        return false;
     }
     if (!decoded) {
         out = DecodedText();
@@ -491,6 +516,7 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
     const TCHAR* const stop = text + length;
     CLineData* previous = nullptr;
     int start = 0;
+    unsigned built = 0;
     for (;;) {
         int end = start;
         for (;;) {
@@ -505,6 +531,11 @@ int CSourceDoc::BuildLinesFromText(TCHAR* text, int length, bool check)
             }
             ++end;
         }
+        // Building the lines is the second half of a load; a stopped load
+        // leaves the lines built so far to its caller.
+        if ((++built & 0xFFF) == 0 && m_pLoadProgress &&
+            !m_pLoadProgress->Step(50 + int(static_cast<long long>(start) * 50 / (length + 1))))
+            break;
         CLineData* line = AllocLineData(shape);
         m_lines.AppendLine(line, previous);
         previous = line;

@@ -19,6 +19,7 @@ class CLineData;
 class CLinesPromotedList;
 class CTag;
 struct DecodedText;
+class CLoadProgress;
 class FileReader;
 
 
@@ -173,6 +174,8 @@ public:
 
     CLineDataArray m_lines;
     TextBuffer m_pDecodedText;
+    // The progress of the load running, while one runs.
+    CLoadProgress* m_pLoadProgress = nullptr;
     LineOutlineInfo m_foldingShape;
     BOOL m_bAutoReload = FALSE;
     BOOL m_bEndsWithLineEnd = FALSE;

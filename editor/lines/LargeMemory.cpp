@@ -12,7 +12,12 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // Below this a buffer comes from the heap: mapping costs more than it saves.
 constexpr size_t kMappedFrom = size_t(4) << 20;
 
+bool g_hugePages = false;
+
 } // namespace
+
+void SetLargeMemoryHugePages(bool on) { g_hugePages = on; }
+bool LargeMemoryHugePages() { return g_hugePages; }
 
 void* MapLargeMemory(size_t bytes)
 {
@@ -20,8 +25,8 @@ void* MapLargeMemory(size_t bytes)
     void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return nullptr;
 #if defined(MADV_HUGEPAGE)
-    // Only a hint: without huge pages the memory is as good, only slower to fill.
-    if (bytes >= kHugePage) ::madvise(memory, bytes, MADV_HUGEPAGE);
+    // Only a hint: without huge pages the memory is as good.
+    if (g_hugePages && bytes >= kHugePage) ::madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
     return memory;
 }

@@ -1,7 +1,8 @@
 // Memory for the large, long-lived buffers of documents: the text of a file
 // and the blocks of the line pools. Taken from the system in whole pages,
-// zero-filled, and backed by huge pages where the system offers them, so that
-// filling hundreds of megabytes costs few page faults.
+// zero-filled. Small pages by default: a fresh huge page costs the system a
+// compaction and the zeroing of 2 MB at its first touch, which made the first
+// open of a large file in a process about twice as slow as with small pages.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,10 @@
 
 // Null when the memory cannot be had.
 void* MapLargeMemory(size_t bytes);
+// Whether large memory asks the system for huge pages (off by default), for
+// memory taken from here on; measurements compare both.
+void SetLargeMemoryHugePages(bool on);
+bool LargeMemoryHugePages();
 void UnmapLargeMemory(void* memory, size_t bytes);
 
 // Zero-filled memory: large blocks mapped (zeroed by the system, a page

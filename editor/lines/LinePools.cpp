@@ -14,8 +14,8 @@ CLineSide* g_pLineSides = nullptr;
 
 namespace {
 
-// Where a pool's blocks come from: regions of 32 MB mapped at once (huge
-// pages where offered), each block carved from the current region. Filling a
+// Where a pool's blocks come from: regions of 32 MB mapped at once, each
+// block carved from the current region. Filling a
 // million records then costs a few hundred page faults instead of tens of
 // thousands. Everything goes back to the system together, with the pool.
 struct BlockArena {
@@ -118,8 +118,8 @@ struct LinePool {
         if (to <= from) return true;
         if (::mprotect(base + from, to - from, PROT_READ | PROT_WRITE) != 0) return false;
 #if defined(MADV_HUGEPAGE)
-        // Only a hint: without huge pages the memory is as good, only slower to fill.
-        ::madvise(base + from, to - from, MADV_HUGEPAGE);
+        // Only when asked for (LargeMemory.h): without huge pages the memory is as good.
+        if (LargeMemoryHugePages()) ::madvise(base + from, to - from, MADV_HUGEPAGE);
 #endif
         return true;
     }

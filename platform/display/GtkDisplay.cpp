@@ -433,6 +433,11 @@ bool GtkDisplay::Init(const char* displayName)
     // The back end speaks X11 (XIDs, selections, the test tools); a Wayland
     // session still has Xwayland.
     gdk_set_allowed_backends("x11");
+    // Windows are drawn with cairo into image surfaces, never with OpenGL:
+    // without this GDK probes GL at start-up and keeps the system's GL
+    // driver (tens of megabytes resident) loaded for nothing. A value the
+    // user set stands.
+    g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) return false;
     gtkThread_ = GetCurrentThreadId();
     UpdateMonitor();

@@ -24,6 +24,7 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <fstream>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -270,6 +271,21 @@ TEST_F(GtkDisplayTest, RealKeyAndClickReachTheChildAndItsPixelsAreOnScreen)
     EXPECT_EQ(clicks[0].lParam, MAKELPARAM(10, 15));
     EXPECT_EQ(clicks[1].msg, static_cast<UINT>(WM_LBUTTONUP));
     EXPECT_EQ(MessageLog::Get().Count(top, WM_LBUTTONDOWN), 0);
+}
+
+// The layer paints with cairo only: a shown, painted window must not have
+// brought an OpenGL driver into the process, where it would stay resident.
+TEST_F(GtkDisplayTest, AShownWindowLoadsNoOpenGlDriver)
+{
+    HWND top, child;
+    ASSERT_NE(ShowWindowWithChild(&top, &child), 0u);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        EXPECT_EQ(line.find("_dri.so"), std::string::npos) << line;
+        EXPECT_EQ(line.find("libGLX_mesa"), std::string::npos) << line;
+        EXPECT_EQ(line.find("libLLVM"), std::string::npos) << line;
+    }
 }
 
 TEST_F(GtkDisplayTest, ShiftedKeysAndNavigationKeysGiveTheirVirtualKeys)
