@@ -104,4 +104,58 @@ TEST_F(EditorObjectTest, AScriptAppendsTheLineAtTheCaretTheUserChose)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// The user types a text with real keys; a hot key's script takes the find
+// text from the program's find settings (the script global
+// "FindParameters"), replaces every match it finds with findFirst and
+// findNext, and writes the count at the end of the file, which it saves. At
+// File/Exit the find settings go into FindParameters.bin with that text.
+TEST_F(EditorObjectTest, AScriptSearchesTheTextTheUserTypedAndTheFindSettingsOutlastTheRun)
+{
+    const auto file = Program().AddDocument("Typed.txt", "");
+    const auto script = Program().AddTool(
+        "Scripts/search.script",
+        "!!script\nfunction DoCommand(id, p) {\n"
+        "  var e = Host.getActiveEditor();\n"
+        "  var fp = Host.getGlobal('FindParameters');\n"
+        "  fp.updateFindWhat('cat');\n"
+        "  var d = e.findFirst(fp.findWhat, 0, 0, true, false);\n"
+        "  var n = 0;\n"
+        "  while (d && d.found && n < 50) { ++n; e.replace('dog', d); if (!e.findNext(d)) break; }\n"
+        "  var word = e.findFirst('^\\\\w+', 1, 0, true, true, true);\n"
+        "  e.append('\\r\\n' + n + ' ' + fp.type + ' ' + (word ? word.range.startLineIndex : -1));\n"
+        "  e.save();\n"
+        "}\n!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F7", 6, 0x76));
+
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Typed.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    // The new file's line ends are the program's choice: compared without CR.
+    const auto plain = [&] {
+        std::string text = ReadFileText(file);
+        std::erase(text, '\r');
+        return text;
+    };
+    ASSERT_TRUE(TypeText("A Cat sat"));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(TypeText("catalog cat"));
+    // Saved once the typing has reached the document.
+    ASSERT_TRUE(WaitUntil([&] {
+        Key("ctrl+s");
+        return plain() == "A Cat sat\ncatalog cat";
+    })) << plain();
+    ASSERT_TRUE(Key("ctrl+shift+F7"));
+    const std::string edited = "A dog sat\ndogalog dog\n3 FindParameters 1";
+    EXPECT_TRUE(WaitUntil([&] { return plain() == edited; })) << plain();
+    ExitThroughFileMenu();
+    // Version 5, and the script's find text among the stored strings.
+    const std::string stored = ReadFileText(Program().DataDir() / "FindParameters.bin");
+    ASSERT_GE(stored.size(), 4u);
+    EXPECT_EQ(stored.substr(0, 4), std::string("\x05\0\0\0", 4));
+    EXPECT_NE(stored.find(std::string("\x06\0\0\0c\0a\0t\0", 10)), std::string::npos);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace
