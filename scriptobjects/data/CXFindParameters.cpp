@@ -13,6 +13,7 @@
 #include "platform/base/fileops.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
+#include "platform/mfc/CWinApp.h"
 #include "scripting/objects/ScriptGlobals.h"
 #include "scripting/objects/ScriptingLifecycle.h"
 #include "scriptobjects/data/CXFindData.h"
@@ -418,8 +419,13 @@ CString CXFindParameters::ExpandEscapes(const CString& text)
             }
             unsigned value = 0;
             for (int j = i + 2; j < close && HexValue(text[j]) >= 0; ++j) value = value * 16 + HexValue(text[j]);
-            // A character of code 0 would end the text wherever it is handed on as a string.
-            if (value != 0) out += static_cast<TCHAR>(value);
+            // No number (or 0): a character of code 0 would end the text
+            // wherever it is handed on as a string, so it stays as written.
+            if (value == 0) {
+                out += c;
+                continue;
+            }
+            out += static_cast<TCHAR>(value);
             i = close;
         } else {
             out += c;
@@ -526,10 +532,71 @@ bool CXFindParameters::Load(const uint8_t* data, size_t size)
     return true;
 }
 
+void CXFindParameters::LoadFromProfile()
+{
+    CWinApp* app = AfxGetApp();
+    const auto number = [app](LPCTSTR key, int fallback) {
+        return app ? static_cast<int>(app->GetProfileInt(u"FindParameters", key, fallback)) : fallback;
+    };
+    const auto text = [app](LPCTSTR section, LPCTSTR key, LPCTSTR fallback) {
+        return app ? app->GetProfileString(section, key, fallback) : CString(fallback);
+    };
+    const auto history = [&](LPCTSTR section, bool folders) {
+        std::vector<CString> items;
+        const int count = app ? static_cast<int>(app->GetProfileInt(section, u"Count", 0)) : 0;
+        for (int i = 0; i < count && i < 1000; ++i) {
+            CString key;
+            key.Format(u"%d", i);
+            const CString item = text(section, key, u"");
+            if (item.IsEmpty() || (folders && !IsFolder(item))) continue;
+            items.push_back(item);
+        }
+        return items;
+    };
+    std::lock_guard lock(m_lock);
+    searchDown = number(u"Down", 1) != 0;
+    wholeWord = number(u"WholeWord", 0) != 0;
+    searchSubFolders = number(u"SubFolders", 1) != 0;
+    smartReplace = number(u"SmartReplace", 0) != 0;
+    fileNamesOnly = number(u"FileNamesOnly", 0) != 0;
+    regularExpression = number(u"RegularExpression", 0) != 0;
+    caseSensitive = number(u"Case", 1) != 0;
+    output = text(u"FindParameters", u"Output", u"");
+    findWhat = text(u"FindParameters", u"FindWhat", u"");
+    replaceWith = text(u"FindParameters", u"ReplaceWith", u"");
+    replaceValue = ExpandEscapes(replaceWith);
+    searchPath = text(u"FindParameters", u"SearchPath", u"");
+    fileTypes = text(u"FindParameters", u"FileTypes", u"*.*");
+    maxFindHistoryCount = number(u"maxFindHistoryCount", 20);
+    maxReplaceHistoryCount = number(u"maxReplaceHistoryCount", 20);
+    maxFileTypeHistoryCount = number(u"maxFileTypeHistoryCount", 20);
+    findHistory = history(u"FindHistory", false);
+    replaceHistory = history(u"ReplaceHistory", false);
+    fileTypeHistory = history(u"FileTypeHistory", false);
+    searchPathHistory = history(u"SearchPathHistory", true);
+    m_regex.reset();
+    // A place that names nothing becomes the projects folder.
+    if (searchPath != u"$" && searchPath != u"@" && ::GetFileAttributes(searchPath) == INVALID_FILE_ATTRIBUTES)
+        searchPath = ToNamedPath(g_myProjectsPath);
+    if (maxFindHistoryCount == 0) {
+        searchDown = caseSensitive = searchSubFolders = true;
+        wholeWord = regularExpression = searchInProject = fileNamesOnly = smartReplace = false;
+        if (::GetFileAttributes(searchPath) == INVALID_FILE_ATTRIBUTES) searchPath = g_installPath;
+        fileTypes = u"*.*";
+        output.Empty();
+        maxFindHistoryCount = maxReplaceHistoryCount = maxFileTypeHistoryCount = 20;
+    }
+}
+
 bool CXFindParameters::LoadFromFile(const CString& path)
 {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) {
+        // No file yet: the settings of older versions, or the defaults.
+        LoadFromProfile();
+        AddNamedFoldersToPlaces();
+        return false;
+    }
     std::vector<uint8_t> bytes;
     try {
         // Far more than any real settings file: the rest would be damage.
@@ -541,19 +608,21 @@ bool CXFindParameters::LoadFromFile(const CString& path)
     }
     file.Close();
     Load(bytes.data(), bytes.size());
-    {
-        std::lock_guard lock(m_lock);
-        if (version < 4 || searchPathHistory.empty()) {
-            for (CString& item : searchPathHistory) {
-                const CString named = ToNamedPath(item);
-                if (named.Left(1) == u"@") item = named;
-            }
-            CStringList names;
-            ListNamedDirectories(names);
-            for (POSITION pos = names.GetHeadPosition(); pos;) MoveToFront(searchPathHistory, names.GetNext(pos));
-        }
-    }
+    AddNamedFoldersToPlaces();
     return true;
+}
+
+void CXFindParameters::AddNamedFoldersToPlaces()
+{
+    std::lock_guard lock(m_lock);
+    if (version >= 4 && !searchPathHistory.empty()) return;
+    for (CString& item : searchPathHistory) {
+        const CString named = ToNamedPath(item);
+        if (named.Left(1) == u"@") item = named;
+    }
+    CStringList names;
+    ListNamedDirectories(names);
+    for (POSITION pos = names.GetHeadPosition(); pos;) MoveToFront(searchPathHistory, names.GetNext(pos));
 }
 
 bool CXFindParameters::SaveToFile(const CString& path) const
@@ -753,7 +822,8 @@ CXFindParameters* GetFindParameters()
 void StartFindParameters()
 {
     CXFindParameters* parameters = GetFindParameters();
-    parameters->LoadFromFile(FindParametersPath());
+    // Without a data folder (a start that set none up) there is no file to read.
+    if (!g_dataPath.IsEmpty()) parameters->LoadFromFile(FindParametersPath());
     VARIANT object;
     VariantInit(&object);
     object.vt = VT_DISPATCH;
@@ -761,7 +831,10 @@ void StartFindParameters()
     SetScriptGlobal(u"FindParameters", object);
 }
 
-void SaveFindParameters() { GetFindParameters()->SaveToFile(FindParametersPath()); }
+void SaveFindParameters()
+{
+    if (!g_dataPath.IsEmpty()) GetFindParameters()->SaveToFile(FindParametersPath());
+}
 
 namespace {
 // The editors reach this module through GetFindParameters, so it is always

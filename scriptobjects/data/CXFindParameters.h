@@ -71,8 +71,10 @@ public:
     // keeps what it read when the bytes end or are damaged (false then).
     std::vector<uint8_t> Store() const;
     bool Load(const uint8_t* data, size_t size);
-    // Reads the file when there is one (false when it could not be opened).
+    // Reads the file when there is one; without one (false) the settings
+    // kept by older versions in the profile, or their defaults.
     bool LoadFromFile(const CString& path);
+    void LoadFromProfile();
     // Writes a temporary file beside it and puts it in the file's place;
     // a failure leaves the old file and is written to the log.
     bool SaveToFile(const CString& path) const;
@@ -171,6 +173,9 @@ protected:
 
 private:
     VARIANT HistoryList(const std::vector<CString>& history);
+    // After an older file or none: the places stored in named form, and
+    // every named folder offered first.
+    void AddNamedFoldersToPlaces();
     mutable std::recursive_mutex m_lock;
     std::shared_ptr<CRegexInfo> m_regex;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace progtest;
@@ -155,6 +156,56 @@ TEST_F(EditorObjectTest, AScriptSearchesTheTextTheUserTypedAndTheFindSettingsOut
     ASSERT_GE(stored.size(), 4u);
     EXPECT_EQ(stored.substr(0, 4), std::string("\x05\0\0\0", 4));
     EXPECT_NE(stored.find(std::string("\x06\0\0\0c\0a\0t\0", 10)), std::string::npos);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// The user types two lines; a hot key's script marks the second as a block,
+// reads it back through the Block, bookmarks the first line, renames the
+// file, writes what it learnt at the end, saves and closes the window. The
+// new file holds it all, the old name is gone and the window has closed.
+TEST_F(EditorObjectTest, AScriptMarksRenamesAndClosesTheFileTheUserTyped)
+{
+    const auto file = Program().AddDocument("Before.txt", "");
+    const auto renamed = file.parent_path() / "After.txt";
+    const auto script = Program().AddTool(
+        "Scripts/marks.script",
+        "!!script\nfunction DoCommand(id, p) {\n"
+        "  var e = Host.getActiveEditor();\n"
+        "  var r = e.getSelection(); r.startLineIndex = 1; r.startCharIndex = 0; r.endLineIndex = 1;"
+        " r.endCharIndex = 5;\n"
+        "  var k = e.newBlock(r);\n"
+        "  var b = e.newBookmark(0);\n"
+        "  var text = k.readValue() + ' ' + b.startLineIndex + ' ' + e.getBlockCount();\n"
+        "  var moved = e.rename(e.path.replace('Before.txt', 'After.txt'));\n"
+        "  e.append('\\r\\n' + text + ' ' + moved + ' ' + e.name + ' ' + e.lock());\n"
+        "  e.save();\n"
+        "  e.close();\n"
+        "}\n!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F8", 6, 0x77));
+
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Before.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(TypeText("top"));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(TypeText("block here"));
+    const auto plain = [](const std::filesystem::path& path) {
+        std::string text = ReadFileText(path);
+        std::erase(text, '\r');
+        return text;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        Key("ctrl+s");
+        return plain(file) == "top\nblock here";
+    })) << plain(file);
+    ASSERT_TRUE(Key("ctrl+shift+F8"));
+    EXPECT_TRUE(WaitUntil([&] { return plain(renamed) == "top\nblock here\nblock 0 1 true After.txt true"; }))
+        << plain(renamed);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find("After.txt") == std::string::npos; }))
+        << WindowTitle(main);
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 

@@ -77,9 +77,10 @@ protected:
         return answer;
     }
     // As RunScript, with a List named `out` that the script fills; its items as text.
-    std::vector<std::string> RunCollecting(const char16_t* language, const std::u16string& code)
+    std::vector<std::string> RunCollecting(const char16_t* language, const std::u16string& code,
+                                           CXList* keep = nullptr)
     {
-        auto* out = new CXList;
+        auto* out = keep ? keep : new CXList;
         std::atomic<bool> done{false};
         std::vector<std::string> items;
         std::thread worker([&] {
@@ -98,7 +99,7 @@ protected:
         std::vector<std::string> texts;
         for (POSITION pos = out->GetHeadPosition(); pos;) texts.push_back(vesk::Utf16ToUtf8(out->GetNextString(pos).View()));
         texts.insert(texts.end(), items.begin(), items.end());
-        out->ExternalRelease();
+        if (!keep) out->ExternalRelease();
         return texts;
     }
     IDispatch* editor_ = nullptr;
@@ -1283,4 +1284,47 @@ TEST(MarkObjects, MarkNamesNeverRepeatAcrossThreads)
             for (const CString& name : list) all.insert(std::u16string(name.View()));
         EXPECT_EQ(all.size(), 8000u) << (decimal ? "decimal" : "hexadecimal");
     }
+}
+
+TEST_F(EditorMarksTest, TheViewShowsAScriptsInsertSelectionBlockAndBookmark)
+{
+    ASSERT_TRUE(OpenMarked("first line\nsecond line\nthird line\nfourth line\nfifth line\n"));
+    vesk::display::test::PumpUntilIdle();
+    const int rowHeight = view_->GetLineHeight();
+    // The pixels of a row's middle over its text that have the block's own
+    // colour (neither the text's nor the paper's).
+    const auto marked = [&](int row) {
+        int count = 0;
+        const int y = rowHeight * row + rowHeight / 2;
+        const COLORREF paper = test::PixelAt(view_->m_hWnd, 400, y);
+        for (int x = 40; x < 140; ++x) {
+            const COLORREF p = test::PixelAt(view_->m_hWnd, x, y);
+            if (p != paper && GetRValue(p) > 128 && GetGValue(p) > 128 && GetBValue(p) < 128) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(marked(2), 0);
+    // The list keeps the script's bookmark alive until the picture is taken.
+    auto* keep = new CXList;
+    EXPECT_EQ(RunCollecting(u"JScript",
+                            u"editor.insert(0, 0, 'INSERTED '); var r = editor.getSelection(); r.startLineIndex = 2;"
+                            u" r.startCharIndex = 0; r.endLineIndex = 4; r.endCharIndex = 0;"
+                            u" out.addTail(String(editor.newBlock(r).valid())); out.addTail(editor.newBookmark(1));"
+                            u" editor.select(0, 0, 0, 8);",
+                            keep)
+                  .front(),
+              "true");
+    vesk::display::test::PumpUntilIdle();
+    // The block's rows are painted apart from the rows outside it.
+    EXPECT_GT(marked(2), 10);
+    EXPECT_GT(marked(3), 10);
+    EXPECT_EQ(marked(4), 0);
+    const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(test::SaveWindowPng(view_->m_hWnd, (dir / "EditorObjectScriptMarks.png").string()));
+    keep->ExternalRelease();
+    // The bookmark went with the last reference to it.
+    std::vector<CBookmark*> marks;
+    doc_->CollectPersistentBookmarks(marks);
+    for (CBookmark* mark : marks) EXPECT_NE(mark->m_nKind, CBookmark::kOrdinary);
 }

@@ -7,14 +7,19 @@
 
 #include "app/shared/CXList.h"
 #include "app/shared/NamedFolders.h"
+#include "app/shell/AppFolders.h"
 #include "editor/search/CRegexInfo.h"
 #include "platform/base/collections.h"
 #include "platform/base/utf.h"
+#include "platform/com/DispatchObject.h"
+#include "platform/com/objbase.h"
+#include "scripting/HostScriptData.h"
 #include "scriptobjects/data/CXFindData.h"
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -246,6 +251,22 @@ TEST(FindParametersFile, SavingReplacesTheFileWholeAndFailuresKeepIt)
     std::filesystem::remove_all(dir);
 }
 
+TEST(FindParametersFile, WithoutAFileTheFirstRunDefaultsHold)
+{
+    Parameters p;
+    p->caseSensitive = false;
+    p->searchSubFolders = false;
+    p->fileTypes = u"";
+    p->findWhat = u"gone";
+    const auto missing = std::filesystem::temp_directory_path() / "no-such-folder-here" / "FindParameters.bin";
+    EXPECT_FALSE(p->LoadFromFile(CString(vesk::Utf8ToUtf16(missing.string()).c_str())));
+    EXPECT_TRUE(p->searchDown && p->caseSensitive && p->searchSubFolders);
+    EXPECT_FALSE(p->wholeWord || p->regularExpression || p->smartReplace);
+    EXPECT_EQ(p->fileTypes, CString(u"*.*"));
+    EXPECT_EQ(p->findWhat, CString());
+    EXPECT_EQ(p->maxFindHistoryCount, 20);
+}
+
 TEST(FindParametersHistories, AddingMovesToTheFrontAndTrimsToTheLimit)
 {
     Parameters p;
@@ -278,7 +299,7 @@ TEST(FindParametersEscapes, ReplaceTextsExpand)
         {u"x\\\\y\\tz", u"x\\y\tz"},
         {u"\\q", u"\\q"},               // any other character follows the backslash
         {u"\\{4g}!", u"\x04!"},         // read as far as the digits go
-        {u"\\{zz}!", u"!"},             // no digits: code 0, which is left out
+        {u"\\{zz}!", u"\\{zz}!"},       // no digits: as written
         {u"end\\", u"end\\"},
     };
     for (const Row& r : rows)
@@ -340,4 +361,68 @@ TEST(FindParametersConcurrency, ASearchKeepsItsExpressionWhileAScriptChangesTheT
     }
     stop = true;
     script.join();
+}
+
+namespace {
+
+// Counts the update scripts' calls: they reach it as new ActiveXObject("VeskTest.FindUpdates").
+class UpdateCounter : public DispatchObject {
+public:
+    UpdateCounter()
+    {
+        Table().Method(u"Add", 1, VT_EMPTY, {DispParam{VT_BSTR}}, [this](DispCall& c) {
+            std::lock_guard g(lock);
+            seen.push_back(vesk::Utf16ToUtf8(std::u16string(c.Arg(0).bstrVal, SysStringLen(c.Arg(0).bstrVal))));
+        });
+    }
+    std::mutex lock;
+    std::vector<std::string> seen;
+};
+
+constexpr CLSID kCounterClsid = {0x5a1b2c3d, 0x0002, 0x4e5f, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x78}};
+
+} // namespace
+
+TEST(FindParametersScripts, AssignmentsTellTheUpdateScriptsAndUpdateMembersDoNot)
+{
+    const auto tools = std::filesystem::temp_directory_path() / ("findupdates-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(tools / "EventHandlers" / "Updates");
+    for (const char* name : {"onUpdateFindWhat", "onUpdateReplaceWith"})
+        std::ofstream(tools / "EventHandlers" / "Updates" / (std::string(name) + ".script"))
+            << "!!script\nfunction OnNotify(text) { new ActiveXObject(\"VeskTest.FindUpdates\").Add(\"" << name
+            << " \" + text); }\n!!/script\n";
+    CoInitialize(nullptr);
+    const CString savedTools = g_toolsPath;
+    g_toolsPath = CString(vesk::Utf8ToUtf16(tools.string()).c_str());
+    auto* counter = new UpdateCounter;
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, ComRegisterClass(
+                        kCounterClsid, u"VeskTest.FindUpdates",
+                        [counter](IUnknown*, REFIID riid, void** ppv) { return counter->QueryInterface(riid, ppv); },
+                        &cookie));
+    {
+        Parameters p;
+        script_values::ScriptRun run(u"JScript");
+        run.Add(u"fp", p->GetIDispatch(FALSE));
+        EXPECT_TRUE(run.Run(u"fp.findWhat = 'a'; fp.findWhat = 'a'; fp.updateFindWhat('b'); fp.replaceWith = 'r';"
+                            u" fp.updateReplaceWith('s');"));
+        // The program's own setters tell only of a change.
+        p->SetFindWhat(u"b");
+        p->SetFindWhat(u"c");
+        p->SetFindWhat(u"");
+        p->SetReplaceWith(u"s");
+        p->SetReplaceWith(u"t");
+    }
+    ReleaseThreadScripts();
+    ComRevokeClass(cookie);
+    {
+        std::lock_guard g(counter->lock);
+        EXPECT_EQ(counter->seen, (std::vector<std::string>{"onUpdateFindWhat a", "onUpdateFindWhat a",
+                                                            "onUpdateReplaceWith r", "onUpdateFindWhat c",
+                                                            "onUpdateReplaceWith t"}));
+    }
+    counter->Release();
+    g_toolsPath = savedTools;
+    CoUninitialize();
+    std::filesystem::remove_all(tools);
 }
