@@ -196,6 +196,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_GET_LAST_COMMAND_NAME, OnMsgGetLastCommandName)
     ON_MESSAGE(UM_EDITOR_SCRIPT_EDITABLE, OnMsgScriptEditable)
     ON_MESSAGE(UM_EDITOR_SCRIPT_DOCUMENT_VALUE, OnMsgScriptDocumentValue)
+    ON_MESSAGE(UM_EDITOR_FIND, OnMsgScriptFind)
     // Editor object end
     // HTML utilities
     ON_MESSAGE(UM_EDITOR_LIST_TAGS, OnMsgListTags)

@@ -1226,6 +1226,8 @@ public:
     afx_msg LRESULT OnMsgScriptEditable(WPARAM wParam, LPARAM lParam);
     // UM_EDITOR_SCRIPT_DOCUMENT_VALUE: reads or sets a code page, line-end type or width.
     afx_msg LRESULT OnMsgScriptDocumentValue(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_FIND: lParam a FindRequest; one search without wrapping.
+    afx_msg LRESULT OnMsgScriptFind(WPARAM wParam, LPARAM lParam);
     // Makes the Editor object of a view (the script objects set it).
     static IDispatch* (*s_makeScriptEditor)(CSourceEdit* view);
     // Tells every attached script object that the window goes, with the

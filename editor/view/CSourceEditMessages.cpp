@@ -20,6 +20,7 @@
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
+#include "platform/mfc/CFile.h"
 
 #include <algorithm>
 #include <memory>
@@ -635,8 +636,11 @@ LRESULT CSourceEdit::OnMsgIsModified(WPARAM, LPARAM)
 
 LRESULT CSourceEdit::OnMsgLockFile(WPARAM, LPARAM)
 {
-    if (CSourceDoc* doc = GetSourceDocument()) doc->LockFile();
-    return 0;
+    CSourceDoc* doc = GetSourceDocument();
+    if (!doc) return 0;
+    doc->LockFile();
+    // Whether the document now holds its file open.
+    return doc->m_pKeptFile && doc->m_pKeptFile->m_hFile != CFile::hFileNull ? 1 : 0;
 }
 
 LRESULT CSourceEdit::OnMsgUnlockFile(WPARAM, LPARAM)

@@ -9,10 +9,12 @@
 #include "editor/commands/CXReplaceCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
+#include "editor/search/CRegexInfo.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"
 #include "platform/base/collections.h"
 #include "platform/com/oleauto.h"
+#include "platform/mfc/CException.h"
 
 #include <algorithm>
 #include <memory>
@@ -188,6 +190,7 @@ LRESULT CSourceEdit::OnMsgScriptDocumentValue(WPARAM, LPARAM lParam)
     auto* request = reinterpret_cast<ScriptDocumentValue*>(lParam);
     CSourceDoc* doc = GetSourceDocument();
     if (!request || !doc) return 0;
+    request->document = static_cast<CDocument*>(doc);
     switch (request->which) {
     case ScriptDocumentValue::CodePage:
         request->old = doc->m_nCodePage;
@@ -210,6 +213,37 @@ LRESULT CSourceEdit::OnMsgScriptDocumentValue(WPARAM, LPARAM lParam)
         }
         break;
     }
+    }
+    return 1;
+}
+
+LRESULT CSourceEdit::OnMsgScriptFind(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<FindRequest*>(lParam);
+    if (!request || !GetSourceDocument()) return 0;
+    if (!request->regex && (!request->key || !*request->key)) return 0;
+    const TextPosition start{request->startLine, request->startChar};
+    TextPosition matchStart, matchEnd;
+    bool found = false;
+    try {
+        found = request->forward ? SearchForward(request->regex, request->key, request->matchCase != 0,
+                                                 request->wholeWord != 0, start, &matchStart, &matchEnd)
+                                 : SearchBackward(request->regex, request->key, request->matchCase != 0,
+                                                  request->wholeWord != 0, start, &matchStart, &matchEnd);
+    } catch (CUserException* e) {
+        // The expression layer gave the search up and said so in the output.
+        e->Delete();
+        found = false;
+    }
+    if (!found) return 0;
+    request->startLine = matchStart.line;
+    request->startChar = matchStart.character;
+    request->endLine = matchEnd.line;
+    request->endChar = matchEnd.character;
+    if (request->regex) {
+        CString formatted;
+        if (request->regex->FormatReplacement(this, matchStart, request->replacement, &formatted))
+            request->replacement = formatted;
     }
     return 1;
 }

@@ -8,6 +8,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/windef.h"
 
+#include <cstdint>
+
 // lParam: IDispatch** receiving the view's Editor object (with a reference). 1 when given.
 constexpr UINT UM_EDITOR_GET_SCRIPT_EDITOR = 35470;
 // lParam: ScriptEditRequest*. 1 when the edit was made and pushed as an undo unit.
@@ -22,6 +24,27 @@ constexpr UINT UM_EDITOR_SCRIPT_EDITABLE = 35473;
 // of the document or the view. 1; 0 without a document.
 constexpr UINT UM_EDITOR_SCRIPT_DOCUMENT_VALUE = 35474;
 
+class CRegexInfo;
+
+// The payload of UM_EDITOR_FIND (lParam; 1 found, 0 not): one search from
+// the start position towards the end (forward) or the start of the text,
+// without wrapping. A regular expression, when given, is the caller's and
+// searches in place of the key.
+struct FindRequest {
+    int32_t startLine = -1; // in: where the search starts; out: where the match starts
+    int32_t startChar = 0;
+    int32_t endLine = -1;   // out: where the match ends
+    int32_t endChar = 0;
+    int32_t forward = 1;
+    int32_t matchCase = 0;
+    int32_t wholeWord = 0;
+    CRegexInfo* regex = nullptr;
+    LPCTSTR key = nullptr;
+    // in: the replacement; out: for an expression, the replacement with the
+    // match's groups put in.
+    CString replacement;
+};
+
 struct ScriptDocumentValue {
     // CodePage and LineEndType belong to the document, the widths to the view.
     enum Which : int { CodePage, LineEndType, TabWidth, IndentWidth };
@@ -30,6 +53,7 @@ struct ScriptDocumentValue {
     int value = 0; // in: the new value when set
     // out
     int old = 0;   // the value before
+    void* document = nullptr; // the view's document, as the main window's mark requests name it
 };
 
 struct ScriptEditRequest {

@@ -44,6 +44,37 @@ void ReleaseSmartKeysMap()
 
 } // namespace
 
+// Editor object
+namespace {
+void (*g_startFindParameters)() = nullptr;
+void (*g_saveFindParameters)() = nullptr;
+} // namespace
+
+void SetFindParametersLifecycle(void (*start)(), void (*save)())
+{
+    g_startFindParameters = start;
+    g_saveFindParameters = save;
+}
+
+bool UnregisterScriptBreakpoint(const std::u16string& path, const std::u16string& key)
+{
+    IScriptBreakpoint* taken = nullptr;
+    {
+        std::lock_guard lock(g_breakpointLock);
+        auto file = Breakpoints().find(path);
+        if (file == Breakpoints().end()) return false;
+        auto entry = file->second.find(key);
+        if (entry == file->second.end()) return false;
+        taken = entry->second;
+        file->second.erase(entry);
+        if (file->second.empty()) Breakpoints().erase(file);
+    }
+    // Outside the lock: the last release may run the breakpoint's own code.
+    if (taken) taken->Release();
+    return true;
+}
+// Editor object end
+
 void InitScripting()
 {
     // A start begins with no map file of an earlier one (another data
@@ -62,6 +93,9 @@ void InitScripting()
     hooks.endEditBatch = &EndEditBatch;
     // Editor object end
     SetScriptCallHooks(hooks);
+    // Editor object
+    if (g_startFindParameters) g_startFindParameters();
+    // Editor object end
     // A map file is its own script object: the caller's reference becomes
     // the script's.
     SetMapFileObjectMaker([](CXMapFile* file) -> IDispatch* { return file ? file->GetIDispatch(FALSE) : nullptr; });
@@ -99,6 +133,9 @@ void ReleaseScriptingResources()
     ReleasePreferences();
     // Every map file is written as it stands, then let go.
     MapFileCache::SaveAndRelease();
+    // Editor object
+    if (g_saveFindParameters) g_saveFindParameters();
+    // Editor object end
     ReleaseScriptGlobals();
     for (IScriptBreakpoint* breakpoint : TakeBreakpoints()) {
         breakpoint->Remove();

@@ -21,6 +21,14 @@ CXMapFile* GetSmartKeysActiveStateMap();
 void ReleaseScriptingResources();
 // Start-up ended early: everything is let go without saving map files.
 void ReleaseScriptingAtEarlyExit();
+// Editor object
+// The find settings are read as scripting starts and written at its
+// shut-down, before the globals go; their own module sets the two calls.
+void SetFindParametersLifecycle(void (*start)(), void (*save)());
+// Takes the breakpoint of the path and key out of the registry and lets go
+// of the registry's reference; false when there was none.
+bool UnregisterScriptBreakpoint(const std::u16string& path, const std::u16string& key);
+// Editor object end
 
 // A breakpoint that a script set in an editor, as the debugger sees it.
 class IScriptBreakpoint {

@@ -2,6 +2,7 @@
 
 #include "app/shared/CodePages.h"
 #include "app/shared/CXPoint.h"
+#include "app/shared/CXList.h"
 #include "app/shared/CXRange.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
@@ -9,7 +10,23 @@
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "editor/search/CBoostRegexInfo.h"
 #include "mainframe/MainFrameMessages.h"
+#include "app/shared/CXBlock.h"
+#include "app/shared/CXBookmark.h"
+#include "editor/lines/CBookmark.h"
+#include "scriptobjects/data/CXBreakpoint.h"
+#include "scriptobjects/data/CXFile.h"
+#include "scriptobjects/data/CXFindData.h"
+#include "app/shared/OutputLines.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "platform/mfc/CView.h"
+#include "platform/win/shellapi.h"
+
+#include <filesystem>
+#include "platform/base/path.h"
+#include "platform/base/utf.h"
 #include "platform/com/oleauto.h"
 #include "scripting/objects/HostMemberTable.h"
 
@@ -217,14 +234,35 @@ void Insert(CXEditor&, HWND window, DispCall& call)
     ReturnRange(call, request.start, request.newEnd);
 }
 
+// The range of a FindData argument at `i`: its last match. False when the
+// argument is no FindData; `data` then stays null.
+bool FindDataRange(const DispCall& call, UINT i, CXFindData*& data, TextPosition& start, TextPosition& end)
+{
+    data = CXFindData::FromVariant(Arg(call, i));
+    if (!data) return false;
+    start = data->matchStart;
+    end = data->matchEnd;
+    return true;
+}
+
 void Replace(CXEditor&, HWND window, DispCall& call)
 {
     ScriptEditRequest request;
     request.kind = ScriptEditRequest::Replace;
     const CString text = TextArg(call, 0);
     request.text = &text;
-    RangeArgs(call, 1, request.start, request.end);
+    CXFindData* data = nullptr;
+    if (FindDataRange(call, 1, data, request.start, request.end)) {
+        if (!data->found) return; // nothing matched: nothing to replace
+    } else {
+        RangeArgs(call, 1, request.start, request.end);
+    }
     if (!Edit(window, request)) throw DispatchException(1000, u"Replace operation failed");
+    if (data) {
+        // The next search starts after the new text.
+        data->startLineIndex = request.newEnd.line;
+        data->startCharIndex = request.newEnd.character;
+    }
     ReturnRange(call, request.start, request.newEnd);
 }
 
@@ -232,9 +270,19 @@ void Remove(CXEditor&, HWND window, DispCall& call)
 {
     ScriptEditRequest request;
     request.kind = ScriptEditRequest::Remove;
-    RangeArgs(call, 0, request.start, request.end);
+    CXFindData* data = nullptr;
+    if (FindDataRange(call, 0, data, request.start, request.end)) {
+        if (!data->found) return call.Return(false);
+    } else {
+        RangeArgs(call, 0, request.start, request.end);
+    }
     if (!TextPosIsBefore(request.start, request.end)) return call.Return(false);
-    call.Return(Edit(window, request));
+    const bool removed = Edit(window, request);
+    if (removed && data) {
+        data->startLineIndex = request.start.line;
+        data->startCharIndex = request.start.character;
+    }
+    call.Return(removed);
 }
 
 // A flag argument: missing, empty or not convertible gives the fallback.
@@ -275,6 +323,157 @@ bool LineText(HWND window, long line, CString& text)
     if (!::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request))) return false;
     text = request.text;
     return true;
+}
+
+// --- Searches ---------------------------------------------------------------------------------
+
+std::u16string TextOfArg(const DispCall& call, UINT i)
+{
+    std::u16string text;
+    return StringFromOptionalVariant(Arg(call, i), u"", text);
+}
+
+// Hands a FindData back to the script.
+void ReturnFindData(DispCall& call, CXFindData* data)
+{
+    call.Return(data->GetIDispatch(FALSE)); // the result's own reference
+    data->ExternalRelease();
+}
+
+// After a match: the next search starts at its end (forward) or its start.
+// An empty match cannot be the next start: the position moves one character
+// on, and a position that cannot move ends the search.
+void MoveAfterMatch(HWND window, CXFindData& data)
+{
+    const TextPosition next = data.searchDown ? data.matchEnd : data.matchStart;
+    data.startLineIndex = next.line;
+    data.startCharIndex = next.character;
+    if (!TextPosIsEqual(data.matchStart, data.matchEnd)) return;
+    StepPositionRequest step{data.searchDown ? 1 : 0, next.line, next.character};
+    if (!::SendMessage(window, UM_EDITOR_FIND_FIRST, 0, reinterpret_cast<LPARAM>(&step)) ||
+        (step.line == next.line && step.character == next.character)) {
+        data.found = FALSE;
+        return;
+    }
+    data.startLineIndex = step.line;
+    data.startCharIndex = step.character;
+}
+
+// One search; the match into `data` (found set) and true when there is one.
+bool RunSearch(HWND window, CXFindData& data, const CString& replacement)
+{
+    const std::shared_ptr<CRegexInfo> regex = data.Regex(); // held for the whole search
+    FindRequest request;
+    request.startLine = request.endLine = static_cast<int32_t>(data.startLineIndex);
+    request.startChar = request.endChar = static_cast<int32_t>(data.startCharIndex);
+    request.forward = data.searchDown ? 1 : 0;
+    request.matchCase = data.caseSensitive ? 1 : 0;
+    request.wholeWord = data.wholeWord ? 1 : 0;
+    request.regex = regex.get();
+    request.key = data.key.GetString();
+    request.replacement = replacement;
+    if (!::SendMessage(window, UM_EDITOR_FIND, 0, reinterpret_cast<LPARAM>(&request))) return false;
+    data.matchStart = {request.startLine, request.startChar};
+    data.matchEnd = {request.endLine, request.endChar};
+    data.found = TRUE;
+    data.replaceValue = request.replacement;
+    MoveAfterMatch(window, data);
+    return true;
+}
+
+void FindFirstWith(HWND window, DispCall& call, bool takesWholeWord)
+{
+    const CString key(TextOfArg(call, 0).c_str());
+    if (key.IsEmpty()) throw DispatchException(1000, u"Search key must not be empty in Editor.findFirstEx()");
+    const long line = GetIntParam(Arg(call, 1), u"2", u"Editor.findFirst()");
+    const long character = GetIntParam(Arg(call, 2), u"3", u"Editor.findFirst()");
+    UINT at = 3;
+    const bool forward = OptionalBool(call, at++, true);
+    const bool matchCase = OptionalBool(call, at++, true);
+    const bool wholeWord = takesWholeWord ? OptionalBool(call, at++, false) : false;
+    const bool isRegex = OptionalBool(call, at++, false);
+    const CString replacement(TextOfArg(call, at).c_str());
+    std::shared_ptr<CRegexInfo> regex;
+    if (isRegex) {
+        regex.reset(CreateBoostRegexInfo(key, matchCase, wholeWord));
+        if (!regex) throw DispatchException(1000, u"Invalid regular expression in Editor.findFirst()");
+    }
+    auto* data = new CXFindData;
+    data->key = key;
+    data->startLineIndex = line;
+    data->startCharIndex = character;
+    data->searchDown = forward;
+    data->caseSensitive = matchCase;
+    data->wholeWord = wholeWord;
+    data->replaceWith = replacement;
+    data->SetRegex(std::move(regex));
+    if (!RunSearch(window, *data, replacement)) {
+        data->ExternalRelease();
+        return;
+    }
+    ReturnFindData(call, data);
+}
+
+void FindFirst(CXEditor&, HWND window, DispCall& call) { FindFirstWith(window, call, false); }
+
+void FindFirstEx(CXEditor&, HWND window, DispCall& call) { FindFirstWith(window, call, true); }
+
+void FindNext(CXEditor&, HWND window, DispCall& call)
+{
+    CXFindData* data = CXFindData::FromVariant(Arg(call, 0));
+    if (!data) {
+        // Anything else: the editor's own Find Next with the user's settings.
+        ::SendMessage(window, UM_EDITOR_FIND_NEXT, 0, 0);
+        return call.Return(false);
+    }
+    data->found = FALSE;
+    const CString replacement = data->replaceWith;
+    call.Return(RunSearch(window, *data, replacement));
+}
+
+void GetNextWord(CXEditor&, HWND window, DispCall& call)
+{
+    auto* data = static_cast<CXFindData*>(
+        GetObjectParam(Arg(call, 0), u"1", u"Editor.getNextWord()", RUNTIME_CLASS(CXFindData)));
+    const LRESULT lines = ::SendMessage(window, UM_EDITOR_GET_LINE_COUNT, 0, 0);
+    if (!data->searchDown || data->startLineIndex < 0 || data->startLineIndex >= lines) return;
+    data->found = FALSE;
+    CString leading(TextOfArg(call, 1).c_str());
+    CString trailing(TextOfArg(call, 2).c_str());
+    if (leading.IsEmpty()) leading = u"\t ";
+    if (trailing.IsEmpty()) trailing = u"\t ";
+    NextWordRequest request;
+    request.line = static_cast<int32_t>(data->startLineIndex);
+    request.startChar = static_cast<int32_t>(std::max(0L, data->startCharIndex));
+    request.skipSet = leading.GetString();
+    request.stopSet = trailing.GetString();
+    request.multiLine = OptionalBool(call, 3, false) ? 1 : 0;
+    CString word;
+    if (!::SendMessage(window, UM_EDITOR_GET_NEXT_WORD, reinterpret_cast<WPARAM>(&word),
+                       reinterpret_cast<LPARAM>(&request)))
+        return;
+    data->matchStart = {request.line, request.startChar};
+    data->matchEnd = {request.line, request.endChar};
+    data->startLineIndex = request.line;
+    data->startCharIndex = request.endChar;
+    data->found = TRUE;
+    call.Return(word.View());
+}
+
+void FindMatchingDelimiter(CXEditor&, HWND window, DispCall& call)
+{
+    DelimiterMatchRequest request;
+    if (CXRange* range = RangeArg(call, 0)) {
+        request.line = static_cast<int32_t>(range->m_nStartLine);
+        request.character = static_cast<int32_t>(range->m_nStartChar);
+        request.endChar = static_cast<int32_t>(range->m_nEndChar);
+    } else {
+        request.delimiter = TextOfArg(call, 0).c_str();
+        if (request.delimiter.IsEmpty()) return;
+        request.line = request.character = request.endChar = -1;
+    }
+    if (!::SendMessage(window, UM_EDITOR_FIND_MATCHING_DELIMITER, 0, reinterpret_cast<LPARAM>(&request))) return;
+    ReturnRange(call, {request.line, request.character}, {request.line, request.endChar});
 }
 
 void ShowSelection(CXEditor&, HWND window, DispCall& call)
@@ -437,6 +636,223 @@ bool DocumentValue(HWND window, ScriptDocumentValue& request)
     return window && ::SendMessage(window, UM_EDITOR_SCRIPT_DOCUMENT_VALUE, 0, reinterpret_cast<LPARAM>(&request));
 }
 
+// --- File and window ---------------------------------------------------------------------------
+
+void Lock(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(::SendMessage(window, UM_EDITOR_LOCK_FILE, 0, 0) != 0);
+}
+
+bool IsFile(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Whether a file other than `current` has exactly the name `name`: where
+// the file system tells case apart, a change of case may meet one.
+bool AnotherFileNamed(const CString& name, const CString& current)
+{
+    std::error_code error;
+    const std::filesystem::path wanted(vesk::NativePathNoResolve(std::u16string(name.View())));
+    const std::filesystem::path own(vesk::NativePathNoResolve(std::u16string(current.View())));
+    return std::filesystem::exists(wanted, error) && !std::filesystem::equivalent(wanted, own, error);
+}
+
+// Sends a file to the trash; true when it went.
+bool Trash(const CString& path)
+{
+    std::u16string from(path.View());
+    from.push_back(0);
+    SHFILEOPSTRUCT op{};
+    op.hwnd = GetMainFrameWindow();
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_RENAMEONCOLLISION | FOF_SILENT;
+    return SHFileOperation(&op) == 0;
+}
+
+void Rename(CXEditor& editor, HWND window, DispCall& call)
+{
+    const CString name = CXFile::PathFromVariant(Arg(call, 0));
+    if (name.IsEmpty()) return call.Return(false);
+    // The document lets go of its file while it moves.
+    const bool wasLocked = ::SendMessage(window, UM_EDITOR_UNLOCK_FILE, 0, 0) != 0;
+    const CString current = editor.GetPathName();
+    bool renamed = false;
+    auto exists = [&] {
+        WriteOutput(u"Error: Cannot rename \"" + current + u"\" to \"" + name + u"\" because it already exists\r\n");
+    };
+    if (!IsFile(current)) {
+        WriteOutput(u"Error: Cannot rename a file that does not exist\r\n");
+    } else if (name.CompareNoCase(current) == 0) {
+        // A change of case only. Where names differ by case, another file
+        // may have the new name: it is never overwritten.
+        if (name != current && AnotherFileNamed(name, current)) {
+            exists();
+        } else {
+            renamed = name == current || ::MoveFile(current, name);
+            if (renamed) ::SendMessage(window, UM_EDITOR_SET_PATH, 0, reinterpret_cast<LPARAM>(name.GetString()));
+        }
+    } else if (!IsFile(name) && ::GetFileAttributes(name) == INVALID_FILE_ATTRIBUTES) {
+        renamed = SendToMainFrame(UM_RENAME_DOCUMENT, reinterpret_cast<WPARAM>(name.GetString()),
+                                  reinterpret_cast<LPARAM>(editor.View())) != 0;
+        // The document lives under the new name now; an old file left behind goes to the trash.
+        if (renamed && IsFile(current) && AnotherFileNamed(current, name)) renamed = Trash(current);
+    } else {
+        exists();
+    }
+    if (wasLocked) ::SendMessage(window, UM_EDITOR_LOCK_FILE, 0, 0);
+    call.Return(renamed);
+}
+
+
+// --- Marks ------------------------------------------------------------------------------------
+
+// The view's document as the main window's mark requests name it; null without one.
+LPARAM DocumentOf(HWND window)
+{
+    ScriptDocumentValue request;
+    return DocumentValue(window, request) ? reinterpret_cast<LPARAM>(request.document) : 0;
+}
+
+// Hands a new mark to the document, which takes it over; freed here when
+// nobody could take it.
+void AddMark(LPARAM document, CBookmark* mark)
+{
+    if (!document || !GetMainFrameWindow()) {
+        delete mark;
+        return;
+    }
+    SendToMainFrame(UM_ADD_BOOKMARK, static_cast<WPARAM>(document), reinterpret_cast<LPARAM>(mark));
+}
+
+void ReturnObject(DispCall& call, DispatchObject* object)
+{
+    call.Return(static_cast<IDispatch*>(object));
+    object->Release();
+}
+
+void NewBookmark(CXEditor& editor, HWND window, DispCall& call)
+{
+    long first = 0, last = 0;
+    if (CXRange* range = RangeArg(call, 0)) {
+        first = range->m_nStartLine;
+        last = range->m_nEndLine;
+    } else {
+        first = GetIntParam(Arg(call, 0), u"1", u"Editor.newBookmark()");
+        last = OptionalInt(call, 1, first);
+    }
+    const CString startName = MakeMarkName(false);
+    const CString endName = first < last ? MakeMarkName(false) : CString();
+    const CString path = editor.GetPathName();
+    // A new document that was never saved has no file to keep marks for.
+    if (!IsFile(path)) return;
+    auto* bookmark = new CXBookmark(path, startName, endName, true);
+    const LPARAM document = DocumentOf(window);
+    AddMark(document, new CBookmark(startName, static_cast<int>(first), CBookmark::kOrdinary));
+    if (!endName.IsEmpty()) AddMark(document, new CBookmark(endName, static_cast<int>(last), CBookmark::kOrdinary));
+    ReturnObject(call, bookmark);
+}
+
+void GetBookmarkCount(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(static_cast<LONG>(SendToMainFrame(UM_GET_BOOKMARK_COUNT, 0, DocumentOf(window))));
+}
+
+void NewBlock(CXEditor& editor, HWND window, DispCall& call)
+{
+    CXRange* range = RangeArg(call, 0);
+    if (!range) return;
+    const LPARAM document = DocumentOf(window);
+    if (!document || !SendToMainFrame(UM_ADD_BLOCK, static_cast<WPARAM>(document), reinterpret_cast<LPARAM>(range)))
+        return;
+    TextPosition start{int(range->m_nStartLine), int(range->m_nStartChar)};
+    TextPosition end{int(range->m_nEndLine), int(range->m_nEndChar)};
+    // A block that ends at a line's start ends at the end of the line before.
+    if (end.character == 0 && end.line > 0) {
+        --end.line;
+        end.character = static_cast<int>(std::max<LRESULT>(0, ::SendMessage(window, UM_EDITOR_GET_LINE_LENGTH, 0, end.line)));
+    }
+    const CString startName = MakeMarkName(true);
+    const CString endName = MakeMarkName(true);
+    auto* block = new CXBlock(editor.GetPathName(), startName, endName);
+    AddMark(document, new CBookmark(startName, endName, start.line, start.character, CBookmark::kBlockStart));
+    AddMark(document, new CBookmark(endName, startName, end.line, end.character, CBookmark::kBlockEnd));
+    ::InvalidateRect(window, nullptr, FALSE);
+    ReturnObject(call, block);
+}
+
+void GetBlockCount(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(static_cast<LONG>(SendToMainFrame(UM_GET_BLOCK_COUNT, 0, DocumentOf(window))));
+}
+
+void GetBlockList(CXEditor&, HWND window, DispCall& call)
+{
+    auto* list = reinterpret_cast<CXList*>(SendToMainFrame(UM_GET_BLOCK_LIST, 0, DocumentOf(window)));
+    if (!list) return;
+    call.Return(list->GetIDispatch(FALSE));
+    list->ExternalRelease();
+}
+
+void RemoveAllBlocks(CXEditor&, HWND window, DispCall&)
+{
+    SendToMainFrame(UM_REMOVE_ALL_BLOCKS, 0, DocumentOf(window));
+    ::InvalidateRect(window, nullptr, FALSE);
+}
+
+void SetBreakpoint(CXEditor& editor, HWND window, DispCall& call)
+{
+    const long line = GetIntParam(Arg(call, 0), u"1", u"Editor.setBreakpoint()");
+    const CString name = MakeMarkName(false);
+    const CString path = editor.GetPathName();
+    auto* breakpoint = new CXBreakpoint(path, name);
+    AddMark(DocumentOf(window), new CBookmark(name, static_cast<int>(line), CBookmark::kBreakpoint));
+    RegisterScriptBreakpoint(breakpoint->Registered(), std::u16string(path.View()), std::u16string(name.View()));
+    ReturnObject(call, breakpoint);
+}
+
+// The registered breakpoints of the editor's file whose marks lie on the line.
+std::vector<std::pair<std::u16string, IScriptBreakpoint*>> BreakpointsOnLine(CXEditor& editor, long line)
+{
+    const CString path = editor.GetPathName();
+    std::vector<std::pair<std::u16string, IScriptBreakpoint*>> found;
+    for (auto& [name, breakpoint] : GetScriptBreakpoints(std::u16string(path.View()))) {
+        if (CXBookmark::MarkLine(path, CString(std::u16string_view(name))) == line) found.emplace_back(name, breakpoint);
+        else breakpoint->Release();
+    }
+    return found;
+}
+
+void GetBreakpoint(CXEditor& editor, HWND, DispCall& call)
+{
+    const long line = GetIntParam(Arg(call, 0), u"1", u"Editor.getBreakpoint()");
+    const auto found = BreakpointsOnLine(editor, line);
+    // The last one visited wins.
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+        if (CXBreakpoint* owner = CXBreakpoint::FromRegistered(it->second)) {
+            call.Return(static_cast<IDispatch*>(owner));
+            break;
+        }
+    for (const auto& entry : found) entry.second->Release();
+}
+
+void ClearBreakpoint(CXEditor& editor, HWND window, DispCall& call)
+{
+    const long line = GetIntParam(Arg(call, 0), u"1", u"Editor.clearBreakpoint()");
+    const CString path = editor.GetPathName();
+    const LPARAM document = DocumentOf(window);
+    for (auto& [name, breakpoint] : BreakpointsOnLine(editor, line)) {
+        UnregisterScriptBreakpoint(std::u16string(path.View()), name);
+        breakpoint->Release();
+        if (document)
+            SendToMainFrame(UM_DELETE_BOOKMARK, static_cast<WPARAM>(document),
+                            reinterpret_cast<LPARAM>(CString(std::u16string_view(name)).GetString()));
+    }
+    call.Return(true);
+}
+
 void GetFileEncoding(CXEditor&, HWND window, DispCall& call)
 {
     ScriptDocumentValue request;
@@ -521,6 +937,25 @@ const EditorMemberRow kRows[] = {
     {u"hideWindow", Method, {}, VT_BOOL, Detached::False, DoNothing},
     {u"attachStream", Method, {kOptional}, VT_BOOL, Detached::False, DoNothing},
     {u"unlock", Method, {}, VT_BOOL, Detached::True, Unlock},
+    {u"lock", Method, {}, VT_BOOL, Detached::True, Lock},
+    {u"newBookmark", Method, {PAny, kOptional}, VT_VARIANT, Detached::Empty, NewBookmark},
+    {u"getBookmarkCount", Method, {}, VT_I4, Detached::Zero, GetBookmarkCount},
+    {u"newBlock", Method, {kOptional}, VT_VARIANT, Detached::Empty, NewBlock},
+    {u"getBlockCount", Method, {}, VT_I4, Detached::Zero, GetBlockCount},
+    {u"getBlockList", Method, {}, VT_VARIANT, Detached::Empty, GetBlockList},
+    {u"removeAllBlocks", Method, {}, VT_EMPTY, Detached::Empty, RemoveAllBlocks},
+    {u"setBreakpoint", Method, {PAny}, VT_VARIANT, Detached::Empty, SetBreakpoint},
+    {u"getBreakpoint", Method, {PAny}, VT_VARIANT, Detached::Empty, GetBreakpoint},
+    {u"clearBreakpoint", Method, {PAny}, VT_BOOL, Detached::False, ClearBreakpoint},
+    {u"rename", Method, {kOptional}, VT_BOOL, Detached::False, Rename},
+    {u"findFirst", Method, {PAny, kOptional, kOptional, kOptional, kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty,
+     FindFirst},
+    {u"findFirstEx", Method, {PAny, kOptional, kOptional, kOptional, kOptional, kOptional, kOptional, kOptional}, VT_VARIANT,
+     Detached::Empty, FindFirstEx},
+    {u"findNext", Method, {kOptional}, VT_BOOL, Detached::False, FindNext},
+    {u"getNextWord", Method, {PAny, kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty, GetNextWord},
+    {u"findMatchingDelimiter", Method, {kOptional}, VT_VARIANT, Detached::Empty, FindMatchingDelimiter},
+    {u"findMatchingDelimeter", Method, {kOptional}, VT_VARIANT, Detached::Empty, FindMatchingDelimiter},
 };
 
 void AnswerDetached(const EditorMemberRow& row, DispCall& call)
@@ -647,6 +1082,20 @@ DispatchTable MakeEditorDispatchTable()
             const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
             if (window) ::SendMessage(window, UM_EDITOR_SET_MODIFIED, 0, call.ArgBool(call.ArgCount() - 1) ? 1 : 0);
         });
+    // Open, close and release change the binding itself: they answer
+    // without a window too, and a window closed under them is their work.
+    table.Method(u"open", DISPID_UNKNOWN, VT_BOOL, {}, [](DispCall& call) {
+        call.Return(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Open());
+    });
+    for (const auto& [name, closes] : {std::pair{u"close", true}, std::pair{u"release", false}}) {
+        table.Method(name, DISPID_UNKNOWN, VT_BOOL, {DispParam{VT_VARIANT, true}, DispParam{VT_VARIANT, true}},
+                     [closes](DispCall& call) {
+                         auto* editor = static_cast<CXEditor*>(vesk::afx::DispOwner(call));
+                         const bool save = OptionalBool(call, 0, true);
+                         const bool ask = OptionalBool(call, 1, false);
+                         call.Return(closes ? editor->Close(save, ask) : editor->Release(save, ask));
+                     });
+    }
     for (const EditorMemberRow& row : kRows) {
         std::vector<DispParam> params;
         for (const HostParam& p : row.params) params.push_back(DispParam{VT_VARIANT, p.def.kind != HostDefault::Required});
@@ -733,4 +1182,67 @@ void CXEditor::OnFinalRelease()
     m_hwnd.store(nullptr);
     m_view.store(nullptr);
     CCmdTarget::OnFinalRelease();
+}
+
+bool CXEditor::Open()
+{
+    if (!Window()) {
+        CString path;
+        {
+            std::lock_guard lock(m_pathLock);
+            path = m_path;
+        }
+        if (!path.IsEmpty() && IsFile(path)) {
+            OpenDocumentOptions options;
+            options.makeVisible = options.activate = m_visible;
+            const LRESULT document = SendToMainFrame(UM_OPEN_DOCUMENT, reinterpret_cast<WPARAM>(&options),
+                                                     reinterpret_cast<LPARAM>(path.GetString()));
+            if (!document) throw DispatchException(1001, u"Too many files are open");
+            auto* view = reinterpret_cast<CView*>(SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document));
+            if (auto* edit = dynamic_cast<CSourceEdit*>(view)) SetEditWindow(edit);
+        }
+    }
+    SendToMainFrame(UM_RUN_IDLE_UPDATE, 0, 0);
+    return Window() != nullptr;
+}
+
+bool CXEditor::Close(bool save, bool ask)
+{
+    const HWND window = Window();
+    CSourceEdit* view = m_view.load();
+    if (!window) {
+        ReleaseEditor(CString());
+        return false;
+    }
+    const CString path = GetPathName();
+    const bool visible = ::IsWindowVisible(window) != FALSE;
+    ReleaseEditor(path);
+    ::SendMessage(window, UM_EDITOR_DETACH_CLIENT, 0, reinterpret_cast<LPARAM>(GetIDispatch(FALSE)));
+    // A hidden window never asks.
+    SendToMainFrame(UM_CLOSE_VIEW, MAKEWPARAM(save ? 1 : 0, ask && visible ? 1 : 0), reinterpret_cast<LPARAM>(view));
+    return true;
+}
+
+bool CXEditor::Release(bool save, bool ask)
+{
+    const HWND window = Window();
+    CSourceEdit* view = m_view.load();
+    bool released = false;
+    if (window) {
+        const CString path = GetPathName();
+        const bool visible = ::IsWindowVisible(window) != FALSE;
+        ReleaseEditor(path);
+        const LRESULT others =
+            ::SendMessage(window, UM_EDITOR_DETACH_CLIENT, 0, reinterpret_cast<LPARAM>(GetIDispatch(FALSE)));
+        // Nobody else uses the window: a visible one answers 0; a hidden one
+        // (which no visible view counts for) -1.
+        if (visible ? others == 0 : others < 0)
+            SendToMainFrame(UM_CLOSE_VIEW, MAKEWPARAM(save ? 1 : 0, ask && visible ? 1 : 0),
+                            reinterpret_cast<LPARAM>(view));
+        released = true;
+    } else {
+        ReleaseEditor(CString());
+    }
+    SendToMainFrame(UM_RUN_IDLE_UPDATE, 0, 0);
+    return released;
 }

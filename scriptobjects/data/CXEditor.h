@@ -33,6 +33,16 @@ public:
     // Script member: forget the window (it is going) and keep the path.
     long ReleaseEditor(const CString& path);
 
+    // Script members `open`, `close` and `release`. Open attaches to the
+    // stored file's window, opening it when needed (error 1001 when no
+    // document comes back); close detaches and has the main window close the
+    // view (saving first when `save`; asking only a visible window); release
+    // detaches and closes the view only when nobody else uses it. Without a
+    // window close and release forget the stored path and answer false.
+    bool Open();
+    bool Close(bool save, bool ask);
+    bool Release(bool save, bool ask);
+
     // Makes the Editor object of a view attached to it (the view's factory).
     static IDispatch* MakeForView(CSourceEdit* view);
 

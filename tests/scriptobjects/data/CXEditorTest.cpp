@@ -7,15 +7,30 @@
 #include "tests/editor/view/SourceEditFixture.h"
 
 #include "app/shared/CXPoint.h"
+#include "app/shared/CXBlock.h"
+#include "app/shared/CXBookmark.h"
+#include "app/shared/CXList.h"
 #include "app/shared/CXRange.h"
 #include "app/shared/CodePages.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/OutputLines.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSourceEditCommand.h"
+#include "editor/lines/CBookmark.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
+#include "scriptobjects/data/CXBreakpoint.h"
+#include "mainframe/MainFrameMessages.h"
+#include "platform/mfc/CFrameWnd.h"
 #include "platform/base/utf.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace test = vesk::display::test;
@@ -60,6 +75,32 @@ protected:
         worker.join();
         EXPECT_TRUE(finished) << "the script did not finish";
         return answer;
+    }
+    // As RunScript, with a List named `out` that the script fills; its items as text.
+    std::vector<std::string> RunCollecting(const char16_t* language, const std::u16string& code,
+                                           CXList* keep = nullptr)
+    {
+        auto* out = keep ? keep : new CXList;
+        std::atomic<bool> done{false};
+        std::vector<std::string> items;
+        std::thread worker([&] {
+            ScriptRun run(language);
+            run.Add(u"editor", editor_);
+            run.Add(u"out", out->GetIDispatch(FALSE));
+            BeginEditBatch();
+            if (!run.Run(code))
+                items.push_back("error: " + vesk::Utf16ToUtf8(run.errors.empty() ? u"" : run.errors.back()));
+            EndEditBatch();
+            done = true;
+        });
+        const bool finished = test::PumpUntil([&] { return done.load(); }, 20000);
+        worker.join();
+        EXPECT_TRUE(finished) << "the script did not finish";
+        std::vector<std::string> texts;
+        for (POSITION pos = out->GetHeadPosition(); pos;) texts.push_back(vesk::Utf16ToUtf8(out->GetNextString(pos).View()));
+        texts.insert(texts.end(), items.begin(), items.end());
+        if (!keep) out->ExternalRelease();
+        return texts;
     }
     IDispatch* editor_ = nullptr;
 };
@@ -661,4 +702,629 @@ TEST_F(EditorObjectTest, GetCharPositionAnswersAnEmptyRangeUnderAPoint)
     // Anything but a Point has no position.
     const auto none = script_values::Call(editor_, u"getCharPosition", {script_values::I(3)});
     EXPECT_EQ(V_VT(&none.value), VT_EMPTY);
+}
+
+namespace {
+// Where a FindData's match and next start lie, as the scripts below write them.
+const char16_t kJsAt[] = u"function at(d) { var r = d.range; return r.startLineIndex + ',' + r.startCharIndex + '-' +"
+                         u" r.endLineIndex + ',' + r.endCharIndex; }\n"
+                         u"function next(d) { return d.startLineIndex + ',' + d.startCharIndex; }\n";
+const char16_t kVbAt[] = u"Function At(d)\n Set r = d.range\n At = r.startLineIndex & \",\" & r.startCharIndex & \"-\" &"
+                         u" r.endLineIndex & \",\" & r.endCharIndex\nEnd Function\n";
+} // namespace
+
+TEST_F(EditorObjectTest, SearchesFindGoOnAndEditTheirMatches)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        const char16_t* language;
+        std::u16string code;
+        std::vector<std::string> out;
+        std::string after;
+    } cases[] = {
+        {"forward, then findNext to the end", "foo bar\nfoo\nbaz foo", u"JScript",
+         u"var d = editor.findFirst('foo', 0, 1); out.addTail(at(d)); var n = 0;"
+         u" while (editor.findNext(d) && ++n < 10) out.addTail(at(d)); out.addTail(String(d.found));",
+         {"1,0-1,3", "2,4-2,7", "false"}, "foo bar\nfoo\nbaz foo"},
+        {"backward: the next start is the match's start", "foo bar\nfoo\nbaz foo", u"JScript",
+         u"var d = editor.findFirst('foo', 2, 7, false); out.addTail(at(d) + ' ' + next(d)); var n = 0;"
+         u" while (editor.findNext(d) && ++n < 10) out.addTail(at(d));",
+         {"2,4-2,7 2,4", "1,0-1,3", "0,0-0,3"}, "foo bar\nfoo\nbaz foo"},
+        // The expression layer reports no empty match: a pattern that could
+        // match nothing finds text only, and the walk ends.
+        {"patterns that could match nothing", "ab\nxx\ncx", u"JScript",
+         u"var d = editor.findFirst('x*', 0, 0, true, true, true); out.addTail(at(d) + ' ' + next(d)); var n = 0;"
+         u" while (editor.findNext(d) && ++n < 10) out.addTail(at(d)); out.addTail(String(editor.findFirst('^', 0, 0,"
+         u" true, true, true)));",
+         {"1,0-1,2 1,2", "2,1-2,2", "undefined"}, "ab\nxx\ncx"},
+        {"whole words only", "foobar foo", u"JScript",
+         u"out.addTail(at(editor.findFirstEx('foo', 0, 0, true, true, true)));", {"0,7-0,10"}, "foobar foo"},
+        {"replace each match without case", "foo bar\nFoo\nbaz fOO", u"VBScript",
+         u"Set d = editor.findFirst(\"FOO\", 0, 0, True, False)\n"
+         u"Do While d.found\n"
+         u" Set r = editor.replace(\"X\", d)\n"
+         u" out.addTail r.startLineIndex & \",\" & r.startCharIndex & \" next \" & d.startLineIndex & \",\" & "
+         u"d.startCharIndex\n"
+         u" If Not editor.findNext(d) Then Exit Do\n"
+         u"Loop",
+         {"0,0 next 0,1", "1,0 next 1,1", "2,4 next 2,5"}, "X bar\nX\nbaz X"},
+        {"remove a match; a spent FindData removes nothing", "foo bar\nfoo", u"VBScript",
+         u"Set d = editor.findFirst(\"bar\", 0, 0)\n"
+         u"out.addTail CStr(editor.remove(d))\n"
+         u"out.addTail d.startLineIndex & \",\" & d.startCharIndex\n"
+         u"out.addTail CStr(editor.findNext(d))\n"
+         u"out.addTail CStr(editor.remove(d))\n"
+         u"out.addTail TypeName(editor.replace(\"Y\", d))",
+         {"True", "0,4", "False", "False", "Empty"}, "foo \nfoo"},
+        {"an expression's groups and replacement", "mail ann@host now", u"JScript",
+         u"var d = editor.findFirst('(\\\\w+)@(\\\\w+)', 0, 0, true, true, true, '$2 at $1');"
+         u" out.addTail(d.getReplaceValue()); var s = d.getSubRange(2);"
+         u" out.addTail(s.startCharIndex + '-' + s.endCharIndex); out.addTail(String(d.getSubRange(10)));"
+         u" out.addTail(String(d.regularExpression)); editor.replace(d.getReplaceValue(), d);",
+         {"host at ann", "9-13", "undefined", "true"}, "mail host at ann now"},
+        {"next words with the default delimiters", "  foo  bar", u"VBScript",
+         u"Set d = editor.findFirst(\"f\", 0, 0)\n"
+         u"d.startCharIndex = 0\n"
+         u"out.addTail editor.getNextWord(d)\n"
+         u"out.addTail At(d) & \" \" & d.startCharIndex\n"
+         u"out.addTail editor.getNextWord(d)\n"
+         u"out.addTail TypeName(editor.getNextWord(d))",
+         {"foo", "0,2-0,5 5", "bar", "Empty"}, "  foo  bar"},
+        {"not found, anything but a FindData, huge positions", "foo bar\nfoo", u"JScript",
+         u"out.addTail(String(editor.findFirst('zzz', 0, 0))); out.addTail(String(editor.findNext(42)));"
+         u" out.addTail(String(editor.findFirst('foo', 99999999, -5)));"
+         u" out.addTail(at(editor.findFirst('foo', 99999999, 99999999, false)));"
+         u" out.addTail(at(editor.findFirst('foo', -7, -7)));",
+         {"undefined", "false", "undefined", "1,0-1,3", "0,0-0,3"}, "foo bar\nfoo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open(c.text));
+        const std::u16string code = (std::u16string(c.language) == u"JScript" ? kJsAt : kVbAt) + c.code;
+        EXPECT_EQ(RunCollecting(c.language, code), c.out);
+        EXPECT_EQ(DocumentText(), c.after);
+        // The edits of the script call undo as one step.
+        if (c.after != c.text) {
+            view_->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+            EXPECT_EQ(DocumentText(), c.text);
+        }
+        editor_->Release();
+        editor_ = nullptr;
+        CloseFrame();
+    }
+}
+
+TEST_F(EditorObjectTest, BadSearchesRaiseTheirErrors)
+{
+    ASSERT_TRUE(Open("foo(bar)"));
+    struct Case {
+        const char16_t* language;
+        std::u16string code;
+        std::string error;
+    } cases[] = {
+        {u"JScript", u"editor.findFirst('', 0, 0);", "error: Search key must not be empty in Editor.findFirstEx()"},
+        {u"VBScript", u"editor.findFirstEx \"\", 0, 0", "error: Search key must not be empty in Editor.findFirstEx()"},
+        {u"JScript", u"editor.findFirst('(', 0, 0, true, true, true);",
+         "error: Invalid regular expression in Editor.findFirst()"},
+        {u"JScript", u"editor.getNextWord(42);",
+         "error: Invalid parameter 1 in call to Editor.getNextWord(). Expected FindData object."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RunScript(c.language, c.code), c.error) << vesk::Utf16ToUtf8(c.code);
+    // A missing position names the parameter and the member.
+    const std::string missing = RunScript(u"JScript", u"editor.findFirst('foo');");
+    EXPECT_NE(missing.find("2"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("Editor.findFirst()"), std::string::npos) << missing;
+    EXPECT_EQ(DocumentText(), "foo(bar)");
+}
+
+TEST_F(EditorObjectTest, MatchingDelimitersAnswerTheirPartner)
+{
+    ASSERT_TRUE(Open("a(b[c]d)e"));
+    using script_values::I;
+    auto* range = new CXRange(0, 1, 0, 2);
+    const auto r = script_values::Call(editor_, u"findMatchingDelimiter", {CComVariant(range->GetIDispatch(FALSE))});
+    range->ExternalRelease();
+    const RangeValue got = RangeOf(r);
+    EXPECT_EQ(got.sl, 0);
+    EXPECT_EQ(got.sc, 7);
+    const auto empty = script_values::Call(editor_, u"findMatchingDelimeter", {CComVariant(u"")});
+    EXPECT_EQ(V_VT(&empty.value), VT_EMPTY);
+}
+
+namespace {
+// Stands in for the main window: records the requests that reach it and
+// answers them with 0.
+class MainWindowStandIn : public CFrameWnd {
+public:
+    struct Request {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= WM_APP) {
+            std::lock_guard lock(seenLock);
+            seen.push_back({message, wParam, lParam});
+            // Texts are the sender's: kept while it waits.
+            if (message == UM_OPEN_DOCUMENT && lParam) openedPaths.emplace_back(reinterpret_cast<LPCTSTR>(lParam));
+            if (message == UM_APPEND_OUTPUT && lParam)
+                output += vesk::Utf16ToUtf8(static_cast<LPCTSTR>(reinterpret_cast<const OutputRequest*>(lParam)->text));
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<Request> Seen(UINT message)
+    {
+        std::lock_guard lock(seenLock);
+        std::vector<Request> out;
+        for (const Request& r : seen)
+            if (r.message == message) out.push_back(r);
+        return out;
+    }
+    std::mutex seenLock;
+    std::vector<Request> seen;
+    std::vector<std::u16string> openedPaths;
+    std::string output; // the output lines that reached it
+};
+
+class EditorFileTest : public EditorObjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorObjectTest::SetUp();
+        main_ = new MainWindowStandIn;
+        ASSERT_TRUE(main_->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+        g_pMainFrame = main_;
+        SetOutputSink([this](const OutputRequest& r, WPARAM) {
+            std::lock_guard lock(outLock_);
+            out_ += vesk::Utf16ToUtf8(static_cast<LPCTSTR>(r.text));
+        });
+    }
+    void TearDown() override
+    {
+        SetOutputSink(nullptr);
+        g_pMainFrame = nullptr;
+        if (main_) main_->DestroyWindow();
+        main_ = nullptr;
+        EditorObjectTest::TearDown();
+    }
+    std::string Output()
+    {
+        std::lock_guard lock(main_->seenLock);
+        return std::exchange(main_->output, std::string());
+    }
+    CXEditor* Object() const { return static_cast<CXEditor*>(CCmdTarget::FromIDispatch(editor_)); }
+    MainWindowStandIn* main_ = nullptr;
+    std::mutex outLock_;
+    std::string out_;
+};
+} // namespace
+
+TEST_F(EditorFileTest, CloseAndReleaseDetachAndCloseTheViewWhenNobodyElseUsesIt)
+{
+    struct Case {
+        const char* what;
+        const char16_t* member;
+        std::vector<CComVariant> args;
+        bool hidden;
+        bool otherClient;
+        bool closes;
+        WPARAM wParam; // of the close request
+    } cases[] = {
+        {"close saves by default", u"close", {}, false, false, true, MAKEWPARAM(1, 0)},
+        {"close without saving", u"close", {CComVariant(false)}, false, false, true, MAKEWPARAM(0, 0)},
+        {"close asking", u"close", {CComVariant(true), CComVariant(true)}, false, false, true, MAKEWPARAM(1, 1)},
+        {"a hidden window never asks", u"close", {CComVariant(true), CComVariant(true)}, true, false, true,
+         MAKEWPARAM(1, 0)},
+        {"close with another client", u"close", {}, false, true, true, MAKEWPARAM(1, 0)},
+        {"release alone", u"release", {}, false, false, true, MAKEWPARAM(1, 0)},
+        {"release with another client", u"release", {}, false, true, false, 0},
+        {"release of a hidden window nobody else uses", u"release", {}, true, false, true, MAKEWPARAM(1, 0)},
+        {"release of a hidden window another client uses", u"release", {}, true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open("ab\ncd"));
+        IDispatch* other = c.otherClient ? CXEditor::MakeForView(view_) : nullptr;
+        if (c.hidden) frame_->ShowWindow(SW_HIDE);
+        const CString path = doc_->GetPathName();
+        const auto r = script_values::Call(editor_, c.member, c.args);
+        EXPECT_EQ(r.hr, S_OK);
+        EXPECT_EQ(r.value.boolVal, VARIANT_TRUE);
+        EXPECT_EQ(Object()->Window(), nullptr);
+        EXPECT_EQ(Object()->GetPathName(), path);
+        const auto closes = main_->Seen(UM_CLOSE_VIEW);
+        ASSERT_EQ(closes.size(), c.closes ? 1u : 0u);
+        if (c.closes) {
+            EXPECT_EQ(closes[0].wParam, c.wParam);
+            EXPECT_EQ(closes[0].lParam, reinterpret_cast<LPARAM>(view_));
+        }
+        // Detached: the same member again forgets the path and answers false.
+        EXPECT_EQ(script_values::Call(editor_, c.member).value.boolVal, VARIANT_FALSE);
+        EXPECT_EQ(Object()->GetPathName(), CString());
+        EXPECT_EQ(main_->Seen(UM_CLOSE_VIEW).size(), closes.size());
+        if (other) other->Release();
+        main_->seen.clear();
+        editor_->Release();
+        editor_ = nullptr;
+        CloseFrame();
+    }
+}
+
+TEST_F(EditorFileTest, AfterCloseEveryMemberAnswersItsDefaultAndSendsNothing)
+{
+    ASSERT_TRUE(Open("ab\ncd"));
+    using script_values::I;
+    ASSERT_EQ(script_values::Call(editor_, u"close", {CComVariant(false)}).value.boolVal, VARIANT_TRUE);
+    // The window is still there (the stand-in closes nothing): nothing may reach it.
+    ASSERT_TRUE(::IsWindow(view_->m_hWnd));
+    CSourceEditCommand* undoTop = view_->GetUndoTop();
+    const TextPosition caret = view_->GetSelectionEndLine();
+    main_->seen.clear();
+    struct Case {
+        const char16_t* member;
+        std::vector<CComVariant> args;
+        VARTYPE type;
+    } cases[] = {
+        {u"insert", {I(0), I(0), CComVariant(u"x")}, VT_EMPTY},
+        {u"replace", {CComVariant(u"x"), I(0)}, VT_EMPTY},
+        {u"remove", {I(0), I(0), I(1), I(1)}, VT_BOOL},
+        {u"append", {CComVariant(u"x")}, VT_EMPTY},
+        {u"removeAll", {}, VT_EMPTY},
+        {u"select", {I(1), I(1)}, VT_BOOL},
+        {u"findFirst", {CComVariant(u"a"), I(0), I(0)}, VT_EMPTY},
+        {u"findNext", {I(0)}, VT_BOOL},
+        {u"getNextWord", {I(0)}, VT_EMPTY},
+        {u"findMatchingDelimiter", {CComVariant(u"(")}, VT_EMPTY},
+        {u"lock", {}, VT_BOOL},
+        {u"rename", {CComVariant(u"other.txt")}, VT_BOOL},
+        {u"save", {}, VT_EMPTY},
+        {u"setActive", {}, VT_BOOL},
+        {u"modified", {}, VT_BOOL},
+        {u"isReadOnly", {}, VT_BOOL},
+        {u"newBookmark", {I(1)}, VT_EMPTY},
+        {u"getBookmarkCount", {}, VT_I4},
+        {u"newBlock", {}, VT_EMPTY},
+        {u"getBlockCount", {}, VT_I4},
+        {u"getBlockList", {}, VT_EMPTY},
+        {u"removeAllBlocks", {}, VT_EMPTY},
+        {u"setBreakpoint", {I(1)}, VT_EMPTY},
+        {u"getBreakpoint", {I(1)}, VT_EMPTY},
+        {u"clearBreakpoint", {I(1)}, VT_BOOL},
+        {u"release", {}, VT_BOOL},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, c.member, c.args);
+        EXPECT_EQ(r.hr, S_OK) << vesk::Utf16ToUtf8(c.member);
+        EXPECT_EQ(V_VT(&r.value), c.type) << vesk::Utf16ToUtf8(c.member);
+    }
+    EXPECT_EQ(DocumentText(), "ab\ncd");
+    EXPECT_EQ(view_->GetUndoTop(), undoTop);
+    EXPECT_TRUE(TextPosIsEqual(view_->GetSelectionEndLine(), caret));
+    EXPECT_FALSE(doc_->IsModified());
+    // Only release's idle request reaches the main window; no close, save or rename.
+    for (const auto& request : main_->seen) EXPECT_EQ(request.message, UM_RUN_IDLE_UPDATE);
+    // Nothing stored: open has no file to go back to.
+    EXPECT_EQ(script_values::Call(editor_, u"open").value.boolVal, VARIANT_FALSE);
+}
+
+TEST_F(EditorFileTest, OpenGoesBackToTheStoredFileOrRaises)
+{
+    ASSERT_TRUE(Open("ab"));
+    ASSERT_EQ(script_values::Call(editor_, u"close").value.boolVal, VARIANT_TRUE);
+    // The stand-in opens no document: the member says so.
+    const auto r = script_values::Call(editor_, u"open");
+    EXPECT_NE(r.hr, S_OK);
+    EXPECT_EQ(r.error, u"Too many files are open");
+    const auto opens = main_->Seen(UM_OPEN_DOCUMENT);
+    ASSERT_EQ(opens.size(), 1u);
+    ASSERT_EQ(main_->openedPaths.size(), 1u);
+    EXPECT_EQ(main_->openedPaths[0], std::u16string(doc_->GetPathName().View()));
+    // A stored path that names no file opens nothing.
+    std::filesystem::remove(Path("Edit.txt"));
+    main_->seen.clear();
+    EXPECT_EQ(script_values::Call(editor_, u"open").value.boolVal, VARIANT_FALSE);
+    EXPECT_TRUE(main_->Seen(UM_OPEN_DOCUMENT).empty());
+}
+
+TEST_F(EditorFileTest, LockAnswersWhetherTheDocumentHoldsItsFile)
+{
+    ASSERT_TRUE(Open("ab"));
+    EXPECT_EQ(script_values::Call(editor_, u"lock").value.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(script_values::Call(editor_, u"lock").value.boolVal, VARIANT_TRUE); // still held
+    EXPECT_EQ(script_values::Call(editor_, u"unlock").value.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(script_values::Call(editor_, u"unlock").value.boolVal, VARIANT_FALSE);
+    // A file that has gone cannot be held.
+    std::filesystem::remove(Path("Edit.txt"));
+    EXPECT_EQ(script_values::Call(editor_, u"lock").value.boolVal, VARIANT_FALSE);
+}
+
+TEST_F(EditorFileTest, RenameMovesTheFileOrRefusesWithItsLine)
+{
+    struct Case {
+        const char* what;
+        std::string target;     // the new name in the test folder
+        std::string existing;   // a file there before, or ""
+        bool missingCurrent;    // the document's file has gone
+        bool renamed;
+        std::string line;       // the output line
+        bool asksMainWindow;
+    } cases[] = {
+        {"a change of case only", "EDIT.txt", "", false, true, "", false},
+        {"a change of case onto another file", "EDIT.txt", "EDIT.txt", false, false, "already exists", false},
+        {"onto another existing file", "Other.txt", "Other.txt", false, false, "already exists", false},
+        {"a file that has gone", "New.txt", "", true, false, "Error: Cannot rename a file that does not exist\r\n",
+         false},
+        // The main window moves the document to a free name (the stand-in refuses).
+        {"to a free name", "New.txt", "", false, false, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open("text"));
+        for (const char* name : {"EDIT.txt", "Other.txt", "New.txt"}) std::filesystem::remove(Path(name));
+        if (!c.existing.empty()) WriteBytes(Path(c.existing), "theirs");
+        if (c.missingCurrent) std::filesystem::remove(Path("Edit.txt"));
+        script_values::Call(editor_, u"lock");
+        const std::u16string target = vesk::Utf8ToUtf16(Path(c.target));
+        const auto r = script_values::Call(editor_, u"rename", {CComVariant(target.c_str())});
+        EXPECT_EQ(r.hr, S_OK);
+        EXPECT_EQ(r.value.boolVal, c.renamed ? VARIANT_TRUE : VARIANT_FALSE);
+        const std::string line = Output();
+        if (c.line.empty()) EXPECT_EQ(line, "");
+        else EXPECT_NE(line.find(c.line), std::string::npos) << line;
+        if (c.renamed) {
+            EXPECT_EQ(std::u16string(doc_->GetPathName().View()), target);
+            std::ifstream in(Path(c.target), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "text");
+        }
+        if (!c.existing.empty()) {
+            // The other file is never overwritten.
+            std::ifstream in(Path(c.existing), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
+        }
+        EXPECT_EQ(main_->Seen(UM_RENAME_DOCUMENT).size(), c.asksMainWindow ? 1u : 0u);
+        // The lock the document had comes back.
+        if (!c.missingCurrent)
+            EXPECT_EQ(script_values::Call(editor_, u"unlock").value.boolVal, VARIANT_TRUE);
+        main_->seen.clear();
+        editor_->Release();
+        editor_ = nullptr;
+        CloseFrame();
+    }
+}
+
+namespace {
+// The main window's mark requests, served for the one document of the
+// fixture as the main window serves them for open documents.
+class MarksStandIn : public MainWindowStandIn {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case UM_ADD_BOOKMARK:
+        case UM_SET_BOOKMARK: {
+            std::unique_ptr<CBookmark> mark(reinterpret_cast<CBookmark*>(lParam));
+            if (doc && mark && doc->PlaceBookmark(mark.get())) mark.release();
+            return 1;
+        }
+        case UM_GET_BOOKMARK: {
+            auto* mark = reinterpret_cast<CBookmark*>(lParam);
+            const CString name = mark->m_strName;
+            return doc && doc->GetBookmarkFromMaps(*mark, name) ? 1 : 0;
+        }
+        case UM_REMOVE_BOOKMARK:
+        case UM_DELETE_BOOKMARK:
+            if (doc && lParam) doc->RemoveBookmark(reinterpret_cast<LPCTSTR>(lParam), true);
+            return 0;
+        case UM_ADD_BLOCK: {
+            const auto* r = reinterpret_cast<const CXRange*>(lParam);
+            return doc ? doc->CheckNewBlock(r->m_nStartLine, r->m_nStartChar, r->m_nEndLine, r->m_nEndChar) : 0;
+        }
+        case UM_GET_BLOCK_COUNT:
+            return doc ? doc->GetBlockCount() : 0;
+        case UM_OPEN_DOCUMENT:
+            return reinterpret_cast<LRESULT>(doc);
+        case UM_GET_SOURCE_VIEW:
+            return reinterpret_cast<LRESULT>(view);
+        default:
+            return MainWindowStandIn::WindowProc(message, wParam, lParam);
+        }
+    }
+    CSourceDoc* doc = nullptr;
+    CView* view = nullptr;
+};
+
+class EditorMarksTest : public EditorObjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorObjectTest::SetUp();
+        main_ = new MarksStandIn;
+        ASSERT_TRUE(main_->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+        g_pMainFrame = main_;
+    }
+    void TearDown() override
+    {
+        g_pMainFrame = nullptr;
+        if (main_) main_->DestroyWindow();
+        main_ = nullptr;
+        EditorObjectTest::TearDown();
+    }
+    bool OpenMarked(const std::string& text)
+    {
+        if (!Open(text)) return false;
+        main_->doc = doc_;
+        main_->view = view_;
+        return true;
+    }
+    MarksStandIn* main_ = nullptr;
+};
+} // namespace
+
+TEST_F(EditorMarksTest, AScriptsBookmarkGoesWithItsObject)
+{
+    ASSERT_TRUE(OpenMarked("l0\nl1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\nl10"));
+    struct Case {
+        const char16_t* language;
+        std::u16string code;
+        std::vector<std::string> out;
+    } cases[] = {
+        {u"JScript",
+         u"var b = editor.newBookmark(4); out.addTail(b.type + ' ' + (b.key != '') + ' ' + b.startLineIndex + ' ' +"
+         u" b.endLineIndex + ' ' + b.valid());"
+         u" var two = editor.newBookmark(4, 9); out.addTail(two.startLineIndex + '-' + two.endLineIndex);"
+         u" out.addTail(String(b.key != two.key && b.hashKey != two.hashKey));"
+         u" b.remove(); out.addTail(String(b.valid()) + ' ' + b.startLineIndex);",
+         {"Bookmark true 4 4 true", "4-9", "true", "false undefined"}},
+        {u"VBScript",
+         u"Set b = editor.newBookmark(2)\n"
+         u"b.set 6\n"
+         u"out.addTail b.startLineIndex\n"
+         u"b.description = \"d\"\n"
+         u"out.addTail b.description & \" \" & CStr(b.valid())",
+         {"6", "d True"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RunCollecting(c.language, c.code), c.out) << vesk::Utf16ToUtf8(c.code);
+    // Every script's bookmark was let go with its script: no mark is left.
+    std::vector<CBookmark*> marks;
+    doc_->CollectPersistentBookmarks(marks);
+    EXPECT_TRUE(marks.empty()) << marks.size() << " marks left";
+}
+
+TEST_F(EditorMarksTest, BlocksAndBreakpointsFollowTheirMarks)
+{
+    ASSERT_TRUE(OpenMarked("zero\none\ntwo\nthree\nfour"));
+    const std::vector<std::string> out = RunCollecting(
+        u"JScript",
+        u"var r = editor.getSelection(); r.startLineIndex = 1; r.startCharIndex = 1; r.endLineIndex = 3;"
+        u" r.endCharIndex = 0; var k = editor.newBlock(r); var g = k.range;"
+        u" out.addTail(g.startLineIndex + ',' + g.startCharIndex + '-' + g.endLineIndex + ',' + g.endCharIndex);"
+        u" out.addTail(k.readValue()); k.setProperty('n', 7); out.addTail(k.getProperty('n') + ' ' +"
+        u" k.getProperty('none', 'dflt') + ' ' + editor.getBlockCount());"
+        u" out.addTail(String(k.writeValue('NE\\r\\nTW')));"
+        u" var p = editor.setBreakpoint(3); out.addTail(p.type + ' ' + p.getLineIndex() + ' ' + p.active);"
+        u" editor.insert(0, 0, 'new\\r\\n'); var q = editor.getBreakpoint(4);"
+        u" out.addTail(q ? q.type + ' ' + q.getLineIndex() : 'lost');"
+        u" out.addTail(String(editor.getBreakpoint(3)));"
+        u" p.active = false; out.addTail(p.getLineIndex() + ' ' + p.active);"
+        u" out.addTail(String(editor.clearBreakpoint(4)) + ' ' + p.getLineIndex() + ' ' + editor.getBreakpoint(4));"
+        u" k.remove(); out.addTail(String(k.valid()) + ' ' + k.range);");
+    EXPECT_EQ(out, (std::vector<std::string>{"1,1-2,3", "ne\r\ntwo", "7 dflt 1", "true", "Breakpoint 3 true", "Breakpoint 4",
+                                             "undefined", "4 false", "true -1 undefined", "false undefined"}));
+    EXPECT_EQ(DocumentText(), "new\nzero\noNE\nTW\nthree\nfour");
+}
+
+TEST(MarkObjects, BlocksAndBreakpointsKeepTheirStoredForm)
+{
+    auto* block = new CXBlock(u"/f/a.txt", u"s1", u"e1");
+    script_values::Call(block, u"setProperty", {CComVariant(u"n"), script_values::I(7)});
+    script_values::Call(block, u"setProperty", {CComVariant(u"t"), CComVariant(u"text")});
+    auto* breakpoint = new CXBreakpoint(u"/f/a.txt", u"b1");
+    breakpoint->m_strHandler = u"onBreak";
+    breakpoint->m_useHandler = true;
+    breakpoint->m_active = false;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        block->Store(ar);
+        breakpoint->Store(ar);
+        ar << static_cast<int32_t>(2); // a later breakpoint version
+    }
+    file.SeekToBegin();
+    auto* block2 = new CXBlock(u"", u"", u"");
+    auto* breakpoint2 = new CXBreakpoint(u"", u"");
+    auto* later = new CXBreakpoint(u"kept", u"k");
+    {
+        CArchive ar(&file, CArchive::load);
+        EXPECT_TRUE(block2->Load(ar));
+        EXPECT_TRUE(breakpoint2->Load(ar));
+        EXPECT_FALSE(later->Load(ar));
+    }
+    EXPECT_EQ(block2->m_strPath, CString(u"/f/a.txt"));
+    EXPECT_EQ(block2->m_strEndName, CString(u"e1"));
+    EXPECT_EQ(script_values::Call(block2, u"getProperty", {CComVariant(u"n")}).value.lVal, 7);
+    EXPECT_EQ(Text(script_values::Call(block2, u"getProperty", {CComVariant(u"t")})), u"text");
+    EXPECT_EQ(breakpoint2->m_strName, CString(u"b1"));
+    EXPECT_EQ(breakpoint2->m_strHandler, CString(u"onBreak"));
+    EXPECT_TRUE(breakpoint2->m_useHandler);
+    EXPECT_FALSE(breakpoint2->m_active);
+    EXPECT_EQ(later->m_strPath, CString(u"kept"));
+    EXPECT_TRUE(later->m_active);
+    // Damage: a cut record reads false and keeps the object usable.
+    CMemFile cut;
+    {
+        CArchive ar(&cut, CArchive::store);
+        ar << static_cast<int32_t>(1) << CString(u"p");
+    }
+    cut.SeekToBegin();
+    auto* damaged = new CXBlock(u"", u"", u"");
+    {
+        CArchive ar(&cut, CArchive::load);
+        EXPECT_FALSE(damaged->Load(ar));
+    }
+    for (DispatchObject* o : std::initializer_list<DispatchObject*>{block, block2, breakpoint, breakpoint2, later, damaged})
+        o->Release();
+}
+
+TEST(MarkObjects, MarkNamesNeverRepeatAcrossThreads)
+{
+    // Names of one form (hexadecimal or decimal counter) never repeat.
+    for (const bool decimal : {false, true}) {
+        std::vector<std::vector<CString>> names(4);
+        std::vector<std::thread> threads;
+        for (auto& list : names)
+            threads.emplace_back([&list, decimal] {
+                for (int i = 0; i < 2000; ++i) list.push_back(MakeMarkName(decimal));
+            });
+        for (auto& t : threads) t.join();
+        std::set<std::u16string> all;
+        for (const auto& list : names)
+            for (const CString& name : list) all.insert(std::u16string(name.View()));
+        EXPECT_EQ(all.size(), 8000u) << (decimal ? "decimal" : "hexadecimal");
+    }
+}
+
+TEST_F(EditorMarksTest, TheViewShowsAScriptsInsertSelectionBlockAndBookmark)
+{
+    ASSERT_TRUE(OpenMarked("first line\nsecond line\nthird line\nfourth line\nfifth line\n"));
+    vesk::display::test::PumpUntilIdle();
+    const int rowHeight = view_->GetLineHeight();
+    // The pixels of a row's middle over its text that have the block's own
+    // colour (neither the text's nor the paper's).
+    const auto marked = [&](int row) {
+        int count = 0;
+        const int y = rowHeight * row + rowHeight / 2;
+        const COLORREF paper = test::PixelAt(view_->m_hWnd, 400, y);
+        for (int x = 40; x < 140; ++x) {
+            const COLORREF p = test::PixelAt(view_->m_hWnd, x, y);
+            if (p != paper && GetRValue(p) > 128 && GetGValue(p) > 128 && GetBValue(p) < 128) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(marked(2), 0);
+    // The list keeps the script's bookmark alive until the picture is taken.
+    auto* keep = new CXList;
+    EXPECT_EQ(RunCollecting(u"JScript",
+                            u"editor.insert(0, 0, 'INSERTED '); var r = editor.getSelection(); r.startLineIndex = 2;"
+                            u" r.startCharIndex = 0; r.endLineIndex = 4; r.endCharIndex = 0;"
+                            u" out.addTail(String(editor.newBlock(r).valid())); out.addTail(editor.newBookmark(1));"
+                            u" editor.select(0, 0, 0, 8);",
+                            keep)
+                  .front(),
+              "true");
+    vesk::display::test::PumpUntilIdle();
+    // The block's rows are painted apart from the rows outside it.
+    EXPECT_GT(marked(2), 10);
+    EXPECT_GT(marked(3), 10);
+    EXPECT_EQ(marked(4), 0);
+    const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(test::SaveWindowPng(view_->m_hWnd, (dir / "EditorObjectScriptMarks.png").string()));
+    keep->ExternalRelease();
+    // The bookmark went with the last reference to it.
+    std::vector<CBookmark*> marks;
+    doc_->CollectPersistentBookmarks(marks);
+    for (CBookmark* mark : marks) EXPECT_NE(mark->m_nKind, CBookmark::kOrdinary);
 }
