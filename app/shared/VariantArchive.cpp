@@ -1,9 +1,11 @@
 #include "app/shared/VariantArchive.h"
 
+#include "app/shared/ObjectsReadScope.h"
 #include "app/shared/ScriptParams.h"
 
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
+#include "platform/mfc/CCmdTarget.h"
 
 #include <vector>
 
@@ -26,18 +28,38 @@ void ReadDispatch(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
     int flag = 0;
     ar >> flag;
     if (flag) {
+        // Containers read inside this object join this read's table, so that
+        // everything the archive can refer back to lives as long as it does.
+        ObjectsReadScope scope(ar, &objectsRead);
+        ObjectsReadMap& table = scope.Table();
         CObject* object = ar.ReadObject(nullptr);
-        auto* link = object ? dynamic_cast<ScriptObjectLink*>(object) : nullptr;
-        if (link) {
+        if (!object) {
+            V_VT(&value) = VT_EMPTY;
+            return;
+        }
+        auto it = table.find(object);
+        if (it != table.end()) {
+            // A second reference: the same script object again, or an object
+            // that was not kept, which reads as nothing once more.
+            if (it->second) {
+                it->second->AddRef();
+                value.pdispVal = it->second;
+            }
+        } else if (auto* link = dynamic_cast<ScriptObjectLink*>(object)) {
+            // The table holds a reference of its own: the value read now may
+            // be let go before a later reference to the same object is read.
             IDispatch* dispatch = link->GetLinkedDispatch();
-            auto it = objectsRead.find(object);
-            if (it != objectsRead.end())
-                dispatch->AddRef();
-            else
-                objectsRead.emplace(object, dispatch);
+            table.emplace(object, dispatch);
+            dispatch->AddRef();
             value.pdispVal = dispatch;
         } else {
-            delete object;
+            table.emplace(object, nullptr);
+            // Only script objects are stored as values; any other object
+            // (an array of the collections, say) is not a file the program wrote.
+            if (!object->IsKindOf(RUNTIME_CLASS(CCmdTarget))) {
+                V_VT(&value) = VT_EMPTY;
+                AfxThrowArchiveException(CArchiveException::badClass);
+            }
         }
     }
     if (!value.pdispVal)
@@ -45,6 +67,16 @@ void ReadDispatch(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
 }
 
 } // namespace
+
+ObjectsReadMap::~ObjectsReadMap()
+{
+    for (auto& [object, dispatch] : *this) {
+        if (dispatch)
+            dispatch->Release();
+        else
+            delete object;
+    }
+}
 
 void WriteVariant(const VARIANT& in, CArchive& ar)
 {
