@@ -3,6 +3,7 @@
 #include "app/shell/AppFolders.h"
 
 #include "platform/base/utf.h"
+#include "platform/mfc/CWinApp.h"
 
 #include <array>
 #include <cstdlib>
@@ -54,6 +55,9 @@ void SetUpOnce()
         g_folder = pattern;
         g_dataPath = vesk::Utf8ToUtf16(g_folder).c_str();
         g_logPath = vesk::Utf8ToUtf16(g_folder + "/log.txt").c_str();
+        // A reader that tells the user about a file answers at once: nobody
+        // is there to close a message box.
+        AfxSetMessageBoxHandler([](HWND, LPCTSTR, LPCTSTR, UINT) { return IDOK; });
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(g_folder, ignored);

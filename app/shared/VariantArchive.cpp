@@ -33,6 +33,7 @@ void ReadDispatch(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
         ObjectsReadScope scope(ar, &objectsRead);
         ObjectsReadMap& table = scope.Table();
         CObject* object = ar.ReadObject(nullptr);
+        const bool made = ar.ReadObjectWasNew();
         if (!object) {
             V_VT(&value) = VT_EMPTY;
             return;
@@ -45,9 +46,17 @@ void ReadDispatch(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
                 it->second->AddRef();
                 value.pdispVal = it->second;
             }
+        } else if (!made) {
+            // A reference to an object whose own data is still being read (a
+            // list that holds itself, directly or further down): such a
+            // cycle could never be freed, and a half-read object must not be
+            // held, so the archive is refused.
+            V_VT(&value) = VT_EMPTY;
+            AfxThrowArchiveException(CArchiveException::badIndex);
         } else if (auto* link = dynamic_cast<ScriptObjectLink*>(object)) {
-            // The table holds a reference of its own: the value read now may
-            // be let go before a later reference to the same object is read.
+            // The value takes the reference the object was made with; the
+            // table holds one of its own, since the value may be let go before
+            // a later reference to the same object is read.
             IDispatch* dispatch = link->GetLinkedDispatch();
             table.emplace(object, dispatch);
             dispatch->AddRef();
