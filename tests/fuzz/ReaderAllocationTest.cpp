@@ -79,6 +79,8 @@ TEST(ReaderAllocation, SmallFilesDeclaringHugeSizesAreRefusedBeforeAllocation)
         {"project_file", "2 G packages", I32(8) + I32(0x7FFFFFFF) + I32(0)},
         {"project_file", "a window path of 2 G characters", I32(8) + I32(0) + I32(1) + hugeString},
         {"syntax_colors", "an element name of 2 G characters", I32(1) + hugeString},
+        {"aux_info", "2 G auxiliary file entries", S({0xFF, 0xFF}) + I32(0x7FFFFFFF) + WStr(u"a")},
+        {"marks_file", "a bookmark name of 2 G characters", I32(1) + hugeString},
         {"outline_block", "a folding block of 2 GB", Saved("outline_block", "huge-byte-count")},
         {"image_file", "a PNG chunk of 2 GB", Saved("image_file", "png-huge-chunk")},
         {"image_file", "a PNG of 32767 x 32767", Saved("image_file", "png-huge-dimensions")},
