@@ -42,8 +42,9 @@ int DibCalls(const std::uint8_t* data, std::size_t size)
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const long long width = h.biWidth;
     const long long height = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
-    const long long stride = ((width * h.biBitCount + 31) / 32) * 4;
-    if (width <= 0 || height <= 0 || stride <= 0 || stride * height > (4 << 20) || width * height > (1 << 20)) {
+    const bool small = width > 0 && height > 0 && width <= (1 << 20) && height <= (1 << 20);
+    const long long stride = small ? ((width * h.biBitCount + 31) / 32) * 4 : 0;
+    if (!small || stride <= 0 || stride * height > (4 << 20) || width * height > (1 << 20)) {
         // Still asked, without bits: a header alone must not be trusted either.
         void* bits = nullptr;
         if (HBITMAP section = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0)) DeleteObject(section);
