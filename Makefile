@@ -27,3 +27,16 @@ bench: deps
 
 clean:
 	rm -rf build
+
+# Fuzzing
+# `make fuzz`: the libFuzzer targets of fuzz/ (clang, with coverage guidance and
+# the address and undefined-behaviour checks) in a build folder of their own;
+# docs/fuzzing.md says how to run them. Not part of `make test`, which replays
+# their saved inputs instead.
+FUZZ_DIR := build/fuzz
+.PHONY: fuzz
+fuzz:
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	      -DVESK_FUZZ=ON -DVESK_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+# Fuzzing end

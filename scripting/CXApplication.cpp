@@ -41,7 +41,7 @@ VARIANT CXApplication::ShowNoteWindow(LPCTSTR text, const VARIANT& position, con
     CWnd* main = AfxGetMainWnd();
     if (!main || !main->m_hWnd) return none;
     if (const CXPoint* point = CXPoint::FromVariant(position))
-        CNoteWnd::Show(text ? CString(text) : CString(), POINT{point->m_x, point->m_y});
+        CNoteWnd::Show(text ? CString(text) : CString(), POINT{static_cast<LONG>(point->m_x), static_cast<LONG>(point->m_y)});
     return none;
 }
 

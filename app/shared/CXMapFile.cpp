@@ -236,6 +236,7 @@ bool CXMapFile::Load()
         return false;
     }
     if (file.GetLength() == 0) return false;
+    bool damaged = false;
     try {
         CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
         ReadMap(ar, m_name, m_map);
@@ -243,10 +244,33 @@ bool CXMapFile::Load()
     } catch (CException* e) {
         // A damaged file keeps what was read before the damage.
         e->Delete();
+        damaged = true;
+    }
+    if (damaged) {
+        file.Abort();
+        SetDamagedFileAside();
     }
     m_changed = false;
     ++m_pendingNotify;
     return true;
+}
+
+void CXMapFile::SetDamagedFileAside()
+{
+    // The user keeps the damaged file under a name of its own, and the next
+    // save writes a sound one in its place.
+    for (int n = 1; n <= 99; ++n) {
+        CString aside = m_path + (n == 1 ? CString(u".damaged") : Text(u".damaged%d", n));
+        if (FileExists(aside)) continue;
+        if (!::MoveFileEx(m_path, aside, 0)) break;
+        AppendToLogFile(Text(u"Warning: The map file %s is damaged; it was set aside as %s and its readable entries are used.\n",
+                             m_path.GetString(), aside.GetString()));
+        return;
+    }
+    // Kept where it is, it is never written over.
+    m_unreadable = true;
+    AppendToLogFile(Text(u"Warning: The map file %s is damaged and could not be set aside; it will not be updated.\n",
+                         m_path.GetString()));
 }
 
 void CXMapFile::Save()

@@ -219,6 +219,8 @@ private:
     int m_pendingNotify = 0; // notifications owed once the lock is free
     PositionOwnerRef m_positionOwner;
     bool m_unreadable = false;
+    // Renames a file that could not be read whole, or marks it unreadable.
+    void SetDamagedFileAside();
     bool m_changed = true;
     bool m_closing = false;
     bool m_loaded = false;

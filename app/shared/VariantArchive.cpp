@@ -1,9 +1,11 @@
 #include "app/shared/VariantArchive.h"
 
+#include "app/shared/ObjectsReadScope.h"
 #include "app/shared/ScriptParams.h"
 
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
+#include "platform/mfc/CCmdTarget.h"
 
 #include <vector>
 
@@ -26,18 +28,47 @@ void ReadDispatch(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
     int flag = 0;
     ar >> flag;
     if (flag) {
+        // Containers read inside this object join this read's table, so that
+        // everything the archive can refer back to lives as long as it does.
+        ObjectsReadScope scope(ar, &objectsRead);
+        ObjectsReadMap& table = scope.Table();
         CObject* object = ar.ReadObject(nullptr);
-        auto* link = object ? dynamic_cast<ScriptObjectLink*>(object) : nullptr;
-        if (link) {
+        const bool made = ar.ReadObjectWasNew();
+        if (!object) {
+            V_VT(&value) = VT_EMPTY;
+            return;
+        }
+        auto it = table.find(object);
+        if (it != table.end()) {
+            // A second reference: the same script object again, or an object
+            // that was not kept, which reads as nothing once more.
+            if (it->second) {
+                it->second->AddRef();
+                value.pdispVal = it->second;
+            }
+        } else if (!made) {
+            // A reference to an object whose own data is still being read (a
+            // list that holds itself, directly or further down): such a
+            // cycle could never be freed, and a half-read object must not be
+            // held, so the archive is refused.
+            V_VT(&value) = VT_EMPTY;
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        } else if (auto* link = dynamic_cast<ScriptObjectLink*>(object)) {
+            // The value takes the reference the object was made with; the
+            // table holds one of its own, since the value may be let go before
+            // a later reference to the same object is read.
             IDispatch* dispatch = link->GetLinkedDispatch();
-            auto it = objectsRead.find(object);
-            if (it != objectsRead.end())
-                dispatch->AddRef();
-            else
-                objectsRead.emplace(object, dispatch);
+            table.emplace(object, dispatch);
+            dispatch->AddRef();
             value.pdispVal = dispatch;
         } else {
-            delete object;
+            table.emplace(object, nullptr);
+            // Only script objects are stored as values; any other object
+            // (an array of the collections, say) is not a file the program wrote.
+            if (!object->IsKindOf(RUNTIME_CLASS(CCmdTarget))) {
+                V_VT(&value) = VT_EMPTY;
+                AfxThrowArchiveException(CArchiveException::badClass);
+            }
         }
     }
     if (!value.pdispVal)
@@ -45,6 +76,16 @@ void ReadDispatch(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
 }
 
 } // namespace
+
+ObjectsReadMap::~ObjectsReadMap()
+{
+    for (auto& [object, dispatch] : *this) {
+        if (dispatch)
+            dispatch->Release();
+        else
+            delete object;
+    }
+}
 
 void WriteVariant(const VARIANT& in, CArchive& ar)
 {

@@ -18,7 +18,18 @@ protected:
 };
 
 
-using ObjectsReadMap = std::map<CObject*, IDispatch*>;
+// The objects already read from one archive, for the references to them
+// later in the same archive. The archive can hand out any of them again
+// until the read is done, so the table keeps each alive until then: a script
+// object through a reference of its own, and an object no script can hold
+// (an entry with a null dispatch) by owning it.
+class ObjectsReadMap : public std::map<CObject*, IDispatch*> {
+public:
+    ObjectsReadMap() = default;
+    ~ObjectsReadMap();
+    ObjectsReadMap(const ObjectsReadMap&) = delete;
+    ObjectsReadMap& operator=(const ObjectsReadMap&) = delete;
+};
 
 void WriteVariant(const VARIANT& value, CArchive& ar);
 void ReadVariant(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead);

@@ -3,6 +3,7 @@
 #include "editor/lines/CLineData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -117,7 +118,7 @@ void LineOutlineInfo::FromBlock(const BYTE* block, int size)
     if (block && size >= 4) std::memcpy(&bytes, block, 4);
     // A block whose count does not match its size, or that would split a
     // value, is taken as empty rather than read past its end.
-    if (!block || bytes < 0 || bytes % 2 != 0 || size != bytes + 4) {
+    if (!block || bytes < 0 || bytes % 2 != 0 || static_cast<int64_t>(size) != int64_t{bytes} + 4) {
         Init();
         return;
     }

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -12,7 +13,10 @@ namespace vesk::gdi {
 
 int DibStride(int width, int bpp)
 {
-    return ((width * bpp + 31) / 32) * 4;
+    // Widths and depths come from headers: a stride beyond an int is cut
+    // there rather than overflowing (no bitmap that wide is ever made).
+    const long long stride = ((static_cast<long long>(width) * bpp + 31) / 32) * 4;
+    return static_cast<int>(std::clamp<long long>(stride, INT_MIN, INT_MAX));
 }
 
 bool IsWhiteOnMono(COLORREF c)
@@ -30,6 +34,29 @@ Bitmap::~Bitmap()
 namespace {
 
 constexpr int kMaxSide = 32767;
+// The widest row whose stride still fits an int at 32 bits a pixel.
+constexpr int kMaxDibWidth = (0x7FFFFFFF - 31) / 32;
+
+bool KnownDibDepth(int bpp)
+{
+    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+
+// Whether the fields a row walk reads from can be trusted: a depth the layer
+// knows, a width whose stride is an int, and a height that can be negated.
+bool WalkableDib(const BITMAPINFOHEADER& h)
+{
+    return KnownDibDepth(h.biBitCount) && h.biWidth > 0 && h.biWidth <= kMaxDibWidth && h.biHeight != INT_MIN;
+}
+
+// The colour table entries a DIB holds: biClrUsed when it names fewer than
+// the depth allows (it is unsigned in the file: never trusted as an int).
+int DibColors(const BITMAPINFOHEADER& h)
+{
+    if (h.biBitCount > 8) return 0;
+    const DWORD full = 1u << h.biBitCount;
+    return static_cast<int>(h.biClrUsed && h.biClrUsed < full ? h.biClrUsed : full);
+}
 
 void Fill(cairo_surface_t* s, uint32_t value)
 {
@@ -68,7 +95,7 @@ std::shared_ptr<Bitmap> Bitmap::CreateDib(const BITMAPINFO* info, UINT usage, vo
     if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
+    if (!KnownDibDepth(bpp) || h.biHeight == INT_MIN) return nullptr;
     if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return nullptr;
     int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
@@ -81,7 +108,7 @@ std::shared_ptr<Bitmap> Bitmap::CreateDib(const BITMAPINFO* info, UINT usage, vo
     bmp->topDown = h.biHeight < 0;
     bmp->dibStride = DibStride(width, bpp);
     if (bpp <= 8) {
-        int n = h.biClrUsed ? std::min<int>(h.biClrUsed, 1 << bpp) : 1 << bpp;
+        int n = DibColors(h);
         bmp->colors.assign(1 << bpp, RGBQUAD {0, 0, 0, 0});
         if (usage == DIB_RGB_COLORS)
             for (int i = 0; i < n; ++i) bmp->colors[i] = info->bmiColors[i];
@@ -180,12 +207,13 @@ uint32_t Nearest(const RGBQUAD* pal, int n, uint32_t px)
 void Bitmap::FromDibBits(const void* src, const BITMAPINFO* info, int firstLine, int lines)
 {
     const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (!WalkableDib(h)) return;
     int sbpp = h.biBitCount;
     int swidth = h.biWidth;
     bool sTopDown = h.biHeight < 0;
     int sheight = sTopDown ? -h.biHeight : h.biHeight;
     int sstride = DibStride(swidth, sbpp);
-    int ncolors = sbpp <= 8 ? (h.biClrUsed ? std::min<int>(h.biClrUsed, 1 << sbpp) : 1 << sbpp) : 0;
+    int ncolors = DibColors(h);
     const RGBQUAD* pal = info->bmiColors;
     DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (h.biCompression == BI_BITFIELDS) std::memcpy(masks, info->bmiColors, sizeof(masks));
@@ -257,12 +285,13 @@ void Bitmap::FromDibBits(const void* src, const BITMAPINFO* info, int firstLine,
 void Bitmap::ToDibBits(void* dst, const BITMAPINFO* info, int firstLine, int lines) const
 {
     const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (!WalkableDib(h)) return;
     int dbpp = h.biBitCount;
     bool dTopDown = h.biHeight < 0;
     int dheight = dTopDown ? -h.biHeight : h.biHeight;
     int dwidth = h.biWidth;
     int dstride = DibStride(dwidth, dbpp);
-    int ncolors = dbpp <= 8 ? (h.biClrUsed ? std::min<int>(h.biClrUsed, 1 << dbpp) : 1 << dbpp) : 0;
+    int ncolors = DibColors(h);
     const RGBQUAD* pal = info->bmiColors;
     cairo_surface_flush(surface);
     auto* d = static_cast<BYTE*>(dst);

@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -24,7 +25,7 @@ namespace {
 bool ReadableDib(const BITMAPINFO* info)
 {
     if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biWidth <= 0 ||
-        info->bmiHeader.biHeight == 0)
+        info->bmiHeader.biHeight == 0 || info->bmiHeader.biHeight == INT_MIN)
         return false;
     int bpp = info->bmiHeader.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
@@ -447,7 +448,7 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    int w = header->biWidth, h = std::abs(header->biHeight);
+    int w = header->biWidth, h = header->biHeight == INT_MIN ? 0 : std::abs(header->biHeight);
     bool mono = header->biBitCount == 1 && info && info->bmiColors[0].rgbRed == 0 &&
                 info->bmiColors[1].rgbRed == 255 && dc && dc->MonoTarget();
     auto b = Bitmap::Create(w, h, mono);
@@ -711,7 +712,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
 int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                   int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
-    if (!info) {
+    if (!info || info->bmiHeader.biHeight == INT_MIN) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

@@ -2,6 +2,7 @@
 // registered lookup, and the layer's own standard images.
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/IconObject.h"
+#include "platform/gdi/ImageDecode.h"
 #include "platform/gdi/StockImages.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/bitmaps.h"
@@ -11,6 +12,7 @@
 #include "platform/base/path.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,26 +59,114 @@ bool IsPng(const BYTE* d, size_t n)
     return n >= 8 && std::memcmp(d, sig, 8) == 0;
 }
 
-// A premultiplied ARGB32 surface from PNG bytes (null if unreadable).
+// The most pixels a PNG of n bytes can justify: deflate packs at most about
+// 1032 bytes into one, and a byte holds at most eight pixels; small images
+// pass whatever they declare.
+size_t PngPixelLimit(size_t n)
+{
+    constexpr size_t kAlwaysAllowed = size_t {1} << 20;
+    return kAlwaysAllowed + n * 1032 * 8;
+}
+
+struct PngSource {
+    const BYTE* data;
+    size_t size;
+    size_t pos;
+};
+
+void PngRead(png_structp png, png_bytep out, size_t length)
+{
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > src->size - src->pos) png_error(png, "read past the end");
+    std::memcpy(out, src->data + src->pos, length);
+    src->pos += length;
+}
+
+// Whether every chunk up to IEND fits in the bytes present. libpng allocates
+// an ancillary chunk's declared length before reading it, so a length the
+// file cannot hold is refused here first.
+bool PngChunksFit(const BYTE* d, size_t n)
+{
+    size_t pos = 8;
+    while (n - pos >= 12) {
+        const uint32_t len = (uint32_t(d[pos]) << 24) | (uint32_t(d[pos + 1]) << 16) | (uint32_t(d[pos + 2]) << 8) | d[pos + 3];
+        if (len > n - pos - 12) return false;
+        if (std::memcmp(d + pos + 4, "IEND", 4) == 0) return true;
+        pos += 12 + len;
+    }
+    return false;
+}
+
+void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// A premultiplied ARGB32 surface from PNG bytes (null if unreadable). The
+// decoder is held to what the bytes can justify: no chunk larger than the
+// file, no side above what a bitmap may have, and no more pixels than the
+// compressed data can hold, so that a few bytes never cost gigabytes.
 cairo_surface_t* DecodePng(const BYTE* d, size_t n)
 {
-    Reader r {d, n};
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadChunk, &r);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
+    if (!IsPng(d, n) || !PngChunksFit(d, n)) return nullptr;
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning, nullptr,
+                                               nullptr, nullptr);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
         return nullptr;
     }
-    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
-        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
-                                                           cairo_image_surface_get_height(s));
-        cairo_t* cr = cairo_create(argb);
-        cairo_set_source_surface(cr, s, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(s);
-        s = argb;
+    PngSource source {d, n, 0};
+    cairo_surface_t* volatile surface = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        delete[] rows;
+        if (surface) cairo_surface_destroy(surface);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
     }
-    return s;
+    png_set_user_limits(png, 32767, 32767);
+    png_set_chunk_malloc_max(png, std::max<size_t>(n, 64 * 1024));
+    png_set_chunk_cache_max(png, 1000);
+    // Damage in an ancillary chunk drops that chunk, not the picture.
+    png_set_benign_errors(png, 1);
+    png_set_read_fn(png, &source, PngRead);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || static_cast<size_t>(width) * height > PngPixelLimit(n)) png_longjmp(png, 1);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_longjmp(png, 1);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) png_longjmp(png, 1);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    rows = new png_bytep[height];
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = data + static_cast<size_t>(y) * stride;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    delete[] rows;
+    rows = nullptr;
+    png_destroy_read_struct(&png, &info, nullptr);
+    // B, G, R, A in memory is cairo's ARGB32 on this byte order; cairo
+    // wants the colours premultiplied.
+    for (png_uint_32 y = 0; y < height; ++y) {
+        auto* px = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (png_uint_32 x = 0; x < width; ++x) {
+            const uint32_t c = px[x], a = c >> 24;
+            if (a == 255) continue;
+            const uint32_t r = ((c >> 16) & 0xFF) * a / 255, g = ((c >> 8) & 0xFF) * a / 255, b = (c & 0xFF) * a / 255;
+            px[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
 }
 
 // A DIB (header + colours + bits, as in a BMP file after its file header or
@@ -88,6 +178,7 @@ cairo_surface_t* DecodeDib(const BYTE* d, size_t n, bool iconLayout)
     BITMAPINFOHEADER h;
     std::memcpy(&h, d, sizeof(h));
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > n || h.biWidth <= 0 || h.biWidth > 32767) return nullptr;
+    if (h.biHeight < -32767 * 2 || h.biHeight > 32767 * 2) return nullptr;
     int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if (iconLayout) height /= 2;
     if (height <= 0 || height > 32767) return nullptr;
@@ -220,9 +311,20 @@ bool PngHotspot(const BYTE* d, size_t n, POINT* hotspot)
         const BYTE* type = d + pos + 4;
         const BYTE* data = d + pos + 8;
         if (std::memcmp(type, "tEXt", 4) == 0 && len > 8 && std::memcmp(data, "hotspot", 8) == 0) {
+            // "x,y": two numbers of at most five digits (no picture is wider).
             std::string value(reinterpret_cast<const char*>(data + 8), len - 8);
+            auto number = [&](size_t& at, int& out) {
+                size_t digits = 0;
+                out = 0;
+                while (at < value.size() && value[at] >= '0' && value[at] <= '9' && digits < 5) {
+                    out = out * 10 + (value[at++] - '0');
+                    ++digits;
+                }
+                return digits > 0 && (at == value.size() || value[at] < '0' || value[at] > '9');
+            };
+            size_t at = 0;
             int x = 0, y = 0;
-            if (std::sscanf(value.c_str(), "%d,%d", &x, &y) == 2) {
+            if (number(at, x) && at < value.size() && value[at] == ',' && number(++at, y)) {
                 *hotspot = POINT {x, y};
                 return true;
             }
@@ -301,6 +403,16 @@ HBITMAP BitmapFromArgb(cairo_surface_t* s, UINT flags)
     return static_cast<HBITMAP>(RegisterObject(bmp));
 }
 
+// The hot spot of a w0 x h0 picture shown at w1 x h1, kept on the picture.
+POINT ScaledHotSpot(POINT hot, int w0, int h0, int w1, int h1)
+{
+    auto scale = [](LONG v, int from, int to) {
+        const long long scaled = static_cast<long long>(v) * to / std::max(from, 1);
+        return static_cast<LONG>(std::clamp<long long>(scaled, 0, std::max(to - 1, 0)));
+    };
+    return POINT {scale(hot.x, w0, w1), scale(hot.y, h0, h1)};
+}
+
 struct SharedKey {
     HINSTANCE inst;
     std::u16string name;
@@ -317,6 +429,38 @@ struct SharedKey {
 void SetImageResourceLookup(ImageResourceLookup lookup)
 {
     g_lookup.store(lookup);
+}
+
+HANDLE LoadImageFromBytes(const std::vector<BYTE>& bytes, UINT type, int cx, int cy, UINT flags)
+{
+    if (type > IMAGE_CURSOR) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if ((flags & LR_DEFAULTSIZE) && type != IMAGE_BITMAP) {
+        if (!cx) cx = 32;
+        if (!cy) cy = 32;
+    }
+    POINT hot {0, 0};
+    cairo_surface_t* s = DecodeFile(bytes, cx, cy, &hot);
+    if (!s) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    HANDLE result;
+    if (type == IMAGE_BITMAP) {
+        s = Scaled(s, cx, cy);
+        result = BitmapFromArgb(s, flags);
+        cairo_surface_destroy(s);
+    } else {
+        int w0 = cairo_image_surface_get_width(s), h0 = cairo_image_surface_get_height(s);
+        s = Scaled(s, cx, cy);
+        // The hot spot moves with the picture when it is scaled.
+        int w1 = cairo_image_surface_get_width(s), h1 = cairo_image_surface_get_height(s);
+        hot = ScaledHotSpot(hot, w0, h0, w1, h1);
+        result = IconObject::Create(s, type == IMAGE_ICON, hot);
+    }
+    return result;
 }
 
 } // namespace vesk::gdi
@@ -362,30 +506,7 @@ HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UI
         SetLastError(fromFile ? ERROR_FILE_NOT_FOUND : ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
-    if ((flags & LR_DEFAULTSIZE) && type != IMAGE_BITMAP) {
-        if (!cx) cx = 32;
-        if (!cy) cy = 32;
-    }
-    POINT hot {0, 0};
-    cairo_surface_t* s = DecodeFile(bytes, cx, cy, &hot);
-    if (!s) {
-        SetLastError(ERROR_INVALID_DATA);
-        return nullptr;
-    }
-    HANDLE result;
-    if (type == IMAGE_BITMAP) {
-        s = Scaled(s, cx, cy);
-        result = BitmapFromArgb(s, flags);
-        cairo_surface_destroy(s);
-    } else {
-        int w0 = cairo_image_surface_get_width(s), h0 = cairo_image_surface_get_height(s);
-        s = Scaled(s, cx, cy);
-        // The hot spot moves with the picture when it is scaled.
-        int w1 = cairo_image_surface_get_width(s), h1 = cairo_image_surface_get_height(s);
-        hot = POINT {hot.x * w1 / std::max(w0, 1), hot.y * h1 / std::max(h0, 1)};
-        HICON icon = IconObject::Create(s, type == IMAGE_ICON, hot);
-        result = icon;
-    }
+    HANDLE result = vesk::gdi::LoadImageFromBytes(bytes, type, cx, cy, flags);
     if (result && (flags & LR_SHARED)) {
         if (type != IMAGE_BITMAP)
             if (auto i = LookupIcon(static_cast<HICON>(result))) i->shared = true;

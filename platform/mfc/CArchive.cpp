@@ -5,6 +5,7 @@
 #include "platform/base/format.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CArchiveException.h"
+#include "platform/mfc/CCmdTarget.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
 
@@ -598,6 +599,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
     Tables& tables = GetTables();
 
+    m_bReadObjectWasNew = false;
     if (!pClassRef) {
         if (obTag >= tables.loaded.size() || tables.loaded[obTag].isClass) Throw(CArchiveException::badIndex);
         CObject* pOb = static_cast<CObject*>(tables.loaded[obTag].ptr);
@@ -615,14 +617,18 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     try {
         pOb->Serialize(*this);
     } catch (...) {
-        // Nobody holds the half-read object yet: free it (and what it owns)
-        // rather than leak it.
+        // Free the half-read object (and what it owns) rather than leak it.
+        // A reference-counted one may already be held (a reference to it was
+        // read inside it): it lets go of the reference it was made with.
         m_nObjectSchema = savedSchema;
         if (m_tables && index < m_tables->loaded.size()) m_tables->loaded[index].ptr = nullptr;
-        delete pOb;
+        if (auto* counted = dynamic_cast<CCmdTarget*>(pOb)) counted->InternalRelease();
+        else delete pOb;
         throw;
     }
     m_nObjectSchema = savedSchema;
+    // Set last: the objects read inside this one set it too.
+    m_bReadObjectWasNew = true;
     return pOb;
 }
 

@@ -142,6 +142,10 @@ public:
     // or NULL.
     CObject* ReadObject(const CRuntimeClass* pClass);
     void WriteObject(const CObject* pOb);
+    // Whether the last ReadObject made a new object (false: it read a
+    // reference to an earlier one, or null). A new object comes with the
+    // reference it was made with; a reference to an earlier one does not.
+    bool ReadObjectWasNew() const { return m_bReadObjectWasNew; }
     // Numbers an object without storing it, so that later references to it
     // are references (call it in the same place when storing and loading).
     void MapObject(const CObject* pOb);
@@ -210,6 +214,7 @@ protected:
     BYTE* m_lpBufMax = nullptr;
     BYTE* m_lpBufStart = nullptr;
     BOOL m_bUserBuf = FALSE;
+    bool m_bReadObjectWasNew = false;
 
     struct Tables;
     std::unique_ptr<Tables> m_tables;

@@ -1048,13 +1048,13 @@ DispatchTable MakeEditorDispatchTable()
                                       std::pair{u"indentWidth", ScriptDocumentValue::IndentWidth}}) {
         table.Property(
             name, DISPID_UNKNOWN, VT_I4,
-            [which](DispCall& call) {
+            [which = which](DispCall& call) {
                 ScriptDocumentValue request;
                 request.which = which;
                 const bool known = DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
                 call.Return(static_cast<LONG>(known ? request.old : -1));
             },
-            [which](DispCall& call) {
+            [which = which](DispCall& call) {
                 const long width = call.ArgI4(call.ArgCount() - 1, 4);
                 ScriptDocumentValue request;
                 request.which = which;

@@ -16,6 +16,7 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CMemFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <map>
@@ -590,6 +591,38 @@ TEST_F(MapFileTest, AMapResolvesReferencesIntoMapFiles)
     EXPECT_EQ(Call(face, u"resolve", {CComVariant(u"r")}).value.lVal, 12);
     EXPECT_EQ(Call(face, u"resolve", {CComVariant(u"absent"), I(5)}).value.lVal, 5);
     map->ExternalRelease();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapFileTest, ADamagedFileIsSetAsideAndItsReadableEntriesAreKept)
+{
+    // A value that is not a script object, then a reference back to it.
+    const Bytes damage = S({0x09, 0x00, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 10, 0}) + "CByteArray" + S({2, 0, 0xAA, 0xBB});
+    const Bytes stored = WStr("n") + WStr("kept") + I4(1) + WStr("bad") + damage + WStr("again") +
+                         S({0x09, 0x00, 1, 0, 0, 0, 2, 0}) + kEnd;
+    for (const char* aside : {"types.map.damaged", "types.map.damaged2"}) {
+        SCOPED_TRACE(aside);
+        MakeFile("log.txt", "");
+        auto* file = Over("types.map", stored);
+        EXPECT_EQ(file->GetCount(), 1);
+        EXPECT_FALSE(file->IsUnreadable());
+        // The damaged file is kept whole under its new name, and said so once.
+        EXPECT_EQ(Read(std::string("data/") + aside), stored);
+        EXPECT_FALSE(Exists("data/types.map"));
+        const std::string log = Read("log.txt");
+        EXPECT_NE(log.find(aside), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        // A change is saved as a sound file in the old place.
+        VARIANT two = Int(2);
+        file->Add(u"new", &two);
+        file->Release();
+        auto* again = Over("again.map", Read("data/types.map"));
+        EXPECT_EQ(again->GetCount(), 2);
+        again->Release();
+    }
 }
 
 } // namespace

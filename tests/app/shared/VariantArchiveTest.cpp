@@ -1,5 +1,8 @@
 #include "app/shared/VariantArchive.h"
 
+#include "app/shared/CXMapFile.h"
+#include "app/shared/ScriptParams.h"
+
 #include "platform/com/DispatchObject.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
@@ -179,6 +182,67 @@ TEST(VariantArchive, TruncatedOrDamagedInputRaisesTheArchiveException)
         EXPECT_EQ(V_VT(&out) == VT_BSTR && out.bstrVal, false);
         VariantClear(&out);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A dispatch record holding a new object of the class.
+Bytes NewObject(const std::string& className, int schema, const Bytes& body)
+{
+    Bytes out = {9, 0, 1, 0, 0, 0, 0xFF, 0xFF, static_cast<unsigned char>(schema), 0,
+                 static_cast<unsigned char>(className.size()), 0};
+    out.insert(out.end(), className.begin(), className.end());
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+// A dispatch record referring back to the first object of the archive.
+const Bytes kFirstObjectAgain = {9, 0, 1, 0, 0, 0, 2, 0};
+// An empty map file: no path, no name, no entries.
+const Bytes kEmptyMapFile = {0xFF, 0xFE, 0xFF, 0, 0xFF, 0xFE, 0xFF, 0, 0xFF, 0xFE, 0xFF, 0};
+
+Bytes Then(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(VariantArchive, AnObjectReadEarlierIsAliveWhenTheArchiveRefersToItAgain)
+{
+    // A script object whose first value is let go before the reference is
+    // read (as a map file does with a map file value): the reference reads
+    // the same, living object.
+    const Bytes twice = Then(NewObject("CXMapFile", 1, kEmptyMapFile), kFirstObjectAgain);
+    CMemFile file(const_cast<unsigned char*>(twice.data()), static_cast<UINT>(twice.size()));
+    CArchive ar(&file, CArchive::load);
+    {
+        ObjectsReadMap objects;
+        VARIANT first, second;
+        VariantInit(&first);
+        VariantInit(&second);
+        ReadVariant(ar, first, objects);
+        ASSERT_EQ(V_VT(&first), VT_DISPATCH);
+        IDispatch* object = first.pdispVal;
+        VariantClear(&first);
+        ReadVariant(ar, second, objects);
+        ASSERT_EQ(V_VT(&second), VT_DISPATCH);
+        EXPECT_EQ(second.pdispVal, object);
+        CObject* held = DispatchToObject(second.pdispVal);
+        ASSERT_NE(held, nullptr);
+        EXPECT_TRUE(held->IsKindOf(RUNTIME_CLASS(CXMapFile)));
+        VariantClear(&second);
+    }
+
+    // An object no script can hold, referred to again: the archive is not one
+    // the program wrote, and the read fails without touching freed memory.
+    const Bytes byteArray = Then(NewObject("CByteArray", 0, {2, 0, 0xAA, 0xBB}), kFirstObjectAgain);
+    VARIANT out;
+    VariantInit(&out);
+    int cause = -1;
+    EXPECT_FALSE(Load(byteArray, out, &cause));
+    EXPECT_EQ(cause, CArchiveException::badClass);
+    EXPECT_EQ(V_VT(&out), VT_EMPTY);
 }
 
 } // namespace

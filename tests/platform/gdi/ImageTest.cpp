@@ -1,8 +1,13 @@
 #include "tests/platform/gdi/GdiTestUtil.h"
 
+#include "platform/gdi/ImageDecode.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <initializer_list>
+#include <vector>
 #include <unistd.h>
 
 using gditest::Canvas;
@@ -435,3 +440,141 @@ TEST(Images, IconFilesAndResourceData)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<BYTE> Le32(uint32_t v) { return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; }
+std::vector<BYTE> Be32(uint32_t v) { return {BYTE(v >> 24), BYTE(v >> 16), BYTE(v >> 8), BYTE(v)}; }
+
+std::vector<BYTE> Joined(std::initializer_list<std::vector<BYTE>> parts)
+{
+    std::vector<BYTE> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A PNG chunk with its length (or another declared one) and CRC.
+std::vector<BYTE> PngChunk(const char* type, const std::vector<BYTE>& data, uint32_t declared)
+{
+    std::vector<BYTE> out = {BYTE(declared >> 24), BYTE(declared >> 16), BYTE(declared >> 8), BYTE(declared)};
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uint32_t crc = Crc32(out.data() + 4, out.size() - 4);
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<BYTE>(crc >> (8 * i)));
+    return out;
+}
+std::vector<BYTE> PngChunk(const char* type, const std::vector<BYTE>& data)
+{
+    return PngChunk(type, data, static_cast<uint32_t>(data.size()));
+}
+
+const std::vector<BYTE> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// A w x h RGBA PNG header chunk.
+std::vector<BYTE> Ihdr(uint32_t w, uint32_t h) { return PngChunk("IHDR", Joined({Be32(w), Be32(h), {8, 6, 0, 0, 0}})); }
+
+// Rows of w x h opaque red RGBA pixels as IDAT data: one stored deflate block.
+std::vector<BYTE> RedIdat(int w, int h)
+{
+    std::vector<BYTE> rows;
+    for (int y = 0; y < h; ++y) {
+        rows.push_back(0); // no filter
+        for (int x = 0; x < w; ++x) rows.insert(rows.end(), {0xFF, 0x00, 0x00, 0xFF});
+    }
+    uint32_t a = 1, b = 0;
+    for (BYTE v : rows) {
+        a = (a + v) % 65521;
+        b = (b + a) % 65521;
+    }
+    const auto n = static_cast<uint16_t>(rows.size());
+    std::vector<BYTE> out = {0x78, 0x01, 0x01, BYTE(n), BYTE(n >> 8), BYTE(~n), BYTE(~n >> 8)};
+    out.insert(out.end(), rows.begin(), rows.end());
+    const std::vector<BYTE> adler = Be32((b << 16) | a);
+    out.insert(out.end(), adler.begin(), adler.end());
+    return out;
+}
+const std::vector<BYTE> kRedPixelIdat = RedIdat(1, 1);
+
+// A 24-bit DIB header of one pixel wide and this height.
+std::vector<BYTE> DibHeader(int32_t height)
+{
+    return Joined({Le32(40), Le32(1), Le32(static_cast<uint32_t>(height)), {1, 0, 24, 0}, Le32(0), Le32(0), Le32(0), Le32(0),
+                   Le32(0), Le32(0)});
+}
+
+} // namespace
+
+TEST(Images, DamagedFilesAreRefusedWithinTheirBytes)
+{
+    const std::vector<BYTE> minHeightDib = Joined({DibHeader(INT32_MIN), std::vector<BYTE>(8, 0)});
+    const std::vector<BYTE> bmp = Joined({{'B', 'M'}, Le32(14 + minHeightDib.size()), Le32(0), Le32(54), minHeightDib});
+    const std::vector<BYTE> ico = Joined({{0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 24, 0}, Le32(minHeightDib.size()), Le32(22),
+                                          minHeightDib});
+    const std::vector<BYTE> iend = PngChunk("IEND", {});
+    // An ancillary chunk declaring nearly 2 GB in a file of some dozen bytes.
+    const std::vector<BYTE> hugeChunk = Joined({kPngSignature, Ihdr(1, 1), Be32(0x7FFFFFF0), {'z', 'T', 'X', 't'},
+                                                std::vector<BYTE>(24, 0)});
+    const std::vector<BYTE> hugeSides = Joined({kPngSignature, Ihdr(32767, 32767), PngChunk("IDAT", kRedPixelIdat), iend});
+    const std::vector<BYTE> tooWide = Joined({kPngSignature, Ihdr(40000, 1), PngChunk("IDAT", kRedPixelIdat), iend});
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+        UINT type;
+    } cases[] = {
+        {"BMP of height INT_MIN", bmp, IMAGE_BITMAP},
+        {"icon of height INT_MIN", ico, IMAGE_ICON},
+        {"PNG chunk longer than the file", hugeChunk, IMAGE_BITMAP},
+        {"PNG of more pixels than its data can hold", hugeSides, IMAGE_BITMAP},
+        {"PNG wider than a bitmap can be", tooWide, IMAGE_BITMAP},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(vesk::gdi::LoadImageFromBytes(c.bytes, c.type, 0, 0, 0), nullptr) << c.what;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA)) << c.what;
+    }
+
+    // The same small picture whole reads as one red pixel.
+    const std::vector<BYTE> sound = Joined({kPngSignature, Ihdr(1, 1), PngChunk("IDAT", kRedPixelIdat), iend});
+    HANDLE image = vesk::gdi::LoadImageFromBytes(sound, IMAGE_BITMAP, 0, 0, 0);
+    ASSERT_NE(image, nullptr);
+    BITMAP bm {};
+    GetObject(image, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 1);
+    EXPECT_EQ(bm.bmHeight, 1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, image);
+    EXPECT_EQ(GetPixel(dc, 0, 0), kRed);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(image);
+}
+
+TEST(Images, CursorHotSpotsStayOnThePictureWhateverTheFileNames)
+{
+    const std::vector<BYTE> idat = PngChunk("IDAT", RedIdat(2, 2)), iend = PngChunk("IEND", {});
+    auto cursor = [&](const std::string& spot) {
+        std::vector<BYTE> text = {'h', 'o', 't', 's', 'p', 'o', 't', 0};
+        text.insert(text.end(), spot.begin(), spot.end());
+        return Joined({kPngSignature, Ihdr(2, 2), PngChunk("tEXt", text), idat, iend});
+    };
+    // The 2 x 2 cursor is loaded at the default 32 x 32.
+    struct Case {
+        const char* spot;
+        POINT expected;
+    } cases[] = {
+        {"0,1", {0, 16}},
+        {"1,0", {16, 0}},
+        {"99999,99999", {31, 31}},          // beyond the picture: its last pixel
+        {"2147483647,2147483647", {16, 16}}, // no such number: the centre
+        {"-5,3", {16, 16}},
+    };
+    for (const Case& c : cases) {
+        HANDLE image = vesk::gdi::LoadImageFromBytes(cursor(c.spot), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE);
+        ASSERT_NE(image, nullptr) << c.spot;
+        POINT hot {-1, -1};
+        vesk::gdi::IconImage(static_cast<HICON>(image), &hot);
+        EXPECT_EQ(hot.x, c.expected.x) << c.spot;
+        EXPECT_EQ(hot.y, c.expected.y) << c.spot;
+        DestroyCursor(static_cast<HCURSOR>(image));
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/base/file.h"
 #include "platform/base/handle.h"
 #include "platform/base/pipe.h"
+#include "platform/mfc/CCmdTarget.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CFileException.h"
@@ -192,3 +193,42 @@ TEST(CArchiveBad, HugeCountOverAPipeEndsAtTheData)
     EXPECT_LE(strings.GetSize(), 2 * 8192) << "storage grew with the data, not with the count";
     EXPECT_EQ(strings[4999], u"a");
 }
+
+namespace {
+
+// A reference-counted object that someone holds while it is read (as a
+// reference to it inside its own data would), whose data then runs out.
+class CTestHeldWhileRead : public CCmdTarget {
+    DECLARE_SERIAL(CTestHeldWhileRead)
+public:
+    CTestHeldWhileRead() { ++alive; }
+    ~CTestHeldWhileRead() override { --alive; }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << 7;
+            return;
+        }
+        holder = this;
+        ExternalAddRef();
+        int value = 0;
+        ar >> value >> value; // one more than stored
+    }
+    static inline int alive = 0;
+    static inline CTestHeldWhileRead* holder = nullptr;
+};
+IMPLEMENT_SERIAL(CTestHeldWhileRead, CCmdTarget, 1)
+
+TEST(CArchiveBad, AHalfReadObjectSomeoneHoldsLivesUntilTheyLetGo)
+{
+    auto* stored = new CTestHeldWhileRead;
+    const Bytes data = Store([&](CArchive& ar) { ar << stored; });
+    stored->ExternalRelease();
+    ASSERT_EQ(CTestHeldWhileRead::alive, 0);
+    EXPECT_EQ(Load(data, ReadObjectAndFree), CArchiveException::endOfFile);
+    ASSERT_EQ(CTestHeldWhileRead::alive, 1);
+    CTestHeldWhileRead::holder->ExternalRelease();
+    EXPECT_EQ(CTestHeldWhileRead::alive, 0);
+}
+
+} // namespace

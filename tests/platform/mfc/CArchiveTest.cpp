@@ -656,3 +656,23 @@ TEST(CArchiveFile, DocumentPointerAndFileAreKept)
     ar.Close();
     EXPECT_EQ(ar.GetFile(), nullptr);
 }
+
+TEST(CArchive, TellsANewObjectFromAReferenceToAnEarlierOne)
+{
+    CTestPoint point(1, 2);
+    const Bytes data = Store([&](CArchive& ar) {
+        ar << &point << &point;
+        ar << static_cast<const CObject*>(nullptr);
+    });
+    EXPECT_EQ(Load(data, [](CArchive& ar) {
+                  CObject* first = ar.ReadObject(nullptr);
+                  EXPECT_TRUE(ar.ReadObjectWasNew());
+                  CObject* again = ar.ReadObject(nullptr);
+                  EXPECT_FALSE(ar.ReadObjectWasNew());
+                  EXPECT_EQ(again, first);
+                  EXPECT_EQ(ar.ReadObject(nullptr), nullptr);
+                  EXPECT_FALSE(ar.ReadObjectWasNew());
+                  delete first;
+              }),
+              -1);
+}
