@@ -27,7 +27,9 @@ bool SaveScreen(const std::string& display, const std::string& path, int* litPix
 {
     static bool ready = gdk_init_check(nullptr, nullptr) || true;
     (void)ready;
-    GdkDisplay* d = gdk_display_open(display.c_str());
+    // Opened once and kept: closing it unloads modules GDK loaded for it,
+    // whose own small allocations the leak checker then cannot place.
+    static GdkDisplay* d = gdk_display_open(display.c_str());
     if (!d) return false;
     GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(d));
     const int w = gdk_window_get_width(root), h = gdk_window_get_height(root);
@@ -45,7 +47,6 @@ bool SaveScreen(const std::string& display, const std::string& path, int* litPix
         ok = gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
         g_object_unref(shot);
     }
-    gdk_display_close(d);
     return ok;
 }
 
