@@ -49,6 +49,9 @@ TEST_F(FindInFilesTest, TheMenuCommandSearchesATreeAndADoubleClickOpensTheHit)
     ASSERT_TRUE(TypeText("*.txt"));
     ASSERT_TRUE(Key("Tab"));
     ASSERT_TRUE(TypeText(tree.string()));
+    // A first start has Match case and Look in subfolders ticked: past the
+    // browse button the user clears both.
+    ASSERT_TRUE(Key("Tab Tab space Tab Tab space"));
     Program().SettledShot(dialog, "find_in_files_dialog");
     KeepShot("find_in_files_dialog", "program_find_in_files_dialog");
     ASSERT_TRUE(Key("Return"));
