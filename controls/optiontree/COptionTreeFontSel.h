@@ -29,6 +29,8 @@ constexpr UINT OTREEFS_APPLY = 2024;
 class COptionTreeFontSel : public CDialog {
     DECLARE_DYNAMIC(COptionTreeFontSel)
 public:
+    // The dialog template and the strings it and the font rows use; once per process.
+    static void RegisterResources();
     static constexpr UINT IDD = 32000;
     enum {
         kApplyButton = 141, kDefaultButton = 142, kColorButton = 143, kStrikeoutBox = 145, kUnderlineBox = 146,
@@ -89,7 +91,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    static void RegisterResources();
     bool HasControls() const;
     void FillFaces();
     void FillStylesAndSizes();

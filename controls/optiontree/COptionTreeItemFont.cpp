@@ -99,7 +99,9 @@ CString COptionTreeItemFont::GetShownText() const
 {
     if (m_options & OTREEFS_CUSTOMSAMPLE) return m_sampleText;
     if (m_options & OTREEFS_SAMPLEFACENAME) return CString(m_font.lfFaceName);
-    // The dialog's sample text is one string with the row's default.
+    // The dialog's sample text is one string with the row's default; the
+    // dialog's resources may not be registered yet when no dialog has shown.
+    COptionTreeFontSel::RegisterResources();
     CString text;
     text.LoadString(65053);
     return text;

@@ -284,6 +284,19 @@ TEST_P(MessageWaitTest, TheWaitSleepsUntilTheArrivalWakesIt)
     ASSERT_NE(f.top, nullptr);
     UpdateWindow(f.top);
     vesk::display::test::PumpUntilIdle();
+    if (gtk_) {
+        // A new toolkit and a newly shown window keep the main context busy
+        // for their first frames: the watch starts once it has had nothing
+        // to do for 100 ms (at most 2 s), as it would in a running program.
+        const auto limit = Clock::now() + std::chrono::seconds(2);
+        auto quietSince = Clock::now();
+        while (Clock::now() < limit && Clock::now() - quietSince < std::chrono::milliseconds(100)) {
+            const bool busy = vesk::display::test::PumpUntilIdle() > 0 || g_main_context_pending(nullptr);
+            while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+            if (busy) quietSince = Clock::now();
+            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
     f.tid = KernelThreadId();
 
     const double cpu0 = ThreadCpuMs();
