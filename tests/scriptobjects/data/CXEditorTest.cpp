@@ -63,12 +63,16 @@ protected:
         std::atomic<bool> done{false};
         std::string answer;
         std::thread worker([&] {
-            ScriptRun run(language);
-            run.Add(u"editor", editor_);
-            BeginEditBatch();
-            const bool ok = run.Run(code);
-            EndEditBatch();
-            answer = ok ? "" : "error: " + vesk::Utf16ToUtf8(run.errors.empty() ? u"" : run.errors.back());
+            {
+                ScriptRun run(language);
+                run.Add(u"editor", editor_);
+                BeginEditBatch();
+                const bool ok = run.Run(code);
+                EndEditBatch();
+                answer = ok ? "" : "error: " + vesk::Utf16ToUtf8(run.errors.empty() ? u"" : run.errors.back());
+            }
+            // Only now: closing the engine releases the script's objects,
+            // and their release may ask this thread's main window.
             done = true;
         });
         const bool finished = test::PumpUntil([&] { return done.load(); }, 20000);
@@ -84,13 +88,16 @@ protected:
         std::atomic<bool> done{false};
         std::vector<std::string> items;
         std::thread worker([&] {
-            ScriptRun run(language);
-            run.Add(u"editor", editor_);
-            run.Add(u"out", out->GetIDispatch(FALSE));
-            BeginEditBatch();
-            if (!run.Run(code))
-                items.push_back("error: " + vesk::Utf16ToUtf8(run.errors.empty() ? u"" : run.errors.back()));
-            EndEditBatch();
+            {
+                ScriptRun run(language);
+                run.Add(u"editor", editor_);
+                run.Add(u"out", out->GetIDispatch(FALSE));
+                BeginEditBatch();
+                if (!run.Run(code))
+                    items.push_back("error: " + vesk::Utf16ToUtf8(run.errors.empty() ? u"" : run.errors.back()));
+                EndEditBatch();
+            }
+            // After the engine closed, as in RunScript.
             done = true;
         });
         const bool finished = test::PumpUntil([&] { return done.load(); }, 20000);
@@ -347,12 +354,14 @@ TEST_F(EditorObjectTest, AWorkerEditingWhileTheWindowClosesGetsDefaults)
     std::atomic<int> calls{0};
     std::string error;
     std::thread worker([&] {
-        ScriptRun run(u"JScript");
-        run.Add(u"editor", editor_);
-        // Runs until the window has gone: then copy answers empty.
-        if (!run.Run(u"for (var i = 0; i < 100000; ++i) { var t = editor.copy(0);"
-                     u" if (t === undefined) break; editor.insert(0, 0, 'x'); }"))
-            error = vesk::Utf16ToUtf8(run.errors.back());
+        {
+            ScriptRun run(u"JScript");
+            run.Add(u"editor", editor_);
+            // Runs until the window has gone: then copy answers empty.
+            if (!run.Run(u"for (var i = 0; i < 100000; ++i) { var t = editor.copy(0);"
+                         u" if (t === undefined) break; editor.insert(0, 0, 'x'); }"))
+                error = vesk::Utf16ToUtf8(run.errors.back());
+        }
         done = true;
     });
     // Let the worker make some edits, then close the window under it.
