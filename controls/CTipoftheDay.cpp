@@ -166,9 +166,8 @@ BOOL CTipoftheDay::OnInitDialog()
         place->GetWindowRect(&m_tipRect);
         ScreenToClient(&m_tipRect);
     }
-    std::string native;
-    if (vesk::ResolvePath(static_cast<LPCWSTR>(PicturePath()), native))
-        m_picture = static_cast<HBITMAP>(::LoadImage(nullptr, PicturePath(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    // No picture (a missing or damaged file) leaves only the heading.
+    m_picture = static_cast<HBITMAP>(::LoadImage(nullptr, PicturePath(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     return TRUE;
 }
 
