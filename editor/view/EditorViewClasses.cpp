@@ -11,6 +11,9 @@
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/LanguageDocs.h"
 #include "editor/view/LanguageEditViews.h"
+#include "editor/lines/KeywordFiles.h"
+#include "app/templates/ContentTemplateTypes.h"
+#include "editor/lines/SyntaxColors.h"
 
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CArchive.h"
@@ -30,6 +33,10 @@ EditorDocumentServices MakeServices()
 {
     EditorDocumentServices s;
     s.isEditorDocument = [](CDocument* doc) { return EditorDocument(doc) != nullptr; };
+    s.loadKeywordSet = [](CMapStringToPtr& keywords, LPCTSTR keywordSet) {
+        LoadKeywordFiles(&keywords, keywordSet, true);
+    };
+    s.releaseKeywords = [](CMapStringToPtr& keywords) { UnregisterKeywordMap(&keywords); };
     s.openFile = [](CDocument* doc, LPCTSTR path, BOOL visible, BOOL, int) {
         // The source document's own open: read-only attribute, backup, decoding.
         auto* source = dynamic_cast<CSourceDoc*>(doc);
@@ -101,6 +108,8 @@ void InstallEditorViewClasses()
           RUNTIME_CLASS(CGenericEdit), RUNTIME_CLASS(CScriptEdit), RUNTIME_CLASS(CHtmlEdit)})
         RegisterEditorTemplateClass(c);
     SetEditorDocumentServices(MakeServices());
+    // Dash types add the "Dash" keyword lists to their base type's.
+    SetDashKeywordLoader([](CMapStringToPtr& keywords) { LoadKeywordFiles(&keywords, u"Dash", true); });
     // An open request with a row and column ("-row=", "-col=") puts the
     // caret there: lines from 1, display columns from 0.
     CExpressDocManager::Host host = CExpressDocManager::GetHost();
