@@ -42,6 +42,8 @@ EditorDocumentServices MakeServices()
         auto* source = dynamic_cast<CSourceDoc*>(doc);
         if (!source) return true;
         if (!source->OnOpenDocument(path)) return false;
+        // Views made before the text arrived size their margin for it now.
+        source->UpdateAllViews(nullptr);
         // The handlers hear of the files the user opens, not of hidden ones.
         if (visible) source->RunFileOpenedScripts();
         return true;

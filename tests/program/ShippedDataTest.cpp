@@ -332,6 +332,8 @@ TEST_F(ShippedDataTest, TypesDefinedAtStartShowTheirListsColours)
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
+    // Every document, the first or a later one, gets the margin its line numbers need.
+    std::vector<int> textLeft;
     for (const File& file : files) {
         SCOPED_TRACE(file.name);
         const auto path = Program().AddDocument(file.name, FileText(file.lines));
@@ -342,7 +344,9 @@ TEST_F(ShippedDataTest, TypesDefinedAtStartShowTheirListsColours)
         ASSERT_TRUE(shot);
         KeepShot(name, "program_" + name);
         CheckLines(*shot, (Program().Root() / "shots" / (name + ".png")).string(), file.lines);
+        textLeft.push_back(TextArea(*shot).x);
     }
+    EXPECT_EQ(std::count(textLeft.begin(), textLeft.end(), textLeft.front()), std::ssize(textLeft));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
     // The types joined the enabled-types map under their names.
