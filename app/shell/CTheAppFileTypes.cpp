@@ -85,6 +85,9 @@ CDocTemplate* CTheApp::CreateFileTypeTemplate(const CDocumentTypeInfo& info)
     } else if (KindIs(kind, {u".wrl", u"wrl", u"vrml"})) {
         docClass = "CVrmlDoc";
         viewClass = "CVrmlEdit";
+    } else if (KindIs(kind, {u".tex", u"tex"})) {
+        // The TeX view is the only way to its tags: a type asks for it by kind.
+        viewClass = "CTexEdit";
     }
     CRuntimeClass* doc = EditorTemplateClass(docClass);
     CRuntimeClass* view = EditorTemplateClass(viewClass);

@@ -107,7 +107,8 @@ void InstallEditorViewClasses()
          {RUNTIME_CLASS(CSourceDoc), RUNTIME_CLASS(CHtmlDoc), RUNTIME_CLASS(CScriptDoc),
           RUNTIME_CLASS(CEditorsView), RUNTIME_CLASS(CEmptyView), RUNTIME_CLASS(CSourceEdit), RUNTIME_CLASS(CTextEdit),
           RUNTIME_CLASS(CJavaSourceEdit), RUNTIME_CLASS(CJScriptEdit), RUNTIME_CLASS(CVBScriptEdit),
-          RUNTIME_CLASS(CGenericEdit), RUNTIME_CLASS(CScriptEdit), RUNTIME_CLASS(CHtmlEdit)})
+          RUNTIME_CLASS(CGenericEdit), RUNTIME_CLASS(CScriptEdit), RUNTIME_CLASS(CHtmlEdit), RUNTIME_CLASS(CVrmlDoc),
+          RUNTIME_CLASS(CTexEdit), RUNTIME_CLASS(CVrmlEdit)})
         RegisterEditorTemplateClass(c);
     SetEditorDocumentServices(MakeServices());
     // Dash types add the "Dash" keyword lists to their base type's.

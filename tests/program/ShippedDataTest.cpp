@@ -328,6 +328,13 @@ TEST_F(ShippedDataTest, TypesDefinedAtStartShowTheirListsColours)
          {{"<#list items as item>", Ink::Navy, others(Ink::Navy)},
           {"<HTML>", Ink::Maroon, others(Ink::Maroon)},
           {"</#list>", Ink::Navy, others(Ink::Navy)}}},
+        {"Shipped.wrl",
+         {{"Transform Shape Group", Ink::Blue, others(Ink::Blue)},
+          {"DEF USE PROTO", Ink::Maroon, others(Ink::Maroon)},
+          {"SFVec3f MFNode", Ink::Navy, others(Ink::Navy)},
+          {"# a comment line", Ink::Green, lists}}},
+        {"Shipped.tex",
+         {{"% a comment line", Ink::Green, lists}}},
     };
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
