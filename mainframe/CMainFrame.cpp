@@ -330,6 +330,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_COMMAND_RANGE(CMainFrame::kCmdFindSmartReplace, CMainFrame::kCmdFindSmartReplace, OnFindOption)
     ON_UPDATE_COMMAND_UI_RANGE(CMainFrame::kCmdFindCaseSensitive, CMainFrame::kCmdFindWholeWord, OnUpdateFindOption)
     ON_UPDATE_COMMAND_UI(CMainFrame::kCmdFindSmartReplace, OnUpdateFindOption)
+    ON_COMMAND_RANGE(CMainFrame::kCmdUpdateFindWhat, CMainFrame::kCmdUpdateFindWhat, OnFindOption)
+    ON_UPDATE_COMMAND_UI(CMainFrame::kCmdUpdateFindWhat, OnUpdateFindOption)
     // Main menu end
     // Script commands
     ON_MESSAGE(UM_GET_COMMAND_KEY_TEXT, OnGetCommandKeyText)

@@ -680,6 +680,7 @@ public:
     static constexpr UINT kCmdFindRegularExpression = 40218;
     static constexpr UINT kCmdFindWholeWord = 40219;
     static constexpr UINT kCmdFindSmartReplace = 40369;
+    static constexpr UINT kCmdUpdateFindWhat = 40389;
     // The ids of the two encoding popups as they were last made: [first, end).
     static UINT s_encodingFirst, s_encodingEnd, s_defaultEncodingFirst, s_defaultEncodingEnd;
     // The popup of the first item of `menu` whose label begins with `name`

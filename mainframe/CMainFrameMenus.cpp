@@ -22,6 +22,7 @@
 #include "platform/mfc/CView.h"
 #include "platform/mfc/CWinApp.h"
 #include "scriptobjects/data/CXFindParameters.h"
+#include "app/shared/CXMapFile.h"
 
 #include <iterator>
 
@@ -363,6 +364,15 @@ void CMainFrame::OnUpdateEncodingItem(CCmdUI* pCmdUI)
 
 void CMainFrame::OnFindOption(UINT nID)
 {
+    if (nID == kCmdUpdateFindWhat) {
+        // A preference of the editor, kept in the preferences map.
+        g_bAutoUpdateFindWhat = !g_bAutoUpdateFindWhat;
+        if (CXMapFile* preferences = OpenMapFile(u"Preferences.map")) {
+            preferences->SetBool(g_bAutoUpdateFindWhat, u"Auto update Find What");
+            preferences->Release();
+        }
+        return;
+    }
     CXFindParameters* find = GetFindParameters();
     if (!find) return;
     switch (nID) {
@@ -382,6 +392,7 @@ void CMainFrame::OnFindOption(UINT nID)
 
 void CMainFrame::OnUpdateFindOption(CCmdUI* pCmdUI)
 {
+    if (pCmdUI->m_nID == kCmdUpdateFindWhat) return pCmdUI->SetCheck(g_bAutoUpdateFindWhat);
     CXFindParameters* find = GetFindParameters();
     pCmdUI->Enable(find != nullptr);
     if (!find) return;

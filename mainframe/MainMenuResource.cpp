@@ -110,6 +110,7 @@ RegisterMenuTemplate(resourceId,
                                        {MF_STRING, kCmdFindRegularExpression, u"&Regular Expression"},
                                        {MF_STRING, kCmdFindWholeWord, u"&Whole Word"},
                                        {MF_STRING, kCmdFindSmartReplace, u"&Smart Replace"},
+                                       {MF_STRING, CMainFrame::kCmdUpdateFindWhat, u"&Update Find What"},
                                    }},
                                   // Filled with the encoding lists when the menu becomes active.
                                   {MF_POPUP, 0, u"Choose &Font", {}},

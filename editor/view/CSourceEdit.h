@@ -1069,6 +1069,10 @@ public:
     // The stop command's end of a running Replace All.
     void StopReplaceAll() { m_bReplaceAllPermit = 0; }
     bool IsReplaceAllPermitted() const { return m_bReplaceAllPermit != 0; }
+    // A selection within one row becomes the find text while the preference
+    // "Auto update Find What" is on (g_bAutoUpdateFindWhat).
+    void AutoUpdateFindWhat(const CString& text);
+    void OfferSelectionToFind();
     afx_msg void OnEditFind();
     afx_msg void OnEditReplace();
     afx_msg void OnUpdateEditReplace(CCmdUI* pCmdUI);

@@ -545,6 +545,22 @@ void CSourceEdit::ActivateForFind()
         g_pMainFrame->SendMessage(UM_ACTIVATE_EDITOR, 0, reinterpret_cast<LPARAM>(static_cast<CView*>(this)));
 }
 
+void CSourceEdit::AutoUpdateFindWhat(const CString& text)
+{
+    if (!g_bAutoUpdateFindWhat || text.IsEmpty()) return;
+    if (CXFindParameters* s = GetFindParameters()) s->SetFindWhat(text);
+}
+
+void CSourceEdit::OfferSelectionToFind()
+{
+    if (!g_bAutoUpdateFindWhat || !HasSelection() || m_selStart.line != m_selEnd.line) return;
+    const CLineData* line = GetRowData(m_selStart.line);
+    if (!line) return;
+    const int from = std::clamp(std::min(m_selStart.character, m_selEnd.character), 0, line->m_nLength);
+    const int to = std::clamp(std::max(m_selStart.character, m_selEnd.character), 0, line->m_nLength);
+    if (to > from) AutoUpdateFindWhat(CString(line->m_pText + from, to - from));
+}
+
 void CSourceEdit::OnEditFind() { OpenFindReplaceDialog(true); }
 
 void CSourceEdit::OnEditReplace()

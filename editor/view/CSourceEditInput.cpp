@@ -277,6 +277,7 @@ BOOL CSourceEdit::HandleKey(UINT vk, bool shift, bool ctrl)
         if (vk != VK_ESCAPE && vk != VK_INSERT) EndCompletionCycle();
         // Word completion end
         RecordKeyPress(vk, shift, ctrl);
+        OfferSelectionToFind();
         UpdateCaretStatus(true);
     }
     return taken;
@@ -401,8 +402,10 @@ void CSourceEdit::OnLButtonUp(UINT, CPoint point)
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
         // A double click holds the button for a drag by words: its script
         // runs when the button comes up.
-        if (HasSelection() && m_selStart.line == m_selEnd.line)
+        if (HasSelection() && m_selStart.line == m_selEnd.line) {
+            OfferSelectionToFind();
             afterDoubleClick ? RunDoubleClickScript() : RunSelectionChangeScript();
+        }
     } else if (point.x > m_nLeftMargin) {
         SetSelectionRows(m_selStart, m_selEnd);
     }
@@ -424,7 +427,10 @@ void CSourceEdit::OnLButtonDblClk(UINT nFlags, CPoint point)
         if (FindMatchingDelimiterInRows(line->m_pText[pos.character], &first, &second, 1)) {
             UpdateCaretStatus(true);
             SetSelectionRows(first, second);
-            if (HasSelection() && m_selStart.line == m_selEnd.line) RunDoubleClickScript();
+            if (HasSelection() && m_selStart.line == m_selEnd.line) {
+                OfferSelectionToFind();
+                RunDoubleClickScript();
+            }
             return;
         }
     }
@@ -447,6 +453,7 @@ void CSourceEdit::OnLButtonDblClk(UINT nFlags, CPoint point)
         m_bWordSelecting = true;
         SetCapture();
     } else if (HasSelection() && m_selStart.line == m_selEnd.line) {
+        OfferSelectionToFind();
         RunDoubleClickScript();
     }
 }

@@ -19,6 +19,7 @@
 #include "editor/view/KeyboardOptions.h"
 #include "languages/java/JavaKeywordsToTokens.h"
 #include "mainframe/output/COutputTabPanel.h"
+#include "scriptobjects/data/CXFindParameters.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CView.h"
@@ -126,7 +127,7 @@ std::vector<Row>& Rows()
         {u"Check for non-printing control characters", u"Check for invalid characters when opening a file",
          B(g_bCheckControlCharacters)},
         {u"Show Line Numbers", nullptr, I(g_bShowLineNumbers)},
-        {u"Auto update Find What", u"Auto Update Find What", Own(true)},
+        {u"Auto update Find What", u"Auto Update Find What", B(g_bAutoUpdateFindWhat)},
         {u"Print In Black And White", nullptr, I(g_bPrintInBlackAndWhite)},
         {u"Use safe save", nullptr, Own(true), false, {u"Convert tabs to spaces before printing"}},
         {u"Enable over write mode using the insert key", nullptr, I(g_bOverwriteKeyEnabled)},

@@ -844,3 +844,5 @@ const bool kLifecycleSet = [] {
     return true;
 }();
 } // namespace
+
+bool g_bAutoUpdateFindWhat = true;

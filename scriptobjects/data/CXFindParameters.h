@@ -182,6 +182,10 @@ private:
 
 // The program's settings object, made on first use.
 CXFindParameters* GetFindParameters();
+
+// The preference "Auto update Find What": a selection within one row of an
+// editor becomes the find text (on by default).
+extern bool g_bAutoUpdateFindWhat;
 // The script host's start and shut-down: the settings become the script
 // global "FindParameters" and are read from FindParameters.bin in the data
 // folder; at shut-down they are written there.

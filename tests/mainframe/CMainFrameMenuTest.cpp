@@ -173,7 +173,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                                         "Mana&ge Places...", "F&ull Screen\tShift+Alt+Enter",
                                         // Main menu
                                         "&Status Bar", "Ta&b Options...", "P&references...", "&Color...",
-                                        "&Case Sensitive", "&Regular Expression", "&Whole Word", "&Smart Replace",
+                                        "&Case Sensitive", "&Regular Expression", "&Whole Word", "&Smart Replace", "&Update Find What",
                                         // Main window commands
                                         "&Output Panel", "&Workspace Panel", "&Toolbars...",
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
@@ -245,7 +245,7 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
             // window's rules too.
             constexpr UINT kMainMenuCommands[] = {ID_VIEW_STATUS_BAR, CMainFrame::kCmdFindCaseSensitive,
                                                   CMainFrame::kCmdFindRegularExpression, CMainFrame::kCmdFindWholeWord,
-                                                  CMainFrame::kCmdFindSmartReplace};
+                                                  CMainFrame::kCmdFindSmartReplace, CMainFrame::kCmdUpdateFindWhat};
             if (std::find(std::begin(kMainMenuCommands), std::end(kMainMenuCommands), item.id) !=
                 std::end(kMainMenuCommands))
                 continue;

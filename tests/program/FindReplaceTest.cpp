@@ -74,3 +74,21 @@ TEST_F(FindReplaceTest, FindSelectsTheTypedWordAndReplaceAllChangesTheSavedFile)
         << "on disk: [" << ReadFileText(file) << "]";
     EXPECT_TRUE(Program().SanitizerReport().empty()) << Program().SanitizerReport();
 }
+
+// A word selected with the keyboard becomes the find text: F3 goes on to
+// its next occurrence without any dialog.
+TEST_F(FindReplaceTest, AWordSelectedWithKeysIsWhatF3FindsNext)
+{
+    const auto file = Program().AddDocument("Next.txt", "alpha beta\ngamma beta delta\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Next.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+Home ctrl+Right shift+Right shift+Right shift+Right shift+Right F3"));
+    ASSERT_TRUE(TypeText("X"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == "alpha beta\ngamma X delta\n"; }))
+        << "on disk: [" << ReadFileText(file) << "]";
+    EXPECT_TRUE(Program().SanitizerReport().empty()) << Program().SanitizerReport();
+}

@@ -588,3 +588,32 @@ TEST(FindParametersTest, ReplaceEscapesExpand)
 }
 
 } // namespace
+
+// "Auto update Find What": a selection within one row made with keys or a
+// double click becomes the find text; a selection over rows does not, nor
+// anything while the preference is off.
+TEST_F(FindTest, ASelectionWithinARowBecomesTheFindTextWhileThePreferenceIsOn)
+{
+    ASSERT_NE(Show("alpha beta gamma\nsecond line\n"), nullptr);
+    CXFindParameters* s = GetFindParameters();
+    const bool saved = g_bAutoUpdateFindWhat;
+    g_bAutoUpdateFindWhat = true;
+    view_->SetCaretLineChar(0, 6, true);
+    ASSERT_TRUE(view_->HandleKey(VK_RIGHT, true, true)); // Ctrl+Shift+Right: "beta "
+    EXPECT_EQ(s->findWhat.Trim(), CString(u"beta"));
+    // A double click on a word.
+    const CPoint at = view_->PositionToPoint({1, 2});
+    dt::DoubleClick(view_->m_hWnd, {at.x + 1, at.y + view_->GetLineHeight() / 2});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(s->findWhat, CString(u"second"));
+    // Over two rows: the find text stays.
+    view_->SetCaretLineChar(0, 2, true);
+    ASSERT_TRUE(view_->HandleKey(VK_DOWN, true, false));
+    EXPECT_EQ(s->findWhat, CString(u"second"));
+    // Off: nothing changes it.
+    g_bAutoUpdateFindWhat = false;
+    view_->SetCaretLineChar(0, 0, true);
+    ASSERT_TRUE(view_->HandleKey(VK_RIGHT, true, true));
+    EXPECT_EQ(s->findWhat, CString(u"second"));
+    g_bAutoUpdateFindWhat = saved;
+}
