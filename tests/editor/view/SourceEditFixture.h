@@ -8,6 +8,7 @@
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/view/CSourceEdit.h"
+#include "scriptobjects/data/CXFindParameters.h"
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -23,6 +24,8 @@ protected:
         // A test before may have left the program closing, which stops every post.
         savedShuttingDown_ = g_bShuttingDown;
         g_bShuttingDown = 0;
+        // A selection in a test before may have become the shared find text.
+        GetFindParameters()->findWhat.Empty();
     }
     void TearDown() override
     {
