@@ -228,9 +228,15 @@ int Star(CSharpLexer& lx, TCHAR)
     };
     if (*p == ')') return finish(p + 1, t_starparen);
     if (*p != '*') return '*';
+    // Further stars belong to the cast when a ")" closes the run ("(int***)").
     LPCTSTR afterSecond = p + 1;
-    p = afterSecond;
-    while (*p && p[1] == '*') ++p;
+    if (!(lx.StarRunFrom && afterSecond >= lx.StarRunFrom && afterSecond <= lx.StarRunEnd)) {
+        p = afterSecond;
+        while (*p == '*') ++p;
+        lx.StarRunFrom = afterSecond;
+        lx.StarRunEnd = p;
+    }
+    p = lx.StarRunEnd;
     if (*p == ')') return finish(p + 1, t_starparen);
     return finish(afterSecond, t_starstar);
 }
@@ -390,6 +396,7 @@ void InitCSharpLexer(CSharpLexer& lexer, LPCTSTR text, CSharpParseValue* token, 
     lexer.PendingKeyword = 0;
     lexer.ParenKeywords.clear();
     lexer.Verbatim = false;
+    lexer.StarRunFrom = lexer.StarRunEnd = nullptr;
 }
 
 int ScanCSharpToken(CSharpLexer& lx)

@@ -50,6 +50,10 @@ struct CSharpLexer {
     // One entry per open "(": the pending keyword when it opened.
     std::vector<int> ParenKeywords;
     bool Verbatim = false; // an at sign stood right before a string
+    // The last run of stars read past after a "**": from where, and the
+    // character after it, so a long run is read once and not once per token.
+    LPCTSTR StarRunFrom = nullptr;
+    LPCTSTR StarRunEnd = nullptr;
 };
 
 // Sets a lexer at the start of a NUL-terminated text.

@@ -62,6 +62,9 @@ TEST(CSharpLexerTest, EdgeTable)
         {u"(byte*) p", {C('('), T(id, "byte"), T(t_starparen, "*)"), T(id, "p"), kEnd}},
         {u"(byte * *) p", {C('('), T(id, "byte"), T(t_starparen, "* *)"), T(id, "p"), kEnd}},
         {u"int** q", {T(id, "int"), T(t_starstar, "**"), T(id, "q"), kEnd}},
+        {u"(int***) p", {C('('), T(id, "int"), T(t_starparen, "***)"), T(id, "p"), kEnd}},
+        {u"(int**)*p", {C('('), T(id, "int"), T(t_starparen, "**)"), C('*'), T(id, "p"), kEnd}},
+        {u"a***b", {T(id, "a"), T(t_starstar, "**"), C('*'), T(id, "b"), kEnd}},
         {u"a * b *= c *", {T(id, "a"), C('*'), T(id, "b"), T(t_op_assignstar, "*="), T(id, "c"), C('*'), kEnd}},
         // Operators.
         {u"x <<= 2", {T(id, "x"), T(t_op_assignshiftleft, "<<="), T(t_real_literal, "2"), kEnd}},
