@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 std::u16string U(const std::string& s) { return vesk::Utf8ToUtf16(s); }
@@ -163,6 +166,25 @@ TEST(CSharpParserTest, TablesMatchTheGrammar)
     EXPECT_EQ(t.Symbol(t_identifier), t.Symbol(343));
     EXPECT_NE(t.Symbol(t_identifier), 2);
     EXPECT_EQ(t.Symbol(100000), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CSharpParserTest, FilesUsingEveryConstructParseWithoutErrors)
+{
+    // The fuzz seeds cover the grammar (declarations of every kind,
+    // statements, unsafe code, operators) and the lexer's odd corners.
+    for (const char* name : {"program", "unsafe", "lexer"}) {
+        std::ifstream in(std::string(VESK_SOURCE_DIR) + "/fuzz/corpus/csharp_parser/" + name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << name;
+        CSharpRecordingSink sink(U(text));
+        EXPECT_EQ(ParseCSharpSource(sink), 0) << name;
+        EXPECT_EQ(sink.Count("OnSyntaxError"), 0) << name << "\n" << sink.Joined();
+        EXPECT_EQ(sink.resolvedAsked, 0) << name;
+    }
 }
 
 } // namespace
