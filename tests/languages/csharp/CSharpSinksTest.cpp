@@ -74,7 +74,7 @@ struct CapturedOutput {
 
 TEST(CSharpSinksTest, SyntaxErrorsAreWrittenOncePerLineInIncreasingOrder)
 {
-    // Two errors on line 2, one on 3, then one on 1 again after a class on 4.
+    // Two errors on line 2, one on 3, one on 5.
     const std::string source = "class A {\n  int = ; int = ;\n  int = ;\n}\nclass B { int = ; }\n";
     struct Case {
         bool programWide;
@@ -141,7 +141,7 @@ TEST(CSharpSinksTest, VariableTypes)
         EXPECT_EQ(notFound, c.notFound) << c.text;
         EXPECT_EQ(asMember, 0) << c.text;
     }
-    // Both declarations of the spec-like sample stay, innermost last.
+    // Both declarations stay, innermost last.
     CSharpParseForVariable sink(u"", 100, 0, u"class C { int x; void M() { string x; ", u"x");
     ParseCSharpSource(sink);
     EXPECT_EQ(sink.Scopes, (std::vector<std::u16string>{u"int", u"string"}));
