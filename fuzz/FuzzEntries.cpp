@@ -30,6 +30,8 @@ constexpr std::array kEntries = {
     Entry {"marks_file", MarksFile},
     Entry {"script_file", ScriptFile},
     Entry {"command_line", CommandLine},
+    // C#
+    Entry {"csharp_parser", CSharpParser},
 };
 
 std::string g_folder;

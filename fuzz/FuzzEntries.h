@@ -42,5 +42,7 @@ int AuxInfoMap(const std::uint8_t* data, std::size_t size);
 int MarksFile(const std::uint8_t* data, std::size_t size);
 int ScriptFile(const std::uint8_t* data, std::size_t size);
 int CommandLine(const std::uint8_t* data, std::size_t size);
+// C#
+int CSharpParser(const std::uint8_t* data, std::size_t size);
 
 } // namespace vesk::fuzz

@@ -1,8 +1,9 @@
 // The Java grammar (the language as of version 5), with the parser's
 // actions beside their productions. Bison makes only the tables and the
-// action function from it (ParserSkeleton.m4); the driver is
-// JavaParse.cpp. The tables number the productions in the order written
-// here, from 2 (rule 1 is the start rule); no production is empty.
+// action function from it (ParserSkeleton.m4); the driver, shared with
+// the C# parser, is ParseDriver.h, run by JavaParse.cpp. The tables
+// number the productions in the order written here, from 2 (rule 1 is the
+// start rule); no production is empty.
 %expect 16
 %define api.prefix {JavaGrammar}
 

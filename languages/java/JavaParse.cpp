@@ -1,17 +1,7 @@
 #include "languages/java/JavaParse.h"
-#include "languages/java/ParseTables.h"
+#include "languages/java/ParseDriver.h"
 
-#include <new>
 #include <string>
-
-namespace {
-
-// The symbol number of the error token.
-constexpr int kErrorSymbol = 1;
-// More records than this on a chain can only be a loop.
-constexpr int kLongestChain = JavaClassData::kStackSize + 1;
-
-} // namespace
 
 int ParseJavaSource(JavaClassData& sink)
 {
@@ -41,96 +31,30 @@ int JavaParse::Finish(int result)
     return result;
 }
 
+void JavaParse::Stop()
+{
+    Types.clear();
+    Declarators.clear();
+}
+
+void JavaParse::OnNewError()
+{
+    // A sink that has not found what it looks for takes the error where the
+    // lexer stands.
+    if (!Sink->IsResolved()) {
+        Token.Line = Lexer.Line;
+        Token.Column = static_cast<int>(Lexer.TokenStart - Lexer.LineStart);
+    }
+    ++ErrorCount;
+}
+
 int JavaParse::Run()
 {
-    const ParseTables& t = JavaGrammarTables();
-    // The whole pool is free again: records given out before are forgotten.
-    m_poolHead = nullptr;
-    m_poolUsed = 0;
-    m_poolFree = JavaClassData::kStackSize;
+    m_pool.Reset(Sink->ValuePool, JavaClassData::kStackSize);
     InitJavaLexer(Lexer, Sink->Text, &TokenInfo, Sink);
-
-    int* states = Sink->StateStack;
-    JavaParseValue* values = Sink->ValueStack;
-    int top = 0;
-    states[0] = 0;
-    new (&values[0]) JavaParseValue();
-    int lookahead = -1;
-    int countDown = 0;
     AnonymousCount = 0;
     ErrorCount = 0;
-
-    for (;;) {
-        const int state = states[top];
-        if (state == t.final) return Finish(0);
-        int rule;
-        const int base = t.pact[state];
-        if (base == t.pactNinf) {
-            rule = t.defact[state];
-        } else {
-            if (lookahead < 0) lookahead = Lex();
-            const int symbol = t.Symbol(lookahead);
-            const int index = base + symbol;
-            if (index < 0 || index > t.last || t.check[index] != symbol) {
-                rule = t.defact[state];
-            } else if (t.table[index] > 0) {
-                if (top + 1 >= JavaClassData::kStackSize) return Finish(1);
-                states[++top] = t.table[index];
-                new (&values[top]) JavaParseValue(Token);
-                lookahead = -1;
-                if (countDown > 0) --countDown;
-                continue;
-            } else {
-                rule = t.table[index] == t.tableNinf ? 0 : -t.table[index];
-            }
-        }
-
-        if (rule == 0) {
-            if (countDown == 3) {
-                // Still recovering: drop the token and try again.
-                if (lookahead == 0) return Finish(1);
-                lookahead = -1;
-                continue;
-            }
-            if (countDown == 0) {
-                if (!Sink->IsResolved()) {
-                    Token.Line = Lexer.Line;
-                    Token.Column = static_cast<int>(Lexer.TokenStart - Lexer.LineStart);
-                }
-                ++ErrorCount;
-            }
-            countDown = 3;
-            const JavaParseValue current = values[top];
-            for (;;) {
-                const int s = states[top];
-                const int b = t.pact[s];
-                const int index = b + kErrorSymbol;
-                if (b != t.pactNinf && index >= 0 && index <= t.last && t.check[index] == kErrorSymbol && t.table[index] > 0) {
-                    if (top + 1 >= JavaClassData::kStackSize) return Finish(1);
-                    states[++top] = t.table[index];
-                    new (&values[top]) JavaParseValue(current);
-                    break;
-                }
-                if (top == 0) return Finish(1);
-                --top;
-            }
-            continue;
-        }
-
-        const int length = t.r2[rule];
-        const int uncovered = states[top - length];
-        const int left = t.r1[rule] - t.ntokens;
-        const int g = t.pgoto[left] + uncovered;
-        const int next = g >= 0 && g <= t.last && t.check[g] == uncovered ? t.table[g] : t.defgoto[left];
-        const bool goOn = JavaGrammarAction(rule, *this, &values[top]);
-        top -= length - 1;
-        states[top] = next;
-        if (!goOn) {
-            Types.clear();
-            Declarators.clear();
-            return 0;
-        }
-    }
+    return DriveParse(*this, JavaGrammarTables(), Sink->StateStack, Sink->ValueStack, JavaClassData::kStackSize);
 }
 
 bool JavaParse::BeginClass(JavaParseValue& name, const JavaParseValue* superclass, int modifiers)
@@ -189,43 +113,12 @@ bool JavaParse::AddConstructor(int modifiers, const JavaParseValue& name, const 
 
 void JavaParse::PoolAppend(JavaParseValue& chain, const JavaParseValue& value, int reserve)
 {
-    if (m_poolFree <= reserve) return;
-    JavaParseValue* last = &chain;
-    for (int steps = 0; last->Next; last = last->Next)
-        if (++steps > kLongestChain) return;
-    JavaParseValue* record;
-    if (m_poolHead) {
-        record = m_poolHead;
-        m_poolHead = record->Next;
-    } else if (m_poolUsed < JavaClassData::kStackSize) {
-        record = &Sink->ValuePool[m_poolUsed++];
-    } else {
-        return;
-    }
-    --m_poolFree;
-    new (record) JavaParseValue(value);
-    // A value copied after error recovery may share records with the chain
-    // it joins; cut what it brings rather than close a loop.
-    int steps = 0;
-    for (const JavaParseValue* r = record->Next; r; r = r->Next) {
-        if (r == last || r == &chain || r == record || ++steps > kLongestChain) {
-            record->Next = nullptr;
-            break;
-        }
-    }
-    last->Next = record;
+    m_pool.Append(chain, value, reserve);
 }
 
 void JavaParse::ReleaseChain(const JavaParseValue& value)
 {
-    JavaParseValue* r = value.Next;
-    for (int steps = 0; r && steps < kLongestChain; ++steps) {
-        JavaParseValue* next = r->Next;
-        r->Next = m_poolHead;
-        m_poolHead = r;
-        ++m_poolFree;
-        r = next;
-    }
+    m_pool.Release(value);
 }
 
 void JavaParse::MakeParameter(JavaParseValue& result, const JavaParseValue* modifiers, const JavaParseValue& type, const JavaParseValue& id, bool varargs)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "languages/java/JavaClassData.h"
+#include "languages/java/ParseValuePool.h"
 
 #include <string>
 
@@ -55,10 +56,13 @@ public:
     int AnonymousCount = 0;
     int ErrorCount = 0;
 
-private:
+    // What the shared driver (ParseDriver.h) asks of a parse.
     int Lex();
+    bool Reduce(int rule, JavaParseValue* top) { return JavaGrammarAction(rule, *this, top); }
+    void OnNewError();
     int Finish(int result);
-    JavaParseValue* m_poolHead = nullptr; // records given back
-    int m_poolUsed = 0;                   // records given out at least once
-    int m_poolFree = 0;
+    void Stop();
+
+private:
+    ParseValuePool m_pool;
 };
