@@ -1,0 +1,64 @@
+// The owner-drawn button with a drop-down part: a press and release on it
+// posts its command to the window it was made for; leaving it while
+// pressed lets the press go without a command.
+#include "controls/CCoolBtn.h"
+
+#include "platform/display/HeadlessTest.h"
+#include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/win/controls/stdctrls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace dt = vesk::display::test;
+
+class Owner : public CFrameWnd {
+public:
+    int commands = 0;
+    UINT lastId = 0;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        ++commands;
+        lastId = LOWORD(wParam);
+        return TRUE;
+    }
+};
+
+TEST(CoolBtnTest, APressReleasedOnTheButtonPostsItsCommand)
+{
+    CWinApp app{u"CoolBtnTest"};
+    auto* owner = new Owner;
+    ASSERT_TRUE(owner->Create(nullptr, u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 100)));
+    CCoolBtn button;
+    ASSERT_TRUE(button.Create(u"Run", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 110, 34), owner, 777));
+    EXPECT_TRUE(button.GetStyle() & BS_OWNERDRAW);
+    button.SetDropDown(true);
+    dt::PumpUntilIdle();
+
+    dt::MouseDown(button.m_hWnd, {20, 10});
+    dt::PumpUntilIdle();
+    EXPECT_TRUE(button.IsPressed());
+    EXPECT_EQ(::GetCapture(), button.m_hWnd);
+    dt::MouseUp(button.m_hWnd, {20, 10});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(owner->commands, 1);
+    EXPECT_EQ(owner->lastId, 777u);
+    EXPECT_EQ(::GetCapture(), nullptr);
+
+    dt::MouseDown(button.m_hWnd, {20, 10});
+    dt::MouseMove(button.m_hWnd, {200, 10});
+    dt::PumpUntilIdle();
+    EXPECT_FALSE(button.IsPressed()) << "left while pressed";
+    EXPECT_EQ(::GetCapture(), nullptr);
+    dt::MouseUp(button.m_hWnd, {200, 10});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(owner->commands, 1);
+    owner->DestroyWindow();
+    dt::PumpUntilIdle();
+}
+
+} // namespace
