@@ -7,7 +7,7 @@
 // as item data.
 #pragma once
 
-#include "platform/base/wstring.h"
+#include "platform/base/CString.h"
 #include "platform/win/winuser.h"
 
 #include <unordered_map>

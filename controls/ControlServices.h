@@ -4,7 +4,7 @@
 // check, no script call, no run to stop, no tab to activate.
 #pragma once
 
-#include "platform/base/wstring.h"
+#include "platform/base/CString.h"
 #include "platform/gdi/wingdi.h"
 
 class CStopCommand;
