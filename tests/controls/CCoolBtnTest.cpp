@@ -7,6 +7,7 @@
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/controls/stdctrls.h"
+#include "platform/win/menus/menus.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,14 @@ public:
     int commands = 0;
     UINT lastId = 0;
 
+    int menuLoops = 0;
+
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ENTERMENULOOP) ++menuLoops;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
     BOOL OnCommand(WPARAM wParam, LPARAM) override
     {
         ++commands;
@@ -57,6 +65,23 @@ TEST(CoolBtnTest, APressReleasedOnTheButtonPostsItsCommand)
     dt::MouseUp(button.m_hWnd, {200, 10});
     dt::PumpUntilIdle();
     EXPECT_EQ(owner->commands, 1);
+
+    // The rightmost 16 pixels open the menu below the button (Escape,
+    // waiting in the queue, closes it); the button's own command is not sent.
+    button.m_menu.AppendMenu(MF_STRING, 901, u"Build all");
+    ::SetForegroundWindow(owner->m_hWnd); // the keys go to the foreground window
+    dt::MouseDown(button.m_hWnd, {90, 10});
+    dt::Press(VK_ESCAPE);
+    dt::MouseUp(button.m_hWnd, {90, 10});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(owner->menuLoops, 1);
+    EXPECT_EQ(owner->commands, 1);
+    EXPECT_FALSE(button.IsPressed());
+    dt::MouseDown(button.m_hWnd, {80, 10});
+    dt::MouseUp(button.m_hWnd, {80, 10});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(owner->menuLoops, 1) << "left of the drop part: the button itself";
+    EXPECT_EQ(owner->commands, 2);
     owner->DestroyWindow();
     dt::PumpUntilIdle();
 }
