@@ -1,6 +1,6 @@
 #include "controls/CAcceleratorEdit.h"
 
-#include "mainframe/hotkeys/HotkeyText.h"
+#include "controls/ControlServices.h"
 #include "platform/win/keyboard.h"
 
 IMPLEMENT_DYNAMIC(CAcceleratorEdit, CEdit)
@@ -68,7 +68,9 @@ LRESULT CAcceleratorEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP: {
         CString text;
         GetWindowText(text);
-        if (!IsValidHotkeyText(text, m_bAllowAllKeys)) ShowHeldKeys();
+        // Without a key check every text counts as complete.
+        const auto valid = TheControlServices().isValidHotkeyText;
+        if (valid && !valid(text, m_bAllowAllKeys)) ShowHeldKeys();
         return 0;
     }
     case WM_SYSKEYDOWN:

@@ -16,6 +16,15 @@
 // Script host prompts
 #include "scripting/objects/HostPromptHandlers.h"
 // Script host prompts end
+// Small controls
+#include "controls/ControlServices.h"
+#include "editor/lines/CSyntaxColorItem.h"
+#include "editor/lines/SyntaxColors.h"
+#include "mainframe/hotkeys/HotkeyText.h"
+#include "projects/CProjectPanel.h"
+#include "scripting/CStopScriptCommand.h"
+#include "scripting/CXScript.h"
+// Small controls end
 
 #include "app/shell/MainFrameSeam.h"
 #include "app/shared/EventScripts.h"
@@ -601,6 +610,48 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
+// Small controls
+// What the small controls use of the script host, the colour scheme, the
+// hot keys and the project panel. The browser wrapper comes with the
+// embedded browser.
+static void InstallControlServices()
+{
+    ControlServices& services = TheControlServices();
+    services.scriptStopEntry = [](CXScript* run) -> CStopCommand* {
+        CStopCommand* found = nullptr;
+        ::EnterCriticalSection(&g_stopListLock);
+        for (CStopCommand* entry = g_stopCommands; entry && !found; entry = entry->m_next)
+            if (auto* script = dynamic_cast<CStopScriptCommand*>(entry); script && script->Script() == run)
+                found = entry;
+        ::LeaveCriticalSection(&g_stopListLock);
+        return found;
+    };
+    services.interruptScript = [](CXScript* run) { return run ? run->Interrupt() : S_OK; };
+    services.plainTextColor = [] {
+        const CSyntaxColorItem* item = SyntaxPlainText();
+        return item ? item->m_color : CLR_INVALID;
+    };
+    services.backgroundColor = [] {
+        const CSyntaxColorItem* item = SyntaxBackgroundWindow();
+        return item ? item->m_color : CLR_INVALID;
+    };
+    services.controlsFont = []() -> HFONT {
+        // Made once from the element's font; the scheme's font rarely moves.
+        static HFONT font = [] {
+            const CSyntaxColorItem* item = FindSyntaxColor(u"controls text");
+            return item ? ::CreateFontIndirect(&item->m_logFont) : nullptr;
+        }();
+        return font;
+    };
+    services.isValidHotkeyText = [](const CString& text, bool allowShift) {
+        return IsValidHotkeyText(text, allowShift);
+    };
+    services.activateProjectTab = [](CWnd* panel, int index) {
+        if (auto* projects = dynamic_cast<CProjectPanel*>(panel)) projects->SelectTab(index);
+    };
+}
+// Small controls end
+
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
     // The hot keys come first: the command tables they name exist before the
@@ -616,6 +667,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     }
     // From here on output lines of every thread come to this window.
     g_pMainFrame = this;
+    // Small controls
+    InstallControlServices();
+    // Small controls end
     g_pfnIsActiveEditorDocument = IsActiveEditorDocument;
     g_pfnEditorCreatePanMarker = [](CWnd* editor) -> CWnd* {
         auto* marker = new CMouseWheelWnd;

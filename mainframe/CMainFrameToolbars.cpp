@@ -180,7 +180,7 @@ void CMainFrame::OnUpdateStopMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(GetStopComman
 LRESULT CMainFrame::OnCreateProgressDialog(WPARAM, LPARAM)
 {
     if (g_bShuttingDown) return 0;
-    // Only constructed: the caller makes its window and deletes it.
+    // Made with its window hidden; the caller drives it and closes it.
     return reinterpret_cast<LRESULT>(new CProgressDialog);
 }
 

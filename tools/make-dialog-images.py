@@ -53,3 +53,42 @@ def light_bulb():
 
 
 png("res/Images/TipOfTheDay.png", light_bulb())
+
+
+# Small controls: the project panel's default tab button picture (bitmap
+# 294), 22 by 22 in the 16 standard colours. Its greys are the button
+# colours a mapped bitmap swaps for the current system ones.
+def tool_button():
+    w = h = 22
+    face, shadow, light, black = (192, 192, 192), (128, 128, 128), (255, 255, 255), (0, 0, 0)
+    yellow, olive, blue = (255, 255, 0), (128, 128, 0), (0, 0, 128)
+    px = [[face] * w for _ in range(h)]
+    # A folder: its tab, its body lit at the top, dark at the bottom.
+    for x in range(3, 9):
+        px[5][x] = black
+    for y in range(6, 8):
+        px[y][3] = black
+        for x in range(4, 9):
+            px[y][x] = yellow
+        px[y][9] = black
+    for x in range(9, 19):
+        px[7][x] = black
+    for y in range(8, 18):
+        px[y][2] = black
+        for x in range(3, 19):
+            px[y][x] = light if y == 8 else (olive if y >= 16 else yellow)
+        px[y][19] = black
+    for x in range(2, 20):
+        px[18][x] = black
+    for y in range(9, 19):
+        px[y][20] = shadow
+    # A small tree of lines on the folder: the panel's trees.
+    for y in range(10, 16):
+        px[y][6] = blue
+    for y in (10, 12, 14):
+        for x in range(7, 16 - (y - 10)):
+            px[y][x] = blue
+    return px
+
+
+png("res/Images/ToolButton.png", tool_button())

@@ -2,6 +2,9 @@
 // the held keys, and what the box shows while keys go down and come up.
 #include "controls/CAcceleratorEdit.h"
 
+#include "controls/ControlServices.h"
+#include "mainframe/hotkeys/HotkeyText.h"
+
 #include "platform/base/wstring.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CWinApp.h"
@@ -75,11 +78,16 @@ protected:
         HWND edit = ::CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 5, 5, 200, 22, parent_,
                                      reinterpret_cast<HMENU>(1295), nullptr, nullptr);
         ASSERT_TRUE(edit_.SubclassWindow(edit));
+        saved_ = TheControlServices();
+        TheControlServices().isValidHotkeyText = [](const CString& text, bool allowShift) {
+            return IsValidHotkeyText(text, allowShift);
+        };
         dt::PumpUntilIdle();
         edit_.SetFocus();
     }
     void TearDown() override
     {
+        TheControlServices() = saved_;
         edit_.UnsubclassWindow();
         ::DestroyWindow(parent_);
         dt::PumpUntilIdle();
@@ -93,6 +101,7 @@ protected:
     }
     HWND parent_ = nullptr;
     CAcceleratorEdit edit_;
+    ControlServices saved_;
 };
 
 TEST_F(AcceleratorEditWindowTest, ACompleteCombinationStaysAndAnIncompleteOneShrinks)

@@ -124,4 +124,27 @@ TEST_F(AlertTest, OkKeepsTheBoxsChoiceAndEscapeKeepsNothing)
     EXPECT_TRUE(empty.m_strMessage.IsEmpty());
 }
 
+TEST_F(AlertTest, OnlyAStoredZeroHidesTheNotice)
+{
+    struct Row {
+        const char16_t* stored; // null: never written
+        bool shows;
+    } rows[] = {{nullptr, true}, {u"0", false}, {u"1", true}, {u"2", true}, {u"-1", true}, {u" 7", true}};
+    for (const Row& r : rows) {
+        ::WritePrivateProfileString(u"Alerts", u"ReplaceAllCount1", r.stored, ini_.c_str());
+        EXPECT_EQ(CAlert(u"ReplaceAllCount1", u"one").ShouldShow() != FALSE, r.shows)
+            << (r.stored ? vesk::Utf16ToUtf8(r.stored) : std::string("(none)"));
+    }
+}
+
+TEST_F(AlertTest, Snapshot)
+{
+    CAlert alert(u"NotifyNotFound", u"Cannot find the string 'frobnicate'.");
+    Run(alert, [](HWND d) {
+        dt::PumpUntilIdle();
+        EXPECT_TRUE(dt::SaveWindowPng(d, modal_step::SnapshotPath("notice.png")));
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
 } // namespace

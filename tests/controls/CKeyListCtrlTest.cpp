@@ -145,6 +145,7 @@ TEST_F(KeyListTest, NavigationKeysMoveOneSelectionAndShiftExtendsItFromTheAnchor
         {{}, VK_DOWN, false, {0}},
         {{}, VK_NEXT, false, {0}},
         {{}, VK_PRIOR, false, {0}},
+        {{}, VK_UP, false, {0}}, // not every row: the first, as Page Up
         {{3}, VK_DOWN, false, {4}},
         {{7}, VK_DOWN, false, {7}},
         {{3}, VK_UP, false, {2}},

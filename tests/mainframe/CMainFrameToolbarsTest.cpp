@@ -263,12 +263,16 @@ TEST_F(CMainFrameToolbarsTest, TheMainMenuIsAScriptMenuButNoContextMenu)
     EXPECT_EQ(Send(UM_GET_MENU_HANDLE, 0, reinterpret_cast<LPARAM>(u"")), 0);
 }
 
-TEST_F(CMainFrameToolbarsTest, AProgressDialogIsMadeWithoutItsWindow)
+TEST_F(CMainFrameToolbarsTest, AProgressDialogIsMadeWithItsWindowHiddenUnderTheMainWindow)
 {
     auto* dialog = reinterpret_cast<CProgressDialog*>(Send(UM_CREATE_PROGRESS_DIALOG));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->m_hWnd, nullptr);
+    ASSERT_TRUE(::IsWindow(dialog->m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(dialog->m_hWnd));
+    EXPECT_EQ(::GetWindow(dialog->m_hWnd, GW_OWNER), Frame()->m_hWnd);
+    const HWND window = dialog->m_hWnd;
     delete dialog;
+    EXPECT_FALSE(::IsWindow(window));
 }
 
 TEST_F(CMainFrameToolbarsTest, TheStopMenuIsEnabledWhileAnOperationCanBeStopped)
