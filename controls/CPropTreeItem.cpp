@@ -5,6 +5,7 @@
 #include "controls/CPropTreeScriptBridge.h"
 
 #include "platform/com/oaidl.h"
+#include "platform/gdi/bitmaps.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CGdiObject.h"
@@ -23,7 +24,9 @@ void DrawGlyph(CDC* dc, int id, int x, int y)
     CDC memory;
     memory.CreateCompatibleDC(dc);
     HGDIOBJ old = ::SelectObject(memory.m_hDC, glyph);
-    dc->BitBlt(x, y, 15, 11, &memory, 0, 0, SRCCOPY);
+    // The pictures' white is the ground they stand on: a grey (disabled or
+    // read-only) row shows through.
+    ::TransparentBlt(dc->m_hDC, x, y, 15, 11, memory.m_hDC, 0, 0, 15, 11, RGB(255, 255, 255));
     ::SelectObject(memory.m_hDC, old);
 }
 

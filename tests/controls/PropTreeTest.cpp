@@ -123,7 +123,24 @@ TEST_F(PropTreeTest, TheColumnStaysSixteenPixelsInsideTheItemWindow)
         s.tree->SetColumn(c.set);
         EXPECT_EQ(s.tree->GetColumn(), c.column) << c.set;
     }
+    // The pointer shows the split cursor over the splitter of a child row only.
+    s.tree->SetColumn(100);
+    const HCURSOR split = ::LoadCursor(nullptr, IDC_SIZEWE), arrow = ::LoadCursor(nullptr, IDC_ARROW);
+    struct Over {
+        const char* what;
+        POINT at;
+        HCURSOR cursor;
+    } overs[] = {{"a child's splitter", POINT{102, s.RowMiddle(s.name)}, split},
+                 {"a label", s.LabelPoint(s.name), arrow},
+                 {"a top-level row at the column", POINT{100, s.RowMiddle(s.general)}, arrow},
+                 {"a nested child's splitter", POINT{97, s.RowMiddle(s.depth)}, split}};
+    for (const Over& o : overs) {
+        dt::MouseMove(s.List(), o.at);
+        dt::PumpUntilIdle();
+        EXPECT_EQ(::GetCursor(), o.cursor) << o.what;
+    }
     // A narrower window pulls the column in when its scroll range is updated.
+    s.tree->SetColumn(150);
     s.tree->MoveWindow(10, 10, 120, 300);
     dt::PumpUntilIdle();
     EXPECT_EQ(s.tree->GetColumn(), 104);
