@@ -45,14 +45,17 @@ BOOL CPropTreeItemCombo::CreateComboBox(IDispatch* optionList, VARIANT* optionLi
 
     CPropTreeScriptBridge* bridge = CPropTreeScriptBridge::Installed();
     if (!bridge) return TRUE;
-    if (m_optionList) m_optionList->Release();
-    m_optionList = nullptr;
+    // The new list is held before the old one is let go: it may be the same.
+    IDispatch* previous = m_optionList;
     if (optionList) {
         optionList->AddRef();
         m_optionList = optionList;
     } else {
         m_optionList = bridge->NewList();
-        if (!m_optionList) return TRUE;
+    }
+    if (previous) previous->Release();
+    if (!m_optionList) return TRUE;
+    if (!optionList) {
         for (const bool truth : {true, false}) {
             VARIANT value{};
             value.vt = VT_BOOL;
