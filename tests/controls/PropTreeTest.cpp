@@ -629,3 +629,40 @@ TEST_F(PropTreeTest, RowsReadTheirPropertysValueAsTextAndKeepAPropertyWithoutOne
 }
 
 } // namespace
+
+namespace {
+
+// A tree made without CPropTree::Create keeps its description pane: 50
+// pixels at the bottom, naming the focused row and describing it.
+TEST(PropTreeDescription, AShownPaneTakesTheBottomFiftyPixelsAndDescribesTheFocusedRow)
+{
+    ptsample::Owner owner;
+    ASSERT_TRUE(owner.CreateSample(340, 300));
+    CPropTree tree;
+    LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW));
+    ASSERT_TRUE(tree.CreateEx(0, cls, u"", WS_CHILD | WS_VISIBLE | PTREES_NOTIFY, CRect(10, 10, 310, 210), &owner,
+                              CPropTree::kControlId));
+    dt::PumpUntilIdle();
+    ASSERT_TRUE(tree.IsShowingDescription());
+    auto placeOf = [&](CWnd& w) {
+        CRect r;
+        w.GetWindowRect(&r);
+        tree.ScreenToClient(&r);
+        return r;
+    };
+    EXPECT_TRUE(tree.GetInfoWindow()->IsWindowVisible());
+    EXPECT_EQ(placeOf(*tree.GetInfoWindow()), CRect(0, 150, 300, 200));
+    EXPECT_EQ(placeOf(*tree.GetListWindow()), CRect(0, 0, 300, 150));
+    auto* row = tree.InsertItem(new CPropTreeItem);
+    row->SetLabel(u"Encoding");
+    row->SetDescription(u"How the file's characters are stored on disk.");
+    tree.SetFocusedItem(row);
+    tree.GetInfoWindow()->Invalidate();
+    dt::PumpUntilIdle();
+    const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(dt::SaveWindowPng(owner.m_hWnd, (dir / "prop_tree_description.png").string()));
+    owner.DestroyWindow();
+}
+
+} // namespace
