@@ -92,3 +92,39 @@ def tool_button():
 
 
 png("res/Images/ToolButton.png", tool_button())
+
+# The property tree's row pictures, 15 by 11 on white: the markers of a
+# value that is the default (a black D), inherited (a dark red I) or changed
+# (a red C and three dots), and the button of a row with an edit handler
+# (three black dots).
+PROP_TREE_LETTERS = {
+    "D": ["1110", "1001", "1001", "1001", "1001", "1001", "1110"],
+    "I": ["111", "010", "010", "010", "010", "010", "111"],
+    "C": ["0111", "1000", "1000", "1000", "1000", "1000", "0111"],
+}
+
+
+def prop_tree_glyph(letter, colour, dots):
+    w, h = 15, 11
+    px = [[(255, 255, 255)] * w for _ in range(h)]
+    x0 = 2
+    if letter:
+        rows = PROP_TREE_LETTERS[letter]
+        for y, row in enumerate(rows):
+            for x, bit in enumerate(row):
+                if bit == "1":
+                    px[2 + y][x0 + x] = colour
+        x0 += len(rows[0]) + 1
+    for k in range(dots):
+        # Two-pixel dots on the baseline.
+        x = x0 + k * 3
+        for dx in range(2):
+            for dy in range(2):
+                px[7 + dy][x + dx] = (0, 0, 0) if not letter else colour
+    return px
+
+
+png("res/Images/PropTreeDefault.png", prop_tree_glyph("D", (0, 0, 0), 0))
+png("res/Images/PropTreeInherited.png", prop_tree_glyph("I", (128, 0, 0), 0))
+png("res/Images/PropTreeChanged.png", prop_tree_glyph("C", (255, 0, 0), 3))
+png("res/Images/PropTreeButton.png", prop_tree_glyph(None, (0, 0, 0), 3))

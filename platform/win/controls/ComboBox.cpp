@@ -393,6 +393,17 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SIZE: Layout(hwnd, s); InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_WINDOWPOSCHANGING: {
+        // A drop-down kind resized taller than its selection field takes the
+        // extra height as its list's, as at creation; the window keeps the field's.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (pos && !(pos->flags & SWP_NOSIZE) && Kind(hwnd) != CBS_SIMPLE && s->fieldHeight > 0 &&
+            pos->cy > s->fieldHeight) {
+            s->dropHeight = pos->cy - s->fieldHeight;
+            pos->cy = s->fieldHeight;
+        }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     case WM_GETDLGCODE: {
         LRESULT r = DLGC_WANTCHARS | DLGC_WANTARROWS;
         auto* m = reinterpret_cast<const MSG*>(lParam);

@@ -299,9 +299,10 @@ TEST_F(OptionTreeTest, EditingWindowsCommitOncePerActivationWhenTheFocusStaysInT
         Click(s.LabelPoint(k.item));
         ASSERT_TRUE(k.window->IsWindowVisible());
         if (k.window == combo) {
-            // Open, the list hangs below the row.
+            // Open, the list hangs below the row (the window itself is the
+            // selection field; the height given beyond it is the list's).
             CRect place;
-            combo->GetWindowRect(&place);
+            combo->GetDroppedControlRect(&place);
             EXPECT_EQ(place.Height(), combo->GetValueRect().bottom - combo->GetValueRect().top + 100);
         }
         Take();

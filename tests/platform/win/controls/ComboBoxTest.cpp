@@ -167,6 +167,35 @@ TEST_F(ComboBox, DropDownWithEditChild)
     EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
 }
 
+TEST_F(ComboBox, AHeightGivenLaterSizesTheDroppedList)
+{
+    // Made without room for a list, then moved with 100 pixels below the
+    // field: the list drops that tall and the window stays one field high.
+    HWND cb = Ctl(u"ComboBox", u"", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 10, 210, 10}, 9);
+    for (LPCWSTR s : {u"one", u"two", u"three", u"four", u"five", u"six", u"seven", u"eight", u"nine", u"ten"})
+        SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    RECT field;
+    GetWindowRect(cb, &field);
+    const int fieldHeight = field.bottom - field.top;
+    struct Case {
+        int height;    // given to SetWindowPos
+        int listAtLeast, listAtMost;
+    } cases[] = {{fieldHeight + 100, 80, 100}, {fieldHeight, 80, 100}, {fieldHeight + 40, 20, 40}};
+    for (const Case& c : cases) {
+        SetWindowPos(cb, nullptr, 10, 10, 200, c.height, SWP_NOZORDER);
+        RECT wr;
+        GetWindowRect(cb, &wr);
+        EXPECT_EQ(wr.bottom - wr.top, fieldHeight) << c.height;
+        SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+        RECT lr;
+        GetWindowRect(ListOf(cb), &lr);
+        EXPECT_GE(lr.bottom - lr.top, c.listAtLeast) << c.height;
+        EXPECT_LE(lr.bottom - lr.top, c.listAtMost) << c.height;
+        EXPECT_EQ(lr.top, wr.bottom) << c.height;
+        SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+}
+
 TEST_F(ComboBox, SimpleComboShowsItsListAlways)
 {
     HWND cb = Make(CBS_SIMPLE);

@@ -1,0 +1,91 @@
+// The property tree in the running program: an editor document's
+// shadow-copy dialog ("Property List") embeds one. A hot key runs a script
+// that asks for the dialog; the tree is painted as a property grid (sunken
+// edge, button-face gutter, white rows area), takes a real click without
+// harm, and the dialog's Cancel closes it.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace progtest;
+
+namespace {
+
+class PropertyTreeDialogTest : public ProgramTest {};
+
+constexpr Rgb kFace{212, 208, 200};
+constexpr Rgb kShadow{128, 128, 128};
+constexpr Rgb kWhite{255, 255, 255};
+
+// The tree's left edge on a row of the picture: a shadow pixel, 15 pixels
+// of gutter, then at least 150 white ones. -1 when the row has none.
+int TreeLeftOnRow(const Image& image, int y)
+{
+    for (int x = 0; x + 16 + 150 < image.Width(); ++x) {
+        if (!(image.At(x, y) == kShadow)) continue;
+        bool gutter = true;
+        for (int k = 1; k <= 15 && gutter; ++k) gutter = image.At(x + k, y) == kFace;
+        bool rows = gutter;
+        for (int k = 16; k < 16 + 150 && rows; ++k) rows = image.At(x + k, y) == kWhite;
+        if (rows) return x;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(PropertyTreeDialogTest, TheShadowCopyDialogShowsAPaintedTreeThatTakesClicks)
+{
+    const auto document = Program().AddDocument("notes.txt", "Some notes\n");
+    // The shadow-copy command (40681) of the active document, posted so that
+    // the script ends before the dialog runs.
+    const auto script = Program().AddTool(
+        "Scripts/shadow.script",
+        "!!script\nfunction DoCommand(id, p) { Application.sendCommand(0, 40681, true); }\n!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F5", 6, 0x74));
+
+    const XWindow main = StartAndWaitForMainWindow({document.string()});
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "notes.txt"); })) << WindowTitle(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F5"));
+    const XWindow dialog = WaitForWindowByTitle("^Property List$");
+    ASSERT_NE(dialog, 0u) << "the hot key's script did not bring up the shadow-copy dialog";
+
+    const auto shot = Program().SettledShot(dialog, "property_list");
+    ASSERT_TRUE(shot);
+    KeepShot("property_list", "program_property_tree");
+    int top = -1, left = -1;
+    for (int y = 0; y < shot->Height() && top < 0; ++y) {
+        if ((left = TreeLeftOnRow(*shot, y)) >= 0) top = y;
+    }
+    ASSERT_GE(top, 0) << "no property tree painted in the dialog";
+    int bottom = top;
+    while (bottom + 1 < shot->Height() && TreeLeftOnRow(*shot, bottom + 1) == left) ++bottom;
+    EXPECT_GT(bottom - top, 50) << "the tree's rows area is too short";
+
+    // A click on the empty tree, then the picture is the same tree.
+    ASSERT_TRUE(Click(dialog, left + 100, (top + bottom) / 2));
+    const auto after = Program().SettledShot(dialog, "property_list_clicked");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(TreeLeftOnRow(*after, (top + bottom) / 2), left);
+    ASSERT_TRUE(Program().Running());
+
+    // Cancel, found from the tree's place: the tree spans 262 by 82 dialog
+    // units from (14, 57); Cancel's middle is at (198, 177).
+    int right = left + 16;
+    while (right + 1 < shot->Width() && shot->At(right + 1, (top + bottom) / 2) == kWhite) ++right;
+    const double sx = (right + 1 - left) / 262.0;
+    const double sy = (bottom + 1 - top) / 82.0;
+    const int cancelX = left + static_cast<int>((198 - 14) * sx);
+    const int cancelY = top + static_cast<int>((177 - 57) * sy);
+    ASSERT_TRUE(Click(dialog, cancelX, cancelY));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Property List$")) << "Cancel did not close the dialog";
+
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
