@@ -86,6 +86,11 @@ function(vesk_test_folder folder)
     target_compile_definitions(test_${name} PRIVATE VESK_PROGRAM_PATH="$<TARGET_FILE:veskpro>"
                                VESK_TOOLS_SOURCE="${CMAKE_SOURCE_DIR}/res/Tools"
                                VESK_IMAGES_SOURCE="${CMAKE_SOURCE_DIR}/res/Images")
+    # The harness decodes a screenshot pixel by pixel at every wait for the
+    # program's window: optimized, it costs the checks a fraction of the
+    # processor time (its sanitizer checks stay on).
+    set_source_files_properties(${dir}/ProgramHarness.cpp TARGET_DIRECTORY test_${name}
+                                PROPERTIES COMPILE_OPTIONS -O2 SKIP_PRECOMPILE_HEADERS ON)
   else()
     target_link_libraries(test_${name} PRIVATE ${VESK_LINK_ALL} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
