@@ -58,6 +58,13 @@ function(vesk_library target)
   set(VESK_ALL_LIBRARIES ${VESK_ALL_LIBRARIES} ${target} CACHE INTERNAL "")
 endfunction()
 
+# Unit tests run one process per test suite: a process of a sanitized test
+# program takes longer to start and end than most tests take to run.
+# "test" runs every test in a process of its own, the stricter check that a
+# test needs nothing an earlier test of its suite left behind.
+set(VESK_TEST_PROCESSES "suite" CACHE STRING "How CTest runs the unit tests: one process per suite or per test")
+set_property(CACHE VESK_TEST_PROCESSES PROPERTY STRINGS suite test)
+
 # Tests of a folder: tests/<folder>/*.cpp into one GoogleTest executable,
 # labelled by the folder in CTest. The folder "program" holds the tests that
 # run the veskpro executable under X.
@@ -79,6 +86,11 @@ function(vesk_test_folder folder)
     target_compile_definitions(test_${name} PRIVATE VESK_PROGRAM_PATH="$<TARGET_FILE:veskpro>"
                                VESK_TOOLS_SOURCE="${CMAKE_SOURCE_DIR}/res/Tools"
                                VESK_IMAGES_SOURCE="${CMAKE_SOURCE_DIR}/res/Images")
+    # The harness decodes a screenshot pixel by pixel at every wait for the
+    # program's window: optimized, it costs the checks a fraction of the
+    # processor time (its sanitizer checks stay on).
+    set_source_files_properties(${dir}/ProgramHarness.cpp TARGET_DIRECTORY test_${name}
+                                PROPERTIES COMPILE_OPTIONS -O2 SKIP_PRECOMPILE_HEADERS ON)
   else()
     target_link_libraries(test_${name} PRIVATE ${VESK_LINK_ALL} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
@@ -96,7 +108,26 @@ function(vesk_test_folder folder)
   if(folder STREQUAL "program")
     set(resources RESOURCE_GROUPS "xserver:1")
   endif()
-  gtest_discover_tests(test_${name}
-    PROPERTIES LABELS ${folder} ${resources} ENVIRONMENT "LANG=C.UTF-8"
-    DISCOVERY_TIMEOUT 60)
+  if(folder STREQUAL "program" OR VESK_TEST_PROCESSES STREQUAL "test")
+    gtest_discover_tests(test_${name}
+      PROPERTIES LABELS ${folder} ${resources} ENVIRONMENT "LANG=C.UTF-8"
+      DISCOVERY_TIMEOUT 60)
+  else()
+    # One CTest test per suite, named <folder>:<suite>, listed when CTest
+    # runs (cmake/ListTestSuites.cmake).
+    set(include_file ${CMAKE_BINARY_DIR}/test_${name}_include.cmake)
+    file(WRITE ${include_file}
+"set(VESK_SUITES_EXECUTABLE [==[${CMAKE_BINARY_DIR}/tests/test_${name}]==])
+set(VESK_SUITES_FOLDER [==[${folder}]==])
+set(VESK_SUITES_CMAKE [==[${CMAKE_COMMAND}]==])
+set(VESK_SUITES_WORKING_DIRECTORY [==[${CMAKE_BINARY_DIR}]==])
+set(VESK_SUITES_FILE [==[${CMAKE_BINARY_DIR}/test_${name}_suites.cmake]==])
+if(EXISTS \"\${VESK_SUITES_EXECUTABLE}\")
+  include([==[${CMAKE_SOURCE_DIR}/cmake/ListTestSuites.cmake]==])
+else()
+  add_test([==[${folder}:NOT_BUILT]==] [==[${folder}:NOT_BUILT]==])
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  endif()
 endfunction()

@@ -532,14 +532,24 @@ Rect Image::Clip(Rect r) const
 int Image::DistinctColours(Rect r) const
 {
     r = Clip(r);
-    std::vector<std::uint32_t> seen;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const Rgb c = At(x, y);
-            seen.push_back((std::uint32_t(c.r) << 16) | (c.g << 8) | c.b);
+    // One bit per possible colour: the program's start waits on this for
+    // every screenshot, and sorting a window's pixels in the sanitized test
+    // build cost more than the program took to start.
+    std::vector<std::uint64_t> seen(std::size_t(1) << 18);
+    int distinct = 0;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::uint8_t* p = rgb_.data() + (std::size_t(y) * width_ + r.x) * 3;
+        for (int x = 0; x < r.width; ++x, p += 3) {
+            const std::uint32_t colour = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+            std::uint64_t& word = seen[colour >> 6];
+            const std::uint64_t bit = std::uint64_t(1) << (colour & 63);
+            if (!(word & bit)) {
+                word |= bit;
+                ++distinct;
+            }
         }
-    std::sort(seen.begin(), seen.end());
-    return static_cast<int>(std::unique(seen.begin(), seen.end()) - seen.begin());
+    }
+    return distinct;
 }
 
 int Image::DarkPixels(Rect r, int below) const
