@@ -12,6 +12,7 @@
 #include "editor/seams/EditorAppHooks.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/LanguageEditViews.h"
+#include "editor/view/SpellingEngineBinding.h"
 #include "languages/html/ExcludedTagLists.h"
 #include "languages/tags/LanguageKeywords.h"
 #include "languages/views/CGenericEdit.h"
@@ -355,7 +356,7 @@ TEST_F(LanguageViewsTest, HtmlViewTakesItsTypeAndMatchesBracketsOverLines)
     type.m_strStartDelimiters = u"<{";
     type.m_strEndDelimiters = u">}";
     type.m_nXmlRules = 0;
-    CSourceDoc* doc = OpenDocument(type, "m.jsp", "<div <br> x>\n<img src=a\n>");
+    CSourceDoc* doc = OpenDocument(type, "m.jsp", "<div <br> x>\n<img src=a\n>\n<!-- note --> page");
     ASSERT_NE(doc, nullptr);
     auto* view = dynamic_cast<CHtmlEdit*>(AddView(doc, RUNTIME_CLASS(CHtmlEdit)));
     ASSERT_NE(view, nullptr);
@@ -387,6 +388,17 @@ TEST_F(LanguageViewsTest, HtmlViewTakesItsTypeAndMatchesBracketsOverLines)
                                                                                 : "close->" + Pos(first);
         EXPECT_EQ(got, c.expected);
     }
+    // Spelling by the page's rules: a comment's words only with "CheckTags"
+    // and "CheckComments", page text always.
+    const SpellingOptions savedSpelling = g_spellingOptions;
+    CLineData* comment = doc->GetLine(3);
+    for (int tags = 0; tags < 2; ++tags) {
+        g_spellingOptions.checkTags = tags;
+        g_spellingOptions.checkComments = 1;
+        EXPECT_EQ(view->IsSpellCheckedAt(comment->m_pText + 5, comment, 5), tags == 1) << "CheckTags " << tags;
+        EXPECT_TRUE(view->IsSpellCheckedAt(comment->m_pText + 14, comment, 14));
+    }
+    g_spellingOptions = savedSpelling;
     // The command, from the caret on the image tag's '<'.
     view->SetSelection(TextPosition{1, 0}, TextPosition{1, 1});
     view->SendMessage(WM_COMMAND, 40161);
