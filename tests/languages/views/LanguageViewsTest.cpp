@@ -248,6 +248,14 @@ TEST_F(LanguageViewsTest, KeywordsFromScriptsGoToTheLanguagesMap)
         EXPECT_EQ(value, FindSyntaxColor(u"quoted string"));
         ASSERT_TRUE(map->Lookup(u"zzcommentkw", value));
         EXPECT_EQ(value, FindSyntaxColor(u"comment"));
+        // No element name counts as an unknown one; no keyword adds nothing.
+        view->SendMessage(UM_EDITOR_ADD_KEYWORD, reinterpret_cast<WPARAM>(u"zznullkw"), 0);
+        ASSERT_TRUE(map->Lookup(u"zznullkw", value));
+        EXPECT_EQ(value, FindSyntaxColor(u"quoted string"));
+        const INT_PTR count = map->GetCount();
+        view->SendMessage(UM_EDITOR_ADD_KEYWORD, 0, reinterpret_cast<LPARAM>(u"comment"));
+        EXPECT_EQ(map->GetCount(), count);
+        map->RemoveKey(u"zznullkw");
         // A second call replaces the element.
         view->SendMessage(UM_EDITOR_ADD_KEYWORD, reinterpret_cast<WPARAM>(u"zzcommentkw"),
                           reinterpret_cast<LPARAM>(u"quoted string"));
