@@ -39,6 +39,19 @@ int FirstNonBlank(const CLineData* line)
 
 int TextLength(LPCTSTR text) { return text ? lstrlen(text) : 0; }
 
+// Whether the text begins with an entry of the list, case-blind, and the
+// entry ends there as a word: "<BR" is not "<BRX>", nor "</P" "</PRE>".
+bool BeginsWithEntry(const TCHAR* text, int length, const std::vector<CString>& list)
+{
+    for (const CString& entry : list) {
+        const int n = entry.GetLength();
+        if (!BeginsWith(text, length, entry, n)) continue;
+        // A non-ASCII character, a blank or any other non-letter ends a word.
+        if (!IsAsciiLetter(entry[n - 1]) || n == length || !IsAsciiLetter(text[n])) return true;
+    }
+    return false;
+}
+
 // Whether the texts match tags rather than bracket characters: a '<' pairs
 // with its '>' whether or not its element has an end tag, so the unpaired
 // tests apply only when either text is longer than one character.
@@ -52,17 +65,7 @@ bool HtmlUnpairedRules::IsUnpairedOpen(const TCHAR* text, int length) const
     if (BeginsWith(text, length, u"<#")) return true;
     if (flags & kHtmlXmlRules)
         return BeginsWith(text, length, u"<!") || BeginsWith(text, length, u"<?") || BeginsWith(text, length, u"<%");
-    if (!openList) return false;
-    for (const CString& entry : *openList) {
-        const int n = entry.GetLength();
-        if (!BeginsWith(text, length, entry, n)) continue;
-        // The entry must end there as a word: "<BR" is not "<BRX>".
-        if (!IsAsciiLetter(entry[n - 1])) return true;
-        if (n == length) return true;
-        const TCHAR next = text[n];
-        if (next > 0x7F || IsBlank(next) || !IsAsciiLetter(next)) return true;
-    }
-    return false;
+    return openList && BeginsWithEntry(text, length, *openList);
 }
 
 bool HtmlUnpairedRules::IsUnpairedEnd(const TCHAR* text, int length) const
@@ -70,9 +73,7 @@ bool HtmlUnpairedRules::IsUnpairedEnd(const TCHAR* text, int length) const
     if (!text || length <= 0) return false;
     if (BeginsWith(text, length, u"<#")) return true;
     if ((flags & kHtmlXmlRules) || !closeList) return false;
-    for (const CString& entry : *closeList)
-        if (BeginsWith(text, length, entry, entry.GetLength())) return true;
-    return false;
+    return BeginsWithEntry(text, length, *closeList);
 }
 
 int ServerLanguageOfFilter(const CString& filterExt)

@@ -28,7 +28,8 @@ struct HtmlUnpairedRules {
     // ending there as a word ("<BR" takes "<BR>" and "<br/>", not "<BRX>").
     bool IsUnpairedOpen(const TCHAR* text, int length) const;
     // An end tag's text: "<#" always; nothing under XML rules; otherwise a
-    // close-list entry that the text begins with, case-blind.
+    // close-list entry that the text begins with, case-blind, ending there
+    // as a word ("</P" takes "</p>", not "</PRE>").
     bool IsUnpairedEnd(const TCHAR* text, int length) const;
 };
 

@@ -55,7 +55,11 @@ void CHtmlEdit::InitLanguage()
     // The page's tags ask the shared host what pairs with nothing and which
     // server language the page's blocks are in.
     if (auto* host = dynamic_cast<CTagHost*>(GetColoringTagView())) {
+        // The elements whose end tags close nothing (</P, </LI) have their
+        // start tags in the ignore list: for the nesting neither counts, or
+        // every paragraph would indent the rest of the page a level deeper.
         host->m_unpairedOpen = g_excludedOpenTags;
+        host->m_unpairedOpen.insert(host->m_unpairedOpen.end(), g_ignoredOpenTags.begin(), g_ignoredOpenTags.end());
         host->m_unpairedEnd = g_excludedCloseTags;
         host->m_nHtmlFlags = m_nHtmlFlags;
         host->m_chEscape = m_chEscape;

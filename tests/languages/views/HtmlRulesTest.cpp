@@ -61,7 +61,8 @@ TEST_F(HtmlRulesTest, UnpairedTagTexts)
         {u"<#if x>", 0, true, true},
         {u"</p>", 0, false, true},
         {u"</P", 0, false, true},
-        {u"</pre>", 0, false, true},
+        {u"</pre>", 0, false, false},
+        {u"</P >", 0, false, true},
         {u"</div>", 0, false, false},
         {u"<?xml version=\"1.0\"?>", 0, false, false},
         // XML rules: declarations, processing instructions and server

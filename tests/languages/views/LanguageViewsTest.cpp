@@ -416,6 +416,29 @@ TEST_F(LanguageViewsTest, HtmlViewTakesItsTypeAndMatchesBracketsOverLines)
     std::swap(close, g_excludedCloseTags);
 }
 
+// The page's nesting, as smart indentation reads it: elements without an
+// end tag and elements whose end tag closes nothing leave it alone, so a
+// list of items or paragraphs does not indent the rest of the page.
+TEST_F(LanguageViewsTest, HtmlNestingIgnoresElementsWithOptionalEndTags)
+{
+    std::vector<CString> open = {u"<BR"}, close = {u"</LI", u"</P"}, ignored = {u"<LI", u"<P"};
+    std::swap(open, g_excludedOpenTags);
+    std::swap(close, g_excludedCloseTags);
+    std::swap(ignored, g_ignoredOpenTags);
+    CSourceEdit* view = Show(RUNTIME_CLASS(CHtmlEdit), u".html", "n.html",
+                             "<ul>\n<li>a</li>\n<li>b<br>\n</ul>\n<p>one</p>\n<p>two</p>\n<pre>\n</pre>\nend");
+    ASSERT_NE(view, nullptr);
+    auto* host = dynamic_cast<CTagHost*>(view->GetColoringTagView());
+    ASSERT_NE(host, nullptr);
+    host->ColorAll();
+    std::vector<int> levels;
+    for (int l = 0; l < host->LineCount(); ++l) levels.push_back(host->SmartIndentLevel(l));
+    EXPECT_EQ(levels, (std::vector<int>{0, 1, 1, 0, 0, 0, -1, 0, 0}));
+    std::swap(open, g_excludedOpenTags);
+    std::swap(close, g_excludedCloseTags);
+    std::swap(ignored, g_ignoredOpenTags);
+}
+
 TEST_F(LanguageViewsTest, GenericViewTakesItsTypesSettings)
 {
     CEditorMultiDocTemplate& type = Type(RUNTIME_CLASS(CGenericEdit), u".gen");
