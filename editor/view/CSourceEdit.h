@@ -1248,4 +1248,15 @@ public:
     // the whole document.
     afx_msg LRESULT OnMsgListTags(WPARAM wParam, LPARAM lParam);
     // HTML utilities end
+
+    // Language views
+public:
+    // The head tag of the view's language for a document that has none yet
+    // (the document's first view makes it; later views share it); null for
+    // a view without a language of its own.
+    virtual class CLangTag* MakeLanguageHeadTag() { return nullptr; }
+    // Makes or joins the document's shared colouring now, before the
+    // initial update when painting comes first.
+    void AttachLanguage() { AttachColoring(); }
+    // Language views end
 };

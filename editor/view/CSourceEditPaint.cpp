@@ -57,13 +57,11 @@ std::map<CSourceDoc*, DocumentColoring>& Colorings()
 }
 
 // The head tag of the view's language, or null for a view without one.
-CLangTag* MakeHeadTagFor(const CSourceEdit* view)
+CLangTag* MakeHeadTagFor(CSourceEdit* view)
 {
-    if (dynamic_cast<const CJavaSourceEdit*>(view)) {
-        // The keyword files are read once, when the first Java document shows.
-        if (g_javaKeywords.GetCount() == 0) LoadKeywordFiles(&g_javaKeywords, u"java", true);
-        return MakeJavaHeadTag();
-    }
+    // Language views
+    if (CLangTag* own = view->MakeLanguageHeadTag()) return own;
+    // Language views end
     // Shipped data
     // The script languages, script files and HTML pages colour with the
     // shipped keyword lists, read once when the first such document shows.
@@ -74,12 +72,6 @@ CLangTag* MakeHeadTagFor(const CSourceEdit* view)
     if (dynamic_cast<const CVBScriptEdit*>(view)) {
         LoadHtmlKeywordSets();
         return MakeVBScriptHeadTag();
-    }
-    if (dynamic_cast<const CHtmlEdit*>(view)) {
-        LoadHtmlKeywordSets();
-        // Java server blocks of a page colour with the Java lists.
-        if (g_javaKeywords.GetCount() == 0) LoadKeywordFiles(&g_javaKeywords, u"java", true);
-        return MakeHtmlPageTag(false, false, 0, u"", 0);
     }
     if (dynamic_cast<const CScriptEdit*>(view)) return MakeScriptFileHeadTag();
     if (dynamic_cast<const CTexEdit*>(view)) return MakeTexHeadTag();

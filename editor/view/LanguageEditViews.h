@@ -1,5 +1,6 @@
-// The editor views of the built-in file types. Each is the source editor
-// view for now; the language views give them their own behaviour.
+// The editor views of the built-in file types. The ones without a language
+// view of their own are the source editor view; the generic, HTML and Java
+// views live with the languages.
 #pragma once
 
 #include "editor/view/CSourceEdit.h"
@@ -10,12 +11,9 @@
     }
 
 VESK_LANGUAGE_EDIT_VIEW(CTextEdit);
-VESK_LANGUAGE_EDIT_VIEW(CJavaSourceEdit);
 VESK_LANGUAGE_EDIT_VIEW(CJScriptEdit);
 VESK_LANGUAGE_EDIT_VIEW(CVBScriptEdit);
-VESK_LANGUAGE_EDIT_VIEW(CGenericEdit);
 VESK_LANGUAGE_EDIT_VIEW(CScriptEdit);
-VESK_LANGUAGE_EDIT_VIEW(CHtmlEdit);
 
 #undef VESK_LANGUAGE_EDIT_VIEW
 
@@ -32,3 +30,6 @@ class CVrmlEdit : public CSourceEdit {
 public:
     CVrmlEdit();
 };
+#include "languages/views/CGenericEdit.h"
+#include "languages/views/CHtmlEdit.h"
+#include "languages/views/CJavaSourceEdit.h"

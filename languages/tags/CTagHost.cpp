@@ -1,5 +1,7 @@
 #include "languages/tags/CTagHost.h"
 
+#include "languages/html/HtmlRules.h"
+
 #include "editor/lines/CLineData.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/ColorRange.h"
@@ -413,15 +415,18 @@ int CTagHost::SmartIndentLevel(int lineNumber, TCHAR key)
 
 // --- HTML -------------------------------------------------------------------------------
 
-static bool InList(const std::vector<CString>& list, LPCTSTR text)
+// HTML views
+// The same tests as the HTML editor view's, over this host's lists.
+bool CTagHost::IsUnpairedOpenTag(LPCTSTR text) const
 {
-    for (const CString& s : list)
-        if (lstrcmpi(s, text) == 0) return true;
-    return false;
+    return text && HtmlUnpairedRules{&m_unpairedOpen, &m_unpairedEnd, m_nHtmlFlags}.IsUnpairedOpen(text, lstrlen(text));
 }
 
-bool CTagHost::IsUnpairedOpenTag(LPCTSTR text) const { return InList(m_unpairedOpen, text); }
-bool CTagHost::IsUnpairedEndTag(LPCTSTR text) const { return InList(m_unpairedEnd, text); }
+bool CTagHost::IsUnpairedEndTag(LPCTSTR text) const
+{
+    return text && HtmlUnpairedRules{&m_unpairedOpen, &m_unpairedEnd, m_nHtmlFlags}.IsUnpairedEnd(text, lstrlen(text));
+}
+// HTML views end
 
 void CTagHost::SetDocTypeTag(CLangTag* tag)
 {

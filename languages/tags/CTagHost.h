@@ -133,6 +133,11 @@ public:
     // Element texts ("<BR", "</BR>") that the HTML view lists as unpaired.
     std::vector<CString> m_unpairedOpen;
     std::vector<CString> m_unpairedEnd;
+    // HTML views
+    // The document type's HTML flag word (0x1: XML rules), which the
+    // unpaired tests read with the two lists.
+    DWORD m_nHtmlFlags = 0;
+    // HTML views end
     // The bracket characters of the language view.
     CString m_strOpenBrackets;
     CString m_strCloseBrackets;

@@ -2,6 +2,7 @@
 
 #include "editor/lines/KeywordFiles.h"
 #include "editor/lines/SyntaxColors.h"
+#include "languages/html/ExcludedTagLists.h"
 #include "platform/base/collections.h"
 
 CMapStringToPtr g_htmlKeywords;
@@ -28,6 +29,7 @@ void LoadHtmlKeywordSets()
     LoadKeywordFiles(&g_vbScriptKeywords, u"vbscript", true);
     LoadKeywordFiles(&g_cssKeywords, u"css", false);
     LoadKeywordFiles(&g_phpKeywords, u"php", false);
+    LoadExcludedTagLists();
     GetSyntaxColor(0x20, u"velocity keywords", u"Velocity\\keywords");
 }
 

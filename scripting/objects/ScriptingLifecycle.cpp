@@ -3,6 +3,7 @@
 #include "app/shared/CXMapFile.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "editor/seams/EditorAppHooks.h"
 #include "scripting/CXScript.h"
 #include "scripting/HostScriptData.h"
 #include "scripting/objects/HostPreferences.h"
@@ -96,6 +97,14 @@ void InitScripting()
     // Editor object
     if (g_startFindParameters) g_startFindParameters();
     // Editor object end
+    // Language views
+    // The editor's views run their command scripts (the context-help
+    // scripts among them) through the host's DoCommand runner, with the
+    // value 0, no argument, no fresh lookup and no macro line.
+    g_pfnEditorRunDoCommand = [](const CString& path) {
+        return RunDoCommand(std::u16string(static_cast<LPCTSTR>(path)), 0, nullptr, false, false);
+    };
+    // Language views end
     // A map file is its own script object: the caller's reference becomes
     // the script's.
     SetMapFileObjectMaker([](CXMapFile* file) -> IDispatch* { return file ? file->GetIDispatch(FALSE) : nullptr; });
