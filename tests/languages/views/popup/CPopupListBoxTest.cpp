@@ -275,6 +275,38 @@ TEST_F(PopupListTest, TheListSizesItselfUnlessTheScriptGivesItsSize)
     }
 }
 
+// More rows than 200 pixels hold: the list shows what fits with a scroll
+// bar beside them, and a key that moves past them scrolls the row in.
+TEST_F(PopupListTest, ALongListShowsTwoHundredPixelsOfRowsAndScrollsToTheSelection)
+{
+    auto* many = new CXList;
+    std::vector<std::u16string> words;
+    for (int i = 0; i < 30; ++i) words.push_back(u"word" + vesk::Utf8ToUtf16(std::to_string(i)));
+    for (const auto& w : words) many->AddString(w.c_str());
+    CPopupListBox* list = Show(u"", CPoint(60, 80), nullptr, many);
+    ASSERT_NE(list, nullptr);
+    CRect row, client;
+    list->GetItemRect(0, &row, LVIR_BOUNDS);
+    list->GetClientRect(&client);
+    const int h = row.Height();
+    ASSERT_GT(h, 0);
+    EXPECT_LE(client.Height(), 200 + h / 4 + 10);
+    EXPECT_GE(client.Height(), 200 - h);
+    // The widest word is not cut by the scroll bar.
+    EXPECT_GE(client.Width(), list->GetColumnWidth(0));
+    EXPECT_EQ(list->GetTopIndex(), 0);
+    Key(VK_END);
+    EXPECT_EQ(list->GetSelectedIndex(), 29);
+    EXPECT_GT(list->GetTopIndex(), 0);
+    CRect last;
+    list->GetItemRect(29, &last, LVIR_BOUNDS);
+    EXPECT_LE(last.bottom, client.bottom);
+    Key(VK_PRIOR);
+    EXPECT_EQ(list->GetSelectedIndex(), 24);
+    CPopup::Close(PopupOf(list), 1, false);
+    many->ExternalRelease();
+}
+
 // A second list hides the first until it goes; a list that goes out of
 // turn leaves the newer one where it is and working.
 TEST_F(PopupListTest, TheNewestListShowsAndOneClosedOutOfTurnLeavesTheOthersWorking)
