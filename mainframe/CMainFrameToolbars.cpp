@@ -8,7 +8,9 @@
 #include "app/shared/CXMapFile.h"
 #include "app/shared/ScriptParams.h"
 #include "app/shared/SharedUtilities.h"
+#include "app/templates/CDocumentTypeInfo.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/shell/CTheApp.h"
 #include "app/templates/CUserMultiDocTemplate.h"
 #include "controls/CProgressDialog.h"
 #include "platform/mfc/CArchive.h"
@@ -281,9 +283,12 @@ LRESULT CMainFrame::OnDestroyScriptToolbar(WPARAM, LPARAM lParam)
     return 0;
 }
 
-LRESULT CMainFrame::OnDefineDocumentType(WPARAM wParam, LPARAM lParam)
+LRESULT CMainFrame::OnDefineDocumentType(WPARAM, LPARAM lParam)
 {
-    return Unserved(UM_DEFINE_DOCUMENT_TYPE, wParam, lParam);
+    // The sender owns the record.
+    const auto* info = reinterpret_cast<const CDocumentTypeInfo*>(lParam);
+    if (CTheApp* app = info ? TheApp() : nullptr) app->CreateFileTypeTemplate(*info);
+    return 0;
 }
 
 LRESULT CMainFrame::OnGetDocumentTemplate(WPARAM wParam, LPARAM lParam)
@@ -376,7 +381,22 @@ LRESULT CMainFrame::OnAppendToolbarButton(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnAddCustomFileType(WPARAM wParam, LPARAM lParam)
 {
-    return Unserved(UM_ADD_CUSTOM_FILE_TYPE, wParam, lParam);
+    auto* manager = dynamic_cast<CExpressDocManager*>(AfxGetApp() ? AfxGetApp()->m_pDocManager : nullptr);
+    const auto* name = reinterpret_cast<LPCTSTR>(wParam);
+    const auto* description = reinterpret_cast<LPCTSTR>(lParam);
+    if (!manager) return 0;
+    manager->AddEditorTemplate(name ? name : u"", description ? description : u"");
+    // A new custom type starts enabled; a stored choice stays.
+    if (name && *name) {
+        if (CXMapFile* types = OpenMapFile(u"ActiveFileTypes.map")) {
+            VARIANT value;
+            VariantInit(&value);
+            if (!types->GetValue(name, value)) types->SetBool(true, name);
+            VariantClear(&value);
+            types->Release();
+        }
+    }
+    return 0;
 }
 
 LRESULT CMainFrame::OnMatchDocumentTemplates(WPARAM, LPARAM lParam)

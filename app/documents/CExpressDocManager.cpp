@@ -112,6 +112,7 @@ CExpressDocManager::~CExpressDocManager()
     // The tables point at templates that the framework destroys with the manager.
     g_templateByExtension.RemoveAll();
     g_typeNameByExtension.RemoveAll();
+    for (CDocTemplate* custom : m_customTemplates) delete custom;
 }
 
 void CExpressDocManager::SaveTemplateSettings()
@@ -151,6 +152,13 @@ void CExpressDocManager::AddDocTemplate(CDocTemplate* pTemplate)
             types->Release();
         }
     }
+}
+
+CDocTemplate* CExpressDocManager::AddEditorTemplate(LPCTSTR typeName, LPCTSTR createScript)
+{
+    auto* custom = new CEditorMultiDocTemplate(typeName, createScript);
+    m_customTemplates.push_back(custom);
+    return custom;
 }
 
 CDocTemplate* CExpressDocManager::FindTemplateForExtension(LPCTSTR extensionText) const

@@ -102,6 +102,12 @@ public:
     CDocTemplate* GetNewFileTemplate(int index);
     int GetNewFileTemplateCount();
     const CString& GetDefaultTemplate() const { return m_strDefaultTemplate; }
+    // A custom type a script added (UM_ADD_CUSTOM_FILE_TYPE): an editor
+    // template of the name whose creation script is the second text, offered
+    // by File/New but not registered and not bound to any extension. The
+    // manager owns it.
+    CDocTemplate* AddEditorTemplate(LPCTSTR typeName, LPCTSTR createScript);
+    const std::vector<CDocTemplate*>& CustomTemplates() const { return m_customTemplates; }
 
     // --- Enabled types ("ActiveFileTypes.map": type name -> VT_BOOL) -----------
     static bool IsFileTypeEnabled(LPCTSTR typeName);
@@ -186,6 +192,7 @@ public:
     static bool IsOutputTemplate(const CDocTemplate* pTemplate);
 
 private:
+    std::vector<CDocTemplate*> m_customTemplates;
     bool m_bSavingAll = false;
     bool m_bShadowCopying = false;
 

@@ -75,8 +75,9 @@ bool ChooseInNewDialog(const CDocManager& manager, CDocTemplate*& chosen, CStrin
 {
     std::vector<CDocTemplate*> templates;
     for (POSITION pos = manager.GetFirstDocTemplatePosition(); pos;) templates.push_back(manager.GetNextDocTemplate(pos));
-    // Script-defined custom types are not kept by the manager yet.
-    CFileNewDialog dialog(templates, {});
+    // Custom types scripts added come as their own rows after the others.
+    const auto* express = dynamic_cast<const CExpressDocManager*>(&manager);
+    CFileNewDialog dialog(templates, express ? express->CustomTemplates() : std::vector<CDocTemplate*>{});
     if (dialog.DoModal() != IDOK) return false;
     chosen = dialog.m_pChosenTemplate;
     text = dialog.m_strChosenText;

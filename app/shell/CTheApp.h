@@ -9,11 +9,14 @@
 #include "platform/base/collections.h"
 #include "platform/mfc/CWinApp.h"
 
+#include <vector>
+
 class CSplashWnd;
 class CDocTemplate;
 class CWorkspaceTemplate;
 class CEditorMultiDocTemplate;
 class CWebBrowserMultiDocTemplate;
+struct CDocumentTypeInfo;
 
 class CTheApp : public CWinApp {
     DECLARE_DYNAMIC(CTheApp)
@@ -52,6 +55,10 @@ public:
     virtual int LoadProject(LPCTSTR path);
     // The built-in document templates; the project template is m_pWorkspaceTemplate.
     void RegisterDocumentTemplates();
+    // A file type a script defined (UM_DEFINE_DOCUMENT_TYPE): its template,
+    // chosen by the kind, registered with the document manager; null when
+    // the editor's classes are missing.
+    CDocTemplate* CreateFileTypeTemplate(const CDocumentTypeInfo& info);
 
     // The first half of start-up: 1 to go on, 0 to end the program.
     BOOL PreInitInstance();
@@ -86,6 +93,9 @@ public:
     CEditorMultiDocTemplate* m_pOutputTemplate = nullptr;
     CEditorMultiDocTemplate* m_pScriptTemplate = nullptr;
     CEditorMultiDocTemplate* m_pNoTypeTemplate = nullptr;
+    // Types scripts defined: editor types, and web-edit types (the manager owns both).
+    std::vector<CEditorMultiDocTemplate*> m_userEditorTemplates;
+    std::vector<CDocTemplate*> m_userTypeTemplates;
     CWebBrowserMultiDocTemplate* m_pWebEditTemplate = nullptr;
     CWebBrowserMultiDocTemplate* m_pKernoTemplate = nullptr;
     CWebBrowserMultiDocTemplate* m_pKernoTemplate2 = nullptr;

@@ -208,6 +208,9 @@ CEditorMultiDocTemplate::CEditorMultiDocTemplate(UINT nIDResource, CRuntimeClass
 
 CEditorMultiDocTemplate::~CEditorMultiDocTemplate()
 {
+    // The colour scheme keeps the keyword maps it filled pointing at live elements.
+    if (const EditorDocumentServices& editor = GetEditorDocumentServices(); editor.releaseKeywords)
+        editor.releaseKeywords(m_keywords);
     if (m_hTypeIcon) ::DestroyIcon(m_hTypeIcon);
     if (m_hContextMenu) ::DestroyMenu(m_hContextMenu);
 }

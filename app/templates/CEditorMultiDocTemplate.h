@@ -110,6 +110,11 @@ struct EditorDocumentServices {
     // Path and 64-byte state of every visible source editor view whose
     // document has a path, oldest view first.
     std::function<void(CArchive& ar)> writeOpenEditorWindows;
+    // Reads the keyword files of a keyword set (a folder of the keyword
+    // lists) into a type's keyword map. Left empty: the type has no keywords.
+    std::function<void(CMapStringToPtr& keywords, LPCTSTR keywordSet)> loadKeywordSet;
+    // Forgets a keyword map that goes (a type's, at its end).
+    std::function<void(CMapStringToPtr& keywords)> releaseKeywords;
 };
 EditorDocumentServices& GetEditorDocumentServices();
 void SetEditorDocumentServices(EditorDocumentServices services);

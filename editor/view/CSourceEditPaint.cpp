@@ -82,6 +82,12 @@ CLangTag* MakeHeadTagFor(const CSourceEdit* view)
         return MakeHtmlPageTag(false, false, 0, u"", 0);
     }
     if (dynamic_cast<const CScriptEdit*>(view)) return MakeScriptFileHeadTag();
+    if (dynamic_cast<const CTexEdit*>(view)) return MakeTexHeadTag();
+    if (dynamic_cast<const CVrmlEdit*>(view)) {
+        // Scripts inside VRML strings colour with the JavaScript lists.
+        LoadHtmlKeywordSets();
+        return MakeVrmlHeadTag();
+    }
     // Shipped data end
     return nullptr;
 }

@@ -11,6 +11,9 @@
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/LanguageDocs.h"
 #include "editor/view/LanguageEditViews.h"
+#include "editor/lines/KeywordFiles.h"
+#include "app/templates/ContentTemplateTypes.h"
+#include "editor/lines/SyntaxColors.h"
 
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CArchive.h"
@@ -30,11 +33,17 @@ EditorDocumentServices MakeServices()
 {
     EditorDocumentServices s;
     s.isEditorDocument = [](CDocument* doc) { return EditorDocument(doc) != nullptr; };
+    s.loadKeywordSet = [](CMapStringToPtr& keywords, LPCTSTR keywordSet) {
+        LoadKeywordFiles(&keywords, keywordSet, true);
+    };
+    s.releaseKeywords = [](CMapStringToPtr& keywords) { UnregisterKeywordMap(&keywords); };
     s.openFile = [](CDocument* doc, LPCTSTR path, BOOL visible, BOOL, int) {
         // The source document's own open: read-only attribute, backup, decoding.
         auto* source = dynamic_cast<CSourceDoc*>(doc);
         if (!source) return true;
         if (!source->OnOpenDocument(path)) return false;
+        // Views made before the text arrived size their margin for it now.
+        source->UpdateAllViews(nullptr);
         // The handlers hear of the files the user opens, not of hidden ones.
         if (visible) source->RunFileOpenedScripts();
         return true;
@@ -98,9 +107,12 @@ void InstallEditorViewClasses()
          {RUNTIME_CLASS(CSourceDoc), RUNTIME_CLASS(CHtmlDoc), RUNTIME_CLASS(CScriptDoc),
           RUNTIME_CLASS(CEditorsView), RUNTIME_CLASS(CEmptyView), RUNTIME_CLASS(CSourceEdit), RUNTIME_CLASS(CTextEdit),
           RUNTIME_CLASS(CJavaSourceEdit), RUNTIME_CLASS(CJScriptEdit), RUNTIME_CLASS(CVBScriptEdit),
-          RUNTIME_CLASS(CGenericEdit), RUNTIME_CLASS(CScriptEdit), RUNTIME_CLASS(CHtmlEdit)})
+          RUNTIME_CLASS(CGenericEdit), RUNTIME_CLASS(CScriptEdit), RUNTIME_CLASS(CHtmlEdit), RUNTIME_CLASS(CVrmlDoc),
+          RUNTIME_CLASS(CTexEdit), RUNTIME_CLASS(CVrmlEdit)})
         RegisterEditorTemplateClass(c);
     SetEditorDocumentServices(MakeServices());
+    // Dash types add the "Dash" keyword lists to their base type's.
+    SetDashKeywordLoader([](CMapStringToPtr& keywords) { LoadKeywordFiles(&keywords, u"Dash", true); });
     // An open request with a row and column ("-row=", "-col=") puts the
     // caret there: lines from 1, display columns from 0.
     CExpressDocManager::Host host = CExpressDocManager::GetHost();

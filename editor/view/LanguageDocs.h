@@ -11,3 +11,7 @@ class CHtmlDoc : public CSourceDoc {
 class CScriptDoc : public CSourceDoc {
     DECLARE_DYNCREATE(CScriptDoc)
 };
+
+class CVrmlDoc : public CSourceDoc {
+    DECLARE_DYNCREATE(CVrmlDoc)
+};

@@ -18,3 +18,17 @@ VESK_LANGUAGE_EDIT_VIEW(CScriptEdit);
 VESK_LANGUAGE_EDIT_VIEW(CHtmlEdit);
 
 #undef VESK_LANGUAGE_EDIT_VIEW
+
+// TeX sources: the TeX tag colours control words; no bracket pairs of its own.
+class CTexEdit : public CSourceEdit {
+    DECLARE_DYNCREATE(CTexEdit)
+public:
+    CTexEdit();
+};
+
+// VRML files: "#" line comments, nesting by '{' and '['.
+class CVrmlEdit : public CSourceEdit {
+    DECLARE_DYNCREATE(CVrmlEdit)
+public:
+    CVrmlEdit();
+};

@@ -20,6 +20,13 @@
 #include "platform/win/keyboard.h"
 #include "platform/win/winuser.h"
 #include "app/shared/CXAssociation.h"
+#include "app/shared/CXMapFile.h"
+#include "app/shared/OutputLines.h"
+#include "app/documents/CExpressDocManager.h"
+#include "app/templates/CDocumentTypeInfo.h"
+#include "app/templates/CEditorMultiDocTemplate.h"
+#include "platform/com/oleauto.h"
+#include "platform/base/utf.h"
 #include "mainframe/MainFrameMessages.h"
 #include "scripting/CRecordMacro.h"
 #include "scripting/CXApplication.h"
@@ -388,9 +395,100 @@ void CreateRecordMacroContext(HostCall&) { CRecordMacro::Push(); }
 
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
+// --- Document types -------------------------------------------------------------------
+
+// The script object of the type registered for the extension, or an empty
+// answer while the type has none (or none exists).
+void ReturnDocumentTemplate(HostCall& call, const CString& filter)
+{
+    auto* type = reinterpret_cast<CDocTemplate*>(
+        SendToMainFrame(UM_GET_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(filter.GetString())));
+    auto* editorType = dynamic_cast<CEditorMultiDocTemplate*>(type);
+    IDispatch* object = editorType && g_makeDocumentTemplateObject ? g_makeDocumentTemplateObject(editorType) : nullptr;
+    call.ReturnObject(object);
+}
+
+// An optional flag: absent, or not convertible to one, means true.
+bool FlagOrTrue(const HostCall& call, UINT i)
+{
+    if (call.Missing(i)) return true;
+    VARIANT flag;
+    VariantInit(&flag);
+    if (FAILED(VariantChangeType(&flag, const_cast<VARIANT*>(&call.Any(i)), 0, VT_BOOL))) return true;
+    return flag.boolVal != VARIANT_FALSE;
+}
+
+std::u16string TextOr(const HostCall& call, UINT i, const std::u16string& fallback)
+{
+    return call.Missing(i) ? fallback : call.Str(i);
+}
+
+void CreateDocumentType(HostCall& call)
+{
+    const std::u16string name = call.Str(0), documentName = call.Str(1), filterName = call.Str(2);
+    const CString filter = call.Str(3).c_str();
+    if (SendToMainFrame(UM_GET_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(filter.GetString()))) {
+        WriteOutput(CString(u"Warning: A document template for type ") + filter + u" has already been defined.\r\n");
+        return ReturnDocumentTemplate(call, filter);
+    }
+    CXMapFile* types = OpenMapFile(u"ActiveFileTypes.map");
+    if (!filter.IsEmpty() && filter[0] != u'.') {
+        if (types) types->Release();
+        call.Fail(u"Invalid filter parameter in call to Application.createDocumentType(). A filter must start with a '.'");
+    }
+    CString known;
+    if (!g_typeNameByExtension.Lookup(filter, known)) g_typeNameByExtension.SetAt(filter, name.c_str());
+    bool active = true;
+    if (types) {
+        VARIANT stored;
+        VariantInit(&stored);
+        if (!types->GetValue(name.c_str(), stored)) {
+            if (!name.empty()) types->SetBool(true, name.c_str());
+        } else {
+            VARIANT flag;
+            VariantInit(&flag);
+            active = SUCCEEDED(VariantChangeType(&flag, &stored, 0, VT_BOOL)) && flag.boolVal != VARIANT_FALSE;
+        }
+        VariantClear(&stored);
+        types->Release();
+    }
+    if (active) {
+        CDocumentTypeInfo info;
+        info.fileNewName = name.c_str();
+        info.docName = documentName.c_str();
+        info.filterName = filterName.c_str();
+        info.filterExt = filter;
+        info.baseType = TextOr(call, 4, u"").c_str();
+        info.keywordFolder = TextOr(call, 5, name).c_str();
+        info.showInFileNew = FlagOrTrue(call, 6);
+        info.scriptFolder = TextOr(call, 7, name).c_str();
+        SendToMainFrame(UM_DEFINE_DOCUMENT_TYPE, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    ReturnDocumentTemplate(call, filter);
+}
+
+void DefineFileGroup(HostCall& call)
+{
+    CDocumentTypeInfo info;
+    info.filterName = call.Str(0).c_str();
+    info.filterExt = call.Str(1).c_str();
+    info.baseType = TextOr(call, 2, u"").c_str();
+    info.showInFileNew = 0;
+    SendToMainFrame(UM_DEFINE_DOCUMENT_TYPE, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void AddCreateCustomType(HostCall& call)
+{
+    const std::u16string name = call.Str(0), description = call.Str(1);
+    SendToMainFrame(UM_ADD_CUSTOM_FILE_TYPE, reinterpret_cast<WPARAM>(name.c_str()),
+                    reinterpret_cast<LPARAM>(description.c_str()));
+}
+
 constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
 constexpr HostParam V = Opt(kNone);
 constexpr HostTarget Types = ServiceTarget(u"DocumentTypes");
+constexpr HostTarget DefineType = MessageTarget(UM_DEFINE_DOCUMENT_TYPE);
+constexpr HostTarget AddCustomType = MessageTarget(UM_ADD_CUSTOM_FILE_TYPE);
 constexpr HostTarget Projects = ServiceTarget(u"Projects");
 constexpr HostTarget Accelerators = ServiceTarget(u"ScriptAccelerators");
 constexpr HostTarget WorkspaceTabs = ServiceTarget(u"WorkspaceTabs");
@@ -398,10 +496,11 @@ constexpr HostTarget SmartKeys = ServiceTarget(u"SmartKeyHandlers");
 
 const HostMemberRow kRows[] = {
     // Document, package and build types.
-    {u"createDocumentType", Method, {S, S, S, S, V, V, V, V}, VT_DISPATCH, false, UI, Types, true, NotBuilt},
-    {u"defineFileGroup", Method, {S, S, V}, VT_EMPTY, false, UI, Types, true, NotBuilt},
-    {u"addCreateCustomType", Method, {S, S}, VT_EMPTY, false, UI, Types, true, NotBuilt},
-    {u"addNewMenuDialogItem", Method, {S, S}, VT_EMPTY, false, UI, Types, true, NotBuilt},
+    {u"createDocumentType", Method, {S, S, S, S, V, V, V, V}, VT_DISPATCH, false, UI, DefineType, true,
+     CreateDocumentType},
+    {u"defineFileGroup", Method, {S, S, V}, VT_EMPTY, false, UI, DefineType, true, DefineFileGroup},
+    {u"addCreateCustomType", Method, {S, S}, VT_EMPTY, false, UI, AddCustomType, true, AddCreateCustomType},
+    {u"addNewMenuDialogItem", Method, {S, S}, VT_EMPTY, false, UI, AddCustomType, true, AddCreateCustomType},
     {u"getDocumentTemplate", Method, {S}, VT_VARIANT, false, UI, Types, false, NotBuilt},
     {u"getDocumentTemplateList", Method, {}, VT_DISPATCH, false, UI, Types, false, NotBuilt},
     {u"getUserTemplateFolder", Method, {S}, VT_BSTR, false, UI, Types, false, NotBuilt},

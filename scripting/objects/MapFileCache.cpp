@@ -42,6 +42,9 @@ std::u16string Lower(const CString& text)
 CString Identity(const CString& path)
 {
     CString identity;
+    // Map files are replaced on every save: the remembered identity of a
+    // path may be an old file's, so it is taken from the disk each time.
+    if (!path.IsEmpty()) ForgetFileIdentity(path);
     if (path.IsEmpty() || !GetFileIdentity(path, identity)) identity.Empty();
     return identity;
 }
@@ -70,6 +73,13 @@ CXMapFile* FindByIdentity(const CString& identity)
     Tables& t = Cache();
     auto it = t.byIdentity.find(std::u16string(identity.GetString()));
     if (it == t.byIdentity.end()) return nullptr;
+    // A map file saves through a new file renamed over the old one, so its
+    // identity changes, and the system may give the old one to a file made
+    // later: an entry counts only while its file still has that identity.
+    if (Identity(it->second->GetFileName()) != identity) {
+        t.byIdentity.erase(it);
+        return nullptr;
+    }
     it->second->AddRef();
     return it->second;
 }

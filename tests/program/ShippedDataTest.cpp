@@ -299,3 +299,68 @@ TEST_F(ShippedDataTest, FileNewMakesDocumentsFromTheShippedTemplates)
 }
 
 } // namespace
+
+// The languages beyond the built-in types come as file types the shipped
+// start-up script defines: each file opened through File/Open gets its type
+// and shows its lists' colours.
+TEST_F(ShippedDataTest, TypesDefinedAtStartShowTheirListsColours)
+{
+    const std::vector<Ink> lists = {Ink::Blue, Ink::Maroon, Ink::Navy, Ink::Purple};
+    auto others = [&](Ink keep) {
+        std::vector<Ink> out;
+        for (Ink ink : lists)
+            if (ink != keep) out.push_back(ink);
+        return out;
+    };
+    struct File {
+        const char* name;
+        std::vector<LineInk> lines;
+    };
+    const File files[] = {
+        {"Shipped.php",
+         {{"<HTML>", Ink::Maroon, others(Ink::Maroon)},
+          {"<? foreach ($a as $b)", Ink::Blue, others(Ink::Blue)},
+          {"    strlen($b);", Ink::Maroon, others(Ink::Maroon)}}},
+        {"Shipped.jsp",
+         {{"<HTML>", Ink::Maroon, others(Ink::Maroon)},
+          {"<% if (a) return; %>", Ink::Blue, {Ink::Navy, Ink::Purple}}}},
+        {"Shipped.ftl",
+         {{"<#list items as item>", Ink::Navy, others(Ink::Navy)},
+          {"<HTML>", Ink::Maroon, others(Ink::Maroon)},
+          {"</#list>", Ink::Navy, others(Ink::Navy)}}},
+        {"Shipped.wrl",
+         {{"Transform Shape Group", Ink::Blue, others(Ink::Blue)},
+          {"DEF USE PROTO", Ink::Maroon, others(Ink::Maroon)},
+          {"SFVec3f MFNode", Ink::Navy, others(Ink::Navy)},
+          {"# a comment line", Ink::Green, lists}}},
+        {"Shipped.tex",
+         {{"% a comment line", Ink::Green, lists}}},
+    };
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    // Every document, the first or a later one, gets the margin its line numbers need.
+    std::vector<int> textLeft;
+    for (const File& file : files) {
+        SCOPED_TRACE(file.name);
+        const auto path = Program().AddDocument(file.name, FileText(file.lines));
+        ASSERT_TRUE(OpenThroughDialog(Program(), main, path));
+        ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, file.name); })) << WindowTitle(main);
+        const std::string name = std::string("shipped-") + std::filesystem::path(file.name).extension().string().substr(1);
+        const auto shot = Program().SettledShot(main, name);
+        ASSERT_TRUE(shot);
+        KeepShot(name, "program_" + name);
+        CheckLines(*shot, (Program().Root() / "shots" / (name + ".png")).string(), file.lines);
+        textLeft.push_back(TextArea(*shot).x);
+    }
+    EXPECT_EQ(std::count(textLeft.begin(), textLeft.end(), textLeft.front()), std::ssize(textLeft));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+    // The types joined the enabled-types map under their names.
+    const std::string types = ReadFileText(Program().DataDir() / "ActiveFileTypes.map");
+    for (const std::string name : {"PHP file", "JSP file", "FreeMarker file", "C# file", "TeX file", "VRML file"}) {
+        std::string wide; // the map keeps its names in UTF-16
+        for (char c : name) wide += std::string{c, '\0'};
+        EXPECT_NE(types.find(wide), std::string::npos) << name;
+    }
+}

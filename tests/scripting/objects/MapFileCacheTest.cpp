@@ -86,6 +86,31 @@ TEST_F(MapFiles, EveryNameOfAFileGivesOneObject)
     EXPECT_EQ(MapFileCache::KeyOf(u"Prefs"), CString(u"prefs.map"));
 }
 
+// A saved map file is a new file renamed over the old one, and the system
+// may hand the old file's identity to a file made later. Here the identity
+// moves on purpose: the first map's original file becomes another map.
+TEST_F(MapFiles, AFileThatTookAnOldIdentityIsItsOwnMap)
+{
+    MakeMap("Prefs.map", {{u"pref", u"1"}});
+    Opened prefs{MapFileCache::Open(u"Prefs", true, false)};
+    ASSERT_NE(prefs.file, nullptr);
+    ASSERT_EQ(prefs.file->GetCount(), 1);
+    // Prefs.map's file (its identity) becomes Types.map; Prefs.map is written anew.
+    fs::rename(Data("Prefs.map"), Data("Types.map"));
+    MakeMap("Prefs.map", {{u"pref", u"2"}});
+    Opened types{MapFileCache::Open(u"Types", true, false)};
+    ASSERT_NE(types.file, nullptr);
+    EXPECT_NE(types.file, prefs.file);
+    // What is stored in one never lands in the other's file.
+    types.file->SetBool(true, u"C# file");
+    MapFileCache::SaveAndRelease();
+    auto* reread = new CXMapFile;
+    ASSERT_TRUE(reread->ResolvePath(CString(Utf8ToUtf16(Data("Types.map").string()).c_str())));
+    bool flag = false;
+    EXPECT_TRUE(reread->GetBool(u"C# file", flag));
+    reread->Release();
+}
+
 TEST_F(MapFiles, CreateOffMakesNothingAndResetEmpties)
 {
     EXPECT_EQ(MapFileCache::Open(u"absent", false, false), nullptr);
