@@ -1,5 +1,7 @@
 #include "browser/CWebEdit.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CWebEdit, CView)
 
 void CWebEdit::NavigateTo(LPCTSTR address)
@@ -9,3 +11,16 @@ void CWebEdit::NavigateTo(LPCTSTR address)
 }
 
 void CWebEdit::OnDraw(CDC*) {}
+
+// Popups
+void CWebEdit::AddPopupFrame(CFrameWnd* frame)
+{
+    if (frame && std::find(m_popupFrames.begin(), m_popupFrames.end(), frame) == m_popupFrames.end())
+        m_popupFrames.push_back(frame);
+}
+
+void CWebEdit::RemovePopupFrame(CFrameWnd* frame)
+{
+    m_popupFrames.erase(std::remove(m_popupFrames.begin(), m_popupFrames.end(), frame), m_popupFrames.end());
+}
+// Popups end

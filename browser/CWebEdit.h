@@ -7,6 +7,10 @@
 #pragma once
 
 #include "platform/mfc/CView.h"
+// Popups
+#include <vector>
+class CFrameWnd;
+// Popups end
 
 class CWebEdit : public CView {
     DECLARE_DYNCREATE(CWebEdit)
@@ -21,7 +25,17 @@ public:
 
     void OnDraw(CDC* pDC) override;
 
+    // Popups
+    // The popup text editors opened over this view's page, each by its frame.
+    void AddPopupFrame(CFrameWnd* frame);
+    void RemovePopupFrame(CFrameWnd* frame);
+    const std::vector<CFrameWnd*>& GetPopupFrames() const { return m_popupFrames; }
+    // Popups end
+
 protected:
     CString m_strPageAddress;
     int m_nNavigations = 0;
+    // Popups
+    std::vector<CFrameWnd*> m_popupFrames;
+    // Popups end
 };

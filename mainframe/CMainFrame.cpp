@@ -388,6 +388,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_MESSAGE(UM_CREATE_MAP_FILE, OnScriptCreateMapFile)
     ON_MESSAGE(UM_FILE_DIALOG, OnScriptFileDialog)
     // Script host prompts end
+    // Popups
+    ON_MESSAGE(UM_SHOW_POPUP_LIST, OnShowPopupList)
+    // Popups end
 END_MESSAGE_MAP()
 
 namespace {

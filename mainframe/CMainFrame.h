@@ -782,4 +782,7 @@ public:
     afx_msg LRESULT OnScriptCreateMapFile(WPARAM wParam, LPARAM lParam);   // UM_CREATE_MAP_FILE
     afx_msg LRESULT OnScriptFileDialog(WPARAM wParam, LPARAM lParam);      // UM_FILE_DIALOG
     // Script host prompts end
+    // Popups
+    afx_msg LRESULT OnShowPopupList(WPARAM wParam, LPARAM lParam); // UM_SHOW_POPUP_LIST
+    // Popups end
 };

@@ -183,3 +183,10 @@ static_assert(UM_FRAME_TITLE_CHANGED == 35322);
 constexpr UINT UM_PADFRAME_UNDOCK = 35407;
 constexpr UINT UM_PADFRAME_SAVE_TABS = 35410;
 constexpr UINT UM_PADFRAME_GET_FIRST_VIEW = 35411;
+
+// Popups
+// Sent by a script running on a thread of its own (lParam: the sender's
+// CPopupListBox::Request): the main window makes and shows the popup list on
+// its thread. 1 when a list shows, else 0.
+constexpr UINT UM_SHOW_POPUP_LIST = WM_APP + 2790;
+// Popups end

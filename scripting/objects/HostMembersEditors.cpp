@@ -21,6 +21,14 @@
 #include "editor/view/ScriptEditRequest.h"
 #include "scriptobjects/data/CXEditor.h"
 // Editor object end
+// Popups
+#include "app/shared/CXList.h"
+#include "app/shared/CXPoint.h"
+#include "app/shared/CXRange.h"
+#include "app/shared/ScriptParams.h"
+#include "editor/view/EditorMessages.h"
+#include "languages/views/popup/CPopupListBox.h"
+// Popups end
 
 namespace {
 
@@ -114,6 +122,44 @@ void GetActiveEditor(HostCall& call)
 }
 // Editor object end
 
+// Popups
+// A list of the script's values next to a point of an editor (a Range) or
+// of the screen (a Point); the user's pick runs the notify script. The list
+// lives on the user-interface thread: a script on a thread of its own has
+// the main window make it.
+void ShowPopupList(HostCall& call)
+{
+    const std::u16string member = u"showPopupList()";
+    auto* editor = static_cast<CXEditor*>(GetObjectParam(call.Any(0), u"1", member, RUNTIME_CLASS(CXEditor)));
+    const auto* items = static_cast<const CXList*>(GetObjectParam(call.Any(3), u"4", member, RUNTIME_CLASS(CXList)));
+    if (items->GetCount() < 1) return;
+    CPopupListBox::Request request;
+    const HWND window = editor->Window();
+    if (auto* range = static_cast<CXRange*>(VariantToObject(call.Any(1), RUNTIME_CLASS(CXRange))); range && window) {
+        const TextPosition start{static_cast<int>(range->m_nStartLine), static_cast<int>(range->m_nStartChar)};
+        POINT screen{0, 0};
+        if (::SendMessage(window, UM_EDITOR_SHOW_POPUP_LIST, reinterpret_cast<WPARAM>(&screen),
+                          reinterpret_cast<LPARAM>(&start)))
+            request.at = CPoint(screen);
+    } else if (CXPoint* point = CXPoint::FromVariant(call.Any(1))) {
+        request.at = CPoint(point->m_x, point->m_y);
+    }
+    request.size = call.Missing(2) ? nullptr : CXPoint::FromVariant(call.Any(2));
+    request.items = items;
+    request.notifyScript = CString(call.Str(4).c_str());
+    request.typedPrefix = CString(call.Str(5).c_str());
+    request.images = call.Missing(6) ? nullptr : &call.Any(6);
+    request.owner = editor->GetIDispatch(FALSE);
+    const HWND main = GetMainFrameWindow();
+    if (!main) return;
+    request.parent = g_pMainFrame;
+    if (::GetWindowThreadProcessId(main, nullptr) == ::GetCurrentThreadId())
+        CPopupListBox::ShowFor(request);
+    else
+        SendToMainFrame(UM_SHOW_POPUP_LIST, 0, reinterpret_cast<LPARAM>(&request));
+}
+// Popups end
+
 // Reached only once the target's class is registered without the member
 // having been built for it: the same refusal as before.
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
@@ -167,7 +213,7 @@ const HostMemberRow kRows[] = {
     {u"showHtmlToolWindow", Method, {PStr, PStr, PAny, Opt(DefText(u""))}, VT_EMPTY, false, Caller, kBrowser, false,
      NotYet},
     {u"showPopupList", Method, {PAny, PAny, Opt(kNone), PAny, PStr, Opt(DefText(u"")), Opt(kNone)}, VT_EMPTY, false,
-     Caller, kPopupList, false, NotYet},
+     Caller, kPopupList, false, ShowPopupList},
 };
 
 } // namespace

@@ -83,7 +83,6 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
         "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()", "getActiveWindow()",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",
-        "showPopupList(null, null, null, null, 's')",
     };
     for (const char* call : calls) {
         SCOPED_TRACE(call);
@@ -92,6 +91,29 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
                       Js(std::string("try { ") + call +
                          "; return 'called'; } catch (e) { return (e.number & 0xFFFF) + ':' + e.description; }")),
                   "1000:Host." + member + "() is not available in this version");
+    }
+}
+
+// A popup list needs an Editor and a List: anything else is refused with
+// error 1000 naming the member and the parameter.
+TEST_F(HostFactoryMembers, ShowPopupListRefusesWhatIsNoEditorOrList)
+{
+    const struct {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"showPopupList(null, null, null, newList(), 's')", "Expected Editor object."},
+        {"showPopupList(newList(), null, null, newList(), 's')", "Expected Editor object."},
+        {"showPopupList(null, null, null, null, 's')", "Expected Editor object."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string answer = Run("popup.script", Js(std::string("try { ") + c.call +
+                                                          "; return 'called'; } catch (e) { return (e.number & "
+                                                          "0xFFFF) + ':' + e.description; }"));
+        EXPECT_EQ(answer.rfind("1000:", 0), 0u) << answer;
+        EXPECT_NE(answer.find("showPopupList()"), std::string::npos) << answer;
+        EXPECT_NE(answer.find(c.expected), std::string::npos) << answer;
     }
 }
 

@@ -1,0 +1,26 @@
+#include "languages/views/popup/CMiniHtmlEdit.h"
+
+#include "languages/views/popup/MiniEditMessages.h"
+
+#include "platform/mfc/afxmsg.h"
+
+IMPLEMENT_DYNAMIC(CMiniHtmlEdit, CHtmlEdit)
+
+BEGIN_MESSAGE_MAP(CMiniHtmlEdit, CHtmlEdit)
+    ON_MESSAGE(UM_MINIEDIT_COMMIT, OnMiniEditCommit)
+    ON_MESSAGE(UM_MINIEDIT_COMMIT_IF_CHANGED, OnMiniEditCommitIfChanged)
+    ON_MESSAGE(UM_MINIEDIT_CLOSED, OnMiniEditClosed)
+    ON_WM_CONTEXTMENU()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CMiniHtmlEdit::CMiniHtmlEdit(CWebEdit* owner, const VARIANT& load, const VARIANT& save, const VARIANT& data)
+    : m_callbacks(owner, load, save, data)
+{
+}
+
+void CMiniHtmlEdit::OnDestroy()
+{
+    m_callbacks.Destroying(*this);
+    CHtmlEdit::OnDestroy();
+}

@@ -1,0 +1,26 @@
+#include "languages/views/popup/CMiniJavaEdit.h"
+
+#include "languages/views/popup/MiniEditMessages.h"
+
+#include "platform/mfc/afxmsg.h"
+
+IMPLEMENT_DYNAMIC(CMiniJavaEdit, CJavaSourceEdit)
+
+BEGIN_MESSAGE_MAP(CMiniJavaEdit, CJavaSourceEdit)
+    ON_MESSAGE(UM_MINIEDIT_COMMIT, OnMiniEditCommit)
+    ON_MESSAGE(UM_MINIEDIT_COMMIT_IF_CHANGED, OnMiniEditCommitIfChanged)
+    ON_MESSAGE(UM_MINIEDIT_CLOSED, OnMiniEditClosed)
+    ON_WM_CONTEXTMENU()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CMiniJavaEdit::CMiniJavaEdit(CWebEdit* owner, const VARIANT& load, const VARIANT& save, const VARIANT& data)
+    : m_callbacks(owner, load, save, data)
+{
+}
+
+void CMiniJavaEdit::OnDestroy()
+{
+    m_callbacks.Destroying(*this);
+    CJavaSourceEdit::OnDestroy();
+}
