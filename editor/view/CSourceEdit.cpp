@@ -198,6 +198,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_SCRIPT_DOCUMENT_VALUE, OnMsgScriptDocumentValue)
     ON_MESSAGE(UM_EDITOR_FIND, OnMsgScriptFind)
     ON_MESSAGE(UM_EDITOR_SCRIPT_OUTLINE, OnMsgScriptOutline)
+    ON_MESSAGE(UM_EDITOR_SCRIPT_LINE_METADATA, OnMsgScriptLineMetadata)
     // Editor object end
     // HTML utilities
     ON_MESSAGE(UM_EDITOR_LIST_TAGS, OnMsgListTags)

@@ -1213,6 +1213,8 @@ public:
     // UM_EDITOR_SCRIPT_OUTLINE: lParam a ScriptOutlineRequest; one outline
     // step of a Lines object, added to its pending group.
     afx_msg LRESULT OnMsgScriptOutline(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_LINE_METADATA: a copy of a line's kept value.
+    afx_msg LRESULT OnMsgScriptLineMetadata(WPARAM wParam, LPARAM lParam);
     // Makes the Editor object of a view (the script objects set it).
     static IDispatch* (*s_makeScriptEditor)(CSourceEdit* view);
     // Tells every attached script object that the window goes, with the

@@ -289,3 +289,11 @@ LRESULT CSourceEdit::OnMsgScriptOutline(WPARAM, LPARAM lParam)
     if (unit->Execute(this)) request->group->AddCommand(unit.release());
     return 1;
 }
+
+LRESULT CSourceEdit::OnMsgScriptLineMetadata(WPARAM wParam, LPARAM lParam)
+{
+    auto* out = reinterpret_cast<VARIANT*>(lParam);
+    if (!out) return 0;
+    const auto* kept = reinterpret_cast<const VARIANT*>(OnMsgGetLineMetadata(0, static_cast<LPARAM>(wParam)));
+    return kept && SUCCEEDED(VariantCopy(out, kept)) ? 1 : 0;
+}

@@ -28,6 +28,11 @@ constexpr UINT UM_EDITOR_SCRIPT_DOCUMENT_VALUE = 35474;
 // Lines object and adds it to the object's pending group. 1; 0 without a document.
 constexpr UINT UM_EDITOR_SCRIPT_OUTLINE = 35475;
 
+// wParam: line, lParam: VARIANT* (cleared) receiving a copy of the value
+// kept with the line, made here on the user-interface thread. 1 when the
+// line has one; 0 otherwise.
+constexpr UINT UM_EDITOR_SCRIPT_LINE_METADATA = 35476;
+
 class CGroupCommand;
 class CRegexInfo;
 

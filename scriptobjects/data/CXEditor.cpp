@@ -83,7 +83,11 @@ thread_local const EditorMemberRow* t_row = nullptr;
 // A required integer: error 1000 naming the parameter and the member.
 long RequiredInt(const DispCall& call, UINT i)
 {
-    return GetIntParam(Arg(call, i), std::u16string(1, char16_t(u'1' + i)), CallName(call, *t_row));
+    // Most calls pass plain integers: no names are built for them.
+    const VARIANT& v = Arg(call, i);
+    if (V_VT(&v) == VT_I4) return v.lVal;
+    if (V_VT(&v) == VT_I2) return v.iVal;
+    return GetIntParam(v, std::u16string(1, char16_t(u'1' + i)), CallName(call, *t_row));
 }
 
 long OptionalInt(const DispCall& call, UINT i, long fallback)
@@ -212,8 +216,7 @@ void Copy(CXEditor&, HWND window, DispCall& call)
     if (end.line < 0) return call.Return(u"");
     request.endLine = end.line;
     request.endChar = end.character;
-    LineOutlineInfo outline;
-    request.outline = &outline;
+    // Text only: the lines' outline shape is not asked for.
     if (start.line < 0 || !::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request)))
         return call.Return(u"");
     call.Return(request.text.View());
@@ -322,8 +325,6 @@ bool LineText(HWND window, long line, CString& text)
     request.startChar = 0;
     request.endLine = line;
     request.endChar = 32000;
-    LineOutlineInfo outline;
-    request.outline = &outline;
     if (!::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request))) return false;
     text = request.text;
     return true;
@@ -1028,6 +1029,31 @@ void RemovePropertyMember(CXEditor& editor, HWND, DispCall& call)
         call.ReturnVariant(request.m_value);
 }
 
+void GetMetadata(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = OptionalInt(call, 0, -1);
+    VARIANT value;
+    VariantInit(&value);
+    if (line >= 0 && ::SendMessage(window, UM_EDITOR_SCRIPT_LINE_METADATA, static_cast<WPARAM>(line),
+                                   reinterpret_cast<LPARAM>(&value)))
+        call.ReturnVariant(value);
+    VariantClear(&value);
+}
+
+void GetSyntaxColorStyle(CXEditor&, HWND window, DispCall& call)
+{
+    ColorStyleRequest request;
+    request.line = static_cast<int32_t>(OptionalInt(call, 0, -1));
+    request.character = static_cast<int32_t>(OptionalInt(call, 1, -1));
+    if (!::SendMessage(window, UM_EDITOR_GET_SYNTAX_COLOR_STYLE, 0, reinterpret_cast<LPARAM>(&request))) return;
+    if (CXRange* range = RangeArg(call, 2)) {
+        range->m_nStartLine = range->m_nEndLine = request.line;
+        range->m_nStartChar = request.rangeStart;
+        range->m_nEndChar = request.rangeEnd;
+    }
+    call.Return(request.elementName.View());
+}
+
 // --- Outline ----------------------------------------------------------------------------------
 
 void GetLines(CXEditor& editor, HWND window, DispCall& call)
@@ -1108,6 +1134,8 @@ const EditorMemberRow kRows[] = {
     {u"findMatchingDelimiter", Method, {kOptional}, VT_VARIANT, Detached::Empty, FindMatchingDelimiter},
     {u"findMatchingDelimeter", Method, {kOptional}, VT_VARIANT, Detached::Empty, FindMatchingDelimiter},
     {u"getLines", Method, {}, VT_VARIANT, Detached::Empty, GetLines},
+    {u"getMetadata", Method, {kOptional}, VT_VARIANT, Detached::Empty, GetMetadata},
+    {u"getSyntaxColorStyle", Method, {kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty, GetSyntaxColorStyle},
     {u"setIndentLevel", Method, {PAny, PAny}, VT_I4, Detached::Zero, SetIndentLevel},
     {u"print", Method, {}, VT_EMPTY, Detached::Empty, Print},
     {u"reload", Method, {kOptional}, VT_BOOL, Detached::False, Reload},
@@ -1250,7 +1278,25 @@ DispatchTable MakeEditorDispatchTable()
             const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
             if (window) ::SendMessage(window, UM_EDITOR_SET_MODIFIED, 0, call.ArgBool(call.ArgCount() - 1) ? 1 : 0);
         });
+    // Screen coordinates, or the window's client coordinates when asked and there is a window.
+    table.Method(u"getMousePosition", DISPID_UNKNOWN, VT_VARIANT, {DispParam{VT_VARIANT, true}}, [](DispCall& call) {
+        POINT at{};
+        if (!::GetCursorPos(&at)) return;
+        const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+        if (window && OptionalBool(call, 0, false)) ::ScreenToClient(window, &at);
+        auto* point = new CXPoint(at.x, at.y);
+        call.Return(point->GetIDispatch(FALSE));
+        point->ExternalRelease();
+    });
     // The file answers from the stored path once the window has gone.
+    table.Property(u"lastModified", DISPID_UNKNOWN, VT_VARIANT, [](DispCall& call) {
+        // As the File object answers: a date, or a number for a missing file.
+        auto* file = new CXFile(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->GetPathName());
+        VARIANT value = file->GetLastModified();
+        file->ExternalRelease();
+        call.ReturnVariant(value);
+        VariantClear(&value);
+    });
     table.Method(u"getFile", DISPID_UNKNOWN, VT_VARIANT, {}, [](DispCall& call) {
         GetFile(*static_cast<CXEditor*>(vesk::afx::DispOwner(call)), nullptr, call);
     });

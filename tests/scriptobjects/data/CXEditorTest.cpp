@@ -1415,6 +1415,40 @@ TEST_F(EditorFileTest, WindowFileAndPropertyMembersAskTheirWindowsAndAnswerDefau
             EXPECT_EQ(std::u16string(value->bstrVal), u"meta");
         }
     }
+    // Read back as copies; a line without a value, or no line, gives nothing.
+    EXPECT_EQ(Text(script_values::Call(editor_, u"getMetadata", {I(2)})), u"meta");
+    EXPECT_EQ(script_values::Call(editor_, u"getMetadata", {I(0)}).value.vt, VT_EMPTY);
+    EXPECT_EQ(script_values::Call(editor_, u"getMetadata", {I(99)}).value.vt, VT_EMPTY);
+    EXPECT_EQ(script_values::Call(editor_, u"getMetadata", {I(-1)}).value.vt, VT_EMPTY);
+    // The colour element under a character, and its span in a Range given along.
+    {
+        auto* range = new CXRange(7, 7, 7, 7);
+        const auto style = script_values::Call(editor_, u"getSyntaxColorStyle", {I(1), I(1), CComVariant(range->GetIDispatch(FALSE))});
+        if (style.value.vt == VT_BSTR) {
+            EXPECT_EQ(range->m_nStartLine, 1);
+            EXPECT_EQ(range->m_nEndLine, 1);
+            EXPECT_LE(range->m_nStartChar, 1);
+            EXPECT_GT(range->m_nEndChar, 1);
+        } else {
+            EXPECT_EQ(style.value.vt, VT_EMPTY);
+            EXPECT_EQ(range->m_nStartLine, 7) << "an unanswered request leaves the Range alone";
+        }
+        range->ExternalRelease();
+    }
+    EXPECT_EQ(script_values::Call(editor_, u"getSyntaxColorStyle", {I(40), I(0)}).value.vt, VT_EMPTY);
+    // The mouse in screen coordinates, or in the view's client coordinates.
+    {
+        const auto screen = script_values::Call(editor_, u"getMousePosition");
+        const auto client = script_values::Call(editor_, u"getMousePosition", {CComVariant(true)});
+        ASSERT_EQ(screen.value.vt, VT_DISPATCH);
+        ASSERT_EQ(client.value.vt, VT_DISPATCH);
+        POINT origin{0, 0};
+        ::ClientToScreen(view_->m_hWnd, &origin);
+        EXPECT_EQ(script_values::Call(screen.value.pdispVal, u"x").value.lVal - script_values::Call(client.value.pdispVal, u"x").value.lVal,
+                  origin.x);
+        EXPECT_EQ(script_values::Call(screen.value.pdispVal, u"y").value.lVal - script_values::Call(client.value.pdispVal, u"y").value.lVal,
+                  origin.y);
+    }
     const auto badSpan = script_values::Call(editor_, u"setMetadata", {I(1), CComVariant(u"x"), CComVariant(1)});
     EXPECT_EQ(badSpan.error, u"Cannot comvert parameter 2 in call to Editor.setMetadata() to an integer");
 
@@ -1467,6 +1501,8 @@ TEST_F(EditorFileTest, WindowFileAndPropertyMembersAskTheirWindowsAndAnswerDefau
         {u"getWindowRect", {}, VT_EMPTY},
         {u"setIndentLevel", {I(0), I(1)}, VT_I4},
         {u"getLines", {}, VT_EMPTY},
+        {u"getMetadata", {I(1)}, VT_EMPTY},
+        {u"getSyntaxColorStyle", {I(0), I(0)}, VT_EMPTY},
         {u"outline", {I(1), CComVariant(true)}, VT_EMPTY},
         {u"setProperty", {CComVariant(u"k"), I(1)}, VT_BOOL},
         {u"getProperty", {CComVariant(u"k"), CComVariant(u"dflt")}, VT_BSTR},
@@ -1481,4 +1517,19 @@ TEST_F(EditorFileTest, WindowFileAndPropertyMembersAskTheirWindowsAndAnswerDefau
     EXPECT_EQ(Text(script_values::Call(editor_, u"getProperty", {CComVariant(u"k"), CComVariant(u"dflt")})), u"dflt");
     EXPECT_EQ(script_values::Call(editor_, u"setIndentLevel", {I(0), I(1)}).value.lVal, 0);
     EXPECT_TRUE(main_->seen.empty()) << "nothing is sent without a window";
+}
+
+TEST_F(EditorObjectTest, LastModifiedIsADateWhileTheFileExistsAndANumberAfter)
+{
+    ASSERT_TRUE(Open("text"));
+    const std::filesystem::path file(vesk::Utf16ToUtf8(doc_->GetPathName().View()));
+    const auto date = script_values::Call(editor_, u"lastModified");
+    EXPECT_EQ(date.value.vt, VT_DATE);
+    // After 1 January 2020, as a file written now must be.
+    EXPECT_GT(date.value.date, 43831.0);
+    CloseFrame();
+    // The stored path answers once the window has gone; a missing file is a number.
+    EXPECT_EQ(script_values::Call(editor_, u"lastModified").value.vt, VT_DATE);
+    std::filesystem::remove(file);
+    EXPECT_EQ(script_values::Call(editor_, u"lastModified").value.vt, VT_R8);
 }
