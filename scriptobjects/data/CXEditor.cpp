@@ -1288,6 +1288,25 @@ DispatchTable MakeEditorDispatchTable()
         call.Return(point->GetIDispatch(FALSE));
         point->ExternalRelease();
     });
+    // A Breakpoint object (one whose type says so) gets the main window's
+    // properties dialog; anything else is ignored. No window is needed.
+    table.Method(u"displayBreakpointProperties", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_VARIANT, true}},
+                 [](DispCall& call) {
+                     const VARIANT& v = Arg(call, 0);
+                     IDispatch* object = V_VT(&v) == VT_DISPATCH ? v.pdispVal : nullptr;
+                     if (!object) return;
+                     LPOLESTR name = const_cast<LPOLESTR>(u"type");
+                     DISPID id = DISPID_UNKNOWN;
+                     if (FAILED(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) return;
+                     DISPPARAMS none{nullptr, nullptr, 0, 0};
+                     VARIANT type;
+                     VariantInit(&type);
+                     const bool isBreakpoint =
+                         SUCCEEDED(object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &type, nullptr, nullptr)) &&
+                         V_VT(&type) == VT_BSTR && type.bstrVal && std::u16string_view(type.bstrVal) == u"Breakpoint";
+                     VariantClear(&type);
+                     if (isBreakpoint) SendToMainFrame(UM_SHOW_BREAKPOINT_PROPERTIES, 0, reinterpret_cast<LPARAM>(object));
+                 });
     // The file answers from the stored path once the window has gone.
     table.Property(u"lastModified", DISPID_UNKNOWN, VT_VARIANT, [](DispCall& call) {
         // As the File object answers: a date, or a number for a missing file.

@@ -1533,3 +1533,34 @@ TEST_F(EditorObjectTest, LastModifiedIsADateWhileTheFileExistsAndANumberAfter)
     std::filesystem::remove(file);
     EXPECT_EQ(script_values::Call(editor_, u"lastModified").value.vt, VT_R8);
 }
+
+TEST_F(EditorFileTest, OnlyABreakpointGetsItsPropertiesShown)
+{
+    ASSERT_TRUE(Open("ab"));
+    auto* breakpoint = new CXBreakpoint(u"/x/file.txt", u"name");
+    auto* range = new CXRange(0, 0, 0, 1);
+    struct Case {
+        const char* what;
+        CComVariant argument;
+        size_t shown;
+    } cases[] = {
+        {"a Breakpoint", CComVariant(static_cast<IDispatch*>(breakpoint)), 1},
+        {"a Range", CComVariant(range->GetIDispatch(FALSE)), 0},
+        {"a number", CComVariant(5), 0},
+        {"nothing", CComVariant(), 0},
+    };
+    for (const Case& c : cases) {
+        main_->seen.clear();
+        script_values::Call(editor_, u"displayBreakpointProperties", {c.argument});
+        const auto shown = main_->Seen(UM_SHOW_BREAKPOINT_PROPERTIES);
+        ASSERT_EQ(shown.size(), c.shown) << c.what;
+        if (c.shown) EXPECT_EQ(shown[0].lParam, reinterpret_cast<LPARAM>(static_cast<IDispatch*>(breakpoint)));
+    }
+    // Without a window it works the same.
+    script_values::Call(editor_, u"close", {CComVariant(false)});
+    main_->seen.clear();
+    script_values::Call(editor_, u"displayBreakpointProperties", {CComVariant(static_cast<IDispatch*>(breakpoint))});
+    EXPECT_EQ(main_->Seen(UM_SHOW_BREAKPOINT_PROPERTIES).size(), 1u);
+    range->ExternalRelease();
+    breakpoint->Release();
+}
