@@ -2,6 +2,8 @@
 // and document types.
 #include "mainframe/CMainFrame.h"
 
+#include "editor/view/EditorViewState.h"
+
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/CStopCommand.h"
@@ -188,23 +190,12 @@ LRESULT CMainFrame::OnSerializeWindowPlacement(WPARAM, LPARAM lParam)
 {
     auto* archive = reinterpret_cast<CArchive*>(lParam);
     if (!archive) return 0;
-    // The field of a window placement that files written by older versions
-    // hold: written empty, read past. A damaged archive is the reader's to
-    // meet at its next read.
-    WINDOWPLACEMENT placement{};
+    // A window's state record where no window is: written as the 64-byte
+    // all-zero record, read past whole, so that every entry of the archive
+    // has a record of one size. A damaged archive is the reader's to meet at
+    // its next read.
     try {
-        if (archive->IsStoring()) {
-            *archive << static_cast<int>(placement.length) << static_cast<int>(placement.flags)
-                     << static_cast<int>(placement.showCmd) << static_cast<int>(placement.ptMinPosition.x)
-                     << static_cast<int>(placement.ptMinPosition.y) << static_cast<int>(placement.ptMaxPosition.x)
-                     << static_cast<int>(placement.ptMaxPosition.y) << static_cast<int>(placement.rcNormalPosition.left)
-                     << static_cast<int>(placement.rcNormalPosition.top)
-                     << static_cast<int>(placement.rcNormalPosition.right)
-                     << static_cast<int>(placement.rcNormalPosition.bottom);
-        } else {
-            int field = 0;
-            for (int i = 0; i < 11; ++i) *archive >> field;
-        }
+        SerializeEmptyViewState(*archive);
     } catch (CException* e) {
         e->Delete();
     }

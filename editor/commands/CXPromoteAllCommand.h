@@ -2,22 +2,19 @@
 // their outline shape back.
 #pragma once
 
-#include "editor/commands/CSourceEditCommand.h"
+#include "editor/commands/CXSourceEditCommand.h"
 
 class LineOutlineInfo;
 
-class CXPromoteAllCommand : public CSourceEditCommand {
+class CXPromoteAllCommand : public CXSourceEditCommand {
 public:
     CXPromoteAllCommand() = default;
     ~CXPromoteAllCommand() override;
 
-    bool CanRepeat(CSourceEdit*) override { return false; }
-    CSourceEditCommand* CreateRepeat(CSourceEdit*) override { return nullptr; }
     LPCTSTR GetUndoText() override { return u"&Undo XPromoteAll"; }
     LPCTSTR GetRedoText() override { return u"&Redo XPromoteAll"; }
     int Execute(CSourceEdit* view) override;
     void Undo(CSourceEdit* view) override;
-    void Redo(CSourceEdit* view) override { Execute(view); }
 
 private:
     int32_t m_nLastLine = -1;

@@ -197,6 +197,8 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_SCRIPT_EDITABLE, OnMsgScriptEditable)
     ON_MESSAGE(UM_EDITOR_SCRIPT_DOCUMENT_VALUE, OnMsgScriptDocumentValue)
     ON_MESSAGE(UM_EDITOR_FIND, OnMsgScriptFind)
+    ON_MESSAGE(UM_EDITOR_SCRIPT_OUTLINE, OnMsgScriptOutline)
+    ON_MESSAGE(UM_EDITOR_SCRIPT_LINE_METADATA, OnMsgScriptLineMetadata)
     // Editor object end
     // HTML utilities
     ON_MESSAGE(UM_EDITOR_LIST_TAGS, OnMsgListTags)
@@ -917,17 +919,19 @@ EditorViewState CSourceEdit::GetViewState()
     }
     state.topRow = m_nTopRow;
     state.firstColumn = m_nFirstColumn;
-    state.startRow = m_selStart.line;
-    state.startChar = m_selStart.character;
-    state.endRow = m_selEnd.line;
-    state.endChar = m_selEnd.character;
+    const TextPosition anchor = m_bEndActive ? m_selStart : m_selEnd;
+    const TextPosition caret = m_bEndActive ? m_selEnd : m_selStart;
+    state.anchorRow = anchor.line;
+    state.anchorChar = anchor.character;
+    state.caretRow = caret.line;
+    state.caretChar = caret.character;
     return state;
 }
 
 void CSourceEdit::ApplySelectionRecord(const EditorViewState& s)
 {
-    TextPosition start{std::max(0, s.startRow), std::max(0, s.startChar)};
-    TextPosition end{std::max(0, s.endRow), std::max(0, s.endChar)};
+    TextPosition start{std::max(0, s.anchorRow), std::max(0, s.anchorChar)};
+    TextPosition end{std::max(0, s.caretRow), std::max(0, s.caretChar)};
     if (CFrameWnd* frame = m_hWnd ? GetParentFrame() : nullptr) {
         WINDOWPLACEMENT wp{};
         wp.length = sizeof wp;
@@ -944,15 +948,16 @@ void CSourceEdit::ApplySelectionRecord(const EditorViewState& s)
     if (GetRowData(start.line) && GetRowData(end.line)) {
         start.character = std::min(start.character, RowLength(start.line));
         end.character = std::min(end.character, RowLength(end.line));
-        // A record written by hand may name its ends the wrong way round.
-        if (TextPosIsAfter(start, end)) std::swap(start, end);
+        // A caret before its anchor: the selection's start is the active end.
+        const bool caretFirst = TextPosIsAfter(start, end);
+        if (caretFirst) std::swap(start, end);
         if (TextPosIsEqual(start, end)) {
             SetCaretLineChar(start.line, start.character, false);
         } else {
             HideSystemCaret();
             m_selStart = start;
             m_selEnd = end;
-            m_bEndActive = true;
+            m_bEndActive = !caretFirst;
         }
     } else {
         SetCaretLineChar(0, 0, false);
@@ -966,41 +971,14 @@ void CSourceEdit::ApplySelectionRecord(const EditorViewState& s)
 
 void CSourceEdit::ApplyViewState(const EditorViewState& state)
 {
-    if (state.length != 44) return;
-    const int32_t* placement = &state.flags;
-    int sum = 0;
-    for (int i = 0; i < 10; ++i) sum += placement[i];
-    if (sum == 0) return;
-    ApplySelectionRecord(state);
+    if (state.IsPresent()) ApplySelectionRecord(state);
 }
 
-void CSourceEdit::SaveViewState(CArchive& ar)
-{
-    const EditorViewState s = GetViewState();
-    const int32_t fields[16] = {s.flags,         s.showCmd,        s.minPosition[0], s.minPosition[1],
-                                s.maxPosition[0], s.maxPosition[1], s.normalRect[0],  s.normalRect[1],
-                                s.normalRect[2],  s.normalRect[3],  s.topRow,         s.firstColumn,
-                                s.startRow,       s.startChar,      s.endRow,         s.endChar};
-    for (int32_t field : fields) ar << static_cast<int>(field);
-}
+void CSourceEdit::SaveViewState(CArchive& ar) { GetViewState().Store(ar); }
 
 void CSourceEdit::LoadViewState(CArchive& ar)
 {
-    int fields[16] = {};
-    for (int& field : fields) ar >> field;
     EditorViewState s;
-    s.flags = fields[0];
-    s.showCmd = fields[1];
-    s.minPosition[0] = fields[2];
-    s.minPosition[1] = fields[3];
-    s.maxPosition[0] = fields[4];
-    s.maxPosition[1] = fields[5];
-    for (int i = 0; i < 4; ++i) s.normalRect[i] = fields[6 + i];
-    s.topRow = fields[10];
-    s.firstColumn = fields[11];
-    s.startRow = fields[12];
-    s.startChar = fields[13];
-    s.endRow = fields[14];
-    s.endChar = fields[15];
+    s.Load(ar);
     ApplySelectionRecord(s);
 }

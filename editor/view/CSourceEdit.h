@@ -18,6 +18,8 @@
 // then this class's own in the order declared below.
 #pragma once
 
+#include "editor/view/EditorViewState.h"
+
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/lines/TextPosition.h"
 #include "editor/seams/ILineDrawView.h"
@@ -49,26 +51,6 @@ class CRegexInfo;
 // Find and replace end
 class LineOutlineInfo;
 
-// The record of a saved view: the placement of the view's frame, the first
-// row and column shown, and the selection start and end (rows and character
-// indexes, 0-based). Its archive form is 64 bytes of little-endian int32 in
-// this order without the length (the workspace file stores it).
-struct EditorViewState {
-    int32_t length = 44;
-    int32_t flags = 0;
-    int32_t showCmd = 0;
-    int32_t minPosition[2] = {};
-    int32_t maxPosition[2] = {};
-    int32_t normalRect[4] = {};
-    int32_t topRow = 0;
-    int32_t firstColumn = 0;
-    int32_t startRow = 0;
-    int32_t startChar = 0;
-    int32_t endRow = 0;
-    int32_t endChar = 0;
-
-    static constexpr int kSize = 64;
-};
 
 // The view that last took the focus, a click or a double click; null after
 // it is destroyed.
@@ -1232,6 +1214,11 @@ public:
     afx_msg LRESULT OnMsgScriptDocumentValue(WPARAM wParam, LPARAM lParam);
     // UM_EDITOR_FIND: lParam a FindRequest; one search without wrapping.
     afx_msg LRESULT OnMsgScriptFind(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_OUTLINE: lParam a ScriptOutlineRequest; one outline
+    // step of a Lines object, added to its pending group.
+    afx_msg LRESULT OnMsgScriptOutline(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_LINE_METADATA: a copy of a line's kept value.
+    afx_msg LRESULT OnMsgScriptLineMetadata(WPARAM wParam, LPARAM lParam);
     // Makes the Editor object of a view (the script objects set it).
     static IDispatch* (*s_makeScriptEditor)(CSourceEdit* view);
     // Tells every attached script object that the window goes, with the

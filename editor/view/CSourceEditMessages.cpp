@@ -513,7 +513,9 @@ LRESULT CSourceEdit::OnMsgDemoteLines(WPARAM, LPARAM lParam)
     const int first = request->firstLine;
     const int last = request->lastLine;
     CLineData* owner = MessageLine(first);
-    if (!owner || last - first <= 1 || !MessageLine(last)) return 0;
+    // One line after the owner is a run too: undoing the promotion of a
+    // line with one child puts that child back.
+    if (!owner || last <= first || !MessageLine(last)) return 0;
     // The run must be one level: the line after the owner is its first
     // child or its next sibling, and every later line hangs under that
     // line's parent at that level or deeper, as visible as it is.
@@ -527,6 +529,8 @@ LRESULT CSourceEdit::OnMsgDemoteLines(WPARAM, LPARAM lParam)
     auto* shape = new LineOutlineInfo;
     doc->CollectOutlineInfo(first, last + 1, *shape);
     const bool hadChildren = owner->HasChildren();
+    // A line that gets its first children shows them unless it is to fold.
+    if (!hadChildren && request->doNotFold) owner->m_nChildrenVisible = 1;
     const SelectionLines before = SelectionAsLines();
     doc->m_lines.DemoteLines(first, last);
     const int row = doc->m_lines.FindRow(first);

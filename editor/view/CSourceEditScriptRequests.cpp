@@ -5,8 +5,15 @@
 
 #include "app/templates/CEditorMultiDocTemplate.h"
 
+#include "editor/commands/CGroupCommand.h"
 #include "editor/commands/CXDeleteCommand.h"
+#include "editor/commands/CXDemoteCommand.h"
+#include "editor/commands/CXFoldCommand.h"
+#include "editor/commands/CXPromoteAllCommand.h"
+#include "editor/commands/CXPromoteCommand.h"
+#include "editor/commands/CXUnfoldCommand.h"
 #include "editor/commands/CXReplaceCommand.h"
+#include "editor/commands/CXSetLineIndentCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/search/CRegexInfo.h"
@@ -138,6 +145,11 @@ LRESULT CSourceEdit::OnMsgScriptEdit(WPARAM, LPARAM lParam)
         }
         break;
     }
+    case ScriptEditRequest::SetIndent:
+        unit = std::make_unique<CXSetLineIndentCommand>(start.line, request->level);
+        break;
+    default:
+        return 0;
     }
     if (!unit->Execute(this)) {
         request->readOnly = IsReadOnlyForEdit() != FALSE;
@@ -246,4 +258,42 @@ LRESULT CSourceEdit::OnMsgScriptFind(WPARAM, LPARAM lParam)
             request->replacement = formatted;
     }
     return 1;
+}
+
+LRESULT CSourceEdit::OnMsgScriptOutline(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<ScriptOutlineRequest*>(lParam);
+    if (!request || !request->group || !GetSourceDocument()) return 0;
+    std::unique_ptr<CXSourceEditCommand> unit;
+    switch (request->kind) {
+    case ScriptOutlineRequest::Promote:
+        unit = std::make_unique<CXPromoteCommand>(request->line);
+        break;
+    case ScriptOutlineRequest::PromoteAll:
+        unit = std::make_unique<CXPromoteAllCommand>();
+        break;
+    case ScriptOutlineRequest::Demote:
+        unit = std::make_unique<CXDemoteCommand>(request->line, request->lastLine, request->collapse);
+        break;
+    case ScriptOutlineRequest::Fold:
+        unit = std::make_unique<CXFoldCommand>(request->line);
+        break;
+    case ScriptOutlineRequest::Unfold:
+        unit = std::make_unique<CXUnfoldCommand>(request->line);
+        break;
+    default:
+        return 0;
+    }
+    // The step waits in the script's group; the undo stack sees it only
+    // when the script hands the group over.
+    if (unit->Execute(this)) request->group->AddCommand(unit.release());
+    return 1;
+}
+
+LRESULT CSourceEdit::OnMsgScriptLineMetadata(WPARAM wParam, LPARAM lParam)
+{
+    auto* out = reinterpret_cast<VARIANT*>(lParam);
+    if (!out) return 0;
+    const auto* kept = reinterpret_cast<const VARIANT*>(OnMsgGetLineMetadata(0, static_cast<LPARAM>(wParam)));
+    return kept && SUCCEEDED(VariantCopy(out, kept)) ? 1 : 0;
 }

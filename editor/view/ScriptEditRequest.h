@@ -24,6 +24,16 @@ constexpr UINT UM_EDITOR_SCRIPT_EDITABLE = 35473;
 // of the document or the view. 1; 0 without a document.
 constexpr UINT UM_EDITOR_SCRIPT_DOCUMENT_VALUE = 35474;
 
+// lParam: ScriptOutlineRequest*. Performs one outline step of a script's
+// Lines object and adds it to the object's pending group. 1; 0 without a document.
+constexpr UINT UM_EDITOR_SCRIPT_OUTLINE = 35475;
+
+// wParam: line, lParam: VARIANT* (cleared) receiving a copy of the value
+// kept with the line, made here on the user-interface thread. 1 when the
+// line has one; 0 otherwise.
+constexpr UINT UM_EDITOR_SCRIPT_LINE_METADATA = 35476;
+
+class CGroupCommand;
 class CRegexInfo;
 
 // The payload of UM_EDITOR_FIND (lParam; 1 found, 0 not): one search from
@@ -59,13 +69,27 @@ struct ScriptDocumentValue {
 struct ScriptEditRequest {
     // Append inserts at the end of the last line; RemoveAll deletes every
     // line's text. Both find the end on the user-interface thread, so an
-    // edit made in between cannot move it.
-    enum Kind : int { Insert, Replace, Remove, Append, RemoveAll };
+    // edit made in between cannot move it. SetIndent indents line
+    // `start.line` to the level `level`.
+    enum Kind : int { Insert, Replace, Remove, Append, RemoveAll, SetIndent };
     Kind kind = Insert;
     TextPosition start;
     TextPosition end;
     const CString* text = nullptr; // Insert, Replace and Append
+    int level = 0;                 // SetIndent
     // out
     TextPosition newEnd;      // where the inserted text ends (start: where it begins)
     bool readOnly = false;    // refused: the document is not enabled for editing
+};
+
+struct ScriptOutlineRequest {
+    enum Kind : int { Promote, PromoteAll, Demote, Fold, Unfold };
+    Kind kind = Fold;
+    int32_t line = 0;      // Promote, Fold, Unfold; Demote: the first line
+    int32_t lastLine = 0;  // Demote
+    bool collapse = false; // Demote: fold the first line when it had no children
+    // The Lines object's pending group, which takes the step. It is touched
+    // only here, on the user-interface thread, until it is handed to the
+    // view's undo stack.
+    CGroupCommand* group = nullptr;
 };

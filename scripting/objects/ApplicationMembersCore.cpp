@@ -20,6 +20,7 @@
 #include "platform/win/sysparams.h"
 #include "platform/mfc/CWinApp.h"
 #include "scripting/CXApplication.h"
+#include "scriptobjects/data/CXDocument.h"
 
 #include <cstdio>
 #include <mutex>
@@ -315,6 +316,18 @@ void ReleaseDate(HostCall& call)
     call.Return(vesk::Utf8ToUtf16(text));
 }
 
+// Document object
+// A new Document for the path when a document of that path is open; else empty.
+void GetOpenedDocument(HostCall& call)
+{
+    const CString path(call.Str(0).c_str());
+    if (path.IsEmpty() || !SendToMainFrame(UM_FIND_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(path.GetString()))) return;
+    auto* document = new CXDocument;
+    document->SetPathName(path);
+    call.ReturnObject(document->GetIDispatch(FALSE)); // the creator's reference passes to the result
+}
+// Document object end
+
 // Members whose part of the program is not there yet never reach their handler.
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
@@ -360,7 +373,7 @@ const HostMemberRow kRows[] = {
      WindowAtTab},
     {u"moveWindowToMDITabIndex", Method, {A, I}, VT_EMPTY, false, UI, MessageTarget(UM_MOVE_WINDOW_TO_TAB), false,
      MoveWindowToTab},
-    {u"getOpenedDocument", Method, {S}, VT_VARIANT, false, UI, Documents, false, NotBuilt},
+    {u"getOpenedDocument", Method, {S}, VT_VARIANT, false, UI, ClassTarget(u"Document"), false, GetOpenedDocument},
     {u"backupAll", Method, {S}, VT_EMPTY, false, UI, MessageTarget(UM_BACKUP_ALL), true, BackupAll},
     {u"autoSave", Method, {}, VT_EMPTY, false, UI, MessageTarget(UM_AUTO_SAVE), false, AutoSave},
     {u"releaseFileLocks", Method, {}, VT_EMPTY, false, UI, MessageTarget(UM_RELEASE_FILE_LOCKS), false,

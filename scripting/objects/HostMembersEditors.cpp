@@ -29,6 +29,9 @@
 #include "editor/view/EditorMessages.h"
 #include "languages/views/popup/CPopupListBox.h"
 // Popups end
+// Document object
+#include "scriptobjects/data/CXDocument.h"
+// Document object end
 
 namespace {
 
@@ -159,6 +162,18 @@ void ShowPopupList(HostCall& call)
         SendToMainFrame(UM_SHOW_POPUP_LIST, 0, reinterpret_cast<LPARAM>(&request));
 }
 // Popups end
+// Document object
+// A new Document for the path of the open document at the index (counting
+// the user's documents shown in windows); empty when there is none.
+void GetDocument(HostCall& call)
+{
+    CString path;
+    if (!SendToMainFrame(UM_GET_OPEN_DOCUMENT, reinterpret_cast<WPARAM>(&path), call.Int(0))) return;
+    auto* document = new CXDocument;
+    document->SetPathName(path);
+    call.ReturnObject(document->GetIDispatch(FALSE)); // the creator's reference passes to the result
+}
+// Document object end
 
 // Reached only once the target's class is registered without the member
 // having been built for it: the same refusal as before.
@@ -186,7 +201,7 @@ const HostMemberRow kRows[] = {
     {u"newEditor", Method, {PAny, Opt(DefBool(false))}, VT_VARIANT, true, UI, MessageTarget(UM_OPEN_EDITOR), false,
      NewEditor},
     {u"getData", Method, {PStr}, VT_VARIANT, true, Caller, kNoTarget, false, GetData},
-    {u"getDocument", Method, {Opt(DefInt(0))}, VT_VARIANT, false, UI, kDocument, false, NotYet},
+    {u"getDocument", Method, {Opt(DefInt(0))}, VT_VARIANT, false, UI, kDocument, false, GetDocument},
     {u"saveAll", Method, {Opt(DefBool(true))}, VT_BOOL, false, UI, MessageTarget(UM_AUTO_SAVE), false, SaveAll},
     {u"openFileIn", Method, {PStr}, VT_BOOL, false, UI, MessageTarget(UM_OPEN_FILE_IN), false, OpenFileIn},
     {u"getOutput", Method, {Opt(DefText(u"Results")), Opt(DefBool(true))}, VT_DISPATCH, true, UI, kOutput, false,

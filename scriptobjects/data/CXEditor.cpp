@@ -4,6 +4,9 @@
 #include "app/shared/CXPoint.h"
 #include "app/shared/CXList.h"
 #include "app/shared/CXRange.h"
+#include "app/shared/CXRect.h"
+#include "app/shared/CPropertyValue.h"
+#include "app/shared/PathRoutines.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
 #include "editor/lines/LineOutlineInfo.h"
@@ -18,6 +21,7 @@
 #include "scriptobjects/data/CXBreakpoint.h"
 #include "scriptobjects/data/CXFile.h"
 #include "scriptobjects/data/CXFindData.h"
+#include "scriptobjects/data/CXLines.h"
 #include "app/shared/OutputLines.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -38,7 +42,7 @@ IMPLEMENT_DYNAMIC(CXEditor, CCmdTarget)
 namespace {
 
 // What a member answers when its window has gone (it then sends nothing).
-enum class Detached : unsigned char { Empty, MinusOne, False, True, ZeroRange, EmptyText, Zero };
+enum class Detached : unsigned char { Empty, MinusOne, False, True, ZeroRange, EmptyText, Zero, SecondArgument };
 
 using EditorHandler = void (*)(CXEditor& editor, HWND window, DispCall& call);
 
@@ -79,7 +83,11 @@ thread_local const EditorMemberRow* t_row = nullptr;
 // A required integer: error 1000 naming the parameter and the member.
 long RequiredInt(const DispCall& call, UINT i)
 {
-    return GetIntParam(Arg(call, i), std::u16string(1, char16_t(u'1' + i)), CallName(call, *t_row));
+    // Most calls pass plain integers: no names are built for them.
+    const VARIANT& v = Arg(call, i);
+    if (V_VT(&v) == VT_I4) return v.lVal;
+    if (V_VT(&v) == VT_I2) return v.iVal;
+    return GetIntParam(v, std::u16string(1, char16_t(u'1' + i)), CallName(call, *t_row));
 }
 
 long OptionalInt(const DispCall& call, UINT i, long fallback)
@@ -208,8 +216,7 @@ void Copy(CXEditor&, HWND window, DispCall& call)
     if (end.line < 0) return call.Return(u"");
     request.endLine = end.line;
     request.endChar = end.character;
-    LineOutlineInfo outline;
-    request.outline = &outline;
+    // Text only: the lines' outline shape is not asked for.
     if (start.line < 0 || !::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request)))
         return call.Return(u"");
     call.Return(request.text.View());
@@ -318,8 +325,6 @@ bool LineText(HWND window, long line, CString& text)
     request.startChar = 0;
     request.endLine = line;
     request.endChar = 32000;
-    LineOutlineInfo outline;
-    request.outline = &outline;
     if (!::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request))) return false;
     text = request.text;
     return true;
@@ -892,6 +897,178 @@ void GetCharPosition(CXEditor&, HWND window, DispCall& call)
         ReturnRange(call, position, position);
 }
 
+void SetIndentLevel(CXEditor&, HWND window, DispCall& call)
+{
+    ScriptEditRequest request;
+    request.kind = ScriptEditRequest::SetIndent;
+    request.start.line = GetIntParam(Arg(call, 0), u"1", u"Editor.setIndentLevel()");
+    request.level = GetIntParam(Arg(call, 1), u"2", u"Editor.setIndentLevel()");
+    // A negative level is refused before anything is asked.
+    call.Return(LONG(request.level >= 0 && Edit(window, request) ? 1 : 0));
+}
+
+// --- Window and document ----------------------------------------------------------------------
+
+void Print(CXEditor&, HWND window, DispCall&) { ::SendMessage(window, UM_EDITOR_PRINT, 57608, 0); }
+
+void Reload(CXEditor&, HWND window, DispCall& call)
+{
+    call.Return(::SendMessage(window, UM_RELOAD_DOCUMENT, 0, OptionalBool(call, 0, false) ? 1 : 0) != 0);
+}
+
+void BackupTo(CXEditor& editor, HWND, DispCall& call)
+{
+    const CString folder = OptionalText(call, 0, CString());
+    const DWORD attributes = folder.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributes(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        WriteOutput(u"Error: to Folder path \"" + folder + u"\" is not valid in call to Editor.backupTo\r\n");
+        return;
+    }
+    SendToMainFrame(UM_BACKUP_EDITOR, reinterpret_cast<WPARAM>(folder.GetString()), reinterpret_cast<LPARAM>(editor.View()));
+}
+
+// First and last line from arguments 0 and 1 (required).
+LineSpanRequest LineSpan(const DispCall& call)
+{
+    LineSpanRequest request;
+    request.firstLine = RequiredInt(call, 0);
+    request.lastLine = RequiredInt(call, 1);
+    return request;
+}
+
+void SetMetadata(CXEditor&, HWND window, DispCall& call)
+{
+    LineSpanRequest request = LineSpan(call);
+    const VARIANT& value = Arg(call, 2);
+    // A missing or empty value takes the lines' values away.
+    if (!NoValue(value)) request.value = reinterpret_cast<LPARAM>(&value);
+    ::SendMessage(window, UM_EDITOR_SET_LINE_METADATA, 0, reinterpret_cast<LPARAM>(&request));
+}
+
+void SetSyntaxColorFlag(CXEditor&, HWND window, DispCall& call)
+{
+    LineSpanRequest request = LineSpan(call);
+    request.value = OptionalBool(call, 2, false) ? 1 : 0;
+    ::SendMessage(window, UM_EDITOR_SET_SYNTAX_COLOR_FLAG, 0, reinterpret_cast<LPARAM>(&request));
+}
+
+void ShowAutocompletePopup(CXEditor&, HWND window, DispCall& call)
+{
+    const CString text = OptionalText(call, 0, CString());
+    const CString entries = OptionalText(call, 1, CString());
+    ::SendMessage(window, UM_EDITOR_SHOW_COMPLETION_POPUP, reinterpret_cast<WPARAM>(text.GetString()),
+                  reinterpret_cast<LPARAM>(entries.GetString()));
+}
+
+// The view's frame window; null when it has none.
+HWND FrameOf(HWND window)
+{
+    const HWND frame = window ? ::GetParent(window) : nullptr;
+    return frame && ::IsWindow(frame) ? frame : nullptr;
+}
+
+void WindowRectMember(CXEditor&, HWND window, DispCall& call)
+{
+    const HWND frame = FrameOf(window);
+    RECT rect{};
+    if (!frame || !::GetWindowRect(frame, &rect)) return;
+    // In the client coordinates of the window the frame lives in.
+    if (const HWND parent = ::GetParent(frame)) ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+    auto* result = new CXRect(rect);
+    call.Return(result->GetIDispatch(FALSE));
+    result->ExternalRelease();
+}
+
+void SetWindowRectMember(CXEditor& editor, HWND, DispCall& call)
+{
+    auto* rect = static_cast<CXRect*>(VariantToObject(Arg(call, 0), RUNTIME_CLASS(CXRect)));
+    CSourceEdit* view = editor.View();
+    if (!rect || !view) return;
+    const RECT r = rect->ToRect();
+    SendToMainFrame(UM_SET_WINDOW_RECT, reinterpret_cast<WPARAM>(view->GetParentFrame()), reinterpret_cast<LPARAM>(&r));
+}
+
+void GetFile(CXEditor& editor, HWND, DispCall& call)
+{
+    auto* file = new CXFile(editor.GetPathName());
+    call.Return(file->GetIDispatch(FALSE));
+    file->ExternalRelease();
+}
+
+void GetRelativePathMember(CXEditor& editor, HWND, DispCall& call)
+{
+    const CString path = editor.GetPathName();
+    const CString base = OptionalText(call, 0, CString());
+    CString relative;
+    if (base.IsEmpty() || !GetRelativePath(base, path, relative)) return call.Return(path.View());
+    if (!relative.IsEmpty() && (relative[0] == u'\\' || relative[0] == u'/')) relative = relative.Mid(1);
+    call.Return(relative.View());
+}
+
+void SetPropertyMember(CXEditor& editor, HWND, DispCall& call)
+{
+    CPropertyValue request(OptionalText(call, 0, CString()));
+    VariantCopyInd(&request.m_value, &Arg(call, 1));
+    SendToMainFrame(UM_SET_PROJECT_PROPERTY, reinterpret_cast<WPARAM>(editor.View()), reinterpret_cast<LPARAM>(&request));
+    call.Return(true);
+}
+
+void GetPropertyMember(CXEditor& editor, HWND, DispCall& call)
+{
+    CPropertyValue request(OptionalText(call, 0, CString()));
+    if (!request.m_name.IsEmpty() &&
+        SendToMainFrame(UM_GET_PROJECT_PROPERTY, reinterpret_cast<WPARAM>(editor.View()), reinterpret_cast<LPARAM>(&request)))
+        return call.ReturnVariant(request.m_value);
+    if (V_VT(&Arg(call, 1)) != VT_ERROR) call.ReturnVariant(Arg(call, 1));
+}
+
+void RemovePropertyMember(CXEditor& editor, HWND, DispCall& call)
+{
+    CPropertyValue request(OptionalText(call, 0, CString()));
+    if (SendToMainFrame(UM_REMOVE_PROJECT_PROPERTY, reinterpret_cast<WPARAM>(editor.View()), reinterpret_cast<LPARAM>(&request)))
+        call.ReturnVariant(request.m_value);
+}
+
+void GetMetadata(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = OptionalInt(call, 0, -1);
+    VARIANT value;
+    VariantInit(&value);
+    if (line >= 0 && ::SendMessage(window, UM_EDITOR_SCRIPT_LINE_METADATA, static_cast<WPARAM>(line),
+                                   reinterpret_cast<LPARAM>(&value)))
+        call.ReturnVariant(value);
+    VariantClear(&value);
+}
+
+void GetSyntaxColorStyle(CXEditor&, HWND window, DispCall& call)
+{
+    ColorStyleRequest request;
+    request.line = static_cast<int32_t>(OptionalInt(call, 0, -1));
+    request.character = static_cast<int32_t>(OptionalInt(call, 1, -1));
+    if (!::SendMessage(window, UM_EDITOR_GET_SYNTAX_COLOR_STYLE, 0, reinterpret_cast<LPARAM>(&request))) return;
+    if (CXRange* range = RangeArg(call, 2)) {
+        range->m_nStartLine = range->m_nEndLine = request.line;
+        range->m_nStartChar = request.rangeStart;
+        range->m_nEndChar = request.rangeEnd;
+    }
+    call.Return(request.elementName.View());
+}
+
+// --- Outline ----------------------------------------------------------------------------------
+
+void GetLines(CXEditor& editor, HWND window, DispCall& call)
+{
+    auto* lines = new CXLines;
+    lines->SetEditWindow(editor.View(), window);
+    call.Return(lines->GetIDispatch(FALSE)); // the result's own reference
+    lines->ExternalRelease();
+}
+
+void Outline(CXEditor&, HWND window, DispCall& call)
+{
+    ::SendMessage(window, UM_EDITOR_OUTLINE, static_cast<WPARAM>(OptionalInt(call, 0, 0)), OptionalBool(call, 1, false) ? 1 : 0);
+}
+
 void ReleaseEditorMember(CXEditor& editor, HWND, DispCall& call)
 {
     const VARIANT& v = Arg(call, 0);
@@ -956,6 +1133,22 @@ const EditorMemberRow kRows[] = {
     {u"getNextWord", Method, {PAny, kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty, GetNextWord},
     {u"findMatchingDelimiter", Method, {kOptional}, VT_VARIANT, Detached::Empty, FindMatchingDelimiter},
     {u"findMatchingDelimeter", Method, {kOptional}, VT_VARIANT, Detached::Empty, FindMatchingDelimiter},
+    {u"getLines", Method, {}, VT_VARIANT, Detached::Empty, GetLines},
+    {u"getMetadata", Method, {kOptional}, VT_VARIANT, Detached::Empty, GetMetadata},
+    {u"getSyntaxColorStyle", Method, {kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty, GetSyntaxColorStyle},
+    {u"setIndentLevel", Method, {PAny, PAny}, VT_I4, Detached::Zero, SetIndentLevel},
+    {u"print", Method, {}, VT_EMPTY, Detached::Empty, Print},
+    {u"reload", Method, {kOptional}, VT_BOOL, Detached::False, Reload},
+    {u"backupTo", Method, {kOptional}, VT_EMPTY, Detached::Empty, BackupTo},
+    {u"setMetadata", Method, {PAny, PAny, kOptional}, VT_EMPTY, Detached::Empty, SetMetadata},
+    {u"setSyntaxColorFlag", Method, {PAny, PAny, kOptional}, VT_EMPTY, Detached::Empty, SetSyntaxColorFlag},
+    {u"showAutocompletePopup", Method, {kOptional, kOptional}, VT_EMPTY, Detached::Empty, ShowAutocompletePopup},
+    {u"getWindowRect", Method, {}, VT_VARIANT, Detached::Empty, WindowRectMember},
+    {u"setWindowRect", Method, {kOptional}, VT_EMPTY, Detached::Empty, SetWindowRectMember},
+    {u"setProperty", Method, {kOptional, kOptional}, VT_BOOL, Detached::True, SetPropertyMember},
+    {u"getProperty", Method, {kOptional, kOptional}, VT_VARIANT, Detached::SecondArgument, GetPropertyMember},
+    {u"removeProperty", Method, {kOptional}, VT_VARIANT, Detached::Empty, RemovePropertyMember},
+    {u"outline", Method, {kOptional, kOptional, kOptional}, VT_EMPTY, Detached::Empty, Outline},
 };
 
 void AnswerDetached(const EditorMemberRow& row, DispCall& call)
@@ -980,6 +1173,9 @@ void AnswerDetached(const EditorMemberRow& row, DispCall& call)
         break;
     case Detached::ZeroRange:
         ReturnRange(call, {}, {});
+        break;
+    case Detached::SecondArgument:
+        if (V_VT(&Arg(call, 1)) != VT_ERROR) call.ReturnVariant(Arg(call, 1));
         break;
     }
 }
@@ -1082,6 +1278,50 @@ DispatchTable MakeEditorDispatchTable()
             const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
             if (window) ::SendMessage(window, UM_EDITOR_SET_MODIFIED, 0, call.ArgBool(call.ArgCount() - 1) ? 1 : 0);
         });
+    // Screen coordinates, or the window's client coordinates when asked and there is a window.
+    table.Method(u"getMousePosition", DISPID_UNKNOWN, VT_VARIANT, {DispParam{VT_VARIANT, true}}, [](DispCall& call) {
+        POINT at{};
+        if (!::GetCursorPos(&at)) return;
+        const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
+        if (window && OptionalBool(call, 0, false)) ::ScreenToClient(window, &at);
+        auto* point = new CXPoint(at.x, at.y);
+        call.Return(point->GetIDispatch(FALSE));
+        point->ExternalRelease();
+    });
+    // A Breakpoint object (one whose type says so) gets the main window's
+    // properties dialog; anything else is ignored. No window is needed.
+    table.Method(u"displayBreakpointProperties", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_VARIANT, true}},
+                 [](DispCall& call) {
+                     const VARIANT& v = Arg(call, 0);
+                     IDispatch* object = V_VT(&v) == VT_DISPATCH ? v.pdispVal : nullptr;
+                     if (!object) return;
+                     LPOLESTR name = const_cast<LPOLESTR>(u"type");
+                     DISPID id = DISPID_UNKNOWN;
+                     if (FAILED(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) return;
+                     DISPPARAMS none{nullptr, nullptr, 0, 0};
+                     VARIANT type;
+                     VariantInit(&type);
+                     const bool isBreakpoint =
+                         SUCCEEDED(object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &type, nullptr, nullptr)) &&
+                         V_VT(&type) == VT_BSTR && type.bstrVal && std::u16string_view(type.bstrVal) == u"Breakpoint";
+                     VariantClear(&type);
+                     if (isBreakpoint) SendToMainFrame(UM_SHOW_BREAKPOINT_PROPERTIES, 0, reinterpret_cast<LPARAM>(object));
+                 });
+    // The file answers from the stored path once the window has gone.
+    table.Property(u"lastModified", DISPID_UNKNOWN, VT_VARIANT, [](DispCall& call) {
+        // As the File object answers: a date, or a number for a missing file.
+        auto* file = new CXFile(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->GetPathName());
+        VARIANT value = file->GetLastModified();
+        file->ExternalRelease();
+        call.ReturnVariant(value);
+        VariantClear(&value);
+    });
+    table.Method(u"getFile", DISPID_UNKNOWN, VT_VARIANT, {}, [](DispCall& call) {
+        GetFile(*static_cast<CXEditor*>(vesk::afx::DispOwner(call)), nullptr, call);
+    });
+    table.Method(u"getRelativePath", DISPID_UNKNOWN, VT_BSTR, {DispParam{VT_VARIANT, true}}, [](DispCall& call) {
+        GetRelativePathMember(*static_cast<CXEditor*>(vesk::afx::DispOwner(call)), nullptr, call);
+    });
     // Open, close and release change the binding itself: they answer
     // without a window too, and a window closed under them is their work.
     table.Method(u"open", DISPID_UNKNOWN, VT_BOOL, {}, [](DispCall& call) {

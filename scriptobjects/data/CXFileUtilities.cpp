@@ -1,4 +1,6 @@
 #include "scriptobjects/data/CXFileUtilities.h"
+
+#include "scriptobjects/data/CXDocument.h"
 #include "scriptobjects/data/ScriptResultVariants.h"
 
 #include "app/documents/FileFormatChoice.h"
@@ -460,9 +462,16 @@ BOOL CXFileUtilities::CreateShortcutFile(LPCTSTR shortcutPath, LPCTSTR target, L
                                Text(description));
 }
 
-VARIANT CXFileUtilities::NewDocument(LPCTSTR)
+VARIANT CXFileUtilities::NewDocument(LPCTSTR path)
 {
-    throw DispatchException(1000, u"File.newDocument() is not available in this version");
+    // Nothing opens: the object stands for the path.
+    auto* document = new CXDocument;
+    document->SetPathName(Text(path));
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_DISPATCH;
+    result.pdispVal = document->GetIDispatch(FALSE); // the creator's reference passes to the result
+    return result;
 }
 
 BSTR CXFileUtilities::GetFullPathMember(LPCTSTR basePath, LPCTSTR relativePath)

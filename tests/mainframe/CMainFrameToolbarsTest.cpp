@@ -347,7 +347,7 @@ TEST_F(CMainFrameToolbarsTest, AWindowPlacementFieldIsWrittenAndReadPastWhole)
         EXPECT_EQ(Send(UM_SERIALIZE_WINDOW_PLACEMENT, 0, reinterpret_cast<LPARAM>(&out)), 0);
         out << 77;
     }
-    EXPECT_EQ(file.GetLength(), 4u + 44u + 4u) << "eleven four-byte fields";
+    EXPECT_EQ(file.GetLength(), 4u + 64u + 4u) << "an all-zero window state record";
     file.SeekToBegin();
     CArchive in(&file, CArchive::load);
     int before = 0, after = 0;

@@ -416,8 +416,9 @@ TEST_F(EditorMessagesTest, DemotePromoteAndRelinkReshapeTheOutlineAndHandBackThe
         request.doNotFold = doNotFold;
         return reinterpret_cast<LineOutlineInfo*>(Send(UM_EDITOR_DEMOTE_LINES, request));
     };
-    // Too short a run, a missing line or a run across levels: none.
-    EXPECT_EQ(demote(0, 1, 0), nullptr);
+    // No run after the first line, a missing line or a run across levels: none.
+    EXPECT_EQ(demote(1, 1, 0), nullptr);
+    EXPECT_EQ(demote(2, 1, 0), nullptr);
     EXPECT_EQ(demote(4, 9, 0), nullptr);
     EXPECT_EQ(Send(UM_EDITOR_DEMOTE_LINES, 0, 0), 0);
 

@@ -17,6 +17,7 @@
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/lines/CBookmark.h"
+#include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
@@ -1336,4 +1337,230 @@ TEST_F(EditorMarksTest, TheViewShowsAScriptsInsertSelectionBlockAndBookmark)
     std::vector<CBookmark*> marks;
     doc_->CollectPersistentBookmarks(marks);
     for (CBookmark* mark : marks) EXPECT_NE(mark->m_nKind, CBookmark::kOrdinary);
+}
+
+TEST_F(EditorObjectTest, SetIndentLevelIndentsALineAsOneStepAndRefusesBadRequests)
+{
+    const std::string original = "top\n  mid\nlow";
+    struct Case {
+        const char16_t* language;
+        std::u16string code;
+        std::string result; // what the member answered, or the error
+        long level;         // line 1's indentation level afterwards; -9: as before
+    } cases[] = {
+        {u"JScript", u"out.addTail(String(editor.setIndentLevel(1, 3)));", "1", 3},
+        {u"JScript", u"out.addTail(String(editor.setIndentLevel(1, 0)));", "1", 0},
+        {u"JScript", u"out.addTail(String(editor.setIndentLevel(1, -2)));", "0", -9},
+        {u"JScript", u"out.addTail(String(editor.setIndentLevel(7, 1)));", "0", -9},
+        {u"JScript", u"out.addTail(String(editor.setIndentLevel(-1, 1)));", "0", -9},
+        {u"VBScript", u"out.addTail CStr(editor.setIndentLevel(1, 2))", "1", 2},
+        {u"VBScript", u"out.addTail CStr(editor.setIndentLevel(1))",
+         "error: Wrong number of arguments or invalid property assignment", -9},
+        {u"VBScript", u"out.addTail CStr(editor.setIndentLevel(\"x\", 1))",
+         "error: Cannot comvert parameter 1 in call to Editor.setIndentLevel() to an integer", -9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vesk::Utf16ToUtf8(c.code));
+        ASSERT_TRUE(Open(original));
+        using script_values::I;
+        const long levelBefore = script_values::Call(editor_, u"getIndentLevel", {I(1)}).value.lVal;
+        CSourceEditCommand* before = view_->GetUndoTop();
+        const auto out = RunCollecting(c.language, c.code);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0], c.result);
+        const long level = script_values::Call(editor_, u"getIndentLevel", {I(1)}).value.lVal;
+        EXPECT_EQ(level, c.level == -9 ? levelBefore : c.level);
+        if (c.result == "1") {
+            ASSERT_NE(view_->GetUndoTop(), before);
+            view_->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+            test::PumpUntilIdle();
+        }
+        EXPECT_EQ(view_->GetUndoTop(), before);
+        EXPECT_EQ(DocumentText(), original);
+        editor_->Release();
+        editor_ = nullptr;
+        CloseFrame();
+    }
+    // A document not enabled for editing raises and pushes nothing.
+    ASSERT_TRUE(Open(original));
+    doc_->SetEditable(FALSE);
+    const auto r = script_values::Call(editor_, u"setIndentLevel", {script_values::I(1), script_values::I(4)});
+    EXPECT_NE(r.hr, S_OK);
+    EXPECT_EQ(r.error, u"Cannot modifiy a file that is not enabled for editing. See the context menu.");
+    EXPECT_EQ(DocumentText(), original);
+}
+
+TEST_F(EditorFileTest, WindowFileAndPropertyMembersAskTheirWindowsAndAnswerDefaultsAfterClose)
+{
+    ASSERT_TRUE(Open("ab\ncd\nef"));
+    using script_values::I;
+    const std::string folder = std::filesystem::path(vesk::Utf16ToUtf8(doc_->GetPathName().View())).parent_path().string();
+
+    // A folder that does not exist is an output line; an existing one goes to the main window with the view.
+    script_values::Call(editor_, u"backupTo", {CComVariant(vesk::Utf8ToUtf16(folder + "/none").c_str())});
+    EXPECT_EQ(Output(), "Error: to Folder path \"" + folder + "/none\" is not valid in call to Editor.backupTo\r\n");
+    EXPECT_TRUE(main_->Seen(UM_BACKUP_EDITOR).empty());
+    script_values::Call(editor_, u"backupTo", {CComVariant(vesk::Utf8ToUtf16(folder).c_str())});
+    ASSERT_EQ(main_->Seen(UM_BACKUP_EDITOR).size(), 1u);
+    EXPECT_EQ(main_->Seen(UM_BACKUP_EDITOR)[0].lParam, reinterpret_cast<LPARAM>(static_cast<CView*>(view_)));
+
+    // Every line of the span keeps a copy of the value.
+    script_values::Call(editor_, u"setMetadata", {I(1), I(2), CComVariant(u"meta")});
+    for (int line = 0; line < 3; ++line) {
+        auto* value = reinterpret_cast<const VARIANT*>(view_->SendMessage(UM_EDITOR_GET_LINE_METADATA, 0, line));
+        if (line == 0) {
+            EXPECT_EQ(value, nullptr);
+        } else {
+            ASSERT_NE(value, nullptr) << line;
+            EXPECT_EQ(std::u16string(value->bstrVal), u"meta");
+        }
+    }
+    // Read back as copies; a line without a value, or no line, gives nothing.
+    EXPECT_EQ(Text(script_values::Call(editor_, u"getMetadata", {I(2)})), u"meta");
+    EXPECT_EQ(script_values::Call(editor_, u"getMetadata", {I(0)}).value.vt, VT_EMPTY);
+    EXPECT_EQ(script_values::Call(editor_, u"getMetadata", {I(99)}).value.vt, VT_EMPTY);
+    EXPECT_EQ(script_values::Call(editor_, u"getMetadata", {I(-1)}).value.vt, VT_EMPTY);
+    // The colour element under a character, and its span in a Range given along.
+    {
+        auto* range = new CXRange(7, 7, 7, 7);
+        const auto style = script_values::Call(editor_, u"getSyntaxColorStyle", {I(1), I(1), CComVariant(range->GetIDispatch(FALSE))});
+        if (style.value.vt == VT_BSTR) {
+            EXPECT_EQ(range->m_nStartLine, 1);
+            EXPECT_EQ(range->m_nEndLine, 1);
+            EXPECT_LE(range->m_nStartChar, 1);
+            EXPECT_GT(range->m_nEndChar, 1);
+        } else {
+            EXPECT_EQ(style.value.vt, VT_EMPTY);
+            EXPECT_EQ(range->m_nStartLine, 7) << "an unanswered request leaves the Range alone";
+        }
+        range->ExternalRelease();
+    }
+    EXPECT_EQ(script_values::Call(editor_, u"getSyntaxColorStyle", {I(40), I(0)}).value.vt, VT_EMPTY);
+    // The mouse in screen coordinates, or in the view's client coordinates.
+    {
+        const auto screen = script_values::Call(editor_, u"getMousePosition");
+        const auto client = script_values::Call(editor_, u"getMousePosition", {CComVariant(true)});
+        ASSERT_EQ(screen.value.vt, VT_DISPATCH);
+        ASSERT_EQ(client.value.vt, VT_DISPATCH);
+        POINT origin{0, 0};
+        ::ClientToScreen(view_->m_hWnd, &origin);
+        EXPECT_EQ(script_values::Call(screen.value.pdispVal, u"x").value.lVal - script_values::Call(client.value.pdispVal, u"x").value.lVal,
+                  origin.x);
+        EXPECT_EQ(script_values::Call(screen.value.pdispVal, u"y").value.lVal - script_values::Call(client.value.pdispVal, u"y").value.lVal,
+                  origin.y);
+    }
+    const auto badSpan = script_values::Call(editor_, u"setMetadata", {I(1), CComVariant(u"x"), CComVariant(1)});
+    EXPECT_EQ(badSpan.error, u"Cannot comvert parameter 2 in call to Editor.setMetadata() to an integer");
+
+    // The frame's rectangle, and a new one through the main window.
+    const auto rect = script_values::Call(editor_, u"getWindowRect");
+    ASSERT_EQ(V_VT(&rect.value), VT_DISPATCH);
+    RECT frame{};
+    ::GetWindowRect(frame_->m_hWnd, &frame);
+    EXPECT_EQ(script_values::Call(rect.value.pdispVal, u"right").value.lVal - script_values::Call(rect.value.pdispVal, u"left").value.lVal,
+              frame.right - frame.left);
+    script_values::Call(editor_, u"setWindowRect", {CComVariant(rect.value.pdispVal)});
+    ASSERT_EQ(main_->Seen(UM_SET_WINDOW_RECT).size(), 1u);
+    EXPECT_EQ(main_->Seen(UM_SET_WINDOW_RECT)[0].wParam, reinterpret_cast<WPARAM>(static_cast<CWnd*>(frame_)));
+    script_values::Call(editor_, u"setWindowRect", {CComVariant(u"not a rect")});
+    EXPECT_EQ(main_->Seen(UM_SET_WINDOW_RECT).size(), 1u);
+
+    // Named values go to the main window with the view; a value it does not give back is the default.
+    EXPECT_EQ(script_values::Call(editor_, u"setProperty", {CComVariant(u"k"), CComVariant(5)}).value.boolVal, VARIANT_TRUE);
+    ASSERT_EQ(main_->Seen(UM_SET_PROJECT_PROPERTY).size(), 1u);
+    EXPECT_EQ(main_->Seen(UM_SET_PROJECT_PROPERTY)[0].wParam, reinterpret_cast<WPARAM>(static_cast<CView*>(view_)));
+    EXPECT_EQ(Text(script_values::Call(editor_, u"getProperty", {CComVariant(u"k"), CComVariant(u"dflt")})), u"dflt");
+    EXPECT_EQ(script_values::Call(editor_, u"removeProperty", {CComVariant(u"k")}).value.vt, VT_EMPTY);
+
+    // The file and its path relative to a folder, before and after the window goes.
+    const std::u16string path(doc_->GetPathName().View());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto file = script_values::Call(editor_, u"getFile");
+        ASSERT_EQ(V_VT(&file.value), VT_DISPATCH);
+        EXPECT_EQ(Text(script_values::Call(file.value.pdispVal, u"path")), path);
+        EXPECT_EQ(Text(script_values::Call(editor_, u"getRelativePath", {CComVariant(vesk::Utf8ToUtf16(folder).c_str())})),
+                  u"Edit.txt");
+        if (pass == 0) {
+            script_values::Call(editor_, u"close", {CComVariant(false)});
+            CloseFrame();
+            main_->seen.clear();
+        }
+    }
+    struct Case {
+        const char16_t* member;
+        std::vector<CComVariant> args;
+        VARTYPE type;
+    } cases[] = {
+        {u"print", {}, VT_EMPTY},
+        {u"reload", {CComVariant(true)}, VT_BOOL},
+        {u"backupTo", {CComVariant(vesk::Utf8ToUtf16(folder).c_str())}, VT_EMPTY},
+        {u"setMetadata", {I(0), I(1), CComVariant(1)}, VT_EMPTY},
+        {u"setSyntaxColorFlag", {I(0), I(1), CComVariant(true)}, VT_EMPTY},
+        {u"showAutocompletePopup", {CComVariant(u"a"), CComVariant(u"b,c")}, VT_EMPTY},
+        {u"getWindowRect", {}, VT_EMPTY},
+        {u"setIndentLevel", {I(0), I(1)}, VT_I4},
+        {u"getLines", {}, VT_EMPTY},
+        {u"getMetadata", {I(1)}, VT_EMPTY},
+        {u"getSyntaxColorStyle", {I(0), I(0)}, VT_EMPTY},
+        {u"outline", {I(1), CComVariant(true)}, VT_EMPTY},
+        {u"setProperty", {CComVariant(u"k"), I(1)}, VT_BOOL},
+        {u"getProperty", {CComVariant(u"k"), CComVariant(u"dflt")}, VT_BSTR},
+        {u"removeProperty", {CComVariant(u"k")}, VT_EMPTY},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, c.member, c.args);
+        EXPECT_EQ(r.hr, S_OK) << vesk::Utf16ToUtf8(c.member);
+        EXPECT_EQ(V_VT(&r.value), c.type) << vesk::Utf16ToUtf8(c.member);
+    }
+    EXPECT_EQ(script_values::Call(editor_, u"setProperty", {CComVariant(u"k"), I(1)}).value.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(Text(script_values::Call(editor_, u"getProperty", {CComVariant(u"k"), CComVariant(u"dflt")})), u"dflt");
+    EXPECT_EQ(script_values::Call(editor_, u"setIndentLevel", {I(0), I(1)}).value.lVal, 0);
+    EXPECT_TRUE(main_->seen.empty()) << "nothing is sent without a window";
+}
+
+TEST_F(EditorObjectTest, LastModifiedIsADateWhileTheFileExistsAndANumberAfter)
+{
+    ASSERT_TRUE(Open("text"));
+    const std::filesystem::path file(vesk::Utf16ToUtf8(doc_->GetPathName().View()));
+    const auto date = script_values::Call(editor_, u"lastModified");
+    EXPECT_EQ(date.value.vt, VT_DATE);
+    // After 1 January 2020, as a file written now must be.
+    EXPECT_GT(date.value.date, 43831.0);
+    CloseFrame();
+    // The stored path answers once the window has gone; a missing file is a number.
+    EXPECT_EQ(script_values::Call(editor_, u"lastModified").value.vt, VT_DATE);
+    std::filesystem::remove(file);
+    EXPECT_EQ(script_values::Call(editor_, u"lastModified").value.vt, VT_R8);
+}
+
+TEST_F(EditorFileTest, OnlyABreakpointGetsItsPropertiesShown)
+{
+    ASSERT_TRUE(Open("ab"));
+    auto* breakpoint = new CXBreakpoint(u"/x/file.txt", u"name");
+    auto* range = new CXRange(0, 0, 0, 1);
+    struct Case {
+        const char* what;
+        CComVariant argument;
+        size_t shown;
+    } cases[] = {
+        {"a Breakpoint", CComVariant(static_cast<IDispatch*>(breakpoint)), 1},
+        {"a Range", CComVariant(range->GetIDispatch(FALSE)), 0},
+        {"a number", CComVariant(5), 0},
+        {"nothing", CComVariant(), 0},
+    };
+    for (const Case& c : cases) {
+        main_->seen.clear();
+        script_values::Call(editor_, u"displayBreakpointProperties", {c.argument});
+        const auto shown = main_->Seen(UM_SHOW_BREAKPOINT_PROPERTIES);
+        ASSERT_EQ(shown.size(), c.shown) << c.what;
+        if (c.shown) EXPECT_EQ(shown[0].lParam, reinterpret_cast<LPARAM>(static_cast<IDispatch*>(breakpoint)));
+    }
+    // Without a window it works the same.
+    script_values::Call(editor_, u"close", {CComVariant(false)});
+    main_->seen.clear();
+    script_values::Call(editor_, u"displayBreakpointProperties", {CComVariant(static_cast<IDispatch*>(breakpoint))});
+    EXPECT_EQ(main_->Seen(UM_SHOW_BREAKPOINT_PROPERTIES).size(), 1u);
+    range->ExternalRelease();
+    breakpoint->Release();
 }

@@ -328,9 +328,12 @@ TEST_F(CXFileUtilitiesTest, DriveTypesPathsAndEnvironmentLookups)
     EXPECT_FALSE(Call(utilities, u"setDirectory", {Str(u"")}).Bool());
     ASSERT_EQ(chdir(previous), 0);
 
-    const Outcome newDocument = Call(utilities, u"newDocument", {Str(u"x.txt")});
-    EXPECT_EQ(newDocument.hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(newDocument.error, u"File.newDocument() is not available in this version");
+    // A Document for the path; nothing opens.
+    const Outcome newDocument = Call(utilities, u"newDocument", {Str(U(work + "/none.txt"))});
+    ASSERT_NE(newDocument.Object(), nullptr);
+    EXPECT_EQ(Call(newDocument.Object(), u"type").Text(), u"Document");
+    EXPECT_EQ(Call(newDocument.Object(), u"path").Text(), U(work + "/none.txt"));
+    EXPECT_FALSE(Call(newDocument.Object(), u"exists").Bool());
     EXPECT_EQ(Call(utilities, u"newZip", {Str(U(work + "/none.zip"))}).value.vt, VT_EMPTY);
 }
 
