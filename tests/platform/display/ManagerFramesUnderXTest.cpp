@@ -76,6 +76,7 @@ protected:
             // Gone for the X server too, before another test looks for a manager.
             dt::PumpUntil([] { return Shell("wmctrl -m") != 0; }, 5000);
             wm_ = -1;
+            managing_ = false;
         }
         if (lock_ >= 0) close(lock_);
         lock_ = -1;
@@ -93,6 +94,17 @@ protected:
         ASSERT_NE(gtk_, nullptr);
         vesk::SetDisplayBackend(gtk_);
         gtk_->UseManagerFrames(true);
+        // A manager that has just started may not take the first windows
+        // shown to it yet: one window after another until it frames one.
+        if (!managing_) {
+            for (int attempt = 0; attempt < 10 && !managing_; ++attempt) {
+                HWND probe = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {20, 20, 220, 170});
+                managing_ = dt::PumpUntil([&] { return Framed(probe); }, 1000);
+                DestroyWindow(probe);
+            }
+            made.clear();
+            ASSERT_TRUE(managing_) << "openbox frames no window";
+        }
     }
     void TearDown() override
     {
@@ -185,6 +197,7 @@ protected:
     GtkDisplay* gtk_ = nullptr;
     vesk::DisplayBackend* previous_ = nullptr;
     static inline pid_t wm_ = -1;
+    static inline bool managing_ = false;
     static inline int lock_ = -1;
 };
 
