@@ -640,7 +640,7 @@ void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style,
         t->managed = managed && !t->popup;
         if (t->managed) {
             t->ext = ext;
-            t->kind = (exStyle & WS_EX_TOOLWINDOW) ? 1 : owner ? 2 : 0;
+            t->kind = (exStyle & WS_EX_TOOLWINDOW) ? 1 : 0;
             t->layerState = (initialStyle & WS_MINIMIZE) ? SC_MINIMIZE : (initialStyle & WS_MAXIMIZE) ? SC_MAXIMIZE : SC_RESTORE;
         }
         t->win = gtk_window_new(t->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
@@ -1043,8 +1043,8 @@ bool ManagerRunning()
 
 RECT GtkDisplay::GuessedExtents(DWORD, DWORD exStyle)
 {
+    // The last extents a window of the same kind was given.
     std::lock_guard lock(extentsMu_);
-    (void)exStyle;
     return lastExtents_[(exStyle & WS_EX_TOOLWINDOW) ? 1 : 0];
 }
 

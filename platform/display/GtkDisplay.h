@@ -157,7 +157,7 @@ private:
     std::atomic<bool> managerFrames_{false};
     std::atomic<bool> managerRunning_{false}; // as last seen on the GTK thread
     std::mutex extentsMu_;
-    RECT lastExtents_[3]{{4, 23, 4, 4}, {3, 19, 3, 3}, {3, 23, 3, 3}}; // normal, tool, owned
+    RECT lastExtents_[2]{{4, 23, 4, 4}, {3, 19, 3, 3}}; // other windows, tool windows
     // Desktop frames end
     // Desktop look
     void DesktopLookChanged();

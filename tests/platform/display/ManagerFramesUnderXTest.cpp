@@ -209,6 +209,7 @@ TEST_F(ManagerFramesUnderX, TheClientAreaIsTheGtkWindowAndTheFrameIsTheManagers)
     ASSERT_TRUE(dt::PumpUntil([&] { return Framed(h); }, 5000)) << last_;
     EXPECT_TRUE(gtk_window_get_decorated(GTK_WINDOW(gtk_->WidgetOf(h))));
     // Clicks land where the program thinks its client area is.
+    EXPECT_TRUE(dt::PumpUntil([&] { return Settled(h); }, 5000));
     RECT gtkClient = GtkClient(h), client = ClientOnScreen(h);
     EXPECT_EQ(gtkClient.left, client.left);
     EXPECT_EQ(gtkClient.top, client.top);
