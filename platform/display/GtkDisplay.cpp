@@ -662,7 +662,8 @@ void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style,
         gtk_widget_add_events(t->win, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                           GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_SCROLL_MASK |
                                           GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
-                                          GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK | GDK_PROPERTY_CHANGE_MASK);
+                                          GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK |
+                                          (t->managed ? GDK_PROPERTY_CHANGE_MASK : 0));
         t->im = gtk_im_multicontext_new();
         Top* raw = t.get();
         g_signal_connect(t->im, "commit", G_CALLBACK(OnCommit), raw);
