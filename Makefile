@@ -40,3 +40,16 @@ fuzz:
 	      -DVESK_FUZZ=ON -DVESK_TESTS=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 # Fuzzing end
+
+# Desktop install
+# `make install` builds the release program and installs it under PREFIX
+# (default /usr/local) with its desktop entry, icons and file types;
+# `make uninstall` removes what that install put there.
+PREFIX ?= /usr/local
+.PHONY: install uninstall
+install: build
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+uninstall:
+	cmake --build $(RELEASE_DIR) --target uninstall
+# Desktop install end

@@ -334,6 +334,9 @@ BOOL CTheApp::InitInstance()
     if (g_mainFrameSeam.showWithPlacement) g_mainFrameSeam.showWithPlacement(frame, showCmd);
     else frame->ShowWindow(showCmd);
     frame->PostMessage(UM_RELEASE_MUTEX);
+    // Desktop
+    if (m_pDocManager) m_pDocManager->RegisterShellFileTypes(FALSE);
+    // Desktop end
 
     if (g_bWindows4OrLater) RunPreStartupScript();
     if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->ApplyMappedTemplates();

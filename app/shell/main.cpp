@@ -85,6 +85,9 @@ int main(int argc, char** argv)
     if (!vesk::InstallGtkDisplayIfAvailable()) {
         AfxSetMessageBoxHandler(HeadlessMessageBox);
     } else {
+        // Desktop
+        vesk::FitIntoDesktop();
+        // Desktop end
         g_pfnShowTipOfTheDay = [](CWnd* parent) -> INT_PTR {
             CTipoftheDay tip(CTipoftheDay::DefaultTipsFile(), parent);
             return tip.DoModal();

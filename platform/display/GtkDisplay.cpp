@@ -1,6 +1,8 @@
-// The GTK 3 back end. Each top-level window of the layer is an undecorated
-// GtkWindow (the layer draws the frame and caption into its own surface, so
-// the GTK window shows the whole window rectangle); menus and other popups
+// The GTK 3 back end. Each top-level window of the layer is a GtkWindow:
+// undecorated where the layer draws the frame and caption into its own
+// surface (the GTK window shows the whole window rectangle), or, for a window
+// with a caption under a window manager once the program asks for it,
+// decorated by the manager (the GTK window shows the client part); menus and other popups
 // without a caption are override-redirect GTK_WINDOW_POPUP windows; owned
 // windows are transient for their owner. GTK events become hardware input of
 // the layer, which turns them into messages on the owner thread.
@@ -11,11 +13,13 @@
 #include "platform/display/GtkDrop.h"
 #include "platform/display/GtkKeyMap.h"
 #include "platform/display/GtkText.h"
+#include "platform/display/GtkThemeLook.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/region.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/keyboard.h"
 
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 // Xlib names event types with macros that clash with the layer's calls.
@@ -27,7 +31,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
+#include <string>
+
+#include <unistd.h>
 
 namespace vesk::display {
 
@@ -128,6 +136,22 @@ struct GtkDisplay::Top {
     // The layer activated the window before it was mapped: it takes the
     // keyboard once it is.
     bool focusOnMap = false;
+    // Desktop frames: the window manager frames the window; its sides'
+    // widths (rect is the whole window, frame included); the state the
+    // layer has (SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE) and the manager's.
+    bool managed = false;
+    RECT ext{};
+    int kind = 0;
+    UINT layerState = SC_RESTORE;
+    GdkWindowState wmState = static_cast<GdkWindowState>(0);
+    // A move or size of the manager's, told a moment later: a maximise or
+    // restore it belongs to arrives first, as the caption's command does.
+    guint configureSource = 0;
+    bool extentsChanged = false; // the report is of new extents too
+    // The frame of the normal state (a manager may drop borders while the
+    // window is maximised): a restored window takes it at once.
+    RECT normalExt{};
+    bool normalExtKnown = false;
 };
 
 namespace {
@@ -150,7 +174,8 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (s) {
         cairo_surface_flush(s);
-        cairo_set_source_surface(cr, s, 0, 0);
+        // A framed window shows the client part of the layer's whole window.
+        cairo_set_source_surface(cr, s, -t->ext.left, -t->ext.top);
         cairo_paint(cr);
         cairo_surface_destroy(s);
     } else {
@@ -165,7 +190,12 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer data)
 {
     auto* t = static_cast<Top*>(data);
-    RECT r{ev->x, ev->y, ev->x + ev->width, ev->y + ev->height};
+    int x = ev->x, y = ev->y;
+    // A window in a manager's frame is told its place in the frame as often
+    // as on the screen: the server knows where it is.
+    if (t->managed) gdk_window_get_origin(ev->window, &x, &y);
+    // The GTK window is the client part of a framed window.
+    RECT r{x - t->ext.left, y - t->ext.top, x + ev->width + t->ext.right, y + ev->height + t->ext.bottom};
     auto same = [&](const Top::Request& p) { return EqualRect(&p.to, &r) != FALSE; };
     auto it = std::find_if(t->pending.begin(), t->pending.end(), same);
     if (it != t->pending.end()) {
@@ -174,17 +204,50 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer data)
     }
     auto step = [&](const Top::Request& p) {
         auto at = [&](const RECT& a) { return a.left == r.left && a.top == r.top; };
-        auto sized = [&](const RECT& a) { return a.right - a.left == ev->width && a.bottom - a.top == ev->height; };
+        auto sized = [&](const RECT& a) { return a.right - a.left == r.right - r.left && a.bottom - a.top == r.bottom - r.top; };
         return (at(p.from) || at(p.to)) && (sized(p.from) || sized(p.to));
     };
     if (std::any_of(t->pending.begin(), t->pending.end(), step)) return FALSE;
     if (EqualRect(&r, &t->rect)) return FALSE;
+    // A framed window's place while minimised is nobody's business.
+    if (t->managed && (t->wmState & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
     t->rect = r;
     t->pending.clear();
+    if (t->managed) {
+        t->display->ReportManagerChange(t);
+        return FALSE;
+    }
     HWND hwnd = t->hwnd;
     t->display->CallLayer([hwnd, r] { vesk::input::Configured(hwnd, r); });
     return FALSE;
 }
+
+// Desktop frames
+gboolean OnProperty(GtkWidget*, GdkEventProperty* ev, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    if (t->managed && ev->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS")) t->display->ReadFrameExtents(t);
+    return FALSE;
+}
+
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    t->wmState = ev->new_window_state;
+    if (!t->managed) return FALSE;
+    const bool min = (ev->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    const bool max = (ev->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    const bool changed = (ev->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED)) != 0;
+    UINT want = min ? SC_MINIMIZE : max ? SC_MAXIMIZE : SC_RESTORE;
+    // Only what the window manager did of itself: the layer's own requests
+    // come back here too, in the state the layer already has.
+    if (!changed || want == t->layerState) return FALSE;
+    t->layerState = want;
+    HWND hwnd = t->hwnd;
+    t->display->CallLayer([hwnd, want] { vesk::input::StateRequested(hwnd, want); });
+    return FALSE;
+}
+// Desktop frames end
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
 {
@@ -557,16 +620,32 @@ void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style,
     // may go before the GTK thread runs this).
     GdkPixbuf* big = PixbufOfIcon(reinterpret_cast<HICON>(GetClassLongPtr(hwnd, GCLP_HICON)));
     GdkPixbuf* small = PixbufOfIcon(reinterpret_cast<HICON>(GetClassLongPtr(hwnd, GCLP_HICONSM)));
-    RunOnGtkThread([this, hwnd, screenRect, style, exStyle, owner, big, small] {
+    // Desktop frames: as the layer decided when it made the window.
+    bool managed = false;
+    RECT ext{};
+    DWORD initialStyle = style;
+    if (auto wnd = win::GetWndQuiet(hwnd)) {
+        win::UserLock g(win::UserMutex());
+        managed = wnd->managerFrame;
+        ext = wnd->managerExtents;
+        initialStyle = wnd->style;
+    }
+    RunOnGtkThread([this, hwnd, screenRect, style, exStyle, owner, big, small, managed, ext, initialStyle] {
         if (Find(hwnd)) return;
         auto t = std::make_unique<Top>();
         t->display = this;
         t->hwnd = hwnd;
         t->rect = screenRect;
         t->popup = IsOverrideRedirect(style);
+        t->managed = managed && !t->popup;
+        if (t->managed) {
+            t->ext = ext;
+            t->kind = (exStyle & WS_EX_TOOLWINDOW) ? 1 : 0;
+            t->layerState = (initialStyle & WS_MINIMIZE) ? SC_MINIMIZE : (initialStyle & WS_MAXIMIZE) ? SC_MAXIMIZE : SC_RESTORE;
+        }
         t->win = gtk_window_new(t->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
         GtkWindow* w = GTK_WINDOW(t->win);
-        gtk_window_set_decorated(w, FALSE);
+        gtk_window_set_decorated(w, t->managed ? TRUE : FALSE);
         gtk_widget_set_app_paintable(t->win, TRUE);
         if (!t->popup) {
             if (exStyle & WS_EX_TOOLWINDOW) gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
@@ -574,15 +653,17 @@ void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style,
             if (exStyle & WS_EX_TOPMOST) gtk_window_set_keep_above(w, TRUE);
         }
         if (Top* o = owner ? Find(owner) : nullptr) gtk_window_set_transient_for(w, GTK_WINDOW(o->win));
-        int cx = std::max<LONG>(1, screenRect.right - screenRect.left);
-        int cy = std::max<LONG>(1, screenRect.bottom - screenRect.top);
+        int cx = std::max<LONG>(1, screenRect.right - screenRect.left - t->ext.left - t->ext.right);
+        int cy = std::max<LONG>(1, screenRect.bottom - screenRect.top - t->ext.top - t->ext.bottom);
         gtk_window_set_default_size(w, cx, cy);
         gtk_window_resize(w, cx, cy);
         gtk_window_move(w, screenRect.left, screenRect.top);
+        if (t->layerState == SC_MAXIMIZE) gtk_window_maximize(w);
         gtk_widget_add_events(t->win, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                           GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_SCROLL_MASK |
                                           GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
-                                          GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+                                          GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK |
+                                          (t->managed ? GDK_PROPERTY_CHANGE_MASK : 0));
         t->im = gtk_im_multicontext_new();
         Top* raw = t.get();
         g_signal_connect(t->im, "commit", G_CALLBACK(OnCommit), raw);
@@ -601,8 +682,22 @@ void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style,
         g_signal_connect(t->win, "scroll-event", G_CALLBACK(OnScroll), raw);
         g_signal_connect(t->win, "enter-notify-event", G_CALLBACK(OnCrossing), raw);
         g_signal_connect(t->win, "leave-notify-event", G_CALLBACK(OnCrossing), raw);
+        g_signal_connect(t->win, "property-notify-event", G_CALLBACK(OnProperty), raw);
+        g_signal_connect(t->win, "window-state-event", G_CALLBACK(OnWindowState), raw);
         EnableFileDrops(this, t->win);
         gtk_widget_realize(t->win);
+        if (t->managed) {
+            // Asks the window manager for the frame it will give, so that the
+            // layer knows its non-client area before the window shows.
+            GdkWindow* gw = gtk_widget_get_window(t->win);
+            Display* dpy = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gw));
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = GDK_WINDOW_XID(gw);
+            e.xclient.message_type = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+            e.xclient.format = 32;
+            XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        }
         ApplyCursor(raw);
         tops_[hwnd] = std::move(t);
         SetIcons(hwnd, big, small);
@@ -641,6 +736,7 @@ void GtkDisplay::TopLevelDestroyed(HWND hwnd)
             grab_ = nullptr;
         }
         if (t->focusOutSource) g_source_remove(t->focusOutSource);
+        if (t->configureSource) g_source_remove(t->configureSource);
         gtk_im_context_set_client_window(t->im, nullptr);
         g_object_unref(t->im);
         gtk_widget_destroy(t->win);
@@ -663,14 +759,16 @@ void GtkDisplay::TopLevelMoved(HWND hwnd, const RECT& screenRect)
     RunOnGtkThread([this, hwnd, screenRect] {
         Top* t = Find(hwnd);
         if (!t || EqualRect(&t->rect, &screenRect)) return;
+        // Desktop frames: a minimised or maximised framed window is where its
+        // window manager keeps it; the layer's rectangle for it is its own.
+        if (t->managed && t->layerState != SC_RESTORE) {
+            gtk_widget_queue_draw(t->win);
+            return;
+        }
         t->pending.push_back(Top::Request{t->rect, screenRect});
         t->rect = screenRect;
         if (t->pending.size() > 16) t->pending.pop_front();
-        GtkWindow* w = GTK_WINDOW(t->win);
-        gtk_window_move(w, screenRect.left, screenRect.top);
-        gtk_window_resize(w, std::max<LONG>(1, screenRect.right - screenRect.left),
-                          std::max<LONG>(1, screenRect.bottom - screenRect.top));
-        gtk_widget_queue_draw(t->win);
+        PlaceWindow(t);
     });
 }
 
@@ -728,7 +826,8 @@ void GtkDisplay::SurfaceDamaged(HWND hwnd, const RECT& rect)
     RunOnGtkThread([this, hwnd, rect] {
         Top* t = Find(hwnd);
         if (!t) return;
-        gtk_widget_queue_draw_area(t->win, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        gtk_widget_queue_draw_area(t->win, rect.left - t->ext.left, rect.top - t->ext.top, rect.right - rect.left,
+                                   rect.bottom - rect.top);
     });
 }
 
@@ -906,9 +1005,244 @@ int GtkDisplay::Poll(pollfd* fds, nfds_t count, int timeoutMs)
     }
 }
 
+// --- Desktop frames ----------------------------------------------------------------
+
+namespace {
+
+// A window manager that keeps to the desktop conventions runs: the root names
+// its check window, which exists and names itself (asked each time: GDK's own
+// answer is kept for a while and would miss a manager that just started).
+bool ManagerRunning()
+{
+    GdkDisplay* gd = gdk_display_get_default();
+    Display* dpy = GDK_DISPLAY_XDISPLAY(gd);
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    auto read = [&](Window w) -> Window {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window found = None;
+        gdk_x11_display_error_trap_push(gd);
+        int rc = XGetWindowProperty(dpy, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+        gdk_x11_display_error_trap_pop_ignored(gd);
+        if (rc == Success && data && format == 32 && count == 1) found = *reinterpret_cast<Window*>(data);
+        if (data) XFree(data);
+        return found;
+    };
+    Window w = read(DefaultRootWindow(dpy));
+    if (w == None) return false;
+    // The check window of a manager that has gone is gone too.
+    XWindowAttributes attributes;
+    gdk_x11_display_error_trap_push(gd);
+    const Status alive = XGetWindowAttributes(dpy, w, &attributes);
+    gdk_x11_display_error_trap_pop_ignored(gd);
+    return alive != 0;
+}
+
+} // namespace
+
+RECT GtkDisplay::GuessedExtents(DWORD, DWORD exStyle)
+{
+    // The last extents a window of the same kind was given.
+    std::lock_guard lock(extentsMu_);
+    return lastExtents_[(exStyle & WS_EX_TOOLWINDOW) ? 1 : 0];
+}
+
+bool GtkDisplay::ManagerFrame(DWORD style, DWORD exStyle, RECT* extents)
+{
+    if (!managerFrames_.load() || (style & WS_CHILD) || (style & WS_CAPTION) != WS_CAPTION) return false;
+    // Without a window manager nobody would draw a frame: the layer does.
+    if (OnGtkThread()) managerRunning_ = ManagerRunning();
+    if (!managerRunning_.load()) return false;
+    if (extents) *extents = GuessedExtents(style, exStyle);
+    return true;
+}
+
+void GtkDisplay::PlaceWindow(Top* t)
+{
+    GtkWindow* w = GTK_WINDOW(t->win);
+    // The frame's corner goes where the window's is (the default gravity).
+    gtk_window_move(w, t->rect.left, t->rect.top);
+    gtk_window_resize(w, std::max<LONG>(1, t->rect.right - t->rect.left - t->ext.left - t->ext.right),
+                      std::max<LONG>(1, t->rect.bottom - t->rect.top - t->ext.top - t->ext.bottom));
+    gtk_widget_queue_draw(t->win);
+}
+
+void GtkDisplay::ReadFrameExtents(Top* t)
+{
+    GdkWindow* gw = gtk_widget_get_window(t->win);
+    if (!gw) return;
+    Display* dpy = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gw));
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(gdk_window_get_display(gw));
+    int rc = XGetWindowProperty(dpy, GDK_WINDOW_XID(gw), XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                                XA_CARDINAL, &type, &format, &count, &after, &data);
+    gdk_x11_display_error_trap_pop_ignored(gdk_window_get_display(gw));
+    if (rc != Success || !data) return;
+    RECT ext = t->ext;
+    if (format == 32 && count == 4) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        // The property is in device pixels, GTK's coordinates in logical ones.
+        const int scale = std::max(1, gdk_window_get_scale_factor(gw));
+        ext = RECT{static_cast<LONG>(v[0] / scale), static_cast<LONG>(v[2] / scale), static_cast<LONG>(v[1] / scale),
+                   static_cast<LONG>(v[3] / scale)};
+    }
+    XFree(data);
+    if (!(t->wmState & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_FULLSCREEN))) {
+        t->normalExt = ext;
+        t->normalExtKnown = true;
+    }
+    if (EqualRect(&ext, &t->ext)) return;
+    {
+        std::lock_guard lock(extentsMu_);
+        lastExtents_[t->kind] = ext;
+    }
+    if (gtk_widget_get_mapped(t->win)) {
+        // The client stays where the manager keeps it; the frame around it changed.
+        t->rect = RECT{t->rect.left + t->ext.left - ext.left, t->rect.top + t->ext.top - ext.top,
+                       t->rect.right - t->ext.right + ext.right, t->rect.bottom - t->ext.bottom + ext.bottom};
+        t->ext = ext;
+        t->pending.clear();
+        t->extentsChanged = true;
+        ReportManagerChange(t);
+        return;
+    } else {
+        // Not shown yet: the window keeps the rectangle the program gave it.
+        t->ext = ext;
+        if (t->layerState == SC_RESTORE) PlaceWindow(t);
+    }
+    t->pending.clear();
+    HWND hwnd = t->hwnd;
+    RECT rect = t->rect;
+    CallLayer([hwnd, ext, rect] { vesk::input::FrameExtents(hwnd, ext, rect); });
+}
+
+void GtkDisplay::ReportManagerChange(Top* t)
+{
+    if (t->configureSource) return;
+    t->configureSource = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, 40,
+        +[](gpointer data) -> gboolean {
+            auto* top = static_cast<Top*>(data);
+            top->configureSource = 0;
+            HWND hwnd = top->hwnd;
+            RECT now = top->rect, ext = top->ext;
+            if (top->extentsChanged) {
+                top->extentsChanged = false;
+                top->display->CallLayer([hwnd, ext, now] { vesk::input::FrameExtents(hwnd, ext, now); });
+            } else {
+                top->display->CallLayer([hwnd, now] { vesk::input::Configured(hwnd, now); });
+            }
+            return G_SOURCE_REMOVE;
+        },
+        t, nullptr);
+}
+
+bool GtkDisplay::TopLevelState(HWND hwnd, DWORD style, RECT* extents)
+{
+    bool known = false;
+    RunOnGtkThread([this, hwnd, style, extents, &known, caller = GetCurrentThreadId()] {
+        Top* t = Find(hwnd);
+        if (!t) return;
+        const UINT before = t->layerState;
+        t->layerState = (style & WS_MINIMIZE) ? SC_MINIMIZE : (style & WS_MAXIMIZE) ? SC_MAXIMIZE : SC_RESTORE;
+        if (!t->managed) return;
+        // Back to normal: the normal frame, so that the normal rectangle
+        // gives the normal client area.
+        if (t->layerState == SC_RESTORE && before != SC_RESTORE && t->normalExtKnown) t->ext = t->normalExt;
+        if (caller == gtkThread_ && extents) {
+            *extents = t->ext;
+            known = true;
+        }
+        // Only what the manager has not done already: it may be the one
+        // that began the change.
+        GtkWindow* w = GTK_WINDOW(t->win);
+        const bool iconic = (t->wmState & GDK_WINDOW_STATE_ICONIFIED) != 0;
+        const bool zoomed = (t->wmState & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+        switch (t->layerState) {
+        case SC_MINIMIZE:
+            if (!iconic) gtk_window_iconify(w);
+            break;
+        case SC_MAXIMIZE:
+            if (iconic) gtk_window_deiconify(w);
+            if (!zoomed) gtk_window_maximize(w);
+            break;
+        default:
+            if (iconic) gtk_window_deiconify(w);
+            if (zoomed) gtk_window_unmaximize(w);
+            break;
+        }
+    });
+    return known;
+}
+
+// --- Desktop look ------------------------------------------------------------------
+
+void GtkDisplay::FollowDesktopLook(bool follow)
+{
+    followLook_ = follow;
+    if (!follow) {
+        SetDesktopLook(ClassicLook());
+        return;
+    }
+    if (!lookWatch_) {
+        // A new theme or CSS provider restyles every GTK window, shown or
+        // not; the font and resolution settings are watched on their own.
+        lookWatch_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        auto changed = +[](GObject*, GParamSpec*, gpointer self) { static_cast<GtkDisplay*>(self)->DesktopLookChanged(); };
+        auto restyled = +[](GtkWidget*, gpointer self) { static_cast<GtkDisplay*>(self)->DesktopLookChanged(); };
+        g_signal_connect(lookWatch_, "style-updated", G_CALLBACK(restyled), this);
+        GtkSettings* settings = gtk_settings_get_default();
+        for (const char* name : {"notify::gtk-font-name", "notify::gtk-xft-dpi", "notify::gtk-theme-name",
+                                 "notify::gtk-application-prefer-dark-theme"})
+            g_signal_connect(settings, name, G_CALLBACK(changed), this);
+    }
+    SetDesktopLook(ReadGtkLook());
+}
+
+void GtkDisplay::DesktopLookChanged()
+{
+    if (!followLook_ || lookPending_) return;
+    // One reading for a burst of changes (a theme switch restyles many times).
+    lookPending_ = true;
+    g_idle_add(
+        +[](gpointer self) -> gboolean {
+            auto* d = static_cast<GtkDisplay*>(self);
+            d->lookPending_ = false;
+            if (d->followLook_) SetDesktopLook(ReadGtkLook());
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
 } // namespace vesk::display
 
 namespace vesk {
+
+void FitIntoDesktop()
+{
+    auto* d = display::GtkDisplay::Instance();
+    if (!d) return;
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && std::string(v) == "1";
+    };
+    d->UseManagerFrames(!set("VESK_DRAWN_FRAMES"));
+    // The program's icon, beside it, for the windows that give the window
+    // manager none of their own (the task bar and window lists show it).
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        std::string icon(exe, static_cast<size_t>(n));
+        icon = icon.substr(0, icon.rfind('/')) + "/Images/veskpro.png";
+        d->RunOnGtkThread([icon] { gtk_window_set_default_icon_from_file(icon.c_str(), nullptr); });
+    }
+    d->RunOnGtkThread([d, follow = !set("VESK_FIXED_LOOK")] { d->FollowDesktopLook(follow); });
+}
 
 bool InstallGtkDisplayIfAvailable(const char* displayName)
 {

@@ -14,6 +14,7 @@
 
 #include "platform/win/DisplayBackend.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,16 @@ namespace vesk {
 // when no display can be opened. A second call returns whether the first
 // succeeded.
 bool InstallGtkDisplayIfAvailable(const char* displayName = nullptr);
+
+// Desktop
+// Makes the installed GTK back end fit the user's desktop (the program calls
+// it at start; tests leave it out and keep the layer's drawn frames and fixed
+// look): top-level windows with a caption get the window manager's frame
+// when one runs, unless the environment has VESK_DRAWN_FRAMES=1; the system
+// colours, fonts and logical resolution follow the GTK theme and font
+// settings, unless it has VESK_FIXED_LOOK=1. Nothing without the GTK back end.
+void FitIntoDesktop();
+// Desktop end
 
 } // namespace vesk
 
@@ -58,6 +69,8 @@ public:
     void TopLevelStyleChanged(HWND hwnd, DWORD style, DWORD exStyle, HWND owner) override;
     void TopLevelShaped(HWND hwnd, HRGN shape) override;
     void CursorChanged(HCURSOR cursor, UINT standardCursorId) override;
+    bool ManagerFrame(DWORD style, DWORD exStyle, RECT* extents) override;
+    bool TopLevelState(HWND hwnd, DWORD style, RECT* extents) override;
     void CaptureChanged(HWND hwnd) override;
     void WarpPointer(POINT screenPt) override;
     RECT ScreenRect() override;
@@ -88,7 +101,29 @@ public:
     void EndNestedWait();
     void CallLayer(std::function<void()> fn);
 
+    // Desktop look: whether the system colours, fonts and resolution follow
+    // the GTK theme (read now and again when it changes), or go back to the
+    // classic fixed ones. GTK thread only.
+    void FollowDesktopLook(bool follow);
+    // Desktop look end
+
     struct Top;
+    // Desktop frames: top-level windows with a caption made from now on get
+    // the window manager's frame when one runs (and the layer's own when
+    // not, or after `use` false).
+    void UseManagerFrames(bool use) { managerFrames_ = use; }
+    // The frame extents a new framed window of this kind is given until its
+    // own are known. Any thread.
+    RECT GuessedExtents(DWORD style, DWORD exStyle);
+    // Reads the window's _NET_FRAME_EXTENTS; tells the layer when they changed.
+    void ReadFrameExtents(Top* t);
+    // Tells the layer of the manager's move, size or new extents a moment
+    // later, after a state change that comes with them.
+    void ReportManagerChange(Top* t);
+    // Moves and sizes the GTK window to show the client part of t->rect.
+    void PlaceWindow(Top* t);
+    // Desktop frames end
+
     // Raises the shown windows transient for this one (its owned windows)
     // above it again: giving a window the focus without a window manager
     // raises it over them. GTK thread only.
@@ -118,6 +153,18 @@ private:
     RECT screen_{0, 0, 1280, 1024};
     RECT work_{0, 0, 1280, 1024};
     std::unique_ptr<GtkClipboard> clipboard_;
+    // Desktop frames
+    std::atomic<bool> managerFrames_{false};
+    std::atomic<bool> managerRunning_{false}; // as last seen on the GTK thread
+    std::mutex extentsMu_;
+    RECT lastExtents_[2]{{4, 23, 4, 4}, {3, 19, 3, 3}}; // other windows, tool windows
+    // Desktop frames end
+    // Desktop look
+    void DesktopLookChanged();
+    bool followLook_ = false;
+    bool lookPending_ = false;
+    GtkWidget* lookWatch_ = nullptr; // an unshown window whose style follows the theme
+    // Desktop look end
 };
 
 } // namespace vesk::display

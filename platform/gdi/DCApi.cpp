@@ -1,6 +1,7 @@
 // DC creation, state, coordinates and clipping calls.
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/dc.h"
 
 #include <cairo.h>
@@ -109,7 +110,7 @@ int GetDeviceCaps(HDC hdc, int index)
     case ASPECTY: return 36;
     case ASPECTXY: return 51;
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
+    case LOGPIXELSY: return printer ? 96 : vesk::gdi::ScreenDpi();
     case SIZEPALETTE:
     case NUMRESERVED: return 0;
     case COLORRES: return 24;

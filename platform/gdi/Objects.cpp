@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -133,6 +134,37 @@ void MakeStockObject(HGDIOBJ object)
 {
     if (auto o = LookupObject(object)) o->stock = true;
 }
+
+// Desktop look
+HBRUSH CreateSysColorBrush(int index)
+{
+    auto b = std::make_shared<Brush>();
+    b->sysColorIndex = index;
+    b->color = SysColor(index) & 0xFFFFFF;
+    b->stock = true;
+    return static_cast<HBRUSH>(RegisterObject(b));
+}
+
+void SetDefaultGuiFont(const LOGFONTW& lf)
+{
+    // A new object under a new handle: fonts already selected or set on
+    // windows keep what they measured with; the old handle stays valid.
+    auto f = std::make_shared<Font>();
+    f->lf = lf;
+    f->stock = true;
+    RegisterObject(f);
+    static std::mutex lock;
+    std::lock_guard<std::mutex> g(lock);
+    stock().objects[DEFAULT_GUI_FONT] = f;
+}
+
+namespace {
+std::atomic<int> g_screenDpi {96};
+}
+
+void SetScreenDpi(int dpi) { g_screenDpi.store(dpi > 0 ? dpi : 96); }
+int ScreenDpi() { return g_screenDpi.load(); }
+// Desktop look end
 
 } // namespace vesk::gdi
 
@@ -455,7 +487,8 @@ int GetObject(HGDIOBJ object, int size, void* buffer)
     }
     case OBJ_BRUSH: {
         auto b = std::static_pointer_cast<Brush>(o);
-        LOGBRUSH lb {b->style, b->color, static_cast<ULONG_PTR>(b->hatch)};
+        COLORREF color = b->sysColorIndex >= 0 ? SysColor(b->sysColorIndex) : b->color;
+        LOGBRUSH lb {b->style, color, static_cast<ULONG_PTR>(b->hatch)};
         return copy(&lb, sizeof(lb));
     }
     case OBJ_FONT: {

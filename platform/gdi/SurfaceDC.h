@@ -48,4 +48,15 @@ COLORREF SysColor(int index);
 // deleting it (for GetSysColorBrush and the like).
 void MakeStockObject(HGDIOBJ object);
 
+// Desktop look: what a display back end sets from the desktop's theme.
+// A stock brush painting with the system colour of the moment (the brushes
+// of GetSysColorBrush, which keep their handles when the colours change).
+HBRUSH CreateSysColorBrush(int index);
+// The font DEFAULT_GUI_FONT gives from now on (a new handle; the old one stays valid).
+void SetDefaultGuiFont(const LOGFONTW& lf);
+// The logical resolution of screen DCs (LOGPIXELSX/Y), 96 until set.
+void SetScreenDpi(int dpi);
+int ScreenDpi();
+// Desktop look end
+
 } // namespace vesk::gdi

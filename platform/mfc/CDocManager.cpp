@@ -6,8 +6,15 @@
 #include "platform/mfc/CView.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxres.h"
+#include "platform/base/utf.h"
+#include "platform/win/DesktopFileTypes.h"
 
+#include <algorithm>
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 IMPLEMENT_DYNAMIC(CDocManager, CObject)
 
@@ -187,3 +194,36 @@ void CDocManager::OnIdle()
     for (POSITION pos = m_templateList.GetHeadPosition(); pos;)
         static_cast<CDocTemplate*>(m_templateList.GetNext(pos))->OnIdle();
 }
+
+// Desktop
+void CDocManager::RegisterShellFileTypes(BOOL)
+{
+    std::vector<std::string> types;
+    for (POSITION pos = m_templateList.GetHeadPosition(); pos;) {
+        auto* t = static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+        CString typeId, ext;
+        // Only templates that name a file type are registered, as with the shell.
+        if (!t->GetDocString(typeId, CDocTemplate::regFileTypeId) || typeId.IsEmpty()) continue;
+        if (!t->GetDocString(ext, CDocTemplate::filterExt) || ext.IsEmpty()) continue;
+        // A filter may list several extensions: "*.a;*.b" or ".a;.b".
+        std::string list = vesk::Utf16ToUtf8(std::u16string_view(ext.GetString(), ext.GetLength()));
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t end = list.find(';', start);
+            if (end == std::string::npos) end = list.size();
+            std::string one = list.substr(start, end - start);
+            if (auto star = one.find('.'); star != std::string::npos) one = one.substr(star);
+            const std::string mime = vesk::MimeTypeOfExtension(one);
+            if (!mime.empty() && std::find(types.begin(), types.end(), mime) == types.end()) types.push_back(mime);
+            start = end + 1;
+        }
+    }
+    if (types.empty()) return;
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    CString name = AfxGetApp() && AfxGetApp()->m_pszAppName ? CString(AfxGetApp()->m_pszAppName) : CString(u"Vesk Pro");
+    vesk::OfferForMimeTypes(types, "veskpro.desktop",
+                            vesk::Utf16ToUtf8(std::u16string_view(name.GetString(), name.GetLength())),
+                            n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("veskpro"));
+}
+// Desktop end

@@ -34,6 +34,13 @@ public:
     virtual void OnFileNew();
     virtual void OnFileOpen();
     virtual void OnIdle();
+    // Desktop
+    // The shell's registration of the templates that name a file type: on
+    // the desktop the program is offered for their files' MIME types (the
+    // user's own list; another program's default is never taken).
+    // `bCompat` (print and DDE verbs) has nothing to add here.
+    virtual void RegisterShellFileTypes(BOOL bCompat = FALSE);
+    // Desktop end
 
     CPtrList m_templateList;
     static CDocManager* pStaticDocManager;

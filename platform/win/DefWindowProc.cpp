@@ -120,17 +120,32 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto w = GetWndQuiet(hwnd);
         if (!w) return 0;
         DWORD style, ex;
+        bool managed;
+        RECT ext;
         {
             UserLock g(UserMutex());
             style = w->style;
             ex = w->exStyle;
+            managed = w->managerFrame;
+            ext = w->managerExtents;
         }
         if (style & WS_MINIMIZE) {
             r->right = r->left;
             r->bottom = r->top;
             return 0;
         }
-        ComputeNonClient(style, ex, false, r);
+        if (managed) {
+            // The window manager's frame is the border and caption; edges,
+            // scroll bars and the menu bar are still the window's own.
+            r->left += ext.left;
+            r->top += ext.top;
+            r->right -= ext.right;
+            r->bottom -= ext.bottom;
+            ComputeNonClient(style & ~(WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER),
+                             ex & ~WS_EX_DLGMODALFRAME, false, r);
+        } else {
+            ComputeNonClient(style, ex, false, r);
+        }
         if (!(style & WS_CHILD) && HasMenuBar(hwnd)) {
             // The bar sits between the caption and the client edge.
             int edges = (ex & WS_EX_CLIENTEDGE) ? 4 : (ex & WS_EX_STATICEDGE) ? 2 : 0;

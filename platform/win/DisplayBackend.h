@@ -20,6 +20,7 @@
 #pragma once
 
 #include "platform/base/windef.h"
+#include "platform/gdi/gdidefs.h"
 
 #include <poll.h>
 
@@ -81,6 +82,27 @@ public:
     // Pixels of `rect` (window coordinates) in the window's surface changed.
     virtual void SurfaceDamaged(HWND hwnd, const RECT& rect) = 0;
 
+    // Desktop frames
+    // Whether the desktop's window manager puts its frame around a top-level
+    // window of this style: the layer then draws neither border nor caption,
+    // the window's non-client area being that frame, whose sides' widths as
+    // last known go to `extents` (left, top, right, bottom).
+    virtual bool ManagerFrame(DWORD style, DWORD exStyle, RECT* extents)
+    {
+        (void)style, (void)exStyle, (void)extents;
+        return false;
+    }
+    // The window was minimised, maximised or restored (WS_MINIMIZE and
+    // WS_MAXIMIZE of `style`), told before it moves to the state's rectangle.
+    // True with the extents of the manager's frame in that state when the
+    // display knows them (a manager's frame may change with the state).
+    virtual bool TopLevelState(HWND hwnd, DWORD style, RECT* extents)
+    {
+        (void)hwnd, (void)style, (void)extents;
+        return false;
+    }
+    // Desktop frames end
+
     // --- Pointer, capture, screen
     // The cursor chosen by SetCursor (null: none) and its standard IDC_ id (0
     // for a cursor of the program's own: its pixels come from vesk::gdi::IconImage).
@@ -105,6 +127,27 @@ public:
     // display work run. The default polls.
     virtual int Poll(pollfd* fds, nfds_t count, int timeoutMs) { return ::poll(fds, count, timeoutMs); }
 };
+
+// Desktop look
+// The desktop's colours, fonts and resolution as a back end reads them from
+// its theme. The layer starts with the classic fixed ones (the headless back
+// end keeps them, so that pictures repeat).
+struct DesktopLook {
+    COLORREF colors[31] = {}; // by COLOR_ index, COLOR_SCROLLBAR..COLOR_MENUBAR
+    LOGFONTW guiFont{};       // DEFAULT_GUI_FONT and the menu, status and message fonts
+    LOGFONTW captionFont{};
+    int dpi = 96;             // logical pixels per inch of screen DCs
+};
+DesktopLook ClassicLook();
+DesktopLook CurrentLook();
+// Makes `look` the system's: GetSysColor, GetSysColorBrush (same handles,
+// new colours), SystemParametersInfo's fonts and the screen DCs' logical
+// resolution follow it; so does DEFAULT_GUI_FONT, a new handle when its font
+// changes (fonts set on windows keep theirs). Top-level windows hear
+// what changed: WM_SYSCOLORCHANGE for colours, WM_SETTINGCHANGE
+// (SPI_SETNONCLIENTMETRICS) for fonts, WM_DPICHANGED for the resolution.
+void SetDesktopLook(const DesktopLook& look);
+// Desktop look end
 
 // The back end in use. The first call makes the default one (headless unless
 // a back end was installed); never null.
@@ -159,6 +202,14 @@ void FocusOut(HWND topLevel);
 void CloseRequested(HWND topLevel);
 // The user (or the window manager) moved or sized the window.
 void Configured(HWND topLevel, const RECT& screenRect);
+// Desktop frames
+// The window manager's frame around the window has new extents; the client
+// area stays where it is on screen and the window becomes `screenRect`.
+void FrameExtents(HWND topLevel, const RECT& extents, const RECT& screenRect);
+// The window manager minimised, maximised or restored the window: it hears
+// WM_SYSCOMMAND with SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE, as from its caption.
+void StateRequested(HWND topLevel, UINT sysCommand);
+// Desktop frames end
 // The display lost the pixels of `rect` (window coordinates): they are
 // presented again from the surface.
 void Exposed(HWND topLevel, const RECT& rect);

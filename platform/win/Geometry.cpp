@@ -84,11 +84,13 @@ void GetMinMax(HWND hwnd, MINMAXINFO* mmi)
 {
     DWORD style = 0, exStyle = 0;
     bool inParent = false;
+    bool managed = false;
     RECT work{};
     if (auto w = GetWndQuiet(hwnd)) {
         UserLock g(UserMutex());
         style = w->style;
         exStyle = w->exStyle;
+        managed = w->managerFrame;
         // A child is maximised over its parent's client area, not the screen.
         if (!IsTopLevel(w.get()) && w->parent) {
             inParent = true;
@@ -99,6 +101,8 @@ void GetMinMax(HWND hwnd, MINMAXINFO* mmi)
     int cx, cy;
     FrameSize(style, exStyle, &cx, &cy);
     mmi->ptReserved = POINT{0, 0};
+    // A window in the window manager's frame fills the work area, frame and all.
+    if (managed) cx = cy = 0;
     mmi->ptMaxSize = POINT{Width(work) + 2 * cx, Height(work) + 2 * cy};
     mmi->ptMaxPosition = POINT{work.left - cx, work.top - cy};
     mmi->ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
@@ -415,6 +419,20 @@ bool ShowWindowCore(HWND hwnd, int cmd)
     if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!IsWindow(hwnd)) return wasVisible;
     if (stateChange) {
+        DWORD newStyle = 0;
+        bool top = false;
+        if (auto w = GetWndQuiet(hwnd)) {
+            UserLock g(UserMutex());
+            newStyle = w->style;
+            top = IsDisplayed(w.get());
+        }
+        RECT ext;
+        if (top && CurrentDisplayBackend()->TopLevelState(hwnd, newStyle, &ext)) {
+            if (auto w = GetWndQuiet(hwnd)) {
+                UserLock g(UserMutex());
+                if (w->managerFrame) w->managerExtents = ext;
+            }
+        }
         swp &= ~(SWP_NOSIZE | SWP_NOMOVE);
         swp |= SWP_FRAMECHANGED | SWP_STATECHANGED;
         SetWindowPosCore(hwnd, HWND_TOP, rect.left, rect.top, Width(rect), Height(rect), swp);
@@ -712,6 +730,19 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle)
     if (!rect) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
+    }
+    RECT ext;
+    if (!(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION &&
+        CurrentDisplayBackend()->ManagerFrame(style, exStyle, &ext)) {
+        // Desktop frames: a top-level window with a caption gets the window
+        // manager's frame, and only its edges are its own.
+        int cx, cy;
+        FrameSize(0, exStyle & ~WS_EX_DLGMODALFRAME, &cx, &cy);
+        rect->left -= ext.left + cx;
+        rect->right += ext.right + cx;
+        rect->top -= ext.top + cy + (menu ? GetSystemMetrics(SM_CYMENU) : 0);
+        rect->bottom += ext.bottom + cy;
+        return TRUE;
     }
     int cx, cy;
     FrameSize(style, exStyle, &cx, &cy);

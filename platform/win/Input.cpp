@@ -510,6 +510,30 @@ void Configured(HWND topLevel, const RECT& r)
     });
 }
 
+// Desktop frames
+void FrameExtents(HWND topLevel, const RECT& extents, const RECT& screenRect)
+{
+    RECT ext = extents, rect = screenRect;
+    RunOnOwnerThread(topLevel, [topLevel, ext, rect] {
+        {
+            auto w = GetWndQuiet(topLevel);
+            if (!w) return;
+            UserLock g(UserMutex());
+            if (!w->managerFrame) return;
+            w->managerExtents = ext;
+        }
+        SetWindowPos(topLevel, nullptr, rect.left, rect.top, Width(rect), Height(rect),
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    });
+}
+
+void StateRequested(HWND topLevel, UINT sysCommand)
+{
+    // As from the caption's buttons: the program may refuse.
+    PostMessage(topLevel, WM_SYSCOMMAND, sysCommand, 0);
+}
+// Desktop frames end
+
 void Exposed(HWND topLevel, const RECT& rect)
 {
     if (IsWindow(topLevel)) CurrentDisplayBackend()->SurfaceDamaged(topLevel, rect);

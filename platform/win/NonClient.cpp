@@ -148,6 +148,8 @@ void DrawNonClient(HWND hwnd, HRGN)
     RECT clientInWindow;
     RECT whole;
     bool active;
+    bool managed;
+    RECT ext;
     std::u16string title;
     HDC dc;
     {
@@ -164,6 +166,8 @@ void DrawNonClient(HWND hwnd, HRGN)
         dc = MakeWindowDC(w.get(), true, false, (style & WS_CLIPSIBLINGS) != 0, client, false);
         DeleteObject(client);
         title = w->text;
+        managed = w->managerFrame;
+        ext = w->managerExtents;
         Wnd* top = TopLevelOf(w.get());
         active = top && top->queue && top->queue->active == top->hwnd;
         // An MDI child shows active while it is its client's active child.
@@ -172,6 +176,16 @@ void DrawNonClient(HWND hwnd, HRGN)
     if (!dc) return;
     const bool iconic = (style & WS_MINIMIZE) != 0;
     RECT r = whole;
+    if (managed) {
+        // The window manager draws the frame and caption around what is left.
+        if (iconic) {
+            ReleaseDC(hwnd, dc);
+            return;
+        }
+        r = RECT{whole.left + ext.left, whole.top + ext.top, whole.right - ext.right, whole.bottom - ext.bottom};
+        style &= ~(WS_CAPTION | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER);
+        exStyle &= ~WS_EX_DLGMODALFRAME;
+    }
     if (iconic) {
         // A minimised window is its caption in a raised edge.
         Bevel(dc, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW);

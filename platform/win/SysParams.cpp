@@ -51,14 +51,35 @@ struct Installer {
     Installer() { vesk::gdi::SetSysColorFunction(ColorForGdi); }
 };
 
-void FillFont(LOGFONT& f, int height, int weight)
+LOGFONT ClassicFont(int height, int weight)
 {
+    LOGFONT f;
     std::memset(&f, 0, sizeof f);
     f.lfHeight = height;
     f.lfWeight = weight;
     f.lfCharSet = 0;
     const char16_t face[] = u"Tahoma";
     std::memcpy(f.lfFaceName, face, sizeof face);
+    return f;
+}
+
+// Desktop look: the colours and fonts in force (the classic ones until a
+// display back end reads its theme).
+std::atomic<COLORREF> g_colors[kColorCount] = {
+#define C(i) kColors[i]
+    C(0), C(1), C(2), C(3), C(4), C(5), C(6), C(7), C(8), C(9), C(10), C(11), C(12), C(13), C(14), C(15),
+    C(16), C(17), C(18), C(19), C(20), C(21), C(22), C(23), C(24), C(25), C(26), C(27), C(28), C(29), C(30),
+#undef C
+};
+std::mutex g_lookMutex;
+LOGFONT g_guiFont = ClassicFont(-11, 400);
+LOGFONT g_captionFont = ClassicFont(-11, 700);
+int g_lookDpi = 96;
+
+void FillFont(LOGFONT& f, bool caption)
+{
+    std::lock_guard g(g_lookMutex);
+    f = caption ? g_captionFont : g_guiFont;
 }
 
 } // namespace
@@ -67,7 +88,7 @@ DWORD GetSysColor(int index)
 {
     static Installer once;
     if (index < 0 || index >= kColorCount) return 0;
-    return kColors[index];
+    return g_colors[index].load(std::memory_order_relaxed);
 }
 
 HBRUSH GetSysColorBrush(int index)
@@ -76,10 +97,9 @@ HBRUSH GetSysColorBrush(int index)
     static std::mutex m;
     static HBRUSH brushes[kColorCount]{};
     std::lock_guard g(m);
-    if (!brushes[index]) {
-        brushes[index] = CreateSolidBrush(kColors[index]);
-        vesk::gdi::MakeStockObject(brushes[index]);
-    }
+    // The brush paints with the colour of the moment, as the handle a program
+    // keeps must show the new colours after WM_SYSCOLORCHANGE.
+    if (!brushes[index]) brushes[index] = vesk::gdi::CreateSysColorBrush(index);
     return brushes[index];
 }
 
@@ -179,20 +199,20 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT)
         m->iScrollHeight = 16;
         m->iCaptionWidth = 18;
         m->iCaptionHeight = 18;
-        FillFont(m->lfCaptionFont, -11, 700);
+        FillFont(m->lfCaptionFont, true);
         m->iSmCaptionWidth = 12;
         m->iSmCaptionHeight = 15;
-        FillFont(m->lfSmCaptionFont, -11, 700);
+        FillFont(m->lfSmCaptionFont, true);
         m->iMenuWidth = 18;
         m->iMenuHeight = 18;
-        FillFont(m->lfMenuFont, -11, 400);
-        FillFont(m->lfStatusFont, -11, 400);
-        FillFont(m->lfMessageFont, -11, 400);
+        FillFont(m->lfMenuFont, false);
+        FillFont(m->lfStatusFont, false);
+        FillFont(m->lfMessageFont, false);
         return TRUE;
     }
     case SPI_GETICONTITLELOGFONT:
         if (!pv) break;
-        FillFont(*static_cast<LOGFONT*>(pv), -11, 400);
+        FillFont(*static_cast<LOGFONT*>(pv), false);
         return TRUE;
     case SPI_GETWHEELSCROLLLINES: return setUint(3);
     case SPI_GETWHEELSCROLLCHARS: return setUint(3);
@@ -235,3 +255,80 @@ BOOL SetDoubleClickTime(UINT ms)
 }
 
 BOOL MessageBeep(UINT) { return TRUE; }
+
+// Desktop look
+namespace vesk {
+
+DesktopLook ClassicLook()
+{
+    DesktopLook look;
+    for (int i = 0; i < kColorCount; ++i) look.colors[i] = kColors[i];
+    look.guiFont = ClassicFont(-11, 400);
+    look.captionFont = ClassicFont(-11, 700);
+    look.dpi = 96;
+    return look;
+}
+
+DesktopLook CurrentLook()
+{
+    DesktopLook look;
+    for (int i = 0; i < kColorCount; ++i) look.colors[i] = g_colors[i].load();
+    std::lock_guard g(g_lookMutex);
+    look.guiFont = g_guiFont;
+    look.captionFont = g_captionFont;
+    look.dpi = g_lookDpi;
+    return look;
+}
+
+void SetDesktopLook(const DesktopLook& look)
+{
+    bool colorsChanged = false;
+    for (int i = 0; i < kColorCount; ++i) {
+        COLORREF c = look.colors[i] & 0xFFFFFF;
+        if (g_colors[i].exchange(c) != c) colorsChanged = true;
+    }
+    bool fontsChanged, guiFontChanged, dpiChanged;
+    {
+        std::lock_guard g(g_lookMutex);
+        guiFontChanged = std::memcmp(&g_guiFont, &look.guiFont, sizeof(LOGFONT)) != 0;
+        fontsChanged = guiFontChanged || std::memcmp(&g_captionFont, &look.captionFont, sizeof(LOGFONT)) != 0;
+        dpiChanged = g_lookDpi != look.dpi;
+        g_guiFont = look.guiFont;
+        g_captionFont = look.captionFont;
+        g_lookDpi = look.dpi > 0 ? look.dpi : 96;
+    }
+    // The stock GUI font is the classic one unless the desktop has another;
+    // a font already set on a window keeps its handle and its face.
+    if (guiFontChanged) {
+        LOGFONT stock = look.guiFont;
+        const LOGFONT classic = ClassicFont(-11, 400);
+        if (std::memcmp(&stock, &classic, sizeof stock) == 0) {
+            // The classic stock font's own name, which maps to the same face.
+            const char16_t face[] = u"MS Shell Dlg";
+            std::memset(stock.lfFaceName, 0, sizeof stock.lfFaceName);
+            std::memcpy(stock.lfFaceName, face, sizeof face);
+            stock.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+            stock.lfCharSet = ANSI_CHARSET;
+        }
+        vesk::gdi::SetDefaultGuiFont(stock);
+    }
+    vesk::gdi::SetScreenDpi(look.dpi);
+    if (colorsChanged) SendNotifyMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+    if (fontsChanged) SendNotifyMessage(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+    if (dpiChanged) {
+        // Every top-level window keeps its rectangle; the program may size it anew.
+        EnumWindows(
+            [](HWND h, LPARAM dpi) -> BOOL {
+                RECT r;
+                GetWindowRect(h, &r);
+                DWORD_PTR result = 0;
+                SendMessageTimeout(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r),
+                                   SMTO_ABORTIFHUNG, 1000, &result);
+                return TRUE;
+            },
+            look.dpi);
+    }
+}
+
+} // namespace vesk
+// Desktop look end

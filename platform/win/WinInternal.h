@@ -110,6 +110,10 @@ struct Wnd {
     // Mouse tracking (TrackMouseEvent)
     DWORD trackFlags = 0;
     DWORD hoverTime = 0;
+    // Desktop frames: the window manager frames the window (top-levels with a
+    // caption under a desktop), its sides this wide.
+    bool managerFrame = false;
+    RECT managerExtents{};
 };
 using WndPtr = std::shared_ptr<Wnd>;
 

@@ -458,6 +458,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         UserLock g(UserMutex());
         top = IsDisplayed(w.get());
     }
+    // Desktop frames: decided once, as the display makes its window once.
+    RECT extents{};
+    if (top && !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION &&
+        CurrentDisplayBackend()->ManagerFrame(style, exStyle, &extents)) {
+        UserLock g(UserMutex());
+        w->managerFrame = true;
+        w->managerExtents = extents;
+    }
     // Overlapped and sizeable windows are asked for their tracking limits.
     if (top && !(style & WS_CHILD) && ((style & WS_THICKFRAME) || !(style & WS_POPUP))) {
         MINMAXINFO mmi{};

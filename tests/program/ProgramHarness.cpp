@@ -817,6 +817,10 @@ bool ProgramHarness::Start(const std::vector<std::string>& argsIn)
     env.Set("NO_AT_BRIDGE", "1");                       // no accessibility bus under Xvfb
     env.Set("GSETTINGS_BACKEND", "memory");             // nor a settings daemon on a session bus
     env.Set("GTK_IM_MODULE", "gtk-im-context-simple");  // nor an input-method daemon
+    // Desktop
+    if (!desktopLook_) env.Set("VESK_FIXED_LOOK", "1");
+    for (const auto& [name, value] : extraEnv_) env.Set(name, value);
+    // Desktop end
     // A leak or any other sanitizer report at the end makes the exit code non-zero.
     const char* asan = std::getenv("ASAN_OPTIONS");
     env.Set("ASAN_OPTIONS", std::string("detect_leaks=1:halt_on_error=1:abort_on_error=0") +
@@ -1058,3 +1062,59 @@ std::string HotkeysFileBytes(const std::string& scriptPath, const std::string& k
 }
 
 } // namespace progtest
+
+// Desktop
+namespace progtest {
+
+WindowManager::WindowManager()
+{
+    // Another test's manager must have gone first (nothing else runs one here).
+    if (RunTool({"wmctrl", "-m"}).Ok()) return;
+    std::vector<std::string> args{"openbox", "--sm-disable"};
+    std::vector<char*> argv = ArgvOf(args);
+    ChildEnvironment env;
+    env.Set("DISPLAY", TestDisplay());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), env.Block());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        pid_ = -1;
+        return;
+    }
+    // Managing once it names itself on the root window.
+    const bool up = WaitUntil([&] {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return true;
+        }
+        const CommandResult r = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+        return r.Ok() && r.out.find("window id") != std::string::npos &&
+               RunTool({"wmctrl", "-m"}).out.find("Openbox") != std::string::npos;
+    });
+    if (!up && pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
+WindowManager::~WindowManager()
+{
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    const bool gone = WaitUntil([&] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; });
+    if (!gone) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    // Gone for the X server too: the next test must not find its frames.
+    WaitUntil([] { return !RunTool({"wmctrl", "-m"}).Ok(); });
+}
+
+} // namespace progtest
+// Desktop end

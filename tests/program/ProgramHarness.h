@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -237,13 +238,43 @@ public:
     // False when the splash is still there after the limit.
     bool WaitForNoSplash(XWindow main, Ms limit = 2 * kStepLimit);
 
+    // Desktop
+    // By default a start keeps the classic fixed colours and fonts the pixel
+    // checks are written against (VESK_FIXED_LOOK=1); with this on, the
+    // program follows the desktop's theme as it does for a user.
+    void SetDesktopLook(bool on) { desktopLook_ = on; }
+    // Another variable for the program's environment at its next start (e.g. GDK_SCALE).
+    void SetEnvironment(const std::string& name, const std::string& value) { extraEnv_[name] = value; }
+    // Desktop end
+
 private:
     void KillNow();
+    // Desktop
+    bool desktopLook_ = false;
+    std::map<std::string, std::string> extraEnv_;
+    // Desktop end
     std::filesystem::path root_;
     pid_t pid_ = -1;
     TipAtStart showTipAtStartup_ = TipAtStart::Off;
     std::optional<int> exitCode_;
 };
+
+// Desktop
+// A window manager (openbox) on the test display while the object lives;
+// Running() is false when none could be started. Make it after the
+// ProgramHarness, whose X server lock keeps other display tests away.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool Running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+// Desktop end
 
 // Fixture: skips without a test display, else gives each test a fresh install.
 class ProgramTest : public ::testing::Test {

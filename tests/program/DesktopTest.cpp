@@ -1,0 +1,225 @@
+// The program on a desktop with a window manager (openbox, started by the
+// test on the test display): its main window is the manager's decorated
+// window with the program's icon, the manager's maximise repaints it whole
+// and the program keeps it as maximised, closing it through the manager
+// asks about a modified document, and the placement left at exit comes back
+// at the next start; pictures at scale 1 and 2 are kept for a look by eye.
+// Without a manager, the desktop's theme colours the program's windows.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+
+using namespace progtest;
+
+namespace {
+
+const char* const kText = "first line\nsecond line\n";
+
+std::string Hex(XWindow id)
+{
+    std::ostringstream s;
+    s << "0x" << std::hex << id;
+    return s.str();
+}
+
+// The numbers of a CARDINAL property as xprop prints them ("NAME(CARDINAL) = 1, 2, 3").
+std::vector<long> Numbers(const std::string& property)
+{
+    std::vector<long> n;
+    const auto eq = property.find('=');
+    if (eq == std::string::npos) return n;
+    std::stringstream in(property.substr(eq + 1));
+    for (std::string part; std::getline(in, part, ',');) n.push_back(std::atol(part.c_str()));
+    return n;
+}
+
+class DesktopTest : public ProgramTest {
+protected:
+    // The program's other visible window (a question), as the manager's
+    // clients are found: by the program's process id.
+    XWindow WaitForOtherWindow(XWindow main)
+    {
+        XWindow found = 0;
+        WaitUntil([&] {
+            const CommandResult r =
+                RunTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(Program().Pid())});
+            std::istringstream in(r.out);
+            for (std::string line; std::getline(in, line);) {
+                const XWindow id = std::stoul(line);
+                const auto info = GetWindowInfo(id);
+                if (id != main && info && info->viewable && !info->overrideRedirect && info->width > 50) found = id;
+            }
+            return found != 0;
+        });
+        return found;
+    }
+    // The ten numbers of "Main" in section "Settings"; empty when missing.
+    std::vector<long> StoredPlacement()
+    {
+        const std::string ini = ReadFileText(Program().SettingsFile());
+        std::smatch m;
+        std::vector<long> n;
+        if (!std::regex_search(ini, m, std::regex(R"(\nMain=([-0-9,]+))"))) return n;
+        std::stringstream in(m[1].str());
+        for (std::string part; std::getline(in, part, ',');) n.push_back(std::stol(part));
+        return n;
+    }
+    bool Maximised(XWindow id)
+    {
+        return WindowProperty(id, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
+    }
+};
+
+TEST_F(DesktopTest, TheMainWindowLivesInTheWindowManagersFrame)
+{
+    WindowManager wm;
+    if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
+    const auto file = Program().AddDocument("notes.txt", kText);
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+
+    // Decorated by the manager, with the program's icon for the task bar.
+    std::vector<long> extents;
+    ASSERT_TRUE(WaitUntil([&] {
+        extents = Numbers(WindowProperty(main, "_NET_FRAME_EXTENTS"));
+        return extents.size() == 4 && extents[2] > 0;
+    })) << WindowProperty(main, "_NET_FRAME_EXTENTS");
+    EXPECT_FALSE(WindowProperty(main, "_NET_WM_ICON").empty()) << "no icon for the task bar";
+    const auto first = Program().SettledShot(main, "framed");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(CaptionButtons(*first, {0, 0, first->Width(), 30}).empty()) << "a caption drawn inside the frame";
+    ASSERT_TRUE(Program().SettledShot(0, "desktop-scale1"));
+    KeepShot("desktop-scale1", "desktop_main_window_scale1");
+
+    // A size of the manager's, then its maximise: the program repaints all of
+    // it (the status bar along the new bottom, nothing left unpainted).
+    ASSERT_TRUE(RunTool({"wmctrl", "-i", "-r", Hex(main), "-e", "0,60,50,900,640"}).Ok());
+    std::optional<WindowInfo> normal;
+    ASSERT_TRUE(WaitUntil([&] {
+        normal = GetWindowInfo(main);
+        return normal && normal->width == 900 && normal->height == 640;
+    })) << "the manager's size did not take";
+    // The program has taken the size when it has painted its status bar along the new bottom.
+    const Rgb face{212, 208, 200};
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto sized = Program().Shot(main, "sized");
+        return sized && sized->Height() == 640 && sized->MostCommon({0, 620, sized->Width(), 20}) == face;
+    }));
+    ASSERT_TRUE(RunTool({"wmctrl", "-i", "-r", Hex(main), "-b", "add,maximized_vert,maximized_horz"}).Ok());
+    std::optional<WindowInfo> maxed;
+    ASSERT_TRUE(WaitUntil([&] {
+        maxed = GetWindowInfo(main);
+        return maxed && maxed->width > normal->width + 100 && maxed->height > normal->height + 100;
+    }));
+    const auto shot = Program().SettledShot(main, "maximised");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->MostCommon({0, shot->Height() - 20, shot->Width(), 20}), face) << "no status bar at the bottom";
+    const Rect grown{normal->width, 0, shot->Width() - normal->width, shot->Height()};
+    EXPECT_GT(shot->DistinctColours(grown), 2) << "the grown part was not painted";
+    EXPECT_NE(shot->MostCommon(grown), (Rgb{0, 0, 0}));
+    KeepShot("maximised", "desktop_main_window_maximised");
+
+    // Back to the manager's size.
+    ASSERT_TRUE(RunTool({"wmctrl", "-i", "-r", Hex(main), "-b", "remove,maximized_vert,maximized_horz"}).Ok());
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto now = GetWindowInfo(main);
+        return now && now->width == normal->width && now->height == normal->height;
+    }));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto back = Program().Shot(main, "back");
+        return back && back->MostCommon({0, back->Height() - 20, back->Width(), 20}) == face;
+    }));
+
+    // The manager's close with a modified document: the program's close road asks.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+Home") && TypeText("typed "));
+    ASSERT_TRUE(Key("Home") && Key("shift+End") && Key("ctrl+c"));
+    ASSERT_TRUE(WaitUntil([] { return ReadClipboard().rfind("typed ", 0) == 0; }));
+    ASSERT_TRUE(RunTool({"wmctrl", "-i", "-c", Hex(main)}).Ok());
+    const XWindow question = WaitForOtherWindow(main);
+    ASSERT_NE(question, 0u) << "no save prompt";
+    FocusWindow(question);
+    ASSERT_TRUE(Key("Return"));
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    EXPECT_EQ(ReadFileText(file), std::string("typed ") + kText);
+    std::vector<long> placement = StoredPlacement();
+    ASSERT_EQ(placement.size(), 10u) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(placement[1], 1) << "closed in its normal state";
+
+    // The next start puts the window where the manager had it; maximised by
+    // the manager, the program keeps that state in its placement at exit.
+    const XWindow again = StartAndWaitForMainWindow();
+    ASSERT_NE(again, 0u);
+    SettleAfterStart(again);
+    // (A new window's frame is guessed until the manager tells it, so its
+    // client area may differ by the frame's borders.)
+    std::optional<WindowInfo> restored;
+    auto near = [](int a, int b) { return std::abs(a - b) <= 8; };
+    ASSERT_TRUE(WaitUntil([&] {
+        restored = GetWindowInfo(again);
+        return restored && near(restored->width, normal->width) && near(restored->height, normal->height) &&
+               near(restored->x, normal->x) && near(restored->y, normal->y);
+    })) << (restored ? restored->x : 0) << "," << (restored ? restored->y : 0) << " "
+        << (restored ? restored->width : 0) << "x" << (restored ? restored->height : 0);
+    ASSERT_TRUE(RunTool({"wmctrl", "-i", "-r", Hex(again), "-b", "add,maximized_vert,maximized_horz"}).Ok());
+    ASSERT_TRUE(WaitUntil([&] { return Maximised(again); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto now = GetWindowInfo(again);
+        return now && now->width > normal->width + 100;
+    }));
+    FocusWindow(again);
+    ExitThroughFileMenu();
+    placement = StoredPlacement();
+    ASSERT_EQ(placement.size(), 10u);
+    EXPECT_EQ(placement[1], 3) << "the manager's maximise is the program's";
+}
+
+TEST_F(DesktopTest, AtScaleTwoTheFramedWindowShowsWhole)
+{
+    WindowManager wm;
+    if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
+    Program().SetEnvironment("GDK_SCALE", "2");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(WaitUntil([&] { return Numbers(WindowProperty(main, "_NET_FRAME_EXTENTS")).size() == 4; }));
+    // Twice the pixels, and the window within the screen.
+    const auto screen = Program().SettledShot(0, "desktop-scale2");
+    ASSERT_TRUE(screen);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    EXPECT_GE(info->x, 0);
+    EXPECT_GE(info->y, 0);
+    EXPECT_LE(info->x + info->width, screen->Width());
+    EXPECT_LE(info->y + info->height, screen->Height());
+    KeepShot("desktop-scale2", "desktop_main_window_scale2");
+    ExitThroughFileMenu();
+}
+
+TEST_F(DesktopTest, TheDesktopThemeColoursTheProgram)
+{
+    // The user's theme: GTK reads these at the program's start.
+    WriteFileText(Program().Root() / "home/config/gtk-3.0/gtk.css",
+                  "window.background { background-color: #6a8caf; color: #101010; }\n");
+    WriteFileText(Program().Root() / "home/config/gtk-3.0/settings.ini",
+                  "[Settings]\ngtk-font-name = DejaVu Sans 11\n");
+    Program().SetDesktopLook(true);
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    const auto shot = Program().SettledShot(main, "themed");
+    ASSERT_TRUE(shot);
+    // The status bar along the bottom has the theme's face colour.
+    EXPECT_EQ(shot->MostCommon({0, shot->Height() - 20, shot->Width(), 20}), (Rgb{0x6a, 0x8c, 0xaf}));
+    KeepShot("themed", "desktop_main_window_themed");
+    ExitThroughFileMenu();
+}
+
+} // namespace
