@@ -44,8 +44,13 @@ struct Band {
     std::map<Ink, int> inks;
 };
 
-// Paper: the editor's white, or the pale current-line band.
-bool IsPaper(Rgb c) { return (c.r >= 250 && c.g >= 250 && c.b >= 250) || (c.r >= 190 && c.g >= 245 && c.b >= 245); }
+// Paper: the editor's white, the pale current-line band, or the pale
+// background of a script block inside a page.
+bool IsPaper(Rgb c)
+{
+    return (c.r >= 250 && c.g >= 250 && c.b >= 250) || (c.r >= 190 && c.g >= 245 && c.b >= 245) ||
+           (c.r >= 245 && c.g >= 245 && c.b >= 180);
+}
 
 // The editor's text area: the first block of rows that hold a long run of
 // paper; its left edge is where most of those runs start (the line-number
@@ -333,6 +338,9 @@ TEST_F(ShippedDataTest, TypesDefinedAtStartShowTheirListsColours)
           {"DEF USE PROTO", Ink::Maroon, others(Ink::Maroon)},
           {"SFVec3f MFNode", Ink::Navy, others(Ink::Navy)},
           {"# a comment line", Ink::Green, lists}}},
+        {"Shipped.cs",
+         {{"public class Shipped", Ink::Blue, others(Ink::Blue)},
+          {"// a comment line", Ink::Green, lists}}},
         {"Shipped.tex",
          {{"% a comment line", Ink::Green, lists}}},
     };
@@ -358,7 +366,7 @@ TEST_F(ShippedDataTest, TypesDefinedAtStartShowTheirListsColours)
     EXPECT_EQ(Program().SanitizerReport(), "");
     // The types joined the enabled-types map under their names.
     const std::string types = ReadFileText(Program().DataDir() / "ActiveFileTypes.map");
-    for (const std::string name : {"PHP file", "JSP file", "FreeMarker file", "C# file", "TeX file", "VRML file"}) {
+    for (const std::string name : {"PHP file", "JSP file", "FreeMarker file", "C# file", "TeX file", "VRML file", "Velocity file"}) {
         std::string wide; // the map keeps its names in UTF-16
         for (char c : name) wide += std::string{c, '\0'};
         EXPECT_NE(types.find(wide), std::string::npos) << name;
