@@ -5,6 +5,7 @@
 #include "TreeSample.h"
 
 #include "platform/display/GtkDisplay.h"
+#include "tests/platform/display/XServerFixture.h"
 
 #include <gtk/gtk.h>
 
@@ -24,24 +25,6 @@ namespace ht = vesk::display::test;
 using namespace treetest;
 
 namespace {
-
-// One test at a time on a shared X server.
-class XServerTurn {
-public:
-    explicit XServerTurn(std::string display)
-    {
-        std::replace(display.begin(), display.end(), ':', '_');
-        fd_ = open(("/tmp/vesk-gtk-tests" + display + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-        if (fd_ >= 0) flock(fd_, LOCK_EX);
-    }
-    ~XServerTurn()
-    {
-        if (fd_ >= 0) close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-};
 
 int RunWhilePumping(const std::string& cmd, DWORD timeoutMs = 15000)
 {
