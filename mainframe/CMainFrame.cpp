@@ -306,6 +306,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_MESSAGE(UM_CLOSE_PROJECT_2, OnCloseProject2)
     ON_MESSAGE(UM_SAVE_WORKSPACE_2, OnSaveWorkspace2)
     ON_MESSAGE(UM_REGISTER_STOP_COMMAND, OnRegisterStopCommand)
+    ON_MESSAGE(UM_RUN_ON_UI_THREAD, OnRunOnUiThread)
     // panels: the window tabs' context menu (Move First, Last, Next,
     // Previous; Sort tabs)
     ON_COMMAND_RANGE(40342, 40345, OnWindowTabMove)

@@ -445,6 +445,7 @@ protected:
     afx_msg LRESULT OnDeleteFileLater(WPARAM wParam, LPARAM lParam); // UM_DELETE_FILE_LATER
     afx_msg LRESULT OnPostRunScript(WPARAM wParam, LPARAM lParam); // UM_POST_RUN_SCRIPT
     afx_msg LRESULT OnRunScriptForWindow(WPARAM wParam, LPARAM lParam); // UM_RUN_SCRIPT_FOR_WINDOW
+    afx_msg LRESULT OnRunOnUiThread(WPARAM wParam, LPARAM lParam);      // UM_RUN_ON_UI_THREAD
     afx_msg LRESULT OnWaitWithMessages(WPARAM wParam, LPARAM lParam); // UM_WAIT_WITH_MESSAGES
     afx_msg LRESULT OnDeferredCall(WPARAM wParam, LPARAM lParam); // UM_DEFERRED_CALL
     afx_msg LRESULT OnPostNamedObject(WPARAM wParam, LPARAM lParam); // UM_POST_NAMED_OBJECT

@@ -461,3 +461,12 @@ LRESULT CMainFrame::OnDestroyClipboardMessage(WPARAM, LPARAM)
 }
 
 BOOL CMainFrame::OnMouseWheel(UINT, short, CPoint) { return FALSE; }
+
+LRESULT CMainFrame::OnRunOnUiThread(WPARAM, LPARAM lParam)
+{
+    // The sender waits: the work is its own, on its stack.
+    const auto* work = reinterpret_cast<const std::function<void()>*>(lParam);
+    if (!work || !*work) return 0;
+    (*work)();
+    return 1;
+}

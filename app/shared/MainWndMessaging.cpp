@@ -78,6 +78,17 @@ LRESULT SendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
     return hwnd ? ::SendMessage(hwnd, message, wParam, lParam) : 0;
 }
 
+bool RunOnMainThread(const std::function<void()>& work)
+{
+    HWND hwnd = GetMainFrameWindow();
+    if (!hwnd || !work) return false;
+    if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) {
+        work();
+        return true;
+    }
+    return ::SendMessage(hwnd, UM_RUN_ON_UI_THREAD, 0, reinterpret_cast<LPARAM>(&work)) == 1;
+}
+
 BOOL PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!g_bShuttingDown) {

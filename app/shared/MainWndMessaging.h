@@ -9,6 +9,8 @@
 // frees the heap payload it would have carried, as its receiver would have.
 #pragma once
 
+#include <functional>
+
 #include "app/shared/MainWndMessagingIds.h"
 #include "platform/base/CString.h"
 
@@ -59,6 +61,10 @@ HWND GetMainFrameWindow();
 // Sends when the main window is a window; 0 otherwise. Blocks a worker
 // until the user-interface thread has handled the message.
 LRESULT SendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);
+// Runs the work on the user-interface thread (at once when called there,
+// else through the main window, waiting for it); false when there is no
+// main window and nothing ran.
+bool RunOnMainThread(const std::function<void()>& work);
 // Posts unless the program is closing or there is no main window; when it
 // does not post, it frees the payload (table above) and returns FALSE.
 BOOL PostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);

@@ -31,6 +31,7 @@ constexpr UINT UM_POST_RUN_EVENT_SCRIPT_TEXT = 35360; // wParam heap CString* pa
 constexpr UINT UM_POST_LOAD_PROJECT = 35361;     // lParam heap path (LPTSTR from _wcsdup)
 constexpr UINT UM_RUN_SCRIPT_EVENT = 35423;      // lParam heap PostedScriptEvent*
 constexpr UINT UM_REGISTER_STOP_COMMAND = 35429; // wParam 1 add / 0 remove, lParam CStopCommand*
+constexpr UINT UM_RUN_ON_UI_THREAD = 35430;      // lParam const std::function<void()>* (sent); 1 after it ran
 // Not a request of other windows: the application's key filter window
 // forwards a key press with it.
 constexpr UINT UM_FORWARD_KEYDOWN = 35347;

@@ -84,15 +84,20 @@ void FillFont(LOGFONT& f, bool caption)
 
 } // namespace
 
+// The drawing layer asks this module for the colours of system-colour
+// brushes; whichever comes first, a colour or a brush, sets that up.
+static void InstallSysColors() { static Installer once; }
+
 DWORD GetSysColor(int index)
 {
-    static Installer once;
+    InstallSysColors();
     if (index < 0 || index >= kColorCount) return 0;
     return g_colors[index].load(std::memory_order_relaxed);
 }
 
 HBRUSH GetSysColorBrush(int index)
 {
+    InstallSysColors();
     if (index < 0 || index >= kColorCount) return nullptr;
     static std::mutex m;
     static HBRUSH brushes[kColorCount]{};

@@ -8,6 +8,7 @@
 #include "scripting/HostScriptData.h"
 #include "scripting/objects/HostPreferences.h"
 #include "scripting/objects/MapFileCache.h"
+#include "scriptobjects/data/CXDocumentTemplate.h"
 #include "scripting/objects/OutsideCalls.h"
 #include "scripting/objects/ScriptGlobals.h"
 
@@ -96,6 +97,8 @@ void InitScripting()
     SetScriptCallHooks(hooks);
     // Editor object
     if (g_startFindParameters) g_startFindParameters();
+    // Scripts that ask for a document type get its DocumentTemplate object.
+    InstallDocumentTemplateObjects();
     // Editor object end
     // Language views
     // The editor's views run their command scripts (the context-help
