@@ -6,6 +6,7 @@
 // in, the client still hears its own end after its frame, the menu bar gets
 // a row of its own and Shift+F1 help runs its loop.
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
+#include "tests/platform/display/XServerFixture.h"
 #include "framework/docking/COXSizeDockBar.h"
 #include "framework/menus/COXMenuBarFrame.h"
 #include "framework/menus/COXMenuDockBar.h"
@@ -518,7 +519,6 @@ TEST_F(MenuBarKeysTest, AltAloneEntersMenuModeAndAltF4IsNeverTaken)
     EXPECT_FALSE(::IsWindow(window)) << "and closes it";
 }
 
-
 TEST_F(MenuBarKeysTest, AltFOpensFileWithNoMenuModeWhenItCloses)
 {
     int dropped = -2;
@@ -583,25 +583,6 @@ TEST_F(MenuBarKeysTest, LeftInASubmenuClosesOnlyItAndEscGoesBackToMenuModeThenOu
 }
 
 // --- The sample frame on an X server, driven by the real keyboard ------------
-
-// The display tests share one X server: they take turns.
-class XServerTurn {
-public:
-    explicit XServerTurn(std::string display)
-    {
-        std::replace(display.begin(), display.end(), ':', '_');
-        std::replace(display.begin(), display.end(), '/', '_');
-        fd_ = open(("/tmp/vesk-gtk-tests" + display + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-        if (fd_ >= 0) flock(fd_, LOCK_EX);
-    }
-    ~XServerTurn()
-    {
-        if (fd_ >= 0) close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // A shell command run on a thread of its own while this thread pumps (and
 // runs whatever menu loop the keys open); its exit status.

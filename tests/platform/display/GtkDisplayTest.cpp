@@ -3,6 +3,7 @@
 // xdotool through XTest, as from a user, and pixels are read back from the X
 // server, so the whole path window layer -> GTK -> X and back is covered.
 #include "platform/base/globalmem.h"
+#include "tests/platform/display/XServerFixture.h"
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
 #include "platform/base/thread.h"
@@ -80,28 +81,6 @@ private:
     int status_ = -1;
     std::atomic<bool> done_{false};
     std::thread thread_;
-};
-
-// The display tests share one X server with tests running in parallel:
-// focus, pointer and clipboard are the server's, so these tests take turns.
-class XServerTurn {
-public:
-    explicit XServerTurn(const std::string& display)
-    {
-        std::string name = display;
-        std::replace(name.begin(), name.end(), ':', '_');
-        std::replace(name.begin(), name.end(), '/', '_');
-        std::string path = "/tmp/vesk-gtk-tests" + name + ".lock";
-        fd_ = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-        if (fd_ >= 0) flock(fd_, LOCK_EX);
-    }
-    ~XServerTurn()
-    {
-        if (fd_ >= 0) close(fd_);
-    }
-
-private:
-    int fd_ = -1;
 };
 
 LRESULT CALLBACK PaintProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -7,6 +7,7 @@
 // a worker watches the thread from outside: it lets it fall asleep, counts
 // how often it wakes during a quiet spell, then delivers the arrival.
 #include "platform/base/handle.h"
+#include "tests/platform/display/XServerFixture.h"
 #include "platform/base/synch.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"
@@ -76,24 +77,6 @@ void PumpUntilDone()
         DispatchMessage(&m);
     }
 }
-
-class XServerTurn {
-public:
-    explicit XServerTurn(std::string name)
-    {
-        std::replace(name.begin(), name.end(), ':', '_');
-        std::replace(name.begin(), name.end(), '/', '_');
-        fd_ = open(("/tmp/vesk-gtk-tests" + name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-        if (fd_ >= 0) flock(fd_, LOCK_EX);
-    }
-    ~XServerTurn()
-    {
-        if (fd_ >= 0) close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // One way of waiting and one way of being woken.
 struct WaitCase {

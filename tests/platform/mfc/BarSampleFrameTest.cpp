@@ -4,6 +4,7 @@
 // build/test/snapshots/mfc_bars_sample.png and mfc_bars_sample_gtk.png for
 // a look.
 #include "tests/platform/mfc/BarTestSupport.h"
+#include "tests/platform/display/XServerFixture.h"
 
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"
@@ -48,25 +49,6 @@ std::string SnapshotPath(const std::string& name)
     std::filesystem::create_directories(dirPath);
     return dirPath + "/" + name;
 }
-
-// The display tests share one X server: they take turns.
-class XServerTurn {
-public:
-    explicit XServerTurn(std::string display)
-    {
-        std::replace(display.begin(), display.end(), ':', '_');
-        std::replace(display.begin(), display.end(), '/', '_');
-        fd_ = open(("/tmp/vesk-gtk-tests" + display + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-        if (fd_ >= 0) flock(fd_, LOCK_EX);
-    }
-    ~XServerTurn()
-    {
-        if (fd_ >= 0) close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // A shell command run on a thread of its own while this thread pumps, so
 // that it can drive our windows; its exit status.
