@@ -85,8 +85,10 @@ void* CutFromSlab(size_t bytes)
 
 std::vector<CLangTag**>& TagSlots()
 {
-    static std::vector<CLangTag**> slots;
-    return slots;
+    // Never destroyed: tag hosts that static objects own go after every
+    // other static, and still unregister their slots then.
+    static auto* slots = new std::vector<CLangTag**>;
+    return *slots;
 }
 
 } // namespace
