@@ -12,13 +12,6 @@ using namespace progtest;
 
 namespace {
 
-std::string WideString(const std::string& ascii)
-{
-    std::string out = {'\xFF', '\xFE', '\xFF', static_cast<char>(ascii.size())};
-    for (char c : ascii) out += std::string {c, '\0'};
-    return out;
-}
-
 // The file types map with one sound entry, then a value holding an object no
 // script can hold, then a reference back to that object.
 std::string DamagedTypesMap()
@@ -26,8 +19,8 @@ std::string DamagedTypesMap()
     using namespace std::string_literals;
     const std::string byteArray = "\x09\x00\x01\x00\x00\x00\xFF\xFF\x00\x00\x0A\x00"s + "CByteArray" + "\x02\x00\xAA\xBB"s;
     const std::string reference = "\x09\x00\x01\x00\x00\x00\x02\x00"s;
-    return WideString("ActiveFileTypes") + WideString("Text") + "\x03\x00\x01\x00\x00\x00"s + WideString("bad") +
-           byteArray + WideString("again") + reference + WideString("");
+    return ArchivedString("ActiveFileTypes") + ArchivedString("Text") + "\x03\x00\x01\x00\x00\x00"s + ArchivedString("bad") +
+           byteArray + ArchivedString("again") + reference + ArchivedString("");
 }
 
 class DamagedDataTest : public ProgramTest {};

@@ -221,6 +221,13 @@ bool WaitUntil(const std::function<bool()>& done, Ms limit)
     }
 }
 
+std::string ArchivedString(const std::string& ascii)
+{
+    std::string out = {'\xFF', '\xFE', '\xFF', static_cast<char>(ascii.size())};
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
 std::string ReadFileText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

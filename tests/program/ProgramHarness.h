@@ -50,6 +50,9 @@ CommandResult RunTool(const std::vector<std::string>& argv, Ms limit = kStepLimi
 bool WaitUntil(const std::function<bool()>& done, Ms limit = kStepLimit);
 
 std::string ReadFileText(const std::filesystem::path& path); // empty when missing
+// An ASCII text as the program's archives store a string (the marker for
+// UTF-16, its length, the characters), as map files hold their keys.
+std::string ArchivedString(const std::string& ascii);
 void WriteFileText(const std::filesystem::path& path, const std::string& text); // makes the folders
 
 // ---- X windows -------------------------------------------------------------

@@ -154,7 +154,49 @@ void CheckLines(const Image& shot, const std::string& shotPath, const std::vecto
     }
 }
 
-class ShippedDataTest : public ProgramTest {};
+// The colours of the four lists; a line of one list shows none of the others.
+const std::vector<Ink> kLists = {Ink::Blue, Ink::Maroon, Ink::Navy, Ink::Purple};
+std::vector<Ink> Others(Ink keep)
+{
+    std::vector<Ink> out;
+    for (Ink ink : kLists)
+        if (ink != keep) out.push_back(ink);
+    return out;
+}
+
+// A file of one language: its lines, and text after them that is not checked.
+struct LanguageFile {
+    const char* name;
+    std::vector<LineInk> lines;
+    const char* tail = "";
+};
+
+class ShippedDataTest : public ProgramTest {
+protected:
+    // Opens each file through File/Open and checks its lines' inks on the
+    // settled window; answers the left edge of each file's text area.
+    std::vector<int> OpenAndCheck(XWindow main, const std::vector<LanguageFile>& files)
+    {
+        std::vector<int> textLeft;
+        for (const LanguageFile& file : files) {
+            SCOPED_TRACE(file.name);
+            const auto path = Program().AddDocument(file.name, FileText(file.lines) + file.tail);
+            EXPECT_TRUE(OpenThroughDialog(Program(), main, path));
+            EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, file.name); })) << WindowTitle(main);
+            const std::string name =
+                std::string("shipped-") + std::filesystem::path(file.name).extension().string().substr(1);
+            const auto shot = Program().SettledShot(main, name);
+            if (!shot) {
+                ADD_FAILURE() << "no picture of " << file.name;
+                continue;
+            }
+            KeepShot(name, "program_" + name);
+            CheckLines(*shot, (Program().Root() / "shots" / (name + ".png")).string(), file.lines);
+            textLeft.push_back(TextArea(*shot).x);
+        }
+        return textLeft;
+    }
+};
 
 TEST_F(ShippedDataTest, AJavaFileShowsTheShippedListsColoursFromTheFirstStart)
 {
@@ -185,50 +227,29 @@ TEST_F(ShippedDataTest, AJavaFileShowsTheShippedListsColoursFromTheFirstStart)
 // through File/Open shows its lists' colours, one list per line.
 TEST_F(ShippedDataTest, ScriptAndPageFilesShowTheirListsColours)
 {
-    const std::vector<Ink> lists = {Ink::Blue, Ink::Maroon, Ink::Navy, Ink::Purple};
-    auto others = [&](Ink keep) {
-        std::vector<Ink> out;
-        for (Ink ink : lists)
-            if (ink != keep) out.push_back(ink);
-        return out;
-    };
-    struct File {
-        const char* name;
-        std::vector<LineInk> lines;
-    };
-    const File files[] = {
-        {"Shipped.js",
-         {{"function run(a) {", Ink::Blue, others(Ink::Blue)},
-          {"    x = JSON;", Ink::Maroon, others(Ink::Maroon)},
-          {"    interface;", Ink::Navy, others(Ink::Navy)},
-          {"    s = \"quoted text\";", Ink::Red, lists}}},
-        {"Shipped.vbs",
-         {{"Dim x", Ink::Blue, others(Ink::Blue)},
-          {"x = MsgBox(y)", Ink::Maroon, others(Ink::Maroon)},
-          {"x = vbCrLf", Ink::Navy, others(Ink::Navy)}}},
-        {"Shipped.html",
-         {{"<HTML>", Ink::Maroon, others(Ink::Maroon)},
-          {"<P ALIGN=center>", Ink::Purple, {Ink::Blue, Ink::Navy}},
-          {"<!-- a comment -->", Ink::Green, lists}}},
-        {"Shipped.script",
-         {{"!!script", Ink::Green, lists},
-          {"function OnNotify(text)", Ink::Blue, others(Ink::Blue)},
-          {"{ x = JSON; }", Ink::Maroon, others(Ink::Maroon)}}},
-    };
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
-    for (const File& file : files) {
-        SCOPED_TRACE(file.name);
-        const auto path = Program().AddDocument(file.name, FileText(file.lines) + (std::string(file.name) == "Shipped.script" ? "!!/script\n" : ""));
-        ASSERT_TRUE(OpenThroughDialog(Program(), main, path));
-        ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, file.name); })) << WindowTitle(main);
-        const std::string name = std::string("shipped-") + std::filesystem::path(file.name).extension().string().substr(1);
-        const auto shot = Program().SettledShot(main, name);
-        ASSERT_TRUE(shot);
-        KeepShot(name, "program_" + name);
-        CheckLines(*shot, (Program().Root() / "shots" / (name + ".png")).string(), file.lines);
-    }
+    OpenAndCheck(main, {
+        {"Shipped.js",
+         {{"function run(a) {", Ink::Blue, Others(Ink::Blue)},
+          {"    x = JSON;", Ink::Maroon, Others(Ink::Maroon)},
+          {"    interface;", Ink::Navy, Others(Ink::Navy)},
+          {"    s = \"quoted text\";", Ink::Red, kLists}}},
+        {"Shipped.vbs",
+         {{"Dim x", Ink::Blue, Others(Ink::Blue)},
+          {"x = MsgBox(y)", Ink::Maroon, Others(Ink::Maroon)},
+          {"x = vbCrLf", Ink::Navy, Others(Ink::Navy)}}},
+        {"Shipped.html",
+         {{"<HTML>", Ink::Maroon, Others(Ink::Maroon)},
+          {"<P ALIGN=center>", Ink::Purple, {Ink::Blue, Ink::Navy}},
+          {"<!-- a comment -->", Ink::Green, kLists}}},
+        {"Shipped.script",
+         {{"!!script", Ink::Green, kLists},
+          {"function OnNotify(text)", Ink::Blue, Others(Ink::Blue)},
+          {"{ x = JSON; }", Ink::Maroon, Others(Ink::Maroon)}},
+         "!!/script\n"},
+    });
     ASSERT_TRUE(Program().Terminate());
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
@@ -310,68 +331,41 @@ TEST_F(ShippedDataTest, FileNewMakesDocumentsFromTheShippedTemplates)
 // and shows its lists' colours.
 TEST_F(ShippedDataTest, TypesDefinedAtStartShowTheirListsColours)
 {
-    const std::vector<Ink> lists = {Ink::Blue, Ink::Maroon, Ink::Navy, Ink::Purple};
-    auto others = [&](Ink keep) {
-        std::vector<Ink> out;
-        for (Ink ink : lists)
-            if (ink != keep) out.push_back(ink);
-        return out;
-    };
-    struct File {
-        const char* name;
-        std::vector<LineInk> lines;
-    };
-    const File files[] = {
-        {"Shipped.php",
-         {{"<HTML>", Ink::Maroon, others(Ink::Maroon)},
-          {"<? foreach ($a as $b)", Ink::Blue, others(Ink::Blue)},
-          {"    strlen($b);", Ink::Maroon, others(Ink::Maroon)}}},
-        {"Shipped.jsp",
-         {{"<HTML>", Ink::Maroon, others(Ink::Maroon)},
-          {"<% if (a) return; %>", Ink::Blue, {Ink::Navy, Ink::Purple}}}},
-        {"Shipped.ftl",
-         {{"<#list items as item>", Ink::Navy, others(Ink::Navy)},
-          {"<HTML>", Ink::Maroon, others(Ink::Maroon)},
-          {"</#list>", Ink::Navy, others(Ink::Navy)}}},
-        {"Shipped.wrl",
-         {{"Transform Shape Group", Ink::Blue, others(Ink::Blue)},
-          {"DEF USE PROTO", Ink::Maroon, others(Ink::Maroon)},
-          {"SFVec3f MFNode", Ink::Navy, others(Ink::Navy)},
-          {"# a comment line", Ink::Green, lists}}},
-        {"Shipped.vm",
-         {{"#set ($name = 1)", Ink::Blue, {Ink::Maroon, Ink::Purple}},
-          {"<HTML>", Ink::Maroon, others(Ink::Maroon)}}},
-        {"Shipped.cs",
-         {{"public class Shipped", Ink::Blue, others(Ink::Blue)},
-          {"// a comment line", Ink::Green, lists}}},
-        {"Shipped.tex",
-         {{"% a comment line", Ink::Green, lists}}},
-    };
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
+    const std::vector<int> textLeft = OpenAndCheck(main, {
+        {"Shipped.php",
+         {{"<HTML>", Ink::Maroon, Others(Ink::Maroon)},
+          {"<? foreach ($a as $b)", Ink::Blue, Others(Ink::Blue)},
+          {"    strlen($b);", Ink::Maroon, Others(Ink::Maroon)}}},
+        {"Shipped.jsp",
+         {{"<HTML>", Ink::Maroon, Others(Ink::Maroon)},
+          {"<% if (a) return; %>", Ink::Blue, {Ink::Navy, Ink::Purple}}}},
+        {"Shipped.ftl",
+         {{"<#list items as item>", Ink::Navy, Others(Ink::Navy)},
+          {"<HTML>", Ink::Maroon, Others(Ink::Maroon)},
+          {"</#list>", Ink::Navy, Others(Ink::Navy)}}},
+        {"Shipped.wrl",
+         {{"Transform Shape Group", Ink::Blue, Others(Ink::Blue)},
+          {"DEF USE PROTO", Ink::Maroon, Others(Ink::Maroon)},
+          {"SFVec3f MFNode", Ink::Navy, Others(Ink::Navy)},
+          {"# a comment line", Ink::Green, kLists}}},
+        {"Shipped.vm",
+         {{"#set ($name = 1)", Ink::Blue, {Ink::Maroon, Ink::Purple}},
+          {"<HTML>", Ink::Maroon, Others(Ink::Maroon)}}},
+        {"Shipped.cs",
+         {{"public class Shipped", Ink::Blue, Others(Ink::Blue)},
+          {"// a comment line", Ink::Green, kLists}}},
+        {"Shipped.tex", {{"% a comment line", Ink::Green, kLists}}},
+    });
     // Every document, the first or a later one, gets the margin its line numbers need.
-    std::vector<int> textLeft;
-    for (const File& file : files) {
-        SCOPED_TRACE(file.name);
-        const auto path = Program().AddDocument(file.name, FileText(file.lines));
-        ASSERT_TRUE(OpenThroughDialog(Program(), main, path));
-        ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, file.name); })) << WindowTitle(main);
-        const std::string name = std::string("shipped-") + std::filesystem::path(file.name).extension().string().substr(1);
-        const auto shot = Program().SettledShot(main, name);
-        ASSERT_TRUE(shot);
-        KeepShot(name, "program_" + name);
-        CheckLines(*shot, (Program().Root() / "shots" / (name + ".png")).string(), file.lines);
-        textLeft.push_back(TextArea(*shot).x);
-    }
+    ASSERT_FALSE(textLeft.empty());
     EXPECT_EQ(std::count(textLeft.begin(), textLeft.end(), textLeft.front()), std::ssize(textLeft));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
     // The types joined the enabled-types map under their names.
     const std::string types = ReadFileText(Program().DataDir() / "ActiveFileTypes.map");
-    for (const std::string name : {"PHP file", "JSP file", "FreeMarker file", "C# file", "TeX file", "VRML file", "Velocity file"}) {
-        std::string wide; // the map keeps its names in UTF-16
-        for (char c : name) wide += std::string{c, '\0'};
-        EXPECT_NE(types.find(wide), std::string::npos) << name;
-    }
+    for (const char* name : {"PHP file", "JSP file", "FreeMarker file", "C# file", "TeX file", "VRML file", "Velocity file"})
+        EXPECT_NE(types.find(ArchivedString(name)), std::string::npos) << name;
 }

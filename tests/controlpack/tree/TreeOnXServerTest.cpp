@@ -81,20 +81,7 @@ protected:
         CRect window;
         frame->GetWindowRect(&window);
         // From the screen, so that the tip's own window is in the picture.
-        GdkWindow* root = gdk_get_default_root_window();
-        ASSERT_NE(root, nullptr);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, window.left, window.top, window.Width(), window.Height());
-        ASSERT_NE(shot, nullptr);
-        cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, window.Width(), window.Height());
-        cairo_t* cr = cairo_create(png);
-        gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
-        std::filesystem::create_directories(dir);
-        EXPECT_EQ(cairo_surface_write_to_png(png, (dir / name).c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(png);
-        g_object_unref(shot);
+        EXPECT_TRUE(SaveXScreen(name, &window));
     }
     vesk::display::GtkDisplay* gtk_ = nullptr;
     vesk::DisplayBackend* previous_ = nullptr;

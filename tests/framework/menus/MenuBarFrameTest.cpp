@@ -625,25 +625,7 @@ protected:
         dt::PumpUntilIdle();
         vesk::SetDisplayBackend(previous_);
     }
-    // The whole screen as a PNG under the build's snapshots.
-    static bool SaveScreen(const std::string& name)
-    {
-        GdkWindow* root = gdk_get_default_root_window();
-        const int w = gdk_window_get_width(root), h = gdk_window_get_height(root);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, w, h);
-        if (!shot) return false;
-        cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        cairo_t* cr = cairo_create(png);
-        gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        const std::string dir = std::string(VESK_SOURCE_DIR) + "/build/test/snapshots";
-        std::filesystem::create_directories(dir);
-        const bool ok = cairo_surface_write_to_png(png, (dir + "/" + name).c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(png);
-        g_object_unref(shot);
-        return ok;
-    }
+    static bool SaveScreen(const std::string& name) { return SaveXScreen(name); }
 
     std::string display_;
     vesk::display::GtkDisplay* gtk_ = nullptr;

@@ -3,7 +3,7 @@
 // the theme's, and a change of theme or font reaches the program's windows
 // as WM_SYSCOLORCHANGE and WM_SETTINGCHANGE with the new answers in place.
 // Not following (as in every other test) the classic answers stand.
-#include "platform/display/GtkDisplay.h"
+#include "tests/platform/display/XServerFixture.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/DisplayBackend.h"
@@ -13,9 +13,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,25 +25,9 @@ namespace {
 namespace dt = vesk::display::test;
 using vesk::display::GtkDisplay;
 
-class DesktopLookUnderX : public ::testing::Test, public wintest::WinTest {
+class DesktopLookUnderX : public XServerFixture, public wintest::WinTest {
 protected:
-    void SetUp() override
-    {
-        const char* d = std::getenv("VESK_TEST_DISPLAY");
-        if (!d || !*d) GTEST_SKIP() << "no X server for display tests (VESK_TEST_DISPLAY unset)";
-        std::string name = d;
-        std::replace(name.begin(), name.end(), ':', '_');
-        lock_ = open(("/tmp/vesk-gtk-tests" + name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-        if (lock_ >= 0) flock(lock_, LOCK_EX);
-        setenv("DISPLAY", d, 1);
-        setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
-        setenv("NO_AT_BRIDGE", "1", 1);
-        previous_ = vesk::CurrentDisplayBackend();
-        ASSERT_TRUE(vesk::InstallGtkDisplayIfAvailable());
-        gtk_ = GtkDisplay::Instance();
-        ASSERT_NE(gtk_, nullptr);
-        vesk::SetDisplayBackend(gtk_);
-    }
+    DesktopLookUnderX() { needsXdotool_ = false; }
     void TearDown() override
     {
         if (gtk_) {
@@ -60,10 +41,8 @@ protected:
             for (auto it = made.rbegin(); it != made.rend(); ++it)
                 if (IsWindow(*it)) DestroyWindow(*it);
             made.clear();
-            dt::PumpUntilIdle();
-            vesk::SetDisplayBackend(previous_);
         }
-        if (lock_ >= 0) close(lock_);
+        XServerFixture::TearDown();
     }
     // Pumps the GTK thread's messages (and so GLib) until `done` or 5 s.
     bool PumpUntil(const std::function<bool()>& done)
@@ -114,12 +93,9 @@ protected:
         return m.lfMessageFont.lfHeight;
     }
 
-    GtkDisplay* gtk_ = nullptr;
-    vesk::DisplayBackend* previous_ = nullptr;
     GtkCssProvider* provider_ = nullptr;
     std::string oldFont_;
     bool darkChanged_ = false;
-    int lock_ = -1;
 };
 
 TEST_F(DesktopLookUnderX, ColoursAndFontFollowTheThemeAndItsChanges)

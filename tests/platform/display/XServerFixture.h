@@ -45,13 +45,38 @@ private:
     int fd_ = -1;
 };
 
+// The X server's screen, or the area of it, as build/test/snapshots/<name>:
+// what the server shows, other programs' windows and pop-ups included.
+inline bool SaveXScreen(const std::string& name, const RECT* area = nullptr)
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    if (!root) return false;
+    const int x = area ? area->left : 0, y = area ? area->top : 0;
+    const int w = area ? area->right - area->left : gdk_window_get_width(root);
+    const int h = area ? area->bottom - area->top : gdk_window_get_height(root);
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, x, y, w, h);
+    if (!shot) return false;
+    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(png);
+    gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const std::string dir = std::string(VESK_SOURCE_DIR) + "/build/test/snapshots";
+    std::filesystem::create_directories(dir);
+    const bool ok = cairo_surface_write_to_png(png, (dir + "/" + name).c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(png);
+    g_object_unref(shot);
+    return ok;
+}
+
 class XServerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const char* d = std::getenv("VESK_TEST_DISPLAY");
         if (!d || !*d) GTEST_SKIP() << "no X server for display tests (VESK_TEST_DISPLAY unset)";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        if (needsXdotool_ && std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xdotool is not installed";
         turn_ = std::make_unique<XServerTurn>(d);
         display_ = d;
         setenv("DISPLAY", d, 1);
@@ -94,26 +119,10 @@ protected:
         const POINT p = vesk::display::test::ToScreen(hwnd, client);
         return Run("xdotool mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
     }
-    // The whole screen as build/test/snapshots/<name>.
-    static bool SaveScreen(const std::string& name)
-    {
-        GdkWindow* root = gdk_get_default_root_window();
-        const int w = gdk_window_get_width(root), h = gdk_window_get_height(root);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, w, h);
-        if (!shot) return false;
-        cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        cairo_t* cr = cairo_create(png);
-        gdk_cairo_set_source_pixbuf(cr, shot, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        const std::string dir = std::string(VESK_SOURCE_DIR) + "/build/test/snapshots";
-        std::filesystem::create_directories(dir);
-        const bool ok = cairo_surface_write_to_png(png, (dir + "/" + name).c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(png);
-        g_object_unref(shot);
-        return ok;
-    }
+    static bool SaveScreen(const std::string& name) { return SaveXScreen(name); }
 
+    // A fixture that gives no real input runs without xdotool.
+    bool needsXdotool_ = true;
     std::string display_;
     vesk::display::GtkDisplay* gtk_ = nullptr;
     vesk::DisplayBackend* previous_ = nullptr;
