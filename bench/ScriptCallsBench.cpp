@@ -2,6 +2,7 @@
 // a method with two arguments and a result; the time per call is reported
 // (target: under 1 microsecond, median of the repetitions).
 #include "platform/com/ComPtr.h"
+#include "bench/ScriptSite.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/script/ScriptEngines.h"
 
@@ -21,52 +22,6 @@ public:
             .Property(u"Count", 2, VT_I4, [this](DispCall& c) { c.Return(++count); });
     }
     LONG count = 0;
-};
-
-class Site final : public IActiveScriptSite {
-public:
-    explicit Site(IDispatch* item) : item_(item) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IActiveScriptSite) {
-            *ppv = this;
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetLCID(LCID* lcid) override
-    {
-        *lcid = 0x409;
-        return S_OK;
-    }
-    HRESULT GetItemInfo(LPCOLESTR, DWORD, IUnknown** item, ITypeInfo** info) override
-    {
-        if (info) *info = nullptr;
-        item_->AddRef();
-        *item = item_;
-        return S_OK;
-    }
-    HRESULT GetDocVersionString(BSTR* v) override
-    {
-        *v = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
-    HRESULT OnStateChange(SCRIPTSTATE) override { return S_OK; }
-    HRESULT OnScriptError(IActiveScriptError*) override
-    {
-        errors++;
-        return S_OK;
-    }
-    HRESULT OnEnterScript() override { return S_OK; }
-    HRESULT OnLeaveScript() override { return S_OK; }
-    int errors = 0;
-
-private:
-    IDispatch* item_;
 };
 
 void RunCalls(benchmark::State& state, const char16_t* loop)

@@ -6,6 +6,7 @@
 // - insert: 10,000 one-line `insert` calls in one script call (one edit
 //   batch, one undo step); the time of the call (target: under 1 s).
 #include "bench/ShownEditorFile.h"
+#include "bench/ScriptSite.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "editor/view/ScriptEditRequest.h"
@@ -24,52 +25,6 @@
 #include <vector>
 
 namespace {
-
-class Site final : public IActiveScriptSite {
-public:
-    explicit Site(IDispatch* item) : item_(item) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IActiveScriptSite) {
-            *ppv = this;
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetLCID(LCID* lcid) override
-    {
-        *lcid = 0x409;
-        return S_OK;
-    }
-    HRESULT GetItemInfo(LPCOLESTR, DWORD, IUnknown** item, ITypeInfo** info) override
-    {
-        if (info) *info = nullptr;
-        item_->AddRef();
-        *item = item_;
-        return S_OK;
-    }
-    HRESULT GetDocVersionString(BSTR* v) override
-    {
-        *v = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
-    HRESULT OnStateChange(SCRIPTSTATE) override { return S_OK; }
-    HRESULT OnScriptError(IActiveScriptError*) override
-    {
-        errors++;
-        return S_OK;
-    }
-    HRESULT OnEnterScript() override { return S_OK; }
-    HRESULT OnLeaveScript() override { return S_OK; }
-    int errors = 0;
-
-private:
-    IDispatch* item_;
-};
 
 struct BigFile : ShownEditorFile {
     BigFile()

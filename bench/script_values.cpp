@@ -2,6 +2,7 @@
 // the built-in order (target: under 2 s), and `sort(compare)` of 100,000
 // strings with a compare function written in JScript.
 #include "app/shared/CXList.h"
+#include "bench/ScriptSite.h"
 
 #include "platform/com/ComPtr.h"
 #include "platform/script/ScriptEngines.h"
@@ -12,49 +13,6 @@
 #include <string>
 
 namespace {
-
-class Site final : public IActiveScriptSite {
-public:
-    IDispatch* list = nullptr;
-    int errors = 0;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IActiveScriptSite) {
-            *ppv = this;
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetLCID(LCID* lcid) override
-    {
-        *lcid = 0x409;
-        return S_OK;
-    }
-    HRESULT GetItemInfo(LPCOLESTR, DWORD, IUnknown** item, ITypeInfo** info) override
-    {
-        if (info) *info = nullptr;
-        list->AddRef();
-        *item = list;
-        return S_OK;
-    }
-    HRESULT GetDocVersionString(BSTR* v) override
-    {
-        *v = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
-    HRESULT OnStateChange(SCRIPTSTATE) override { return S_OK; }
-    HRESULT OnScriptError(IActiveScriptError*) override
-    {
-        ++errors;
-        return S_OK;
-    }
-    HRESULT OnEnterScript() override { return S_OK; }
-    HRESULT OnLeaveScript() override { return S_OK; }
-};
 
 // Random words of 4 to 16 letters, both cases.
 CXList* RandomList(int count, unsigned seed)
@@ -77,7 +35,7 @@ void RunSort(benchmark::State& state, int count, const char16_t* code)
         state.PauseTiming();
         CXList* list = RandomList(count, 11);
         Site site;
-        site.list = list->GetIDispatch(FALSE);
+        site.item = list->GetIDispatch(FALSE);
         CComPtr<IActiveScript> engine;
         CreateScriptEngine(u"JScript", &engine);
         CComPtr<IActiveScriptParse> parse;
