@@ -378,15 +378,7 @@ LRESULT CMainFrame::OnAddCustomFileType(WPARAM wParam, LPARAM lParam)
     if (!manager) return 0;
     manager->AddEditorTemplate(name ? name : u"", description ? description : u"");
     // A new custom type starts enabled; a stored choice stays.
-    if (name && *name) {
-        if (CXMapFile* types = OpenMapFile(u"ActiveFileTypes.map")) {
-            VARIANT value;
-            VariantInit(&value);
-            if (!types->GetValue(name, value)) types->SetBool(true, name);
-            VariantClear(&value);
-            types->Release();
-        }
-    }
+    if (name && *name) CExpressDocManager::EnterFileType(name);
     return 0;
 }
 

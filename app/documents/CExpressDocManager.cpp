@@ -143,15 +143,7 @@ void CExpressDocManager::AddDocTemplate(CDocTemplate* pTemplate)
     CString known;
     if (!g_typeNameByExtension.Lookup(extension, known)) g_typeNameByExtension.SetAt(extension, typeName);
     CUserMultiDocTemplate* user = AsUserTemplate(pTemplate);
-    if (user && user->IsPublic()) {
-        if (CXMapFile* types = OpenMapFile(kActiveFileTypes)) {
-            VARIANT value;
-            VariantInit(&value);
-            if (!types->GetValue(typeName, value)) types->SetBool(true, typeName);
-            VariantClear(&value);
-            types->Release();
-        }
-    }
+    if (user && user->IsPublic()) EnterFileType(typeName);
 }
 
 CDocTemplate* CExpressDocManager::AddEditorTemplate(LPCTSTR typeName, LPCTSTR createScript)
@@ -267,6 +259,25 @@ bool CExpressDocManager::IsFileTypeEnabled(LPCTSTR typeName)
     if (!types) return true;
     bool enabled = true;
     if (!types->GetBool(typeName, enabled)) enabled = true; // missing means enabled
+    types->Release();
+    return enabled;
+}
+
+bool CExpressDocManager::EnterFileType(LPCTSTR typeName)
+{
+    CXMapFile* types = OpenMapFile(kActiveFileTypes);
+    if (!types) return true;
+    bool enabled = true;
+    VARIANT stored;
+    VariantInit(&stored);
+    if (!types->GetValue(typeName, stored)) {
+        if (typeName && *typeName) types->SetBool(true, typeName);
+    } else {
+        VARIANT flag;
+        VariantInit(&flag);
+        enabled = FAILED(VariantChangeType(&flag, &stored, 0, VT_BOOL)) || flag.boolVal != VARIANT_FALSE;
+    }
+    VariantClear(&stored);
     types->Release();
     return enabled;
 }

@@ -112,6 +112,9 @@ public:
     // --- Enabled types ("ActiveFileTypes.map": type name -> VT_BOOL) -----------
     static bool IsFileTypeEnabled(LPCTSTR typeName);
     static void SetFileTypeEnabled(LPCTSTR typeName, bool enabled);
+    // A type not yet in the map is entered as enabled (an empty name is not
+    // entered); answers false only for a type stored as disabled.
+    static bool EnterFileType(LPCTSTR typeName);
 
     // --- Opening ---------------------------------------------------------------------------
     CDocument* OpenFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE, BOOL bActivate = TRUE, int nViewState = 0);

@@ -553,13 +553,8 @@ void CTheApp::RegisterDocumentTemplates()
         if (htmlDoc && htmlView)
             m_pHtmlTemplate = add(new CHtmlMultiDocTemplate(htmlDoc, htmlView, script(u"HTML file")));
         m_pJavaScriptTemplate = make(284, "CSourceDoc", "CJScriptEdit", u"JavaScript file");
-        if ((m_pVBScriptTemplate = make(311, "CSourceDoc", "CVBScriptEdit", u"VBScript file"))) {
-            m_pVBScriptTemplate->m_strStartDelimiters = u"(";
-            m_pVBScriptTemplate->m_strEndDelimiters = u")";
-            m_pVBScriptTemplate->m_strBlockCommentStart.Empty();
-            m_pVBScriptTemplate->m_strBlockCommentEnd.Empty();
-            m_pVBScriptTemplate->m_strLineComment = u"'";
-        }
+        if ((m_pVBScriptTemplate = make(311, "CSourceDoc", "CVBScriptEdit", u"VBScript file")))
+            ApplyVBScriptLanguageSettings(*m_pVBScriptTemplate);
         CRuntimeClass* outputDoc = EditorTemplateClass("COutputDoc");
         CRuntimeClass* outputView = EditorTemplateClass("COutputEdit");
         if (outputDoc && outputView)

@@ -5,6 +5,7 @@
 #include "app/templates/CBrowserFileMultiDocTemplate.h"
 #include "app/templates/CDocumentTypeInfo.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
+#include "app/templates/CHtmlMultiDocTemplate.h"
 #include "app/templates/CShellFileMultiDocTemplate.h"
 #include "app/templates/CWebEditMultiDocTemplate.h"
 
@@ -26,8 +27,9 @@ bool KindIs(const CString& kind, std::initializer_list<const char16_t*> names)
 bool KindIsPage(const CString& kind)
 {
     if (kind.GetLength() >= 5 && kind.Left(5).CompareNoCase(u"http:") == 0) return true;
-    return !kind.IsEmpty() && kind[0] != u'.' && ::GetFileAttributes(kind) != INVALID_FILE_ATTRIBUTES &&
-           (::GetFileAttributes(kind) & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (kind.IsEmpty() || kind[0] == u'.') return false;
+    const DWORD attributes = ::GetFileAttributes(kind);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 } // namespace
@@ -100,22 +102,8 @@ CDocTemplate* CTheApp::CreateFileTypeTemplate(const CDocumentTypeInfo& info)
     if (!doc || !view || !frame) return nullptr;
     auto* type = new CEditorMultiDocTemplate(resource, doc, frame, view, info.docName, info.fileNewName,
                                              info.filterName, info.filterExt, info.showInFileNew, info.scriptFolder);
-    if (html) {
-        type->m_strStartDelimiters = u"<{";
-        type->m_strEndDelimiters = u">}";
-        type->m_strBlockCommentStart = u"<!--";
-        type->m_strBlockCommentEnd = u"-->";
-        type->m_strLineComment.Empty();
-        type->m_quoteColoring[0] = 0;
-        type->m_quoteColoring[1] = 0;
-        type->m_chStringEscape = 0;
-    } else if (vbscript) {
-        type->m_strStartDelimiters = u"(";
-        type->m_strEndDelimiters = u")";
-        type->m_strBlockCommentStart.Empty();
-        type->m_strBlockCommentEnd.Empty();
-        type->m_strLineComment = u"'";
-    }
+    if (html) ApplyHtmlLanguageSettings(*type);
+    else if (vbscript) ApplyVBScriptLanguageSettings(*type);
     manager->AddDocTemplate(type);
     m_userEditorTemplates.push_back(type);
     const EditorDocumentServices& editor = GetEditorDocumentServices();

@@ -13,15 +13,29 @@ CHtmlMultiDocTemplate::CHtmlMultiDocTemplate(CRuntimeClass* pDocClass, CRuntimeC
                                              LPCTSTR createScript)
     : CEditorMultiDocTemplate(kResource, pDocClass, pViewClass, createScript)
 {
-    m_strStartDelimiters = u"<{";
-    m_strEndDelimiters = u">}";
-    m_strBlockCommentStart = u"<!--";
-    m_strBlockCommentEnd = u"-->";
-    m_strLineComment.Empty();
+    ApplyHtmlLanguageSettings(*this);
+}
+
+void ApplyHtmlLanguageSettings(CEditorMultiDocTemplate& type)
+{
+    type.m_strStartDelimiters = u"<{";
+    type.m_strEndDelimiters = u">}";
+    type.m_strBlockCommentStart = u"<!--";
+    type.m_strBlockCommentEnd = u"-->";
+    type.m_strLineComment.Empty();
     // Quotes in markup text are not strings: neither coloured nor escaped.
-    m_quoteColoring[0] = 0;
-    m_quoteColoring[1] = 0;
-    m_chStringEscape = 0;
+    type.m_quoteColoring[0] = 0;
+    type.m_quoteColoring[1] = 0;
+    type.m_chStringEscape = 0;
+}
+
+void ApplyVBScriptLanguageSettings(CEditorMultiDocTemplate& type)
+{
+    type.m_strStartDelimiters = u"(";
+    type.m_strEndDelimiters = u")";
+    type.m_strBlockCommentStart.Empty();
+    type.m_strBlockCommentEnd.Empty();
+    type.m_strLineComment = u"'";
 }
 
 CDocTemplate::Confidence CHtmlMultiDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch)

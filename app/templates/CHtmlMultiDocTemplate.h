@@ -5,6 +5,13 @@
 
 #include "app/templates/CEditorMultiDocTemplate.h"
 
+// The language settings of a type edited as HTML: brackets "<{" and ">}",
+// "<!--" comments, no line comment, quotes in markup neither coloured nor
+// escaped. The built-in HTML type and the types scripts base on HTML share them.
+void ApplyHtmlLanguageSettings(CEditorMultiDocTemplate& type);
+// Those of a VBScript type: brackets "(" and ")", no block comment, "'" line comments.
+void ApplyVBScriptLanguageSettings(CEditorMultiDocTemplate& type);
+
 class CHtmlMultiDocTemplate : public CEditorMultiDocTemplate {
     DECLARE_DYNAMIC(CHtmlMultiDocTemplate)
 public:

@@ -397,12 +397,16 @@ void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available 
 
 // --- Document types -------------------------------------------------------------------
 
-// The script object of the type registered for the extension, or an empty
-// answer while the type has none (or none exists).
-void ReturnDocumentTemplate(HostCall& call, const CString& filter)
+// The type the main window knows for the extension, or null.
+CDocTemplate* TemplateFor(const CString& filter)
 {
-    auto* type = reinterpret_cast<CDocTemplate*>(
+    return reinterpret_cast<CDocTemplate*>(
         SendToMainFrame(UM_GET_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(filter.GetString())));
+}
+
+// The script object of an editor type, or an empty answer for none.
+void ReturnDocumentTemplate(HostCall& call, CDocTemplate* type)
+{
     auto* editorType = dynamic_cast<CEditorMultiDocTemplate*>(type);
     IDispatch* object = editorType && g_makeDocumentTemplateObject ? g_makeDocumentTemplateObject(editorType) : nullptr;
     call.ReturnObject(object);
@@ -427,31 +431,15 @@ void CreateDocumentType(HostCall& call)
 {
     const std::u16string name = call.Str(0), documentName = call.Str(1), filterName = call.Str(2);
     const CString filter = call.Str(3).c_str();
-    if (SendToMainFrame(UM_GET_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(filter.GetString()))) {
+    if (CDocTemplate* known = TemplateFor(filter)) {
         WriteOutput(CString(u"Warning: A document template for type ") + filter + u" has already been defined.\r\n");
-        return ReturnDocumentTemplate(call, filter);
+        return ReturnDocumentTemplate(call, known);
     }
-    CXMapFile* types = OpenMapFile(u"ActiveFileTypes.map");
-    if (!filter.IsEmpty() && filter[0] != u'.') {
-        if (types) types->Release();
+    if (!filter.IsEmpty() && filter[0] != u'.')
         call.Fail(u"Invalid filter parameter in call to Application.createDocumentType(). A filter must start with a '.'");
-    }
     CString known;
     if (!g_typeNameByExtension.Lookup(filter, known)) g_typeNameByExtension.SetAt(filter, name.c_str());
-    bool active = true;
-    if (types) {
-        VARIANT stored;
-        VariantInit(&stored);
-        if (!types->GetValue(name.c_str(), stored)) {
-            if (!name.empty()) types->SetBool(true, name.c_str());
-        } else {
-            VARIANT flag;
-            VariantInit(&flag);
-            active = SUCCEEDED(VariantChangeType(&flag, &stored, 0, VT_BOOL)) && flag.boolVal != VARIANT_FALSE;
-        }
-        VariantClear(&stored);
-        types->Release();
-    }
+    const bool active = CExpressDocManager::EnterFileType(name.c_str());
     if (active) {
         CDocumentTypeInfo info;
         info.fileNewName = name.c_str();
@@ -464,7 +452,7 @@ void CreateDocumentType(HostCall& call)
         info.scriptFolder = TextOr(call, 7, name).c_str();
         SendToMainFrame(UM_DEFINE_DOCUMENT_TYPE, 0, reinterpret_cast<LPARAM>(&info));
     }
-    ReturnDocumentTemplate(call, filter);
+    ReturnDocumentTemplate(call, TemplateFor(filter));
 }
 
 void DefineFileGroup(HostCall& call)
