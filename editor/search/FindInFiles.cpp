@@ -15,17 +15,23 @@
 #include "editor/search/FileByteIterator.h"
 #include "editor/search/RegexStatusTexts.h"
 #include "platform/base/file.h"
-#include "platform/base/findfile.h"
 #include "platform/base/handle.h"
-#include "platform/base/stdiofile.h"
+#include "platform/base/path.h"
+#include "platform/base/utf.h"
 #include "platform/base/wstring.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/sysparams.h"
 
 #include <boost/regex.hpp>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -134,6 +140,22 @@ private:
     size_t m_rare = 0;
 };
 
+// A file found by the walk: read through its folder's open handle, its
+// program path made only when a hit or a type check needs it.
+struct FoundFile {
+    int folder = -1;          // the open folder, or -1 for a path of its own
+    const char* native = nullptr; // the name in that folder
+    const CString* folderPath = nullptr;
+    const char16_t* name = nullptr;
+    mutable CString path;
+
+    const CString& Path() const
+    {
+        if (path.IsEmpty() && folderPath) path = JoinPath(*folderPath, name);
+        return path;
+    }
+};
+
 class Search {
 public:
     explicit Search(const FindInFilesJob& job) : m_job(job) {}
@@ -142,15 +164,18 @@ public:
     bool Prepare();
     // `top` starts a walk of its own: every folder may be walked again.
     void SearchFolder(const CString& folder, const CString& mask, bool top = false);
-    void SearchFile(const CString& mask, const CString& path);
+    void SearchFile(const CString& mask, const FoundFile& file);
     int Hits() const { return m_hits; }
 
 private:
+    // Walks an open folder (the handle is closed at the end).
+    void WalkFolder(int fd, const CString& folder, const CString& mask);
     bool TextMatches(const CString& text) const;
     void SearchWithExpression(const CString& path);
-    void SearchPlain(const CString& path);
+    // `size` is the file's size when it was opened: the bytes searched.
+    void SearchPlain(int fd, off_t size, const FoundFile& file);
     // One piece of a line: whether the find text counts in it; writes the hit.
-    void SearchPiece(const char* bytes, int length, int line, const CString& path);
+    void SearchPiece(const char* bytes, int length, int line, const FoundFile& file);
     bool IsSkippedType(const CString& mask, const CString& path) const;
 
     const FindInFilesJob& m_job;
@@ -160,9 +185,11 @@ private:
     std::unique_ptr<ByteFinder> m_finder;
     bool m_byteCheck = false;
     int m_hits = 0;
-    // The folders walked, by volume and file index, so that a link cycle
-    // or two links to one folder walk it once.
-    std::set<std::pair<DWORD, unsigned long long>> m_walked;
+    // The folders walked, by device and inode, so that a link cycle or two
+    // links to one folder walk it once.
+    std::set<std::pair<dev_t, ino_t>> m_walked;
+    // The read buffer, one for the whole search.
+    std::vector<char> m_buffer;
 };
 
 bool Search::Prepare()
@@ -208,35 +235,78 @@ bool Search::TextMatches(const CString& text) const
     return FindSubstring(text.GetString(), text.GetLength(), find.GetString(), find.GetLength(), m_job.matchCase) >= 0;
 }
 
+// The walk opens each folder once and reads its entries through that
+// handle: no entry costs a lookup of its whole path, and only links and
+// entries of unknown kind cost a status call. Entries come in the order the
+// folder listing of the layer gives them (case-insensitive name order).
 void Search::SearchFolder(const CString& folder, const CString& mask, bool top)
 {
     if (top) m_walked.clear();
-    // Each folder once: a link back up the tree would walk forever.
-    HANDLE dir = ::CreateFile(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (dir == INVALID_HANDLE_VALUE) return;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = ::GetFileInformationByHandle(dir, &info);
-    ::CloseHandle(dir);
-    if (!known) return;
-    const unsigned long long index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    if (!m_walked.insert({info.dwVolumeSerialNumber, index}).second) return;
+    std::string native;
+    if (!vesk::ResolvePath(std::u16string(folder.GetString(), folder.GetLength()), native)) return;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    WalkFolder(fd, folder, mask);
+}
 
-    WIN32_FIND_DATA data{};
-    HANDLE find = ::FindFirstFile(JoinPath(folder, u"*.*"), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (StopRequested()) continue;
-        const CString name(data.cFileName);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (name == u"." || name == u"..") continue;
-            if (m_job.searchSubFolders && (!(data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) || !g_bIgnoreHiddenFolders))
-                SearchFolder(JoinPath(folder, name), mask);
-        } else if (MatchesFileMask(name, mask)) {
-            SearchFile(mask, JoinPath(folder, name));
+void Search::WalkFolder(int fd, const CString& folder, const CString& mask)
+{
+    // Each folder once: a link back up the tree would walk forever.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !m_walked.insert({st.st_dev, st.st_ino}).second) {
+        ::close(fd);
+        return;
+    }
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    struct Entry {
+        std::string native;
+        std::u16string name;
+        bool folder;
+    };
+    std::vector<Entry> entries;
+    while (const dirent* e = ::readdir(listing)) {
+        if (e->d_name[0] == '.' && (e->d_name[1] == 0 || (e->d_name[1] == '.' && e->d_name[2] == 0))) continue;
+        Entry entry{e->d_name, vesk::Utf8ToUtf16(e->d_name), false};
+        // Names the listing cannot report whole are left out, as it does.
+        if (entry.name.size() >= size_t(MAX_PATH)) continue;
+        unsigned char type = e->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            // A link counts as what it points at; a broken one as nothing.
+            struct stat target;
+            if (::fstatat(fd, e->d_name, &target, 0) != 0) continue;
+            type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
         }
-    } while (::FindNextFile(find, &data));
-    ::FindClose(find);
+        // Pipes, sockets and devices hold no text to search (a pipe would
+        // block the search for good).
+        if (type != DT_DIR && type != DT_REG) continue;
+        entry.folder = type == DT_DIR;
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int c = vesk::CompareNoCase16(a.name.data(), a.name.size(), b.name.data(), b.name.size());
+        return c ? c < 0 : a.name < b.name;
+    });
+    for (const Entry& entry : entries) {
+        if (StopRequested()) break;
+        if (entry.folder) {
+            // Hidden folders are those whose names start with a dot.
+            if (!m_job.searchSubFolders || (entry.name[0] == u'.' && g_bIgnoreHiddenFolders)) continue;
+            const int sub = ::openat(fd, entry.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (sub >= 0) WalkFolder(sub, JoinPath(folder, entry.name.c_str()), mask);
+        } else if (MatchesFileMask(entry.name.c_str(), mask)) {
+            FoundFile file;
+            file.folder = fd;
+            file.native = entry.native.c_str();
+            file.folderPath = &folder;
+            file.name = entry.name.c_str();
+            SearchFile(mask, file);
+        }
+    }
+    ::closedir(listing);
 }
 
 bool Search::IsSkippedType(const CString& mask, const CString& path) const
@@ -252,20 +322,34 @@ bool Search::IsSkippedType(const CString& mask, const CString& path) const
     return type && !dynamic_cast<CEditorMultiDocTemplate*>(type);
 }
 
-void Search::SearchFile(const CString& mask, const CString& path)
+void Search::SearchFile(const CString& mask, const FoundFile& file)
 {
     if (m_job.fileNamesOnly) {
-        if (TextMatches(path)) {
-            WriteLocatedRangeMessage(u"1:1:1:1", u"", path, m_job.output);
+        if (TextMatches(file.Path())) {
+            WriteLocatedRangeMessage(u"1:1:1:1", u"", file.Path(), m_job.output);
             ++m_hits;
         }
         return;
     }
-    if (IsSkippedType(mask, path)) return;
-    if (m_regex)
-        SearchWithExpression(path);
-    else
-        SearchPlain(path);
+    if (!mask.IsEmpty() && mask[mask.GetLength() - 1] == u'*' && IsSkippedType(mask, file.Path())) return;
+    if (m_regex) {
+        SearchWithExpression(file.Path());
+        return;
+    }
+    int fd = -1;
+    if (file.folder >= 0) {
+        fd = ::openat(file.folder, file.native, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } else {
+        std::string native;
+        const CString& path = file.Path();
+        if (vesk::ResolvePath(std::u16string(path.GetString(), path.GetLength()), native))
+            fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    }
+    if (fd < 0) return;
+    struct stat st;
+    // Only a file's bytes are searched (not a pipe's or a device's).
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) SearchPlain(fd, st.st_size, file);
+    ::close(fd);
 }
 
 void Search::SearchWithExpression(const CString& path)
@@ -307,7 +391,7 @@ void Search::SearchWithExpression(const CString& path)
     ::CloseHandle(file);
 }
 
-void Search::SearchPiece(const char* bytes, int length, int line, const CString& path)
+void Search::SearchPiece(const char* bytes, int length, int line, const FoundFile& file)
 {
     CString piece = MultiByteToNewWide(bytes, length);
     CString lowered;
@@ -333,7 +417,7 @@ void Search::SearchPiece(const char* bytes, int length, int line, const CString&
                 continue;
             }
         }
-        WriteLocatedMessage(line, Printable(piece.GetString(), piece.GetLength()), path, -2, m_job.output, 1);
+        WriteLocatedMessage(line, Printable(piece.GetString(), piece.GetLength()), file.Path(), -2, m_job.output, 1);
         ++m_hits;
         return;
     }
@@ -343,18 +427,14 @@ void Search::SearchPiece(const char* bytes, int length, int line, const CString&
 // return, a line feed or both end a line; a longer line comes in several
 // pieces, each searched on its own. With the byte pre-check the pieces
 // before the next place where the find text's bytes stand are only counted.
-void Search::SearchPlain(const CString& path)
+void Search::SearchPlain(int fd, off_t size, const FoundFile& file)
 {
-    FILE* file = _wfopen(path, u"rb");
-    if (!file) return;
-    // The reads go straight into the buffer below.
-    std::setvbuf(file, nullptr, _IONBF, 0);
     constexpr size_t kPiece = 1022;
     constexpr size_t kBuffer = 256 * 1024;
-    static thread_local std::vector<char> buffer;
-    buffer.resize(kBuffer);
-    char* buf = buffer.data();
+    m_buffer.resize(kBuffer);
+    char* buf = m_buffer.data();
     size_t start = 0, end = 0;
+    off_t total = 0;
     bool eof = false;
     int line = 1;
     auto fill = [&] {
@@ -363,12 +443,18 @@ void Search::SearchPlain(const CString& path)
             end -= start;
             start = 0;
         }
-        if (!eof && end < kBuffer) {
-            // A short read is the end of the file (or an error, which ends it too).
-            const size_t want = kBuffer - end;
-            const size_t read = std::fread(buf + end, 1, want, file);
-            end += read;
-            if (read < want) eof = true;
+        // Reads until the buffer is full or the file ends; an error ends it
+        // too. A file that grows meanwhile is searched as it was opened.
+        while (!eof && end < kBuffer) {
+            const ssize_t got = ::read(fd, buf + end, kBuffer - end);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                eof = true;
+            } else {
+                end += size_t(got);
+                total += got;
+                if (size > 0 && total >= size) eof = true;
+            }
         }
     };
     // Line breaks in [from, to): a pair counts once. Carriage returns are
@@ -438,11 +524,10 @@ void Search::SearchPlain(const CString& path)
             if (buf[i] == '\r' && i + 1 < end && buf[i + 1] == '\n') ++i;
             ++i;
         }
-        SearchPiece(buf + start, int(contentEnd - start), line, path);
+        SearchPiece(buf + start, int(contentEnd - start), line, file);
         start = i;
         if (ended) ++line;
     }
-    std::fclose(file);
 }
 
 } // namespace
@@ -565,7 +650,11 @@ unsigned FindInFilesThread(FindInFilesJob* job)
                 if (!GetFileNamePart(path, name)) name = path;
                 for (const CString& mask : masks) {
                     if (!MatchesFileMask(name, mask)) continue;
-                    if (seen.insert(path).second) search.SearchFile(mask, path);
+                    if (seen.insert(path).second) {
+                        FoundFile file;
+                        file.path = path;
+                        search.SearchFile(mask, file);
+                    }
                     break;
                 }
             }

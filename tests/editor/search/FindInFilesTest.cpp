@@ -423,6 +423,34 @@ TEST_F(FindInFilesTest, UnreadableAndBinaryFilesAndFileNamesOnly)
     EXPECT_EQ(names, expected);
 }
 
+// A pipe or a broken link among the files neither blocks the search nor
+// counts; the files of a folder come in case-insensitive name order.
+TEST_F(FindInFilesTest, PipesAndBrokenLinksAreLeftOutAndFilesComeInNameOrder)
+{
+    Write("B.java", "hit\n");
+    Write("a.java", "hit\n");
+    Write("c.java", "hit\n");
+    ASSERT_EQ(::mkfifo(Path("pipe.java").c_str(), 0600), 0);
+    fs::create_symlink(m_root / "gone.java.target", m_root / "gone.java");
+    auto* job = new FindInFilesJob;
+    job->folder = U16(m_root.string());
+    job->findText = u"hit";
+    job->fileTypes = u"*.java";
+    job->matchCase = 1;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_lines.clear();
+    }
+    // On a worker, so that a search stuck on the pipe fails here instead of hanging.
+    ASSERT_TRUE(StartFindInFiles(job));
+    ASSERT_TRUE(WaitForFindInFiles(30000)) << "the search is stuck";
+    std::lock_guard<std::mutex> g(m_lock);
+    const std::vector<std::string> expected = {
+        m_lines.empty() ? "" : m_lines[0], Hit("a.java", 1, "hit"), Hit("B.java", 1, "hit"), Hit("c.java", 1, "hit"),
+        "Found 3 occurrence(s)"};
+    EXPECT_EQ(m_lines, expected);
+}
+
 TEST_F(FindInFilesTest, AHundredMegabyteLineIsSearchedInBoundedMemory)
 {
     {
