@@ -1,13 +1,18 @@
 #include "editor/dialogs/CReplaceInFiles.h"
 
 #include "app/shared/EventScripts.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/SearchPlaces.h"
 #include "editor/dialogs/CFindInFiles.h"
+#include "editor/search/FindInFiles.h"
 #include "mainframe/dialogs/CManagePlaces.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
 #include "platform/win/controls/stdctrls.h"
 #include "scriptobjects/data/CXFindParameters.h"
+#include "scripting/objects/HostMemberTable.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CReplaceInFiles, CDialog)
 
@@ -90,6 +95,9 @@ CString ComboText(CComboBox& box, bool selecting)
         box.GetWindowText(text);
     return text;
 }
+
+// Scripts reach the dialog through Host.chooseReplaceInFilesParameters.
+const bool kRegistered = (RegisterHostTarget(u"CReplaceInFiles"), true);
 
 } // namespace
 
@@ -180,4 +188,46 @@ void CReplaceInFiles::OnOK()
     m_fileTypes.GetWindowText(m_strFileTypes);
     m_place.GetWindowText(m_strPlace);
     CDialog::OnOK();
+}
+
+void CReplaceInFiles::StoreChoices() const
+{
+    CXFindParameters* params = GetFindParameters();
+    CString place = m_strPlace;
+    const int last = place.GetLength() - 1;
+    if (last > 0 && (place[last] == u'/' || place[last] == u'\\')) place = place.Left(last);
+    // The setters tell their update scripts; an unchanged value tells none.
+    if (m_strFindWhat != params->findWhat) params->SetFindWhat(m_strFindWhat);
+    if (m_strReplaceWith != params->replaceWith) params->SetReplaceWith(m_strReplaceWith);
+    if (m_strFileTypes != params->fileTypes) params->SetFileTypes(m_strFileTypes);
+    if (!place.IsEmpty()) {
+        params->SetSearchPlaces(place);
+        std::vector<CString> places = GetSearchPlaces();
+        places.erase(std::remove(places.begin(), places.end(), place), places.end());
+        places.insert(places.begin(), place);
+        SetSearchPlaces(places, place);
+    }
+    params->searchSubFolders = m_bLookInSubfolders != 0;
+    params->wholeWord = m_bWholeWord != 0;
+    params->SetMatchCase(m_bMatchCase != 0);
+    params->SetRegularExpression(m_bRegularExpression != 0);
+    params->smartReplace = m_bSmartReplace != 0;
+    params->searchInProject = m_bSearchInProject != 0;
+    params->AddToHistories(params->findFlags);
+}
+
+bool CReplaceInFiles::ChooseForScript(const CString& caption)
+{
+    bool chosen = false;
+    // Every window of the program lives on the user-interface thread.
+    RunOnMainThread([&] {
+        std::vector<CString> projectFiles;
+        CReplaceInFiles dialog(g_pMainFrame);
+        dialog.m_strCaption = caption;
+        dialog.m_bProjectOpen = GetProjectFileList(projectFiles);
+        if (dialog.DoModal() != IDOK) return;
+        dialog.StoreChoices();
+        chosen = true;
+    });
+    return chosen;
 }

@@ -29,6 +29,14 @@ public:
     };
     explicit CReplaceInFiles(CWnd* pParent = nullptr);
 
+    // For a script: shows the dialog modally on the user-interface thread,
+    // with `caption` as its title when not empty, and after OK stores the
+    // choices in the shared search settings. False after Cancel or without
+    // a main window.
+    static bool ChooseForScript(const CString& caption);
+    // Stores the members, as OK left them, in the shared search settings.
+    void StoreChoices() const;
+
     // Used as the window text when not empty.
     CString m_strCaption;
     int m_bMatchCase = 0;

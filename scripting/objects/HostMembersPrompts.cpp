@@ -8,6 +8,7 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/shared/ScriptParams.h"
+#include "editor/dialogs/CReplaceInFiles.h"
 #include "scripting/CXScript.h"
 #include "scripting/objects/HostFileObjects.h"
 #include "scripting/objects/HostPromptRequests.h"
@@ -120,7 +121,9 @@ const HostMemberRow kRows[] = {
     {u"chooseReplaceParameters", Method, {PStr, kEmptyText, kEmptyText, kBoolTrue, kBoolFalse, kBoolFalse},
      VT_VARIANT, true, Caller, ClassTarget(u"CXReplaceDialog"), false, DialogNotBuilt},
     {u"chooseReplaceInFilesParameters", Method, {PStr}, VT_VARIANT, false, Caller, ClassTarget(u"CReplaceInFiles"),
-     false, DialogNotBuilt},
+     false, [](HostCall& call) {
+         if (CReplaceInFiles::ChooseForScript(CString(call.Str(0).c_str()))) call.Return(true);
+     }},
     {u"chooseOptions", Method, {PStr, PStr, PAny, kNoValue, kNoValue, kBoolTrue, kEmptyText, kNoValue}, VT_VARIANT,
      true, Caller, ClassTarget(u"CXChooseOptions"), false, DialogNotBuilt},
     {u"chooseFromList", Method, {PStr, PAny, kNoValue, kBoolTrue, kBoolTrue}, VT_VARIANT, true, Caller,

@@ -260,4 +260,51 @@ TEST_F(FindInFilesDialogTest, ReplaceInFilesFillsItselfFromTheSharedSettings)
     params->wholeWord = false;
 }
 
+// What the user chose goes into the shared settings for the script to
+// read: texts, flags, the place without its trailing separator at the head
+// of the places, and the histories.
+TEST_F(FindInFilesDialogTest, ReplaceInFilesChoicesGoIntoTheSharedSettings)
+{
+    CXFindParameters* params = GetFindParameters();
+    const CString savedFind = params->findWhat, savedTypes = params->fileTypes, savedPath = params->searchPath;
+    const std::vector<CString> savedPlaces = GetSearchPlaces();
+    const CString folder(m_folder.string().c_str());
+    for (const char16_t* separator : {u"", u"/", u"\\"}) {
+        SCOPED_TRACE(vesk::Utf16ToUtf8(separator));
+        params->findWhat = u"old";
+        params->fileTypes = u"*.c";
+        params->caseSensitive = params->regularExpression = params->smartReplace = false;
+        params->searchSubFolders = params->wholeWord = true;
+        SetSearchPlaces({u"@Named"}, u"@Named");
+        CReplaceInFiles dialog;
+        dialog.m_strFindWhat = u"new find";
+        dialog.m_strReplaceWith = u"with \\t";
+        dialog.m_strFileTypes = u"*.h;*.hpp";
+        dialog.m_strPlace = folder + separator;
+        dialog.m_bMatchCase = dialog.m_bRegularExpression = dialog.m_bSmartReplace = 1;
+        dialog.m_bLookInSubfolders = dialog.m_bWholeWord = 0;
+        dialog.StoreChoices();
+        EXPECT_EQ(params->findWhat, CString(u"new find"));
+        EXPECT_EQ(params->replaceWith, CString(u"with \\t"));
+        EXPECT_EQ(params->replaceValue, CString(u"with \t"));
+        EXPECT_EQ(params->fileTypes, CString(u"*.h;*.hpp"));
+        EXPECT_EQ(params->searchPath, folder);
+        EXPECT_EQ(GetCurrentSearchPlace(), folder);
+        EXPECT_EQ(GetSearchPlaces(), (std::vector<CString>{folder, u"@Named"}));
+        EXPECT_TRUE(params->caseSensitive && params->regularExpression && params->smartReplace);
+        EXPECT_FALSE(params->searchSubFolders || params->wholeWord);
+        ASSERT_FALSE(params->findHistory.empty());
+        EXPECT_EQ(params->findHistory.front(), CString(u"new find"));
+        EXPECT_EQ(params->replaceHistory.front(), CString(u"with \\t"));
+        EXPECT_EQ(params->fileTypeHistory.front(), CString(u"*.h;*.hpp"));
+    }
+    params->findWhat = savedFind;
+    params->fileTypes = savedTypes;
+    params->searchPath = savedPath;
+    params->replaceWith = u"";
+    params->caseSensitive = params->regularExpression = params->smartReplace = false;
+    params->DropRegex();
+    SetSearchPlaces(savedPlaces, savedPath);
+}
+
 } // namespace
