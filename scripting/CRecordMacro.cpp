@@ -145,6 +145,12 @@ void CRecordMacro::RecordFind(const std::u16string& text, const std::u16string o
             u", " + o[1] + u", " + o[2] + u", " + o[3] + u", \"\");\n");
 }
 
+void CRecordMacro::RecordFindBackward(const std::u16string& text, const std::u16string o[4])
+{
+    AddLine(u"\tFind(\"" + Escaped(text) + u"\", GetSelectionStartLineIndex(), GetSelectionStartCharIndex(), " +
+            o[0] + u", " + o[1] + u", " + o[2] + u", " + o[3] + u", \"\");\n");
+}
+
 void CRecordMacro::RecordFindReplace(const std::u16string& text, const std::u16string o[5],
                                      const std::u16string& replacement)
 {

@@ -31,6 +31,8 @@ public:
     static void AddLibraryCode(const std::u16string& code);  // paused or not
     static void RecordChar(char16_t ch);                     // not while paused
     static void RecordFind(const std::u16string& text, const std::u16string options[4]);
+    // The same for a backward find, which starts from the selection start.
+    static void RecordFindBackward(const std::u16string& text, const std::u16string options[4]);
     static void RecordFindReplace(const std::u16string& text, const std::u16string options[5],
                                   const std::u16string& replacement);
     // The macro text's length after pending typing became lines (-1 without

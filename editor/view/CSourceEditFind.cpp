@@ -20,6 +20,7 @@
 #include "editor/search/WholeWordMatch.h"
 #include "editor/seams/MainWindowMessages.h"
 #include "scriptobjects/data/CXFindParameters.h"
+#include "scripting/CRecordMacro.h"
 
 #include "platform/com/oaidl.h"
 #include "platform/mfc/CCmdUI.h"
@@ -81,6 +82,21 @@ void Notice(LPCTSTR name, LPCTSTR text)
 unsigned long SettingsFlags(const CXFindParameters* s)
 {
     return (s->searchDown ? FR_DOWN : 0) | (s->wholeWord ? FR_WHOLEWORD : 0) | (s->caseSensitive ? FR_MATCHCASE : 0);
+}
+
+std::u16string TextOf(bool flag) { return flag ? u"true" : u"false"; }
+
+std::u16string TextOf(const CString& text) { return std::u16string(text.GetString(), text.GetLength()); }
+
+// While a macro is recorded, a find that selected a match becomes a line
+// that repeats it: forward from the selection end, backward from its start.
+void RecordFindStep(const CXFindParameters* s, bool forward)
+{
+    if (!CRecordMacro::Recording()) return;
+    const std::u16string options[4] = {TextOf(forward), TextOf(s->caseSensitive), TextOf(s->wholeWord),
+                                       TextOf(s->regularExpression)};
+    if (forward) CRecordMacro::RecordFind(TextOf(s->findWhat), options);
+    else CRecordMacro::RecordFindBackward(TextOf(s->findWhat), options);
 }
 
 } // namespace
@@ -190,8 +206,12 @@ void CSourceEdit::FindInDirection(bool forward)
     }
     try {
         TextPosition matchStart, matchEnd;
-        if (SearchWrapping(forward, regex, start, &matchStart, &matchEnd)) SelectMatch(matchStart, matchEnd);
-        else ShowNotFound(s->findWhat);
+        if (SearchWrapping(forward, regex, start, &matchStart, &matchEnd)) {
+            SelectMatch(matchStart, matchEnd);
+            RecordFindStep(s, forward);
+        } else {
+            ShowNotFound(s->findWhat);
+        }
     } catch (CUserException* e) {
         // The expression layer gave the search up and said so in the output.
         e->Delete();
@@ -217,7 +237,21 @@ void CSourceEdit::ReplaceNext()
     CRegexInfo* regex = s->regularExpression ? s->GetRegex() : nullptr;
     try {
         TextPosition matchStart, matchEnd;
-        if (!SearchWrapping(true, regex, oldStart, &matchStart, &matchEnd)) {
+        if (CRecordMacro::Recording()) {
+            // Recorded, each press replaces the first match from the
+            // selection start at once, without wrapping: what the recorded
+            // line does when it is replayed, so the replay repeats it.
+            if (!SearchForward(regex, s->findWhat, s->caseSensitive, s->wholeWord, oldStart, &matchStart, &matchEnd)) {
+                ShowNotFound(s->findWhat);
+            } else {
+                SelectMatch(matchStart, matchEnd);
+                ReplaceSelection(s->findWhat, s->replaceValue, s->caseSensitive, s->wholeWord, regex,
+                                 s->smartReplace);
+                const std::u16string options[5] = {TextOf(true), TextOf(s->caseSensitive), TextOf(s->wholeWord),
+                                                   TextOf(s->regularExpression), TextOf(s->smartReplace)};
+                CRecordMacro::RecordFindReplace(TextOf(s->findWhat), options, TextOf(s->replaceWith));
+            }
+        } else if (!SearchWrapping(true, regex, oldStart, &matchStart, &matchEnd)) {
             ShowNotFound(s->findWhat);
         } else {
             SelectMatch(matchStart, matchEnd);
@@ -286,8 +320,9 @@ void CSourceEdit::ReplaceSelection(LPCTSTR findText, LPCTSTR replaceText, bool m
     command->Execute(this);
     const TextPosition end = command->GetNewTextEnd();
     UpdateCaretStatus(true);
+    // A recorded macro finds the next match with its own next line.
     TextPosition matchStart, matchEnd;
-    if (SearchForward(regex, findText, matchCase, wholeWord, end, &matchStart, &matchEnd))
+    if (!CRecordMacro::Recording() && SearchForward(regex, findText, matchCase, wholeWord, end, &matchStart, &matchEnd))
         SelectMatch(matchStart, matchEnd);
     ClearFindTargetMark();
 }
@@ -518,8 +553,12 @@ LRESULT CSourceEdit::OnFindReplaceMessage(WPARAM wParam, LPARAM lParam)
         const TextPosition start = forward ? GetSelectionEndLine() : GetSelectionStartLine();
         try {
             TextPosition matchStart, matchEnd;
-            if (SearchWrapping(forward, regex, start, &matchStart, &matchEnd)) SelectMatch(matchStart, matchEnd);
-            else ShowNotFound(s->findWhat);
+            if (SearchWrapping(forward, regex, start, &matchStart, &matchEnd)) {
+                SelectMatch(matchStart, matchEnd);
+                RecordFindStep(s, forward);
+            } else {
+                ShowNotFound(s->findWhat);
+            }
         } catch (CUserException* e) {
             e->Delete();
             ShowNotFound(s->findWhat);

@@ -92,3 +92,78 @@ TEST_F(FindReplaceTest, AWordSelectedWithKeysIsWhatF3FindsNext)
         << "on disk: [" << ReadFileText(file) << "]";
     EXPECT_TRUE(Program().SanitizerReport().empty()) << Program().SanitizerReport();
 }
+
+// A macro recorded while the user finds and replaces with the keyboard
+// (Ctrl+H, typed texts, Enter for Find Next, Alt+R for Replace, then F3)
+// holds each step as a line; replayed from where the recording ended, the
+// lines find, replace and find again further down, as the saved file shows.
+TEST_F(FindReplaceTest, RecordedFindStepsReplayFromWhereTheRecordingEnded)
+{
+    const auto file = Program().AddDocument("Macro.txt", "cat one\ncat two\ncat three\ncat four\n");
+    // One hot key starts the recording; pressed again it ends it, writes
+    // the macro to the settings and replays it on the active editor with a
+    // small library that maps the recorded calls onto the Editor object.
+    const auto script = Program().AddTool(
+        "Scripts/macro.script",
+        "!!script\n"
+        "var ed;\n"
+        "function Sel() { return ed.getSelection(); }\n"
+        "function GetSelectionStartLineIndex() { return Sel().startLineIndex; }\n"
+        "function GetSelectionStartCharIndex() { return Sel().startCharIndex; }\n"
+        "function GetSelectionEndLineIndex() { return Sel().endLineIndex; }\n"
+        "function GetSelectionEndCharIndex() { return Sel().endCharIndex; }\n"
+        "function Find(t, l, c, down, mc, ww, re, rep) {\n"
+        "  var d = ed.findFirstEx(t, l, c, down, mc, ww, re, rep); if (d) ed.select(d.range); }\n"
+        "function FindReplace(t, l, c, down, mc, ww, re, smart, rep) {\n"
+        "  var d = ed.findFirstEx(t, l, c, down, mc, ww, re, rep);\n"
+        "  if (d) { var r = ed.replace(rep, d); ed.select(r.endLineIndex, r.endCharIndex); } }\n"
+        "function KeyPress(key, shift, ctrl) { ed.insertKeyDown(key, shift, ctrl); }\n"
+        "function RunDoCommand() {}\n"
+        "function DoCommand(id, p) {\n"
+        "  if (!Application.inMacroRecord()) {\n"
+        "    Application.startMacroRecord();\n"
+        "    Application.setConfiguration('Check', 'recording', 'on');\n"
+        "    return;\n"
+        "  }\n"
+        "  var macro = Application.endMacroRecord().key;\n"
+        "  Application.setConfiguration('Check', 'macro', macro.replace(/\\t/g, '').replace(/\\n/g, '|'));\n"
+        "  ed = Host.getActiveEditor();\n"
+        "  eval(macro);\n"
+        "  ed.save();\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F8", 6, 0x77));
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Macro.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    const auto settings = [&] { return ReadFileText(Program().SettingsFile()); };
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+Home ctrl+shift+F8"));
+    ASSERT_TRUE(WaitUntil([&] { return settings().find("recording=on") != std::string::npos; })) << settings();
+    ASSERT_TRUE(Key("ctrl+h"));
+    const XWindow replace = WaitForWindowByTitle("^Replace$");
+    ASSERT_NE(replace, 0u);
+    ASSERT_TRUE(TypeText("cat"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(TypeText("dog"));
+    // Find Next selects the first one; Replace replaces it at once.
+    ASSERT_TRUE(Key("Return alt+r Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Replace$"));
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("F3 ctrl+shift+F8"));
+
+    const std::string find = "Find(\"cat\", GetSelectionEndLineIndex(), GetSelectionEndCharIndex(), true, true, "
+                             "false, false, \"\");|";
+    const std::string replaced = "FindReplace(\"cat\", GetSelectionStartLineIndex(), GetSelectionStartCharIndex(), "
+                                 "true, true, false, false, false, \"dog\");|";
+    EXPECT_TRUE(WaitUntil([&] { return settings().find("macro=") != std::string::npos; })) << settings();
+    const std::string text = settings();
+    EXPECT_NE(text.find("macro=" + find + replaced + find + "\n"), std::string::npos) << text;
+    // Recorded: the first "cat" replaced, the second found. Replayed from
+    // there: the third found and replaced, the fourth found.
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == "dog one\ncat two\ndog three\ncat four\n"; }))
+        << "on disk: [" << ReadFileText(file) << "]";
+    EXPECT_TRUE(Program().SanitizerReport().empty()) << Program().SanitizerReport();
+}

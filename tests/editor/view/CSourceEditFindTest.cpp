@@ -17,6 +17,7 @@
 #include "platform/mfc/afxres.h"
 #include "scripting/HostScriptData.h"
 #include "scriptobjects/data/CXFindParameters.h"
+#include "scripting/CRecordMacro.h"
 
 #include <filesystem>
 
@@ -616,4 +617,97 @@ TEST_F(FindTest, ASelectionWithinARowBecomesTheFindTextWhileThePreferenceIsOn)
     ASSERT_TRUE(view_->HandleKey(VK_RIGHT, true, true));
     EXPECT_EQ(s->findWhat, CString(u"second"));
     g_bAutoUpdateFindWhat = saved;
+}
+
+// While a macro is recorded every find that selects a match, and every
+// Replace, becomes a line that repeats it; a Replace replaces the first
+// match from the selection start at once and stops at the end instead of
+// wrapping, as its line does when replayed.
+TEST_F(FindTest, FindStepsAreRecordedAsLinesThatRepeatThem)
+{
+    ASSERT_TRUE(Show("cat dog\ncat bird cat"));
+    CXFindParameters* s = GetFindParameters();
+    s->SetFindWhat(u"cat");
+    s->caseSensitive = true;
+    CRecordMacro::Push();
+    view_->SendMessage(WM_COMMAND, 40066, 0); // F3
+    EXPECT_EQ(Range(Selection()), "0:0-0:3");
+    view_->SendMessage(WM_COMMAND, 40067, 0); // Shift+F3 wraps to the last one
+    EXPECT_EQ(Range(Selection()), "1:9-1:12");
+    s->SetFindWhat(u"zebra");
+    view_->SendMessage(WM_COMMAND, 40066, 0); // nothing found: nothing recorded
+    EXPECT_EQ(notices, (std::vector<std::string>{"Item 'zebra' not found"}));
+
+    CEditorsFindReplaceDialog* d = Open(ID_EDIT_REPLACE);
+    ASSERT_NE(d, nullptr);
+    view_->SetSelection({0, 0}, {0, 0});
+    TypeFind(d, u"cat");
+    TypeReplace(d, u"Cat");
+    Press(d, IDOK); // Find Next
+    EXPECT_EQ(Range(Selection()), "0:0-0:3");
+    Press(d, FR_REPLACE_BUTTON); // the selected match goes at once
+    EXPECT_EQ(DocumentText(), "Cat dog\ncat bird cat");
+    Press(d, FR_REPLACE_BUTTON);
+    Press(d, FR_REPLACE_BUTTON);
+    EXPECT_EQ(DocumentText(), "Cat dog\nCat bird Cat");
+    // "dog" stands only before the selection: no wrap while recording.
+    notices.clear();
+    view_->SetSelection({1, 0}, {1, 0});
+    TypeFind(d, u"dog");
+    Press(d, FR_REPLACE_BUTTON);
+    EXPECT_EQ(DocumentText(), "Cat dog\nCat bird Cat");
+    EXPECT_EQ(notices, (std::vector<std::string>{"Item 'dog' not found"}));
+
+    std::u16string macro, library;
+    bool outermost = false;
+    ASSERT_TRUE(CRecordMacro::Pop(macro, library, outermost));
+    const std::u16string forward = u"GetSelectionEndLineIndex(), GetSelectionEndCharIndex(), ";
+    const std::u16string replace =
+        u"\tFindReplace(\"cat\", GetSelectionStartLineIndex(), GetSelectionStartCharIndex(), true, true, false, "
+        u"false, false, \"Cat\");\n";
+    EXPECT_EQ(macro, u"\tFind(\"cat\", " + forward + u"true, true, false, false, \"\");\n"
+                     u"\tFind(\"cat\", GetSelectionStartLineIndex(), GetSelectionStartCharIndex(), false, true, "
+                     u"false, false, \"\");\n"
+                     u"\tFind(\"cat\", " + forward + u"true, true, false, false, \"\");\n" +
+                     replace + replace + replace);
+
+    // Not recording: Replace selects first again.
+    view_->SetSelection({0, 0}, {0, 0});
+    TypeFind(d, u"dog");
+    Press(d, FR_REPLACE_BUTTON);
+    EXPECT_EQ(DocumentText(), "Cat dog\nCat bird Cat");
+    EXPECT_EQ(Range(Selection()), "0:4-0:7");
+}
+
+// A word selected with the keys, whichever way the selection grew, becomes
+// the find text; F3 then goes on from the selection's end and Shift+F3 from
+// its start, so neither finds the selected word again.
+TEST_F(FindTest, AKeySelectionInEitherDirectionIsWhereTheNextFindStarts)
+{
+    ASSERT_NE(Show("beta alpha beta gamma beta"), nullptr);
+    const bool saved = g_bAutoUpdateFindWhat;
+    g_bAutoUpdateFindWhat = true;
+    struct Case {
+        const char* what;
+        int caret;
+        UINT key;
+        UINT command;
+        const char* found;
+    } const cases[] = {
+        {"grown leftwards, F3", 15, VK_LEFT, 40066, "0:22-0:26"},
+        {"grown leftwards, Shift+F3", 15, VK_LEFT, 40067, "0:0-0:4"},
+        {"grown rightwards, F3", 11, VK_RIGHT, 40066, "0:22-0:26"},
+        {"grown rightwards, Shift+F3", 11, VK_RIGHT, 40067, "0:0-0:4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view_->SetCaretLineChar(0, c.caret, true);
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(view_->HandleKey(c.key, true, false)); // Shift+arrow
+        EXPECT_EQ(Range(Selection()), "0:11-0:15");
+        EXPECT_EQ(GetFindParameters()->findWhat, CString(u"beta"));
+        view_->SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_EQ(Range(Selection()), c.found);
+    }
+    g_bAutoUpdateFindWhat = saved;
+    EXPECT_TRUE(notices.empty());
 }
