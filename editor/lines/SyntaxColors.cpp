@@ -111,8 +111,12 @@ void DefaultSyntaxColor(DWORD bits, COLORREF* color, DWORD* stored)
 CSyntaxColorItem* FindSyntaxColor(LPCTSTR name)
 {
     void* value = nullptr;
-    if (!TheScheme().map.Lookup(KeyOf(name), value)) return nullptr;
-    return static_cast<CSyntaxColorItem*>(value);
+    if (!TheScheme().map.Lookup(KeyOf(name), value) || !value) return nullptr;
+    // Whatever asks for an element (a keyword map, a script, a painter)
+    // uses it, so the Colors dialog offers it like one a language made.
+    auto* item = static_cast<CSyntaxColorItem*>(value);
+    item->m_nRegistered = 1;
+    return item;
 }
 
 CSyntaxColorItem* GetSyntaxColor(DWORD typeBits, LPCTSTR name, LPCTSTR displayName)

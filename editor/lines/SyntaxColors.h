@@ -48,6 +48,8 @@ void InitSyntaxColorDefaults();
 // The logical font the font dialog makes of a character format.
 LOGFONTW LogFontFromCharFormat(const EditorCharFormat& format);
 
+// The element of that name (any case), or null; a found element counts as
+// registered from then on.
 CSyntaxColorItem* FindSyntaxColor(LPCTSTR name);
 CSyntaxColorItem* GetSyntaxColor(DWORD typeBits, LPCTSTR name, LPCTSTR displayName);
 void SetSyntaxColor(CSyntaxColorItem* element, LPCTSTR name);

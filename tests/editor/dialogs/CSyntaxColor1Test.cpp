@@ -140,6 +140,22 @@ TEST_F(SyntaxColorDialogTest, UnregisteredElementsAreHiddenNotDeleted)
     EXPECT_EQ(value, orphan_);
 }
 
+// A keyword map or a script that looks an element of the colour file up by
+// name uses it: from then on the dialog offers it.
+TEST_F(SyntaxColorDialogTest, ALookupOfAnElementNoLanguageMadeRegistersIt)
+{
+    for (const bool lookedUp : {false, true}) {
+        if (lookedUp) {
+            ASSERT_EQ(FindSyntaxColor(u"Old Words"), orphan_);
+        }
+        std::set<std::string> listed;
+        Run([&](HWND d, CSyntaxColor1&) { listed = Listed(d); }, true);
+        EXPECT_EQ(listed.count("old words"), lookedUp ? 1u : 0u) << lookedUp;
+        EXPECT_EQ(orphan_->m_color, RGB(1, 2, 3));
+    }
+    EXPECT_EQ(FindSyntaxColor(u"not in the scheme"), nullptr);
+}
+
 TEST_F(SyntaxColorDialogTest, OnlyOkAppliesElementColoursTheSelectionColourChangesAtOnce)
 {
     struct Case {

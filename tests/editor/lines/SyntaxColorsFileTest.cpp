@@ -95,7 +95,12 @@ TEST_F(SyntaxColorsFileTest, WrittenAndReadBackKeepsFontsColoursAndElements)
     Reset();
     EXPECT_EQ(FindSyntaxColor(u"java keywords"), nullptr);
     LoadSyntaxColors(path);
+    // Read from the file only: not asked for since start, until a lookup asks.
+    void* stored = nullptr;
+    ASSERT_TRUE(SyntaxColorMap().Lookup(u"java keywords", stored));
+    EXPECT_EQ(static_cast<CSyntaxColorItem*>(stored)->m_nRegistered, 0);
     CSyntaxColorItem* back = FindSyntaxColor(u"java keywords");
+    EXPECT_EQ(back, stored);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_strName, CString(u"Java Keywords"));
     EXPECT_EQ(back->m_strDisplayName, CString(u"java\\keywords"));
@@ -105,8 +110,7 @@ TEST_F(SyntaxColorsFileTest, WrittenAndReadBackKeepsFontsColoursAndElements)
     EXPECT_EQ(back->m_logFont.lfHeight, -17);
     EXPECT_EQ(back->m_logFont.lfItalic, 1);
     EXPECT_EQ(Face(back->m_logFont.lfFaceName), u"Item Face");
-    // Read from the file only: not asked for since start.
-    EXPECT_EQ(back->m_nRegistered, 0);
+    EXPECT_EQ(back->m_nRegistered, 1);
     EXPECT_EQ(FindSyntaxColor(u"comment")->m_color, 0x00AA00u);
     EXPECT_EQ(g_editorLogFont.lfHeight, -15);
     EXPECT_EQ(g_editorLogFont.lfWeight, FW_BOLD);

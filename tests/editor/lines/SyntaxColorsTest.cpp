@@ -94,7 +94,7 @@ TEST(SyntaxColors, ReplacedOrRemovedElementsLeaveNoKeywordPointingAtThem)
     // colour dialog opens; keywords that pointed at one lose their entry.
     auto* unasked = new CSyntaxColorItem(u"never asked", u"never asked", 0, 1);
     SetSyntaxColor(unasked, u"never asked");
-    keywords.SetAt(u"beta", FindSyntaxColor(u"never asked"));
+    keywords.SetAt(u"beta", unasked);
     line->ColorRanges()->pColor = unasked;
     EXPECT_GE(RemoveUnregisteredSyntaxColors(), 1);
     EXPECT_EQ(FindSyntaxColor(u"never asked"), nullptr);
