@@ -311,10 +311,16 @@ void COutputEdit::CountEvent(LPCTSTR name)
     if (name && *name) m_eventCounts.emplace(CString(name), 0);
 }
 
+void COutputEdit::SetEventCount(LPCTSTR name, int count)
+{
+    m_eventCounts[CString(name ? name : u"")] = count;
+    m_bCountEvents = 1;
+}
+
 int COutputEdit::GetEventCount(LPCTSTR name) const
 {
     const auto it = m_eventCounts.find(CString(name ? name : u""));
-    return it == m_eventCounts.end() ? 0 : it->second;
+    return it == m_eventCounts.end() ? -1 : it->second;
 }
 
 // --- Locations ---------------------------------------------------------------------------

@@ -78,8 +78,12 @@ public:
     bool IsLogOpen() const { return m_pLog != nullptr; }
     void WriteLog(LPCTSTR text);
     void CountEvent(LPCTSTR name);
+    // Sets a name's count (adding the name) and turns counting on.
+    void SetEventCount(LPCTSTR name, int count);
+    // The name's count; -1 when the name is not counted.
     int GetEventCount(LPCTSTR name) const;
     void EnableEventCounts(bool on) { m_bCountEvents = on ? 1 : 0; }
+    bool AreEventCountsEnabled() const { return m_bCountEvents != 0; }
     void RemoveAllEventCounts() { m_eventCounts.clear(); }
 
     int m_nProcessLines = 0;
