@@ -218,10 +218,21 @@ void COutputEdit::FollowEnd()
     m_bCaretBackAfterScroll = false;
 }
 
+UINT COutputEdit::ActivateMessage()
+{
+    static const UINT message = ::RegisterWindowMessage(u"VeskOutputActivate");
+    return message;
+}
+
 LRESULT COutputEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == FollowMessage()) {
         if (m_bFollowPosted) FollowEnd();
+        return 0;
+    }
+    if (message == ActivateMessage()) {
+        // The main window brings this editor's tab (or window) forward.
+        SendToMainFrame(UM_ACTIVATE_OUTPUT, 0, reinterpret_cast<LPARAM>(this));
         return 0;
     }
     return CSourceEdit::WindowProc(message, wParam, lParam);

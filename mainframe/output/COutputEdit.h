@@ -100,6 +100,11 @@ public:
     // whatever the focus. False for a kind that inserts nothing.
     bool InsertByKind(LPCTSTR text, int kind, int& writeCount, int& typedCount, bool caretAlways);
 
+    // Posted to an output editor: it asks the main window to bring it
+    // forward. A post to a window that has gone is dropped, so a caller that
+    // does not wait never names an editor that may be gone by then.
+    static UINT ActivateMessage();
+
     // Scrolls the end of the text into view (after a posted wait, or now).
     void FollowEnd();
     bool IsFollowPending() const { return m_bFollowPosted; }

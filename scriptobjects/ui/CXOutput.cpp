@@ -333,12 +333,16 @@ void CXOutput::SetActive(const VARIANT& waitFlag)
         SendToMainFrame(UM_ACTIVATE_OUTPUT, 0, 0);
         return;
     }
-    COutputEdit* target = nullptr;
-    if (!WithOutputEditor([&target](COutputEdit& edit) { target = &edit; })) return;
-    if (wait)
-        SendToMainFrame(UM_ACTIVATE_OUTPUT, 0, reinterpret_cast<LPARAM>(target));
-    else
-        PostToMainFrame(UM_ACTIVATE_OUTPUT, 0, reinterpret_cast<LPARAM>(target));
+    if (wait) {
+        WithOutputEditor([](COutputEdit& edit) {
+            SendToMainFrame(UM_ACTIVATE_OUTPUT, 0, reinterpret_cast<LPARAM>(&edit));
+        });
+        return;
+    }
+    // Not waiting: the request goes to the editor's own window, where it is
+    // dropped should the editor close before it is served.
+    if (!IsBoundToOutput()) return;
+    if (const HWND window = EditorWindow()) ::PostMessage(window, COutputEdit::ActivateMessage(), 0, 0);
 }
 
 BOOL CXOutput::GoToError(const VARIANT& nextFlag)

@@ -259,6 +259,12 @@ TEST_F(OutputObjectsTest, ClickHandlersClearAndActivationReachTheEditorAndTheMai
     CString active;
     Frame()->m_wndOutputPanel.GetActiveTabName(active);
     EXPECT_EQ(U8(active), "Clicks");
+    // Without waiting: the tab comes forward once the request is served.
+    EXPECT_EQ(OnWorker("post.script", Js("getOutput('Build').setActive(false); return 1;")), "1");
+    EXPECT_TRUE(dt::PumpUntil([&] {
+        Frame()->m_wndOutputPanel.GetActiveTabName(active);
+        return U8(active) == "Build";
+    }));
 }
 
 TEST_F(OutputObjectsTest, VBScriptReachesTheSameMembers)
