@@ -12,6 +12,7 @@
 #include "mainframe/output/COutputEdit.h"
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
+#include "platform/com/objidl.h"
 #include "platform/mfc/CMDIChildWnd.h"
 #include "platform/win/commctrl/progress.h"
 #include "scripting/CXScript.h"
@@ -283,6 +284,56 @@ TEST_F(OutputObjectsTest, VBScriptReachesTheSameMembers)
     COutputEdit* notes = Tab(u"VbNotes", true);
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(U8(notes->GetText()), "first\r\nsec\r\nondoo\r\n");
+}
+
+// Both objects can be stored inside a stored value; they store nothing of
+// their own, so a stream stays where it was and what follows is read intact.
+TEST(OutputObjectsPersistence, BothObjectsStoreNothingAndNameTheirClasses)
+{
+    struct Case {
+        const char* what;
+        CCmdTarget* object;
+        uint32_t data1;
+        uint16_t data2;
+    } cases[] = {
+        {"Output", new CXOutput, 0xDFC4DB25u, 0x130C},
+        {"ProgressBar", new CXProgressBar, 0xA9563421u, 0x2B63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IPersistStreamInit* persist = nullptr;
+        ASSERT_EQ(c.object->GetIDispatch(FALSE)->QueryInterface(IID_IPersistStreamInit,
+                                                               reinterpret_cast<void**>(&persist)),
+                  S_OK);
+        CLSID id{};
+        EXPECT_EQ(persist->GetClassID(&id), S_OK);
+        EXPECT_EQ(id.Data1, c.data1);
+        EXPECT_EQ(id.Data2, c.data2);
+        EXPECT_EQ(id.Data4[7], 0x00);
+        EXPECT_EQ(id.Data4[2], 0x44);
+        EXPECT_EQ(persist->IsDirty(), S_OK);
+        EXPECT_EQ(persist->InitNew(), S_OK);
+        ULARGE_INTEGER size{};
+        EXPECT_EQ(persist->GetSizeMax(&size), E_NOTIMPL);
+        IStream* stream = nullptr;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+        EXPECT_EQ(persist->Save(stream, TRUE), S_OK);
+        LARGE_INTEGER zero{};
+        ULARGE_INTEGER at{};
+        stream->Seek(zero, STREAM_SEEK_CUR, &at);
+        EXPECT_EQ(at.QuadPart, 0u);
+        const char after[] = "next";
+        stream->Write(after, 4, nullptr);
+        stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+        EXPECT_EQ(persist->Load(stream), S_OK);
+        char read[4] = {};
+        ULONG got = 0;
+        stream->Read(read, 4, &got);
+        EXPECT_EQ(std::string(read, got), "next");
+        stream->Release();
+        persist->Release();
+        c.object->ExternalRelease();
+    }
 }
 
 // --- Progress bar --------------------------------------------------------------------------
