@@ -154,6 +154,14 @@ TEST_F(OutputObjectsTest, EmptyNamesMeanResultsAndNotesAndTheNoteTabIsANote)
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(U8(notes->GetText()), "to notes\r\n");
     EXPECT_NE(U8(notes->GetDocument()->GetPathName()).find("/Notes/Notes.output"), std::string::npos);
+
+    // While tracing, a name that binds nothing says so in the output.
+    g_bTraceScripts = 1;
+    EXPECT_EQ(OnWorker("trace.script", Js("getOutput('..'); return 1;")), "1");
+    g_bTraceScripts = 0;
+    EXPECT_NE(U8(g_pOutputWriter->GetEditor()->GetText()).find("Trace: Host::openEditor(\"..\") - invalid path\r\n"),
+              std::string::npos)
+        << U8(g_pOutputWriter->GetEditor()->GetText());
 }
 
 TEST_F(OutputObjectsTest, EventCountsLogFileAndFlagsActOnTheBoundEditor)
