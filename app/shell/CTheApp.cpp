@@ -746,6 +746,13 @@ int CTheApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
 
 BOOL CTheApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    // Focused panel view
+    // Last before the application's own handlers: what the active document
+    // and its view did not take.
+    if (CWnd* panel = g_pFocusedPanelView; panel && ::IsWindow(panel->m_hWnd) &&
+                                           panel->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    // Focused panel view end
     return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -66,3 +66,7 @@ int g_bHighlightCurrentTab = 1;
 
 CMapStringToPtr g_createdFiles;
 int g_modalStateCount = 0;
+
+// Focused panel view
+CWnd* g_pFocusedPanelView = nullptr;
+// Focused panel view end

@@ -101,3 +101,12 @@ extern CMapStringToPtr g_createdFiles;
 // Above 1 while modal states are nested (a dialog over a dialog): document
 // rechecks that would ask the user wait unless they are forced.
 extern int g_modalStateCount;
+
+// Focused panel view
+// The panel view (an output panel editor) that last took the focus or a
+// click outside the documents; null when none. The application offers it
+// the commands that the main window, the active view, its document and its
+// template left, so it never takes a command from the active document.
+class CWnd;
+extern CWnd* g_pFocusedPanelView;
+// Focused panel view end

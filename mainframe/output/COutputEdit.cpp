@@ -218,10 +218,21 @@ void COutputEdit::FollowEnd()
     m_bCaretBackAfterScroll = false;
 }
 
+UINT COutputEdit::ActivateMessage()
+{
+    static const UINT message = ::RegisterWindowMessage(u"VeskOutputActivate");
+    return message;
+}
+
 LRESULT COutputEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == FollowMessage()) {
         if (m_bFollowPosted) FollowEnd();
+        return 0;
+    }
+    if (message == ActivateMessage()) {
+        // The main window brings this editor's tab (or window) forward.
+        SendToMainFrame(UM_ACTIVATE_OUTPUT, 0, reinterpret_cast<LPARAM>(this));
         return 0;
     }
     return CSourceEdit::WindowProc(message, wParam, lParam);
@@ -311,10 +322,16 @@ void COutputEdit::CountEvent(LPCTSTR name)
     if (name && *name) m_eventCounts.emplace(CString(name), 0);
 }
 
+void COutputEdit::SetEventCount(LPCTSTR name, int count)
+{
+    m_eventCounts[CString(name ? name : u"")] = count;
+    m_bCountEvents = 1;
+}
+
 int COutputEdit::GetEventCount(LPCTSTR name) const
 {
     const auto it = m_eventCounts.find(CString(name ? name : u""));
-    return it == m_eventCounts.end() ? 0 : it->second;
+    return it == m_eventCounts.end() ? -1 : it->second;
 }
 
 // --- Locations ---------------------------------------------------------------------------

@@ -78,8 +78,12 @@ public:
     bool IsLogOpen() const { return m_pLog != nullptr; }
     void WriteLog(LPCTSTR text);
     void CountEvent(LPCTSTR name);
+    // Sets a name's count (adding the name) and turns counting on.
+    void SetEventCount(LPCTSTR name, int count);
+    // The name's count; -1 when the name is not counted.
     int GetEventCount(LPCTSTR name) const;
     void EnableEventCounts(bool on) { m_bCountEvents = on ? 1 : 0; }
+    bool AreEventCountsEnabled() const { return m_bCountEvents != 0; }
     void RemoveAllEventCounts() { m_eventCounts.clear(); }
 
     int m_nProcessLines = 0;
@@ -95,6 +99,11 @@ public:
     // to the given places; `caretAlways` moves the caret for kinds -3 and -4
     // whatever the focus. False for a kind that inserts nothing.
     bool InsertByKind(LPCTSTR text, int kind, int& writeCount, int& typedCount, bool caretAlways);
+
+    // Posted to an output editor: it asks the main window to bring it
+    // forward. A post to a window that has gone is dropped, so a caller that
+    // does not wait never names an editor that may be gone by then.
+    static UINT ActivateMessage();
 
     // Scrolls the end of the text into view (after a posted wait, or now).
     void FollowEnd();

@@ -2,6 +2,7 @@
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppSettings.h"
+#include "app/shell/GlobalObjects.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/MarginGlyphs.h"
 #include "platform/mfc/CPrintInfo.h"
@@ -31,6 +32,9 @@ BEGIN_MESSAGE_MAP(COutputEditPanel, COutputEdit)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_COPY_AS_, OnUpdateEnabled)
     ON_UPDATE_COMMAND_UI(ID_EDITOR_SEND_MAIL, OnUpdateSendMail)
     ON_WM_SETCURSOR()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 COutputEditPanel* g_pOutputEditPanel = nullptr;
@@ -45,6 +49,7 @@ COutputEditPanel::COutputEditPanel()
 
 COutputEditPanel::~COutputEditPanel()
 {
+    if (g_pFocusedPanelView == this) g_pFocusedPanelView = nullptr;
     g_pOutputEditPanel = nullptr;
 }
 
@@ -112,6 +117,24 @@ bool COutputEditPanel::MailAvailable()
         return ::SearchPath(nullptr, u"MAPI32.DLL", nullptr, MAX_PATH, buffer, nullptr) != 0;
     }();
     return found;
+}
+
+void COutputEditPanel::OnSetFocus(CWnd* pOldWnd)
+{
+    COutputEdit::OnSetFocus(pOldWnd);
+    g_pFocusedPanelView = this;
+}
+
+void COutputEditPanel::OnKillFocus(CWnd* pNewWnd)
+{
+    COutputEdit::OnKillFocus(pNewWnd);
+    if (g_pFocusedPanelView == this) g_pFocusedPanelView = nullptr;
+}
+
+void COutputEditPanel::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    COutputEdit::OnLButtonDown(nFlags, point);
+    g_pFocusedPanelView = this;
 }
 
 BOOL COutputEditPanel::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)

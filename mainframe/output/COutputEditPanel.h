@@ -42,6 +42,12 @@ protected:
     // The margin cursor left of the text, the I-beam over it, the arrow
     // outside the client area.
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    // The panel editor with the focus (or the last one clicked) is the
+    // program's focused panel view: it is offered the commands the active
+    // document leaves, never before it.
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };
 

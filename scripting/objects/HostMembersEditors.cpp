@@ -32,6 +32,9 @@
 // Document object
 #include "scriptobjects/data/CXDocument.h"
 // Document object end
+// Output object
+#include "scriptobjects/ui/CXOutput.h"
+// Output object end
 
 namespace {
 
@@ -177,6 +180,22 @@ void GetDocument(HostCall& call)
 
 // Reached only once the target's class is registered without the member
 // having been built for it: the same refusal as before.
+// Output object
+// A new Output object bound to the named tab (a note tab for getNotes) or,
+// for a path, to that file's editor.
+void AttachOutput(HostCall& call, bool note)
+{
+    const std::u16string name = call.Str(0);
+    auto* output = new CXOutput;
+    output->AttachToTab(name.c_str(), call.Bool(1), note);
+    call.ReturnObject(output->GetIDispatch(FALSE));
+}
+
+void GetOutput(HostCall& call) { AttachOutput(call, false); }
+
+void GetNotes(HostCall& call) { AttachOutput(call, true); }
+// Output object end
+
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
 constexpr HostTarget kEditor = ClassTarget(u"Editor");
@@ -205,9 +224,9 @@ const HostMemberRow kRows[] = {
     {u"saveAll", Method, {Opt(DefBool(true))}, VT_BOOL, false, UI, MessageTarget(UM_AUTO_SAVE), false, SaveAll},
     {u"openFileIn", Method, {PStr}, VT_BOOL, false, UI, MessageTarget(UM_OPEN_FILE_IN), false, OpenFileIn},
     {u"getOutput", Method, {Opt(DefText(u"Results")), Opt(DefBool(true))}, VT_DISPATCH, true, UI, kOutput, false,
-     NotYet},
+     GetOutput},
     {u"getNotes", Method, {Opt(DefText(u"Notes")), Opt(DefBool(true))}, VT_DISPATCH, true, UI, kOutput, false,
-     NotYet},
+     GetNotes},
     {u"getBreakpointList", Method, {}, VT_DISPATCH, false, Caller, kBreakpoint, false, NotYet},
     {u"openProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NotYet},
     {u"newProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NotYet},

@@ -20,6 +20,9 @@
 #include "scripting/objects/ScriptGlobals.h"
 #include "scripting/objects/ScriptMenus.h"
 #include "scriptobjects/ui/CXMenu.h"
+// Progress bar
+#include "scriptobjects/ui/CXProgressBar.h"
+// Progress bar end
 #include "scriptobjects/ui/CXToolBar.h"
 #include "scriptobjects/data/CXFile.h"
 
@@ -213,6 +216,21 @@ void NewMenu(HostCall& call)
     call.ReturnObject(MenuObject(label, set, created));
 }
 
+// Progress bar
+// Only a running script gets a progress bar: its dialog's Cancel stops that
+// run. A page's Host, which belongs to no script, answers empty.
+void NewProgressBar(HostCall& call)
+{
+    CXScript* script = call.Script();
+    if (!script) return;
+    auto* bar = new CXProgressBar;
+    const std::u16string title = call.Str(0);
+    const std::u16string text = call.Str(1);
+    bar->MakeDialog(script, title.c_str(), text.c_str(), call.Int(2), call.Int(3), call.Int(4));
+    call.ReturnObject(bar->GetIDispatch(FALSE));
+}
+// Progress bar end
+
 // Reached only once the target's class is registered without the member
 // having been built for it: the same refusal as before.
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
@@ -234,7 +252,7 @@ const HostMemberRow kRows[] = {
     {u"newToken", Method, {PStr, PInt, PInt}, VT_DISPATCH, false, Caller, kNoTarget, false, NewToken},
     {u"newFile", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, kNoTarget, false, NewFile},
     {u"newProgressBar", Method, {PStr, Opt(DefText(u"")), Opt(DefInt(0)), Opt(DefInt(100)), Opt(DefInt(10))},
-     VT_VARIANT, true, UI, ClassTarget(u"ProgressBar"), false, NotYet},
+     VT_VARIANT, true, UI, ClassTarget(u"ProgressBar"), false, NewProgressBar},
     {u"newProcess", Method, {}, VT_DISPATCH, true, Caller, ClassTarget(u"Process"), false, NotYet},
     {u"newProgramCounter", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"ProgramCounter"), false, NotYet},
     {u"newLayoutRect", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"LayoutRect"), false, NotYet},

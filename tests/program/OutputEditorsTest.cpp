@@ -78,6 +78,28 @@ TEST_F(OutputEditorsTest, TheResultsMenuTurnsAutoSaveOnAndTheTabsTextIsWrittenAt
     EXPECT_NE(saved.find("kept by auto save"), std::string::npos) << saved;
 }
 
+// A click into Results makes it the focused panel: the toolbar's Save
+// button still saves the changed document that is open beside it (the
+// panel, which saves nothing itself, once disabled it for the document).
+TEST_F(OutputEditorsTest, TheSaveButtonSavesTheOpenDocumentWhileAnOutputTabHasTheFocus)
+{
+    const auto document = Program().AddDocument("Kept.txt", "old\n");
+    const XWindow main = StartAndWaitForMainWindow({document.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Kept.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(TypeText("new "));
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(Click(main, info->width / 3, info->height - 120));
+    // The third button of the main toolbar, after New and Open.
+    ASSERT_TRUE(Click(main, 68, 59));
+    EXPECT_TRUE(Program().WaitForFile(document, "new old")) << ReadFileText(document);
+    Program().Shot(main, "saved-beside-the-panel");
+    ExitThroughFileMenu();
+}
+
 // Columns where a sunken pane border runs down through row y.
 std::vector<int> PaneEdgesAt(const Image& image, int y)
 {

@@ -168,6 +168,56 @@ TEST_F(OutputEditPanelTest, TheFocusShowsTheCaretRightOfTheMargin)
     EXPECT_EQ(g_pAuxiliaryCommandTarget, nullptr);
 }
 
+// The panel editor with the focus is offered what the active document and
+// its view leave, at the end of the program's routing: File/Save stays the
+// document's (the panel would disable it), while a command only output
+// editors know reaches the panel until the focus goes back to the document.
+TEST_F(OutputEditPanelTest, TheFocusedPanelEditorGetsOnlyTheCommandsTheActiveDocumentLeaves)
+{
+    COutputEdit* results = Page(0);
+    ASSERT_NE(results, nullptr);
+    CSourceDoc* doc = Open("work/d.txt", "text\n");
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(TRUE);
+    CView* view = FirstView(doc);
+    ASSERT_NE(view, nullptr);
+    struct Routed {
+        BOOL handled;
+        BOOL enabled;
+    };
+    auto route = [&](UINT id) {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        const BOOL handled = Frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return Routed{handled, ui.m_bEnabled};
+    };
+    Panel().SendMessage(UM_SHOW_OUTPUT_TAB, 1, reinterpret_cast<LPARAM>(results));
+    results->SetFocus();
+    dt::PumpUntilIdle();
+    ASSERT_EQ(::GetFocus(), results->m_hWnd);
+    EXPECT_EQ(g_pFocusedPanelView, results);
+
+    const Routed save = route(ID_FILE_SAVE);
+    EXPECT_TRUE(save.handled);
+    EXPECT_TRUE(save.enabled) << "the focused panel took File/Save from the modified document";
+    const Routed outputCopy = route(COutputEdit::kCmdOutputCopy);
+    EXPECT_TRUE(outputCopy.handled) << "the focused panel was not offered what the document left";
+    EXPECT_FALSE(outputCopy.enabled);
+
+    view->SetFocus();
+    dt::PumpUntilIdle();
+    EXPECT_EQ(g_pFocusedPanelView, nullptr);
+    EXPECT_FALSE(route(COutputEdit::kCmdOutputCopy).handled);
+    // A click registers the panel editor again.
+    dt::MouseDown(results->m_hWnd, POINT{40, 5});
+    dt::MouseUp(results->m_hWnd, POINT{40, 5});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(g_pFocusedPanelView, results);
+    EXPECT_TRUE(route(ID_FILE_SAVE).enabled);
+    view->SetFocus();
+    dt::PumpUntilIdle();
+}
+
 TEST_F(OutputEditPanelTest, PanelEditorsOfferSaveCopyAsButNoMailWithoutAMailLibrary)
 {
     COutputEdit* results = Results();

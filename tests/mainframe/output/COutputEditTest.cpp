@@ -96,7 +96,12 @@ TEST_F(OutputEditTest, EventNamesCountNonOverlappingMatchesWhileCountingIsOn)
     edit->EnableEventCounts(false);
     edit->AppendText(u"err", -2);
     EXPECT_EQ(edit->GetEventCount(u"err"), 3);
-    EXPECT_EQ(edit->GetEventCount(u"never"), 0);
+    // A name nobody counts answers -1, so that a script tells it from a count of 0.
+    EXPECT_EQ(edit->GetEventCount(u"never"), -1);
+    // A count a script sets goes on from there and turns counting back on.
+    edit->SetEventCount(u"err", 0);
+    edit->AppendText(u"err err", -2);
+    EXPECT_EQ(edit->GetEventCount(u"err"), 2);
 }
 
 TEST_F(OutputEditTest, TheLogFileHoldsTheMarkThenEveryPieceInUtf16LittleEndian)

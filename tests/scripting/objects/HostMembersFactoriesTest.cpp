@@ -76,10 +76,10 @@ TEST_F(HostFactoryMembers, ValueObjects)
 TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
-        "newProgressBar('t')", "newProcess()", "newProgramCounter()",
+        "newProcess()", "newProgramCounter()",
         "newLayoutRect()", "newOption('n', 1)", "newTool()", "newCommand('a', 'b')",
         "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "newDynamicMenu('L', '', null)", "getEditor(0)",
-        "getOutput()", "getNotes()", "getBreakpointList()", "openProject('p')", "newProject('p')",
+        "getBreakpointList()", "openProject('p')", "newProject('p')",
         "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()", "getActiveWindow()",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",
