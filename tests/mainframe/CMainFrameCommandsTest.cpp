@@ -22,6 +22,14 @@
 #include "platform/win/commctrl/tooltips.h"
 #include "scriptobjects/data/CXCommand.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
+// Commands
+#include "app/shared/CXAssociation.h"
+#include "scripting/CXApplication.h"
+#include "tests/app/shared/ScriptValueCalls.h"
+
+#include <atomic>
+#include <thread>
+// Commands end
 
 #include <gtest/gtest.h>
 
@@ -436,3 +444,79 @@ TEST_F(CMainFrameCommandsTest, PromptsToolTipsAndHelpOfScriptCommands)
 }
 
 } // namespace
+
+// Commands
+// A script on a worker thread gives scripts keys through the Application
+// object while the user-interface thread serves the table: one command per
+// script path, its key replaced by a later call, asynchronous runs only for
+// ".script" files, refusals that change nothing, and the hot keys read back.
+TEST_F(CMainFrameCommandsTest, ScriptsOnAWorkerKeyCommandsAndReadHotKeys)
+{
+    CMainFrame* frame = Frame();
+    const CString tool = MarkingScript("keys/tool.script", "keys/made.txt");
+    MakeFile("keys/page.html", "<p>");
+    const CString page = P("keys/page.html").c_str();
+    const CString hot = MarkingScript("keys/hot.script", "keys/hot.txt");
+    // A stored hot key, and one whose name a later command took over.
+    CXCommand* hotkey = Command("", hot);
+    hotkey->m_strName = hot + u":hotkey";
+    hotkey->SetAcceleratorText(u"Ctrl + Shift + F6");
+    hotkey->m_bHotkey = true;
+    ASSERT_EQ(Register(u".main", hotkey), 1);
+    CXCommand* replaced = Command("replaced:hotkey", hot);
+    replaced->SetAcceleratorText(u"Alt+F6");
+    replaced->m_bHotkey = true;
+    ASSERT_EQ(Register(u".main", replaced), 1);
+    ASSERT_EQ(Register(u".main", Command("replaced:hotkey", hot)), 1);
+    const CString outputBefore = frame->OutputText();
+
+    auto* application = new CXApplication(false);
+    auto* out = new CXAssociation;
+    std::atomic<int> done{0};
+    std::u16string errors;
+    const std::u16string code =
+        u"var r = [];\n"
+        u"r.push(Application.registerAccelerator('Ctrl+Shift+F8', '" + std::u16string(tool.View()) + u"', '.main', true));\n"
+        u"r.push(Application.registerAccelerator('Ctrl+Shift+F9', '" + std::u16string(tool.View()) + u"'));\n"
+        u"r.push(Application.registerAccelerator('Alt+F8', '" + std::u16string(page.View()) + u"', '.main', true));\n"
+        u"r.push(Application.registerAccelerator('Alt+F8', 'keys/missing.script'));\n"
+        u"r.push(Application.registerAccelerator('Alt+F7', '" + std::u16string(tool.View()) + u"', '*.java'));\n"
+        u"r.push(Application.getHotkey('" + std::u16string(hot.View()) + u"'));\n"
+        u"r.push('[' + Application.getHotkey('keys/none.script') + ']');\n"
+        u"var l = Application.getHotkeyList();\n"
+        u"r.push(l.count + ':' + l.item(0).key + '=' + l.item(0).value);\n"
+        u"Application.updateAccelerators('.main');\n"
+        u"out.value = r.join('|');\n";
+    std::thread worker([&] {
+        script_values::ScriptRun run(u"JScript");
+        run.Add(u"Application", application->GetIDispatch(FALSE));
+        run.Add(u"out", out->GetIDispatch(FALSE));
+        if (!run.Run(code)) errors = run.errors.empty() ? u"?" : run.errors.back();
+        done = 1;
+    });
+    EXPECT_TRUE(dt::PumpUntil([&] { return done.load() != 0; }, 20000));
+    worker.join();
+    EXPECT_EQ(U8(errors.c_str()), "");
+    EXPECT_EQ(U8(script_values::TextOf(out->Value()).c_str()),
+              "true|true|true|false|false|Ctrl + Shift + F6|[]|1:Ctrl + Shift + F6=" + U8(hot));
+    EXPECT_EQ(U8(frame->OutputText().Mid(outputBefore.GetLength())),
+              "Application.registerAccelerator() does not accept a wildcard filter parameter.\r\n");
+
+    // One command for the script, under its path, with the later key and
+    // without the asynchronous run the second call did not ask for.
+    CXCommand* keyed = frame->FindCommandByName(tool);
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(U8(keyed->m_strPath), U8(tool));
+    EXPECT_EQ(U8(keyed->m_strKeyText), "Ctrl+Shift+F9");
+    EXPECT_FALSE(keyed->m_bRunAsync);
+    EXPECT_GE(keyed->m_nID, 20000u);
+    // A page never runs asynchronously, whatever the script asked.
+    CXCommand* shown = frame->FindCommandByName(page);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(U8(shown->m_strKeyText), "Alt+F8");
+    EXPECT_FALSE(shown->m_bRunAsync);
+    EXPECT_EQ(frame->FindCommandByName(P("keys/missing.script").c_str()), nullptr);
+    out->GetIDispatch(FALSE)->Release();
+    application->GetIDispatch(FALSE)->Release();
+}
+// Commands end
