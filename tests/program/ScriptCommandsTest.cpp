@@ -40,7 +40,9 @@ TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
         "}\n"
         "function OnUpdate(menu, dyn) {\n"
         "  var id = menu.insertItem('&Mark it\\tCtrl+Shift+F7', 'Check/mark', 'Writes the mark', 0);\n"
+        "  var fills = Number(Application.getConfiguration('Check', 'fills', '0')) + 1;\n"
         "  Application.setConfiguration('Check', 'filled', dyn.type + ' ' + (id >= 20000) + ' ' + menu.count);\n"
+        "  Application.setConfiguration('Check', 'fills', String(fills));\n"
         "}\n"
         "!!/script\n");
     const auto other = Program().AddTool("Check/other.script", "!!script\nfunction DoCommand() {}\n!!/script\n");
@@ -93,6 +95,20 @@ TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
     // A real click on its one item runs the command.
     ASSERT_TRUE(Click(popup->id, popup->width / 2, 10));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("runs=1"); })) << ReadFileText(Program().SettingsFile());
+
+    // Opened again, the popup is emptied and filled anew with the same
+    // command: its key survives the refill.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+t"));
+    ASSERT_TRUE(Key("m"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("fills=2"); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(SettingsHold("filled=DynamicMenu true 1")) << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto tops = ViewableTopLevelsTopFirst();
+        return !tops.empty() && tops.front().id == main;
+    })) << "the menus did not close";
 
     // The key the handler registered runs it as well.
     ASSERT_TRUE(FocusWindow(main));
