@@ -119,4 +119,42 @@ TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// A hot key runs a script that hands its menu list to "Edit Menus"; the
+// user confirms with the keyboard and the script gets the edited copy, its
+// item a Command object, while its own list stays as it was.
+TEST_F(ScriptCommandsTest, AScriptEditsItsMenuListInTheDialog)
+{
+    Program().AddTool("Check/tool.script", "!!script\nfunction DoCommand() {}\n!!/script\n");
+    const auto script = Program().AddTool(
+        "Check/menus.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var l = newList();\n"
+        "  l.addTail(newAssociation('Tool', newCommand('Check/tool', 'tool', 'Runs the tool')));\n"
+        "  l.addTail(newAssociation('More', newList()));\n"
+        "  var r = modifyMenus(l, 'Mine');\n"
+        "  var e = r ? r.getNext(r.getHeadPosition()) : null;\n"
+        "  Application.setConfiguration('Check', 'edited', r ? [r.count, e.key, e.value.type,\n"
+        "      e.value.description, l.count].join('|') : 'none');\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F8", 6, 0x77));
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F8"));
+    const XWindow dialog = WaitForWindowByTitle("^Edit Menus$");
+    ASSERT_NE(dialog, 0u) << "the dialog did not open";
+    ASSERT_TRUE(Program().SettledShot(dialog, "script_commands_edit_menus"));
+    KeepShot("script_commands_edit_menus", "program_script_commands_edit_menus");
+    ASSERT_TRUE(FocusWindow(dialog));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("edited=2|Tool|Command|Runs the tool|2"); }))
+        << ReadFileText(Program().SettingsFile());
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace

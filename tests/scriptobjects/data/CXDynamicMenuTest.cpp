@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -146,6 +148,43 @@ TEST_F(DynamicMenus, HostMakesCommandsForScriptsItFinds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         EXPECT_EQ(Run("cmd.script", Js(c.body)), c.answer);
+    }
+}
+
+// Scripts on worker threads make dynamic menus while the user-interface
+// thread opens popups: a popup registered again replaces its object, and
+// the one the user-interface thread is filling stays alive until it is done.
+TEST_F(DynamicMenus, WorkersRegisterWhileThePopupsOpen)
+{
+    std::vector<HMENU> popups(32);
+    for (HMENU& popup : popups) popup = ::CreatePopupMenu();
+    std::atomic<int> running{4};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&, w] {
+            for (int round = 0; round < 40; ++round) {
+                for (size_t i = size_t(w); i < popups.size(); i += 4) {
+                    auto* menu = new CXDynamicMenu(u"D", u".main", popups[i], u"", false, false, false);
+                    CXDynamicMenu::Register(menu);
+                    menu->InternalRelease();
+                }
+            }
+            --running;
+        });
+    }
+    while (running.load() != 0) {
+        for (HMENU popup : popups) CXDynamicMenu::PreparePopup(popup);
+    }
+    for (std::thread& worker : workers) worker.join();
+    // Every popup has its object now; nothing was filled (no handler).
+    for (HMENU popup : popups) {
+        EXPECT_EQ(CXDynamicMenu::PreparePopup(popup), 1);
+        EXPECT_EQ(::GetMenuItemCount(popup), 0);
+    }
+    CXDynamicMenu::ReleaseAll();
+    for (HMENU popup : popups) {
+        EXPECT_EQ(CXDynamicMenu::PreparePopup(popup), 0);
+        ::DestroyMenu(popup);
     }
 }
 
