@@ -93,15 +93,30 @@ void CXCommand::Serialize(CArchive& ar)
     ar >> version;
     // A later version is left as constructed.
     if (version > 1) return;
+    // A record cut short leaves the command as it was: the fields are
+    // taken only once all of them were read.
+    CString path, description, toolTip, keyText;
     int32_t runAsync = 0, modifiers = 0, key = 0;
-    ar >> m_strPath >> m_strDescription >> m_strToolTip;
-    ar >> runAsync;
-    ObjectsReadMap objectsRead;
-    VariantClear(&m_data);
-    ReadVariant(ar, m_data, objectsRead);
-    ar >> m_strKeyText;
-    ar >> modifiers >> key;
+    VARIANT data;
+    VariantInit(&data);
+    try {
+        ar >> path >> description >> toolTip;
+        ar >> runAsync;
+        ObjectsReadMap objectsRead;
+        ReadVariant(ar, data, objectsRead);
+        ar >> keyText;
+        ar >> modifiers >> key;
+    } catch (...) {
+        VariantClear(&data);
+        throw;
+    }
+    m_strPath = path;
+    m_strDescription = description;
+    m_strToolTip = toolTip;
     m_bRunAsync = runAsync != 0;
+    VariantClear(&m_data);
+    m_data = data;
+    m_strKeyText = keyText;
     m_nModifiers = modifiers;
     m_nVirtualKey = static_cast<UINT>(key);
 }

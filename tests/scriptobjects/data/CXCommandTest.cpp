@@ -198,10 +198,21 @@ TEST(CommandObject, StoredFormAndBack)
     EXPECT_TRUE(fresh->m_strPath.IsEmpty());
     EXPECT_TRUE(fresh->m_strKeyText.IsEmpty());
 
-    // Cut short: the archive says so, and nothing crashes.
-    auto* cut = new CXCommand;
+    // Cut short anywhere after the version: the archive says so, and the
+    // command keeps what it had.
+    auto* cut = new CXCommand(0, u"/t/kept.script", u"kept", u"Kept", true);
+    cut->SetAcceleratorText(u"Alt+F9");
     const Bytes golden = Golden();
-    EXPECT_EQ(Load(Bytes(golden.begin(), golden.end() - 3), *cut), CArchiveException::endOfFile);
+    for (size_t length : {size_t(5), size_t(40), golden.size() - 3}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(Load(Bytes(golden.begin(), golden.begin() + std::ptrdiff_t(length)), *cut),
+                  CArchiveException::endOfFile);
+        EXPECT_EQ(cut->m_strPath, u"/t/kept.script");
+        EXPECT_EQ(cut->m_strDescription, u"Kept");
+        EXPECT_TRUE(cut->m_bRunAsync);
+        EXPECT_EQ(cut->m_strKeyText, u"Alt+F9");
+        EXPECT_EQ(V_VT(&cut->Data()), VT_EMPTY);
+    }
     for (CXCommand* c : {command, read, fresh, cut}) c->Release();
 }
 
