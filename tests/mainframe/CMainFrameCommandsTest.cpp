@@ -24,7 +24,9 @@
 #include "tests/mainframe/StartedMainFrameFixture.h"
 // Commands
 #include "app/shared/CXAssociation.h"
+#include "platform/mfc/COleDispatchException.h"
 #include "scripting/CXApplication.h"
+#include "scriptobjects/ui/CXMenu.h"
 #include "tests/app/shared/ScriptValueCalls.h"
 
 #include <atomic>
@@ -518,5 +520,97 @@ TEST_F(CMainFrameCommandsTest, ScriptsOnAWorkerKeyCommandsAndReadHotKeys)
     EXPECT_EQ(frame->FindCommandByName(P("keys/missing.script").c_str()), nullptr);
     out->GetIDispatch(FALSE)->Release();
     application->GetIDispatch(FALSE)->Release();
+}
+// Commands end
+
+// A script's menu items are commands of the menu's table: an item placed
+// after the item whose text begins with a text, one command per name (the
+// path with the name, or with ':' and the value), the key of a label's tab
+// part, and a path that names no script refused by name.
+TEST_F(CMainFrameCommandsTest, ScriptMenuItemsAreCommandsOfTheMenusTable)
+{
+    CMainFrame* frame = Frame();
+    const CString tool = MarkingScript("items/tool.script", "items/made.txt");
+    auto text = [](const char16_t* t) {
+        VARIANT v;
+        VariantInit(&v);
+        V_VT(&v) = VT_BSTR;
+        v.bstrVal = SysAllocString(t);
+        return v;
+    };
+    auto number = [](long n) {
+        VARIANT v;
+        VariantInit(&v);
+        V_VT(&v) = VT_I4;
+        v.lVal = n;
+        return v;
+    };
+    VARIANT none;
+    VariantInit(&none);
+    auto labels = [](HMENU menu) {
+        std::string all;
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) all += (i ? "," : "") + U8(MenuItemText(menu, i));
+        return all;
+    };
+    auto fourItems = [] {
+        HMENU menu = ::CreatePopupMenu();
+        for (const char16_t* label : {u"&File", u"&Edit", u"&View", u"&Help"}) ::AppendMenu(menu, MF_STRING, 1, label);
+        return menu;
+    };
+    const struct Place {
+        VARIANT position;
+        const char* labels;
+    } places[] = {
+        // The '&' belongs to the text: "Edit" begins no item.
+        {text(u"Edit"), "New,&File,&Edit,&View,&Help"},
+        {text(u"&ed"), "&File,&Edit,New,&View,&Help"},
+        // Past the end: before the last item.
+        {number(9), "&File,&Edit,&View,New,&Help"},
+        {number(-3), "New,&File,&Edit,&View,&Help"},
+    };
+    for (const Place& place : places) {
+        HMENU menu = fourItems();
+        CXMenu items(u"", u".main", menu);
+        const long id = items.InsertItem(u"New", tool, u"Makes it", place.position, none, none, none, none);
+        EXPECT_GE(id, 20000);
+        EXPECT_EQ(labels(menu), place.labels);
+        ::DestroyMenu(menu);
+    }
+    // Inserted without a name: the command is the path's own.
+    CXCommand* byPath = frame->FindCommandByName(tool);
+    ASSERT_NE(byPath, nullptr);
+    EXPECT_EQ(U8(byPath->m_strDescription), "Makes it");
+
+    HMENU menu = ::CreatePopupMenu();
+    CXMenu items(u"", u".main", menu);
+    VARIANT value = text(u"v1");
+    const long first = items.AppendItem(u"Run\tCtrl+Shift+F11", tool, u"Runs", none, value, none, none);
+    const long second = items.AppendItem(u"Run again", tool, u"Runs", none, value, none, none);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(::GetMenuItemCount(menu), 2);
+    EXPECT_EQ(::GetMenuItemID(menu, 1), UINT(first));
+    CXCommand* byValue = frame->FindCommandByName(tool + u":v1");
+    ASSERT_NE(byValue, nullptr);
+    EXPECT_EQ(long(byValue->m_nID), first);
+    EXPECT_EQ(U8(byValue->m_strKeyText), "Ctrl+Shift+F11");
+    EXPECT_EQ(script_values::TextOf(byValue->Data()), u"v1");
+    // With a name: the path and the name.
+    VARIANT name = text(u"#2");
+    EXPECT_NE(items.AppendItem(u"Other", tool, u"", none, none, name, none), first);
+    EXPECT_NE(frame->FindCommandByName(tool + u"#2"), nullptr);
+
+    // A path that names no script: error 1000 with the path as given.
+    std::string refusal;
+    try {
+        items.AppendItem(u"Gone", u"items/none", u"", none, none, none, none);
+    } catch (COleDispatchException* e) {
+        refusal = std::to_string(e->m_wCode) + " " + U8(e->m_strDescription);
+        e->Delete();
+    }
+    EXPECT_EQ(refusal, "1000 Script path, \"items/none\", is not a valid path in call to method Menu.appendItem()");
+    EXPECT_EQ(::GetMenuItemCount(menu), 3);
+    ::DestroyMenu(menu);
+    for (VARIANT* v : {&value, &name}) VariantClear(v);
+    for (const Place& place : places) VariantClear(const_cast<VARIANT*>(&place.position));
 }
 // Commands end
