@@ -504,6 +504,22 @@ TEST_F(CMainFrameCommandsTest, ScriptsOnAWorkerKeyCommandsAndReadHotKeys)
     EXPECT_EQ(U8(frame->OutputText().Mid(outputBefore.GetLength())),
               "Application.registerAccelerator() does not accept a wildcard filter parameter.\r\n");
 
+    // VBScript reaches the same members.
+    done = 0;
+    const std::u16string vb = u"out.value = CStr(Application.registerAccelerator(\"Ctrl+Shift+F9\", \"" +
+                              std::u16string(tool.View()) + u"\")) & \"|\" & Application.getHotkeyList().count";
+    std::thread vbWorker([&] {
+        script_values::ScriptRun run(u"VBScript");
+        run.Add(u"Application", application->GetIDispatch(FALSE));
+        run.Add(u"out", out->GetIDispatch(FALSE));
+        if (!run.Run(vb)) errors = run.errors.empty() ? u"?" : run.errors.back();
+        done = 1;
+    });
+    EXPECT_TRUE(dt::PumpUntil([&] { return done.load() != 0; }, 20000));
+    vbWorker.join();
+    EXPECT_EQ(U8(errors.c_str()), "");
+    EXPECT_EQ(U8(script_values::TextOf(out->Value()).c_str()), "True|1");
+
     // One command for the script, under its path, with the later key and
     // without the asynchronous run the second call did not ask for.
     CXCommand* keyed = frame->FindCommandByName(tool);
