@@ -76,6 +76,8 @@ void CXCommand::SetData(const VARIANT& value)
 {
     VariantClear(&m_data);
     VariantCopy(&m_data, &value);
+    // A document type's table hands its commands' value on as text.
+    m_strParameter = StringFromVariant(m_data, u"").c_str();
 }
 
 void CXCommand::Serialize(CArchive& ar)
@@ -114,8 +116,8 @@ void CXCommand::Serialize(CArchive& ar)
     m_strDescription = description;
     m_strToolTip = toolTip;
     m_bRunAsync = runAsync != 0;
-    VariantClear(&m_data);
-    m_data = data;
+    SetData(data);
+    VariantClear(&data);
     m_strKeyText = keyText;
     m_nModifiers = modifiers;
     m_nVirtualKey = static_cast<UINT>(key);

@@ -324,6 +324,23 @@ TEST_F(CMainFrameCommandsTest, ADocumentTypesOwnCommandsRunThroughTheMainWindow)
     operations_.calls.clear();
     type.ExecuteCommand(open, 0, nullptr, nullptr);
     EXPECT_EQ(operations_.calls, std::vector<std::string>{"open " + N("cmds/notes.html") + " 110"});
+    // Commands
+    // A script command's value reaches its script through the type as text.
+    MakeFile("cmds/value.script", "!!script\nfunction DoCommand(id, p) { Host.newEditor(\"" + N("cmds") +
+                                      "/\" + p + \".txt\", false); }\n!!/script\n");
+    auto* valued = new CXCommand(0, P("cmds/value.script").c_str(), u"valued", u"", false);
+    VARIANT given;
+    VariantInit(&given);
+    V_VT(&given) = VT_BSTR;
+    given.bstrVal = SysAllocString(u"given");
+    valued->SetData(given);
+    VariantClear(&given);
+    ASSERT_TRUE(type.RegisterCommand(valued));
+    const UINT withValue = valued->m_nID;
+    valued->Release();
+    EXPECT_TRUE(type.ExecuteCommand(withValue, 0, nullptr, nullptr));
+    EXPECT_TRUE(Exists("cmds/given.txt"));
+    // Commands end
 }
 
 TEST_F(CMainFrameCommandsTest, TheUpdatePassEnablesUnlessAScriptToolbarDecided)
