@@ -26,7 +26,9 @@
 #include "platform/win/commctrl/tooltips.h"
 #include "scripting/CXScript.h"
 #include "scripting/HostScriptData.h"
+#include "scriptobjects/data/CXCmdUI.h"
 #include "scriptobjects/data/CXCommand.h"
+#include "scriptobjects/data/CXDynamicMenu.h"
 #include "scriptobjects/ui/CXToolBar.h"
 
 #include <algorithm>
@@ -50,7 +52,15 @@ CUserMultiDocTemplate* TypeForSet(LPCTSTR name)
 // The command's parameter as the script sees it.
 struct Parameter {
     VARIANT value;
-    explicit Parameter(const CTemplateCommand& command) : Parameter(command.m_strParameter) {}
+    // A script command's value; a type's command has a text.
+    explicit Parameter(const CTemplateCommand& command) : Parameter(command.m_strParameter)
+    {
+        if (auto* scriptCommand = dynamic_cast<const CXCommand*>(&command);
+            scriptCommand && V_VT(&scriptCommand->Data()) != VT_EMPTY) {
+            VariantClear(&value);
+            VariantCopy(&value, &scriptCommand->Data());
+        }
+    }
     explicit Parameter(const CString& text)
     {
         VariantInit(&value);
@@ -120,12 +130,23 @@ void CMainFrame::InstallTemplateCommandHost()
     };
     host.openScriptDialog = [](const CString& path) { CWebEditFrameWnd::OpenScriptDialog(path); };
     host.openDocument = [this](const CString& path) { DocumentOperations().OpenDocumentFileEx(path, TRUE, TRUE, 0); };
-    host.runDoUpdate = [](const CString& path, CCmdUI* state, CUserMultiDocTemplate*, const CString& text) {
+    host.runDoUpdate = [](const CString& path, CCmdUI* state, CUserMultiDocTemplate* type, const CString& text) {
         Parameter parameter(text);
-        RunDoUpdate(std::u16string(path.View()), state, u"", &parameter.value);
+        CString set;
+        if (type) type->GetDocString(set, CDocTemplate::filterExt);
+        RunDoUpdate(std::u16string(path.View()), state, std::u16string(set.View()), &parameter.value);
+        CXCmdUI::EndPass(state);
     };
     host.isScriptControlledId = [](UINT id) { return CXToolBar::IsScriptControlled(id); };
     SetTemplateCommandHost(std::move(host));
+    // A DoUpdate handler gets a CmdUI object for the element it updates.
+    ScriptCallHooks hooks = GetScriptCallHooks();
+    hooks.newCmdUIObject = [](CCmdUI* cmdUI, const std::u16string& menu, const VARIANT* parameter) -> IDispatch* {
+        return (new CXCmdUI(cmdUI, menu.c_str(), parameter))->GetIDispatch(FALSE);
+    };
+    SetScriptCallHooks(hooks);
+    // A script's dynamic popup is filled by its script as it opens.
+    s_prepareDynamicMenu = &CXDynamicMenu::PreparePopup;
 }
 
 void CMainFrame::SetScriptControlledState(UINT id) { CXToolBar::MarkScriptControlled(id); }
@@ -134,6 +155,11 @@ void CMainFrame::ReleaseCommands()
 {
     // The state scripts set belonged to this table's ids.
     CXToolBar::ForgetScriptControlled();
+    // The dynamic popups were this window's menus.
+    if (auto* prepare = s_prepareDynamicMenu.target<int (*)(HMENU)>();
+        prepare && *prepare == &CXDynamicMenu::PreparePopup)
+        s_prepareDynamicMenu = nullptr;
+    CXDynamicMenu::ReleaseAll();
     m_commandsByName.clear();
     for (auto& [id, command] : m_commandsById) command->Release();
     m_commandsById.clear();
@@ -186,7 +212,8 @@ BOOL CMainFrame::ExecuteScriptCommand(UINT id, int code, CCmdUI* cmdUI)
         if (!cmdUI) return TRUE;
         if (cmdUI->m_pMenu && command->m_bUpdate && ExtensionOf(path) == u".script") {
             Parameter parameter(*command);
-            RunDoUpdate(std::u16string(path.View()), cmdUI, u"", &parameter.value);
+            RunDoUpdate(std::u16string(path.View()), cmdUI, u".main", &parameter.value);
+            CXCmdUI::EndPass(cmdUI);
         }
         if (!cmdUI->m_bEnableChanged) {
             if (CXToolBar::IsScriptControlled(id)) cmdUI->m_bEnableChanged = TRUE;

@@ -20,8 +20,10 @@ public:
     CTemplateCommand(const CTemplateCommand&) = delete;
     CTemplateCommand& operator=(const CTemplateCommand&) = delete;
 
-    void AddRef() { ++m_refs; }
-    void Release()
+    // A script command object counts its references as the script object
+    // it also is (Commands).
+    virtual void AddRef() { ++m_refs; }
+    virtual void Release()
     {
         if (--m_refs == 0) delete this;
     }

@@ -8,6 +8,7 @@
 #include "platform/mfc/afxmsg.h"
 #include "platform/win/controls/stdctrls.h"
 #include "scriptobjects/data/CXCommand.h"
+#include "scripting/objects/HostMemberTable.h"
 
 #include <utility>
 
@@ -25,8 +26,23 @@ BEGIN_MESSAGE_MAP(CEditMenus, CDialog)
     ON_BN_CLICKED(CEditMenus::IDC_HELP_BUTTON, OnHelpButton)
 END_MESSAGE_MAP()
 
-std::function<CXCommand*(IDispatch*)> CEditMenus::s_commandOfValue;
-std::function<IDispatch*(CXCommand*)> CEditMenus::s_valueOfCommand;
+// A list's command item is a Command script object.
+std::function<CXCommand*(IDispatch*)> CEditMenus::s_commandOfValue = [](IDispatch* value) -> CXCommand* {
+    auto* command = dynamic_cast<CXCommand*>(CCmdTarget::FromIDispatch(value));
+    if (command) command->AddRef();
+    return command;
+};
+std::function<IDispatch*(CXCommand*)> CEditMenus::s_valueOfCommand = [](CXCommand* command) -> IDispatch* {
+    return command ? command->GetIDispatch(TRUE) : nullptr;
+};
+
+namespace {
+// Scripts edit their menu lists in this dialog (Host.modifyMenus).
+const bool kRegistered = [] {
+    RegisterHostTarget(u"CEditMenus");
+    return true;
+}();
+} // namespace
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "app/shared/CXList.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"
+#include "platform/base/file.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
@@ -31,6 +32,11 @@
 #include "scripting/CRecordMacro.h"
 #include "scripting/CXApplication.h"
 #include "scripting/HostScriptData.h"
+// Commands
+#include "app/shared/NamedFolders.h"
+#include "app/templates/CTemplateCommand.h"
+#include "scriptobjects/data/CXCommand.h"
+// Commands end
 
 #include <algorithm>
 #include <cstdio>
@@ -395,6 +401,107 @@ void CreateRecordMacroContext(HostCall&) { CRecordMacro::Push(); }
 
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
+// --- Accelerators and hot keys -----------------------------------------------------------
+// Commands
+
+// The command set a member names: its text, ".main" when it has none.
+CString CommandSetOf(const VARIANT& value)
+{
+    const std::u16string text = StringFromVariant(value, u".main");
+    return CString(text.empty() ? u".main" : text.c_str());
+}
+
+CTemplateCommand* FindCommand(const CString& set, const CString& name)
+{
+    return reinterpret_cast<CTemplateCommand*>(SendToMainFrame(
+        UM_FIND_COMMAND, reinterpret_cast<WPARAM>(set.GetString()), reinterpret_cast<LPARAM>(name.GetString())));
+}
+
+// A key for a script: the command of the completed path in the set's table
+// (made and registered under that path when there is none) takes the key
+// and the asynchronous flag (kept only for a ".script" path), and the set's
+// keys are built again. The command table belongs to the user-interface
+// thread, so the whole change is made there.
+void RegisterAccelerator(HostCall& call)
+{
+    const CString keys(call.Str(0).c_str());
+    CString path(call.Str(1).c_str());
+    const CString set = CommandSetOf(call.Any(2));
+    const bool runAsync = call.Missing(3) ? false : VariantToInt(call.Any(3), 0) != 0;
+    if (set.Find(u'*') >= 0) {
+        WriteOutput(u"Application.registerAccelerator() does not accept a wildcard filter parameter.\r\n");
+        call.Return(false);
+        return;
+    }
+    if (path.IsEmpty() || ResolveScriptPath(path) == INVALID_FILE_ATTRIBUTES) {
+        call.Return(false);
+        return;
+    }
+    bool done = false;
+    RunOnMainThread([&] {
+        auto* command = dynamic_cast<CXCommand*>(FindCommand(set, path));
+        if (!command) {
+            if (FindCommand(set, path)) return; // a type's own command: not a script command
+            command = new CXCommand(0, path.GetString(), path.GetString(), u"", false);
+            if (!SendToMainFrame(UM_REGISTER_COMMAND, reinterpret_cast<WPARAM>(set.GetString()),
+                                 reinterpret_cast<LPARAM>(static_cast<CTemplateCommand*>(command)))) {
+                command->Release();
+                return;
+            }
+        }
+        command->SetAcceleratorText(keys);
+        command->SetRunAsync(runAsync);
+        SendToMainFrame(UM_REBUILD_ACCELERATORS, reinterpret_cast<WPARAM>(set.GetString()), 0);
+        done = true;
+    });
+    call.Return(done);
+}
+
+void UpdateAccelerators(HostCall& call)
+{
+    const std::u16string set = StringFromVariant(call.Any(0), u"");
+    SendToMainFrame(UM_REBUILD_ACCELERATORS, reinterpret_cast<WPARAM>(set.c_str()), 0);
+}
+
+void GetHotkey(HostCall& call)
+{
+    const std::u16string name = call.Str(0) + u":hotkey";
+    CString keys;
+    SendToMainFrame(UM_GET_COMMAND_KEY_TEXT, reinterpret_cast<WPARAM>(name.c_str()), reinterpret_cast<LPARAM>(&keys));
+    call.Return(std::u16string_view(keys.View()));
+}
+
+// One pair (key text, script path) per hot key of the main table. The ids
+// of the table run without gaps from the first; a command replaced under
+// its name by a later one is no longer a hot key of the table.
+void GetHotkeyList(HostCall& call)
+{
+    std::vector<std::pair<CString, CString>> hotkeys;
+    RunOnMainThread([&] {
+        const CString set(u".main");
+        for (UINT id = 20000; id <= 24999; ++id) {
+            auto* command = dynamic_cast<CXCommand*>(reinterpret_cast<CTemplateCommand*>(SendToMainFrame(
+                UM_GET_COMMAND_BY_ID, reinterpret_cast<WPARAM>(set.GetString()), LPARAM(id))));
+            if (!command) {
+                if (!SendToMainFrame(UM_GET_COMMAND_BY_ID, reinterpret_cast<WPARAM>(set.GetString()), LPARAM(id)))
+                    break;
+                continue;
+            }
+            if (!command->m_bHotkey || command->m_strPath.IsEmpty() || command->m_strKeyText.IsEmpty()) continue;
+            if (FindCommand(set, command->m_strName) != command) continue;
+            hotkeys.emplace_back(command->m_strKeyText, command->m_strPath);
+        }
+    });
+    auto* list = new CXList;
+    for (const auto& [keys, path] : hotkeys) {
+        auto* pair = new CXAssociation;
+        pair->SetStrings(keys.GetString(), path.GetString());
+        list->AddObject(pair->GetIDispatch(FALSE), false);
+    }
+    call.ReturnObject(list->GetIDispatch(FALSE));
+}
+// Commands end
+
 // --- Document types -------------------------------------------------------------------
 
 // The type the main window knows for the extension, or null.
@@ -478,7 +585,6 @@ constexpr HostTarget Types = ServiceTarget(u"DocumentTypes");
 constexpr HostTarget DefineType = MessageTarget(UM_DEFINE_DOCUMENT_TYPE);
 constexpr HostTarget AddCustomType = MessageTarget(UM_ADD_CUSTOM_FILE_TYPE);
 constexpr HostTarget Projects = ServiceTarget(u"Projects");
-constexpr HostTarget Accelerators = ServiceTarget(u"ScriptAccelerators");
 constexpr HostTarget WorkspaceTabs = ServiceTarget(u"WorkspaceTabs");
 constexpr HostTarget SmartKeys = ServiceTarget(u"SmartKeyHandlers");
 
@@ -511,10 +617,13 @@ const HostMemberRow kRows[] = {
     {u"isKeyDown", Method, {I}, VT_BOOL, false, Caller, kNoTarget, false, IsKeyDown},
     {u"getKeyState", Method, {V}, VT_BOOL, false, Caller, kNoTarget, false, KeyState},
     {u"getNextKey", Method, {V, V}, VT_VARIANT, false, Caller, kNoTarget, false, GetNextKey},
-    {u"registerAccelerator", Method, {S, S, V, V}, VT_BOOL, false, UI, Accelerators, true, NotBuilt},
-    {u"updateAccelerators", Method, {V}, VT_EMPTY, false, UI, Accelerators, false, NotBuilt},
-    {u"getHotkey", Method, {S}, VT_BSTR, false, UI, Accelerators, false, NotBuilt},
-    {u"getHotkeyList", Method, {}, VT_DISPATCH, false, UI, Accelerators, false, NotBuilt},
+    {u"registerAccelerator", Method, {S, S, V, V}, VT_BOOL, false, UI, MessageTarget(UM_REGISTER_COMMAND), true,
+     RegisterAccelerator},
+    {u"updateAccelerators", Method, {V}, VT_EMPTY, false, UI, MessageTarget(UM_REBUILD_ACCELERATORS), false,
+     UpdateAccelerators},
+    {u"getHotkey", Method, {S}, VT_BSTR, false, UI, MessageTarget(UM_GET_COMMAND_KEY_TEXT), false, GetHotkey},
+    {u"getHotkeyList", Method, {}, VT_DISPATCH, false, UI, MessageTarget(UM_GET_COMMAND_BY_ID), false,
+     GetHotkeyList},
     // Workspace tabs.
     {u"addWorkspaceTab", Method, {S, S, S, V, V, V}, VT_VARIANT, false, UI, WorkspaceTabs, true, NotBuilt},
     {u"activateCurrentTab", Method, {}, VT_VARIANT, false, UI, WorkspaceTabs, false, NotBuilt},

@@ -25,6 +25,13 @@
 // Progress bar end
 #include "scriptobjects/ui/CXToolBar.h"
 #include "scriptobjects/data/CXFile.h"
+// Commands
+#include "app/shared/NamedFolders.h"
+#include "platform/base/file.h"
+#include "scripting/HostScriptData.h"
+#include "scriptobjects/data/CXCommand.h"
+#include "scriptobjects/data/CXDynamicMenu.h"
+// Commands end
 
 namespace {
 
@@ -230,6 +237,63 @@ void NewProgressBar(HostCall& call)
     call.ReturnObject(bar->GetIDispatch(FALSE));
 }
 // Progress bar end
+// Commands
+// A command for a script that can be found: its path completed, the name
+// its table key, the text its prompt and the flag its asynchronous run
+// (kept only for a ".script" path). No id until a table registers it.
+void NewCommand(HostCall& call)
+{
+    CString path(call.Str(0).c_str());
+    if (path.IsEmpty() || ResolveScriptPath(path) == INVALID_FILE_ATTRIBUTES) return;
+    const std::u16string name = call.Str(1);
+    const std::u16string text = call.Str(2);
+    auto* command = new CXCommand(0, path.GetString(), name.c_str(), text.c_str(), call.Bool(3));
+    call.ReturnObject(command->GetIDispatch(FALSE));
+}
+
+// A popup the handler script fills each time it opens, in a script's menu:
+// after the item whose text (cut at its tab) is `after`, or at the end. The
+// handler's OnInitAccelerators gets the menu's command set at once, so it
+// can define its items' commands and keys before the popup first opens.
+void NewDynamicMenu(HostCall& call)
+{
+    auto* parent = static_cast<CXMenu*>(VariantToObject(call.Any(2), RUNTIME_CLASS(CXMenu)));
+    if (!parent || !::IsMenu(parent->m_hMenu)) return;
+    const CString label(call.Str(0).c_str());
+    const CString after(call.Str(1).c_str());
+    CString handler(call.Str(3).c_str());
+    CString resolved = handler;
+    if (!resolved.IsEmpty() && ResolveScriptPath(resolved) != INVALID_FILE_ATTRIBUTES) handler = resolved;
+    HMENU popup = ::CreatePopupMenu();
+    BOOL placed = FALSE;
+    if (!after.IsEmpty()) {
+        const int anchor = FindMenuAnchor(parent->m_hMenu, after, true);
+        if (anchor >= 0)
+            placed = ::InsertMenu(parent->m_hMenu, UINT(anchor + 1), MF_BYPOSITION | MF_POPUP | MF_STRING,
+                                  reinterpret_cast<UINT_PTR>(popup), label.GetString());
+    } else {
+        placed = ::AppendMenu(parent->m_hMenu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
+                              label.GetString());
+    }
+    if (!placed) {
+        ::DestroyMenu(popup);
+        return;
+    }
+    AddScriptMenuHandle(popup);
+    auto* menu = new CXDynamicMenu(label.GetString(), parent->m_strFileType.GetString(), popup, handler.GetString(),
+                                   call.Bool(4), call.Bool(5), call.Bool(6));
+    CXDynamicMenu::Register(menu);
+    VARIANT set;
+    VariantInit(&set);
+    SetVariantString(set, std::u16string(menu->m_strCommandSet.View()));
+    VARIANT result;
+    VariantInit(&result);
+    CallScriptFunctionArgs(&set, std::u16string(handler.View()), u"OnInitAccelerators", &result);
+    VariantClear(&result);
+    VariantClear(&set);
+    call.ReturnObject(menu->GetIDispatch(FALSE));
+}
+// Commands end
 
 // Reached only once the target's class is registered without the member
 // having been built for it: the same refusal as before.
@@ -260,7 +324,7 @@ const HostMemberRow kRows[] = {
      ClassTarget(u"Option"), false, NotYet},
     {u"newTool", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, ClassTarget(u"Tool"), false, NotYet},
     {u"newCommand", Method, {PStr, PStr, Opt(DefText(u"")), Opt(DefBool(false))}, VT_VARIANT, false, Caller,
-     ClassTarget(u"Command"), false, NotYet},
+     ClassTarget(u"Command"), false, NewCommand},
     {u"newInternetConnection", Method, {PStr, PStr}, VT_VARIANT, false, Caller, ClassTarget(u"InternetConnection"),
      false, NotYet},
     {u"newPackage", Method, {PAny, PAny, Opt(kNone), Opt(DefText(u"")), Opt(DefText(u"")), Opt(DefText(u""))},
@@ -269,7 +333,7 @@ const HostMemberRow kRows[] = {
     {u"newMenu", Method, {PStr, PStr, PStr, Opt(kNone)}, VT_VARIANT, true, Caller, kNoTarget, false, NewMenu},
     {u"newDynamicMenu", Method,
      {PStr, PStr, PAny, Opt(DefText(u"")), Opt(DefBool(false)), Opt(DefBool(false)), Opt(DefBool(false))}, VT_VARIANT,
-     true, UI, ClassTarget(u"DynamicMenu"), false, NotYet},
+     true, UI, ClassTarget(u"DynamicMenu"), false, NewDynamicMenu},
     {u"newToolBar", Method, {PStr, Opt(DefText(u"")), Opt(DefText(u""))}, VT_VARIANT, true, UI,
      MessageTarget(UM_CREATE_SCRIPT_TOOLBAR), false, NewToolBar},
     {u"getToolBar", Method, {PStr}, VT_VARIANT, true, Caller, kNoTarget, false, GetToolBar},

@@ -12,6 +12,11 @@
 #include "scripting/CXScript.h"
 #include "scripting/objects/HostFileObjects.h"
 #include "scripting/objects/HostPromptRequests.h"
+// Commands
+#include "app/shared/CXList.h"
+#include "mainframe/dialogs/CEditMenus.h"
+#include "platform/mfc/CWnd.h"
+// Commands end
 
 namespace {
 
@@ -90,6 +95,27 @@ void ChooseDirectory(HostCall& call)
         call.Return(std::u16string_view(static_cast<LPCTSTR>(request.result), request.result.GetLength()));
 }
 
+// Commands
+// The menu list edited in "Edit Menus" on a copy; after OK the edited copy,
+// after Cancel nothing. The caller's list is never changed.
+void ModifyMenus(HostCall& call)
+{
+    auto* list = static_cast<CXList*>(GetObjectParam(call.Any(0), u"1", u"modifyMenus()", RUNTIME_CLASS(CXList)));
+    const std::u16string name = call.Str(1);
+    HWND main = GetMainFrameWindow();
+    // The window of the main frame is the owner only on its own thread.
+    CWnd* owner = main && ::GetWindowThreadProcessId(main, nullptr) == ::GetCurrentThreadId() ? g_pMainFrame : nullptr;
+    CXList* result = nullptr;
+    {
+        CEditMenus dialog(owner);
+        dialog.SetSource(list, CString(name.c_str()));
+        if (dialog.DoModal() == IDOK) result = dialog.TakeResult();
+    }
+    PumpMessagesOnUiThread();
+    if (result) call.ReturnObject(result->GetIDispatch(FALSE));
+}
+// Commands end
+
 // The members whose dialog class has not landed: the table's target check
 // refuses them before they get here.
 void DialogNotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
@@ -154,7 +180,7 @@ const HostMemberRow kRows[] = {
     {u"editPackage", Method, {PAny}, VT_BOOL, true, Caller, ClassTarget(u"CNewPackageDialog"), false,
      DialogNotBuilt},
     {u"modifyMenus", Method, {PAny, Opt(DefText(u"Favorites"))}, VT_VARIANT, false, Caller,
-     ClassTarget(u"CEditMenus"), false, DialogNotBuilt},
+     ClassTarget(u"CEditMenus"), false, ModifyMenus},
 };
 
 } // namespace

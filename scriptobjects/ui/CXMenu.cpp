@@ -1,7 +1,12 @@
 #include "scriptobjects/ui/CXMenu.h"
 
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/NamedFolders.h"
+#include "platform/base/file.h"
 #include "app/shared/ScriptParams.h"
+#include "mainframe/MainFrameMessages.h"
+#include "platform/mfc/COleDispatchException.h"
+#include "scriptobjects/data/CXCommand.h"
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
 #include "framework/menus/COXMenuBarHost.h"
 #include "platform/base/thread.h"
@@ -21,6 +26,14 @@ BEGIN_DISPATCH_MAP(CXMenu, CCmdTarget)
     DISP_FUNCTION(CXMenu, "drawMenuBar", DrawMenuBarMember, VT_EMPTY, VTS_NONE)
     DISP_FUNCTION(CXMenu, "getItemLabel", GetItemLabel, VT_BSTR, VTS_I4)
     DISP_FUNCTION(CXMenu, "getItemIndex", GetItemIndex, VT_I4, VTS_BSTR)
+    // Commands
+    DISP_FUNCTION(CXMenu, "removeAll", RemoveAll, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CXMenu, "setItemLabel", SetItemLabel, VT_BOOL, VTS_BSTR VTS_I4)
+    DISP_FUNCTION(CXMenu, "appendItem", AppendItem, VT_I4,
+                  VTS_BSTR VTS_BSTR VTS_BSTR VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CXMenu, "insertItem", InsertItem, VT_I4,
+                  VTS_BSTR VTS_BSTR VTS_BSTR VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    // Commands end
 END_DISPATCH_MAP()
 
 CXMenu::CXMenu() { EnableAutomation(); }
@@ -110,3 +123,151 @@ long CXMenu::GetItemIndex(LPCTSTR text)
     }
     return 0;
 }
+
+// Commands
+
+namespace {
+
+bool IsMissing(const VARIANT& value) { return V_VT(&value) == VT_EMPTY || V_VT(&value) == VT_ERROR; }
+
+bool FlagOf(const VARIANT& value, bool otherwise)
+{
+    if (IsMissing(value)) return otherwise;
+    VARIANT flag;
+    VariantInit(&flag);
+    const bool result = SUCCEEDED(VariantChangeType(&flag, &value, 0, VT_BOOL)) ? flag.boolVal != VARIANT_FALSE
+                                                                                  : otherwise;
+    VariantClear(&flag);
+    return result;
+}
+
+// The command of `name` in the set, made and registered when there is none;
+// it then takes the path, prompt, flags, value and the key of a label with a
+// tab. Null when the set's table gives it no id.
+CXCommand* ItemCommand(const CString& set, const CString& name, const CString& path, LPCTSTR description,
+                       bool runAsync, bool update, const VARIANT& parameter, LPCTSTR text)
+{
+    auto* found = reinterpret_cast<CTemplateCommand*>(SendToMainFrame(
+        UM_FIND_COMMAND, reinterpret_cast<WPARAM>(set.GetString()), reinterpret_cast<LPARAM>(name.GetString())));
+    auto* command = dynamic_cast<CXCommand*>(found);
+    if (!command) {
+        if (found) return nullptr;
+        command = new CXCommand(0, path.GetString(), name.GetString(), description, runAsync);
+        if (!SendToMainFrame(UM_REGISTER_COMMAND, reinterpret_cast<WPARAM>(set.GetString()),
+                             reinterpret_cast<LPARAM>(static_cast<CTemplateCommand*>(command)))) {
+            command->Release();
+            return nullptr;
+        }
+    }
+    command->m_strPath = path;
+    command->m_strDescription = description ? description : u"";
+    command->SetRunAsync(runAsync);
+    command->m_bUpdate = update;
+    if (!IsMissing(parameter)) command->SetData(parameter);
+    const CString label = text ? text : u"";
+    if (label.Find(u'\t') >= 0) command->SetAcceleratorText(label);
+    return command;
+}
+
+bool InScriptRange(UINT id) { return id >= 20000 && id <= 28999; }
+
+} // namespace
+
+void CXMenu::RemoveAll()
+{
+    if (!::IsMenu(m_hMenu)) return;
+    while (::GetMenuItemCount(m_hMenu) > 0) {
+        if (HMENU sub = ::GetSubMenu(m_hMenu, 0); ::IsMenu(sub)) CXMenu(u"", m_strFileType.GetString(), sub).RemoveAll();
+        if (!::DeleteMenu(m_hMenu, 0, MF_BYPOSITION)) break;
+    }
+}
+
+BOOL CXMenu::SetItemLabel(LPCTSTR text, long position)
+{
+    if (!::IsMenu(m_hMenu) || position < 0) return FALSE;
+    const CString label = text ? text : u"";
+    const UINT id = ::GetMenuItemID(m_hMenu, int(position));
+    MENUITEMINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = const_cast<LPTSTR>(label.GetString());
+    ::SetMenuItemInfo(m_hMenu, UINT(position), TRUE, &info);
+    if (id != UINT(-1) && id > 0) {
+        auto* command = dynamic_cast<CXCommand*>(reinterpret_cast<CTemplateCommand*>(
+            SendToMainFrame(UM_GET_COMMAND_BY_ID, reinterpret_cast<WPARAM>(m_strFileType.GetString()), LPARAM(id))));
+        if (!command && GetMainFrameWindow()) {
+            // A program command: a built-in command carries its key.
+            command = new CXCommand(id);
+            command->m_strName.Format(u"%i:buildin", int(id));
+            if (!SendToMainFrame(UM_REGISTER_COMMAND, reinterpret_cast<WPARAM>(m_strFileType.GetString()),
+                                 reinterpret_cast<LPARAM>(static_cast<CTemplateCommand*>(command)))) {
+                command->Release();
+                command = nullptr;
+            }
+        }
+        if (command && label.Find(u'\t') >= 0) command->SetAcceleratorText(label);
+    }
+    return FALSE;
+}
+
+long CXMenu::AppendItem(LPCTSTR text, LPCTSTR path, LPCTSTR description, const VARIANT& runAsync,
+                        const VARIANT& parameter, const VARIANT& name, const VARIANT& update)
+{
+    if (!::IsMenu(m_hMenu)) return -1;
+    const CString given = path ? path : u"";
+    CString completed = given;
+    const std::u16string suffix = StringFromVariant(name, u"");
+    if (ResolveScriptPath(completed) == INVALID_FILE_ATTRIBUTES)
+        AfxThrowOleDispatchException(1000, (u"Script path, \"" + std::u16string(given.View()) +
+                                            u"\", is not a valid path in call to method Menu.appendItem()")
+                                               .c_str());
+    CString commandName = completed;
+    if (!suffix.empty()) commandName += suffix.c_str();
+    else commandName += (u":" + StringFromVariant(parameter, u"")).c_str();
+    CXCommand* command = ItemCommand(m_strFileType, commandName, completed, description, FlagOf(runAsync, false),
+                                     FlagOf(update, true), parameter, text);
+    if (!command || !InScriptRange(command->m_nID)) return -1;
+    ::AppendMenu(m_hMenu, MF_STRING, command->m_nID, text ? text : u"");
+    return long(command->m_nID);
+}
+
+long CXMenu::InsertItem(LPCTSTR text, LPCTSTR path, LPCTSTR description, const VARIANT& position,
+                        const VARIANT& runAsync, const VARIANT& parameter, const VARIANT& name, const VARIANT& update)
+{
+    if (!::IsMenu(m_hMenu)) return -1;
+    const int count = ::GetMenuItemCount(m_hMenu);
+    int at = -1;
+    VARIANT number;
+    VariantInit(&number);
+    if (V_VT(&position) != VT_BSTR && !IsMissing(position) &&
+        SUCCEEDED(VariantChangeType(&number, &position, 0, VT_I4))) {
+        at = number.lVal;
+    } else {
+        const CString after(StringFromVariant(position, u"").c_str());
+        for (int i = 0; !after.IsEmpty() && i < count; ++i) {
+            if (MenuItemText(m_hMenu, i).Left(after.GetLength()).CompareNoCase(after) == 0) {
+                at = i + 1;
+                break;
+            }
+        }
+    }
+    VariantClear(&number);
+    if (at >= count) at = count - 1;
+    if (at < 0) at = 0;
+    const CString given = path ? path : u"";
+    CString completed = given;
+    if (ResolveScriptPath(completed) == INVALID_FILE_ATTRIBUTES)
+        AfxThrowOleDispatchException(1000, (u"Script path, \"" + std::u16string(given.View()) +
+                                            u"\", is not a valid path in call to method Menu.insertItem()")
+                                               .c_str());
+    CString commandName = completed;
+    commandName += StringFromVariant(name, u"").c_str();
+    if (!GetMainFrameWindow()) return -1;
+    CXCommand* command = ItemCommand(m_strFileType, commandName, completed, description, FlagOf(runAsync, false),
+                                     FlagOf(update, true), parameter, text);
+    if (!command || !InScriptRange(command->m_nID)) return -1;
+    if (!::InsertMenu(m_hMenu, UINT(at), MF_BYPOSITION | MF_STRING, command->m_nID, text ? text : u"")) return -1;
+    return long(command->m_nID);
+}
+
+// Commands end

@@ -5,9 +5,9 @@
 // document type's) its items belong to.
 //
 // A least body so far: scripts read its item count, validity, file type and
-// item texts, find an item by text, add separators and have the menu bar
-// redrawn. Adding command items and popups comes with the script commands'
-// menus.
+// item texts, find an item by text, add separators, add and relabel command
+// items, empty it and have the menu bar redrawn. Popups and removal of single
+// items come with the rest of the script menus.
 #pragma once
 
 #include "platform/mfc/afxdisp.h"
@@ -33,6 +33,19 @@ public:
     void DrawMenuBarMember();
     BSTR GetItemLabel(long position);
     long GetItemIndex(LPCTSTR text);
+    // Commands
+    // Every item goes; a popup's items first.
+    void RemoveAll();
+    // The item's text; a tab gives the item's command (a built-in command
+    // made for a program command id) the key after it. Always false.
+    BOOL SetItemLabel(LPCTSTR text, long position);
+    // An item running a script, a dialog script or a document through a
+    // command of this menu's command table: the command id, or -1.
+    long AppendItem(LPCTSTR text, LPCTSTR path, LPCTSTR description, const VARIANT& runAsync,
+                    const VARIANT& parameter, const VARIANT& name, const VARIANT& update);
+    long InsertItem(LPCTSTR text, LPCTSTR path, LPCTSTR description, const VARIANT& position,
+                    const VARIANT& runAsync, const VARIANT& parameter, const VARIANT& name, const VARIANT& update);
+    // Commands end
     DECLARE_DISPATCH_MAP()
 };
 

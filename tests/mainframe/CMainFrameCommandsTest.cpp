@@ -22,6 +22,16 @@
 #include "platform/win/commctrl/tooltips.h"
 #include "scriptobjects/data/CXCommand.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
+// Commands
+#include "app/shared/CXAssociation.h"
+#include "platform/mfc/COleDispatchException.h"
+#include "scripting/CXApplication.h"
+#include "scriptobjects/ui/CXMenu.h"
+#include "tests/app/shared/ScriptValueCalls.h"
+
+#include <atomic>
+#include <thread>
+// Commands end
 
 #include <gtest/gtest.h>
 
@@ -314,6 +324,23 @@ TEST_F(CMainFrameCommandsTest, ADocumentTypesOwnCommandsRunThroughTheMainWindow)
     operations_.calls.clear();
     type.ExecuteCommand(open, 0, nullptr, nullptr);
     EXPECT_EQ(operations_.calls, std::vector<std::string>{"open " + N("cmds/notes.html") + " 110"});
+    // Commands
+    // A script command's value reaches its script through the type as text.
+    MakeFile("cmds/value.script", "!!script\nfunction DoCommand(id, p) { Host.newEditor(\"" + N("cmds") +
+                                      "/\" + p + \".txt\", false); }\n!!/script\n");
+    auto* valued = new CXCommand(0, P("cmds/value.script").c_str(), u"valued", u"", false);
+    VARIANT given;
+    VariantInit(&given);
+    V_VT(&given) = VT_BSTR;
+    given.bstrVal = SysAllocString(u"given");
+    valued->SetData(given);
+    VariantClear(&given);
+    ASSERT_TRUE(type.RegisterCommand(valued));
+    const UINT withValue = valued->m_nID;
+    valued->Release();
+    EXPECT_TRUE(type.ExecuteCommand(withValue, 0, nullptr, nullptr));
+    EXPECT_TRUE(Exists("cmds/given.txt"));
+    // Commands end
 }
 
 TEST_F(CMainFrameCommandsTest, TheUpdatePassEnablesUnlessAScriptToolbarDecided)
@@ -436,3 +463,187 @@ TEST_F(CMainFrameCommandsTest, PromptsToolTipsAndHelpOfScriptCommands)
 }
 
 } // namespace
+
+// Commands
+// A script on a worker thread gives scripts keys through the Application
+// object while the user-interface thread serves the table: one command per
+// script path, its key replaced by a later call, asynchronous runs only for
+// ".script" files, refusals that change nothing, and the hot keys read back.
+TEST_F(CMainFrameCommandsTest, ScriptsOnAWorkerKeyCommandsAndReadHotKeys)
+{
+    CMainFrame* frame = Frame();
+    const CString tool = MarkingScript("keys/tool.script", "keys/made.txt");
+    MakeFile("keys/page.html", "<p>");
+    const CString page = P("keys/page.html").c_str();
+    const CString hot = MarkingScript("keys/hot.script", "keys/hot.txt");
+    // A stored hot key, and one whose name a later command took over.
+    CXCommand* hotkey = Command("", hot);
+    hotkey->m_strName = hot + u":hotkey";
+    hotkey->SetAcceleratorText(u"Ctrl + Shift + F6");
+    hotkey->m_bHotkey = true;
+    ASSERT_EQ(Register(u".main", hotkey), 1);
+    CXCommand* replaced = Command("replaced:hotkey", hot);
+    replaced->SetAcceleratorText(u"Alt+F6");
+    replaced->m_bHotkey = true;
+    ASSERT_EQ(Register(u".main", replaced), 1);
+    ASSERT_EQ(Register(u".main", Command("replaced:hotkey", hot)), 1);
+    const CString outputBefore = frame->OutputText();
+
+    auto* application = new CXApplication(false);
+    auto* out = new CXAssociation;
+    std::atomic<int> done{0};
+    std::u16string errors;
+    const std::u16string code =
+        u"var r = [];\n"
+        u"r.push(Application.registerAccelerator('Ctrl+Shift+F8', '" + std::u16string(tool.View()) + u"', '.main', true));\n"
+        u"r.push(Application.registerAccelerator('Ctrl+Shift+F9', '" + std::u16string(tool.View()) + u"'));\n"
+        u"r.push(Application.registerAccelerator('Alt+F8', '" + std::u16string(page.View()) + u"', '.main', true));\n"
+        u"r.push(Application.registerAccelerator('Alt+F8', 'keys/missing.script'));\n"
+        u"r.push(Application.registerAccelerator('Alt+F7', '" + std::u16string(tool.View()) + u"', '*.java'));\n"
+        u"r.push(Application.getHotkey('" + std::u16string(hot.View()) + u"'));\n"
+        u"r.push('[' + Application.getHotkey('keys/none.script') + ']');\n"
+        u"var l = Application.getHotkeyList();\n"
+        u"r.push(l.count + ':' + l.item(0).key + '=' + l.item(0).value);\n"
+        u"Application.updateAccelerators('.main');\n"
+        u"out.value = r.join('|');\n";
+    std::thread worker([&] {
+        script_values::ScriptRun run(u"JScript");
+        run.Add(u"Application", application->GetIDispatch(FALSE));
+        run.Add(u"out", out->GetIDispatch(FALSE));
+        if (!run.Run(code)) errors = run.errors.empty() ? u"?" : run.errors.back();
+        done = 1;
+    });
+    EXPECT_TRUE(dt::PumpUntil([&] { return done.load() != 0; }, 20000));
+    worker.join();
+    EXPECT_EQ(U8(errors.c_str()), "");
+    EXPECT_EQ(U8(script_values::TextOf(out->Value()).c_str()),
+              "true|true|true|false|false|Ctrl + Shift + F6|[]|1:Ctrl + Shift + F6=" + U8(hot));
+    EXPECT_EQ(U8(frame->OutputText().Mid(outputBefore.GetLength())),
+              "Application.registerAccelerator() does not accept a wildcard filter parameter.\r\n");
+
+    // VBScript reaches the same members.
+    done = 0;
+    const std::u16string vb = u"out.value = CStr(Application.registerAccelerator(\"Ctrl+Shift+F9\", \"" +
+                              std::u16string(tool.View()) + u"\")) & \"|\" & Application.getHotkeyList().count";
+    std::thread vbWorker([&] {
+        script_values::ScriptRun run(u"VBScript");
+        run.Add(u"Application", application->GetIDispatch(FALSE));
+        run.Add(u"out", out->GetIDispatch(FALSE));
+        if (!run.Run(vb)) errors = run.errors.empty() ? u"?" : run.errors.back();
+        done = 1;
+    });
+    EXPECT_TRUE(dt::PumpUntil([&] { return done.load() != 0; }, 20000));
+    vbWorker.join();
+    EXPECT_EQ(U8(errors.c_str()), "");
+    EXPECT_EQ(U8(script_values::TextOf(out->Value()).c_str()), "True|1");
+
+    // One command for the script, under its path, with the later key and
+    // without the asynchronous run the second call did not ask for.
+    CXCommand* keyed = frame->FindCommandByName(tool);
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(U8(keyed->m_strPath), U8(tool));
+    EXPECT_EQ(U8(keyed->m_strKeyText), "Ctrl+Shift+F9");
+    EXPECT_FALSE(keyed->m_bRunAsync);
+    EXPECT_GE(keyed->m_nID, 20000u);
+    // A page never runs asynchronously, whatever the script asked.
+    CXCommand* shown = frame->FindCommandByName(page);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(U8(shown->m_strKeyText), "Alt+F8");
+    EXPECT_FALSE(shown->m_bRunAsync);
+    EXPECT_EQ(frame->FindCommandByName(P("keys/missing.script").c_str()), nullptr);
+    out->GetIDispatch(FALSE)->Release();
+    application->GetIDispatch(FALSE)->Release();
+}
+// Commands end
+
+// A script's menu items are commands of the menu's table: an item placed
+// after the item whose text begins with a text, one command per name (the
+// path with the name, or with ':' and the value), the key of a label's tab
+// part, and a path that names no script refused by name.
+TEST_F(CMainFrameCommandsTest, ScriptMenuItemsAreCommandsOfTheMenusTable)
+{
+    CMainFrame* frame = Frame();
+    const CString tool = MarkingScript("items/tool.script", "items/made.txt");
+    auto text = [](const char16_t* t) {
+        VARIANT v;
+        VariantInit(&v);
+        V_VT(&v) = VT_BSTR;
+        v.bstrVal = SysAllocString(t);
+        return v;
+    };
+    auto number = [](long n) {
+        VARIANT v;
+        VariantInit(&v);
+        V_VT(&v) = VT_I4;
+        v.lVal = n;
+        return v;
+    };
+    VARIANT none;
+    VariantInit(&none);
+    auto labels = [](HMENU menu) {
+        std::string all;
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) all += (i ? "," : "") + U8(MenuItemText(menu, i));
+        return all;
+    };
+    auto fourItems = [] {
+        HMENU menu = ::CreatePopupMenu();
+        for (const char16_t* label : {u"&File", u"&Edit", u"&View", u"&Help"}) ::AppendMenu(menu, MF_STRING, 1, label);
+        return menu;
+    };
+    const struct Place {
+        VARIANT position;
+        const char* labels;
+    } places[] = {
+        // The '&' belongs to the text: "Edit" begins no item.
+        {text(u"Edit"), "New,&File,&Edit,&View,&Help"},
+        {text(u"&ed"), "&File,&Edit,New,&View,&Help"},
+        // Past the end: before the last item.
+        {number(9), "&File,&Edit,&View,New,&Help"},
+        {number(-3), "New,&File,&Edit,&View,&Help"},
+    };
+    for (const Place& place : places) {
+        HMENU menu = fourItems();
+        CXMenu items(u"", u".main", menu);
+        const long id = items.InsertItem(u"New", tool, u"Makes it", place.position, none, none, none, none);
+        EXPECT_GE(id, 20000);
+        EXPECT_EQ(labels(menu), place.labels);
+        ::DestroyMenu(menu);
+    }
+    // Inserted without a name: the command is the path's own.
+    CXCommand* byPath = frame->FindCommandByName(tool);
+    ASSERT_NE(byPath, nullptr);
+    EXPECT_EQ(U8(byPath->m_strDescription), "Makes it");
+
+    HMENU menu = ::CreatePopupMenu();
+    CXMenu items(u"", u".main", menu);
+    VARIANT value = text(u"v1");
+    const long first = items.AppendItem(u"Run\tCtrl+Shift+F11", tool, u"Runs", none, value, none, none);
+    const long second = items.AppendItem(u"Run again", tool, u"Runs", none, value, none, none);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(::GetMenuItemCount(menu), 2);
+    EXPECT_EQ(::GetMenuItemID(menu, 1), UINT(first));
+    CXCommand* byValue = frame->FindCommandByName(tool + u":v1");
+    ASSERT_NE(byValue, nullptr);
+    EXPECT_EQ(long(byValue->m_nID), first);
+    EXPECT_EQ(U8(byValue->m_strKeyText), "Ctrl+Shift+F11");
+    EXPECT_EQ(script_values::TextOf(byValue->Data()), u"v1");
+    // With a name: the path and the name.
+    VARIANT name = text(u"#2");
+    EXPECT_NE(items.AppendItem(u"Other", tool, u"", none, none, name, none), first);
+    EXPECT_NE(frame->FindCommandByName(tool + u"#2"), nullptr);
+
+    // A path that names no script: error 1000 with the path as given.
+    std::string refusal;
+    try {
+        items.AppendItem(u"Gone", u"items/none", u"", none, none, none, none);
+    } catch (COleDispatchException* e) {
+        refusal = std::to_string(e->m_wCode) + " " + U8(e->m_strDescription);
+        e->Delete();
+    }
+    EXPECT_EQ(refusal, "1000 Script path, \"items/none\", is not a valid path in call to method Menu.appendItem()");
+    EXPECT_EQ(::GetMenuItemCount(menu), 3);
+    ::DestroyMenu(menu);
+    for (VARIANT* v : {&value, &name}) VariantClear(v);
+    for (const Place& place : places) VariantClear(const_cast<VARIANT*>(&place.position));
+}
+// Commands end

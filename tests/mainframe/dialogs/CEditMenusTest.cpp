@@ -11,6 +11,9 @@
 #include "platform/win/controls/stdctrls.h"
 #include "scriptobjects/data/CXCommand.h"
 #include "tests/controls/ModalStep.h"
+// Commands
+#include "tests/scripting/objects/HostScriptRunner.h"
+// Commands end
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,8 @@ class CEditMenusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        savedCommandOfValue_ = CEditMenus::s_commandOfValue;
+        savedValueOfCommand_ = CEditMenus::s_valueOfCommand;
         CEditMenus::s_commandOfValue = [](IDispatch* value) -> CXCommand* {
             auto* holder = dynamic_cast<CommandValue*>(CCmdTarget::FromIDispatch(value));
             if (!holder) return nullptr;
@@ -135,9 +140,11 @@ protected:
         modal_step::Disarm();
         dt::PumpUntilIdle();
         source_->GetIDispatch(FALSE)->Release();
-        CEditMenus::s_commandOfValue = nullptr;
-        CEditMenus::s_valueOfCommand = nullptr;
+        CEditMenus::s_commandOfValue = savedCommandOfValue_;
+        CEditMenus::s_valueOfCommand = savedValueOfCommand_;
     }
+    std::function<CXCommand*(IDispatch*)> savedCommandOfValue_;
+    std::function<IDispatch*(CXCommand*)> savedValueOfCommand_;
     CXList* source_ = nullptr;
     CWinApp app_{u"CEditMenusTest"};
 };
@@ -185,6 +192,56 @@ void SelectLine(HWND dialog, int line)
 }
 
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
+
+// Commands
+// A script edits its menu list through the Host: OK gives an edited copy
+// whose items are Command objects, Cancel nothing; the script's own list
+// and commands stay as they were.
+class ModifyMenusMember : public HostScriptRunner {
+protected:
+    void TearDown() override
+    {
+        modal_step::Disarm();
+        dt::PumpUntilIdle();
+        HostScriptRunner::TearDown();
+    }
+    CWinApp app_{u"ModifyMenusMember"};
+};
+
+TEST_F(ModifyMenusMember, OkGivesAnEditedCopyAndCancelNothing)
+{
+    Write("tool.script", "!!script\nfunction DoCommand() {}\n!!/script\n");
+    const std::string make =
+        "var c = newCommand('tool', 'tool', 'Runs the tool', true);"
+        "var l = newList(); l.addTail(newAssociation('Tool', c)); l.addTail(newAssociation('', null));"
+        "var sub = newList(); l.addTail(newAssociation('More', sub));";
+    const struct Case {
+        UINT button;
+        std::string body;
+        std::string answer;
+    } cases[] = {
+        {IDOK,
+         make + "var r = modifyMenus(l, 'Mine');"
+                "var e = r.getNext(r.getHeadPosition());"
+                "return [r.count, e.key, e.value.type, e.value.description, e.value.runAsync, e.value == c,"
+                "        l.count, c.description].join();",
+         "3,Tool,Command,Runs the tool,true,false,3,Runs the tool"},
+        {IDCANCEL, make + "return String(modifyMenus(l)) + l.count;", "undefined3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::string title;
+        modal_step::WhenUp(EditMenusDialog, [&](HWND dialog) {
+            // The chooser's first line is the name the script gave.
+            title = ListLines(dialog, CEditMenus::IDC_MENU, true).front();
+            ::SendMessage(dialog, WM_COMMAND, c.button, 0);
+        });
+        EXPECT_EQ(Run("menus.script", Js(c.body)), c.answer);
+        EXPECT_EQ(title, c.button == IDOK ? "Mine" : "Favorites");
+        modal_step::Disarm();
+    }
+}
+// Commands end
 
 } // namespace
 

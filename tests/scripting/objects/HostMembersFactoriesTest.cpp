@@ -77,8 +77,8 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
         "newProcess()", "newProgramCounter()",
-        "newLayoutRect()", "newOption('n', 1)", "newTool()", "newCommand('a', 'b')",
-        "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "newDynamicMenu('L', '', null)", "getEditor(0)",
+        "newLayoutRect()", "newOption('n', 1)", "newTool()",
+        "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "getEditor(0)",
         "getBreakpointList()", "openProject('p')", "newProject('p')",
         "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()", "getActiveWindow()",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
