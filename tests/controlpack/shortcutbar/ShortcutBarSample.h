@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -180,12 +181,15 @@ protected:
         list->GetItemRect(item, &r, LVIR_ICON);
         return r.CenterPoint();
     }
+public:
     static std::string SnapshotPath(const std::string& name)
     {
         const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
         std::filesystem::create_directories(dir);
         return (dir / name).string();
     }
+
+protected:
 
     std::unique_ptr<CWinApp> app;
     CSampleDialog dialog;
