@@ -487,6 +487,7 @@ void COXBitmapButton::LayoutContents(UINT nState, const CRect& content, CRect& r
     CPoint shift(0, 0);
     if (nState & ODS_SELECTED) shift = CPoint(2, 2);
     else if (m_dwState & BBST_DOWN) shift = CPoint(1, 1);
+    else if (m_bHyperLook && m_bHover && IsWindowEnabled()) shift = CPoint(-1, -1);
     rectImage.OffsetRect(content.left, content.top);
     rectText.OffsetRect(content.left, content.top);
     if (!rectImage.IsRectEmpty()) rectImage.OffsetRect(shift);
@@ -499,7 +500,10 @@ void COXBitmapButton::PaintFace(CDC* pDC, const CRect& rect, UINT nState)
 {
     CRect r = rect;
     const bool disabled = (nState & ODS_DISABLED) != 0;
-    if (m_dwState & BBST_INDETERMINATE)
+    if (m_bHyperLook) {
+        if (m_bBackgroundCaptured && m_background.GetSafeHandle())
+            m_background.Draw(pDC, 0, r.TopLeft(), ILD_TRANSPARENT);
+    } else if (m_dwState & BBST_INDETERMINATE)
         pDC->DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
     else if ((m_dwState & BBST_DOWN) && ((m_bTrackLook && m_bHover) || IsDropDown()))
         pDC->DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
@@ -522,9 +526,10 @@ void COXBitmapButton::PaintImage(CDC* pDC, const CRect& rect, UINT nState)
 {
     if (!m_images.GetSafeHandle() || rect.Width() <= 0 || rect.Height() <= 0) return;
     int index = 0;
-    if (nState & ODS_DISABLED)
+    if ((nState & ODS_DISABLED) && !m_bHyperLook)
         index = 2;
-    else if ((m_bTrackLook && !m_bHover && !(nState & ODS_SELECTED)) || (m_dwState & BBST_INDETERMINATE))
+    else if ((m_bTrackLook && !m_bHyperLook && !m_bHover && !(nState & ODS_SELECTED)) ||
+             (m_dwState & BBST_INDETERMINATE))
         index = 1;
     if (index >= m_images.GetImageCount()) index = 0;
     m_images.Draw(pDC, index, rect.TopLeft(), ILD_TRANSPARENT);
@@ -540,7 +545,7 @@ void COXBitmapButton::PaintText(CDC* pDC, const CString& text, const CRect& rect
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldColour = pDC->SetTextColor(m_clrText);
     CRect r = rect;
-    if (nState & ODS_DISABLED) {
+    if ((nState & ODS_DISABLED) && !m_bHyperLook) {
         CaptionJob job{&text, format};
         if (!::DrawState(pDC->GetSafeHdc(), nullptr, &DrawCaption, reinterpret_cast<LPARAM>(&job), 0, r.left, r.top,
                          r.Width(), r.Height(), DST_COMPLEX | DSS_DISABLED))
@@ -548,7 +553,7 @@ void COXBitmapButton::PaintText(CDC* pDC, const CString& text, const CRect& rect
     } else {
         if (m_dwState & BBST_INDETERMINATE)
             pDC->SetTextColor(::GetSysColor(COLOR_BTNSHADOW));
-        else if (m_bTrackLook && !m_bHover)
+        else if (m_bTrackLook && !m_bHyperLook && !m_bHover)
             pDC->SetTextColor(RGB(0, 0, 0));
         pDC->DrawText(text, &r, format);
     }
@@ -556,8 +561,18 @@ void COXBitmapButton::PaintText(CDC* pDC, const CString& text, const CRect& rect
     pDC->SetBkMode(oldMode);
 }
 
-void COXBitmapButton::PaintFocus(CDC* pDC, const CRect& rect, const CRect&, UINT nState)
+void COXBitmapButton::PaintFocus(CDC* pDC, const CRect& rect, const CRect& rectImage, UINT nState)
 {
+    if (m_bHyperLook) {
+        const CPoint centre = (rectImage.IsRectEmpty() ? rect : rectImage).CenterPoint();
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+        CPen* oldPen = pDC->SelectObject(&pen);
+        CGdiObject* oldBrush = pDC->SelectStockObject(HOLLOW_BRUSH);
+        pDC->Ellipse(centre.x - 3, centre.y - 3, centre.x + 4, centre.y + 3);
+        if (oldBrush) ::SelectObject(pDC->GetSafeHdc(), oldBrush->GetSafeHandle());
+        pDC->SelectObject(oldPen);
+        return;
+    }
     CRect focus = rect;
     focus.DeflateRect(4, 4);
     pDC->DrawFocusRect(&focus);
@@ -719,6 +734,68 @@ BOOL COXBitmapButton::SetDisabledCursor(UINT nID)
     return TRUE;
 }
 
+BOOL COXBitmapButton::SetHyperLook(BOOL bHyper)
+{
+    if (bHyper) {
+        SetNormalCursor(IDC_BITMAPBUTTON_HAND);
+        SetDisabledCursor(IDC_BITMAPBUTTON_HAND_NO);
+        SetPseudoDisableMode();
+        m_bBackgroundCaptured = FALSE;
+        m_bHyperLook = TRUE;
+        RecaptureBackground();
+    } else {
+        m_nNormalCursor = m_nDisabledCursor = 0;
+        m_hNormalCursor = m_hDisabledCursor = nullptr;
+    }
+    m_bHyperLook = bHyper;
+    if (::IsWindow(m_hWnd)) {
+        if (CWnd* parent = GetParent()) {
+            CRect r;
+            GetWindowRect(&r);
+            parent->ScreenToClient(&r);
+            parent->RedrawWindow(&r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        }
+    }
+    return TRUE;
+}
+
+void COXBitmapButton::RecaptureBackground()
+{
+    // The parent's pixels under a shown button are the button's own: the
+    // parent repaints with the button hidden, and those pixels are kept.
+    m_bBackgroundCaptured = FALSE;
+    CWnd* parent = GetParent();
+    if (!parent || !::IsWindowVisible(m_hWnd)) return;
+    const bool focused = ::GetFocus() == m_hWnd;
+    ShowWindow(SW_HIDE);
+    parent->UpdateWindow();
+    CaptureBackground();
+    ShowWindow(SW_SHOWNA);
+    if (focused) SetFocus();
+}
+
+void COXBitmapButton::CaptureBackground()
+{
+    CWnd* parent = GetParent();
+    if (!parent) return;
+    CRect r;
+    GetWindowRect(&r);
+    CRect parentWindow;
+    parent->GetWindowRect(&parentWindow);
+    CWindowDC source(parent);
+    CDC dc;
+    dc.CreateCompatibleDC(&source);
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(&source, r.Width(), r.Height())) return;
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.BitBlt(0, 0, r.Width(), r.Height(), &source, r.left - parentWindow.left, r.top - parentWindow.top, SRCCOPY);
+    dc.SelectObject(old);
+    m_background.DeleteImageList();
+    if (!m_background.Create(r.Width(), r.Height(), ILC_COLOR32, 0, 1)) return;
+    m_background.Add(&bitmap, static_cast<CBitmap*>(nullptr));
+    m_bBackgroundCaptured = TRUE;
+}
+
 BOOL COXBitmapButton::AdvanceToggleState()
 {
     if (!IsDropDown() && !IsToggle()) return IsDown();
@@ -868,6 +945,20 @@ LRESULT COXBitmapButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
+    case WM_ERASEBKGND:
+        if (m_bHyperLook) {
+            if (!m_bBackgroundCaptured) CaptureBackground();
+            return TRUE;
+        }
+        break;
+    case WM_SIZE:
+    case WM_MOVE:
+        if (m_bHyperLook) {
+            const LRESULT r = CButton::WindowProc(message, wParam, lParam);
+            RecaptureBackground();
+            return r;
+        }
+        break;
     case WM_SYSCOLORCHANGE: {
         const LRESULT r = CButton::WindowProc(message, wParam, lParam);
         OXRefreshButtonFaceColor();

@@ -26,6 +26,9 @@ constexpr DWORD BBST_INDETERMINATE = 0x2;
 constexpr UINT BBN_DROPDOWN = 0x80D2;
 constexpr UINT BBN_TOGGLE = 0x80DD;
 constexpr UINT UM_BITMAPBUTTON_TRACK_HOVER = WM_APP + 200;
+// The hand cursors of the hyperlink look.
+constexpr UINT IDC_BITMAPBUTTON_HAND = 23460;
+constexpr UINT IDC_BITMAPBUTTON_HAND_NO = 23461;
 
 class COXBitmapButton : public CButton {
     DECLARE_DYNAMIC(COXBitmapButton)
@@ -97,6 +100,12 @@ public:
     BOOL AdvanceToggleState();
     BOOL SetNormalCursor(UINT nID);
     BOOL SetDisabledCursor(UINT nID);
+    UINT GetNormalCursor() const { return m_nNormalCursor; }
+    UINT GetDisabledCursor() const { return m_nDisabledCursor; }
+    // The frameless look: the parent shows through, hand cursors, and the
+    // button keeps its enable state itself.
+    BOOL SetHyperLook(BOOL bHyper);
+    BOOL GetHyperLook() const { return m_bHyperLook; }
 
     virtual void OnDropDown() {}
     virtual void OnToggle() {}
@@ -111,6 +120,8 @@ protected:
     void ResetHover();
     void Redraw();
     void MakeDisabledImage();
+    void CaptureBackground();
+    void RecaptureBackground();
     LRESULT Notify(UINT code);
 
     CImageList m_images;
@@ -127,6 +138,9 @@ protected:
     BOOL m_bLogicalEnabled = TRUE;
     BOOL m_bHadTabStop = FALSE;
     BOOL m_bSeparator = TRUE;
+    BOOL m_bHyperLook = FALSE;
+    CImageList m_background;
+    BOOL m_bBackgroundCaptured = FALSE;
     DWORD m_dwExStyle = 0;
     int m_nArrowWidth = 0;
     DWORD m_dwState = 0;

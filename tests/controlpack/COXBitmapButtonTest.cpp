@@ -39,8 +39,12 @@ std::filesystem::path Snapshots()
 std::string g_stripesPath;
 std::string Lookup(HINSTANCE, LPCWSTR name, UINT type)
 {
-    if (type == IMAGE_BITMAP && IS_INTRESOURCE(name) && reinterpret_cast<uintptr_t>(name) == kStripes)
-        return g_stripesPath;
+    if (!IS_INTRESOURCE(name)) return {};
+    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+    if (type == IMAGE_BITMAP && id == kStripes) return g_stripesPath;
+    if (type == IMAGE_CURSOR && id == IDC_BITMAPBUTTON_HAND) return VESK_SOURCE_DIR "/res/Images/HyperlinkCursor.png";
+    if (type == IMAGE_CURSOR && id == IDC_BITMAPBUTTON_HAND_NO)
+        return VESK_SOURCE_DIR "/res/Images/HyperlinkNoCursor.png";
     return {};
 }
 
@@ -80,6 +84,12 @@ public:
             }
         }
         if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) ++clicked;
+        if (message == WM_ERASEBKGND) { // a dialog-like parent that paints its own background
+            CRect client;
+            GetClientRect(&client);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+            return TRUE;
+        }
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -411,6 +421,40 @@ TEST_F(BitmapButtonTest, APseudoDisabledButtonLooksDisabledAndTakesNoClicks)
     }
     if (HasFailure()) return;
     EXPECT_TRUE(ht::SaveWindowPng(parent.m_hWnd, (Snapshots() / "bitmap_button_pseudo_disabled.png").string()));
+}
+
+TEST_F(BitmapButtonTest, TheHyperlinkLookShowsTheParentAndItsHandCursors)
+{
+    COXBitmapButton* b = Make(u"Link", CRect(10, 10, 110, 60));
+    EXPECT_EQ(b->GetNormalCursor(), 0u);
+    ASSERT_TRUE(b->SetHyperLook(TRUE));
+    EXPECT_TRUE(b->GetPseudoDisableMode());
+    EXPECT_EQ(b->GetNormalCursor(), IDC_BITMAPBUTTON_HAND);
+    EXPECT_EQ(b->GetDisabledCursor(), IDC_BITMAPBUTTON_HAND_NO);
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ht::PumpUntilIdle();
+    // No frame: the parent's own background where the frame would be.
+    EXPECT_EQ(ht::PixelAt(b->m_hWnd, 0, 0), ht::PixelAt(parent.m_hWnd, 5, 5));
+    EXPECT_EQ(ht::PixelAt(b->m_hWnd, 99, 49), ht::PixelAt(parent.m_hWnd, 5, 5));
+    // The cursor follows the logical state.
+    struct Case {
+        BOOL enabled;
+        UINT cursor;
+    } cases[] = {{TRUE, IDC_BITMAPBUTTON_HAND}, {FALSE, IDC_BITMAPBUTTON_HAND_NO}};
+    for (const Case& c : cases) {
+        b->EnableWindow(c.enabled);
+        ::SetCursor(nullptr);
+        b->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(b->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(::GetCursor(), ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(c.cursor))) << c.cursor;
+        EXPECT_NE(::GetCursor(), nullptr);
+    }
+    EXPECT_TRUE(::IsWindowEnabled(b->m_hWnd));
+    b->EnableWindow(TRUE);
+    EXPECT_TRUE(ht::SaveWindowPng(parent.m_hWnd, (Snapshots() / "bitmap_button_hyperlink.png").string()));
+    // Turning the look off forgets the cursors; the pseudo-disabled mode stays.
+    b->SetHyperLook(FALSE);
+    EXPECT_EQ(b->GetNormalCursor(), 0u);
+    EXPECT_TRUE(b->GetPseudoDisableMode());
 }
 
 } // namespace
