@@ -323,6 +323,8 @@ public:
     virtual LRESULT OnDragOverHeader(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnDragLeaveHeader(WPARAM wParam, LPARAM lParam);
 
+    INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const override;
+
     // The frames of the last expansion slide: the child area after each step.
     const std::vector<CRect>& GetSlideFrames() const { return m_slideFrames; }
 
@@ -336,7 +338,6 @@ protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    INT_PTR OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const override;
 
     BOOL ValidateGroupInfo(const SHB_GROUPINFO* pInfo) const;
     enum class CopyMode { Clear, Merge, Read };

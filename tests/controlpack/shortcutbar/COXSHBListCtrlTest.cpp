@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "platform/win/commctrl/tooltips.h"
+
 using namespace shb_sample;
 
 namespace {
@@ -202,6 +204,56 @@ TEST_F(SHBListTest, RenamingIsRefusedForAPartlyHiddenItemAndKeptWithEnter)
     dialog.bar.SetBarStyle(0x5D3);
     dialog.refuse.clear();
     EXPECT_EQ(list->EditItem(1), nullptr);
+}
+
+TEST_F(SHBListTest, ItemTipsComeFromTheOwnerOnlyWithTheTipStyle)
+{
+    Fill(3);
+    dialog.tipText = u"About";
+    const CPoint on = ItemCentre(list, 1);
+    TTTOOLINFOW tool{};
+    dialog.bar.SetBarStyle(0x5D3 & ~SHB_STYLE_INFO_TIPS);
+    EXPECT_EQ(list->OnToolHitTest(on, &tool), -1);
+    dialog.bar.SetBarStyle(0x5D3);
+    ASSERT_EQ(list->OnToolHitTest(on, &tool), 2) << "item + 1";
+    EXPECT_EQ(tool.hwnd, list->m_hWnd);
+    EXPECT_EQ(tool.uId, 2u);
+    EXPECT_EQ(tool.lpszText, LPSTR_TEXTCALLBACK);
+    CRect box;
+    list->GetItemRect(1, &box, LVIR_BOUNDS);
+    EXPECT_EQ(CRect(tool.rect), box);
+    EXPECT_EQ(list->OnToolHitTest(CPoint(2, on.y), &tool), -1) << "beside the image and label";
+    // The text request goes to the owner for item id - 1 and its answer is the result.
+    NMTTDISPINFOW info{};
+    info.hdr.code = TTN_NEEDTEXTW;
+    info.hdr.idFrom = 2;
+    EXPECT_EQ(list->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 7);
+    EXPECT_EQ(std::u16string(info.lpszText), u"About 2");
+    EXPECT_EQ(dialog.Last(SHB_NOTIFY_GET_ITEM_TIP_TEXT)->item, 1);
+    // And a header's tip is asked for with the group as the tool.
+    const CPoint header = HeaderCentre(group);
+    ASSERT_EQ(dialog.bar.OnToolHitTest(header, &tool), static_cast<INT_PTR>(group));
+    info = NMTTDISPINFOW{};
+    info.hdr.code = TTN_NEEDTEXTW;
+    info.hdr.hwndFrom = dialog.bar.m_hWnd;
+    info.hdr.idFrom = group;
+    EXPECT_EQ(dialog.bar.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 7);
+    EXPECT_EQ(dialog.Last(SHB_NOTIFY_GET_TIP_TEXT)->group, group);
+}
+
+TEST_F(SHBListTest, AClickElsewhereEndsARenameKeepingTheTextBeforeTheClickArrives)
+{
+    Fill(3);
+    dialog.bar.SetBarStyle(0x5D3 | SHB_STYLE_EDIT_ITEMS);
+    ASSERT_NE(list->EditItem(0), nullptr);
+    Pump();
+    dt::Type(u"Kept");
+    Pump();
+    dt::Click(list->m_hWnd, ItemCentre(list, 2));
+    Pump();
+    EXPECT_EQ(list->GetItemText(0, 0), CString(u"Kept"));
+    EXPECT_EQ(list->GetEditedItem(), -1);
+    EXPECT_EQ(list->GetPressedItem(), 2) << "the click went on to the list";
 }
 
 TEST_F(SHBListTest, ADragStartsPastEightPixelsFromThePress)

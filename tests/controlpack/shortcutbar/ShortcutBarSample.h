@@ -41,6 +41,7 @@ class CSampleDialog : public CWnd {
 public:
     std::vector<Seen> seen;
     std::set<UINT> refuse;
+    std::u16string tipText; // written into tip requests of headers and items
     COXShortcutBar bar;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -54,6 +55,13 @@ public:
                     nm->lParam)
                     s.text = reinterpret_cast<LPCTSTR>(nm->lParam);
                 seen.push_back(s);
+                if ((nm->hdr.code == SHB_NOTIFY_GET_TIP_TEXT || nm->hdr.code == SHB_NOTIFY_GET_ITEM_TIP_TEXT) &&
+                    nm->lParam) {
+                    auto* tip = reinterpret_cast<SHBINFOTIP*>(nm->lParam);
+                    const std::u16string text = tipText + u" " + std::u16string(1, char16_t(u'0' + nm->nItem + 1));
+                    std::char_traits<char16_t>::copy(tip->szText, text.c_str(), std::min<size_t>(text.size(), 79));
+                    return 7;
+                }
                 return refuse.count(nm->hdr.code) ? 1 : 0;
             }
         }
