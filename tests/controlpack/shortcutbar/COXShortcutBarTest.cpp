@@ -56,6 +56,26 @@ TEST_F(ShortcutBarTest, BindingAsTheCustomizeDialogDoesGivesSortedPagesAndTheFir
     EXPECT_TRUE(dt::SaveWindowPng(dialog.m_hWnd, SnapshotPath("shortcutbar_customize_sample.png")));
 }
 
+TEST_F(ShortcutBarTest, ABarMadeByCreateHasItsClassAndStyle)
+{
+    COXShortcutBar made;
+    EXPECT_FALSE(made.Create(&dialog, CRect(0, 0, 50, 50), WS_CHILD, 77, 0x8000)) << "a style bit above 0x7FFF";
+    EXPECT_FALSE(::IsWindow(made.m_hWnd));
+    ASSERT_TRUE(made.Create(&dialog, CRect(0, 0, 50, 50), WS_VISIBLE, 77, 0x5D3));
+    char16_t name[32] = {};
+    ::GetClassName(made.m_hWnd, name, 32);
+    EXPECT_EQ(std::u16string(name), u"OXShortcutBar");
+    EXPECT_EQ(made.GetBarStyle(), 0x5D3u);
+    EXPECT_TRUE(made.GetStyle() & WS_CHILD);
+    EXPECT_TRUE(::IsWindow(made.GetTitleEdit()->m_hWnd));
+    const HSHBGROUP g = made.AddGroup(u"Only");
+    ASSERT_NE(g, 0u);
+    EXPECT_EQ(::GetDlgCtrlID(made.GetGroupList(g)->m_hWnd), static_cast<int>(g)) << "the list's id is its group";
+    EXPECT_EQ(made.GetGroupList(g)->GetStyle() & (LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_NOSCROLL),
+              static_cast<DWORD>(LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_NOSCROLL));
+    made.DestroyWindow();
+}
+
 TEST_F(ShortcutBarTest, InsertingPlacesGroupsByTheirAskedPosition)
 {
     struct Case {
