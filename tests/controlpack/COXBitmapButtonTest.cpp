@@ -423,6 +423,33 @@ TEST_F(BitmapButtonTest, APseudoDisabledButtonLooksDisabledAndTakesNoClicks)
     EXPECT_TRUE(ht::SaveWindowPng(parent.m_hWnd, (Snapshots() / "bitmap_button_pseudo_disabled.png").string()));
 }
 
+TEST_F(BitmapButtonTest, TheWindowTextHoldsTheCaptionThenTheTip)
+{
+    COXBitmapButton* b = Make(u"", CRect(10, 10, 110, 60), 0, false);
+    struct Case {
+        const char16_t* windowText;
+        const char16_t* caption;
+        const char16_t* tip;
+    } cases[] = {{u"Plain", u"Plain", u""},
+                 {u"Open\nOpens a file", u"Open", u"Opens a file"},
+                 {u"Open\nOpens\nand more", u"Open", u"Opens"},
+                 {u"\nOnly a tip", u"", u"Only a tip"}};
+    for (const Case& c : cases) {
+        b->SetWindowText(c.windowText);
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        EXPECT_EQ(b->GetText(), CString(c.caption));
+        EXPECT_EQ(b->GetToolTipText(), CString(c.tip));
+    }
+    b->SetWindowText(u"Open\nOpens a file");
+    b->SetText(u"Save");
+    CString all;
+    b->GetWindowText(all);
+    EXPECT_EQ(all, CString(u"Save\nOpens a file"));
+    b->SetToolTipText(u"");
+    b->GetWindowText(all);
+    EXPECT_EQ(all, CString(u"Save")) << "no tip: the caption alone";
+}
+
 TEST_F(BitmapButtonTest, TheHyperlinkLookShowsTheParentAndItsHandCursors)
 {
     COXBitmapButton* b = Make(u"Link", CRect(10, 10, 110, 60));
