@@ -138,6 +138,48 @@ BOOL COXBitmapButton::LoadBitmap(LPCTSTR lpszResource, BOOL bResize, COLORREF cr
     return TRUE;
 }
 
+BOOL COXBitmapButton::LoadIcon(LPCTSTR lpszResource, BOOL bResize, int cx, int cy)
+{
+    m_images.DeleteImageList();
+    if (cx == 0) cx = ::GetSystemMetrics(SM_CXICON);
+    if (cy == 0) cy = ::GetSystemMetrics(SM_CYICON);
+    HICON icon = static_cast<HICON>(::LoadImage(AfxGetResourceHandle(), lpszResource, IMAGE_ICON, cx, cy, 0));
+    if (!icon) return FALSE;
+    ICONINFO info{};
+    if (!::GetIconInfo(icon, &info) || !info.hbmColor) {
+        ::DestroyIcon(icon);
+        return FALSE;
+    }
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels;
+    const bool read = ReadPixels(info.hbmColor, width, height, pixels);
+    if (read) {
+        // Every pixel to its grey level; the icon's mask keeps the shape.
+        for (DWORD& p : pixels) {
+            const BYTE g = GreyLevel(PixelColour(p));
+            p = (p & 0xFF000000u) | ColourPixel(RGB(g, g, g));
+        }
+        HBITMAP grey = MakeBitmap(width, height, pixels);
+        ICONINFO made{};
+        made.fIcon = TRUE;
+        made.hbmColor = grey;
+        made.hbmMask = info.hbmMask;
+        HICON greyIcon = ::CreateIconIndirect(&made);
+        m_images.Create(width, height, ILC_COLOR32 | ILC_MASK, 0, 5);
+        m_images.Add(icon);
+        if (greyIcon) m_images.Add(greyIcon);
+        if (greyIcon) ::DestroyIcon(greyIcon);
+        ::DeleteObject(grey);
+    }
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    ::DestroyIcon(icon);
+    if (!read) return FALSE;
+    MakeDisabledImage();
+    if (bResize) SizeToContent();
+    return TRUE;
+}
+
 void COXBitmapButton::MakeDisabledImage()
 {
     HICON icon = m_images.ExtractIcon(0);

@@ -42,6 +42,8 @@ public:
     {
         return LoadBitmap(MAKEINTRESOURCE(nID), bResize, crMask);
     }
+    // An icon of the resources at the given size (0: the system icon size).
+    BOOL LoadIcon(LPCTSTR lpszResource, BOOL bResize = FALSE, int cx = 0, int cy = 0);
     BOOL LoadInactiveBitmap(LPCTSTR lpszResource);
     BOOL LoadDisabledBitmap(LPCTSTR lpszResource);
     BOOL RemoveImage(BOOL bResize = FALSE);

@@ -41,7 +41,7 @@ std::string Lookup(HINSTANCE, LPCWSTR name, UINT type)
 {
     if (!IS_INTRESOURCE(name)) return {};
     const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    if (type == IMAGE_BITMAP && id == kStripes) return g_stripesPath;
+    if ((type == IMAGE_BITMAP || type == IMAGE_ICON) && id == kStripes) return g_stripesPath;
     if (type == IMAGE_CURSOR && id == IDC_BITMAPBUTTON_HAND) return VESK_SOURCE_DIR "/res/Images/HyperlinkCursor.png";
     if (type == IMAGE_CURSOR && id == IDC_BITMAPBUTTON_HAND_NO)
         return VESK_SOURCE_DIR "/res/Images/HyperlinkNoCursor.png";
@@ -162,6 +162,28 @@ TEST_F(BitmapButtonTest, TheInactiveImageTakesFourGreyLevelsAtTheThresholds)
     dc.SelectObject(old);
     EXPECT_FALSE(b->LoadBitmap(9999u)) << "a missing resource";
     EXPECT_EQ(b->GetImageList().GetSafeHandle(), nullptr) << "the old images are gone";
+}
+
+TEST_F(BitmapButtonTest, AnIconLoadsAtItsSizeWithGreyAndDisabledImages)
+{
+    COXBitmapButton* b = Make(u"Icon", CRect(10, 10, 110, 60), 0, false);
+    ASSERT_TRUE(b->LoadIcon(MAKEINTRESOURCE(kStripes), TRUE, 20, 16));
+    EXPECT_EQ(b->GetImageList().GetImageCount(), 3);
+    EXPECT_EQ(b->GetImageSize(), CSize(20, 16));
+    EXPECT_EQ(b->CalcFitSize().cy, std::max<LONG>(26, b->GetTextSize(TRUE).cy + 12));
+    CClientDC screen(nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(&screen, 20, 16);
+    CBitmap* old = dc.SelectObject(&canvas);
+    dc.FillSolidRect(0, 0, 20, 16, RGB(10, 200, 10));
+    b->GetImageList().Draw(&dc, 1, CPoint(0, 0), ILD_TRANSPARENT);
+    EXPECT_EQ(dc.GetPixel(9, 8), RGB(128, 128, 128)) << "the red stripe in grey";
+    EXPECT_EQ(dc.GetPixel(13, 8), RGB(255, 255, 255));
+    dc.SelectObject(old);
+    EXPECT_FALSE(b->LoadIcon(MAKEINTRESOURCE(9998)));
+    EXPECT_EQ(b->GetImageList().GetSafeHandle(), nullptr);
 }
 
 TEST_F(BitmapButtonTest, FitSizesHoldImageCaptionAndArrow)
