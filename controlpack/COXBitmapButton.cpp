@@ -77,6 +77,8 @@ COXBitmapButton::COXBitmapButton() { m_nArrowWidth = MeasureArrowWidth(); }
 
 COXBitmapButton::~COXBitmapButton()
 {
+    m_background.DeleteImageList();
+    if (::IsWindow(m_toolTip.m_hWnd)) m_toolTip.DestroyWindow();
     m_font.DeleteObject();
     m_images.DeleteImageList();
 }
@@ -731,6 +733,33 @@ void COXBitmapButton::SetToolTipText(LPCTSTR lpszTip)
 
 // --- Behaviour
 
+void COXBitmapButton::AddTipTool()
+{
+    const CString tip = GetToolTipText();
+    if (tip.IsEmpty()) return;
+    CRect client;
+    GetClientRect(&client);
+    m_toolTip.AddTool(this, tip, &client, 1000);
+}
+
+BOOL COXBitmapButton::CreateToolTip()
+{
+    if (HasToolTip()) return TRUE;
+    if (!m_toolTip.Create(this)) return FALSE;
+    AddTipTool();
+    m_toolTip.Activate(TRUE);
+    return TRUE;
+}
+
+BOOL COXBitmapButton::PreTranslateMessage(MSG* pMsg)
+{
+    if (HasToolTip()) {
+        m_toolTip.Activate(TRUE);
+        m_toolTip.RelayEvent(pMsg);
+    }
+    return CButton::PreTranslateMessage(pMsg);
+}
+
 void COXBitmapButton::SetPseudoDisableMode()
 {
     if (m_bPseudoDisable) return;
@@ -1001,6 +1030,14 @@ LRESULT COXBitmapButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return r;
         }
         break;
+    case WM_SETTEXT: {
+        const LRESULT r = CButton::WindowProc(message, wParam, lParam);
+        if (HasToolTip()) {
+            m_toolTip.DelTool(this, 1000);
+            AddTipTool();
+        }
+        return r;
+    }
     case WM_SYSCOLORCHANGE: {
         const LRESULT r = CButton::WindowProc(message, wParam, lParam);
         OXRefreshButtonFaceColor();

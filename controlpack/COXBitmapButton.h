@@ -11,6 +11,7 @@
 #include "platform/mfc/CButton.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CImageList.h"
+#include "platform/mfc/CToolTipCtrl.h"
 
 class CDC;
 
@@ -89,12 +90,18 @@ public:
     virtual void PaintDropDownArrow(CDC* pDC, CRect rect, UINT nState);
     virtual int MeasureArrowWidth();
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // --- Behaviour
     CString GetText() const;
     void SetText(LPCTSTR lpszText);
     CString GetToolTipText() const;
     void SetToolTipText(LPCTSTR lpszTip);
+    // The tool tip over the button, showing the tip part of the window text
+    // (tool 1000); TRUE when it exists.
+    BOOL CreateToolTip();
+    BOOL HasToolTip() const { return ::IsWindow(m_toolTip.m_hWnd); }
+    CToolTipCtrl& GetToolTip() { return m_toolTip; }
     void SetPseudoDisableMode();
     BOOL GetPseudoDisableMode() const { return m_bPseudoDisable; }
     BOOL EnableWindow(BOOL bEnable = TRUE);
@@ -115,6 +122,7 @@ public:
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void AddTipTool();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
@@ -141,6 +149,7 @@ protected:
     BOOL m_bHadTabStop = FALSE;
     BOOL m_bSeparator = TRUE;
     BOOL m_bHyperLook = FALSE;
+    CToolTipCtrl m_toolTip;
     CImageList m_background;
     BOOL m_bBackgroundCaptured = FALSE;
     DWORD m_dwExStyle = 0;

@@ -10,6 +10,7 @@
 #include "platform/gdi/icon.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/win/commctrl/commctrl_common.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,7 @@ protected:
         g_stripesPath = (Snapshots() / "bitmap_button_stripes_source.png").string();
         WriteStripes(g_stripesPath);
         vesk::gdi::SetImageResourceLookup(&Lookup);
+        ::InitCommonControls();
         app = std::make_unique<CWinApp>(u"BitmapButtonTest");
         ASSERT_TRUE(parent.CreateEx(0, nullptr, u"Buttons", WS_POPUP | WS_CAPTION | WS_VISIBLE, 30, 30, 560, 200,
                                     nullptr, nullptr));
@@ -467,9 +469,20 @@ TEST_F(BitmapButtonTest, TheWindowTextHoldsTheCaptionThenTheTip)
     CString all;
     b->GetWindowText(all);
     EXPECT_EQ(all, CString(u"Save\nOpens a file"));
+    // The tool tip's tool 1000 carries the tip and follows the text.
+    ASSERT_TRUE(b->CreateToolTip());
+    EXPECT_TRUE(b->HasToolTip());
+    EXPECT_EQ(b->GetToolTip().GetToolCount(), 1);
+    CString tip;
+    b->GetToolTip().GetText(tip, b, 1000);
+    EXPECT_EQ(tip, CString(u"Opens a file"));
+    b->SetToolTipText(u"Saves it");
+    b->GetToolTip().GetText(tip, b, 1000);
+    EXPECT_EQ(tip, CString(u"Saves it"));
     b->SetToolTipText(u"");
     b->GetWindowText(all);
     EXPECT_EQ(all, CString(u"Save")) << "no tip: the caption alone";
+    EXPECT_EQ(b->GetToolTip().GetToolCount(), 0) << "an empty tip has no tool";
 }
 
 TEST_F(BitmapButtonTest, TheHyperlinkLookShowsTheParentAndItsHandCursors)
