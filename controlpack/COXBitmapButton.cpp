@@ -4,6 +4,7 @@
 
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/win/commctrl/animate.h"
 
 #include <algorithm>
 #include <vector>
@@ -136,6 +137,7 @@ BOOL COXBitmapButton::LoadBitmap(LPCTSTR lpszResource, BOOL bResize, COLORREF cr
     ::DeleteObject(greyBitmap);
     ::DeleteObject(bitmap);
     MakeDisabledImage();
+    DestroyAnimation();
     if (bResize) SizeToContent();
     return TRUE;
 }
@@ -178,6 +180,7 @@ BOOL COXBitmapButton::LoadIcon(LPCTSTR lpszResource, BOOL bResize, int cx, int c
     ::DestroyIcon(icon);
     if (!read) return FALSE;
     MakeDisabledImage();
+    DestroyAnimation();
     if (bResize) SizeToContent();
     return TRUE;
 }
@@ -234,8 +237,45 @@ BOOL COXBitmapButton::LoadDisabledBitmap(LPCTSTR lpszResource)
     return done;
 }
 
+void COXBitmapButton::DestroyAnimation()
+{
+    if (m_hAnimation) {
+        if (::IsWindow(m_hAnimation)) {
+            ::SendMessage(m_hAnimation, ACM_OPEN, 0, 0);
+            ::DestroyWindow(m_hAnimation);
+        }
+        m_hAnimation = nullptr;
+    }
+    m_bAnimationPlaying = FALSE;
+}
+
+BOOL COXBitmapButton::LoadAnimation(UINT nID, LPCTSTR lpszName, BOOL bResize)
+{
+    if (!::IsWindow(m_hWnd)) return FALSE;
+    if (!m_hAnimation || !::IsWindow(m_hAnimation)) {
+        CRect client;
+        GetClientRect(&client);
+        m_hAnimation = ::CreateWindowEx(0, ANIMATE_CLASS, u"", WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, client.left,
+                                        client.top, client.Width(), client.Height(), m_hWnd, nullptr,
+                                        AfxGetInstanceHandle(), nullptr);
+        if (!m_hAnimation) return FALSE;
+    } else {
+        ::SendMessage(m_hAnimation, ACM_OPEN, 0, 0);
+    }
+    m_bAnimationPlaying = FALSE;
+    LPCTSTR clip = lpszName ? lpszName : MAKEINTRESOURCE(nID);
+    if (!::SendMessage(m_hAnimation, ACM_OPEN, reinterpret_cast<WPARAM>(AfxGetInstanceHandle()),
+                       reinterpret_cast<LPARAM>(clip)))
+        return FALSE;
+    m_images.DeleteImageList();
+    if (bResize) SizeToContent();
+    return TRUE;
+}
+
 BOOL COXBitmapButton::RemoveImage(BOOL bResize)
 {
+    if (m_hAnimation && ::IsWindow(m_hAnimation)) ::SendMessage(m_hAnimation, ACM_OPEN, 0, 0);
+    m_bAnimationPlaying = FALSE;
     m_images.DeleteImageList();
     if (bResize) SizeToContent();
     return TRUE;
@@ -348,6 +388,11 @@ CSize COXBitmapButton::GetDropDownReserve() const
 
 CSize COXBitmapButton::GetImageSize() const
 {
+    if (m_hAnimation && ::IsWindow(m_hAnimation)) {
+        RECT r{};
+        ::GetWindowRect(m_hAnimation, &r);
+        return CSize(r.right - r.left + 2, r.bottom - r.top + 2);
+    }
     if (!m_images.GetSafeHandle() || m_images.GetImageCount() == 0) return CSize(0, 0);
     int cx = 0, cy = 0;
     m_images.GetIconSize(cx, cy);
@@ -690,6 +735,11 @@ void COXBitmapButton::DrawItem(LPDRAWITEMSTRUCT dis)
         PaintDropDownArrow(&dc, CRect(content.right, rect.top + 5, content.right + m_nArrowWidth, rect.bottom - 5),
                            state);
     if (state & ODS_FOCUS) PaintFocus(&dc, rect, rectImage, state);
+    if (m_hAnimation && ::IsWindow(m_hAnimation)) {
+        ::SetWindowPos(m_hAnimation, nullptr, rectImage.left + 1, rectImage.top + 1, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::InvalidateRect(m_hAnimation, nullptr, TRUE);
+    }
     target->BitBlt(item.left, item.top, item.Width(), item.Height(), &dc, 0, 0, SRCCOPY);
     if (oldFont) dc.SelectObject(oldFont);
     dc.SelectObject(oldBitmap);
@@ -920,10 +970,15 @@ void COXBitmapButton::CheckHover(CPoint ptScreen)
         if (!m_bMouseDown && ::GetCapture() != m_hWnd) SetCapture();
         if (!m_bHover && m_bTrackLook && !(::GetFocus() == m_hWnd && (m_dwState & BBST_INDETERMINATE))) Invalidate();
         m_bHover = TRUE;
+        if (m_hAnimation && ::IsWindow(m_hAnimation) && !m_bAnimationPlaying) {
+            ::SendMessage(m_hAnimation, ACM_PLAY, 1, MAKELONG(0, 0xFFFF));
+            m_bAnimationPlaying = TRUE;
+        }
     } else {
         if (!m_bMouseDown && ::GetCapture() == m_hWnd) ::ReleaseCapture();
         if (m_bHover && m_bTrackLook && !(m_dwState & BBST_INDETERMINATE)) Invalidate();
         m_bHover = FALSE;
+        m_bAnimationPlaying = FALSE; // the clip plays to its end
     }
 }
 
@@ -955,7 +1010,7 @@ LRESULT COXBitmapButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
     case WM_MOUSEMOVE: {
-        if (m_bTrackLook) {
+        if (m_bTrackLook || m_hAnimation) {
             CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             ClientToScreen(&p);
             CheckHover(p);
@@ -1001,7 +1056,7 @@ LRESULT COXBitmapButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return r;
     }
     case UM_BITMAPBUTTON_TRACK_HOVER: {
-        if (m_bTrackLook) {
+        if (m_bTrackLook || m_hAnimation) {
             CPoint p;
             ::GetCursorPos(&p);
             CheckHover(p);

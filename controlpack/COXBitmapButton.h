@@ -47,6 +47,12 @@ public:
     BOOL LoadIcon(LPCTSTR lpszResource, BOOL bResize = FALSE, int cx = 0, int cy = 0);
     BOOL LoadInactiveBitmap(LPCTSTR lpszResource);
     BOOL LoadDisabledBitmap(LPCTSTR lpszResource);
+    // An AVI clip of the resources (by id, or by name when one is given)
+    // shown in place of the image and played once each time the mouse
+    // comes over the button.
+    BOOL LoadAnimation(UINT nID, LPCTSTR lpszName = nullptr, BOOL bResize = FALSE);
+    HWND GetAnimation() const { return m_hAnimation; }
+    BOOL IsAnimationPlaying() const { return m_bAnimationPlaying; }
     BOOL RemoveImage(BOOL bResize = FALSE);
     CImageList& GetImageList() { return m_images; }
     // The grey level the inactive image gives a colour.
@@ -131,6 +137,7 @@ protected:
     void Redraw();
     void MakeDisabledImage();
     void CaptureBackground();
+    void DestroyAnimation();
     void RecaptureBackground();
     LRESULT Notify(UINT code);
 
@@ -149,6 +156,8 @@ protected:
     BOOL m_bHadTabStop = FALSE;
     BOOL m_bSeparator = TRUE;
     BOOL m_bHyperLook = FALSE;
+    HWND m_hAnimation = nullptr;
+    BOOL m_bAnimationPlaying = FALSE;
     CToolTipCtrl m_toolTip;
     CImageList m_background;
     BOOL m_bBackgroundCaptured = FALSE;

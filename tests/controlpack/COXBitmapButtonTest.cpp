@@ -10,6 +10,7 @@
 #include "platform/gdi/icon.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/win/commctrl/animate.h"
 #include "platform/win/commctrl/commctrl_common.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,30 @@ TEST_F(BitmapButtonTest, AnIconLoadsAtItsSizeWithGreyAndDisabledImages)
     dc.SelectObject(old);
     EXPECT_FALSE(b->LoadIcon(MAKEINTRESOURCE(9998)));
     EXPECT_EQ(b->GetImageList().GetSafeHandle(), nullptr);
+}
+
+TEST_F(BitmapButtonTest, AnAnimationTakesThePlaceOfTheImageAndPlaysOnHover)
+{
+    COXBitmapButton* b = Make(u"Clip", CRect(10, 10, 110, 60));
+    ASSERT_TRUE(b->LoadAnimation(1234));
+    ASSERT_TRUE(::IsWindow(b->GetAnimation()));
+    EXPECT_EQ(b->GetImageList().GetSafeHandle(), nullptr) << "the images are gone";
+    CRect child;
+    ::GetWindowRect(b->GetAnimation(), &child);
+    EXPECT_EQ(b->GetImageSize(), CSize(child.Width() + 2, child.Height() + 2));
+    EXPECT_FALSE(::SendMessage(b->GetAnimation(), ACM_ISPLAYING, 0, 0));
+    ht::MouseMove(b->m_hWnd, CPoint(20, 20));
+    ht::PumpUntilIdle();
+    EXPECT_TRUE(b->IsAnimationPlaying());
+    EXPECT_TRUE(::SendMessage(b->GetAnimation(), ACM_ISPLAYING, 0, 0)) << "played on entering";
+    ht::MouseMove(b->m_hWnd, CPoint(300, 150));
+    ht::PumpUntilIdle();
+    EXPECT_FALSE(b->IsAnimationPlaying()) << "ready to play again on the next visit";
+    // A bitmap takes the clip's place again.
+    const HWND clip = b->GetAnimation();
+    ASSERT_TRUE(b->LoadBitmap(kStripes, FALSE, kMask));
+    EXPECT_FALSE(::IsWindow(clip));
+    EXPECT_EQ(b->GetImageSize(), CSize(20, 16));
 }
 
 TEST_F(BitmapButtonTest, FitSizesHoldImageCaptionAndArrow)
