@@ -206,6 +206,67 @@ TEST_F(SHBListTest, RenamingIsRefusedForAPartlyHiddenItemAndKeptWithEnter)
     EXPECT_EQ(list->EditItem(1), nullptr);
 }
 
+TEST_F(SHBListTest, TheMenuCommandsSwitchTheViewAndRemoveOrRenameTheItemLastHot)
+{
+    Fill(4);
+    dialog.bar.SetBarStyle(0x5D3 | SHB_STYLE_EDIT_ITEMS | SHB_STYLE_EDIT_GROUPS);
+    // Small icons: the label stands right of the image, one line high.
+    dialog.bar.SendMessage(WM_COMMAND, SHB_IDM_SMALL_ICONS);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(dialog.bar.GetGroupView(group), 2);
+    CRect icon, label;
+    list->GetItemRect(0, &icon, LVIR_ICON);
+    list->GetItemRect(0, &label, LVIR_LABEL);
+    EXPECT_TRUE(icon.IsRectEmpty()) << "the group's list has no small image list";
+    EXPECT_EQ(label.left, 2) << "without an image the label starts 2 in";
+    dialog.bar.SetGroupListImageList(group, &pageImages);
+    list->SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pageImages.GetSafeHandle()));
+    list->CalculateLayout();
+    list->GetItemRect(0, &icon, LVIR_ICON);
+    list->GetItemRect(0, &label, LVIR_LABEL);
+    EXPECT_EQ(label.left, icon.right) << "the label follows the image";
+    EXPECT_LT(label.top, icon.bottom);
+    list->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    dt::PumpUntilIdle();
+    EXPECT_TRUE(dt::SaveWindowPng(dialog.m_hWnd, SnapshotPath("shortcutbar_small_icons.png")));
+    dialog.bar.SendMessage(WM_COMMAND, SHB_IDM_LARGE_ICONS);
+    EXPECT_EQ(dialog.bar.GetGroupView(group), 1);
+    // "Remove Item" acts on the item the mouse was last over.
+    dt::MouseMove(list->m_hWnd, ItemCentre(list, 2));
+    dt::PumpUntilIdle();
+    ASSERT_EQ(list->GetHotItem(), 2);
+    dt::MouseMove(dialog.m_hWnd, CPoint(250, 400));
+    dt::PumpUntilIdle();
+    list->SendMessage(SHB_MSG_CHECK_MOUSE);
+    EXPECT_EQ(list->GetHotItem(), -1);
+    EXPECT_EQ(list->GetLastHotItem(), 2);
+    const CString removed = list->GetItemText(2, 0);
+    dialog.bar.SendMessage(WM_COMMAND, SHB_IDM_REMOVE_ITEM);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_NE(list->GetItemText(2, 0), removed);
+    // "Rename Item" opens the item for editing.
+    dt::MouseMove(list->m_hWnd, ItemCentre(list, 1));
+    dt::PumpUntilIdle();
+    dialog.bar.SendMessage(WM_COMMAND, SHB_IDM_RENAME_ITEM);
+    EXPECT_EQ(list->GetEditedItem(), 1);
+    Pump();
+    dt::Press(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(list->GetEditedItem(), -1);
+    // "Remove Group" and "Rename Group" act on the group the menu was for.
+    CMenu menu;
+    CPoint screen = HeaderCentre(group);
+    dialog.bar.ClientToScreen(&screen);
+    dialog.bar.BuildContextMenu(screen, menu);
+    dialog.bar.SendMessage(WM_COMMAND, SHB_IDM_RENAME_GROUP);
+    EXPECT_EQ(dialog.bar.GetEditedGroup(), group);
+    Pump();
+    dt::Press(VK_ESCAPE);
+    Pump();
+    dialog.bar.SendMessage(WM_COMMAND, SHB_IDM_REMOVE_GROUP);
+    EXPECT_EQ(dialog.bar.GetGroupCount(), 0);
+}
+
 TEST_F(SHBListTest, ItemTipsComeFromTheOwnerOnlyWithTheTipStyle)
 {
     Fill(3);
