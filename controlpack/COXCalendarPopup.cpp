@@ -188,7 +188,13 @@ BOOL COXCalendarPopup::Pick(COleDateTime& current, const COleDateTime& latest, c
     m_picking = TRUE;
     int answer = 0;
     MSG msg;
-    while (::GetCapture() == m_hWnd && ::GetMessage(&msg, nullptr, 0, 0)) {
+    while (::GetCapture() == m_hWnd) {
+        // A quit read here ends the pick as cancelled and goes back on the
+        // queue for the loop that owns it.
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
         if (msg.message == WM_KEYDOWN) {
             if (msg.wParam == VK_ESCAPE) break;
             continue;

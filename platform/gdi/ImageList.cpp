@@ -16,6 +16,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <array>
 #include <mutex>
 #include <utility>
@@ -588,3 +590,71 @@ HIMAGELIST ImageList_GetDragImage(POINT* pt, POINT* hotspot)
     if (hotspot) *hotspot = d.state.hotspot;
     return d.state.list;
 }
+
+// Image list archive form: "VIL1", cx, cy, flags, count (32-bit little-endian
+// each), then per image cx * cy premultiplied ARGB pixels, row by row.
+namespace vesk::gdi {
+
+namespace {
+constexpr uint32_t kImageListMagic = 0x314C4956; // "VIL1"
+void PutU32(std::vector<BYTE>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+uint32_t GetU32(const BYTE* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+} // namespace
+
+std::vector<BYTE> SaveImageList(HIMAGELIST list)
+{
+    std::vector<BYTE> out;
+    auto l = LookupList(list);
+    if (!l) return out;
+    PutU32(out, kImageListMagic);
+    PutU32(out, static_cast<uint32_t>(l->cx));
+    PutU32(out, static_cast<uint32_t>(l->cy));
+    PutU32(out, l->flags);
+    PutU32(out, static_cast<uint32_t>(l->images.size()));
+    for (cairo_surface_t* s : l->images) {
+        cairo_surface_flush(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < l->cy; ++y)
+            for (int x = 0; x < l->cx; ++x) {
+                uint32_t px = 0;
+                std::memcpy(&px, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+                PutU32(out, px);
+            }
+    }
+    return out;
+}
+
+HIMAGELIST LoadImageList(const BYTE* data, size_t size)
+{
+    if (!data || size < 20 || GetU32(data) != kImageListMagic) return nullptr;
+    const uint32_t cx = GetU32(data + 4), cy = GetU32(data + 8), flags = GetU32(data + 12), count = GetU32(data + 16);
+    if (cx == 0 || cy == 0 || cx > 4096 || cy > 4096) return nullptr;
+    const uint64_t perImage = uint64_t(cx) * cy * 4;
+    if (uint64_t(count) * perImage != size - 20) return nullptr;
+    HIMAGELIST h = ImageList_Create(static_cast<int>(cx), static_cast<int>(cy), flags, 0, 1);
+    auto l = LookupList(h);
+    if (!l) return nullptr;
+    const BYTE* p = data + 20;
+    for (uint32_t i = 0; i < count; ++i) {
+        cairo_surface_t* s = l->Blank();
+        cairo_surface_flush(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        unsigned char* out = cairo_image_surface_get_data(s);
+        for (uint32_t y = 0; y < cy; ++y) {
+            std::memcpy(out + static_cast<size_t>(y) * stride, p, size_t(cx) * 4);
+            p += size_t(cx) * 4;
+        }
+        cairo_surface_mark_dirty(s);
+        l->images.push_back(s);
+    }
+    return h;
+}
+
+} // namespace vesk::gdi

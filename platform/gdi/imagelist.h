@@ -58,3 +58,16 @@ struct DragImageState {
 bool CurrentDragImage(DragImageState* state);
 
 } // namespace vesk::gdi
+
+#include <vector>
+
+namespace vesk::gdi {
+
+// The whole list (size, flags and every image's pixels) in the layer's own
+// archive form; empty for an unknown handle.
+std::vector<BYTE> SaveImageList(HIMAGELIST list);
+// A new list read back from SaveImageList's bytes; null when the bytes are
+// cut, garbled or of another form.
+HIMAGELIST LoadImageList(const BYTE* data, size_t size);
+
+} // namespace vesk::gdi

@@ -1,5 +1,6 @@
 #include "platform/mfc/CImageList.h"
 
+#include "platform/mfc/CArchive.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CWinApp.h"
@@ -104,3 +105,28 @@ BOOL CImageList::DrawEx(CDC* pDC, int nImage, POINT pt, SIZE sz, COLORREF clrBk,
 
 BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point) { return ImageList_DragEnter(AfxHwndOf(pWndLock), point.x, point.y); }
 BOOL CImageList::DragLeave(CWnd* pWndLock) { return ImageList_DragLeave(AfxHwndOf(pWndLock)); }
+
+BOOL CImageList::Write(CArchive* pArchive)
+{
+    if (!pArchive || !m_hImageList) return FALSE;
+    const std::vector<BYTE> bytes = vesk::gdi::SaveImageList(m_hImageList);
+    if (bytes.empty()) return FALSE;
+    const DWORD size = static_cast<DWORD>(bytes.size());
+    pArchive->Write(&size, sizeof(size));
+    pArchive->Write(bytes.data(), size);
+    return TRUE;
+}
+
+BOOL CImageList::Read(CArchive* pArchive)
+{
+    if (!pArchive) return FALSE;
+    DWORD size = 0;
+    if (pArchive->Read(&size, sizeof(size)) != sizeof(size) || size == 0 || size > (64u << 20)) return FALSE;
+    std::vector<BYTE> bytes(size);
+    if (pArchive->Read(bytes.data(), size) != size) return FALSE;
+    HIMAGELIST h = vesk::gdi::LoadImageList(bytes.data(), bytes.size());
+    if (!h) return FALSE;
+    DeleteImageList();
+    m_hImageList = h;
+    return TRUE;
+}

@@ -5,6 +5,7 @@
 #include "platform/gdi/wingdi.h"
 #include "platform/mfc/atltypes.h"
 
+class CArchive;
 class CBitmap;
 class CDC;
 class CWnd;
@@ -52,4 +53,10 @@ public:
     static BOOL DragLeave(CWnd* pWndLock);
     static BOOL DragShowNolock(BOOL bShow) { return ImageList_DragShowNolock(bShow); }
     static void EndDrag() { ImageList_EndDrag(); }
+
+    // The list in the layer's own archive form behind a 32-bit byte count.
+    // Read replaces this list with the one read; FALSE, and the list
+    // unchanged, when the data is cut or garbled.
+    BOOL Read(CArchive* pArchive);
+    BOOL Write(CArchive* pArchive);
 };

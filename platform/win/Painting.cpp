@@ -309,8 +309,15 @@ void InvalidateInternal(Wnd* w, const RECT* rect, HRGN rgn, UINT flags)
 void InvalidateChildren(Wnd* w, HRGN area, UINT flags)
 {
     {
+        // A child outside the area's bounding box cannot be touched: it is
+        // passed over without building its regions (a container of many
+        // children would otherwise pay for all of them at every move).
+        RECT areaBox{};
+        if (GetRgnBox(area, &areaBox) <= NULLREGION) return;
         for (Wnd* c : w->children) {
             if (!(c->style & WS_VISIBLE)) continue;
+            RECT meet;
+            if (!IntersectRect(&meet, &areaBox, &c->rcWindow)) continue;
             HRGN part = CreateRectRgn(0, 0, 0, 0);
             CombineRgn(part, area, nullptr, RGN_COPY);
             // Into the child's client coordinates; its frame is invalid when touched.

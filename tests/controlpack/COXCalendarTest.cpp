@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace ht = vesk::display::test;
 
@@ -164,6 +167,101 @@ TEST_F(CalendarTest, TheMonthGridAndAPick)
     // An empty range shows nothing.
     EXPECT_FALSE(GuardedPick(popup, current, from, fieldRect, to));
     (void)none;
+}
+
+} // namespace
+
+namespace {
+
+// Steps played from a thread timer while the popup's own loop runs.
+std::vector<std::function<void()>>* g_calendarSteps = nullptr;
+size_t g_calendarNext = 0;
+void CALLBACK CalendarStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_calendarSteps && g_calendarNext < g_calendarSteps->size()) (*g_calendarSteps)[g_calendarNext++]();
+}
+
+class CalendarLoopTest : public CalendarTest {
+protected:
+    BOOL PickWith(COleDateTime& current, std::vector<std::function<void()>> steps)
+    {
+        COXCalendarPopup& popup = field->GetPopup();
+        CRect fieldRect;
+        field->GetWindowRect(&fieldRect);
+        // The field's own limits, so that Today is enabled.
+        const COleDateTime earliest(100, 1, 1, 0, 0, 0), latest(9999, 12, 31, 0, 0, 0);
+        g_calendarSteps = &steps;
+        g_calendarNext = 0;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, &CalendarStep);
+        const BOOL picked = GuardedPick(popup, current, latest, fieldRect, earliest);
+        ::KillTimer(nullptr, timer);
+        EXPECT_EQ(g_calendarNext, steps.size()) << "every step ran inside the pick";
+        g_calendarSteps = nullptr;
+        return picked;
+    }
+    int MonthIndex() const
+    {
+        const COleDateTime& m = field->GetPopup().GetDisplayedMonth();
+        return m.GetYear() * 12 + m.GetMonth() - 1;
+    }
+};
+
+TEST_F(CalendarLoopTest, AHeldArrowStepsAMonthAtEachTickWhileThePointerStaysOnIt)
+{
+    field->SetFirstDayOfWeek(0);
+    COXCalendarPopup& popup = field->GetPopup();
+    CRect client;
+    popup.GetClientRect(&client);
+    const CPoint next(client.right - 3, 3), prev(3, 3);
+    COleDateTime current(2024, 4, 10, 0, 0, 0);
+    const int start = 2024 * 12 + 3;
+    std::vector<int> months;
+    auto tick = [&] {
+        const int before = MonthIndex();
+        popup.SendMessage(WM_TIMER, 0); // the repeat timer, fired by hand
+        months.push_back(MonthIndex() - before);
+    };
+    const BOOL picked = PickWith(current, {
+        [&] { ht::MouseDown(popup.m_hWnd, next); },
+        [&] { ht::PumpUntilIdle(); months.push_back(MonthIndex() - start); },
+        tick, tick, tick,
+        [&] { ht::MouseMove(popup.m_hWnd, CPoint(client.CenterPoint())); }, // off the arrow: the repeat stops
+        [&] { ht::PumpUntilIdle(); },
+        tick,
+        [&] { ht::MouseUp(popup.m_hWnd, CPoint(client.CenterPoint())); },
+        [&] { ht::MouseDown(popup.m_hWnd, prev); },
+        [&] { ht::PumpUntilIdle(); },
+        tick,
+        [&] { ht::MouseUp(popup.m_hWnd, prev); },
+        [&] { ht::PumpUntilIdle(); },
+        tick, // the button went up: no more steps
+        [&] { ht::Press(VK_ESCAPE); },
+    });
+    EXPECT_FALSE(picked);
+    EXPECT_EQ(months, (std::vector<int>{1, 1, 1, 1, 0, -1, 0}));
+    EXPECT_EQ(current, COleDateTime(2024, 4, 10, 0, 0, 0)) << "Esc keeps the date";
+}
+
+TEST_F(CalendarLoopTest, TheOpenCalendarShowsItsMonthAndAQuitEndsThePick)
+{
+    field->SetFirstDayOfWeek(0);
+    COXCalendarPopup& popup = field->GetPopup();
+    COleDateTime current(2024, 4, 10, 0, 0, 0);
+    const auto dir = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+    std::filesystem::create_directories(dir);
+    bool saved = false;
+    EXPECT_FALSE(PickWith(current, {
+        [&] { ht::PumpUntilIdle(); },
+        [&] { saved = ht::SaveWindowPng(popup.m_hWnd, (dir / "calendar_open_april_2024.png").string()); },
+        [&] { ::PostQuitMessage(7); },
+    }));
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(popup.IsWindowVisible());
+    EXPECT_EQ(::GetCapture(), nullptr);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is posted again";
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_EQ(current, COleDateTime(2024, 4, 10, 0, 0, 0));
 }
 
 } // namespace

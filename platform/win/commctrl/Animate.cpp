@@ -47,6 +47,8 @@ LRESULT CALLBACK AnimateProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case ACM_ISPLAYING:
         return (flags & kPlaying) ? TRUE : FALSE;
+    // The control never takes the mouse: its parent sees what is over it.
+    case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_ERASEBKGND: {
         RECT c = ClientRect(hwnd);
         auto dc = reinterpret_cast<HDC>(wParam);

@@ -198,6 +198,10 @@ constexpr UINT LVM_INSERTCOLUMN = LVM_FIRST + 97;
 constexpr UINT LVM_GETITEMTEXT = LVM_FIRST + 115;
 constexpr UINT LVM_SETITEMTEXT = LVM_FIRST + 116;
 constexpr UINT LVM_EDITLABEL = LVM_FIRST + 118;
+// Item positions and the view rectangle (icon views)
+constexpr UINT LVM_GETITEMPOSITION = LVM_FIRST + 16;
+constexpr UINT LVM_GETVIEWRECT = LVM_FIRST + 34;
+constexpr UINT LVM_GETORIGIN = LVM_FIRST + 41;
 
 constexpr UINT LVIF_TEXT = 0x0001;
 constexpr UINT LVIF_IMAGE = 0x0002;

@@ -85,4 +85,24 @@ TEST_F(SmallControls, AnimationOpensPlaysAndStops)
     EXPECT_FALSE(SendMessage(an, ACM_PLAY, 1, 0));
 }
 
+TEST_F(SmallControls, TheAnimationLetsTheMouseThroughToItsParent)
+{
+    HWND an = Ctl(ANIMATE_CLASS, nullptr, ACS_TRANSPARENT, {10, 10, 60, 60}, 113);
+    EXPECT_EQ(SendMessage(an, WM_NCHITTEST, 0, MAKELPARAM(20, 20)), HTTRANSPARENT);
+    int moves = 0;
+    POINT at{};
+    extra = [&](UINT msg, WPARAM, LPARAM lParam, LRESULT*) {
+        if (msg == WM_MOUSEMOVE) {
+            ++moves;
+            at = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        }
+        return false;
+    };
+    dt::MouseMove(an, POINT{20, 20});
+    dt::PumpUntilIdle();
+    EXPECT_GE(moves, 1) << "the move went to the parent";
+    EXPECT_EQ(at.x, 30);
+    EXPECT_EQ(at.y, 30);
+}
+
 } // namespace
