@@ -893,6 +893,38 @@ void CMainFrame::SaveMainPlacement(const WINDOWPLACEMENT& placement)
     if (CWinApp* app = AfxGetApp()) app->WriteProfileString(u"Settings", u"Main", FormatPlacement(placement));
 }
 
+// Desktop scale
+namespace {
+
+// A desktop that shows each of the program's pixels as two has a small
+// screen in the program's pixels, and the default size (three quarters of
+// it) is narrower than the status bar's panes: a first start then gives the
+// window the work area's width, so that none of them is cut off.
+void WidenForStatusBar(CMainFrame& frame)
+{
+    CStatusBar& bar = frame.StatusBar();
+    if (!bar.GetSafeHwnd() || bar.GetCount() < 2 || frame.IsZoomed() || frame.IsIconic()) return;
+    frame.RecalcLayout();
+    CRect client, message, last;
+    bar.GetClientRect(&client);
+    bar.GetItemRect(0, &message);
+    bar.GetItemRect(bar.GetCount() - 1, &last);
+    const int grip = (bar.GetStyle() & SBARS_SIZEGRIP) ? client.Height() : 0;
+    // The message pane stretches over what the others leave; with nothing
+    // left it is gone and the last panes run under the grip or off the bar.
+    if (!message.IsRectEmpty() && last.right + grip <= client.Width()) return;
+    RECT work;
+    if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0)) return;
+    CRect window;
+    frame.GetWindowRect(&window);
+    if (window.Width() >= work.right - work.left) return;
+    frame.SetWindowPos(nullptr, work.left, window.top, work.right - work.left, window.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+// Desktop scale end
+
 void CMainFrame::ShowWithPlacement(int nCmdShow)
 {
     // The onLoadMenu script may add to the main menu before it is shown.
@@ -924,6 +956,9 @@ void CMainFrame::ShowWithPlacement(int nCmdShow)
         ::SetWindowPlacement(m_hWnd, &placement);
         nCmdShow = static_cast<int>(placement.showCmd);
     }
+    // Desktop scale
+    else WidenForStatusBar(*this);
+    // Desktop scale end
     ShowWindow(nCmdShow);
     UpdateWindow();
 }
