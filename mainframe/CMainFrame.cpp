@@ -898,21 +898,18 @@ namespace {
 
 // A desktop that shows each of the program's pixels as two has a small
 // screen in the program's pixels, and the default size (three quarters of
-// it) is narrower than the status bar's panes: a first start then gives the
-// window the work area's width, so that none of them is cut off.
+// it) is narrower than the status bar's own width: the last panes would be
+// cut off. A first start then gives the window the work area's width.
 void WidenForStatusBar(CMainFrame& frame)
 {
     CStatusBar& bar = frame.StatusBar();
-    if (!bar.GetSafeHwnd() || bar.GetCount() < 2 || frame.IsZoomed() || frame.IsIconic()) return;
-    frame.RecalcLayout();
-    CRect client, message, last;
-    bar.GetClientRect(&client);
-    bar.GetItemRect(0, &message);
-    bar.GetItemRect(bar.GetCount() - 1, &last);
-    const int grip = (bar.GetStyle() & SBARS_SIZEGRIP) ? client.Height() : 0;
-    // The message pane stretches over what the others leave; with nothing
-    // left it is gone and the last panes run under the grip or off the bar.
-    if (!message.IsRectEmpty() && last.right + grip <= client.Width()) return;
+    if (!bar.GetSafeHwnd() || frame.IsZoomed() || frame.IsIconic()) return;
+    CRect client;
+    frame.GetClientRect(&client);
+    // Every pane at its width, the message pane at its least, and the grip.
+    const CSize size = bar.CalcFixedLayout(FALSE, TRUE);
+    const int grip = (bar.GetStyle() & SBARS_SIZEGRIP) ? size.cy : 0;
+    if (size.cx + grip <= client.Width()) return;
     RECT work;
     if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0)) return;
     CRect window;
