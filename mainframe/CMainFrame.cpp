@@ -899,11 +899,12 @@ namespace {
 // A desktop that shows each of the program's pixels as two has a small
 // screen in the program's pixels, and the default size (three quarters of
 // it) is narrower than the status bar's own width: the last panes would be
-// cut off. A first start then gives the window the work area's width.
+// cut off. A first start then gives the window the work area's width
+// before it first shows (a window already on screen keeps its size).
 void WidenForStatusBar(CMainFrame& frame)
 {
     CStatusBar& bar = frame.StatusBar();
-    if (!bar.GetSafeHwnd() || frame.IsZoomed() || frame.IsIconic()) return;
+    if (!bar.GetSafeHwnd() || frame.IsWindowVisible() || frame.IsZoomed() || frame.IsIconic()) return;
     CRect client;
     frame.GetClientRect(&client);
     // Every pane at its width, the message pane at its least, and the grip.

@@ -491,7 +491,7 @@ LRESULT DefNcHitTest(HWND hwnd, POINT pt)
     InflateRect(&inner, -fx, -fy);
     if (!PtInRect(&inner, pt)) {
         if (!(style & WS_THICKFRAME)) return HTBORDER;
-        const int corner = GetSystemMetrics(SM_CYCAPTION) + fy;
+        const int corner = DrawnFrameMetric(SM_CYCAPTION) + fy;
         bool left = pt.x < inner.left, right = pt.x >= inner.right;
         bool topEdge = pt.y < inner.top, bottom = pt.y >= inner.bottom;
         bool nearLeft = pt.x < win.left + corner, nearRight = pt.x >= win.right - corner;
