@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <regex>
 #include <sstream>
@@ -300,61 +301,95 @@ TEST_F(DesktopTest, AStoredPlacementComesBackExactlyInTheManagersFrame)
     EXPECT_EQ((std::vector<long>(placement.begin() + 6, placement.end())), (std::vector<long>{130, 90, 930, 690}));
 }
 
-// A floating panel in the manager's hands is still dragged by its own small
-// caption: dropped on the main window's left edge it docks there.
-TEST_F(DesktopTest, AFloatingPanelDraggedByItsCaptionDocksUnderTheManager)
+// Looking along the middle row: the first column of the documents' area
+// (a long run of the MDI client's dark grey, which edges' shadows are not),
+// where the left dock bar ends.
+int DocumentsLeft(const Image& shot)
+{
+    const Rgb grey{128, 128, 128};
+    const int y = shot.Height() / 2;
+    for (int x = 0, run = 0; x < shot.Width(); ++x) {
+        run = shot.At(x, y) == grey ? run + 1 : 0;
+        if (run == 40) return x - 39;
+    }
+    return shot.Width();
+}
+
+// A floating toolbar or panel in the manager's hands is still dragged by
+// its own small caption: dropped on the main window's left edge it docks
+// there.
+TEST_F(DesktopTest, AFloatingBarDraggedByItsCaptionDocksUnderTheManager)
 {
     WindowManager wm;
     if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
     WriteSettings("[Preferences]\nMDITabsAttached=0\n[Settings]\nMain=0,1,-1,-1,-1,-1,40,40,940,740\n");
-    const XWindow main = StartAndWaitForMainWindow();
-    ASSERT_NE(main, 0u);
-    SettleAfterStart(main);
-    const auto info = GetWindowInfo(main);
-    ASSERT_TRUE(info);
-    const auto before = Program().SettledShot(main, "float-docked-bottom");
-    ASSERT_TRUE(before);
-    const int panelTop = DocumentsBottom(*before);
-    ASSERT_LT(panelTop, info->height - 60) << "no panel below the documents' area";
+    struct Bar {
+        const char* name;
+        bool ctrl; // held to float it
+        // Where it is grabbed in the main window, given where the documents' area ends below.
+        std::function<std::pair<int, int>(int documentsBottom)> grab;
+    };
+    // (The panel first: the left dock runs the window's full height, and a
+    // toolbar docked there first would be under the panel's grip.)
+    const Bar bars[] = {
+        {"the output panel, with Ctrl", true, [](int bottom) { return std::pair{10, bottom + 50}; }},
+        {"the main toolbar, by its gripper", false, [](int) { return std::pair{4, 36}; }},
+    };
+    for (const Bar& bar : bars) {
+        SCOPED_TRACE(bar.name);
+        const XWindow main = StartAndWaitForMainWindow();
+        ASSERT_NE(main, 0u);
+        SettleAfterStart(main);
+        const auto info = GetWindowInfo(main);
+        ASSERT_TRUE(info);
+        const auto before = Program().SettledShot(main, "float-before");
+        ASSERT_TRUE(before);
+        const int documentsLeft = DocumentsLeft(*before);
+        const auto [gx, gy] = bar.grab(DocumentsBottom(*before));
 
-    // With Ctrl held the output panel floats in a frame of its own.
-    std::set<XWindow> tops;
-    for (const WindowInfo& w : ViewableTopLevelsTopFirst()) tops.insert(w.id);
-    const std::string m = std::to_string(main);
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", m, "10", std::to_string(panelTop + 50)}));
-    ASSERT_TRUE(Xdotool({"mousedown", "1"}) && Xdotool({"keydown", "ctrl"}));
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2 - 40)}));
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2)}));
-    ASSERT_TRUE(Xdotool({"mouseup", "1"}) && Xdotool({"keyup", "ctrl"}));
-    // The program's window inside the manager's frame, when there is one.
-    XWindow floating = 0;
-    WaitUntil([&] {
-        for (XWindow w : FindWindowsByClass(".*"))
-            if (w != main && GetWindowInfo(w) && GetWindowInfo(w)->width > 40 &&
-                WindowProperty(w, "_NET_WM_WINDOW_TYPE").find("UTILITY") != std::string::npos)
-                floating = w;
-        return floating != 0;
-    });
-    ASSERT_NE(floating, 0u) << "the panel did not float";
-    ASSERT_TRUE(Program().SettledShot(floating, "float-floating"));
+        // Dragged into the documents' area it floats in a frame of its own.
+        const std::string m = std::to_string(main);
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(gx), std::to_string(gy)}));
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        if (bar.ctrl) ASSERT_TRUE(Xdotool({"keydown", "ctrl"}));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2 - 40)}));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2)}));
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        if (bar.ctrl) ASSERT_TRUE(Xdotool({"keyup", "ctrl"}));
+        XWindow floating = 0;
+        WaitUntil([&] {
+            for (XWindow w : FindWindowsByClass(".*")) {
+                const auto wi = GetWindowInfo(w);
+                if (w != main && wi && wi->width > 40 &&
+                    WindowProperty(w, "_NET_WM_WINDOW_TYPE").find("UTILITY") != std::string::npos)
+                    floating = w;
+            }
+            return floating != 0;
+        });
+        ASSERT_NE(floating, 0u) << "it did not float";
+        ASSERT_TRUE(Program().SettledShot(floating, "float-floating"));
 
-    // Its caption is the program's: a drag from it to the main window's left
-    // edge docks the panel there.
-    const std::string f = std::to_string(floating);
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", f, "30", "6"}));
-    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", m, "80", std::to_string(info->height / 2)}));
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", m, "2", std::to_string(info->height / 2)}));
-    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
-    std::optional<Image> after;
-    EXPECT_TRUE(WaitUntil([&] {
-        after = Program().Shot(main, "float-docked-left");
-        return after && DocumentsBottom(*after) > panelTop + 40 && !(after->At(60, info->height / 2) == Rgb{128, 128, 128});
-    })) << "the panel did not dock at the left";
-    EXPECT_TRUE(WaitUntil([&] { return !GetWindowInfo(floating) || !GetWindowInfo(floating)->viewable; }))
-        << "the floating frame stays";
-    KeepShot("float-docked-left", "desktop_panel_docked_left_under_manager");
-    ExitThroughFileMenu();
+        // Its caption is the program's: a drag from it to the main window's
+        // left edge docks it there.
+        // The floating frame active, as after a first click on it.
+        ASSERT_TRUE(FocusWindow(floating));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", std::to_string(floating), "30", "6"}));
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, "80", std::to_string(info->height / 2)}));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, "2", std::to_string(info->height / 2)}));
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        std::optional<Image> after;
+        EXPECT_TRUE(WaitUntil([&] {
+            after = Program().Shot(main, "float-docked-left");
+            return after && DocumentsLeft(*after) > documentsLeft + 15;
+        })) << "it did not dock at the left";
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto wi = GetWindowInfo(floating);
+            return !wi || !wi->viewable;
+        })) << "the floating frame stays";
+        KeepShot("float-docked-left", std::string("desktop_docked_left_under_manager_") + (bar.ctrl ? "panel" : "toolbar"));
+        ExitThroughFileMenu();
+    }
 }
 
 TEST_F(DesktopTest, TheDesktopThemeColoursTheProgram)
