@@ -1075,8 +1075,9 @@ namespace progtest {
 
 WindowManager::WindowManager()
 {
-    // Another test's manager must have gone first (nothing else runs one here).
-    if (RunTool({"wmctrl", "-m"}).Ok()) return;
+    // Another test's manager must have gone first (nothing else runs one
+    // here); one that is still going away is waited for.
+    if (!WaitUntil([] { return !RunTool({"wmctrl", "-m"}).Ok(); }, Ms(5000))) return;
     std::vector<std::string> args{"openbox", "--sm-disable"};
     std::vector<char*> argv = ArgvOf(args);
     ChildEnvironment env;
