@@ -893,6 +893,36 @@ void CMainFrame::SaveMainPlacement(const WINDOWPLACEMENT& placement)
     if (CWinApp* app = AfxGetApp()) app->WriteProfileString(u"Settings", u"Main", FormatPlacement(placement));
 }
 
+// Desktop scale
+namespace {
+
+// A desktop that shows each of the program's pixels as two has a small
+// screen in the program's pixels, and the default size (three quarters of
+// it) is narrower than the status bar's own width: the last panes would be
+// cut off. A first start then gives the window the work area's width
+// before it first shows (a window already on screen keeps its size).
+void WidenForStatusBar(CMainFrame& frame)
+{
+    CStatusBar& bar = frame.StatusBar();
+    if (!bar.GetSafeHwnd() || frame.IsWindowVisible() || frame.IsZoomed() || frame.IsIconic()) return;
+    CRect client;
+    frame.GetClientRect(&client);
+    // Every pane at its width, the message pane at its least, and the grip.
+    const CSize size = bar.CalcFixedLayout(FALSE, TRUE);
+    const int grip = (bar.GetStyle() & SBARS_SIZEGRIP) ? size.cy : 0;
+    if (size.cx + grip <= client.Width()) return;
+    RECT work;
+    if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0)) return;
+    CRect window;
+    frame.GetWindowRect(&window);
+    if (window.Width() >= work.right - work.left) return;
+    frame.SetWindowPos(nullptr, work.left, window.top, work.right - work.left, window.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+// Desktop scale end
+
 void CMainFrame::ShowWithPlacement(int nCmdShow)
 {
     // The onLoadMenu script may add to the main menu before it is shown.
@@ -924,6 +954,9 @@ void CMainFrame::ShowWithPlacement(int nCmdShow)
         ::SetWindowPlacement(m_hWnd, &placement);
         nCmdShow = static_cast<int>(placement.showCmd);
     }
+    // Desktop scale
+    else WidenForStatusBar(*this);
+    // Desktop scale end
     ShowWindow(nCmdShow);
     UpdateWindow();
 }

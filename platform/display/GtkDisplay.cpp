@@ -35,6 +35,7 @@
 #include <deque>
 #include <string>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace vesk::display {
@@ -108,6 +109,11 @@ bool IsOverrideRedirect(DWORD style)
     return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
 }
 
+// Desktop frames (below)
+bool ExtentsOf(Display* dpy, Window w, int scale, RECT* ext);
+void RequestExtents(Display* dpy, Window w);
+bool WaitForManager(Display* dpy, int ms, const std::function<bool()>& done);
+
 } // namespace
 
 struct GtkDisplay::Top {
@@ -152,6 +158,12 @@ struct GtkDisplay::Top {
     // window is maximised): a restored window takes it at once.
     RECT normalExt{};
     bool normalExtKnown = false;
+    // The manager has told the extents of this window (at least once).
+    bool extRead = false;
+    // The shape the layer gave the whole window (SetWindowRgn), in window
+    // coordinates; the GTK window of a framed one shows the client part.
+    bool shaped = false;
+    std::vector<cairo_rectangle_int_t> shape;
 };
 
 namespace {
@@ -690,13 +702,7 @@ void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style,
             // Asks the window manager for the frame it will give, so that the
             // layer knows its non-client area before the window shows.
             GdkWindow* gw = gtk_widget_get_window(t->win);
-            Display* dpy = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gw));
-            XEvent e{};
-            e.xclient.type = ClientMessage;
-            e.xclient.window = GDK_WINDOW_XID(gw);
-            e.xclient.message_type = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
-            e.xclient.format = 32;
-            XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            RequestExtents(GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gw)), GDK_WINDOW_XID(gw));
         }
         ApplyCursor(raw);
         tops_[hwnd] = std::move(t);
@@ -749,6 +755,20 @@ void GtkDisplay::TopLevelShown(HWND hwnd, bool visible)
     RunOnGtkThread([this, hwnd, visible] {
         Top* t = Find(hwnd);
         if (!t) return;
+        if (visible && t->managed && !t->extRead && requestsAnswered_ && gtk_widget_get_realized(t->win)) {
+            // Shown for the first time: the manager's answer to the request
+            // made when the window was made gives it its frame before it
+            // maps, so that nothing on screen moves when the answer comes.
+            GdkWindow* gw = gtk_widget_get_window(t->win);
+            Display* dpy = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gw));
+            RECT ext;
+            if (WaitForManager(dpy, 250, [&] { return ExtentsOf(dpy, GDK_WINDOW_XID(gw), 1, &ext); })) {
+                // The layer hears of it once this call of its is over.
+                BeginNestedWait();
+                ReadFrameExtents(t);
+                EndNestedWait();
+            }
+        }
         if (visible) gtk_widget_show(t->win);
         else gtk_widget_hide(t->win);
     });
@@ -912,14 +932,23 @@ void GtkDisplay::TopLevelShaped(HWND hwnd, HRGN shape)
     RunOnGtkThread([this, hwnd, shaped, rects] {
         Top* t = Find(hwnd);
         if (!t) return;
-        if (!shaped) {
-            gtk_widget_shape_combine_region(t->win, nullptr);
-            return;
-        }
-        cairo_region_t* region = cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
-        gtk_widget_shape_combine_region(t->win, region);
-        cairo_region_destroy(region);
+        t->shaped = shaped;
+        t->shape = rects;
+        ApplyShape(t);
     });
+}
+
+void GtkDisplay::ApplyShape(Top* t)
+{
+    if (!t->shaped) {
+        gtk_widget_shape_combine_region(t->win, nullptr);
+        return;
+    }
+    cairo_region_t* region = cairo_region_create_rectangles(t->shape.data(), static_cast<int>(t->shape.size()));
+    // The GTK window of a framed window begins at the client area.
+    cairo_region_translate(region, -t->ext.left, -t->ext.top);
+    gtk_widget_shape_combine_region(t->win, region);
+    cairo_region_destroy(region);
 }
 
 void GtkDisplay::CaptureChanged(HWND hwnd)
@@ -1040,7 +1069,126 @@ bool ManagerRunning()
     return alive != 0;
 }
 
+// Whether the manager names `name` among the conventions it keeps.
+bool ManagerSupports(const char* name)
+{
+    GdkDisplay* gd = gdk_display_get_default();
+    Display* dpy = GDK_DISPLAY_XDISPLAY(gd);
+    const Atom wanted = XInternAtom(dpy, name, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(gd);
+    int rc = XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTED", False), 0, 4096,
+                                False, XA_ATOM, &type, &format, &count, &after, &data);
+    gdk_x11_display_error_trap_pop_ignored(gd);
+    bool found = false;
+    if (rc == Success && data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+// The window's _NET_FRAME_EXTENTS in GTK's logical pixels (the property is
+// in device pixels); false while the manager has not set it.
+bool ExtentsOf(Display* dpy, Window w, int scale, RECT* ext)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    GdkDisplay* gd = gdk_x11_lookup_xdisplay(dpy);
+    if (gd) gdk_x11_display_error_trap_push(gd);
+    int rc = XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                                &type, &format, &count, &after, &data);
+    if (gd) gdk_x11_display_error_trap_pop_ignored(gd);
+    const bool found = rc == Success && data && format == 32 && count == 4;
+    if (found) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        scale = std::max(1, scale);
+        *ext = RECT{static_cast<LONG>(v[0] / scale), static_cast<LONG>(v[2] / scale), static_cast<LONG>(v[1] / scale),
+                    static_cast<LONG>(v[3] / scale)};
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+void RequestExtents(Display* dpy, Window w)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+}
+
+// Waits, at most `ms`, until `done` (which reads the server) holds; the
+// manager's answer is a round trip of its own.
+bool WaitForManager(Display* dpy, int ms, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+        ::poll(&p, 1, 5);
+    }
+}
+
 } // namespace
+
+void GtkDisplay::UseManagerFrames(bool use)
+{
+    managerFrames_ = use;
+    if (!use) {
+        std::lock_guard lock(extentsMu_);
+        lastExtents_[0] = RECT{4, 23, 4, 4};
+        lastExtents_[1] = RECT{3, 19, 3, 3};
+        return;
+    }
+    RunOnGtkThread([this] {
+        managerRunning_ = ManagerRunning();
+        if (managerRunning_.load()) LearnFrameExtents();
+    });
+}
+
+void GtkDisplay::LearnFrameExtents()
+{
+    requestsAnswered_ = ManagerSupports("_NET_REQUEST_FRAME_EXTENTS");
+    if (!requestsAnswered_) return;
+    GdkDisplay* gd = gdk_display_get_default();
+    Display* dpy = GDK_DISPLAY_XDISPLAY(gd);
+    const int scale = gdk_window_get_scale_factor(gdk_get_default_root_window());
+    // A window never shown, whose frame the manager works out as for a
+    // normal window it would map (tool windows keep the layer's frame).
+    gdk_x11_display_error_trap_push(gd);
+    const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 200, 150, 0, 0, 0);
+    const Atom normal = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(dpy, probe, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&normal), 1);
+    RequestExtents(dpy, probe);
+    RECT found{};
+    const bool have = WaitForManager(dpy, 1000, [&] { return ExtentsOf(dpy, probe, scale, &found); });
+    XDestroyWindow(dpy, probe);
+    XFlush(dpy);
+    gdk_x11_display_error_trap_pop_ignored(gd);
+    if (!have) return;
+    std::lock_guard lock(extentsMu_);
+    lastExtents_[0] = found;
+}
+
+bool GtkDisplay::ManagerFrameNow(bool tool, RECT* extents)
+{
+    // Tool windows keep the layer's frame (see ManagerFrame).
+    if (tool || !managerFrames_.load() || !managerRunning_.load()) return false;
+    if (extents) *extents = GuessedExtents(0, 0);
+    return true;
+}
 
 RECT GtkDisplay::GuessedExtents(DWORD, DWORD exStyle)
 {
@@ -1052,6 +1200,10 @@ RECT GtkDisplay::GuessedExtents(DWORD, DWORD exStyle)
 bool GtkDisplay::ManagerFrame(DWORD style, DWORD exStyle, RECT* extents)
 {
     if (!managerFrames_.load() || (style & WS_CHILD) || (style & WS_CAPTION) != WS_CAPTION) return false;
+    // A tool window's small caption is the program's handle: a floating
+    // bar is dragged by it onto a dock, which a manager's caption would
+    // only move. It keeps the layer's frame (and the utility hint).
+    if (exStyle & WS_EX_TOOLWINDOW) return false;
     // Without a window manager nobody would draw a frame: the layer does.
     if (OnGtkThread()) managerRunning_ = ManagerRunning();
     if (!managerRunning_.load()) return false;
@@ -1074,24 +1226,9 @@ void GtkDisplay::ReadFrameExtents(Top* t)
     GdkWindow* gw = gtk_widget_get_window(t->win);
     if (!gw) return;
     Display* dpy = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gw));
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    gdk_x11_display_error_trap_push(gdk_window_get_display(gw));
-    int rc = XGetWindowProperty(dpy, GDK_WINDOW_XID(gw), XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                                XA_CARDINAL, &type, &format, &count, &after, &data);
-    gdk_x11_display_error_trap_pop_ignored(gdk_window_get_display(gw));
-    if (rc != Success || !data) return;
-    RECT ext = t->ext;
-    if (format == 32 && count == 4) {
-        const auto* v = reinterpret_cast<const long*>(data);
-        // The property is in device pixels, GTK's coordinates in logical ones.
-        const int scale = std::max(1, gdk_window_get_scale_factor(gw));
-        ext = RECT{static_cast<LONG>(v[0] / scale), static_cast<LONG>(v[2] / scale), static_cast<LONG>(v[1] / scale),
-                   static_cast<LONG>(v[3] / scale)};
-    }
-    XFree(data);
+    RECT ext;
+    if (!ExtentsOf(dpy, GDK_WINDOW_XID(gw), gdk_window_get_scale_factor(gw), &ext)) return;
+    t->extRead = true;
     if (!(t->wmState & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_FULLSCREEN))) {
         t->normalExt = ext;
         t->normalExtKnown = true;
@@ -1108,11 +1245,13 @@ void GtkDisplay::ReadFrameExtents(Top* t)
         t->ext = ext;
         t->pending.clear();
         t->extentsChanged = true;
+        if (t->shaped) ApplyShape(t);
         ReportManagerChange(t);
         return;
     } else {
         // Not shown yet: the window keeps the rectangle the program gave it.
         t->ext = ext;
+        if (t->shaped) ApplyShape(t);
         if (t->layerState == SC_RESTORE) PlaceWindow(t);
     }
     t->pending.clear();

@@ -70,6 +70,7 @@ public:
     void TopLevelShaped(HWND hwnd, HRGN shape) override;
     void CursorChanged(HCURSOR cursor, UINT standardCursorId) override;
     bool ManagerFrame(DWORD style, DWORD exStyle, RECT* extents) override;
+    bool ManagerFrameNow(bool tool, RECT* extents) override;
     bool TopLevelState(HWND hwnd, DWORD style, RECT* extents) override;
     void CaptureChanged(HWND hwnd) override;
     void WarpPointer(POINT screenPt) override;
@@ -110,8 +111,11 @@ public:
     struct Top;
     // Desktop frames: top-level windows with a caption made from now on get
     // the window manager's frame when one runs (and the layer's own when
-    // not, or after `use` false).
-    void UseManagerFrames(bool use) { managerFrames_ = use; }
+    // not, or after `use` false). Turned on, it asks a manager that answers
+    // such requests for the frames it gives a normal and a tool window, so
+    // that the first window's guess is already right; turned off, the frames
+    // learnt are forgotten.
+    void UseManagerFrames(bool use);
     // The frame extents a new framed window of this kind is given until its
     // own are known. Any thread.
     RECT GuessedExtents(DWORD style, DWORD exStyle);
@@ -122,6 +126,9 @@ public:
     void ReportManagerChange(Top* t);
     // Moves and sizes the GTK window to show the client part of t->rect.
     void PlaceWindow(Top* t);
+    // Gives the GTK window the shape the layer gave the whole window, moved
+    // to the client part the GTK window shows.
+    void ApplyShape(Top* t);
     // Desktop frames end
 
     // Raises the shown windows transient for this one (its owned windows)
@@ -158,6 +165,8 @@ private:
     std::atomic<bool> managerRunning_{false}; // as last seen on the GTK thread
     std::mutex extentsMu_;
     RECT lastExtents_[2]{{4, 23, 4, 4}, {3, 19, 3, 3}}; // other windows, tool windows
+    bool requestsAnswered_ = false; // the manager answers _NET_REQUEST_FRAME_EXTENTS
+    void LearnFrameExtents();
     // Desktop frames end
     // Desktop look
     void DesktopLookChanged();

@@ -101,6 +101,14 @@ public:
         (void)hwnd, (void)style, (void)extents;
         return false;
     }
+    // Whether windows with a caption get the window manager's frame now, and
+    // that frame's sides for a normal window (`tool` false) or a tool window,
+    // as last known; asks no server (the system metrics read it often).
+    virtual bool ManagerFrameNow(bool tool, RECT* extents)
+    {
+        (void)tool, (void)extents;
+        return false;
+    }
     // Desktop frames end
 
     // --- Pointer, capture, screen

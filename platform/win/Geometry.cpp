@@ -51,18 +51,18 @@ void Restack(Wnd* w, HWND insertAfter)
 void FrameSize(DWORD style, DWORD exStyle, int* cx, int* cy)
 {
     int b = 0;
-    if (style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) b = GetSystemMetrics(SM_CXDLGFRAME);
-    else if (style & WS_BORDER) b = GetSystemMetrics(SM_CXBORDER);
-    if (exStyle & WS_EX_CLIENTEDGE) b += GetSystemMetrics(SM_CXEDGE);
-    if (exStyle & WS_EX_STATICEDGE) b += GetSystemMetrics(SM_CXBORDER);
+    if (style & WS_THICKFRAME) b = DrawnFrameMetric(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) b = DrawnFrameMetric(SM_CXDLGFRAME);
+    else if (style & WS_BORDER) b = DrawnFrameMetric(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE) b += DrawnFrameMetric(SM_CXEDGE);
+    if (exStyle & WS_EX_STATICEDGE) b += DrawnFrameMetric(SM_CXBORDER);
     *cx = *cy = b;
 }
 
 int CaptionHeight(DWORD style, DWORD exStyle)
 {
     if ((style & WS_CAPTION) != WS_CAPTION) return 0;
-    return GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    return DrawnFrameMetric((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
 }
 
 void ComputeNonClient(DWORD style, DWORD exStyle, bool hasMenu, RECT* r)
@@ -491,7 +491,7 @@ LRESULT DefNcHitTest(HWND hwnd, POINT pt)
     InflateRect(&inner, -fx, -fy);
     if (!PtInRect(&inner, pt)) {
         if (!(style & WS_THICKFRAME)) return HTBORDER;
-        const int corner = GetSystemMetrics(SM_CYCAPTION) + fy;
+        const int corner = DrawnFrameMetric(SM_CYCAPTION) + fy;
         bool left = pt.x < inner.left, right = pt.x >= inner.right;
         bool topEdge = pt.y < inner.top, bottom = pt.y >= inner.bottom;
         bool nearLeft = pt.x < win.left + corner, nearRight = pt.x >= win.right - corner;

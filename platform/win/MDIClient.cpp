@@ -206,7 +206,7 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         RECT rc;
         ::GetClientRect(hwnd, &rc);
         int x = mcs->x, y = mcs->y, cx = mcs->cx, cy = mcs->cy;
-        const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+        const int step = vesk::win::DrawnFrameMetric(SM_CYCAPTION) + vesk::win::DrawnFrameMetric(SM_CYFRAME);
         const int n = static_cast<int>(d->children.size());
         if (x == CW_USEDEFAULT) {
             x = (n % 8) * step;
@@ -496,7 +496,7 @@ WORD CascadeWindows(HWND hwndParent, UINT, const RECT* lpRect, UINT cKids, const
     RECT rc;
     if (lpRect) rc = *lpRect;
     else ::GetClientRect(hwndParent, &rc);
-    const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+    const int step = vesk::win::DrawnFrameMetric(SM_CYCAPTION) + vesk::win::DrawnFrameMetric(SM_CYFRAME);
     const int n = static_cast<int>(cKids);
     const int w = std::max(100, (rc.right - rc.left) - step * (n - 1));
     const int h = std::max(60, (rc.bottom - rc.top) - step * (n - 1));

@@ -68,7 +68,7 @@ CaptionLayout LayOutCaption(HWND hwnd, DWORD style, DWORD exStyle, const RECT& w
     if (iconic) fx = fy = GetSystemMetrics(SM_CXEDGE);
     else FrameSize(style, exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), &fx, &fy);
     // A minimised window is all caption, whatever its style.
-    int cap = iconic ? GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION) : CaptionHeight(style, exStyle);
+    int cap = iconic ? DrawnFrameMetric(tool ? SM_CYSMCAPTION : SM_CYCAPTION) : CaptionHeight(style, exStyle);
     if (iconic) cap = std::min(cap, Height(whole) - 2 * fy);
     if (cap <= 1) return l;
     l.bar = RECT{whole.left + fx, whole.top + fy, whole.right - fx, whole.top + fy + cap - 1};
@@ -194,11 +194,11 @@ void DrawNonClient(HWND hwnd, HRGN)
     } else if (style & WS_THICKFRAME) {
         Bevel(dc, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
         Bevel(dc, r, COLOR_3DHIGHLIGHT, COLOR_3DSHADOW);
-        Band(dc, r, GetSystemMetrics(SM_CXFRAME) - 2, COLOR_ACTIVEBORDER);
+        Band(dc, r, DrawnFrameMetric(SM_CXFRAME) - 2, COLOR_ACTIVEBORDER);
     } else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) {
         Bevel(dc, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
         Bevel(dc, r, COLOR_3DHIGHLIGHT, COLOR_3DSHADOW);
-        Band(dc, r, GetSystemMetrics(SM_CXDLGFRAME) - 2, COLOR_3DFACE);
+        Band(dc, r, DrawnFrameMetric(SM_CXDLGFRAME) - 2, COLOR_3DFACE);
     } else if (style & WS_BORDER) {
         Band(dc, r, 1, COLOR_WINDOWFRAME);
     }

@@ -4,6 +4,7 @@
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/gdi/wingdi.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -108,7 +109,9 @@ HBRUSH GetSysColorBrush(int index)
     return brushes[index];
 }
 
-int GetSystemMetrics(int index)
+namespace {
+
+int ClassicMetric(int index)
 {
     RECT screen = vesk::CurrentDisplayBackend()->ScreenRect();
     RECT work = vesk::CurrentDisplayBackend()->WorkArea();
@@ -159,6 +162,52 @@ int GetSystemMetrics(int index)
     case SM_REMOTESESSION: return 0;
     default: return 0;
     }
+}
+
+// While the window manager frames the top-level windows, the frame metrics
+// are its frame's: a program that adds SM_CXFRAME on each side and
+// SM_CYFRAME + SM_CYCAPTION on top to a client area gets the rectangle
+// AdjustWindowRectEx gives and GetWindowRect answers (the manager's side
+// borders, its top band of caption and border, its bottom border), and a
+// maximised window fills the work area, frame and all.
+bool ManagedFrameMetric(int index, int* value)
+{
+    switch (index) {
+    case SM_CYCAPTION: case SM_CYSMCAPTION: case SM_CXFRAME: case SM_CYFRAME: case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: case SM_CXMAXIMIZED: case SM_CYMAXIMIZED: case SM_CYFULLSCREEN:
+        break;
+    default: return false;
+    }
+    RECT ext;
+    if (!vesk::CurrentDisplayBackend()->ManagerFrameNow(index == SM_CYSMCAPTION, &ext)) return false;
+    const int caption = std::max<int>(0, ext.top - ext.bottom);
+    switch (index) {
+    case SM_CYCAPTION: case SM_CYSMCAPTION: *value = caption; break;
+    case SM_CXFRAME: case SM_CXDLGFRAME: *value = std::max<int>(0, ext.left); break;
+    case SM_CYFRAME: case SM_CYDLGFRAME: *value = std::max<int>(0, ext.bottom); break;
+    default: {
+        const RECT work = vesk::CurrentDisplayBackend()->WorkArea();
+        if (index == SM_CXMAXIMIZED) *value = work.right - work.left;
+        else if (index == SM_CYMAXIMIZED) *value = work.bottom - work.top;
+        else *value = work.bottom - work.top - caption;
+    }
+    }
+    return true;
+}
+
+} // namespace
+
+namespace vesk::win {
+
+int DrawnFrameMetric(int index) { return ClassicMetric(index); }
+
+} // namespace vesk::win
+
+int GetSystemMetrics(int index)
+{
+    int managed;
+    if (ManagedFrameMetric(index, &managed)) return managed;
+    return ClassicMetric(index);
 }
 
 BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT)

@@ -332,6 +332,10 @@ int CaptionHeight(DWORD style, DWORD exStyle);
 bool ShowWindowCore(HWND hwnd, int cmd);
 LRESULT DefNcHitTest(HWND hwnd, POINT screenPt);
 void GetMinMax(HWND hwnd, MINMAXINFO* mmi);
+// The metrics of the frames and captions the layer draws itself (MDI
+// children, windows outside a manager's frame): GetSystemMetrics answers the
+// window manager's frame instead while one frames the top-level windows.
+int DrawnFrameMetric(int index);
 
 // --- Painting
 void InvalidateInternal(Wnd* w, const RECT* rectClient, HRGN rgn, UINT flags); // lock held

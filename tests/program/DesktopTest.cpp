@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <regex>
 #include <sstream>
 
@@ -35,6 +39,37 @@ std::vector<long> Numbers(const std::string& property)
     std::stringstream in(property.substr(eq + 1));
     for (std::string part; std::getline(in, part, ',');) n.push_back(std::atol(part.c_str()));
     return n;
+}
+
+// The sunken panes of the status bar at the bottom of a picture of the main
+// window's client area (`scale` device pixels to a pixel of the program's):
+// the most runs of pane-edge shadow along one row of the bar, each as long
+// as a narrow pane at least. (Scaled up, the shadow's grey blends a little
+// with the face beside it.)
+int StatusBarPanes(const Image& shot, int scale)
+{
+    auto shadow = [](Rgb c) { return c.Brightness() >= 100 && c.Brightness() <= 175; };
+    int most = 0;
+    for (int y = std::max(0, shot.Height() - 24 * scale); y < shot.Height(); ++y) {
+        int runs = 0, length = 0;
+        for (int x = 0; x <= shot.Width(); ++x) {
+            if (x < shot.Width() && shadow(shot.At(x, y))) {
+                ++length;
+                continue;
+            }
+            if (length >= 14 * scale) ++runs;
+            length = 0;
+        }
+        most = std::max(most, runs);
+    }
+    return most;
+}
+
+bool Xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunTool(argv).Ok();
 }
 
 class DesktopTest : public ProgramTest {
@@ -201,6 +236,160 @@ TEST_F(DesktopTest, AtScaleTwoTheFramedWindowShowsWhole)
     EXPECT_LE(info->y + info->height, screen->Height());
     KeepShot("desktop-scale2", "desktop_main_window_scale2");
     ExitThroughFileMenu();
+}
+
+// The status bar's panes (encoding, caret, file type, the four key states,
+// read-only and recording) all show at both scales, at the first start and
+// in the manager's frame: none is cut off by a window narrower than they are.
+TEST_F(DesktopTest, TheStatusBarShowsAllItsPanesAtScaleOneAndTwo)
+{
+    WindowManager wm;
+    if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Program().SetEnvironment("GDK_SCALE", std::to_string(scale));
+        // Each scale from a first start: no placement of an earlier run.
+        std::filesystem::remove(Program().SettingsFile());
+        const XWindow main = StartAndWaitForMainWindow();
+        ASSERT_NE(main, 0u);
+        SettleAfterStart(main);
+        const auto shot = Program().SettledShot(main, "status-scale" + std::to_string(scale));
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(StatusBarPanes(*shot, scale), 9) << "panes cut off in a window " << shot->Width() << " wide";
+        const auto info = GetWindowInfo(main);
+        ASSERT_TRUE(info);
+        const auto screen = Program().SettledShot(0, "status-screen" + std::to_string(scale));
+        ASSERT_TRUE(screen);
+        EXPECT_GE(info->x, 0);
+        EXPECT_LE(info->x + info->width, screen->Width()) << "the window runs off the screen";
+        KeepShot("status-scale" + std::to_string(scale), "desktop_status_bar_scale" + std::to_string(scale));
+        ExitThroughFileMenu();
+    }
+}
+
+// A placement kept from an earlier run comes back exactly in the manager's
+// frame: the frame is known before the window first shows, so the window
+// neither lands off by the frame's borders nor moves when the manager's
+// answer arrives, and the same placement is stored again at exit.
+TEST_F(DesktopTest, AStoredPlacementComesBackExactlyInTheManagersFrame)
+{
+    WindowManager wm;
+    if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
+    WriteSettings("[Settings]\nMain=0,1,-1,-1,-1,-1,130,90,930,690\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    const auto first = GetWindowInfo(main);
+    ASSERT_TRUE(first);
+    std::vector<long> ext;
+    ASSERT_TRUE(WaitUntil([&] {
+        ext = Numbers(WindowProperty(main, "_NET_FRAME_EXTENTS"));
+        return ext.size() == 4 && ext[2] > 0;
+    }));
+    SettleAfterStart(main);
+    const auto settled = GetWindowInfo(main);
+    ASSERT_TRUE(settled);
+    // (left, right, top, bottom) around the client area.
+    EXPECT_EQ(settled->x, 130 + ext[0]);
+    EXPECT_EQ(settled->y, 90 + ext[2]);
+    EXPECT_EQ(settled->width, 800 - ext[0] - ext[1]);
+    EXPECT_EQ(settled->height, 600 - ext[2] - ext[3]);
+    EXPECT_EQ(first->width, settled->width) << "the client area changed size once the manager answered";
+    EXPECT_EQ(first->height, settled->height) << "the client area changed size once the manager answered";
+    ExitThroughFileMenu();
+    const std::vector<long> placement = StoredPlacement();
+    ASSERT_EQ(placement.size(), 10u) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ((std::vector<long>(placement.begin() + 6, placement.end())), (std::vector<long>{130, 90, 930, 690}));
+}
+
+// Looking along the middle row: the first column of the documents' area
+// (a long run of the MDI client's dark grey, which edges' shadows are not),
+// where the left dock bar ends.
+int DocumentsLeft(const Image& shot)
+{
+    const Rgb grey{128, 128, 128};
+    const int y = shot.Height() / 2;
+    for (int x = 0, run = 0; x < shot.Width(); ++x) {
+        run = shot.At(x, y) == grey ? run + 1 : 0;
+        if (run == 40) return x - 39;
+    }
+    return shot.Width();
+}
+
+// A floating toolbar or panel in the manager's hands is still dragged by
+// its own small caption: dropped on the main window's left edge it docks
+// there.
+TEST_F(DesktopTest, AFloatingBarDraggedByItsCaptionDocksUnderTheManager)
+{
+    WindowManager wm;
+    if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
+    WriteSettings("[Preferences]\nMDITabsAttached=0\n[Settings]\nMain=0,1,-1,-1,-1,-1,40,40,940,740\n");
+    struct Bar {
+        const char* name;
+        bool ctrl; // held to float it
+        // Where it is grabbed in the main window, given where the documents' area ends below.
+        std::function<std::pair<int, int>(int documentsBottom)> grab;
+    };
+    // (The panel first: the left dock runs the window's full height, and a
+    // toolbar docked there first would be under the panel's grip.)
+    const Bar bars[] = {
+        {"the output panel, with Ctrl", true, [](int bottom) { return std::pair{10, bottom + 50}; }},
+        {"the main toolbar, by its gripper", false, [](int) { return std::pair{4, 36}; }},
+    };
+    for (const Bar& bar : bars) {
+        SCOPED_TRACE(bar.name);
+        const XWindow main = StartAndWaitForMainWindow();
+        ASSERT_NE(main, 0u);
+        SettleAfterStart(main);
+        const auto info = GetWindowInfo(main);
+        ASSERT_TRUE(info);
+        const auto before = Program().SettledShot(main, "float-before");
+        ASSERT_TRUE(before);
+        const int documentsLeft = DocumentsLeft(*before);
+        const auto [gx, gy] = bar.grab(DocumentsBottom(*before));
+
+        // Dragged into the documents' area it floats in a frame of its own.
+        const std::string m = std::to_string(main);
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(gx), std::to_string(gy)}));
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        if (bar.ctrl) ASSERT_TRUE(Xdotool({"keydown", "ctrl"}));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2 - 40)}));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2)}));
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        if (bar.ctrl) ASSERT_TRUE(Xdotool({"keyup", "ctrl"}));
+        XWindow floating = 0;
+        WaitUntil([&] {
+            for (XWindow w : FindWindowsByClass(".*")) {
+                const auto wi = GetWindowInfo(w);
+                if (w != main && wi && wi->width > 40 &&
+                    WindowProperty(w, "_NET_WM_WINDOW_TYPE").find("UTILITY") != std::string::npos)
+                    floating = w;
+            }
+            return floating != 0;
+        });
+        ASSERT_NE(floating, 0u) << "it did not float";
+        ASSERT_TRUE(Program().SettledShot(floating, "float-floating"));
+
+        // Its caption is the program's: a drag from it to the main window's
+        // left edge docks it there.
+        // The floating frame active, as after a first click on it.
+        ASSERT_TRUE(FocusWindow(floating));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", std::to_string(floating), "30", "6"}));
+        ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, "80", std::to_string(info->height / 2)}));
+        ASSERT_TRUE(Xdotool({"mousemove", "--window", m, "2", std::to_string(info->height / 2)}));
+        ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+        std::optional<Image> after;
+        EXPECT_TRUE(WaitUntil([&] {
+            after = Program().Shot(main, "float-docked-left");
+            return after && DocumentsLeft(*after) > documentsLeft + 15;
+        })) << "it did not dock at the left";
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto wi = GetWindowInfo(floating);
+            return !wi || !wi->viewable;
+        })) << "the floating frame stays";
+        KeepShot("float-docked-left", std::string("desktop_docked_left_under_manager_") + (bar.ctrl ? "panel" : "toolbar"));
+        ExitThroughFileMenu();
+    }
 }
 
 TEST_F(DesktopTest, TheDesktopThemeColoursTheProgram)

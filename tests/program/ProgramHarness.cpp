@@ -1075,38 +1075,44 @@ namespace progtest {
 
 WindowManager::WindowManager()
 {
-    // Another test's manager must have gone first (nothing else runs one here).
-    if (RunTool({"wmctrl", "-m"}).Ok()) return;
+    // Another test's manager must have gone first (nothing else runs one
+    // here); one that is still going away is waited for.
+    if (!WaitUntil([] { return !RunTool({"wmctrl", "-m"}).Ok(); }, Ms(5000))) return;
     std::vector<std::string> args{"openbox", "--sm-disable"};
     std::vector<char*> argv = ArgvOf(args);
     ChildEnvironment env;
     env.Set("DISPLAY", TestDisplay());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), env.Block());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        pid_ = -1;
-        return;
-    }
-    // Managing once it names itself on the root window.
-    const bool up = WaitUntil([&] {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    // A manager that leaves at once found the last one's hold on the screen
+    // not yet released by the server: it is started again, a few times.
+    for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), env.Block());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
             pid_ = -1;
-            return true;
+            return;
         }
-        const CommandResult r = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
-        return r.Ok() && r.out.find("window id") != std::string::npos &&
-               RunTool({"wmctrl", "-m"}).out.find("Openbox") != std::string::npos;
-    });
-    if (!up && pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        // Managing once it names itself on the root window.
+        const bool up = WaitUntil([&] {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            const CommandResult r = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+            return r.Ok() && r.out.find("window id") != std::string::npos &&
+                   RunTool({"wmctrl", "-m"}).out.find("Openbox") != std::string::npos;
+        });
+        if (!up && pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            return;
+        }
     }
 }
 

@@ -173,6 +173,23 @@ protected:
                win.right - client.right == ext.right && win.bottom - client.bottom == ext.bottom;
     }
     std::string last_;
+    // The bounding shape of the GTK window as the X server has it ("x,y wxh"
+    // of its extents, in the window's own coordinates).
+    std::string BoundingShape(HWND h)
+    {
+        FILE* p = popen(("xwininfo -shape -id " + Id(h) + " 2>/dev/null").c_str(), "r");
+        if (!p) return {};
+        std::string out;
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+        // xwininfo reports "Window shape extents:  100x50+10+10".
+        const auto at = out.find("Window shape extents:");
+        if (at == std::string::npos) return {};
+        int w = 0, ht = 0, x = 0, y = 0;
+        if (std::sscanf(out.c_str() + at, "Window shape extents: %dx%d%d%d", &w, &ht, &x, &y) != 4) return {};
+        return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(ht);
+    }
     // The layer's client area is where the GTK window is.
     bool Settled(HWND h)
     {
@@ -228,11 +245,113 @@ TEST_F(ManagerFramesUnderX, TheClientAreaIsTheGtkWindowAndTheFrameIsTheManagers)
         return g.right - g.left == 300 && g.bottom - g.top == 200;
     }, 5000)) << "the GTK window did not take the client size";
 
-    // A child window and a popup without a caption keep the layer's own frame.
+    // A child window and a popup without a caption keep the layer's own
+    // frame: the one every window has without the manager's frames.
     RECT childWant{0, 0, 100, 80};
     AdjustWindowRectEx(&childWant, WS_CHILD | WS_OVERLAPPEDWINDOW, FALSE, 0);
-    EXPECT_EQ(childWant.left, -GetSystemMetrics(SM_CXFRAME));
-    EXPECT_EQ(childWant.top, -GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYCAPTION));
+    gtk_->UseManagerFrames(false);
+    RECT drawn{0, 0, 100, 80};
+    AdjustWindowRectEx(&drawn, WS_CHILD | WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const int drawnFrame = GetSystemMetrics(SM_CXFRAME), drawnCaption = GetSystemMetrics(SM_CYCAPTION);
+    gtk_->UseManagerFrames(true);
+    EXPECT_EQ(childWant.left, drawn.left);
+    EXPECT_EQ(childWant.top, drawn.top);
+    EXPECT_EQ(childWant.left, -drawnFrame);
+    EXPECT_EQ(childWant.top, -drawnFrame - drawnCaption);
+}
+
+// What a program adds to a client area by the system metrics is the frame
+// the manager gives the window, known before the window first shows: the
+// window keeps the rectangle it was made with and its client area does not
+// change when the manager's answer comes. A tool window keeps the layer's
+// own frame and small caption, by which a floating bar is dragged to a dock.
+TEST_F(ManagerFramesUnderX, TheSystemMetricsAreTheManagersFrameFromTheFirstWindowOn)
+{
+    struct Kind {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+        bool managed;
+    };
+    const Kind kinds[] = {
+        {"normal window", WS_OVERLAPPEDWINDOW, 0, true},
+        {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, WS_EX_DLGMODALFRAME, true},
+        {"tool window", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_TOOLWINDOW, false},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const RECT asked{140, 130, 560, 450};
+        HWND h = Make(k.style | WS_VISIBLE, nullptr, asked, k.exStyle);
+        ASSERT_TRUE(h);
+        RECT firstClient;
+        GetClientRect(h, &firstClient);
+        if (k.managed) {
+            ASSERT_TRUE(dt::PumpUntil([&] { return Framed(h) && Settled(h); }, 5000)) << last_;
+            // The metrics add up to the manager's frame as the classic sums do.
+            const RECT ext = ManagerExtents(h);
+            EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME), ext.top);
+            EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), ext.left);
+            EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), ext.right);
+            EXPECT_EQ(GetSystemMetrics(SM_CYFRAME), ext.bottom);
+            EXPECT_EQ(GetSystemMetrics(SM_CXSIZEFRAME), GetSystemMetrics(SM_CXFRAME));
+            EXPECT_EQ(GetSystemMetrics(SM_CXFIXEDFRAME), GetSystemMetrics(SM_CXFRAME));
+        } else {
+            // Its GTK window shows the whole window, frame and caption.
+            ASSERT_TRUE(dt::PumpUntil([&] {
+                RECT g = GtkClient(h), whole;
+                GetWindowRect(h, &whole);
+                return gtk_widget_get_mapped(gtk_->WidgetOf(h)) && EqualRect(&g, &whole);
+            }, 5000));
+            EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(gtk_->WidgetOf(h))));
+            EXPECT_EQ(gtk_window_get_type_hint(GTK_WINDOW(gtk_->WidgetOf(h))), GDK_WINDOW_TYPE_HINT_UTILITY);
+            RECT win, client = ClientOnScreen(h);
+            GetWindowRect(h, &win);
+            EXPECT_EQ(client.top - win.top, GetSystemMetrics(SM_CYSMCAPTION) + (client.left - win.left));
+        }
+        RECT client, win;
+        GetClientRect(h, &client);
+        GetWindowRect(h, &win);
+        EXPECT_EQ(client.right, firstClient.right) << "the client area changed when the manager answered";
+        EXPECT_EQ(client.bottom, firstClient.bottom) << "the client area changed when the manager answered";
+        EXPECT_TRUE(EqualRect(&win, &asked)) << win.left << "," << win.top << "," << win.right << "," << win.bottom;
+        RECT adjusted = client;
+        AdjustWindowRectEx(&adjusted, k.style, FALSE, k.exStyle);
+        EXPECT_EQ(adjusted.right - adjusted.left, win.right - win.left);
+        EXPECT_EQ(adjusted.bottom - adjusted.top, win.bottom - win.top);
+        DestroyWindow(h);
+    }
+
+    // A maximised window is as large as the metrics say.
+    HWND h = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {100, 120, 600, 520});
+    ASSERT_TRUE(dt::PumpUntil([&] { return Framed(h); }, 5000)) << last_;
+    ShowWindow(h, SW_MAXIMIZE);
+    RECT win{};
+    EXPECT_TRUE(dt::PumpUntil([&] {
+        GetWindowRect(h, &win);
+        return win.right - win.left == GetSystemMetrics(SM_CXMAXIMIZED) &&
+               win.bottom - win.top == GetSystemMetrics(SM_CYMAXIMIZED) && Settled(h);
+    }, 5000)) << win.right - win.left << "x" << win.bottom - win.top << " against " << GetSystemMetrics(SM_CXMAXIMIZED)
+              << "x" << GetSystemMetrics(SM_CYMAXIMIZED);
+}
+
+// A window given a shape keeps it on the part of it the GTK window shows:
+// the client area, inside the manager's frame.
+TEST_F(ManagerFramesUnderX, AShapedWindowInTheManagersFrameKeepsItsShapeOnItsClientArea)
+{
+    HWND h = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {100, 120, 500, 420});
+    ASSERT_TRUE(dt::PumpUntil([&] { return Framed(h) && Settled(h); }, 5000)) << last_;
+    RECT win;
+    GetWindowRect(h, &win);
+    const RECT client = ClientOnScreen(h);
+    const int left = client.left - win.left, top = client.top - win.top;
+    // A shape in window coordinates: a band of the client area 10 pixels in.
+    ASSERT_TRUE(SetWindowRgn(h, CreateRectRgn(left + 10, top + 10, left + 110, top + 60), TRUE));
+    dt::PumpUntilIdle();
+    std::string shape;
+    EXPECT_TRUE(dt::PumpUntil([&] {
+        shape = BoundingShape(h);
+        return shape == "10,10 100x50";
+    }, 5000)) << "the X window's bounding shape is " << shape;
 }
 
 TEST_F(ManagerFramesUnderX, WhatTheManagerDoesArrivesAsTheCaptionsCommands)
