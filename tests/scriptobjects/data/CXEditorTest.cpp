@@ -22,6 +22,10 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "scriptobjects/data/CXBreakpoint.h"
+#include "scriptobjects/data/CXDocumentTemplate.h"
+#include "scriptobjects/data/CXCustomMetaTag.h"
+#include "languages/tags/ICustomMetaTag.h"
+#include "scripting/HostScriptData.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/base/utf.h"
@@ -1699,4 +1703,73 @@ TEST_F(EditorObjectTest, LanguageMembersTakeBadPlacesWithoutHarm)
     }
     EXPECT_EQ(DocumentText(), "<a b='c'> { x }\nend");
     EXPECT_EQ(view_->GetUndoTop(), undoTop);
+}
+
+TEST_F(EditorFileTest, GetDocumentTemplateKeepsOneObjectForTheDocumentsType)
+{
+    ASSERT_TRUE(Open("ab"));
+    auto* type = new CEditorMultiDocTemplate(0, RUNTIME_CLASS(CSourceDoc), nullptr, RUNTIME_CLASS(CSourceEdit), u"Text",
+                                             u"Text", u"Text", u".txt", TRUE, nullptr);
+    type->AddDocument(doc_);
+    InstallDocumentTemplateObjects();
+    // Made on the first call, on the window's thread; every later call, from
+    // any thread, answers the same object.
+    const auto first = script_values::Call(editor_, u"getDocumentTemplate");
+    ASSERT_EQ(V_VT(&first.value), VT_DISPATCH);
+    EXPECT_EQ(Text(script_values::Call(first.value.pdispVal, u"type")), u"DocumentTemplate");
+    EXPECT_EQ(script_values::Call(editor_, u"getDocumentTemplate").value.pdispVal, first.value.pdispVal);
+    EXPECT_EQ(RunCollecting(u"VBScript", u"Set a = editor.getDocumentTemplate()\nSet b = editor.getDocumentTemplate()\n"
+                                         u"out.addTail (a Is b)\nout.addTail a.type"),
+              (std::vector<std::string>{"-1", "DocumentTemplate"}));
+    type->RemoveDocument(doc_);
+    CloseFrame();
+    delete type;
+}
+
+// The type's colouring script, asked about a word of a line the view scans,
+// gets the view's Editor and a FindData at the word; its answer is a rule
+// (kept alive for the tag to be made), one span, spans, or nothing.
+TEST_F(EditorObjectTest, TheTypesColourScriptAnswersARuleOrSpans)
+{
+    ASSERT_TRUE(Open("ab word"));
+    CoInitialize(nullptr);
+    const std::filesystem::path folder = std::filesystem::path(vesk::Utf16ToUtf8(WidePath("types").View())) / "Colour";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "onSyntaxColor.script")
+        << "!!script\nfunction OnEvent(e, find, text) {\n"
+           "  var at = find.startLineIndex + ',' + find.startCharIndex + ',' + find.found + ',' + text + ',' + e.type;\n"
+           "  if (find.key == 'rule') return e.newCustomMetaTag(function () { return 0; }, null, at);\n"
+           "  if (find.key == 'span') return Host.newAssociation('quoted string', 4);\n"
+           "  if (find.key == 'probe') return Host.newAssociation(at, 1);\n"
+           "  if (find.key == 'spans') { var a = Host.newArray(); a.append(Host.newAssociation('comment', 2));\n"
+           "    a.append(Host.newAssociation('line comment', 3)); return a; }\n"
+           "  return at;\n"
+           "}\n!!/script\n";
+    InstallSyntaxColorScriptHook();
+    ASSERT_NE(g_pfnSyntaxColorHook, nullptr);
+    const CString eventFolder(vesk::Utf8ToUtf16(folder.string()).c_str());
+    t_pSyntaxHookView = view_;
+    const SyntaxHookResult rule = g_pfnSyntaxColorHook(eventFolder, 0, 3, u"rule", u"ab rule");
+    const SyntaxHookResult span = g_pfnSyntaxColorHook(eventFolder, 0, 3, u"span", u"ab span");
+    const SyntaxHookResult spans = g_pfnSyntaxColorHook(eventFolder, 0, 3, u"spans", u"ab spans");
+    const SyntaxHookResult other = g_pfnSyntaxColorHook(eventFolder, 0, 3, u"other", u"ab other");
+    const SyntaxHookResult probe = g_pfnSyntaxColorHook(eventFolder, 4, 3, u"probe", u"ab probe");
+    const SyntaxHookResult noScript = g_pfnSyntaxColorHook(CString(u"/no/such/folder"), 0, 3, u"rule", u"ab rule");
+    t_pSyntaxHookView = nullptr;
+    ASSERT_EQ(rule.kind, SyntaxHookResult::CustomTag);
+    ASSERT_NE(rule.customTag, nullptr);
+    // The script's own reference is gone: the answer's reference keeps the rule.
+    EXPECT_TRUE(rule.customTag->HasColorFunction());
+    rule.customTag->Release();
+    ASSERT_EQ(span.kind, SyntaxHookResult::Association);
+    ASSERT_EQ(span.spans.size(), 1u);
+    EXPECT_EQ(span.spans[0], std::make_pair(CString(u"quoted string"), 4));
+    ASSERT_EQ(spans.kind, SyntaxHookResult::Array);
+    EXPECT_EQ(spans.spans, (std::vector<std::pair<CString, int>>{{u"comment", 2}, {u"line comment", 3}}));
+    EXPECT_EQ(other.kind, SyntaxHookResult::None);
+    ASSERT_EQ(probe.spans.size(), 1u);
+    EXPECT_EQ(probe.spans[0].first, CString(u"4,3,true,ab probe,Editor"));
+    EXPECT_EQ(noScript.kind, SyntaxHookResult::None);
+    ReleaseThreadScripts();
+    CoUninitialize();
 }
