@@ -1604,8 +1604,9 @@ TEST_F(EditorObjectTest, GetHtmlTagReadsTheNameAndAttributesOfTheTagAtAPlace)
     // No ">" after the place, or no "<" at it: nothing.
     EXPECT_EQ(at(4, 0), V{"none"});
     EXPECT_EQ(at(0, 0), V{"none"});
-    // The place is required.
-    EXPECT_EQ(RunScript(u"VBScript", u"editor.getHtmlTag \"x\", 0").substr(0, 7), "error: ");
+    // The place is required, as a number.
+    EXPECT_EQ(RunScript(u"VBScript", u"editor.getHtmlTag \"x\", 0"),
+              "error: Cannot comvert parameter 1 in call to Editor.getHtmlTag() to an integer");
 }
 
 TEST_F(EditorObjectTest, FindNextDelimitersPairsDelimitersPastStringsAndComments)
