@@ -73,8 +73,9 @@ TEST_F(EditorTagsTest, AScriptsKeywordShowsColouredInTypedTextAndIsListedAndExpo
     ASSERT_TRUE(TypeText("zorblax zorblax"));
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(TypeText("qwertyu qwertyu"));
-    const Rect firstRow{30, 80, 300, 16};
-    const Rect secondRow{30, 96, 300, 16};
+    // Right of the line numbers, which have a colour of their own.
+    const Rect firstRow{55, 80, 300, 16};
+    const Rect secondRow{55, 96, 300, 16};
     int keyword = 0, plain = 0;
     EXPECT_TRUE(WaitUntil([&] {
         const auto now = Program().Shot(main, "editor_tags_keyword");
