@@ -205,6 +205,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_MESSAGE(UM_EDITOR_SCRIPT_DOCUMENT_TEXT, OnMsgScriptDocumentText)
     ON_MESSAGE(UM_EDITOR_SCRIPT_VIEW_METRICS, OnMsgScriptViewMetrics)
     ON_MESSAGE(UM_EDITOR_SCRIPT_DOCUMENT_TEMPLATE, OnMsgScriptDocumentTemplate)
+    ON_MESSAGE(UM_EDITOR_SCRIPT_XML_NODE_RANGE, OnMsgScriptXmlNodeRange)
     // Editor object end
     // HTML utilities
     ON_MESSAGE(UM_EDITOR_LIST_TAGS, OnMsgListTags)

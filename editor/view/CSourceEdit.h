@@ -1233,6 +1233,8 @@ public:
     afx_msg LRESULT OnMsgScriptViewMetrics(WPARAM wParam, LPARAM lParam);
     // UM_EDITOR_SCRIPT_DOCUMENT_TEMPLATE: a DocumentTemplate object for the document's type.
     afx_msg LRESULT OnMsgScriptDocumentTemplate(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_XML_NODE_RANGE: the text range of an element of the tag model.
+    afx_msg LRESULT OnMsgScriptXmlNodeRange(WPARAM wParam, LPARAM lParam);
     // The view's own Editor object with a reference for the caller (made on
     // first use), for the scripts the view hands it to; the plain automation
     // object when no Editor objects can be made.

@@ -22,6 +22,8 @@
 #include "editor/search/CRegexInfo.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "languages/tags/CLangTag.h"
+#include "languages/tags/CTagHost.h"
 #include "platform/base/collections.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CException.h"
@@ -504,4 +506,113 @@ LRESULT CSourceEdit::OnMsgScriptDocumentTemplate(WPARAM, LPARAM lParam)
     if (!type || !g_makeDocumentTemplateObject) return 0;
     *out = g_makeDocumentTemplateObject(type);
     return *out ? 1 : 0;
+}
+
+namespace {
+
+// The line's text from the tag's place to the line's end; empty without one.
+CString TagText(const CLangTag* tag)
+{
+    const CLineData* line = tag ? tag->m_pLine : nullptr;
+    if (!line || !line->m_pText || tag->m_nColumn < 0 || tag->m_nColumn >= line->m_nLength) return CString();
+    return CString(line->m_pText + tag->m_nColumn, line->m_nLength - tag->m_nColumn);
+}
+
+bool EndsTagName(TCHAR ch) { return ch == u'>' || ch == u'/' || ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
+
+// The element name of a start tag's text ("<name ...").
+CString ElementName(const CString& text)
+{
+    int end = 1;
+    while (end < text.GetLength() && !EndsTagName(text[end])) ++end;
+    return text.Mid(1, end - 1);
+}
+
+CString PlaceKey(const std::vector<int>& counters, int depth)
+{
+    CString key;
+    for (int i = 0; i <= depth; ++i) {
+        CString part;
+        part.Format(u"%x", counters[i]);
+        if (i) key += u":";
+        key += part;
+    }
+    return key;
+}
+
+} // namespace
+
+LRESULT CSourceEdit::OnMsgScriptXmlNodeRange(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<XmlNodeRangeRequest*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc || request->key.IsEmpty()) return 0;
+    // The tag model covers the whole text once the last line is coloured.
+    if (CLineData* last = doc->GetLine(doc->m_lines.GetLastLineNumber())) ColorLine(last, 0);
+    auto* host = m_pColoring && m_pColoring != this ? static_cast<CTagHost*>(m_pColoring) : nullptr;
+    CTag* head = host ? host->GetHeadTag() : doc->GetHeadTag();
+    // One place counter per nesting level.
+    std::vector<int> counters(256, 0);
+    int depth = 0;
+    CLangTag* element = nullptr;
+    for (CTag* tag = head ? head->m_pNext : nullptr; tag && !element; tag = tag->m_pNext) {
+        CLangTag* t = AsLangTag(tag);
+        if (!t->IsOpener() || (t->GetType() != TAG_HTML && t->GetType() != TAG_HTMLEND)) continue;
+        const CString text = TagText(t);
+        if (text.IsEmpty()) continue;
+        if (text.Left(2) == u"<?") {
+            counters[depth] = 1;
+            continue;
+        }
+        if (text[0] == u'<') ++counters[depth];
+        const int change = t->GetIndentWeight();
+        if (change < 0) counters[depth] = 0;
+        else if (PlaceKey(counters, depth) == request->key) element = t;
+        depth = std::max(0, depth + change);
+        if (depth >= static_cast<int>(counters.size())) counters.resize(depth + 256, 0);
+        if (change > 0) counters[depth] = 0;
+    }
+    if (!element) return 0;
+    const TextPosition start{element->GetLineNumber(), element->m_nColumn};
+    // The start tag ends after its '>' or "/>".
+    TextPosition startEnd = start;
+    bool selfClosed = false;
+    if (CLangTag* closer = element->FindMatch()) {
+        const CString text = TagText(closer);
+        selfClosed = text.Left(1) == u"/";
+        startEnd = {closer->GetLineNumber(), closer->m_nColumn + (selfClosed ? 2 : text.Left(1) == u">" ? 1 : 0)};
+    }
+    const int mode = request->mode;
+    if (mode < 0 || mode > 2) return 0;
+    if (mode == 0 || selfClosed || (mode == 2 && element->GetType() != TAG_HTML)) {
+        request->start = start;
+        request->end = startEnd;
+        return 1;
+    }
+    if (element->GetType() != TAG_HTML) return 0;
+    // The element's own end tag: the first later one of its name (the whole
+    // name, not a longer one that starts with it).
+    const CString name = ElementName(TagText(element));
+    if (name.IsEmpty()) return 0;
+    for (CTag* tag = element->m_pNext; tag; tag = tag->m_pNext) {
+        CLangTag* t = AsLangTag(tag);
+        if (!t->IsOpener() || t->GetType() != TAG_HTMLEND) continue;
+        const CString text = TagText(t);
+        if (text.GetLength() < name.GetLength() + 2 || text.Left(2) != u"</" ||
+            text.Mid(2, name.GetLength()).CompareNoCase(name) != 0)
+            continue;
+        if (text.GetLength() > name.GetLength() + 2 && !EndsTagName(text[name.GetLength() + 2])) continue;
+        const TextPosition endTag{t->GetLineNumber(), t->m_nColumn};
+        if (mode == 1) {
+            request->start = startEnd;
+            request->end = endTag;
+        } else {
+            TextPosition after = endTag;
+            if (CLangTag* closer = t->FindMatch()) after = {closer->GetLineNumber(), closer->m_nColumn + 1};
+            request->start = start;
+            request->end = after;
+        }
+        return 1;
+    }
+    return 0;
 }

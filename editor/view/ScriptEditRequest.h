@@ -42,6 +42,9 @@ constexpr UINT UM_EDITOR_SCRIPT_VIEW_METRICS = 35478;
 // lParam: IDispatch** receiving a new DocumentTemplate object for the
 // document's type (with a reference). 1 when the document has a type.
 constexpr UINT UM_EDITOR_SCRIPT_DOCUMENT_TEMPLATE = 35479;
+// lParam: XmlNodeRangeRequest*. 1 when the key names an element of the
+// document and the mode gives a range.
+constexpr UINT UM_EDITOR_SCRIPT_XML_NODE_RANGE = 35480;
 
 class CGroupCommand;
 class CRegexInfo;
@@ -137,4 +140,17 @@ struct DelimiterScanRequest {
     std::vector<int32_t> characters;
     std::vector<int32_t> closeLines;
     std::vector<int32_t> closeCharacters;
+};
+
+// The payload of UM_EDITOR_SCRIPT_XML_NODE_RANGE: an element's place as its
+// position among its siblings at each level from the document down, in
+// lower-case hexadecimal joined by ':' (an XML declaration counts as the
+// first place of its level), and which part of the element: 0 its start
+// tag, 1 its content, 2 the whole element.
+struct XmlNodeRangeRequest {
+    CString key;
+    int32_t mode = 0;
+    // out
+    TextPosition start;
+    TextPosition end;
 };

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include "platform/base/path.h"
 #include "platform/base/utf.h"
+#include "platform/com/msxml.h"
 #include "platform/com/oleauto.h"
 #include "scripting/objects/HostMemberTable.h"
 
@@ -1249,6 +1250,58 @@ void GetHtmlTag(CXEditor&, HWND window, DispCall& call)
     list->ExternalRelease();
 }
 
+// The place of an XML DOM node: its position among its siblings (counting
+// from 1) at each level from the document's child down to the node, in
+// lower-case hexadecimal joined by ':'. False for anything but a node.
+bool XmlNodeKey(const VARIANT& value, CString& key)
+{
+    IDispatch* object = V_VT(&value) == VT_DISPATCH ? value.pdispVal : nullptr;
+    IXMLDOMNode* node = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node))) || !node) return false;
+    std::vector<int> places;
+    // A parent chain that never ends is cut off.
+    for (int level = 0; node && level < 100000; ++level) {
+        BSTR name = nullptr;
+        const bool document = SUCCEEDED(node->get_nodeName(&name)) && name && std::u16string_view(name) == u"#document";
+        SysFreeString(name);
+        if (document) break;
+        int place = 1;
+        IXMLDOMNode* sibling = nullptr;
+        node->get_previousSibling(&sibling);
+        for (int count = 0; sibling && count < 10000000; ++count) {
+            ++place;
+            IXMLDOMNode* before = nullptr;
+            sibling->get_previousSibling(&before);
+            sibling->Release();
+            sibling = before;
+        }
+        if (sibling) sibling->Release();
+        places.push_back(place);
+        IXMLDOMNode* parent = nullptr;
+        node->get_parentNode(&parent);
+        node->Release();
+        node = parent;
+    }
+    if (node) node->Release();
+    key.Empty();
+    for (auto it = places.rbegin(); it != places.rend(); ++it) {
+        CString part;
+        part.Format(u"%x", *it);
+        if (!key.IsEmpty()) key += u":";
+        key += part;
+    }
+    return !key.IsEmpty();
+}
+
+void GetXmlNodeRange(CXEditor&, HWND window, DispCall& call)
+{
+    XmlNodeRangeRequest request;
+    if (!XmlNodeKey(Arg(call, 0), request.key)) return;
+    request.mode = static_cast<int32_t>(OptionalInt(call, 1, 0));
+    if (!::SendMessage(window, UM_EDITOR_SCRIPT_XML_NODE_RANGE, 0, reinterpret_cast<LPARAM>(&request))) return;
+    ReturnRange(call, request.start, request.end);
+}
+
 // --- File and window --------------------------------------------------------------------------
 
 bool DocumentText(HWND window, ScriptDocumentText& request)
@@ -1376,6 +1429,7 @@ const EditorMemberRow kRows[] = {
     {u"getKeywordList", Method, {PAny}, VT_VARIANT, Detached::Empty, GetKeywordList},
     {u"exportData", Method, {kOptional}, VT_BSTR, Detached::EmptyText, ExportData},
     {u"getHtmlTag", Method, {PAny, PAny}, VT_VARIANT, Detached::Empty, GetHtmlTag},
+    {u"getXMLNodeRange", Method, {kOptional, kOptional}, VT_VARIANT, Detached::Empty, GetXmlNodeRange},
     {u"setPostSaveAction", Method, {kOptional}, VT_EMPTY, Detached::Empty, SetPostSaveAction},
     {u"setWindowSize", Method, {kOptional, kOptional}, VT_EMPTY, Detached::Empty, SetWindowSize},
     {u"getDocumentTemplate", Method, {}, VT_VARIANT, Detached::Empty, GetDocumentTemplate},

@@ -26,6 +26,8 @@
 #include "scriptobjects/data/CXCustomMetaTag.h"
 #include "languages/tags/ICustomMetaTag.h"
 #include "scripting/HostScriptData.h"
+#include "languages/views/CHtmlEdit.h"
+#include "platform/com/msxml.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/base/utf.h"
@@ -1773,4 +1775,101 @@ TEST_F(EditorObjectTest, TheTypesColourScriptAnswersARuleOrSpans)
     EXPECT_EQ(noScript.kind, SyntaxHookResult::None);
     ReleaseThreadScripts();
     CoUninitialize();
+}
+
+namespace {
+
+// A node of a small DOM tree, as a script's XML document hands nodes over.
+// The test owns the tree; references are only counted.
+class TreeNode final : public IXMLDOMNode {
+public:
+    TreeNode(std::u16string name, TreeNode* parent) : name_(std::move(name)), parent_(parent)
+    {
+        if (parent_) {
+            previous_ = parent_->last_;
+            parent_->last_ = this;
+        }
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDispatch) || IsEqualGUID(riid, IID_IXMLDOMNode)) {
+            *ppv = static_cast<IXMLDOMNode*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+    HRESULT get_nodeName(BSTR* name) override
+    {
+        *name = SysAllocString(name_.c_str());
+        return S_OK;
+    }
+    HRESULT get_parentNode(IXMLDOMNode** parent) override { return Hand(parent_, parent); }
+    HRESULT get_previousSibling(IXMLDOMNode** sibling) override { return Hand(previous_, sibling); }
+    long refs = 0;
+
+private:
+    static HRESULT Hand(TreeNode* node, IXMLDOMNode** out)
+    {
+        *out = node;
+        if (!node) return S_FALSE;
+        node->AddRef();
+        return S_OK;
+    }
+    std::u16string name_;
+    TreeNode* parent_ = nullptr;
+    TreeNode* previous_ = nullptr;
+    TreeNode* last_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorObjectTest, GetXmlNodeRangeFindsTheElementOfADomNode)
+{
+    ASSERT_TRUE(ShowFile("Doc.xml",
+                         "<?xml version=\"1.0\"?>\n<root>\n  <a x='1'>text</a>\n  <b/>\n  <ab>two</ab>\n  <a>three</a>\n</root>",
+                         RUNTIME_CLASS(CHtmlEdit)));
+    ASSERT_TRUE(::SendMessage(view_->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor_)));
+    TreeNode document(u"#document", nullptr);
+    TreeNode declaration(u"xml", &document);
+    TreeNode root(u"root", &document);
+    TreeNode a(u"a", &root), b(u"b", &root), ab(u"ab", &root), second(u"a", &root);
+    using script_values::I;
+    struct Case {
+        const char* what;
+        TreeNode* node;
+        int mode;
+        RangeValue range; // all -9: no range
+    } cases[] = {
+        {"the root after the declaration: its start tag", &root, 0, {1, 0, 1, 6}},
+        {"its content", &root, 1, {1, 6, 6, 0}},
+        {"the whole element", &root, 2, {1, 0, 6, 7}},
+        {"a child's start tag", &a, 0, {2, 2, 2, 11}},
+        {"a child's content", &a, 1, {2, 11, 2, 15}},
+        {"a whole child", &a, 2, {2, 2, 2, 19}},
+        {"an empty element in every mode", &b, 1, {3, 2, 3, 6}},
+        {"a name that starts another's", &ab, 1, {4, 6, 4, 9}},
+        {"the second of a name: its own end tag", &second, 1, {5, 5, 5, 10}},
+        {"a mode that does not exist", &a, 3, {-9, -9, -9, -9}},
+        {"the document itself", &document, 0, {-9, -9, -9, -9}},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, u"getXMLNodeRange",
+                                           {CComVariant(static_cast<IDispatch*>(c.node)), I(c.mode)});
+        const RangeValue got = RangeOf(r);
+        EXPECT_EQ(got.sl, c.range.sl) << c.what;
+        EXPECT_EQ(got.sc, c.range.sc) << c.what;
+        EXPECT_EQ(got.el, c.range.el) << c.what;
+        EXPECT_EQ(got.ec, c.range.ec) << c.what;
+    }
+    // Anything but a node gives nothing; every reference taken was given back.
+    EXPECT_EQ(script_values::Call(editor_, u"getXMLNodeRange", {CComVariant(u"root")}).value.vt, VT_EMPTY);
+    for (TreeNode* node : {&document, &declaration, &root, &a, &b, &ab, &second}) EXPECT_EQ(node->refs, 0);
 }
