@@ -1017,6 +1017,7 @@ TEST_F(EditorFileTest, AfterCloseEveryMemberAnswersItsDefaultAndSendsNothing)
         {u"getKeywordList", {I(0)}, VT_EMPTY},
         {u"exportData", {CComVariant(u"export.js")}, VT_BSTR},
         {u"getHtmlTag", {I(0), I(0)}, VT_EMPTY},
+        {u"getXMLNodeRange", {I(0)}, VT_EMPTY},
         {u"oldPath", {}, VT_BSTR},
         {u"setPostSaveAction", {CComVariant(u"after.js")}, VT_EMPTY},
         {u"setWindowSize", {I(10), I(40)}, VT_EMPTY},
