@@ -1681,11 +1681,24 @@ CXEditor::~CXEditor()
 
 IDispatch* CXEditor::DocumentTemplate(HWND window)
 {
-    std::lock_guard lock(m_templateLock);
     // Made on the first call and kept: every call answers the same object.
-    if (!m_documentTemplate && window)
-        ::SendMessage(window, UM_EDITOR_SCRIPT_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(&m_documentTemplate));
-    if (m_documentTemplate) m_documentTemplate->AddRef();
+    {
+        std::lock_guard lock(m_templateLock);
+        if (m_documentTemplate) {
+            m_documentTemplate->AddRef();
+            return m_documentTemplate;
+        }
+    }
+    // Asked without the lock: a script on the window's thread may want the
+    // object while a worker waits for that thread.
+    IDispatch* made = nullptr;
+    if (window) ::SendMessage(window, UM_EDITOR_SCRIPT_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(&made));
+    if (!made) return nullptr;
+    std::lock_guard lock(m_templateLock);
+    // Two first calls at once keep the object made first.
+    if (m_documentTemplate) made->Release();
+    else m_documentTemplate = made;
+    m_documentTemplate->AddRef();
     return m_documentTemplate;
 }
 
