@@ -69,6 +69,10 @@
 #include "mainframe/dialogs/CWindowsDialog.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
+// Post-save action
+#include "app/shared/NamedFolders.h"
+#include "editor/document/CEditorsDoc.h"
+// Post-save action end
 #include "mainframe/output/COutputEdit.h"
 #include "platform/base/stringtable.h"
 #include "platform/mfc/CCmdUI.h"
@@ -443,6 +447,25 @@ bool IsActiveEditorDocument(CDocument* document)
     return !document || view->GetDocument() == document;
 }
 
+// Post-save action
+// After a user save a document's post-save script gets the saved path, in
+// named-folder form with forward slashes, in its OnPostSave, run on a thread
+// of its own. No site definitions exist yet, so no site claims the file.
+void RunPostSaveAction(const CString& path, const CString& script)
+{
+    if (path.IsEmpty() || script.IsEmpty()) return;
+    CString named = ToNamedPath(path);
+    named.Replace(u'\\', u'/');
+    auto* request = new CScriptEventRequest;
+    request->scriptPath = script;
+    request->functionName = u"OnPostSave";
+    request->argument.vt = VT_BSTR;
+    request->argument.bstrVal = SysAllocStringLen(named.GetString(), named.GetLength());
+    request->onWorkerThread = 1;
+    PostToMainFrame(UM_POST_SCRIPT_CALL, 0, reinterpret_cast<LPARAM>(request));
+}
+// Post-save action end
+
 } // namespace
 
 CMainFrame::CMainFrame() { m_strTitle = kAppName; }
@@ -675,6 +698,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     InstallControlServices();
     // Small controls end
     g_pfnIsActiveEditorDocument = IsActiveEditorDocument;
+    // Post-save action
+    g_pfnUploadSavedFile = RunPostSaveAction;
+    // Post-save action end
     g_pfnEditorCreatePanMarker = [](CWnd* editor) -> CWnd* {
         auto* marker = new CMouseWheelWnd;
         if (marker->Create(editor)) return marker;

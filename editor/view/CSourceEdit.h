@@ -1219,6 +1219,26 @@ public:
     afx_msg LRESULT OnMsgScriptOutline(WPARAM wParam, LPARAM lParam);
     // UM_EDITOR_SCRIPT_LINE_METADATA: a copy of a line's kept value.
     afx_msg LRESULT OnMsgScriptLineMetadata(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_GET_SMART_INDENT_LEVEL: lParam a line; the level smart
+    // indentation would give it, nothing changed; -1 for no such line.
+    afx_msg LRESULT OnMsgGetSmartIndentLevel(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_FIND_NEXT_DELIMITERS: lParam a DelimiterScanRequest.
+    afx_msg LRESULT OnMsgFindNextDelimiters(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_EXPORT_LINES: lParam a script path; the script's export
+    // functions get every line's colour runs.
+    afx_msg LRESULT OnMsgExportLines(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_DOCUMENT_TEXT: reads or sets the previous path or the post-save action.
+    afx_msg LRESULT OnMsgScriptDocumentText(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_VIEW_METRICS: the text metrics and the frame window.
+    afx_msg LRESULT OnMsgScriptViewMetrics(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_DOCUMENT_TEMPLATE: a DocumentTemplate object for the document's type.
+    afx_msg LRESULT OnMsgScriptDocumentTemplate(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_SCRIPT_XML_NODE_RANGE: the text range of an element of the tag model.
+    afx_msg LRESULT OnMsgScriptXmlNodeRange(WPARAM wParam, LPARAM lParam);
+    // The view's own Editor object with a reference for the caller (made on
+    // first use), for the scripts the view hands it to; the plain automation
+    // object when no Editor objects can be made.
+    IDispatch* GetScriptEditor();
     // Makes the Editor object of a view (the script objects set it).
     static IDispatch* (*s_makeScriptEditor)(CSourceEdit* view);
     // Tells every attached script object that the window goes, with the

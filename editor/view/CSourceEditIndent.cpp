@@ -96,7 +96,8 @@ void CSourceEdit::SmartIndent(int lineNumber, int, CLineData* line, TCHAR typed,
         HostScriptData* data = script.IsEmpty() ? nullptr : GetHostScriptData(std::u16string(script));
         if (data) {
             ScriptArg editor, text, newLine, number, tagObject;
-            if (IDispatch* object = GetAutomationDispatch(TRUE)) {
+            // Editor object: the view's Editor, whose members the script can use.
+            if (IDispatch* object = GetScriptEditor()) {
                 editor.v.vt = VT_DISPATCH;
                 editor.v.pdispVal = object;
             }

@@ -3,6 +3,7 @@
 // whatever thread the script runs on.
 #include "editor/view/CSourceEdit.h"
 
+#include "app/shared/EventScripts.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 
 #include "editor/commands/CGroupCommand.h"
@@ -16,12 +17,17 @@
 #include "editor/commands/CXSetLineIndentCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
+#include "editor/lines/LineExport.h"
+#include "editor/seams/EditorAppHooks.h"
 #include "editor/search/CRegexInfo.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "languages/tags/CLangTag.h"
+#include "languages/tags/CTagHost.h"
 #include "platform/base/collections.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CException.h"
+#include "platform/mfc/CFrameWnd.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,6 +50,13 @@ LRESULT CSourceEdit::OnMsgGetScriptEditor(WPARAM, LPARAM lParam)
     m_pScriptEditor->AddRef();
     *out = m_pScriptEditor;
     return 1;
+}
+
+IDispatch* CSourceEdit::GetScriptEditor()
+{
+    IDispatch* editor = nullptr;
+    if (OnMsgGetScriptEditor(0, reinterpret_cast<LPARAM>(&editor)) && editor) return editor;
+    return GetAutomationDispatch(TRUE);
 }
 
 namespace {
@@ -296,4 +309,310 @@ LRESULT CSourceEdit::OnMsgScriptLineMetadata(WPARAM wParam, LPARAM lParam)
     if (!out) return 0;
     const auto* kept = reinterpret_cast<const VARIANT*>(OnMsgGetLineMetadata(0, static_cast<LPARAM>(wParam)));
     return kept && SUCCEEDED(VariantCopy(out, kept)) ? 1 : 0;
+}
+
+LRESULT CSourceEdit::OnMsgGetSmartIndentLevel(WPARAM, LPARAM lParam)
+{
+    CLineData* line = MessageLine(lParam);
+    if (!line) return -1;
+    return GetSmartIndentLevel(static_cast<int>(lParam), 0, line, 0, 0);
+}
+
+namespace {
+
+bool TextAtNoCase(const CLineData* line, int at, const CString& text)
+{
+    const int length = text.GetLength();
+    if (length == 0 || at + length > line->m_nLength) return false;
+    return CString(line->m_pText + at, length).CompareNoCase(text) == 0;
+}
+
+bool TextAtExactly(const CLineData* line, int at, const CString& text)
+{
+    const int length = text.GetLength();
+    if (length == 0 || at + length > line->m_nLength) return false;
+    return std::equal(line->m_pText + at, line->m_pText + at + length, text.GetString());
+}
+
+} // namespace
+
+LRESULT CSourceEdit::OnMsgFindNextDelimiters(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<DelimiterScanRequest*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc || !request->open || !*request->open || !request->close || !*request->close) return 0;
+    const CString open(request->open);
+    const CString close(request->close);
+    request->lines.clear();
+    request->characters.clear();
+    request->closeLines.clear();
+    request->closeCharacters.clear();
+    // The opening delimiters still waiting for their partner, latest last.
+    std::vector<size_t> waiting;
+    size_t closedCount = 0;
+    bool inComment = false;
+    const int first = std::max(0, static_cast<int>(request->line));
+    const int last = doc->m_lines.GetLastLineNumber();
+    for (int number = first; number <= last; ++number) {
+        const CLineData* line = doc->m_lines.GetLine(number);
+        if (!line || !line->m_pText) continue;
+        int i = number == request->line ? std::clamp(static_cast<int>(request->character), 0, line->m_nLength) : 0;
+        TCHAR quote = 0;
+        while (i < line->m_nLength) {
+            const TCHAR ch = line->m_pText[i];
+            if (inComment) {
+                if (TextAtExactly(line, i, m_strCommentClose)) {
+                    inComment = false;
+                    i += m_strCommentClose.GetLength();
+                } else {
+                    ++i;
+                }
+                continue;
+            }
+            if (quote) {
+                if (m_chEscape && ch == m_chEscape) i += 2;
+                else {
+                    if (ch == quote) quote = 0;
+                    ++i;
+                }
+                continue;
+            }
+            if (TextAtExactly(line, i, m_strLineComment)) break;
+            if (TextAtExactly(line, i, m_strCommentOpen)) {
+                inComment = true;
+                i += m_strCommentOpen.GetLength();
+                continue;
+            }
+            if (ch == u'"' || ch == u'\'') {
+                quote = ch;
+                ++i;
+                continue;
+            }
+            if (TextAtNoCase(line, i, open)) {
+                request->lines.push_back(number);
+                request->characters.push_back(i);
+                request->closeLines.push_back(-1);
+                request->closeCharacters.push_back(-1);
+                waiting.push_back(request->lines.size() - 1);
+                if (request->stopCount > 0 && static_cast<int>(request->lines.size()) >= request->stopCount) {
+                    // The last one counts as closed right after its first character.
+                    request->closeLines.back() = number;
+                    request->closeCharacters.back() = i + 1;
+                    return 1;
+                }
+                i += open.GetLength();
+                continue;
+            }
+            if (TextAtNoCase(line, i, close)) {
+                if (!waiting.empty()) {
+                    const size_t index = waiting.back();
+                    waiting.pop_back();
+                    request->closeLines[index] = number;
+                    request->closeCharacters[index] = i + 1;
+                    if (++closedCount == request->lines.size()) return 1;
+                }
+                i += close.GetLength();
+                continue;
+            }
+            ++i;
+        }
+    }
+    return 0;
+}
+
+LRESULT CSourceEdit::OnMsgExportLines(WPARAM, LPARAM lParam)
+{
+    const auto* given = reinterpret_cast<LPCTSTR>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!given || !*given || !doc) return 0;
+    const CString script(given);
+    // Each colour run goes to the script's OnExport(element name, text).
+    g_pfnEditorCallScriptFunction = [](const CString& path, LPCTSTR function, const CString& name, const CString& text) {
+        VARIANT first, second;
+        VariantInit(&first);
+        VariantInit(&second);
+        first.vt = second.vt = VT_BSTR;
+        first.bstrVal = SysAllocStringLen(name.GetString(), name.GetLength());
+        second.bstrVal = SysAllocStringLen(text.GetString(), text.GetLength());
+        const bool called = CallScriptFunctionChecked(path, nullptr, function, &first, &second);
+        VariantClear(&first);
+        VariantClear(&second);
+        return called;
+    };
+    // The view's own Editor object, whose members the script may use.
+    VARIANT editor;
+    VariantInit(&editor);
+    if (IDispatch* object = GetScriptEditor()) {
+        editor.vt = VT_DISPATCH;
+        editor.pdispVal = object;
+    }
+    VARIANT opened;
+    VariantInit(&opened);
+    if (CallScriptFunctionChecked(script, &opened, u"OnOpenExport", &editor, nullptr) &&
+        SUCCEEDED(VariantChangeType(&opened, &opened, 0, VT_BOOL)) && opened.boolVal != VARIANT_FALSE) {
+        int number = 1;
+        for (CLineData* line = doc->m_lines.GetLine(0); line; line = line->NextInDocument(), ++number) {
+            VARIANT counted;
+            VariantInit(&counted);
+            counted.vt = VT_I4;
+            counted.lVal = number;
+            CallScriptFunctionChecked(script, nullptr, u"OnExportNewLine", &counted, nullptr);
+            ExportLineRuns(script, line, this);
+            CallScriptFunctionChecked(script, nullptr, u"OnExportEndLine", nullptr, nullptr);
+        }
+    }
+    VariantClear(&opened);
+    CallScriptFunctionChecked(script, nullptr, u"OnCloseExport", &editor, nullptr);
+    VariantClear(&editor);
+    return 0;
+}
+
+LRESULT CSourceEdit::OnMsgScriptDocumentText(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<ScriptDocumentText*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc) return 0;
+    switch (request->which) {
+    case ScriptDocumentText::PreviousPath:
+        request->old = doc->m_strPreviousPath;
+        break;
+    case ScriptDocumentText::PostSaveAction:
+        request->old = doc->m_strMirrorTarget;
+        if (request->set) doc->m_strMirrorTarget = request->value;
+        break;
+    }
+    return 1;
+}
+
+LRESULT CSourceEdit::OnMsgScriptViewMetrics(WPARAM, LPARAM lParam)
+{
+    auto* metrics = reinterpret_cast<ScriptViewMetrics*>(lParam);
+    if (!metrics) return 0;
+    metrics->lineHeight = m_nLineHeight;
+    metrics->charWidth = m_nCharWidth;
+    metrics->leftOffset = m_nLeftMargin;
+    metrics->topOffset = m_nTopMargin;
+    CFrameWnd* frame = GetParentFrame();
+    metrics->frame = frame;
+    return 1;
+}
+
+LRESULT CSourceEdit::OnMsgScriptDocumentTemplate(WPARAM, LPARAM lParam)
+{
+    auto* out = reinterpret_cast<IDispatch**>(lParam);
+    if (!out) return 0;
+    *out = nullptr;
+    CEditorMultiDocTemplate* type = GetEditorTemplate();
+    if (!type || !g_makeDocumentTemplateObject) return 0;
+    *out = g_makeDocumentTemplateObject(type);
+    return *out ? 1 : 0;
+}
+
+namespace {
+
+// The line's text from the tag's place to the line's end; empty without one.
+CString TagText(const CLangTag* tag)
+{
+    const CLineData* line = tag ? tag->m_pLine : nullptr;
+    if (!line || !line->m_pText || tag->m_nColumn < 0 || tag->m_nColumn >= line->m_nLength) return CString();
+    return CString(line->m_pText + tag->m_nColumn, line->m_nLength - tag->m_nColumn);
+}
+
+bool EndsTagName(TCHAR ch) { return ch == u'>' || ch == u'/' || ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
+
+// The element name of a start tag's text ("<name ...").
+CString ElementName(const CString& text)
+{
+    int end = 1;
+    while (end < text.GetLength() && !EndsTagName(text[end])) ++end;
+    return text.Mid(1, end - 1);
+}
+
+CString PlaceKey(const std::vector<int>& counters, int depth)
+{
+    CString key;
+    for (int i = 0; i <= depth; ++i) {
+        CString part;
+        part.Format(u"%x", counters[i]);
+        if (i) key += u":";
+        key += part;
+    }
+    return key;
+}
+
+} // namespace
+
+LRESULT CSourceEdit::OnMsgScriptXmlNodeRange(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<XmlNodeRangeRequest*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    if (!request || !doc || request->key.IsEmpty()) return 0;
+    // The tag model covers the whole text once the last line is coloured.
+    if (CLineData* last = doc->GetLine(doc->m_lines.GetLastLineNumber())) ColorLine(last, 0);
+    auto* host = m_pColoring && m_pColoring != this ? static_cast<CTagHost*>(m_pColoring) : nullptr;
+    CTag* head = host ? host->GetHeadTag() : doc->GetHeadTag();
+    // One place counter per nesting level.
+    std::vector<int> counters(256, 0);
+    int depth = 0;
+    CLangTag* element = nullptr;
+    for (CTag* tag = head ? head->m_pNext : nullptr; tag && !element; tag = tag->m_pNext) {
+        CLangTag* t = AsLangTag(tag);
+        if (!t->IsOpener() || (t->GetType() != TAG_HTML && t->GetType() != TAG_HTMLEND)) continue;
+        const CString text = TagText(t);
+        if (text.IsEmpty()) continue;
+        if (text.Left(2) == u"<?") {
+            counters[depth] = 1;
+            continue;
+        }
+        if (text[0] == u'<') ++counters[depth];
+        const int change = t->GetIndentWeight();
+        if (change < 0) counters[depth] = 0;
+        else if (PlaceKey(counters, depth) == request->key) element = t;
+        depth = std::max(0, depth + change);
+        if (depth >= static_cast<int>(counters.size())) counters.resize(depth + 256, 0);
+        if (change > 0) counters[depth] = 0;
+    }
+    if (!element) return 0;
+    const TextPosition start{element->GetLineNumber(), element->m_nColumn};
+    // The start tag ends after its '>' or "/>".
+    TextPosition startEnd = start;
+    bool selfClosed = false;
+    if (CLangTag* closer = element->FindMatch()) {
+        const CString text = TagText(closer);
+        selfClosed = text.Left(1) == u"/";
+        startEnd = {closer->GetLineNumber(), closer->m_nColumn + (selfClosed ? 2 : text.Left(1) == u">" ? 1 : 0)};
+    }
+    const int mode = request->mode;
+    if (mode < 0 || mode > 2) return 0;
+    if (mode == 0 || selfClosed || (mode == 2 && element->GetType() != TAG_HTML)) {
+        request->start = start;
+        request->end = startEnd;
+        return 1;
+    }
+    if (element->GetType() != TAG_HTML) return 0;
+    // The element's own end tag: the first later one of its name (the whole
+    // name, not a longer one that starts with it).
+    const CString name = ElementName(TagText(element));
+    if (name.IsEmpty()) return 0;
+    for (CTag* tag = element->m_pNext; tag; tag = tag->m_pNext) {
+        CLangTag* t = AsLangTag(tag);
+        if (!t->IsOpener() || t->GetType() != TAG_HTMLEND) continue;
+        const CString text = TagText(t);
+        if (text.GetLength() < name.GetLength() + 2 || text.Left(2) != u"</" ||
+            text.Mid(2, name.GetLength()).CompareNoCase(name) != 0)
+            continue;
+        if (text.GetLength() > name.GetLength() + 2 && !EndsTagName(text[name.GetLength() + 2])) continue;
+        const TextPosition endTag{t->GetLineNumber(), t->m_nColumn};
+        if (mode == 1) {
+            request->start = startEnd;
+            request->end = endTag;
+        } else {
+            TextPosition after = endTag;
+            if (CLangTag* closer = t->FindMatch()) after = {closer->GetLineNumber(), closer->m_nColumn + 1};
+            request->start = start;
+            request->end = after;
+        }
+        return 1;
+    }
+    return 0;
 }

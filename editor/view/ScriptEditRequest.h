@@ -9,6 +9,7 @@
 #include "platform/base/windef.h"
 
 #include <cstdint>
+#include <vector>
 
 // lParam: IDispatch** receiving the view's Editor object (with a reference). 1 when given.
 constexpr UINT UM_EDITOR_GET_SCRIPT_EDITOR = 35470;
@@ -32,6 +33,18 @@ constexpr UINT UM_EDITOR_SCRIPT_OUTLINE = 35475;
 // kept with the line, made here on the user-interface thread. 1 when the
 // line has one; 0 otherwise.
 constexpr UINT UM_EDITOR_SCRIPT_LINE_METADATA = 35476;
+
+// lParam: ScriptDocumentText*. Reads (and with `set` changes) one text of
+// the document. 1; 0 without a document.
+constexpr UINT UM_EDITOR_SCRIPT_DOCUMENT_TEXT = 35477;
+// lParam: ScriptViewMetrics*. The view's text metrics and its frame. 1.
+constexpr UINT UM_EDITOR_SCRIPT_VIEW_METRICS = 35478;
+// lParam: IDispatch** receiving a new DocumentTemplate object for the
+// document's type (with a reference). 1 when the document has a type.
+constexpr UINT UM_EDITOR_SCRIPT_DOCUMENT_TEMPLATE = 35479;
+// lParam: XmlNodeRangeRequest*. 1 when the key names an element of the
+// document and the mode gives a range.
+constexpr UINT UM_EDITOR_SCRIPT_XML_NODE_RANGE = 35480;
 
 class CGroupCommand;
 class CRegexInfo;
@@ -92,4 +105,52 @@ struct ScriptOutlineRequest {
     // only here, on the user-interface thread, until it is handed to the
     // view's undo stack.
     CGroupCommand* group = nullptr;
+};
+
+struct ScriptDocumentText {
+    // PreviousPath: the path before the document's path last changed.
+    // PostSaveAction: the script a user save hands the saved path to.
+    enum Which : int { PreviousPath, PostSaveAction };
+    Which which = PreviousPath;
+    bool set = false;
+    CString value; // in: the new text when set
+    CString old;   // out: the text before
+};
+
+struct ScriptViewMetrics {
+    int32_t lineHeight = 0;
+    int32_t charWidth = 0;
+    int32_t leftOffset = 0; // where the text starts in the view
+    int32_t topOffset = 0;
+    class CFrameWnd* frame = nullptr; // the view's frame window
+};
+
+// The payload of UM_EDITOR_FIND_NEXT_DELIMITERS: the pairs of two
+// delimiters from a position, quoted strings and comments passed over.
+// Each opening delimiter found adds its place, with -1 as its closing
+// character until a closing delimiter closes it.
+struct DelimiterScanRequest {
+    int32_t line = 0;
+    int32_t character = 0;
+    LPCTSTR open = nullptr;
+    LPCTSTR close = nullptr;
+    int32_t stopCount = -1; // 1: stop at the first opening delimiter
+    // out
+    std::vector<int32_t> lines;
+    std::vector<int32_t> characters;
+    std::vector<int32_t> closeLines;
+    std::vector<int32_t> closeCharacters;
+};
+
+// The payload of UM_EDITOR_SCRIPT_XML_NODE_RANGE: an element's place as its
+// position among its siblings at each level from the document down, in
+// lower-case hexadecimal joined by ':' (an XML declaration counts as the
+// first place of its level), and which part of the element: 0 its start
+// tag, 1 its content, 2 the whole element.
+struct XmlNodeRangeRequest {
+    CString key;
+    int32_t mode = 0;
+    // out
+    TextPosition start;
+    TextPosition end;
 };

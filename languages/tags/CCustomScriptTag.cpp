@@ -21,7 +21,9 @@ CCustomScriptTag::~CCustomScriptTag()
 void CCustomScriptTag::Scan(ScanContext& context, BOOL)
 {
     if (!m_pRule || !m_pRule->HasColorFunction()) return;
+    t_pSyntaxHookView = context.pView; // Script tags
     SyntaxHookResult r = m_pRule->Color(context.pLine->m_nLineNumber, scan::Col(context), context.pLine->m_pText, context.pLine->m_nLength);
+    t_pSyntaxHookView = nullptr; // Script tags
     auto close = [&]() {
         if (m_bSymmetric) CreateSymmetricCloser(context);
         else CreateCloser(context, FALSE);

@@ -1,4 +1,5 @@
 #include "languages/tags/CGenericTag.h"
+#include "languages/tags/ICustomMetaTag.h" // Script tags
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/CCustomScriptTag.h"
@@ -59,6 +60,7 @@ bool CGenericTag::ApplyHook(ScanContext& context, const SyntaxHookResult& result
     switch (result.kind) {
     case SyntaxHookResult::CustomTag: {
         auto* tag = new CCustomScriptTag(context.pLine, result.customTag, scan::Col(context, matchStart));
+        result.customTag->Release(); // Script tags: the tag holds its own reference now
         LinkTag(tag, this, context);
         context.pPosition = matchStart;
         tag->Scan(context, TRUE);
@@ -109,7 +111,9 @@ bool CGenericTag::SpecialExpression(ScanContext& context, const SimpleRegex* exp
     if (g_pfnSyntaxColorHook) {
         CString lineText;
         for (LPCTSTR p = begin; p < end; ++p) lineText += *p;
+        t_pSyntaxHookView = context.pView; // Script tags
         SyntaxHookResult r = g_pfnSyntaxColorHook(m_settings.eventFolder, context.pLine->m_nLineNumber, scan::Col(context, at), matched, lineText);
+        t_pSyntaxHookView = nullptr; // Script tags
         if (ApplyHook(context, r, at)) return true;
     }
     void* value = nullptr;

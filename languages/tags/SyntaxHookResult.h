@@ -7,6 +7,7 @@
 
 class CSyntaxColorItem;
 class ICustomMetaTag;
+class ILineView;
 
 // What the "onSyntaxColor.script" hook or a custom tag's colouring function
 // answered: spans (element name, length) from the match start, optionally a
@@ -14,6 +15,8 @@ class ICustomMetaTag;
 struct SyntaxHookResult {
     enum Kind { None, Association, Array, CustomTag } kind = None;
     std::vector<std::pair<CString, int>> spans;
+    // Carries one reference for the receiver, which releases it after
+    // making the tag (the script's own answer is gone by then).
     ICustomMetaTag* customTag = nullptr;
 };
 
@@ -23,3 +26,7 @@ extern SyntaxHookResult (*g_pfnSyntaxColorHook)(const CString& eventFolder, int 
 
 // The element a span names; null when the name is empty or the scheme has none.
 CSyntaxColorItem* SpanElement(const CString& name);
+
+// Script tags: the view whose line is being scanned while a colouring script
+// is asked, so that the script gets that view's Editor object.
+extern thread_local ILineView* t_pSyntaxHookView;

@@ -2,7 +2,10 @@
 
 #include "app/shared/CodePages.h"
 #include "app/shared/CXPoint.h"
+#include "app/shared/CXAssociation.h"
 #include "app/shared/CXList.h"
+#include "app/shared/CXMap.h"
+#include "app/shared/CXToken.h"
 #include "app/shared/CXRange.h"
 #include "app/shared/CXRect.h"
 #include "app/shared/CPropertyValue.h"
@@ -19,6 +22,7 @@
 #include "app/shared/CXBookmark.h"
 #include "editor/lines/CBookmark.h"
 #include "scriptobjects/data/CXBreakpoint.h"
+#include "scriptobjects/data/CXCustomMetaTag.h"
 #include "scriptobjects/data/CXFile.h"
 #include "scriptobjects/data/CXFindData.h"
 #include "scriptobjects/data/CXLines.h"
@@ -31,6 +35,7 @@
 #include <filesystem>
 #include "platform/base/path.h"
 #include "platform/base/utf.h"
+#include "platform/com/msxml.h"
 #include "platform/com/oleauto.h"
 #include "scripting/objects/HostMemberTable.h"
 
@@ -1069,6 +1074,274 @@ void Outline(CXEditor&, HWND window, DispCall& call)
     ::SendMessage(window, UM_EDITOR_OUTLINE, static_cast<WPARAM>(OptionalInt(call, 0, 0)), OptionalBool(call, 1, false) ? 1 : 0);
 }
 
+// --- Language, tags and export ----------------------------------------------------------------
+
+void AddKeyword(CXEditor&, HWND window, DispCall& call)
+{
+    const CString keyword = OptionalText(call, 0, CString());
+    const CString category = OptionalText(call, 1, u"Custom");
+    if (keyword.IsEmpty()) return;
+    ::SendMessage(window, UM_EDITOR_ADD_KEYWORD, reinterpret_cast<WPARAM>(keyword.GetString()),
+                  reinterpret_cast<LPARAM>(category.GetString()));
+}
+
+void GetSmartIndentLevel(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = OptionalInt(call, 0, -1);
+    call.Return(static_cast<LONG>(line < 0 ? -1 : ::SendMessage(window, UM_EDITOR_GET_SMART_INDENT_LEVEL, 0, line)));
+}
+
+void GetKeywordList(CXEditor&, HWND window, DispCall& call)
+{
+    auto* keywords = static_cast<CXMap*>(
+        GetObjectParam(Arg(call, 0), u"1", u"Editor.getKeywordList()", RUNTIME_CLASS(CXMap)));
+    auto* list = new CXList;
+    ::SendMessage(window, UM_EDITOR_GET_KEYWORD_LIST, reinterpret_cast<WPARAM>(&keywords->Map()),
+                  reinterpret_cast<LPARAM>(list));
+    call.Return(list->GetIDispatch(FALSE)); // the result's own reference
+    list->ExternalRelease();
+}
+
+void ExportData(CXEditor&, HWND window, DispCall& call)
+{
+    const CString script = OptionalText(call, 0, CString());
+    if (!script.IsEmpty()) ::SendMessage(window, UM_EDITOR_EXPORT_LINES, 0, reinterpret_cast<LPARAM>(script.GetString()));
+    call.Return(u"");
+}
+
+void FindNextDelimiters(CXEditor&, HWND window, DispCall& call)
+{
+    const CString open(TextOfArg(call, 0).c_str());
+    const CString close(TextOfArg(call, 1).c_str());
+    if (open.IsEmpty() || close.IsEmpty()) return;
+    DelimiterScanRequest request;
+    request.open = open.GetString();
+    request.close = close.GetString();
+    request.line = static_cast<int32_t>(OptionalInt(call, 2, 0));
+    request.character = static_cast<int32_t>(OptionalInt(call, 3, 0));
+    request.stopCount = OptionalBool(call, 4, true) ? -1 : 1;
+    if (!::SendMessage(window, UM_EDITOR_FIND_NEXT_DELIMITERS, 0, reinterpret_cast<LPARAM>(&request))) return;
+    auto* list = new CXList;
+    for (size_t i = 0; i < request.lines.size(); ++i) {
+        const bool closed = request.closeLines[i] >= 0;
+        auto* range = new CXRange(request.lines[i], request.characters[i], closed ? request.closeLines[i] : request.lines[i],
+                                  closed ? request.closeCharacters[i] : request.characters[i]);
+        list->AddObject(range->GetIDispatch(FALSE), false);
+    }
+    call.Return(list->GetIDispatch(FALSE));
+    list->ExternalRelease();
+}
+
+// A Token of the text at a place.
+CXToken* TokenAt(const CString& text, long line, long character)
+{
+    auto* token = new CXToken;
+    token->Init(text, u"", static_cast<int>(line), static_cast<int>(character), u"");
+    return token;
+}
+
+// Appends (name, value) as an Association of two Tokens.
+void AddAttribute(CXList* list, const CString& name, long nameLine, long nameChar, const CString& value, long valueLine,
+                  long valueChar)
+{
+    CXToken* key = TokenAt(name, nameLine, nameChar);
+    CXToken* val = TokenAt(value, valueLine, valueChar);
+    auto* association = new CXAssociation;
+    association->SetObjects(key, val);
+    key->ExternalRelease();
+    val->ExternalRelease();
+    list->AddObject(association->GetIDispatch(FALSE), false);
+}
+
+bool SpaceOrControl(TCHAR ch) { return ch < 0x20 || std::iswspace(static_cast<wint_t>(ch)); }
+
+void GetHtmlTag(CXEditor&, HWND window, DispCall& call)
+{
+    const long line = RequiredInt(call, 0);
+    const long character = RequiredInt(call, 1);
+    FindRequest find;
+    find.startLine = find.endLine = static_cast<int32_t>(line);
+    find.startChar = find.endChar = static_cast<int32_t>(character);
+    find.forward = 1;
+    find.matchCase = 1;
+    find.key = u">";
+    if (!::SendMessage(window, UM_EDITOR_FIND, 0, reinterpret_cast<LPARAM>(&find))) return;
+    TextRangeRequest copy;
+    copy.startLine = static_cast<int32_t>(line);
+    copy.startChar = static_cast<int32_t>(character);
+    copy.endLine = find.endLine;
+    copy.endChar = find.endChar;
+    if (!::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&copy))) return;
+    const CString text = copy.text;
+    const int length = text.GetLength();
+    if (length == 0 || text[0] != u'<') return;
+    // Places count from the tag's start: a CR LF pair starts a new line.
+    int i = 1;
+    long atLine = line, atChar = character + 1;
+    auto step = [&] {
+        if (text[i] == u'\r' && i + 1 < length && text[i + 1] == u'\n') {
+            i += 2;
+            ++atLine;
+            atChar = 0;
+        } else {
+            ++i;
+            ++atChar;
+        }
+    };
+    CString tagName;
+    while (i < length && text[i] != u'>' && !SpaceOrControl(text[i])) {
+        tagName += text[i];
+        step();
+    }
+    auto* list = new CXList;
+    list->m_strName = tagName;
+    AddAttribute(list, tagName, line, character, CString(), line, character);
+    auto skipSpace = [&] {
+        while (i < length && SpaceOrControl(text[i])) step();
+    };
+    while (i < length && text[i] != u'>') {
+        if (SpaceOrControl(text[i])) {
+            step();
+            continue;
+        }
+        const long nameLine = atLine, nameChar = atChar;
+        CString name;
+        while (i < length && text[i] != u'>' && text[i] != u'=' && !SpaceOrControl(text[i])) {
+            name += text[i];
+            step();
+        }
+        skipSpace();
+        CString value;
+        long valueLine = nameLine, valueChar = nameChar;
+        if (i < length && text[i] == u'=') {
+            step();
+            skipSpace();
+            valueLine = atLine;
+            valueChar = atChar;
+            if (i < length && (text[i] == u'"' || text[i] == u'\'')) {
+                const TCHAR quote = text[i];
+                step();
+                valueLine = atLine;
+                valueChar = atChar;
+                while (i < length && text[i] != quote) {
+                    // An escaped quote or backslash stays in the value, backslash and all.
+                    if (text[i] == u'\\' && i + 1 < length && (text[i + 1] == quote || text[i + 1] == u'\\')) {
+                        value += text[i];
+                        step();
+                    }
+                    value += text[i];
+                    step();
+                }
+                if (i < length) step();
+            } else {
+                while (i < length && text[i] != u'>' && !SpaceOrControl(text[i])) {
+                    value += text[i];
+                    step();
+                }
+            }
+        } else if (name.IsEmpty()) {
+            // Nothing to read here: go on past the character.
+            step();
+            continue;
+        }
+        AddAttribute(list, name, nameLine, nameChar, value, valueLine, valueChar);
+    }
+    call.Return(list->GetIDispatch(FALSE));
+    list->ExternalRelease();
+}
+
+// The place of an XML DOM node: its position among its siblings (counting
+// from 1) at each level from the document's child down to the node, in
+// lower-case hexadecimal joined by ':'. False for anything but a node.
+bool XmlNodeKey(const VARIANT& value, CString& key)
+{
+    IDispatch* object = V_VT(&value) == VT_DISPATCH ? value.pdispVal : nullptr;
+    IXMLDOMNode* node = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node))) || !node) return false;
+    std::vector<int> places;
+    // A parent chain that never ends is cut off.
+    for (int level = 0; node && level < 100000; ++level) {
+        BSTR name = nullptr;
+        const bool document = SUCCEEDED(node->get_nodeName(&name)) && name && std::u16string_view(name) == u"#document";
+        SysFreeString(name);
+        if (document) break;
+        int place = 1;
+        IXMLDOMNode* sibling = nullptr;
+        node->get_previousSibling(&sibling);
+        for (int count = 0; sibling && count < 10000000; ++count) {
+            ++place;
+            IXMLDOMNode* before = nullptr;
+            sibling->get_previousSibling(&before);
+            sibling->Release();
+            sibling = before;
+        }
+        if (sibling) sibling->Release();
+        places.push_back(place);
+        IXMLDOMNode* parent = nullptr;
+        node->get_parentNode(&parent);
+        node->Release();
+        node = parent;
+    }
+    if (node) node->Release();
+    key.Empty();
+    for (auto it = places.rbegin(); it != places.rend(); ++it) {
+        CString part;
+        part.Format(u"%x", *it);
+        if (!key.IsEmpty()) key += u":";
+        key += part;
+    }
+    return !key.IsEmpty();
+}
+
+void GetXmlNodeRange(CXEditor&, HWND window, DispCall& call)
+{
+    XmlNodeRangeRequest request;
+    if (!XmlNodeKey(Arg(call, 0), request.key)) return;
+    request.mode = static_cast<int32_t>(OptionalInt(call, 1, 0));
+    if (!::SendMessage(window, UM_EDITOR_SCRIPT_XML_NODE_RANGE, 0, reinterpret_cast<LPARAM>(&request))) return;
+    ReturnRange(call, request.start, request.end);
+}
+
+// --- File and window --------------------------------------------------------------------------
+
+bool DocumentText(HWND window, ScriptDocumentText& request)
+{
+    return window && ::SendMessage(window, UM_EDITOR_SCRIPT_DOCUMENT_TEXT, 0, reinterpret_cast<LPARAM>(&request)) != 0;
+}
+
+void SetPostSaveAction(CXEditor&, HWND window, DispCall& call)
+{
+    ScriptDocumentText request;
+    request.which = ScriptDocumentText::PostSaveAction;
+    request.set = true;
+    request.value = OptionalText(call, 0, CString());
+    DocumentText(window, request);
+}
+
+void SetWindowSize(CXEditor&, HWND window, DispCall& call)
+{
+    const long lines = OptionalInt(call, 0, 0);
+    const long columns = OptionalInt(call, 1, 0);
+    ScriptViewMetrics metrics;
+    if (!::SendMessage(window, UM_EDITOR_SCRIPT_VIEW_METRICS, 0, reinterpret_cast<LPARAM>(&metrics)) || !metrics.frame)
+        return;
+    // The vertical frame and scroll bar sizes serve for the width too.
+    const int frame = ::GetSystemMetrics(SM_CYFRAME);
+    const int scroll = ::GetSystemMetrics(SM_CYVSCROLL);
+    const RECT rect{-1, -1, static_cast<LONG>(2 * frame + scroll + columns * metrics.charWidth + metrics.leftOffset),
+                    static_cast<LONG>(2 * frame + scroll + ::GetSystemMetrics(SM_CYCAPTION) + lines * metrics.lineHeight +
+                                      metrics.topOffset)};
+    SendToMainFrame(UM_SET_WINDOW_RECT, reinterpret_cast<WPARAM>(metrics.frame), reinterpret_cast<LPARAM>(&rect));
+}
+
+void GetDocumentTemplate(CXEditor& editor, HWND window, DispCall& call)
+{
+    if (IDispatch* type = editor.DocumentTemplate(window)) {
+        call.Return(type);
+        type->Release();
+    }
+}
+
 void ReleaseEditorMember(CXEditor& editor, HWND, DispCall& call)
 {
     const VARIANT& v = Arg(call, 0);
@@ -1149,6 +1422,17 @@ const EditorMemberRow kRows[] = {
     {u"getProperty", Method, {kOptional, kOptional}, VT_VARIANT, Detached::SecondArgument, GetPropertyMember},
     {u"removeProperty", Method, {kOptional}, VT_VARIANT, Detached::Empty, RemovePropertyMember},
     {u"outline", Method, {kOptional, kOptional, kOptional}, VT_EMPTY, Detached::Empty, Outline},
+    {u"addKeyword", Method, {kOptional, kOptional}, VT_EMPTY, Detached::Empty, AddKeyword},
+    {u"findNextDelimiters", Method, {kOptional, kOptional, kOptional, kOptional, kOptional}, VT_VARIANT, Detached::Empty,
+     FindNextDelimiters},
+    {u"getSmartIndentLevel", Method, {kOptional}, VT_I4, Detached::MinusOne, GetSmartIndentLevel},
+    {u"getKeywordList", Method, {PAny}, VT_VARIANT, Detached::Empty, GetKeywordList},
+    {u"exportData", Method, {kOptional}, VT_BSTR, Detached::EmptyText, ExportData},
+    {u"getHtmlTag", Method, {PAny, PAny}, VT_VARIANT, Detached::Empty, GetHtmlTag},
+    {u"getXMLNodeRange", Method, {kOptional, kOptional}, VT_VARIANT, Detached::Empty, GetXmlNodeRange},
+    {u"setPostSaveAction", Method, {kOptional}, VT_EMPTY, Detached::Empty, SetPostSaveAction},
+    {u"setWindowSize", Method, {kOptional, kOptional}, VT_EMPTY, Detached::Empty, SetWindowSize},
+    {u"getDocumentTemplate", Method, {}, VT_VARIANT, Detached::Empty, GetDocumentTemplate},
 };
 
 void AnswerDetached(const EditorMemberRow& row, DispCall& call)
@@ -1260,6 +1544,26 @@ DispatchTable MakeEditorDispatchTable()
                 DocumentValue(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
             });
     }
+    table.Property(u"oldPath", DISPID_UNKNOWN, VT_BSTR, [](DispCall& call) {
+        ScriptDocumentText request;
+        request.which = ScriptDocumentText::PreviousPath;
+        DocumentText(static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window(), request);
+        call.Return(request.old.View());
+    });
+    // A rule for the generic language's custom tags; no window is needed.
+    table.Method(u"newCustomMetaTag", DISPID_UNKNOWN, VT_VARIANT,
+                 {DispParam{VT_VARIANT, true}, DispParam{VT_VARIANT, true}, DispParam{VT_VARIANT, true}},
+                 [](DispCall& call) {
+                     auto handler = [&](UINT i) -> IDispatch* {
+                         const VARIANT& v = Arg(call, i);
+                         return V_VT(&v) == VT_DISPATCH ? v.pdispVal : nullptr;
+                     };
+                     IDispatch* start = handler(0);
+                     if (!start) return;
+                     auto* rule = new CXCustomMetaTag(start, handler(1), OptionalText(call, 2, CString()));
+                     call.Return(static_cast<IDispatch*>(rule));
+                     rule->Release();
+                 });
     table.Property(u"visible", DISPID_UNKNOWN, VT_BOOL, [](DispCall& call) {
         const HWND window = static_cast<CXEditor*>(vesk::afx::DispOwner(call))->Window();
         call.Return(window && ::IsWindowVisible(window));
@@ -1349,6 +1653,8 @@ DispatchTable MakeEditorDispatchTable()
 // the class by its name.
 const bool kRegistered = [] {
     CSourceEdit::s_makeScriptEditor = &CXEditor::MakeForView;
+    // The generic language asks a type's colouring script through this.
+    InstallSyntaxColorScriptHook();
     RegisterHostTarget(u"Editor");
     return true;
 }();
@@ -1368,7 +1674,33 @@ CXEditor::CXEditor()
     EnableAutomation();
 }
 
-CXEditor::~CXEditor() = default;
+CXEditor::~CXEditor()
+{
+    if (m_documentTemplate) m_documentTemplate->Release();
+}
+
+IDispatch* CXEditor::DocumentTemplate(HWND window)
+{
+    // Made on the first call and kept: every call answers the same object.
+    {
+        std::lock_guard lock(m_templateLock);
+        if (m_documentTemplate) {
+            m_documentTemplate->AddRef();
+            return m_documentTemplate;
+        }
+    }
+    // Asked without the lock: a script on the window's thread may want the
+    // object while a worker waits for that thread.
+    IDispatch* made = nullptr;
+    if (window) ::SendMessage(window, UM_EDITOR_SCRIPT_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(&made));
+    if (!made) return nullptr;
+    std::lock_guard lock(m_templateLock);
+    // Two first calls at once keep the object made first.
+    if (m_documentTemplate) made->Release();
+    else m_documentTemplate = made;
+    m_documentTemplate->AddRef();
+    return m_documentTemplate;
+}
 
 IDispatch* CXEditor::MakeForView(CSourceEdit* view)
 {

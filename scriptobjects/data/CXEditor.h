@@ -43,6 +43,10 @@ public:
     bool Close(bool save, bool ask);
     bool Release(bool save, bool ask);
 
+    // The DocumentTemplate object of the window's document type, made on the
+    // first call and kept; a new reference for the caller, null without one.
+    IDispatch* DocumentTemplate(HWND window);
+
     // Makes the Editor object of a view attached to it (the view's factory).
     static IDispatch* MakeForView(CSourceEdit* view);
 
@@ -58,4 +62,6 @@ private:
     mutable std::mutex m_pathLock;
     CString m_path;
     int m_visible = 1;
+    std::mutex m_templateLock;
+    IDispatch* m_documentTemplate = nullptr;
 };

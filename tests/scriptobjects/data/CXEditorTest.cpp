@@ -22,6 +22,12 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "scriptobjects/data/CXBreakpoint.h"
+#include "scriptobjects/data/CXDocumentTemplate.h"
+#include "scriptobjects/data/CXCustomMetaTag.h"
+#include "languages/tags/ICustomMetaTag.h"
+#include "scripting/HostScriptData.h"
+#include "languages/views/CHtmlEdit.h"
+#include "platform/com/msxml.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/base/utf.h"
@@ -859,6 +865,7 @@ public:
             seen.push_back({message, wParam, lParam});
             // Texts are the sender's: kept while it waits.
             if (message == UM_OPEN_DOCUMENT && lParam) openedPaths.emplace_back(reinterpret_cast<LPCTSTR>(lParam));
+            if (message == UM_SET_WINDOW_RECT && lParam) rects.push_back(*reinterpret_cast<const RECT*>(lParam));
             if (message == UM_APPEND_OUTPUT && lParam)
                 output += vesk::Utf16ToUtf8(static_cast<LPCTSTR>(reinterpret_cast<const OutputRequest*>(lParam)->text));
             return 0;
@@ -876,6 +883,7 @@ public:
     std::mutex seenLock;
     std::vector<Request> seen;
     std::vector<std::u16string> openedPaths;
+    std::vector<RECT> rects; // of the window-rectangle requests
     std::string output; // the output lines that reached it
 };
 
@@ -1003,6 +1011,17 @@ TEST_F(EditorFileTest, AfterCloseEveryMemberAnswersItsDefaultAndSendsNothing)
         {u"setBreakpoint", {I(1)}, VT_EMPTY},
         {u"getBreakpoint", {I(1)}, VT_EMPTY},
         {u"clearBreakpoint", {I(1)}, VT_BOOL},
+        {u"addKeyword", {CComVariant(u"word")}, VT_EMPTY},
+        {u"findNextDelimiters", {CComVariant(u"a"), CComVariant(u"b"), I(0), I(0)}, VT_EMPTY},
+        {u"getSmartIndentLevel", {I(0)}, VT_I4},
+        {u"getKeywordList", {I(0)}, VT_EMPTY},
+        {u"exportData", {CComVariant(u"export.js")}, VT_BSTR},
+        {u"getHtmlTag", {I(0), I(0)}, VT_EMPTY},
+        {u"getXMLNodeRange", {I(0)}, VT_EMPTY},
+        {u"oldPath", {}, VT_BSTR},
+        {u"setPostSaveAction", {CComVariant(u"after.js")}, VT_EMPTY},
+        {u"setWindowSize", {I(10), I(40)}, VT_EMPTY},
+        {u"getDocumentTemplate", {}, VT_EMPTY},
         {u"release", {}, VT_BOOL},
     };
     for (const Case& c : cases) {
@@ -1011,6 +1030,7 @@ TEST_F(EditorFileTest, AfterCloseEveryMemberAnswersItsDefaultAndSendsNothing)
         EXPECT_EQ(V_VT(&r.value), c.type) << vesk::Utf16ToUtf8(c.member);
     }
     EXPECT_EQ(DocumentText(), "ab\ncd");
+    EXPECT_TRUE(doc_->m_strMirrorTarget.IsEmpty());
     EXPECT_EQ(view_->GetUndoTop(), undoTop);
     EXPECT_TRUE(TextPosIsEqual(view_->GetSelectionEndLine(), caret));
     EXPECT_FALSE(doc_->IsModified());
@@ -1563,4 +1583,294 @@ TEST_F(EditorFileTest, OnlyABreakpointGetsItsPropertiesShown)
     EXPECT_EQ(main_->Seen(UM_SHOW_BREAKPOINT_PROPERTIES).size(), 1u);
     range->ExternalRelease();
     breakpoint->Release();
+}
+
+TEST_F(EditorObjectTest, GetHtmlTagReadsTheNameAndAttributesOfTheTagAtAPlace)
+{
+    ASSERT_TRUE(Open("x <a href=\"q\\\"r\" b='z' c>\n<p\n  id = one\n  class=\"\" >\n<no end"));
+    // Every item as "name@line,char=value@line,char"; the list's name first.
+    const std::u16string walk =
+        u"var t = editor.getHtmlTag(L, C); if (t) { out.addTail(t.name); var p = t.getHeadPosition();"
+        u" while (p.valid) { var a = t.getNext(p); out.addTail(a.key.string + '@' + a.key.lineIndex + ',' + a.key.charIndex"
+        u" + '=' + a.value.string + '@' + a.value.lineIndex + ',' + a.value.charIndex); } } else out.addTail('none');";
+    auto at = [&](int line, int character) {
+        std::u16string code = walk;
+        code.replace(code.find(u"L, C"), 4, vesk::Utf8ToUtf16(std::to_string(line) + ", " + std::to_string(character)));
+        return RunCollecting(u"JScript", code);
+    };
+    using V = std::vector<std::string>;
+    // The escaped quote stays in the value with its backslash; a value-less attribute has an empty one.
+    EXPECT_EQ(at(0, 2), (V{"a", "a@0,2=@0,2", "href@0,5=q\\\"r@0,11", "b@0,17=z@0,20", "c@0,23=@0,23"}));
+    // Places count lines across the tag; white space around "=" is passed
+    // over; an empty quoted value is an empty text.
+    EXPECT_EQ(at(1, 0), (V{"p", "p@1,0=@1,0", "id@2,2=one@2,7", "class@3,2=@3,9"}));
+    // No ">" after the place, or no "<" at it: nothing.
+    EXPECT_EQ(at(4, 0), V{"none"});
+    EXPECT_EQ(at(0, 0), V{"none"});
+    // The place is required, as a number.
+    EXPECT_EQ(RunScript(u"VBScript", u"editor.getHtmlTag \"x\", 0"),
+              "error: Cannot comvert parameter 1 in call to Editor.getHtmlTag() to an integer");
+}
+
+TEST_F(EditorObjectTest, FindNextDelimitersPairsDelimitersPastStringsAndComments)
+{
+    ASSERT_TRUE(Open("f { a { b } \"}\" } // }\n/* { */ BEGIN x end\n{ open"));
+    struct Case {
+        const char* what;
+        const char16_t* args;
+        std::vector<std::string> ranges;
+    } cases[] = {
+        {"nested pairs, outer first", u"'{', '}', 0, 0", {"0,2-0,17", "0,6-0,11"}},
+        {"from inside the outer pair", u"'{', '}', 0, 3", {"0,6-0,11"}},
+        {"stop at the first", u"'{', '}', 0, 0, false", {"0,2-0,3"}},
+        {"comments passed over, letter case ignored", u"'begin', 'END', 1, 0", {"1,8-1,17"}},
+        {"an opening delimiter never closed", u"'{', '}', 2, 0", {"none"}},
+        {"a closing one before any opening one", u"'{', '}', 0, 10", {"none"}},
+        {"an empty delimiter", u"'', '}', 0, 0", {"none"}},
+        {"a line past the end", u"'{', '}', 40, 0", {"none"}},
+    };
+    for (const Case& c : cases) {
+        const std::u16string code =
+            u"var l = editor.findNextDelimiters(" + std::u16string(c.args) +
+            u"); if (!l) out.addTail('none'); else { var p = l.getHeadPosition(); while (p.valid) { var r = l.getNext(p);"
+            u" out.addTail(r.startLineIndex + ',' + r.startCharIndex + '-' + r.endLineIndex + ',' + r.endCharIndex); } }";
+        EXPECT_EQ(RunCollecting(u"JScript", code), c.ranges) << c.what;
+    }
+    // VBScript takes the same member.
+    EXPECT_EQ(RunCollecting(u"VBScript", u"Set l = editor.findNextDelimiters(\"{\", \"}\", 0, 4)\nout.addTail l.getCount()"),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(EditorFileTest, DocumentTextsWindowSizeAndTemplateGoThroughTheWindow)
+{
+    ASSERT_TRUE(Open("ab\ncd"));
+    using script_values::I;
+    // The post-save action is the document's; the old path follows a rename of the document.
+    EXPECT_EQ(RunScript(u"JScript", u"editor.setPostSaveAction('after.js')"), "");
+    EXPECT_EQ(doc_->m_strMirrorTarget, CString(u"after.js"));
+    EXPECT_EQ(Text(script_values::Call(editor_, u"oldPath")), u"");
+    const CString before = doc_->GetPathName();
+    const CString moved = WidePath("Moved.txt");
+    view_->SendMessage(UM_EDITOR_SET_PATH, 0, reinterpret_cast<LPARAM>(moved.GetString()));
+    EXPECT_EQ(Text(script_values::Call(editor_, u"oldPath")), std::u16string(before.View()));
+    EXPECT_EQ(RunCollecting(u"VBScript", u"out.addTail editor.oldPath"), std::vector<std::string>{vesk::Utf16ToUtf8(before.View())});
+
+    // The frame is sized for lines and columns from the view's metrics; the
+    // main window keeps its place because left is negative.
+    EXPECT_EQ(RunScript(u"VBScript", u"editor.setWindowSize 10, 40"), "");
+    const auto sized = main_->Seen(UM_SET_WINDOW_RECT);
+    ASSERT_EQ(sized.size(), 1u);
+    EXPECT_EQ(sized[0].wParam, reinterpret_cast<WPARAM>(static_cast<CWnd*>(frame_)));
+    ASSERT_EQ(main_->rects.size(), 1u);
+    const int border = 2 * ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYVSCROLL);
+    EXPECT_EQ(main_->rects[0].left, -1);
+    EXPECT_EQ(main_->rects[0].top, -1);
+    EXPECT_EQ(main_->rects[0].right, border + 40 * view_->GetCharWidth() + view_->GetMargin());
+    EXPECT_EQ(main_->rects[0].bottom,
+              border + ::GetSystemMetrics(SM_CYCAPTION) + 10 * view_->GetLineHeight() + view_->GetTopMargin());
+
+    // The smart level of a line that does not exist is -1.
+    EXPECT_EQ(script_values::Call(editor_, u"getSmartIndentLevel", {I(40)}).value.lVal, -1);
+    EXPECT_EQ(script_values::Call(editor_, u"getSmartIndentLevel", {I(-3)}).value.lVal, -1);
+    // A document without a type has no template object.
+    EXPECT_EQ(script_values::Call(editor_, u"getDocumentTemplate").value.vt, VT_EMPTY);
+    // A keyword map is required.
+    EXPECT_EQ(RunScript(u"JScript", u"editor.getKeywordList(5)"),
+              "error: Invalid parameter 1 in call to Editor.getKeywordList(). Expected Map object.");
+}
+
+TEST_F(EditorObjectTest, LanguageMembersTakeBadPlacesWithoutHarm)
+{
+    ASSERT_TRUE(Open("<a b='c'> { x }\nend"));
+    using script_values::I;
+    CSourceEditCommand* undoTop = view_->GetUndoTop();
+    struct Case {
+        const char16_t* member;
+        std::vector<CComVariant> args;
+        VARTYPE type;
+    } cases[] = {
+        {u"getHtmlTag", {I(-5), I(0)}, VT_EMPTY},
+        {u"getHtmlTag", {I(0), I(-5)}, VT_DISPATCH}, // the place is clamped to the line
+        {u"getHtmlTag", {I(0x7fffffff), I(0)}, VT_EMPTY},
+        {u"getHtmlTag", {I(0), I(0x7fffffff)}, VT_EMPTY},
+        {u"findNextDelimiters", {CComVariant(u"{"), CComVariant(u"}"), I(-7), I(-7)}, VT_DISPATCH},
+        {u"findNextDelimiters", {CComVariant(u"{"), CComVariant(u"}"), I(0), I(0x7fffffff)}, VT_EMPTY},
+        {u"findNextDelimiters", {CComVariant(u"{"), CComVariant(u"}"), I(0x7fffffff), I(0)}, VT_EMPTY},
+        {u"getSmartIndentLevel", {I(0x7fffffff)}, VT_I4},
+        {u"exportData", {CComVariant(u"/no/such/export.script")}, VT_BSTR},
+        {u"addKeyword", {CComVariant(u"")}, VT_EMPTY},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, c.member, c.args);
+        EXPECT_EQ(r.hr, S_OK) << vesk::Utf16ToUtf8(c.member);
+        EXPECT_EQ(V_VT(&r.value), c.type) << vesk::Utf16ToUtf8(c.member) << " " << c.args[0].lVal;
+    }
+    EXPECT_EQ(DocumentText(), "<a b='c'> { x }\nend");
+    EXPECT_EQ(view_->GetUndoTop(), undoTop);
+}
+
+TEST_F(EditorFileTest, GetDocumentTemplateKeepsOneObjectForTheDocumentsType)
+{
+    ASSERT_TRUE(Open("ab"));
+    auto* type = new CEditorMultiDocTemplate(0, RUNTIME_CLASS(CSourceDoc), nullptr, RUNTIME_CLASS(CSourceEdit), u"Text",
+                                             u"Text", u"Text", u".txt", TRUE, nullptr);
+    type->AddDocument(doc_);
+    InstallDocumentTemplateObjects();
+    // Made on the first call, on the window's thread; every later call, from
+    // any thread, answers the same object.
+    const auto first = script_values::Call(editor_, u"getDocumentTemplate");
+    ASSERT_EQ(V_VT(&first.value), VT_DISPATCH);
+    EXPECT_EQ(Text(script_values::Call(first.value.pdispVal, u"type")), u"DocumentTemplate");
+    EXPECT_EQ(script_values::Call(editor_, u"getDocumentTemplate").value.pdispVal, first.value.pdispVal);
+    EXPECT_EQ(RunCollecting(u"VBScript", u"Set a = editor.getDocumentTemplate()\nSet b = editor.getDocumentTemplate()\n"
+                                         u"out.addTail (a Is b)\nout.addTail a.type"),
+              (std::vector<std::string>{"-1", "DocumentTemplate"}));
+    type->RemoveDocument(doc_);
+    CloseFrame();
+    delete type;
+}
+
+// The type's colouring script, asked about a word of a line the view scans,
+// gets the view's Editor and a FindData at the word; its answer is a rule
+// (kept alive for the tag to be made), one span, spans, or nothing.
+TEST_F(EditorObjectTest, TheTypesColourScriptAnswersARuleOrSpans)
+{
+    ASSERT_TRUE(Open("ab word"));
+    CoInitialize(nullptr);
+    const std::filesystem::path folder = std::filesystem::path(vesk::Utf16ToUtf8(WidePath("types").View())) / "Colour";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "onSyntaxColor.script")
+        << "!!script\nfunction OnEvent(e, find, text) {\n"
+           "  var at = find.startLineIndex + ',' + find.startCharIndex + ',' + find.found + ',' + text + ',' + e.type;\n"
+           "  if (find.key == 'rule') return e.newCustomMetaTag(function () { return 0; }, null, at);\n"
+           "  if (find.key == 'span') return Host.newAssociation('quoted string', 4);\n"
+           "  if (find.key == 'probe') return Host.newAssociation(at, 1);\n"
+           "  if (find.key == 'spans') { var a = Host.newArray(); a.append(Host.newAssociation('comment', 2));\n"
+           "    a.append(Host.newAssociation('line comment', 3)); return a; }\n"
+           "  return at;\n"
+           "}\n!!/script\n";
+    InstallSyntaxColorScriptHook();
+    ASSERT_NE(g_pfnSyntaxColorHook, nullptr);
+    const CString eventFolder(vesk::Utf8ToUtf16(folder.string()).c_str());
+    t_pSyntaxHookView = view_;
+    const SyntaxHookResult rule = g_pfnSyntaxColorHook(eventFolder, 0, 3, u"rule", u"ab rule");
+    const SyntaxHookResult span = g_pfnSyntaxColorHook(eventFolder, 0, 3, u"span", u"ab span");
+    const SyntaxHookResult spans = g_pfnSyntaxColorHook(eventFolder, 0, 3, u"spans", u"ab spans");
+    const SyntaxHookResult other = g_pfnSyntaxColorHook(eventFolder, 0, 3, u"other", u"ab other");
+    const SyntaxHookResult probe = g_pfnSyntaxColorHook(eventFolder, 4, 3, u"probe", u"ab probe");
+    const SyntaxHookResult noScript = g_pfnSyntaxColorHook(CString(u"/no/such/folder"), 0, 3, u"rule", u"ab rule");
+    t_pSyntaxHookView = nullptr;
+    ASSERT_EQ(rule.kind, SyntaxHookResult::CustomTag);
+    ASSERT_NE(rule.customTag, nullptr);
+    // The script's own reference is gone: the answer's reference keeps the rule.
+    EXPECT_TRUE(rule.customTag->HasColorFunction());
+    rule.customTag->Release();
+    ASSERT_EQ(span.kind, SyntaxHookResult::Association);
+    ASSERT_EQ(span.spans.size(), 1u);
+    EXPECT_EQ(span.spans[0], std::make_pair(CString(u"quoted string"), 4));
+    ASSERT_EQ(spans.kind, SyntaxHookResult::Array);
+    EXPECT_EQ(spans.spans, (std::vector<std::pair<CString, int>>{{u"comment", 2}, {u"line comment", 3}}));
+    EXPECT_EQ(other.kind, SyntaxHookResult::None);
+    ASSERT_EQ(probe.spans.size(), 1u);
+    EXPECT_EQ(probe.spans[0].first, CString(u"4,3,true,ab probe,Editor"));
+    EXPECT_EQ(noScript.kind, SyntaxHookResult::None);
+    ReleaseThreadScripts();
+    CoUninitialize();
+}
+
+namespace {
+
+// A node of a small DOM tree, as a script's XML document hands nodes over.
+// The test owns the tree; references are only counted.
+class TreeNode final : public IXMLDOMNode {
+public:
+    TreeNode(std::u16string name, TreeNode* parent) : name_(std::move(name)), parent_(parent)
+    {
+        if (parent_) {
+            previous_ = parent_->last_;
+            parent_->last_ = this;
+        }
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDispatch) || IsEqualGUID(riid, IID_IXMLDOMNode)) {
+            *ppv = static_cast<IXMLDOMNode*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+    HRESULT get_nodeName(BSTR* name) override
+    {
+        *name = SysAllocString(name_.c_str());
+        return S_OK;
+    }
+    HRESULT get_parentNode(IXMLDOMNode** parent) override { return Hand(parent_, parent); }
+    HRESULT get_previousSibling(IXMLDOMNode** sibling) override { return Hand(previous_, sibling); }
+    long refs = 0;
+
+private:
+    static HRESULT Hand(TreeNode* node, IXMLDOMNode** out)
+    {
+        *out = node;
+        if (!node) return S_FALSE;
+        node->AddRef();
+        return S_OK;
+    }
+    std::u16string name_;
+    TreeNode* parent_ = nullptr;
+    TreeNode* previous_ = nullptr;
+    TreeNode* last_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorObjectTest, GetXmlNodeRangeFindsTheElementOfADomNode)
+{
+    ASSERT_TRUE(ShowFile("Doc.xml",
+                         "<?xml version=\"1.0\"?>\n<root>\n  <a x='1'>text</a>\n  <b/>\n  <ab>two</ab>\n  <a>three</a>\n</root>",
+                         RUNTIME_CLASS(CHtmlEdit)));
+    ASSERT_TRUE(::SendMessage(view_->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor_)));
+    TreeNode document(u"#document", nullptr);
+    TreeNode declaration(u"xml", &document);
+    TreeNode root(u"root", &document);
+    TreeNode a(u"a", &root), b(u"b", &root), ab(u"ab", &root), second(u"a", &root);
+    using script_values::I;
+    struct Case {
+        const char* what;
+        TreeNode* node;
+        int mode;
+        RangeValue range; // all -9: no range
+    } cases[] = {
+        {"the root after the declaration: its start tag", &root, 0, {1, 0, 1, 6}},
+        {"its content", &root, 1, {1, 6, 6, 0}},
+        {"the whole element", &root, 2, {1, 0, 6, 7}},
+        {"a child's start tag", &a, 0, {2, 2, 2, 11}},
+        {"a child's content", &a, 1, {2, 11, 2, 15}},
+        {"a whole child", &a, 2, {2, 2, 2, 19}},
+        {"an empty element in every mode", &b, 1, {3, 2, 3, 6}},
+        {"a name that starts another's", &ab, 1, {4, 6, 4, 9}},
+        {"the second of a name: its own end tag", &second, 1, {5, 5, 5, 10}},
+        {"a mode that does not exist", &a, 3, {-9, -9, -9, -9}},
+        {"the document itself", &document, 0, {-9, -9, -9, -9}},
+    };
+    for (const Case& c : cases) {
+        const auto r = script_values::Call(editor_, u"getXMLNodeRange",
+                                           {CComVariant(static_cast<IDispatch*>(c.node)), I(c.mode)});
+        const RangeValue got = RangeOf(r);
+        EXPECT_EQ(got.sl, c.range.sl) << c.what;
+        EXPECT_EQ(got.sc, c.range.sc) << c.what;
+        EXPECT_EQ(got.el, c.range.el) << c.what;
+        EXPECT_EQ(got.ec, c.range.ec) << c.what;
+    }
+    // Anything but a node gives nothing; every reference taken was given back.
+    EXPECT_EQ(script_values::Call(editor_, u"getXMLNodeRange", {CComVariant(u"root")}).value.vt, VT_EMPTY);
+    for (TreeNode* node : {&document, &declaration, &root, &a, &b, &ab, &second}) EXPECT_EQ(node->refs, 0);
 }
