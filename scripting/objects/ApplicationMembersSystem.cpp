@@ -609,7 +609,13 @@ void UpdateWorkspaceTab(HostCall& call)
 void GetWorkspaceTab(HostCall& call)
 {
     const std::u16string name = TabText(call);
-    if (name.empty() || !SendToMainFrame(UM_GET_WORKSPACE_TAB, 0, reinterpret_cast<LPARAM>(name.c_str()))) return;
+    if (name.empty()) return;
+    // A tab is found by its window, or, while its view has none, by the
+    // panel knowing its name (-1 answers a name it has not).
+    const LPARAM text = reinterpret_cast<LPARAM>(name.c_str());
+    if (!SendToMainFrame(UM_GET_WORKSPACE_TAB, 0, text) &&
+        SendToMainFrame(UM_WORKSPACE_TAB_VISIBLE, static_cast<WPARAM>(text), -1) == -1)
+        return;
     call.ReturnObject((new CXWorkspaceTab(name.c_str()))->GetIDispatch(FALSE));
 }
 

@@ -1,11 +1,13 @@
 #include "scriptobjects/data/CXDocumentTemplate.h"
 
 #include "app/shared/CXList.h"
+#include "app/shared/EventScriptsCall.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/com/oleauto.h"
+#include "scripting/HostScriptData.h"
 #include "scripting/objects/HostMemberTable.h"
 #include "scriptobjects/ui/CXSmartKey.h"
 
@@ -388,8 +390,70 @@ const DispatchTable& CXDocumentTemplate::GetThisDispatchTable()
     return table;
 }
 
+namespace {
+
+// A smart key's handler: OnEvent(editor, line text, key name), its answer as
+// a boolean. A changed script is read again first.
+bool CallSmartKeyHandler(const CString& script, bool reload, IDispatch* editor, const CString& lineText,
+                         const CString& key)
+{
+    if (reload) ReleaseCachedScript(std::u16string(script.View()));
+    eventscripts::Arg editorArg(editor);
+    eventscripts::Arg lineArg(lineText.GetString());
+    eventscripts::Arg keyArg(key.GetString());
+    const VARIANT* args[3] = {&editorArg.v, &lineArg.v, &keyArg.v};
+    eventscripts::Arg answer;
+    if (!eventscripts::Invoke(script, u"OnEvent", args, 3, &answer.v)) return false;
+    return eventscripts::AnswerAsBool(answer.v, script);
+}
+
+// A line of the editor an Editor object stands for, through its own copy
+// member; false when the line (or the window) is gone.
+// Calls a member of the Editor object with at most one number.
+bool CallEditor(IDispatch* editor, const char16_t* member, const int* number, VARIANT& result)
+{
+    LPOLESTR name = const_cast<LPOLESTR>(member);
+    DISPID id = 0;
+    if (FAILED(editor->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) return false;
+    VARIANT arg;
+    VariantInit(&arg);
+    V_VT(&arg) = VT_I4;
+    V_I4(&arg) = number ? *number : 0;
+    DISPPARAMS params{number ? &arg : nullptr, nullptr, number ? 1u : 0u, 0};
+    return SUCCEEDED(editor->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr));
+}
+
+bool ReadEditorLine(IDispatch* editor, int line, CString& text)
+{
+    if (!editor || line < 0) return false;
+    VARIANT count;
+    VariantInit(&count);
+    const bool counted = CallEditor(editor, u"getLineCount", nullptr, count) && V_VT(&count) == VT_I4;
+    const bool there = counted && line < V_I4(&count);
+    VariantClear(&count);
+    if (!there) return false;
+    VARIANT result;
+    VariantInit(&result);
+    const bool ok = CallEditor(editor, u"copy", &line, result) && V_VT(&result) == VT_BSTR;
+    if (ok) text = result.bstrVal ? result.bstrVal : u"";
+    VariantClear(&result);
+    return ok;
+}
+
+} // namespace
+
 void InstallDocumentTemplateObjects()
 {
+    // The smart keys of every type run their handler scripts through the
+    // script host; a delayed key falls due on the user-interface thread.
+    SmartKeyHost host;
+    host.callOnEvent = &CallSmartKeyHandler;
+    host.readLine = &ReadEditorLine;
+    host.sendToInterfaceThread = [](DeferredKeyRequest* request) {
+        SendToMainFrame(UM_DEFERRED_CALL, 0, reinterpret_cast<LPARAM>(request));
+    };
+    SetSmartKeyHost(std::move(host));
+
     g_makeDocumentTemplateObject = [](CEditorMultiDocTemplate* type) -> IDispatch* {
         auto* object = new CXDocumentTemplate(type);
         return object->GetIDispatch(FALSE); // the creator's reference passes to the caller

@@ -31,5 +31,6 @@ private:
 };
 
 // Installs the maker that hands a template's object to the scripts that
-// ask for one (the Dash hooks, Application.createDocumentType).
+// ask for one (the Dash hooks, Application.createDocumentType), and the
+// road by which the types' smart keys run their handler scripts.
 void InstallDocumentTemplateObjects();
