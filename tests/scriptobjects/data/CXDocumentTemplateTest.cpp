@@ -291,6 +291,29 @@ TEST_F(DocumentTemplateObject, AnObjectFindsItsTypeByExtensionWhenItIsThere)
     pages->Release();
 }
 
+// Scripts compiled against the type library call by number: the members
+// keep their places.
+TEST_F(DocumentTemplateObject, MembersKeepTheirDispatchNumbers)
+{
+    const char16_t* order[] = {
+        u"type", u"specialKeywordCharacters", u"specialKeywordExpression", u"lispStyleSmartIndent",
+        u"specialKeywordProgramAnchored", u"specialKeywordExpression2", u"specialKeywordProgramAnchored2",
+        u"XMLTagRules", u"stringEscapeChar", u"lockOpenFiles", u"spellcheckAll", u"scriptFolder", u"tabWidth",
+        u"autoIndentOption", u"indentOpenBrace", u"indentComment", u"indentCaseLabels", u"indentWidth",
+        u"useSpacesForIndent", u"useSpacesForTab", u"indentCloseBrace", u"backgroundColorFlag", u"VelocityTagRules",
+        u"XMLRules", u"setDelimiters", u"setEOLComment", u"setMultilineComment", u"getSmartKeysList",
+        u"getStartDelimiters", u"getEndDelimiters", u"getEOLComment", u"getMultilineStartComment",
+        u"getMultilineEndComment", u"getFileType", u"getFileTypeName", u"syntaxColorQuotes", u"getCallbackFolder",
+        u"addSyntaxColorExpression", u"getUserCallbackFolder", u"addTabView", u"isPublic", u"isTextType",
+        u"isImageType", u"getBaseType", u"indentStyle"};
+    for (DISPID expected = 1; const char16_t* name : order) {
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        DISPID id = 0;
+        EXPECT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << vesk::Utf16ToUtf8(name);
+        EXPECT_EQ(id, expected++) << vesk::Utf16ToUtf8(name);
+    }
+}
+
 TEST_F(DocumentTemplateObject, AnObjectWithoutItsTypeAnswersItsDefaults)
 {
     auto* lonely = new CXDocumentTemplate;
