@@ -122,6 +122,8 @@ TEST_F(DocumentTemplateTest, ARegisteredSmartKeyRunsWhenTyped)
                       "!!script\n"
                       "function OnEvent(editor, line, key) {\n"
                       "  Application.setConfiguration('Check', 'key', '[' + line + ']' + key);\n"
+                      "  // Once is enough: the key is off from now on, also in the next run.\n"
+                      "  Application.getDocumentTemplate('txt').getSmartKeysList().getAt(0).active = false;\n"
                       "  return false;\n"
                       "}\n"
                       "!!/script\n");
@@ -152,6 +154,22 @@ TEST_F(DocumentTemplateTest, ARegisteredSmartKeyRunsWhenTyped)
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("key=[ab]q"); })) << ReadFileText(Program().SettingsFile());
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == "abq\n"; })) << ReadFileText(file);
+    EXPECT_EQ(Program().Terminate(), 0);
+
+    // The next run registers the key again, but it stays off as the user's
+    // script left it: typing it runs nothing.
+    const XWindow again = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(again, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("bound=false|true|1|q|Q key|false|true"); }))
+        << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(again).find("Keys.txt") != std::string::npos; }));
+    SettleAfterStart(again);
+    ASSERT_TRUE(FocusWindow(again));
+    ASSERT_TRUE(Key("ctrl+End"));
+    ASSERT_TRUE(TypeText("q"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == "abqq\n"; })) << ReadFileText(file);
+    EXPECT_TRUE(SettingsHold("key=[ab]q")) << "the handler ran again";
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
