@@ -108,8 +108,30 @@ TEST_F(DocumentTemplateTest, ATypeWithTabViewsOpensItsFilesOnThosePages)
     ASSERT_TRUE(TypeText("my "));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find("my plan") == 0; })) << ReadFileText(file);
-    ASSERT_TRUE(Program().SettledShot(main, "tab-views"));
+    const auto shot = Program().SettledShot(main, "tab-views");
+    ASSERT_TRUE(shot);
     KeepShot("tab-views", "DocumentTemplateTest-tab-views");
+    // The page tabs lie in a strip under the editor: the bold "Source" after
+    // the four scroll buttons, then "Notes", then nothing. The first such row
+    // from the top (the output panel's tabs lie lower down).
+    int strip = -1;
+    for (int y = shot->Height() / 3; y < shot->Height() - 60 && strip < 0; ++y) {
+        if (shot->DarkPixels({80, y - 4, 45, 9}) > 20 && shot->DarkPixels({138, y - 4, 36, 9}) > 8 &&
+            shot->DarkPixels({185, y - 4, 80, 9}) == 0)
+            strip = y;
+    }
+    ASSERT_GT(strip, 0) << "no page tabs under the editor";
+    // The file's text shows at the top of the Source page; the Notes page
+    // is an empty editor of its own.
+    const Rect firstLine{56, 82, 60, 14};
+    EXPECT_GT(shot->DarkPixels(firstLine), 10);
+    ASSERT_TRUE(Click(main, 155, strip));
+    std::optional<Image> notes;
+    EXPECT_TRUE(WaitUntil([&] {
+        notes = Program().SettledShot(main, "notes-page");
+        return notes && notes->DarkPixels(firstLine) == 0;
+    })) << "the Notes page did not come up";
+    KeepShot("notes-page", "DocumentTemplateTest-notes-page");
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
