@@ -1,9 +1,10 @@
 // Document types and workspace tabs from scripts in the running program: a
 // start-up script changes the text type's tab settings, which the open
 // editor takes at once and the next run keeps; a type given pages through
-// addTabView opens its files in a window with those pages; a script adds a
-// tab to the workspace panel and finds it there. Scripts write what they
-// see to the settings file, which the test reads.
+// addTabView opens its files in a window with those pages; a smart key a
+// script registers runs its handler when typed; a script adds a tab to the
+// workspace panel and finds it there. Scripts write what they see to the
+// settings file, which the test reads.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -195,7 +196,10 @@ TEST_F(DocumentTemplateTest, ARegisteredSmartKeyRunsWhenTyped)
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
-TEST_F(DocumentTemplateTest, AScriptAddsAWorkspaceTabThatThePanelShows)
+// The panel keeps its tabs by name (their trees come with the project
+// views); a path that is not there is refused with its output line, which
+// the picture shows.
+TEST_F(DocumentTemplateTest, AScriptAddsAWorkspaceTabAndFindsItByName)
 {
     const auto folder = Program().AddDocument("Sources/Readme.txt", "read me\n").parent_path();
     Program().AddTool("EventHandlers/Startup/onPostStartup.script",
