@@ -2,7 +2,7 @@
 // the workspace panel's tabs and the window tabs.
 #include "mainframe/CMainFrame.h"
 
-#include "app/shared/CXWindow.h"
+#include "scriptobjects/ui/CXWindow.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppSettings.h"

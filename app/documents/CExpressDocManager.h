@@ -102,6 +102,8 @@ public:
     CDocTemplate* GetNewFileTemplate(int index);
     int GetNewFileTemplateCount();
     const CString& GetDefaultTemplate() const { return m_strDefaultTemplate; }
+    // Application.defaultFileType
+    void SetDefaultTemplate(const CString& type) { m_strDefaultTemplate = type; }
     // A custom type a script added (UM_ADD_CUSTOM_FILE_TYPE): an editor
     // template of the name whose creation script is the second text, offered
     // by File/New but not registered and not bound to any extension. The

@@ -129,6 +129,20 @@ CString TypeHandlerFolder(LPCTSTR name)
     return g_installPath + u"/Tools/EventHandlers/" + (name ? name : u"");
 }
 
+CString UserCallbackFolder(const CString& handlerFolder)
+{
+    CString folder = g_dataPath + u"/FileHandlers/";
+    // The component itself, in either separator, whatever its case.
+    CString lower = handlerFolder;
+    lower.MakeLower();
+    lower.Replace(u'\\', u'/');
+    const int at = lower.Find(u"/eventhandlers/");
+    if (at >= 0) folder += handlerFolder.Mid(at + 15);
+    return folder;
+}
+
+CString CEditorMultiDocTemplate::GetUserCallbackFolder() const { return UserCallbackFolder(m_strHandlerFolder); }
+
 void RegisterEditorDocStrings()
 {
     static std::once_flag once;

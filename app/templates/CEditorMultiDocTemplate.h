@@ -123,6 +123,10 @@ void SetEditorDocumentServices(EditorDocumentServices services);
 // "/Tools/EventHandlers/" + name.
 CString TypeHandlerFolder(LPCTSTR name);
 
+// The user's handler folder of a type: the data folder + "/FileHandlers/" +
+// what follows the "EventHandlers" component in the type's handler folder.
+CString UserCallbackFolder(const CString& handlerFolder);
+
 // The built-in document strings of resources 275-284 and 311, entered once.
 void RegisterEditorDocStrings();
 
@@ -220,6 +224,9 @@ public:
     CString GetSettingsSection() const;
 
     const CColorExpressionList& GetColorExpressions() const { return m_colorExpressions; }
+    CColorExpressionList& GetColorExpressions() { return m_colorExpressions; }
+    // The user's handler folder of the type (UserCallbackFolder of its own).
+    CString GetUserCallbackFolder() const;
     CSmartKeyTable& GetSmartKeys() { return m_smartKeys; }
 
     // The resource id of the Dash types, which are not offered to the user.

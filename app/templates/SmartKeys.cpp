@@ -9,7 +9,8 @@
 
 struct CSmartKeyTable::Binding {
     CString key;
-    CString script; // lower-cased
+    CString script; // lower-cased: the key of the by-script map
+    CString path;   // as given: the file systems here tell cases apart
     CString extra;
     bool active = true;
     int delayMs = 0;
@@ -117,6 +118,7 @@ void CSmartKeyTable::AddSmartKey(LPCTSTR key, LPCTSTR scriptPath, LPCTSTR extra,
     }
     binding->key = key;
     binding->script = script;
+    binding->path = scriptPath ? scriptPath : u"";
     binding->extra = extra ? extra : u"";
     binding->active = active;
     binding->delayMs = delayMs;
@@ -139,7 +141,7 @@ bool CSmartKeyTable::RunNow(Binding& binding, IDispatch* editor, const CString& 
     if (!g_host.callOnEvent) return false;
     const bool reload = binding.reload;
     binding.reload = false;
-    return g_host.callOnEvent(binding.script, reload, editor, lineText, key);
+    return g_host.callOnEvent(binding.path, reload, editor, lineText, key);
 }
 
 void CSmartKeyTable::Schedule(const Binding& binding, TCHAR character, int caretLine, int caretChar,
@@ -204,6 +206,52 @@ void CSmartKeyTable::CopyBindingsTo(CSmartKeyTable& target) const
         m_byKey.GetNextAssoc(pos, key, entry);
         const auto* binding = static_cast<const Binding*>(entry);
         if (!target.HasSmartKey(key))
-            target.AddSmartKey(key, binding->script, binding->extra, binding->active, binding->delayMs);
+            target.AddSmartKey(key, binding->path, binding->extra, binding->active, binding->delayMs);
     }
+}
+
+std::vector<CString> CSmartKeyTable::GetKeys() const
+{
+    std::vector<CString> keys;
+    for (POSITION pos = m_byKey.GetStartPosition(); pos;) {
+        CString key;
+        void* entry = nullptr;
+        m_byKey.GetNextAssoc(pos, key, entry);
+        if (entry) keys.push_back(key);
+    }
+    return keys;
+}
+
+bool CSmartKeyTable::GetEntry(LPCTSTR key, SmartKeyEntry& out) const
+{
+    const Binding* binding = Find(key);
+    if (!binding) return false;
+    out.key = binding->key;
+    out.scriptPath = binding->path;
+    out.title = binding->extra;
+    out.active = binding->active;
+    return true;
+}
+
+bool CSmartKeyTable::SetTitle(LPCTSTR key, LPCTSTR title)
+{
+    Binding* binding = Find(key);
+    if (binding) binding->extra = title ? title : u"";
+    return binding != nullptr;
+}
+
+bool CSmartKeyTable::SetScriptPath(LPCTSTR key, LPCTSTR scriptPath)
+{
+    Binding* binding = Find(key);
+    if (!binding) return false;
+    const CString keyName = binding->key, extra = binding->extra, path = scriptPath ? scriptPath : u"";
+    AddSmartKey(keyName, path, extra, binding->active, binding->delayMs);
+    return true;
+}
+
+bool CSmartKeyTable::SetActive(LPCTSTR key, bool active)
+{
+    Binding* binding = Find(key);
+    if (binding) binding->active = active;
+    return binding != nullptr;
 }

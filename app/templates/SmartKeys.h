@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct IDispatch;
 struct DeferredKeyRequest;
@@ -69,6 +70,20 @@ public:
     void MarkSmartKeyScriptChanged(LPCTSTR scriptPath);
     // Each binding whose key the target has not.
     void CopyBindingsTo(CSmartKeyTable& target) const;
+
+    // What a script sees of one binding: the handler script as registered,
+    // the text given with it, and whether it is on.
+    struct SmartKeyEntry {
+        CString key, scriptPath, title;
+        bool active = false;
+    };
+    // The bound keys in the table's own order.
+    std::vector<CString> GetKeys() const;
+    bool GetEntry(LPCTSTR key, SmartKeyEntry& out) const;
+    // Each false when the key is not bound. A new script is loaded at its next run.
+    bool SetTitle(LPCTSTR key, LPCTSTR title);
+    bool SetScriptPath(LPCTSTR key, LPCTSTR scriptPath);
+    bool SetActive(LPCTSTR key, bool active);
 
     struct Binding;
     struct Shared;

@@ -2,6 +2,7 @@
 // settings, the main window and its panels, and open documents.
 #include "scripting/objects/ApplicationMemberTable.h"
 
+#include "app/documents/CExpressDocManager.h"
 #include "app/shared/AppServices.h"
 #include "app/shared/CXPoint.h"
 #include "app/shared/CXRect.h"
@@ -328,6 +329,24 @@ void GetOpenedDocument(HostCall& call)
 }
 // Document object end
 
+// Application.defaultFileType: the document manager's default type, read and
+// set on the user-interface thread; a "." goes before a type without one.
+void DefaultFileType(HostCall& call)
+{
+    const bool putting = Putting(call);
+    CString type = putting ? CString(PutText(call).c_str()) : CString();
+    if (putting && (type.IsEmpty() || type[0] != u'.')) type = u"." + type;
+    RunOnMainThread([&] {
+        auto* manager = dynamic_cast<CExpressDocManager*>(AfxGetApp() ? AfxGetApp()->m_pDocManager : nullptr);
+        if (!manager) return;
+        if (putting)
+            manager->SetDefaultTemplate(type);
+        else
+            type = manager->GetDefaultTemplate();
+    });
+    if (!putting) call.Return(type.View());
+}
+
 // Members whose part of the program is not there yet never reach their handler.
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
@@ -343,7 +362,7 @@ const HostMemberRow kRows[] = {
     {u"trace", Property, {V}, VT_BOOL, false, Caller, kNoTarget, false, Trace},
     {u"workingDirectory", Property, {V}, VT_BSTR, false, Caller, kNoTarget, false, ProjectsFolder},
     {u"runCount", Property, {}, VT_I4, false, Caller, kNoTarget, false, RunCount},
-    {u"defaultFileType", Property, {V}, VT_BSTR, false, Caller, Documents, false, NotBuilt},
+    {u"defaultFileType", Property, {V}, VT_BSTR, false, Caller, kNoTarget, false, DefaultFileType},
     {u"lastDirectory", Property, {V}, VT_BSTR, false, Caller, kNoTarget, false, LastDirectory},
     {u"userName", Property, {V}, VT_BSTR, false, Caller, kNoTarget, false, UserName},
     {u"userOrganization", Property, {V}, VT_BSTR, false, Caller, kNoTarget, false, UserOrganization},

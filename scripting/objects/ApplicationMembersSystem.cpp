@@ -37,6 +37,12 @@
 #include "app/templates/CTemplateCommand.h"
 #include "scriptobjects/data/CXCommand.h"
 // Commands end
+#include "mainframe/ScriptRequestRecords.h"
+#include "projects/WorkspaceTabInfo.h"
+#include "scriptobjects/data/CXDocumentTemplate.h"
+#include "scriptobjects/ui/CXWorkspaceTab.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -579,14 +585,181 @@ void AddCreateCustomType(HostCall& call)
                     reinterpret_cast<LPARAM>(description.c_str()));
 }
 
+// The extension a filter names: the text after its last ".", or empty.
+CString FilterExtension(const CString& filter)
+{
+    const int dot = filter.ReverseFind(u'.');
+    return dot < 0 ? CString() : filter.Mid(dot + 1);
+}
+
+// A DocumentTemplate object for a found type: named by its extension
+// without the dot and by its File/New name. Read on the user-interface thread.
+IDispatch* MakeTypeObject(CDocTemplate* type)
+{
+    auto* object = new CXDocumentTemplate;
+    RunOnMainThread([&] {
+        CString filter;
+        type->GetDocString(filter, CDocTemplate::filterExt);
+        object->m_strFileType = FilterExtension(filter);
+        type->GetDocString(object->m_strFileTypeName, CDocTemplate::fileNewName);
+    });
+    return object->GetIDispatch(FALSE); // the creator's reference passes to the result
+}
+
+CString LowerText(const std::u16string& text)
+{
+    CString lower = text.c_str();
+    lower.MakeLower();
+    return lower;
+}
+
+void GetDocumentTemplate(HostCall& call)
+{
+    if (CDocTemplate* type = TemplateFor(LowerText(call.Str(0)))) call.ReturnObject(MakeTypeObject(type));
+}
+
+void GetDocumentTemplateList(HostCall& call)
+{
+    auto* list = new CXList;
+    for (int i = 0;; ++i) {
+        auto* type = reinterpret_cast<CDocTemplate*>(SendToMainFrame(UM_GET_DOCUMENT_TEMPLATE, i, 0));
+        if (!type) break;
+        auto* userType = dynamic_cast<CUserMultiDocTemplate*>(type);
+        bool listed = false;
+        if (userType) RunOnMainThread([&] { listed = userType->IsTextOrImageType() != FALSE; });
+        if (listed) list->AddObject(MakeTypeObject(type), false);
+    }
+    call.ReturnObject(list->GetIDispatch(FALSE));
+}
+
+void GetUserTemplateFolder(HostCall& call)
+{
+    CDocTemplate* type = TemplateFor(LowerText(call.Str(0)));
+    if (!type) return call.Return(std::u16string_view());
+    CString folder;
+    RunOnMainThread([&] {
+        CString handlers;
+        if (auto* editorType = dynamic_cast<CEditorMultiDocTemplate*>(type)) handlers = editorType->m_strHandlerFolder;
+        if (handlers.IsEmpty()) {
+            CString name;
+            type->GetDocString(name, CDocTemplate::fileNewName);
+            handlers = TypeHandlerFolder(name);
+        }
+        folder = UserCallbackFolder(handlers) + u"/Templates";
+    });
+    call.Return(folder.View());
+}
+
+// --- Workspace tabs ----------------------------------------------------------------------
+
+bool Exists(const CString& path)
+{
+    return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+void AddWorkspaceTab(HostCall& call)
+{
+    if (!GetMainFrameWindow()) return call.Return(-1L);
+    WorkspaceTabInfo info;
+    info.name = call.Str(0).c_str();
+    info.url = call.Str(1).c_str();
+    info.path = call.Str(2).c_str();
+    info.image = call.Missing(3) ? CString() : CString(StringFromVariant(call.Any(3), u"").c_str());
+    info.option = call.Missing(4) ? 0 : static_cast<int>(VariantToInt(call.Any(4), 0));
+    info.tabType = call.Missing(5) ? 0 : static_cast<int>(VariantToInt(call.Any(5), 0));
+    // An FTP tab names a site, not a folder.
+    if (info.tabType != 4 && !Exists(info.path)) {
+        WriteOutput(u"Error: Workspace path \"" + info.path + u"\" is not valid in call to addWorkspaceTab\r\n");
+        return call.Return(-1L);
+    }
+    if (!info.image.IsEmpty() && !Exists(info.image)) {
+        WriteOutput(u"Error: Workspace image path \"" + info.image +
+                    u"\" is not valid in call to addWorkspaceTab\r\n");
+        return call.Return(-1L);
+    }
+    call.Return(static_cast<long>(SendToMainFrame(UM_ADD_WORKSPACE_TAB, 0, reinterpret_cast<LPARAM>(&info))));
+}
+
+void ActivateCurrentTab(HostCall&) { SendToMainFrame(UM_ACTIVATE_WORKSPACE_TAB, 0, -1); }
+
+// A number of at least 0 names a tab by its index; anything else by its text.
+bool TabIndex(const HostCall& call, long& index)
+{
+    if (call.Missing(0)) return false;
+    const VARIANT& value = call.Any(0);
+    VARIANT number;
+    VariantInit(&number);
+    if (FAILED(VariantChangeType(&number, const_cast<VARIANT*>(&value), 0, VT_I4))) return false;
+    index = number.lVal;
+    return index >= 0;
+}
+
+std::u16string TabText(const HostCall& call) { return call.Missing(0) ? std::u16string() : StringFromVariant(call.Any(0), u""); }
+
+void SelectWorkspaceTab(HostCall& call)
+{
+    long index = -1;
+    if (TabIndex(call, index)) return call.Return(SendToMainFrame(UM_ACTIVATE_WORKSPACE_TAB, 0, index) != 0);
+    const std::u16string name = TabText(call);
+    if (name.empty()) return call.Return(false);
+    call.Return(SendToMainFrame(UM_ACTIVATE_WORKSPACE_TAB, reinterpret_cast<WPARAM>(name.c_str()), -1) != 0);
+}
+
+void UpdateWorkspaceTab(HostCall& call)
+{
+    long index = -1;
+    if (TabIndex(call, index)) SendToMainFrame(UM_UPDATE_WORKSPACE_TAB, 0, index);
+    const std::u16string name = TabText(call);
+    if (!name.empty()) SendToMainFrame(UM_UPDATE_WORKSPACE_TAB, reinterpret_cast<WPARAM>(name.c_str()), -1);
+}
+
+void GetWorkspaceTab(HostCall& call)
+{
+    const std::u16string name = TabText(call);
+    if (name.empty()) return;
+    // A tab is found by its window, or, while its view has none, by the
+    // panel knowing its name (-1 answers a name it has not).
+    const LPARAM text = reinterpret_cast<LPARAM>(name.c_str());
+    if (!SendToMainFrame(UM_GET_WORKSPACE_TAB, 0, text) &&
+        SendToMainFrame(UM_WORKSPACE_TAB_VISIBLE, static_cast<WPARAM>(text), -1) == -1)
+        return;
+    call.ReturnObject((new CXWorkspaceTab(name.c_str()))->GetIDispatch(FALSE));
+}
+
+void GetWorkspaceTabIndex(HostCall& call)
+{
+    call.Return(GetMainFrameWindow() ? static_cast<long>(SendToMainFrame(UM_GET_WORKSPACE_TAB, 0, 0)) : -1L);
+}
+
+// --- Smart keys ----------------------------------------------------------------------------
+
+void RegisterSmartKeyHandler(HostCall& call)
+{
+    SmartKeyRegistration request;
+    request.pattern = call.Str(0).c_str();
+    request.key = call.Str(1).c_str();
+    request.scriptPath = call.Path(2).c_str();
+    request.handlerText = call.Str(3).c_str();
+    request.active = call.Missing(4) ? true : VariantToBool(call.Any(4), true);
+    const long order = call.Missing(5) ? 0 : VariantToInt(call.Any(5), 0);
+    request.delayMs = order < 0 ? 0 : static_cast<int>(order);
+    if (!Exists(request.scriptPath) || (::GetFileAttributes(request.scriptPath) & FILE_ATTRIBUTE_DIRECTORY)) {
+        WriteOutput(u"Error: script path \"" + request.scriptPath + u"\" is not valid in call to registerOnKeyHandler\r\n");
+        return call.Return(false);
+    }
+    call.Return(SendToMainFrame(UM_MATCH_DOCUMENT_TEMPLATES, 0, reinterpret_cast<LPARAM>(&request)) != 0);
+}
+
 constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
 constexpr HostParam V = Opt(kNone);
-constexpr HostTarget Types = ServiceTarget(u"DocumentTypes");
 constexpr HostTarget DefineType = MessageTarget(UM_DEFINE_DOCUMENT_TYPE);
 constexpr HostTarget AddCustomType = MessageTarget(UM_ADD_CUSTOM_FILE_TYPE);
 constexpr HostTarget Projects = ServiceTarget(u"Projects");
-constexpr HostTarget WorkspaceTabs = ServiceTarget(u"WorkspaceTabs");
-constexpr HostTarget SmartKeys = ServiceTarget(u"SmartKeyHandlers");
+constexpr HostTarget ActivateTab = MessageTarget(UM_ACTIVATE_WORKSPACE_TAB);
+constexpr HostTarget UpdateTab = MessageTarget(UM_UPDATE_WORKSPACE_TAB);
+constexpr HostTarget GetTab = MessageTarget(UM_GET_WORKSPACE_TAB);
+constexpr HostTarget SmartKeys = MessageTarget(UM_MATCH_DOCUMENT_TEMPLATES);
+constexpr HostTarget TypeLookup = MessageTarget(UM_GET_DOCUMENT_TEMPLATE);
 
 const HostMemberRow kRows[] = {
     // Document, package and build types.
@@ -595,9 +768,9 @@ const HostMemberRow kRows[] = {
     {u"defineFileGroup", Method, {S, S, V}, VT_EMPTY, false, UI, DefineType, true, DefineFileGroup},
     {u"addCreateCustomType", Method, {S, S}, VT_EMPTY, false, UI, AddCustomType, true, AddCreateCustomType},
     {u"addNewMenuDialogItem", Method, {S, S}, VT_EMPTY, false, UI, AddCustomType, true, AddCreateCustomType},
-    {u"getDocumentTemplate", Method, {S}, VT_VARIANT, false, UI, Types, false, NotBuilt},
-    {u"getDocumentTemplateList", Method, {}, VT_DISPATCH, false, UI, Types, false, NotBuilt},
-    {u"getUserTemplateFolder", Method, {S}, VT_BSTR, false, UI, Types, false, NotBuilt},
+    {u"getDocumentTemplate", Method, {S}, VT_VARIANT, false, UI, TypeLookup, false, GetDocumentTemplate},
+    {u"getDocumentTemplateList", Method, {}, VT_DISPATCH, false, UI, TypeLookup, false, GetDocumentTemplateList},
+    {u"getUserTemplateFolder", Method, {S}, VT_BSTR, false, UI, TypeLookup, false, GetUserTemplateFolder},
     {u"addPackageType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, Projects, true,
      NotBuilt},
     {u"addBuildType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, Projects, true,
@@ -625,12 +798,12 @@ const HostMemberRow kRows[] = {
     {u"getHotkeyList", Method, {}, VT_DISPATCH, false, UI, MessageTarget(UM_GET_COMMAND_BY_ID), false,
      GetHotkeyList},
     // Workspace tabs.
-    {u"addWorkspaceTab", Method, {S, S, S, V, V, V}, VT_VARIANT, false, UI, WorkspaceTabs, true, NotBuilt},
-    {u"activateCurrentTab", Method, {}, VT_VARIANT, false, UI, WorkspaceTabs, false, NotBuilt},
-    {u"selectWorkspaceTab", Method, {V}, VT_BOOL, false, UI, WorkspaceTabs, false, NotBuilt},
-    {u"updateWorkspaceTab", Method, {V}, VT_EMPTY, false, UI, WorkspaceTabs, false, NotBuilt},
-    {u"getWorkspaceTab", Method, {V}, VT_VARIANT, false, UI, WorkspaceTabs, false, NotBuilt},
-    {u"getWorkspaceTabIndex", Method, {}, VT_I4, false, UI, WorkspaceTabs, false, NotBuilt},
+    {u"addWorkspaceTab", Method, {S, S, S, V, V, V}, VT_VARIANT, false, UI, kNoTarget, true, AddWorkspaceTab},
+    {u"activateCurrentTab", Method, {}, VT_VARIANT, false, UI, ActivateTab, false, ActivateCurrentTab},
+    {u"selectWorkspaceTab", Method, {V}, VT_BOOL, false, UI, ActivateTab, false, SelectWorkspaceTab},
+    {u"updateWorkspaceTab", Method, {V}, VT_EMPTY, false, UI, UpdateTab, false, UpdateWorkspaceTab},
+    {u"getWorkspaceTab", Method, {V}, VT_VARIANT, false, UI, GetTab, false, GetWorkspaceTab},
+    {u"getWorkspaceTabIndex", Method, {}, VT_I4, false, Caller, kNoTarget, false, GetWorkspaceTabIndex},
     // Settings, named directories, colours, smart keys.
     {u"getConfiguration", Method, {S, S, S}, VT_BSTR, false, Caller, kNoTarget, false, GetConfiguration},
     {u"setConfiguration", Method, {S, S, S}, VT_EMPTY, false, Caller, kNoTarget, true, SetConfiguration},
@@ -639,7 +812,7 @@ const HostMemberRow kRows[] = {
     {u"getNamedDirectoryList", Method, {}, VT_DISPATCH, false, Caller, kNoTarget, false, NamedDirectoryList},
     {u"getColorStyle", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, GetColorStyle},
     {u"setColorStyle", Method, {S, S}, VT_BSTR, false, Caller, kNoTarget, true, SetColorStyle},
-    {u"registerSmartKeyHandler", Method, {S, S, S, S, V, V}, VT_BOOL, false, Caller, SmartKeys, true, NotBuilt},
+    {u"registerSmartKeyHandler", Method, {S, S, S, S, V, V}, VT_BOOL, false, Caller, SmartKeys, true, RegisterSmartKeyHandler},
     // The macro recorder.
     {u"startMacroRecord", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, StartMacroRecord},
     {u"endMacroRecord", Method, {}, VT_VARIANT, false, Caller, kNoTarget, false, EndMacroRecord},

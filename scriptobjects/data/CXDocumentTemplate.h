@@ -7,6 +7,7 @@
 #include "platform/mfc/afxdisp.h"
 
 class CEditorMultiDocTemplate;
+class CUserMultiDocTemplate;
 
 class CXDocumentTemplate : public CCmdTarget {
 public:
@@ -17,16 +18,19 @@ public:
     CString m_strFileType;
     CString m_strFileTypeName;
 
-    // The live editor template, looked up once; null when there is none.
+    // The live template, looked up until found and then kept; null when
+    // there is none. Most members need an editor template.
+    CUserMultiDocTemplate* FindUserTemplate();
     CEditorMultiDocTemplate* FindTemplate();
 
     const DispatchTable* GetDispatchTable() const override;
     static const DispatchTable& GetThisDispatchTable();
 
 private:
-    CEditorMultiDocTemplate* m_pTemplate = nullptr;
+    CUserMultiDocTemplate* m_pTemplate = nullptr;
 };
 
 // Installs the maker that hands a template's object to the scripts that
-// ask for one (the Dash hooks, Application.createDocumentType).
+// ask for one (the Dash hooks, Application.createDocumentType), and the
+// road by which the types' smart keys run their handler scripts.
 void InstallDocumentTemplateObjects();

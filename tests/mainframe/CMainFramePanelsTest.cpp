@@ -4,7 +4,7 @@
 // as the panel knows them, moving a window tab keeps the application's list
 // of open documents in tab order, and windows that are maximised, gone or
 // not the main window's are left alone.
-#include "app/shared/CXWindow.h"
+#include "scriptobjects/ui/CXWindow.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/AppSettings.h"
 #include "editor/document/CSourceDoc.h"

@@ -113,8 +113,9 @@ TEST_F(SmartKeysTest, ImmediateKeysRunInsideTheKeyHandling)
     EXPECT_FALSE(table_.RunSmartKey(u'}', 0, 1, u"}", u"line", &editor_, false));
     answer_ = false;
     EXPECT_FALSE(table_.RunSmartKey(u'{', 0, 1, u"{", u"line", &editor_, false));
+    // The script runs by its path as given: file names here tell cases apart.
     const std::vector<std::string> expected = {
-        "/t/ctrlk.script|line|\x11K|reload", "/t/brace.script|line|\x10{|reload", "/t/brace.script|line|{"};
+        "/T/CtrlK.Script|line|\x11K|reload", "/t/brace.script|line|\x10{|reload", "/t/brace.script|line|{"};
     EXPECT_EQ(runs_, expected);
 
     // Binding again replaces the script and reloads it; so does a changed mark.

@@ -339,8 +339,8 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         const char16_t* name;
         int args;
     } kRows[] = {
-        {u"getWorkspaceTabIndex", 0}, {u"addBuildType", 4},  {u"openUrl", 1},
-        {u"showLogonDialog", 3},      {u"newInfoPanel", 1}, {u"getWorkspaceTab", 0}, {u"drawMenuBar", 0},
+        {u"getPropertyTree", 0}, {u"addBuildType", 4},  {u"openUrl", 1},
+        {u"showLogonDialog", 3}, {u"newInfoPanel", 1}, {u"drawMenuBar", 0},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(Utf16ToUtf8(row.name));

@@ -1,4 +1,4 @@
-#include "app/shared/CXWindow.h"
+#include "scriptobjects/ui/CXWindow.h"
 
 namespace {
 
@@ -6,13 +6,13 @@ std::shared_ptr<const DispatchTable> WindowTable()
 {
     static const std::shared_ptr<const DispatchTable> table = [] {
         auto t = std::make_shared<DispatchTable>();
-        t->Property(u"type", 1, VT_BSTR, [](DispCall& c) { c.Return(u"Window"); });
-        t->Property(u"path", 2, VT_BSTR, [](DispCall& c) {
+        t->Property(u"path", 1, VT_BSTR, [](DispCall& c) {
             c.Return(static_cast<LPCTSTR>(DispatchObject::Self<CXWindow>(c)->m_strPath));
         });
-        t->Property(u"text", 3, VT_BSTR, [](DispCall& c) {
+        t->Property(u"name", 2, VT_BSTR, [](DispCall& c) {
             c.Return(static_cast<LPCTSTR>(DispatchObject::Self<CXWindow>(c)->m_strText));
         });
+        t->Property(u"type", 3, VT_BSTR, [](DispCall& c) { c.Return(u"Window"); });
         return t;
     }();
     return table;

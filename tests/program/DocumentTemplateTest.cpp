@@ -1,0 +1,232 @@
+// Document types and workspace tabs from scripts in the running program: a
+// start-up script changes the text type's tab settings, which the open
+// editor takes at once and the next run keeps; a type given pages through
+// addTabView opens its files in a window with those pages; a smart key a
+// script registers runs its handler when typed; a script adds a tab to the
+// workspace panel and finds it there. Scripts write what they see to the
+// settings file, which the test reads.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace progtest;
+
+namespace {
+
+class DocumentTemplateTest : public ProgramTest {
+protected:
+    bool SettingsHold(const std::string& line)
+    {
+        return ReadFileText(Program().SettingsFile()).find(line) != std::string::npos;
+    }
+};
+
+TEST_F(DocumentTemplateTest, AScriptsTabSettingsReachTheOpenEditorAndTheNextRun)
+{
+    // After the file opened: the change must reach the window already there.
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var t = Application.getDocumentTemplate('TXT');\n"
+                      "  t.tabWidth = 40;\n"
+                      "  t.tabWidth = 3;\n"
+                      "  t.useSpacesForTab = true;\n"
+                      "  var none = Application.getDocumentTemplate('nosuchtype');\n"
+                      "  Application.defaultFileType = 'java';\n"
+                      "  Application.setConfiguration('Check', 'default', Application.defaultFileType);\n"
+                      "  Application.setConfiguration('Check', 'folder', Application.getUserTemplateFolder('txt') + '|' +\n"
+                      "      Application.getUserTemplateFolder('nosuchtype') + '|');\n"
+                      "  Application.setConfiguration('Check', 'type', t.getFileType() + '|' + t.tabWidth + '|' +\n"
+                      "      t.useSpacesForTab + '|' + (none == null) + '|' + (Application.getDocumentTemplateList().count > 3));\n"
+                      "}\n"
+                      "!!/script\n");
+    const auto file = Program().AddDocument("Notes.txt", "end\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("type=txt|3|true|true|true"); }))
+        << ReadFileText(Program().SettingsFile()) << ReadFileText(Program().LogFile());
+    EXPECT_TRUE(SettingsHold("default=.java"));
+    // The user's templates of a type lie in the data folder, named after its handler folder.
+    EXPECT_TRUE(SettingsHold("folder=" + Program().DataDir().string() + "/FileHandlers/")) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(SettingsHold("/Templates||")) << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Notes.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+
+    // A Tab typed at the start of the file: three spaces, then the letter.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+Home"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(TypeText("x"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find('x') != std::string::npos; })) << ReadFileText(file);
+    EXPECT_EQ(ReadFileText(file).substr(0, 7), "   xend") << ReadFileText(file);
+    EXPECT_EQ(Program().Terminate(), 0);
+
+    // The type's tab settings were kept for the next run, which types the same.
+    const std::string settings = ReadFileText(Program().SettingsFile());
+    EXPECT_NE(settings.find("TabInfo=3,"), std::string::npos) << settings;
+    const auto second = Program().AddDocument("Second.txt", "end\n");
+    const XWindow again = StartAndWaitForMainWindow({second.string()});
+    ASSERT_NE(again, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(again).find("Second.txt") != std::string::npos; }));
+    SettleAfterStart(again);
+    ASSERT_TRUE(FocusWindow(again));
+    ASSERT_TRUE(Key("ctrl+Home"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(TypeText("y"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(second).find('y') != std::string::npos; })) << ReadFileText(second);
+    EXPECT_EQ(ReadFileText(second).substr(0, 7), "   yend") << ReadFileText(second);
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// A type defined with two pages: its file opens in a window whose own editor
+// is the first page, and the page tabs show under it.
+TEST_F(DocumentTemplateTest, ATypeWithTabViewsOpensItsFilesOnThosePages)
+{
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var t = Application.createDocumentType('Pagey', 'Pagey', 'Pagey files', '.pagey');\n"
+                      "  t.addTabView('Source', 'source');\n"
+                      "  t.addTabView('Notes', 'source', '', '.txt');\n"
+                      "  Application.setConfiguration('Check', 'pages', t.type + '|' + t.isTextType());\n"
+                      "}\n"
+                      "!!/script\n");
+    const auto file = Program().AddDocument("Plan.pagey", "plan\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("pages=DocumentTemplate|true"); }))
+        << ReadFileText(Program().SettingsFile()) << ReadFileText(Program().LogFile());
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Plan.pagey") != std::string::npos; }))
+        << WindowTitle(main) << ReadFileText(Program().LogFile());
+    SettleAfterStart(main);
+    // The first page is the file's own editor: typing there saves into the file.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+Home"));
+    ASSERT_TRUE(TypeText("my "));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find("my plan") == 0; })) << ReadFileText(file);
+    const auto shot = Program().SettledShot(main, "tab-views");
+    ASSERT_TRUE(shot);
+    KeepShot("tab-views", "DocumentTemplateTest-tab-views");
+    // The page tabs lie in a strip under the editor: the bold "Source" after
+    // the four scroll buttons, then "Notes", then nothing. The first such row
+    // from the top (the output panel's tabs lie lower down).
+    int strip = -1;
+    for (int y = shot->Height() / 3; y < shot->Height() - 60 && strip < 0; ++y) {
+        if (shot->DarkPixels({80, y - 4, 45, 9}) > 20 && shot->DarkPixels({138, y - 4, 36, 9}) > 8 &&
+            shot->DarkPixels({185, y - 4, 80, 9}) == 0)
+            strip = y;
+    }
+    ASSERT_GT(strip, 0) << "no page tabs under the editor";
+    // The file's text shows at the top of the Source page; the Notes page
+    // is an empty editor of its own.
+    const Rect firstLine{56, 82, 60, 14};
+    EXPECT_GT(shot->DarkPixels(firstLine), 10);
+    ASSERT_TRUE(Click(main, 155, strip));
+    std::optional<Image> notes;
+    EXPECT_TRUE(WaitUntil([&] {
+        notes = Program().SettledShot(main, "notes-page");
+        return notes && notes->DarkPixels(firstLine) == 0;
+    })) << "the Notes page did not come up";
+    KeepShot("notes-page", "DocumentTemplateTest-notes-page");
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// A smart key a start-up script registers runs its handler, found by its
+// path as given (the install folder has capitals), when the key is typed;
+// the type lists it, and a handler that is not there is refused.
+TEST_F(DocumentTemplateTest, ARegisteredSmartKeyRunsWhenTyped)
+{
+    Program().AddTool("Keys/OnQ.script",
+                      "!!script\n"
+                      "function OnEvent(editor, line, key) {\n"
+                      "  Application.setConfiguration('Check', 'key', '[' + line + ']' + key);\n"
+                      "  // Once is enough: the key is off from now on, also in the next run.\n"
+                      "  Application.getDocumentTemplate('txt').getSmartKeysList().getAt(0).active = false;\n"
+                      "  return false;\n"
+                      "}\n"
+                      "!!/script\n");
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var tools = File.getToolsPath();\n"
+                      "  var missing = Application.registerSmartKeyHandler('.txt', 'w', tools + '/Keys/None.script', 'W');\n"
+                      "  var bound = Application.registerSmartKeyHandler('.txt', 'q', tools + '/Keys/OnQ.script', 'Q key');\n"
+                      "  var keys = Application.getDocumentTemplate('txt').getSmartKeysList();\n"
+                      "  var k = keys.getAt(0);\n"
+                      "  Application.setConfiguration('Check', 'bound', missing + '|' + bound + '|' + keys.count + '|' +\n"
+                      "      k.eventString + '|' + k.title + '|' + k.active + '|' + (k.handlerPath == tools + '/Keys/OnQ.script'));\n"
+                      "}\n"
+                      "!!/script\n");
+    const auto file = Program().AddDocument("Keys.txt", "ab\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("bound=false|true|1|q|Q key|true|true"); }))
+        << ReadFileText(Program().SettingsFile()) << ReadFileText(Program().LogFile());
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Keys.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+End"));
+    ASSERT_TRUE(TypeText("q"));
+    // The handler saw the line as it was and the key; answering false, it
+    // left the key to the editor.
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("key=[ab]q"); })) << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == "abq\n"; })) << ReadFileText(file);
+    EXPECT_EQ(Program().Terminate(), 0);
+
+    // The next run registers the key again, but it stays off as the user's
+    // script left it: typing it runs nothing.
+    const XWindow again = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(again, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("bound=false|true|1|q|Q key|false|true"); }))
+        << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(again).find("Keys.txt") != std::string::npos; }));
+    SettleAfterStart(again);
+    ASSERT_TRUE(FocusWindow(again));
+    ASSERT_TRUE(Key("ctrl+End"));
+    ASSERT_TRUE(TypeText("q"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == "abqq\n"; })) << ReadFileText(file);
+    EXPECT_TRUE(SettingsHold("key=[ab]q")) << "the handler ran again";
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// The panel keeps its tabs by name (their trees come with the project
+// views); a path that is not there is refused with its output line, which
+// the picture shows.
+TEST_F(DocumentTemplateTest, AScriptAddsAWorkspaceTabAndFindsItByName)
+{
+    const auto folder = Program().AddDocument("Sources/Readme.txt", "read me\n").parent_path();
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "function OnNotify(a) {\n"
+                      "  Application.workspacePanelVisible = true;\n"
+                      "  var bad = Application.addWorkspaceTab('Nowhere', 'Nowhere', '/no/such/folder', '', 0, 2);\n"
+                      "  var index = Application.addWorkspaceTab('Scripted', 'Scripted', '" +
+                          folder.string() +
+                          "', '', 0, 2);\n"
+                          "  var selected = Application.selectWorkspaceTab('Scripted');\n"
+                          "  var tab = Application.getWorkspaceTab('Scripted');\n"
+                          "  Application.setConfiguration('Check', 'tab', bad + '|' + (index >= 0) + '|' + selected + '|' +\n"
+                          "      (Application.getWorkspaceTabIndex() == index) + '|' + (tab ? tab.type + ':' + tab.name : 'none') +\n"
+                          "      '|' + (Application.getWorkspaceTab('Nowhere') == null) + '|' + Application.selectWorkspaceTab(''));\n"
+                          "}\n"
+                          "!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("tab="); }))
+        << ReadFileText(Program().SettingsFile()) << ReadFileText(Program().LogFile());
+    EXPECT_TRUE(SettingsHold("tab=-1|true|true|true|WorkspaceTab:Scripted|true|false"))
+        << ReadFileText(Program().SettingsFile());
+    SettleAfterStart(main);
+    ASSERT_TRUE(Program().SettledShot(main, "workspace-tab"));
+    KeepShot("workspace-tab", "DocumentTemplateTest-workspace-tab");
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+} // namespace
