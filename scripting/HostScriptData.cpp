@@ -1,10 +1,12 @@
 #include "scripting/HostScriptData.h"
 
 #include "app/shell/AppFolders.h"
+#include "app/shared/MacroLines.h"
 #include "app/shared/OutputLines.h"
 #include "platform/base/utf.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CCmdUI.h"
+#include "scripting/CRecordMacro.h"
 #include "scripting/CXScript.h"
 
 #include <filesystem>
@@ -62,20 +64,12 @@ bool EndsWith(const std::u16string& s, const std::u16string& end)
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// Escapes text for the inside of a double-quoted JScript string.
+// Escapes text for the inside of a double-quoted script string, as every
+// other recorded line does.
 std::u16string ScriptStringText(const std::u16string& text)
 {
-    std::u16string out;
-    for (char16_t c : text) {
-        switch (c) {
-        case u'\\': out += u"\\\\"; break;
-        case u'"': out += u"\\\""; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\r': out += u"\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    const CString escaped = EscapeScriptString(text.c_str());
+    return std::u16string(escaped.GetString(), escaped.GetLength());
 }
 
 // Copies of the caller's arguments, last first as dispatch calls take them.
@@ -531,14 +525,21 @@ bool RunDoCommand(const std::u16string& path, int value, const VARIANT* argument
     const VARIANT* args[2] = {&number, argument ? argument : &empty};
     const CallOutcome call =
         CallPath(path, u"DoCommand", &HostScriptData::DoCommandId, args, 2, nullptr, true, lookupAgain);
-    if (record && g_hooks.macroRecording && g_hooks.macroRecording() && g_hooks.addMacroLine) {
+    // The program's own recorder unless a caller put another in the hooks.
+    const bool recording =
+        g_hooks.macroRecording ? g_hooks.macroRecording() && g_hooks.addMacroLine : CRecordMacro::Recording();
+    if (record && recording) {
         bool excluded;
         {
             std::lock_guard lock(g_noRecordLock);
             excluded = g_noRecordScripts.count(Lower(path)) != 0;
         }
-        if (!excluded)
+        if (excluded) {
+        } else if (g_hooks.macroRecording) {
             g_hooks.addMacroLine(MacroLineForDoCommand(path, value, argument));
+        } else {
+            CRecordMacro::AddLine(MacroLineForDoCommand(path, value, argument));
+        }
     }
     if (call.gotDispatch && !call.found && g_hooks.traceOn && g_hooks.traceOn()) {
         const std::u16string msg = u"Trace: \"" + path + u"\" does not have a DoCommand() function\r\n";
