@@ -523,12 +523,17 @@ bool RunDoCommand(const std::u16string& path, int value, const VARIANT* argument
     VARIANT empty;
     VariantInit(&empty);
     const VARIANT* args[2] = {&number, argument ? argument : &empty};
+    // The program's own recorder unless a caller put another in the hooks.
+    const auto recording = [] {
+        return g_hooks.macroRecording ? g_hooks.macroRecording() && g_hooks.addMacroLine : CRecordMacro::Recording();
+    };
+    // A command belongs to a macro only when the recording ran before it and
+    // still runs after it: the command that starts a recording (or ends it)
+    // would otherwise replay as the macro's first step and start it again.
+    const bool recordingBefore = record && recording();
     const CallOutcome call =
         CallPath(path, u"DoCommand", &HostScriptData::DoCommandId, args, 2, nullptr, true, lookupAgain);
-    // The program's own recorder unless a caller put another in the hooks.
-    const bool recording =
-        g_hooks.macroRecording ? g_hooks.macroRecording() && g_hooks.addMacroLine : CRecordMacro::Recording();
-    if (record && recording) {
+    if (recordingBefore && recording()) {
         bool excluded;
         {
             std::lock_guard lock(g_noRecordLock);

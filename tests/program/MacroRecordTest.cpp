@@ -55,9 +55,6 @@ TEST_F(MacroRecordTest, AMacroRecordedWithHotKeysReplaysTheTypingOnAFreshFile)
         "!!script\n"
         "function DoCommand() {\n"
         "  Application.startMacroRecord();\n"
-        // Script commands are recorded after they ran: this one would start
-        // the recording again when the macro replays.
-        "  Application.doNotRecordDoCommand(Host.getScriptPath());\n"
         "  Application.insertMacroLibraryCode(\n"
         "    'var e;\\n' +\n"
         "    'function Insert(t) {\\n' +\n"
@@ -110,6 +107,8 @@ TEST_F(MacroRecordTest, AMacroRecordedWithHotKeysReplaysTheTypingOnAFreshFile)
     std::erase(recorded, '\r');
     EXPECT_NE(recorded.find("\tInsert(\"\\n\");\n"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("\tKeyPress(0x2e,false,false); // DELETE\n"), std::string::npos) << recorded;
+    // The hot keys' script commands started and ended the recording: they
+    // are no steps of it.
     EXPECT_EQ(recorded.find("RunDoCommand"), std::string::npos) << recorded;
 
     ASSERT_TRUE(FocusWindow(main));

@@ -370,6 +370,16 @@ TEST_F(Runners, DoCommandGoesToTheProgramsRecorderWithoutHooks)
     ASSERT_TRUE(CRecordMacro::Pop(macro, library, outermost));
     EXPECT_EQ(Utf16ToUtf8(macro), "\tInsert(\"a\");\n\tRunDoCommand(\"/Tool.script\", 2);\n");
     EXPECT_TRUE(rec.macro.empty());
+
+    // A command that starts the recording is no step of it: replayed, it
+    // would start the recording again (its script runs inside the edit batch).
+    ScriptCallHooks starting = h;
+    starting.beginEditBatch = [] { CRecordMacro::Push(); };
+    SetScriptCallHooks(starting);
+    EXPECT_TRUE(RunDoCommand(p, 5, nullptr, false, true));
+    SetScriptCallHooks(h);
+    ASSERT_TRUE(CRecordMacro::Pop(macro, library, outermost));
+    EXPECT_EQ(Utf16ToUtf8(macro), "");
 }
 
 } // namespace
