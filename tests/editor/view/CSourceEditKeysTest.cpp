@@ -555,6 +555,7 @@ TEST_F(SourceEditKeysTest, TypingKeysAndUndoFeedTheMacroRecorder)
         {"an undone line break takes its line back", join(join(typed(u"ab"), {enter, undo, undo}), typed(u"z")),
          "z", u"\tInsert(\"z\");\n"},
         {"a dropped control character records nothing", typed(u"a\x01"), "a", u"\tInsert(\"a\");\n"},
+        {"Escape completes words and is no typed character", typed(u"ab\x1b"), "ab", u"\tInsert(\"ab\");\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
