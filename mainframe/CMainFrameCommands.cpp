@@ -126,7 +126,7 @@ void CMainFrame::InstallTemplateCommandHost()
     };
     host.runDoCommand = [](const CString& path, UINT id, const CString& text) {
         Parameter parameter(text);
-        return RunDoCommand(std::u16string(path.View()), static_cast<int>(id), &parameter.value);
+        return RunDoCommand(std::u16string(path.View()), static_cast<int>(id), &parameter.value, false, true);
     };
     host.openScriptDialog = [](const CString& path) { CWebEditFrameWnd::OpenScriptDialog(path); };
     host.openDocument = [this](const CString& path) { DocumentOperations().OpenDocumentFileEx(path, TRUE, TRUE, 0); };
@@ -200,7 +200,9 @@ BOOL CMainFrame::ExecuteScriptCommand(UINT id, int code, CCmdUI* cmdUI)
         const CString extension = ExtensionOf(path);
         if (extension.IsEmpty()) return FALSE;
         if (extension == u".script")
-            return RunDoCommand(std::u16string(path.View()), static_cast<int>(id), &parameter.value) ? TRUE : FALSE;
+            return RunDoCommand(std::u16string(path.View()), static_cast<int>(id), &parameter.value, false, true)
+                       ? TRUE
+                       : FALSE;
         if (extension == u".dscript") {
             CWebEditFrameWnd::OpenScriptDialog(path);
             return TRUE;

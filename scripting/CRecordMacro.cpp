@@ -176,8 +176,11 @@ int CRecordMacro::TextLength()
 void CRecordMacro::Truncate(int length)
 {
     std::lock_guard guard(g_lock);
-    if (g_current && length >= 0 && static_cast<size_t>(length) < g_current->m_macro.size())
-        g_current->m_macro.resize(length);
+    if (!g_current || length < 0) return;
+    // The length was taken with the typed text turned into lines, so what
+    // was typed since then goes too.
+    g_current->m_typed.clear();
+    if (static_cast<size_t>(length) < g_current->m_macro.size()) g_current->m_macro.resize(length);
 }
 
 void CRecordMacro::EndAll()

@@ -38,6 +38,8 @@ public:
     // The macro text's length after pending typing became lines (-1 without
     // a recorder); an empty nested recorder goes and 0 is answered.
     static int TextLength();
+    // Cuts the macro text back to a length TextLength gave (an edit step
+    // undone); characters typed since then go with it.
     static void Truncate(int length);
     // Ends every recorder (the program closes).
     static void EndAll();

@@ -1,10 +1,12 @@
 #include "scripting/HostScriptData.h"
 
 #include "app/shell/AppFolders.h"
+#include "app/shared/MacroLines.h"
 #include "app/shared/OutputLines.h"
 #include "platform/base/utf.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CCmdUI.h"
+#include "scripting/CRecordMacro.h"
 #include "scripting/CXScript.h"
 
 #include <filesystem>
@@ -62,20 +64,12 @@ bool EndsWith(const std::u16string& s, const std::u16string& end)
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// Escapes text for the inside of a double-quoted JScript string.
+// Escapes text for the inside of a double-quoted script string, as every
+// other recorded line does.
 std::u16string ScriptStringText(const std::u16string& text)
 {
-    std::u16string out;
-    for (char16_t c : text) {
-        switch (c) {
-        case u'\\': out += u"\\\\"; break;
-        case u'"': out += u"\\\""; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\r': out += u"\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    const CString escaped = EscapeScriptString(text.c_str());
+    return std::u16string(escaped.GetString(), escaped.GetLength());
 }
 
 // Copies of the caller's arguments, last first as dispatch calls take them.
@@ -529,16 +523,28 @@ bool RunDoCommand(const std::u16string& path, int value, const VARIANT* argument
     VARIANT empty;
     VariantInit(&empty);
     const VARIANT* args[2] = {&number, argument ? argument : &empty};
+    // The program's own recorder unless a caller put another in the hooks.
+    const auto recording = [] {
+        return g_hooks.macroRecording ? g_hooks.macroRecording() && g_hooks.addMacroLine : CRecordMacro::Recording();
+    };
+    // A command belongs to a macro only when the recording ran before it and
+    // still runs after it: the command that starts a recording (or ends it)
+    // would otherwise replay as the macro's first step and start it again.
+    const bool recordingBefore = record && recording();
     const CallOutcome call =
         CallPath(path, u"DoCommand", &HostScriptData::DoCommandId, args, 2, nullptr, true, lookupAgain);
-    if (record && g_hooks.macroRecording && g_hooks.macroRecording() && g_hooks.addMacroLine) {
+    if (recordingBefore && recording()) {
         bool excluded;
         {
             std::lock_guard lock(g_noRecordLock);
             excluded = g_noRecordScripts.count(Lower(path)) != 0;
         }
-        if (!excluded)
+        if (excluded) {
+        } else if (g_hooks.macroRecording) {
             g_hooks.addMacroLine(MacroLineForDoCommand(path, value, argument));
+        } else {
+            CRecordMacro::AddLine(MacroLineForDoCommand(path, value, argument));
+        }
     }
     if (call.gotDispatch && !call.found && g_hooks.traceOn && g_hooks.traceOn()) {
         const std::u16string msg = u"Trace: \"" + path + u"\" does not have a DoCommand() function\r\n";

@@ -367,6 +367,11 @@ int CSourceEdit::ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCas
         return !gone && m_bReplaceAllPermit;
     };
 
+    // The caret stays hidden for the whole run: each replacement would
+    // otherwise hide and show it again, drawing it twice a match.
+    const bool caretShown = m_nCaretShowCount >= 0;
+    if (caretShown) HideSystemCaret();
+
     const bool inSelection = TextPosIsNotEqual(selStart, selEnd);
     try {
         if (!inSelection) {
@@ -436,6 +441,7 @@ int CSourceEdit::ReplaceAll(LPCTSTR findText, LPCTSTR replaceText, bool matchCas
         if (CStopCommand::Withdraw(stop)) delete stop;
         return count;
     }
+    if (caretShown) ShowSystemCaret();
     if (count == 0) {
         delete group;
         CAlert alert(u"ReplaceAllCount0", u"No items replaced");

@@ -13,6 +13,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MacroLines.h"
+#include "scripting/CRecordMacro.h"
 #include "app/shell/AppSettings.h"
 #include "app/templates/SmartKeys.h"
 #include "editor/commands/CDeleteCommand.h"
@@ -747,15 +748,23 @@ void CSourceEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     if (g_bSmartKeys && !HasSelection() && OnSmartKey(ch, shift, ::GetKeyState(VK_CONTROL) < 0)) {
         m_pOpenTyping = nullptr;
+        if (CRecordMacro::Recording()) CRecordMacro::RecordChar(ch);
         return;
     }
     CSourceDoc* doc = GetSourceDocument();
     if (!doc) return;
+    // Recorded after the edit: the edit's undo step takes the macro's
+    // length before it, so undoing it also takes the character back out of
+    // the macro.
+    bool recordable = true;
     const bool severalRows = m_selStart.line != m_selEnd.line;
     if (ch == u'\t' && HasSelection() && severalRows) {
         m_pOpenTyping = nullptr;
         TabLines(shift);
     } else if (ch == 27) {
+        // Escape edits only through word completion; as a typed character
+        // the macro would replay it into the text.
+        recordable = false;
         // Word completion
         if (!HasSelection()) {
             m_pOpenTyping = nullptr;
@@ -791,6 +800,8 @@ void CSourceEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             // A zero or a line feed never goes into a line, checked or not:
             // line breaks are made by the editing core alone.
             delete replace;
+            // Nothing was typed, so the macro gets nothing to replay.
+            recordable = false;
         } else {
             if (replace) RunEditCommand(replace);
             const TextPosition at = GetCaretLinePosition();
@@ -800,6 +811,7 @@ void CSourceEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             if (m_nAutoIndentOption >= 2) SmartIndent(at.line, at.character, GetLineData(at.line), ch, 1);
         }
     }
+    if (recordable && CRecordMacro::Recording()) CRecordMacro::RecordChar(ch);
     (void)nRepCnt;
     (void)nFlags;
     UpdateCaretStatus(true);

@@ -2,6 +2,7 @@
 // counters, shut-down, another thread's use of an entry, DoUpdate's enabled
 // state and the macro lines of DoCommand.
 #include "scripting/HostScriptData.h"
+#include "scripting/CRecordMacro.h"
 
 #include "app/shell/AppFolders.h"
 #include "app/shared/OutputLines.h"
@@ -345,6 +346,40 @@ TEST_F(Runners, DoCommandIsRecordedAsAValidScriptLine)
     EXPECT_TRUE(RunDoCommand(plain, 0, nullptr));
     EXPECT_NE(Utf16ToUtf8(out).find("\" does not have a DoCommand() function\r\n"), std::string::npos)
         << Utf16ToUtf8(out);
+}
+
+// The running program sets no recording hooks: a script command run by the
+// user goes to the program's own recorder, in order with what was typed,
+// and not while the recording is paused.
+TEST_F(Runners, DoCommandGoesToTheProgramsRecorderWithoutHooks)
+{
+    auto p = Write("Tool.script", "function DoCommand(n, v) {}");
+    ScriptCallHooks h = GetScriptCallHooks();
+    h.macroRecording = nullptr;
+    h.addMacroLine = nullptr;
+    SetScriptCallHooks(h);
+    CRecordMacro::Push();
+    CRecordMacro::RecordChar(u'a');
+    EXPECT_TRUE(RunDoCommand(p, 2, nullptr, false, true));
+    CRecordMacro::Pause(true);
+    EXPECT_TRUE(RunDoCommand(p, 3, nullptr, false, true));
+    CRecordMacro::Pause(false);
+    EXPECT_TRUE(RunDoCommand(p, 4, nullptr, false, false));
+    std::u16string macro, library;
+    bool outermost = false;
+    ASSERT_TRUE(CRecordMacro::Pop(macro, library, outermost));
+    EXPECT_EQ(Utf16ToUtf8(macro), "\tInsert(\"a\");\n\tRunDoCommand(\"/Tool.script\", 2);\n");
+    EXPECT_TRUE(rec.macro.empty());
+
+    // A command that starts the recording is no step of it: replayed, it
+    // would start the recording again (its script runs inside the edit batch).
+    ScriptCallHooks starting = h;
+    starting.beginEditBatch = [] { CRecordMacro::Push(); };
+    SetScriptCallHooks(starting);
+    EXPECT_TRUE(RunDoCommand(p, 5, nullptr, false, true));
+    SetScriptCallHooks(h);
+    ASSERT_TRUE(CRecordMacro::Pop(macro, library, outermost));
+    EXPECT_EQ(Utf16ToUtf8(macro), "");
 }
 
 } // namespace

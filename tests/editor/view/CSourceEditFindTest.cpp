@@ -77,6 +77,7 @@ protected:
             }
             if (msg == UM_RUN_IDLE_UPDATE) {
                 ++pumps;
+                if (view_) caretAtPump.push_back(view_->GetCaretShowCount());
                 if (stopAtPump && pumps == stopAtPump) StopNewestCommand();  // Tools/Stop
                 if (closeAtPump && pumps == closeAtPump) frame_->DestroyWindow();
                 result = 0;
@@ -156,6 +157,7 @@ protected:
     int pumps = 0;
     int stopAtPump = 0;
     int closeAtPump = 0;
+    std::vector<int> caretAtPump; // the view's caret show count at each pump
     bool noTarget = false;
     std::string caretPane;
     std::vector<LPARAM> activated;
@@ -416,6 +418,24 @@ TEST_F(FindTest, ToolsStopDuringReplaceAllKeepsWhatWasReplacedAndReportsItsCount
     EXPECT_TRUE(view_->IsReplaceAllPermitted()) << "the next Replace All may run";
     view_->OnEditUndo();
     EXPECT_EQ(DocumentText(), text.substr(0, text.size() - 1));
+}
+
+// The caret is hidden once for a whole Replace All rather than hidden and
+// drawn again for every match, and is shown again when the run ends.
+TEST_F(FindTest, ReplaceAllKeepsTheCaretHiddenUntilItEnds)
+{
+    ASSERT_TRUE(Show("x x\nx"));
+    const int shownBefore = view_->GetCaretShowCount();
+    ASSERT_GE(shownBefore, 0) << "the focused view shows its caret";
+    CXFindParameters* s = GetFindParameters();
+    s->SetFindWhat(u"x");
+    s->SetReplaceWith(u"y");
+    caretAtPump.clear();
+    view_->SendMessage(WM_COMMAND, 40216, 0);
+    EXPECT_EQ(DocumentText(), "y y\ny");
+    ASSERT_FALSE(caretAtPump.empty());
+    for (int count : caretAtPump) EXPECT_LT(count, 0);
+    EXPECT_EQ(view_->GetCaretShowCount(), shownBefore);
 }
 
 TEST_F(FindTest, ClosingTheWindowDuringReplaceAllEndsItWithoutTouchingTheGoneView)

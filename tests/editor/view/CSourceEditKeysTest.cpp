@@ -23,6 +23,7 @@
 
 #include "platform/base/globalmem.h"
 #include "platform/display/HeadlessTest.h"
+#include "scripting/CRecordMacro.h"
 #include "platform/win/winuser.h"
 
 #include <stdexcept>
@@ -84,6 +85,7 @@ protected:
         CloseFrame();
         AppServices::SetMessageBoxHandler({});
         SetMacroRecorder({});
+        CRecordMacro::EndAll();
         g_bOverwriteMode = 0;
         g_bKeypadCharacterEntry = 0;
         g_bSmartKeys = savedSmartKeys_;
@@ -502,6 +504,74 @@ TEST_F(SourceEditKeysTest, RecordedKeysWriteKeyPressLinesWithTheirDescriptions)
         } else {
             EXPECT_TRUE(lines.empty()) << c.vk;
         }
+    }
+}
+
+// The program's own recorder fed by the view: what is typed, the keys and
+// an undo in the middle give the macro text byte for byte. Each undo step
+// (a word, a break, a tab, a deletion) takes the macro's length before the
+// step, so the lines come one per step and an undone step leaves the macro.
+TEST_F(SourceEditKeysTest, TypingKeysAndUndoFeedTheMacroRecorder)
+{
+    struct Step {
+        enum Kind { Char, Key, Undo } kind;
+        UINT code = 0;
+        bool shift = false;
+        bool ctrl = false;
+    };
+    auto typed = [](const std::u16string& text) {
+        std::vector<Step> steps;
+        for (char16_t c : text) steps.push_back({Step::Char, c});
+        return steps;
+    };
+    auto join = [](std::vector<Step> a, const std::vector<Step>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Step enter{Step::Char, '\r'}, backspace{Step::Char, '\b'}, undo{Step::Undo};
+    const struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::string text;
+        std::u16string macro;
+    } cases[] = {
+        {"a line break ends its own line", join(join(typed(u"ab"), {enter}), typed(u"c")), "ab\nc",
+         u"\tInsert(\"ab\");\n\tInsert(\"\\n\");\n\tInsert(\"c\");\n"},
+        {"quotes, backslashes and tabs are escaped", typed(u"\"\\\tx"), "\"\\\tx",
+         u"\tInsert(\"\\\"\");\n\tInsert(\"\\\\\");\n\tInsert(\"\\t\");\n\tInsert(\"x\");\n"},
+        {"a backspace after typing replays as left and delete", join(typed(u"ab"), {backspace}), "a",
+         u"\tInsert(\"ab\");\n\tKeyPress(0x25,false,false); // LEFT\n\tKeyPress(0x2e,false,false); // DELETE\n"},
+        {"a key with Shift and one with Ctrl between typed text",
+         join(join(typed(u"ab cd"), {{Step::Key, VK_LEFT, true, false}, {Step::Key, VK_HOME, false, true}}),
+              typed(u"x")),
+         "xab cd",
+         u"\tInsert(\"ab\");\n\tInsert(\" cd\");\n"
+         u"\tKeyPress(0x25,true,false); // Shift + LEFT Extend selection left one character\n"
+         u"\tKeyPress(0x24,false,true); // Ctrl + HOME Move the caret to the first line of document\n"
+         u"\tInsert(\"x\");\n"},
+        {"an undone word leaves the macro, typed or pending",
+         join(join(join(typed(u"ab"), {enter}), typed(u"cd")), join({undo}, typed(u"e"))), "ab\ne",
+         u"\tInsert(\"ab\");\n\tInsert(\"\\n\");\n\tInsert(\"e\");\n"},
+        {"an undone line break takes its line back", join(join(typed(u"ab"), {enter, undo, undo}), typed(u"z")),
+         "z", u"\tInsert(\"z\");\n"},
+        {"a dropped control character records nothing", typed(u"a\x01"), "a", u"\tInsert(\"a\");\n"},
+        {"Escape completes words and is no typed character", typed(u"ab\x1b"), "ab", u"\tInsert(\"ab\");\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Show(""), nullptr);
+        CRecordMacro::Push();
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Char) Send(Ch(step.code));
+            else if (step.kind == Step::Key) Send(Vk(step.code, step.shift, step.ctrl));
+            else view_->OnEditUndo();
+        }
+        std::u16string macro, library;
+        bool outermost = false;
+        ASSERT_TRUE(CRecordMacro::Pop(macro, library, outermost));
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(Narrow(macro), Narrow(c.macro));
+        CloseFrame();
     }
 }
 
