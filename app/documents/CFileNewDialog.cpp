@@ -500,7 +500,8 @@ void CFileNewDialog::OnTypesButton()
     FreeItems();
     EndDialog(-1);
     const CString script = ResolveEventScriptPath(EventScript::EnableFileTypes);
-    if (!script.IsEmpty()) RunDoCommand(std::u16string(script.GetString()), 0, nullptr);
+    // The types script is a step of a macro being recorded.
+    if (!script.IsEmpty()) RunDoCommand(std::u16string(script.GetString()), 0, nullptr, false, true);
 }
 
 void CFileNewDialog::OnHelpButton() { ShowHelpTopic(u"newDialog.html"); }

@@ -51,6 +51,7 @@ bool IsControlByte(unsigned char b) { return b < 0x20 || (b >= 0x7F && b <= 0x9F
 } // namespace
 
 bool (*g_pfnEditorRunDoCommand)(const CString& scriptPath) = NoScript;
+bool (*g_pfnEditorRunRecordedCommand)(const CString& scriptPath) = NoScript;
 void (*g_pfnEditorOpenDocument)(const CString& path) = NoDocument;
 
 void LoadKeywordFiles(CMapStringToPtr* keywords, LPCTSTR language, bool caseSensitive)

@@ -7,6 +7,9 @@
 
 // Runs a script file's DoCommand; true when it ran.
 extern bool (*g_pfnEditorRunDoCommand)(const CString& scriptPath);
+// The same for a script view running its own file: the run is a step of the
+// macro being recorded.
+extern bool (*g_pfnEditorRunRecordedCommand)(const CString& scriptPath);
 // Calls a function of a script file with two string arguments; true when
 // the call was made.
 extern bool (*g_pfnEditorCallScriptFunction)(const CString& scriptPath, LPCTSTR function, const CString& first,

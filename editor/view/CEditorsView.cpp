@@ -151,7 +151,7 @@ BOOL CEditorsView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         if (doc->IsModified())
             if (auto* editorDoc = dynamic_cast<CEditorsDoc*>(doc)) editorDoc->AfterSave(FALSE, TRUE);
         const CString path = doc->GetPathName();
-        if (nID == ID_RUN_SCRIPT) g_pfnEditorRunDoCommand(path);
+        if (nID == ID_RUN_SCRIPT) g_pfnEditorRunRecordedCommand(path);
         else if (GetEditorsViewServices().runScriptAsync) GetEditorsViewServices().runScriptAsync(path);
         return TRUE;
     }

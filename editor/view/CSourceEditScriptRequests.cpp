@@ -4,6 +4,7 @@
 #include "editor/view/CSourceEdit.h"
 
 #include "app/shared/EventScripts.h"
+#include "app/shared/MacroLines.h"
 #include "app/templates/CEditorMultiDocTemplate.h"
 
 #include "editor/commands/CGroupCommand.h"
@@ -261,6 +262,19 @@ LRESULT CSourceEdit::OnMsgScriptFind(WPARAM, LPARAM lParam)
         found = false;
     }
     if (!found) return 0;
+    if (IsMacroRecording()) {
+        // A script's find is a step of the macro as the user's own finds are,
+        // with the replacement the script sent (before the match's groups).
+        auto flag = [](bool on) { return on ? CString(_T("true")) : CString(_T("false")); };
+        CString line = _T("\tFind(\"");
+        line += EscapeScriptString(request->key ? request->key : _T(""));
+        line += request->forward ? _T("\", GetSelectionEndLineIndex(), GetSelectionEndCharIndex(), ")
+                                 : _T("\", GetSelectionStartLineIndex(), GetSelectionStartCharIndex(), ");
+        line += flag(request->forward != 0) + _T(", ") + flag(request->matchCase != 0) + _T(", ") +
+                flag(request->wholeWord != 0) + _T(", ") + flag(request->regex != nullptr) + _T(", \"");
+        line += EscapeScriptString(request->replacement) + _T("\");\n");
+        RecordMacroLine(line);
+    }
     request->startLine = matchStart.line;
     request->startChar = matchStart.character;
     request->endLine = matchEnd.line;

@@ -107,6 +107,9 @@ void InitScripting()
     g_pfnEditorRunDoCommand = [](const CString& path) {
         return RunDoCommand(std::u16string(static_cast<LPCTSTR>(path)), 0, nullptr, false, false);
     };
+    g_pfnEditorRunRecordedCommand = [](const CString& path) {
+        return RunDoCommand(std::u16string(static_cast<LPCTSTR>(path)), 0, nullptr, false, true);
+    };
     // Language views end
     // A map file is its own script object: the caller's reference becomes
     // the script's.

@@ -20,6 +20,7 @@
 #include "editor/view/EditorMessages.h"
 #include "editor/view/KeyboardOptions.h"
 #include "editor/view/LanguageEditViews.h"
+#include "editor/view/ScriptEditRequest.h"
 
 #include "platform/base/globalmem.h"
 #include "platform/display/HeadlessTest.h"
@@ -770,6 +771,51 @@ TEST_F(SourceEditKeysTest, InsertFileIndentsTheLinesLikeTheCaretsLine)
     ASSERT_NE(Show("x"), nullptr);
     view_->InsertFile(WidePath("missing.txt"));
     EXPECT_EQ(Text(), "x");
+}
+
+// A script's find that hits is a step of the macro, forward from the
+// selection's end and backward from its start, with the replacement as the
+// script sent it; a find that misses records nothing.
+TEST_F(SourceEditKeysTest, ScriptFindsThatHitAreRecordedWithTheirDirectionAndReplacement)
+{
+    ASSERT_NE(Show("one \"two\" one\nthree"), nullptr);
+    std::vector<std::u16string> lines;
+    MacroRecorder recorder;
+    recorder.recording = [] { return true; };
+    recorder.addLine = [&](const CString& line) { lines.emplace_back(line.GetString()); };
+    SetMacroRecorder(recorder);
+    struct Case {
+        const char16_t* key;
+        int forward, matchCase, startChar;
+        const char16_t* replacement;
+        const char16_t* line; // null: nothing recorded
+    } cases[] = {
+        {u"one", 1, 1, 1, u"a\\b",
+         u"\tFind(\"one\", GetSelectionEndLineIndex(), GetSelectionEndCharIndex(), true, true, false, false, "
+         u"\"a\\\\b\");\n"},
+        {u"\"two\"", 0, 0, 15, u"",
+         u"\tFind(\"\\\"two\\\"\", GetSelectionStartLineIndex(), GetSelectionStartCharIndex(), false, false, false, "
+         u"false, \"\");\n"},
+        {u"four", 1, 0, 0, u"", nullptr},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        FindRequest request;
+        request.startLine = 0;
+        request.startChar = c.startChar;
+        request.forward = c.forward;
+        request.matchCase = c.matchCase;
+        request.key = reinterpret_cast<LPCTSTR>(c.key);
+        request.replacement = reinterpret_cast<LPCTSTR>(c.replacement);
+        const LRESULT found = view_->SendMessage(UM_EDITOR_FIND, 0, reinterpret_cast<LPARAM>(&request));
+        EXPECT_EQ(found, c.line ? 1 : 0) << Narrow(std::u16string(c.key));
+        if (c.line) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0], c.line);
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
 }
 
 } // namespace
