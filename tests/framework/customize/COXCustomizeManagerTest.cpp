@@ -268,6 +268,7 @@ TEST_F(CustomizeManagerTest, PagesAppearSortedWithinTheirGroupAndTheFirstIsShown
     EXPECT_FALSE(::IsWindow(beta.m_hWnd)); // made only when first chosen
     EXPECT_EQ(bar.GetStyle() & WS_VISIBLE, static_cast<DWORD>(WS_VISIBLE));
     EXPECT_EQ(bar.GetBarStyle(), 0x5D3u);
+    dt::PumpUntilIdle();
     dt::SaveWindowPng(Manager().m_hWnd, SnapshotPath("customize_manager.png"));
 }
 
