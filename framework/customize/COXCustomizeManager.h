@@ -7,12 +7,14 @@
 // windows. The dialog is modeless and ends by destroying its window.
 #pragma once
 
+// The layer first: the control pack's headers lean on its types.
+#include "platform/mfc/CDialog.h"
+
 #include "controlpack/COXLayoutManager.h"
 #include "controlpack/COXSeparator.h"
 #include "controlpack/COXStatic.h"
 #include "controlpack/shortcutbar/COXShortcutBar.h"
 #include "platform/base/CString.h"
-#include "platform/mfc/CDialog.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CImageList.h"
 
