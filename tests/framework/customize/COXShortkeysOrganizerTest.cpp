@@ -273,7 +273,9 @@ TEST_F(ShortkeysOrganizerTest, AMissingValueLoadsNothingAppliesAndLeavesAnEmptyV
 
 TEST_F(ShortkeysOrganizerTest, SettingsInAnIniFileAreNeitherSavedNorLoaded)
 {
-    app->m_pszRegistryKey = nullptr; // the program's own case: an INI file
+    // The program's own case: an INI file.
+    free(const_cast<LPTSTR>(app->m_pszRegistryKey));
+    app->m_pszRegistryKey = nullptr;
     COXShortkeysOrganizer& o = Attached();
     EXPECT_FALSE(o.SaveState(kSubKey));
     EXPECT_FALSE(o.LoadState(kSubKey));
