@@ -4,10 +4,12 @@
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 #include "platform/mfc/CMultiDocTemplate.h"
+#include "platform/mfc/CToolBar.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
 #include "platform/win/commctrl/commctrl_common.h"
 #include "platform/win/commctrl/hotkey.h"
+#include "platform/win/commctrl/toolbar.h"
 #include "platform/win/dialogs/dialogs.h"
 
 IMPLEMENT_DYNCREATE(COXCustomizeShortkeysPage, COXCustomizePage)
@@ -33,6 +35,17 @@ std::vector<CMultiDocTemplate*> MultiDocTemplates()
     for (POSITION pos = app->GetFirstDocTemplatePosition(); pos;)
         if (CDocTemplate* t = app->GetNextDocTemplate(pos))
             if (t->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate))) out.push_back(static_cast<CMultiDocTemplate*>(t));
+    return out;
+}
+
+std::vector<CToolBar*> ToolBarsOf(CFrameWnd* frame)
+{
+    std::vector<CToolBar*> out;
+    for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
+        auto* bar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
+        if (bar && bar->IsKindOf(RUNTIME_CLASS(CToolBar)) && ::IsWindow(bar->m_hWnd))
+            out.push_back(static_cast<CToolBar*>(bar));
+    }
     return out;
 }
 
@@ -157,11 +170,42 @@ BOOL COXCustomizeShortkeysPage::InitializeShortkeys(CFrameWnd* pFrameWnd, LPCTST
         AddMenuCommands(menu);
         ::DestroyMenu(menu);
     }
+    if (pFrameWnd)
+        for (CToolBar* bar : ToolBarsOf(pFrameWnd))
+            for (int i = 0; i < bar->GetCount(); ++i) {
+                UINT id = 0, style = 0;
+                int image = -1;
+                bar->GetButtonInfo(i, id, style, image);
+                if (!(style & TBBS_SEPARATOR) && !m_mapCommands.count(id)) m_mapCommands[id] = -1;
+            }
     if (!m_ilImages.GetSafeHandle()) m_ilImages.Create(16, 16, ILC_MASK | ILC_COLOR24, 0, 4);
+    // A command takes its picture from the first toolbar that shows it.
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        for (CToolBar* bar : ToolBarsOf(main)) {
+            auto images = reinterpret_cast<HIMAGELIST>(bar->SendMessage(TB_GETIMAGELIST));
+            if (!images) return FALSE;
+            const int base = m_ilImages.GetImageCount();
+            for (int i = 0; i < ImageList_GetImageCount(images); ++i) {
+                HICON icon = ImageList_GetIcon(images, i, ILD_NORMAL);
+                m_ilImages.Add(icon);
+                if (icon) ::DestroyIcon(icon);
+            }
+            for (int i = 0; i < bar->GetCount(); ++i) {
+                UINT id = 0, style = 0;
+                int image = -1;
+                bar->GetButtonInfo(i, id, style, image);
+                if ((style & TBBS_SEPARATOR) || image < 0) continue;
+                auto it = m_mapCommands.find(id);
+                if (it == m_mapCommands.end() || it->second < 0) m_mapCommands[id] = base + image;
+            }
+        }
     // The group and the plain command pictures close the list.
-    for (UINT id : {341u, 343u}) {
+    // (A picture that cannot be loaded leaves its items without one; they
+    // never borrow a toolbar's last image.)
+    for (auto [id, index] : {std::pair{341u, &m_nGroupImage}, std::pair{343u, &m_nCommandImage}}) {
         HICON icon = static_cast<HICON>(::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
-        m_ilImages.Add(icon);
+        *index = icon ? m_ilImages.Add(icon) : I_IMAGENONE;
+        if (*index < 0) *index = I_IMAGENONE;
         if (icon) ::DestroyIcon(icon);
     }
     m_shortkeysOrganizer.Attach(pFrameWnd, TRUE);
@@ -259,7 +303,6 @@ void COXCustomizeShortkeysPage::AddMenuToTree(HMENU hMenu, HTREEITEM hParent)
 {
     if (!hMenu) return;
     const int count = ::GetMenuItemCount(hMenu);
-    const int images = m_ilImages.GetSafeHandle() ? m_ilImages.GetImageCount() : 0;
     for (int i = 0; i < count; ++i) {
         HMENU sub = ::GetSubMenu(hMenu, i);
         const UINT id = sub ? UINT(-1) : ::GetMenuItemID(hMenu, i);
@@ -274,9 +317,9 @@ void COXCustomizeShortkeysPage::AddMenuToTree(HMENU hMenu, HTREEITEM hParent)
 
         HTREEITEM item = FindChildItem(hParent, text);
         if (!item) {
-            int image = images - 1;
+            int image = m_nCommandImage;
             if (sub) {
-                image = images - 2;
+                image = m_nGroupImage;
             } else if (auto it = m_mapCommands.find(id); it != m_mapCommands.end() && it->second >= 0) {
                 image = it->second;
             }

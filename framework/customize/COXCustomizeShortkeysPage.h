@@ -110,6 +110,9 @@ protected:
     int m_nKeyIndex = -1;
     std::map<UINT, int> m_mapCommands;
     CImageList m_ilImages;
+    // Where the group and the plain command pictures are in the list.
+    int m_nGroupImage = -2;
+    int m_nCommandImage = -2;
     COXShortkeysOrganizer m_shortkeysOrganizer;
     BOOL m_bDisabled = FALSE;
     std::vector<ACCEL> m_arrShownKeys;

@@ -12,6 +12,10 @@
 #include "platform/base/registry.h"
 #include "platform/gdi/icon.h"
 #include "platform/base/stringtable.h"
+#include "platform/base/utf.h"
+#include "platform/mfc/CDC.h"
+#include "platform/mfc/CToolBar.h"
+#include "platform/win/commctrl/toolbar.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/CMDIChildWnd.h"
@@ -42,6 +46,8 @@ std::string LookUpPagePicture(HINSTANCE, LPCWSTR name, UINT)
 {
     return IS_INTRESOURCE(name) && reinterpret_cast<uintptr_t>(name) == 357 ? g_pagePicture : std::string();
 }
+
+std::string Utf8(const char16_t* text) { return vesk::Utf16ToUtf8(text); }
 
 void RegisterResources()
 {
@@ -86,6 +92,23 @@ protected:
         ACCEL docKeys[] = {{FVIRTKEY, VK_DELETE, ID_ERASE}, {FVIRTKEY | FCONTROL, VK_RETURN, ID_ERASE}};
         docTemplate->m_hAccelTable = ::CreateAcceleratorTable(docKeys, 2);
         app->AddDocTemplate(docTemplate);
+        // A toolbar showing New and Open with pictures of their own.
+        ASSERT_TRUE(toolBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7300));
+        const UINT buttons[] = {ID_NEW, ID_SEPARATOR, ID_OPEN};
+        ASSERT_TRUE(toolBar.SetButtons(buttons, 3));
+        toolImages.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 2);
+        CClientDC screen(nullptr);
+        for (COLORREF colour : {RGB(200, 40, 40), RGB(40, 160, 40)}) {
+            CDC dc;
+            dc.CreateCompatibleDC(&screen);
+            CBitmap bitmap;
+            bitmap.CreateCompatibleBitmap(&screen, 16, 16);
+            CBitmap* old = dc.SelectObject(&bitmap);
+            dc.FillSolidRect(0, 0, 16, 16, colour);
+            dc.SelectObject(old);
+            toolImages.Add(&bitmap, RGB(255, 0, 255));
+        }
+        toolBar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(toolImages.GetSafeHandle()));
         page = std::make_unique<COXCustomizeShortkeysPage>();
         ASSERT_TRUE(page->InitializeShortkeys(frame, u"Keys"));
         manager = std::make_unique<COXCustomizeManager>();
@@ -185,6 +208,8 @@ protected:
     CMultiDocTemplate* docTemplate = nullptr;
     std::unique_ptr<COXCustomizeShortkeysPage> page;
     std::unique_ptr<COXCustomizeManager> manager;
+    CToolBar toolBar;
+    CImageList toolImages;
 };
 
 TEST_F(ShortkeysPageTest, TablesAndTheMergedCommandTreeAreShown)
@@ -202,6 +227,18 @@ TEST_F(ShortkeysPageTest, TablesAndTheMergedCommandTreeAreShown)
     // recent-file entries are not commands.
     EXPECT_EQ(Children(TVI_ROOT), (std::vector<std::u16string>{u"File", u"Edit"}));
     EXPECT_EQ(Children(Child(TVI_ROOT, u"File")), (std::vector<std::u16string>{u"New", u"Open...", u"Erase"}));
+
+    // Pictures come from the toolbar; a command it does not show has none
+    // (the plain command picture is missing here), never a toolbar's last.
+    struct Picture {
+        const char16_t* command;
+        int image;
+    };
+    for (const Picture& p : {Picture{u"New", 0}, Picture{u"Open...", 1}, Picture{u"Erase", I_IMAGENONE}}) {
+        int image = -2, selected = -2;
+        ASSERT_TRUE(Tree().GetItemImage(Child(Child(TVI_ROOT, u"File"), p.command), image, selected));
+        EXPECT_EQ(image, p.image) << Utf8(p.command);
+    }
 
     ClickCommand(u"File", u"New");
     EXPECT_EQ(page->GetDescriptionText(), CString(u"Makes a new document"));
