@@ -248,14 +248,14 @@ TEST_F(ShortkeysPageTest, TablesAndTheMergedCommandTreeAreShown)
     dt::SaveWindowPng(manager->m_hWnd, SnapshotPath("customize_shortkeys.png"));
 }
 
-// "Delete" is how the key list names VK_DELETE, and no key text reads back
-// from it: each row keeps its own key.
-TEST_F(ShortkeysPageTest, RowsNamedDeleteAreRemovedByTheirOwnKeys)
+// "Delete" and "Num Enter" are how the key list names VK_DELETE and
+// Ctrl+Enter, and no key text reads back from them: each row keeps its key.
+TEST_F(ShortkeysPageTest, RowsNamedDeleteAndNumEnterAreRemovedByTheirOwnKeys)
 {
     ClickCommand(u"File", u"Erase");
     SelectTable(1);
     // The frame's key comes first, grey and not removable here.
-    ASSERT_EQ(KeyTexts(), (std::vector<std::u16string>{u"Delete", u"Delete", u"Ctrl+Enter"}));
+    ASSERT_EQ(KeyTexts(), (std::vector<std::u16string>{u"Delete", u"Delete", u"Ctrl+Num Enter"}));
     EXPECT_EQ(Keys().GetItemData(0), DWORD_PTR(-1));
     EXPECT_EQ(Keys().GetItemData(1), 0u);
     SelectKey(0);
