@@ -229,9 +229,17 @@ BOOL COXCustomizeShortkeysPage::OnCloseManager(BOOL bIsOk)
         if (!ApplyChanges()) return FALSE;
         m_shortkeysOrganizer.SaveState(m_sProfileName);
     } else if (!m_sProfileName.IsEmpty()) {
-        m_shortkeysOrganizer.LoadState(m_sProfileName);
+        RestoreSavedTables();
     }
     return TRUE;
+}
+
+void COXCustomizeShortkeysPage::RestoreSavedTables()
+{
+    // The edits go first: loading an empty or missing value keeps the tables
+    // it finds and applies them, which must not put unsaved edits into effect.
+    m_shortkeysOrganizer.BuildTables();
+    m_shortkeysOrganizer.LoadState(m_sProfileName);
 }
 
 void COXCustomizeShortkeysPage::SetupControls()
@@ -455,7 +463,7 @@ void COXCustomizeShortkeysPage::OnRemoveAll()
 
 void COXCustomizeShortkeysPage::OnResetAll()
 {
-    if (!m_sProfileName.IsEmpty()) m_shortkeysOrganizer.LoadState(m_sProfileName);
+    if (!m_sProfileName.IsEmpty()) RestoreSavedTables();
     PopulateKeysList();
     UpdateControls();
 }

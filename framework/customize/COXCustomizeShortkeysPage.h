@@ -93,6 +93,9 @@ protected:
     // The command of the selected tree item; 0 for none or a group.
     WORD GetSelectedCommand() const;
     ACCEL HotKeyAccel() const;
+    // Drops the edits and brings back the stored tables (or, with none
+    // stored, the tables in effect), applied.
+    void RestoreSavedTables();
     DECLARE_MESSAGE_MAP()
 
     COXStatic m_description;

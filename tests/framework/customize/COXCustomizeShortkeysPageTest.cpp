@@ -316,4 +316,46 @@ TEST_F(ShortkeysPageTest, AssignTakesAPressedKeyFromAnotherCommandAndOkKeepsItFo
     EXPECT_EQ(KeyTexts(), (std::vector<std::u16string>{u"Ctrl+N"}));
 }
 
+// Cancel and Reset All with nothing stored yet bring back the tables in
+// effect: the edits are dropped, never put into effect.
+TEST_F(ShortkeysPageTest, WithNothingStoredCancelAndResetAllDropTheEdits)
+{
+    const auto installed = [this] {
+        std::vector<ACCEL> keys(static_cast<size_t>(::CopyAcceleratorTable(frame->m_hAccelTable, nullptr, 0)));
+        ::CopyAcceleratorTable(frame->m_hAccelTable, keys.data(), static_cast<int>(keys.size()));
+        std::vector<std::pair<WORD, WORD>> out;
+        for (const ACCEL& a : keys) out.emplace_back(a.key, a.cmd);
+        return out;
+    };
+    const auto before = installed();
+    struct Case {
+        const char* name;
+        bool cancel; // else Reset All
+    };
+    for (const Case c : {Case{"Reset All", false}, Case{"Cancel", true}}) {
+        SCOPED_TRACE(c.name);
+        if (!::IsWindow(manager->m_hWnd)) {
+            ASSERT_TRUE(manager->Create(COXCustomizeManager::IDD, frame));
+            manager->ShowWindow(SW_SHOW);
+            dt::PumpUntilIdle();
+        }
+        ClickCommand(u"File", u"New");
+        ClickButton(COXCustomizeShortkeysPage::IDC_REMOVE_ALL);
+        ASSERT_EQ(KeyTexts(), std::vector<std::u16string>{});
+        if (c.cancel) {
+            CRect cancel;
+            manager->GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+            manager->ScreenToClient(&cancel);
+            dt::Click(manager->m_hWnd, cancel.CenterPoint());
+            dt::PumpUntilIdle();
+            ASSERT_FALSE(::IsWindow(manager->m_hWnd));
+        } else {
+            ClickButton(COXCustomizeShortkeysPage::IDC_RESET_ALL);
+            EXPECT_EQ(KeyTexts(), (std::vector<std::u16string>{u"Ctrl+N"}));
+        }
+        EXPECT_EQ(installed(), before);
+        EXPECT_EQ(page->GetShortkeysOrganizer()->FindCommand(nullptr, FVIRTKEY | FCONTROL, 'N'), ID_NEW);
+    }
+}
+
 } // namespace
