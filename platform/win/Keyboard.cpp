@@ -51,6 +51,8 @@ const KeyInfo kKeys[] = {
     {VK_BACK, 0x0E, false, 0x08, 0x08, u"Backspace"},
     {VK_TAB, 0x0F, false, 0x09, 0x09, u"Tab"},
     {VK_RETURN, 0x1C, false, 0x0D, 0x0D, u"Enter"},
+    // The keypad's Enter: the same key code, told apart by the extended bit.
+    {VK_RETURN, 0x1C, true, 0x0D, 0x0D, u"Num Enter"},
     {VK_CONTROL, 0x1D, false, 0, 0, u"Ctrl"},
     {VK_LCONTROL, 0x1D, false, 0, 0, u"Ctrl"},
     {VK_RCONTROL, 0x1D, true, 0, 0, u"Right Ctrl"},

@@ -262,6 +262,8 @@ TreeItem* NextItem(HWND hwnd, State* s, UINT code, TreeItem* it)
         return s->visible.empty() ? nullptr : s->visible[static_cast<size_t>(std::clamp<int>(s->top, 0, static_cast<int>(s->visible.size()) - 1))];
     case TVGN_LASTVISIBLE: return s->visible.empty() ? nullptr : s->visible.back();
     }
+    // The children of the root (TVI_ROOT, or no item) are the top-level items.
+    if (code == TVGN_CHILD && (!it || it == reinterpret_cast<TreeItem*>(TVI_ROOT))) return s->root.first;
     if (!Live(s, it)) return nullptr;
     switch (code) {
     case TVGN_NEXT: return it->next;

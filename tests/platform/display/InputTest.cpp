@@ -425,7 +425,7 @@ TEST(Keyboard, TheFixedEnglishTableAnswersKeyQuestions)
         const char16_t* name;
     };
     const Case names[] = {
-        {0x1E << 16, u"A"},         {0x1C << 16, u"Enter"},           {(0x1C << 16) | (1 << 24), u"Enter"},
+        {0x1E << 16, u"A"},         {0x1C << 16, u"Enter"},           {(0x1C << 16) | (1 << 24), u"Num Enter"},
         {0x53 << 16, u"Num Del"},   {(0x53 << 16) | (1 << 24), u"Delete"}, {0x3B << 16, u"F1"},
         {0x39 << 16, u"Space"},     {(0x1D << 16) | (1 << 24), u"Right Ctrl"}, {0x0C << 16, u"-"},
     };

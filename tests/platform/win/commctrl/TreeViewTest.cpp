@@ -267,3 +267,15 @@ TEST_F(TreeView, LabelEditingAndItemData)
 }
 
 } // namespace
+
+// Walking the tree from the root as frameworks do: the child of TVI_ROOT
+// (or of no item) is the first top-level item; of an empty tree, none.
+TEST_F(TreeView, TheChildOfTheRootIsTheFirstTopLevelItem)
+{
+    HWND empty = Tree();
+    EXPECT_EQ(TvNext(empty, TVGN_CHILD, TVI_ROOT), nullptr);
+    HWND tv = Sample();
+    EXPECT_EQ(TvNext(tv, TVGN_CHILD, TVI_ROOT), fruit);
+    EXPECT_EQ(TvNext(tv, TVGN_CHILD, nullptr), fruit);
+    EXPECT_EQ(TvNext(tv, TVGN_NEXT, TvNext(tv, TVGN_CHILD, TVI_ROOT)), tools);
+}
