@@ -8,6 +8,7 @@
 
 #include "controlpack/COXWndConstraint.h"
 #include "platform/base/CObject.h"
+#include "platform/win/messages.h"
 
 #include <vector>
 
