@@ -35,13 +35,7 @@ std::pair<int, std::vector<int>> StatusBarEdges(const Image& image)
     return {-1, {}};
 }
 
-class ApplicationObjectTest : public ProgramTest {
-protected:
-    bool SettingsHold(const std::string& line)
-    {
-        return ReadFileText(Program().SettingsFile()).find(line) != std::string::npos;
-    }
-};
+class ApplicationObjectTest : public ProgramTest {};
 
 TEST_F(ApplicationObjectTest, ScheduledCallsEventsNotificationsAndTheRegistry)
 {

@@ -15,13 +15,7 @@ using namespace progtest;
 
 namespace {
 
-class DocumentTemplateTest : public ProgramTest {
-protected:
-    bool SettingsHold(const std::string& line)
-    {
-        return ReadFileText(Program().SettingsFile()).find(line) != std::string::npos;
-    }
-};
+class DocumentTemplateTest : public ProgramTest {};
 
 TEST_F(DocumentTemplateTest, AScriptsTabSettingsReachTheOpenEditorAndTheNextRun)
 {

@@ -296,6 +296,11 @@ protected:
         std::filesystem::create_directories(Program().DataDir());
         std::ofstream(Program().SettingsFile()) << text;
     }
+    // The install's settings file holds this text (a line, or a part of one).
+    bool SettingsHold(const std::string& line)
+    {
+        return ReadFileText(Program().SettingsFile()).find(line) != std::string::npos;
+    }
     // Copies a screenshot this test took (its name without ".png") beside
     // the build's other snapshots, for a look by eye after a passing run.
     void KeepShot(const std::string& shot, const std::string& as)

@@ -13,13 +13,7 @@ using namespace progtest;
 
 namespace {
 
-class ScriptCommandsTest : public ProgramTest {
-protected:
-    bool SettingsHold(const std::string& line)
-    {
-        return ReadFileText(Program().SettingsFile()).find(line) != std::string::npos;
-    }
-};
+class ScriptCommandsTest : public ProgramTest {};
 
 TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
 {

@@ -12,13 +12,7 @@ using namespace progtest;
 
 namespace {
 
-class SmallDialogsTest : public ProgramTest {
-protected:
-    bool SettingsHold(const std::string& line)
-    {
-        return ReadFileText(Program().SettingsFile()).find(line) != std::string::npos;
-    }
-};
+class SmallDialogsTest : public ProgramTest {};
 
 TEST_F(SmallDialogsTest, ANoticeTickedNotToShowStaysAwayOnTheNextSearch)
 {
