@@ -227,6 +227,7 @@ private:
     std::unique_ptr<RunError> innerError_;
     bool innerInterrupt_ = false;
     std::shared_ptr<Interpreter*> self_;
+    std::shared_ptr<struct InstanceList> instances_;
     friend struct Frame;
     friend struct StackScope;
     friend class ClassInstance;

@@ -1,8 +1,11 @@
 // The interpreter's budget of loop turns and calls: a host that runs text
 // nobody wrote gets control back from every kind of endless program, and a
-// program within its budget runs as it would without one.
+// program within its budget runs as it would without one. And what is left
+// of a script when its engine closes: instances of its classes that refer to
+// each other let go of what they hold.
 #include "platform/script/vbscript/VbsInterpreter.h"
 #include "platform/script/vbscript/VbsParser.h"
+#include "tests/platform/script/vbscript/VBScriptFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,33 @@ TEST(VbsStepLimit, ANewBudgetLetsTheSameInterpreterRunAgain)
     ASSERT_NE(n, nullptr);
     EXPECT_GE(interpreter.ToLong(*n), 45);
     EXPECT_LE(interpreter.ToLong(*n), 51);
+}
+
+TEST(VbsClassInstances, InstancesThatReferToEachOtherLetGoOfWhatTheyHoldWhenTheEngineCloses)
+{
+    struct Case {
+        const char* what;
+        const char16_t* program;
+    } cases[] = {
+        {"two instances", u"Set a = New P\nSet b = New P\nSet a.X = b\nSet b.X = a\nSet a.H = Host"},
+        {"one holding itself", u"Set a = New P\nSet a.X = a\nSet a.H = Host"},
+        {"a ring through an array", u"Set a = New P\nSet b = New P\nSet c = New P\nSet a.X = b\nSet b.X = c\n"
+                                    u"c.X = Array(a, Host)"},
+        {"no cycle", u"Set a = New P\nSet a.H = Host"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vbstest::HostObject* host = nullptr;
+        {
+            vbstest::Engine engine;
+            host = engine.host;
+            host->AddRef();
+            ASSERT_EQ(engine.Run(std::u16string(u"Class P\n  Public X, H\nEnd Class\n") + c.program), S_OK);
+            EXPECT_TRUE(engine.site.errors.empty());
+        }
+        // Only this test holds the host object now.
+        EXPECT_EQ(host->Release(), 0u);
+    }
 }
 
 } // namespace
