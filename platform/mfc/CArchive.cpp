@@ -72,6 +72,10 @@ struct CArchive::Tables {
         bool isClass;
     };
     std::vector<Entry> loaded{Entry{nullptr, false}};
+    // The objects being read now, innermost last, and for each object made
+    // the one whose read made it (null at the top).
+    std::vector<CObject*> reading;
+    std::unordered_map<const CObject*, const CObject*> madeBy;
     // Classes loaded with a schema other than their own (versionable ones).
     std::unordered_map<const CRuntimeClass*, UINT> loadedSchemas;
 };
@@ -613,11 +617,15 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     CheckCount();
     const std::size_t index = tables.loaded.size();
     tables.loaded.push_back({pOb, false});
+    tables.madeBy[pOb] = tables.reading.empty() ? nullptr : tables.reading.back();
+    tables.reading.push_back(pOb);
     const UINT savedSchema = m_nObjectSchema;
     m_nObjectSchema = nSchema;
     try {
         pOb->Serialize(*this);
+        if (m_tables && !m_tables->reading.empty()) m_tables->reading.pop_back();
     } catch (...) {
+        if (m_tables && !m_tables->reading.empty()) m_tables->reading.pop_back();
         // Free the half-read object (and what it owns) rather than leak it.
         // A reference-counted one may already be held (a reference to it was
         // read inside it): it lets go of the reference it was made with.
@@ -684,10 +692,13 @@ void CArchive::FreeCollectionElements(CObject* collection)
         const std::vector<CObject*> elements = ElementsOf(holder);
         Empty(holder);
         for (CObject* element : elements) {
-            // Only what was made inside the collection's read: an earlier
-            // object has another owner.
+            // Only what the collection's own read made, as its element: an
+            // earlier object, or one an element made (held by that element
+            // and maybe a reader's table), has another owner.
             const std::size_t at = element ? indexOf(element) : 0;
             if (at <= own) continue;
+            const auto maker = m_tables->madeBy.find(element);
+            if (maker == m_tables->madeBy.end() || maker->second != holder) continue;
             self(self, element);
             loaded[at].ptr = nullptr;
             indices.erase(element);

@@ -327,4 +327,31 @@ TEST(CArchiveBad, ARefusedOrHalfReadCollectionFreesWhatWasReadForIt)
     }
 }
 
+
+TEST(CArchiveBad, ARefusedCollectionLeavesWhatItsElementsMadeToThem)
+{
+    // A node that owns the child it read, and a second reference to that
+    // child in the collection: the node frees its child, and the collection
+    // does not free it again.
+    const int before = CTestNode::alive;
+    const Bytes data = Store([](CArchive& ar) {
+        CTestNode node(u"parent");
+        auto* child = new CTestNode(u"child");
+        node.children.Add(child);
+        CObArray collection;
+        collection.Add(&node);
+        collection.Add(child);
+        ar << static_cast<CObject*>(&collection);
+    });
+    EXPECT_EQ(CTestNode::alive, before);
+    EXPECT_EQ(Load(data, [&](CArchive& ar) {
+        CObject* collection = ar.ReadObject(nullptr);
+        ASSERT_NE(collection, nullptr);
+        EXPECT_EQ(CTestNode::alive, before + 2);
+        ar.FreeCollectionElements(collection);
+        delete collection;
+    }), -1);
+    EXPECT_EQ(CTestNode::alive, before);
+}
+
 } // namespace
