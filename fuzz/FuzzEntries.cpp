@@ -30,6 +30,18 @@ constexpr std::array kEntries = {
     Entry {"marks_file", MarksFile},
     Entry {"script_file", ScriptFile},
     Entry {"command_line", CommandLine},
+    Entry {"document_open", DocumentOpen},
+    Entry {"lines_file", LinesFile},
+    Entry {"prop_file", PropFile},
+    Entry {"keyword_files", KeywordFiles},
+    Entry {"registry_file", RegistryFile},
+    Entry {"hand_over", HandOver},
+    Entry {"vbs_interpreter", VbsInterpreter},
+    Entry {"jscript_parser", JScriptParser},
+    Entry {"tag_scan", TagScan},
+    Entry {"java_parser", JavaParser},
+    Entry {"class_file", ClassFile},
+    Entry {"zip_archive", ZipArchive},
     // C#
     Entry {"csharp_parser", CSharpParser},
 };
@@ -55,6 +67,8 @@ void SetUpOnce()
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vesk-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) std::abort();
         g_folder = pattern;
+        // The registry and other settings of the layer live there too.
+        setenv("VESK_CONFIG_HOME", (g_folder + "/config").c_str(), 1);
         g_dataPath = vesk::Utf8ToUtf16(g_folder).c_str();
         g_logPath = vesk::Utf8ToUtf16(g_folder + "/log.txt").c_str();
         // A reader that tells the user about a file answers at once: nobody

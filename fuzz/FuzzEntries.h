@@ -42,6 +42,18 @@ int AuxInfoMap(const std::uint8_t* data, std::size_t size);
 int MarksFile(const std::uint8_t* data, std::size_t size);
 int ScriptFile(const std::uint8_t* data, std::size_t size);
 int CommandLine(const std::uint8_t* data, std::size_t size);
+int DocumentOpen(const std::uint8_t* data, std::size_t size);
+int LinesFile(const std::uint8_t* data, std::size_t size);
+int PropFile(const std::uint8_t* data, std::size_t size);
+int KeywordFiles(const std::uint8_t* data, std::size_t size);
+int RegistryFile(const std::uint8_t* data, std::size_t size);
+int HandOver(const std::uint8_t* data, std::size_t size);
+int VbsInterpreter(const std::uint8_t* data, std::size_t size);
+int JScriptParser(const std::uint8_t* data, std::size_t size);
+int TagScan(const std::uint8_t* data, std::size_t size);
+int JavaParser(const std::uint8_t* data, std::size_t size);
+int ClassFile(const std::uint8_t* data, std::size_t size);
+int ZipArchive(const std::uint8_t* data, std::size_t size);
 // C#
 int CSharpParser(const std::uint8_t* data, std::size_t size);
 

@@ -86,7 +86,7 @@ std::shared_ptr<const DispatchTable> BookmarkTable()
         text(u"description", 8, &CXBookmark::m_strDescription, true);
         text(u"sortValue", 9, &CXBookmark::m_strSortValue, true);
         for (const auto& [name, id, end] : {std::tuple{u"startLineIndex", 10, false}, std::tuple{u"endLineIndex", 11, true}}) {
-            t->Property(name, id, VT_VARIANT, [self, end](DispCall& c) {
+            t->Property(name, id, VT_VARIANT, [self, end = end](DispCall& c) {
                 CXBookmark& b = self(c);
                 const CString& mark = end && !b.m_strEndName.IsEmpty() ? b.m_strEndName : b.m_strName;
                 if (mark.IsEmpty()) return;

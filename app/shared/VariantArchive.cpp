@@ -66,6 +66,8 @@ void ReadDispatch(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
             // Only script objects are stored as values; any other object
             // (an array of the collections, say) is not a file the program wrote.
             if (!object->IsKindOf(RUNTIME_CLASS(CCmdTarget))) {
+                // What such a collection read for itself goes with it.
+                ar.FreeCollectionElements(object);
                 V_VT(&value) = VT_EMPTY;
                 AfxThrowArchiveException(CArchiveException::badClass);
             }

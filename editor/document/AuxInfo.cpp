@@ -292,6 +292,9 @@ void WritePropFile(CSourceDoc* doc, LPCTSTR path)
             CString key;
             void* value = nullptr;
             doc->m_properties.GetNextAssoc(pos, key, value);
+            // An empty name ends the list in the file: the properties after
+            // it would be lost at the next load.
+            if (key.IsEmpty()) continue;
             ar << key;
             WriteVariant(*static_cast<VARIANT*>(value), ar);
         }
@@ -312,6 +315,9 @@ void ReadPropFile(CSourceDoc* doc, LPCTSTR path)
             CString key;
             ar >> key;
             if (key.IsEmpty()) break;
+            // No name the program writes holds a zero character: the file
+            // is damaged from here on.
+            if (key.Find(u'\0') >= 0) break;
             VARIANT value;
             VariantInit(&value);
             ReadVariant(ar, value, objects);

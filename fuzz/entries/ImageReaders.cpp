@@ -46,6 +46,11 @@ int DibCalls(const std::uint8_t* data, std::size_t size)
     const long long stride = small ? ((width * h.biBitCount + 31) / 32) * 4 : 0;
     if (!small || stride <= 0 || stride * height > (4 << 20) || width * height > (1 << 20)) {
         // Still asked, without bits: a header alone must not be trusted either.
+        // A section of up to 32767 pixels a side is the caller's to ask for
+        // (and may take gigabytes): only those beyond it, which must be
+        // refused, and those of a few megabytes are asked for.
+        const bool beyond = width <= 0 || height <= 0 || width > 32767 || height > 32767;
+        if (!beyond && width * height > (1 << 22)) return 0;
         void* bits = nullptr;
         if (HBITMAP section = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0)) DeleteObject(section);
         return 0;

@@ -6,6 +6,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -164,9 +165,26 @@ bool CClassFile::LoadFromArchiveEntry(Zip& archive, LPCTSTR entryName)
     // A class file's counts are 16-bit: nothing real comes near this.
     if (info.uncompressed_size == 0 || info.uncompressed_size > (256u << 20)) return false;
     if (unzOpenCurrentFile(file) != UNZ_OK) return false;
-    std::string bytes(static_cast<size_t>(info.uncompressed_size), '\0');
-    const int read = unzReadCurrentFile(file, bytes.data(), static_cast<unsigned>(bytes.size()));
-    const bool whole = unzCloseCurrentFile(file) == UNZ_OK && read == static_cast<int>(bytes.size());
+    // The size is the archive's word: the bytes are taken as they come, so
+    // that an entry of a few bytes that declares megabytes costs no more
+    // than it holds.
+    const size_t declared = static_cast<size_t>(info.uncompressed_size);
+    std::string bytes;
+    constexpr size_t kPiece = 64 * 1024;
+    bool failed = false;
+    while (bytes.size() < declared) {
+        const size_t at = bytes.size();
+        const size_t want = std::min(kPiece, declared - at);
+        bytes.resize(at + want);
+        const int read = unzReadCurrentFile(file, bytes.data() + at, static_cast<unsigned>(want));
+        if (read <= 0) {
+            failed = true;
+            bytes.resize(at);
+            break;
+        }
+        bytes.resize(at + static_cast<size_t>(read));
+    }
+    const bool whole = unzCloseCurrentFile(file) == UNZ_OK && !failed && bytes.size() == declared;
     return whole && LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 

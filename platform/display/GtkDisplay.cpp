@@ -14,6 +14,7 @@
 #include "platform/display/GtkKeyMap.h"
 #include "platform/display/GtkText.h"
 #include "platform/display/GtkThemeLook.h"
+#include "platform/gdi/ImageDecode.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/region.h"
 #include "platform/win/WinInternal.h"
@@ -33,6 +34,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <poll.h>
@@ -855,7 +858,15 @@ bool GtkDisplay::SetIconFromPng(HWND hwnd, const std::string& pngPath)
 {
     Top* t = Find(hwnd);
     if (!t) return false;
-    GdkPixbuf* pb = gdk_pixbuf_new_from_file(pngPath.c_str(), nullptr);
+    // Through the program's own PNG decoder, which refuses files whose
+    // chunks or dimensions the bytes cannot justify.
+    std::ifstream in(pngPath, std::ios::binary);
+    const std::vector<BYTE> bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return false;
+    HICON icon = static_cast<HICON>(gdi::LoadImageFromBytes(bytes, IMAGE_ICON, 0, 0, 0));
+    GdkPixbuf* pb = PixbufOfIcon(icon);
+    if (icon) DestroyIcon(icon);
     if (!pb) return false;
     gtk_window_set_icon(GTK_WINDOW(t->win), pb);
     g_object_unref(pb);

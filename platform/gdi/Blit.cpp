@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -380,8 +382,8 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, const void* bits, const 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    int h = std::abs(info->bmiHeader.biHeight);
-    int n = std::max(0, std::min<int>(static_cast<int>(lines), h - static_cast<int>(start)));
+    const long long h = std::llabs(static_cast<long long>(info->bmiHeader.biHeight));
+    const int n = static_cast<int>(std::clamp<long long>(h - static_cast<long long>(start), 0, lines));
     b->PullFromBits();
     b->FromDibBits(bits, info, static_cast<int>(start), n);
     b->PushToBits();
@@ -406,11 +408,18 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
             h.biPlanes = 1;
             h.biBitCount = static_cast<WORD>(b->dib ? b->dibBpp : b->bpp);
             h.biCompression = BI_RGB;
-            h.biSizeImage = static_cast<DWORD>(DibStride(b->width, h.biBitCount) * b->height);
+            h.biSizeImage = static_cast<DWORD>(static_cast<long long>(DibStride(b->width, h.biBitCount)) * b->height);
             h.biClrUsed = 0;
             return b->height;
         }
-        h.biSizeImage = static_cast<DWORD>(DibStride(h.biWidth, h.biBitCount) * std::abs(h.biHeight));
+        // The caller's header: its size must be one a DWORD can tell.
+        const long long size = static_cast<long long>(DibStride(h.biWidth, h.biBitCount)) *
+                               std::llabs(static_cast<long long>(h.biHeight));
+        if (size < 0 || size > static_cast<long long>(UINT32_MAX)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        h.biSizeImage = static_cast<DWORD>(size);
     }
     if (!ReadableDib(info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -432,8 +441,8 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
                 info->bmiColors[i + 40] = RGBQUAD {BYTE((i % 6) * 51), BYTE(((i / 6) % 6) * 51), BYTE((i / 36) * 51), 0};
     }
     if (!bits) return b->height;
-    int hh = std::abs(h.biHeight);
-    int n = std::max(0, std::min<int>(static_cast<int>(lines), hh - static_cast<int>(start)));
+    const long long hh = std::llabs(static_cast<long long>(h.biHeight));
+    const int n = static_cast<int>(std::clamp<long long>(hh - static_cast<long long>(start), 0, lines));
     b->PullFromBits();
     b->ToDibBits(bits, info, static_cast<int>(start), n);
     return n;

@@ -1,5 +1,6 @@
 #include "platform/mfc/CArchive.h"
 
+#include "platform/base/collections.h"
 #include "platform/base/collsupport.h"
 #include "platform/base/file.h"
 #include "platform/base/format.h"
@@ -71,6 +72,10 @@ struct CArchive::Tables {
         bool isClass;
     };
     std::vector<Entry> loaded{Entry{nullptr, false}};
+    // The objects being read now, innermost last, and for each object made
+    // the one whose read made it (null at the top).
+    std::vector<CObject*> reading;
+    std::unordered_map<const CObject*, const CObject*> madeBy;
     // Classes loaded with a schema other than their own (versionable ones).
     std::unordered_map<const CRuntimeClass*, UINT> loadedSchemas;
 };
@@ -612,15 +617,20 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     CheckCount();
     const std::size_t index = tables.loaded.size();
     tables.loaded.push_back({pOb, false});
+    tables.madeBy[pOb] = tables.reading.empty() ? nullptr : tables.reading.back();
+    tables.reading.push_back(pOb);
     const UINT savedSchema = m_nObjectSchema;
     m_nObjectSchema = nSchema;
     try {
         pOb->Serialize(*this);
+        if (m_tables && !m_tables->reading.empty()) m_tables->reading.pop_back();
     } catch (...) {
+        if (m_tables && !m_tables->reading.empty()) m_tables->reading.pop_back();
         // Free the half-read object (and what it owns) rather than leak it.
         // A reference-counted one may already be held (a reference to it was
         // read inside it): it lets go of the reference it was made with.
         m_nObjectSchema = savedSchema;
+        FreeCollectionElements(pOb);
         if (m_tables && index < m_tables->loaded.size()) m_tables->loaded[index].ptr = nullptr;
         if (auto* counted = dynamic_cast<CCmdTarget*>(pOb)) counted->InternalRelease();
         else delete pOb;
@@ -630,6 +640,73 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     // Set last: the objects read inside this one set it too.
     m_bReadObjectWasNew = true;
     return pOb;
+}
+
+namespace {
+
+// The elements of an object collection, each once.
+std::vector<CObject*> ElementsOf(CObject* collection)
+{
+    std::vector<CObject*> out;
+    if (auto* array = dynamic_cast<CObArray*>(collection)) {
+        for (INT_PTR i = 0; i < array->GetSize(); ++i) out.push_back(array->GetAt(i));
+    } else if (auto* list = dynamic_cast<CObList*>(collection)) {
+        for (POSITION pos = list->GetHeadPosition(); pos;) out.push_back(list->GetNext(pos));
+    } else if (auto* map = dynamic_cast<CMapStringToOb*>(collection)) {
+        for (POSITION pos = map->GetStartPosition(); pos;) {
+            CString key;
+            CObject* value = nullptr;
+            map->GetNextAssoc(pos, key, value);
+            out.push_back(value);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+void Empty(CObject* collection)
+{
+    if (auto* array = dynamic_cast<CObArray*>(collection)) array->RemoveAll();
+    else if (auto* list = dynamic_cast<CObList*>(collection)) list->RemoveAll();
+    else if (auto* map = dynamic_cast<CMapStringToOb*>(collection)) map->RemoveAll();
+}
+
+} // namespace
+
+void CArchive::FreeCollectionElements(CObject* collection)
+{
+    if (!collection || !m_tables || ElementsOf(collection).empty()) return;
+    auto& loaded = m_tables->loaded;
+    // Where each object this archive made stands in the order of reading.
+    std::unordered_map<const CObject*, std::size_t> indices;
+    for (std::size_t i = 1; i < loaded.size(); ++i)
+        if (!loaded[i].isClass && loaded[i].ptr) indices[static_cast<const CObject*>(loaded[i].ptr)] = i;
+    auto indexOf = [&](const CObject* object) -> std::size_t {
+        const auto it = indices.find(object);
+        return it == indices.end() ? 0 : it->second;
+    };
+    auto free = [&](auto& self, CObject* holder) -> void {
+        const std::size_t own = indexOf(holder);
+        if (own == 0) return;
+        const std::vector<CObject*> elements = ElementsOf(holder);
+        Empty(holder);
+        for (CObject* element : elements) {
+            // Only what the collection's own read made, as its element: an
+            // earlier object, or one an element made (held by that element
+            // and maybe a reader's table), has another owner.
+            const std::size_t at = element ? indexOf(element) : 0;
+            if (at <= own) continue;
+            const auto maker = m_tables->madeBy.find(element);
+            if (maker == m_tables->madeBy.end() || maker->second != holder) continue;
+            self(self, element);
+            loaded[at].ptr = nullptr;
+            indices.erase(element);
+            if (auto* counted = dynamic_cast<CCmdTarget*>(element)) counted->InternalRelease();
+            else delete element;
+        }
+    };
+    free(free, collection);
 }
 
 CArchive& AFXAPI operator<<(CArchive& ar, const CObject* pOb)

@@ -146,6 +146,14 @@ public:
     // reference to an earlier one, or null). A new object comes with the
     // reference it was made with; a reference to an earlier one does not.
     bool ReadObjectWasNew() const { return m_bReadObjectWasNew; }
+    // A reader that refuses an object collection (CObArray, CObList,
+    // CMapStringToOb) it read lets go of the elements only the collection
+    // holds: those this archive made while reading it, collections among
+    // them with their own. Each is freed (a reference-counted one lets go of
+    // the reference it was made with), a later reference to it reads as
+    // null, and the collection is left empty for its owner to free. A
+    // half-read collection gets the same when its read fails.
+    void FreeCollectionElements(CObject* collection);
     // Numbers an object without storing it, so that later references to it
     // are references (call it in the same place when storing and loading).
     void MapObject(const CObject* pOb);

@@ -1633,7 +1633,7 @@ DispatchTable MakeEditorDispatchTable()
     });
     for (const auto& [name, closes] : {std::pair{u"close", true}, std::pair{u"release", false}}) {
         table.Method(name, DISPID_UNKNOWN, VT_BOOL, {DispParam{VT_VARIANT, true}, DispParam{VT_VARIANT, true}},
-                     [closes](DispCall& call) {
+                     [closes = closes](DispCall& call) {
                          auto* editor = static_cast<CXEditor*>(vesk::afx::DispOwner(call));
                          const bool save = OptionalBool(call, 0, true);
                          const bool ask = OptionalBool(call, 1, false);

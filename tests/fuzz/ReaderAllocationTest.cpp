@@ -59,6 +59,22 @@ Bytes HugeBmp()
     return out + I32(0x00FF00FF) + S({0, 0});
 }
 
+Bytes I16(int v) { return S({v & 0xFF, (v >> 8) & 0xFF}); }
+
+// A zip archive of one stored entry whose directory records `declared` as
+// its size, whatever its few bytes are.
+Bytes ZipDeclaring(const std::string& name, const Bytes& content, unsigned declared)
+{
+    const int n = static_cast<int>(name.size()), c = static_cast<int>(content.size());
+    const Bytes sizes = I32(0) + I32(c) + I32(static_cast<int>(declared));
+    const Bytes local = I32(0x04034b50) + I16(20) + I16(0) + I16(0) + I16(0) + I16(0) + sizes + I16(n) + I16(0) + name + content;
+    const Bytes central = I32(0x02014b50) + I16(20) + I16(20) + I16(0) + I16(0) + I16(0) + I16(0) + sizes + I16(n) + I16(0) +
+                          I16(0) + I16(0) + I16(0) + I32(0) + I32(0) + name;
+    const Bytes end = I32(0x06054b50) + I16(0) + I16(0) + I16(1) + I16(1) + I32(static_cast<int>(central.size())) +
+                      I32(static_cast<int>(local.size())) + I16(0);
+    return local + central + end;
+}
+
 TEST(ReaderAllocation, SmallFilesDeclaringHugeSizesAreRefusedBeforeAllocation)
 {
     if (!__sanitizer_install_malloc_and_free_hooks) GTEST_SKIP() << "needs the sanitizer allocator";
@@ -66,10 +82,14 @@ TEST(ReaderAllocation, SmallFilesDeclaringHugeSizesAreRefusedBeforeAllocation)
     ASSERT_TRUE(installed);
 
     const Bytes hugeString = S({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+    constexpr std::size_t kJustified = 1 << 20;
+    // The document a folding file belongs to is read through a buffer of 1 MB.
+    constexpr std::size_t kWithDocument = kJustified + 4096;
     struct Case {
         const char* target;
         const char* what;
         Bytes input;
+        std::size_t justified = kJustified;
     } cases[] = {
         {"variant_archive", "a string value of 2 GB", S({0x08, 0x00}) + I32(0x7FFFFFF0) + "ab"},
         {"variant_archive", "a byte array of 2 G entries",
@@ -86,13 +106,24 @@ TEST(ReaderAllocation, SmallFilesDeclaringHugeSizesAreRefusedBeforeAllocation)
         {"image_file", "a PNG of 32767 x 32767", Saved("image_file", "png-huge-dimensions")},
         {"image_file", "a BMP of 32767 x 32767", HugeBmp()},
         {"image_file", "an icon of 65535 entries", S({0, 0, 1, 0, 0xFF, 0xFF}) + Bytes(16, '\x01')},
+        {"dib_calls", "a DIB section of 65535 x 65535 at 32 bits",
+         I32(40) + I32(65535) + I32(65535) + S({1, 0, 32, 0}) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0)},
+        {"prop_file", "a property name of 2 G characters", I32(1) + hugeString},
+        {"prop_file", "a property value of 2 GB", I32(1) + WStr(u"k") + S({0x08, 0x00}) + I32(0x7FFFFFF0)},
+        {"lines_file", "a folding file of 2 GB", Saved("outline_block", "huge-byte-count"), kWithDocument},
+        {"class_file", "a constant pool of 32767 entries", S({0xCA, 0xFE, 0xBA, 0xBE, 0, 0, 0, 52, 0x7F, 0xFF, 1, 0, 0})},
+        {"zip_archive", "a class of 256 MB in an entry of 4 bytes",
+         ZipDeclaring("A.class", S({0xCA, 0xFE, 0xBA, 0xBE}), 0x0FFFFFFF)},
+        {"zip_archive", "a class of 4 GB in an entry of 4 bytes",
+         ZipDeclaring("A.class", S({0xCA, 0xFE, 0xBA, 0xBE}), 0xFFFFFFFF)},
+        {"vbs_interpreter", "a text of 2 G characters", "s = Space(2147483647) & String(2147483647, \"x\")"},
+        {"vbs_interpreter", "an array of 2 G elements", "ReDim a(2147483647)\nDim b(100000000)"},
     };
-    constexpr std::size_t kJustified = 1 << 20;
     for (const Case& c : cases) {
         const vesk::fuzz::Entry* entry = vesk::fuzz::FindEntry(c.target);
         ASSERT_NE(entry, nullptr) << c.target;
         ASSERT_LT(c.input.size(), 256u) << c.what;
-        EXPECT_LT(LargestAllocation(*entry, c.input), kJustified) << c.target << ": " << c.what;
+        EXPECT_LT(LargestAllocation(*entry, c.input), c.justified) << c.target << ": " << c.what;
     }
 }
 

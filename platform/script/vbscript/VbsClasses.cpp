@@ -116,7 +116,7 @@ Value Interpreter::NewInstance(const std::u16string& name)
         if (name == u"regexp") return Value::Object(CreateVbsRegExp());
         Raise(429);
     }
-    auto* inst = new ClassInstance(self_, it->second);
+    auto* inst = new ClassInstance(self_, it->second, instances_);
     Value obj = Value::Object(inst);
     if (it->second->init) {
         Args none;

@@ -7,6 +7,9 @@
 #include "platform/com/comutil.h"
 #include "platform/script/vbscript/VbsRuntimeObjects.h"
 
+#include <mutex>
+#include <unordered_set>
+
 namespace vbs {
 
 // The variables of one running procedure (or of the global code).
@@ -42,12 +45,24 @@ struct ClassInfo {
     const Proc* term = nullptr;
 };
 
+// The instances of one interpreter's classes that are alive, shared with
+// them so that each can leave it whenever it goes.
+struct InstanceList {
+    std::mutex lock;
+    std::unordered_set<ClassInstance*> live;
+};
+
 // An instance of a script class, reachable from the host through IDispatch.
 class ClassInstance : public IDispatch {
 public:
-    ClassInstance(std::shared_ptr<Interpreter*> owner, std::shared_ptr<ClassInfo> info)
-        : owner_(std::move(owner)), info_(std::move(info))
+    ClassInstance(std::shared_ptr<Interpreter*> owner, std::shared_ptr<ClassInfo> info,
+                  std::shared_ptr<InstanceList> list)
+        : owner_(std::move(owner)), info_(std::move(info)), list_(std::move(list))
     {
+        if (list_) {
+            std::lock_guard guard(list_->lock);
+            list_->live.insert(this);
+        }
         for (auto& f : info_->def->fields) {
             Variable& v = fields_[f.item.name];
             if (f.item.isArray && !f.item.bounds.empty()) {
@@ -122,7 +137,13 @@ public:
     std::unordered_map<std::u16string, Variable> fields_;
 
 private:
-    ~ClassInstance() = default;
+    ~ClassInstance()
+    {
+        if (!list_) return;
+        std::lock_guard guard(list_->lock);
+        list_->live.erase(this);
+    }
+    std::shared_ptr<InstanceList> list_;
     ULONG refs_ = 1;
     bool terminated_ = false;
 };

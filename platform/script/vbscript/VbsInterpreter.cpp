@@ -63,6 +63,7 @@ struct StackScope {
 Interpreter::Interpreter(HostHooks hooks) : hooks_(std::move(hooks))
 {
     self_ = std::make_shared<Interpreter*>(this);
+    instances_ = std::make_shared<InstanceList>();
     globalFrame_ = std::make_unique<Frame>();
     globalFrame_->id = ++frameCounter_;
     globalFrame_->vars = &globals_;
@@ -78,6 +79,20 @@ Interpreter::~Interpreter()
     // Class_Terminate no longer runs: the interpreter is going.
     globals_.clear();
     globalFrame_.reset();
+    // Instances still alive let go of what their fields hold, so that
+    // instances that refer to each other do not keep each other for ever;
+    // one the host still holds stays, empty.
+    std::vector<ClassInstance*> left;
+    {
+        std::lock_guard guard(instances_->lock);
+        left.assign(instances_->live.begin(), instances_->live.end());
+        for (ClassInstance* instance : left) instance->AddRef();
+    }
+    for (ClassInstance* instance : left) {
+        std::unordered_map<std::u16string, Variable> fields;
+        fields.swap(instance->fields_);
+    }
+    for (ClassInstance* instance : left) instance->Release();
     if (err_) err_->Release();
 }
 

@@ -113,6 +113,18 @@ public:
     void CheckInterrupt()
     {
         if (interrupt_.load(std::memory_order_relaxed)) throw Interrupted{};
+        if (stepLimited_) {
+            if (stepsLeft_ == 0) throw Interrupted{};
+            --stepsLeft_;
+        }
+    }
+    // A budget of loop turns and procedure calls, after which the script
+    // stops as if interrupted (until a new budget is set); 0 lifts it. For
+    // a host that runs text nobody wrote and must get control back.
+    void SetStepLimit(unsigned long long steps)
+    {
+        stepLimited_ = steps != 0;
+        stepsLeft_ = steps;
     }
     // Default value of objects (for text, numbers...).
     Value Deref(Value v);
@@ -180,6 +192,8 @@ private:
 
     HostHooks hooks_;
     std::atomic<bool> interrupt_{false};
+    bool stepLimited_ = false;
+    unsigned long long stepsLeft_ = 0;
     bool explicit_ = false;
     bool alive_ = true;
     std::unordered_map<std::u16string, Variable> globals_;
@@ -213,6 +227,7 @@ private:
     std::unique_ptr<RunError> innerError_;
     bool innerInterrupt_ = false;
     std::shared_ptr<Interpreter*> self_;
+    std::shared_ptr<struct InstanceList> instances_;
     friend struct Frame;
     friend struct StackScope;
     friend class ClassInstance;

@@ -6,8 +6,12 @@
 #include "editor/lines/CBookmark.h"
 #include "editor/lines/CLineData.h"
 #include "platform/base/collections.h"
+#include "platform/base/utf.h"
 #include "platform/com/oleauto.h"
 #include "tests/editor/SourceDocFixture.h"
+
+#include <algorithm>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -239,4 +243,51 @@ TEST_F(AuxInfoTest, BookmarksOfClosedFiles)
     CSourceDoc* doc = Open("closed.txt");
     EXPECT_EQ(doc->GetBookmarkLine(u"start"), 1);
     doc->OnCloseDocument();
+}
+
+TEST_F(AuxInfoTest, APropertyNamedWithNothingOrAZeroCostsNoOtherProperty)
+{
+    WriteBytes(Path("p.txt"), Lines(2));
+    const CString path = WidePath("p.txt");
+    auto number = [](int n) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = n;
+        return v;
+    };
+    auto names = [](const CSourceDoc& doc) {
+        std::vector<std::u16string> out;
+        for (POSITION pos = doc.m_properties.GetStartPosition(); pos;) {
+            CString key;
+            void* value = nullptr;
+            doc.m_properties.GetNextAssoc(pos, key, value);
+            out.emplace_back(static_cast<LPCTSTR>(key));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // A script may name a property with nothing: that one is not kept, and
+    // all the others are, wherever it stands in the file.
+    {
+        CSourceDoc doc;
+        for (const char16_t* name : {u"", u"a", u"b", u"c", u"d", u"e", u"f", u"g"}) {
+            const VARIANT v = number(1);
+            doc.SetPropertyValue(name, v);
+        }
+        WritePropFile(&doc, path);
+        CSourceDoc again;
+        ReadPropFile(&again, path);
+        EXPECT_EQ(names(again), (std::vector<std::u16string> {u"a", u"b", u"c", u"d", u"e", u"f", u"g"}));
+    }
+    // A damaged file whose second name holds a zero: the first property is
+    // read, and nothing is taken under a name cut short at the zero.
+    CString prop;
+    ASSERT_TRUE(FindAuxFile(u".prop", path, prop, false));
+    const std::string value = "\x03\0\x07\0\0\0"s;
+    WriteBytes(vesk::Utf16ToUtf8(static_cast<LPCTSTR>(prop)),
+               "\x01\0\0\0"s + "\x01"s + "a" + value + "\x02"s + "\0b"s + value + "\x01"s + "c" + value + "\0"s);
+    CSourceDoc damaged;
+    ReadPropFile(&damaged, path);
+    EXPECT_EQ(names(damaged), (std::vector<std::u16string> {u"a"}));
 }

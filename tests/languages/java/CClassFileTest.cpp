@@ -8,6 +8,7 @@
 #include "languages/java/Zip.h"
 #include "platform/base/utf.h"
 #include "tests/languages/java/JavaFixtures.h"
+#include "tests/languages/java/ZipBuilder.h"
 #include "tests/languages/java/MemoryTokenTree.h"
 
 #include <minizip/unzip.h>
@@ -248,6 +249,36 @@ TEST_F(CClassFileTest, DamagedFilesNeverLoadOrReadPastTheirBytes)
                 f.FindMethodLine(9, owner);
                 Members(f, -1, 0, true, true, true);
             }
+    }
+}
+
+TEST_F(CClassFileTest, ArchiveEntriesLoadOnlyWhenTheirRecordedSizeIsTrue)
+{
+    // The hand-built class stored under sizes that lie: larger ones (up to
+    // the most a class may have and past it) and a smaller one.
+    const std::vector<uint8_t> built = HandBuilt();
+    const std::string bytes(built.begin(), built.end());
+    const unsigned long crc = ZipBuilder::Crc(bytes);
+    const std::string jar = dir + "/lying.jar";
+    {
+        ZipBuilder zip(jar);
+        zip.AddLying("q/True.class", bytes, bytes.size(), crc);
+        zip.AddLying("q/Larger.class", bytes, bytes.size() + 1, crc);
+        zip.AddLying("q/Huge.class", bytes, (256u << 20) - 1, crc);
+        zip.AddLying("q/Beyond.class", bytes, 0xFFFFFFFFull, crc);
+        zip.AddLying("q/Smaller.class", bytes, bytes.size() - 1, crc);
+    }
+    std::unique_ptr<Zip> archive = Zip::Open(CString(U(jar).c_str()));
+    ASSERT_NE(archive, nullptr);
+    struct Case {
+        const char16_t* entry;
+        bool loads;
+    } cases[] = {{u"q/True.class", true}, {u"q/Larger.class", false}, {u"q/Huge.class", false},
+                 {u"q/Beyond.class", false}, {u"q/Smaller.class", false}};
+    for (const Case& c : cases) {
+        CClassFile f;
+        EXPECT_EQ(f.LoadFromArchiveEntry(*archive, c.entry), c.loads) << S(c.entry);
+        EXPECT_EQ(S(f.GetSourceFile()), c.loads ? "Long.java" : "") << S(c.entry);
     }
 }
 

@@ -568,6 +568,18 @@ TEST_F(GtkDisplayTest, CaptureGrabsThePointerAndCursorAndIconReachTheWindow)
     EXPECT_TRUE(gtk_->SetIconFromPng(top, png));
     EXPECT_NE(gtk_window_get_icon(GTK_WINDOW(gtk_->WidgetOf(top))), nullptr);
     EXPECT_FALSE(gtk_->SetIconFromPng(top, png + ".missing"));
+    // A PNG of a few dozen bytes that declares a picture of 30000 x 30000 is
+    // refused without decoding it; so is a file that is no PNG.
+    {
+        std::ofstream huge(png, std::ios::binary | std::ios::trunc);
+        const unsigned char bytes[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                       0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30, 8, 6, 0, 0, 0, 0x66, 0x27, 0xF8, 0xBA,
+                                       0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+        huge.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    EXPECT_FALSE(gtk_->SetIconFromPng(top, png));
+    std::ofstream(png, std::ios::binary | std::ios::trunc) << "BM not a PNG";
+    EXPECT_FALSE(gtk_->SetIconFromPng(top, png));
     unlink(png.c_str());
 }
 

@@ -81,4 +81,46 @@ TEST(DibHeaders, AHeightThatCannotBeNegatedIsRefusedByEveryCall)
     DeleteDC(dc);
 }
 
+TEST(DibHeaders, GetDIBitsRefusesSizesNoDwordHoldsAndRowsPastTheHeader)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP source = ColourTarget(4, 4);
+    // Asked for the size only: a header whose bytes overflow an int, or
+    // even a DWORD, is refused rather than given a wrapped size.
+    struct Case {
+        int width, height, bpp;
+        int lines; // what the call returns: the bitmap's height, or 0 when refused
+    } cases[] = {
+        {4, 4, 32, 4},
+        {4, -4, 24, 4},
+        {0x7FFF, 0x8000, 32, 4},            // just under 4 GB
+        {0x8000, 0x8000, 32, 0},            // 4 GB
+        {0x10000, -0x10000, 32, 0},         // 16 GB
+        {0x7FFFFFFF, 0x7FFFFFFF, 32, 0},
+        {4, INT_MIN, 32, 0},
+        {-4, 4, 32, 0},
+    };
+    for (const Case& c : cases) {
+        Dib dib(c.width, c.height, c.bpp, 0);
+        dib.info()->bmiHeader.biSizeImage = 0;
+        EXPECT_EQ(GetDIBits(dc, source, 0, 4, nullptr, dib.info(), DIB_RGB_COLORS), c.lines) << c.width << "x" << c.height;
+        if (c.lines) {
+            const long long expected = static_cast<long long>((c.width * static_cast<long long>(c.bpp) + 31) / 32 * 4) *
+                                       (c.height < 0 ? -static_cast<long long>(c.height) : c.height);
+            EXPECT_EQ(dib.info()->bmiHeader.biSizeImage, static_cast<DWORD>(expected)) << c.width << "x" << c.height;
+        }
+    }
+    // Rows from a start past the header's height, however large: none.
+    Dib dib(4, 4, 32, 0);
+    std::vector<BYTE> bits(64, 0xAB);
+    for (UINT start : {4u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(GetDIBits(dc, source, start, 4, bits.data(), dib.info(), DIB_RGB_COLORS), 0) << start;
+        EXPECT_EQ(SetDIBits(dc, source, start, 4, bits.data(), dib.info(), DIB_RGB_COLORS), 0) << start;
+    }
+    EXPECT_EQ(bits[0], 0xAB);
+    EXPECT_EQ(GetDIBits(dc, source, 1, 0xFFFFFFFFu, bits.data(), dib.info(), DIB_RGB_COLORS), 3);
+    DeleteObject(source);
+    DeleteDC(dc);
+}
+
 } // namespace

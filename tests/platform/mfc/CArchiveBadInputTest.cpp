@@ -232,3 +232,126 @@ TEST(CArchiveBad, AHalfReadObjectSomeoneHoldsLivesUntilTheyLetGo)
 }
 
 } // namespace
+
+namespace {
+
+// A plain object and a reference-counted one that count themselves.
+class CTestCountedPlain : public CObject {
+    DECLARE_SERIAL(CTestCountedPlain)
+public:
+    CTestCountedPlain() { ++alive; }
+    ~CTestCountedPlain() override { --alive; }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) ar << value;
+        else ar >> value;
+    }
+    int value = 0;
+    static inline int alive = 0;
+};
+IMPLEMENT_SERIAL(CTestCountedPlain, CObject, 1)
+
+class CTestCountedShared : public CCmdTarget {
+    DECLARE_SERIAL(CTestCountedShared)
+public:
+    CTestCountedShared() { ++alive; }
+    ~CTestCountedShared() override { --alive; }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) ar << 1;
+        else ar >> value;
+    }
+    int value = 0;
+    static inline int alive = 0;
+};
+IMPLEMENT_SERIAL(CTestCountedShared, CCmdTarget, 1)
+
+int Alive() { return CTestCountedPlain::alive + CTestCountedShared::alive; }
+
+// An object read before the collection, held by the reader, then the
+// collection: elements made inside its read, a second reference to one of
+// them, a reference to the earlier object, a nested collection and itself.
+Bytes CollectionAfterAnEarlierObject(bool list, int cut)
+{
+    Bytes data = Store([&](CArchive& ar) {
+        auto* earlier = new CTestCountedPlain;
+        auto* shared = new CTestCountedShared;
+        auto* plain = new CTestCountedPlain;
+        auto* nested = new CObArray;
+        nested->Add(new CTestCountedPlain);
+        nested->Add(earlier);
+        ar << static_cast<CObject*>(earlier);
+        std::vector<CObject*> items = {plain, shared, plain, earlier, nested};
+        if (list) {
+            CObList collection;
+            for (CObject* item : items) collection.AddTail(item);
+            ar << static_cast<CObject*>(&collection);
+        } else {
+            CObArray collection;
+            for (CObject* item : items) collection.Add(item);
+            collection.Add(&collection);
+            ar << static_cast<CObject*>(&collection);
+        }
+        delete nested->GetAt(0);
+        delete nested;
+        delete plain;
+        shared->InternalRelease();
+        delete earlier;
+    });
+    data.resize(data.size() - static_cast<std::size_t>(cut));
+    return data;
+}
+
+TEST(CArchiveBad, ARefusedOrHalfReadCollectionFreesWhatWasReadForIt)
+{
+    ASSERT_EQ(Alive(), 0);
+    for (bool list : {false, true}) {
+        for (int cut : {0, 1, 4, 9}) {
+            SCOPED_TRACE(std::string(list ? "list" : "array") + " cut " + std::to_string(cut));
+            const Bytes data = CollectionAfterAnEarlierObject(list, cut);
+            CObject* earlier = nullptr;
+            const int cause = Load(data, [&](CArchive& ar) {
+                earlier = ar.ReadObject(nullptr);
+                CObject* collection = ar.ReadObject(nullptr);
+                // The reader does not want it: it and what it read go.
+                ar.FreeCollectionElements(collection);
+                delete collection;
+            });
+            EXPECT_EQ(cause, cut ? CArchiveException::endOfFile : -1);
+            ASSERT_NE(earlier, nullptr);
+            // Only the earlier object, which the reader holds, is left.
+            EXPECT_EQ(Alive(), 1);
+            delete earlier;
+            EXPECT_EQ(Alive(), 0);
+        }
+    }
+}
+
+
+TEST(CArchiveBad, ARefusedCollectionLeavesWhatItsElementsMadeToThem)
+{
+    // A node that owns the child it read, and a second reference to that
+    // child in the collection: the node frees its child, and the collection
+    // does not free it again.
+    const int before = CTestNode::alive;
+    const Bytes data = Store([](CArchive& ar) {
+        CTestNode node(u"parent");
+        auto* child = new CTestNode(u"child");
+        node.children.Add(child);
+        CObArray collection;
+        collection.Add(&node);
+        collection.Add(child);
+        ar << static_cast<CObject*>(&collection);
+    });
+    EXPECT_EQ(CTestNode::alive, before);
+    EXPECT_EQ(Load(data, [&](CArchive& ar) {
+        CObject* collection = ar.ReadObject(nullptr);
+        ASSERT_NE(collection, nullptr);
+        EXPECT_EQ(CTestNode::alive, before + 2);
+        ar.FreeCollectionElements(collection);
+        delete collection;
+    }), -1);
+    EXPECT_EQ(CTestNode::alive, before);
+}
+
+} // namespace
