@@ -218,6 +218,7 @@ public:
     std::mutex mu;
     bool alive = true;
     std::deque<SentPtr> sent;
+    std::atomic<unsigned> sentArrivals{0}; // counts AddSent, read without `mu`
     std::deque<MSG> posted;
     std::deque<HardwareInput> input;
     uint64_t nextInputSeq = 1;
