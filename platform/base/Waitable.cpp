@@ -207,7 +207,7 @@ inline void CpuRelax()
 // event ping-pong) is seen without either side entering the kernel.
 // Pointless with one processor.
 constexpr std::chrono::nanoseconds kMaxSpin{20000};
-constexpr std::chrono::nanoseconds kMinSpin{2000};
+constexpr std::chrono::nanoseconds kMinSpin{3000}; // a partner answering at once
 
 int Processors()
 {
@@ -222,13 +222,13 @@ int Processors()
 std::atomic<int> g_spinning{0};
 
 // What spinning has been worth to this thread lately: a spin that saw its
-// wake sets the next one to twice what it took; one that did not halves it,
-// down to nothing, and then only every sixteenth wait tries a short spin to
-// find out whether answers come quickly again. A thread whose partner is
-// slow (or busy, or asleep) thus stops burning a processor in vain.
+// wake lets the next one spin the full while again; one that did not halves
+// it, down to a few microseconds, which still catch a partner that answers
+// at once. A thread whose partner is slow (or busy, or asleep) thus stops
+// burning a processor in vain, and two threads that answer each other
+// quickly keep finding each other awake.
 struct SpinLearning {
     std::chrono::nanoseconds budget = kMaxSpin;
-    unsigned skipped = 0;
 };
 thread_local SpinLearning t_spin;        // waits
 thread_local SpinLearning t_spinChange;  // SpinWhileUnchanged
@@ -240,17 +240,12 @@ bool SpinLearnt(SpinLearning& learnt, int remainingMs, Ready ready)
 {
     if (Processors() < 2 || remainingMs == 0) return false;
     auto limit = learnt.budget;
-    if (limit.count() == 0) {
-        if (++learnt.skipped % 16 != 0) return false;
-        limit = kMinSpin;
-    }
     if (remainingMs > 0 && std::chrono::milliseconds(remainingMs) < limit) limit = std::chrono::milliseconds(remainingMs);
     if (g_spinning.fetch_add(1, std::memory_order_relaxed) >= std::max(1, Processors() / 2)) {
         g_spinning.fetch_sub(1, std::memory_order_relaxed);
         return false;
     }
-    const auto start = std::chrono::steady_clock::now();
-    const auto end = start + limit;
+    const auto end = std::chrono::steady_clock::now() + limit;
     bool seen = false;
     for (;;) {
         for (int i = 0; i < 64; ++i) {
@@ -264,13 +259,7 @@ bool SpinLearnt(SpinLearning& learnt, int remainingMs, Ready ready)
         if (std::chrono::steady_clock::now() >= end) break;
     }
     g_spinning.fetch_sub(1, std::memory_order_relaxed);
-    if (seen) {
-        const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-        learnt.budget = std::clamp(2 * took, kMinSpin, kMaxSpin);
-    } else {
-        learnt.budget /= 2;
-        if (learnt.budget < kMinSpin) learnt.budget = std::chrono::nanoseconds{0};
-    }
+    learnt.budget = seen ? kMaxSpin : std::max(learnt.budget / 2, kMinSpin);
     return seen;
 }
 

@@ -162,7 +162,7 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs
 // it changed. For a thread that expects a partner to come back at once (a
 // sender whose message it just answered): seeing it without sleeping costs
 // neither side a system call. The while is learnt per thread from how such
-// watches went before, down to none when they keep failing, and is skipped
+// watches went before, shorter while they keep failing, and is skipped
 // when half the processors already spin.
 bool SpinWhileUnchanged(const std::atomic<unsigned>& word, unsigned seen);
 

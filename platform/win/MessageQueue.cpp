@@ -531,6 +531,18 @@ SendResult SendAcross(const WndPtr& w, UINT msg, WPARAM wParam, LPARAM lParam, U
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return SendResult::Failed;
     }
+    // A send made from a procedure this thread runs while it waits for the
+    // answer to an earlier send waits on the same reply event, and may take
+    // the wake meant for that earlier one: when it is over, the event is set
+    // again so that the earlier wait looks at its own answer.
+    struct Nesting {
+        ThreadQueue& q;
+        explicit Nesting(ThreadQueue& queue) : q(queue) { ++q.sendsWaiting; }
+        ~Nesting()
+        {
+            if (--q.sendsWaiting > 0 && q.replyEvent) SetEvent(q.replyEvent);
+        }
+    } nesting(*me);
     const DWORD waitFlags = (flags & SMTO_BLOCK) ? 0 : vesk::WAIT_SERVE_SENT_MESSAGES;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!s->done.load()) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/eventfd.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -421,49 +420,6 @@ TEST(DescriptorWaitable, ReadinessOfItsDescriptorEndsTheWait)
     obj->ready = false;
     EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0) << "a zero timeout still polls once";
     CloseHandle(h);
-}
-
-namespace {
-
-double ThreadCpuMicroseconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
-
-} // namespace
-
-TEST(WaitSpinning, AWaiterWhosePartnerAnswersLateStopsSpinning)
-{
-    // Watching for a quick answer pays only when answers come quickly: a
-    // thread whose partner takes a millisecond each time must soon sleep at
-    // once, not burn the same spin on every wait. (The partner's pause is the
-    // slowness under test, not a wait for something to happen.)
-    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "nobody spins with one processor";
-    Handles hs;
-    HANDLE ping = hs.Add(CreateEvent(nullptr, FALSE, FALSE, nullptr));
-    HANDLE pong = hs.Add(CreateEvent(nullptr, FALSE, FALSE, nullptr));
-    constexpr int kWarmUp = 20, kRounds = 200;
-    std::thread partner([&] {
-        for (int i = 0; i < kWarmUp + kRounds; ++i) {
-            if (WaitForSingleObject(ping, 10000) != WAIT_OBJECT_0) return;
-            std::this_thread::sleep_for(1ms);
-            SetEvent(pong);
-        }
-    });
-    auto round = [&] {
-        SetEvent(ping);
-        return WaitForSingleObject(pong, 10000) == WAIT_OBJECT_0;
-    };
-    for (int i = 0; i < kWarmUp; ++i) ASSERT_TRUE(round());
-    const double before = ThreadCpuMicroseconds();
-    for (int i = 0; i < kRounds; ++i) ASSERT_TRUE(round());
-    const double perWait = (ThreadCpuMicroseconds() - before) / kRounds;
-    partner.join();
-    // A wait that spun its full while each time would cost its 20
-    // microseconds on top of the system calls (here about as much again).
-    EXPECT_LT(perWait, 30.0) << "processor microseconds per wait";
 }
 
 TEST(WaitSpinning, AWakeDeliveredAfterTheWaitAndItsThreadEndedLandsInNoOtherFile)

@@ -529,7 +529,9 @@ TEST_F(Messaging, ManySendersAtOnceAreEachServedInOrderAndAnsweredBeforeGoingOn)
 {
     // Four threads send a stream each to this thread's window (the way
     // workers write output lines), and every 97th message the procedure sends
-    // back to a window of the sending thread, which is blocked in its send.
+    // back to a window of the sending thread, which is blocked in its send;
+    // while this thread waits for that answer it serves the other senders,
+    // whose procedures send back too, so waits for answers nest.
     // Each sender's messages arrive in its order, none is lost or doubled,
     // each answer is its own, and the nested sends are served.
     constexpr int kSenders = 4;
@@ -543,7 +545,11 @@ TEST_F(Messaging, ManySendersAtOnceAreEachServedInOrderAndAnsweredBeforeGoingOn)
         const int who = static_cast<int>(wp), seq = static_cast<int>(lp);
         if (who < 0 || who >= kSenders || seq != next[static_cast<size_t>(who)]) ++outOfOrder;
         else ++next[static_cast<size_t>(who)];
-        if (seq % 97 == 0 && SendMessage(senderWindows[static_cast<size_t>(who)].load(), WM_USER + 21, seq, 0) != seq + 7)
+        // With time limits: a lost wake fails the test instead of hanging it.
+        DWORD_PTR nested = 0;
+        if (seq % 97 == 0 && (!SendMessageTimeout(senderWindows[static_cast<size_t>(who)].load(), WM_USER + 21, seq, 0,
+                                                  SMTO_NORMAL, 10000, &nested) ||
+                              nested != static_cast<DWORD_PTR>(seq + 7)))
             ++nestedWrong;
         *r = static_cast<LRESULT>(who) * 1000000 + seq;
         return true;
@@ -559,9 +565,12 @@ TEST_F(Messaging, ManySendersAtOnceAreEachServedInOrderAndAnsweredBeforeGoingOn)
                 return true;
             });
             senderWindows[static_cast<size_t>(t)] = own;
-            for (int n = 0; n < kPerSender; ++n)
-                if (SendMessage(h, WM_USER + 20, static_cast<WPARAM>(t), n) != static_cast<LRESULT>(t) * 1000000 + n)
+            for (int n = 0; n < kPerSender; ++n) {
+                DWORD_PTR answer = 0;
+                if (!SendMessageTimeout(h, WM_USER + 20, static_cast<WPARAM>(t), n, SMTO_NORMAL, 10000, &answer) ||
+                    answer != static_cast<DWORD_PTR>(t) * 1000000 + n)
                     ++wrongAnswers;
+            }
             DestroyWindow(own);
             ++finished;
         });
