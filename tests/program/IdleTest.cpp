@@ -51,8 +51,9 @@ double CpuSeconds(pid_t pid)
 // window's inside.
 constexpr int kToolbarButtonX = 22;
 constexpr int kToolbarButtonY = 59;
-// From the first showing the document still opens and paints once.
-constexpr double kFirstShowingBound = 0.25;
+// From the first showing the document still opens and paints once; a loop
+// that cannot sleep would use a second each second.
+constexpr double kFirstShowingBound = 1.0;
 
 // How often the main thread of the process has gone to sleep so far: each
 // wake-up of the thread ends with one.
@@ -127,6 +128,7 @@ TEST_F(IdleTest, AnOpenDocumentAndNoInputCostAlmostNoProcessorTime)
 // steps per half second for the message when it is too much.
 struct FiveSeconds {
     double used = -1;
+    std::vector<double> steps;  // per half second
     std::string profile;
 };
 
@@ -146,6 +148,7 @@ FiveSeconds MeasureFiveSeconds(ProgramHarness& program, double since)
     FiveSeconds r;
     r.used = CpuSeconds(program.Pid()) - since;
     for (std::size_t i = 1; i < marks.size(); ++i) {
+        r.steps.push_back(marks[i] - marks[i - 1]);
         char step[32];
         std::snprintf(step, sizeof step, " %.2f", marks[i] - marks[i - 1]);
         r.profile += step;
@@ -167,7 +170,12 @@ TEST_F(IdleTest, FromTheWindowsFirstShowingTheStartUpEndsAndTheProgramSleeps)
     const FiveSeconds five = MeasureFiveSeconds(Program(), shown);
     ASSERT_TRUE(Program().Running()) << Program().Stderr();
     std::printf("from the first showing: %.3f CPU-s in 5 s; per half second:%s\n", five.used, five.profile.c_str());
+    // The first second opens and paints the document (a burst, longer with
+    // a loaded machine); from then on the program sleeps.
+    double afterFirstSecond = 0;
+    for (std::size_t i = 2; i < five.steps.size(); ++i) afterFirstSecond += five.steps[i];
     EXPECT_LT(five.used, kFirstShowingBound) << "processor seconds per half second:" << five.profile;
+    EXPECT_LT(afterFirstSecond, 0.05) << "processor seconds per half second:" << five.profile;
     EXPECT_NE(WindowTitle(main).find("Quiet.java"), std::string::npos) << WindowTitle(main);
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
