@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,41 @@ void BM_CrossThreadSendMessage(benchmark::State& state)
     owner.join();
 }
 BENCHMARK(BM_CrossThreadSendMessage)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Four threads sending at once to one window whose thread waits in
+// GetMessage (the shape of workers writing output lines): the time per
+// message, every sender waiting for each answer.
+void BM_FourSendersOneReceiver(benchmark::State& state)
+{
+    RegisterBenchClass();
+    std::atomic<HWND> target{nullptr};
+    std::atomic<DWORD> tid{0};
+    std::thread owner([&] {
+        HWND h = CreateWindowEx(0, u"BenchWnd", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        tid = GetCurrentThreadId();
+        target = h;
+        MSG m;
+        while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+        DestroyWindow(h);
+    });
+    while (!target.load()) std::this_thread::yield();
+    constexpr int kSenders = 4, kEach = 10000;
+    for (auto _ : state) {
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> senders;
+        for (int t = 0; t < kSenders; ++t)
+            senders.emplace_back([&] {
+                for (int i = 0; i < kEach; ++i)
+                    if (SendMessage(target.load(), WM_USER, static_cast<WPARAM>(i), 0) != i + 1) ++wrong;
+            });
+        for (auto& s : senders) s.join();
+        if (wrong) state.SkipWithError("wrong answer");
+    }
+    state.SetItemsProcessed(state.iterations() * kSenders * kEach);
+    PostThreadMessage(tid.load(), WM_QUIT, 0, 0);
+    owner.join();
+}
+BENCHMARK(BM_FourSendersOneReceiver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // 10,000 PostMessage calls to an own window, then reading and dispatching them.
 void BM_Post10000ThenDispatch(benchmark::State& state)

@@ -29,6 +29,12 @@ namespace vesk {
 // operations, so one of them always sees the other and no wake is lost, while
 // a quick answer reaches a waiter that is still spinning without any system
 // call on either side.
+//
+// The write itself happens after the waker has let go of the core lock, so
+// that the waiter it wakes (and everybody else) does not find the lock taken
+// by a thread busy in the kernel. By then the wait may have ended: its
+// descriptor is never closed, only handed to a later wait (of any thread),
+// which a late wake merely makes check once more.
 struct WaitLevel {
     int fd;
     DWORD threadId;
@@ -37,6 +43,19 @@ struct WaitLevel {
 };
 
 namespace {
+
+// The descriptors of ended threads, for the waits of others.
+struct FdPool {
+    std::mutex lock;
+    std::vector<int> fds;
+};
+FdPool& SharedFds()
+{
+    static FdPool* pool = new FdPool;
+    return *pool;
+}
+
+} // namespace
 
 struct ThreadWaitState {
     DWORD threadId = 0;
@@ -48,14 +67,55 @@ struct ThreadWaitState {
 
     ~ThreadWaitState()
     {
-        for (int fd : spareFds) close(fd);
+        // A wake may still be on its way to one of them.
+        auto& pool = SharedFds();
+        std::lock_guard<std::mutex> g(pool.lock);
+        pool.fds.insert(pool.fds.end(), spareFds.begin(), spareFds.end());
     }
 };
 
-// Never destroyed: threads may end during static destruction.
-std::mutex& CoreMutex()
+namespace {
+
+// Descriptors to write once the calling thread lets go of the core lock.
+// Plain values: the lock is still taken and let go while a thread ends,
+// after its other thread-local objects are gone.
+constexpr int kMaxPendingWakes = 16;
+thread_local int t_pendingFds[kMaxPendingWakes];
+thread_local int t_pendingCount = 0;
+
+void WriteWake(int fd)
 {
-    static std::mutex* m = new std::mutex;
+    const std::uint64_t one = 1;
+    // A full counter (never in practice) still leaves the descriptor readable.
+    [[maybe_unused]] ssize_t n = write(fd, &one, sizeof one);
+}
+
+void WriteWakes()
+{
+    const int count = t_pendingCount;
+    if (count == 0) return;
+    int fds[kMaxPendingWakes];
+    std::copy(t_pendingFds, t_pendingFds + count, fds);
+    t_pendingCount = 0;
+    for (int i = 0; i < count; ++i) WriteWake(fds[i]);
+}
+
+// Never destroyed: threads may end during static destruction.
+// Adaptive: the sections under it are short, so a thread that finds it taken
+// spins a little before it sleeps.
+pthread_mutex_t& CoreMutex()
+{
+    static pthread_mutex_t* m = [] {
+        auto* mu = new pthread_mutex_t;
+        pthread_mutexattr_t a;
+        pthread_mutexattr_init(&a);
+#ifdef PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP
+        pthread_mutexattr_settype(&a, PTHREAD_MUTEX_ADAPTIVE_NP);
+#endif
+        pthread_mutex_init(mu, &a);
+        pthread_mutexattr_destroy(&a);
+        return mu;
+    }();
     return *m;
 }
 
@@ -121,13 +181,18 @@ ThreadWaitState& CurrentState()
     return *t_wait;
 }
 
+// Core lock held.
 void Signal(WaitLevel* level)
 {
     level->signalled.store(true);
     if (!level->sleeping.load()) return;
-    const std::uint64_t one = 1;
-    // A full counter (never in practice) still leaves the descriptor readable.
-    [[maybe_unused]] ssize_t n = write(level->fd, &one, sizeof one);
+    for (int i = 0; i < t_pendingCount; ++i)
+        if (t_pendingFds[i] == level->fd) return;
+    if (t_pendingCount == kMaxPendingWakes) {
+        WriteWake(level->fd);
+        return;
+    }
+    t_pendingFds[t_pendingCount++] = level->fd;
 }
 
 inline void CpuRelax()
@@ -137,31 +202,70 @@ inline void CpuRelax()
 #endif
 }
 
-// How long a waiter keeps looking before it sleeps: about one wake-up
-// latency, so a partner that answers at once (a sent message, an event
-// ping-pong) is seen without either side entering the kernel. Pointless
-// with one processor.
-std::chrono::nanoseconds SpinTime()
+// How long a waiter keeps looking before it sleeps: at most about one
+// wake-up latency, so a partner that answers at once (a sent message, an
+// event ping-pong) is seen without either side entering the kernel.
+// Pointless with one processor.
+constexpr std::chrono::nanoseconds kMaxSpin{20000};
+constexpr std::chrono::nanoseconds kMinSpin{3000}; // a partner answering at once
+
+int Processors()
 {
-    static const std::chrono::nanoseconds spin{sysconf(_SC_NPROCESSORS_ONLN) > 1 ? 20000 : 0};
-    return spin;
+    static const int n = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    return n;
 }
 
-// Spins until the level is signalled or the spin time (bounded by the
-// remaining timeout) is over. True when signalled.
-bool SpinForSignal(WaitLevel& level, int remainingMs)
+// The threads spinning now. Spinning pays only while the partner runs on
+// another processor: when more threads want to spin than half the
+// processors, the rest sleep at once rather than take the processors from
+// the threads that would answer them.
+std::atomic<int> g_spinning{0};
+
+// What spinning has been worth to this thread lately: a spin that saw its
+// wake lets the next one spin the full while again; one that did not halves
+// it, down to a few microseconds, which still catch a partner that answers
+// at once. A thread whose partner is slow (or busy, or asleep) thus stops
+// burning a processor in vain, and two threads that answer each other
+// quickly keep finding each other awake.
+struct SpinLearning {
+    std::chrono::nanoseconds budget = kMaxSpin;
+};
+thread_local SpinLearning t_spin;        // waits
+thread_local SpinLearning t_spinChange;  // SpinWhileUnchanged
+
+// Spins until `ready` answers true or the learnt spin time (bounded by the
+// remaining timeout, -1 for none) is over. True when it answered true.
+template <class Ready>
+bool SpinLearnt(SpinLearning& learnt, int remainingMs, Ready ready)
 {
-    auto limit = SpinTime();
-    if (remainingMs >= 0 && std::chrono::milliseconds(remainingMs) < limit) limit = std::chrono::milliseconds(remainingMs);
-    if (limit.count() == 0) return false;
+    if (Processors() < 2 || remainingMs == 0) return false;
+    auto limit = learnt.budget;
+    if (remainingMs > 0 && std::chrono::milliseconds(remainingMs) < limit) limit = std::chrono::milliseconds(remainingMs);
+    if (g_spinning.fetch_add(1, std::memory_order_relaxed) >= std::max(1, Processors() / 2)) {
+        g_spinning.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
     const auto end = std::chrono::steady_clock::now() + limit;
+    bool seen = false;
     for (;;) {
         for (int i = 0; i < 64; ++i) {
-            if (level.signalled.load(std::memory_order_relaxed)) return true;
+            if (ready()) {
+                seen = true;
+                break;
+            }
             CpuRelax();
         }
-        if (std::chrono::steady_clock::now() >= end) return false;
+        if (seen) break;
+        if (std::chrono::steady_clock::now() >= end) break;
     }
+    g_spinning.fetch_sub(1, std::memory_order_relaxed);
+    learnt.budget = seen ? kMaxSpin : std::max(learnt.budget / 2, kMinSpin);
+    return seen;
+}
+
+bool SpinForSignal(WaitLevel& level, int remainingMs)
+{
+    return SpinLearnt(t_spin, remainingMs, [&] { return level.signalled.load(std::memory_order_relaxed); });
 }
 
 int TakeFd(ThreadWaitState& st)
@@ -170,6 +274,15 @@ int TakeFd(ThreadWaitState& st)
         int fd = st.spareFds.back();
         st.spareFds.pop_back();
         return fd;
+    }
+    {
+        auto& pool = SharedFds();
+        std::lock_guard<std::mutex> g(pool.lock);
+        if (!pool.fds.empty()) {
+            int fd = pool.fds.back();
+            pool.fds.pop_back();
+            return fd;
+        }
     }
     return eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
@@ -242,8 +355,18 @@ std::vector<DWORD> Waitable::WaitingThreadsLocked() const
     return ids;
 }
 
-void LockWaitCore() { CoreMutex().lock(); }
-void UnlockWaitCore() { CoreMutex().unlock(); }
+bool SpinWhileUnchanged(const std::atomic<unsigned>& word, unsigned seen)
+{
+    return SpinLearnt(t_spinChange, -1, [&] { return word.load(std::memory_order_relaxed) != seen; });
+}
+
+void LockWaitCore() { pthread_mutex_lock(&CoreMutex()); }
+
+void UnlockWaitCore()
+{
+    pthread_mutex_unlock(&CoreMutex());
+    WriteWakes();
+}
 
 // ---------------------------------------------------------------------------
 // Hooks

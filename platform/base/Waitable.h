@@ -11,7 +11,8 @@
 // waiter by writing to the waiter's eventfd; the waiter then re-checks all
 // states under the lock. Before it sleeps, a waiter watches for a wake for a
 // few microseconds, so that a partner answering at once (a sent message)
-// costs neither side a system call. Objects whose state comes from the kernel (a process
+// costs neither side a system call; for as long as such watching has lately
+// paid off for the thread, and not while half the processors already spin. Objects whose state comes from the kernel (a process
 // through its pidfd, later sockets and inotify watches) expose a descriptor
 // that the waiter polls alongside its eventfd.
 //
@@ -26,6 +27,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -155,6 +157,14 @@ constexpr DWORD WAIT_SERVE_SENT_MESSAGES = 0x10000;
 // WAIT_OBJECT_0), WAIT_TIMEOUT, or WAIT_FAILED with the last error set.
 DWORD WaitCore(DWORD count, const HANDLE* handles, bool waitAll, DWORD timeoutMs, DWORD wakeMask,
                DWORD flags);
+
+// Watches `word` for a short while for a value other than `seen`; true when
+// it changed. For a thread that expects a partner to come back at once (a
+// sender whose message it just answered): seeing it without sleeping costs
+// neither side a system call. The while is learnt per thread from how such
+// watches went before, shorter while they keep failing, and is skipped
+// when half the processors already spin.
+bool SpinWhileUnchanged(const std::atomic<unsigned>& word, unsigned seen);
 
 // Runs the end-of-thread duties of the wait core for the calling thread
 // (abandons the mutexes it still owns). The thread layer calls it before a

@@ -14,8 +14,6 @@ IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
 namespace {
 constexpr int kGripper = 6;             // the strip a docked bar is dragged by
-constexpr UINT_PTR kFlyByTimer = 0xE000;  // checks that the pointer is still over the bar
-constexpr UINT kFlyByCheckMs = 200;
 constexpr UINT BS_TYPEMASK_ = 0x0F;
 constexpr UINT BS_AUTOCHECKBOX_ = 0x03;
 constexpr UINT BS_AUTO3STATE_ = 0x06;
@@ -419,7 +417,9 @@ void CControlBar::FlyBy(CPoint point)
     if (hit > 0) {
         owner->SendMessage(WM_SETMESSAGESTRING, static_cast<WPARAM>(hit));
         m_nStateFlags |= statusSet;
-        SetTimer(kFlyByTimer, kFlyByCheckMs);
+        // The bar is told when the pointer leaves it; nothing needs to look.
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&tme);
     } else {
         EndFlyBy();
     }
@@ -428,24 +428,13 @@ void CControlBar::FlyBy(CPoint point)
 void CControlBar::EndFlyBy()
 {
     m_nFlyByHit = -1;
-    if (m_hWnd) KillTimer(kFlyByTimer);
     if (!(m_nStateFlags & statusSet)) return;
     m_nStateFlags &= ~statusSet;
     // The message bar goes back to its idle text.
     if (CWnd* owner = GetOwner(); owner && owner->m_hWnd) owner->SendMessage(WM_POPMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
 }
 
-void CControlBar::OnTimer(UINT_PTR nIDEvent)
-{
-    if (nIDEvent != kFlyByTimer) {
-        Default();
-        return;
-    }
-    POINT pt;
-    ::GetCursorPos(&pt);
-    HWND under = ::WindowFromPoint(pt);
-    if (under != m_hWnd && !::IsChild(m_hWnd, under)) EndFlyBy();  // the pointer left the bar
-}
+void CControlBar::OnTimer(UINT_PTR) { Default(); }
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -468,6 +457,11 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_MOUSEMOVE:
         if (m_dwStyle & CBRS_FLYBY) FlyBy(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        break;
+    case WM_MOUSELEAVE:
+        // The pointer left the bar (the bar's own control may track it too:
+        // it gets the message as well).
+        if (m_nFlyByHit != -1) EndFlyBy();
         break;
     case WM_NCHITTEST:
         // The borders and gripper answer as the client area, so that they

@@ -1141,6 +1141,17 @@ INT_PTR CWnd::OnToolHitTest(CPoint point, TTTOOLINFOW* pTI) const
 
 void CWnd::FilterToolTipMessage(MSG* pMsg)
 {
+    if (m_hWnd && pMsg->message == WM_MOUSELEAVE && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+        // The tip asked to be told when the pointer leaves its tool's window.
+        ToolTipThreadState& t = t_toolTips;
+        if (t.owner != m_hWnd || t.hit == -1) return;
+        if (HWND tip = EnsureToolTipWindow(this)) {
+            MSG relayed = *pMsg;
+            ::SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        }
+        RemoveCurrentTool();
+        return;
+    }
     if (!m_hWnd || !IsToolTipMouseMessage(pMsg->message)) return;
     if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return;
     HWND tip = EnsureToolTipWindow(this);

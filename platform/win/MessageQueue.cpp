@@ -169,6 +169,7 @@ bool ThreadQueue::AddSent(const SentPtr& s)
         std::lock_guard g(mu);
         if (!alive) return false;
         sent.push_back(s);
+        sentArrivals.fetch_add(1, std::memory_order_relaxed);
         NoteArrival(QS_SENDMESSAGE);
     }
     Wake();
@@ -273,11 +274,25 @@ bool ThreadQueue::HasInput(DWORD wakeMask, DWORD flags)
     return (counted & wakeMask) != 0;
 }
 
+// How long one call keeps looking for further sends after answering some:
+// past it, the thread goes on to its posted messages and painting.
+constexpr auto kSendBatchTime = std::chrono::milliseconds(10);
+
 void ThreadQueue::ServeSentMessages()
 {
+    // A sender that has just had its answer usually sends again at once
+    // (several threads writing lines one send each): looking for that a
+    // little before going back to the rest of the queue lets one wake and
+    // one repaint serve many sends, and the sender, still spinning for its
+    // answer, need not be woken from sleep. The sends are served here, in a
+    // message function, in order, as they would be had they arrived during
+    // the last one's procedure.
+    bool answered = false;
+    std::chrono::steady_clock::time_point batchEnd{};
     for (;;) {
         SentPtr s;
         SentPtr reply;
+        unsigned arrivals = 0;
         {
             std::lock_guard g(mu);
             lastLook = std::chrono::steady_clock::now();
@@ -288,12 +303,21 @@ void ThreadQueue::ServeSentMessages()
                 reply = replies.front();
                 replies.pop_front();
             } else {
-                return;
+                if (!answered || !alive || lastLook >= batchEnd) return;
+                arrivals = sentArrivals.load(std::memory_order_relaxed);
             }
+        }
+        if (!s && !reply) {
+            if (!vesk::SpinWhileUnchanged(sentArrivals, arrivals)) return;
+            continue;
         }
         if (reply) {
             if (reply->callback) reply->callback(reply->hwnd, reply->msg, reply->callbackData, reply->result);
             continue;
+        }
+        if (!answered && s->sender) {
+            answered = true;
+            batchEnd = std::chrono::steady_clock::now() + kSendBatchTime;
         }
         if (s->action) {
             s->action();
@@ -507,6 +531,18 @@ SendResult SendAcross(const WndPtr& w, UINT msg, WPARAM wParam, LPARAM lParam, U
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return SendResult::Failed;
     }
+    // A send made from a procedure this thread runs while it waits for the
+    // answer to an earlier send waits on the same reply event, and may take
+    // the wake meant for that earlier one: when it is over, the event is set
+    // again so that the earlier wait looks at its own answer.
+    struct Nesting {
+        ThreadQueue& q;
+        explicit Nesting(ThreadQueue& queue) : q(queue) { ++q.sendsWaiting; }
+        ~Nesting()
+        {
+            if (--q.sendsWaiting > 0 && q.replyEvent) SetEvent(q.replyEvent);
+        }
+    } nesting(*me);
     const DWORD waitFlags = (flags & SMTO_BLOCK) ? 0 : vesk::WAIT_SERVE_SENT_MESSAGES;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!s->done.load()) {

@@ -218,6 +218,8 @@ public:
     std::mutex mu;
     bool alive = true;
     std::deque<SentPtr> sent;
+    std::atomic<unsigned> sentArrivals{0}; // counts AddSent, read without `mu`
+    int sendsWaiting = 0;                  // this thread's sends waiting for an answer (owning thread only)
     std::deque<MSG> posted;
     std::deque<HardwareInput> input;
     uint64_t nextInputSeq = 1;

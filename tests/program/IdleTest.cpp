@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,25 @@ double CpuSeconds(pid_t pid)
         if (n == 15) stime = std::stoull(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The first button of the main toolbar, below the menu bar, in the main
+// window's inside.
+constexpr int kToolbarButtonX = 22;
+constexpr int kToolbarButtonY = 59;
+// From the first showing the document still opens and paints once; a loop
+// that cannot sleep would use a second each second.
+constexpr double kFirstShowingBound = 1.0;
+
+// How often the main thread of the process has gone to sleep so far: each
+// wake-up of the thread ends with one.
+long MainThreadSleeps(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
 }
 
 class IdleTest : public ProgramTest {};
@@ -99,6 +119,104 @@ TEST_F(IdleTest, AnOpenDocumentAndNoInputCostAlmostNoProcessorTime)
     EXPECT_FALSE(ShowsSplash(*shot)) << "the start-up splash is still up after five seconds";
     EXPECT_NE(WindowTitle(main).find("Quiet.java"), std::string::npos) << WindowTitle(main);
 
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Processor seconds the program uses in five seconds from now, with the
+// steps per half second for the message when it is too much.
+struct FiveSeconds {
+    double used = -1;
+    std::vector<double> steps;  // per half second
+    std::string profile;
+};
+
+FiveSeconds MeasureFiveSeconds(ProgramHarness& program, double since)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::vector<double> marks{since};
+    WaitUntil(
+        [&] {
+            const auto elapsed = Clock::now() - start;
+            if (elapsed >= std::chrono::milliseconds(500) * static_cast<int>(marks.size()))
+                marks.push_back(CpuSeconds(program.Pid()));
+            return !program.Running() || elapsed >= std::chrono::seconds(5);
+        },
+        Ms(7000));
+    FiveSeconds r;
+    r.used = CpuSeconds(program.Pid()) - since;
+    for (std::size_t i = 1; i < marks.size(); ++i) {
+        r.steps.push_back(marks[i] - marks[i - 1]);
+        char step[32];
+        std::snprintf(step, sizeof step, " %.2f", marks[i] - marks[i - 1]);
+        r.profile += step;
+    }
+    return r;
+}
+
+TEST_F(IdleTest, FromTheWindowsFirstShowingTheStartUpEndsAndTheProgramSleeps)
+{
+    // Counted from the moment the window shows: start-up's last steps (the
+    // document opened and painted, the frame's title and menu bar brought
+    // up to date) are done once, and nothing goes on laying out or polling
+    // after them.
+    const auto file = Program().AddDocument("Quiet.java", kJavaText);
+    const XWindow main = StartAndWaitForMainWindow({file.string()}, Splash::Leave);
+    ASSERT_NE(main, 0u);
+    const double shown = CpuSeconds(Program().Pid());
+    ASSERT_GE(shown, 0);
+    const FiveSeconds five = MeasureFiveSeconds(Program(), shown);
+    ASSERT_TRUE(Program().Running()) << Program().Stderr();
+    std::printf("from the first showing: %.3f CPU-s in 5 s; per half second:%s\n", five.used, five.profile.c_str());
+    // The first second opens and paints the document (a burst, longer with
+    // a loaded machine); from then on the program sleeps.
+    double afterFirstSecond = 0;
+    for (std::size_t i = 2; i < five.steps.size(); ++i) afterFirstSecond += five.steps[i];
+    EXPECT_LT(five.used, kFirstShowingBound) << "processor seconds per half second:" << five.profile;
+    EXPECT_LT(afterFirstSecond, 0.05) << "processor seconds per half second:" << five.profile;
+    EXPECT_NE(WindowTitle(main).find("Quiet.java"), std::string::npos) << WindowTitle(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(IdleTest, ThePointerRestingOnTheToolbarCostsAlmostNoProcessorTime)
+{
+    // A toolbar button under the pointer is drawn hot, its prompt is in the
+    // status bar and its tip comes up: all of them learn that the pointer has
+    // left when it does, so none of them wakes the program to look.
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    const auto still = Program().SettledShot(main, "toolbar_at_rest");
+    ASSERT_TRUE(still);
+    ASSERT_TRUE(MovePointer(main, kToolbarButtonX - 3, kToolbarButtonY));
+    ASSERT_TRUE(MovePointer(main, kToolbarButtonX, kToolbarButtonY));
+    // The button under the pointer is drawn hot; the picture then settles
+    // (the tip comes up after its delay).
+    std::optional<Image> hot;
+    const bool raised = WaitUntil([&] {
+        hot = Program().Shot(main, "pointer_on_toolbar");
+        if (!hot) return false;
+        int changed = 0;
+        for (int y = kToolbarButtonY - 10; y < kToolbarButtonY + 10; ++y)
+            for (int x = kToolbarButtonX - 12; x < kToolbarButtonX + 12; ++x)
+                if (!(hot->At(x, y) == still->At(x, y))) ++changed;
+        return changed >= 10;
+    });
+    ASSERT_TRUE(raised) << "the button under the pointer is not drawn hot";
+    Program().SettledShot(main, "pointer_on_toolbar_settled", Ms(1500));
+    const long sleepsBefore = MainThreadSleeps(Program().Pid());
+    const FiveSeconds five = MeasureFiveSeconds(Program(), CpuSeconds(Program().Pid()));
+    ASSERT_TRUE(Program().Running()) << Program().Stderr();
+    // A timer looking for the pointer would wake it several times a second.
+    const long wakes = MainThreadSleeps(Program().Pid()) - sleepsBefore;
+    EXPECT_LT(wakes, 15) << "the main thread woke " << wakes << " times in five seconds";
+    std::printf("pointer on the toolbar: %.3f CPU-s and %ld wake-ups in 5 s; per half second:%s\n", five.used, wakes,
+                five.profile.c_str());
+    EXPECT_LT(five.used, 0.05) << "processor seconds per half second:" << five.profile;
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");

@@ -5,6 +5,7 @@
 #include "platform/win/commctrl/tooltips.h"
 #include "platform/win/commctrl/BarSupport.h"
 
+#include "platform/base/thread.h"
 #include "platform/base/wintime.h"
 #include "platform/gdi/wingdi.h"
 
@@ -93,7 +94,10 @@ std::map<HWND, Subclass>& Subclassed()
     return m;
 }
 
-bool IsMouseMessage(UINT msg) { return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_NCMOUSEMOVE; }
+bool IsMouseMessage(UINT msg)
+{
+    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_NCMOUSEMOVE || msg == WM_MOUSELEAVE;
+}
 
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -252,6 +256,15 @@ bool PointerOnTool(TipState* s, int index)
     return Contains(t.rect, pt);
 }
 
+// Asks for WM_MOUSELEAVE on the window a relayed move came from. False when
+// that cannot be asked from here (a window of another thread).
+bool TrackLeaving(HWND from)
+{
+    if (!from || GetWindowThreadProcessId(from, nullptr) != GetCurrentThreadId()) return false;
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, from, 0};
+    return TrackMouseEvent(&tme) != FALSE;
+}
+
 void Relay(HWND hwnd, TipState* s, const MSG* m)
 {
     if (!m || !s->active) return;
@@ -268,7 +281,9 @@ void Relay(HWND hwnd, TipState* s, const MSG* m)
             KillTimer(hwnd, kLeaveTimer);
             return;
         }
-        SetTimer(hwnd, kLeaveTimer, kLeaveCheckMs, nullptr);
+        // The tool's window is told when the pointer leaves it, and relays
+        // that here; only a window of another thread needs watching.
+        if (!TrackLeaving(m->hwnd)) SetTimer(hwnd, kLeaveTimer, kLeaveCheckMs, nullptr);
         // Moving from one tip straight to the next tool shows it after the short reshow delay.
         bool quick = wasShown || GetTickCount() - s->lastPop < static_cast<DWORD>(ReshowDelay(s));
         SetTimer(hwnd, kInitialTimer, static_cast<UINT>(quick ? ReshowDelay(s) : InitialDelay(s)), nullptr);
@@ -286,6 +301,7 @@ void Relay(HWND hwnd, TipState* s, const MSG* m)
     case WM_MOUSELEAVE:
     case WM_NCMOUSEMOVE:
         KillTimer(hwnd, kInitialTimer);
+        KillTimer(hwnd, kLeaveTimer);
         Pop(hwnd, s);
         s->current = kNoTool;
         break;

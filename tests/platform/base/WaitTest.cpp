@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -418,4 +420,36 @@ TEST(DescriptorWaitable, ReadinessOfItsDescriptorEndsTheWait)
     obj->ready = false;
     EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0) << "a zero timeout still polls once";
     CloseHandle(h);
+}
+
+TEST(WaitSpinning, AWakeDeliveredAfterTheWaitAndItsThreadEndedLandsInNoOtherFile)
+{
+    // The descriptor that wakes a sleeping waiter is written after the waker
+    // lets go of the core lock. By then the wait, even its thread, may have
+    // ended: its descriptor must not have been closed and its number given
+    // to a file opened since, or the wake would land in that file.
+    Handles hs;
+    HANDLE ev = hs.Add(CreateEvent(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<bool> stop{false};
+    std::thread setter([&] {
+        while (!stop) {
+            SetEvent(ev);
+            ResetEvent(ev);
+        }
+    });
+    std::vector<int> opened;
+    for (int i = 0; i < 300; ++i) {
+        std::thread([&] { WaitForSingleObject(ev, 1); }).join();
+        // Most likely to take the number the ended thread's descriptors had.
+        opened.push_back(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    }
+    stop = true;
+    setter.join();
+    int stray = 0;
+    for (int fd : opened) {
+        std::uint64_t value = 0;
+        if (fd >= 0 && read(fd, &value, sizeof value) == sizeof value) ++stray;
+        if (fd >= 0) close(fd);
+    }
+    EXPECT_EQ(stray, 0) << "wakes written into files opened after their wait";
 }

@@ -6,6 +6,7 @@
 
 #include "platform/base/profile.h"
 #include "platform/base/utf.h"
+#include "platform/base/wintime.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CArchiveException.h"
@@ -178,6 +179,41 @@ TEST_F(ControlBarTest, IdleUpdateEnablesAndChecksButtonsAndSetsPanes)
     EXPECT_EQ(Shown(0), "Run the application's command");
     ht::MouseMove(main->m_hWndMDIClient, POINT{200, 150});
     EXPECT_TRUE(ht::PumpUntil([&] { return Shown(0) == "Ready"; }, 3000)) << Shown(0);
+}
+
+TEST_F(ControlBarTest, FlyByAndTipsWaitForThePointerToLeaveWithoutPolling)
+{
+    // While the pointer rests on a button, the bar and its tip are told when
+    // it leaves; nothing wakes the thread meanwhile to look where it is.
+    bars = MakeBars(main, true);
+    CToolBar* tb = bars.toolbar;
+    HWND tips = reinterpret_cast<HWND>(tb->SendMessage(TB_GETTOOLTIPS));
+    ASSERT_NE(tips, nullptr);
+    main->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    CRect button;
+    tb->GetItemRect(tb->CommandToIndex(ID_CMD_APP), &button);
+    ht::MouseMove(tb->m_hWnd, button.CenterPoint());
+    ASSERT_TRUE(ht::PumpUntil([&] { return Shown(0) == "Run the application's command"; }, 3000)) << Shown(0);
+    // The tip comes up after its delay; from then on the thread may sleep.
+    ASSERT_TRUE(ht::PumpUntil([&] { return ::IsWindowVisible(tips) != FALSE; }, 3000));
+    ::SendMessage(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+    int timers = 0;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 450) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 450 - (::GetTickCount() - start), QS_ALLINPUT);
+        MSG m;
+        while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_TIMER && (m.hwnd == tb->m_hWnd || m.hwnd == tips)) ++timers;
+            ::DispatchMessage(&m);
+        }
+    }
+    EXPECT_EQ(timers, 0) << "timer messages while the pointer rested on the bar";
+    EXPECT_EQ(Shown(0), "Run the application's command");
+    EXPECT_TRUE(::IsWindowVisible(tips));
+    // Leaving the bar ends both.
+    ht::MouseMove(main->m_hWndMDIClient, POINT{200, 150});
+    EXPECT_TRUE(ht::PumpUntil([&] { return Shown(0) == "Ready"; }, 3000)) << Shown(0);
+    EXPECT_TRUE(ht::PumpUntil([&] { return !::IsWindowVisible(tips); }, 3000));
 }
 
 TEST_F(ControlBarTest, RecalcLayoutPutsBarsAndClientWhereExpected)

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -521,6 +523,68 @@ TEST_F(Messaging, AGetMessageForOneWindowSleepsWhileAnotherNeedsPainting)
     double cpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
     EXPECT_LT(cpuMs, 60.0); // it slept instead of spinning on a's paint and timer
     KillTimer(a, 1);
+}
+
+TEST_F(Messaging, ManySendersAtOnceAreEachServedInOrderAndAnsweredBeforeGoingOn)
+{
+    // Four threads send a stream each to this thread's window (the way
+    // workers write output lines), and every 97th message the procedure sends
+    // back to a window of the sending thread, which is blocked in its send;
+    // while this thread waits for that answer it serves the other senders,
+    // whose procedures send back too, so waits for answers nest.
+    // Each sender's messages arrive in its order, none is lost or doubled,
+    // each answer is its own, and the nested sends are served.
+    constexpr int kSenders = 4;
+    constexpr int kPerSender = 1500;
+    HWND h = Make(WS_POPUP);
+    std::vector<int> next(kSenders, 0);
+    int outOfOrder = 0, nestedWrong = 0;
+    std::vector<std::atomic<HWND>> senderWindows(kSenders);
+    SetHandler(h, [&](HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT* r) {
+        if (msg != WM_USER + 20) return false;
+        const int who = static_cast<int>(wp), seq = static_cast<int>(lp);
+        if (who < 0 || who >= kSenders || seq != next[static_cast<size_t>(who)]) ++outOfOrder;
+        else ++next[static_cast<size_t>(who)];
+        // With time limits: a lost wake fails the test instead of hanging it.
+        DWORD_PTR nested = 0;
+        if (seq % 97 == 0 && (!SendMessageTimeout(senderWindows[static_cast<size_t>(who)].load(), WM_USER + 21, seq, 0,
+                                                  SMTO_NORMAL, 10000, &nested) ||
+                              nested != static_cast<DWORD_PTR>(seq + 7)))
+            ++nestedWrong;
+        *r = static_cast<LRESULT>(who) * 1000000 + seq;
+        return true;
+    });
+    std::atomic<int> finished{0}, wrongAnswers{0};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kSenders; ++t)
+        senders.emplace_back([&, t] {
+            HWND own = CreateWindowEx(0, u"LogWnd", u"sender", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+            SetHandler(own, [](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT* r) {
+                if (msg != WM_USER + 21) return false;
+                *r = static_cast<LRESULT>(wp) + 7;
+                return true;
+            });
+            senderWindows[static_cast<size_t>(t)] = own;
+            for (int n = 0; n < kPerSender; ++n) {
+                DWORD_PTR answer = 0;
+                if (!SendMessageTimeout(h, WM_USER + 20, static_cast<WPARAM>(t), n, SMTO_NORMAL, 10000, &answer) ||
+                    answer != static_cast<DWORD_PTR>(t) * 1000000 + n)
+                    ++wrongAnswers;
+            }
+            DestroyWindow(own);
+            ++finished;
+        });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (finished < kSenders && std::chrono::steady_clock::now() < limit) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        Pump();
+    }
+    ASSERT_EQ(finished.load(), kSenders) << "the senders hung";
+    for (auto& s : senders) s.join();
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(nestedWrong, 0);
+    EXPECT_EQ(wrongAnswers.load(), 0);
+    for (int t = 0; t < kSenders; ++t) EXPECT_EQ(next[static_cast<size_t>(t)], kPerSender) << "sender " << t;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // subclassed tool window, callbacks, popping and tracking.
 #include "tests/platform/win/commctrl/BarsFixture.h"
 
+#include "platform/base/wintime.h"
 #include "platform/win/commctrl/tooltips.h"
 
 namespace {
@@ -154,6 +155,35 @@ TEST_F(Tooltips, InactiveTipsStayHiddenAndTrackingTipsFollowThePosition)
     dt::PumpUntilIdle();
     SendMessage(tips, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
     EXPECT_EQ(SendMessage(tips, TTM_GETTOOLCOUNT, 0, 0), 1);
+}
+
+TEST_F(Tooltips, ATipLearnsThatThePointerLeftItsToolWithoutPolling)
+{
+    // The tool's window is asked to say when the pointer leaves it, so the
+    // tip needs no timer to look while the pointer rests on the tool.
+    TOOLINFO ti = Info(TTF_IDISHWND | TTF_SUBCLASS, reinterpret_cast<UINT_PTR>(target), const_cast<LPWSTR>(u"Resting"));
+    ASSERT_TRUE(SendMessage(tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+    SendMessage(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+    dt::MouseMove(target, POINT{50, 50});
+    ASSERT_TRUE(WaitShown());
+    int timers = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 450) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 450 - (GetTickCount() - start), QS_ALLINPUT);
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_TIMER && m.hwnd == tips) ++timers;
+            DispatchMessage(&m);
+        }
+    }
+    EXPECT_EQ(timers, 0) << "the tip woke to look for the pointer";
+    EXPECT_TRUE(IsWindowVisible(tips));
+    // Onto another window: the tool's window is told, and the tip goes.
+    dt::MouseMove(host, POINT{400, 300});
+    EXPECT_TRUE(dt::PumpUntil([&] { return !IsWindowVisible(tips); }, 3000));
+    // Back on the tool, it shows again.
+    dt::MouseMove(target, POINT{60, 60});
+    EXPECT_TRUE(WaitShown());
 }
 
 } // namespace
