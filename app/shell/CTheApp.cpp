@@ -837,6 +837,11 @@ int CTheApp::ExitInstance()
         if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->SaveTemplateSettings();
     }
     FlushMapFiles();
+    // Shut-down error
+    // With the main window gone nobody can be told any more; the log has
+    // each failure.
+    g_bShutdownError = 0;
+    // Shut-down error end
     // Every document has closed and written its auxiliary files by now.
     SaveAuxInfoMap();
     delete m_pDocManager;

@@ -276,7 +276,7 @@ TEST_F(CloseTest, YesToARunningScriptInterruptsItAndWaitsForItsThread)
     EXPECT_EQ(RunningScriptCount(), 0);
     EXPECT_TRUE(WaitForScriptThreads(0));
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
-    ASSERT_EQ(asked_.size(), 1u);
+    ASSERT_EQ(asked_.size(), 1u) << asked_.back();
     EXPECT_NE(asked_[0].find("is busy either executing a script"), std::string::npos);
     EndApplication();
 }
