@@ -60,6 +60,11 @@ protected:
     void SetUp() override
     {
         StartedMainFrameFixture::SetUp();
+        // Map files that earlier tests of this process left in the shared
+        // cache name folders that have gone: written (and failed) now, they
+        // do not count as this close's errors.
+        FlushMapFiles();
+        g_bShutdownError = 0;
         hwnd_ = Frame()->m_hWnd;
         ResetWakeUpEvent();  // as an earlier close in this process left it
         oldHandler_ = AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT type) {
