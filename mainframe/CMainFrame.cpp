@@ -57,6 +57,8 @@
 #include "app/shell/StartUpScripts.h"
 #include "app/shell/CTheApp.h"
 #include "app/shared/CodePages.h"
+#include "editor/document/CEditorsDoc.h"
+#include "editor/document/CReloadFile.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/document/DocumentHooks.h"
 #include "editor/seams/OverwriteMode.h"
@@ -701,6 +703,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // Post-save action
     g_pfnUploadSavedFile = RunPostSaveAction;
     // Post-save action end
+    // Outside changes
+    // A document whose file changed on disk (or whose read-only state did)
+    // asks to be checked; the check may ask the user, so it runs from the
+    // queue and not inside the idle pass that noticed it.
+    g_pfnPostReloadDocument = [](CEditorsDoc* document) {
+        if (document && g_pMainFrame && ::IsWindow(g_pMainFrame->m_hWnd))
+            ::PostMessage(g_pMainFrame->m_hWnd, UM_RELOAD_DOCUMENT,
+                          reinterpret_cast<WPARAM>(static_cast<CDocument*>(document)), 0);
+    };
+    g_pfnAskReloadChoice = AskReloadChoiceWithDialog;
+    // Outside changes end
     g_pfnEditorCreatePanMarker = [](CWnd* editor) -> CWnd* {
         auto* marker = new CMouseWheelWnd;
         if (marker->Create(editor)) return marker;

@@ -17,12 +17,15 @@
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
+#include "app/shared/CXMapFile.h"
 #include "app/shared/WakeUpEvent.h"
+#include "app/shell/AppSettings.h"
 #include "app/shell/CStopCommand.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shell/StartUpScripts.h"
 #include "app/shell/StartupResources.h"
 #include "browser/HelpIndexLoader.h"
+#include "editor/document/CEditorsDoc.h"
 #include "editor/document/DocumentHooks.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
@@ -216,6 +219,11 @@ void CMainFrame::OnClose()
     g_bOutputPanelShownAtClose = IsOutputPanelVisible();
     g_bProjectPanelShownAtClose = IsProjectPanelVisible();
     g_bWindowTabsOnAtClose = m_wndTabClient.IsAttached() ? 1 : 0;
+    // The application's exit writes these preferences: they start the next
+    // run as this one ends, however the panels were shown or hidden.
+    g_bShowOutputPanel = g_bOutputPanelShownAtClose;
+    g_bShowProjectPanel = g_bProjectPanelShownAtClose;
+    g_bMDITabsAttached = g_bWindowTabsOnAtClose;
     if (mainWindow && !g_bDocumentsSaved && !app->SaveAllModified()) return refuse();
 
     // Requests still queued are not served any more: their records are freed.
@@ -234,6 +242,11 @@ void CMainFrame::OnClose()
     SaveSpellingOptions();
     // Spelling end
     g_bStartupComplete = 0;
+    // Shut-down error
+    // The map files the scripts and the state above changed are written now,
+    // so that a failed save is reported while there is a window to say it.
+    FlushMapFiles();
+    // Shut-down error end
     OnFinishShutdown(0, 0);
 }
 
@@ -318,6 +331,8 @@ void CMainFrame::OnDestroy()
     if (g_pMainFrame == this) {
         g_pMainFrame = nullptr;
         g_pfnIsActiveEditorDocument = nullptr;
+        g_pfnPostReloadDocument = nullptr;
+        g_pfnAskReloadChoice = nullptr;
     }
     g_fullScreenHandler.DestroyCloseWindow();
     // Child frames: the show state the documents' windows had last.

@@ -428,7 +428,9 @@ LRESULT CMainFrame::OnCloseView(WPARAM wParam, LPARAM lParam)
     if (!document) return done();
     if (RefusesToClose(document)) return 0;
     if (FrameCount(document) > 1) {
-        if (frame) frame->SendMessage(WM_CLOSE);
+        // Child frames: an editor frame leaves the window tabs first and closes
+        // at once, without a close request of its own.
+        if (frame) frame->SendMessage(dynamic_cast<CPadFrame*>(frame) ? UM_PADFRAME_UNDOCK : WM_CLOSE);
         return 1;
     }
     const bool ask = LOWORD(wParam) && HIWORD(wParam);

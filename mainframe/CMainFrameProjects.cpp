@@ -181,9 +181,17 @@ LRESULT CMainFrame::OnShowProgramCounter(WPARAM wParam, LPARAM lParam)
     if (!doc) return 0;
     POSITION pos = doc->GetFirstViewPosition();
     if (!pos || !dynamic_cast<CSourceEdit*>(doc->GetNextView(pos))) return 0;
-    // The editor view cannot mark an execution line yet: nothing is shown,
-    // so the request is not reported as done.
-    return 0;
+    // One execution line per document: the arrow moves from where it was.
+    // The mark is transient, so it is never stored with the file's marks.
+    constexpr LPCTSTR kExecutionMark = u"\x01ExecutionLine";
+    doc->RemoveBookmark(kExecutionMark, true);
+    // Kept inside the document's lines.
+    while (line > 0 && !doc->GetLine(line)) --line;
+    if (!doc->GetLine(line)) return 0;
+    auto mark = std::make_unique<CBookmark>(kExecutionMark, line, CBookmark::kExecutionLine);
+    if (!doc->PlaceBookmark(mark.get())) return 0;
+    mark.release(); // the document's now
+    return 1;
 }
 
 namespace {

@@ -210,9 +210,23 @@ LRESULT CMainFrame::OnGetScriptMenu(WPARAM wParam, LPARAM lParam)
         HMENU menu = GetMenu()->GetSafeHmenu();
         return ::IsMenu(menu) ? reinterpret_cast<LRESULT>(menu) : 0;
     }
-    // The document types' own menus come with their templates' menu loading.
-    (void)wParam;
-    return 0;
+    // A document type's menu: the type of the extension named, or without a
+    // name the type at that place in the document manager's order.
+    auto* manager = dynamic_cast<CExpressDocManager*>(AfxGetApp() ? AfxGetApp()->m_pDocManager : nullptr);
+    if (!manager) return 0;
+    CDocTemplate* type = nullptr;
+    if (name && *name) {
+        type = manager->FindTemplateForExtension(name);
+    } else {
+        WPARAM index = 0;
+        for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos && !type; ++index) {
+            CDocTemplate* next = manager->GetNextDocTemplate(pos);
+            if (index == wParam) type = next;
+        }
+    }
+    auto* multi = dynamic_cast<CMultiDocTemplate*>(type);
+    HMENU menu = multi ? multi->m_hMenuShared : nullptr;
+    return ::IsMenu(menu) ? reinterpret_cast<LRESULT>(menu) : 0;
 }
 
 LRESULT CMainFrame::OnCreateScriptToolbar(WPARAM wParam, LPARAM lParam)

@@ -167,6 +167,13 @@ bool RenameFolder(const CString& from, const CString& to)
 
 CTheApp* TheApp() { return g_theApp; }
 
+// Close Project
+namespace {
+// File/Close Project.
+constexpr UINT kCmdCloseProject = 40069;
+} // namespace
+// Close Project end
+
 BEGIN_MESSAGE_MAP(CTheApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_HELP_TIP_OF_THE_DAY, OnHelpTipOfTheDay)
@@ -175,6 +182,10 @@ BEGIN_MESSAGE_MAP(CTheApp, CWinApp)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAfterStartupScript)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateAfterStartupScript)
     ON_UPDATE_COMMAND_UI(ID_HELP_TIP_OF_THE_DAY, OnUpdateHelpTipOfTheDay)
+    // Close Project
+    ON_COMMAND(kCmdCloseProject, OnCloseProject)
+    ON_UPDATE_COMMAND_UI(kCmdCloseProject, OnUpdateCloseProject)
+    // Close Project end
 END_MESSAGE_MAP()
 
 CTheApp::CTheApp() : CWinApp(nullptr)
@@ -741,7 +752,12 @@ int CTheApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
         if (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO)
             nType |= MB_ICONEXCLAMATION;
     }
-    return AfxCallMessageBox(owner, lpszPrompt, kAppName, nType);
+    // A message box is a modal state: a check of changed files that would
+    // ask the user waits while another question is nested in this one.
+    ++g_modalStateCount;
+    const int answer = AfxCallMessageBox(owner, lpszPrompt, kAppName, nType);
+    --g_modalStateCount;
+    return answer;
 }
 
 BOOL CTheApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -779,6 +795,25 @@ void CTheApp::OnFileNewGuarded()
 
 void CTheApp::OnUpdateAfterStartupScript(CCmdUI* pCmdUI) { pCmdUI->Enable(g_bStartupScriptDone != 0); }
 
+// Close Project
+void CTheApp::OnCloseProject()
+{
+    if (!g_bStartupScriptDone || !g_currentProject || !m_pWorkspaceTemplate) return;
+    // The template's close check saves and closes the project; a refusal
+    // (a failed save, a document that will not close) keeps it open.
+    if (!m_pWorkspaceTemplate->RunCloseScripts()) return;
+    m_pWorkspaceTemplate->CloseAllDocuments(FALSE);
+    if (const ProjectHost& host = GetProjectHost(); host.setTitlePart) host.setTitlePart(u"");
+    g_currentProject = nullptr;
+    g_reloadWorkspacePath.Empty();
+}
+
+void CTheApp::OnUpdateCloseProject(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(g_bStartupScriptDone && g_currentProject);
+}
+// Close Project end
+
 void CTheApp::ShowTipOfTheDay()
 {
     // Written back as soon as it is read, so the file always shows the choice.
@@ -802,6 +837,11 @@ int CTheApp::ExitInstance()
         if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->SaveTemplateSettings();
     }
     FlushMapFiles();
+    // Shut-down error
+    // With the main window gone nobody can be told any more; the log has
+    // each failure.
+    g_bShutdownError = 0;
+    // Shut-down error end
     // Every document has closed and written its auxiliary files by now.
     SaveAuxInfoMap();
     delete m_pDocManager;

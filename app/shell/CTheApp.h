@@ -115,6 +115,10 @@ protected:
     afx_msg void OnUpdateHelpTipOfTheDay(CCmdUI* pCmdUI);
     afx_msg void OnFileNewGuarded();
     afx_msg void OnUpdateAfterStartupScript(CCmdUI* pCmdUI);
+    // Close Project
+    afx_msg void OnCloseProject();
+    afx_msg void OnUpdateCloseProject(CCmdUI* pCmdUI);
+    // Close Project end
     DECLARE_MESSAGE_MAP()
 
 private:

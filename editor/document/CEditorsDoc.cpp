@@ -37,7 +37,7 @@ void FreeVariant(void* value)
 CEditorsDoc::CEditorsDoc()
 {
     m_properties.InitHashTable(17);
-    m_dwLastReadOnlyCheck = m_dwLastChangeCheck = GetTickCount();
+    m_dwLastReadOnlyCheck = m_dwLastChangeCheck = m_dwLastChangeRequest = GetTickCount();
 }
 
 CEditorsDoc::~CEditorsDoc()

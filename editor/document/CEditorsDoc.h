@@ -135,6 +135,10 @@ public:
     int m_nDriveType = -1;
     DWORD m_dwLastReadOnlyCheck = 0;
     DWORD m_dwLastChangeCheck = 0; // tick count of the last outside-change check
+    // Tick count of the idle pass's last request for that check. Kept apart
+    // from the check's own stamp: a request that stamped it would find the
+    // check refusing it as a repeat within the second.
+    DWORD m_dwLastChangeRequest = 0;
     BOOL m_bReadOnlyAttribute = FALSE;
     CString m_strSavePromptSuffix;
     BOOL m_bUserModified = FALSE;

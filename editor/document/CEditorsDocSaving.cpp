@@ -349,9 +349,10 @@ void CEditorsDoc::OnIdle()
             }
         }
     }
-    if (g_bCheckChangedFiles && GetFirstViewPosition() && now - m_dwLastChangeCheck > interval) {
+    if (g_bCheckChangedFiles && GetFirstViewPosition() && now - m_dwLastChangeRequest > interval &&
+        now - m_dwLastChangeCheck > interval) {
         if (g_pfnIsActiveEditorDocument && g_pfnIsActiveEditorDocument(this) && g_pfnPostReloadDocument)
             g_pfnPostReloadDocument(this);
-        m_dwLastChangeCheck = now;
+        m_dwLastChangeRequest = now;
     }
 }

@@ -20,6 +20,7 @@ BEGIN_MESSAGE_MAP(CLayoutFrame, COXMDIChildWndSizeDock)
     ON_WM_SIZE()
     ON_WM_DESTROY()
     ON_WM_MDIACTIVATE()
+    ON_WM_SETFOCUS()
     ON_MESSAGE(UM_FRAME_GET_TAB_TEXT, OnGetTabText)
     ON_MESSAGE(UM_FRAME_TITLE_CHANGED, OnTitleChanged)
     ON_MESSAGE(WM_MDIREFRESHMENU, OnRefreshMenu)
@@ -150,6 +151,15 @@ void CLayoutFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeac
     if (::GetFileAttributes(script) == INVALID_FILE_ATTRIBUTES) return;
     PostToMainFrame(UM_POST_RUN_EVENT_SCRIPT_TEXT, reinterpret_cast<WPARAM>(new CString(script)),
                     reinterpret_cast<LPARAM>(new CString()));
+}
+
+void CLayoutFrame::OnSetFocus(CWnd* pOldWnd)
+{
+    COXMDIChildWndSizeDock::OnSetFocus(pOldWnd);
+    // The window tab follows the focus. A frame whose tab is in front already
+    // asks nothing, so that the tab's own activation does not post again.
+    if (!SendToMainFrame(UM_IS_ACTIVE_WINDOW_TAB, 0, reinterpret_cast<LPARAM>(this)))
+        PostToMainFrame(UM_UPDATE_WINDOW_TAB, reinterpret_cast<WPARAM>(this), 0);
 }
 
 void RegisterLayoutFrameClass() { RegisterEditorTemplateClass(RUNTIME_CLASS(CLayoutFrame)); }

@@ -29,6 +29,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg LRESULT OnGetTabText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTitleChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshMenu(WPARAM wParam, LPARAM lParam);

@@ -259,6 +259,11 @@ void CPadFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactiv
     COXMDIChildWndSizeDock::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
     CView* view = GetActiveView();
     if (!bActivate || !view || !view->m_hWnd || g_bShuttingDown) return;
+    // Window tabs: the tab follows the activation. A frame whose tab is in
+    // front already asks nothing: the tab's own activation of the frame must
+    // not post again, or two such requests would take turns for ever.
+    if (!SendToMainFrame(UM_IS_ACTIVE_WINDOW_TAB, 0, reinterpret_cast<LPARAM>(this)))
+        PostToMainFrame(UM_UPDATE_WINDOW_TAB, reinterpret_cast<WPARAM>(this), 0);
     auto* editor = dynamic_cast<CEditorsView*>(view);
     if (editor) PostNotificationDispatch(editor->GetAutomationDispatch(FALSE), u"editor.activated");
     // The view checks its file on disk; only a reload goes on.

@@ -4,6 +4,7 @@
 #include "app/shared/CXMapFile.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
+#include "app/shell/GlobalObjects.h"
 
 #include "platform/com/oaidl.h"
 #include "scripting/objects/HostMemberTable.h"
@@ -237,6 +238,10 @@ void MapFileCache::Install()
 {
     CXMapFile::Hooks hooks;
     hooks.openMapFile = [](const CString& name) { return Open(name, true, false); };
+    // Shut-down error
+    // The main window's close reports a failed save once, before it ends.
+    hooks.reportShutdownError = [] { g_bShutdownError = 1; };
+    // Shut-down error end
     CXMapFile::SetHooks(std::move(hooks));
 }
 

@@ -4,12 +4,15 @@
 // and waits for them before the documents go, the placement is kept for the
 // next start, and the end of the session saves the modified documents.
 #include "app/shared/AppServices.h"
+#include "app/shared/CXMapFile.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/WakeUpEvent.h"
+#include "app/shell/AppSettings.h"
 #include "app/shell/CStopCommand.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/workspace/CWorkspaceDoc.h"
+#include "app/workspace/ProjectHost.h"
 #include "browser/HelpIndexLoader.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/wstring.h"
@@ -57,6 +60,11 @@ protected:
     void SetUp() override
     {
         StartedMainFrameFixture::SetUp();
+        // Map files that earlier tests of this process left in the shared
+        // cache name folders that have gone: written (and failed) now, they
+        // do not count as this close's errors.
+        FlushMapFiles();
+        g_bShutdownError = 0;
         hwnd_ = Frame()->m_hWnd;
         ResetWakeUpEvent();  // as an earlier close in this process left it
         oldHandler_ = AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT type) {
@@ -145,6 +153,7 @@ TEST_F(CloseTest, EachRefusalKeepsTheProgramAndSetsTheCloseRefusedFlagAsStated)
         std::function<void()> undo;
     };
     CDocument* modified = nullptr;
+    ProjectHost savedHost;
     const Refusal refusals[] = {
         {"macro recording, No", [] { CRecordMacro::Push(); },
          kProduct + " is recording a macro.\nDo you want to end macro recording and exit now?", IDNO, kUntouched,
@@ -189,6 +198,27 @@ TEST_F(CloseTest, EachRefusalKeepsTheProgramAndSetsTheCloseRefusedFlagAsStated)
          [&] {
              std::filesystem::remove(P("work/App.pxv"));
              g_currentProject->SetModifiedFlag(FALSE);
+         }},
+        // Closing the project starts an upload (a stop command of its own).
+        {"uploading after the projects agreed, No",
+         [&] {
+             MakeFile("work/Site.pxv", std::string(4, '\0'));
+             app_->LoadProject(P("work/Site.pxv").c_str());
+             ASSERT_NE(g_currentProject, nullptr);
+             savedHost = GetProjectHost();
+             ProjectHost host = savedHost;
+             host.runNotifyScript = [](const CString& script) {
+                 if (script.CompareNoCase(EventScript::ProjectClosed) == 0 && !FindStopCommand(u"upload"))
+                     new CStopCommand(u"upload", u"upload");
+             };
+             SetProjectHost(host);
+         },
+         kProduct + " is uploading documents. If you exit now your site will not be updated. \n\nDo you want to "
+                    "exit now?",
+         IDNO, 1, [] { EXPECT_NE(FindStopCommand(u"upload"), nullptr) << "the upload goes on"; },
+         [&] {
+             StopRegisteredCommand(FindStopCommand(u"upload"));
+             SetProjectHost(savedHost);
          }},
         {"the save prompt cancelled", [&] { modified = OpenModified("kept.txt", "kept\n"); }, "*", IDCANCEL, 1,
          [&] {
@@ -251,7 +281,7 @@ TEST_F(CloseTest, YesToARunningScriptInterruptsItAndWaitsForItsThread)
     EXPECT_EQ(RunningScriptCount(), 0);
     EXPECT_TRUE(WaitForScriptThreads(0));
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
-    ASSERT_EQ(asked_.size(), 1u);
+    ASSERT_EQ(asked_.size(), 1u) << asked_.back();
     EXPECT_NE(asked_[0].find("is busy either executing a script"), std::string::npos);
     EndApplication();
 }
@@ -294,6 +324,47 @@ TEST_F(CloseTest, ANormalWindowKeepsItsOwnRectangle)
     EXPECT_EQ(U8(app_->GetProfileString(u"Settings", u"Main")).substr(0, 2), "0,");
     EXPECT_NE(U8(app_->GetProfileString(u"Settings", u"Main")).find(",30,40,730,540"), std::string::npos)
         << U8(app_->GetProfileString(u"Settings", u"Main"));
+    EndApplication();
+}
+
+// A panel hidden by its own close box (not by the View command) is hidden
+// at the next start: the exit writes the panels as the close found them.
+TEST_F(CloseTest, TheExitWritesThePanelsAsTheCloseFoundThem)
+{
+    ASSERT_TRUE(Frame()->IsOutputPanelVisible());
+    Frame()->ShowControlBar(&Frame()->m_wndOutputPanel, FALSE, FALSE);
+    ASSERT_FALSE(Frame()->IsOutputPanelVisible());
+    g_bShowOutputPanel = 1;
+    const int projectShown = Frame()->IsProjectPanelVisible() ? 1 : 0;
+    g_bShowProjectPanel = 1 - projectShown;
+    EXPECT_FALSE(CloseKeepsWindow());
+    EndApplication();
+    EXPECT_EQ(app_->GetProfileInt(u"Preferences", u"ShowOutputPanel", -1), 0);
+    EXPECT_EQ(app_->GetProfileInt(u"Preferences", u"ShowProjectPanel", -1), projectShown);
+    EXPECT_EQ(app_->GetProfileInt(u"Preferences", u"MDITabsAttached", -1), g_bWindowTabsOnAtClose);
+}
+
+// A map file that cannot be written while the program closes is reported
+// once, before the window goes; a close whose maps save says nothing.
+TEST_F(CloseTest, AMapFileThatCannotBeSavedIsReportedOnceByTheClose)
+{
+    MakeDir("work/gone");
+    CXMapFile* map = OpenMapFile(P("work/gone/Lost.map").c_str());
+    ASSERT_NE(map, nullptr);
+    VARIANT one;
+    VariantInit(&one);
+    V_VT(&one) = VT_I4;
+    V_I4(&one) = 1;
+    map->Add(u"k", &one);
+    map->Release();
+    // Its folder goes before the close writes it.
+    std::filesystem::remove_all(P("work/gone"));
+    answer_ = IDOK;
+    EXPECT_FALSE(CloseKeepsWindow());
+    const std::string report = "One or more errors has occurred during shut down. Please\nsend the Tarvex.log file to ";
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].substr(0, report.size()), report);
+    EXPECT_EQ(g_bShutdownError, 0) << "reported once";
     EndApplication();
 }
 

@@ -9,7 +9,10 @@
 #include "app/shared/MainWndMessaging.h"
 #include "app/shell/GlobalObjects.h"
 #include "editor/document/CEditorsDoc.h"
+#include "editor/document/CReloadFile.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/document/DocumentHooks.h"
+#include "editor/lines/CLineData.h"
 #include "editor/view/CSourceEdit.h"
 #include "mainframe/CMainFrame.h"
 #include "mainframe/IAppDocumentOperations.h"
@@ -21,8 +24,10 @@
 #include "platform/mfc/CMDIChildWnd.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/commdlg/commdlg.h"
+#include "platform/win/controls/stdctrls.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -372,11 +377,14 @@ TEST_F(MainFrameDocumentsTest, ClosingOneOfTwoWindowsOfADocumentKeepsTheOther)
     CView* other = views[0] == firstView ? views[1] : views[0];
     Type(firstView, "x");
     prompts_.clear();
+    const int tabs = Frame()->m_wndTabClient.m_workspace.GetEntryCount();
     // Even with changes and the question asked for, only that window goes.
     EXPECT_EQ(Send(UM_CLOSE_VIEW, 0x10001, L(firstView)), 1);
+    EXPECT_FALSE(::IsWindow(firstFrame)) << "closed at once, not by a request of its own";
     dt::PumpUntilIdle();
     EXPECT_TRUE(prompts_.empty());
     EXPECT_FALSE(::IsWindow(firstFrame));
+    if (Frame()->m_wndTabClient.IsAttached()) EXPECT_EQ(Frame()->m_wndTabClient.m_workspace.GetEntryCount(), tabs - 1);
     EXPECT_TRUE(IsOpen(doc));
     ASSERT_TRUE(::IsWindow(other->m_hWnd));
     EXPECT_EQ(FirstView(doc), other);
@@ -633,4 +641,165 @@ TEST_F(MainFrameDocumentsTest, FileLocksFollowThePreferenceOverEveryEditorDocume
         ++step;
     }
     g_bLockOpenFiles = savedPreference;
+}
+
+namespace {
+
+std::function<void(HWND)>* g_onModal = nullptr;
+
+// Acts once on the modal window that comes up, then leaves it alone.
+void CALLBACK ActOnModal(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND active = ::GetActiveWindow();
+    if (!active || !g_onModal) return;
+    char16_t title[64] = {};
+    ::GetWindowText(active, title, 64);
+    if (std::u16string(title) != u"File Changed") return;
+    ::KillTimer(nullptr, id);
+    (*g_onModal)(active);
+}
+
+void ShiftWriteTime(const std::filesystem::path& path, int seconds)
+{
+    const auto now = std::filesystem::last_write_time(path);
+    std::filesystem::last_write_time(path, now + std::chrono::seconds(seconds));
+}
+
+} // namespace
+
+// Another program changes an open file: the active document's idle pass
+// notices it, the main window asks with the File Changed dialog (starting
+// from the last answer), and the answer decides what the editor holds.
+TEST_F(MainFrameDocumentsTest, AFileChangedOnDiskIsOfferedForReloadFromTheIdlePass)
+{
+    CSourceDoc* doc = Open("work/Changed.java", "original\n");
+    ASSERT_NE(doc, nullptr);
+    const int savedChoice = g_nReloadChoice;
+    g_nReloadChoice = 1;
+    const auto firstLine = [doc] {
+        const CLineData* line = doc->GetLine(0);
+        return line ? std::u16string(line->m_pText, size_t(line->m_nLength)) : std::u16string();
+    };
+    const struct {
+        const char* onDisk;
+        int button;
+        int checkedAtStart;
+        const char16_t* text;
+        bool modified;
+    } cases[] = {
+        {"first change\n", CReloadFile::IDC_NO_CHANGES, CReloadFile::IDC_RELOAD, u"original", false},
+        {"second change\n", CReloadFile::IDC_RELOAD, CReloadFile::IDC_NO_CHANGES, u"second change", false},
+        {"third change\n", CReloadFile::IDC_SET_MODIFIED, CReloadFile::IDC_RELOAD, u"second change", true},
+    };
+    int shift = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onDisk);
+        MakeFile("work/Changed.java", c.onDisk);
+        ShiftWriteTime(N("work/Changed.java"), shift += 10);
+        std::u16string message;
+        int checked = 0;
+        int modalCount = 0;
+        int asked = 0;
+        std::function<void(HWND)> act = [&](HWND dialog) {
+            ++asked;
+            if (c.button == CReloadFile::IDC_NO_CHANGES) {
+                // Kept beside the other snapshots of the build for a look by eye.
+                const auto snapshots = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+                std::filesystem::create_directories(snapshots);
+                dt::PumpUntilIdle();
+                dt::SaveWindowPng(dialog, (snapshots / "reload_file_dialog.png").string());
+            }
+            char16_t text[512] = {};
+            ::GetDlgItemText(dialog, CReloadFile::IDC_MESSAGE, text, 512);
+            message = text;
+            for (int id : {CReloadFile::IDC_RELOAD, CReloadFile::IDC_SET_MODIFIED, CReloadFile::IDC_NO_CHANGES})
+                if (::SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED) checked = id;
+            modalCount = g_modalStateCount;
+            ::SendDlgItemMessage(dialog, c.button, BM_CLICK, 0, 0);
+            ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        };
+        g_onModal = &act;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, ActOnModal);
+        doc->m_dwLastChangeCheck -= 20000;
+        doc->m_dwLastChangeRequest -= 20000;
+        doc->OnIdle();
+        dt::PumpUntil([&] { return asked > 0; }, 5000);
+        dt::PumpUntilIdle();
+        ::KillTimer(nullptr, timer);
+        g_onModal = nullptr;
+        ASSERT_EQ(asked, 1);
+        EXPECT_NE(message.find(u"Changed.java has been modified."), std::u16string::npos) << U8(CString(message.c_str()));
+        EXPECT_EQ(checked, c.checkedAtStart);
+        EXPECT_EQ(modalCount, 1) << "the question is a modal state of its own";
+        EXPECT_EQ(g_modalStateCount, 0);
+        EXPECT_EQ(firstLine(), c.text);
+        EXPECT_EQ(bool(doc->IsModified()), c.modified);
+    }
+    g_nReloadChoice = savedChoice;
+}
+
+// While modal states are nested nobody is asked; a forced request reloads
+// without asking.
+TEST_F(MainFrameDocumentsTest, NestedModalStatesHoldBackTheCheckButNotAForcedReload)
+{
+    CSourceDoc* doc = Open("work/Held.java", "original\n");
+    ASSERT_NE(doc, nullptr);
+    MakeFile("work/Held.java", "changed\n");
+    ShiftWriteTime(N("work/Held.java"), 10);
+    const auto firstLine = [doc] {
+        const CLineData* line = doc->GetLine(0);
+        return line ? std::u16string(line->m_pText, size_t(line->m_nLength)) : std::u16string();
+    };
+    g_modalStateCount = 2;
+    doc->m_dwLastChangeCheck -= 20000;
+    EXPECT_EQ(Send(UM_RELOAD_DOCUMENT, W(static_cast<CDocument*>(doc)), 0), 0);
+    EXPECT_EQ(firstLine(), u"original");
+    EXPECT_EQ(Send(UM_RELOAD_DOCUMENT, W(static_cast<CDocument*>(doc)), 1), 0);
+    g_modalStateCount = 0;
+    EXPECT_EQ(firstLine(), u"changed");
+}
+
+// The program's message boxes are modal states too: a changed file met
+// while one is up asks only when no other question is nested in it.
+TEST_F(MainFrameDocumentsTest, AMessageBoxCountsAsAModalStateWhileItIsUp)
+{
+    static int seen;
+    seen = -1;
+    const AfxMessageBoxHandler previous = AfxSetMessageBoxHandler([](HWND, LPCTSTR, LPCTSTR, UINT) {
+        seen = g_modalStateCount;
+        return IDOK;
+    });
+    AfxMessageBox(u"a question");
+    AfxSetMessageBoxHandler(previous);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(g_modalStateCount, 0);
+}
+
+// Two maximised windows of one document activated one after the other, each
+// asking for its window tab: the requests settle with the last one in front
+// instead of handing the activation back and forth for ever.
+TEST_F(MainFrameDocumentsTest, WindowTabRequestsOfTwoWindowsOfOneDocumentSettle)
+{
+    if (!Frame()->m_wndTabClient.IsAttached()) GTEST_SKIP() << "window tabs are off";
+    CSourceDoc* doc = Open("work/Both.java", "class Both {}\n");
+    ASSERT_NE(doc, nullptr);
+    Frame()->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    dt::PumpUntilIdle();
+    std::vector<CFrameWnd*> frames;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;) frames.push_back(doc->GetNextView(pos)->GetParentFrame());
+    ASSERT_EQ(frames.size(), 2u);
+    for (CFrameWnd* frame : frames) frame->ShowWindow(SW_SHOWMAXIMIZED);
+    dt::PumpUntilIdle();
+    const HWND client = Frame()->m_hWndMDIClient;
+    // Activated without the tabs' knowledge, one right after the other.
+    for (CFrameWnd* frame : frames) ::SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(frame->m_hWnd), 0);
+    int dispatched = 0;
+    for (MSG msg; dispatched < 5000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++dispatched) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+    EXPECT_LT(dispatched, 5000) << "the window tab requests never settle";
+    EXPECT_EQ(Frame()->MDIGetActive(), frames.back());
+    EXPECT_EQ(::SendMessage(Frame()->m_hWnd, UM_IS_ACTIVE_WINDOW_TAB, 0, reinterpret_cast<LPARAM>(frames.back())), 1);
+    doc->SetModifiedFlag(FALSE);
 }

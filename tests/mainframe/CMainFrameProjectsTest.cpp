@@ -10,16 +10,19 @@
 #include "app/shared/CXList.h"
 #include "app/shared/CXRange.h"
 #include "app/shell/AppFolders.h"
+#include "app/shell/AppSettings.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "editor/document/AuxInfo.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CBookmark.h"
+#include "editor/lines/CLineData.h"
 #include "editor/view/CSourceEdit.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/wstring.h"
 #include "platform/com/oleauto.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -243,10 +246,42 @@ TEST_F(MainFrameProjectsTest, GoingToABookmarkMovesTheCaretOnlyWhenTheMarkExists
         dt::PumpUntilIdle();
         EXPECT_EQ(CaretLine(doc), c.caretLine);
     }
-    // The editor view has no execution-line mark yet: nothing is shown and
-    // nothing is reported as shown.
-    EXPECT_EQ(Send(UM_SHOW_PROGRAM_COUNTER, LPCTSTR(path), u"here"), 0);
-    EXPECT_EQ(Send(UM_SHOW_PROGRAM_COUNTER, LPCTSTR(path), u"missing"), 0);
+}
+
+TEST_F(MainFrameProjectsTest, TheProgramCounterArrowMovesToTheBookmarkedLine)
+{
+    CSourceDoc* doc = Open("Run.java", 40);
+    ASSERT_NE(doc, nullptr);
+    AddBookmark(doc, u"first", 5);
+    AddBookmark(doc, u"second", 30);
+    const CString path = Path("Run.java");
+    const auto arrows = [doc] {
+        std::vector<int> lines;
+        for (int n = 0; CLineData* line = doc->GetLine(n); ++n)
+            if (CPtrList* marks = line->Bookmarks())
+                for (POSITION pos = marks->GetHeadPosition(); pos;)
+                    if (static_cast<CBookmark*>(marks->GetNext(pos))->m_nKind == CBookmark::kExecutionLine)
+                        lines.push_back(n);
+        return lines;
+    };
+    const struct {
+        const char16_t* name;
+        LRESULT shown;
+        std::vector<int> arrowLines;
+    } cases[] = {
+        {u"missing", 0, {}},
+        {u"first", 1, {5}},
+        // The arrow moves: one execution line per document.
+        {u"second", 1, {30}},
+        {u"missing", 0, {30}},
+        {nullptr, 0, {30}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Send(UM_SHOW_PROGRAM_COUNTER, LPCTSTR(path), c.name), c.shown) << (c.name ? U8(c.name) : "null");
+        EXPECT_EQ(arrows(), c.arrowLines) << (c.name ? U8(c.name) : "null");
+    }
+    // The arrow is no bookmark of the user's: it is not counted or stored.
+    EXPECT_EQ(Send(UM_GET_BOOKMARK_COUNT, nullptr, doc), 2);
 }
 
 TEST_F(MainFrameProjectsTest, PropertiesGoToTheStoreOfTheDocumentViewOrProject)
@@ -348,4 +383,59 @@ TEST_F(MainFrameProjectsTest, RecordsHandedOverWithBadTargetsAreFreedAndAnswered
     EXPECT_EQ(Send(UM_GET_BOOKMARK, doc, nullptr), 0);
     EXPECT_EQ(Send(UM_SHOW_BREAKPOINT_PROPERTIES, nullptr, nullptr), 0);
     EXPECT_EQ(Send(UM_CREATE_MSJDEBUG_PANEL, nullptr, nullptr), 0);
+}
+
+// File/Close Project: off without a project; with one it saves and closes
+// it and the next start does not reopen it; a project that cannot be saved
+// stays open. The request of scripts takes the same road.
+TEST_F(MainFrameProjectsTest, CloseProjectClosesTheOpenProjectOrIsOff)
+{
+    constexpr UINT kCloseProject = 40069;
+    const auto enabled = [this] {
+        class Probe : public CCmdUI {
+        public:
+            int state = -1;
+            void Enable(BOOL on) override { state = on ? 1 : 0; }
+        } probe;
+        probe.m_nID = kCloseProject;
+        Frame()->OnCmdMsg(kCloseProject, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+        return probe.state;
+    };
+    // The failed save's report is answered as a user would.
+    std::vector<std::string> reports;
+    const AfxMessageBoxHandler previous = AfxSetMessageBoxHandler([&](HWND, LPCTSTR text, LPCTSTR, UINT) {
+        reports.push_back(U8(text));
+        return IDOK;
+    });
+    ASSERT_EQ(g_currentProject, nullptr);
+    EXPECT_EQ(enabled(), 0);
+    Frame()->SendMessage(WM_COMMAND, kCloseProject); // nothing to close
+
+    // Its file has a folder in its place: the save fails, the project stays.
+    MakeFile("work/Stuck.pxv", std::string(4, '\0'));
+    app_->LoadProject(P("work/Stuck.pxv").c_str());
+    ASSERT_NE(g_currentProject, nullptr);
+    g_currentProject->SetModifiedFlag(TRUE);
+    std::filesystem::remove(P("work/Stuck.pxv"));
+    MakeDir("work/Stuck.pxv");
+    EXPECT_EQ(enabled(), 1);
+    Frame()->SendMessage(WM_COMMAND, kCloseProject);
+    dt::PumpUntilIdle();
+    ASSERT_NE(g_currentProject, nullptr) << "a project whose save failed stays open";
+    EXPECT_FALSE(reports.empty()) << "the failed save is reported";
+    g_currentProject->SetModifiedFlag(FALSE);
+    std::filesystem::remove(P("work/Stuck.pxv"));
+    MakeFile("work/Stuck.pxv", std::string(4, '\0'));
+
+    for (const UINT message : {UINT(WM_COMMAND), UM_CLOSE_PROJECT}) {
+        if (!g_currentProject) app_->LoadProject(P("work/Stuck.pxv").c_str());
+        ASSERT_NE(g_currentProject, nullptr);
+        g_reloadWorkspacePath = P("work/Stuck.pxv").c_str();
+        Frame()->SendMessage(message, message == WM_COMMAND ? kCloseProject : 0);
+        dt::PumpUntilIdle();
+        EXPECT_EQ(g_currentProject, nullptr);
+        EXPECT_TRUE(g_reloadWorkspacePath.IsEmpty()) << "the next start does not reopen it";
+        EXPECT_EQ(enabled(), 0);
+    }
+    AfxSetMessageBoxHandler(previous);
 }

@@ -263,6 +263,45 @@ TEST_F(CMainFrameToolbarsTest, TheMainMenuIsAScriptMenuButNoContextMenu)
     EXPECT_EQ(Send(UM_GET_MENU_HANDLE, 0, reinterpret_cast<LPARAM>(u"")), 0);
 }
 
+// A document type's menu is a script menu too: by an extension of the type,
+// or without a name by the type's place in the document manager's order.
+TEST_F(CMainFrameToolbarsTest, ADocumentTypesMenuIsFoundByExtensionOrPlace)
+{
+    auto* manager = dynamic_cast<CExpressDocManager*>(app_->m_pDocManager);
+    ASSERT_NE(manager, nullptr);
+    CEditorMultiDocTemplate* type = app_->m_pTextTemplate;
+    ASSERT_NE(type, nullptr);
+    CString extension;
+    ASSERT_TRUE(type->GetDocString(extension, CDocTemplate::filterExt));
+    ASSERT_EQ(manager->FindTemplateForExtension(extension), type);
+    int place = 0;
+    for (POSITION pos = manager->GetFirstDocTemplatePosition(); pos; ++place)
+        if (manager->GetNextDocTemplate(pos) == type) break;
+    const HMENU kept = type->m_hMenuShared;
+    HMENU menu = ::CreateMenu();
+    type->m_hMenuShared = menu;
+    const LRESULT expected = reinterpret_cast<LRESULT>(menu);
+    const struct {
+        const char* what;
+        WPARAM index;
+        LPCTSTR name;
+        LRESULT menu;
+    } cases[] = {
+        {"extension", 0, extension, expected},
+        {"place", WPARAM(place), nullptr, expected},
+        {"empty name: place", WPARAM(place), u"", expected},
+        {"unknown extension", WPARAM(place), u".nosuchtype", 0},
+        {"place past the last type", 10000, nullptr, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Send(UM_GET_SCRIPT_MENU, c.index, reinterpret_cast<LPARAM>(c.name)), c.menu) << c.what;
+    // A type without a menu (or whose menu has gone) answers 0.
+    type->m_hMenuShared = nullptr;
+    EXPECT_EQ(Send(UM_GET_SCRIPT_MENU, 0, reinterpret_cast<LPARAM>(LPCTSTR(extension))), 0);
+    type->m_hMenuShared = kept;
+    ::DestroyMenu(menu);
+}
+
 TEST_F(CMainFrameToolbarsTest, AProgressDialogIsMadeWithItsWindowHiddenUnderTheMainWindow)
 {
     auto* dialog = reinterpret_cast<CProgressDialog*>(Send(UM_CREATE_PROGRESS_DIALOG));
