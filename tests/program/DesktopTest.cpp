@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <regex>
 #include <sstream>
@@ -63,6 +64,38 @@ int StatusBarPanes(const Image& shot, int scale)
         most = std::max(most, runs);
     }
     return most;
+}
+
+// The main toolbar ends inside a picture of the main window's client area
+// (`scale` device pixels to a pixel of the program's): in the rows of its
+// buttons' pictures (where the open button's folder yellow shows), the
+// columns next to the window's right edge are the bare face of the dock bar,
+// more of them than lie between two buttons' pictures. A toolbar cut by the
+// edge shows a button's picture or half of one there.
+void ExpectToolbarWhole(const Image& shot, int scale)
+{
+    const Rgb face{212, 208, 200};
+    auto yellow = [](Rgb c) { return c.r >= 200 && c.g >= 170 && c.g <= 240 && c.b <= 120; };
+    int top = -1, bottom = -1;
+    for (int y = 0; y < std::min(shot.Height(), 90 * scale); ++y)
+        for (int x = 0; x < std::min(shot.Width(), 120 * scale); ++x)
+            if (yellow(shot.At(x, y))) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    ASSERT_GE(top, 0) << "no main toolbar under the menu";
+    auto bare = [&](int x) {
+        for (int y = top; y <= bottom; ++y)
+            if (!(shot.At(x, y) == face)) return false;
+        return true;
+    };
+    int x = shot.Width() - 1;
+    // (The dock bar's own edge along the window's right side.)
+    while (x > shot.Width() - 1 - 3 * scale && !bare(x)) --x;
+    int gap = 0;
+    for (; x >= 0 && bare(x); --x) ++gap;
+    EXPECT_GE(gap, 12 * scale) << "the toolbar runs into the window's right edge: its last column " << x << " of "
+                               << shot.Width() << ", rows " << top << "-" << bottom;
 }
 
 bool Xdotool(const std::vector<std::string>& args)
@@ -216,8 +249,13 @@ TEST_F(DesktopTest, TheMainWindowLivesInTheWindowManagersFrame)
     EXPECT_EQ(placement[1], 3) << "the manager's maximise is the program's";
 }
 
+// At scale 2 on a screen of the size scale 2 is used on (2560 pixels
+// wide), the framed window at its first start shows whole: within the
+// screen, the main toolbar to its last button, all the status bar's panes.
 TEST_F(DesktopTest, AtScaleTwoTheFramedWindowShowsWhole)
 {
+    HiDpiScreen hidpi;
+    if (!hidpi.Running()) GTEST_SKIP() << "no Xvfb for a screen of its own";
     WindowManager wm;
     if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
     Program().SetEnvironment("GDK_SCALE", "2");
@@ -225,9 +263,10 @@ TEST_F(DesktopTest, AtScaleTwoTheFramedWindowShowsWhole)
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
     ASSERT_TRUE(WaitUntil([&] { return Numbers(WindowProperty(main, "_NET_FRAME_EXTENTS")).size() == 4; }));
-    // Twice the pixels, and the window within the screen.
+    // The window within the screen.
     const auto screen = Program().SettledShot(0, "desktop-scale2");
     ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->Width(), 2560);
     const auto info = GetWindowInfo(main);
     ASSERT_TRUE(info);
     EXPECT_GE(info->x, 0);
@@ -235,18 +274,31 @@ TEST_F(DesktopTest, AtScaleTwoTheFramedWindowShowsWhole)
     EXPECT_LE(info->x + info->width, screen->Width());
     EXPECT_LE(info->y + info->height, screen->Height());
     KeepShot("desktop-scale2", "desktop_main_window_scale2");
+    // Nothing of it clipped by the window's right edge.
+    const auto shot = Program().SettledShot(main, "window-scale2");
+    ASSERT_TRUE(shot);
+    ExpectToolbarWhole(*shot, 2);
+    EXPECT_EQ(StatusBarPanes(*shot, 2), 9) << "panes cut off in a window " << shot->Width() << " wide";
+    KeepShot("window-scale2", "desktop_main_window_only_scale2");
     ExitThroughFileMenu();
 }
 
 // The status bar's panes (encoding, caret, file type, the four key states,
 // read-only and recording) all show at both scales, at the first start and
 // in the manager's frame: none is cut off by a window narrower than they are.
+// (Scale 1 on the test run's shared screen, scale 2 on a 2560-pixel screen
+// of its own.)
 TEST_F(DesktopTest, TheStatusBarShowsAllItsPanesAtScaleOneAndTwo)
 {
-    WindowManager wm;
-    if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
     for (const int scale : {1, 2}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
+        std::optional<HiDpiScreen> hidpi;
+        if (scale == 2) {
+            hidpi.emplace();
+            if (!hidpi->Running()) GTEST_SKIP() << "no Xvfb for a screen of its own";
+        }
+        WindowManager wm;
+        if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
         Program().SetEnvironment("GDK_SCALE", std::to_string(scale));
         // Each scale from a first start: no placement of an earlier run.
         std::filesystem::remove(Program().SettingsFile());

@@ -1131,3 +1131,84 @@ WindowManager::~WindowManager()
 
 } // namespace progtest
 // Desktop end
+
+// HiDPI screen
+namespace progtest {
+
+namespace {
+
+std::optional<std::string> Variable(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+void Restore(const char* name, const std::optional<std::string>& value)
+{
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+void StopServer(pid_t pid)
+{
+    ::kill(pid, SIGTERM);
+    if (!WaitUntil([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, Ms(5000))) KillAndReap(pid);
+}
+
+} // namespace
+
+HiDpiScreen::HiDpiScreen(int width, int height)
+{
+    // Free as tools/run-tests finds a number: neither a socket nor a lock
+    // file. Numbers above the run's own servers; a number another process
+    // took first makes the server leave at once, and the next is tried.
+    for (int n = 200; n < 300 && pid_ <= 0; ++n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+        // No key auto-repeat: a key held under load between xdotool's press
+        // and release must not type twice.
+        std::vector<std::string> args{"Xvfb", ":" + std::to_string(n), "-screen", "0",
+                                      std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                      "-nolisten", "tcp", "-ardelay", "30000", "-arinterval", "30000"};
+        std::vector<char*> argv = ArgvOf(args);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) return; // no Xvfb here
+        bool left = false;
+        const bool up = WaitUntil([&] {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) left = true;
+            return left || fs::exists(socket);
+        });
+        if (left) continue;
+        if (!up) {
+            KillAndReap(pid);
+            return;
+        }
+        pid_ = pid;
+        display_ = ":" + std::to_string(n);
+    }
+    if (pid_ <= 0) return;
+    savedGroup_ = Variable("CTEST_RESOURCE_GROUP_0_XSERVER");
+    savedDisplay_ = Variable("VESK_TEST_DISPLAY");
+    ::setenv("CTEST_RESOURCE_GROUP_0_XSERVER", ("id:d" + display_.substr(1) + ",slots:1").c_str(), 1);
+    ::setenv("VESK_TEST_DISPLAY", display_.c_str(), 1);
+}
+
+HiDpiScreen::~HiDpiScreen()
+{
+    if (pid_ <= 0) return;
+    Restore("CTEST_RESOURCE_GROUP_0_XSERVER", savedGroup_);
+    Restore("VESK_TEST_DISPLAY", savedDisplay_);
+    StopServer(pid_);
+}
+
+} // namespace progtest
+// HiDPI screen end

@@ -279,6 +279,30 @@ private:
 };
 // Desktop end
 
+// HiDPI screen
+// An X server of the test's own while the object lives: a private Xvfb of
+// the given size (2560x1600, as scale 2 is used on) on a free display number,
+// which TestDisplay() names meanwhile, so that the program, the window
+// manager, xdotool and the screenshots all go there. Running() is false when
+// none could be started. Make it after the ProgramHarness (whose lock on the
+// shared server it keeps) and before a WindowManager meant for it.
+class HiDpiScreen {
+public:
+    explicit HiDpiScreen(int width = 2560, int height = 1600);
+    ~HiDpiScreen();
+    HiDpiScreen(const HiDpiScreen&) = delete;
+    HiDpiScreen& operator=(const HiDpiScreen&) = delete;
+    bool Running() const { return pid_ > 0; }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    // The variables TestDisplay() reads, as they were before (nullopt: unset).
+    std::optional<std::string> savedGroup_, savedDisplay_;
+};
+// HiDPI screen end
+
 // Fixture: skips without a test display, else gives each test a fresh install.
 class ProgramTest : public ::testing::Test {
 protected:
