@@ -441,9 +441,11 @@ void CSourceEdit::DrawSelectionOutline(CDC* dc, int a, int b)
 bool CSourceEdit::UpdateMarginWidth()
 {
     CSourceDoc* doc = GetSourceDocument();
-    if (!doc || doc->m_lines.GetLineCount() <= 0) return false;
+    if (!doc) return false;
     if (g_bShowLineNumbers) {
-        const int digits = MarginNumberWidth(doc->m_lines.GetLastLineNumber());
+        // A document made without being opened or started (a page's second
+        // document) has no line yet; its rows are numbered all the same.
+        const int digits = MarginNumberWidth(std::max(doc->m_lines.GetLastLineNumber(), 0));
         if (digits != m_nMarginDigits) {
             m_nMarginDigits = digits;
             if (m_hWnd) Invalidate(TRUE);
