@@ -207,6 +207,16 @@ void CSourceEdit::ColorLine(CLineData* line, int column)
         }
     }
     for (CLineData* l : scanned) ApplyExpressionColors(l);
+    // Lines coloured outside a paint (by the caret's matching, spelling, an
+    // edit) may now differ from what their rows show: the text of those rows
+    // is painted again. A paint in progress draws them itself.
+    if (m_bInPaint || !m_hWnd) return;
+    const int firstRow = std::max(doc->m_lines.FindRowOrPrevious(scanned.front()->m_nLineNumber), m_nTopRow);
+    const int lastRow = std::min(doc->m_lines.FindRowOrPrevious(line->m_nLineNumber), m_nTopRow + m_nRowsPerPage + 1);
+    if (firstRow > lastRow) return;
+    CRect rows(m_rcText.left, m_nTopMargin + (firstRow - m_nTopRow) * m_nLineHeight, m_rcText.right,
+               m_nTopMargin + (lastRow - m_nTopRow + 1) * m_nLineHeight);
+    InvalidateRect(&rows, FALSE);
 }
 
 // The file type's colour expressions colour over what the tags coloured.
