@@ -169,7 +169,7 @@ void CSourceEdit::ColorLine(CLineData* line, int column)
     // pending, in document order, then the line itself.
     std::vector<CLineData*> scanned;
     const int highest = doc->GetHighestColoredLine();
-    const int first = std::max(0, doc->GetPendingFirst() < highest ? doc->GetPendingFirst() : highest + 1);
+    const int first = std::max(0, doc->GetPendingFirst() <= highest ? doc->GetPendingFirst() : highest + 1);
     if (first < line->m_nLineNumber)
         for (CLineData* l = doc->m_lines.GetLine(first); l && l != line; l = l->NextInDocument())
             if (needs(l)) scanned.push_back(l);
