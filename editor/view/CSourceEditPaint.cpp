@@ -169,7 +169,7 @@ void CSourceEdit::ColorLine(CLineData* line, int column)
     // pending, in document order, then the line itself.
     std::vector<CLineData*> scanned;
     const int highest = doc->GetHighestColoredLine();
-    const int first = std::max(0, doc->GetPendingFirst() < highest ? doc->GetPendingFirst() : highest + 1);
+    const int first = std::max(0, doc->GetPendingFirst() <= highest ? doc->GetPendingFirst() : highest + 1);
     if (first < line->m_nLineNumber)
         for (CLineData* l = doc->m_lines.GetLine(first); l && l != line; l = l->NextInDocument())
             if (needs(l)) scanned.push_back(l);
@@ -207,6 +207,16 @@ void CSourceEdit::ColorLine(CLineData* line, int column)
         }
     }
     for (CLineData* l : scanned) ApplyExpressionColors(l);
+    // Lines coloured outside a paint (by the caret's matching, spelling, an
+    // edit) may now differ from what their rows show: the text of those rows
+    // is painted again. A paint in progress draws them itself.
+    if (m_bInPaint || !m_hWnd) return;
+    const int firstRow = std::max(doc->m_lines.FindRowOrPrevious(scanned.front()->m_nLineNumber), m_nTopRow);
+    const int lastRow = std::min(doc->m_lines.FindRowOrPrevious(line->m_nLineNumber), m_nTopRow + m_nRowsPerPage + 1);
+    if (firstRow > lastRow) return;
+    CRect rows(m_rcText.left, m_nTopMargin + (firstRow - m_nTopRow) * m_nLineHeight, m_rcText.right,
+               m_nTopMargin + (lastRow - m_nTopRow + 1) * m_nLineHeight);
+    InvalidateRect(&rows, FALSE);
 }
 
 // The file type's colour expressions colour over what the tags coloured.
@@ -441,9 +451,11 @@ void CSourceEdit::DrawSelectionOutline(CDC* dc, int a, int b)
 bool CSourceEdit::UpdateMarginWidth()
 {
     CSourceDoc* doc = GetSourceDocument();
-    if (!doc || doc->m_lines.GetLineCount() <= 0) return false;
+    if (!doc) return false;
     if (g_bShowLineNumbers) {
-        const int digits = MarginNumberWidth(doc->m_lines.GetLastLineNumber());
+        // A document made without being opened or started (a page's second
+        // document) has no line yet; its rows are numbered all the same.
+        const int digits = MarginNumberWidth(std::max(doc->m_lines.GetLastLineNumber(), 0));
         if (digits != m_nMarginDigits) {
             m_nMarginDigits = digits;
             if (m_hWnd) Invalidate(TRUE);

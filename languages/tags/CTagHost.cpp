@@ -135,7 +135,8 @@ void CTagHost::ColorLine(CLineData* line, int column)
 {
     if (!line) return;
     RefreshTagColors();
-    int first = m_nPendingFirst < m_nHighestColored ? m_nPendingFirst : m_nHighestColored + 1;
+    // A waiting line counts even when it is the highest coloured one.
+    int first = m_nPendingFirst <= m_nHighestColored ? m_nPendingFirst : m_nHighestColored + 1;
     first = std::max(first, 0);
     if (first < line->m_nLineNumber) {
         for (CLineData* l = m_lines.GetLine(first); l && l != line; l = l->NextInDocument()) {

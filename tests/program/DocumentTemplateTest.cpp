@@ -130,6 +130,63 @@ TEST_F(DocumentTemplateTest, ATypeWithTabViewsOpensItsFilesOnThosePages)
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
+// The second page's editor numbers its rows in a margin as wide as the
+// Source page's, empty as it comes up and with twelve lines typed into it:
+// "10:" shows whole, not cut to "0:".
+TEST_F(DocumentTemplateTest, ASecondPagesEditorGetsTheMarginItsLineNumbersNeed)
+{
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var t = Application.createDocumentType('Pagey', 'Pagey', 'Pagey files', '.pagey');\n"
+                      "  t.addTabView('Source', 'source');\n"
+                      "  t.addTabView('Notes', 'source', '', '.txt', '.txt');\n"
+                      "}\n"
+                      "!!/script\n");
+    const auto file = Program().AddDocument("Plan.pagey", "plan\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Plan.pagey") != std::string::npos; }))
+        << WindowTitle(main) << ReadFileText(Program().LogFile());
+    SettleAfterStart(main);
+    const auto source = Program().SettledShot(main, "source-page");
+    ASSERT_TRUE(source);
+    // The page tabs: the first row under the editor with ink under "Notes".
+    int strip = -1;
+    for (int y = source->Height() / 3; y < source->Height() - 60 && strip < 0; ++y) {
+        if (source->DarkPixels({80, y - 4, 45, 9}) > 20 && source->DarkPixels({138, y - 4, 36, 9}) > 8 &&
+            source->DarkPixels({185, y - 4, 80, 9}) == 0)
+            strip = y;
+    }
+    ASSERT_GT(strip, 0) << "no page tabs under the editor";
+    // The margins' numbers, rows 1 to 25, left of the current line's band.
+    const Rect numbers{14, 82, 34, 14 * 25};
+    ASSERT_GT(source->DarkPixels(numbers, 200), 100);
+    ASSERT_TRUE(Click(main, 155, strip));
+    std::optional<Image> empty;
+    ASSERT_TRUE(WaitUntil([&] {
+        empty = Program().SettledShot(main, "notes-empty");
+        return empty && empty->DarkPixels({56, 82, 60, 14}) == 0;
+    })) << "the Notes page did not come up";
+    KeepShot("notes-empty", "DocumentTemplateTest-notes-empty");
+    EXPECT_EQ(empty->DarkPixels(numbers, 200), source->DarkPixels(numbers, 200)) << "the empty page's numbers";
+    for (int i = 1; i <= 12; ++i) {
+        ASSERT_TRUE(TypeText("word"));
+        ASSERT_TRUE(Key("Return"));
+    }
+    std::optional<Image> notes;
+    // Rows of 14 pixels from y 82: row 10 (index 9) holds "10:".
+    const int row10 = 82 + 9 * 14;
+    EXPECT_TRUE(WaitUntil([&] {
+        notes = Program().SettledShot(main, "notes-typed");
+        return notes && notes->DarkPixels({56, row10, 40, 14}) > 10;
+    })) << "the typed lines did not show";
+    KeepShot("notes-typed", "DocumentTemplateTest-notes-margin");
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->DarkPixels(numbers, 200), source->DarkPixels(numbers, 200)) << "the typed page's numbers";
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
 // A smart key a start-up script registers runs its handler, found by its
 // path as given (the install folder has capitals), when the key is typed;
 // the type lists it, and a handler that is not there is refused.

@@ -254,6 +254,29 @@ TEST_F(ShippedDataTest, ScriptAndPageFilesShowTheirListsColours)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// A page given on the command line: its first line's tag shows in the tag
+// colour at the first paint, like the tags further down, with the caret
+// still on that line.
+TEST_F(ShippedDataTest, APageOpenedAtStartShowsItsFirstTagColoured)
+{
+    for (const char* name : {"First.html", "First.php"}) {
+        SCOPED_TRACE(name);
+        const std::vector<LineInk> lines = {{"<html>", Ink::Maroon, Others(Ink::Maroon)},
+                                            {"<head><title>x</title></head>", Ink::Maroon, {Ink::Blue, Ink::Navy}}};
+        const auto file = Program().AddDocument(name, FileText(lines) + "<p>para</p>\n</html>\n");
+        const XWindow main = StartAndWaitForMainWindow({file.string()});
+        ASSERT_NE(main, 0u) << Program().Diagnosis();
+        ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, name); })) << WindowTitle(main);
+        const std::string shotName = std::string("first-tag-") + std::filesystem::path(name).extension().string().substr(1);
+        const auto shot = Program().SettledShot(main, shotName);
+        ASSERT_TRUE(shot);
+        KeepShot(shotName, "ShippedDataTest-" + shotName);
+        CheckLines(*shot, (Program().Root() / "shots" / (shotName + ".png")).string(), lines);
+        ASSERT_TRUE(Program().Terminate());
+        EXPECT_EQ(Program().SanitizerReport(), "");
+    }
+}
+
 // File/New lists each type's shipped templates below it; choosing one runs
 // it, and the new untitled document holds the template's text under the
 // template's own name.

@@ -232,6 +232,41 @@ TEST_F(SourceEditPaintTest, TheMarginWidensWithTheDigitsOfTheLastLineNumber)
     EXPECT_EQ(view_->GetMargin(), 22);
 }
 
+// A view made on a document that has no line yet (a page's second
+// document, made by its type without being opened): once the view has its
+// text, and before it, its margin holds the numbers as a view on an opened
+// file does.
+TEST_F(SourceEditPaintTest, AViewOnADocumentWithoutLinesHasTheMarginOfItsNumbers)
+{
+    doc_ = new CSourceDoc;
+    ASSERT_EQ(doc_->m_lines.GetLineCount(), 0);
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = RUNTIME_CLASS(CJavaSourceEdit);
+    ctx.m_pCurrentDoc = doc_;
+    frame_ = new CFrameWnd;
+    ASSERT_TRUE(frame_->Create(nullptr, u"view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr,
+                               nullptr, 0, &ctx));
+    frame_->InitialUpdateFrame(nullptr, TRUE);
+    view_ = dynamic_cast<CSourceEdit*>(frame_->GetActiveView());
+    ASSERT_NE(view_, nullptr);
+    view_->SetFocus();
+    Repaint();
+    EXPECT_EQ(view_->GetMargin(), 22 + 3 * view_->GetCharWidth()) << "before any text";
+    std::u16string typed;
+    for (int i = 1; i <= 12; ++i) typed += u"line\r";
+    test::Type(typed);
+    Repaint();
+    ASSERT_GE(doc_->m_lines.GetLineCount(), 12) << DocumentText();
+    EXPECT_EQ(view_->GetMarginDigits(), 3);
+    EXPECT_EQ(view_->GetMargin(), 22 + 3 * view_->GetCharWidth());
+    // Row 10 shows all of "10:", its first digit included.
+    Snapshot("margin-typed-lines.png");
+    const int lh = view_->GetLineHeight();
+    const int cw = view_->GetCharWidth();
+    const int colon = view_->GetMargin() - cw;
+    EXPECT_GT(InkIn(CRect(colon - 3 * cw, RowY(9), colon - 2 * cw, RowY(9) + lh), MarginColor()), 3);
+}
+
 TEST_F(SourceEditPaintTest, AFocusedSelectionIsFilledAndAnUnfocusedOneOutlined)
 {
     g_bHighlightCurrentLine = false;

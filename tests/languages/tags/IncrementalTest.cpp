@@ -2,6 +2,10 @@
 // random edits with a fixed seed, in each language whose constructs span lines.
 #include "tests/languages/TagFixture.h"
 
+#include "editor/lines/CLineData.h"
+#include "editor/lines/ColorRange.h"
+#include "editor/lines/LinePools.h"
+
 #include <functional>
 #include <random>
 
@@ -116,3 +120,26 @@ TEST_F(IncrementalTest, VBScriptDocument)
 }
 
 } // namespace
+
+// A line waiting to be coloured again is coloured before a later line, also
+// when it is the only line coloured so far (the first line of a page
+// coloured once before the first paint): asking for a later line must not
+// drop it from the waiting lines with its old colours.
+TEST_F(IncrementalTest, AWaitingLineIsColouredBeforeTheLinesAfterIt)
+{
+    g_htmlKeywords.RemoveAll();
+    AddKeywords(g_htmlKeywords, {u"<HTML", u"</HTML>", u"<P", u"</P>"}, u"keywords");
+    auto host = Open(u"<html>\n<p>x</p>\n</html>", MakeHtmlPageTag(false, false, 0, u"", 0));
+    CLineData* first = host->m_lines.GetLine(0);
+    host->ColorLine(first, 0);
+    const std::string coloured = host->RangesOf(0);
+    ColorRange* range = first->ColorRanges();
+    range->pColor = SyntaxPlainText();
+    FreeColorRangeList(range->pNext);
+    range->pNext = nullptr;
+    range->nLength = first->m_nLength;
+    ASSERT_NE(host->RangesOf(0), coloured);
+    host->MarkLinesForRecolour(0, 0);
+    host->ColorLine(host->m_lines.GetLine(2), 0);
+    EXPECT_EQ(host->RangesOf(0), coloured);
+}

@@ -9,6 +9,9 @@
 #include "app/templates/CEditorMultiDocTemplate.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
+#include "editor/lines/ColorRange.h"
+#include "editor/lines/LinePools.h"
+#include "editor/lines/SyntaxColors.h"
 #include "editor/seams/EditorAppHooks.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/LanguageEditViews.h"
@@ -178,6 +181,75 @@ TEST_F(LanguageViewsTest, ViewsOfOneDocumentShareItsHeadTag)
         second->UpdateWindow();
         EXPECT_EQ(second->GetColoringTagView(), first->GetColoringTagView());
         EXPECT_EQ(doc->GetHeadTag(), head) << "no second head tag";
+        for (CFrameWnd* frame : frames_) frame->DestroyWindow();
+        frames_.clear();
+        dt::PumpUntilIdle();
+    }
+}
+
+// A page's first line is coloured by the page's rules at its first paint,
+// as the lines after it, however the view met its text: shown on a file
+// already read, or painted before the file's text came in (a window shown
+// while its file still loads). A line coloured again outside a paint has
+// its row painted again.
+TEST_F(LanguageViewsTest, APagesFirstLineIsColouredAtTheFirstPaint)
+{
+    const std::string text = "<html>\n<head><title>x</title></head>\n<p>para</p>\n</html>";
+    for (const bool paintedFirst : {false, true}) {
+        SCOPED_TRACE(paintedFirst ? "painted before the text" : "shown on the text");
+        CEditorMultiDocTemplate& type = Type(RUNTIME_CLASS(CHtmlEdit), u".html");
+        CSourceDoc* doc = nullptr;
+        CSourceEdit* view = nullptr;
+        if (paintedFirst) {
+            WriteBytes(Path("first.html"), text);
+            doc = new CSourceDoc;
+            type.AddDocument(doc);
+            view = AddView(doc, RUNTIME_CLASS(CHtmlEdit), false);
+            ASSERT_NE(view, nullptr);
+            view->Invalidate();
+            view->UpdateWindow();
+            ASSERT_TRUE(doc->OpenFile(WidePath("first.html"), true));
+            frames_.back()->InitialUpdateFrame(doc, TRUE);
+            view->SetFocus();
+        } else {
+            doc = OpenDocument(type, "first.html", text);
+            ASSERT_NE(doc, nullptr);
+            view = AddView(doc, RUNTIME_CLASS(CHtmlEdit));
+            ASSERT_NE(view, nullptr);
+        }
+        view->Invalidate();
+        view->UpdateWindow();
+        auto* host = dynamic_cast<CTagHost*>(view->GetColoringTagView());
+        ASSERT_NE(host, nullptr);
+        const std::string first = host->RangesOf(0), last = host->RangesOf(3);
+        EXPECT_EQ(first.substr(0, first.find(':')), last.substr(0, last.find(':'))) << first << " / " << last;
+
+        // The first row shows plain text, coloured before the page's rules
+        // took hold; the line waits to be coloured again. Colouring it
+        // outside a paint (the caret's bracket matching does, on line 0)
+        // changes its colours: its row must be painted again.
+        CLineData* line = doc->GetLine(0);
+        line->ColorRanges()->pColor = SyntaxPlainText();
+        FreeColorRangeList(line->ColorRanges()->pNext);
+        line->ColorRanges()->pNext = nullptr;
+        line->ColorRanges()->nLength = line->m_nLength;
+        ASSERT_NE(host->RangesOf(0), first) << "the tag is not coloured as plain text";
+        doc->AddPendingRecolor(0);
+        view->Invalidate();
+        view->UpdateWindow();
+        ASSERT_EQ(host->RangesOf(0), first) << "the paint colours a waiting line";
+        line->ColorRanges()->pColor = SyntaxPlainText();
+        FreeColorRangeList(line->ColorRanges()->pNext);
+        line->ColorRanges()->pNext = nullptr;
+        line->ColorRanges()->nLength = line->m_nLength;
+        doc->AddPendingRecolor(0);
+        view->ValidateRect(nullptr);
+        view->ColorLine(line, 0);
+        EXPECT_EQ(host->RangesOf(0), first);
+        CRect stale;
+        ASSERT_TRUE(view->GetUpdateRect(&stale)) << "the recoloured row was left as painted";
+        EXPECT_LE(stale.top, view->GetTopMargin());
+        EXPECT_GE(stale.bottom, view->GetTopMargin() + view->GetLineHeight());
         for (CFrameWnd* frame : frames_) frame->DestroyWindow();
         frames_.clear();
         dt::PumpUntilIdle();
