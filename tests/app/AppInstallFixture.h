@@ -5,6 +5,7 @@
 // window; CloseApp ends what they started.
 #pragma once
 
+#include "app/shared/CXMapFile.h"
 #include "app/shared/EventScripts.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/CTheApp.h"
@@ -39,6 +40,11 @@ protected:
     void TearDown() override
     {
         CloseApp();
+        // Map files this test's scripts and windows left in the process-wide
+        // cache live in the install about to go: written now, while it is
+        // there, a later test's close does not report them as its errors.
+        FlushMapFiles();
+        g_bShutdownError = 0;
         unsetenv("XDG_RUNTIME_DIR");
         TempTree::TearDown();
     }

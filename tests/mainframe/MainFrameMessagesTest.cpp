@@ -5,6 +5,7 @@
 // when the window closes or goes, or posted after it has gone. The
 // sanitizer build reports any record freed twice, used after its release or
 // never freed; the counted script object shows the releases in the test.
+#include "app/shared/AppServices.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
@@ -341,7 +342,17 @@ protected:
         hwnd_ = app_->m_pMainWnd->m_hWnd;
         dynamic_cast<CMainFrame*>(app_->m_pMainWnd)->SetDocumentOperations(&opensNothing_);
         missing_ = P("work/missing/none.script").c_str();
+        // The rows name files in folders that do not exist; a close that
+        // reports them answers its message box as a user would.
+        oldHandler_ = AfxSetMessageBoxHandler(
+            [](HWND, LPCTSTR, LPCTSTR, UINT type) { return AppServices::DefaultButton(type); });
     }
+    void TearDown() override
+    {
+        AfxSetMessageBoxHandler(oldHandler_);
+        AppInstallFixture::TearDown();
+    }
+    AfxMessageBoxHandler oldHandler_;
 
     // Posts every posted row with its record from a worker thread, as the
     // script objects do; the records belong to the window from then on.
