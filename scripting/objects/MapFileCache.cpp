@@ -238,10 +238,6 @@ void MapFileCache::Install()
 {
     CXMapFile::Hooks hooks;
     hooks.openMapFile = [](const CString& name) { return Open(name, true, false); };
-    // Shut-down error
-    // The main window's close reports a failed save once, before it ends.
-    hooks.reportShutdownError = [] { g_bShutdownError = 1; };
-    // Shut-down error end
     CXMapFile::SetHooks(std::move(hooks));
 }
 

@@ -24,6 +24,11 @@ protected:
     void SetUp() override
     {
         TempTree::SetUp();
+        // Map files that earlier tests of this process left in the shared
+        // cache may name folders that have gone: written (and failed) now,
+        // they are not this test's close's errors.
+        FlushMapFiles();
+        g_bShutdownError = 0;
         MakeDir("inst");
         MakeDir("run");
         chmod(N("run").c_str(), 0700);
