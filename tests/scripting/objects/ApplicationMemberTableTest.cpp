@@ -836,7 +836,11 @@ protected:
     }
     bool WaitForNoThreads()
     {
-        for (int i = 0; i < 10000 && ScheduledCallsPending() > 0; ++i) std::this_thread::yield();
+        // A killed call's thread ends when the scheduler next looks at it; under a loaded test
+        // run that can take far longer than a fixed number of yields, so bound it by time.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ScheduledCallsPending() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
         return ScheduledCallsPending() == 0;
     }
     std::mutex lock;
