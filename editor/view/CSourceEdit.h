@@ -1254,6 +1254,9 @@ public:
     // UM_EDITOR_LIST_TAGS: lParam a TagListRequest filled with the tags of
     // the whole document.
     afx_msg LRESULT OnMsgListTags(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_TAG_CONTAINER: lParam a TagContainerRequest; finds the
+    // element that holds its position in the language's tag model.
+    afx_msg LRESULT OnMsgTagContainer(WPARAM wParam, LPARAM lParam);
     // HTML utilities end
 
     // Language views

@@ -1,13 +1,19 @@
-// The view's answer to the HTML utilities' tag listing.
+// The view's answers to the HTML utilities: the tag listing and the
+// element that holds a position.
 #include "editor/view/CSourceEdit.h"
 
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
 #include "editor/seams/CTag.h"
+#include "editor/view/TagContainerRequest.h"
 #include "editor/view/TagListRequest.h"
+#include "languages/html/MarkupTagName.h"
+#include "languages/tags/CLangTag.h"
 #include "languages/tags/CTagHost.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
 
 LRESULT CSourceEdit::OnMsgListTags(WPARAM, LPARAM lParam)
 {
@@ -27,6 +33,97 @@ LRESULT CSourceEdit::OnMsgListTags(WPARAM, LPARAM lParam)
         listed.line = tag->GetLineNumber();
         listed.column = tag->m_nColumn;
         request->tags.push_back(std::move(listed));
+    }
+    return 1;
+}
+
+namespace {
+
+bool IsMarkupStart(const CLangTag* tag)
+{
+    const CLineData* line = tag->m_pLine;
+    return tag->IsOpener() && line && tag->m_nColumn >= 0 && tag->m_nColumn < line->m_nLength
+        && line->m_pText[tag->m_nColumn] == u'<';
+}
+
+std::u16string TextFrom(const CLangTag* tag)
+{
+    const CLineData* line = tag->m_pLine;
+    const int length = std::min(line->m_nLength - tag->m_nColumn, TagContainerRequest::kContainerText);
+    return std::u16string(line->m_pText + tag->m_nColumn, static_cast<size_t>(length));
+}
+
+bool IsBeforePosition(const CLangTag* tag, int line, int column)
+{
+    const int tagLine = tag->GetLineNumber();
+    return tagLine < line || (tagLine == line && tag->m_nColumn < column);
+}
+
+} // namespace
+
+LRESULT CSourceEdit::OnMsgTagContainer(WPARAM, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<TagContainerRequest*>(lParam);
+    CSourceDoc* doc = GetSourceDocument();
+    // Only a language's tag model knows elements.
+    auto* host = m_pColoring && m_pColoring != this ? static_cast<CTagHost*>(m_pColoring) : nullptr;
+    if (!request || !doc || !host) return 0;
+    CLineData* line = request->line >= 0 ? doc->GetLine(request->line) : nullptr;
+    if (!line || request->column < 0) return 0;
+    ColorLine(line, 0);
+    auto* head = AsLangTag(host->GetHeadTag());
+    if (!head) return 0;
+    const int column = request->column;
+    CLangTag* tag = AsLangTag(line->FindTagAtOrBefore(column));
+    // A tag that starts at the position does not hold it.
+    while (tag && tag != head && tag->m_pLine == line && tag->m_nColumn == column) tag = tag->Prev();
+    if (!tag || tag == head) return 0;
+
+    // Whether a tag of this text pairs with an end tag by the view's rules.
+    auto needsEnd = [host](CLangTag* t, const std::u16string& name) {
+        std::u16string upper = name;
+        for (char16_t& c : upper) c = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
+        if (t->IsEndElement()) return !host->IsUnpairedEndTag(CString((u"<" + upper).c_str()));
+        if (!t->IsElement() || t->GetIndentWeight() == 0) return false;
+        return !host->IsUnpairedOpenTag(CString((u"<" + upper).c_str()))
+            && !host->IsUnpairedEndTag(CString((u"</" + upper).c_str()));
+    };
+
+    CLangTag* container = nullptr;
+    int balance = 0, endsSeen = 0;
+    for (CLangTag* t = tag; t && t != head && !container; t = t->Prev()) {
+        if (!IsMarkupStart(t)) continue;
+        const std::u16string name = MarkupTagName(TextFrom(t));
+        CLangTag* close = t->FindMatch();
+        if (t->IsEndElement()) {
+            if (t->m_pLine == line && column >= t->m_nColumn && close && close->m_pLine == line
+                && column <= close->m_nColumn) {
+                container = t;
+                break;
+            }
+            if (needsEnd(t, name)) --balance;
+            ++endsSeen;
+        } else {
+            if (endsSeen == 0 && close && !IsBeforePosition(close, request->line, column)) {
+                container = t;
+                break;
+            }
+            if (needsEnd(t, name)) ++balance;
+        }
+        if (balance > 0) container = t;
+    }
+    // Reaching the start of the chain: the document's first tag holds it.
+    for (CLangTag* t = head->Next(); !container && t; t = t->Next())
+        if (IsMarkupStart(t)) container = t;
+    if (!container) return 0;
+
+    request->text = CString(TextFrom(container).c_str());
+    request->tagLine = container->GetLineNumber();
+    request->tagColumn = container->m_nColumn;
+    if (CLangTag* close = container->FindMatch()) {
+        request->hasPartner = true;
+        request->partnerLine = close->GetLineNumber();
+        request->partnerColumn = close->m_nColumn;
     }
     return 1;
 }
