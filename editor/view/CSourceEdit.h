@@ -944,6 +944,7 @@ public:
         void Attach(IDispatch* client);
         void Detach(IDispatch* client);
         int GetCount() const;
+        bool Holds(IDispatch* client) const;
         // Editor object
         IDispatch* GetAt(int index) const;
         // Editor object end
