@@ -17,6 +17,19 @@ namespace {
 
 class ScriptCommandsTest : public ProgramTest {};
 
+// The popup that opened over the main window, once it is on top.
+std::optional<WindowInfo> OpenedPopup(XWindow main)
+{
+    std::optional<WindowInfo> popup;
+    const bool opened = WaitUntil([&] {
+        const auto tops = ViewableTopLevelsTopFirst();
+        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
+        popup = tops.front();
+        return true;
+    });
+    return opened ? popup : std::nullopt;
+}
+
 TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
 {
     // Each run counts itself in the settings.
@@ -79,13 +92,8 @@ TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
     ASSERT_TRUE(Key("m"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("filled=DynamicMenu true 1"); }))
         << ReadFileText(Program().SettingsFile());
-    std::optional<WindowInfo> popup;
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto tops = ViewableTopLevelsTopFirst();
-        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
-        popup = tops.front();
-        return true;
-    })) << "the script's popup did not open";
+    const std::optional<WindowInfo> popup = OpenedPopup(main);
+    ASSERT_TRUE(popup) << "the script's popup did not open";
     Program().Shot(0, "script_commands_popup");
     KeepShot("script_commands_popup", "program_script_commands_popup");
     // A real click on its one item runs the command.
@@ -152,13 +160,8 @@ TEST_F(ScriptCommandsTest, AScriptsOwnPopupUnderToolsRunsItsItemByClick)
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+t"));
     ASSERT_TRUE(Key("j"));
-    std::optional<WindowInfo> popup;
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto tops = ViewableTopLevelsTopFirst();
-        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
-        popup = tops.front();
-        return true;
-    })) << "the script's popup did not open";
+    const std::optional<WindowInfo> popup = OpenedPopup(main);
+    ASSERT_TRUE(popup) << "the script's popup did not open";
     Program().Shot(0, "script_menu_popup");
     KeepShot("script_menu_popup", "program_script_menu_popup");
     ASSERT_TRUE(Click(popup->id, popup->width / 2, 10));
