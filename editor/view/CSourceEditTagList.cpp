@@ -70,7 +70,9 @@ LRESULT CSourceEdit::OnMsgTagContainer(WPARAM, LPARAM lParam)
     if (!request || !doc || !host) return 0;
     CLineData* line = request->line >= 0 ? doc->GetLine(request->line) : nullptr;
     if (!line || request->column < 0) return 0;
-    ColorLine(line, 0);
+    // The whole document is scanned: a start tag's closing '>' may lie on a
+    // later line than the position.
+    if (CLineData* last = doc->GetLine(doc->m_lines.GetLastLineNumber())) ColorLine(last, 0);
     auto* head = AsLangTag(host->GetHeadTag());
     if (!head) return 0;
     const int column = request->column;
