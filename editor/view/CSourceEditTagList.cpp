@@ -85,8 +85,9 @@ LRESULT CSourceEdit::OnMsgTagContainer(WPARAM, LPARAM lParam)
     auto needsEnd = [host](CLangTag* t, const std::u16string& name) {
         std::u16string upper = name;
         for (char16_t& c : upper) c = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
+        if (t->GetIndentWeight() == 0) return false; // complete in itself
         if (t->IsEndElement()) return !host->IsUnpairedEndTag(CString((u"<" + upper).c_str()));
-        if (!t->IsElement() || t->GetIndentWeight() == 0) return false;
+        if (!t->IsElement()) return false;
         return !host->IsUnpairedOpenTag(CString((u"<" + upper).c_str()))
             && !host->IsUnpairedEndTag(CString((u"</" + upper).c_str()));
     };

@@ -308,7 +308,7 @@ TEST_F(HtmlUtilitiesTest, TheContainerOfAPositionIsTheElementAroundIt)
         {"text of a nested element", 2, 21, "tags b 2,17-2,19"},
         {"inside an end tag", 2, 24, "attributes /b 2,23-2,26"},
         {"text after a closed child", 2, 30, "tags p 2,0-2,12"},
-        {"inside an empty element", 3, 2, "attributes br 3,0-3,4"},
+        {"inside an empty element: its partner is the \"/>\"", 3, 2, "attributes br 3,0-3,3"},
         {"at the start of an end tag: the element before it", 4, 0, "tags body 1,0-1,5"},
         {"just before the first tag", 0, 0, "-"},
         {"a line past the end", 99, 0, "-"},
