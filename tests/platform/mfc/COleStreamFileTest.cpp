@@ -21,6 +21,20 @@ ULONGLONG At(IStream* stream)
     return at.QuadPart;
 }
 
+// The cause of the file exception a call throws; -1 when it throws none.
+template <class Call>
+int CauseOf(Call call)
+{
+    try {
+        call();
+    } catch (CFileException* e) {
+        const int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    return -1;
+}
+
 TEST(COleStreamFileTest, ReadsWritesAndSeeksTheStreamItself)
 {
     IStream* stream = nullptr;
@@ -40,13 +54,13 @@ TEST(COleStreamFileTest, ReadsWritesAndSeeksTheStreamItself)
         EXPECT_EQ(file.GetPosition(), 3u);
         file.SetLength(4);
         EXPECT_EQ(file.GetLength(), 4u);
-        EXPECT_THROW(file.Seek(-10, CFile::begin), CFileException*);
+        EXPECT_EQ(CauseOf([&] { file.Seek(-10, CFile::begin); }), CFileException::badSeek);
         // The stream outlives the file that let it go.
         IStream* taken = file.Detach();
         EXPECT_EQ(taken, stream);
         taken->Release();
-        EXPECT_THROW(file.Read(buffer, 1), CFileException*);
-        EXPECT_THROW(file.GetLength(), CFileException*);
+        EXPECT_EQ(CauseOf([&] { file.Read(buffer, 1); }), CFileException::fileNotFound);
+        EXPECT_EQ(CauseOf([&] { file.GetLength(); }), CFileException::fileNotFound);
     }
     EXPECT_EQ(At(stream), 3u);
     stream->Release();
