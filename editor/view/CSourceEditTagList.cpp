@@ -81,13 +81,13 @@ LRESULT CSourceEdit::OnMsgTagContainer(WPARAM, LPARAM lParam)
     while (tag && tag != head && tag->m_pLine == line && tag->m_nColumn == column) tag = tag->Prev();
     if (!tag || tag == head) return 0;
 
-    // Whether a tag of this text pairs with an end tag by the view's rules.
-    auto needsEnd = [host](CLangTag* t, const std::u16string& name) {
-        std::u16string upper = name;
-        for (char16_t& c : upper) c = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
+    // Whether a tag pairs with an end tag by the view's rules.
+    auto needsEnd = [host](CLangTag* t) {
         if (t->GetIndentWeight() == 0) return false; // complete in itself
+        if (!t->IsEndElement() && !t->IsElement()) return false;
+        std::u16string upper = MarkupTagName(TextFrom(t));
+        for (char16_t& c : upper) c = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
         if (t->IsEndElement()) return !host->IsUnpairedEndTag(CString((u"<" + upper).c_str()));
-        if (!t->IsElement()) return false;
         return !host->IsUnpairedOpenTag(CString((u"<" + upper).c_str()))
             && !host->IsUnpairedEndTag(CString((u"</" + upper).c_str()));
     };
@@ -96,22 +96,25 @@ LRESULT CSourceEdit::OnMsgTagContainer(WPARAM, LPARAM lParam)
     int balance = 0, endsSeen = 0;
     for (CLangTag* t = tag; t && t != head && !container; t = t->Prev()) {
         if (!IsMarkupStart(t)) continue;
-        const std::u16string name = MarkupTagName(TextFrom(t));
-        CLangTag* close = t->FindMatch();
         if (t->IsEndElement()) {
-            if (t->m_pLine == line && column >= t->m_nColumn && close && close->m_pLine == line
-                && column <= close->m_nColumn) {
-                container = t;
-                break;
+            if (t->m_pLine == line && column >= t->m_nColumn) {
+                const CLangTag* close = t->FindMatch();
+                if (close && close->m_pLine == line && column <= close->m_nColumn) {
+                    container = t;
+                    break;
+                }
             }
-            if (needsEnd(t, name)) --balance;
+            if (needsEnd(t)) --balance;
             ++endsSeen;
         } else {
-            if (endsSeen == 0 && close && !IsBeforePosition(close, request->line, column)) {
-                container = t;
-                break;
+            if (endsSeen == 0) {
+                const CLangTag* close = t->FindMatch();
+                if (close && !IsBeforePosition(close, request->line, column)) {
+                    container = t;
+                    break;
+                }
             }
-            if (needsEnd(t, name)) ++balance;
+            if (needsEnd(t)) ++balance;
         }
         if (balance > 0) container = t;
     }
