@@ -39,11 +39,15 @@ LRESULT CSourceEdit::OnMsgListTags(WPARAM, LPARAM lParam)
 
 namespace {
 
-bool IsMarkupStart(const CLangTag* tag)
+// A start or end tag of an element: the language's element tags, as openers
+// standing at their '<'.
+CLangTag* AsMarkupStart(CTag* tag)
 {
+    if (!tag || !tag->m_bStart || (tag->m_dwType != TAG_HTML && tag->m_dwType != TAG_HTMLEND)) return nullptr;
     const CLineData* line = tag->m_pLine;
-    return tag->IsOpener() && line && tag->m_nColumn >= 0 && tag->m_nColumn < line->m_nLength
-        && line->m_pText[tag->m_nColumn] == u'<';
+    if (!line || tag->m_nColumn < 0 || tag->m_nColumn >= line->m_nLength || line->m_pText[tag->m_nColumn] != u'<')
+        return nullptr;
+    return AsLangTag(tag);
 }
 
 std::u16string TextFrom(const CLangTag* tag)
@@ -65,26 +69,27 @@ LRESULT CSourceEdit::OnMsgTagContainer(WPARAM, LPARAM lParam)
 {
     auto* request = reinterpret_cast<TagContainerRequest*>(lParam);
     CSourceDoc* doc = GetSourceDocument();
-    // Only a language's tag model knows elements.
-    auto* host = m_pColoring && m_pColoring != this ? static_cast<CTagHost*>(m_pColoring) : nullptr;
-    if (!request || !doc || !host) return 0;
+    if (!request || !doc) return 0;
     CLineData* line = request->line >= 0 ? doc->GetLine(request->line) : nullptr;
     if (!line || request->column < 0) return 0;
     // The whole document is scanned: a start tag's closing '>' may lie on a
     // later line than the position.
     if (CLineData* last = doc->GetLine(doc->m_lines.GetLastLineNumber())) ColorLine(last, 0);
-    auto* head = AsLangTag(host->GetHeadTag());
+    // The language's shared host keeps the chain when the view has one.
+    auto* host = m_pColoring && m_pColoring != this ? static_cast<CTagHost*>(m_pColoring) : nullptr;
+    CTag* head = host ? host->GetHeadTag() : doc->GetHeadTag();
     if (!head) return 0;
     const int column = request->column;
-    CLangTag* tag = AsLangTag(line->FindTagAtOrBefore(column));
+    CTag* tag = line->FindTagAtOrBefore(column);
     // A tag that starts at the position does not hold it.
-    while (tag && tag != head && tag->m_pLine == line && tag->m_nColumn == column) tag = tag->Prev();
+    while (tag && tag != head && tag->m_pLine == line && tag->m_nColumn == column) tag = tag->m_pPrev;
     if (!tag || tag == head) return 0;
 
     // Whether a tag pairs with an end tag by the view's rules.
     auto needsEnd = [host](CLangTag* t) {
         if (t->GetIndentWeight() == 0) return false; // complete in itself
-        if (!t->IsEndElement() && !t->IsElement()) return false;
+        if (!t->IsEndElement() && !t->IsElement()) return false; // a declaration or processing instruction
+        if (!host) return true;
         std::u16string upper = MarkupTagName(TextFrom(t));
         for (char16_t& c : upper) c = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
         if (t->IsEndElement()) return !host->IsUnpairedEndTag(CString((u"<" + upper).c_str()));
@@ -94,8 +99,9 @@ LRESULT CSourceEdit::OnMsgTagContainer(WPARAM, LPARAM lParam)
 
     CLangTag* container = nullptr;
     int balance = 0, endsSeen = 0;
-    for (CLangTag* t = tag; t && t != head && !container; t = t->Prev()) {
-        if (!IsMarkupStart(t)) continue;
+    for (CTag* walked = tag; walked && walked != head && !container; walked = walked->m_pPrev) {
+        CLangTag* t = AsMarkupStart(walked);
+        if (!t) continue;
         if (t->IsEndElement()) {
             if (t->m_pLine == line && column >= t->m_nColumn) {
                 const CLangTag* close = t->FindMatch();
@@ -119,8 +125,7 @@ LRESULT CSourceEdit::OnMsgTagContainer(WPARAM, LPARAM lParam)
         if (balance > 0) container = t;
     }
     // Reaching the start of the chain: the document's first tag holds it.
-    for (CLangTag* t = head->Next(); !container && t; t = t->Next())
-        if (IsMarkupStart(t)) container = t;
+    for (CTag* t = head->m_pNext; !container && t; t = t->m_pNext) container = AsMarkupStart(t);
     if (!container) return 0;
 
     request->text = CString(TextFrom(container).c_str());
