@@ -14,6 +14,7 @@
 #include "app/templates/CWebBrowserMultiDocTemplate.h"
 #include "app/workspace/CWorkspaceTemplate.h"
 #include "editor/document/CSourceDoc.h"
+#include "framework/menus/MenuPopupFinder.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocTemplate.h"
@@ -131,30 +132,7 @@ UINT CMainFrame::AppendEncodingList(HMENU parent, LPCTSTR label, UINT first)
 
 // --- Finding script popups --------------------------------------------------------------
 
-HMENU CMainFrame::FindOrCreateMenu(HMENU menu, LPCTSTR name)
-{
-    if (!menu || !::IsMenu(menu) || !name) return nullptr;
-    const CString wanted(name);
-    if (wanted.CompareNoCase(u".main") == 0) return menu;
-    const int length = wanted.GetLength();
-    for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
-        const CString label = ItemLabel(menu, i);
-        if (label.GetLength() < length || label.Left(length).CompareNoCase(wanted) != 0) continue;
-        if (HMENU popup = ::GetSubMenu(menu, i)) return popup;
-        // The item becomes a popup under the same label.
-        HMENU popup = ::CreatePopupMenu();
-        MENUITEMINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_SUBMENU;
-        info.hSubMenu = popup;
-        if (!::SetMenuItemInfo(menu, static_cast<UINT>(i), TRUE, &info)) {
-            ::DestroyMenu(popup);
-            return nullptr;
-        }
-        return popup;
-    }
-    return nullptr;
-}
+HMENU CMainFrame::FindOrCreateMenu(HMENU menu, LPCTSTR name) { return FindOrCreateMenuPopup(menu, name); }
 
 LRESULT CMainFrame::OnFindOrCreateMenu(WPARAM wParam, LPARAM lParam)
 {

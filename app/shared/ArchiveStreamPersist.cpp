@@ -5,6 +5,7 @@
 #include "platform/mfc/CCmdTarget.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CMemFile.h"
+#include "platform/mfc/COleStreamFile.h"
 
 #include <cstring>
 #include <string>
@@ -45,41 +46,33 @@ HRESULT ArchiveStreamPersist::GetClassID(CLSID* clsid)
 HRESULT ArchiveStreamPersist::Load(IStream* stream)
 {
     if (!stream) return E_POINTER;
+    // The archive reads the stream itself, a buffer at a time, so an object
+    // takes no more memory than what it reads; closing it gives back what
+    // it read ahead, which leaves the stream just after the object.
     ULARGE_INTEGER start{};
     LARGE_INTEGER none{};
     if (FAILED(stream->Seek(none, STREAM_SEEK_CUR, &start))) return E_FAIL;
-    // What the stream holds from here on; the archive then says how much of
-    // it the object took, and the stream is left just after that.
-    std::string data;
-    char chunk[4096];
-    for (;;) {
-        ULONG read = 0;
-        if (FAILED(stream->Read(chunk, sizeof chunk, &read))) return E_FAIL;
-        data.append(chunk, read);
-        if (read < sizeof chunk) break;
-    }
-    CMemFile file;
-    file.Write(data.data(), static_cast<UINT>(data.size()));
-    file.SeekToBegin();
-    ULONGLONG used = 0;
+    COleStreamFile file(stream);
     try {
         CArchive ar(&file, CArchive::load, 4096);
         m_owner.Serialize(ar);
-        used = data.size() - ar.BytesLeft();
         ar.Close();
     } catch (CException* e) {
         e->Delete();
+        // A damaged object leaves the stream where it was.
+        LARGE_INTEGER back{};
+        back.QuadPart = static_cast<LONGLONG>(start.QuadPart);
+        stream->Seek(back, STREAM_SEEK_SET, nullptr);
         return E_FAIL;
     }
-    LARGE_INTEGER after{};
-    after.QuadPart = static_cast<LONGLONG>(start.QuadPart + used);
-    stream->Seek(after, STREAM_SEEK_SET, nullptr);
     return S_OK;
 }
 
 HRESULT ArchiveStreamPersist::Save(IStream* stream, BOOL)
 {
     if (!stream) return E_POINTER;
+    // Stored in memory first: a stream that fills up must not be left with
+    // half an object that looks whole.
     CMemFile file;
     try {
         CArchive ar(&file, CArchive::store, 4096);

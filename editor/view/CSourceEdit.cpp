@@ -7,6 +7,7 @@
 // Editor object
 #include "editor/view/ScriptEditRequest.h"
 // HTML utilities
+#include "editor/view/TagContainerRequest.h"
 #include "editor/view/TagListRequest.h"
 // Editor object end
 
@@ -209,6 +210,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     // Editor object end
     // HTML utilities
     ON_MESSAGE(UM_EDITOR_LIST_TAGS, OnMsgListTags)
+    ON_MESSAGE(UM_EDITOR_TAG_CONTAINER, OnMsgTagContainer)
     // HTML utilities end
 
     // Go to and delimiters

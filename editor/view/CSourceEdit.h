@@ -944,6 +944,7 @@ public:
         void Attach(IDispatch* client);
         void Detach(IDispatch* client);
         int GetCount() const;
+        bool Holds(IDispatch* client) const;
         // Editor object
         IDispatch* GetAt(int index) const;
         // Editor object end
@@ -1254,6 +1255,9 @@ public:
     // UM_EDITOR_LIST_TAGS: lParam a TagListRequest filled with the tags of
     // the whole document.
     afx_msg LRESULT OnMsgListTags(WPARAM wParam, LPARAM lParam);
+    // UM_EDITOR_TAG_CONTAINER: lParam a TagContainerRequest; finds the
+    // element that holds its position in the language's tag model.
+    afx_msg LRESULT OnMsgTagContainer(WPARAM wParam, LPARAM lParam);
     // HTML utilities end
 
     // Language views

@@ -277,7 +277,7 @@ bool CSourceEdit::RunReplaceScript(TextPosition from, TextPosition to, CString& 
     VARIANT editor, foundText, replace, result;
     ::VariantInit(&editor);
     ::VariantInit(&result);
-    if (IDispatch* object = GetAutomationDispatch(TRUE)) {
+    if (IDispatch* object = GetScriptEditor()) {
         editor.vt = VT_DISPATCH;
         editor.pdispVal = object;
     }

@@ -103,7 +103,7 @@ void CSourceEdit::OnRefreshFolding()
     if (script.IsEmpty()) return;
     VARIANT editor;
     VariantInit(&editor);
-    if (IDispatch* object = GetAutomationDispatch(TRUE)) {
+    if (IDispatch* object = GetScriptEditor()) {
         editor.vt = VT_DISPATCH;
         editor.pdispVal = object;
     }

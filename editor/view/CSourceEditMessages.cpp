@@ -743,6 +743,13 @@ void CSourceEdit::AttachedClients::Detach(IDispatch* client)
 
 int CSourceEdit::AttachedClients::GetCount() const { return m_pClients ? int(m_pClients->GetSize()) : 0; }
 
+bool CSourceEdit::AttachedClients::Holds(IDispatch* client) const
+{
+    for (INT_PTR i = 0; client && m_pClients && i < m_pClients->GetSize(); ++i)
+        if (m_pClients->GetAt(i) == client) return true;
+    return false;
+}
+
 LRESULT CSourceEdit::OnMsgAttachClient(WPARAM, LPARAM lParam)
 {
     m_attachedClients.Attach(reinterpret_cast<IDispatch*>(lParam));
@@ -752,14 +759,18 @@ LRESULT CSourceEdit::OnMsgAttachClient(WPARAM, LPARAM lParam)
 LRESULT CSourceEdit::OnMsgDetachClient(WPARAM, LPARAM lParam)
 {
     m_attachedClients.Detach(reinterpret_cast<IDispatch*>(lParam));
-    // What still keeps the document in use: the clients left and the visible views.
+    // What still keeps the document in use: the clients left and the visible
+    // views. The Editor the view hands its own event scripts lives as long as
+    // the view does: it keeps nobody's use of the window.
+    int clients = m_attachedClients.GetCount();
+    if (m_attachedClients.Holds(m_pScriptEditor)) --clients;
     int visibleViews = 0;
     if (CDocument* doc = GetDocument()) {
         POSITION pos = doc->GetFirstViewPosition();
         while (pos)
             if (CView* view = doc->GetNextView(pos); view && ::IsWindowVisible(view->m_hWnd)) ++visibleViews;
     }
-    return m_attachedClients.GetCount() + visibleViews - 1;
+    return clients + visibleViews - 1;
 }
 
 // --- View ----------------------------------------------------------------------------------

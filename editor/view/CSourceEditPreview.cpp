@@ -74,7 +74,11 @@ LRESULT CSourceEdit::OnUpdatePreview(WPARAM, LPARAM)
         // An unchanged source has nothing new to show.
         if (checksum == m_nPreviewChecksum) return 0;
         m_nPreviewChecksum = checksum;
-        CComVariant self(GetAutomationDispatch(FALSE));
+        CComVariant self;
+        if (IDispatch* object = GetScriptEditor()) {
+            self.vt = VT_DISPATCH;
+            self.pdispVal = object; // the reference passes to the variant
+        }
         CComVariant source;
         if (IDispatch* object = linked->FirstViewScriptObject(false)) {
             source = CComVariant(object);

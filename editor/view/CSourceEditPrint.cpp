@@ -75,7 +75,11 @@ bool RunPrintHeaderScript(CSourceEdit* view, int page, int pages, CString& text)
     if (g_bScriptingShutDown) return false;
     const CString script = GetPrintHeaderScript(view->GetDocument());
     if (script.IsEmpty() || ResolveEventScriptPath(script).IsEmpty()) return false;
-    CComVariant editor(view->GetAutomationDispatch(FALSE));
+    CComVariant editor;
+    if (IDispatch* object = view->GetScriptEditor()) {
+        editor.vt = VT_DISPATCH;
+        editor.pdispVal = object; // the reference passes to the variant
+    }
     CComVariant a2(static_cast<LONG>(page));
     CComVariant a3(static_cast<LONG>(pages));
     CComVariant answer;

@@ -27,9 +27,11 @@ void NotifyTypeScript(CSourceEdit* view, LPCTSTR scriptName)
     if (path.IsEmpty()) return;
     VARIANT editor;
     VariantInit(&editor);
-    editor.vt = VT_DISPATCH;
-    editor.pdispVal = view->GetAutomationDispatch(FALSE);
-    if (editor.pdispVal) RunNotifyScriptArg(path, &editor);
+    if ((editor.pdispVal = view->GetScriptEditor())) {
+        editor.vt = VT_DISPATCH;
+        RunNotifyScriptArg(path, &editor);
+    }
+    VariantClear(&editor);
 }
 
 } // namespace
@@ -48,10 +50,11 @@ bool CSourceEdit::RunMouseDownScript(TextPosition rowPos, bool leftOfText)
     VariantInit(&editor);
     range.vt = VT_DISPATCH;
     range.pdispVal = (new CXRange(lineNumber, character, lineNumber, character))->GetIDispatch(FALSE);
-    if ((editor.pdispVal = GetAutomationDispatch(FALSE))) editor.vt = VT_DISPATCH;
+    if ((editor.pdispVal = GetScriptEditor())) editor.vt = VT_DISPATCH;
     // A script that fails or throws answers false: the click goes on as usual.
     const bool taken = RunEventScriptBool(path, &range, &editor, nullptr);
     range.pdispVal->Release();
+    VariantClear(&editor);
     return taken;
 }
 
@@ -67,12 +70,13 @@ void CSourceEdit::RunMouseMoveScript()
     const int lineNumber = RowLineNumber(m_hoverPos.line);
     VARIANT range, editor;
     VariantInit(&editor);
-    if ((editor.pdispVal = GetAutomationDispatch(FALSE))) editor.vt = VT_DISPATCH;
+    if ((editor.pdispVal = GetScriptEditor())) editor.vt = VT_DISPATCH;
     range.vt = VT_DISPATCH;
     range.pdispVal =
         (new CXRange(lineNumber, m_hoverPos.character, lineNumber, m_hoverPos.character))->GetIDispatch(FALSE);
     RunNotifyScriptArgs(m_strMouseMoveScript, &editor, &range, nullptr);
     range.pdispVal->Release();
+    VariantClear(&editor);
 }
 
 void CSourceEdit::RunSelectionChangeScript() { NotifyTypeScript(this, u"onSelectionChange.script"); }

@@ -1,6 +1,8 @@
 #include "scriptobjects/data/CXHtmlUtilities.h"
 
+#include "app/shared/CXAssociation.h"
 #include "app/shared/CXList.h"
+#include "app/shared/CXRange.h"
 #include "app/shared/CXToken.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
@@ -8,7 +10,9 @@
 #include "editor/lines/LineOutlineInfo.h"
 #include "editor/search/SpencerRegexEngine.h"
 #include "editor/view/EditorMessages.h"
+#include "editor/view/TagContainerRequest.h"
 #include "editor/view/TagListRequest.h"
+#include "languages/html/MarkupTagName.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/wintime.h"
@@ -295,41 +299,44 @@ VARIANT CXHtmlUtilities::GetChildTags(const VARIANT& editor, LPCTSTR tagName, co
     return Lookup(editor, u"getChildTags", u"element:" + std::u16string(tagName ? tagName : u""), dtdPath, false);
 }
 
-// The walk over the tag model that finds a position's container comes with
-// the view's tag-chain message; until then it answers empty, after checking
-// its editor.
-VARIANT CXHtmlUtilities::GetTagContainer(const VARIANT& editor, const VARIANT& range)
+VARIANT CXHtmlUtilities::GetTagContainer(const VARIANT& editorArg, const VARIANT& rangeArg)
 {
-    (void)range;
-    GetObjectParam(editor, u"1", u"getTagContainer", RUNTIME_CLASS(CXEditor));
-    return ListResult(nullptr);
+    auto* editor =
+        static_cast<CXEditor*>(GetObjectParam(editorArg, u"1", u"getTagContainer", RUNTIME_CLASS(CXEditor)));
+    VARIANT result;
+    VariantInit(&result);
+    auto* range = static_cast<CXRange*>(VariantToObject(rangeArg, RUNTIME_CLASS(CXRange)));
+    const HWND window = editor->Window();
+    if (!range || !window) return result;
+    TagContainerRequest request;
+    request.line = static_cast<int>(range->m_nStartLine);
+    request.column = static_cast<int>(range->m_nStartChar);
+    if (!::SendMessage(window, UM_EDITOR_TAG_CONTAINER, 0, reinterpret_cast<LPARAM>(&request))) return result;
+
+    auto* where = new CXRange;
+    where->m_nStartLine = request.tagLine;
+    where->m_nStartChar = request.tagColumn;
+    bool inStartTag = true;
+    if (request.hasPartner) {
+        where->m_nEndLine = request.partnerLine;
+        where->m_nEndChar = request.partnerColumn;
+        inStartTag = request.line < request.partnerLine
+            || (request.line == request.partnerLine && request.column <= request.partnerColumn);
+    } else {
+        where->m_nEndLine = request.tagLine;
+        where->m_nEndChar = request.tagColumn;
+    }
+    const std::u16string name = TagName(std::u16string(request.text.View()));
+    auto* container = new CXAssociation;
+    container->SetStrings(inStartTag ? u"attributes" : u"tags", CString(name.c_str()));
+    container->SetInfoObject(where);
+    where->ExternalRelease();
+    V_VT(&result) = VT_DISPATCH;
+    V_DISPATCH(&result) = container->GetIDispatch(FALSE);
+    return result;
 }
 
-std::u16string CXHtmlUtilities::TagName(const std::u16string& t)
-{
-    if (t.empty() || t[0] != u'<') return {};
-    std::u16string name;
-    size_t i = 1;
-    auto take = [&](auto accepts) {
-        while (i < t.size() && accepts(t[i])) name += t[i++];
-    };
-    if (i < t.size() && t[i] == u'%') {
-        name += t[i++];
-        take([](char16_t c) { return c == u'=' || c == u'?' || c == u'@'; });
-    } else if (i < t.size() && t[i] == u'?') {
-        name += t[i++];
-        take([](char16_t c) { return IsAlnum(c); });
-    } else if (i < t.size() && t[i] == u'!') {
-        name += t[i++];
-        take([](char16_t c) { return IsAlnum(c) || c == u'!' || c == u'-'; });
-    } else {
-        if (i < t.size() && t[i] == u'/') name += t[i++];
-        take([](char16_t c) {
-            return IsAlnum(c) || c == u'-' || c == u'.' || c == u':' || c == u';' || c == u'_';
-        });
-    }
-    return name;
-}
+std::u16string CXHtmlUtilities::TagName(const std::u16string& t) { return MarkupTagName(t); }
 
 VARIANT CXHtmlUtilities::GetTags(const VARIANT& editorArg, const VARIANT& pattern)
 {

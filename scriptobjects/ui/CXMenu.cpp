@@ -9,6 +9,7 @@
 #include "scriptobjects/data/CXCommand.h"
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
 #include "framework/menus/COXMenuBarHost.h"
+#include "framework/menus/MenuPopupFinder.h"
 #include "platform/base/thread.h"
 #include "platform/win/menus/menus.h"
 
@@ -22,13 +23,22 @@ BEGIN_DISPATCH_MAP(CXMenu, CCmdTarget)
     DISP_PROPERTY_EX(CXMenu, "valid", GetValid, SetNotSupported, VT_BOOL)
     DISP_PROPERTY_EX(CXMenu, "fileType", GetFileType, SetNotSupported, VT_BSTR)
     DISP_FUNCTION(CXMenu, "appendSeparator", AppendSeparator, VT_I4, VTS_NONE)
+    DISP_FUNCTION(CXMenu, "appendMenu", AppendMenuMember, VT_I4, VTS_VARIANT)
+    DISP_FUNCTION(CXMenu, "insertMenu", InsertMenuMember, VT_I4, VTS_VARIANT VTS_I4)
     DISP_FUNCTION(CXMenu, "insertSeparator", InsertSeparator, VT_I4, VTS_I4)
-    DISP_FUNCTION(CXMenu, "drawMenuBar", DrawMenuBarMember, VT_EMPTY, VTS_NONE)
-    DISP_FUNCTION(CXMenu, "getItemLabel", GetItemLabel, VT_BSTR, VTS_I4)
-    DISP_FUNCTION(CXMenu, "getItemIndex", GetItemIndex, VT_I4, VTS_BSTR)
     // Commands
     DISP_FUNCTION(CXMenu, "removeAll", RemoveAll, VT_EMPTY, VTS_NONE)
+    // Commands end
+    DISP_FUNCTION(CXMenu, "drawMenuBar", DrawMenuBarMember, VT_EMPTY, VTS_NONE)
+    // Commands
     DISP_FUNCTION(CXMenu, "setItemLabel", SetItemLabel, VT_BOOL, VTS_BSTR VTS_I4)
+    // Commands end
+    DISP_FUNCTION(CXMenu, "getItemLabel", GetItemLabel, VT_BSTR, VTS_I4)
+    DISP_FUNCTION(CXMenu, "remove", Remove, VT_BOOL, VTS_VARIANT)
+    DISP_FUNCTION(CXMenu, "getMenu", GetMenu, VT_VARIANT, VTS_BSTR)
+    DISP_FUNCTION(CXMenu, "enable", Enable, VT_I4, VTS_I4 VTS_BOOL)
+    DISP_FUNCTION(CXMenu, "getItemIndex", GetItemIndex, VT_I4, VTS_BSTR)
+    // Commands
     DISP_FUNCTION(CXMenu, "appendItem", AppendItem, VT_I4,
                   VTS_BSTR VTS_BSTR VTS_BSTR VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT)
     DISP_FUNCTION(CXMenu, "insertItem", InsertItem, VT_I4,
@@ -83,14 +93,60 @@ long CXMenu::AppendSeparator()
     return ::GetMenuItemCount(m_hMenu);
 }
 
+namespace {
+
+// Whether `menu` is `target` or holds it in a popup at any depth.
+bool MenuReaches(HMENU menu, HMENU target, int depth = 0)
+{
+    if (menu == target) return true;
+    if (depth > 64) return true; // deeper than any real menu: treated as a loop
+    for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i)
+        if (HMENU sub = ::GetSubMenu(menu, i); sub && MenuReaches(sub, target, depth + 1)) return true;
+    return false;
+}
+
+// Position clamping of the inserting members: at or past the end goes
+// before the last item.
+int ClampPosition(long position, int count)
+{
+    if (position >= count) position = count - 1;
+    return position < 0 ? 0 : int(position);
+}
+
+} // namespace
+
+long CXMenu::AppendMenuMember(const VARIANT& menu)
+{
+    auto* sub = static_cast<CXMenu*>(GetObjectParam(menu, u"1", u"Menu.appendMenu()", RUNTIME_CLASS(CXMenu)));
+    if (!sub) return -1;
+    sub->m_strFileType = m_strFileType;
+    // A menu under itself would loop every walk over its items.
+    if (!::IsMenu(m_hMenu) || !::IsMenu(sub->m_hMenu) || MenuReaches(sub->m_hMenu, m_hMenu)) return -1;
+    if (!::AppendMenu(m_hMenu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub->m_hMenu),
+                      sub->m_strLabel.GetString()))
+        return -1;
+    return ::GetMenuItemCount(sub->m_hMenu);
+}
+
+long CXMenu::InsertMenuMember(const VARIANT& menu, long position)
+{
+    if (!::IsMenu(m_hMenu)) return -1;
+    auto* sub = static_cast<CXMenu*>(GetObjectParam(menu, u"1", u"Menu.appendMenu()", RUNTIME_CLASS(CXMenu)));
+    if (!sub) return -1;
+    const int at = ClampPosition(position, ::GetMenuItemCount(m_hMenu));
+    sub->m_strFileType = m_strFileType;
+    if (!::IsMenu(sub->m_hMenu) || MenuReaches(sub->m_hMenu, m_hMenu)) return -1;
+    if (!::InsertMenu(m_hMenu, UINT(at), MF_BYPOSITION | MF_POPUP | MF_STRING,
+                      reinterpret_cast<UINT_PTR>(sub->m_hMenu), sub->m_strLabel.GetString()))
+        return -1;
+    return at;
+}
+
 long CXMenu::InsertSeparator(long position)
 {
     if (!::IsMenu(m_hMenu)) return -1;
-    const int count = ::GetMenuItemCount(m_hMenu);
-    // At or past the end: before the last item.
-    if (position >= count) position = count - 1;
-    if (position < 0) position = 0;
-    ::InsertMenu(m_hMenu, UINT(position), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    const int at = ClampPosition(position, ::GetMenuItemCount(m_hMenu));
+    ::InsertMenu(m_hMenu, UINT(at), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
     return ::GetMenuItemCount(m_hMenu);
 }
 
@@ -122,6 +178,50 @@ long CXMenu::GetItemIndex(LPCTSTR text)
         if (item.CompareNoCase(wanted) == 0 || StripMenuItemText(item).CompareNoCase(wanted) == 0) return i;
     }
     return 0;
+}
+
+BOOL CXMenu::Remove(const VARIANT& item)
+{
+    if (!::IsMenu(m_hMenu)) return FALSE;
+    const int count = ::GetMenuItemCount(m_hMenu);
+    int at = -1;
+    VARIANT number;
+    VariantInit(&number);
+    const bool byPosition = SUCCEEDED(VariantChangeType(&number, &item, 0, VT_I4));
+    if (byPosition) {
+        at = number.lVal >= count ? count - 1 : int(number.lVal);
+        if (at < 0) return FALSE;
+    } else {
+        const CString wanted(GetStringParam(item, u"1", u"Menu.remove()").c_str());
+        for (int i = 0; i < count && at < 0; ++i)
+            if (MenuItemText(m_hMenu, i).Left(260).CompareNoCase(wanted) == 0) at = i;
+        if (at < 0) return FALSE;
+    }
+    if (HMENU sub = ::GetSubMenu(m_hMenu, at); ::IsMenu(sub)) CXMenu(u"", m_strFileType.GetString(), sub).RemoveAll();
+    return ::DeleteMenu(m_hMenu, UINT(at), MF_BYPOSITION);
+}
+
+VARIANT CXMenu::GetMenu(LPCTSTR name)
+{
+    VARIANT result;
+    VariantInit(&result);
+    if (!::IsMenu(m_hMenu)) return result;
+    const CString wanted = name ? name : u"";
+    HMENU popup = FindOrCreateMenuPopup(m_hMenu, wanted.GetString());
+    if (!popup) popup = FindOrCreateMenuPopup(m_hMenu, StripMenuItemText(wanted).GetString());
+    if (!::IsMenu(popup)) return result;
+    V_VT(&result) = VT_DISPATCH;
+    V_DISPATCH(&result) = (new CXMenu(wanted.GetString(), m_strFileType.GetString(), popup))->GetIDispatch(FALSE);
+    return result;
+}
+
+long CXMenu::Enable(long commandId, BOOL enable)
+{
+    if (!::IsMenu(m_hMenu)) return -1;
+    const int before = int(::EnableMenuItem(m_hMenu, UINT(commandId), MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED)));
+    if (before == MF_ENABLED) return 1;
+    if (before == MF_GRAYED || before == MF_DISABLED || before == (MF_GRAYED | MF_DISABLED)) return 0;
+    return before;
 }
 
 // Commands

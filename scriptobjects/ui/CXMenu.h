@@ -3,11 +3,6 @@
 // menu handle it never creates or destroys, with the label under which it
 // stands in its parent and the command table ("file type": ".main" or a
 // document type's) its items belong to.
-//
-// A least body so far: scripts read its item count, validity, file type and
-// item texts, find an item by text, add separators, add and relabel command
-// items, empty it and have the menu bar redrawn. Popups and removal of single
-// items come with the rest of the script menus.
 #pragma once
 
 #include "platform/mfc/afxdisp.h"
@@ -29,10 +24,25 @@ public:
     BOOL GetValid();
     BSTR GetFileType();
     long AppendSeparator();
+    // Another Menu as a popup under its label (the popup joins this menu's
+    // command table): appending answers the popup's item count, inserting
+    // the position; -1 when either is no menu, or when the popup would come
+    // to hold itself.
+    long AppendMenuMember(const VARIANT& menu);
+    long InsertMenuMember(const VARIANT& menu, long position);
     long InsertSeparator(long position);
     void DrawMenuBarMember();
     BSTR GetItemLabel(long position);
     long GetItemIndex(LPCTSTR text);
+    // One item by position (past the end: the last) or by its whole text
+    // (case-blind); a popup is emptied first. Whether an item went.
+    BOOL Remove(const VARIANT& item);
+    // The popup whose label begins with the name (".main": this menu), made
+    // for a plain item; empty when there is none.
+    VARIANT GetMenu(LPCTSTR name);
+    // Enables or greys the item of a command id: 1 when it was enabled, 0
+    // when greyed or disabled, -1 when there is no such item.
+    long Enable(long commandId, BOOL enable);
     // Commands
     // Every item goes; a popup's items first.
     void RemoveAll();

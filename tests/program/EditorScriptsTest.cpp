@@ -5,7 +5,8 @@
 // script. Each script makes itself seen by failing, so its error (with what
 // it was given) goes to the output panel; a failing script leaves the click
 // to the editor. View/Smart Keys hands the file type's extension to the
-// smart-keys preferences script.
+// smart-keys preferences script. The mouse script's editor object is the
+// view's Editor, which reads the clicked line.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,24 @@ TEST_F(EditorScriptsTest, AClickRunsTheMouseDownScriptWithTheClickedLineAndChara
     EXPECT_GT(seen[1].line, seen[0].line);
     EXPECT_EQ(seen[1].character, -1) << "left of the text";
     EXPECT_EQ(seen[1].word, "object");
+}
+
+// The editor object the mouse script gets is the view's Editor: it reads
+// the clicked line's text.
+TEST_F(EditorScriptsTest, TheMouseDownScriptReadsTheClickedLineThroughItsEditor)
+{
+    Program().AddTool("EventHandlers/File/onMouseDown.script",
+                      "!!script\nfunction OnEvent(r, e) {\n"
+                      "  throw new Error('EDITORDOWN ' + r.startLineIndex + ',' + r.startCharIndex + ',' + e.type + '_' +\n"
+                      "                  e.copy(r.startLineIndex, 4, r.startLineIndex, 7));\n"
+                      "}\n!!/script\n");
+    const XWindow main = OpenFields("Asked");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Click(main, 150, 140));
+    const std::vector<Seen> seen = ReportsIn(OutputWith(main, {"EDITORDOWN"}), "EDITORDOWN");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_GT(seen[0].line, 0);
+    EXPECT_EQ(seen[0].word, "Editor_int") << "a field's line: four blanks, then \"int\"";
 }
 
 TEST_F(EditorScriptsTest, TheTypesMouseMoveAndDoubleClickScriptsRunOverTheText)

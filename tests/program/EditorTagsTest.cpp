@@ -4,7 +4,9 @@
 // another reads the HTML tag at the caret of a typed page and sets a
 // post-save action, which Ctrl+S runs. The scripts write what they found
 // into the document, which the test reads from disk. A type's smart
-// indentation script gets the tag of the block and an Editor it can ask.
+// indentation script gets the tag of the block and an Editor it can ask. A
+// type whose special expression a script set colours the words it matches
+// through the type's colouring script and the tag rule that script makes.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +197,53 @@ TEST_F(EditorTagsTest, TheSmartIndentScriptGetsTheBlocksTagAndAnEditorItCanAsk)
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find("{\n\n") != std::string::npos ||
                                        ReadFileText(file).find("{\n ") != std::string::npos; }))
         << ReadFileText(file);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(EditorTagsTest, ATypesColouringScriptColoursTheWordsOfItsSpecialExpression)
+{
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var t = Application.createDocumentType('Marky', 'Marky', 'Marky files', '.marky');\n"
+                      "  t.specialKeywordExpression = '@[a-z]+';\n"
+                      "  Application.setConfiguration('Check', 'type', t.type + ' ' + t.specialKeywordExpression);\n"
+                      "}\n"
+                      "!!/script\n");
+    // Words after '@' get a rule whose colouring makes the word a quoted
+    // string's colour; the rule is asked with the view's Editor.
+    Program().AddTool("EventHandlers/Marky/onSyntaxColor.script",
+                      "!!script\n"
+                      "function OnEvent(e, find, text) {\n"
+                      "  if (find.key != '@alarm') return null;\n"
+                      "  return e.newCustomMetaTag(function (rule, editor, at, line) {\n"
+                      "    Application.setConfiguration('Check', 'rule', editor.type + ' ' + at.startCharIndex);\n"
+                      "    return Host.newAssociation('quoted string', 6);\n"
+                      "  }, null, 'alarm');\n"
+                      "}\n"
+                      "!!/script\n");
+    const auto file = Program().AddDocument("Plan.marky", "ring @alarm ring\nplain words here\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("type=DocumentTemplate @[a-z]+"); }))
+        << ReadFileText(Program().SettingsFile()) << ReadFileText(Program().LogFile());
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Plan.marky") != std::string::npos; }))
+        << WindowTitle(main);
+    SettleAfterStart(main);
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("rule=Editor 5"); })) << ReadFileText(Program().SettingsFile());
+    // Right of the line numbers, which have a colour of their own.
+    const Rect firstRow{55, 80, 300, 16};
+    const Rect secondRow{55, 96, 300, 16};
+    int marked = 0, plain = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto now = Program().Shot(main, "editor_tags_rule");
+        if (!now) return false;
+        marked = ColouredPixels(*now, firstRow);
+        plain = ColouredPixels(*now, secondRow);
+        return marked > 40 && plain < marked / 4;
+    })) << "coloured pixels of the marked row " << marked << ", of the plain row " << plain;
+    KeepShot("editor_tags_rule", "EditorTagsRule");
+    EXPECT_EQ(Program().Terminate(), 0);
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 

@@ -2,7 +2,9 @@
 // command object and a dynamic popup under Tools whose handler gives the
 // popup's command its key and fills the popup as it opens. A real click on
 // the item runs the command's script, the key runs it too, and the script
-// reads the stored hot keys back.
+// reads the stored hot keys back. A start-up script builds a popup of its
+// own, puts it under Tools, adds and removes another, finds its popup again
+// and greys and enables its item; a real click on the item runs it.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,19 @@ using namespace progtest;
 namespace {
 
 class ScriptCommandsTest : public ProgramTest {};
+
+// The popup that opened over the main window, once it is on top.
+std::optional<WindowInfo> OpenedPopup(XWindow main)
+{
+    std::optional<WindowInfo> popup;
+    const bool opened = WaitUntil([&] {
+        const auto tops = ViewableTopLevelsTopFirst();
+        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
+        popup = tops.front();
+        return true;
+    });
+    return opened ? popup : std::nullopt;
+}
 
 TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
 {
@@ -77,13 +92,8 @@ TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
     ASSERT_TRUE(Key("m"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("filled=DynamicMenu true 1"); }))
         << ReadFileText(Program().SettingsFile());
-    std::optional<WindowInfo> popup;
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto tops = ViewableTopLevelsTopFirst();
-        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
-        popup = tops.front();
-        return true;
-    })) << "the script's popup did not open";
+    const std::optional<WindowInfo> popup = OpenedPopup(main);
+    ASSERT_TRUE(popup) << "the script's popup did not open";
     Program().Shot(0, "script_commands_popup");
     KeepShot("script_commands_popup", "program_script_commands_popup");
     // A real click on its one item runs the command.
@@ -108,6 +118,54 @@ TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F7"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("runs=2"); })) << ReadFileText(Program().SettingsFile());
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(ScriptCommandsTest, AScriptsOwnPopupUnderToolsRunsItsItemByClick)
+{
+    Program().AddTool("Check/mark.script",
+                      "!!script\n"
+                      "function DoCommand(id, p) {\n"
+                      "  Application.setConfiguration('Check', 'ran', 'yes');\n"
+                      "}\n"
+                      "!!/script\n");
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var tools = getMenu('Tools', '.main');\n"
+                      "  var jobs = newMenu('Scripted &Jobs', '.main');\n"
+                      "  var id = jobs.appendItem('&Run the job', 'Check/mark', 'Writes the mark', false, 'first');\n"
+                      "  var added = tools.appendMenu(jobs);\n"
+                      "  var gone = newMenu('Gone', '.main');\n"
+                      "  var at = tools.insertMenu(gone, 0);\n"
+                      "  var removed = tools.remove('Gone');\n"
+                      "  var found = tools.getMenu('Scripted');\n"
+                      "  var off = found.enable(id, false);\n"
+                      "  var on = found.enable(id, true);\n"
+                      "  tools.drawMenuBar();\n"
+                      "  Application.setConfiguration('Check', 'menu', [added, at, removed, found.count, off, on,\n"
+                      "      id >= 20000, tools.getItemIndex('Gone'), tools.getItemLabel(tools.count - 1)].join('|'));\n"
+                      "}\n"
+                      "!!/script\n");
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    SettleAfterStart(main);
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("menu=1|0|true|1|1|0|true|0|Scripted &Jobs"); }))
+        << ReadFileText(Program().SettingsFile()) << ReadFileText(Program().LogFile());
+
+    // Tools, then the script's popup by its mnemonic, then a click on its item.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+t"));
+    ASSERT_TRUE(Key("j"));
+    const std::optional<WindowInfo> popup = OpenedPopup(main);
+    ASSERT_TRUE(popup) << "the script's popup did not open";
+    Program().Shot(0, "script_menu_popup");
+    KeepShot("script_menu_popup", "program_script_menu_popup");
+    ASSERT_TRUE(Click(popup->id, popup->width / 2, 10));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("ran=yes"); })) << ReadFileText(Program().SettingsFile());
 
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");

@@ -1,7 +1,9 @@
 // The "XML" object in the running program: an XML file whose DOCTYPE names
 // a DTD beside it is open; the user puts the caret into a start tag with the
 // keyboard and presses a hot key whose script asks "XML" which children and
-// attributes that element takes, and writes the answer to a file.
+// attributes that element takes, and writes the answer to a file. In an HTML
+// page a hot key's script lists the page's tags and the element around the
+// caret.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +81,7 @@ TEST_F(XmlUtilitiesTest, AHotKeyScriptListsWhatTheElementAtTheCaretTakes)
         "  var name = m ? m[1] : '';\n"
         "  var text = name + '|' + Join(XML.getChildTags(editor, name)) + '|' +\n"
         "             Join(XML.getTagAttributes(editor, name)) + '|';\n"
-        // Listing the document's tags answers a list (of none while XML
-        // views have no tag model) rather than stopping the script.
+        // Listing the document's tags answers a list.
         "  text += (XML.getTags(editor, 'ch') ? 'tags' : 'no list') + '|';\n"
         "  Host.newEditor('" + answer.string() + "', true);\n"
         "  Host.getActiveEditor().insert(0, 0, text);\n"
@@ -103,6 +104,56 @@ TEST_F(XmlUtilitiesTest, AHotKeyScriptListsWhatTheElementAtTheCaretTakes)
     ASSERT_TRUE(Program().WaitForFile(answer, "|")) << "the hot key's script wrote nothing\n" << Program().Diagnosis();
     EXPECT_TRUE(Program().WaitForFile(answer, "chapter|<para;<title;|kind=\"long\";kind=\"short\";n=\"\";|tags|"))
         << ReadFileText(answer);
+    ExitThroughFileMenu();
+}
+
+TEST_F(XmlUtilitiesTest, AHotKeyScriptListsAPagesTagsAndTheElementAroundTheCaret)
+{
+    const auto page = Program().AddDocument("page.html", "<html>\n"
+                                                         "<body>\n"
+                                                         "<div class=\"a\"><span>cell</span></div>\n"
+                                                         "</body>\n"
+                                                         "</html>\n");
+    const auto answer = Program().WorkDir() / "tags.txt";
+    const auto script = Program().AddTool(
+        "Scripts/tags.script",
+        "!!script\n"
+        "function Names(list) {\n"
+        "  var s = [];\n"
+        "  for (var i = 0; list && i < list.count; i++) {\n"
+        "    var t = list.item(i);\n"
+        "    s.push(t.string + '@' + t.lineIndex + ',' + t.charIndex);\n"
+        "  }\n"
+        "  return s.join(' ');\n"
+        "}\n"
+        "function DoCommand(id, p) {\n"
+        "  var editor = Host.getActiveEditor();\n"
+        "  var c = XML.getTagContainer(editor, editor.getSelection());\n"
+        "  var text = Names(XML.getTags(editor, 'd')) + '|' + Names(XML.getTags(editor, 'sp')) + '|' +\n"
+        "             (c ? c.key + ' ' + c.value + ' ' + c.info.startLineIndex + ',' + c.info.startCharIndex + ' ' +\n"
+        "                  c.info.endLineIndex + ',' + c.info.endCharIndex : 'none') + '|';\n"
+        "  Host.newEditor('" + answer.string() + "', true);\n"
+        "  Host.getActiveEditor().insert(0, 0, text);\n"
+        "  Host.saveAll();\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F5", 6, 0x74));
+
+    const XWindow main = StartAndWaitForMainWindow({page.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("page.html") != std::string::npos; }))
+        << WindowTitle(main);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    // The caret into "cell": the third line, two characters into the word.
+    ASSERT_TRUE(Key("ctrl+Home"));
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Home"));
+    for (int i = 0; i < 22; ++i) ASSERT_TRUE(Key("Right"));
+    ASSERT_TRUE(Key("ctrl+shift+F5"));
+    ASSERT_TRUE(Program().WaitForFile(answer, "|")) << "the hot key's script wrote nothing\n" << Program().Diagnosis();
+    EXPECT_TRUE(Program().WaitForFile(answer, "div@2,0|span@2,15|tags span 2,15 2,20|")) << ReadFileText(answer);
     ExitThroughFileMenu();
 }
 

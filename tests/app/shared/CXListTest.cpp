@@ -641,4 +641,96 @@ TEST(CXListTest, StreamPersistenceStoresTheSameFormOneObjectAfterAnother)
     stream->Release();
 }
 
+// A stream that counts what is read from it, over a stream in memory.
+class CountingStream final : public IStream {
+public:
+    explicit CountingStream(IStream* inner) : m_inner(inner) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IStream || riid == IID_ISequentialStream) {
+            *ppv = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override { return --m_refs; } // lives on the test's stack
+    HRESULT Read(void* buffer, ULONG cb, ULONG* read) override
+    {
+        ULONG got = 0;
+        const HRESULT hr = m_inner->Read(buffer, cb, &got);
+        m_read += got;
+        if (read) *read = got;
+        return hr;
+    }
+    HRESULT Write(const void* buffer, ULONG cb, ULONG* written) override { return m_inner->Write(buffer, cb, written); }
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* at) override { return m_inner->Seek(move, origin, at); }
+    HRESULT SetSize(ULARGE_INTEGER size) override { return m_inner->SetSize(size); }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) override { return S_OK; }
+    HRESULT Revert() override { return E_NOTIMPL; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT Stat(STATSTG* stat, DWORD flags) override { return m_inner->Stat(stat, flags); }
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+
+    ULONGLONG m_read = 0;
+
+private:
+    IStream* m_inner;
+    ULONG m_refs = 1;
+};
+
+ULONGLONG StreamPosition(IStream* stream)
+{
+    LARGE_INTEGER none{};
+    ULARGE_INTEGER at{};
+    stream->Seek(none, STREAM_SEEK_CUR, &at);
+    return at.QuadPart;
+}
+
+// Loading an object from a stream that goes on for megabytes after it reads
+// about the object, not the rest; the stream stands just after it, and a
+// damaged object leaves it where the load began.
+TEST(CXListTest, StreamLoadingReadsOnlyAboutTheObject)
+{
+    IStream* memory = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &memory), S_OK);
+    CXList* stored = ListOf({u"one", u"two", u"three"});
+    ASSERT_EQ(SaveTo(stored->GetIDispatch(FALSE), memory), S_OK);
+    const ULONGLONG objectSize = StreamPosition(memory);
+    const std::string tail(8 * 1024 * 1024, 'x');
+    memory->Write(tail.data(), static_cast<ULONG>(tail.size()), nullptr);
+    LARGE_INTEGER zero{};
+    memory->Seek(zero, STREAM_SEEK_SET, nullptr);
+
+    CountingStream counting(memory);
+    auto* list = new CXList;
+    EXPECT_EQ(LoadFrom(list->GetIDispatch(FALSE), &counting), S_OK);
+    EXPECT_EQ(Items(list), (Strings{u"one", u"two", u"three"}));
+    EXPECT_LE(counting.m_read, objectSize + 64 * 1024) << "read " << counting.m_read << " for an object of " << objectSize;
+    EXPECT_EQ(StreamPosition(memory), objectSize);
+
+    // A record that ends early, after three bytes of something else.
+    IStream* cut = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &cut), S_OK);
+    const std::string bytes =
+        "abc" + archive_bytes::WStr(u"n") + archive_bytes::I32(3) + archive_bytes::I4Value(1);
+    cut->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+    LARGE_INTEGER three{};
+    three.QuadPart = 3;
+    cut->Seek(three, STREAM_SEEK_SET, nullptr);
+    auto* damaged = new CXList;
+    EXPECT_TRUE(FAILED(LoadFrom(damaged->GetIDispatch(FALSE), cut)));
+    EXPECT_EQ(StreamPosition(cut), 3u);
+    cut->Release();
+
+    damaged->ExternalRelease();
+    list->ExternalRelease();
+    stored->ExternalRelease();
+    memory->Release();
+}
+
 } // namespace

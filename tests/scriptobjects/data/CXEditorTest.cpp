@@ -971,6 +971,27 @@ TEST_F(EditorFileTest, CloseAndReleaseDetachAndCloseTheViewWhenNobodyElseUsesIt)
     }
 }
 
+// The Editor the view hands its own event scripts is no user of the window:
+// another script's Editor released as the last one closes it, shown or hidden.
+TEST_F(EditorFileTest, TheViewsOwnEditorDoesNotKeepTheWindowInUse)
+{
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        ASSERT_TRUE(Open("ab\ncd")); // the view's own Editor, as its event scripts get it
+        IDispatch* script = CXEditor::MakeForView(view_);
+        if (hidden) frame_->ShowWindow(SW_HIDE);
+        EXPECT_EQ(script_values::Call(script, u"release").value.boolVal, VARIANT_TRUE);
+        EXPECT_EQ(main_->Seen(UM_CLOSE_VIEW).size(), 1u);
+        // The view's own Editor still reaches the window.
+        EXPECT_NE(Object()->Window(), nullptr);
+        script->Release();
+        main_->seen.clear();
+        editor_->Release();
+        editor_ = nullptr;
+        CloseFrame();
+    }
+}
+
 TEST_F(EditorFileTest, AfterCloseEveryMemberAnswersItsDefaultAndSendsNothing)
 {
     ASSERT_TRUE(Open("ab\ncd"));

@@ -6,7 +6,9 @@
 #include "tests/editor/view/SourceEditFixture.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
 
+#include "app/shared/CXAssociation.h"
 #include "app/shared/CXList.h"
+#include "app/shared/CXRange.h"
 #include "app/shared/CXToken.h"
 #include "editor/view/LanguageEditViews.h"
 #include "editor/view/ScriptEditRequest.h"
@@ -285,6 +287,54 @@ TEST_F(HtmlUtilitiesTest, TheViewListsItsTagModelAndOnlyAngleTagsCount)
     Outcome tags = Call(xml_, u"getTags", {Obj(editor_)});
     ASSERT_NE(tags.Object(), nullptr);
     EXPECT_EQ(TokensOf(tags), Tokens{});
+}
+
+// The element that holds a position: inside a start tag's text it answers
+// "attributes" with the tag's range; between tags, "tags" with the range of
+// the enclosing start tag; end tags count against the elements they close.
+TEST_F(HtmlUtilitiesTest, TheContainerOfAPositionIsTheElementAroundIt)
+{
+    ASSERT_TRUE(ShowFile("Page.html",
+                         "<html>\n<body>\n<p class=\"x\">one <b>two</b> three</p>\n<br/>\n</body>\n</html>\n",
+                         RUNTIME_CLASS(CHtmlEdit)));
+    ASSERT_TRUE(::SendMessage(view_->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor_)));
+    struct Case {
+        const char* what;
+        int line, column;
+        std::string answer; // key name start-line,start-char-end-line,end-char; "-" for none
+    } cases[] = {
+        {"inside a start tag's attributes", 2, 5, "attributes p 2,0-2,12"},
+        {"text of an element", 2, 14, "tags p 2,0-2,12"},
+        {"text of a nested element", 2, 21, "tags b 2,17-2,19"},
+        {"inside an end tag", 2, 24, "attributes /b 2,23-2,26"},
+        {"text after a closed child", 2, 30, "tags p 2,0-2,12"},
+        {"inside an empty element: its partner is the \"/>\"", 3, 2, "attributes br 3,0-3,3"},
+        {"at the start of an end tag: the element before it", 4, 0, "tags body 1,0-1,5"},
+        {"just before the first tag", 0, 0, "-"},
+        {"a line past the end", 99, 0, "-"},
+    };
+    for (const Case& c : cases) {
+        auto* range = new CXRange(c.line, c.column, c.line, c.column);
+        Outcome out = Call(xml_, u"getTagContainer", {Obj(editor_), Obj(range->GetIDispatch(FALSE))});
+        range->ExternalRelease();
+        std::string got = "-";
+        if (auto* found = dynamic_cast<CXAssociation*>(CCmdTarget::FromIDispatch(out.Object()))) {
+            auto* where = dynamic_cast<CXRange*>(
+                CCmdTarget::FromIDispatch(found->Info().vt == VT_DISPATCH ? found->Info().pdispVal : nullptr));
+            got = vesk::Utf16ToUtf8(found->KeyText().View()) + " " +
+                  (found->Value().vt == VT_BSTR ? vesk::Utf16ToUtf8(found->Value().bstrVal) : std::string("?"));
+            if (where)
+                got += " " + std::to_string(where->m_nStartLine) + "," + std::to_string(where->m_nStartChar) + "-" +
+                       std::to_string(where->m_nEndLine) + "," + std::to_string(where->m_nEndChar);
+        }
+        EXPECT_EQ(got, c.answer) << c.what;
+    }
+    // Not a range, or a view without a language: nothing.
+    EXPECT_EQ(Call(xml_, u"getTagContainer", {Obj(editor_), Str(u"2,5")}).value.vt, VT_EMPTY);
+    ASSERT_TRUE(Open("plain.txt", "<p>text</p>\n"));
+    auto* range = new CXRange(0, 4, 0, 4);
+    EXPECT_EQ(Call(xml_, u"getTagContainer", {Obj(editor_), Obj(range->GetIDispatch(FALSE))}).value.vt, VT_EMPTY);
+    range->ExternalRelease();
 }
 
 TEST(DoctypeTextTest, TheDeclarationRunsToItsOwnClosingBracket)
