@@ -11,6 +11,7 @@
 #include "mainframe/output/COutput3.h"
 #include "mainframe/output/OutputLocations.h"
 #include "platform/base/utf.h"
+#include "platform/base/wintime.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/afxres.h"
@@ -184,8 +185,7 @@ bool COutputEdit::InsertByKind(LPCTSTR text, int kind, int& writeCount, int& typ
         // are handled: a flood of lines scrolls and paints once, not per line.
         m_bCaretBackAfterScroll = m_bCaretBackAfterScroll || focused || (follow && caretAlways);
         if (!IsWindowVisible()) FollowEnd();
-        else if (!m_bFollowPosted && PostMessage(FollowMessage(), 0, 0)) m_bFollowPosted = true;
-        else if (!m_bFollowPosted) FollowEnd();
+        else if (!m_bFollowPosted) ScheduleFollow();
     }
     // Only the rows that changed are painted again, where they stand now;
     // a scroll has painted what it brought into view.
@@ -208,9 +208,27 @@ UINT COutputEdit::FollowMessage()
     return message;
 }
 
+void COutputEdit::ScheduleFollow()
+{
+    // The first follow-up after a quiet spell comes as soon as the waiting
+    // messages are handled; during a flood of lines the view scrolls and
+    // paints at most once per interval, whatever number of lines came in it.
+    const ULONGLONG now = ::GetTickCount64();
+    const ULONGLONG since = now - m_lastFollowTick;
+    if (m_lastFollowTick == 0 || since >= kFollowInterval) {
+        if (PostMessage(FollowMessage(), 0, 0)) m_bFollowPosted = true;
+        else FollowEnd();
+        return;
+    }
+    if (SetTimer(kFollowTimer, static_cast<UINT>(kFollowInterval - since), nullptr)) m_bFollowPosted = true;
+    else FollowEnd();
+}
+
 void COutputEdit::FollowEnd()
 {
+    if (m_bFollowPosted && m_hWnd) KillTimer(kFollowTimer);
     m_bFollowPosted = false;
+    m_lastFollowTick = ::GetTickCount64();
     const int lastRow = GetLastRow();
     const int d = lastRow - GetTopRow() - GetRowsPerPage() + 1;
     if (d > 0) ScrollByLines(d, 0);
@@ -226,7 +244,8 @@ UINT COutputEdit::ActivateMessage()
 
 LRESULT COutputEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == FollowMessage()) {
+    if (message == FollowMessage() || (message == WM_TIMER && wParam == kFollowTimer)) {
+        if (message == WM_TIMER) KillTimer(kFollowTimer);
         if (m_bFollowPosted) FollowEnd();
         return 0;
     }
