@@ -152,4 +152,9 @@ private:
     bool m_bFollowPosted = false;
     bool m_bCaretBackAfterScroll = false;
     ULONGLONG m_lastFollowTick = 0;
+    // Whether a waiting follow-up scrolls whatever the user did meanwhile
+    // ("Always Auto Scroll Output", kinds -3 and -4), and the top row when
+    // it was asked for.
+    bool m_bFollowForced = false;
+    int m_nFollowFromTop = 0;
 };

@@ -162,7 +162,8 @@ TEST_F(OutputEditTest, AnOutputScrolledUpStaysUnlessAlwaysScrollingOrTheKindFoll
 
 // A flood of lines at the bottom: the view follows the end, but scrolls (and
 // paints what the scroll brings in) at most once per interval, not once per
-// line; the last lines still come into view when the flood stops.
+// line; the last lines still come into view when the flood stops, and a
+// scroll up by the user while a follow-up waits is kept.
 TEST_F(OutputEditTest, AFloodOfLinesFollowsTheEndWithoutScrollingPerLine)
 {
     COutputEdit* edit = Show("x");
@@ -184,6 +185,14 @@ TEST_F(OutputEditTest, AFloodOfLinesFollowsTheEndWithoutScrollingPerLine)
     EXPECT_LE(static_cast<ULONGLONG>(scrolls), elapsed / COutputEdit::kFollowInterval + 2) << elapsed << " ms";
     EXPECT_TRUE(vesk::display::test::PumpUntil([&] { return !edit->IsFollowPending(); }, 5000));
     EXPECT_GT(edit->GetTopRow() + edit->GetRowsPerPage(), kLines);
+
+    // Scrolled up by the user while a follow-up waits: the view stays put.
+    edit->AppendText(u"one more", -2);
+    ASSERT_TRUE(edit->IsFollowPending());
+    edit->ScrollByLines(-50, 0);
+    const int scrolledTo = edit->GetTopRow();
+    EXPECT_TRUE(vesk::display::test::PumpUntil([&] { return !edit->IsFollowPending(); }, 5000));
+    EXPECT_EQ(edit->GetTopRow(), scrolledTo);
 }
 
 TEST_F(OutputEditTest, ClearingEmptiesForGoodAndResetsTheCounts)
