@@ -141,6 +141,12 @@ void Run(benchmark::State& state, bool post)
         }
         for (auto& w : workers) w.join();
         Pump();
+        // The view has followed the last lines too (a flood's last follow-up
+        // may still be waiting for its interval).
+        while (results->IsFollowPending()) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            Pump();
+        }
         results->UpdateWindow();
         state.PauseTiming();
         std::string why;

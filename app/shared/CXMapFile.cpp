@@ -757,6 +757,8 @@ void FlushMapFiles()
         file->Save();
         file->Release();
     }
+    // The maps opened through the hook live in its cache, not above.
+    if (const CXMapFile::Hooks hooks = CurrentHooks(); hooks.flushMapFiles) hooks.flushMapFiles();
 }
 
 // --- Script members ---------------------------------------------------------------------

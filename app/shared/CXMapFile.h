@@ -175,6 +175,8 @@ public:
         std::function<bool()> isShuttingDown;
         // A save failed (the shut-down error flag of the main window).
         std::function<void()> reportShutdownError;
+        // Saves every map file the opener above keeps and lets go of it.
+        std::function<void()> flushMapFiles;
     };
     // Replaces every hook (empty members do nothing).
     static void SetHooks(Hooks hooks);
@@ -237,5 +239,6 @@ private:
 // folder for a plain name); without it, a missing file gives null. The
 // opener hook, when installed, answers instead (the script host's cache).
 CXMapFile* OpenMapFile(LPCTSTR name, bool create = true);
-// Saves every shared map file and lets go of it (at shut-down).
+// Saves every shared map file and lets go of it (at shut-down), those the
+// opener hook keeps included.
 void FlushMapFiles();

@@ -72,7 +72,7 @@ void WriteNarrowOutput(const char* text, COutputEdit* target)
     Deliver(UM_APPEND_OUTPUT, MakeRequest(TranslateOutputPaths(wide), -1, target, 1), 0);
 }
 
-void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COutputEdit* target, int flag)
+CString LocatedMessageText(int line, LPCTSTR message, LPCTSTR path)
 {
     const CString named = ToNamedPath(path ? path : u"");
     CString text;
@@ -80,7 +80,13 @@ void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COut
         text.Format(u"File \"%s\" Line %d: %s", named.GetString(), line, message ? message : u"");
     else
         text.Format(u"File \"%s\" : %s", named.GetString(), message ? message : u"");
-    Deliver(UM_APPEND_OUTPUT, MakeRequest(std::move(text), kind, target, flag), kind != 0 ? 1 : 0);
+    return text;
+}
+
+void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COutputEdit* target, int flag)
+{
+    Deliver(UM_APPEND_OUTPUT, MakeRequest(LocatedMessageText(line, message, path), kind, target, flag),
+            kind != 0 ? 1 : 0);
 }
 
 void WriteLocatedMessageText(LPCTSTR lineText, LPCTSTR message, LPCTSTR path, COutputEdit* target)

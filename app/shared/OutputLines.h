@@ -46,7 +46,9 @@ void WriteOutput(LPCTSTR text, int kind = -1, COutputEdit* target = nullptr, int
 // A narrow text in the default code page; paths translated, kind -1, flag 1.
 void WriteNarrowOutput(const char* text, COutputEdit* target = nullptr);
 // "File \"path\" Line n: message" (line >= 1) or "File \"path\" : message";
-// the path in its named form. Brings the tab forward when kind is non-zero.
+// the path in its named form.
+CString LocatedMessageText(int line, LPCTSTR message, LPCTSTR path);
+// LocatedMessageText written. Brings the tab forward when kind is non-zero.
 void WriteLocatedMessage(int line, LPCTSTR message, LPCTSTR path, int kind, COutputEdit* target, int flag);
 // "File \"path\" Line n : message" for a line number given as text (empty:
 // the form without a line); always kind -2, flag 1, brought forward.

@@ -754,10 +754,17 @@ int CTheApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
     }
     // A message box is a modal state: a check of changed files that would
     // ask the user waits while another question is nested in this one.
-    ++g_modalStateCount;
+    EnableModeless(FALSE);
     const int answer = AfxCallMessageBox(owner, lpszPrompt, kAppName, nType);
-    --g_modalStateCount;
+    EnableModeless(TRUE);
     return answer;
+}
+
+void CTheApp::EnableModeless(BOOL bEnable)
+{
+    if (bEnable) --g_modalStateCount;
+    else ++g_modalStateCount;
+    CWinApp::EnableModeless(bEnable);
 }
 
 BOOL CTheApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

@@ -33,6 +33,9 @@ public:
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
     void AddToRecentFileList(LPCTSTR) override {}
     int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+    // Every modal state the framework enters (dialogs, common dialogs,
+    // property sheets, message boxes) counts in g_modalStateCount.
+    void EnableModeless(BOOL bEnable) override;
     BOOL OnDDECommand(LPTSTR lpszCommand) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 

@@ -62,10 +62,9 @@ int AskReloadChoiceWithDialog(const CString& message)
     CWinApp* app = AfxGetApp();
     CReloadFile dialog(app ? app->m_pMainWnd : nullptr);
     dialog.m_strMessage = message;
-    // While the question is up, further checks that would ask wait (the
-    // main window's reload request reads the count).
-    ++g_modalStateCount;
+    // While the question is up (a modal state the application counts),
+    // further checks that would ask wait: the main window's reload request
+    // reads the count.
     dialog.DoModal();
-    --g_modalStateCount;
     return g_nReloadChoice;
 }

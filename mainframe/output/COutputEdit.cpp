@@ -11,6 +11,7 @@
 #include "mainframe/output/COutput3.h"
 #include "mainframe/output/OutputLocations.h"
 #include "platform/base/utf.h"
+#include "platform/base/wintime.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/afxres.h"
@@ -183,9 +184,9 @@ bool COutputEdit::InsertByKind(LPCTSTR text, int kind, int& writeCount, int& typ
         // A view on screen follows its output once the messages waiting now
         // are handled: a flood of lines scrolls and paints once, not per line.
         m_bCaretBackAfterScroll = m_bCaretBackAfterScroll || focused || (follow && caretAlways);
+        m_bFollowForced = m_bFollowForced || g_bAlwaysAutoScrollOutput || follow;
         if (!IsWindowVisible()) FollowEnd();
-        else if (!m_bFollowPosted && PostMessage(FollowMessage(), 0, 0)) m_bFollowPosted = true;
-        else if (!m_bFollowPosted) FollowEnd();
+        else if (!m_bFollowPosted) ScheduleFollow();
     }
     // Only the rows that changed are painted again, where they stand now;
     // a scroll has painted what it brought into view.
@@ -208,12 +209,36 @@ UINT COutputEdit::FollowMessage()
     return message;
 }
 
+void COutputEdit::ScheduleFollow()
+{
+    // The first follow-up after a quiet spell comes as soon as the waiting
+    // messages are handled; during a flood of lines the view scrolls and
+    // paints at most once per interval, whatever number of lines came in it.
+    m_nFollowFromTop = GetTopRow();
+    const ULONGLONG now = ::GetTickCount64();
+    const ULONGLONG since = now - m_lastFollowTick;
+    if (m_lastFollowTick == 0 || since >= kFollowInterval) {
+        if (PostMessage(FollowMessage(), 0, 0)) m_bFollowPosted = true;
+        else FollowEnd();
+        return;
+    }
+    if (SetTimer(kFollowTimer, static_cast<UINT>(kFollowInterval - since), nullptr)) m_bFollowPosted = true;
+    else FollowEnd();
+}
+
 void COutputEdit::FollowEnd()
 {
+    if (m_bFollowPosted && m_hWnd) KillTimer(kFollowTimer);
+    const bool pending = m_bFollowPosted;
     m_bFollowPosted = false;
+    m_lastFollowTick = ::GetTickCount64();
+    // Scrolled up by the user while the follow-up waited: the output stays
+    // where the user put it, as it would have for the lines after.
+    const bool userScrolledUp = pending && !m_bFollowForced && GetTopRow() < m_nFollowFromTop;
+    m_bFollowForced = false;
     const int lastRow = GetLastRow();
     const int d = lastRow - GetTopRow() - GetRowsPerPage() + 1;
-    if (d > 0) ScrollByLines(d, 0);
+    if (d > 0 && !userScrolledUp) ScrollByLines(d, 0);
     if (m_bCaretBackAfterScroll) RepositionCaret();
     m_bCaretBackAfterScroll = false;
 }
@@ -226,7 +251,8 @@ UINT COutputEdit::ActivateMessage()
 
 LRESULT COutputEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == FollowMessage()) {
+    if (message == FollowMessage() || (message == WM_TIMER && wParam == kFollowTimer)) {
+        if (message == WM_TIMER) KillTimer(kFollowTimer);
         if (m_bFollowPosted) FollowEnd();
         return 0;
     }

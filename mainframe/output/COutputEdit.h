@@ -107,11 +107,17 @@ public:
 
     // Scrolls the end of the text into view (after a posted wait, or now).
     void FollowEnd();
+    // The shortest time between two follow-ups of a flood of output (ms).
+    static constexpr ULONGLONG kFollowInterval = 30;
     bool IsFollowPending() const { return m_bFollowPosted; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     static UINT FollowMessage();
+    static constexpr UINT_PTR kFollowTimer = 35300;
+    // Asks for a follow-up: posted when the last one is long enough ago,
+    // else on a timer at the end of the interval.
+    void ScheduleFollow();
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     // The output type's menu, its items brought up to date through this
     // view's command routing; the chosen command goes to this view.
@@ -145,4 +151,10 @@ private:
     CString m_strClickHandler;
     bool m_bFollowPosted = false;
     bool m_bCaretBackAfterScroll = false;
+    ULONGLONG m_lastFollowTick = 0;
+    // Whether a waiting follow-up scrolls whatever the user did meanwhile
+    // ("Always Auto Scroll Output", kinds -3 and -4), and the top row when
+    // it was asked for.
+    bool m_bFollowForced = false;
+    int m_nFollowFromTop = 0;
 };

@@ -28,6 +28,7 @@ INT_PTR CColorDialog::DoModal()
     m_cc.hwndOwner = OwnerForModal();
     m_cc.Flags |= CC_ENABLEHOOK;
     m_cc.lpfnHook = &CCommonDialog::HookProc;
+    const ModalState modal;
     BeginHook();
     const BOOL ok = ::ChooseColor(&m_cc);
     EndHook();

@@ -1,5 +1,7 @@
 #include "platform/mfc/CCommonDialog.h"
 
+#include "platform/mfc/CWinApp.h"
+
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 
 CCommonDialog::CCommonDialog(CWnd* pParentWnd) { m_pParentWnd = pParentWnd; }
@@ -26,6 +28,16 @@ UINT_PTR CALLBACK CCommonDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARA
 }
 
 void CCommonDialog::BeginHook() { g_starting = this; }
+
+CCommonDialog::ModalState::ModalState()
+{
+    if (CWinApp* app = AfxGetApp()) app->EnableModeless(FALSE);
+}
+
+CCommonDialog::ModalState::~ModalState()
+{
+    if (CWinApp* app = AfxGetApp()) app->EnableModeless(TRUE);
+}
 
 void CCommonDialog::EndHook()
 {

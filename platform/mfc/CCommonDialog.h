@@ -28,6 +28,15 @@ protected:
     // object's; afterwards the object lets go of the (destroyed) window.
     void BeginHook();
     void EndHook();
+    // Held over the layer's call of a modal common dialog: the application
+    // is in a modal state meanwhile.
+    class ModalState {
+    public:
+        ModalState();
+        ~ModalState();
+        ModalState(const ModalState&) = delete;
+        ModalState& operator=(const ModalState&) = delete;
+    };
     // IDOK when the layer's call succeeded, IDCANCEL otherwise (cancelled
     // or failed: CommDlgExtendedError tells which).
     static INT_PTR ResultOf(BOOL ok) { return ok ? IDOK : IDCANCEL; }

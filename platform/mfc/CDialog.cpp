@@ -101,6 +101,7 @@ BOOL CDialog::InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
 
 HWND CDialog::PreModal()
 {
+    if (CWinApp* app = AfxGetApp()) app->EnableModeless(FALSE);
     HWND hWndTop = nullptr;
     CWnd* pOwner = CWnd::GetSafeOwner(m_pParentWnd, &hWndTop);
     const HWND owner = AfxHwndOf(pOwner);
@@ -116,6 +117,7 @@ void CDialog::PostModal()
 {
     if (m_hWndTop) ::EnableWindow(m_hWndTop, TRUE);
     m_hWndTop = nullptr;
+    if (CWinApp* app = AfxGetApp()) app->EnableModeless(TRUE);
 }
 
 INT_PTR CDialog::DoModal()

@@ -50,6 +50,7 @@ INT_PTR CFileDialog::DoModal()
     m_ofn.Flags |= OFN_ENABLEHOOK | OFN_EXPLORER;
     // A hook the program put in its place must chain to the framework's.
     if (!m_ofn.lpfnHook) m_ofn.lpfnHook = &CCommonDialog::HookProc;
+    const ModalState modal;
     BeginHook();
     const BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
     EndHook();

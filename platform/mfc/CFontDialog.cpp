@@ -87,6 +87,7 @@ INT_PTR CFontDialog::DoModal()
     m_cf.lpLogFont = &m_lf;
     m_cf.Flags |= CF_ENABLEHOOK;
     m_cf.lpfnHook = &CCommonDialog::HookProc;
+    const ModalState modal;
     BeginHook();
     const BOOL ok = ::ChooseFont(&m_cf);
     EndHook();

@@ -21,6 +21,7 @@ INT_PTR CPageSetupDialog::DoModal()
     m_psd.hwndOwner = OwnerForModal();
     m_psd.Flags |= PSD_ENABLEPAGESETUPHOOK;
     m_psd.lpfnPageSetupHook = &CCommonDialog::HookProc;
+    const ModalState modal;
     BeginHook();
     const BOOL ok = ::PageSetupDlg(&m_psd);
     EndHook();

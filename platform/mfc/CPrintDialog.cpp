@@ -26,6 +26,7 @@ INT_PTR CPrintDialog::DoModal()
     m_pd.Flags |= PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK;
     m_pd.lpfnPrintHook = &CCommonDialog::HookProc;
     m_pd.lpfnSetupHook = &CCommonDialog::HookProc;
+    const ModalState modal;
     BeginHook();
     const BOOL ok = ::PrintDlg(&m_pd);
     EndHook();

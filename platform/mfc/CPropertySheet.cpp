@@ -251,6 +251,8 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle)
 
 INT_PTR CPropertySheet::DoModal()
 {
+    CWinApp* app = AfxGetApp();
+    if (app) app->EnableModeless(FALSE);
     HWND hWndTop = nullptr;
     HWND hWndParent = AfxHwndOf(CWnd::GetSafeOwner(m_pParentWnd, &hWndTop));
     BOOL bEnableParent = FALSE;
@@ -280,6 +282,7 @@ INT_PTR CPropertySheet::DoModal()
     if (m_hWnd) DestroyWindow();
     AfterDestroy();
     m_bModal = false;
+    if (app) app->EnableModeless(TRUE);
     return m_nModalResult;
 }
 

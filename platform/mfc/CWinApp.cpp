@@ -566,6 +566,8 @@ void CWinApp::OnAppExit()
 
 // --- User interface ----------------------------------------------------------------
 
+void CWinApp::EnableModeless(BOOL) {}
+
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
 {
     HWND top = nullptr;
@@ -584,7 +586,9 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
         default: break;
         }
     }
+    EnableModeless(FALSE);
     const int result = AfxCallMessageBox(ownerWnd, lpszPrompt, m_pszAppName, nType);
+    EnableModeless(TRUE);
     if (top) ::EnableWindow(top, TRUE);
     return result;
 }

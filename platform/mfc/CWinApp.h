@@ -97,6 +97,10 @@ public:
 
     // --- User interface
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    // FALSE as a modal state begins (a modal dialog, a common dialog, a
+    // property sheet or a message box of the framework), TRUE as it ends;
+    // the calls pair up and nest.
+    virtual void EnableModeless(BOOL bEnable);
     virtual void DoWaitCursor(int nCode);
     HICON LoadIcon(LPCTSTR lpszResourceName) const;
     HICON LoadIcon(UINT nIDResource) const;

@@ -238,6 +238,13 @@ void MapFileCache::Install()
 {
     CXMapFile::Hooks hooks;
     hooks.openMapFile = [](const CString& name) { return Open(name, true, false); };
+    // What the program's own parts changed after the scripts' clean-up is
+    // written by the close's flush too, not left in this cache unsaved.
+    hooks.flushMapFiles = [] { SaveAndRelease(); };
+    // Shut-down error
+    // The main window's close reports a failed save once, before it ends.
+    hooks.reportShutdownError = [] { g_bShutdownError = 1; };
+    // Shut-down error end
     CXMapFile::SetHooks(std::move(hooks));
 }
 

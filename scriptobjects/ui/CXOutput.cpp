@@ -2,6 +2,7 @@
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
+#include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
@@ -264,7 +265,20 @@ void CXOutput::WriteText(const CString& text, const VARIANT& namedForm)
     }
     // Written on the user-interface thread while the editor is known to be there.
     const int activate = m_nWriteActivates;
-    WithOutputEditor([&](COutputEdit& edit) { WriteOutput(text, -1, &edit, activate, named); });
+    if (WithOutputEditor([&](COutputEdit& edit) { WriteOutput(text, -1, &edit, activate, named); })) return;
+    AppendToEditor(named ? TranslateOutputPaths(text) : text);
+}
+
+bool CXOutput::AppendToEditor(const CString& text) const
+{
+    const HWND window = EditorWindow();
+    if (!window || text.IsEmpty()) return false;
+    // The editor's own append: at the end of its text, one undo step, and
+    // refused (nothing written) while its document is not open for editing.
+    ScriptEditRequest request;
+    request.kind = ScriptEditRequest::Append;
+    request.text = &text;
+    return ::SendMessage(window, UM_EDITOR_SCRIPT_EDIT, 0, reinterpret_cast<LPARAM>(&request)) != 0;
 }
 
 void CXOutput::WriteLine(LPCTSTR text, const VARIANT& namedForm)
@@ -284,9 +298,12 @@ void CXOutput::WriteMessage(LPCTSTR file, long line, LPCTSTR message)
         return;
     }
     const int activate = m_nWriteActivates;
-    WithOutputEditor([&](COutputEdit& edit) {
-        WriteLocatedMessage(line + 1, message ? message : u"", file ? file : u"", -2, &edit, activate);
-    });
+    if (WithOutputEditor([&](COutputEdit& edit) {
+            WriteLocatedMessage(line + 1, message ? message : u"", file ? file : u"", -2, &edit, activate);
+        }))
+        return;
+    // Another editor takes the same line, ended as a result line is.
+    AppendToEditor(LocatedMessageText(line + 1, message ? message : u"", file ? file : u"") + u"\r\n");
 }
 
 BOOL CXOutput::SetOnClickHandler(LPCTSTR pathText)

@@ -8,8 +8,9 @@
 //
 // Bound (to an editor object whose window is an output editor) the members
 // act on that editor; unbound they act on the output panel's current tab.
-// Members that need an output editor answer their default when the object is
-// bound to another kind of editor.
+// Bound to another kind of editor (a file opened by its path), the writing
+// members append to that editor's text as its own edits do; the members
+// that need an output editor answer their default.
 #pragma once
 
 #include "app/shared/ArchiveStreamPersist.h"
@@ -85,6 +86,8 @@ private:
     bool WithOutputEditor(const std::function<void(COutputEdit&)>& work) const;
     void Bind(CSourceEdit* view);
     void WriteText(const CString& text, const VARIANT& namedForm);
+    // Appends to the end of a bound editor's text; false when nothing was written.
+    bool AppendToEditor(const CString& text) const;
 
     CXEditor* m_pEditor = nullptr;
     int m_nWriteActivates = 1;

@@ -3,7 +3,6 @@
 // over does nothing, an agreed close interrupts the scripts still running
 // and waits for them before the documents go, the placement is kept for the
 // next start, and the end of the session saves the modified documents.
-#include "scripting/objects/MapFileCache.h"
 #include "app/shared/AppServices.h"
 #include "app/shared/CXMapFile.h"
 #include "app/shared/EventScripts.h"
@@ -349,11 +348,6 @@ TEST_F(CloseTest, TheExitWritesThePanelsAsTheCloseFoundThem)
 // once, before the window goes; a close whose maps save says nothing.
 TEST_F(CloseTest, AMapFileThatCannotBeSavedIsReportedOnceByTheClose)
 {
-    // A failed save raises the main window's shut-down error flag.
-    CXMapFile::Hooks hooks;
-    hooks.openMapFile = [](const CString& name) { return MapFileCache::Open(name, true, false); };
-    hooks.reportShutdownError = [] { g_bShutdownError = 1; };
-    CXMapFile::SetHooks(std::move(hooks));
     MakeDir("work/gone");
     CXMapFile* map = OpenMapFile(P("work/gone/Lost.map").c_str());
     ASSERT_NE(map, nullptr);
@@ -372,7 +366,6 @@ TEST_F(CloseTest, AMapFileThatCannotBeSavedIsReportedOnceByTheClose)
     EXPECT_EQ(asked_[0].substr(0, report.size()), report);
     EXPECT_EQ(g_bShutdownError, 0) << "reported once";
     EndApplication();
-    MapFileCache::Install();
 }
 
 TEST_F(CloseTest, TheLastStepOfClosingSentOutsideACloseDoesNothing)

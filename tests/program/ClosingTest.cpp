@@ -1,6 +1,7 @@
 // Ending the program as a user and the system do: the close box with a
-// modified document, SIGTERM at the end of a session, and closing a
-// maximised window, whose placement the next start finds in the settings.
+// modified document, SIGTERM at the end of a session, closing a maximised
+// window, whose placement the next start finds in the settings, and a close
+// that cannot write a map file a script changed, which says so once.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,52 @@ TEST_F(ClosingTest, ClosingWhileMaximisedStoresARestoreToMaximisedPlacementAtThe
     EXPECT_GE(n[8], maxed->width - 24);
     EXPECT_LT(n[9], maxed->height);
     EXPECT_GE(n[9], maxed->height - 24);
+}
+
+// A script changes a map file whose new version cannot be written (the
+// name the save writes it under first is taken by a folder): File/Exit
+// shows the shut-down error report once, OK ends the program, and the log
+// names the file.
+TEST_F(ClosingTest, AMapFileThatCannotBeWrittenAtTheCloseIsReportedOnce)
+{
+    const auto marker = Program().WorkDir() / "changed.log";
+    std::filesystem::create_directories(Program().WorkDir());
+    const auto script = Program().AddTool("Scripts/map.script",
+                                          "!!script\nfunction DoCommand(id, p) {\n"
+                                          "  Host.getMapFile('Probe').add('k', 1);\n"
+                                          "  var o = Host.getOutput('Probe');\n"
+                                          "  o.openLog('" + marker.string() + "');\n"
+                                          "  o.closeLog();\n"
+                                          "}\n!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F5", 6, 0x74));
+    std::filesystem::create_directories(Program().DataDir() / "Probe.map.~save");
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F5"));
+    ASSERT_TRUE(Program().WaitForFile(marker)) << "the script did not run";
+
+    ASSERT_TRUE(Key("alt+f"));
+    ASSERT_TRUE(Key("x"));
+    const XWindow report = WaitForQuestion(main);
+    ASSERT_NE(report, 0u) << "no report of the failed save";
+    ASSERT_TRUE(Program().SettledShot(report, "report"));
+    KeepShot("report", "closing_map_save_report");
+    FocusWindow(report);
+    ASSERT_TRUE(Key("Return"));
+    // A second report would keep the program from ending.
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    const std::string log = ReadFileText(Program().LogFile());
+    const std::string line = "Cannot open map file";
+    const size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("Probe.map", first), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "written twice:\n" << log;
+    EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
 } // namespace

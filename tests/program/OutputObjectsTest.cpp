@@ -126,6 +126,40 @@ TEST_F(OutputObjectsTest, ANoteLineOpensItsPlaceOnADoubleClickAndTheNoteIsBackAf
     ExitThroughFileMenu();
 }
 
+// An Output object named by a file's path writes into that file's editor,
+// which comes forward; the user's Ctrl+S stores what it wrote.
+TEST_F(OutputObjectsTest, AnOutputObjectOfAFilesPathWritesIntoItsEditor)
+{
+    const auto report = Program().AddDocument("Report.txt", "head\n");
+    const auto script = Program().AddTool(
+        "Scripts/report.script",
+        Js("function DoCommand(id, p) {\n"
+           "  var o = Host.getOutput('" + report.string() + "');\n"
+           "  o.writeLine('written by the script');\n"
+           "  o.writeMessage('" + report.string() + "', 0, 'a place');\n"
+           "}"));
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F5", 6, 0x74));
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F5"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Report.txt") != std::string::npos; }))
+        << WindowTitle(main);
+    ASSERT_TRUE(Program().SettledShot(main, "report"));
+    KeepShot("report", "output_objects_file_editor");
+    ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(Program().WaitForFile(report, "a place")) << ReadFileText(report);
+    const std::string text = ReadFileText(report);
+    const size_t written = text.find("head");
+    EXPECT_EQ(written, 0u) << text;
+    const size_t line = text.find("written by the script");
+    ASSERT_NE(line, std::string::npos) << text;
+    EXPECT_NE(text.find("Report.txt\" Line 1: a place", line), std::string::npos) << text;
+    ExitThroughFileMenu();
+}
+
 TEST_F(OutputObjectsTest, CancelInAScriptsProgressDialogEndsTheScriptsLoop)
 {
     const auto logs = Program().WorkDir();

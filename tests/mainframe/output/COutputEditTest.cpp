@@ -4,6 +4,7 @@
 #include "app/shell/AppSettings.h"
 #include "mainframe/output/COutput3.h"
 #include "mainframe/output/COutputEdit.h"
+#include "platform/base/wintime.h"
 #include "tests/editor/view/SourceEditFixture.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,41 @@ TEST_F(OutputEditTest, AnOutputScrolledUpStaysUnlessAlwaysScrollingOrTheKindFoll
     vesk::display::test::PumpUntilIdle();
     EXPECT_FALSE(edit->IsFollowPending());
     EXPECT_GT(edit->GetTopRow() + edit->GetRowsPerPage(), 200);
+}
+
+// A flood of lines at the bottom: the view follows the end, but scrolls (and
+// paints what the scroll brings in) at most once per interval, not once per
+// line; the last lines still come into view when the flood stops, and a
+// scroll up by the user while a follow-up waits is kept.
+TEST_F(OutputEditTest, AFloodOfLinesFollowsTheEndWithoutScrollingPerLine)
+{
+    COutputEdit* edit = Show("x");
+    ASSERT_NE(edit, nullptr);
+    constexpr int kLines = 300;
+    const ULONGLONG start = ::GetTickCount64();
+    int scrolls = 0;
+    int top = edit->GetTopRow();
+    for (int i = 0; i < kLines; ++i) {
+        edit->AppendText(u"line", -2);
+        vesk::display::test::PumpUntilIdle();
+        if (edit->GetTopRow() != top) {
+            ++scrolls;
+            top = edit->GetTopRow();
+        }
+    }
+    const ULONGLONG elapsed = ::GetTickCount64() - start;
+    ASSERT_GT(kLines, 2 * edit->GetRowsPerPage());
+    EXPECT_LE(static_cast<ULONGLONG>(scrolls), elapsed / COutputEdit::kFollowInterval + 2) << elapsed << " ms";
+    EXPECT_TRUE(vesk::display::test::PumpUntil([&] { return !edit->IsFollowPending(); }, 5000));
+    EXPECT_GT(edit->GetTopRow() + edit->GetRowsPerPage(), kLines);
+
+    // Scrolled up by the user while a follow-up waits: the view stays put.
+    edit->AppendText(u"one more", -2);
+    ASSERT_TRUE(edit->IsFollowPending());
+    edit->ScrollByLines(-50, 0);
+    const int scrolledTo = edit->GetTopRow();
+    EXPECT_TRUE(vesk::display::test::PumpUntil([&] { return !edit->IsFollowPending(); }, 5000));
+    EXPECT_EQ(edit->GetTopRow(), scrolledTo);
 }
 
 TEST_F(OutputEditTest, ClearingEmptiesForGoodAndResetsTheCounts)

@@ -1,12 +1,16 @@
 // What the framework keeps across windows: the drag-ended flag of a bar
 // drag, the cancelling of a focus window's mode before a click elsewhere,
-// the help request and the application's object locks.
+// the help request, the application's object locks and the modal states it
+// tells the application of.
 #include "tests/platform/mfc/BarTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CDockContext.h"
 #include "platform/mfc/CMiniDockFrameWnd.h"
+#include "platform/mfc/CPropertyPage.h"
+#include "platform/mfc/CPropertySheet.h"
+#include "platform/mfc/afxdlgs.h"
 #include "platform/win/controls/stdctrls.h"
 
 using namespace fwtest;
@@ -94,6 +98,120 @@ TEST_F(FrameworkModesTest, HelpIsRememberedAndObjectLocksKeepTheApplication)
     AfxOleLockApp();
     EXPECT_FALSE(AfxOleCanExitApp()) << "an unlock too many was not counted";
     AfxOleUnlockApp();
+}
+
+// --- Modal states ---------------------------------------------------------------------------
+
+// Counts the modal states the framework announces; without a main frame, so
+// that each case is the application's only window.
+class CModalCountingApp : public CWinApp {
+public:
+    CModalCountingApp() : CWinApp(u"ModalStates") {}
+    void EnableModeless(BOOL bEnable) override
+    {
+        depth += bEnable ? -1 : 1;
+        ++calls;
+    }
+    int depth = 0;
+    int calls = 0;
+};
+
+constexpr UINT IDD_MODAL_DIALOG = 7431, IDD_MODAL_PAGE = 7432;
+
+const bool g_modalTemplates = [] {
+    static const DLGTEMPLATE dialog = [] {
+        DLGTEMPLATE d;
+        d.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT;
+        d.cx = 120;
+        d.cy = 60;
+        d.title = u"Modal";
+        d.items = {{u"Button", u"OK", IDOK, 7, 40, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON}};
+        return d;
+    }();
+    static const DLGTEMPLATE page = [] {
+        DLGTEMPLATE d;
+        d.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+        d.cx = 120;
+        d.cy = 60;
+        d.title = u"Page";
+        return d;
+    }();
+    RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(IDD_MODAL_DIALOG), &dialog);
+    RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(IDD_MODAL_PAGE), &page);
+    return true;
+}();
+
+// Reads the application's depth once its window is up, runs `inside` (a
+// nested question), then cancels the window it belongs to.
+template <class Base>
+class CDepthProbe : public Base {
+public:
+    using Base::Base;
+    int seen = -1;
+    std::function<void()> inside;
+    bool cancelsParent = false; // a page: its sheet's Cancel
+    BOOL OnInitDialog() override
+    {
+        Base::OnInitDialog();
+        seen = static_cast<CModalCountingApp*>(AfxGetApp())->depth;
+        if (inside) inside();
+        CWnd* target = cancelsParent ? this->GetParent() : this;
+        target->PostMessage(WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+};
+
+TEST(ModalStatesTest, EveryModalRunOfTheFrameworkIsOneModalStateOfTheApplication)
+{
+    CModalCountingApp app;
+    static int boxDepth;
+    const AfxMessageBoxHandler previous = AfxSetMessageBoxHandler([](HWND, LPCTSTR, LPCTSTR, UINT) {
+        boxDepth = static_cast<CModalCountingApp*>(AfxGetApp())->depth;
+        return IDOK;
+    });
+    struct Case {
+        const char* what;
+        std::function<int()> run; // the depth seen inside
+        int expected;
+    };
+    const Case cases[] = {
+        {"message box", [] { AfxMessageBox(u"a question"); return boxDepth; }, 1},
+        {"dialog", [] {
+             CDepthProbe<CDialog> dialog(IDD_MODAL_DIALOG);
+             EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+             return dialog.seen;
+         }, 1},
+        {"colour dialog", [] {
+             CDepthProbe<CColorDialog> colour(RGB(1, 2, 3));
+             EXPECT_EQ(colour.DoModal(), IDCANCEL);
+             return colour.seen;
+         }, 1},
+        {"property sheet", [] {
+             CDepthProbe<CPropertyPage> page(IDD_MODAL_PAGE);
+             page.cancelsParent = true;
+             CPropertySheet sheet(u"Sheet");
+             sheet.AddPage(&page);
+             sheet.DoModal();
+             return page.seen;
+         }, 1},
+        {"message box over a dialog", [] {
+             CDepthProbe<CDialog> dialog(IDD_MODAL_DIALOG);
+             dialog.inside = [] { AfxMessageBox(u"nested"); };
+             EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+             EXPECT_EQ(dialog.seen, 1);
+             return boxDepth;
+         }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxDepth = -1;
+        app.calls = 0;
+        EXPECT_EQ(c.run(), c.expected);
+        EXPECT_EQ(app.depth, 0) << "every state begun has ended";
+        EXPECT_EQ(app.calls, 2 * c.expected) << "each run is announced once";
+        vesk::display::test::PumpUntilIdle();
+    }
+    AfxSetMessageBoxHandler(previous);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "app/shared/CXMapFile.h"
 #include "app/shell/AppFolders.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
 
@@ -231,6 +232,50 @@ TEST_F(MapFiles, DeletingAMapFileEmptiesTheOpenObjectToo)
     ASSERT_TRUE(reread->ResolvePath(CString(Utf8ToUtf16(Data("gone.map").string()).c_str())));
     EXPECT_EQ(reread->GetCount(), 0);
     reread->Release();
+}
+
+// The program's shut-down flush reaches the maps this cache keeps: a map
+// the program changed is written and let go, and one whose folder has gone
+// raises the shut-down error once, for the close to report.
+TEST_F(MapFiles, TheShutDownFlushWritesTheCachedMapsAndReportsAFailedSave)
+{
+    MapFileCache::Install();
+    fs::create_directories(dir / "gone");
+    VARIANT one;
+    VariantInit(&one);
+    V_VT(&one) = VT_I4;
+    V_I4(&one) = 1;
+    struct Case {
+        std::string path; // under dir
+        bool written;
+    } cases[] = {{"data/Kept.map", true}, {"gone/Lost.map", false}};
+    for (const Case& c : cases) {
+        CXMapFile* map = OpenMapFile(CString(Utf8ToUtf16((dir / c.path).string()).c_str()));
+        ASSERT_NE(map, nullptr) << c.path;
+        map->Add(u"k", &one);
+        map->Release();
+    }
+    // The cache's reference keeps the entry unwritten until the flush.
+    const auto countOnDisk = [&] {
+        auto* reread = new CXMapFile;
+        const int count =
+            reread->ResolvePath(CString(Utf8ToUtf16(Data("Kept.map").string()).c_str())) ? reread->GetCount() : -1;
+        reread->Release();
+        return count;
+    };
+    EXPECT_EQ(countOnDisk(), 0);
+    fs::remove_all(dir / "gone");
+    g_bShutdownError = 0;
+    FlushMapFiles();
+    EXPECT_EQ(g_bShutdownError, 1);
+    g_bShutdownError = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fs::exists(dir / c.path), c.written);
+        EXPECT_FALSE(MapFileCache::Holds(CString(Utf8ToUtf16((dir / c.path).string()).c_str())));
+    }
+    EXPECT_EQ(countOnDisk(), 1);
+    CXMapFile::SetHooks({});
 }
 
 // The same rules as a script meets them through getMapFile.

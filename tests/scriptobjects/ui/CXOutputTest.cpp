@@ -8,6 +8,8 @@
 
 #include "app/shared/OutputLines.h"
 #include "controls/CProgressDialog.h"
+#include "editor/document/CSourceDoc.h"
+#include "editor/lines/CLineData.h"
 #include "mainframe/output/COutput3.h"
 #include "mainframe/output/COutputEdit.h"
 #include "platform/base/utf.h"
@@ -243,6 +245,44 @@ TEST_F(OutputObjectsTest, ALocatedMessageIsAClickablePlaceAndGoToErrorOpensIt)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(U8(view->GetDocument()->GetPathName()), file);
     EXPECT_EQ(view->GetCaretLinePosition().line, 2);
+}
+
+// An object bound to a file's editor (no output tab) writes into that
+// editor: each piece at the end of its text, the located form as a line of
+// its own; the file itself changes only when the user saves it.
+TEST_F(OutputObjectsTest, WritesToAnEditorOpenedByItsPathAppendToItsText)
+{
+    ASSERT_NE(Frame(), nullptr);
+    MakeFile("doc/Log.txt", "first\n");
+    MakeFile("src/Place.txt", "one\n");
+    const std::string file = N("doc/Log.txt");
+    const std::string place = N("src/Place.txt");
+    const std::string answer = OnWorker("editor.script", Js("var o = getOutput('" + file + "');\n"
+                                                            "o.write('a\\rb');\n"
+                                                            "o.writeLine(' end');\n"
+                                                            "o.write('');\n"
+                                                            "o.writeMessage('" + place + "', 0, 'here');\n"
+                                                            "return o.getEditor().type;"));
+    EXPECT_EQ(answer, "Editor");
+    CMDIChildWnd* child = Frame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    auto* view = dynamic_cast<CSourceEdit*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(U8(view->GetDocument()->GetPathName()), file);
+    CSourceDoc* doc = view->GetSourceDocument();
+    ASSERT_NE(doc, nullptr);
+    std::string text;
+    for (int i = 0; i < doc->m_lines.GetLineCount(); ++i) {
+        const CLineData* line = doc->GetLine(i);
+        text += (i ? "\n" : "") + (line && line->m_pText ? U8(CString(std::u16string_view(
+                                                            line->m_pText, static_cast<size_t>(line->m_nLength))))
+                                                      : std::string());
+    }
+    EXPECT_EQ(text, "first\na\nb end\nFile \"" + place + "\" Line 1: here\n");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(Read("doc/Log.txt"), "first\n");
+    // None of it went to the current output tab.
+    EXPECT_EQ(U8(g_pOutputWriter->GetEditor()->GetText()).find("here"), std::string::npos);
 }
 
 TEST_F(OutputObjectsTest, ClickHandlersClearAndActivationReachTheEditorAndTheMainWindow)
