@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,31 +70,39 @@ TEST(VbsStepLimit, ANewBudgetLetsTheSameInterpreterRunAgain)
     EXPECT_LE(interpreter.ToLong(*n), 51);
 }
 
-TEST(VbsClassInstances, InstancesThatReferToEachOtherLetGoOfWhatTheyHoldWhenTheEngineCloses)
+// A script left behind by its engine: the program runs after the
+// declaration of class P (fields X and H) in an engine of its own, which then
+// closes; only the test holds the Host object afterwards.
+struct LeftScript {
+    const char* what;
+    const char16_t* program;
+};
+
+void ExpectTheHostReleasedWhenTheEngineCloses(const std::vector<LeftScript>& scripts)
 {
-    struct Case {
-        const char* what;
-        const char16_t* program;
-    } cases[] = {
-        {"two instances", u"Set a = New P\nSet b = New P\nSet a.X = b\nSet b.X = a\nSet a.H = Host"},
-        {"one holding itself", u"Set a = New P\nSet a.X = a\nSet a.H = Host"},
-        {"a ring through an array", u"Set a = New P\nSet b = New P\nSet c = New P\nSet a.X = b\nSet b.X = c\n"
-                                    u"c.X = Array(a, Host)"},
-        {"no cycle", u"Set a = New P\nSet a.H = Host"},
-    };
-    for (const Case& c : cases) {
+    for (const LeftScript& c : scripts) {
         SCOPED_TRACE(c.what);
         vbstest::HostObject* host = nullptr;
         {
             vbstest::Engine engine;
             host = engine.host;
             host->AddRef();
-            ASSERT_EQ(engine.Run(std::u16string(u"Class P\n  Public X, H\nEnd Class\n") + c.program), S_OK);
-            EXPECT_TRUE(engine.site.errors.empty());
+            ASSERT_EQ(engine.Run(std::u16string(u"Class P\n  Public X, H\nEnd Class\n") + c.program), S_OK)
+                << (engine.site.errors.empty() ? "" : vbstest::Narrow(engine.site.errors[0].description));
         }
-        // Only this test holds the host object now.
         EXPECT_EQ(host->Release(), 0u);
     }
+}
+
+TEST(VbsClassInstances, InstancesThatReferToEachOtherLetGoOfWhatTheyHoldWhenTheEngineCloses)
+{
+    ExpectTheHostReleasedWhenTheEngineCloses({
+        {"two instances", u"Set a = New P\nSet b = New P\nSet a.X = b\nSet b.X = a\nSet a.H = Host"},
+        {"one holding itself", u"Set a = New P\nSet a.X = a\nSet a.H = Host"},
+        {"a ring through an array", u"Set a = New P\nSet b = New P\nSet c = New P\nSet a.X = b\nSet b.X = c\n"
+                                    u"c.X = Array(a, Host)"},
+        {"no cycle", u"Set a = New P\nSet a.H = Host"},
+    });
 }
 
 // Dictionaries that hold themselves or each other (directly, as keys, through
@@ -102,10 +111,7 @@ TEST(VbsClassInstances, InstancesThatReferToEachOtherLetGoOfWhatTheyHoldWhenTheE
 // holds afterwards.
 TEST(VbsDictionaries, DictionariesThatHoldEachOtherLetGoOfWhatTheyHoldWhenTheEngineCloses)
 {
-    struct Case {
-        const char* what;
-        const char16_t* program;
-    } cases[] = {
+    ExpectTheHostReleasedWhenTheEngineCloses({
         {"one holding itself", u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"me\", d\nd.Add \"h\", Host"},
         {"two holding each other", u"Set a = CreateObject(\"Scripting.Dictionary\")\n"
                                    u"Set b = CreateObject(\"Scripting.Dictionary\")\n"
@@ -120,19 +126,7 @@ TEST(VbsDictionaries, DictionariesThatHoldEachOtherLetGoOfWhatTheyHoldWhenTheEng
                                                             u"Set e = CreateObject(\"Scripting.Dictionary\")\n"
                                                             u"e.Add 1, Host"},
         {"no cycle", u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"h\", Host"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        vbstest::HostObject* host = nullptr;
-        {
-            vbstest::Engine engine;
-            host = engine.host;
-            host->AddRef();
-            ASSERT_EQ(engine.Run(std::u16string(u"Class P\n  Public X\nEnd Class\n") + c.program), S_OK)
-                << (engine.site.errors.empty() ? "" : vbstest::Narrow(engine.site.errors[0].description));
-        }
-        EXPECT_EQ(host->Release(), 0u);
-    }
+    });
 }
 
 // A dictionary the host still holds when the engine closes keeps what it
