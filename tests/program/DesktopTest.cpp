@@ -284,8 +284,9 @@ TEST_F(DesktopTest, AtScaleTwoTheFramedWindowShowsWhole)
 }
 
 // At scale 2 under the manager the message pane says "Ready" once the
-// program has started, with no key pressed and the pointer nowhere near the
-// window: the text set at start-up is painted without input to wake it.
+// program has started, with no key pressed: the text set at start-up is
+// painted without input to wake it. (The pointer rests off the window: on
+// the row of window tabs, away from a tab, it empties the pane on purpose.)
 TEST_F(DesktopTest, AtScaleTwoTheStatusBarSaysReadyWithoutInput)
 {
     HiDpiScreen hidpi;
