@@ -404,9 +404,39 @@ int DocumentsLeft(const Image& shot)
     return shot.Width();
 }
 
+// How thick the drag outline drawn over the documents' area (the MDI
+// client's grey) is at its left side: the most pixels one row of its middle
+// third changes, counted from the outline's leftmost column. 0 when nothing
+// of the area changed.
+int OutlineThickness(const Image& before, const Image& during)
+{
+    if (before.Width() != during.Width() || before.Height() != during.Height()) return 0;
+    const Rgb grey{128, 128, 128};
+    auto changed = [&](int x, int y) { return before.At(x, y) == grey && !(during.At(x, y) == grey); };
+    int left = before.Width(), top = before.Height(), right = -1, bottom = -1;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            if (changed(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return 0;
+    int thickest = 0;
+    const int third = (bottom - top) / 3;
+    for (int y = top + third; y <= bottom - third; ++y)
+        for (int x = std::min(right, left + 12); x >= left; --x)
+            if (changed(x, y)) {
+                thickest = std::max(thickest, x - left + 1);
+                break;
+            }
+    return thickest;
+}
+
 // A floating toolbar or panel in the manager's hands is still dragged by
 // its own small caption: dropped on the main window's left edge it docks
-// there.
+// there. Dragged off with Ctrl, the panel shows the floating outline.
 TEST_F(DesktopTest, AFloatingBarDraggedByItsCaptionDocksUnderTheManager)
 {
     WindowManager wm;
@@ -443,6 +473,20 @@ TEST_F(DesktopTest, AFloatingBarDraggedByItsCaptionDocksUnderTheManager)
         if (bar.ctrl) ASSERT_TRUE(Xdotool({"keydown", "ctrl"}));
         ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2 - 40)}));
         ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2)}));
+        if (bar.ctrl) {
+            // Meanwhile the floating frame's outline shows, as thick as ever
+            // though the manager's borders are a pixel wide.
+            int thickness = 0;
+            WaitUntil(
+                [&] {
+                    const auto during = Program().Shot(main, "float-outline");
+                    thickness = during ? OutlineThickness(*before, *during) : 0;
+                    return thickness >= 3;
+                },
+                Ms(5000));
+            EXPECT_GE(thickness, 3) << "the outline is " << thickness << " pixels thick";
+            KeepShot("float-outline", "desktop_floating_drag_outline");
+        }
         ASSERT_TRUE(Xdotool({"mouseup", "1"}));
         if (bar.ctrl) ASSERT_TRUE(Xdotool({"keyup", "ctrl"}));
         XWindow floating = 0;
@@ -479,75 +523,6 @@ TEST_F(DesktopTest, AFloatingBarDraggedByItsCaptionDocksUnderTheManager)
         KeepShot("float-docked-left", std::string("desktop_docked_left_under_manager_") + (bar.ctrl ? "panel" : "toolbar"));
         ExitThroughFileMenu();
     }
-}
-
-// How thick the drag outline drawn over the documents' area (the MDI
-// client's grey) is at its left side: the most pixels one row of its middle
-// third changes, counted from the outline's leftmost column. 0 when nothing
-// of the area changed.
-int OutlineThickness(const Image& before, const Image& during)
-{
-    if (before.Width() != during.Width() || before.Height() != during.Height()) return 0;
-    const Rgb grey{128, 128, 128};
-    auto changed = [&](int x, int y) { return before.At(x, y) == grey && !(during.At(x, y) == grey); };
-    int left = before.Width(), top = before.Height(), right = -1, bottom = -1;
-    for (int y = 0; y < before.Height(); ++y)
-        for (int x = 0; x < before.Width(); ++x)
-            if (changed(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0) return 0;
-    int thickest = 0;
-    const int third = (bottom - top) / 3;
-    for (int y = top + third; y <= bottom - third; ++y)
-        for (int x = std::min(right, left + 12); x >= left; --x)
-            if (changed(x, y)) {
-                thickest = std::max(thickest, x - left + 1);
-                break;
-            }
-    return thickest;
-}
-
-// Dragged with Ctrl (to float it) under the manager, whose frames have
-// borders a pixel wide, a panel shows the floating frame's outline as thick
-// as ever, not a hair or nothing.
-TEST_F(DesktopTest, TheOutlineOfAFloatingDragShowsUnderTheManager)
-{
-    WindowManager wm;
-    if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
-    WriteSettings("[Preferences]\nMDITabsAttached=0\n[Settings]\nMain=0,1,-1,-1,-1,-1,40,40,940,740\n");
-    const XWindow main = StartAndWaitForMainWindow();
-    ASSERT_NE(main, 0u);
-    SettleAfterStart(main);
-    const auto info = GetWindowInfo(main);
-    ASSERT_TRUE(info);
-    const auto before = Program().SettledShot(main, "outline-before");
-    ASSERT_TRUE(before);
-    const int bottom = DocumentsBottom(*before);
-    const std::string m = std::to_string(main);
-    // The output panel's grip, then into the documents' area with Ctrl held.
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", m, "10", std::to_string(bottom + 50)}));
-    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
-    ASSERT_TRUE(Xdotool({"keydown", "ctrl"}));
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2 - 40)}));
-    ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2)}));
-    int thickness = 0;
-    WaitUntil(
-        [&] {
-            const auto during = Program().Shot(main, "outline-during");
-            thickness = during ? OutlineThickness(*before, *during) : 0;
-            return thickness >= 3;
-        },
-        Ms(5000));
-    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
-    ASSERT_TRUE(Xdotool({"keyup", "ctrl"}));
-    KeepShot("outline-during", "desktop_floating_drag_outline");
-    EXPECT_GE(thickness, 3) << "the outline is " << thickness << " pixels thick";
-    FocusWindow(main);
-    ExitThroughFileMenu();
 }
 
 TEST_F(DesktopTest, TheDesktopThemeColoursTheProgram)
