@@ -14,6 +14,8 @@
 #include "platform/mfc/afxmsg.h"
 #include "platform/mfc/afxres.h"
 
+#include <algorithm>
+
 namespace {
 
 // The prompt of the drag, for a string table that does not give it.
@@ -27,6 +29,17 @@ void RegisterPrompt()
         return true;
     }();
     (void)registered;
+}
+
+// The outline of a floating frame is as thick as a sizing frame's band
+// inside its line, never thinner than the classic three pixels: a window
+// manager whose borders are one pixel wide would otherwise leave no outline.
+constexpr int kThinnestFloatingOutline = 3;
+
+CSize FloatingOutlineThickness()
+{
+    return CSize(std::max(kThinnestFloatingOutline, ::GetSystemMetrics(SM_CXFRAME) - ::GetSystemMetrics(SM_CXBORDER)),
+                 std::max(kThinnestFloatingOutline, ::GetSystemMetrics(SM_CYFRAME) - ::GetSystemMetrics(SM_CYBORDER)));
 }
 
 // Moves `rect` sideways the least so that `x` lies within it.
@@ -299,8 +312,7 @@ void COXDragDockContext::DrawOutline()
         rect.DeflateRect(1, 1);
         DrawDragRect(rect, CSize(1, 1), FALSE);
     } else {
-        DrawDragRect(m_rectFrameDragHorz,
-                     CSize(::GetSystemMetrics(SM_CXFRAME) - 1, ::GetSystemMetrics(SM_CYFRAME) - 1), TRUE);
+        DrawDragRect(m_rectFrameDragHorz, FloatingOutlineThickness(), TRUE);
     }
 }
 

@@ -283,6 +283,43 @@ TEST_F(DesktopTest, AtScaleTwoTheFramedWindowShowsWhole)
     ExitThroughFileMenu();
 }
 
+// At scale 2 under the manager the message pane says "Ready" once the
+// program has started, with no key pressed: the text set at start-up is
+// painted without input to wake it. (The pointer rests off the window: on
+// the row of window tabs, away from a tab, it empties the pane on purpose.)
+TEST_F(DesktopTest, AtScaleTwoTheStatusBarSaysReadyWithoutInput)
+{
+    HiDpiScreen hidpi;
+    if (!hidpi.Running()) GTEST_SKIP() << "no Xvfb for a screen of its own";
+    WindowManager wm;
+    if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
+    Program().SetEnvironment("GDK_SCALE", "2");
+    ASSERT_TRUE(Xdotool({"mousemove", "2559", "1599"}));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_FALSE(2559 >= info->x && 2559 < info->x + info->width && 1599 >= info->y &&
+                 1599 < info->y + info->height)
+        << "the pointer lies over the window";
+    // The word's dark pixels at the left end of the bar, below the pane's top edge.
+    constexpr int scale = 2;
+    std::optional<Image> shot;
+    const bool ready = WaitUntil(
+        [&] {
+            shot = Program().Shot(main, "ready-scale2");
+            return shot && shot->DarkPixels({4 * scale, shot->Height() - 18 * scale, 120 * scale, 15 * scale}) > 40;
+        },
+        Ms(8000));
+    ASSERT_TRUE(shot);
+    KeepShot("ready-scale2", "desktop_status_ready_scale2");
+    EXPECT_TRUE(ready) << "the message pane stays empty: "
+                       << shot->DarkPixels({4 * scale, shot->Height() - 18 * scale, 120 * scale, 15 * scale})
+                       << " dark pixels";
+    FocusWindow(main);
+    ExitThroughFileMenu();
+}
+
 // The status bar's panes (encoding, caret, file type, the four key states,
 // read-only and recording) all show at both scales, at the first start and
 // in the manager's frame: none is cut off by a window narrower than they are.
@@ -367,9 +404,39 @@ int DocumentsLeft(const Image& shot)
     return shot.Width();
 }
 
+// How thick the drag outline drawn over the documents' area (the MDI
+// client's grey) is at its left side: the most pixels one row of its middle
+// third changes, counted from the outline's leftmost column. 0 when nothing
+// of the area changed.
+int OutlineThickness(const Image& before, const Image& during)
+{
+    if (before.Width() != during.Width() || before.Height() != during.Height()) return 0;
+    const Rgb grey{128, 128, 128};
+    auto changed = [&](int x, int y) { return before.At(x, y) == grey && !(during.At(x, y) == grey); };
+    int left = before.Width(), top = before.Height(), right = -1, bottom = -1;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            if (changed(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return 0;
+    int thickest = 0;
+    const int third = (bottom - top) / 3;
+    for (int y = top + third; y <= bottom - third; ++y)
+        for (int x = std::min(right, left + 12); x >= left; --x)
+            if (changed(x, y)) {
+                thickest = std::max(thickest, x - left + 1);
+                break;
+            }
+    return thickest;
+}
+
 // A floating toolbar or panel in the manager's hands is still dragged by
 // its own small caption: dropped on the main window's left edge it docks
-// there.
+// there. Dragged off with Ctrl, the panel shows the floating outline.
 TEST_F(DesktopTest, AFloatingBarDraggedByItsCaptionDocksUnderTheManager)
 {
     WindowManager wm;
@@ -406,6 +473,20 @@ TEST_F(DesktopTest, AFloatingBarDraggedByItsCaptionDocksUnderTheManager)
         if (bar.ctrl) ASSERT_TRUE(Xdotool({"keydown", "ctrl"}));
         ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2 - 40)}));
         ASSERT_TRUE(Xdotool({"mousemove", "--window", m, std::to_string(info->width / 2), std::to_string(info->height / 2)}));
+        if (bar.ctrl) {
+            // Meanwhile the floating frame's outline shows, as thick as ever
+            // though the manager's borders are a pixel wide.
+            int thickness = 0;
+            WaitUntil(
+                [&] {
+                    const auto during = Program().Shot(main, "float-outline");
+                    thickness = during ? OutlineThickness(*before, *during) : 0;
+                    return thickness >= 3;
+                },
+                Ms(5000));
+            EXPECT_GE(thickness, 3) << "the outline is " << thickness << " pixels thick";
+            KeepShot("float-outline", "desktop_floating_drag_outline");
+        }
         ASSERT_TRUE(Xdotool({"mouseup", "1"}));
         if (bar.ctrl) ASSERT_TRUE(Xdotool({"keyup", "ctrl"}));
         XWindow floating = 0;

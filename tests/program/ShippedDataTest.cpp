@@ -277,6 +277,48 @@ TEST_F(ShippedDataTest, APageOpenedAtStartShowsItsFirstTagColoured)
     }
 }
 
+// The same page given on the command line at a user's first start under a
+// window manager, the tip of the day showing over the window: the first
+// line's tag is in the tag colour while the tip shows and once it is closed,
+// the caret still on that line.
+TEST_F(ShippedDataTest, APageOpenedAtAFirstStartUnderTheManagerWithTheTipShowingShowsItsFirstTagColoured)
+{
+    WindowManager wm;
+    if (!wm.Running()) GTEST_SKIP() << "openbox could not start (tools/install-deps installs it)";
+    const auto tips = Program().InstallDir() / "Documents" / "Ide" / "_tips.info";
+    std::filesystem::create_directories(tips.parent_path());
+    WriteFileText(tips, "; tips\nFirst tip\nSecond tip\n");
+    Program().SetTipAtStart(ProgramHarness::TipAtStart::Keep);
+    const std::vector<LineInk> lines = {{"<html>", Ink::Maroon, Others(Ink::Maroon)},
+                                        {"<head><title>x</title></head>", Ink::Maroon, {Ink::Blue, Ink::Navy}}};
+    const auto file = Program().AddDocument("Page.html", FileText(lines) + "<p>para</p>\n</html>\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Page.html"); })) << WindowTitle(main);
+    const XWindow tip = WaitForWindowByTitle("^Tip of the Day$");
+    ASSERT_NE(tip, 0u) << "a first start shows the tip";
+    // Out of the way of the text, still showing (the manager moves it).
+    RunTool({"xdotool", "windowmove", std::to_string(tip), "900", "700"});
+    const auto withTip = Program().SettledShot(main, "first-tag-with-tip");
+    ASSERT_TRUE(withTip);
+    KeepShot("first-tag-with-tip", "ShippedDataTest-first-tag-with-tip");
+    {
+        SCOPED_TRACE("the tip showing");
+        CheckLines(*withTip, (Program().Root() / "shots" / "first-tag-with-tip.png").string(), lines);
+    }
+    ASSERT_TRUE(FocusWindow(tip));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Tip of the Day$"));
+    const auto closed = Program().SettledShot(main, "first-tag-tip-closed");
+    ASSERT_TRUE(closed);
+    {
+        SCOPED_TRACE("the tip closed");
+        CheckLines(*closed, (Program().Root() / "shots" / "first-tag-tip-closed.png").string(), lines);
+    }
+    ASSERT_TRUE(Program().Terminate());
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 // File/New lists each type's shipped templates below it; choosing one runs
 // it, and the new untitled document holds the template's text under the
 // template's own name.

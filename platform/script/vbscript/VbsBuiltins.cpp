@@ -761,7 +761,7 @@ const std::unordered_map<std::u16string, Builtin>& Table()
         {u"createobject", {1, 2, [](Interpreter& in, Vals& a) -> Value {
              const std::u16string progId = in.ToText(a[0]);
              const std::u16string folded = vesk::com::FoldName(progId);
-             if (folded == u"scripting.dictionary") return Value::Object(CreateVbsDictionary());
+             if (folded == u"scripting.dictionary") return Value::Object(in.NewDictionary());
              if (folded == u"vbscript.regexp") return Value::Object(CreateVbsRegExp());
              CLSID clsid;
              if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid))) in.Raise(429);

@@ -64,6 +64,7 @@ Interpreter::Interpreter(HostHooks hooks) : hooks_(std::move(hooks))
 {
     self_ = std::make_shared<Interpreter*>(this);
     instances_ = std::make_shared<InstanceList>();
+    dictionaries_ = NewDictionaryList();
     globalFrame_ = std::make_unique<Frame>();
     globalFrame_->id = ++frameCounter_;
     globalFrame_->vars = &globals_;
@@ -93,8 +94,13 @@ Interpreter::~Interpreter()
         fields.swap(instance->fields_);
     }
     for (ClassInstance* instance : left) instance->Release();
+    // So do dictionaries that hold themselves or each other and that
+    // nothing else reaches any more.
+    EmptyUnreachableDictionaries(*dictionaries_);
     if (err_) err_->Release();
 }
+
+IDispatch* Interpreter::NewDictionary() { return CreateVbsDictionary(dictionaries_); }
 
 void Interpreter::Raise(int number, std::u16string description)
 {

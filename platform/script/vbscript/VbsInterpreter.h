@@ -16,6 +16,7 @@
 #include <vector>
 
 class ErrObject;
+struct DictionaryList;
 
 namespace vbs {
 
@@ -141,6 +142,8 @@ public:
                            EXCEPINFO* excep);
     void TerminateInstance(ClassInstance* self);
     bool Alive() const { return alive_; }
+    // A new Scripting.Dictionary of this script (one reference for the caller).
+    IDispatch* NewDictionary();
 
 private:
     friend class GlobalObject;
@@ -228,6 +231,7 @@ private:
     bool innerInterrupt_ = false;
     std::shared_ptr<Interpreter*> self_;
     std::shared_ptr<struct InstanceList> instances_;
+    std::shared_ptr<::DictionaryList> dictionaries_;
     friend struct Frame;
     friend struct StackScope;
     friend class ClassInstance;

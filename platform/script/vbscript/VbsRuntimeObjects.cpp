@@ -11,8 +11,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 using vbs::Value;
 
@@ -322,10 +326,25 @@ private:
 // ---------------------------------------------------------------------------
 // Scripting.Dictionary: keys are variants; text keys compare binary (or
 // without case under CompareMode 1), numbers by value.
+class DictionaryObject;
+
+}  // namespace
+
+struct DictionaryList {
+    std::mutex lock;
+    std::unordered_set<DictionaryObject*> live;
+};
+
+namespace {
+
 class DictionaryObject : public DispatchObject {
 public:
-    DictionaryObject()
+    explicit DictionaryObject(std::shared_ptr<DictionaryList> list) : list_(std::move(list))
     {
+        if (list_) {
+            std::lock_guard guard(list_->lock);
+            list_->live.insert(this);
+        }
         Table().SetSource(u"Scripting.Dictionary");
         Table().Property(
             u"Item", DISPID_VALUE, VT_VARIANT,
@@ -434,7 +453,29 @@ public:
         });
     }
 
+    // Calls `f` with every value the dictionary holds, keys and items.
+    template <class F>
+    void ForEachHeld(F&& f) const
+    {
+        for (const Value& k : keys_) f(static_cast<const VARIANT&>(k));
+        for (const auto& item : items_) f(static_cast<const VARIANT&>(item.second));
+    }
+    // Lets go of everything it holds; the caller releases it.
+    void TakeContents(std::vector<Value>& keys, std::vector<std::pair<std::u16string, Value>>& items)
+    {
+        keys.swap(keys_);
+        items.swap(items_);
+        index_.clear();
+    }
+
 private:
+    ~DictionaryObject() override
+    {
+        if (!list_) return;
+        std::lock_guard guard(list_->lock);
+        list_->live.erase(this);
+    }
+
     // The identity of a key: its type class and text.
     std::u16string Key(const VARIANT& in)
     {
@@ -507,9 +548,100 @@ private:
     std::vector<Value> keys_;
     std::map<std::u16string, std::size_t> index_;
     LONG compareMode_ = 0;
+    std::shared_ptr<DictionaryList> list_;
 };
+
+// Calls `f` with every object a value holds, inside arrays too. A reference
+// (VT_BYREF) borrows and holds nothing.
+template <class F>
+void ForEachObjectIn(const VARIANT& v, F& f)
+{
+    if (v.vt & VT_BYREF) return;
+    if (v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) {
+        if (v.punkVal) f(static_cast<const void*>(v.punkVal));
+        return;
+    }
+    if (!(v.vt & VT_ARRAY) || !v.parray || !v.parray->pvData) return;
+    const SAFEARRAY* sa = v.parray;
+    std::size_t count = sa->cDims ? 1 : 0;
+    for (USHORT d = 0; d < sa->cDims; ++d) count *= sa->rgsabound[d].cElements;
+    switch (v.vt & VT_TYPEMASK) {
+    case VT_VARIANT:
+        for (std::size_t i = 0; i < count; ++i) ForEachObjectIn(static_cast<const VARIANT*>(sa->pvData)[i], f);
+        break;
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        for (std::size_t i = 0; i < count; ++i)
+            if (IUnknown* p = static_cast<IUnknown* const*>(sa->pvData)[i]) f(static_cast<const void*>(p));
+        break;
+    default:
+        break;
+    }
+}
 
 }  // namespace
 
 IDispatch* CreateVbsRegExp() { return new RegExpObject; }
-IDispatch* CreateVbsDictionary() { return new DictionaryObject; }
+IDispatch* CreateVbsDictionary(const std::shared_ptr<DictionaryList>& list) { return new DictionaryObject(list); }
+std::shared_ptr<DictionaryList> NewDictionaryList() { return std::make_shared<DictionaryList>(); }
+
+void EmptyUnreachableDictionaries(DictionaryList& list)
+{
+    std::vector<DictionaryObject*> live;
+    {
+        std::lock_guard guard(list.lock);
+        live.assign(list.live.begin(), list.live.end());
+    }
+    if (live.empty()) return;
+    // Each dictionary under every pointer a script may hold it by.
+    std::unordered_map<const void*, std::size_t> which;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        DictionaryObject* d = live[i];
+        which[static_cast<const void*>(static_cast<IDispatchEx*>(d))] = i;
+        which[static_cast<const void*>(static_cast<IProvideClassInfo*>(d))] = i;
+    }
+    auto forEachListedIn = [&](const DictionaryObject* d, auto&& f) {
+        auto onObject = [&](const void* p) {
+            const auto it = which.find(p);
+            if (it != which.end()) f(it->second);
+        };
+        d->ForEachHeld([&](const VARIANT& v) { ForEachObjectIn(v, onObject); });
+    };
+    // References from outside the list: all of a dictionary's references
+    // but those the listed dictionaries hold.
+    std::vector<long> outside(live.size());
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const ULONG refs = live[i]->AddRef();
+        live[i]->Release();
+        outside[i] = static_cast<long>(refs) - 1;
+    }
+    for (const DictionaryObject* d : live) forEachListedIn(d, [&](std::size_t i) { --outside[i]; });
+    // What something outside holds keeps, with all it reaches.
+    std::vector<bool> reached(live.size());
+    std::deque<std::size_t> next;
+    for (std::size_t i = 0; i < live.size(); ++i)
+        if (outside[i] > 0) {
+            reached[i] = true;
+            next.push_back(i);
+        }
+    while (!next.empty()) {
+        const std::size_t i = next.front();
+        next.pop_front();
+        forEachListedIn(live[i], [&](std::size_t j) {
+            if (reached[j]) return;
+            reached[j] = true;
+            next.push_back(j);
+        });
+    }
+    std::vector<DictionaryObject*> unreached;
+    for (std::size_t i = 0; i < live.size(); ++i)
+        if (!reached[i]) unreached.push_back(live[i]);
+    // All of them alive until every one is empty: emptying one releases others.
+    for (DictionaryObject* d : unreached) d->AddRef();
+    for (DictionaryObject* d : unreached) {
+        std::vector<Value> keys;
+        std::vector<std::pair<std::u16string, Value>> items;
+        d->TakeContents(keys, items);
+    }
+    for (DictionaryObject* d : unreached) d->Release();
+}

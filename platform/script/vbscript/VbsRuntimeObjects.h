@@ -4,6 +4,7 @@
 
 #include "platform/com/DispatchObject.h"
 
+#include <memory>
 #include <string>
 
 namespace vbs {
@@ -30,6 +31,16 @@ public:
 SCODE VbsErrorScode(LONG number);
 LONG VbsErrorNumber(SCODE scode);
 
-// New RegExp and Scripting.Dictionary objects (one reference for the caller).
+// The dictionaries one interpreter made that are still alive.
+struct DictionaryList;
+std::shared_ptr<DictionaryList> NewDictionaryList();
+
+// New RegExp and Scripting.Dictionary objects (one reference for the
+// caller); the dictionary is on the list (when given) while it lives.
 IDispatch* CreateVbsRegExp();
-IDispatch* CreateVbsDictionary();
+IDispatch* CreateVbsDictionary(const std::shared_ptr<DictionaryList>& list);
+// Empties the listed dictionaries that nothing but listed dictionaries holds,
+// directly or through arrays: a dictionary that holds itself, or several that
+// hold each other, once the script has let go of them. What they held is
+// released; a dictionary something else still reaches keeps its contents.
+void EmptyUnreachableDictionaries(DictionaryList& list);

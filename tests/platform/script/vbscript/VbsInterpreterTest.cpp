@@ -1,8 +1,8 @@
 // The interpreter's budget of loop turns and calls: a host that runs text
 // nobody wrote gets control back from every kind of endless program, and a
 // program within its budget runs as it would without one. And what is left
-// of a script when its engine closes: instances of its classes that refer to
-// each other let go of what they hold.
+// of a script when its engine closes: instances of its classes and
+// dictionaries that refer to each other let go of what they hold.
 #include "platform/script/vbscript/VbsInterpreter.h"
 #include "platform/script/vbscript/VbsParser.h"
 #include "tests/platform/script/vbscript/VBScriptFixture.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,31 +70,94 @@ TEST(VbsStepLimit, ANewBudgetLetsTheSameInterpreterRunAgain)
     EXPECT_LE(interpreter.ToLong(*n), 51);
 }
 
-TEST(VbsClassInstances, InstancesThatReferToEachOtherLetGoOfWhatTheyHoldWhenTheEngineCloses)
+// A script left behind by its engine: the program runs after the
+// declaration of class P (fields X and H) in an engine of its own, which then
+// closes; only the test holds the Host object afterwards.
+struct LeftScript {
+    const char* what;
+    const char16_t* program;
+};
+
+void ExpectTheHostReleasedWhenTheEngineCloses(const std::vector<LeftScript>& scripts)
 {
-    struct Case {
-        const char* what;
-        const char16_t* program;
-    } cases[] = {
-        {"two instances", u"Set a = New P\nSet b = New P\nSet a.X = b\nSet b.X = a\nSet a.H = Host"},
-        {"one holding itself", u"Set a = New P\nSet a.X = a\nSet a.H = Host"},
-        {"a ring through an array", u"Set a = New P\nSet b = New P\nSet c = New P\nSet a.X = b\nSet b.X = c\n"
-                                    u"c.X = Array(a, Host)"},
-        {"no cycle", u"Set a = New P\nSet a.H = Host"},
-    };
-    for (const Case& c : cases) {
+    for (const LeftScript& c : scripts) {
         SCOPED_TRACE(c.what);
         vbstest::HostObject* host = nullptr;
         {
             vbstest::Engine engine;
             host = engine.host;
             host->AddRef();
-            ASSERT_EQ(engine.Run(std::u16string(u"Class P\n  Public X, H\nEnd Class\n") + c.program), S_OK);
-            EXPECT_TRUE(engine.site.errors.empty());
+            ASSERT_EQ(engine.Run(std::u16string(u"Class P\n  Public X, H\nEnd Class\n") + c.program), S_OK)
+                << (engine.site.errors.empty() ? "" : vbstest::Narrow(engine.site.errors[0].description));
         }
-        // Only this test holds the host object now.
         EXPECT_EQ(host->Release(), 0u);
     }
+}
+
+TEST(VbsClassInstances, InstancesThatReferToEachOtherLetGoOfWhatTheyHoldWhenTheEngineCloses)
+{
+    ExpectTheHostReleasedWhenTheEngineCloses({
+        {"two instances", u"Set a = New P\nSet b = New P\nSet a.X = b\nSet b.X = a\nSet a.H = Host"},
+        {"one holding itself", u"Set a = New P\nSet a.X = a\nSet a.H = Host"},
+        {"a ring through an array", u"Set a = New P\nSet b = New P\nSet c = New P\nSet a.X = b\nSet b.X = c\n"
+                                    u"c.X = Array(a, Host)"},
+        {"no cycle", u"Set a = New P\nSet a.H = Host"},
+    });
+}
+
+// Dictionaries that hold themselves or each other (directly, as keys, through
+// arrays, through class instances) are emptied when the engine closes, so
+// what they held is released: here the Host object, which only the test
+// holds afterwards.
+TEST(VbsDictionaries, DictionariesThatHoldEachOtherLetGoOfWhatTheyHoldWhenTheEngineCloses)
+{
+    ExpectTheHostReleasedWhenTheEngineCloses({
+        {"one holding itself", u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"me\", d\nd.Add \"h\", Host"},
+        {"two holding each other", u"Set a = CreateObject(\"Scripting.Dictionary\")\n"
+                                   u"Set b = CreateObject(\"Scripting.Dictionary\")\n"
+                                   u"a.Add \"b\", b\nSet b(\"a\") = a\nb.Add \"h\", Host"},
+        {"a ring through a key and an array", u"Set a = CreateObject(\"Scripting.Dictionary\")\n"
+                                              u"Set b = CreateObject(\"Scripting.Dictionary\")\n"
+                                              u"a.Add b, Host\nb(\"x\") = Array(1, Array(a))"},
+        {"through a class instance", u"Set d = CreateObject(\"Scripting.Dictionary\")\nSet o = New P\n"
+                                     u"Set o.X = d\nd.Add \"o\", o\nd.Add \"h\", Host"},
+        {"left in the middle of the script's own variables", u"Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                                                            u"d.Add 1, d\nd.Add 2, Host\nSet d = Nothing\n"
+                                                            u"Set e = CreateObject(\"Scripting.Dictionary\")\n"
+                                                            u"e.Add 1, Host"},
+        {"no cycle", u"Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"h\", Host"},
+    });
+}
+
+// A dictionary the host still holds when the engine closes keeps what it
+// holds, and so does every dictionary it reaches, even in a cycle: only
+// what nothing outside reaches is emptied.
+TEST(VbsDictionaries, DictionariesTheHostStillReachesKeepTheirContents)
+{
+    auto* keeper = new vbstest::HostObject;
+    {
+        vbstest::Engine engine;
+        engine.AddObject(u"Keeper", static_cast<IDispatchEx*>(keeper));
+        ASSERT_EQ(engine.Run(u"Set a = CreateObject(\"Scripting.Dictionary\")\n"
+                             u"Set b = CreateObject(\"Scripting.Dictionary\")\n"
+                             u"a.Add \"b\", b\nSet b(\"a\") = a\nb.Add \"n\", 7\na.Add \"me\", a\n"
+                             u"Set Keeper.Value = a"),
+                  S_OK);
+        EXPECT_TRUE(engine.site.errors.empty());
+    }
+    {
+        vbstest::Engine engine;
+        engine.AddObject(u"Keeper", static_cast<IDispatchEx*>(keeper));
+        const CComVariant seen = engine.Eval(u"Keeper.Value.Count & \",\" & Keeper.Value(\"b\")(\"n\") & \",\" & "
+                                             u"Keeper.Value(\"b\")(\"a\")(\"me\").Count");
+        ASSERT_EQ(seen.vt, VT_BSTR);
+        EXPECT_EQ(vbstest::Narrow(vesk::com::BstrView(seen.bstrVal)), "2,7,2");
+        // The test's own cleaning: these dictionaries are no script's any more.
+        ASSERT_EQ(engine.Run(u"Keeper.Value(\"b\").RemoveAll\nKeeper.Value.RemoveAll\nSet Keeper.Value = Nothing"),
+                  S_OK);
+        EXPECT_TRUE(engine.site.errors.empty());
+    }
+    EXPECT_EQ(keeper->Release(), 0u);
 }
 
 } // namespace
