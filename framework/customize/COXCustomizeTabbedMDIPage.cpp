@@ -195,7 +195,9 @@ void COXCustomizeTabbedMDIPage::PopulateOptionTree()
 
     m_tree.DeleteAllOptions();
     auto group = [this](HTREEITEM parent, UINT bitmap, const char16_t* text) {
-        const int image = m_tree.AddImage(MAKEINTRESOURCE(bitmap));
+        // A heading whose picture is missing shows none rather than an option's.
+        int image = m_tree.AddImage(MAKEINTRESOURCE(bitmap));
+        if (image < 0) image = COXOptionTreeCtrl::kNoImage;
         return m_tree.InsertGroupItem(parent, text, image, image);
     };
     HTREEITEM settings = group(TVI_ROOT, 337, u"Tab control settings");

@@ -169,6 +169,8 @@ TEST_F(InstanceManagerPageTest, TheRunningInstancesAreListedAndTheirWindowsOpera
     EXPECT_TRUE(Enabled(Page::IDC_MAXIMIZE));
     EXPECT_TRUE(Enabled(Page::IDC_MINIMIZE));
     EXPECT_FALSE(Enabled(Page::IDC_RESTORE));
+    manager->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    dt::PumpUntilIdle();
     dt::SaveWindowPng(manager->m_hWnd, SnapshotPath("customize_instances.png"));
     ClickControl(Page::IDC_MINIMIZE);
     EXPECT_TRUE(frame->IsIconic());
