@@ -54,47 +54,33 @@ void MainWindowToForeground()
 LPCDLGTEMPLATE COXCustomizeInstanceManagerPage::GetTemplate()
 {
     using P = COXCustomizeInstanceManagerPage;
-    static const DLGTEMPLATE dialog = [] {
-        DLGTEMPLATE t;
-        t.style = WS_CHILD | DS_CONTROL | DS_SETFONT | DS_3DLOOK;
-        t.cx = 265;
-        t.cy = 208;
-        t.typeface = u"MS Sans Serif";
-        t.pointsize = 8;
-        constexpr DWORD kVis = WS_VISIBLE;
-        constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-        t.items = {
-            {u"Static", u"Options", P::IDC_SEP_OPTIONS, 4, 2, 257, 8, kVis | SS_LEFT},
-            {u"Button", u"No limit for the number of running instances", P::IDC_NO_LIMIT, 10, 13, 240, 10,
-             kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-            {u"Button", u"Run only one instance", P::IDC_ONE_INSTANCE, 10, 25, 240, 10, kVis | BS_AUTORADIOBUTTON},
-            {u"Button", u"Limit to", P::IDC_LIMIT_TO, 10, 38, 40, 10, kVis | BS_AUTORADIOBUTTON},
-            {u"Edit", u"", P::IDC_MAX_NUMBER, 52, 37, 30, 12, kTab | WS_GROUP | WS_BORDER | ES_NUMBER},
-            {UPDOWN_CLASS, u"", P::IDC_MAX_SPIN, 82, 37, 10, 12,
-             kVis | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS},
-            {u"Static", u"instances running simultaneously", 0xFFFF, 96, 39, 160, 8, kVis | SS_LEFT},
-            {u"Static", u"Running instances", P::IDC_SEP_RUNNING, 4, 55, 257, 8, kVis | SS_LEFT},
-            {u"Static", u"Currently running", 0xFFFF, 10, 68, 62, 8, kVis | SS_LEFT},
-            {u"Static", u"", P::IDC_COUNT, 72, 65, 24, 12, kVis | SS_CENTER},
-            {u"Static", u"instance(s) of the application", 0xFFFF, 98, 68, 150, 8, kVis | SS_LEFT},
-            {WC_LISTVIEW, u"", P::IDC_INSTANCES, 10, 82, 190, 122,
-             kTab | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS},
-            {u"Static", u"Operations", P::IDC_SEP_OPERATIONS, 206, 82, 55, 8, kVis | SS_LEFT},
-            {u"Button", u"Close", P::IDC_CLOSE, 206, 94, 55, 14, kTab},
-            {u"Button", u"Switch To...", P::IDC_SWITCH_TO, 206, 110, 55, 14, kTab},
-            {u"Button", u"Bring To Front", P::IDC_BRING_TO_FRONT, 206, 126, 55, 14, kTab},
-            {u"Button", u"Maximize", P::IDC_MAXIMIZE, 206, 142, 55, 14, kTab},
-            {u"Button", u"Minimize", P::IDC_MINIMIZE, 206, 158, 55, 14, kTab},
-            {u"Button", u"Restore", P::IDC_RESTORE, 206, 174, 55, 14, kTab},
-        };
-        return t;
-    }();
-    static const bool registered = [] {
-        ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(IDD), &dialog);
-        return true;
-    }();
-    (void)registered;
-    return &dialog;
+    constexpr DWORD kVis = WS_VISIBLE;
+    constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+    static const LPCDLGTEMPLATE dialog = RegisterPageTemplate(IDD, {
+        {u"Static", u"Options", P::IDC_SEP_OPTIONS, 4, 2, 257, 8, kVis | SS_LEFT},
+        {u"Button", u"No limit for the number of running instances", P::IDC_NO_LIMIT, 10, 13, 240, 10,
+         kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+        {u"Button", u"Run only one instance", P::IDC_ONE_INSTANCE, 10, 25, 240, 10, kVis | BS_AUTORADIOBUTTON},
+        {u"Button", u"Limit to", P::IDC_LIMIT_TO, 10, 38, 40, 10, kVis | BS_AUTORADIOBUTTON},
+        {u"Edit", u"", P::IDC_MAX_NUMBER, 52, 37, 30, 12, kTab | WS_GROUP | WS_BORDER | ES_NUMBER},
+        {UPDOWN_CLASS, u"", P::IDC_MAX_SPIN, 82, 37, 10, 12,
+         kVis | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS},
+        {u"Static", u"instances running simultaneously", 0xFFFF, 96, 39, 160, 8, kVis | SS_LEFT},
+        {u"Static", u"Running instances", P::IDC_SEP_RUNNING, 4, 55, 257, 8, kVis | SS_LEFT},
+        {u"Static", u"Currently running", 0xFFFF, 10, 68, 62, 8, kVis | SS_LEFT},
+        {u"Static", u"", P::IDC_COUNT, 72, 65, 24, 12, kVis | SS_CENTER},
+        {u"Static", u"instance(s) of the application", 0xFFFF, 98, 68, 150, 8, kVis | SS_LEFT},
+        {WC_LISTVIEW, u"", P::IDC_INSTANCES, 10, 82, 190, 122,
+         kTab | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS},
+        {u"Static", u"Operations", P::IDC_SEP_OPERATIONS, 206, 82, 55, 8, kVis | SS_LEFT},
+        {u"Button", u"Close", P::IDC_CLOSE, 206, 94, 55, 14, kTab},
+        {u"Button", u"Switch To...", P::IDC_SWITCH_TO, 206, 110, 55, 14, kTab},
+        {u"Button", u"Bring To Front", P::IDC_BRING_TO_FRONT, 206, 126, 55, 14, kTab},
+        {u"Button", u"Maximize", P::IDC_MAXIMIZE, 206, 142, 55, 14, kTab},
+        {u"Button", u"Minimize", P::IDC_MINIMIZE, 206, 158, 55, 14, kTab},
+        {u"Button", u"Restore", P::IDC_RESTORE, 206, 174, 55, 14, kTab},
+    });
+    return dialog;
 }
 
 COXCustomizeInstanceManagerPage::COXCustomizeInstanceManagerPage()
@@ -163,10 +149,7 @@ BOOL COXCustomizeInstanceManagerPage::OnCloseManager(BOOL bIsOk)
 
 void COXCustomizeInstanceManagerPage::SetupControls()
 {
-    UpdateData(FALSE);
-    if (m_LayoutManager.GetContainer()) m_LayoutManager.Detach();
-    m_LayoutManager.RemoveAllChildren();
-    m_LayoutManager.Attach(this);
+    COXCustomizePage::SetupControls(); // data into the controls, the layout manager attached anew
 
     m_nTimerID = SetTimer(kRefreshTimer, 1000, nullptr);
     m_spinMax.SetRange32(kMinNumber, kMaxNumber);

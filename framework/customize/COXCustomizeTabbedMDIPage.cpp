@@ -85,33 +85,19 @@ DWORD StyleOfSelected(const COXOptionTreeCtrl& tree, const RadioOption (&run)[N]
 
 LPCDLGTEMPLATE COXCustomizeTabbedMDIPage::GetTemplate()
 {
-    static const DLGTEMPLATE dialog = [] {
-        DLGTEMPLATE t;
-        t.style = WS_CHILD | DS_CONTROL | DS_SETFONT | DS_3DLOOK;
-        t.cx = 265;
-        t.cy = 208;
-        t.typeface = u"MS Sans Serif";
-        t.pointsize = 8;
-        constexpr DWORD kVis = WS_VISIBLE;
-        constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-        t.items = {
-            {u"Button", u"Support Tabbed MDI", P::IDC_SUPPORT, 4, 4, 200, 10, kTab | BS_AUTOCHECKBOX},
-            {WC_TREEVIEW, u"", P::IDC_OPTIONS, 4, 18, 257, 160,
-             kTab | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS},
-            {u"Static", u"The distance between the tab control and parent frame borders", P::IDC_OFFSET_TEXT, 4, 186,
-             200, 16, kVis | SS_LEFT},
-            {u"Edit", u"", P::IDC_OFFSET, 208, 187, 36, 12, kTab | WS_BORDER | ES_NUMBER},
-            {UPDOWN_CLASS, u"", P::IDC_OFFSET_SPIN, 244, 187, 10, 12,
-             kVis | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS},
-        };
-        return t;
-    }();
-    static const bool registered = [] {
-        ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(IDD), &dialog);
-        return true;
-    }();
-    (void)registered;
-    return &dialog;
+    constexpr DWORD kVis = WS_VISIBLE;
+    constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+    static const LPCDLGTEMPLATE dialog = RegisterPageTemplate(IDD, {
+        {u"Button", u"Support Tabbed MDI", P::IDC_SUPPORT, 4, 4, 200, 10, kTab | BS_AUTOCHECKBOX},
+        {WC_TREEVIEW, u"", P::IDC_OPTIONS, 4, 18, 257, 160,
+         kTab | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS},
+        {u"Static", u"The distance between the tab control and parent frame borders", P::IDC_OFFSET_TEXT, 4, 186,
+         200, 16, kVis | SS_LEFT},
+        {u"Edit", u"", P::IDC_OFFSET, 208, 187, 36, 12, kTab | WS_BORDER | ES_NUMBER},
+        {UPDOWN_CLASS, u"", P::IDC_OFFSET_SPIN, 244, 187, 10, 12,
+         kVis | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS},
+    });
+    return dialog;
 }
 
 COXCustomizeTabbedMDIPage::COXCustomizeTabbedMDIPage()
@@ -167,10 +153,7 @@ BOOL COXCustomizeTabbedMDIPage::OnCloseManager(BOOL bIsOk)
 
 void COXCustomizeTabbedMDIPage::SetupControls()
 {
-    UpdateData(FALSE);
-    if (m_LayoutManager.GetContainer()) m_LayoutManager.Detach();
-    m_LayoutManager.RemoveAllChildren();
-    m_LayoutManager.Attach(this);
+    COXCustomizePage::SetupControls(); // data into the controls, the layout manager attached anew
     m_spin.SetRange32(0, kMaxOffset);
     PopulateOptionTree();
 
