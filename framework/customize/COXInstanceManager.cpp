@@ -55,6 +55,13 @@ bool IsProcessRunning(DWORD dwProcessID)
     return running;
 }
 
+void CopyList(const DWORD* area, CDWordArray& ids)
+{
+    const DWORD count = area[kCountIndex];
+    ids.SetSize(static_cast<INT_PTR>(count));
+    for (DWORD i = 0; i < count; ++i) ids[static_cast<INT_PTR>(i)] = area[kListIndex + i];
+}
+
 struct MainWindowSearch {
     DWORD pid;
     HWND found;
@@ -218,9 +225,7 @@ DWORD COXInstanceManager::GetMaxAllowedInstances()
 BOOL COXInstanceManager::GetInstanceList(CDWordArray& arrInstances)
 {
     return WithMainArea([&](DWORD* area) -> BOOL {
-        const DWORD count = area[kCountIndex];
-        arrInstances.SetSize(static_cast<INT_PTR>(count));
-        for (DWORD i = 0; i < count; ++i) arrInstances[static_cast<INT_PTR>(i)] = area[kListIndex + i];
+        CopyList(area, arrInstances);
         return TRUE;
     });
 }
@@ -230,9 +235,7 @@ BOOL COXInstanceManager::SetMaxAllowedInstances(DWORD dwMaxAllowedInstances)
     CDWordArray ids;
     const BOOL stored = WithMainArea([&](DWORD* area) -> BOOL {
         area[kMaxIndex] = dwMaxAllowedInstances;
-        const DWORD count = area[kCountIndex];
-        ids.SetSize(static_cast<INT_PTR>(count));
-        for (DWORD i = 0; i < count; ++i) ids[static_cast<INT_PTR>(i)] = area[kListIndex + i];
+        CopyList(area, ids);
         return TRUE;
     });
     if (!stored) return FALSE;
@@ -251,9 +254,7 @@ BOOL COXInstanceManager::CheckMaxAllowedInstances(BOOL bActivateOther)
     DWORD maximum = 0;
     if (!WithMainArea([&](DWORD* area) -> BOOL {
             maximum = area[kMaxIndex];
-            const DWORD count = area[kCountIndex];
-            ids.SetSize(static_cast<INT_PTR>(count));
-            for (DWORD i = 0; i < count; ++i) ids[static_cast<INT_PTR>(i)] = area[kListIndex + i];
+            CopyList(area, ids);
             return TRUE;
         }))
         return FALSE;
