@@ -253,10 +253,8 @@ void COXOptionTreeCtrl::ToggleItem(HTREEITEM hItem)
     const int image = ImageOf(hItem);
     if (image == kCheckClear || image == kCheckTicked) SetCheckBox(hItem, image == kCheckClear ? 1 : 0);
     else if (image == kRadioClear) SetRadioButton(hItem, 1);
-    else return;
-    // Only the picture changed: the text is not painted again.
-    CRect text;
-    if (GetItemRect(hItem, &text, TRUE)) ::ValidateRect(m_hWnd, &text);
+    // The whole row is painted again: leaving its text out (as only the
+    // picture changed) kept the old picture on screen here.
 }
 
 HTREEITEM COXOptionTreeCtrl::HitTestOption(CPoint point) const

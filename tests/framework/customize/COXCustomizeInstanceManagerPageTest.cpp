@@ -75,6 +75,11 @@ protected:
         if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
         app->m_pMainWnd = nullptr;
         dt::PumpUntilIdle();
+        // The main window's end posted a quit: left in the queue it would
+        // stop later tests of this program from painting.
+        MSG quit;
+        while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         CWnd::DeleteTempMap();
         vesk::gdi::SetImageResourceLookup(nullptr);
         std::filesystem::remove(g_pagePicture);
@@ -169,8 +174,6 @@ TEST_F(InstanceManagerPageTest, TheRunningInstancesAreListedAndTheirWindowsOpera
     EXPECT_TRUE(Enabled(Page::IDC_MAXIMIZE));
     EXPECT_TRUE(Enabled(Page::IDC_MINIMIZE));
     EXPECT_FALSE(Enabled(Page::IDC_RESTORE));
-    manager->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    dt::PumpUntilIdle();
     dt::SaveWindowPng(manager->m_hWnd, SnapshotPath("customize_instances.png"));
     ClickControl(Page::IDC_MINIMIZE);
     EXPECT_TRUE(frame->IsIconic());

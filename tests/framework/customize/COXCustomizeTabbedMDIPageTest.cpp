@@ -91,8 +91,6 @@ TEST_F(TabbedMdiPageTest, DetachedThePageShowsTheDefaultChoice)
     page->GetDlgItem(Page::IDC_OFFSET)->GetWindowText(offset);
     EXPECT_EQ(offset, CString(u"5"));
     EXPECT_FALSE(Tree().IsWindowEnabled());
-    manager->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    dt::PumpUntilIdle();
     Snapshot(manager->m_hWnd, "customize_tabbed_mdi.png");
     // Nothing asked, nothing changed: still detached.
     EXPECT_TRUE(page->ApplyChanges());

@@ -55,7 +55,9 @@ LRESULT CALLBACK InstanceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == kJoined) Note("joined " + std::to_string(lp));
     if (msg == kLeft) Note("left " + std::to_string(lp));
     if (msg == WM_CLOSE) Note("close");
-    if (msg == WM_DESTROY) PostQuitMessage(0);
+    // Only the other instances end with their window: a quit left in this
+    // test program's queue would stop later tests from painting.
+    if (msg == WM_DESTROY && !g_logPath.empty()) PostQuitMessage(0);
     return DefWindowProc(hwnd, msg, wp, lp);
 }
 

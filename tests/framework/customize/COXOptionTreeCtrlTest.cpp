@@ -177,8 +177,17 @@ TEST_F(OptionTreeTest, ClicksAndTheSpaceBarChangeOptionsUnlessDisabled)
     EXPECT_FALSE(tree.IsItemDisabled(tree.GetItemFromID(2041)));
     CRect r;
     ASSERT_TRUE(tree.GetItemRect(tree.GetItemFromID(2041), &r, TRUE));
+    // The picture on screen changes with it.
+    auto picture = [&] {
+        std::vector<COLORREF> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left - 18; x < r.left; ++x) pixels.push_back(dt::PixelAt(tree.m_hWnd, x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> before = picture();
     dt::Click(tree.m_hWnd, CPoint(r.left - 9, r.CenterPoint().y));
     dt::PumpUntilIdle();
+    EXPECT_NE(picture(), before);
     EXPECT_EQ(tree.GetCheckByID(2041), 1);
     dt::SaveWindowPng(parent.m_hWnd,
                       (std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "option_tree.png").string());
