@@ -6,14 +6,28 @@
 #include "platform/gdi/icon.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
+// Bitmaps known by name: the option tree's pictures.
+CString NamedImagePath(LPCWSTR name)
+{
+    const std::u16string_view n(name);
+    if (n == u"OXOPTIONTREE_IMAGELIST") return EditorImagesFolder() + u"/OptionTree.png";
+    if (n == u"OXOPTIONTREE_HIGHCONTRAST_IMAGELIST") return EditorImagesFolder() + u"/OptionTreeHighContrast.png";
+    return CString();
+}
+
 std::string LookUp(HINSTANCE, LPCWSTR name, UINT)
 {
-    if (!IS_INTRESOURCE(name)) return {};
-    const int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
-    CString path = id == static_cast<int>(IDB_PANE_ARROW) ? EditorImagesFolder() + u"/PaneArrow.png" : EditorImagePath(id);
+    CString path;
+    if (!IS_INTRESOURCE(name)) {
+        path = NamedImagePath(name);
+    } else {
+        const int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
+        path = id == static_cast<int>(IDB_PANE_ARROW) ? EditorImagesFolder() + u"/PaneArrow.png" : EditorImagePath(id);
+    }
     std::string native;
     if (path.IsEmpty() || !vesk::ResolvePath(static_cast<LPCWSTR>(path), native)) return {};
     return native;

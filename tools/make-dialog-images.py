@@ -2,7 +2,7 @@
 """Draws the pictures of the program's small dialogs.
 
 Writes res/Images/TipOfTheDay.png (the light bulb beside the tip of the
-day). Run from the source tree's root; the results are committed, so the
+day), the property tree's markers and the option tree's pictures. Run from the source tree's root; the results are committed, so the
 build does not need this script.
 """
 import math
@@ -128,3 +128,38 @@ png("res/Images/PropTreeDefault.png", prop_tree_glyph("D", (0, 0, 0), 0))
 png("res/Images/PropTreeInherited.png", prop_tree_glyph("I", (128, 0, 0), 0))
 png("res/Images/PropTreeChanged.png", prop_tree_glyph("C", (255, 0, 0), 3))
 png("res/Images/PropTreeButton.png", prop_tree_glyph(None, (0, 0, 0), 3))
+
+
+def option_tree_strip(high_contrast):
+    """Four 16x16 pictures: check box clear and ticked, radio button clear
+    and selected, on the transparent grey (192, 192, 192)."""
+    key = (192, 192, 192)
+    edge, fill, mark = ((255, 255, 255), (0, 0, 0), (255, 255, 0)) if high_contrast else \
+        ((64, 64, 64), (255, 255, 255), (0, 0, 0))
+    w, h = 64, 16
+    px = [[key] * w for _ in range(h)]
+    tick = [(3, 7), (4, 8), (5, 9), (6, 8), (7, 7), (8, 6), (9, 5), (10, 4)]
+    for image in range(4):
+        x0 = image * 16
+        if image < 2:
+            for y in range(2, 15):
+                for x in range(2, 15):
+                    border = x in (2, 14) or y in (2, 14)
+                    px[y][x0 + x] = edge if border else fill
+            if image == 1:
+                for tx, ty in tick:
+                    for dy in range(3):
+                        px[ty + dy][x0 + tx + 1] = mark
+        else:
+            for y in range(h):
+                for x in range(16):
+                    d = math.hypot(x - 7.5, y - 7.5)
+                    if d <= 6.5:
+                        px[y][x0 + x] = edge if d > 5.3 else fill
+                    if image == 3 and d <= 2.6:
+                        px[y][x0 + x] = mark
+    return px
+
+
+png("res/Images/OptionTree.png", option_tree_strip(False))
+png("res/Images/OptionTreeHighContrast.png", option_tree_strip(True))

@@ -7,8 +7,12 @@
 #include "platform/base/CString.h"
 #include "platform/mfc/CWnd.h"
 
+#include <initializer_list>
+
 class CDataExchange;
 class COXCustomizeManager;
+struct DLGITEMTEMPLATE;
+struct DLGTEMPLATE;
 
 class COXCustomizePage : public CWnd {
     DECLARE_DYNCREATE(COXCustomizePage)
@@ -40,6 +44,11 @@ public:
     DWORD GetTemplateID() const { return m_nDialogID; }
 
 protected:
+    // Makes a page's dialog table as every page has it (a control 265 by 208
+    // dialog units in the pages' font) with these controls, registered under
+    // the id; it lives as long as the program.
+    static const DLGTEMPLATE* RegisterPageTemplate(UINT nID, std::initializer_list<DLGITEMTEMPLATE> items);
+
     virtual void DoDataExchange(CDataExchange* pDX);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -283,6 +283,14 @@ void COXTabWorkspace::RelayoutFrame()
     if (m_pClient) m_pClient->m_bLayoutPending = FALSE;
 }
 
+void COXTabWorkspace::SetBorder(int nBorder, BOOL bRecalcLayout)
+{
+    m_nBorder = nBorder;
+    if (!::IsWindow(m_hWnd)) return;
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    if (bRecalcLayout && Frame()) RelayoutFrame();
+}
+
 void COXTabWorkspace::UpdateContents(BOOL bAddNewWindows)
 {
     CMDIFrameWnd* frame = Frame();

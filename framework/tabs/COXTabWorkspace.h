@@ -53,6 +53,10 @@ public:
     virtual CString GetTabTitle(CWnd* pChild);
     HICON GetChildIcon(HWND hWnd) const;
     void RelayoutFrame();
+    // The distance kept between the tab control and the frame's borders; the
+    // control's frame is made again and, with bRecalcLayout, the frame laid
+    // out anew when the client is attached.
+    void SetBorder(int nBorder, BOOL bRecalcLayout = TRUE);
 
     // Owner drawing of one tab.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);

@@ -120,49 +120,6 @@ private:
     const LONG maximum_;
 };
 
-// Turns an object name into a file name: letters, digits and ". _ -" stay,
-// every other byte of its UTF-8 form becomes %XX. The "Global\" and
-// "Local\" prefixes name the one namespace there is here.
-std::string LockFileName(const std::u16string& name)
-{
-    std::u16string n = name;
-    for (const char16_t* prefix : {u"Global\\", u"Local\\"}) {
-        const std::u16string p = prefix;
-        if (n.compare(0, p.size(), p) == 0) {
-            n.erase(0, p.size());
-            break;
-        }
-    }
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out = "mutex-";
-    for (unsigned char c : Utf16ToUtf8(n)) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-            c == '-') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-// Byte-range locks on an open file description (they belong to the object,
-// not to the process, so threads of one process do not share them by accident).
-bool RangeLock(int fd, short type, off_t start, bool wait)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = start;
-    fl.l_len = 1;
-    for (;;) {
-        if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
-
 // A mutex: owned by one thread at a time, recursively. A named mutex is also
 // a lock file shared with other processes:
 //   byte 0  the owner's lock; its content says whether the mutex is held
@@ -189,10 +146,10 @@ public:
     {
         const std::string folder = RuntimeFolder();
         if (folder.empty()) return false;
-        const std::string path = folder + "/" + LockFileName(name);
+        const std::string path = folder + "/" + RuntimeObjectFileName("mutex", name);
         fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) return FailFromErrno(errno);
-        if (RangeLock(fd_, F_WRLCK, 1, false)) {
+        if (LockFileByte(fd_, F_WRLCK, 1, false)) {
             if (mustExist) {
                 SetLastError(ERROR_FILE_NOT_FOUND);
                 return false;
@@ -202,13 +159,13 @@ public:
             return true; // the caller downgrades with Publish()
         }
         existed = true;
-        if (!RangeLock(fd_, F_RDLCK, 1, true)) return FailFromErrno(errno);
+        if (!LockFileByte(fd_, F_RDLCK, 1, true)) return FailFromErrno(errno);
         return true;
     }
     // Lets other processes see this process's handle on the mutex.
     void Publish()
     {
-        if (fd_ >= 0) RangeLock(fd_, F_RDLCK, 1, true);
+        if (fd_ >= 0) LockFileByte(fd_, F_RDLCK, 1, true);
     }
 
     Waitable* AsWaitable() override { return this; }
@@ -217,7 +174,7 @@ public:
     {
         if (owner_) return owner_ == threadId;
         if (fd_ < 0 || fileLocked_) return true;
-        fileLocked_ = RangeLock(fd_, F_WRLCK, 0, false);
+        fileLocked_ = LockFileByte(fd_, F_WRLCK, 0, false);
         return fileLocked_;
     }
 
@@ -282,7 +239,7 @@ private:
     void WriteMarker(char c) { [[maybe_unused]] ssize_t n = pwrite(fd_, &c, 1, 0); }
     void UnlockFile()
     {
-        RangeLock(fd_, F_UNLCK, 0, false);
+        LockFileByte(fd_, F_UNLCK, 0, false);
         fileLocked_ = false;
     }
 

@@ -9,6 +9,7 @@
 #include "platform/base/thread.h"
 #include "platform/base/utf.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -36,7 +37,24 @@ constexpr int kIoTimeoutMs = 10000;
 // The receiver has this long to answer WM_COPYDATA (it waits as long for its window).
 constexpr int kReplyTimeoutMs = 65000;
 
-enum Op : uint32_t { OpFind = 1, OpCopyData = 2, OpActivate = 3, OpShow = 4, OpPing = 5 };
+enum Op : uint32_t { OpFind = 1, OpCopyData = 2, OpActivate = 3, OpShow = 4, OpPing = 5, OpList = 6, OpPost = 7 };
+
+// One window of an OpList answer; its title (titleChars UTF-16 units) follows.
+struct ListedWindow {
+    uint64_t hwnd;
+    uint32_t style;
+    uint32_t exStyle;
+    uint32_t titleChars;
+    uint32_t reserved;
+};
+
+// Messages that carry no pointer, so their values mean the same in another
+// process: the few system ones posted to other instances, and the
+// application's own.
+bool PostableAcross(UINT msg)
+{
+    return msg == WM_NULL || msg == WM_CLOSE || msg == WM_SYSCOMMAND || (msg >= WM_USER && msg <= 0xFFFF);
+}
 
 struct Request {
     uint32_t magic;
@@ -207,6 +225,31 @@ void Serve(int fd, const std::u16string& folded)
         RunOnOwnerThread(target, [target, cmd = static_cast<int>(rq.arg)] { ShowWindow(target, cmd); });
         break;
     case OpPing: rp.status = IsServedWindow(target, folded) ? 1 : 0; break;
+    case OpPost: {
+        const auto msg = static_cast<UINT>(rq.arg);
+        uint64_t params[2] = {0, 0};
+        if (!IsServedWindow(target, folded) || !PostableAcross(msg) || payload.size() != sizeof params) break;
+        std::memcpy(params, payload.data(), sizeof params);
+        rp.status = PostMessage(target, msg, static_cast<WPARAM>(params[0]), static_cast<LPARAM>(params[1])) ? 1 : 0;
+        break;
+    }
+    case OpList: {
+        // The unowned top-level windows of the class, in z-order, packed in
+        // the title's place.
+        std::vector<char16_t> packed;
+        UserLock g(UserMutex());
+        for (Wnd* t : DesktopWnd()->children) {
+            if (!t->queue || t->owner || FoldCase(t->cls->name) != folded) continue;
+            ListedWindow lw{reinterpret_cast<UINT_PTR>(t->hwnd), t->style, t->exStyle,
+                            static_cast<uint32_t>(t->text.size()), 0};
+            const auto* raw = reinterpret_cast<const char16_t*>(&lw);
+            packed.insert(packed.end(), raw, raw + sizeof lw / sizeof(char16_t));
+            packed.insert(packed.end(), t->text.begin(), t->text.end());
+        }
+        rp.status = 1;
+        title.assign(packed.begin(), packed.end());
+        break;
+    }
     default: return;
     }
     rp.length = static_cast<uint32_t>(title.size() * sizeof(char16_t));
@@ -449,33 +492,22 @@ bool RemoteShow(HWND hwnd, int cmd)
     return Exchange(r.path, rq, nullptr, &rp, nullptr, nullptr) && rp.status;
 }
 
-bool FindRemoteWindow(LPCWSTR className, LPCWSTR windowName, HWND* out)
+namespace {
+
+// The stand-in of another process's window (made on first sight, then kept).
+// A later process serving the same class may hand out the same handle
+// values: its windows are other windows.
+HWND StandIn(const std::string& path, uint64_t remote, DWORD pid, const std::u16string& title)
 {
-    if (!className) return false;
-    std::u16string cls = NameOf(className);
-    std::string path = SocketPath(cls);
-    Request rq{};
-    rq.op = OpFind;
-    std::u16string name = windowName ? windowName : u"";
-    rq.arg = windowName ? 1 : 0;
-    rq.length = static_cast<uint32_t>(name.size() * sizeof(char16_t));
-    Reply rp{};
-    std::u16string title;
-    pid_t pid = 0;
-    if (!Exchange(path, rq, name.data(), &rp, &title, &pid) || !rp.status) return false;
-    if (static_cast<DWORD>(pid) == GetCurrentProcessId()) return false; // our own windows are found directly
     std::vector<HWND> known;
     {
         std::lock_guard g(Mutex());
         for (auto& [h, r] : Remotes())
-            if (r.path == path && r.hwnd == rp.hwnd) known.push_back(h);
+            if (r.path == path && r.hwnd == remote && r.pid == pid) known.push_back(h);
     }
     // Checked outside our lock: the user lock is always taken first.
     for (HWND h : known)
-        if (IsWindow(h)) {
-            *out = h;
-            return true;
-        }
+        if (IsWindow(h)) return h;
     static bool registered = [] {
         RegisterSystemClass(u"#RemoteWindow", RemoteProc);
         return true;
@@ -495,10 +527,100 @@ bool FindRemoteWindow(LPCWSTR className, LPCWSTR windowName, HWND* out)
     }
     {
         std::lock_guard g(Mutex());
-        Remotes()[w->hwnd] = Remote{path, rp.hwnd, static_cast<DWORD>(pid)};
+        Remotes()[w->hwnd] = Remote{path, remote, pid};
     }
-    *out = w->hwnd;
-    return true;
+    return w->hwnd;
+}
+
+} // namespace
+
+bool RemotePost(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!PostableAcross(msg)) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return false;
+    }
+    Remote r;
+    if (!RemoteOf(hwnd, &r)) return false;
+    Request rq{};
+    rq.op = OpPost;
+    rq.hwnd = r.hwnd;
+    rq.arg = msg;
+    const uint64_t params[2] = {static_cast<uint64_t>(wParam), static_cast<uint64_t>(lParam)};
+    rq.length = sizeof params;
+    Reply rp{};
+    if (Exchange(r.path, rq, params, &rp, nullptr, nullptr) && rp.status) return true;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+}
+
+void AppendRemoteTopLevelWindows(std::vector<HWND>& out)
+{
+    const std::string folder = RuntimeFolder();
+    if (folder.empty()) return;
+    std::set<std::string> own;
+    {
+        std::lock_guard g(Mutex());
+        for (auto& [name, server] : Servers()) own.insert(server->path);
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> sockets;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.rfind("wnd-", 0) == 0 && name.size() > 9 && name.compare(name.size() - 5, 5, ".sock") == 0 &&
+            !own.count(folder + "/" + name))
+            sockets.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    for (const std::string& path : sockets) {
+        Request rq{};
+        rq.op = OpList;
+        Reply rp{};
+        std::u16string packed;
+        pid_t pid = 0;
+        if (!Exchange(path, rq, nullptr, &rp, &packed, &pid) || !rp.status) continue;
+        if (static_cast<DWORD>(pid) == GetCurrentProcessId()) continue;
+        constexpr size_t kHead = sizeof(ListedWindow) / sizeof(char16_t);
+        for (size_t at = 0; at + kHead <= packed.size();) {
+            ListedWindow lw;
+            std::memcpy(&lw, packed.data() + at, sizeof lw);
+            at += kHead;
+            if (lw.titleChars > packed.size() - at) break;
+            std::u16string title(packed, at, lw.titleChars);
+            at += lw.titleChars;
+            HWND h = StandIn(path, lw.hwnd, static_cast<DWORD>(pid), title);
+            auto w = h ? GetWndQuiet(h) : nullptr;
+            if (!w) continue;
+            {
+                // What the other instance showed when asked.
+                UserLock g(UserMutex());
+                w->style = lw.style;
+                w->exStyle = lw.exStyle;
+                w->text = std::move(title);
+            }
+            out.push_back(h);
+        }
+    }
+}
+
+bool FindRemoteWindow(LPCWSTR className, LPCWSTR windowName, HWND* out)
+{
+    if (!className) return false;
+    std::u16string cls = NameOf(className);
+    std::string path = SocketPath(cls);
+    Request rq{};
+    rq.op = OpFind;
+    std::u16string name = windowName ? windowName : u"";
+    rq.arg = windowName ? 1 : 0;
+    rq.length = static_cast<uint32_t>(name.size() * sizeof(char16_t));
+    Reply rp{};
+    std::u16string title;
+    pid_t pid = 0;
+    if (!Exchange(path, rq, name.data(), &rp, &title, &pid) || !rp.status) return false;
+    if (static_cast<DWORD>(pid) == GetCurrentProcessId()) return false; // our own windows are found directly
+    *out = StandIn(path, rp.hwnd, static_cast<DWORD>(pid), title);
+    return *out != nullptr;
 }
 
 } // namespace vesk::win

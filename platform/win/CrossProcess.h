@@ -12,6 +12,15 @@
 // process's id), SendMessage/SendMessageTimeout with WM_COPYDATA or WM_NULL,
 // SetForegroundWindow and ShowWindow work on it; other messages answer 0, as
 // they could not carry their pointers across processes anyway.
+//
+// EnumWindows lists, after this process's own top-level windows, stand-ins
+// for the unowned top-level windows of every published class that other
+// processes of the user serve; their style and extended style (so
+// IsWindowVisible, IsIconic, IsZoomed, IsWindowEnabled) and title are as the
+// other process had them when enumerated. PostMessage carries messages
+// without pointers to a stand-in's window (WM_NULL, WM_CLOSE, WM_SYSCOMMAND
+// and application messages from WM_USER up); others fail with
+// ERROR_MESSAGE_SYNC_ONLY.
 #pragma once
 
 #include "platform/base/windef.h"

@@ -742,6 +742,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     WndPtr w = GetWnd(hwnd);
     if (!w) return FALSE;
+    if (IsRemoteWindow(hwnd)) return RemotePost(hwnd, msg, wParam, lParam) ? TRUE : FALSE;
     if (!w->queue) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;

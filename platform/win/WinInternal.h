@@ -397,6 +397,12 @@ bool IsRemoteWindow(HWND hwnd);
 DWORD RemoteProcessId(HWND hwnd);
 bool RemoteActivate(HWND hwnd);
 bool RemoteShow(HWND hwnd, int cmd);
+// Posts a message without pointers to another process's window
+// (ERROR_MESSAGE_SYNC_ONLY for one that may carry them).
+bool RemotePost(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Stand-ins of the unowned top-level windows that other instances publish,
+// their style as those instances last showed it.
+void AppendRemoteTopLevelWindows(std::vector<HWND>& out);
 
 // --- Back end
 void NotifyBackend(const std::function<void(DisplayBackend*)>& fn);

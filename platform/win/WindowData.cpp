@@ -388,6 +388,9 @@ BOOL IsWindowVisible(HWND hwnd)
 {
     auto w = GetWnd(hwnd);
     if (!w) return FALSE;
+    const bool remote = IsRemoteWindow(hwnd); // asked before the user lock is taken
     UserLock g(UserMutex());
+    // Another instance's window: as that instance last showed it.
+    if (remote) return (w->style & WS_VISIBLE) ? TRUE : FALSE;
     return IsVisibleChain(w.get()) ? TRUE : FALSE;
 }

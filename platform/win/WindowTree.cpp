@@ -243,6 +243,9 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
         UserLock g(UserMutex());
         for (Wnd* t : DesktopWnd()->children) list.push_back(t->hwnd);
     }
+    // Then the windows other instances publish, as another process's
+    // windows are listed on Windows too.
+    AppendRemoteTopLevelWindows(list);
     for (HWND h : list)
         if (IsWindow(h) && !proc(h, lParam)) return FALSE;
     return TRUE;

@@ -3,6 +3,8 @@
 // runs when started so).
 #include "tests/platform/win/WinTestSupport.h"
 
+#include "tests/platform/base/ChildProcesses.h"
+
 #include "platform/base/runtimedir.h"
 #include "platform/base/utf.h"
 #include "platform/base/wintime.h"
@@ -17,8 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 extern char** environ;
 
@@ -88,6 +92,46 @@ TEST(CrossProcessChild, ServeOneWindow)
     while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
     EXPECT_EQ(m.wParam, 0u);
     DestroyWindow(h);
+}
+
+// The other instance of the EnumWindows and PostMessage test: a visible main
+// window, a hidden one, a tool window and an owned one; what reaches the main
+// window goes to the log, and WM_CLOSE ends the instance.
+LRESULT CALLBACK LoggingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_CLOSE || msg == WM_SYSCOMMAND || msg >= WM_USER) {
+        if (FILE* f = std::fopen(std::getenv("VESK_CROSS_LOG"), "a")) {
+            std::fprintf(f, "%u %llu %lld\n", msg, static_cast<unsigned long long>(wp), static_cast<long long>(lp));
+            std::fclose(f);
+        }
+    }
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+TEST(CrossProcessChild, ServeSeveralWindows)
+{
+    const char* cls = std::getenv("VESK_CROSS_CLASS");
+    if (!cls || !std::getenv("VESK_CROSS_LOG")) GTEST_SKIP() << "run by the CrossProcess test only";
+    std::u16string name = vesk::Utf8ToUtf16(cls);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LoggingProc;
+    wc.lpszClassName = name.c_str();
+    ASSERT_TRUE(RegisterClass(&wc));
+    ASSERT_TRUE(vesk::PublishWindowClass(name.c_str()));
+    HWND hidden = CreateWindowEx(0, name.c_str(), u"hidden", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND tool = CreateWindowEx(WS_EX_TOOLWINDOW, name.c_str(), u"tool", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND main = CreateWindowEx(0, name.c_str(), u"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND owned = CreateWindowEx(0, name.c_str(), u"owned", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, main, nullptr,
+                                nullptr, nullptr);
+    ASSERT_TRUE(hidden && tool && main && owned);
+    SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(3); }); // never hang
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+    EXPECT_EQ(m.wParam, 0u);
 }
 
 TEST(CrossProcess, FindWindowAndCopyDataReachAnotherInstance)
@@ -184,6 +228,95 @@ TEST(CrossProcess, FindWindowAndCopyDataReachAnotherInstance)
     EXPECT_TRUE(DestroyWindow(remote));
     EXPECT_FALSE(IsWindow(remote));
     DestroyWindow(mine);
+}
+
+struct Seen {
+    DWORD pid;
+    std::vector<HWND> windows;
+};
+
+std::vector<HWND> WindowsOf(DWORD pid)
+{
+    Seen seen{pid, {}};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Seen*>(lp);
+            DWORD p = 0;
+            GetWindowThreadProcessId(h, &p);
+            if (p == s->pid) s->windows.push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    return seen.windows;
+}
+
+std::u16string TitleOf(HWND h)
+{
+    WCHAR t[64] = {};
+    GetWindowText(h, t, 64);
+    return t;
+}
+
+TEST(CrossProcess, EnumWindowsSeesAnotherInstanceAndPostMessageReachesIt)
+{
+    const std::u16string cls = u"VeskCrossEnum" + vesk::Utf8ToUtf16(std::to_string(getpid()));
+    const std::string log = ::testing::TempDir() + "cross-enum-" + std::to_string(getpid()) + ".log";
+    std::remove(log.c_str());
+    const pid_t child = SpawnThisTestProgram("CrossProcessChild.ServeSeveralWindows",
+                                             {"VESK_CROSS_CLASS=" + vesk::Utf16ToUtf8(cls), "VESK_CROSS_LOG=" + log},
+                                             "VESK_CROSS_");
+    ASSERT_GT(child, 0);
+    std::vector<HWND> theirs;
+    for (int i = 0; i < 500 && theirs.size() < 3; ++i) {
+        theirs = WindowsOf(static_cast<DWORD>(child));
+        if (theirs.size() < 3) Sleep(20);
+    }
+    // Their unowned windows; the owned one is not listed.
+    ASSERT_EQ(theirs.size(), 3u);
+    HWND main = nullptr, tool = nullptr, hidden = nullptr;
+    for (HWND h : theirs) (TitleOf(h) == u"main" ? main : TitleOf(h) == u"tool" ? tool : hidden) = h;
+    ASSERT_TRUE(main && tool && hidden);
+    EXPECT_EQ(TitleOf(hidden), u"hidden");
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
+    EXPECT_TRUE(GetWindowLong(tool, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(GetWindowLong(main, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_FALSE(IsIconic(main));
+    EXPECT_EQ(WindowsOf(static_cast<DWORD>(child)), theirs); // enumerated again: the same stand-ins
+
+    // Messages with pointers cannot cross; those without do, in order.
+    SetLastError(0);
+    EXPECT_FALSE(PostMessage(main, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"x")));
+    EXPECT_EQ(GetLastError(), ERROR_MESSAGE_SYNC_ONLY);
+    EXPECT_TRUE(PostMessage(main, 1946, 0, 1234));
+    EXPECT_TRUE(PostMessage(main, 1947, 0, -5));
+    EXPECT_TRUE(PostMessage(main, WM_SYSCOMMAND, SC_MINIMIZE, 0));
+    bool iconic = false;
+    for (int i = 0; i < 500 && !iconic; ++i) {
+        WindowsOf(static_cast<DWORD>(child)); // refreshes what the stand-ins show
+        iconic = IsIconic(main);
+        if (!iconic) Sleep(20);
+    }
+    EXPECT_TRUE(iconic);
+    EXPECT_TRUE(PostMessage(main, WM_CLOSE, 0, 0));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::string got;
+    if (FILE* f = std::fopen(log.c_str(), "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, f)) got += line;
+        std::fclose(f);
+    }
+    EXPECT_EQ(got, "1946 0 1234\n1947 0 -5\n274 61472 0\n16 0 0\n");
+    std::remove(log.c_str());
+    // Gone: nothing of it is listed, and posting to it fails.
+    EXPECT_TRUE(WindowsOf(static_cast<DWORD>(child)).empty());
+    EXPECT_FALSE(PostMessage(main, 1946, 0, 1));
+    DestroyWindow(main);
 }
 
 TEST(CrossProcess, PublishingNeedsAName)
