@@ -1,6 +1,7 @@
 #include "framework/customize/COXCustomizeCommandsPage.h"
 
 #include "framework/customize/CommandDragData.h"
+#include "framework/customize/CustomizeCommands.h"
 #include "framework/menus/COXBitmapMenu.h"
 #include "framework/menus/COXBitmapMenuPopupWnd.h"
 #include "framework/menus/COXButtonAppearanceDlg.h"
@@ -32,29 +33,9 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr UINT kDefaultMenu = 128;
-constexpr UINT kFirstRecentFile = 0xE110;
-constexpr UINT kLastRecentFile = 0xE11F;
-constexpr UINT kFirstWindowListId = 0xFF00;
 constexpr BYTE kStyleSeparator = 1;  // TBSTYLE_SEP
 constexpr BYTE kStyleMenu = 24;      // TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE
 const char16_t* const kToolbarsSection = u"Toolbars State";
-
-bool MainIsMdiFrame()
-{
-    CWnd* main = AfxGetMainWnd();
-    return main && main->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd));
-}
-
-std::vector<CMultiDocTemplate*> MultiDocTemplates()
-{
-    std::vector<CMultiDocTemplate*> out;
-    CWinApp* app = AfxGetApp();
-    if (!app) return out;
-    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos;)
-        if (CDocTemplate* t = app->GetNextDocTemplate(pos))
-            if (t->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate))) out.push_back(static_cast<CMultiDocTemplate*>(t));
-    return out;
-}
 
 bool IsMenuBar(const CToolBar* bar) { return bar && bar->IsKindOf(RUNTIME_CLASS(COXMenuBar)); }
 
@@ -80,16 +61,6 @@ CString CommandPrompt(UINT id)
     if (id == 0 || id > 0xFFFF || !s.LoadString(id)) return CString();
     const int lf = s.Find(u'\n');
     return lf >= 0 ? s.Left(lf) : s;
-}
-
-// A menu text as the tree shows it: before its tab, without its first '&'.
-CString TreeText(CString text)
-{
-    const int tab = text.Find(u'\t');
-    if (tab >= 0) text = text.Left(tab);
-    const int amp = text.Find(u'&');
-    if (amp >= 0) text.Delete(amp, 1);
-    return text;
 }
 
 void AppendImages(CImageList& to, HIMAGELIST from)
@@ -160,18 +131,7 @@ COXCustomizeCommandsPage::~COXCustomizeCommandsPage()
 
 CFrameWnd* COXCustomizeCommandsPage::Frame() const { return dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
 
-std::vector<CToolBar*> COXCustomizeCommandsPage::FrameToolbars() const
-{
-    std::vector<CToolBar*> out;
-    CFrameWnd* frame = Frame();
-    if (!frame) return out;
-    for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
-        auto* bar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
-        if (bar && bar->IsKindOf(RUNTIME_CLASS(CToolBar)) && ::IsWindow(bar->m_hWnd))
-            out.push_back(static_cast<CToolBar*>(bar));
-    }
-    return out;
-}
+std::vector<CToolBar*> COXCustomizeCommandsPage::FrameToolbars() const { return customize::ToolbarsOf(Frame()); }
 
 void COXCustomizeCommandsPage::DoDataExchange(CDataExchange* pDX)
 {
@@ -186,12 +146,7 @@ void COXCustomizeCommandsPage::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_RECENTLY_USED, m_bRecentlyUsedOnly);
 }
 
-bool COXCustomizeCommandsPage::IsSkippedCommand(UINT nID) const
-{
-    if (nID == 0) return true;
-    if (nID >= kFirstRecentFile && nID <= kLastRecentFile) return true;
-    return nID >= kFirstWindowListId && MainIsMdiFrame();
-}
+bool COXCustomizeCommandsPage::IsSkippedCommand(UINT nID) const { return customize::IsSkippedCommand(nID); }
 
 int COXCustomizeCommandsPage::GetCommandImage(UINT nCmdID) const
 {
@@ -261,8 +216,8 @@ BOOL COXCustomizeCommandsPage::InitializeCommands(UINT nBitmapID, COLORREF clrMa
                                                   BOOL bRecentlyUsedOnly, LPCTSTR lpszProfileName)
 {
     m_mapCommandImages.clear();
-    if (MainIsMdiFrame())
-        for (CMultiDocTemplate* t : MultiDocTemplates()) CollectMenuCommands(t->m_hMenuShared);
+    if (customize::MainIsMdiFrame())
+        for (CMultiDocTemplate* t : customize::MultiDocTemplates()) CollectMenuCommands(t->m_hMenuShared);
     if (HMENU menu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(kDefaultMenu))) {
         CollectMenuCommands(menu);
         ::DestroyMenu(menu);
@@ -490,7 +445,7 @@ void COXCustomizeCommandsPage::AddMenuToTree(HMENU hMenu, HTREEITEM hParent)
             ::GetMenuString(hMenu, static_cast<UINT>(i), buffer, 255, MF_BYPOSITION);
             text = buffer;
         }
-        text = TreeText(text);
+        text = customize::MenuTreeText(text);
         HTREEITEM item = FindChildItem(hParent, text);
         if (!item) {
             if (sub) {
@@ -512,8 +467,8 @@ void COXCustomizeCommandsPage::FillTree()
         AddMenuToTree(menu, TVI_ROOT);
         ::DestroyMenu(menu);
     }
-    if (MainIsMdiFrame())
-        for (CMultiDocTemplate* t : MultiDocTemplates()) AddMenuToTree(t->m_hMenuShared, TVI_ROOT);
+    if (customize::MainIsMdiFrame())
+        for (CMultiDocTemplate* t : customize::MultiDocTemplates()) AddMenuToTree(t->m_hMenuShared, TVI_ROOT);
 
     if (COXCoolToolBar::GetCustomButtonTypeCount() > 0) {
         HTREEITEM group = InsertTreeItem(TVI_ROOT, u"Custom Buttons", kImageCustomButton, kCustomButtonsItem, TRUE);
@@ -521,7 +476,7 @@ void COXCustomizeCommandsPage::FillTree()
             const OXCUSTOMBUTTONDESCRIPTOR* d = COXCoolToolBar::GetCustomButtonType(type);
             CWnd* window = d && d->m_pCBTemplate ? d->m_pCBTemplate->GetButtonWindow() : nullptr;
             if (!window || !::IsWindow(window->m_hWnd)) continue;
-            CString text = TreeText(CommandShortName(d->m_nID));
+            CString text = customize::MenuTreeText(CommandShortName(d->m_nID));
             if (text.IsEmpty()) {
                 TCHAR className[261] = {};
                 ::GetClassName(window->m_hWnd, className, 260);
