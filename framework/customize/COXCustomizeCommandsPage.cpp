@@ -63,16 +63,6 @@ CString CommandPrompt(UINT id)
     return lf >= 0 ? s.Left(lf) : s;
 }
 
-void AppendImages(CImageList& to, HIMAGELIST from)
-{
-    const int count = ImageList_GetImageCount(from);
-    for (int i = 0; i < count; ++i) {
-        HICON icon = ImageList_GetIcon(from, i, ILD_NORMAL);
-        to.Add(icon);
-        if (icon) ::DestroyIcon(icon);
-    }
-}
-
 } // namespace
 
 LPCDLGTEMPLATE COXCustomizeCommandsPage::GetTemplate()
@@ -223,8 +213,10 @@ BOOL COXCustomizeCommandsPage::InitializeCommands(UINT nBitmapID, COLORREF clrMa
         ::DestroyMenu(menu);
     }
     const std::vector<CToolBar*> toolbars = FrameToolbars();
+    // A menu bar's buttons stand for its menus, numbered from 1: they are
+    // no commands and must not take entries of the command table.
     for (CToolBar* bar : toolbars)
-        for (int i = 0; i < bar->GetCount(); ++i) {
+        for (int i = 0; !IsMenuBar(bar) && i < bar->GetCount(); ++i) {
             UINT id = 0, style = 0;
             int image = -1;
             bar->GetButtonInfo(i, id, style, image);
@@ -242,15 +234,8 @@ BOOL COXCustomizeCommandsPage::InitializeCommands(UINT nBitmapID, COLORREF clrMa
             ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(icon), IMAGE_ICON, 16, 16, 0));
         // A missing picture still takes its place: the toolbars' pictures
         // must start at the same index whatever is installed.
-        if (handle) {
-            m_ilImages.Add(handle);
-            ::DestroyIcon(handle);
-        } else {
-            CClientDC screen(nullptr);
-            CBitmap blank;
-            blank.CreateCompatibleBitmap(&screen, 16, 16);
-            m_ilImages.Add(&blank, RGB(0, 0, 0));
-        }
+        customize::AddIconOrBlank(m_ilImages, handle);
+        if (handle) ::DestroyIcon(handle);
     }
 
     for (CToolBar* bar : toolbars) {
@@ -259,7 +244,7 @@ BOOL COXCustomizeCommandsPage::InitializeCommands(UINT nBitmapID, COLORREF clrMa
         auto images = reinterpret_cast<HIMAGELIST>(bar->SendMessage(TB_GETIMAGELIST));
         if (!images) return FALSE;
         const int base = m_ilImages.GetImageCount();
-        AppendImages(m_ilImages, images);
+        customize::AppendImages(m_ilImages, images);
         for (int i = 0; i < bar->GetCount(); ++i) {
             UINT id = 0, style = 0;
             int image = -1;
@@ -272,7 +257,7 @@ BOOL COXCustomizeCommandsPage::InitializeCommands(UINT nBitmapID, COLORREF clrMa
         }
         bar->SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_ilImages.GetSafeHandle()));
     }
-    if (m_ilAdditional.GetSafeHandle()) AppendImages(m_ilImages, m_ilAdditional.GetSafeHandle());
+    if (m_ilAdditional.GetSafeHandle()) customize::AppendImages(m_ilImages, m_ilAdditional.GetSafeHandle());
 
     RebuildCommandTable();
     for (CToolBar* bar : toolbars) {
@@ -870,16 +855,10 @@ LRESULT COXCustomizeCommandsPage::OnToolbarCustomize(COXCoolToolBar* pBar, UINT 
 void COXCustomizeCommandsPage::MakeAppearanceImages(CImageList& list, HICON hFirst)
 {
     list.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 8);
-    if (hFirst) list.Add(hFirst);
-    else {
-        CClientDC screen(nullptr);
-        CBitmap blank;
-        blank.CreateCompatibleBitmap(&screen, 16, 16);
-        list.Add(&blank, RGB(0, 0, 0));
-    }
+    customize::AddIconOrBlank(list, hFirst);
     for (int i = kFixedImages; i < m_ilImages.GetImageCount(); ++i) {
         HICON icon = m_ilImages.ExtractIcon(i);
-        list.Add(icon);
+        customize::AddIconOrBlank(list, icon);
         if (icon) ::DestroyIcon(icon);
     }
 }

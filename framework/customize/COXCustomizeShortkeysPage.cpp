@@ -154,11 +154,7 @@ BOOL COXCustomizeShortkeysPage::InitializeShortkeys(CFrameWnd* pFrameWnd, LPCTST
             auto images = reinterpret_cast<HIMAGELIST>(bar->SendMessage(TB_GETIMAGELIST));
             if (!images) return FALSE;
             const int base = m_ilImages.GetImageCount();
-            for (int i = 0; i < ImageList_GetImageCount(images); ++i) {
-                HICON icon = ImageList_GetIcon(images, i, ILD_NORMAL);
-                m_ilImages.Add(icon);
-                if (icon) ::DestroyIcon(icon);
-            }
+            customize::AppendImages(m_ilImages, images);
             for (int i = 0; i < bar->GetCount(); ++i) {
                 UINT id = 0, style = 0;
                 int image = -1;

@@ -1,6 +1,8 @@
 #include "framework/customize/CustomizeCommands.h"
 
+#include "platform/mfc/CDC.h"
 #include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CImageList.h"
 #include "platform/mfc/CMDIFrameWnd.h"
 #include "platform/mfc/CMultiDocTemplate.h"
 #include "platform/mfc/CToolBar.h"
@@ -59,6 +61,26 @@ CString MenuTreeText(CString text)
     const int amp = text.Find(u'&');
     if (amp >= 0) text.Delete(amp, 1);
     return text;
+}
+
+int AddIconOrBlank(CImageList& list, HICON hIcon)
+{
+    const int index = hIcon ? list.Add(hIcon) : -1;
+    if (index >= 0) return index;
+    CClientDC screen(nullptr);
+    CBitmap blank;
+    blank.CreateCompatibleBitmap(&screen, 16, 16);
+    return list.Add(&blank, RGB(0, 0, 0));
+}
+
+void AppendImages(CImageList& list, HIMAGELIST hFrom)
+{
+    const int count = hFrom ? ImageList_GetImageCount(hFrom) : 0;
+    for (int i = 0; i < count; ++i) {
+        HICON icon = ImageList_GetIcon(hFrom, i, ILD_NORMAL);
+        AddIconOrBlank(list, icon);
+        if (icon) ::DestroyIcon(icon);
+    }
 }
 
 } // namespace customize

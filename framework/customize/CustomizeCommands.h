@@ -4,10 +4,12 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/gdi/imagelist.h"
 
 #include <vector>
 
 class CFrameWnd;
+class CImageList;
 class CMultiDocTemplate;
 class CToolBar;
 
@@ -24,5 +26,11 @@ bool MainIsMdiFrame();
 bool IsSkippedCommand(UINT nID);
 // A menu item's text before its tab, without its first '&'.
 CString MenuTreeText(CString text);
+// Adds an icon to a list of 16x16 pictures, or a blank picture in its
+// place when there is none or it cannot be added, so that the pictures
+// after it keep their indexes; the index it took.
+int AddIconOrBlank(CImageList& list, HICON hIcon);
+// Every picture of another list, each keeping its place (see above).
+void AppendImages(CImageList& list, HIMAGELIST hFrom);
 
 } // namespace customize

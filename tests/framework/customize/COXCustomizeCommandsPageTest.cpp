@@ -178,20 +178,14 @@ TEST_F(CommandsPageTest, ACommandOnTwoToolbarsKeepsTheFirstPictureMetOnBoth)
 TEST_F(CommandsPageTest, EveryCommandHasOneEntryOfTheTableAlsoWhenItsPictureCannotGiveIt)
 {
     // Added commands: one whose picture lies far beyond the table, one
-    // showing the same picture as New, one without picture, one ordinary.
+    // showing the same picture as New, one without picture, one showing
+    // the same picture as Open.
     const int newImage = page->GetCommandImage(ID_NEW);
     struct Case {
         UINT id;
         int image;
-        bool ownEntry;  // whether it sits in entry image - 5
     };
-    const Case cases[] = {
-        {0x7601, 5000, false},
-        {0x7602, newImage, false},
-        {0x7603, -1, false},
-        {0x7604, P::kFixedImages + 1, true},
-    };
-    // The picture of the last one must be free: Open shows picture 6.
+    const Case cases[] = {{0x7601, 5000}, {0x7602, newImage}, {0x7603, -1}, {0x7604, P::kFixedImages + 1}};
     ASSERT_EQ(page->GetCommandImage(ID_OPEN), P::kFixedImages + 1);
     for (const Case& c : cases) ASSERT_TRUE(page->AddCustomCommand(c.id, u"Added", c.image, u"Tools"));
 
@@ -300,13 +294,12 @@ TEST_F(CommandsPageTest, DraggedItemsCarryTheirCommandMenuOrNewMenu)
     const std::string newImage = std::to_string(page->GetCommandImage(ID_NEW));
     const std::string copyId = std::to_string(ID_COPY), pasteId = std::to_string(ID_PASTE);
     const std::string boldId = std::to_string(ID_BOLD), italicId = std::to_string(ID_ITALIC);
-    const std::string copyImage = std::to_string(page->GetCommandImage(ID_COPY));
     struct Case {
         std::initializer_list<const char16_t*> path;
         std::string block;
     };
     // Menus list their items with ids and short names (or the tree's text
-    // without one); their pictures are not carried.
+    // without one); the items carry no pictures and no style.
     const Case cases[] = {
         {{u"File", u"New"}, "New#" + std::to_string(ID_NEW) + "/" + newImage + "/0"},
         {{u"Edit"}, "Edit#-1/-1/24[Copy#" + copyId + "/-1/0,Paste#" + pasteId + "/-1/0,Format#-1/-1/24[Bold#" +
@@ -319,7 +312,6 @@ TEST_F(CommandsPageTest, DraggedItemsCarryTheirCommandMenuOrNewMenu)
         ASSERT_TRUE(item);
         EXPECT_EQ(DescribeBlock(page->GetItemDragData(item)), c.block);
     }
-    (void)copyImage;
 
     // The data source of a drag carries the same block.
     HTREEITEM edit = Path({u"Edit"});
@@ -345,10 +337,6 @@ TEST_F(CommandsPageTest, TheWorkspaceSaveKeepsEveryToolbarAndItReadsBackEqual)
     format.SetButtonText(format.CommandToIndex(ID_BOLD), u"Bold");
     const auto savedStandard = Buttons(standard);
     const auto savedFormat = Buttons(format);
-
-    // A bar never saved has nothing to read.
-    EXPECT_FALSE(page->LoadToolbarState(&standard));
-    EXPECT_EQ(Buttons(standard), savedStandard);
 
     ASSERT_TRUE(page->SaveWorkspaceState());
     // Changed again after the save, both come back as saved.

@@ -9,6 +9,7 @@
 #include "framework/menus/COXMenuBar.h"
 #include "tests/framework/customize/CustomizeSampleFrame.h"
 
+#include "platform/base/registry.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CMiniDockFrameWnd.h"
 #include "platform/win/keyboard.h"
@@ -67,7 +68,8 @@ protected:
     {
         std::vector<std::string> out;
         for (HTREEITEM item = Tree().GetRootItem(); item; item = Tree().GetNextSiblingItem(item))
-            out.push_back(Utf8(Tree().GetItemText(item)) + (Tree().GetCheck(item) ? " [x]" : " [ ]"));
+            if (item != page->FindToolbarItem(COXMenuBar::FindMenuBar(frame_)))
+                out.push_back(Utf8(Tree().GetItemText(item)) + (Tree().GetCheck(item) ? " [x]" : " [ ]"));
         return out;
     }
     void Click(UINT id)
@@ -120,8 +122,9 @@ protected:
 TEST_F(ToolbarsPageTest, NewToolbarFloatsOneFromTheTopOfTheRangeAndItsLabelRenamesIt)
 {
     Open();
+    // (The menu bar's item is left out of these lists.)
     EXPECT_EQ(Items(), (std::vector<std::string>{"Standard [x]", "Format [x]"}));
-    // Menu bar aside: it has no title of its own but is known.
+    EXPECT_TRUE(page->FindToolbarItem(COXMenuBar::FindMenuBar(frame_)));
     Click(P::IDC_NEW_TOOLBAR);
     CToolBar* first = Custom(0);
     ASSERT_TRUE(first);

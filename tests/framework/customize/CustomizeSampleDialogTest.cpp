@@ -10,6 +10,7 @@
 #include "tests/framework/customize/CustomizeSampleFrame.h"
 #include "tests/platform/display/XServerFixture.h"
 
+#include "controlpack/shortcutbar/COXSHBListCtrl.h"
 #include "platform/base/utf.h"
 #include "platform/mfc/CMiniDockFrameWnd.h"
 
