@@ -825,18 +825,16 @@ LRESULT COXCustomizeCommandsPage::OnToolbarCustomize(COXCoolToolBar* pBar, UINT 
     if (menuBar) ClosePopups(0);
     switch (nEvent) {
     case ID_OXCUSTTB_SELCHANGED: {
-        auto drop = [](COXCoolToolBar* bar) {
-            const int old = bar->GetCustomizedButton();
-            bar->SetCustomizedButton(-1);
-            if (old >= 0) bar->RedrawButton(old);
-        };
+        // A toolbar losing its selection says so itself, and the page hears
+        // it while still knowing that toolbar: the old one is dropped before
+        // the new one is taken, so that the nested notice forgets only it.
         COXCoolToolBar* known = m_pCustomizedToolbar;
         if (pBar->GetCustomizedButton() < 0) {
             m_pCustomizedToolbar = nullptr;
-            if (known && known != pBar && ::IsWindow(known->m_hWnd)) drop(known);
+            if (known && known != pBar && ::IsWindow(known->m_hWnd)) known->SetCustomizedButton(-1);
         } else if (known != pBar) {
+            if (known && ::IsWindow(known->m_hWnd)) known->SetCustomizedButton(-1);
             m_pCustomizedToolbar = pBar;
-            if (known && ::IsWindow(known->m_hWnd)) drop(known);
         }
         if (::IsWindow(m_btnModify.m_hWnd)) m_btnModify.EnableWindow(m_pCustomizedToolbar != nullptr);
         return 0;
