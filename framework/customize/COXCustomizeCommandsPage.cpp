@@ -336,35 +336,33 @@ BOOL COXCustomizeCommandsPage::GetCustomCommandInfo(UINT nCmdID, CString& sName,
 
 // --- Toolbar states ------------------------------------------------------------------
 
-BOOL COXCustomizeCommandsPage::SaveToolbarState(CToolBar* pToolbar)
+namespace {
+
+// A toolbar's state kept or read back: a cool toolbar keeps its own;
+// another one goes through the control's own save and restore under the
+// application's registry key, which only a program keeping its settings in
+// the registry has.
+BOOL TransferToolbarState(CToolBar* pToolbar, BOOL bSave)
 {
     if (!pToolbar || !::IsWindow(pToolbar->m_hWnd)) return FALSE;
-    const CString key = ToolbarStateKey(pToolbar);
-    if (COXCoolToolBar* cool = AsCool(pToolbar)) return cool->SaveState(kToolbarsSection, key, TRUE);
+    const CString key = COXCustomizeCommandsPage::ToolbarStateKey(pToolbar);
+    if (COXCoolToolBar* cool = AsCool(pToolbar))
+        return bSave ? cool->SaveState(kToolbarsSection, key, TRUE) : cool->LoadState(kToolbarsSection, key, TRUE);
     CWinApp* app = AfxGetApp();
     if (!app || !app->m_pszRegistryKey || !app->m_pszProfileName) return FALSE;
     HKEY section = app->GetSectionKey(kToolbarsSection);
     if (!section) return FALSE;
     TBSAVEPARAMS params{section, nullptr, key};
-    pToolbar->SendMessage(TB_SAVERESTORE, TRUE, reinterpret_cast<LPARAM>(&params));
+    const LRESULT done = pToolbar->SendMessage(TB_SAVERESTORE, bSave, reinterpret_cast<LPARAM>(&params));
     ::RegCloseKey(section);
-    return TRUE;
+    return bSave || done != 0;
 }
 
-BOOL COXCustomizeCommandsPage::LoadToolbarState(CToolBar* pToolbar)
-{
-    if (!pToolbar || !::IsWindow(pToolbar->m_hWnd)) return FALSE;
-    const CString key = ToolbarStateKey(pToolbar);
-    if (COXCoolToolBar* cool = AsCool(pToolbar)) return cool->LoadState(kToolbarsSection, key, TRUE);
-    CWinApp* app = AfxGetApp();
-    if (!app || !app->m_pszRegistryKey || !app->m_pszProfileName) return FALSE;
-    HKEY section = app->GetSectionKey(kToolbarsSection);
-    if (!section) return FALSE;
-    TBSAVEPARAMS params{section, nullptr, key};
-    const BOOL done = pToolbar->SendMessage(TB_SAVERESTORE, FALSE, reinterpret_cast<LPARAM>(&params)) != 0;
-    ::RegCloseKey(section);
-    return done;
-}
+} // namespace
+
+BOOL COXCustomizeCommandsPage::SaveToolbarState(CToolBar* pToolbar) { return TransferToolbarState(pToolbar, TRUE); }
+
+BOOL COXCustomizeCommandsPage::LoadToolbarState(CToolBar* pToolbar) { return TransferToolbarState(pToolbar, FALSE); }
 
 BOOL COXCustomizeCommandsPage::SaveWorkspaceState()
 {
