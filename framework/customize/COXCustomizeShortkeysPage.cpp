@@ -1,5 +1,7 @@
 #include "framework/customize/COXCustomizeShortkeysPage.h"
 
+#include "framework/customize/CustomizeCommands.h"
+
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CMDIFrameWnd.h"
@@ -26,34 +28,6 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr UINT kDefaultMenu = 128;
-
-std::vector<CMultiDocTemplate*> MultiDocTemplates()
-{
-    std::vector<CMultiDocTemplate*> out;
-    CWinApp* app = AfxGetApp();
-    if (!app) return out;
-    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos;)
-        if (CDocTemplate* t = app->GetNextDocTemplate(pos))
-            if (t->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate))) out.push_back(static_cast<CMultiDocTemplate*>(t));
-    return out;
-}
-
-std::vector<CToolBar*> ToolBarsOf(CFrameWnd* frame)
-{
-    std::vector<CToolBar*> out;
-    for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
-        auto* bar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
-        if (bar && bar->IsKindOf(RUNTIME_CLASS(CToolBar)) && ::IsWindow(bar->m_hWnd))
-            out.push_back(static_cast<CToolBar*>(bar));
-    }
-    return out;
-}
-
-bool MainIsMdiFrame()
-{
-    CWnd* main = AfxGetMainWnd();
-    return main && main->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd));
-}
 
 // The templates whose tables the combo box lists, in table order.
 CDocTemplate* OwnerOfTable(const COXShortkeysOrganizer& organizer, int index)
@@ -140,12 +114,7 @@ void COXCustomizeShortkeysPage::DoDataExchange(CDataExchange* pDX)
     DDX_LBIndex(pDX, IDC_KEYS, m_nKeyIndex);
 }
 
-bool COXCustomizeShortkeysPage::IsSkippedCommand(UINT id) const
-{
-    if (id == 0) return true;
-    if (id >= 0xE110 && id <= 0xE11F) return true;
-    return id >= 0xFF00 && MainIsMdiFrame();
-}
+bool COXCustomizeShortkeysPage::IsSkippedCommand(UINT id) const { return customize::IsSkippedCommand(id); }
 
 void COXCustomizeShortkeysPage::AddMenuCommands(HMENU hMenu)
 {
@@ -163,15 +132,15 @@ void COXCustomizeShortkeysPage::AddMenuCommands(HMENU hMenu)
 
 BOOL COXCustomizeShortkeysPage::InitializeShortkeys(CFrameWnd* pFrameWnd, LPCTSTR lpszProfileName)
 {
-    if (MainIsMdiFrame())
-        for (CMultiDocTemplate* t : MultiDocTemplates())
+    if (customize::MainIsMdiFrame())
+        for (CMultiDocTemplate* t : customize::MultiDocTemplates())
             if (t->m_hMenuShared) AddMenuCommands(t->m_hMenuShared);
     if (HMENU menu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(kDefaultMenu))) {
         AddMenuCommands(menu);
         ::DestroyMenu(menu);
     }
     if (pFrameWnd)
-        for (CToolBar* bar : ToolBarsOf(pFrameWnd))
+        for (CToolBar* bar : customize::ToolbarsOf(pFrameWnd))
             for (int i = 0; i < bar->GetCount(); ++i) {
                 UINT id = 0, style = 0;
                 int image = -1;
@@ -181,15 +150,11 @@ BOOL COXCustomizeShortkeysPage::InitializeShortkeys(CFrameWnd* pFrameWnd, LPCTST
     if (!m_ilImages.GetSafeHandle()) m_ilImages.Create(16, 16, ILC_MASK | ILC_COLOR24, 0, 4);
     // A command takes its picture from the first toolbar that shows it.
     if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-        for (CToolBar* bar : ToolBarsOf(main)) {
+        for (CToolBar* bar : customize::ToolbarsOf(main)) {
             auto images = reinterpret_cast<HIMAGELIST>(bar->SendMessage(TB_GETIMAGELIST));
             if (!images) return FALSE;
             const int base = m_ilImages.GetImageCount();
-            for (int i = 0; i < ImageList_GetImageCount(images); ++i) {
-                HICON icon = ImageList_GetIcon(images, i, ILD_NORMAL);
-                m_ilImages.Add(icon);
-                if (icon) ::DestroyIcon(icon);
-            }
+            customize::AppendImages(m_ilImages, images);
             for (int i = 0; i < bar->GetCount(); ++i) {
                 UINT id = 0, style = 0;
                 int image = -1;
@@ -295,8 +260,8 @@ void COXCustomizeShortkeysPage::PopulateCommandTree()
         AddMenuToTree(menu, TVI_ROOT);
         ::DestroyMenu(menu);
     }
-    if (MainIsMdiFrame())
-        for (CMultiDocTemplate* t : MultiDocTemplates())
+    if (customize::MainIsMdiFrame())
+        for (CMultiDocTemplate* t : customize::MultiDocTemplates())
             if (t->m_hMenuShared) AddMenuToTree(t->m_hMenuShared, TVI_ROOT);
 }
 
@@ -317,11 +282,7 @@ void COXCustomizeShortkeysPage::AddMenuToTree(HMENU hMenu, HTREEITEM hParent)
         if (!sub && IsSkippedCommand(id)) continue;
         TCHAR buffer[256] = {};
         ::GetMenuString(hMenu, static_cast<UINT>(i), buffer, 255, MF_BYPOSITION);
-        CString text(buffer);
-        const int tab = text.Find(u'\t');
-        if (tab >= 0) text = text.Left(tab);
-        const int amp = text.Find(u'&');
-        if (amp >= 0) text.Delete(amp, 1);
+        const CString text = customize::MenuTreeText(buffer);
 
         HTREEITEM item = FindChildItem(hParent, text);
         if (!item) {
