@@ -7,6 +7,7 @@
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/com/oleauto.h"
+#include "platform/mfc/CDC.h"
 #include "scriptobjects/ui/CXRootTreeNode.h"
 
 #include <algorithm>
@@ -204,10 +205,16 @@ LRESULT CXTreeTable::OnEditItem(WPARAM wParam, LPARAM lParam)
 
 void CXTreeTable::DrawItem(LPDRAWITEMSTRUCT dis)
 {
+    if (!dis) return;
     auto* item = reinterpret_cast<COXTreeItem*>(dis->itemData);
+    if (!item) item = GetRowItem(static_cast<int>(dis->itemID));
     CXTreeNode* node = CXTreeNode::FromItem(item);
     // A row without a node stays blank.
-    if (!node) return;
+    if (!node) {
+        if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))
+            CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RowBackground());
+        return;
+    }
     if (node->m_bNeedsDefining) DefineChildren(node);
     COXTreeCtrl::DrawItem(dis);
 }
@@ -276,6 +283,11 @@ CXTreeNode* CXTreeTable::InsertNode(const VARIANT& what, CXTreeNode* parentNode,
         if (m_hWnd) RemoveRows(*this, item);
         COXTreeItem* oldParent = item->parent;
         item->Unlink();
+        // A parent left without children shows no button, as after a deletion.
+        if (oldParent && !oldParent->firstChild && oldParent->item.cChildren == 1) {
+            oldParent->item.cChildren = 0;
+            if (oldParent != GetRoot()) oldParent->expanded = oldParent->expandedOnce = FALSE;
+        }
         if (oldParent && oldParent != GetRoot() && !oldParent->firstChild && Shows(oldParent)) {
             const int row = GetItemIndex(oldParent);
             if (row >= 0) RedrawItems(row, row);
