@@ -89,6 +89,10 @@ public:
 
     // --- Structure
     BOOL DeleteItem(HTREEITEM item);
+    // Puts `root` in place of the hidden root: every row goes, the new root
+    // is marked expanded and its shown descendants get rows. The old root is
+    // handed back; from then on it is the caller's.
+    COXTreeItem* ReplaceRoot(COXTreeItem* root);
     BOOL SetItemHidden(HTREEITEM item, BOOL hide);
     virtual BOOL SortChildren(HTREEITEM item, int column = 0, BOOL ascending = TRUE, PFNTVCOMPARE compare = nullptr,
                               LPARAM lParamSort = 0);

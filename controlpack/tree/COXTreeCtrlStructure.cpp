@@ -108,6 +108,21 @@ BOOL COXTreeCtrl::DeleteItem(HTREEITEM handle)
     return TRUE;
 }
 
+COXTreeItem* COXTreeCtrl::ReplaceRoot(COXTreeItem* root)
+{
+    if (!root || root == m_root || root->parent) return nullptr;
+    COXTreeItem* old = m_root;
+    // Editors and the drop mark name items of the tree that goes.
+    ForgetSubtree(old, TRUE);
+    if (m_hWnd) CListCtrl::DeleteAllItems();
+    m_root = root;
+    m_ownsRoot = FALSE;
+    m_root->expanded = TRUE;
+    m_root->expandedOnce = TRUE;
+    if (m_hWnd) m_root->InsertChildRows(this, 0);
+    return old;
+}
+
 BOOL COXTreeCtrl::SortChildren(HTREEITEM handle, int column, BOOL ascending, PFNTVCOMPARE compare, LPARAM lParamSort)
 {
     m_header.SetSortMark(column, ascending ? 1 : -1);

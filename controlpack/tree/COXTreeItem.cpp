@@ -64,6 +64,9 @@ void COXTreeItem::Init()
     textFormat = DT_END_ELLIPSIS;
     item.mask = TVIF_HANDLE;
     item.hItem = Handle();
+    // Room for a few further columns at the first one, rather than growing
+    // the array column by column.
+    subItems.SetSize(0, 4);
     g_liveTreeItems.SetAt(this, nullptr);
 }
 

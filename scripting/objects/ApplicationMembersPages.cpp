@@ -9,6 +9,9 @@
 #include "app/shell/CStopCommand.h"
 #include "platform/base/shellfolders.h"
 #include "scripting/CXStopCommand.h"
+#include "mainframe/MainFrameMessages.h"
+#include "scriptobjects/ui/CInfoPanel.h"
+#include "scriptobjects/ui/CXInfoPanel.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/base/utf.h"
@@ -141,6 +144,22 @@ void GetFolder(HostCall& call)
     call.Return(std::u16string_view());
 }
 
+// The information panel of a name as a script object: made when missing
+// (unless `create` is false), empty when the main window has none to give.
+void InfoPanelObject(HostCall& call, bool create)
+{
+    const std::u16string name = call.Str(0);
+    const LRESULT answer = SendToMainFrame(create ? UM_NEW_INFO_PANEL : UM_GET_INFO_PANEL,
+                                           reinterpret_cast<WPARAM>(name.c_str()), 0);
+    // The main window answers -1 for a panel whose window it could not make.
+    if (answer == 0 || answer == -1) return;
+    auto* object = new CXInfoPanel(reinterpret_cast<CInfoPanel*>(answer));
+    call.ReturnObject(object->GetIDispatch(FALSE));
+}
+
+void NewInfoPanel(HostCall& call) { InfoPanelObject(call, true); }
+void GetInfoPanel(HostCall& call) { InfoPanelObject(call, call.Missing(1) || call.Bool(1)); }
+
 void MinusOne(HostCall& call) { call.Return(-1L); }
 void EmptyText(HostCall& call) { call.Return(std::u16string_view()); }
 
@@ -151,7 +170,7 @@ constexpr HostParam V = Opt(kNone);
 constexpr HostTarget Browser = ServiceTarget(u"BrowserViews");
 constexpr HostTarget Generators = ServiceTarget(u"Generators");
 constexpr HostTarget Debugger = ServiceTarget(u"JdkDebugger");
-constexpr HostTarget InfoPanel = ServiceTarget(u"InfoPanel");
+constexpr HostTarget InfoPanel = MessageTarget(UM_NEW_INFO_PANEL);
 constexpr HostTarget Logon = ServiceTarget(u"LogonDialog");
 constexpr HostTarget Windows = ServiceTarget(u"TopLevelWindows");
 
@@ -175,8 +194,8 @@ const HostMemberRow kRows[] = {
     {u"openImage", Method, {S, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
     {u"newCLDebugger", Method, {S, S, S, V, V}, VT_DISPATCH, false, Caller, Debugger, true, NotBuilt},
     {u"newScriptDebugger", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
-    {u"newInfoPanel", Method, {S}, VT_VARIANT, false, UI, InfoPanel, false, NotBuilt},
-    {u"getInfoPanel", Method, {S, V}, VT_VARIANT, false, UI, InfoPanel, false, NotBuilt},
+    {u"newInfoPanel", Method, {S}, VT_VARIANT, false, UI, InfoPanel, false, NewInfoPanel},
+    {u"getInfoPanel", Method, {S, V}, VT_VARIANT, false, UI, InfoPanel, false, GetInfoPanel},
     {u"getEnvironmentVariable", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, GetEnvironment},
     {u"setEnvironmentVariable", Method, {S, S}, VT_VARIANT, false, Caller, kNoTarget, true, SetEnvironment},
     {u"getFolder", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, GetFolder},

@@ -1,10 +1,29 @@
 #include "scriptobjects/ui/CInfoPanel.h"
 
+#include "app/shared/MainWndMessaging.h"
+#include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/afxres.h"
+#include "scriptobjects/ui/CXTreeForm.h"
 
 IMPLEMENT_DYNAMIC(CInfoPanel, COXSizeControlBar)
 
+BEGIN_MESSAGE_MAP(CInfoPanel, COXSizeControlBar)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_MESSAGE(UM_INFOPANEL_NEW_FORM, OnNewForm)
+    ON_MESSAGE(UM_INFOPANEL_ADD_FORM, OnAddForm)
+    ON_MESSAGE(UM_INFOPANEL_GET_PANE, OnGetPane)
+    ON_MESSAGE(UM_INFOPANEL_SHOW, OnShowPanel)
+END_MESSAGE_MAP()
+
 CInfoPanel* g_pShowingInfoPanel = nullptr;
+
+namespace {
+
+constexpr UINT kContainerId = 0xE900;
+
+} // namespace
 
 CInfoPanel::CInfoPanel(LPCTSTR key) : COXSizeControlBar(SIZEBAR_CONTEXTMENU), m_strName(key ? key : u"") {}
 
@@ -21,3 +40,90 @@ BOOL CInfoPanel::CreateBar(CWnd* parent, const CRect& rect, UINT id)
                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | CBRS_BOTTOM, r, parent, id);
 }
 
+int CInfoPanel::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (Default() == -1) return -1;
+    (void)lpcs;
+    CRect client;
+    GetClientRect(&client);
+    if (!m_container.CreateContainer(this, client.left, client.top, client.right, client.bottom,
+                                     WS_CHILD | WS_VISIBLE, kContainerId))
+        return -1;
+    m_container.ModifyStyle(WS_VSCROLL | WS_HSCROLL, 0);
+    return 0;
+}
+
+void CInfoPanel::OnSize(UINT type, int cx, int cy)
+{
+    Default();
+    (void)type;
+    if (cx > 0 && cy > 0 && m_container.m_hWnd) m_container.SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CInfoPanel::OnLayoutChanged(int cx, int cy, BOOL, UINT)
+{
+    if (m_container.m_hWnd && cx > 0 && cy > 0) m_container.MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+void CInfoPanel::OnDestroy()
+{
+    // The pages go with the panel: the references it took on them too.
+    while (m_container.m_hWnd && m_container.GetPageCount() > 0) m_container.DeletePage(0, FALSE);
+    while (!m_forms.IsEmpty()) static_cast<CCmdTarget*>(m_forms.RemoveHead())->ExternalRelease();
+    Default();
+}
+
+LRESULT CInfoPanel::OnNewForm(WPARAM, LPARAM lParam)
+{
+    const auto* request = reinterpret_cast<const FormRequest*>(lParam);
+    if (!request || request->kind != u"TreeForm") return 0;
+    auto* form = new CXTreeForm;
+    form->m_strName = request->name;
+    CRect client;
+    GetClientRect(&client);
+    // A form whose window could not be made is still handed out.
+    if (form->Create(nullptr, request->name, WS_CHILD, client, &m_container, m_nNextFormId++))
+        form->SetWindowText(request->name);
+    return reinterpret_cast<LRESULT>(form);
+}
+
+LRESULT CInfoPanel::OnAddForm(WPARAM, LPARAM lParam)
+{
+    auto* target = reinterpret_cast<CCmdTarget*>(lParam);
+    auto* form = target && target->IsKindOf(RUNTIME_CLASS(CXTreeForm)) ? static_cast<CXTreeForm*>(target) : nullptr;
+    if (!form || !form->m_hWnd || m_forms.Find(form)) return 0;
+    form->ExternalAddRef();
+    m_forms.AddTail(form);
+    form->SendMessage(WM_INITIALUPDATE);
+    m_container.InsertPage(m_container.GetPageCount(), form, form->m_strName);
+    return reinterpret_cast<LRESULT>(form);
+}
+
+LRESULT CInfoPanel::OnGetPane(WPARAM wParam, LPARAM lParam)
+{
+    const auto* name = reinterpret_cast<LPCTSTR>(lParam);
+    if (!name || !*name) {
+        const int index = static_cast<int>(wParam);
+        if (index < 0 || index >= m_container.GetPageCount()) return 0;
+        return reinterpret_cast<LRESULT>(m_container.GetPageWnd(index));
+    }
+    for (int i = 0; i < m_container.GetPageCount(); ++i) {
+        CWnd* page = m_container.GetPageWnd(i);
+        CString text;
+        if (page) page->GetWindowText(text);
+        if (page && text.CompareNoCase(name) == 0) return reinterpret_cast<LRESULT>(page);
+    }
+    return 0;
+}
+
+LRESULT CInfoPanel::OnShowPanel(WPARAM, LPARAM lParam)
+{
+    if (lParam == 5) {
+        if (HWND main = GetMainFrameWindow())
+            ::SendMessage(main, UM_SHOW_INFO_PANEL, 0, reinterpret_cast<LPARAM>(this));
+        return 0;
+    }
+    // As the bar's own Hide command.
+    SendMessage(WM_COMMAND, ID_SIZEBAR_HIDE);
+    return 0;
+}

@@ -1,9 +1,29 @@
 // An information panel: a docking bar that scripts make by name. Its key
 // "InfoPanel:" + name is its window text, its bar name and its profile
-// section. The tabs it shows are added by the scripts that own it.
+// section. Its pages are the form panes scripts make in it and add as tabs.
 #pragma once
 
 #include "framework/docking/COXSizeControlBar.h"
+#include "framework/tabs/COXTabViewContainer.h"
+
+// Makes a form pane of a kind in the panel (lParam a FormRequest); answers
+// the form, or 0 for a kind the panel does not make.
+constexpr UINT UM_INFOPANEL_NEW_FORM = 35364;
+// Adds a form made by the panel as its last page (lParam the form); answers
+// the form, or 0 for anything else.
+constexpr UINT UM_INFOPANEL_ADD_FORM = 35365;
+// The page window at the index wParam (lParam 0), or the first whose text
+// is the name lParam (letter case aside); 0 when none.
+constexpr UINT UM_INFOPANEL_GET_PANE = 35369;
+// lParam 5 shows the panel, anything else hides it.
+constexpr UINT UM_INFOPANEL_SHOW = 35373;
+
+struct FormRequest {
+    CString name;
+    CString kind; // "TreeForm"
+    IUnknown* object = nullptr;
+    CString path;
+};
 
 class CInfoPanel : public COXSizeControlBar {
     DECLARE_DYNAMIC(CInfoPanel)
@@ -20,9 +40,25 @@ public:
     const CString& GetName() const { return m_strName; }
     int GetTabButtonsAreaWidth() const { return m_nTabButtonsAreaWidth; }
     void SetTabButtonsAreaWidth(int width) { m_nTabButtonsAreaWidth = width; }
+    COXTabViewContainer& GetContainer() { return m_container; }
+
+protected:
+    void OnLayoutChanged(int cx, int cy, BOOL bFloating, UINT nFlags) override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnNewForm(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAddForm(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetPane(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowPanel(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 
 private:
+    COXTabViewContainer m_container;
     CString m_strName;
+    UINT m_nNextFormId = 1;
+    // The forms added as pages, each with the reference the panel took.
+    CPtrList m_forms;
     int m_nTabButtonsAreaWidth = 0;
 };
 

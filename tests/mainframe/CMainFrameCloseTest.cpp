@@ -25,6 +25,7 @@
 #include "scripting/CRecordMacro.h"
 #include "scripting/CXScript.h"
 #include "scripting/HostScriptData.h"
+#include "scriptobjects/ui/CInfoPanel.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
 
 #include <atomic>
@@ -342,6 +343,26 @@ TEST_F(CloseTest, TheExitWritesThePanelsAsTheCloseFoundThem)
     EXPECT_EQ(app_->GetProfileInt(u"Preferences", u"ShowOutputPanel", -1), 0);
     EXPECT_EQ(app_->GetProfileInt(u"Preferences", u"ShowProjectPanel", -1), projectShown);
     EXPECT_EQ(app_->GetProfileInt(u"Preferences", u"MDITabsAttached", -1), g_bWindowTabsOnAtClose);
+}
+
+// An information panel with a tree form as its page goes with the window,
+// once: its tab-button width is written and nothing is deleted twice.
+TEST_F(CloseTest, AnInformationPanelWithATreeFormGoesOnceWithTheWindow)
+{
+    auto* panel =
+        reinterpret_cast<CInfoPanel*>(::SendMessage(hwnd_, UM_NEW_INFO_PANEL, reinterpret_cast<WPARAM>(u"Tables"), 0));
+    ASSERT_NE(panel, nullptr);
+    panel->SetTabButtonsAreaWidth(77);
+    FormRequest request;
+    request.name = u"Fruit";
+    request.kind = u"TreeForm";
+    auto* form = reinterpret_cast<CCmdTarget*>(panel->SendMessage(UM_INFOPANEL_NEW_FORM, 0, reinterpret_cast<LPARAM>(&request)));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(panel->SendMessage(UM_INFOPANEL_ADD_FORM, 0, reinterpret_cast<LPARAM>(form)), reinterpret_cast<LRESULT>(form));
+    form->ExternalRelease(); // the maker's reference; the panel holds its own
+    EXPECT_FALSE(CloseKeepsWindow());
+    EndApplication();
+    EXPECT_EQ(app_->GetProfileInt(u"InfoPanel:Tables", u"TabButtonsAreaWidth", -1), 77);
 }
 
 // A map file that cannot be written while the program closes is reported

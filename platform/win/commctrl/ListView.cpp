@@ -106,10 +106,9 @@ int InsertItem(HWND hwnd, State* s, const LVITEM* it)
 {
     if (!it || it->iSubItem != 0 || it->iItem < 0) return -1;
     Item item;
-    item.texts.emplace_back();
     if (it->mask & LVIF_TEXT) {
         if (IsCallback(it->pszText)) item.textCallback = true;
-        else if (it->pszText) item.texts[0] = it->pszText;
+        else if (it->pszText) item.SetLabel(it->pszText);
     }
     if (it->mask & LVIF_IMAGE) item.image = it->iImage;
     if (it->mask & LVIF_PARAM) item.lParam = it->lParam;
@@ -125,7 +124,7 @@ int InsertItem(HWND hwnd, State* s, const LVITEM* it)
         size_t lo = 0, hi = s->items.size();
         while (lo < hi) {
             size_t mid = (lo + hi) / 2;
-            int c = CompareText(item.texts[0], s->items[mid].texts[0]);
+            int c = CompareText(item.Label(), s->items[mid].Label());
             if (desc ? c > 0 : c < 0) hi = mid;
             else lo = mid + 1;
         }
@@ -158,7 +157,7 @@ BOOL SetItem(HWND hwnd, State* s, const LVITEM* it)
     }
     if (it->mask & LVIF_TEXT) {
         item.textCallback = IsCallback(it->pszText);
-        item.texts[0] = it->pszText && !item.textCallback ? std::u16string(it->pszText) : std::u16string();
+        item.SetLabel(it->pszText && !item.textCallback ? std::u16string(it->pszText) : std::u16string());
     }
     if (it->mask & LVIF_IMAGE) item.image = it->iImage;
     if (it->mask & LVIF_PARAM) s->items.setParam(static_cast<size_t>(it->iItem), it->lParam);
@@ -542,7 +541,6 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         Item blank;
-        blank.texts.emplace_back();
         blank.textCallback = true;
         blank.image = I_IMAGECALLBACK;
         s->items.resize(static_cast<size_t>(wParam), blank);

@@ -271,7 +271,7 @@ void EndEdit(HWND hwnd, State* s, bool commit)
     if (State* now = StateOf(hwnd)) {
         now->editEnding = false;
         if (commit && keep && Valid(now, i) && !now->items[static_cast<size_t>(i)].textCallback) {
-            now->items[static_cast<size_t>(i)].texts[0] = text;
+            now->items[static_cast<size_t>(i)].SetLabel(text);
             InvalidateItem(hwnd, now, i);
         }
     }

@@ -62,15 +62,19 @@ bool FullRow(HWND hwnd, const State* s)
     return (s->exStyle & LVS_EX_FULLROWSELECT) || (StyleOf(hwnd) & LVS_OWNERDRAWFIXED);
 }
 
-int RowHeight(HWND hwnd, const State* s)
+namespace {
+
+int RowHeightFor(DWORD style, const State* s)
 {
-    if (s->measuredH > 0 && (StyleOf(hwnd) & LVS_OWNERDRAWFIXED) && ViewOf(hwnd) == LVS_REPORT) return s->measuredH;
+    if (s->measuredH > 0 && (style & LVS_OWNERDRAWFIXED) && (style & LVS_TYPEMASK) == LVS_REPORT) return s->measuredH;
     int h = ctl::FontHeight(ctl::PaintFont(s->font)) + 4;
     h = std::max<int>(h, IconSize(s->images[LVSIL_SMALL]).cy + 1);
     h = std::max<int>(h, IconSize(s->images[LVSIL_STATE]).cy + 1);
     if (Checkboxes(s)) h = std::max(h, 17);
     return h;
 }
+
+} // namespace
 
 void MeasureRows(HWND hwnd, State* s)
 {
@@ -84,11 +88,19 @@ void MeasureRows(HWND hwnd, State* s)
     s->measuredH = std::max(1, static_cast<int>(mis.itemHeight));
 }
 
-int HeaderHeight(HWND hwnd, const State* s)
+namespace {
+
+int HeaderHeightFor(DWORD style, const State* s)
 {
-    if (ViewOf(hwnd) != LVS_REPORT || (StyleOf(hwnd) & LVS_NOCOLUMNHEADER)) return 0;
+    if ((style & LVS_TYPEMASK) != LVS_REPORT || (style & LVS_NOCOLUMNHEADER)) return 0;
     return s->headerH;
 }
+
+} // namespace
+
+int RowHeight(HWND hwnd, const State* s) { return RowHeightFor(StyleOf(hwnd), s); }
+
+int HeaderHeight(HWND hwnd, const State* s) { return HeaderHeightFor(StyleOf(hwnd), s); }
 
 int TotalWidth(const State* s)
 {
@@ -97,10 +109,12 @@ int TotalWidth(const State* s)
     return w;
 }
 
-void CellSize(HWND hwnd, const State* s, int* cx, int* cy)
+namespace {
+
+void CellSizeFor(DWORD style, const State* s, int* cx, int* cy)
 {
-    DWORD view = ViewOf(hwnd);
-    int rowH = RowHeight(hwnd, s);
+    const DWORD view = style & LVS_TYPEMASK;
+    int rowH = RowHeightFor(style, s);
     switch (view) {
     case LVS_REPORT:
         *cx = TotalWidth(s);
@@ -122,6 +136,21 @@ void CellSize(HWND hwnd, const State* s, int* cx, int* cy)
         break;
     }
     }
+}
+
+} // namespace
+
+void CellSize(HWND hwnd, const State* s, int* cx, int* cy) { CellSizeFor(StyleOf(hwnd), s, cx, cy); }
+
+Metrics Measure(HWND hwnd, const State* s)
+{
+    Metrics m;
+    m.style = StyleOf(hwnd);
+    m.view = m.style & LVS_TYPEMASK;
+    m.client = Client(hwnd);
+    CellSizeFor(m.style, s, &m.cx, &m.cy);
+    m.header = HeaderHeightFor(m.style, s);
+    return m;
 }
 
 int PerColumn(HWND hwnd, const State* s)
@@ -290,61 +319,61 @@ int HitTest(HWND hwnd, const State* s, LVHITTESTINFO* ht, bool sub)
     return i;
 }
 
-int CountPerPage(HWND hwnd, const State* s)
+namespace {
+
+int PerPage(HWND hwnd, const State* s, const Metrics& m)
 {
-    RECT rc = Client(hwnd);
-    int cx = 0, cy = 0;
-    CellSize(hwnd, s, &cx, &cy);
-    switch (ViewOf(hwnd)) {
+    switch (m.view) {
     case LVS_REPORT:
-        return std::max<int>(0, (rc.bottom - HeaderHeight(hwnd, s)) / cy);
+        return std::max<int>(0, (m.client.bottom - m.header) / m.cy);
     case LVS_LIST:
-        return PerColumn(hwnd, s) * std::max<int>(1, rc.right / std::max(1, cx));
+        return PerColumn(hwnd, s) * std::max<int>(1, m.client.right / std::max(1, m.cx));
     default:
         return Count(s); // icon views count every item
     }
 }
 
-namespace {
-
 int LastTop(HWND hwnd, const State* s)
 {
-    RECT rc = Client(hwnd);
-    int cx = 0, cy = 0;
-    CellSize(hwnd, s, &cx, &cy);
+    const Metrics m = Measure(hwnd, s);
     int n = Count(s);
-    switch (ViewOf(hwnd)) {
+    switch (m.view) {
     case LVS_REPORT:
-        return std::max(0, n - std::max(1, CountPerPage(hwnd, s)));
+        return std::max(0, n - std::max(1, PerPage(hwnd, s, m)));
     case LVS_LIST: {
         int per = PerColumn(hwnd, s);
         int cols = (n + per - 1) / per;
-        return std::max<int>(0, cols - std::max<int>(1, rc.right / std::max(1, cx)));
+        return std::max<int>(0, cols - std::max<int>(1, m.client.right / std::max(1, m.cx)));
     }
     default: {
         int per = PerRow(hwnd, s);
         int rows = (n + per - 1) / per;
-        return std::max<int>(0, rows - std::max<int>(1, rc.bottom / std::max(1, cy)));
+        return std::max<int>(0, rows - std::max<int>(1, m.client.bottom / std::max(1, m.cy)));
     }
     }
 }
 
 } // namespace
 
+int CountPerPage(HWND hwnd, const State* s) { return PerPage(hwnd, s, Measure(hwnd, s)); }
+
+// Called for every row added or removed: the window's style and size are
+// read once for the whole update rather than by each measure in turn.
 void UpdateScroll(HWND hwnd, State* s)
 {
-    if (s->inScrollUpdate || (StyleOf(hwnd) & LVS_NOSCROLL)) return;
+    if (s->inScrollUpdate) return;
+    const Metrics m = Measure(hwnd, s);
+    if (m.style & LVS_NOSCROLL) return;
     s->inScrollUpdate = true;
-    RECT rc = Client(hwnd);
+    const RECT& rc = m.client;
     int n = Count(s);
-    int cx = 0, cy = 0;
-    CellSize(hwnd, s, &cx, &cy);
+    const int cx = m.cx, cy = m.cy;
     SCROLLINFO v{sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
     SCROLLINFO h = v;
-    switch (ViewOf(hwnd)) {
+    switch (m.view) {
     case LVS_REPORT:
         v.nMax = n - 1;
-        v.nPage = static_cast<UINT>(std::max(1, CountPerPage(hwnd, s)));
+        v.nPage = static_cast<UINT>(std::max(1, PerPage(hwnd, s, m)));
         v.nPos = s->top;
         h.nMax = TotalWidth(s) - 1;
         h.nPage = static_cast<UINT>(std::max<LONG>(1, rc.right));
@@ -422,12 +451,13 @@ void InvalidateItem(HWND hwnd, const State* s, int i)
 
 void InvalidateFrom(HWND hwnd, const State* s, int i)
 {
-    if (ViewOf(hwnd) == LVS_REPORT) {
+    const Metrics m = Measure(hwnd, s);
+    if (m.view == LVS_REPORT) {
         // Rows from i down move; rows below the client area show nothing.
-        const RECT client = Client(hwnd);
-        int top = HeaderHeight(hwnd, s);
-        if (Valid(s, i)) top = std::max<int>(top, BoundsOf(hwnd, s, i).top);
-        else if (i > 0 && Valid(s, i - 1)) top = std::max<int>(top, BoundsOf(hwnd, s, i - 1).bottom);
+        const RECT& client = m.client;
+        int top = m.header;
+        if (Valid(s, i)) top = std::max<int>(top, m.header + (i - s->top) * m.cy);
+        else if (i > 0 && Valid(s, i - 1)) top = std::max<int>(top, m.header + (i - s->top) * m.cy);
         if (top >= client.bottom) return;
         RECT r{0, top, client.right, client.bottom};
         InvalidateRect(hwnd, &r, TRUE);

@@ -12,7 +12,23 @@
 namespace vesk::cc::lv {
 
 struct Item {
-    std::vector<std::u16string> texts; // [0] is the label, then by subitem
+    // [0] is the label, then by subitem. A row with no text of its own (a
+    // callback or empty label, no subitem texts) keeps none: most rows of a
+    // large owner-drawn list are such rows.
+    std::vector<std::u16string> texts;
+    const std::u16string& Label() const
+    {
+        static const std::u16string none;
+        return texts.empty() ? none : texts[0];
+    }
+    void SetLabel(std::u16string text)
+    {
+        if (texts.empty()) {
+            if (text.empty()) return;
+            texts.emplace_back();
+        }
+        texts[0] = std::move(text);
+    }
     int image = 0;
     LPARAM lParam = 0;
     UINT state = 0;
@@ -101,6 +117,16 @@ int Count(const State* s);
 bool Valid(const State* s, int i);
 
 // Geometry (ListViewPaint.cpp)
+// The style, client area, cell size and header height of a list, read at
+// once for work that needs them several times.
+struct Metrics {
+    DWORD style = 0;
+    DWORD view = 0;
+    RECT client{};
+    int cx = 0, cy = 0;
+    int header = 0;
+};
+Metrics Measure(HWND hwnd, const State* s);
 int RowHeight(HWND hwnd, const State* s);
 // An owner-drawn report list asks its owner for the row height.
 void MeasureRows(HWND hwnd, State* s);

@@ -340,7 +340,7 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         int args;
     } kRows[] = {
         {u"getPropertyTree", 0}, {u"addBuildType", 4},  {u"openUrl", 1},
-        {u"showLogonDialog", 3}, {u"newInfoPanel", 1}, {u"drawMenuBar", 0},
+        {u"showLogonDialog", 3}, {u"activateApplication", 1}, {u"drawMenuBar", 0},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(Utf16ToUtf8(row.name));
@@ -371,6 +371,12 @@ TEST_F(ApplicationObject, ProgramValues)
          }()) {
         EXPECT_EQ(o.value.vt, VT_BSTR);
         EXPECT_EQ(o.Text(), u"");
+    }
+    // Without a main window there is no information panel to give.
+    for (const char16_t* member : {u"newInfoPanel", u"getInfoPanel"}) {
+        Outcome panel = Call(app, member, {Str(u"Tree")});
+        EXPECT_TRUE(SUCCEEDED(panel.hr)) << Utf16ToUtf8(member);
+        EXPECT_EQ(panel.value.vt, VT_EMPTY) << Utf16ToUtf8(member);
     }
     // Without a main window: a rectangle of zeros, whatever is named.
     for (const char16_t* which : {u"", u"main", u"Main", u"output", u"nonsense"}) {

@@ -1,0 +1,192 @@
+// Tree tables as scripts fill them: columns sharing the width, trees built
+// apart and attached at once, rows taken off the display, nodes moved, and
+// the table's going while scripts still hold its nodes.
+#include "scriptobjects/ui/CXRootTreeNode.h"
+#include "tests/scriptobjects/ui/TreeTableFixture.h"
+
+#include "platform/com/oleauto.h"
+
+using namespace treetable_test;
+
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+class TreeTable : public TreeTableFixture {
+protected:
+    // alpha, beta (with "beta one" and "beta two") and gamma under a root
+    // built apart, then attached.
+    void AttachSample()
+    {
+        Script(u"var root = table.detachRootNode();"
+               u"var alpha = table.insertNode('alpha', root);"
+               u"var beta = table.insertNode('beta', root);"
+               u"var beta1 = table.insertNode('beta one', beta);"
+               u"var beta2 = table.insertNode('beta two', beta);"
+               u"var gamma = table.insertNode('gamma', root);"
+               u"if (!table.attachRootNode(root)) throw 'attach';");
+    }
+    int ClientWidth()
+    {
+        CRect client;
+        table->GetClientRect(&client);
+        return client.Width();
+    }
+};
+
+TEST_F(TreeTable, ColumnsShareTheClientWidthAndTakeTheirAlignment)
+{
+    const int width = ClientWidth();
+    ASSERT_GT(width, 100);
+    // The first column without a width spans the client area.
+    Script(u"if (table.addColumn('Name') != 1) throw 'count 1';");
+    EXPECT_EQ(table->GetColumnWidth(0), width);
+    // The second takes the client width divided by one; both are then
+    // fitted into the width less a pixel, in proportion.
+    Script(u"if (table.addColumn('Size') != 2) throw 'count 2';");
+    EXPECT_EQ(table->GetColumnWidth(0), (width - 1) * width / (2 * width));
+    EXPECT_EQ(table->GetColumnWidth(1), (width - 1) * width / (2 * width));
+
+    const struct {
+        const char16_t* call;
+        int format;
+    } kFormats[] = {
+        {u"table.addColumn('Right', 1, 40)", LVCFMT_RIGHT},
+        {u"table.addColumn('Centre', 0, 40)", LVCFMT_CENTER},
+        {u"table.addColumn('Left', -5, 40)", LVCFMT_LEFT},
+        {u"table.addColumn('Default')", LVCFMT_LEFT},
+    };
+    int column = 2;
+    for (const auto& row : kFormats) {
+        SCOPED_TRACE(vesk::Utf16ToUtf8(row.call));
+        Script(std::u16string(u"if (") + row.call + u" != " + std::u16string(1, char16_t(u'0' + column + 1)) +
+               u") throw 'count';");
+        LVCOLUMN col{};
+        col.mask = LVCF_FMT;
+        ASSERT_TRUE(table->GetColumn(column, &col));
+        EXPECT_EQ(col.fmt & LVCFMT_JUSTIFYMASK, row.format);
+        ++column;
+    }
+    // The columns always add up to the width less a pixel, give or take the rounding.
+    int sum = 0;
+    for (int c = 0; c < column; ++c) sum += table->GetColumnWidth(c);
+    EXPECT_LE(sum, width - 1);
+    EXPECT_GE(sum, width - 1 - column);
+}
+
+TEST_F(TreeTable, ATreeBuiltApartAppearsWhenAttachedAndStaysAfterTheScript)
+{
+    AttachSample();
+    EXPECT_EQ(Rows(), (Texts{u"alpha", u"beta", u"gamma"}));
+    // The table holds the nodes it attached: the script's end takes nothing away.
+    EndScript();
+    EXPECT_EQ(Rows(), (Texts{u"alpha", u"beta", u"gamma"}));
+    COXTreeItem* beta = table->GetRowItem(1);
+    ASSERT_NE(beta, nullptr);
+    table->Expand(beta->Handle(), TVE_EXPAND);
+    EXPECT_EQ(Rows(), (Texts{u"alpha", u"beta", u"beta one", u"beta two", u"gamma"}));
+    // Every item carries its node; the hidden root a root node.
+    for (int i = 0; i < table->GetItemCount(); ++i) EXPECT_NE(CXTreeNode::FromItem(table->GetRowItem(i)), nullptr);
+    CXTreeNode* root = CXTreeNode::FromItem(table->GetRoot());
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->IsKindOf(RUNTIME_CLASS(CXRootTreeNode)));
+}
+
+TEST_F(TreeTable, DetachingTakesEveryRowAndGivesTheTreeBack)
+{
+    AttachSample();
+    Script(u"var again = table.detachRootNode();"
+           u"if (again.getFirstChild().getText(0) != 'alpha') throw 'first';"
+           u"if (again.getLastChild().getPreviousNode().getText(0) != 'beta') throw 'previous';"
+           u"if (beta1.getParentNode().getText(0) != 'beta') throw 'parent';");
+    EXPECT_TRUE(Rows().empty());
+    // Nodes inserted into the shown root now show at once.
+    Script(u"var shown = table.insertNode('shown');");
+    EXPECT_EQ(Rows(), (Texts{u"shown"}));
+    // Attaching the tree again replaces what is shown.
+    Script(u"table.attachRootNode(again, true);");
+    EXPECT_EQ(Rows(), (Texts{u"alpha", u"beta", u"gamma"}));
+    // Something that is not a root node attaches nothing, and still answers true.
+    Script(u"if (table.attachRootNode(alpha) !== true || table.attachRootNode('text') !== true) throw 'answer';");
+    EXPECT_EQ(Rows(), (Texts{u"alpha", u"beta", u"gamma"}));
+}
+
+TEST_F(TreeTable, ANodeInsertedIntoTheShownTreeGoesWithItsLastReference)
+{
+    Script(u"var only = table.insertNode('only');");
+    ASSERT_EQ(Rows(), (Texts{u"only"}));
+    COXTreeItem* item = table->GetRowItem(0);
+    EndScript();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(g_liveTreeItems.PLookup(item), nullptr);
+    EXPECT_EQ(table->GetRoot()->firstChild, nullptr);
+}
+
+TEST_F(TreeTable, RemovingRowsKeepsTheNodesAndTheirItems)
+{
+    AttachSample();
+    table->Expand(table->GetRowItem(1)->Handle(), TVE_EXPAND);
+    Script(u"if (!table.removeNode(beta)) throw 'remove';"
+           u"if (beta1.getText(0) != 'beta one' || beta.getFirstChild().getText(0) != 'beta one') throw 'kept';"
+           u"if (table.removeNode('beta') !== false || table.deleteNode(42) !== false) throw 'not a node';");
+    EXPECT_EQ(Rows(), (Texts{u"alpha", u"gamma"}));
+    Script(u"table.deleteAll();");
+    EXPECT_TRUE(Rows().empty());
+    Script(u"if (gamma.getPreviousNode().getText(0) != 'beta') throw 'links';");
+}
+
+TEST_F(TreeTable, MovingANodeKeepsItsSubtreeAndNeverPutsItBelowItself)
+{
+    AttachSample();
+    table->Expand(table->GetRowItem(1)->Handle(), TVE_EXPAND);
+    // Below its own child: refused, nothing moves.
+    Script(u"if (table.insertNode(beta, beta1) !== undefined) throw 'cycle';");
+    EXPECT_EQ(Rows(), (Texts{u"alpha", u"beta", u"beta one", u"beta two", u"gamma"}));
+    // After gamma: the expanded subtree comes along.
+    Script(u"if (table.insertNode(beta, root, gamma).getText(0) != 'beta') throw 'moved';");
+    EXPECT_EQ(Rows(), (Texts{u"alpha", u"gamma", u"beta", u"beta one", u"beta two"}));
+    // Under alpha, which is collapsed: its rows go.
+    Script(u"table.insertNode(beta, alpha);");
+    EXPECT_EQ(Rows(), (Texts{u"alpha", u"gamma"}));
+    Script(u"if (beta.getParentNode().getText(0) != 'alpha') throw 'parent';");
+}
+
+TEST_F(TreeTable, NodesOutliveTheirTableAsDeletedNodes)
+{
+    auto* other = new CXTreeTable;
+    ASSERT_TRUE(other->CreateTree(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), frame, 101, TVOXS_COLUMNHDR));
+    VARIANT text;
+    ::VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = ::SysAllocString(u"kept by a script");
+    CXTreeNode* node = other->InsertNode(text, nullptr, nullptr);
+    CXTreeNode* child = node ? other->InsertNode(text, node, nullptr) : nullptr;
+    ::VariantClear(&text);
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(child, nullptr);
+    other->ExternalRelease();
+    EXPECT_EQ(node->m_pTable, nullptr);
+    EXPECT_EQ(node->LiveItem(false), nullptr);
+    EXPECT_EQ(child->LiveItem(false), nullptr);
+    output.clear();
+    EXPECT_TRUE(node->GetText(0).IsEmpty());
+    EXPECT_EQ(output, u"TreeNode has been deleted.\r\n");
+    child->ExternalRelease();
+    node->ExternalRelease();
+}
+
+TEST_F(TreeTable, RowsOfNodesWithoutDataSayDataIsNotAvailable)
+{
+    Script(u"var root = table.detachRootNode();"
+           u"var first = table.insertNode('first', root);"
+           u"var second = table.insertNode('second', root);"
+           u"var third = table.insertNode('third', root);"
+           u"var other = table.insertNode('other');"
+           u"second.needsDefining = true;"
+           u"table.attachRootNode(root);");
+    Paint();
+    EXPECT_EQ(Rows(), (Texts{u"first", u"Data not available", u"Data not available"}));
+    Script(u"if (second.needsDefining) throw 'defined once';");
+}
+
+} // namespace
