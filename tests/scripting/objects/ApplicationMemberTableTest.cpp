@@ -339,7 +339,7 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         const char16_t* name;
         int args;
     } kRows[] = {
-        {u"getPropertyTree", 0}, {u"addBuildType", 4},  {u"openUrl", 1},
+        {u"addPackageType", 4}, {u"addBuildType", 4},  {u"openUrl", 1},
         {u"showLogonDialog", 3}, {u"newInfoPanel", 1}, {u"drawMenuBar", 0},
     };
     for (const auto& row : kRows) {
