@@ -1,8 +1,10 @@
-// The property tree in the running program: an editor document's
-// shadow-copy dialog ("Property List") embeds one. A hot key runs a script
+// The property trees in the running program. An editor document's
+// shadow-copy dialog ("Property List") embeds one: a hot key runs a script
 // that asks for the dialog; the tree is painted as a property grid (sunken
 // edge, button-face gutter, white rows area), takes a real click without
-// harm, and the dialog's Cancel closes it.
+// harm, and the dialog's Cancel closes it. A script builds a property tree
+// and shows it through the Dialog object: real clicks tick a check box and
+// pick a radio button, OK reports every box to the script's callback.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +36,99 @@ int TreeLeftOnRow(const Image& image, int y)
     return -1;
 }
 
+// The rows of an option tree end in a grey line that starts 16 pixels right
+// of the rows' left edge: the first three such lines 21 pixels apart give
+// that edge and the top of the first row.
+struct OptionRows {
+    int left = -1, top = -1;
+};
+
+OptionRows FindOptionRows(const Image& image)
+{
+    auto lineAt = [&](int y, int& left) {
+        int run = 0;
+        for (int x = 0; x < image.Width(); ++x) {
+            if (image.At(x, y) == kShadow) {
+                if (run++ == 0) left = x;
+                if (run >= 200) return true;
+            } else {
+                run = 0;
+            }
+        }
+        return false;
+    };
+    for (int y = 0; y + 42 < image.Height(); ++y) {
+        int left = -1, second = -1, third = -1;
+        if (lineAt(y, left) && lineAt(y + 21, second) && lineAt(y + 42, third) && left == second && left == third)
+            return OptionRows{left - 16, y - 20};
+    }
+    return {};
+}
+
 } // namespace
+
+TEST_F(PropertyTreeDialogTest, AScriptsTreeIsTickedInTheDialogAndReportedToItsCallback)
+{
+    const auto out = Program().WorkDir() / "options chosen.txt";
+    // Options: Debug (a box, unticked), Indent: Tabs (picked) or Spaces.
+    const auto script = Program().AddTool(
+        "Scripts/options.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var t = Application.getPropertyTree('');\n"
+        "  t.addLabelItem('opts', 'Options', 'What the check builds');\n"
+        "  t.addCheckboxItem('opts\\\\debug', 'Debug', 'With debug data', false);\n"
+        "  t.addRadioGroupItem('opts\\\\indent', 'Indent', 'How lines are indented');\n"
+        "  t.addRadioButtonItem('opts\\\\indent\\\\tabs', 'Tabs', '', true);\n"
+        "  t.addRadioButtonItem('opts\\\\indent\\\\spaces', 'Spaces', '', false);\n"
+        "  var log = [];\n"
+        "  var ok = Dialog.showPropertyTreeDialog('Check Options', 'Pick what the check builds', t, '',\n"
+        "                                         function (label, checked) { log.push(label + '=' + checked); });\n"
+        "  var kept = Application.getPropertyTree('PropCheck');\n"
+        "  kept.addCheckboxItem('box', 'Box', '', true);\n"
+        "  execute('/bin/sh', 'sh -c \"echo ' + [ok, log.join('+'), kept.isDefined()].join(',') +\n"
+        "          ' > \\'" + out.string() + "\\'\"');\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F7", 6, 0x76));
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F7"));
+    const XWindow dialog = WaitForWindowByTitle("^Check Options$");
+    ASSERT_NE(dialog, 0u) << "the script did not bring up the property tree dialog";
+
+    const auto shot = Program().SettledShot(dialog, "option_tree");
+    ASSERT_TRUE(shot);
+    KeepShot("option_tree", "program_option_tree");
+    const OptionRows rows = FindOptionRows(*shot);
+    ASSERT_GE(rows.top, 0) << "no rows of an option tree painted in the dialog";
+
+    // Rows: Options, Debug, Indent, Tabs, Spaces, each 21 pixels high; a box
+    // without a label stands 16 pixels right of its row's indent.
+    auto boxAt = [&](int row, int depth) { return std::pair{rows.left + 16 * depth + 16 + 8, rows.top + 21 * row + 11}; };
+    const auto debug = boxAt(1, 1);
+    ASSERT_TRUE(Click(dialog, debug.first, debug.second));
+    const auto spaces = boxAt(4, 2);
+    ASSERT_TRUE(Click(dialog, spaces.first, spaces.second));
+    const auto ticked = Program().SettledShot(dialog, "option_tree_ticked");
+    ASSERT_TRUE(ticked);
+    KeepShot("option_tree_ticked", "program_option_tree_ticked");
+    EXPECT_FALSE(*ticked == *shot) << "the clicks changed nothing that shows";
+
+    // Enter is the dialog's OK.
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Check Options$")) << "OK did not close the dialog";
+    EXPECT_TRUE(Program().WaitForFile(out, "true,Debug=true+Tabs=false+Spaces=true,true"))
+        << ReadFileText(out);
+    EXPECT_TRUE(std::filesystem::exists(Program().DataDir() / "PropCheck.map.prop"));
+
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
 
 TEST_F(PropertyTreeDialogTest, TheShadowCopyDialogShowsAPaintedTreeThatTakesClicks)
 {
