@@ -254,163 +254,122 @@ VARIANT CXPropertyTree::GetItem(LPCTSTR keypath)
     return ItemResult(FindItem(keypath));
 }
 
-VARIANT CXPropertyTree::AddLabelItem(LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT&, const VARIANT&)
+VARIANT CXPropertyTree::AddPlainItem(int kind, LPCTSTR keypath, LPCTSTR label, LPCTSTR info)
 {
     if (CXPropertyTreeItem* item = FindItem(keypath)) {
-        item->m_kind = CXPropertyTreeItem::kLabel;
+        item->m_kind = kind;
         item->m_keypath = keypath;
         item->m_label = label;
         item->m_info = info;
         Save();
         return ItemResult(item);
     }
-    return ItemResult(AddNew(CXPropertyTreeItem::kLabel, keypath, label, info));
+    return ItemResult(AddNew(kind, keypath, label, info));
+}
+
+VARIANT CXPropertyTree::AddLabelItem(LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT&, const VARIANT&)
+{
+    return AddPlainItem(CXPropertyTreeItem::kLabel, keypath, label, info);
 }
 
 VARIANT CXPropertyTree::AddRadioGroupItem(LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT&)
 {
-    if (CXPropertyTreeItem* item = FindItem(keypath)) {
-        item->m_kind = CXPropertyTreeItem::kRadioGroup;
+    return AddPlainItem(CXPropertyTreeItem::kRadioGroup, keypath, label, info);
+}
+
+VARIANT CXPropertyTree::AddToggleItem(int kind, LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT& checked,
+                                      const VARIANT& options, const VARIANT& value)
+{
+    const DWORD bits = static_cast<DWORD>(OptionalIntParam(options, 0));
+    WarnInheritAndDepends(keypath, bits);
+    // An inherited box takes its state from its source, never from the argument.
+    const bool on = !(bits & kOnInherit) && OptionalBoolParam(checked, false);
+    VARIANT data;
+    VariantInit(&data);
+    SetVariantString(data, Text(value, u"true").GetString());
+    CXPropertyTreeItem* item = FindItem(keypath);
+    const bool existing = item != nullptr;
+    if (!existing) {
+        CXPropertyTreeItem* parent = GetParentItem(keypath);
+        item = new CXPropertyTreeItem;
         item->m_keypath = keypath;
-        item->m_label = label;
-        item->m_info = info;
-        Save();
-        return ItemResult(item);
+        item->SetData(data);
+        // The tree's reference is the creator's: the item stays valid here.
+        LinkItem(item, nullptr, parent);
     }
-    return ItemResult(AddNew(CXPropertyTreeItem::kRadioGroup, keypath, label, info));
+    item->m_kind = kind;
+    item->m_info = info;
+    item->m_label = label;
+    // Checked stands for the value the box has had so far; a box updated
+    // takes the new value afterwards (a radio button keeps its own).
+    item->SetValueText(u"");
+    if (on) item->SetValue(item->m_data);
+    if (existing && kind == CXPropertyTreeItem::kCheckBox) item->SetData(data);
+    VariantClear(&data);
+    Save();
+    return ItemResult(item);
 }
 
 VARIANT CXPropertyTree::AddRadioButtonItem(LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT& checked,
                                            const VARIANT& options, const VARIANT& value)
 {
-    const DWORD bits = static_cast<DWORD>(OptionalIntParam(options, 0));
-    WarnInheritAndDepends(keypath, bits);
-    const bool on = !(bits & kOnInherit) && OptionalBoolParam(checked, false);
-    if (CXPropertyTreeItem* item = FindItem(keypath)) {
-        item->m_kind = CXPropertyTreeItem::kRadioButton;
-        item->m_info = info;
-        item->m_label = label;
-        item->SetValueText(u"");
-        if (on) item->SetValue(item->m_data);
-        Save();
-        return ItemResult(item);
-    }
-    CXPropertyTreeItem* parent = GetParentItem(keypath);
-    auto* item = new CXPropertyTreeItem;
-    item->m_kind = CXPropertyTreeItem::kRadioButton;
-    item->m_keypath = keypath;
-    item->m_info = info;
-    item->m_label = label;
-    VARIANT data;
-    VariantInit(&data);
-    SetVariantString(data, Text(value, u"true").GetString());
-    item->SetData(data);
-    VariantClear(&data);
-    if (on) item->SetValue(item->m_data);
-    LinkItem(item, nullptr, parent);
-    return ItemResult(item);
+    return AddToggleItem(CXPropertyTreeItem::kRadioButton, keypath, label, info, checked, options, value);
 }
 
 VARIANT CXPropertyTree::AddCheckboxItem(LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT& checked,
                                         const VARIANT& options, const VARIANT& value)
 {
-    const DWORD bits = static_cast<DWORD>(OptionalIntParam(options, 0));
-    WarnInheritAndDepends(keypath, bits);
-    const bool on = !(bits & kOnInherit) && OptionalBoolParam(checked, false);
-    if (CXPropertyTreeItem* item = FindItem(keypath)) {
-        item->SetValueText(u"");
-        if (on) item->SetValue(item->m_data);
-        item->m_kind = CXPropertyTreeItem::kCheckBox;
-        item->m_info = info;
-        item->m_label = label;
-        VARIANT data;
-        VariantInit(&data);
-        SetVariantString(data, Text(value, u"true").GetString());
-        item->SetData(data);
-        VariantClear(&data);
-        Save();
-        return ItemResult(item);
-    }
-    CXPropertyTreeItem* parent = GetParentItem(keypath);
-    auto* item = new CXPropertyTreeItem;
-    item->m_kind = CXPropertyTreeItem::kCheckBox;
-    item->m_keypath = keypath;
-    item->m_info = info;
-    item->m_label = label;
-    VARIANT data;
-    VariantInit(&data);
-    SetVariantString(data, Text(value, u"true").GetString());
-    item->SetData(data);
-    VariantClear(&data);
-    if (on) item->SetValue(item->m_data);
-    LinkItem(item, nullptr, parent);
-    return ItemResult(item);
+    return AddToggleItem(CXPropertyTreeItem::kCheckBox, keypath, label, info, checked, options, value);
 }
 
-VARIANT CXPropertyTree::AddEditItem(LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT& value, const VARIANT& options,
-                                    const VARIANT& cookie)
+CXPropertyTreeItem* CXPropertyTree::AddValueItem(int kind, LPCTSTR keypath, LPCTSTR label, LPCTSTR info,
+                                                 const VARIANT& value, const VARIANT& options, bool updateOptions)
 {
     const DWORD bits = static_cast<DWORD>(OptionalIntParam(options, 0));
     WarnInheritAndDepends(keypath, bits);
+    // With ON_INHERIT the value names the keypath the item inherits from.
     const CString text = Text(value);
-    if (CXPropertyTreeItem* item = FindItem(keypath)) {
-        item->m_kind = CXPropertyTreeItem::kEdit;
+    const bool inherits = (bits & kOnInherit) != 0;
+    CXPropertyTreeItem* item = FindItem(keypath);
+    if (item) {
         item->SetValueText(text);
-        item->m_info = info;
-        item->m_label = label;
-        if (bits & kOnInherit) item->m_inheritKeypath = text;
-        item->m_cookie = Text(cookie);
-        Save();
-        return ItemResult(item);
+        if (inherits) item->m_inheritKeypath = text;
+        if (updateOptions) item->m_options = bits;
+    } else {
+        CXPropertyTreeItem* parent = GetParentItem(keypath);
+        item = new CXPropertyTreeItem;
+        item->m_keypath = keypath;
+        item->m_options = bits;
+        if (inherits)
+            item->m_inheritKeypath = text;
+        else
+            item->SetValueText(text);
+        // The tree's reference is the creator's: the item stays valid here.
+        LinkItem(item, nullptr, parent);
     }
-    CXPropertyTreeItem* parent = GetParentItem(keypath);
-    auto* item = new CXPropertyTreeItem;
-    item->m_kind = CXPropertyTreeItem::kEdit;
-    item->m_keypath = keypath;
+    item->m_kind = kind;
     item->m_info = info;
     item->m_label = label;
-    item->m_options = bits;
+    return item;
+}
+
+VARIANT CXPropertyTree::AddEditItem(LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT& value,
+                                    const VARIANT& options, const VARIANT& cookie)
+{
+    CXPropertyTreeItem* item = AddValueItem(CXPropertyTreeItem::kEdit, keypath, label, info, value, options, false);
     item->m_cookie = Text(cookie);
-    if (bits & kOnInherit)
-        item->m_inheritKeypath = text;
-    else
-        item->SetValueText(text);
-    LinkItem(item, nullptr, parent);
+    Save();
     return ItemResult(item);
 }
 
 VARIANT CXPropertyTree::AddComboboxItem(LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT& value,
                                         const VARIANT& options, const VARIANT& choices, const VARIANT& valueFormat)
 {
-    const DWORD bits = static_cast<DWORD>(OptionalIntParam(options, 0));
-    WarnInheritAndDepends(keypath, bits);
-    const CString text = Text(value);
     // An existing item is updated whether or not the tree has a file.
-    if (CXPropertyTreeItem* item = FindItem(keypath)) {
-        item->m_kind = CXPropertyTreeItem::kComboBox;
-        item->SetValueText(text);
-        item->m_info = info;
-        item->m_label = label;
-        item->m_options = bits;
-        item->m_valueFormat = Text(valueFormat);
-        item->SetData(choices);
-        Save();
-        return ItemResult(item);
-    }
-    CXPropertyTreeItem* parent = GetParentItem(keypath);
-    auto* item = new CXPropertyTreeItem;
-    item->m_kind = CXPropertyTreeItem::kComboBox;
-    item->m_keypath = keypath;
-    item->m_info = info;
-    item->m_label = label;
-    item->m_options = bits;
+    CXPropertyTreeItem* item = AddValueItem(CXPropertyTreeItem::kComboBox, keypath, label, info, value, options, true);
     item->m_valueFormat = Text(valueFormat);
     item->SetData(choices);
-    if (bits & kOnInherit)
-        item->m_inheritKeypath = text;
-    else
-        item->SetValueText(text);
-    LinkItem(item, nullptr, parent);
+    Save();
     return ItemResult(item);
 }
 

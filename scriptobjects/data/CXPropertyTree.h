@@ -84,6 +84,15 @@ private:
     // A new item (kind, keypath, label, info) linked as the last child of its
     // parent; raises the parent error before anything is made.
     CXPropertyTreeItem* AddNew(int kind, LPCTSTR keypath, LPCTSTR label, LPCTSTR info);
+    // The add members of labels and radio groups, and of check boxes and
+    // radio buttons.
+    VARIANT AddPlainItem(int kind, LPCTSTR keypath, LPCTSTR label, LPCTSTR info);
+    VARIANT AddToggleItem(int kind, LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT& checked,
+                          const VARIANT& options, const VARIANT& value);
+    // The shared part of the edit and combo box members: the item added or
+    // updated (not saved yet).
+    CXPropertyTreeItem* AddValueItem(int kind, LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT& value,
+                                     const VARIANT& options, bool updateOptions);
     void RemoveSubtree(CXPropertyTreeItem* item, int depth);
     static VARIANT ItemResult(CXPropertyTreeItem* item);
 
