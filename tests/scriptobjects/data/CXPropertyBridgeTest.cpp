@@ -27,9 +27,12 @@ namespace {
 namespace dt = vesk::display::test;
 using script_values::ScriptRun;
 
-IDispatch* NewProperty(const char16_t* keypath, const VARIANT& value, DWORD options = 0)
+// A property over the value, which it copies; the value is cleared.
+IDispatch* NewProperty(const char16_t* keypath, VARIANT value, DWORD options = 0)
 {
-    return (new CXProperty(keypath, value, u"", u"", CXProperty::kTool, options, u"%s"))->GetIDispatch(FALSE);
+    auto* property = new CXProperty(keypath, value, u"", u"", CXProperty::kTool, options, u"%s");
+    VariantClear(&value);
+    return property->GetIDispatch(FALSE);
 }
 
 CXProperty* PropertyOf(CPropTreeItem* item)
@@ -150,9 +153,10 @@ TEST_F(PropertyBridge, AValueWithoutATextFormCostsOnlyItsText)
     VARIANT object;
     VariantInit(&object);
     object.vt = VT_DISPATCH;
-    object.pdispVal = (new CXList)->GetIDispatch(FALSE);
+    VARIANT none;
+    VariantInit(&none);
+    object.pdispVal = (new CXOption(u"name", none, 0, u""))->GetIDispatch(FALSE);
     IDispatch* property = NewProperty(u"tool\\build\\list", object);
-    VariantClear(&object);
     EXPECT_EQ(CPropTreeScriptBridge::Installed()->FormatValue(property), CString());
     // An object that is no property has no flags, no value and stores nothing.
     IDispatch* other = (new CXList)->GetIDispatch(FALSE);

@@ -41,6 +41,7 @@ std::string Shown(const VARIANT& value)
     VARIANT text;
     VariantInit(&text);
     std::string out = std::to_string(value.vt) + ":";
+    if (value.vt == VT_BOOL) return out + (value.boolVal ? "true" : "false");
     if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) && text.bstrVal)
         out += vesk::Utf16ToUtf8(text.bstrVal);
     VariantClear(&text);
@@ -65,9 +66,9 @@ TEST(PropertyValue, ANewValueTakesTheDeclaredType)
         VARIANT value;
         const char* stored;
     } cases[] = {
-        {CXProperty::IS_BOOLEAN, Text(u"true"), "11:True"},
-        {CXProperty::IS_BOOLEAN, Text(u"TRUE"), "11:False"}, // only the exact word
-        {CXProperty::IS_BOOLEAN, Text(u"yes"), "11:False"},
+        {CXProperty::IS_BOOLEAN, Text(u"true"), "11:true"},
+        {CXProperty::IS_BOOLEAN, Text(u"TRUE"), "11:false"}, // only the exact word
+        {CXProperty::IS_BOOLEAN, Text(u"yes"), "11:false"},
         {CXProperty::IS_INTEGER, Text(u"12"), "3:12"},
         {CXProperty::IS_INTEGER, Text(u"abc"), "8:abc"}, // a failed conversion keeps the text
         {CXProperty::IS_REAL, Text(u"2.5"), "5:2.5"},
@@ -75,7 +76,7 @@ TEST(PropertyValue, ANewValueTakesTheDeclaredType)
         {0, Text(u"12"), "8:12"},
         {CXProperty::IS_INTEGER, Int(7), "3:7"},
         // The first type bit in the order boolean, integer, real, date decides.
-        {CXProperty::IS_INTEGER | CXProperty::IS_BOOLEAN, Text(u"true"), "11:True"},
+        {CXProperty::IS_INTEGER | CXProperty::IS_BOOLEAN, Text(u"true"), "11:true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Shown(c.value) + " options " + std::to_string(c.options));

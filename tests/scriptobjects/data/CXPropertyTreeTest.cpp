@@ -55,6 +55,18 @@ protected:
         run.Run(code);
         return run.errors.empty() ? u"" : run.errors.back();
     }
+    // The text the code leaves in `out.value`, or the script's error.
+    std::u16string Answer(const std::u16string& code)
+    {
+        auto* out = new CXPropertyTreeItem; // a plain holder of a value
+        ScriptRun run(u"JScript");
+        run.Add(u"t", tree->GetIDispatch(FALSE));
+        run.Add(u"out", out->GetIDispatch(FALSE));
+        run.Run(code);
+        std::u16string answer = run.errors.empty() ? script_values::TextOf(out->m_value) : run.errors.back();
+        out->GetIDispatch(FALSE)->Release();
+        return answer;
+    }
     CXPropertyTree* tree = new CXPropertyTree;
 };
 
@@ -77,7 +89,7 @@ TEST_F(PropertyTreeObject, ItemsArePlacedByTheirKeypaths)
          "a(0)[a\\x(2)+ a\\y(6) a\\g(8)[a\\g\\r1(13) a\\g\\r2(13)+] a\\z(4)]"},
         {"adding a keypath again updates the item where it stands",
          u"t.addLabelItem('a', 'A', ''); t.addLabelItem('b', 'B', ''); t.addCheckboxItem('a', 'A2', '', true, 0);",
-         "a(2)+ b(0)"},
+         "a(2) b(0)"}, // checked takes the value the item stood for so far: a label's is empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,11 +160,10 @@ TEST_F(PropertyTreeObject, CheckBoxesAndRadioButtonsStandForTheirValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(vesk::Utf16ToUtf8(c.call));
-        const std::u16string error =
-            Run(u"t.removeAll(); var i = " + std::u16string(c.call) +
-                u"; if (i.value + '|' + i.data != t.getValue('c') + '|' + t.getItem('c').data) throw 'mismatch';"
-                u"throw i.value + '|' + i.data;");
-        EXPECT_EQ(error, c.value);
+        EXPECT_EQ(Answer(u"t.removeAll(); var i = " + std::u16string(c.call) +
+                         u"; out.value = i.value + '|' + i.data;"
+                         u"if (out.value != t.getValue('c') + '|' + t.getItem('c').data) out.value = 'not the same';"),
+                  c.value);
     }
     // A box updated unchecked keeps its place and loses its value.
     Run(u"t.removeAll(); t.addCheckboxItem('c', 'C', '', true); t.addCheckboxItem('c', 'C', '', false);");
