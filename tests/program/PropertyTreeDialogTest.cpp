@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 using namespace progtest;
 
@@ -65,6 +67,30 @@ OptionRows FindOptionRows(const Image& image)
     return {};
 }
 
+// The default push button is framed in black: the lowest black line of 30
+// pixels or more and the black line above it over the same span. Its
+// middle, or nothing.
+std::optional<std::pair<int, int>> FindDefaultButton(const Image& image)
+{
+    const Rgb black{0, 0, 0};
+    auto blackSpan = [&](int y, int from, int to) {
+        for (int x = from; x <= to; ++x)
+            if (!(image.At(x, y) == black)) return false;
+        return true;
+    };
+    for (int y = image.Height() - 1; y > 0; --y) {
+        for (int x = 0; x + 30 < image.Width(); ++x) {
+            if (!blackSpan(y, x, x + 29)) continue;
+            int end = x + 29;
+            while (end + 1 < image.Width() && image.At(end + 1, y) == black) ++end;
+            for (int top = y - 10; top > y - 60 && top >= 0; --top)
+                if (blackSpan(top, x, end)) return std::pair{(x + end) / 2, (top + y) / 2};
+            x = end;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TEST_F(PropertyTreeDialogTest, AScriptsTreeIsTickedInTheDialogAndReportedToItsCallback)
@@ -118,8 +144,9 @@ TEST_F(PropertyTreeDialogTest, AScriptsTreeIsTickedInTheDialogAndReportedToItsCa
     KeepShot("option_tree_ticked", "program_option_tree_ticked");
     EXPECT_FALSE(*ticked == *shot) << "the clicks changed nothing that shows";
 
-    // Enter is the dialog's OK.
-    ASSERT_TRUE(Key("Return"));
+    const auto ok = FindDefaultButton(*ticked);
+    ASSERT_TRUE(ok) << "no OK button found";
+    ASSERT_TRUE(Click(dialog, ok->first, ok->second));
     EXPECT_TRUE(WaitForNoWindowByTitle("^Check Options$")) << "OK did not close the dialog";
     EXPECT_TRUE(Program().WaitForFile(out, "true,Debug=true+Tabs=false+Spaces=true,true"))
         << ReadFileText(out);
