@@ -419,7 +419,8 @@ void GetPropertyTree(HostCall& call)
     const std::u16string name = call.Missing(0) ? std::u16string() : StringFromVariant(call.Any(0), u"");
     const bool inSolutionFolder = !call.Missing(1) && OptionalBoolParam(call.Any(1), false);
     auto* tree = new CXPropertyTree;
-    if (!name.empty()) {
+    // Without a data folder there is no place for the file: the tree stays in memory.
+    if (!name.empty() && !g_dataPath.IsEmpty()) {
         CString folder = g_dataPath;
         while (!folder.IsEmpty() && (folder.Right(1) == u"/" || folder.Right(1) == u"\\"))
             folder = folder.Left(folder.GetLength() - 1);

@@ -190,8 +190,8 @@ TEST_F(PropertyTreeDialog, TheDialogObjectRefusesWhatItCannotShow)
         const char16_t* code;
         const char16_t* error;
     } cases[] = {
-        {u"Dialog.showPropertyTreeDialog('Options', 'p', 5);", u"3"},
-        {u"Dialog.showPropertyTreeDialog('Options', 'p', Dialog);", u"3"},
+        {u"Dialog.showPropertyTreeDialog('Options', 'p', 5);", u"Expected PropertyTree object."},
+        {u"Dialog.showPropertyTreeDialog('Options', 'p', Dialog);", u"Expected PropertyTree object."},
         {u"Dialog.openFTPSite();", u"Dialog.openFTPSite() is not available in this version"},
         {u"Dialog.editToolProperties('Tool');", u"Dialog.editToolProperties() is not available in this version"},
         {u"Dialog.showMoveListItemsDialog('a', 'b', 'c', 'd', 1, 2);",
