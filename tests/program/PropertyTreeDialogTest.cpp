@@ -4,7 +4,9 @@
 // edge, button-face gutter, white rows area), takes a real click without
 // harm, and the dialog's Cancel closes it. A script builds a property tree
 // and shows it through the Dialog object: real clicks tick a check box and
-// pick a radio button, OK reports every box to the script's callback.
+// pick a radio button, OK reports every box to the script's callback. And
+// a script's names and values in the property list dialog: a value edited
+// in place with real clicks and keys comes back to the script.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,62 @@ TEST_F(PropertyTreeDialogTest, AScriptsTreeIsTickedInTheDialogAndReportedToItsCa
     EXPECT_TRUE(Program().WaitForFile(out, "true,Debug=true+Tabs=false+Spaces=true,true"))
         << ReadFileText(out);
     EXPECT_TRUE(std::filesystem::exists(Program().DataDir() / "PropCheck.map.prop"));
+
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(PropertyTreeDialogTest, AValueEditedInThePropertyListReachesTheScript)
+{
+    const auto out = Program().WorkDir() / "properties edited.txt";
+    const auto script = Program().AddTool(
+        "Scripts/properties.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var names = newList(), values = newList(), actions = newList();\n"
+        "  names.addTail('Level'); values.addTail(5); actions.addTail(null);\n"
+        "  var ok = editProperties('Edit Level', 'Set the level', 'Name', 'Value', names, values, actions);\n"
+        "  execute('/bin/sh', 'sh -c \"echo ' + [ok, typeof values.getHead(), values.getHead()].join(',') +\n"
+        "          ' > \\'" + out.string() + "\\'\"');\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F8", 6, 0x77));
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F8"));
+    const XWindow dialog = WaitForWindowByTitle("^Edit Level$");
+    ASSERT_NE(dialog, 0u) << "the script did not bring up the property list dialog";
+    const auto shot = Program().SettledShot(dialog, "property_list_values");
+    ASSERT_TRUE(shot);
+    KeepShot("property_list_values", "program_property_list_values");
+
+    // The list lies above OK across its middle: up from OK, past the
+    // dialog's face and the list's border, the white rows area reaches up
+    // to the header; its top is the first row's.
+    const auto ok = FindDefaultButton(*shot);
+    ASSERT_TRUE(ok) << "no OK button found";
+    const int x = ok->first;
+    int y = ok->second - 12;
+    while (y > 0 && !(shot->At(x, y) == kWhite)) --y;
+    while (y > 0 && shot->At(x, y - 1) == kWhite) --y;
+    ASSERT_GT(y, 0) << "no list above OK";
+    ASSERT_TRUE(Click(dialog, x, y + 6));
+    ASSERT_TRUE(FocusWindow(dialog));
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(Key("BackSpace"));
+    ASSERT_TRUE(TypeText("12"));
+    const auto typed = Program().SettledShot(dialog, "property_list_typed");
+    ASSERT_TRUE(typed);
+    KeepShot("property_list_typed", "program_property_list_typed");
+
+    ASSERT_TRUE(Click(dialog, ok->first, ok->second));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Edit Level$")) << "OK did not close the dialog";
+    // The edited value comes back as text.
+    EXPECT_TRUE(Program().WaitForFile(out, "true,string,12")) << ReadFileText(out);
 
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
