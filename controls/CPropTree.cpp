@@ -33,7 +33,13 @@ namespace {
 CFont* g_font = nullptr;
 int g_treeCount = 0;
 
-std::mutex g_liveLock;
+// Trees and properties may go while the program's statics are torn down:
+// the lock and the table stay until the process ends.
+std::mutex& LiveLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 std::set<const CPropTree*>& LiveTrees()
 {
     static auto* trees = new std::set<const CPropTree*>;
@@ -80,7 +86,7 @@ CPropTree::CPropTree()
 {
     if (g_treeCount++ == 0) CreateSharedFont();
     {
-        std::lock_guard lock(g_liveLock);
+        std::lock_guard lock(LiveLock());
         LiveTrees().insert(this);
     }
     m_root.SetTree(this);
@@ -93,13 +99,13 @@ CPropTree::~CPropTree()
     m_destroying = true;
     DeleteAllItems();
     if (--g_treeCount == 0) DeleteSharedFont();
-    std::lock_guard lock(g_liveLock);
+    std::lock_guard lock(LiveLock());
     LiveTrees().erase(this);
 }
 
 bool CPropTree::IsLive(const CPropTree* tree)
 {
-    std::lock_guard lock(g_liveLock);
+    std::lock_guard lock(LiveLock());
     return tree && LiveTrees().count(tree) != 0;
 }
 

@@ -46,7 +46,13 @@ END_DISPATCH_MAP()
 
 namespace {
 
-std::mutex g_liveLock;
+// Trees and properties may go while the program's statics are torn down:
+// the lock and the table stay until the process ends.
+std::mutex& LiveLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 std::set<const CXProperty*>& LiveProperties()
 {
     static auto* live = new std::set<const CXProperty*>;
@@ -99,7 +105,7 @@ CXProperty::CXProperty()
     VariantInit(&m_data);
     VariantInit(&m_value);
     EnableAutomation();
-    std::lock_guard lock(g_liveLock);
+    std::lock_guard lock(LiveLock());
     LiveProperties().insert(this);
 }
 
@@ -119,7 +125,7 @@ CXProperty::CXProperty(LPCTSTR keypath, const VARIANT& value, LPCTSTR cookie, LP
 CXProperty::~CXProperty()
 {
     {
-        std::lock_guard lock(g_liveLock);
+        std::lock_guard lock(LiveLock());
         LiveProperties().erase(this);
     }
     VariantClear(&m_data);
@@ -129,7 +135,7 @@ CXProperty::~CXProperty()
 void CXProperty::OnFinalRelease()
 {
     {
-        std::lock_guard lock(g_liveLock);
+        std::lock_guard lock(LiveLock());
         LiveProperties().erase(this);
     }
     CCmdTarget::OnFinalRelease();
@@ -137,7 +143,7 @@ void CXProperty::OnFinalRelease()
 
 bool CXProperty::IsLive(const CXProperty* property)
 {
-    std::lock_guard lock(g_liveLock);
+    std::lock_guard lock(LiveLock());
     return property && LiveProperties().count(property) != 0;
 }
 

@@ -30,9 +30,12 @@ void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
         ::SetTimer(nullptr, 0, 20, ActOnDialog);
         return;
     }
+    // Each test's handler ends the dialog; without one it is cancelled.
     auto* dialog = dynamic_cast<CXPropertyListDialog*>(CWnd::FromHandlePermanent(window));
-    if (dialog && g_onDialog) g_onDialog(*dialog);
-    if (::IsWindow(window)) ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+    if (dialog && g_onDialog)
+        g_onDialog(*dialog);
+    else
+        ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
 }
 
 VARIANT Text(const char16_t* text)
@@ -180,6 +183,7 @@ TEST_F(PropertyListDialog, CancelWritesNothing)
         dialog.GetEditBox().SetWindowText(u"9");
         dialog.CommitEdit();
         EXPECT_EQ(dialog.GetValueAt(0), CString(u"9"));
+        ::SendMessage(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
     };
     EXPECT_FALSE(Run());
     EXPECT_EQ(ValuesNow(), "3:5,");
@@ -221,7 +225,7 @@ TEST_F(PropertyListDialog, AnAssociationOffersItsKeyAndGivesItsValue)
     std::string offered;
     g_onDialog = [&](CXPropertyListDialog& dialog) {
         dialog.EditRowAt(ValuePoint(dialog, 0));
-        ASSERT_EQ(dialog.GetEditRow(), 0);
+        EXPECT_EQ(dialog.GetEditRow(), 0);
         dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CXPropertyListDialog::IDC_DROP_DOWN, BN_CLICKED),
                            reinterpret_cast<LPARAM>(dialog.GetDlgItem(CXPropertyListDialog::IDC_DROP_DOWN)->m_hWnd));
         CItemListBox& list = dialog.GetChoiceList();
@@ -232,9 +236,11 @@ TEST_F(PropertyListDialog, AnAssociationOffersItsKeyAndGivesItsValue)
             offered += vesk::Utf16ToUtf8(entry.GetString()) + ";";
         }
         const int at = list.FindStringExact(-1, u"Debug");
-        ASSERT_GE(at, 0);
-        list.SetCurSel(at);
-        dialog.SendMessage(UM_CHILD_CLICKED, 0, 0);
+        EXPECT_GE(at, 0);
+        if (at >= 0) {
+            list.SetCurSel(at);
+            dialog.SendMessage(UM_CHILD_CLICKED, 0, 0);
+        }
         ::SendMessage(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
     };
     EXPECT_TRUE(Run());

@@ -28,16 +28,20 @@ using script_values::ScriptRun;
 
 std::function<void(CXPropertyTreeDialog&)> g_onDialog;
 bool g_sawDialog = false;
+// Set while a test waits for a dialog: a wait left over never acts on a later one.
+bool g_waiting = false;
 
 void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
+    if (!g_waiting) return;
     const HWND window = ::FindWindow(nullptr, u"Options");
     // A modal dialog is shown once its loop first idles.
     if (!window || !::IsWindowVisible(window)) {
         ::SetTimer(nullptr, 0, 20, ActOnDialog);
         return;
     }
+    g_waiting = false;
     g_sawDialog = true;
     if (auto* dialog = dynamic_cast<CXPropertyTreeDialog*>(CWnd::FromHandlePermanent(window)); dialog && g_onDialog)
         g_onDialog(*dialog);
@@ -100,12 +104,14 @@ protected:
         run.Add(u"Dialog", dialogObject->GetIDispatch(FALSE));
         auto* out = new CXPropertyTreeItem; // a plain holder of the result text
         run.Add(u"out", out->GetIDispatch(FALSE));
+        g_waiting = true;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, ActOnDialog);
         run.Run(u"var log = [];"
                 u"var ok = Dialog.showPropertyTreeDialog('Options', 'Pick the options', t, '" + root +
                 u"', function (label, checked) { log.push(label + '=' + checked); });"
                 u"out.value = ok + '|' + log.join(',');");
         ::KillTimer(nullptr, timer);
+        g_waiting = false;
         std::u16string result = run.errors.empty() ? script_values::TextOf(out->m_value) : run.errors.back();
         out->GetIDispatch(FALSE)->Release();
         return result;
@@ -133,7 +139,11 @@ TEST_F(PropertyTreeDialog, ShowsTheTreeInItsOrderAndReportsTheBoxesOnOK)
     std::string shown;
     g_onDialog = [&](CXPropertyTreeDialog& dialog) {
         COptionTree* options = dialog.GetOptionTree();
-        ASSERT_NE(options, nullptr);
+        EXPECT_NE(options, nullptr);
+        if (!options) {
+            ::SendMessage(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
         EXPECT_EQ(options->GetRootItem()->GetInfoText(), CString(u"Pick the options"));
         shown = Rows(*options, options->GetRootItem()->GetFirstChild());
         // The user unticks Debug and picks Spaces.
@@ -159,8 +169,8 @@ TEST_F(PropertyTreeDialog, ARootKeypathShowsItsSubtreeAndOwnsItsLevelBit)
     std::string shown;
     g_onDialog = [&](CXPropertyTreeDialog& dialog) {
         EXPECT_EQ(dialog.GetLevelBit(), 4u);
-        COptionTree* options = dialog.GetOptionTree();
-        shown = Rows(*options, options->GetRootItem()->GetFirstChild());
+        if (COptionTree* options = dialog.GetOptionTree())
+            shown = Rows(*options, options->GetRootItem()->GetFirstChild());
         EXPECT_EQ(dialog.OptionItemOf(Item(u"other")), nullptr);
         ::SendMessage(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
     };
@@ -202,9 +212,11 @@ TEST_F(PropertyTreeDialog, TheDialogObjectRefusesWhatItCannotShow)
         g_sawDialog = false;
         ScriptRun run(u"JScript");
         run.Add(u"Dialog", dialogObject->GetIDispatch(FALSE));
+        g_waiting = true;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, ActOnDialog);
         EXPECT_FALSE(run.Run(c.code));
         ::KillTimer(nullptr, timer);
+        g_waiting = false;
         ASSERT_FALSE(run.errors.empty());
         EXPECT_NE(run.errors.back().find(c.error), std::u16string::npos) << vesk::Utf16ToUtf8(run.errors.back());
         EXPECT_FALSE(g_sawDialog);
