@@ -15,7 +15,7 @@
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/mfc/CArchive.h"
-#include "platform/mfc/COleDispatchException.h"
+#include "platform/com/DispatchTable.h"
 
 #include <algorithm>
 #include <mutex>
@@ -80,7 +80,7 @@ void CopyOrThrow(VARIANT& target, const VARIANT& source)
         VariantInit(&target);
         target.vt = VT_ERROR;
         target.scode = hr;
-        AfxThrowOleDispatchException(static_cast<WORD>(hr & 0xFFFF), u"The value could not be copied.");
+        throw DispatchException::FromSCode(hr, u"The value could not be copied.");
     }
 }
 
@@ -431,7 +431,7 @@ CString CXProperty::FormatValue()
         const HRESULT hr = value.vt == VT_EMPTY ? S_OK : VariantChangeType(&converted, &value, 0, VT_BSTR);
         if (FAILED(hr)) {
             VariantClear(&value);
-            AfxThrowOleDispatchException(1000, u"The value cannot be shown as text.");
+            throw DispatchException(1000, u"The value cannot be shown as text.");
         }
         if (converted.vt == VT_BSTR && converted.bstrVal) text = converted.bstrVal;
         VariantClear(&converted);
@@ -506,7 +506,7 @@ long CXProperty::GetOwnerMember() { return m_owner; }
 
 void CXProperty::SetOwnerMember(long owner)
 {
-    if (owner < kTool || owner > kBuild) AfxThrowOleDispatchException(1000, u"Invalid owner code.");
+    if (owner < kTool || owner > kBuild) throw DispatchException(1000, u"Invalid owner code.");
     m_owner = static_cast<int>(owner);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/shared/CXList.h"
 #include "app/shared/ScriptParams.h"
+#include "platform/com/DispatchTable.h"
 #include "platform/mfc/CException.h"
 
 namespace {
@@ -24,6 +25,7 @@ auto Guarded(Work work, Fallback fallback) -> decltype(work())
         return work();
     } catch (CException* e) {
         e->Delete();
+    } catch (const DispatchException&) {
     }
     return fallback();
 }

@@ -7,7 +7,7 @@
 #include "app/shared/ScriptParams.h"
 #include "platform/base/file.h"
 #include "platform/base/handle.h"
-#include "platform/mfc/COleDispatchException.h"
+#include "platform/com/DispatchTable.h"
 
 IMPLEMENT_DYNAMIC(CXPropertyTree, CCmdTarget)
 
@@ -170,7 +170,7 @@ CXPropertyTreeItem* CXPropertyTree::GetParentItem(const CString& keypath)
     text.Format(u"The parent keypath \"%s\" for the child keypath \"%s\" does not exist. The parent keypath must be "
                 u"defined before you can insert a child item into the PropertyTree.",
                 parentKeypath.GetString(), keypath.GetString());
-    AfxThrowOleDispatchException(1000, text);
+    throw DispatchException(1000, std::u16string(text.GetString()));
 }
 
 CXPropertyTreeItem* CXPropertyTree::GetFirstChild(CXPropertyTreeItem* item)
@@ -284,13 +284,14 @@ VARIANT CXPropertyTree::AddToggleItem(int kind, LPCTSTR keypath, LPCTSTR label, 
     WarnInheritAndDepends(keypath, bits);
     // An inherited box takes its state from its source, never from the argument.
     const bool on = !(bits & kOnInherit) && OptionalBoolParam(checked, false);
+    CXPropertyTreeItem* item = FindItem(keypath);
+    const bool existing = item != nullptr;
+    // A missing parent fails the call before anything is made.
+    CXPropertyTreeItem* parent = existing ? nullptr : GetParentItem(keypath);
     VARIANT data;
     VariantInit(&data);
     SetVariantString(data, Text(value, u"true").GetString());
-    CXPropertyTreeItem* item = FindItem(keypath);
-    const bool existing = item != nullptr;
     if (!existing) {
-        CXPropertyTreeItem* parent = GetParentItem(keypath);
         item = new CXPropertyTreeItem;
         item->m_keypath = keypath;
         item->SetData(data);

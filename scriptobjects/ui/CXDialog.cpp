@@ -5,7 +5,7 @@
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
-#include "platform/mfc/COleDispatchException.h"
+#include "platform/com/DispatchTable.h"
 #include "platform/mfc/CWnd.h"
 
 IMPLEMENT_DYNCREATE(CXDialog, CCmdTarget)
@@ -30,7 +30,7 @@ namespace {
 
 [[noreturn]] void NotAvailable(const char16_t* member)
 {
-    AfxThrowOleDispatchException(1000, CString(u"Dialog.") + member + u"() is not available in this version");
+    throw DispatchException(1000, std::u16string(u"Dialog.") + member + u"() is not available in this version");
 }
 
 // The main window owns a script's dialog only on its own thread: a window

@@ -10,6 +10,7 @@
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/win/commctrl/commctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ CXList* ListOf(std::initializer_list<VARIANT> values)
 
 class PropertyListDialog : public ::testing::Test {
 protected:
+    void SetUp() override { InitCommonControls(); }
     void TearDown() override
     {
         g_onDialog = nullptr;
