@@ -19,11 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace {
 
+namespace dt = vesk::display::test;
 using script_values::ScriptRun;
 
 std::function<void(CXPropertyTreeDialog&)> g_onDialog;
@@ -146,6 +148,11 @@ TEST_F(PropertyTreeDialog, ShowsTheTreeInItsOrderAndReportsTheBoxesOnOK)
         }
         EXPECT_EQ(options->GetRootItem()->GetInfoText(), CString(u"Pick the options"));
         shown = Rows(*options, options->GetRootItem()->GetFirstChild());
+        // Kept beside the other snapshots of the build for a look by eye.
+        const auto snapshots = std::filesystem::path(VESK_SOURCE_DIR) / "build" / "test" / "snapshots";
+        std::filesystem::create_directories(snapshots);
+        dt::PumpUntilIdle();
+        dt::SaveWindowPng(dialog.m_hWnd, (snapshots / "property_tree_dialog.png").string());
         // The user unticks Debug and picks Spaces.
         static_cast<COptionTreeItemCheckBox*>(dialog.OptionItemOf(Item(u"build\\tool\\debug")))->SetCheck(FALSE);
         static_cast<COptionTreeItemRadio*>(dialog.OptionItemOf(Item(u"build\\indent\\spaces")))->SetCheck(TRUE);
