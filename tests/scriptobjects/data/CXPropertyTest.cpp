@@ -9,6 +9,8 @@
 #include "platform/mfc/CMemFile.h"
 #include "tests/app/shared/ScriptValueCalls.h"
 
+#include "tests/scriptobjects/data/DispatchCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,23 +19,8 @@ namespace {
 
 using script_values::ScriptRun;
 
-VARIANT Text(const char16_t* text)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(text);
-    return v;
-}
-
-VARIANT Int(LONG n)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = n;
-    return v;
-}
+VARIANT Text(const char16_t* text) { return dispatch_calls::Str(text); }
+VARIANT Int(LONG n) { return dispatch_calls::Int(n); }
 
 // "type:text" of a value.
 std::string Shown(const VARIANT& value)

@@ -12,6 +12,8 @@
 #include "platform/mfc/CWnd.h"
 #include "platform/win/commctrl/commctrl.h"
 
+#include "tests/scriptobjects/data/DispatchCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,23 +41,8 @@ void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
         ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
 }
 
-VARIANT Text(const char16_t* text)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(text);
-    return v;
-}
-
-VARIANT Int(LONG n)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = n;
-    return v;
-}
+VARIANT Text(const char16_t* text) { return dispatch_calls::Str(text); }
+VARIANT Int(LONG n) { return dispatch_calls::Int(n); }
 
 VARIANT Null()
 {
