@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <set>
 
 IMPLEMENT_DYNAMIC(CPropTree, CWnd)
 
@@ -30,6 +32,19 @@ namespace {
 // Every tree of the process draws with one font.
 CFont* g_font = nullptr;
 int g_treeCount = 0;
+
+// Trees and properties may go while the program's statics are torn down:
+// the lock and the table stay until the process ends.
+std::mutex& LiveLock()
+{
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::set<const CPropTree*>& LiveTrees()
+{
+    static auto* trees = new std::set<const CPropTree*>;
+    return *trees;
+}
 
 int CALLBACK FindTahoma(const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM found)
 {
@@ -70,6 +85,10 @@ const char16_t* GlyphFile(int id)
 CPropTree::CPropTree()
 {
     if (g_treeCount++ == 0) CreateSharedFont();
+    {
+        std::lock_guard lock(LiveLock());
+        LiveTrees().insert(this);
+    }
     m_root.SetTree(this);
     m_root.Expand(TRUE);
 }
@@ -80,6 +99,14 @@ CPropTree::~CPropTree()
     m_destroying = true;
     DeleteAllItems();
     if (--g_treeCount == 0) DeleteSharedFont();
+    std::lock_guard lock(LiveLock());
+    LiveTrees().erase(this);
+}
+
+bool CPropTree::IsLive(const CPropTree* tree)
+{
+    std::lock_guard lock(LiveLock());
+    return tree && LiveTrees().count(tree) != 0;
 }
 
 BOOL CPropTree::Create(const RECT& rect, CWnd* parent)

@@ -108,6 +108,9 @@ public:
     UINT TakeNextId() { return static_cast<UINT>(m_nextId++); }
 
     static CFont* GetSharedFont();
+    // Whether the tree still exists: a property may outlive the tree that
+    // showed it (any thread may ask).
+    static bool IsLive(const CPropTree* tree);
     // The 15 by 11 pictures of the rows: the markers and the button.
     enum Glyph { kGlyphDefault = 400, kGlyphInherited = 401, kGlyphChanged = 402, kGlyphButton = 403 };
     static HBITMAP GetGlyph(int id);

@@ -8,6 +8,7 @@
 #include "scriptobjects/data/CXFileUtilities.h"
 // HTML utilities
 #include "scriptobjects/data/CXHtmlUtilities.h"
+#include "scriptobjects/ui/CXDialog.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/base/handle.h"
@@ -89,6 +90,9 @@ void MakeSharedObjects()
         // HTML utilities
         else if (std::u16string(name) == u"XML")
             object = (new CXHtmlUtilities)->GetIDispatch(FALSE);
+        // Dialogs
+        else if (std::u16string(name) == u"Dialog")
+            object = (new CXDialog)->GetIDispatch(FALSE);
         if (object)
             g_shared[Upper(name)] = object;
     }

@@ -40,6 +40,10 @@
 #include "mainframe/ScriptRequestRecords.h"
 #include "projects/WorkspaceTabInfo.h"
 #include "scriptobjects/data/CXDocumentTemplate.h"
+#include "scriptobjects/data/CXPropertyTree.h"
+#include "scripting/objects/MapFileCache.h"
+#include "app/shell/AppFolders.h"
+#include "app/shared/PathRoutines.h"
 #include "scriptobjects/ui/CXWorkspaceTab.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -406,6 +410,31 @@ void DoNotRecordDoCommand(HostCall& call) { ExcludeFromMacroRecording(call.Str(0
 void CreateRecordMacroContext(HostCall&) { CRecordMacro::Push(); }
 
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+
+// A settings tree by name: a new tree in memory for an empty name, otherwise
+// the tree of "<name>.map.prop" in the data folder (its "Solution" folder
+// when asked), the file made when missing.
+void GetPropertyTree(HostCall& call)
+{
+    const std::u16string name = call.Missing(0) ? std::u16string() : StringFromVariant(call.Any(0), u"");
+    const bool inSolutionFolder = !call.Missing(1) && OptionalBoolParam(call.Any(1), false);
+    auto* tree = new CXPropertyTree;
+    // Without a data folder there is no place for the file: the tree stays in memory.
+    if (!name.empty() && !g_dataPath.IsEmpty()) {
+        CString folder = g_dataPath;
+        while (!folder.IsEmpty() && (folder.Right(1) == u"/" || folder.Right(1) == u"\\"))
+            folder = folder.Left(folder.GetLength() - 1);
+        if (inSolutionFolder) folder += u"/Solution";
+        CreateDirectoryPath(folder);
+        CString path = folder + u"/" + CString(name.c_str());
+        if (name.find(u".map.prop") == std::u16string::npos) path += u".map.prop";
+        if (CXMapFile* file = MapFileCache::Open(path, true, false)) {
+            tree->BindMapFile(file);
+            file->Release();
+        }
+    }
+    call.ReturnObject(tree->GetIDispatch(FALSE)); // the tree's one reference
+}
 
 // --- Accelerators and hot keys -----------------------------------------------------------
 // Commands
@@ -775,7 +804,7 @@ const HostMemberRow kRows[] = {
      NotBuilt},
     {u"addBuildType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, Projects, true,
      NotBuilt},
-    {u"getPropertyTree", Method, {V, V}, VT_DISPATCH, false, Caller, Projects, false, NotBuilt},
+    {u"getPropertyTree", Method, {V, V}, VT_DISPATCH, false, Caller, kNoTarget, false, GetPropertyTree},
     // Registry and clipboards.
     {u"getRegistryValue", Method, {S, S, S}, VT_VARIANT, false, Caller, kNoTarget, false, GetRegistryValue},
     {u"setRegistryValue", Method, {S, S, S, V}, VT_BOOL, false, Caller, kNoTarget, true, SetRegistryValue},

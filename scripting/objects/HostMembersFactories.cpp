@@ -22,6 +22,7 @@
 #include "scriptobjects/ui/CXMenu.h"
 // Progress bar
 #include "scriptobjects/ui/CXProgressBar.h"
+#include "scriptobjects/data/CXOption.h"
 // Progress bar end
 #include "scriptobjects/ui/CXToolBar.h"
 #include "scriptobjects/data/CXFile.h"
@@ -297,6 +298,12 @@ void NewDynamicMenu(HostCall& call)
 
 // Reached only once the target's class is registered without the member
 // having been built for it: the same refusal as before.
+void NewOption(HostCall& call)
+{
+    auto* option = new CXOption(call.Str(0).c_str(), call.Any(1), static_cast<int>(call.Int(2)), call.Str(3).c_str());
+    call.ReturnObject(option->GetIDispatch(FALSE)); // the option's one reference
+}
+
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
 using enum HostKind;
@@ -321,7 +328,7 @@ const HostMemberRow kRows[] = {
     {u"newProgramCounter", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"ProgramCounter"), false, NotYet},
     {u"newLayoutRect", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"LayoutRect"), false, NotYet},
     {u"newOption", Method, {PStr, PAny, Opt(DefInt(0)), Opt(DefText(u""))}, VT_DISPATCH, false, Caller,
-     ClassTarget(u"Option"), false, NotYet},
+     ClassTarget(u"Option"), false, NewOption},
     {u"newTool", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, ClassTarget(u"Tool"), false, NotYet},
     {u"newCommand", Method, {PStr, PStr, Opt(DefText(u"")), Opt(DefBool(false))}, VT_VARIANT, false, Caller,
      ClassTarget(u"Command"), false, NewCommand},

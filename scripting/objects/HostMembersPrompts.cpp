@@ -15,6 +15,7 @@
 // Commands
 #include "app/shared/CXList.h"
 #include "mainframe/dialogs/CEditMenus.h"
+#include "scriptobjects/ui/CXPropertyListDialog.h"
 #include "platform/mfc/CWnd.h"
 // Commands end
 
@@ -116,6 +117,27 @@ void ModifyMenus(HostCall& call)
 }
 // Commands end
 
+// Names and values edited side by side; on OK the values list holds the
+// edited texts. The three lists are required.
+void EditProperties(HostCall& call)
+{
+    auto* names = static_cast<CXList*>(GetObjectParam(call.Any(4), u"5", u"editProperties()", RUNTIME_CLASS(CXList)));
+    auto* values = static_cast<CXList*>(GetObjectParam(call.Any(5), u"6", u"editProperties()", RUNTIME_CLASS(CXList)));
+    auto* actions =
+        static_cast<CXList*>(GetObjectParam(call.Any(6), u"7", u"editProperties()", RUNTIME_CLASS(CXList)));
+    HWND main = GetMainFrameWindow();
+    // The window of the main frame is the owner only on its own thread.
+    CWnd* owner = main && ::GetWindowThreadProcessId(main, nullptr) == ::GetCurrentThreadId() ? g_pMainFrame : nullptr;
+    bool ok = false;
+    {
+        CXPropertyListDialog dialog(call.Str(0).c_str(), call.Str(1).c_str(), call.Str(2).c_str(), call.Str(3).c_str(),
+                                    names, values, actions, owner);
+        ok = dialog.DoModal() == IDOK;
+    }
+    PumpMessagesOnUiThread();
+    call.Return(ok);
+}
+
 // The members whose dialog class has not landed: the table's target check
 // refuses them before they get here.
 void DialogNotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
@@ -167,7 +189,7 @@ const HostMemberRow kRows[] = {
     {u"confirmFile", Method, {PStr, PStr, PAny, kEmptyText, kEmptyText}, VT_VARIANT, true, Caller,
      ClassTarget(u"CConfirmFile"), false, DialogNotBuilt},
     {u"editProperties", Method, {PStr, PStr, PStr, PStr, PAny, PAny, PAny}, VT_BOOL, true, Caller,
-     ClassTarget(u"CXPropertyListDialog"), false, DialogNotBuilt},
+     ClassTarget(u"CXPropertyListDialog"), false, EditProperties},
     {u"editList", Method,
      {PStr, PStr, PAny, kZero, kZero, kZero, kBoolTrue, kZero, kEmptyText, kZero, kEmptyText}, VT_VARIANT, true,
      Caller, ClassTarget(u"CXEditListDialog"), false, DialogNotBuilt},

@@ -9,6 +9,7 @@
 #include "scripting/objects/HostPreferences.h"
 #include "scripting/objects/MapFileCache.h"
 #include "scriptobjects/data/CXDocumentTemplate.h"
+#include "scriptobjects/data/CXPropertyBridge.h"
 #include "scripting/objects/OutsideCalls.h"
 #include "scripting/objects/ScriptGlobals.h"
 
@@ -85,6 +86,8 @@ void InitScripting()
     ReleaseSmartKeysMap();
     MapFileCache::SaveAndRelease();
     MapFileCache::Install();
+    // The property trees' rows are the program's Property objects.
+    CXPropertyBridge::InstallForProgram();
     // Once the clean-up script has run, no runner runs a script any more.
     ScriptCallHooks hooks = GetScriptCallHooks();
     hooks.scriptingShutDown = [] { return g_bScriptingShutDown != 0; };

@@ -1,13 +1,19 @@
-// The property tree in the running program: an editor document's
-// shadow-copy dialog ("Property List") embeds one. A hot key runs a script
+// The property trees in the running program. An editor document's
+// shadow-copy dialog ("Property List") embeds one: a hot key runs a script
 // that asks for the dialog; the tree is painted as a property grid (sunken
 // edge, button-face gutter, white rows area), takes a real click without
-// harm, and the dialog's Cancel closes it.
+// harm, and the dialog's Cancel closes it. A script builds a property tree
+// and shows it through the Dialog object: real clicks tick a check box and
+// pick a radio button, OK reports every box to the script's callback. And
+// a script's names and values in the property list dialog: a value edited
+// in place with real clicks and keys comes back to the script.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 using namespace progtest;
 
@@ -34,7 +40,180 @@ int TreeLeftOnRow(const Image& image, int y)
     return -1;
 }
 
+// The rows of an option tree end in a grey line that starts 16 pixels right
+// of the rows' left edge: the first three such lines 21 pixels apart give
+// that edge and the top of the first row.
+struct OptionRows {
+    int left = -1, top = -1;
+};
+
+OptionRows FindOptionRows(const Image& image)
+{
+    auto lineAt = [&](int y, int& left) {
+        int run = 0;
+        for (int x = 0; x < image.Width(); ++x) {
+            if (image.At(x, y) == kShadow) {
+                if (run++ == 0) left = x;
+                if (run >= 200) return true;
+            } else {
+                run = 0;
+            }
+        }
+        return false;
+    };
+    for (int y = 0; y + 42 < image.Height(); ++y) {
+        int left = -1, second = -1, third = -1;
+        if (lineAt(y, left) && lineAt(y + 21, second) && lineAt(y + 42, third) && left == second && left == third)
+            return OptionRows{left - 16, y - 20};
+    }
+    return {};
+}
+
+// The default push button is framed in black: the lowest black line of 30
+// pixels or more and the black line above it over the same span. Its
+// middle, or nothing.
+std::optional<std::pair<int, int>> FindDefaultButton(const Image& image)
+{
+    const Rgb black{0, 0, 0};
+    auto blackSpan = [&](int y, int from, int to) {
+        for (int x = from; x <= to; ++x)
+            if (!(image.At(x, y) == black)) return false;
+        return true;
+    };
+    for (int y = image.Height() - 1; y > 0; --y) {
+        for (int x = 0; x + 30 < image.Width(); ++x) {
+            if (!blackSpan(y, x, x + 29)) continue;
+            int end = x + 29;
+            while (end + 1 < image.Width() && image.At(end + 1, y) == black) ++end;
+            for (int top = y - 10; top > y - 60 && top >= 0; --top)
+                if (blackSpan(top, x, end)) return std::pair{(x + end) / 2, (top + y) / 2};
+            x = end;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+TEST_F(PropertyTreeDialogTest, AScriptsTreeIsTickedInTheDialogAndReportedToItsCallback)
+{
+    const auto out = Program().WorkDir() / "options chosen.txt";
+    // Options: Debug (a box, unticked), Indent: Tabs (picked) or Spaces.
+    const auto script = Program().AddTool(
+        "Scripts/options.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var t = Application.getPropertyTree('');\n"
+        "  t.addLabelItem('opts', 'Options', 'What the check builds');\n"
+        "  t.addCheckboxItem('opts\\\\debug', 'Debug', 'With debug data', false);\n"
+        "  t.addRadioGroupItem('opts\\\\indent', 'Indent', 'How lines are indented');\n"
+        "  t.addRadioButtonItem('opts\\\\indent\\\\tabs', 'Tabs', '', true);\n"
+        "  t.addRadioButtonItem('opts\\\\indent\\\\spaces', 'Spaces', '', false);\n"
+        "  var log = [];\n"
+        "  var ok = Dialog.showPropertyTreeDialog('Check Options', 'Pick what the check builds', t, '',\n"
+        "                                         function (label, checked) { log.push(label + '=' + checked); });\n"
+        "  var kept = Application.getPropertyTree('PropCheck');\n"
+        "  kept.addCheckboxItem('box', 'Box', '', true);\n"
+        "  execute('/bin/sh', 'sh -c \"echo ' + [ok, log.join('+'), kept.isDefined()].join(',') +\n"
+        "          ' > \\'" + out.string() + "\\'\"');\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F7", 6, 0x76));
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F7"));
+    const XWindow dialog = WaitForWindowByTitle("^Check Options$");
+    ASSERT_NE(dialog, 0u) << "the script did not bring up the property tree dialog";
+
+    const auto shot = Program().SettledShot(dialog, "option_tree");
+    ASSERT_TRUE(shot);
+    KeepShot("option_tree", "program_option_tree");
+    const OptionRows rows = FindOptionRows(*shot);
+    ASSERT_GE(rows.top, 0) << "no rows of an option tree painted in the dialog";
+
+    // Rows: Options, Debug, Indent, Tabs, Spaces, each 21 pixels high; a box
+    // without a label stands 16 pixels right of its row's indent.
+    auto boxAt = [&](int row, int depth) { return std::pair{rows.left + 16 * depth + 16 + 8, rows.top + 21 * row + 11}; };
+    const auto debug = boxAt(1, 1);
+    ASSERT_TRUE(Click(dialog, debug.first, debug.second));
+    const auto spaces = boxAt(4, 2);
+    ASSERT_TRUE(Click(dialog, spaces.first, spaces.second));
+    const auto ticked = Program().SettledShot(dialog, "option_tree_ticked");
+    ASSERT_TRUE(ticked);
+    KeepShot("option_tree_ticked", "program_option_tree_ticked");
+    EXPECT_FALSE(*ticked == *shot) << "the clicks changed nothing that shows";
+
+    const auto ok = FindDefaultButton(*ticked);
+    ASSERT_TRUE(ok) << "no OK button found";
+    ASSERT_TRUE(Click(dialog, ok->first, ok->second));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Check Options$")) << "OK did not close the dialog";
+    EXPECT_TRUE(Program().WaitForFile(out, "true,Debug=true+Tabs=false+Spaces=true,true"))
+        << ReadFileText(out);
+    EXPECT_TRUE(std::filesystem::exists(Program().DataDir() / "PropCheck.map.prop"));
+
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(PropertyTreeDialogTest, AValueEditedInThePropertyListReachesTheScript)
+{
+    const auto out = Program().WorkDir() / "properties edited.txt";
+    const auto script = Program().AddTool(
+        "Scripts/properties.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var names = newList(), values = newList(), actions = newList();\n"
+        "  names.addTail('Level'); values.addTail(5); actions.addTail(null);\n"
+        "  var ok = editProperties('Edit Level', 'Set the level', 'Name', 'Value', names, values, actions);\n"
+        "  execute('/bin/sh', 'sh -c \"echo ' + [ok, typeof values.getHead(), values.getHead()].join(',') +\n"
+        "          ' > \\'" + out.string() + "\\'\"');\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F8", 6, 0x77));
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F8"));
+    const XWindow dialog = WaitForWindowByTitle("^Edit Level$");
+    ASSERT_NE(dialog, 0u) << "the script did not bring up the property list dialog";
+    const auto shot = Program().SettledShot(dialog, "property_list_values");
+    ASSERT_TRUE(shot);
+    KeepShot("property_list_values", "program_property_list_values");
+
+    // The list lies above OK across its middle: up from OK, past the
+    // dialog's face and the list's border, the white rows area reaches up
+    // to the header; its top is the first row's.
+    const auto ok = FindDefaultButton(*shot);
+    ASSERT_TRUE(ok) << "no OK button found";
+    const int x = ok->first;
+    int y = ok->second - 12;
+    while (y > 0 && !(shot->At(x, y) == kWhite)) --y;
+    while (y > 0 && shot->At(x, y - 1) == kWhite) --y;
+    ASSERT_GT(y, 0) << "no list above OK";
+    ASSERT_TRUE(Click(dialog, x, y + 6));
+    ASSERT_TRUE(FocusWindow(dialog));
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(Key("BackSpace"));
+    ASSERT_TRUE(TypeText("12"));
+    const auto typed = Program().SettledShot(dialog, "property_list_typed");
+    ASSERT_TRUE(typed);
+    KeepShot("property_list_typed", "program_property_list_typed");
+
+    ASSERT_TRUE(Click(dialog, ok->first, ok->second));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Edit Level$")) << "OK did not close the dialog";
+    // The edited value comes back as text.
+    EXPECT_TRUE(Program().WaitForFile(out, "true,string,12")) << ReadFileText(out);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
 
 TEST_F(PropertyTreeDialogTest, TheShadowCopyDialogShowsAPaintedTreeThatTakesClicks)
 {

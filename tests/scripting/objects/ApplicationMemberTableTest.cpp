@@ -339,7 +339,7 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         const char16_t* name;
         int args;
     } kRows[] = {
-        {u"getPropertyTree", 0}, {u"addBuildType", 4},  {u"openUrl", 1},
+        {u"addPackageType", 4}, {u"addBuildType", 4},  {u"openUrl", 1},
         {u"showLogonDialog", 3}, {u"activateApplication", 1}, {u"drawMenuBar", 0},
     };
     for (const auto& row : kRows) {
@@ -442,6 +442,35 @@ TEST_F(ApplicationObject, DataPathKeepsTheOldFolderWhenTheNewOneCannotBeMade)
     EXPECT_TRUE(fs::is_directory(dir / "a" / "b"));
     EXPECT_EQ(Call(app, u"dataPath").Text(), good);
     AppServices::SetMessageBoxHandler(nullptr);
+    g_dataPath = saved;
+}
+
+// A settings tree by name lives in a ".map.prop" file of the data folder (of
+// its Solution folder when asked); an empty name gives a tree in memory.
+TEST_F(ApplicationObject, PropertyTreesByName)
+{
+    const CString saved = g_dataPath;
+    g_dataPath = U(dir).c_str();
+    const struct {
+        std::vector<VARIANT> args;
+        fs::path file; // empty: no file
+    } cases[] = {
+        {{Str(u"Tools")}, dir / "Tools.map.prop"},
+        {{Str(u"Build"), Bool(true)}, dir / "Solution" / "Build.map.prop"},
+        {{Str(u"Named.map.prop")}, dir / "Named.map.prop"},
+        {{Str(u"")}, {}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        Outcome tree = Call(app, u"getPropertyTree", c.args);
+        ASSERT_NE(tree.Object(), nullptr);
+        EXPECT_EQ(Call(tree.Object(), u"type").Text(), u"PropertyTree");
+        Call(tree.Object(), u"addLabelItem", {Str(u"item"), Str(u"Item"), Str(u"")});
+        EXPECT_EQ(Call(tree.Object(), u"isDefined").Bool(), !c.file.empty());
+        if (!c.file.empty()) EXPECT_TRUE(fs::exists(c.file));
+    }
+    EXPECT_FALSE(fs::exists(dir / "Named.map.prop.map.prop"));
     g_dataPath = saved;
 }
 

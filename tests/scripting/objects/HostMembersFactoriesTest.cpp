@@ -77,7 +77,7 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
         "newProcess()", "newProgramCounter()",
-        "newLayoutRect()", "newOption('n', 1)", "newTool()",
+        "newLayoutRect()", "newTool()",
         "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "getEditor(0)",
         "getBreakpointList()", "openProject('p')", "newProject('p')",
         "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()", "getActiveWindow()",
@@ -92,6 +92,17 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
                          "; return 'called'; } catch (e) { return (e.number & 0xFFFF) + ':' + e.description; }")),
                   "1000:Host." + member + "() is not available in this version");
     }
+}
+
+// An option keeps what it was made from; the flags and the description may
+// be left out.
+TEST_F(HostFactoryMembers, NewOptionKeepsItsParts)
+{
+    EXPECT_EQ(Run("option.script", Js("var o = newOption('Debug', 5, 4, 'With debug data');"
+                                      "var p = newOption('Release', 'r');"
+                                      "return [o.type, o.name, o.value, o.flags, o.description,"
+                                      "        p.name, p.value, p.flags, '[' + p.description + ']'].join(',');")),
+              "Option,Debug,5,4,With debug data,Release,r,0,[]");
 }
 
 // A popup list needs an Editor and a List: anything else is refused with

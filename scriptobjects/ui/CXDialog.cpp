@@ -1,0 +1,79 @@
+#include "scriptobjects/ui/CXDialog.h"
+
+#include "scriptobjects/data/CXPropertyTree.h"
+#include "scriptobjects/ui/CXPropertyTreeDialog.h"
+
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/ScriptParams.h"
+#include "platform/com/DispatchTable.h"
+#include "platform/mfc/CWnd.h"
+
+IMPLEMENT_DYNCREATE(CXDialog, CCmdTarget)
+
+BEGIN_DISPATCH_MAP(CXDialog, CCmdTarget)
+    DISP_FUNCTION_ID(CXDialog, "showMoveListItemsDialog", 1, ShowMoveListItemsDialog, VT_BOOL,
+                     VTS_BSTR VTS_BSTR VTS_BSTR VTS_BSTR VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION_ID(CXDialog, "showPropertyTreeDialog", 2, ShowPropertyTreeDialog, VT_BOOL,
+                     VTS_BSTR VTS_BSTR VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION_ID(CXDialog, "showManageFTPSites", 3, ShowManageFTPSites, VT_VARIANT, VTS_VARIANT)
+    DISP_FUNCTION_ID(CXDialog, "openFTPSite", 4, OpenFTPSite, VT_VARIANT, VTS_NONE)
+    DISP_FUNCTION_ID(CXDialog, "getNewFilePath", 5, GetNewFilePath, VT_BSTR, VTS_BSTR VTS_BSTR VTS_BSTR)
+    DISP_FUNCTION_ID(CXDialog, "defineDashTemplateProperties", 6, DefineDashTemplateProperties, VT_VARIANT,
+                     VTS_BSTR VTS_BSTR)
+    DISP_FUNCTION_ID(CXDialog, "adjustDisplayRect", 7, AdjustDisplayRect, VT_VARIANT, VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION_ID(CXDialog, "editToolProperties", 8, EditToolProperties, VT_VARIANT, VTS_VARIANT)
+    DISP_FUNCTION_ID(CXDialog, "newSolution", 10, NewSolution, VT_VARIANT, VTS_NONE)
+    DISP_FUNCTION_ID(CXDialog, "editSolution", 9, EditSolution, VT_BOOL, VTS_VARIANT)
+END_DISPATCH_MAP()
+
+namespace {
+
+[[noreturn]] void NotAvailable(const char16_t* member)
+{
+    throw DispatchException(1000, std::u16string(u"Dialog.") + member + u"() is not available in this version");
+}
+
+// The main window owns a script's dialog only on its own thread: a window
+// cannot be owned across threads.
+CWnd* DialogOwner()
+{
+    const HWND main = GetMainFrameWindow();
+    if (!main || ::GetWindowThreadProcessId(main, nullptr) != ::GetCurrentThreadId()) return nullptr;
+    return CWnd::FromHandle(main);
+}
+
+} // namespace
+
+CXDialog::CXDialog() { EnableAutomation(); }
+
+BOOL CXDialog::ShowMoveListItemsDialog(LPCTSTR, LPCTSTR, LPCTSTR, LPCTSTR, const VARIANT&, const VARIANT&,
+                                       const VARIANT&)
+{
+    NotAvailable(u"showMoveListItemsDialog");
+}
+
+BOOL CXDialog::ShowPropertyTreeDialog(LPCTSTR title, LPCTSTR prompt, const VARIANT& treeValue,
+                                      const VARIANT& rootKeypath, const VARIANT& callbackValue)
+{
+    auto* tree = static_cast<CXPropertyTree*>(
+        GetObjectParam(treeValue, u"3", u"showPropertyTreeDialog", RUNTIME_CLASS(CXPropertyTree)));
+    const std::u16string root = StringFromVariant(rootKeypath, u"");
+    IDispatch* callback = callbackValue.vt == VT_DISPATCH ? callbackValue.pdispVal : nullptr;
+    bool ok = false;
+    {
+        CXPropertyTreeDialog dialog(title ? title : u"", prompt ? prompt : u"", tree, CString(root.c_str()), callback,
+                                    DialogOwner());
+        ok = dialog.DoModal() == IDOK;
+    }
+    PumpMessagesOnUiThread();
+    return ok ? TRUE : FALSE;
+}
+
+VARIANT CXDialog::ShowManageFTPSites(const VARIANT&) { NotAvailable(u"showManageFTPSites"); }
+VARIANT CXDialog::OpenFTPSite() { NotAvailable(u"openFTPSite"); }
+BSTR CXDialog::GetNewFilePath(LPCTSTR, LPCTSTR, LPCTSTR) { NotAvailable(u"getNewFilePath"); }
+VARIANT CXDialog::DefineDashTemplateProperties(LPCTSTR, LPCTSTR) { NotAvailable(u"defineDashTemplateProperties"); }
+VARIANT CXDialog::AdjustDisplayRect(const VARIANT&, const VARIANT&) { NotAvailable(u"adjustDisplayRect"); }
+VARIANT CXDialog::EditToolProperties(const VARIANT&) { NotAvailable(u"editToolProperties"); }
+BOOL CXDialog::EditSolution(const VARIANT&) { NotAvailable(u"editSolution"); }
+VARIANT CXDialog::NewSolution() { NotAvailable(u"newSolution"); }
