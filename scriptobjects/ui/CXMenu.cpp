@@ -5,7 +5,7 @@
 #include "platform/base/file.h"
 #include "app/shared/ScriptParams.h"
 #include "mainframe/MainFrameMessages.h"
-#include "platform/mfc/COleDispatchException.h"
+#include "platform/com/DispatchTable.h"
 #include "scriptobjects/data/CXCommand.h"
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
 #include "framework/menus/COXMenuBarHost.h"
@@ -318,9 +318,8 @@ long CXMenu::AppendItem(LPCTSTR text, LPCTSTR path, LPCTSTR description, const V
     CString completed = given;
     const std::u16string suffix = StringFromVariant(name, u"");
     if (ResolveScriptPath(completed) == INVALID_FILE_ATTRIBUTES)
-        AfxThrowOleDispatchException(1000, (u"Script path, \"" + std::u16string(given.View()) +
-                                            u"\", is not a valid path in call to method Menu.appendItem()")
-                                               .c_str());
+        throw DispatchException(1000, u"Script path, \"" + std::u16string(given.View()) +
+                                          u"\", is not a valid path in call to method Menu.appendItem()");
     CString commandName = completed;
     if (!suffix.empty()) commandName += suffix.c_str();
     else commandName += (u":" + StringFromVariant(parameter, u"")).c_str();
@@ -357,9 +356,8 @@ long CXMenu::InsertItem(LPCTSTR text, LPCTSTR path, LPCTSTR description, const V
     const CString given = path ? path : u"";
     CString completed = given;
     if (ResolveScriptPath(completed) == INVALID_FILE_ATTRIBUTES)
-        AfxThrowOleDispatchException(1000, (u"Script path, \"" + std::u16string(given.View()) +
-                                            u"\", is not a valid path in call to method Menu.insertItem()")
-                                               .c_str());
+        throw DispatchException(1000, u"Script path, \"" + std::u16string(given.View()) +
+                                          u"\", is not a valid path in call to method Menu.insertItem()");
     CString commandName = completed;
     commandName += StringFromVariant(name, u"").c_str();
     if (!GetMainFrameWindow()) return -1;

@@ -228,3 +228,18 @@ TEST_F(MenuObjectTest, MembersComeInTheirOrder)
 }
 
 } // namespace
+
+// A script path that names nothing is the script's error to catch, never an
+// exception escaping the dispatch into the engine.
+TEST_F(MenuObjectTest, AnItemWhoseScriptCannotBeFoundIsTheScriptsError)
+{
+    for (const char16_t* member : {u"appendItem", u"insertItem"}) {
+        SCOPED_TRACE(vesk::Utf16ToUtf8(member));
+        std::vector<VARIANT> args{Str(u"Run"), Str(u"/no/such/folder/none.script"), Str(u"")};
+        if (std::u16string(member) == u"insertItem") args.push_back(Int(0));
+        const int before = ::GetMenuItemCount(bar_);
+        Outcome o = Call(Self(), member, std::move(args));
+        EXPECT_NE(o.error.find(u"is not a valid path in call to method Menu."), std::u16string::npos);
+        EXPECT_EQ(::GetMenuItemCount(bar_), before);
+    }
+}
