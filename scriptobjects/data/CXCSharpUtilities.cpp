@@ -1,0 +1,173 @@
+#include "scriptobjects/data/CXCSharpUtilities.h"
+
+#include "app/shared/CXAssociation.h"
+#include "app/shared/CXList.h"
+#include "app/shared/CXRange.h"
+#include "app/shared/CXToken.h"
+#include "app/shared/OutputLines.h"
+#include "app/shared/ScriptParams.h"
+#include "languages/csharp/CSharpParseClassData.h"
+#include "languages/csharp/CSharpParseForMembers.h"
+#include "languages/csharp/CSharpParseForVariable.h"
+#include "scriptobjects/data/CXEditor.h"
+#include "scriptobjects/data/EditorSourceText.h"
+#include "scriptobjects/data/JavaClassLookup.h"
+#include "scriptobjects/data/JavaExpressionChain.h"
+#include "scriptobjects/data/ScriptTokenTree.h"
+
+#include <algorithm>
+#include <climits>
+#include <cwctype>
+
+IMPLEMENT_DYNCREATE(CXCSharpUtilities, CCmdTarget)
+
+namespace {
+
+VARIANT Empty()
+{
+    VARIANT v;
+    VariantInit(&v);
+    return v;
+}
+
+VARIANT ObjectResult(IDispatch* object)
+{
+    VARIANT v;
+    VariantInit(&v);
+    if (object) {
+        V_VT(&v) = VT_DISPATCH;
+        V_DISPATCH(&v) = object;
+    }
+    return v;
+}
+
+VARIANT Association(const std::u16string& key, const std::u16string& value)
+{
+    auto* association = new CXAssociation;
+    association->SetStrings(key.c_str(), value.c_str());
+    return ObjectResult(association->GetIDispatch(FALSE));
+}
+
+int LineCount(const std::u16string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), u'\n')); }
+
+// The declared type of a name at the end of the text. The resolver names
+// no classes, so what it finds is a member's type.
+VARIANT Lookup(const std::u16string& path, const std::u16string& text, const std::u16string& name)
+{
+    CSharpParseForVariable resolver(path, LineCount(text) + 1, 0, text, name);
+    ParseCSharpSource(resolver);
+    int asMember = 0, notFound = 1;
+    const std::u16string type = resolver.GetResolvedType(asMember, notFound);
+    if (type.empty() && notFound) return Association(u"Syntax error", u"error");
+    return Association(type, u"member");
+}
+
+bool SamePath(const std::u16string& a, const std::u16string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    return true;
+}
+
+} // namespace
+
+CXCSharpUtilities::CXCSharpUtilities() { EnableAutomation(); }
+
+BEGIN_DISPATCH_MAP(CXCSharpUtilities, CCmdTarget)
+    DISP_PROPERTY_EX(CXCSharpUtilities, "type", GetType, SetNotSupported, VT_BSTR)
+    DISP_FUNCTION(CXCSharpUtilities, "parse", Parse, VT_VARIANT, VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CXCSharpUtilities, "getVariableType", GetVariableType, VT_VARIANT, VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CXCSharpUtilities, "getClassMembers", GetClassMembers, VT_VARIANT,
+                  VTS_VARIANT VTS_BSTR VTS_I4 VTS_I4 VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CXCSharpUtilities, "addAssemblyList", AddAssemblyList, VT_BOOL, VTS_VARIANT)
+    DISP_FUNCTION(CXCSharpUtilities, "reset", Reset, VT_EMPTY, VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CXCSharpUtilities, "updateSourcePathList", UpdateSourcePathList, VT_EMPTY, VTS_VARIANT)
+END_DISPATCH_MAP()
+
+BSTR CXCSharpUtilities::GetType()
+{
+    g_pLastTypedObject = this;
+    return AllocBstr(u"CSharp");
+}
+
+VARIANT CXCSharpUtilities::Parse(const VARIANT& editorArg, const VARIANT& reportErrors, const VARIANT& includeFields)
+{
+    CXEditor* editor = LiveEditorArgument(editorArg);
+    const bool report = VariantToBool(reportErrors, false);
+    const bool fields = VariantToBool(includeFields, false);
+    std::u16string text;
+    if (!editor || !ReadEditorText(*editor, -1, INT_MAX, text) || IsAllWhiteSpace(text)) return Empty();
+    ScriptTokenTree tree;
+    CSharpParseClassData sink(EditorPath(*editor), tree, std::move(text), report, fields);
+    ParseCSharpSource(sink);
+    return ObjectResult(tree.Take(sink.Root));
+}
+
+VARIANT CXCSharpUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT& nameOrRange, const VARIANT&, const VARIANT&)
+{
+    CXEditor* editor = LiveEditorArgument(editorArg);
+    if (!editor) return Empty();
+    const std::u16string path = EditorPath(*editor);
+    const std::u16string name = V_VT(&nameOrRange) == VT_DISPATCH ? std::u16string() : StringFromVariant(nameOrRange, u"");
+    std::u16string text;
+    if (!name.empty()) {
+        if (!ReadEditorText(*editor, -1, 32000, text)) return Empty();
+        return Lookup(path, text, name);
+    }
+    auto* range = dynamic_cast<CXRange*>(VariantToObject(nameOrRange, RUNTIME_CLASS(CXRange)));
+    if (!range || !ReadEditorText(*editor, -1, 32000, text)) return Empty();
+    const auto chain = ExtractExpressionChain(text, static_cast<int>(range->m_nStartLine), static_cast<int>(range->m_nStartChar),
+                                              static_cast<int>(range->m_nEndLine), static_cast<int>(range->m_nEndChar));
+    if (chain.empty()) return Association(u"No variable found to lookup.", u"error");
+    // The declarations before the expression decide what its first name is.
+    std::u16string before;
+    ReadEditorText(*editor, static_cast<int>(range->m_nStartLine), static_cast<int>(range->m_nStartChar), before);
+    CSharpParseForVariable resolver(path, LineCount(before) + 1, 0, before, chain.front());
+    ParseCSharpSource(resolver);
+    int asMember = 0, notFound = 1;
+    const std::u16string type = resolver.GetResolvedType(asMember, notFound);
+    if (type.empty() || type == chain.front()) return Empty();
+    // Members of the first name's type are not resolved from other sources.
+    return Association(chain.size() == 1 ? type : std::u16string(), u"member");
+}
+
+VARIANT CXCSharpUtilities::GetClassMembers(const VARIANT& editorArg, LPCTSTR classNameText, long modifierMasks, long options,
+                                           const VARIANT& fileArg, const VARIANT&, const VARIANT&)
+{
+    const std::u16string className = classNameText ? classNameText : u"";
+    WriteTrace((u"CSharp.getClassMembers(\"" + className + u"\")").c_str());
+    const std::u16string file = StringFromVariant(fileArg, u"");
+    auto* list = new CXList;
+    VARIANT result = ObjectResult(list->GetIDispatch(FALSE));
+    // A named file that is not there has no members to list.
+    if (!file.empty() && !FileExists(file)) return result;
+    CXEditor* editor = LiveEditorArgument(editorArg);
+    std::u16string text;
+    if (file.empty() || (editor && SamePath(file, EditorPath(*editor)))) {
+        if (!editor) return result;
+        ReadEditorText(*editor, -1, INT_MAX, text);
+    } else {
+        ReadSourceText(file, text);
+    }
+    if (text.empty()) return result;
+    ScriptTokenTree tree;
+    CSharpParseForMembers lister(std::move(text), static_cast<int>(modifierMasks & 0xFFF), static_cast<int>((modifierMasks >> 16) & 0xFFF),
+                                 options & 1, (options >> 1) & 1, (options >> 2) & 1, (options >> 3) & 1, (options >> 4) & 1,
+                                 (options >> 5) & 1, tree, tree.ListHandle(list), className);
+    ParseCSharpSource(lister);
+    if ((options & 4) && !lister.HasDefaultConstructor) {
+        const size_t dot = className.rfind(u'.');
+        auto* token = new CXToken;
+        token->Init((className.substr(dot == std::u16string::npos ? 0 : dot + 1) + u"()").c_str(), u"", -1, -1, u"constructor");
+        token->SetAttributes(2);
+        list->AddObject(token->GetIDispatch(FALSE), false);
+    }
+    return result;
+}
+
+// The lists name assemblies and source folders the lookups do not read: they
+// are taken and dropped.
+BOOL CXCSharpUtilities::AddAssemblyList(const VARIANT&) { return TRUE; }
+void CXCSharpUtilities::Reset(const VARIANT&, const VARIANT&) {}
+void CXCSharpUtilities::UpdateSourcePathList(const VARIANT&) {}

@@ -1,0 +1,17 @@
+// The chain of names of the Java expression that ends at a point of a text,
+// for the type lookup of code completion: "a.b(x).c" gives a, b, c; a
+// statement's start ('{' or ';' outside comments and literals), an operator
+// or an unmatched bracket ends it; "new T" keeps "new" in front; arguments,
+// indexes and type arguments are skipped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The range is given by 0-based lines and characters of the text; the
+// expression runs from the statement's start before the range's start to
+// the range's end.
+std::vector<std::u16string> ExtractExpressionChain(const std::u16string& text, int startLine, int startChar, int endLine, int endChar);
+// The index of the ')' that closes the '(' at the start of the text
+// (comments and literals skipped); npos when the text ends first.
+size_t FindClosingParen(const std::u16string& text);
