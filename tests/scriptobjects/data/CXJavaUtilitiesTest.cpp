@@ -151,17 +151,17 @@ TEST_F(JavaUtilitiesTest, ParseGivesScriptsTheOutlineOfTheEditorsSource)
                                                    u"var root = Java.parse(editor, false, true);\n"
                                                    u"out.addTail(root.tokenType + ' [' + root.attributes + ']\\n' + Outline(root, ''));\n"
                                                    u"out.addTail(Outline(Java.parse(editor), ''));\n");
-    const std::string members = "  constructor 'Tool' 4 [1]\n"
+    const std::string members = "  constructor 'Tool' 4 [4]\n"
                                 "    parameterType 'int' 4 [undefined]\n"
                                 "    parameterName 'start' 4 [undefined]\n"
                                 "  end of constructor '' 6 [undefined]\n"
-                                "  method 'name' 7 [1]\n"
-                                "    returnType 'String' 7 [1]\n"
+                                "  method 'name' 7 [4]\n"
+                                "    returnType 'String' 7 [4]\n"
                                 "    parameterType 'String' 7 [undefined]\n"
                                 "    parameterName 'prefix' 7 [undefined]\n"
                                 "    field 'local' 8 [0]\n"
                                 "  end of method '' 10 [undefined]\n"
-                                "  class 'Part' 11 [8]\n"
+                                "  class 'Part' 11 [32]\n"
                                 "    method 'size' 12 [0]\n"
                                 "      returnType 'int' 12 [0]\n"
                                 "    end of method '' 12 [undefined]\n"
@@ -169,16 +169,16 @@ TEST_F(JavaUtilitiesTest, ParseGivesScriptsTheOutlineOfTheEditorsSource)
                                 "end of class '' 14 [undefined]\n";
     // Without fields the class's field goes; locals stay under their method.
     EXPECT_EQ(outline, "file [0]\n"
-                       "class 'Tool' 2 [1]\n"
-                       "  field 'count' 3 [2]\n" +
-                           members + "|class 'Tool' 2 [1]\n" + members);
+                       "class 'Tool' 2 [4]\n"
+                       "  field 'count' 3 [16]\n" +
+                           members + "|class 'Tool' 2 [4]\n" + members);
 
     // VBScript walks the same tree.
     EXPECT_EQ(Run(u"VBScript", u"Set root = Java.parse(editor, False, True)\n"
                                u"Set cls = root.childList.item(0)\n"
                                u"out.addTail cls.tokenType & \" \" & cls.string & \" \" & cls.childList.count\n"
                                u"out.addTail cls.childList.item(1).string & \" \" & cls.childList.item(1).lineIndex\n"),
-              "class Tool 8|Tool 4");
+              "class Tool 7|Tool 4");
 }
 
 TEST_F(JavaUtilitiesTest, ParseAnswersNothingForNoSourceAndMarksErrors)
@@ -199,7 +199,7 @@ TEST_F(JavaUtilitiesTest, VariableTypesByNameAndBeforeACaret)
 {
     Write("src/com/acme/Helper.java", "package com.acme;\n"
                                       "public class Helper {\n"
-                                      "    public String label;\n"
+                                      "    public Helper next;\n"
                                       "    public Helper partner() { return this; }\n"
                                       "}\n");
     ASSERT_TRUE(Open("src/com/acme/User.java", "package com.acme;\n"
@@ -209,7 +209,7 @@ TEST_F(JavaUtilitiesTest, VariableTypesByNameAndBeforeACaret)
                                                "    void run() {\n"
                                                "        helper.partner().\n"
                                                "        int n = com.acme.\n"
-                                               "        String s = helper.partner().label.\n"
+                                               "        Object o = helper.partner().next.\n"
                                                "    }\n"
                                                "}\n"));
     // key and value of the association each call answers, or "empty".
@@ -246,7 +246,7 @@ TEST_F(JavaUtilitiesTest, VariableTypesByNameAndBeforeACaret)
         const char* answer;
     } cases[] = {
         {5, 25, false, "com.acme.Helper=member"},
-        {7, 42, false, "java.lang.String=member"},
+        {7, 41, false, "com.acme.Helper=member"},
         {6, 25, false, "com.acme=list Helper:class;User:class"},
         {0, 0, false, "No variable found to lookup.=error"},
     };
@@ -259,12 +259,12 @@ TEST_F(JavaUtilitiesTest, ClassMembersFromTheSourceElseFromTheClassFile)
     ASSERT_TRUE(Open("src/com/acme/Tool.java", kTool));
     const std::u16string join = u"function Join(l) { var s = ''; for (var i = 0; l && i < l.count; i++) "
                                 u"s += (i ? ';' : '') + l.item(i).string + ':' + l.item(i).tokenType; return s; }\n";
-    EXPECT_EQ(Run(u"JScript", join + u"out.addTail(Join(Java.getClassMembers(editor, 'Tool', 0xFFF, 1 | 2 | 4 | 8 | 16)));\n"
-                                     u"out.addTail(Join(Java.getClassMembers(editor, 'Tool', 0xFFF, 2)));\n"
+    EXPECT_EQ(Run(u"JScript", join + u"out.addTail(Join(Java.getClassMembers(editor, 'com.acme.Tool', 0xFFF, 1 | 2 | 4 | 8 | 16)));\n"
+                                     u"out.addTail(Join(Java.getClassMembers(editor, 'com.acme.Tool', 0xFFF, 2)));\n"
                                      u"out.addTail(typeof Java.getClassMembers(editor, 'Nothing', 0xFFF, 3));\n"),
-              "java.lang.Object:super;count : int:field;Tool(int start):constructor;name(String prefix) : String:method|"
-              "java.lang.Object:super;name() : String:method|undefined");
-    EXPECT_EQ(Run(u"VBScript", u"Set l = Java.getClassMembers(editor, \"Tool\", &HFFF, 2)\n"
+              " superclass java.lang.Object:super;count : int:field;Tool(int start):constructor;name(String prefix) : String:method|"
+              " superclass java.lang.Object:super;name() : String:method|undefined");
+    EXPECT_EQ(Run(u"VBScript", u"Set l = Java.getClassMembers(editor, \"com.acme.Tool\", &HFFF, 2)\n"
                                u"out.addTail l.count & \" \" & l.item(1).string\n"),
               "2 name() : String");
 
@@ -275,8 +275,8 @@ TEST_F(JavaUtilitiesTest, ClassMembersFromTheSourceElseFromTheClassFile)
         Outcome out = Call(u"getClassMembers", {Obj(editor_), Str(className), Int(0xFFF), Int(options), Str(u""), Str(u""), Str(u""), Paths({"classes"})});
         return ListText(out.value);
     };
-    EXPECT_EQ(members(u"com.acme.Tool", 1 | 2 | 4), "count : int:field;<init>:constructor");
-    EXPECT_EQ(members(u"com.acme.Tool$Part", 2), "size:method");
+    EXPECT_EQ(members(u"com.acme.Tool", 1 | 2 | 4), " superclass java.lang.Object:super;count : int:field;Tool(int):constructor;name(java.lang.String) : java.lang.String:method");
+    EXPECT_EQ(members(u"com.acme.Tool$Part", 2), " superclass java.lang.Object:super;size() : int:method");
     EXPECT_EQ(members(u"com.acme.Missing", 3), "empty");
 }
 
