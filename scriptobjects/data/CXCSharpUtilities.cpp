@@ -113,7 +113,7 @@ VARIANT CXCSharpUtilities::GetVariableType(const VARIANT& editorArg, const VARIA
     std::u16string text;
     if (!name.empty()) {
         if (!ReadEditorText(*editor, -1, 32000, text)) return Empty();
-        return Lookup(path, text, name);
+        return Lookup(path, text.substr(0, NamedLookupEnd(text)), name);
     }
     auto* range = dynamic_cast<CXRange*>(VariantToObject(nameOrRange, RUNTIME_CLASS(CXRange)));
     if (!range || !ReadEditorText(*editor, -1, 32000, text)) return Empty();

@@ -30,6 +30,7 @@
 #include "scriptobjects/data/JavaExpressionChain.h"
 #include "scriptobjects/data/ScriptTokenTree.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 
@@ -625,7 +626,12 @@ VARIANT CXJavaUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT
 
     if (!name.empty()) {
         TraceWithPaths(u"Java.getVariableType look for variable \"" + name + u"\"", sources, classes);
-        const Resolved r = ResolveAt(path, name, INT_MAX, 32000, text, sources, classes);
+        const size_t end = NamedLookupEnd(text);
+        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), u'\n'));
+        const size_t lineStart = text.rfind(u'\n', end == 0 ? 0 : end - 1);
+        const int column = static_cast<int>(end - (lineStart == std::u16string::npos || end == 0 ? 0 : lineStart + 1));
+        // The scan stops before the brace: the type it closes stays open.
+        const Resolved r = ResolveAt(path, name, line, column - 1, text, sources, classes);
         if (r.type.empty() && r.notFound) {
             WriteTrace(u"Java.getVariableType - error: error Syntax error");
             return Association(u"Syntax error", u"error");

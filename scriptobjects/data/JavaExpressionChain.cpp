@@ -235,3 +235,9 @@ std::vector<std::u16string> ExtractExpressionChain(const std::u16string& text, i
     }
     return chain;
 }
+
+size_t NamedLookupEnd(const std::u16string& text)
+{
+    const size_t brace = text.rfind(u'}');
+    return brace == std::u16string::npos ? text.size() : brace;
+}

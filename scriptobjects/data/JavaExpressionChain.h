@@ -15,3 +15,8 @@ std::vector<std::u16string> ExtractExpressionChain(const std::u16string& text, i
 // The index of the ')' that closes the '(' at the start of the text
 // (comments and literals skipped); npos when the text ends first.
 size_t FindClosingParen(const std::u16string& text);
+// Where a lookup of a name without a position looks: just before the text's
+// last closing brace, inside the last type the text declares, where its
+// members are visible (after the brace no member of a closed type is).
+// The text's end when it has no brace.
+size_t NamedLookupEnd(const std::u16string& text);

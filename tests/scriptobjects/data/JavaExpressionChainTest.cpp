@@ -69,4 +69,11 @@ TEST(JavaExpressionChainTest, ClosingParenthesisSkipsCommentsAndLiterals)
     for (const Case& c : cases) EXPECT_EQ(FindClosingParen(vesk::Utf8ToUtf16(c.text)), c.at) << c.text;
 }
 
+TEST(JavaExpressionChainTest, ANameWithoutAPositionIsLookedUpInsideTheLastType)
+{
+    EXPECT_EQ(NamedLookupEnd(u"class A { int x; }\n"), 17u);
+    EXPECT_EQ(NamedLookupEnd(u"class A { class B { } }  "), 22u);
+    EXPECT_EQ(NamedLookupEnd(u"int x;"), 6u);
+}
+
 } // namespace
