@@ -109,7 +109,7 @@ VARIANT CXCSharpUtilities::GetVariableType(const VARIANT& editorArg, const VARIA
     CXEditor* editor = LiveEditorArgument(editorArg);
     if (!editor) return Empty();
     const std::u16string path = EditorPath(*editor);
-    const std::u16string name = V_VT(&nameOrRange) == VT_DISPATCH ? std::u16string() : StringFromVariant(nameOrRange, u"");
+    const std::u16string name = NameArgument(nameOrRange);
     std::u16string text;
     if (!name.empty()) {
         if (!ReadEditorText(*editor, -1, 32000, text)) return Empty();

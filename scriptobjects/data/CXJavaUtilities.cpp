@@ -104,11 +104,9 @@ bool IsList(const VARIANT& value) { return VariantToObject(value, RUNTIME_CLASS(
 // A non-empty string stands for one folder, a List for its items.
 JavaFolderList StringOrList(const VARIANT& value)
 {
-    if (V_VT(&value) == VT_BSTR || (V_VT(&value) == (VT_BSTR | VT_BYREF))) {
-        const std::u16string text = StringFromVariant(value, u"");
-        return text.empty() ? JavaFolderList{} : JavaFolderList{text};
-    }
-    return ListItems(value);
+    if (VariantToDispatch(value)) return ListItems(value);
+    const std::u16string text = StringFromVariant(value, u"");
+    return text.empty() ? JavaFolderList{} : JavaFolderList{text};
 }
 
 void Append(JavaFolderList& to, const JavaFolderList& more) { to.insert(to.end(), more.begin(), more.end()); }
@@ -618,7 +616,7 @@ VARIANT CXJavaUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT
     Append(sources, StringOrList(moreSourcePaths));
     const JavaFolderList classes = ListItems(classPathList);
 
-    const std::u16string name = V_VT(&nameOrRange) == VT_DISPATCH ? std::u16string() : StringFromVariant(nameOrRange, u"");
+    const std::u16string name = NameArgument(nameOrRange);
     auto* range = name.empty() ? dynamic_cast<CXRange*>(VariantToObject(nameOrRange, RUNTIME_CLASS(CXRange))) : nullptr;
     if (name.empty() && !range) return Empty();
     std::u16string text;

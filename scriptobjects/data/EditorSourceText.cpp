@@ -32,3 +32,9 @@ bool ReadEditorText(const CXEditor& editor, int endLine, int endChar, std::u16st
 }
 
 std::u16string EditorPath(const CXEditor& editor) { return std::u16string(editor.GetPathName().View()); }
+
+std::u16string NameArgument(const VARIANT& value)
+{
+    if (VariantToDispatch(value)) return {};
+    return StringFromVariant(value, u"");
+}

@@ -15,3 +15,6 @@ CXEditor* LiveEditorArgument(const VARIANT& value);
 // endChar; false when the window gives nothing.
 bool ReadEditorText(const CXEditor& editor, int endLine, int endChar, std::u16string& text);
 std::u16string EditorPath(const CXEditor& editor);
+// The text of a name argument: empty for an object (held directly or by
+// reference), whose default value is no name.
+std::u16string NameArgument(const VARIANT& value);
