@@ -583,15 +583,28 @@ struct Resolved {
     int isClass = 0, notFound = 1, isMethod = 0;
 };
 
+// How the text names types (its package, imports and classes), for the
+// lookups of members after the parse.
+struct TextTypes {
+    explicit TextTypes(JavaTypePaths from) : paths(std::move(from)) {}
+    JavaTypePaths paths;
+    JavaPathList fileClasses;
+};
+
 // The declared type of a name at a point of the text (1-based line).
 Resolved ResolveAt(const std::u16string& path, const std::u16string& name, int line, int column, const std::u16string& text,
-                   const JavaFolderList& sources, const JavaFolderList& classes, JavaTypePaths* pathsOut = nullptr)
+                   const JavaFolderList& sources, const JavaFolderList& classes, TextTypes* types = nullptr)
 {
     JavaParseForVariable resolver(path, name, line, column, text, sources, classes);
     ParseJavaSource(resolver);
     Resolved r;
     r.type = resolver.GetResolvedType(r.isClass, r.notFound, r.isMethod);
-    if (pathsOut) *pathsOut = resolver.Paths;
+    if (types) {
+        // The resolver's paths point at its own list of the text's classes.
+        types->fileClasses = resolver.FileClasses;
+        types->paths = resolver.Paths;
+        types->paths.FileClasses = &types->fileClasses;
+    }
     return r;
 }
 
@@ -654,8 +667,9 @@ VARIANT CXJavaUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT
         construction = true;
     }
     TraceWithPaths(u"Java.getVariableType find type for variable \"" + first + u"\"", sources, classes);
-    JavaTypePaths paths(sources, classes);
-    Resolved r = ResolveAt(path, first, line, column, text, sources, classes, &paths);
+    TextTypes types(JavaTypePaths(sources, classes));
+    const JavaTypePaths& paths = types.paths;
+    Resolved r = ResolveAt(path, first, line, column, text, sources, classes, &types);
     if (r.type.empty() || r.type == first) {
         // Not a variable: a class or package named by the whole chain.
         std::u16string dotted = first, slashed = first;
