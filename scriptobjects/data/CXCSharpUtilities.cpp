@@ -50,16 +50,15 @@ VARIANT Association(const std::u16string& key, const std::u16string& value)
 
 int LineCount(const std::u16string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), u'\n')); }
 
-// The declared type of a name at the end of the text. The resolver names
-// no classes, so what it finds is a member's type.
-VARIANT Lookup(const std::u16string& path, const std::u16string& text, const std::u16string& name)
+// The declared type of a name at the end of the text; false when the name
+// was not found at all.
+bool Lookup(const std::u16string& path, const std::u16string& text, const std::u16string& name, std::u16string& type)
 {
     CSharpParseForVariable resolver(path, LineCount(text) + 1, 0, text, name);
     ParseCSharpSource(resolver);
     int asMember = 0, notFound = 1;
-    const std::u16string type = resolver.GetResolvedType(asMember, notFound);
-    if (type.empty() && notFound) return Association(u"Syntax error", u"error");
-    return Association(type, u"member");
+    type = resolver.GetResolvedType(asMember, notFound);
+    return !notFound;
 }
 
 bool SamePath(const std::u16string& a, const std::u16string& b)
@@ -113,7 +112,15 @@ VARIANT CXCSharpUtilities::GetVariableType(const VARIANT& editorArg, const VARIA
     std::u16string text;
     if (!name.empty()) {
         if (!ReadEditorText(*editor, -1, 32000, text)) return Empty();
-        return Lookup(path, text.substr(0, NamedLookupEnd(text)), name);
+        std::u16string type;
+        bool found = false;
+        for (size_t end : NamedLookupEnds(text)) {
+            found = Lookup(path, text.substr(0, end), name, type);
+            if (!type.empty()) break;
+        }
+        if (type.empty() && !found) return Association(u"Syntax error", u"error");
+        // The resolver names no classes: what it finds is a member's type.
+        return Association(type, u"member");
     }
     auto* range = dynamic_cast<CXRange*>(VariantToObject(nameOrRange, RUNTIME_CLASS(CXRange)));
     if (!range || !ReadEditorText(*editor, -1, 32000, text)) return Empty();

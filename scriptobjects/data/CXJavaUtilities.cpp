@@ -21,6 +21,7 @@
 #include "platform/base/file.h"
 #include "platform/base/findfile.h"
 #include "platform/base/fileops.h"
+#include "platform/base/utf.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/win/winuser.h"
 #include "scriptobjects/data/CXEditor.h"
@@ -413,8 +414,8 @@ VARIANT CXJavaUtilities::GetClassnameForSource(long line, LPCTSTR sourceFileText
             if (!found.Load(file) || !holdsLine(file)) {
                 // The class's inner classes hold the lines of their own methods.
                 if (Zip* archive = CManageZipCache::GetArchive(CString(found.path.c_str())))
-                    for (const std::string& entry : archive->EntriesBeginningWith(std::string(classFileName.begin(), classFileName.end()))) {
-                        const std::u16string entryName(entry.begin(), entry.end());
+                    for (const std::string& entry : archive->EntriesBeginningWith(vesk::Utf16ToUtf8(classFileName))) {
+                        const std::u16string entryName = vesk::Utf8ToUtf16(entry);
                         if (!EndsWith(entryName, u".class") || !IsClassOrInnerClassFile(entryName, title)) continue;
                         CClassFile inner;
                         if (inner.LoadFromArchiveEntry(*archive, entryName.c_str()) && holdsLine(inner)) break;
@@ -637,12 +638,15 @@ VARIANT CXJavaUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT
 
     if (!name.empty()) {
         TraceWithPaths(u"Java.getVariableType look for variable \"" + name + u"\"", sources, classes);
-        const size_t end = NamedLookupEnd(text);
-        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), u'\n'));
-        const size_t lineStart = text.rfind(u'\n', end == 0 ? 0 : end - 1);
-        const int column = static_cast<int>(end - (lineStart == std::u16string::npos || end == 0 ? 0 : lineStart + 1));
-        // The scan stops before the brace: the type it closes stays open.
-        const Resolved r = ResolveAt(path, name, line, column - 1, text, sources, classes);
+        Resolved r;
+        for (size_t end : NamedLookupEnds(text)) {
+            const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), u'\n'));
+            const size_t lineStart = end == 0 ? std::u16string::npos : text.rfind(u'\n', end - 1);
+            const int column = static_cast<int>(end - (lineStart == std::u16string::npos ? 0 : lineStart + 1));
+            // The scan stops before the brace: the type it closes stays open.
+            r = ResolveAt(path, name, line, column - 1, text, sources, classes);
+            if (!r.type.empty()) break;
+        }
         if (r.type.empty() && r.notFound) {
             WriteTrace(u"Java.getVariableType - error: error Syntax error");
             return Association(u"Syntax error", u"error");

@@ -236,8 +236,13 @@ std::vector<std::u16string> ExtractExpressionChain(const std::u16string& text, i
     return chain;
 }
 
-size_t NamedLookupEnd(const std::u16string& text)
+std::vector<size_t> NamedLookupEnds(const std::u16string& text)
 {
-    const size_t brace = text.rfind(u'}');
-    return brace == std::u16string::npos ? text.size() : brace;
+    std::vector<size_t> ends;
+    for (size_t i = text.size(); i-- > 0;) {
+        if (text[i] == u'}') ends.push_back(i);
+        else if (!IsSpace(text[i])) break;
+    }
+    if (ends.empty()) ends.push_back(text.size());
+    return ends;
 }

@@ -15,8 +15,9 @@ std::vector<std::u16string> ExtractExpressionChain(const std::u16string& text, i
 // The index of the ')' that closes the '(' at the start of the text
 // (comments and literals skipped); npos when the text ends first.
 size_t FindClosingParen(const std::u16string& text);
-// Where a lookup of a name without a position looks: just before the text's
-// last closing brace, inside the last type the text declares, where its
-// members are visible (after the brace no member of a closed type is).
-// The text's end when it has no brace.
-size_t NamedLookupEnd(const std::u16string& text);
+// Where a lookup of a name without a position looks, in the order to try:
+// just before each closing brace that ends the text (white space between),
+// from the last one in, so that the members of the last type the text
+// declares are visible (after its brace they are not). The text's end when
+// it ends in no brace.
+std::vector<size_t> NamedLookupEnds(const std::u16string& text);

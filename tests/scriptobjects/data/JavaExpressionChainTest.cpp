@@ -71,9 +71,11 @@ TEST(JavaExpressionChainTest, ClosingParenthesisSkipsCommentsAndLiterals)
 
 TEST(JavaExpressionChainTest, ANameWithoutAPositionIsLookedUpInsideTheLastType)
 {
-    EXPECT_EQ(NamedLookupEnd(u"class A { int x; }\n"), 17u);
-    EXPECT_EQ(NamedLookupEnd(u"class A { class B { } }  "), 22u);
-    EXPECT_EQ(NamedLookupEnd(u"int x;"), 6u);
+    using Ends = std::vector<size_t>;
+    EXPECT_EQ(NamedLookupEnds(u"class A { int x; }\n"), (Ends{17}));
+    EXPECT_EQ(NamedLookupEnds(u"namespace N { class A { int x; } }\n"), (Ends{33, 31}));
+    EXPECT_EQ(NamedLookupEnds(u"class A { void f() { } int y; }"), (Ends{30}));
+    EXPECT_EQ(NamedLookupEnds(u"int x;"), (Ends{6}));
 }
 
 } // namespace
