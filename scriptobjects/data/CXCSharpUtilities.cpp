@@ -1,6 +1,5 @@
 #include "scriptobjects/data/CXCSharpUtilities.h"
 
-#include "app/shared/CXAssociation.h"
 #include "app/shared/CXList.h"
 #include "app/shared/CXRange.h"
 #include "app/shared/CXToken.h"
@@ -13,6 +12,7 @@
 #include "scriptobjects/data/EditorSourceText.h"
 #include "scriptobjects/data/JavaClassLookup.h"
 #include "scriptobjects/data/JavaExpressionChain.h"
+#include "scriptobjects/data/ScriptResultVariants.h"
 #include "scriptobjects/data/ScriptTokenTree.h"
 
 #include <algorithm>
@@ -22,31 +22,6 @@
 IMPLEMENT_DYNCREATE(CXCSharpUtilities, CCmdTarget)
 
 namespace {
-
-VARIANT Empty()
-{
-    VARIANT v;
-    VariantInit(&v);
-    return v;
-}
-
-VARIANT ObjectResult(IDispatch* object)
-{
-    VARIANT v;
-    VariantInit(&v);
-    if (object) {
-        V_VT(&v) = VT_DISPATCH;
-        V_DISPATCH(&v) = object;
-    }
-    return v;
-}
-
-VARIANT Association(const std::u16string& key, const std::u16string& value)
-{
-    auto* association = new CXAssociation;
-    association->SetStrings(key.c_str(), value.c_str());
-    return ObjectResult(association->GetIDispatch(FALSE));
-}
 
 int LineCount(const std::u16string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), u'\n')); }
 
@@ -96,37 +71,37 @@ VARIANT CXCSharpUtilities::Parse(const VARIANT& editorArg, const VARIANT& report
     const bool report = VariantToBool(reportErrors, false);
     const bool fields = VariantToBool(includeFields, false);
     std::u16string text;
-    if (!editor || !ReadEditorText(*editor, -1, INT_MAX, text) || IsAllWhiteSpace(text)) return Empty();
+    if (!editor || !ReadEditorText(*editor, -1, INT_MAX, text) || IsAllWhiteSpace(text)) return EmptyVariant();
     ScriptTokenTree tree;
     CSharpParseClassData sink(EditorPath(*editor), tree, std::move(text), report, fields);
     ParseCSharpSource(sink);
-    return ObjectResult(tree.Take(sink.Root));
+    return DispatchVariant(tree.Take(sink.Root));
 }
 
 VARIANT CXCSharpUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT& nameOrRange, const VARIANT&, const VARIANT&)
 {
     CXEditor* editor = LiveEditorArgument(editorArg);
-    if (!editor) return Empty();
+    if (!editor) return EmptyVariant();
     const std::u16string path = EditorPath(*editor);
     const std::u16string name = NameArgument(nameOrRange);
     std::u16string text;
     if (!name.empty()) {
-        if (!ReadEditorText(*editor, -1, 32000, text)) return Empty();
+        if (!ReadEditorText(*editor, -1, 32000, text)) return EmptyVariant();
         std::u16string type;
         bool found = false;
         for (size_t end : NamedLookupEnds(text)) {
             found = Lookup(path, text.substr(0, end), name, type);
             if (!type.empty()) break;
         }
-        if (type.empty() && !found) return Association(u"Syntax error", u"error");
+        if (type.empty() && !found) return AssociationVariant(u"Syntax error", u"error");
         // The resolver names no classes: what it finds is a member's type.
-        return Association(type, u"member");
+        return AssociationVariant(type, u"member");
     }
     auto* range = dynamic_cast<CXRange*>(VariantToObject(nameOrRange, RUNTIME_CLASS(CXRange)));
-    if (!range || !ReadEditorText(*editor, -1, 32000, text)) return Empty();
+    if (!range || !ReadEditorText(*editor, -1, 32000, text)) return EmptyVariant();
     const auto chain = ExtractExpressionChain(text, static_cast<int>(range->m_nStartLine), static_cast<int>(range->m_nStartChar),
                                               static_cast<int>(range->m_nEndLine), static_cast<int>(range->m_nEndChar));
-    if (chain.empty()) return Association(u"No variable found to lookup.", u"error");
+    if (chain.empty()) return AssociationVariant(u"No variable found to lookup.", u"error");
     // The declarations before the expression decide what its first name is.
     std::u16string before;
     ReadEditorText(*editor, static_cast<int>(range->m_nStartLine), static_cast<int>(range->m_nStartChar), before);
@@ -134,9 +109,9 @@ VARIANT CXCSharpUtilities::GetVariableType(const VARIANT& editorArg, const VARIA
     ParseCSharpSource(resolver);
     int asMember = 0, notFound = 1;
     const std::u16string type = resolver.GetResolvedType(asMember, notFound);
-    if (type.empty() || type == chain.front()) return Empty();
+    if (type.empty() || type == chain.front()) return EmptyVariant();
     // Members of the first name's type are not resolved from other sources.
-    return Association(chain.size() == 1 ? type : std::u16string(), u"member");
+    return AssociationVariant(chain.size() == 1 ? type : std::u16string(), u"member");
 }
 
 VARIANT CXCSharpUtilities::GetClassMembers(const VARIANT& editorArg, LPCTSTR classNameText, long modifierMasks, long options,
@@ -146,7 +121,7 @@ VARIANT CXCSharpUtilities::GetClassMembers(const VARIANT& editorArg, LPCTSTR cla
     WriteTrace((u"CSharp.getClassMembers(\"" + className + u"\")").c_str());
     const std::u16string file = StringFromVariant(fileArg, u"");
     auto* list = new CXList;
-    VARIANT result = ObjectResult(list->GetIDispatch(FALSE));
+    VARIANT result = DispatchVariant(list->GetIDispatch(FALSE));
     // A named file that is not there has no members to list.
     if (!file.empty() && !FileExists(file)) return result;
     CXEditor* editor = LiveEditorArgument(editorArg);

@@ -29,6 +29,7 @@
 #include "scriptobjects/data/EditorSourceText.h"
 #include "scriptobjects/data/JavaClassLookup.h"
 #include "scriptobjects/data/JavaExpressionChain.h"
+#include "scriptobjects/data/ScriptResultVariants.h"
 #include "scriptobjects/data/ScriptTokenTree.h"
 
 #include <algorithm>
@@ -49,38 +50,12 @@ namespace {
     throw DispatchException(1000, u"Internal Java VM for scripting not started. To start set [Java] AllowJavaScripts=1 in the .ini file.");
 }
 
-VARIANT Empty()
-{
-    VARIANT v;
-    VariantInit(&v);
-    return v;
-}
-
 VARIANT StringResult(const std::u16string& text)
 {
     VARIANT v;
     VariantInit(&v);
     SetVariantString(v, text);
     return v;
-}
-
-// Takes over the caller's reference.
-VARIANT ObjectResult(IDispatch* object)
-{
-    VARIANT v;
-    VariantInit(&v);
-    if (object) {
-        V_VT(&v) = VT_DISPATCH;
-        V_DISPATCH(&v) = object;
-    }
-    return v;
-}
-
-VARIANT Association(const std::u16string& key, const std::u16string& value)
-{
-    auto* association = new CXAssociation;
-    association->SetStrings(key.c_str(), value.c_str());
-    return ObjectResult(association->GetIDispatch(FALSE));
 }
 
 // A file argument: a File object's path or any value that reads as text.
@@ -269,7 +244,7 @@ BSTR CXJavaUtilities::GetType()
 VARIANT CXJavaUtilities::GetClassName(const VARIANT& fileArg)
 {
     const std::u16string file = FileArgument(fileArg, u"Java.getClassName()");
-    if (!FileExists(file)) return Empty();
+    if (!FileExists(file)) return EmptyVariant();
     if (EndsWith(file, u".class")) {
         CClassFile classFile;
         if (classFile.LoadFromFile(file.c_str())) return StringResult(classFile.GetClassName());
@@ -278,7 +253,7 @@ VARIANT CXJavaUtilities::GetClassName(const VARIANT& fileArg)
         const std::u16string title = TitleOf(file);
         return StringResult(ReadJavaPackageName(file, package) ? package + u"." + title : title);
     }
-    return Empty();
+    return EmptyVariant();
 }
 
 BSTR CXJavaUtilities::GetPackageName(const VARIANT& fileArg)
@@ -358,9 +333,9 @@ VARIANT CXJavaUtilities::OpenClassSource(LPCTSTR classNameText, LPCTSTR folderTe
     for (const std::u16string& folder : candidates) {
         std::u16string path;
         if (!IsFileUnder(folder, relative, &path)) continue;
-        if (IDispatch* editor = OpenInEditor(path, activate)) return ObjectResult(editor);
+        if (IDispatch* editor = OpenInEditor(path, activate)) return DispatchVariant(editor);
     }
-    return Empty();
+    return EmptyVariant();
 }
 
 VARIANT CXJavaUtilities::GetClassSourcePath(LPCTSTR classNameText, LPCTSTR folderText, const VARIANT& folderList)
@@ -370,9 +345,9 @@ VARIANT CXJavaUtilities::GetClassSourcePath(LPCTSTR classNameText, LPCTSTR folde
     Append(candidates, ListItems(folderList));
     for (const std::u16string& folder : candidates) {
         std::u16string path;
-        if (IsFileUnder(folder, relative, &path)) return ObjectResult((new CXFile(path.c_str()))->GetIDispatch(FALSE));
+        if (IsFileUnder(folder, relative, &path)) return DispatchVariant((new CXFile(path.c_str()))->GetIDispatch(FALSE));
     }
-    return Empty();
+    return EmptyVariant();
 }
 
 BSTR CXJavaUtilities::GetSourcefileName(LPCTSTR className, const VARIANT& classPathList)
@@ -387,7 +362,7 @@ BSTR CXJavaUtilities::GetSourcefileName(LPCTSTR className, const VARIANT& classP
 VARIANT CXJavaUtilities::GetClassnameForSource(long line, LPCTSTR sourceFileText, LPCTSTR packageText, const VARIANT& classPathList)
 {
     auto* association = new CXAssociation;
-    VARIANT result = ObjectResult(association->GetIDispatch(FALSE));
+    VARIANT result = DispatchVariant(association->GetIDispatch(FALSE));
     if (!IsList(classPathList)) {
         association->SetBool(u"", false);
         return result;
@@ -476,25 +451,25 @@ VARIANT CXJavaUtilities::Parse(const VARIANT& editorArg, const VARIANT& reportEr
     const bool fields = VariantToBool(includeFields, false);
     CXEditor* editor = LiveEditorArgument(editorArg);
     std::u16string text;
-    if (!editor || !ReadEditorText(*editor, -1, INT_MAX, text) || IsAllWhiteSpace(text)) return Empty();
+    if (!editor || !ReadEditorText(*editor, -1, INT_MAX, text) || IsAllWhiteSpace(text)) return EmptyVariant();
     ScriptTokenTree tree;
     JavaParseClassData sink(EditorPath(*editor), tree, std::move(text), report, fields);
     ParseJavaSource(sink);
-    return ObjectResult(tree.Take(sink.Root));
+    return DispatchVariant(tree.Take(sink.Root));
 }
 
 VARIANT CXJavaUtilities::GetFactors(const VARIANT& editorArg, const VARIANT& sourcePathList, const VARIANT& classPathList)
 {
     CXEditor* editor = LiveEditorArgument(editorArg);
     std::u16string text;
-    if (!editor || !ReadEditorText(*editor, -1, INT_MAX, text) || IsAllWhiteSpace(text)) return Empty();
+    if (!editor || !ReadEditorText(*editor, -1, INT_MAX, text) || IsAllWhiteSpace(text)) return EmptyVariant();
     const std::u16string path = EditorPath(*editor);
     JavaFolderList sources = BuildSourcePathList(path);
     Append(sources, ListItems(sourcePathList));
     ScriptTokenTree tree;
     JavaParseForStats sink(path, tree, std::move(text), sources, ListItems(classPathList));
     ParseJavaSource(sink);
-    return ObjectResult(tree.Take(sink.Root));
+    return DispatchVariant(tree.Take(sink.Root));
 }
 
 VARIANT CXJavaUtilities::GetClassMembers(const VARIANT& editorArg, LPCTSTR classNameText, long modifierMasks, long options,
@@ -536,7 +511,7 @@ VARIANT CXJavaUtilities::GetClassMembers(const VARIANT& editorArg, LPCTSTR class
         if (!text.empty()) {
             TraceWithPaths(u"Java.getClassMembers", sources, classes);
             auto* list = new CXList;
-            VARIANT result = ObjectResult(list->GetIDispatch(FALSE));
+            VARIANT result = DispatchVariant(list->GetIDispatch(FALSE));
             {
                 ScriptTokenTree tree;
                 JavaParseForMembers::Options settings;
@@ -566,7 +541,7 @@ VARIANT CXJavaUtilities::GetClassMembers(const VARIANT& editorArg, LPCTSTR class
         }
     }
     FoundClassFile found;
-    if (!IsList(classPathList) || !FindClassFile(className, classes, firstEntry, found)) return Empty();
+    if (!IsList(classPathList) || !FindClassFile(className, classes, firstEntry, found)) return EmptyVariant();
     auto* list = new CXList;
     CClassFile classFile;
     if (found.Load(classFile)) {
@@ -574,7 +549,7 @@ VARIANT CXJavaUtilities::GetClassMembers(const VARIANT& editorArg, LPCTSTR class
         classFile.ListMembers(include, exclude, options & 1, options & 2, options & 4, tree, tree.ListHandle(list));
     }
     WriteTrace((u"Java.getClassMembers - found members for " + className).c_str());
-    return ObjectResult(list->GetIDispatch(FALSE));
+    return DispatchVariant(list->GetIDispatch(FALSE));
 }
 
 namespace {
@@ -613,7 +588,7 @@ VARIANT Found(const std::u16string& type, bool isClass)
 {
     const std::u16string value = isClass ? u"class" : u"member";
     WriteTrace((u"Java.getVariableType - found type: " + value + u" " + type).c_str());
-    return Association(type, value);
+    return AssociationVariant(type, value);
 }
 
 } // namespace
@@ -623,7 +598,7 @@ VARIANT CXJavaUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT
 {
     const bool ownerOfMethod = VariantToBool(ownerOfMethodArg, false);
     CXEditor* editor = LiveEditorArgument(editorArg);
-    if (!editor) return Empty();
+    if (!editor) return EmptyVariant();
     const std::u16string path = EditorPath(*editor);
     JavaFolderList sources = BuildSourcePathList(path);
     Append(sources, ListItems(sourcePathList));
@@ -632,9 +607,9 @@ VARIANT CXJavaUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT
 
     const std::u16string name = NameArgument(nameOrRange);
     auto* range = name.empty() ? dynamic_cast<CXRange*>(VariantToObject(nameOrRange, RUNTIME_CLASS(CXRange))) : nullptr;
-    if (name.empty() && !range) return Empty();
+    if (name.empty() && !range) return EmptyVariant();
     std::u16string text;
-    if (!ReadEditorText(*editor, -1, 32000, text)) return Empty();
+    if (!ReadEditorText(*editor, -1, 32000, text)) return EmptyVariant();
 
     if (!name.empty()) {
         TraceWithPaths(u"Java.getVariableType look for variable \"" + name + u"\"", sources, classes);
@@ -649,7 +624,7 @@ VARIANT CXJavaUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT
         }
         if (r.type.empty() && r.notFound) {
             WriteTrace(u"Java.getVariableType - error: error Syntax error");
-            return Association(u"Syntax error", u"error");
+            return AssociationVariant(u"Syntax error", u"error");
         }
         return Found(r.type, r.isClass);
     }
@@ -660,7 +635,7 @@ VARIANT CXJavaUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT
                                                                static_cast<int>(range->m_nEndLine), static_cast<int>(range->m_nEndChar));
     if (chain.empty()) {
         const Resolved r = ResolveAt(path, u"", line, column, text, sources, classes);
-        if (r.type.empty()) return Association(u"No variable found to lookup.", u"error");
+        if (r.type.empty()) return AssociationVariant(u"No variable found to lookup.", u"error");
         return Found(r.type, false);
     }
     size_t next = 0;
@@ -681,15 +656,15 @@ VARIANT CXJavaUtilities::GetVariableType(const VARIANT& editorArg, const VARIANT
             dotted += u"." + chain[i];
             slashed += u"/" + chain[i];
         }
-        if (!paths.FindFileOnPaths(slashed + u".java").empty()) return Association(dotted, u"class");
+        if (!paths.FindFileOnPaths(slashed + u".java").empty()) return AssociationVariant(dotted, u"class");
         IDispatch* list = CompletePackage(sources, classes, slashed);
-        if (!list) return Empty();
+        if (!list) return EmptyVariant();
         auto* association = new CXAssociation;
         association->SetStrings(dotted.c_str(), u"list");
         association->SetInfoObject(CCmdTarget::FromIDispatch(list));
         association->m_strName = dotted.c_str();
         list->Release();
-        return ObjectResult(association->GetIDispatch(FALSE));
+        return DispatchVariant(association->GetIDispatch(FALSE));
     }
     if (next >= chain.size()) return Found(r.type, !construction && r.isClass);
     std::u16string current = r.type;

@@ -3,9 +3,8 @@
 // class, asked from JScript and VBScript; wrong arguments give empty answers.
 #include "scriptobjects/data/CXCSharpUtilities.h"
 
-#include "tests/app/shared/ScriptValueCalls.h"
-#include "tests/editor/view/SourceEditFixture.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
+#include "tests/scriptobjects/data/EditorScriptFixture.h"
 
 #include "app/shared/CXAssociation.h"
 #include "app/shared/CXList.h"
@@ -17,7 +16,6 @@
 using dispatch_calls::Obj;
 using dispatch_calls::Outcome;
 using dispatch_calls::Str;
-using script_values::ScriptRun;
 
 namespace {
 
@@ -30,68 +28,27 @@ constexpr const char* kShapes = "namespace N {\n"
                                 "  }\n"
                                 "}\n";
 
-constexpr const char16_t* kOutline =
-    u"function Outline(t, indent) {\n"
-    u"  var s = '', kids = t.childList;\n"
-    u"  for (var i = 0; kids && i < kids.count; i++) {\n"
-    u"    var c = kids.item(i);\n"
-    u"    s += indent + c.tokenType + \" '\" + c.string + \"' \" + c.lineIndex + ':' + c.charIndex + ' [' + c.attributes + ']\\n';\n"
-    u"    s += Outline(c, indent + '  ');\n"
-    u"  }\n"
-    u"  return s;\n"
-    u"}\n";
-
-class CSharpUtilitiesTest : public SourceEditFixture {
+class CSharpUtilitiesTest : public EditorScriptFixture {
 protected:
     void SetUp() override
     {
-        SourceEditFixture::SetUp();
+        EditorScriptFixture::SetUp();
         csharp_ = (new CXCSharpUtilities)->GetIDispatch(FALSE);
     }
     void TearDown() override
     {
-        if (editor_) editor_->Release();
-        editor_ = nullptr;
         csharp_->Release();
-        SourceEditFixture::TearDown();
+        EditorScriptFixture::TearDown();
     }
-    bool Open(const std::string& name, const std::string& text)
-    {
-        if (editor_) editor_->Release();
-        editor_ = nullptr;
-        CloseFrame();
-        if (!ShowFile(name, text, RUNTIME_CLASS(CSourceEdit))) return false;
-        doc_->SetPathName(WidePath(name), FALSE);
-        return ::SendMessage(view_->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor_)) && editor_;
-    }
-    std::string Run(const char16_t* language, const std::u16string& code)
-    {
-        auto* out = new CXList;
-        std::string result;
-        bool ran = false;
-        {
-            ScriptRun run(language);
-            run.Add(u"CSharp", csharp_);
-            run.Add(u"editor", editor_);
-            run.Add(u"out", out->GetIDispatch(FALSE));
-            ran = run.Run(code);
-            for (const auto& e : run.errors) result += "error: " + vesk::Utf16ToUtf8(e) + "\n";
-        }
-        if (ran)
-            for (int i = 0; i < out->GetCount(); ++i)
-                result += (i ? "|" : "") + vesk::Utf16ToUtf8(StringFromVariant(*out->GetAt(i), u""));
-        out->ExternalRelease();
-        return result;
-    }
+    std::string Run(const char16_t* language, const std::u16string& code) { return EditorScriptFixture::Run(language, u"CSharp", csharp_, code); }
 
     IDispatch* csharp_ = nullptr;
-    IDispatch* editor_ = nullptr;
 };
 
 TEST_F(CSharpUtilitiesTest, ParseGivesTheOutlineOfClassesAndMembers)
 {
     ASSERT_TRUE(Open("Shapes.cs", kShapes));
-    EXPECT_EQ(Run(u"JScript", std::u16string(kOutline) + u"var root = CSharp.parse(editor, false, true);\n"
+    EXPECT_EQ(Run(u"JScript", JScriptOutlineFunction(true) + u"var root = CSharp.parse(editor, false, true);\n"
                                                          u"out.addTail(root.tokenType + ' [' + root.attributes + ']\\n' + Outline(root, ''));\n"),
               "file [0]\n"
               "class 'A' 1:15 [2]\n"

@@ -3,10 +3,9 @@
 // VBScript, the file and class lookups, and the members this version refuses.
 #include "scriptobjects/data/CXJavaUtilities.h"
 
-#include "tests/app/shared/ScriptValueCalls.h"
-#include "tests/editor/view/SourceEditFixture.h"
 #include "tests/languages/java/JavaFixtures.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
+#include "tests/scriptobjects/data/EditorScriptFixture.h"
 
 #include "app/shared/CXAssociation.h"
 #include "app/shared/CXList.h"
@@ -23,7 +22,6 @@ using dispatch_calls::Int;
 using dispatch_calls::Obj;
 using dispatch_calls::Outcome;
 using dispatch_calls::Str;
-using script_values::ScriptRun;
 
 namespace {
 
@@ -42,19 +40,6 @@ constexpr const char* kTool = "package com.acme;\n"
                               "        int size() { return 2; }\n"
                               "    }\n"
                               "}\n";
-
-// A JScript function that writes a token tree one token a line:
-// "type 'string' line [attributes]", children indented.
-constexpr const char16_t* kJScriptOutline =
-    u"function Outline(t, indent) {\n"
-    u"  var s = '', kids = t.childList;\n"
-    u"  for (var i = 0; kids && i < kids.count; i++) {\n"
-    u"    var c = kids.item(i);\n"
-    u"    s += indent + c.tokenType + \" '\" + c.string + \"' \" + c.lineIndex + ' [' + c.attributes + ']\\n';\n"
-    u"    s += Outline(c, indent + '  ');\n"
-    u"  }\n"
-    u"  return s;\n"
-    u"}\n";
 
 std::string U8(const CString& s) { return vesk::Utf16ToUtf8(s.View()); }
 
@@ -80,52 +65,20 @@ std::string AssociationText(const Outcome& out)
     return text;
 }
 
-class JavaUtilitiesTest : public SourceEditFixture {
+class JavaUtilitiesTest : public EditorScriptFixture {
 protected:
     void SetUp() override
     {
-        SourceEditFixture::SetUp();
+        EditorScriptFixture::SetUp();
         java_ = (new CXJavaUtilities)->GetIDispatch(FALSE);
     }
     void TearDown() override
     {
-        if (editor_) editor_->Release();
-        editor_ = nullptr;
         java_->Release();
-        SourceEditFixture::TearDown();
+        EditorScriptFixture::TearDown();
     }
     void Write(const std::string& name, const std::string& text) { JavaFixtures::Write(Path(name), text); }
-    bool Open(const std::string& name, const std::string& text)
-    {
-        if (editor_) editor_->Release();
-        editor_ = nullptr;
-        CloseFrame();
-        std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
-        if (!ShowFile(name, text, RUNTIME_CLASS(CSourceEdit))) return false;
-        doc_->SetPathName(WidePath(name), FALSE);
-        return ::SendMessage(view_->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor_)) && editor_;
-    }
-    // Runs the script with Java, the editor and a list `out`; the texts the
-    // script added to `out`, joined by "|", or the script's errors.
-    std::string Run(const char16_t* language, const std::u16string& code)
-    {
-        auto* out = new CXList;
-        std::string result;
-        bool ran = false;
-        {
-            ScriptRun run(language);
-            run.Add(u"Java", java_);
-            run.Add(u"editor", editor_);
-            run.Add(u"out", out->GetIDispatch(FALSE));
-            ran = run.Run(code);
-            for (const auto& e : run.errors) result += "error: " + vesk::Utf16ToUtf8(e) + "\n";
-        }
-        if (ran)
-            for (int i = 0; i < out->GetCount(); ++i)
-                result += (i ? "|" : "") + vesk::Utf16ToUtf8(StringFromVariant(*out->GetAt(i), u""));
-        out->ExternalRelease();
-        return result;
-    }
+    std::string Run(const char16_t* language, const std::u16string& code) { return EditorScriptFixture::Run(language, u"Java", java_, code); }
     Outcome Call(const char16_t* member, std::vector<VARIANT> args) { return dispatch_calls::Call(java_, member, std::move(args)); }
     std::u16string W(const std::string& name) const { return vesk::Utf8ToUtf16(Path(name)); }
     // A List of the given paths (below the test's folder), as a script argument.
@@ -141,13 +94,12 @@ protected:
     }
 
     IDispatch* java_ = nullptr;
-    IDispatch* editor_ = nullptr;
 };
 
 TEST_F(JavaUtilitiesTest, ParseGivesScriptsTheOutlineOfTheEditorsSource)
 {
     ASSERT_TRUE(Open("src/com/acme/Tool.java", kTool));
-    const std::string outline = Run(u"JScript", std::u16string(kJScriptOutline) +
+    const std::string outline = Run(u"JScript", JScriptOutlineFunction(false) +
                                                    u"var root = Java.parse(editor, false, true);\n"
                                                    u"out.addTail(root.tokenType + ' [' + root.attributes + ']\\n' + Outline(root, ''));\n"
                                                    u"out.addTail(Outline(Java.parse(editor), ''));\n");
