@@ -138,13 +138,7 @@ VARIANT CXCSharpUtilities::GetClassMembers(const VARIANT& editorArg, LPCTSTR cla
                                  options & 1, (options >> 1) & 1, (options >> 2) & 1, (options >> 3) & 1, (options >> 4) & 1,
                                  (options >> 5) & 1, tree, tree.ListHandle(list), className);
     ParseCSharpSource(lister);
-    if ((options & 4) && !lister.HasDefaultConstructor) {
-        const size_t dot = className.rfind(u'.');
-        auto* token = new CXToken;
-        token->Init((className.substr(dot == std::u16string::npos ? 0 : dot + 1) + u"()").c_str(), u"", -1, -1, u"constructor");
-        token->SetAttributes(2);
-        list->AddObject(token->GetIDispatch(FALSE), false);
-    }
+    if (options & 4) ScriptTokenTree::AddImplicitConstructor(*list, className, kCSharpPublic);
     return result;
 }
 

@@ -143,7 +143,7 @@ IDispatch* OpenInEditor(const std::u16string& path, bool activate)
 {
     const LRESULT document = SendToMainFrame(UM_OPEN_EDITOR, activate ? 1 : 0, reinterpret_cast<LPARAM>(path.c_str()));
     if (!document) return nullptr;
-    auto* view = dynamic_cast<CSourceEdit*>(reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document)));
+    auto* view = dynamic_cast<CSourceEdit*>(reinterpret_cast<CView*>(SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document)));
     IDispatch* editor = nullptr;
     if (!view || !::SendMessage(view->GetSafeHwnd(), UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor))) return nullptr;
     return editor;
@@ -525,13 +525,7 @@ VARIANT CXJavaUtilities::GetClassMembers(const VARIANT& editorArg, LPCTSTR class
                 settings.includeThrows = options & 32;
                 JavaParseForMembers sink(className, std::move(text), settings, tree, tree.ListHandle(list), sources, classes);
                 ParseJavaSource(sink);
-                if (list->GetCount() > 0 && (options & 4) && !sink.HasParameterlessConstructor) {
-                    auto* token = new CXToken;
-                    const size_t dot = className.rfind(u'.');
-                    token->Init((className.substr(dot == std::u16string::npos ? 0 : dot + 1) + u"()").c_str(), u"", -1, -1, u"constructor");
-                    token->SetAttributes(4);
-                    list->AddObject(token->GetIDispatch(FALSE), false);
-                }
+                if (list->GetCount() > 0 && (options & 4)) ScriptTokenTree::AddImplicitConstructor(*list, className, kJavaPublic);
             }
             if (list->GetCount() > 0) {
                 WriteTrace((u"Java.getClassMembers - found members for " + className).c_str());

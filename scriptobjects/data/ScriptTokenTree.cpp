@@ -46,3 +46,17 @@ IDispatch* ScriptTokenTree::Take(Token token) const
     if (!token || IsList(token)) return nullptr;
     return static_cast<CXToken*>(token)->GetIDispatch(TRUE);
 }
+
+void ScriptTokenTree::AddImplicitConstructor(CXList& list, const std::u16string& className, int modifiers)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const VARIANT* item = list.GetAt(i);
+        auto* token = item && item->vt == VT_DISPATCH ? dynamic_cast<CXToken*>(CCmdTarget::FromIDispatch(item->pdispVal)) : nullptr;
+        if (token && token->m_strTokenType == u"constructor") return;
+    }
+    const size_t cut = className.find_last_of(u".$");
+    auto* token = new CXToken;
+    token->Init((className.substr(cut == std::u16string::npos ? 0 : cut + 1) + u"()").c_str(), u"", -1, -1, u"constructor");
+    token->SetAttributes(modifiers);
+    list.AddObject(token->GetIDispatch(FALSE), false);
+}

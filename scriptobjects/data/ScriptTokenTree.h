@@ -8,6 +8,7 @@
 
 #include "languages/java/IJavaTokenTree.h"
 
+#include <string>
 #include <vector>
 
 class CXList;
@@ -30,6 +31,12 @@ public:
     Token ListHandle(CXList* list);
     // A token's dispatch with a new reference for the caller; null for none.
     IDispatch* Take(Token token) const;
+
+    // The constructor a class has when it declares none ("Part()" for
+    // com.acme.Tool$Part, at line and character -1), appended to a member
+    // list unless the list holds a constructor already: a class that
+    // declares constructors has no other.
+    static void AddImplicitConstructor(CXList& list, const std::u16string& className, int modifiers);
 
 private:
     bool IsList(Token token) const;

@@ -84,7 +84,8 @@ TEST_F(CSharpUtilitiesTest, VariableTypesAndClassMembers)
                                   "  public C() { }\n"
                                   "  public string Label(int width) { return \"\"; }\n"
                                   "  private static void Hidden() { }\n"
-                                  "}\n"));
+                                  "}\n"
+                                  "class D { public D(int n) { } }\n"));
     const std::u16string show = u"function Show(a) { return a ? a.key + '=' + a.value : 'empty'; }\n"
                                 u"function Join(l) { var s = ''; for (var i = 0; l && i < l.count; i++) "
                                 u"s += (i ? ';' : '') + l.item(i).string + ':' + l.item(i).tokenType; return s; }\n";
@@ -96,12 +97,14 @@ TEST_F(CSharpUtilitiesTest, VariableTypesAndClassMembers)
                                      u"out.addTail(Join(CSharp.getClassMembers(editor, 'C', 2 | 16, 1 | 2 | 4 | 8 | 16)));\n"
                                      // Only public, excluding static (bit 16 of the second mask).
                                      u"out.addTail(Join(CSharp.getClassMembers(editor, 'C', 2 | (32 << 16), 2 | 4)));\n"
+                                     // A class that declares a constructor has no implicit one; one that declares none has.
+                                     u"out.addTail(Join(CSharp.getClassMembers(editor, 'D', 0xFFF, 4 | 8)));\n"
                                      u"out.addTail(Join(CSharp.getClassMembers(editor, 'Nothing', 0xFFF, 7)));\n"
                                      u"out.addTail(CSharp.getClassMembers(editor, 'C', 0xFFF, 7, 'missing.cs').count);\n"
                                      u"out.addTail(CSharp.addAssemblyList(null));\n"),
               "System.Int32=member|System.Text.StringBuilder=member|Syntax error=error|empty|"
               "x : int:field;builder : Txt:field;C():constructor;Label(int width) : string:method;Hidden() : void:method|"
-              "C():constructor;Label() : string:method|Nothing():constructor|0|true");
+              "C():constructor;Label() : string:method|D(int):constructor|Nothing():constructor|0|true");
     EXPECT_EQ(Run(u"VBScript", u"Set a = CSharp.getVariableType(editor, \"x\")\n"
                                u"out.addTail a.key & \"=\" & a.value\n"),
               "System.Int32=member");
