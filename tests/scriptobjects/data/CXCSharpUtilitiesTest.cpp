@@ -77,15 +77,16 @@ TEST_F(CSharpUtilitiesTest, ParseGivesTheOutlineOfClassesAndMembers)
 
 TEST_F(CSharpUtilitiesTest, VariableTypesAndClassMembers)
 {
+    // Names without a position are looked up in the last class.
     ASSERT_TRUE(Open("Shapes.cs", "using Txt = System.Text.StringBuilder;\n"
+                                  "class D { public D(int n) { } }\n"
                                   "class C {\n"
                                   "  int x;\n"
                                   "  Txt builder;\n"
                                   "  public C() { }\n"
                                   "  public string Label(int width) { return \"\"; }\n"
                                   "  private static void Hidden() { }\n"
-                                  "}\n"
-                                  "class D { public D(int n) { } }\n"));
+                                  "}\n"));
     const std::u16string show = u"function Show(a) { return a ? a.key + '=' + a.value : 'empty'; }\n"
                                 u"function Join(l) { var s = ''; for (var i = 0; l && i < l.count; i++) "
                                 u"s += (i ? ';' : '') + l.item(i).string + ':' + l.item(i).tokenType; return s; }\n";
