@@ -133,6 +133,15 @@ TEST_F(JavaUtilitiesTest, ParseGivesScriptsTheOutlineOfTheEditorsSource)
               "class Tool 7|Tool 4");
 }
 
+TEST_F(JavaUtilitiesTest, FactorsNameTheFileAndItsTypesInFull)
+{
+    ASSERT_TRUE(Open("src/com/acme/Tool.java", kTool));
+    EXPECT_EQ(Run(u"JScript", u"var root = Java.getFactors(editor);\n"
+                              u"var cls = root.childList.item(0);\n"
+                              u"out.addTail(root.tokenType + ' ' + (root.string == editor.path) + ' ' + cls.tokenType + ' ' + cls.string);\n"),
+              "file true class com.acme.Tool");
+}
+
 TEST_F(JavaUtilitiesTest, ParseAnswersNothingForNoSourceAndMarksErrors)
 {
     ASSERT_TRUE(Open("Blank.java", " \n\t\n"));
