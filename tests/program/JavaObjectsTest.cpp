@@ -82,12 +82,15 @@ TEST_F(JavaObjectsTest, AHotKeyScriptOutlinesJavaAndCSharpSourcesThroughTheParse
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Tool.java") != std::string::npos; })) << WindowTitle(main);
     SettleAfterStart(main);
     ASSERT_TRUE(FocusWindow(main));
-    // The user adds a field before the class's closing brace (line 8).
+    // The user opens a line before the class's closing brace (line 8) and
+    // types a field there.
     ASSERT_TRUE(Key("ctrl+End"));
     ASSERT_TRUE(Key("Up"));
     ASSERT_TRUE(Key("Home"));
-    ASSERT_TRUE(TypeText("int typed;"));
     ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(Key("Up"));
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(TypeText("int typed;"));
     ASSERT_TRUE(Key("ctrl+shift+F5"));
     ASSERT_TRUE(Program().WaitForFile(answer, "[end]")) << "the hot key's script wrote nothing\n" << Program().Diagnosis();
     const std::string text = ReadFileText(answer);
