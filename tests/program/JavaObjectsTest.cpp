@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace progtest;
@@ -93,7 +94,9 @@ TEST_F(JavaObjectsTest, AHotKeyScriptOutlinesJavaAndCSharpSourcesThroughTheParse
     ASSERT_TRUE(TypeText("int typed;"));
     ASSERT_TRUE(Key("ctrl+shift+F5"));
     ASSERT_TRUE(Program().WaitForFile(answer, "[end]")) << "the hot key's script wrote nothing\n" << Program().Diagnosis();
-    const std::string text = ReadFileText(answer);
+    std::string text = ReadFileText(answer);
+    // Whatever line ends the new file is saved with.
+    std::erase(text, '\r');
     EXPECT_NE(text.find("[java]\n"
                         "class Tool 2\n"
                         " field count 3\n"
