@@ -102,7 +102,7 @@ TEST_F(CSharpUtilitiesTest, VariableTypesAndClassMembers)
                                      u"out.addTail(Join(CSharp.getClassMembers(editor, 'D', 0xFFF, 4 | 8)));\n"
                                      u"out.addTail(Join(CSharp.getClassMembers(editor, 'Nothing', 0xFFF, 7)));\n"
                                      u"out.addTail(CSharp.getClassMembers(editor, 'C', 0xFFF, 7, 'missing.cs').count);\n"
-                                     u"out.addTail(CSharp.addAssemblyList(null));\n"),
+                                     u"out.addTail(CSharp.addAssemblyList(null) ? 'true' : 'false');\n"),
               "System.Int32=member|System.Text.StringBuilder=member|Syntax error=error|empty|"
               "x : int:field;builder : Txt:field;C():constructor;Label(int width) : string:method;Hidden() : void:method|"
               "C():constructor;Label() : string:method|D(int):constructor|Nothing():constructor|0|true");
