@@ -83,10 +83,9 @@ TEST_F(JavaObjectsTest, AHotKeyScriptOutlinesJavaAndCSharpSourcesThroughTheParse
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Tool.java") != std::string::npos; })) << WindowTitle(main);
     SettleAfterStart(main);
     ASSERT_TRUE(FocusWindow(main));
-    // The user opens a line before the class's closing brace (line 8) and
+    // The user opens a line before the class's closing brace (the last line) and
     // types a field there.
     ASSERT_TRUE(Key("ctrl+End"));
-    ASSERT_TRUE(Key("Up"));
     ASSERT_TRUE(Key("Home"));
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(Key("Up"));
@@ -105,7 +104,7 @@ TEST_F(JavaObjectsTest, AHotKeyScriptOutlinesJavaAndCSharpSourcesThroughTheParse
                         "[type] int=member\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("[members]  superclass java.lang.Object;count : int;typed : int;Tool(int)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[members]  superclass java.lang.Object;count : int;Tool(int);typed : int\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[open]\n"
                         "class Helper 1\n"
                         " method partner 2\n"),
