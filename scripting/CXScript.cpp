@@ -9,6 +9,8 @@
 // HTML utilities
 #include "scriptobjects/data/CXHtmlUtilities.h"
 #include "scriptobjects/ui/CXDialog.h"
+#include "scriptobjects/data/CXCSharpUtilities.h"
+#include "scriptobjects/data/CXJavaUtilities.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/base/handle.h"
@@ -93,6 +95,10 @@ void MakeSharedObjects()
         // Dialogs
         else if (std::u16string(name) == u"Dialog")
             object = (new CXDialog)->GetIDispatch(FALSE);
+        else if (std::u16string(name) == u"Java")
+            object = (new CXJavaUtilities)->GetIDispatch(FALSE);
+        else if (std::u16string(name) == u"CSharp")
+            object = (new CXCSharpUtilities)->GetIDispatch(FALSE);
         if (object)
             g_shared[Upper(name)] = object;
     }
@@ -109,8 +115,8 @@ IDispatch* SharedObject(const std::u16string& upperName)
     return it->second;
 }
 
-// Given to engines after Host, in this order; CSharp and HelpEngine are not.
-const char16_t* const kEngineItems[] = {u"Java", u"XML", u"File", u"Browser", u"Application", u"Dialog"};
+// Given to engines after Host, in this order; HelpEngine is not.
+const char16_t* const kEngineItems[] = {u"Java", u"XML", u"File", u"Browser", u"Application", u"Dialog", u"CSharp"};
 
 // What a thread's end would take with it: its windows and the messages left
 // in its queue.

@@ -1,5 +1,6 @@
 #include "scriptobjects/data/ScriptResultVariants.h"
 
+#include "app/shared/CXAssociation.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/afxdisp.h"
 
@@ -17,4 +18,22 @@ VARIANT DispatchVariant(CCmdTarget* object)
     V_VT(&v) = VT_DISPATCH;
     v.pdispVal = object->GetIDispatch(FALSE); // takes the new object's reference
     return v;
+}
+
+VARIANT DispatchVariant(IDispatch* object)
+{
+    VARIANT v;
+    VariantInit(&v);
+    if (object) {
+        V_VT(&v) = VT_DISPATCH;
+        v.pdispVal = object;
+    }
+    return v;
+}
+
+VARIANT AssociationVariant(const std::u16string& key, const std::u16string& value)
+{
+    auto* association = new CXAssociation;
+    association->SetStrings(key.c_str(), value.c_str());
+    return DispatchVariant(static_cast<CCmdTarget*>(association));
 }
