@@ -24,7 +24,7 @@
 #include "tests/mainframe/StartedMainFrameFixture.h"
 // Commands
 #include "app/shared/CXAssociation.h"
-#include "platform/mfc/COleDispatchException.h"
+#include "platform/com/DispatchTable.h"
 #include "scripting/CXApplication.h"
 #include "scriptobjects/ui/CXMenu.h"
 #include "tests/app/shared/ScriptValueCalls.h"
@@ -636,9 +636,8 @@ TEST_F(CMainFrameCommandsTest, ScriptMenuItemsAreCommandsOfTheMenusTable)
     std::string refusal;
     try {
         items.AppendItem(u"Gone", u"items/none", u"", none, none, none, none);
-    } catch (COleDispatchException* e) {
-        refusal = std::to_string(e->m_wCode) + " " + U8(e->m_strDescription);
-        e->Delete();
+    } catch (const DispatchException& e) {
+        refusal = std::to_string(e.code) + " " + U8(CString(e.description.c_str()));
     }
     EXPECT_EQ(refusal, "1000 Script path, \"items/none\", is not a valid path in call to method Menu.appendItem()");
     EXPECT_EQ(::GetMenuItemCount(menu), 3);

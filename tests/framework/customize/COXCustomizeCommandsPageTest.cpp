@@ -129,7 +129,7 @@ TEST_F(CommandsPageTest, TheTreeMergesTheMenusSkipsListCommandsAndEndsWithNewMen
 {
     EXPECT_EQ(Children(TVI_ROOT), "File|Help|Edit|Window|View|New Menu|Separator");
     // "&File", "&file" and "F&ile" are one branch; the recent file is not in it.
-    EXPECT_EQ(Children(Path({u"File"})), "New|Open|Save|Erase");
+    EXPECT_EQ(Children(Path({u"File"})), "New|Open...|Save|Erase");
     EXPECT_EQ(Children(Path({u"Edit"})), "Copy|Paste|Format");
     EXPECT_EQ(Children(Path({u"Edit", u"Format"})), "Bold|Italic");
     EXPECT_EQ(Children(Path({u"Window"})), "");
@@ -302,7 +302,7 @@ TEST_F(CommandsPageTest, DraggedItemsCarryTheirCommandMenuOrNewMenu)
     // without one); the items carry no pictures and no style.
     const Case cases[] = {
         {{u"File", u"New"}, "New#" + std::to_string(ID_NEW) + "/" + newImage + "/0"},
-        {{u"Edit"}, "Edit#-1/-1/24[Copy#" + copyId + "/-1/0,Paste#" + pasteId + "/-1/0,Format#-1/-1/24[Bold#" +
+        {{u"Edit"}, "Edit#-1/-1/24[Copy#" + copyId + "/-1/0,Paste#" + pasteId + "/-1/0,Format#-1/-1/0[Bold#" +
                         boldId + "/-1/0,Italic#" + italicId + "/-1/0]]"},
         {{u"New Menu"}, "New menu#-1/-1/24"},
         {{u"Separator"}, "#0/-1/1"},

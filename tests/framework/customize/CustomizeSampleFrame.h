@@ -44,7 +44,8 @@ enum : UINT {
 constexpr UINT kTextMenu = 0x7500;
 constexpr UINT kDrawMenu = 0x7501;
 constexpr UINT kStandardBar = 0xE800;
-constexpr UINT kFormatBar = 0xE801;
+// Not 0xE801: that is the status bar's id, whose text the frame sets.
+constexpr UINT kFormatBar = 0xE807;
 constexpr UINT kRecentFile = 0xE110;
 constexpr UINT kWindowList = 0xFF00;
 

@@ -278,7 +278,8 @@ TEST_F(OutputObjectsTest, WritesToAnEditorOpenedByItsPathAppendToItsText)
                                                             line->m_pText, static_cast<size_t>(line->m_nLength))))
                                                       : std::string());
     }
-    EXPECT_EQ(text, "first\na\nb end\nFile \"" + place + "\" Line 1: here\n");
+    // The editor's own append continues its last line, as Editor.append does.
+    EXPECT_EQ(text, "firsta\nb end\nFile \"" + place + "\" Line 1: here\n");
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(Read("doc/Log.txt"), "first\n");
     // None of it went to the current output tab.
