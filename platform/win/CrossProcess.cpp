@@ -9,6 +9,7 @@
 #include "platform/base/thread.h"
 #include "platform/base/utf.h"
 
+#include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -351,6 +352,8 @@ struct Remote {
     DWORD pid = 0;
 };
 
+std::atomic<bool> g_anyRemoteWindow{false};
+
 std::map<HWND, Remote>& Remotes()
 {
     static auto* m = new std::map<HWND, Remote>;
@@ -458,6 +461,9 @@ void CrossProcessWindowGone(Wnd* w)
 
 bool IsRemoteWindow(HWND hwnd)
 {
+    // Asked on every visibility test: a process that never met another
+    // instance's window pays no lock for it.
+    if (!g_anyRemoteWindow.load(std::memory_order_acquire)) return false;
     std::lock_guard g(Mutex());
     return Remotes().count(hwnd) != 0;
 }
@@ -528,6 +534,7 @@ HWND StandIn(const std::string& path, uint64_t remote, DWORD pid, const std::u16
     {
         std::lock_guard g(Mutex());
         Remotes()[w->hwnd] = Remote{path, remote, pid};
+        g_anyRemoteWindow.store(true, std::memory_order_release);
     }
     return w->hwnd;
 }
