@@ -422,14 +422,19 @@ void COXCustomizeToolbarsPage::OnDeleteToolbar()
     const UINT id = static_cast<UINT>(bar->GetDlgCtrlID());
     const BOOL floating = bar->IsFloating();
     // A floating toolbar leaves its small frame behind; an empty one goes too.
-    CMiniDockFrameWnd* mini = nullptr;
+    // The small frame may destroy (and delete) itself when its last bar goes,
+    // so it is found again by its window afterwards, never through the old pointer.
+    HWND miniWindow = nullptr;
     if (floating)
         if (CFrameWnd* parent = bar->GetParentFrame(); parent && parent->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
-            mini = static_cast<CMiniDockFrameWnd*>(parent);
+            miniWindow = parent->m_hWnd;
     HTREEITEM item = FindToolbarItem(bar);
     bar->DestroyWindow();
     if (frame) frame->RemoveControlBar(bar);
-    if (mini && ::IsWindow(mini->m_hWnd) && mini->m_wndDockBar.GetDockedCount() == 0) mini->DestroyWindow();
+    if (miniWindow && ::IsWindow(miniWindow))
+        if (auto* mini = dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(miniWindow));
+            mini && mini->m_wndDockBar.GetDockedCount() == 0)
+            mini->DestroyWindow();
     m_arrToolbars.erase(m_arrToolbars.begin() + index);
     m_mapItems.erase(id);
     if (item) m_tree.DeleteItem(item);
