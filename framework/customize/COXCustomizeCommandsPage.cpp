@@ -68,36 +68,22 @@ CString CommandPrompt(UINT id)
 LPCDLGTEMPLATE COXCustomizeCommandsPage::GetTemplate()
 {
     using P = COXCustomizeCommandsPage;
-    static const DLGTEMPLATE dialog = [] {
-        DLGTEMPLATE t;
-        t.style = WS_CHILD | DS_CONTROL | DS_SETFONT | DS_3DLOOK;
-        t.cx = 236;
-        t.cy = 207;
-        t.typeface = u"MS Sans Serif";
-        t.pointsize = 8;
-        constexpr DWORD kVis = WS_VISIBLE;
-        constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-        t.items = {
-            {u"Static", u"Commands", P::IDC_SEP_COMMANDS, 0, 5, 140, 9, kVis | SS_LEFT},
-            {WC_TREEVIEW, u"", P::IDC_COMMANDS, 0, 17, 140, 144,
-             kTab | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS},
-            {u"Static", u"Description", P::IDC_SEP_DESCRIPTION, 155, 5, 80, 9, kVis | SS_LEFT},
-            {u"Static", u"", P::IDC_DESCRIPTION, 155, 17, 80, 24, kVis | SS_LEFT},
-            {u"Button", u"Modify selection", P::IDC_MODIFY, 155, 52, 80, 16, kTab | BS_OWNERDRAW},
-            {u"Static", u"Options", P::IDC_SEP_OPTIONS, 156, 119, 80, 9, kVis | SS_LEFT},
-            {u"Button", u"Icons in menu", P::IDC_ICONS_IN_MENU, 155, 133, 60, 10, kTab | BS_AUTOCHECKBOX},
-            {u"Button", u"Show only recently used items in menu", P::IDC_RECENTLY_USED, 155, 146, 80, 19,
-             kTab | BS_AUTOCHECKBOX | BS_MULTILINE},
-            {u"Button", u"Custom Button Preview", P::IDC_PREVIEW, 0, 165, 235, 39, kVis | BS_GROUPBOX},
-        };
-        return t;
-    }();
-    static const bool registered = [] {
-        ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(IDD), &dialog);
-        return true;
-    }();
-    (void)registered;
-    return &dialog;
+    constexpr DWORD kVis = WS_VISIBLE;
+    constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+    static const LPCDLGTEMPLATE dialog = RegisterPageTemplate(IDD, {
+        {u"Static", u"Commands", P::IDC_SEP_COMMANDS, 0, 5, 140, 9, kVis | SS_LEFT},
+        {WC_TREEVIEW, u"", P::IDC_COMMANDS, 0, 17, 140, 144,
+         kTab | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS},
+        {u"Static", u"Description", P::IDC_SEP_DESCRIPTION, 155, 5, 80, 9, kVis | SS_LEFT},
+        {u"Static", u"", P::IDC_DESCRIPTION, 155, 17, 80, 24, kVis | SS_LEFT},
+        {u"Button", u"Modify selection", P::IDC_MODIFY, 155, 52, 80, 16, kTab | BS_OWNERDRAW},
+        {u"Static", u"Options", P::IDC_SEP_OPTIONS, 156, 119, 80, 9, kVis | SS_LEFT},
+        {u"Button", u"Icons in menu", P::IDC_ICONS_IN_MENU, 155, 133, 60, 10, kTab | BS_AUTOCHECKBOX},
+        {u"Button", u"Show only recently used items in menu", P::IDC_RECENTLY_USED, 155, 146, 80, 19,
+         kTab | BS_AUTOCHECKBOX | BS_MULTILINE},
+        {u"Button", u"Custom Button Preview", P::IDC_PREVIEW, 0, 165, 235, 39, kVis | BS_GROUPBOX},
+    }, 236, 207);
+    return dialog;
 }
 
 COXCustomizeCommandsPage::COXCustomizeCommandsPage()

@@ -79,12 +79,13 @@ COLORREF COXCustomizePage::GetImageMask() const { return RGB(192, 192, 192); }
 CString COXCustomizePage::GetTooltip() const { return CString(); }
 CString COXCustomizePage::GetGroup() const { return CString(u"Customize"); }
 
-const DLGTEMPLATE* COXCustomizePage::RegisterPageTemplate(UINT nID, std::initializer_list<DLGITEMTEMPLATE> items)
+const DLGTEMPLATE* COXCustomizePage::RegisterPageTemplate(UINT nID, std::initializer_list<DLGITEMTEMPLATE> items,
+                                                          short cx, short cy)
 {
     auto* t = new DLGTEMPLATE;
     t->style = WS_CHILD | DS_CONTROL | DS_SETFONT | DS_3DLOOK;
-    t->cx = 265;
-    t->cy = 208;
+    t->cx = cx;
+    t->cy = cy;
     t->typeface = u"MS Sans Serif";
     t->pointsize = 8;
     t->items.assign(items.begin(), items.end());

@@ -47,7 +47,8 @@ protected:
     // Makes a page's dialog table as every page has it (a control 265 by 208
     // dialog units in the pages' font) with these controls, registered under
     // the id; it lives as long as the program.
-    static const DLGTEMPLATE* RegisterPageTemplate(UINT nID, std::initializer_list<DLGITEMTEMPLATE> items);
+    static const DLGTEMPLATE* RegisterPageTemplate(UINT nID, std::initializer_list<DLGITEMTEMPLATE> items, short cx = 265,
+                                                   short cy = 208);
 
     virtual void DoDataExchange(CDataExchange* pDX);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -42,45 +42,31 @@ CDocTemplate* OwnerOfTable(const COXShortkeysOrganizer& organizer, int index)
 LPCDLGTEMPLATE COXCustomizeShortkeysPage::GetTemplate()
 {
     using P = COXCustomizeShortkeysPage;
-    static const DLGTEMPLATE dialog = [] {
-        DLGTEMPLATE t;
-        t.style = WS_CHILD | DS_CONTROL | DS_SETFONT | DS_3DLOOK;
-        t.cx = 265;
-        t.cy = 208;
-        t.typeface = u"MS Sans Serif";
-        t.pointsize = 8;
-        constexpr DWORD kVis = WS_VISIBLE;
-        constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-        t.items = {
-            {u"Static", u"Commands", P::IDC_SEP_COMMANDS, 4, 2, 128, 8, kVis | SS_LEFT},
-            {WC_TREEVIEW, u"", P::IDC_COMMANDS, 4, 12, 128, 148,
-             kTab | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS},
-            {u"Static", u"Description", P::IDC_SEP_DESCRIPTION, 4, 164, 257, 8, kVis | SS_LEFT},
-            {u"Static", u"", P::IDC_DESCRIPTION, 4, 174, 257, 30, kVis | SS_LEFT},
-            {u"Static", u"Shortkeys", P::IDC_SEP_SHORTKEYS, 138, 2, 123, 8, kVis | SS_LEFT},
-            {u"Static", u"for", P::IDC_FOR, 138, 15, 14, 8, kVis | SS_LEFT},
-            {u"ComboBox", u"", P::IDC_TABLE, 154, 13, 107, 80, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
-            {u"Static", u"Current keys", P::IDC_CURRENT_KEYS, 138, 30, 70, 8, kVis | SS_LEFT},
-            {u"ListBox", u"", P::IDC_KEYS, 138, 40, 70, 62,
-             kTab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
-                 LBS_NOINTEGRALHEIGHT},
-            {u"Button", u"Assign", P::IDC_ASSIGN, 212, 40, 49, 14, kTab},
-            {u"Button", u"Remove", P::IDC_REMOVE, 212, 56, 49, 14, kTab},
-            {u"Button", u"Remove All", P::IDC_REMOVE_ALL, 212, 72, 49, 14, kTab},
-            {u"Button", u"Reset All", P::IDC_RESET_ALL, 212, 88, 49, 14, kTab},
-            {u"Static", u"Press new shortcut key", P::IDC_PRESS_NEW, 138, 108, 123, 8, kVis | SS_LEFT},
-            {HOTKEY_CLASS, u"", P::IDC_HOTKEY, 138, 118, 123, 12, kTab | WS_BORDER},
-            {u"Static", u"Conflict", P::IDC_SEP_CONFLICT, 138, 136, 123, 8, kVis | SS_LEFT},
-            {u"Static", u"", P::IDC_CONFLICT, 138, 146, 123, 16, kVis | SS_LEFT},
-        };
-        return t;
-    }();
-    static const bool registered = [] {
-        ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(IDD), &dialog);
-        return true;
-    }();
-    (void)registered;
-    return &dialog;
+    constexpr DWORD kVis = WS_VISIBLE;
+    constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+    static const LPCDLGTEMPLATE dialog = RegisterPageTemplate(IDD, {
+        {u"Static", u"Commands", P::IDC_SEP_COMMANDS, 4, 2, 128, 8, kVis | SS_LEFT},
+        {WC_TREEVIEW, u"", P::IDC_COMMANDS, 4, 12, 128, 148,
+         kTab | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS},
+        {u"Static", u"Description", P::IDC_SEP_DESCRIPTION, 4, 164, 257, 8, kVis | SS_LEFT},
+        {u"Static", u"", P::IDC_DESCRIPTION, 4, 174, 257, 30, kVis | SS_LEFT},
+        {u"Static", u"Shortkeys", P::IDC_SEP_SHORTKEYS, 138, 2, 123, 8, kVis | SS_LEFT},
+        {u"Static", u"for", P::IDC_FOR, 138, 15, 14, 8, kVis | SS_LEFT},
+        {u"ComboBox", u"", P::IDC_TABLE, 154, 13, 107, 80, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+        {u"Static", u"Current keys", P::IDC_CURRENT_KEYS, 138, 30, 70, 8, kVis | SS_LEFT},
+        {u"ListBox", u"", P::IDC_KEYS, 138, 40, 70, 62,
+         kTab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
+             LBS_NOINTEGRALHEIGHT},
+        {u"Button", u"Assign", P::IDC_ASSIGN, 212, 40, 49, 14, kTab},
+        {u"Button", u"Remove", P::IDC_REMOVE, 212, 56, 49, 14, kTab},
+        {u"Button", u"Remove All", P::IDC_REMOVE_ALL, 212, 72, 49, 14, kTab},
+        {u"Button", u"Reset All", P::IDC_RESET_ALL, 212, 88, 49, 14, kTab},
+        {u"Static", u"Press new shortcut key", P::IDC_PRESS_NEW, 138, 108, 123, 8, kVis | SS_LEFT},
+        {HOTKEY_CLASS, u"", P::IDC_HOTKEY, 138, 118, 123, 12, kTab | WS_BORDER},
+        {u"Static", u"Conflict", P::IDC_SEP_CONFLICT, 138, 136, 123, 8, kVis | SS_LEFT},
+        {u"Static", u"", P::IDC_CONFLICT, 138, 146, 123, 16, kVis | SS_LEFT},
+    });
+    return dialog;
 }
 
 COXCustomizeShortkeysPage::COXCustomizeShortkeysPage()

@@ -75,42 +75,28 @@ BOOL ReadSwitch(CWinApp* app, const CString& section, LPCTSTR entry, BOOL value)
 LPCDLGTEMPLATE COXCustomizeToolbarsPage::GetTemplate()
 {
     using P = COXCustomizeToolbarsPage;
-    static const DLGTEMPLATE dialog = [] {
-        DLGTEMPLATE t;
-        t.style = WS_CHILD | DS_CONTROL | DS_SETFONT | DS_3DLOOK;
-        t.cx = 236;
-        t.cy = 207;
-        t.typeface = u"MS Sans Serif";
-        t.pointsize = 8;
-        constexpr DWORD kVis = WS_VISIBLE;
-        constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-        t.items = {
-            {u"Static", u"Toolbars", P::IDC_SEP_TOOLBARS, 0, 5, 140, 9, kVis | SS_LEFT},
-            {WC_TREEVIEW, u"", P::IDC_TOOLBARS, 0, 17, 140, 188,
-             kTab | WS_BORDER | TVS_SHOWSELALWAYS | TVS_EDITLABELS},
-            {u"Static", u"Operations", P::IDC_SEP_OPERATIONS, 155, 5, 80, 9, kVis | SS_LEFT},
-            {u"Button", u"New Toolbar", P::IDC_NEW_TOOLBAR, 155, 18, 68, 14, kTab | BS_PUSHBUTTON},
-            {u"Button", u"Delete", P::IDC_DELETE, 155, 36, 68, 14, kTab | BS_PUSHBUTTON},
-            {u"Button", u"Rename", P::IDC_RENAME, 155, 54, 68, 14, kTab | BS_PUSHBUTTON},
-            {u"Button", u"Reset", P::IDC_RESET, 155, 72, 68, 14, kTab | BS_PUSHBUTTON},
-            {u"Button", u"Reset All", P::IDC_RESET_ALL, 155, 90, 68, 14, kTab | BS_PUSHBUTTON},
-            {u"Static", u"Options", P::IDC_SEP_OPTIONS, 155, 124, 80, 9, kVis | SS_LEFT},
-            {u"Button", u"Show Tooltips", P::IDC_SHOW_TOOLTIPS, 155, 137, 61, 10, kTab | BS_AUTOCHECKBOX},
-            {u"Button", u"Cool look", P::IDC_COOL_LOOK, 155, 150, 45, 10, kTab | BS_AUTOCHECKBOX},
-            {u"Button", u"Show Gripper", P::IDC_SHOW_GRIPPER, 155, 163, 59, 10, kTab | BS_AUTOCHECKBOX},
-            {u"Static", u"Border size", P::IDC_BORDER_LABEL, 155, 178, 36, 8, kVis | SS_LEFT},
-            {u"Edit", u"", P::IDC_BORDER_SIZE, 194, 176, 29, 12, kTab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER},
-            {UPDOWN_CLASS, u"", P::IDC_BORDER_SPIN, 223, 176, 9, 12,
-             kVis | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS},
-        };
-        return t;
-    }();
-    static const bool registered = [] {
-        ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(IDD), &dialog);
-        return true;
-    }();
-    (void)registered;
-    return &dialog;
+    constexpr DWORD kVis = WS_VISIBLE;
+    constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+    static const LPCDLGTEMPLATE dialog = RegisterPageTemplate(IDD, {
+        {u"Static", u"Toolbars", P::IDC_SEP_TOOLBARS, 0, 5, 140, 9, kVis | SS_LEFT},
+        {WC_TREEVIEW, u"", P::IDC_TOOLBARS, 0, 17, 140, 188,
+         kTab | WS_BORDER | TVS_SHOWSELALWAYS | TVS_EDITLABELS},
+        {u"Static", u"Operations", P::IDC_SEP_OPERATIONS, 155, 5, 80, 9, kVis | SS_LEFT},
+        {u"Button", u"New Toolbar", P::IDC_NEW_TOOLBAR, 155, 18, 68, 14, kTab | BS_PUSHBUTTON},
+        {u"Button", u"Delete", P::IDC_DELETE, 155, 36, 68, 14, kTab | BS_PUSHBUTTON},
+        {u"Button", u"Rename", P::IDC_RENAME, 155, 54, 68, 14, kTab | BS_PUSHBUTTON},
+        {u"Button", u"Reset", P::IDC_RESET, 155, 72, 68, 14, kTab | BS_PUSHBUTTON},
+        {u"Button", u"Reset All", P::IDC_RESET_ALL, 155, 90, 68, 14, kTab | BS_PUSHBUTTON},
+        {u"Static", u"Options", P::IDC_SEP_OPTIONS, 155, 124, 80, 9, kVis | SS_LEFT},
+        {u"Button", u"Show Tooltips", P::IDC_SHOW_TOOLTIPS, 155, 137, 61, 10, kTab | BS_AUTOCHECKBOX},
+        {u"Button", u"Cool look", P::IDC_COOL_LOOK, 155, 150, 45, 10, kTab | BS_AUTOCHECKBOX},
+        {u"Button", u"Show Gripper", P::IDC_SHOW_GRIPPER, 155, 163, 59, 10, kTab | BS_AUTOCHECKBOX},
+        {u"Static", u"Border size", P::IDC_BORDER_LABEL, 155, 178, 36, 8, kVis | SS_LEFT},
+        {u"Edit", u"", P::IDC_BORDER_SIZE, 194, 176, 29, 12, kTab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER},
+        {UPDOWN_CLASS, u"", P::IDC_BORDER_SPIN, 223, 176, 9, 12,
+         kVis | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS},
+    }, 236, 207);
+    return dialog;
 }
 
 COXCustomizeToolbarsPage::COXCustomizeToolbarsPage()
