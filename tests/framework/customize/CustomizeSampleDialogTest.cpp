@@ -81,8 +81,9 @@ TEST_F(CustomizeSampleDialogTest, PagesAreSortedInTheirGroupAndAClickShowsOneAnd
     HSHBGROUP group = 0;
     int item = -1;
     ASSERT_TRUE(manager_->FindPage(PageOf<COXCustomizeCommandsPage>(), group, item));
-    // Registered as Commands, Toolbars, Shortkeys.
-    EXPECT_EQ(Items(group), (std::vector<std::string>{"Commands", "Shortkeys", "Toolbars"}));
+    // Registered as Commands, Toolbars, Shortkeys, Instance Manager, Tabbed MDI.
+    EXPECT_EQ(Items(group),
+              (std::vector<std::string>{"Commands", "Instance Manager", "Shortkeys", "Tabbed MDI", "Toolbars"}));
     EXPECT_EQ(manager_->GetActivePage(), PageOf<COXCustomizeCommandsPage>());
 
     struct Case {

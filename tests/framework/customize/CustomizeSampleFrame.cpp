@@ -1,6 +1,8 @@
 #include "tests/framework/customize/CustomizeSampleFrame.h"
 
 #include "framework/customize/COXCustomizeCommandsPage.h"
+#include "framework/customize/COXCustomizeInstanceManagerPage.h"
+#include "framework/customize/COXCustomizeTabbedMDIPage.h"
 #include "framework/customize/COXCustomizeShortkeysPage.h"
 #include "framework/customize/COXCustomizeToolbarsPage.h"
 #include "framework/menus/COXMenuBar.h"
@@ -110,6 +112,20 @@ std::unique_ptr<COXCustomizePage> MakeToolbarsPage(CustomizeSampleFixture&)
     return page;
 }
 
+std::unique_ptr<COXCustomizePage> MakeInstanceManagerPage(CustomizeSampleFixture&)
+{
+    auto page = std::make_unique<COXCustomizeInstanceManagerPage>();
+    page->InitializeInstanceManager(1000, nullptr);
+    return page;
+}
+
+std::unique_ptr<COXCustomizePage> MakeTabbedMDIPage(CustomizeSampleFixture&)
+{
+    auto page = std::make_unique<COXCustomizeTabbedMDIPage>();
+    page->InitializeTabbedMDI(COXCustomizeTabbedMDIPage::kDetachedStyle, 5, nullptr, FALSE);
+    return page;
+}
+
 std::unique_ptr<COXCustomizePage> MakeShortkeysPage(CustomizeSampleFixture& fixture)
 {
     auto page = std::make_unique<COXCustomizeShortkeysPage>();
@@ -126,6 +142,8 @@ const std::vector<SamplePage>& SamplePages()
         {1, MakeCommandsPage},
         {2, MakeToolbarsPage},
         {3, MakeShortkeysPage},
+        {4, MakeInstanceManagerPage},
+        {5, MakeTabbedMDIPage},
     };
     return pages;
 }
