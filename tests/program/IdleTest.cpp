@@ -51,9 +51,19 @@ double CpuSeconds(pid_t pid)
 // window's inside.
 constexpr int kToolbarButtonX = 22;
 constexpr int kToolbarButtonY = 59;
-// From the first showing the document still opens and paints once; a loop
-// that cannot sleep would use a second each second.
-constexpr double kFirstShowingBound = 1.0;
+// From the first showing the document still opens and paints once (under
+// the sanitizers on a loaded machine up to 0.9 s); a loop that cannot sleep
+// would use five seconds in five.
+constexpr double kFirstShowingBound = 1.5;
+// With a document open the caret blinks, every 530 ms: each blink wakes the
+// main thread to invert the caret and waits on the X server's answer, a few
+// sleeps each. Under the sanitizers, beside other programs building, drawing
+// it (a window DC, the toolkit's own redraw of the damaged rectangle) costs up
+// to 30 ms of processor a second. A loop that cannot sleep would use a whole
+// second each second, and a timer that polls would wake the thread far more
+// often than the caret does: the bounds sit between the two.
+constexpr double kBlinkingCpuBound = 0.3;  // processor seconds in five seconds
+constexpr long kBlinkingWakeBound = 4 * (5000 / 530) + 5;
 
 // How often the main thread of the process has gone to sleep so far: each
 // wake-up of the thread ends with one.
@@ -88,6 +98,7 @@ TEST_F(IdleTest, AnOpenDocumentAndNoInputCostAlmostNoProcessorTime)
     // and where the time went if it was not spent sleeping.
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    const long sleepsBefore = MainThreadSleeps(pid);
     const double first = CpuSeconds(pid);
     ASSERT_GE(first, 0);
     std::vector<double> marks{first};
@@ -100,6 +111,7 @@ TEST_F(IdleTest, AnOpenDocumentAndNoInputCostAlmostNoProcessorTime)
         },
         Ms(7000));
     const double used = CpuSeconds(pid) - first;
+    const long wakes = MainThreadSleeps(pid) - sleepsBefore;
     ASSERT_TRUE(Program().Running()) << Program().Stderr();
 
     std::string profile;
@@ -108,10 +120,11 @@ TEST_F(IdleTest, AnOpenDocumentAndNoInputCostAlmostNoProcessorTime)
         std::snprintf(step, sizeof step, " %.2f", marks[i] - marks[i - 1]);
         profile += step;
     }
-    std::printf("idle: %.3f CPU-s in 5 s after the document showed (%.3f from the window's first showing); per half "
-                "second:%s\n",
-                used, CpuSeconds(pid) - shown, profile.c_str());
-    EXPECT_LT(used, 0.05) << "processor seconds per half second:" << profile;
+    std::printf("idle: %.3f CPU-s and %ld wake-ups in 5 s after the document showed (%.3f from the window's first "
+                "showing); per half second:%s\n",
+                used, wakes, CpuSeconds(pid) - shown, profile.c_str());
+    EXPECT_LT(used, kBlinkingCpuBound) << "processor seconds per half second:" << profile;
+    EXPECT_LT(wakes, kBlinkingWakeBound) << "the main thread woke " << wakes << " times in five seconds";
 
     // The splash went by itself in that time, and the document is still shown.
     const auto shot = Program().Shot(main, "idle");
@@ -171,11 +184,11 @@ TEST_F(IdleTest, FromTheWindowsFirstShowingTheStartUpEndsAndTheProgramSleeps)
     ASSERT_TRUE(Program().Running()) << Program().Stderr();
     std::printf("from the first showing: %.3f CPU-s in 5 s; per half second:%s\n", five.used, five.profile.c_str());
     // The first second opens and paints the document (a burst, longer with
-    // a loaded machine); from then on the program sleeps.
+    // a loaded machine); from then on the program sleeps between blinks.
     double afterFirstSecond = 0;
     for (std::size_t i = 2; i < five.steps.size(); ++i) afterFirstSecond += five.steps[i];
     EXPECT_LT(five.used, kFirstShowingBound) << "processor seconds per half second:" << five.profile;
-    EXPECT_LT(afterFirstSecond, 0.05) << "processor seconds per half second:" << five.profile;
+    EXPECT_LT(afterFirstSecond, kBlinkingCpuBound * 4 / 5) << "processor seconds per half second:" << five.profile;
     EXPECT_NE(WindowTitle(main).find("Quiet.java"), std::string::npos) << WindowTitle(main);
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();

@@ -147,7 +147,9 @@ TEST_F(InstanceManagerPageTest, TheLimitComesFromTheCallerOrTheProfile)
         EXPECT_EQ(fresh.InitializeInstanceManager(c.maximum, c.stored ? u"Instances" : nullptr), c.result);
         EXPECT_EQ(fresh.GetLimitMode(), c.mode);
         EXPECT_EQ(fresh.GetMaxNumber(), c.number);
-        if (c.result) EXPECT_EQ(fresh.GetInstanceManager()->GetMaxAllowedInstances(), static_cast<DWORD>(c.number));
+        if (c.result) {
+            EXPECT_EQ(fresh.GetInstanceManager()->GetMaxAllowedInstances(), static_cast<DWORD>(c.number));
+        }
     }
 }
 

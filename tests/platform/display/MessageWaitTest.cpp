@@ -290,8 +290,11 @@ TEST_P(MessageWaitTest, TheWaitSleepsUntilTheArrivalWakesIt)
     if (f.worker.joinable()) f.worker.join();
 
     // A wait that polls or spins would use about as much processor time as
-    // it waited; a sleeping one almost none.
-    EXPECT_LT(cpu, 10 + wall / 10) << c.name << ": " << cpu << " ms of processor in " << wall << " ms of waiting";
+    // it waited; a sleeping one little. The cases that build dialogs inside
+    // the watch pay for their windows too, which under the sanitizers comes
+    // to a fifth of the wait on a quiet machine and over a third on a busy
+    // one: the bound sits between that and a spinning wait.
+    EXPECT_LT(cpu, 10 + wall / 2) << c.name << ": " << cpu << " ms of processor in " << wall << " ms of waiting";
     if (f.started && c.quiet) {
         EXPECT_TRUE(f.watched.fellAsleep) << c.name;
         EXPECT_GE(f.watched.wakes, 0);
