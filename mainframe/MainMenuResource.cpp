@@ -24,6 +24,7 @@ constexpr UINT kCmdRemoveFolding = 40267;
 constexpr UINT kCmdZoomIn = 40430;
 constexpr UINT kCmdZoomOut = 40431;
 constexpr UINT kCmdZoomNormal = 40626;
+constexpr UINT kCmdCloseProject = 40069;
 // The first item of the Stop popup.
 constexpr UINT kCmdStopFirst = 29951;
 using C = CMainFrame;
@@ -44,6 +45,9 @@ RegisterMenuTemplate(resourceId,
                               {
                                   {MF_STRING, ID_FILE_NEW, u"&New ...\tCtrl+N"},
                                   {MF_STRING, ID_FILE_OPEN, u"&Open...\tCtrl+O"},
+                                  // The application's command: grey until start-up is
+                                  // over and while no project is open.
+                                  {MF_STRING, kCmdCloseProject, u"&Close Project"},
                                   {MF_SEPARATOR},
                                   {MF_STRING, ID_FILE_PRINT, u"&Print...\tCtrl+P"},
                                   {MF_SEPARATOR},

@@ -21,6 +21,7 @@ constexpr UINT UM_POST_INVOKE_CALLBACK = 35198;  // wParam IDispatch* (one refer
 constexpr UINT UM_POST_OUTPUT_TEXT = 35207;      // lParam heap OutputRequest*
 constexpr UINT UM_DELETE_FILE_LATER = 35268;     // lParam heap DeleteFileLaterRequest*
 constexpr UINT UM_UPDATE_MAIN_TOOLBAR = 35280;   // no payload
+constexpr UINT UM_SET_TITLE_PART = 35290;       // wParam part 0-3, lParam text (LPCTSTR); part 2 names the project
 constexpr UINT UM_OPEN_EDITOR = 35312;           // wParam show-and-activate, lParam path, ".ext" or empty; the document
 constexpr UINT UM_GET_SOURCE_VIEW = 35314;       // lParam document; its first view when a source editor
 constexpr UINT UM_SET_DOCUMENT_TITLE = 35330;    // wParam title, lParam document

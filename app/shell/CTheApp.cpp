@@ -151,6 +151,11 @@ void InstallProjectHost()
             AppendToLogFile(CString(u"Opened the project \"") + g_currentProject->GetPathName() + u"\"\r\n");
         RunNotifyScript(script);
     };
+    // The project's title is part 2 of the main window's title; the message
+    // finds no window before the main window exists and after it is gone.
+    host.setTitlePart = [](const CString& text) {
+        SendToMainFrame(UM_SET_TITLE_PART, 2, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(text)));
+    };
     SetProjectHost(std::move(host));
 }
 

@@ -82,7 +82,8 @@ TEST_F(MainWindowCommandsTest, ArchiveAndDeleteWritesTheBackupBeforeTheFileGoesT
 
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+f"));
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Key("Down"));
+    // New, Open, Close Project, Print, Delete File: then Archive and Delete.
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Key("Down"));
     ASSERT_TRUE(Key("Return"));
     const XWindow chooser = WaitForWindowByTitle("^Choose a backup location for Archived.java");
     ASSERT_NE(chooser, 0u) << Program().Diagnosis();
