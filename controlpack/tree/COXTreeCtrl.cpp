@@ -158,14 +158,17 @@ BOOL COXTreeCtrl::ModifyTreeStyle(DWORD style)
     if (style & TVS_SHOWSELALWAYS) add |= LVS_SHOWSELALWAYS;
     if (style & TVS_EDITLABELS) add |= LVS_EDITLABELS;
     const DWORD after = (before & ~WS_HSCROLL) | add;
-    if (after == before) return FALSE;
-    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(after));
+    const bool windowChanged = after != before;
+    if (windowChanged) ::SetWindowLongPtr(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(after));
+    // Buttons and lines live only in the tree's own style: they are taken
+    // even when the list's window style already had everything else.
     const DWORD tree = (m_treeStyle | style) & ~WS_HSCROLL;
-    if (tree != m_treeStyle) {
+    const bool treeChanged = tree != m_treeStyle;
+    if (treeChanged) {
         m_treeStyle = tree;
-        Invalidate(TRUE);
+        if (m_hWnd) Invalidate(TRUE);
     }
-    return TRUE;
+    return windowChanged || treeChanged;
 }
 
 void COXTreeCtrl::OnStyleChanged(int which, LPSTYLESTRUCT style)

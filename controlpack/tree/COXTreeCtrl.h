@@ -44,6 +44,8 @@ public:
     // --- Creation and style
     virtual BOOL CreateTree(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwExStyle = 0);
     virtual BOOL InitTree();
+    // Adds tree styles (buttons, lines, ...) and the list styles that stand
+    // for some of them; TRUE when either changed.
     BOOL ModifyTreeStyle(DWORD style);
     DWORD GetTreeStyle() const { return m_treeStyle; }
     DWORD GetExStyle() const { return m_exStyle; }

@@ -39,11 +39,15 @@ TableView FindTable(const Image& shot, int from)
     TableView view;
     const Rgb white{255, 255, 255};
     const int x = shot.Width() / 2;
+    // The first white stretch tall enough for rows: the light edge of a
+    // sunken border above the panel is white too, but one line high.
     int y = from;
-    while (y < shot.Height() && !(shot.At(x, y) == white)) ++y;
-    view.top = y;
-    while (y < shot.Height() && shot.At(x, y) == white) ++y;
-    view.bottom = y;
+    do {
+        while (y < shot.Height() && !(shot.At(x, y) == white)) ++y;
+        view.top = y;
+        while (y < shot.Height() && shot.At(x, y) == white) ++y;
+        view.bottom = y;
+    } while (y < shot.Height() && view.bottom - view.top < 20);
     if (view.bottom - view.top < 20) return view;
     const int probe = view.top + 2;
     int left = x;
@@ -66,10 +70,7 @@ TableView FindTable(const Image& shot, int from)
 
 class TreeTableTest : public ProgramTest {};
 
-// Off for now: the panel shows the table with its three rows, but the row
-// with children draws no expand button, and the check's reading of the rows
-// fails; being traced.
-TEST_F(TreeTableTest, DISABLED_AScriptFillsATreeTableWhoseRowsExpandAndSortByRealClicks)
+TEST_F(TreeTableTest, AScriptFillsATreeTableWhoseRowsExpandAndSortByRealClicks)
 {
     const auto probe = Program().WorkDir() / "order.log";
     // Ctrl+Shift+F5 makes the panel and its table; Ctrl+Shift+F6 writes the

@@ -79,6 +79,57 @@ TEST_F(TreeInput, ClicksExpandSelectAndToggle)
     EXPECT_EQ(tree->Rows(), (std::vector<std::u16string>{u"a", u"hint only", u"disabled", u"d1"}));
 }
 
+// A list a dialog made is attached first and gets its tree styles after: the
+// buttons and lines must take even when the list already had every list
+// style they stand for, as a form's table has.
+TEST_F(TreeInput, TreeStylesGivenAfterAttachingShowButtonsThatExpand)
+{
+    constexpr DWORD kTreeStyles =
+        TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS;
+    const struct {
+        const char* name;
+        DWORD listStyle;
+    } cases[] = {
+        {"list already shows its selection and edits labels", LVS_SHOWSELALWAYS | LVS_EDITLABELS | LVS_SINGLESEL},
+        {"plain list", LVS_SINGLESEL},
+    };
+    // As a program sets up the list class before its dialogs make lists.
+    ::InitCommonControls();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND list = ::CreateWindowEx(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
+                                     c.listStyle, 0, 0, 400, 260, frame->m_hWnd, reinterpret_cast<HMENU>(101),
+                                     nullptr, nullptr);
+        ASSERT_NE(list, nullptr);
+        tree = new CSampleTree;
+        ASSERT_TRUE(tree->SubclassWindow(list));
+        tree->SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+        tree->SetColumnWidth(0, 200);
+        EXPECT_TRUE(tree->ModifyTreeStyle(kTreeStyles));
+        EXPECT_EQ(tree->GetTreeStyle() & kTreeStyles, kTreeStyles);
+        EXPECT_EQ(tree->GetStyle() & (LVS_SHOWSELALWAYS | LVS_EDITLABELS),
+                  static_cast<DWORD>(LVS_SHOWSELALWAYS | LVS_EDITLABELS));
+        // Nothing more to add.
+        EXPECT_FALSE(tree->ModifyTreeStyle(kTreeStyles));
+
+        tree->Add(u"banana");
+        HTREEITEM apple = tree->Add(u"apple");
+        tree->Add(u"apple seed", apple);
+        ht::PumpUntilIdle();
+        // Lines at the root: a top-level item is indented by one step and
+        // its button takes a real click.
+        EXPECT_EQ(tree->GetItemIndent(CSampleTree::Item(apple)), tree->GetIndent());
+        UINT flags = 0;
+        EXPECT_EQ(tree->HitTest(ButtonPoint(apple), &flags), 1);
+        EXPECT_TRUE(flags & TVHT_ONITEMBUTTON);
+        ht::Click(tree->m_hWnd, ButtonPoint(apple));
+        ht::PumpUntilIdle();
+        EXPECT_EQ(tree->Rows(), (std::vector<std::u16string>{u"banana", u"apple", u"apple seed"}));
+        delete tree;
+        tree = nullptr;
+    }
+}
+
 TEST_F(TreeInput, HitTestNamesTheRowParts)
 {
     MakeTree();
