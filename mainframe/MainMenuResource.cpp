@@ -16,6 +16,7 @@ constexpr UINT kCmdPasteIndent = 347;
 constexpr UINT kCmdIndent = 32840;
 constexpr UINT kCmdUnindent = 32841;
 constexpr UINT kCmdReindent = 32901;
+constexpr UINT kCmdReformat = 32900;
 constexpr UINT kCmdGoTo = 40068;
 constexpr UINT kCmdSelectToDelimiter = 40160;
 constexpr UINT kCmdGoToDelimiter = 40161;
@@ -83,8 +84,9 @@ RegisterMenuTemplate(resourceId,
                                   {MF_SEPARATOR},
                                   {MF_STRING, kCmdIndent, u"&Indent\tTab"},
                                   {MF_STRING, kCmdUnindent, u"U&nindent\tShift+Tab"},
-                                  // Ctrl+Shift+F reformats; Reindent has its own key.
                                   {MF_STRING, kCmdReindent, u"Re&indent\tCtrl+Shift+D"},
+                                  // The views of the languages that can reformat enable it.
+                                  {MF_STRING, kCmdReformat, u"Refor&mat\tCtrl+Shift+F"},
                                   {MF_STRING, kCmdRefreshFolding, u"Refres&h Code Folding"},
                                   {MF_STRING, kCmdRemoveFolding, u"Remo&ve Code Folding"},
                                   {MF_POPUP, 0, u"Spell Chec&k",

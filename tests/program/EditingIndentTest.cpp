@@ -1,6 +1,6 @@
 // Shifting and re-indenting lines in the real program: Tab and Shift+Tab
-// over selected lines, Reindent by the language and Edit/Indent from the
-// menu, each saved to disk.
+// over selected lines, Reindent by the language, Edit/Indent and
+// Edit/Reformat from the menu, each saved to disk.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +53,12 @@ TEST_F(EditingIndentTest, TabShiftTabReindentAndEditIndentChangeTheSelectedLines
     ASSERT_TRUE(Key("ctrl+Home Down shift+Down shift+Down"));
     ASSERT_TRUE(Key("alt+e i Return"));
     EXPECT_TRUE(savedAs("class A {\n" + unit + "int x;\n" + unit + "int y;\n" + unit + "}\n")) << ReadFileText(file);
+
+    // Edit/Reformat with nothing selected takes the whole file: the class's
+    // closing brace goes back to the margin, its members stay inside.
+    ASSERT_TRUE(Key("ctrl+Home"));
+    ASSERT_TRUE(Key("alt+e m"));
+    EXPECT_TRUE(savedAs(indented)) << ReadFileText(file);
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
