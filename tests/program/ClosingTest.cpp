@@ -36,12 +36,15 @@ protected:
         return main;
     }
 
-    // The question the program asks: a window above the main window.
+    // The question the program asks: a window above the main window. Menus
+    // and tips are popups kept from the window manager; a File menu still
+    // open from the keys that asked for the close is no question.
     static XWindow WaitForQuestion(XWindow main)
     {
         XWindow found = 0;
         WaitUntil([&] {
-            const auto tops = ViewableTopLevelsTopFirst();
+            auto tops = ViewableTopLevelsTopFirst();
+            std::erase_if(tops, [](const WindowInfo& w) { return w.overrideRedirect; });
             if (!tops.empty() && tops.front().id != main && tops.front().width > 1) found = tops.front().id;
             return found != 0;
         });
@@ -186,9 +189,7 @@ TEST_F(ClosingTest, ClosingWhileMaximisedStoresARestoreToMaximisedPlacementAtThe
 // name the save writes it under first is taken by a folder): File/Exit
 // shows the shut-down error report once, OK ends the program, and the log
 // names the file.
-// Off for now: the report's window is made but never mapped before it goes
-// (the check finds its id and the picture of it fails), which is still being traced.
-TEST_F(ClosingTest, DISABLED_AMapFileThatCannotBeWrittenAtTheCloseIsReportedOnce)
+TEST_F(ClosingTest, AMapFileThatCannotBeWrittenAtTheCloseIsReportedOnce)
 {
     const auto marker = Program().WorkDir() / "changed.log";
     std::filesystem::create_directories(Program().WorkDir());
