@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -151,6 +152,8 @@ void CSourceEdit::ReleaseColoring()
     if (m_pColoring != this && static_cast<CTagHost*>(m_pColoring)->m_pSearches == GetTagSearches())
         static_cast<CTagHost*>(m_pColoring)->m_pSearches = nullptr;
     // Go to and delimiters end
+    if (m_pColoring != this && static_cast<CTagHost*>(m_pColoring)->m_pColoringFor == this)
+        static_cast<CTagHost*>(m_pColoring)->m_pColoringFor = nullptr;
     m_pColoring = nullptr;
     auto& colorings = Colorings();
     auto it = colorings.find(GetSourceDocument());
@@ -181,6 +184,10 @@ void CSourceEdit::ColorLine(CLineData* line, int column)
         host->m_nHighestColored = doc->GetHighestColoredLine();
         host->m_nPendingFirst = doc->GetPendingFirst();
         host->m_nPendingLast = doc->GetPendingLast();
+        // The scan colours for this view, which the colouring scripts work
+        // on; a colouring that a script starts in another view names that
+        // one while it runs.
+        ILineView* const outer = std::exchange(host->m_pColoringFor, this);
         try {
             host->ColorLine(line, column);
         } catch (...) {
@@ -188,6 +195,7 @@ void CSourceEdit::ColorLine(CLineData* line, int column)
             // does not try them again and again.
             for (CLineData* l : scanned) host->MarkLineColored(l->m_nLineNumber);
         }
+        host->m_pColoringFor = outer;
         const int oldLast = doc->GetPendingLast();
         if (host->m_nHighestColored > doc->GetHighestColoredLine()) doc->MarkLineColored(host->m_nHighestColored);
         doc->ClearPendingRecolor();

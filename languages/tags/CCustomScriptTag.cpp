@@ -2,6 +2,7 @@
 
 #include "editor/lines/CLineData.h"
 #include "languages/tags/ICustomMetaTag.h"
+#include "languages/tags/ITagView.h"
 #include "languages/tags/ScanText.h"
 
 #include <algorithm>
@@ -21,9 +22,10 @@ CCustomScriptTag::~CCustomScriptTag()
 void CCustomScriptTag::Scan(ScanContext& context, BOOL)
 {
     if (!m_pRule || !m_pRule->HasColorFunction()) return;
-    t_pSyntaxHookView = context.pView; // Script tags
-    SyntaxHookResult r = m_pRule->Color(context.pLine->m_nLineNumber, scan::Col(context), context.pLine->m_pText, context.pLine->m_nLength);
-    t_pSyntaxHookView = nullptr; // Script tags
+    // Script tags: the rule's function works on the editor view being coloured.
+    SyntaxHookResult r = AskSyntaxHookFor(scan::View(context)->GetScannedView(), [&] {
+        return m_pRule->Color(context.pLine->m_nLineNumber, scan::Col(context), context.pLine->m_pText, context.pLine->m_nLength);
+    });
     auto close = [&]() {
         if (m_bSymmetric) CreateSymmetricCloser(context);
         else CreateCloser(context, FALSE);

@@ -111,9 +111,10 @@ bool CGenericTag::SpecialExpression(ScanContext& context, const SimpleRegex* exp
     if (g_pfnSyntaxColorHook) {
         CString lineText;
         for (LPCTSTR p = begin; p < end; ++p) lineText += *p;
-        t_pSyntaxHookView = context.pView; // Script tags
-        SyntaxHookResult r = g_pfnSyntaxColorHook(m_settings.eventFolder, context.pLine->m_nLineNumber, scan::Col(context, at), matched, lineText);
-        t_pSyntaxHookView = nullptr; // Script tags
+        // Script tags: the script works on the editor view being coloured.
+        SyntaxHookResult r = AskSyntaxHookFor(scan::View(context)->GetScannedView(), [&] {
+            return g_pfnSyntaxColorHook(m_settings.eventFolder, context.pLine->m_nLineNumber, scan::Col(context, at), matched, lineText);
+        });
         if (ApplyHook(context, r, at)) return true;
     }
     void* value = nullptr;

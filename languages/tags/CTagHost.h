@@ -114,6 +114,7 @@ public:
     BOOL FindMatchingOpener(LPCTSTR opener, LPCTSTR closer, TextPosition* found, TextPosition closerPos) override;
     int ComputeLineIndent(CLineData* line) override;
     void RecolorLines(int first, int last) override;
+    ILineView* GetScannedView() override { return m_pColoringFor ? m_pColoringFor : this; }
 
     // Settings (per file type in the program).
     int m_nTabSize = 4;
@@ -149,6 +150,10 @@ public:
     // it shows the document; the host's own walks answer without one.
     ITagSearches* m_pSearches = nullptr;
     // Bracket searches end
+    // The editor view whose colouring the host is doing now: the views of a
+    // document share one host, and a colouring script works on the view that
+    // asked. Null while the host colours on its own.
+    ILineView* m_pColoringFor = nullptr;
 
 private:
     CLineDataArray m_ownLines;

@@ -64,4 +64,8 @@ public:
 
     // --- Colouring state ----------------------------------------------------------
     virtual void RecolorLines(int first, int last) = 0;
+    // The view whose lines the scan colours, which the colouring scripts are
+    // handed: the editor view that asked for the colouring, or this view
+    // itself when it colours on its own.
+    virtual ILineView* GetScannedView() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -30,3 +31,8 @@ CSyntaxColorItem* SpanElement(const CString& name);
 // Script tags: the view whose line is being scanned while a colouring script
 // is asked, so that the script gets that view's Editor object.
 extern thread_local ILineView* t_pSyntaxHookView;
+
+// Runs `ask` (a colouring script's call) with t_pSyntaxHookView naming
+// `view`; the view asked for before is named again afterwards, also when the
+// call throws.
+SyntaxHookResult AskSyntaxHookFor(ILineView* view, const std::function<SyntaxHookResult()>& ask);

@@ -200,10 +200,9 @@ TEST_F(EditorTagsTest, TheSmartIndentScriptGetsTheBlocksTagAndAnEditorItCanAsk)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-// Off for now: in the running program the first colouring of the line runs
-// without a view, so the script is handed no Editor ("e is undefined") and
-// makes no rule; being traced.
-TEST_F(EditorTagsTest, DISABLED_ATypesColouringScriptColoursTheWordsOfItsSpecialExpression)
+// The script is handed the Editor of the view being coloured, though the
+// view colours through the colouring its document shares with other views.
+TEST_F(EditorTagsTest, ATypesColouringScriptColoursTheWordsOfItsSpecialExpression)
 {
     Program().AddTool("EventHandlers/Startup/onStartup.script",
                       "!!script\n"
@@ -214,14 +213,18 @@ TEST_F(EditorTagsTest, DISABLED_ATypesColouringScriptColoursTheWordsOfItsSpecial
                       "}\n"
                       "!!/script\n");
     // Words after '@' get a rule whose colouring makes the word a quoted
-    // string's colour; the rule is asked with the view's Editor.
+    // string's colour and ends the rule after it (a rule left open would
+    // colour the next lines too); the rule is asked with the view's Editor.
     Program().AddTool("EventHandlers/Marky/onSyntaxColor.script",
                       "!!script\n"
                       "function OnEvent(e, find, text) {\n"
                       "  if (find.key != '@alarm') return null;\n"
                       "  return e.newCustomMetaTag(function (rule, editor, at, line) {\n"
                       "    Application.setConfiguration('Check', 'rule', editor.type + ' ' + at.startCharIndex);\n"
-                      "    return Host.newAssociation('quoted string', 6);\n"
+                      "    var spans = Host.newArray();\n"
+                      "    spans.append(Host.newAssociation('quoted string', 6));\n"
+                      "    spans.append(Host.newAssociation('quoted string', -1));\n"
+                      "    return spans;\n"
                       "  }, null, 'alarm');\n"
                       "}\n"
                       "!!/script\n");

@@ -1,7 +1,8 @@
 // The generic, HTML and Java editor views on documents of their types: the
 // language made once per document and shared by its views, keywords from
 // scripts, the HTML view's matching and unpaired tags, the context-help
-// scripts with the generic fallback, and the Java view's Reformat command.
+// scripts with the generic fallback, the Java view's Reformat command, and
+// the view a type's colouring script is asked with.
 #include "tests/editor/view/SourceEditFixture.h"
 #include "tests/languages/TagFixture.h"
 
@@ -17,7 +18,9 @@
 #include "editor/view/LanguageEditViews.h"
 #include "editor/view/SpellingEngineBinding.h"
 #include "languages/html/ExcludedTagLists.h"
+#include "languages/tags/ICustomMetaTag.h"
 #include "languages/tags/LanguageKeywords.h"
+#include "languages/tags/SyntaxHookResult.h"
 #include "languages/views/CGenericEdit.h"
 #include "languages/views/CHtmlEdit.h"
 #include "languages/views/CJavaSourceEdit.h"
@@ -46,6 +49,48 @@ bool RecordScript(const CString& path)
     return true;
 }
 
+// The views a type's colouring script and the rules it made were asked
+// with, and the words they were asked about.
+struct AskedViews {
+    std::vector<std::pair<std::string, ILineView*>> script, rule;
+};
+AskedViews g_asked;
+
+// A rule that colours six characters as a comment.
+class ViewRecordingRule final : public ICustomMetaTag {
+public:
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    bool IsSymmetric() const override { return false; }
+    bool HasColorFunction() const override { return true; }
+    SyntaxHookResult Color(int, int column, LPCTSTR text, int length) override
+    {
+        g_asked.rule.emplace_back(vesk::Utf16ToUtf8(std::u16string_view(text + column, length - column)),
+                                  t_pSyntaxHookView);
+        SyntaxHookResult result;
+        result.kind = SyntaxHookResult::Association;
+        result.spans.emplace_back(u"comment", 6);
+        return result;
+    }
+    bool Indent(int*) override { return false; }
+    int refs = 0;
+};
+ViewRecordingRule g_rule;
+
+// The type's colouring script: "@alarm" gets the rule, other words nothing.
+SyntaxHookResult AskedColouringScript(const CString&, int, int, const CString& matched, const CString&)
+{
+    g_asked.script.emplace_back(vesk::Utf16ToUtf8(std::u16string_view(matched, matched.GetLength())),
+                                t_pSyntaxHookView);
+    SyntaxHookResult result;
+    if (matched == u"@alarm") {
+        result.kind = SyntaxHookResult::CustomTag;
+        result.customTag = &g_rule;
+        g_rule.AddRef();
+    }
+    return result;
+}
+
 class LanguageViewsTest : public SourceEditFixture {
 protected:
     void SetUp() override
@@ -54,6 +99,7 @@ protected:
         EnsureBuiltinSyntaxColors();
         savedTools_ = g_toolsPath;
         savedRun_ = g_pfnEditorRunDoCommand;
+        savedColourHook_ = g_pfnSyntaxColorHook;
         std::filesystem::create_directories(folder / "Tools/Help");
         std::filesystem::create_directories(folder / "Tools/Data/Keywords/java");
         g_toolsPath = CString((folder / "Tools").string().c_str());
@@ -68,6 +114,7 @@ protected:
         CloseFrame();
         types_.clear();
         g_pfnEditorRunDoCommand = savedRun_;
+        g_pfnSyntaxColorHook = savedColourHook_;
         g_toolsPath = savedTools_;
         SourceEditFixture::TearDown();
     }
@@ -145,6 +192,7 @@ protected:
 
     CString savedTools_;
     bool (*savedRun_)(const CString&) = nullptr;
+    decltype(g_pfnSyntaxColorHook) savedColourHook_ = nullptr;
     std::vector<std::unique_ptr<CEditorMultiDocTemplate>> types_;
     std::vector<CFrameWnd*> frames_;
 };
@@ -509,6 +557,45 @@ TEST_F(LanguageViewsTest, HtmlNestingIgnoresElementsWithOptionalEndTags)
     std::swap(open, g_excludedOpenTags);
     std::swap(close, g_excludedCloseTags);
     std::swap(ignored, g_ignoredOpenTags);
+}
+
+// A type's colouring script, and the rule it answers with, work on the view
+// whose line is coloured: its Editor is what the script is handed. The views
+// of a document share their colouring, so each colouring names the view
+// that asked for it.
+TEST_F(LanguageViewsTest, ColouringScriptsAreAskedWithTheViewBeingColoured)
+{
+    CEditorMultiDocTemplate& type = Type(RUNTIME_CLASS(CGenericEdit), u".gen");
+    type.m_strSpecialKeywordExpression = u"@[a-z]+";
+    g_pfnSyntaxColorHook = AskedColouringScript;
+    g_asked = AskedViews{};
+    CSourceDoc* doc = OpenDocument(type, "alarm.gen", "ring @alarm ring\nplain @word");
+    ASSERT_NE(doc, nullptr);
+    CSourceEdit* first = AddView(doc, RUNTIME_CLASS(CGenericEdit));
+    ASSERT_NE(first, nullptr);
+    CSourceEdit* second = AddView(doc, RUNTIME_CLASS(CGenericEdit));
+    ASSERT_NE(second, nullptr);
+    auto* host = dynamic_cast<CTagHost*>(first->GetColoringTagView());
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(second->GetColoringTagView(), host) << "one colouring for the document";
+    using Asked = std::vector<std::pair<std::string, ILineView*>>;
+    const ILineView* const shownFirst = first;
+    EXPECT_EQ(g_asked.script, (Asked{{"@alarm", first}, {"@word", first}})) << "the first paint colours through the first view";
+    // The rule's construct is never closed: it is asked on the next line too.
+    EXPECT_EQ(g_asked.rule, (Asked{{"@alarm ring", first}, {"plain @word", first}}));
+    EXPECT_NE(host->RangesOf(0).find(",comment:6,"), std::string::npos) << host->RangesOf(0);
+
+    for (CSourceEdit* view : {second, first, second}) {
+        SCOPED_TRACE(view == shownFirst ? "first view" : "second view");
+        g_asked = AskedViews{};
+        doc->AddPendingRecolor(0);
+        doc->AddPendingRecolor(1);
+        view->ColorLine(doc->GetLine(1), 0);
+        EXPECT_EQ(g_asked.script, (Asked{{"@alarm", view}, {"@word", view}}));
+        EXPECT_EQ(g_asked.rule, (Asked{{"@alarm ring", view}, {"plain @word", view}}));
+        EXPECT_EQ(t_pSyntaxHookView, nullptr) << "named only while a script is asked";
+        EXPECT_EQ(host->GetScannedView(), static_cast<ILineView*>(host)) << "the view is named only while it colours";
+    }
 }
 
 TEST_F(LanguageViewsTest, GenericViewTakesItsTypesSettings)
