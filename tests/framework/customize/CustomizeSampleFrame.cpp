@@ -5,6 +5,7 @@
 #include "framework/customize/COXCustomizeTabbedMDIPage.h"
 #include "framework/customize/COXCustomizeShortkeysPage.h"
 #include "framework/customize/COXCustomizeToolbarsPage.h"
+#include "framework/customize/COXCustomizeWorkspaceStatePage.h"
 #include "framework/menus/COXMenuBar.h"
 #include "platform/base/registry.h"
 #include "platform/base/stringtable.h"
@@ -133,6 +134,13 @@ std::unique_ptr<COXCustomizePage> MakeShortkeysPage(CustomizeSampleFixture& fixt
     return page;
 }
 
+std::unique_ptr<COXCustomizePage> MakeWorkspaceStatePage(CustomizeSampleFixture&)
+{
+    auto page = std::make_unique<COXCustomizeWorkspaceStatePage>();
+    page->InitializeWorkspaceState(TRUE, TRUE, TRUE, TRUE, u"WorkspaceState");
+    return page;
+}
+
 } // namespace
 
 // One line per page.
@@ -144,6 +152,7 @@ const std::vector<SamplePage>& SamplePages()
         {3, MakeShortkeysPage},
         {4, MakeInstanceManagerPage},
         {5, MakeTabbedMDIPage},
+        {6, MakeWorkspaceStatePage},
     };
     return pages;
 }
