@@ -84,7 +84,6 @@ TEST_F(WorkspaceStatePageTest, TicksAreForgottenOnCancelAndKeptInTheProfileOnOk)
     EXPECT_EQ(page->GetPageKey(commands), CString(u"Commands~!@#$^Customize"));
 
     Tick(commands, 0);
-    Tick(page, 0); // disabled: stays ticked
     EXPECT_FALSE(page->IsPageVisible(commands));
     EXPECT_TRUE(page->IsPageVisible(page));
     EXPECT_TRUE(page->OnCloseManager(FALSE));

@@ -12,6 +12,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CDockState.h"
 #include "platform/mfc/CSplitterWnd.h"
+#include "platform/mfc/CDockBar.h"
 #include "platform/mfc/CToolBar.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/win/commctrl/toolbar.h"
@@ -287,6 +288,10 @@ protected:
         child->splitter.RecalcLayout();
         return child;
     }
+    static CDocument* DocOf(CWsSplitChild* child)
+    {
+        return static_cast<CView*>(child->splitter.GetPane(0, 0))->GetDocument();
+    }
     // The child frames from the top of the Z order, as document name and
     // first column width.
     std::vector<std::pair<std::string, int>> Children()
@@ -297,7 +302,7 @@ protected:
             if (!child) continue;
             int cur = 0, min = 0;
             child->splitter.GetColumnInfo(0, cur, min);
-            const CString path = child->GetActiveDocument()->GetPathName();
+            const CString path = DocOf(child)->GetPathName();
             out.emplace_back(std::filesystem::path(std::u16string(static_cast<LPCTSTR>(path))).filename().string(), cur);
         }
         return out;
@@ -346,6 +351,8 @@ TEST_F(WorkspaceStateTest, FileAndRegistryRoundTripsRestoreTheWorkspace)
         // Everything moved and closed, then restored.
         app_->CloseAllDocuments(FALSE);
         frame_->MoveWindow(CRect(5, 5, 505, 405));
+        frame_->DockControlBar(&bar_, AFX_IDW_DOCKBAR_LEFT);
+        frame_->RecalcLayout();
         dt::PumpUntilIdle();
         ASSERT_TRUE(Children().empty());
         COXWorkspaceState restored;
@@ -353,6 +360,8 @@ TEST_F(WorkspaceStateTest, FileAndRegistryRoundTripsRestoreTheWorkspace)
         dt::PumpUntilIdle();
         EXPECT_EQ(MainNormal(), CRect(30, 40, 830, 640));
         EXPECT_EQ(Children(), before);
+        ASSERT_NE(bar_.m_pDockBar, nullptr);
+        EXPECT_EQ(bar_.m_pDockBar->GetDlgCtrlID(), static_cast<int>(AFX_IDW_DOCKBAR_TOP)) << "the bar docks where it was";
         EXPECT_TRUE(bar_.GetStyle() & TBSTYLE_FLAT) << "the toolbar stays flat";
         EXPECT_EQ(frame_->GetControlBar(kBarId), &bar_);
         app_->CloseAllDocuments(FALSE);
@@ -371,8 +380,7 @@ TEST_F(WorkspaceStateTest, FileAndRegistryRoundTripsRestoreTheWorkspace)
 
 TEST_F(WorkspaceStateTest, ACancelledSaveStoresNothingAndKeepsTheDocumentsModified)
 {
-    Open("first.txt", CRect(0, 0, 400, 300), 90);
-    CDocument* doc = static_cast<CWsSplitChild*>(frame_->MDIGetActive())->GetActiveDocument();
+    CDocument* doc = DocOf(Open("first.txt", CRect(0, 0, 400, 300), 90));
     doc->SetModifiedFlag(TRUE);
     CWsDoc::refuseSave = true;
     const CString file = PathOf("cancelled.wks");
