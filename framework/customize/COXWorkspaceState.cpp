@@ -62,7 +62,13 @@ CFrameWnd* MainTopLevelFrame()
 HKEY OpenStateKey(LPCTSTR lpszRegistryKey, LPCTSTR lpszProfileName, HKEY hRootKey, REGSAM access)
 {
     HKEY software = nullptr;
-    if (::RegOpenKeyEx(hRootKey, u"Software", 0, access, &software) != ERROR_SUCCESS) return nullptr;
+    // The registry here can start without "Software": a write makes it.
+    const LSTATUS opened =
+        (access & KEY_CREATE_SUB_KEY)
+            ? ::RegCreateKeyEx(hRootKey, u"Software", 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &software,
+                               nullptr)
+            : ::RegOpenKeyEx(hRootKey, u"Software", 0, access, &software);
+    if (opened != ERROR_SUCCESS) return nullptr;
     HKEY key = software;
     for (LPCTSTR part : {lpszRegistryKey, lpszProfileName, static_cast<LPCTSTR>(u"WorkspaceState")}) {
         HKEY sub = nullptr;
