@@ -89,6 +89,8 @@ TEST_F(WorkspaceStatePageTest, TicksAreForgottenOnCancelAndKeptInTheProfileOnOk)
     EXPECT_TRUE(page->OnCloseManager(FALSE));
     EXPECT_TRUE(page->IsPageVisible(commands)) << "cancel forgets the tick";
 
+    // The tree still shows the untick the map forgot: ticked and unticked again.
+    Tick(commands, 1);
     Tick(commands, 0);
     page->GetDlgItem(Page::IDC_INCLUDE_SPLITTER_PANES)->SendMessage(BM_SETCHECK, BST_UNCHECKED);
     ASSERT_TRUE(page->OnCloseManager(TRUE));

@@ -38,7 +38,14 @@ IMPLEMENT_DYNCREATE(CSampleView, CView)
 // option trees' group pictures as bitmaps, the Commands tree's as icons.
 std::string SourcePicture(HINSTANCE, LPCWSTR name, UINT type)
 {
-    if (!IS_INTRESOURCE(name)) return {};
+    if (!IS_INTRESOURCE(name)) {
+        // The option trees' check boxes and radio buttons.
+        const auto images = std::filesystem::path(VESK_SOURCE_DIR) / "res" / "Images";
+        const std::u16string n(name);
+        if (n == u"OXOPTIONTREE_IMAGELIST") return (images / "OptionTree.png").string();
+        if (n == u"OXOPTIONTREE_HIGHCONTRAST_IMAGELIST") return (images / "OptionTreeHighContrast.png").string();
+        return {};
+    }
     const int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
     const auto folder = std::filesystem::path(VESK_SOURCE_DIR) / "res" / "Images" / "Customize";
     for (const char* kind : type == IMAGE_ICON ? std::vector<const char*>{"Tree"}
