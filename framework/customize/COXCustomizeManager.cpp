@@ -88,6 +88,13 @@ void COXCustomizeManager::RegisterPage(COXCustomizePage* pPage, DWORD dwID)
         m_arrPages.emplace_back(pPage, dwID);
 }
 
+std::vector<COXCustomizePage*> COXCustomizeManager::GetRegisteredPages() const
+{
+    std::vector<COXCustomizePage*> pages;
+    for (const auto& entry : m_arrPages) pages.push_back(entry.first);
+    return pages;
+}
+
 void COXCustomizeManager::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);

@@ -48,6 +48,8 @@ public:
     // IsPageEnabled and the by-identifier look-ups see; a page registered
     // again keeps its place and takes the new identifier.
     void RegisterPage(COXCustomizePage* pPage, DWORD dwID);
+    // The registered pages, in the order they were registered.
+    std::vector<COXCustomizePage*> GetRegisteredPages() const;
 
     virtual BOOL InitializePages();
     virtual BOOL IsPageEnabled(DWORD dwID);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+IMPLEMENT_SERIAL(CDockState, CObject, 0)
+
 namespace {
 // A damaged profile cannot make the loader read without end.
 constexpr int kMaxBars = 1024;

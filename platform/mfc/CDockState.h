@@ -15,9 +15,11 @@
 // the bars with the rest of its layout): a version WORD (1), the screen size,
 // the count of bars and per bar its fields in the order of CControlBarInfo,
 // the dock bar's ids as a count and DWORDs. Loading replaces the state, and
-// a damaged archive raises CArchiveException.
+// a damaged archive raises CArchiveException. It is a serialisable class
+// (schema 0), so an archive can hold it as an object among others.
 #pragma once
 
+#include "platform/base/CObject.h"
 #include "platform/mfc/atltypes.h"
 
 #include <memory>
@@ -48,7 +50,8 @@ struct CControlBarInfo {
     void Serialize(CArchive& ar);
 };
 
-class CDockState {
+class CDockState : public CObject {
+    DECLARE_SERIAL(CDockState)
 public:
     CDockState() = default;
     CDockState(const CDockState&) = delete;
@@ -56,7 +59,7 @@ public:
 
     void LoadState(LPCTSTR lpszProfileName);
     void SaveState(LPCTSTR lpszProfileName);
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
     void Clear() { m_arrBarInfo.clear(); }
     // Positions taken on a screen of another size are scaled to this one.
     void ScalePoints();

@@ -7,6 +7,7 @@
 #include "framework/customize/COXCustomizeCommandsPage.h"
 #include "framework/customize/COXCustomizeShortkeysPage.h"
 #include "framework/customize/COXCustomizeToolbarsPage.h"
+#include "framework/customize/COXCustomizeWorkspaceStatePage.h"
 #include "tests/framework/customize/CustomizeSampleFrame.h"
 #include "tests/platform/display/XServerFixture.h"
 
@@ -81,9 +82,10 @@ TEST_F(CustomizeSampleDialogTest, PagesAreSortedInTheirGroupAndAClickShowsOneAnd
     HSHBGROUP group = 0;
     int item = -1;
     ASSERT_TRUE(manager_->FindPage(PageOf<COXCustomizeCommandsPage>(), group, item));
-    // Registered as Commands, Toolbars, Shortkeys, Instance Manager, Tabbed MDI.
-    EXPECT_EQ(Items(group),
-              (std::vector<std::string>{"Commands", "Instance Manager", "Shortkeys", "Tabbed MDI", "Toolbars"}));
+    // Registered as Commands, Toolbars, Shortkeys, Instance Manager, Tabbed MDI,
+    // Workspace State.
+    EXPECT_EQ(Items(group), (std::vector<std::string>{"Commands", "Instance Manager", "Shortkeys", "Tabbed MDI",
+                                                      "Toolbars", "Workspace State"}));
     EXPECT_EQ(manager_->GetActivePage(), PageOf<COXCustomizeCommandsPage>());
 
     struct Case {
@@ -94,6 +96,7 @@ TEST_F(CustomizeSampleDialogTest, PagesAreSortedInTheirGroupAndAClickShowsOneAnd
     const Case cases[] = {
         {PageOf<COXCustomizeShortkeysPage>(), "Shortkeys", true},
         {PageOf<COXCustomizeToolbarsPage>(), "Toolbars", false},
+        {PageOf<COXCustomizeWorkspaceStatePage>(), "Workspace State", false},
         {PageOf<COXCustomizeCommandsPage>(), "Commands", false},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "framework/customize/COXCustomizeTabbedMDIPage.h"
 #include "framework/customize/COXCustomizeShortkeysPage.h"
 #include "framework/customize/COXCustomizeToolbarsPage.h"
+#include "framework/customize/COXCustomizeWorkspaceStatePage.h"
 #include "framework/menus/COXMenuBar.h"
 #include "platform/base/registry.h"
 #include "platform/base/stringtable.h"
@@ -37,7 +38,14 @@ IMPLEMENT_DYNCREATE(CSampleView, CView)
 // option trees' group pictures as bitmaps, the Commands tree's as icons.
 std::string SourcePicture(HINSTANCE, LPCWSTR name, UINT type)
 {
-    if (!IS_INTRESOURCE(name)) return {};
+    if (!IS_INTRESOURCE(name)) {
+        // The option trees' check boxes and radio buttons.
+        const auto images = std::filesystem::path(VESK_SOURCE_DIR) / "res" / "Images";
+        const std::u16string n(name);
+        if (n == u"OXOPTIONTREE_IMAGELIST") return (images / "OptionTree.png").string();
+        if (n == u"OXOPTIONTREE_HIGHCONTRAST_IMAGELIST") return (images / "OptionTreeHighContrast.png").string();
+        return {};
+    }
     const int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
     const auto folder = std::filesystem::path(VESK_SOURCE_DIR) / "res" / "Images" / "Customize";
     for (const char* kind : type == IMAGE_ICON ? std::vector<const char*>{"Tree"}
@@ -133,6 +141,13 @@ std::unique_ptr<COXCustomizePage> MakeShortkeysPage(CustomizeSampleFixture& fixt
     return page;
 }
 
+std::unique_ptr<COXCustomizePage> MakeWorkspaceStatePage(CustomizeSampleFixture&)
+{
+    auto page = std::make_unique<COXCustomizeWorkspaceStatePage>();
+    page->InitializeWorkspaceState(TRUE, TRUE, TRUE, TRUE, u"WorkspaceState");
+    return page;
+}
+
 } // namespace
 
 // One line per page.
@@ -144,6 +159,7 @@ const std::vector<SamplePage>& SamplePages()
         {3, MakeShortkeysPage},
         {4, MakeInstanceManagerPage},
         {5, MakeTabbedMDIPage},
+        {6, MakeWorkspaceStatePage},
     };
     return pages;
 }
