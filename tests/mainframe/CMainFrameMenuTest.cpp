@@ -162,7 +162,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                   "Select &All\tCtrl+A",
                   "&Find...\tCtrl+F", "R&eplace...\tCtrl+H", "Find in File&s...", "&Go to...\tCtrl+G", "G&o to Delimiter",
                   "Se&lect to Delimiter", "&Indent\tTab", "U&nindent\tShift+Tab", "Re&indent\tCtrl+Shift+D",
-                  "Refres&h Code Folding", "Remo&ve Code Folding",
+                  "Refor&mat\tCtrl+Shift+F", "Refres&h Code Folding", "Remo&ve Code Folding",
                   // Spelling
                   "&Spell Check...", "&Options...",
                   // Spelling end
@@ -200,7 +200,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
         if (viewKey) EXPECT_TRUE(commands.empty()) << item.text << ": the view must get this key";
         else EXPECT_EQ(commands, std::vector<UINT>{item.id}) << item.text;
     }
-    EXPECT_EQ(shown, 24);
+    EXPECT_EQ(shown, 25);
 
     // Every key of the table, pressed, produces its command once.
     dt::PumpUntilIdle();
