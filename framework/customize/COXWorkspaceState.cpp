@@ -32,8 +32,7 @@ struct OwnedArray {
     std::unique_ptr<CObArray> array = std::make_unique<CObArray>();
     ~OwnedArray()
     {
-        if (!array) return;
-        for (INT_PTR i = 0; i < array->GetSize(); ++i) delete array->GetAt(i);
+        if (array) COXSplitterColRowState::DeleteAll(*array);
     }
     CObArray* Release() { return array.release(); }
 };
@@ -41,7 +40,7 @@ struct OwnedArray {
 void DeleteArray(CObArray* array)
 {
     if (!array) return;
-    for (INT_PTR i = 0; i < array->GetSize(); ++i) delete array->GetAt(i);
+    COXSplitterColRowState::DeleteAll(*array);
     delete array;
 }
 
@@ -58,23 +57,22 @@ CFrameWnd* MainTopLevelFrame()
     return main->GetTopLevelFrame();
 }
 
-// The registry key below Software, each part created when missing.
+// The registry key Software\<key>\<profile>\WorkspaceState. A write makes
+// each part that is missing (the registry here can start without
+// "Software"); a read only opens them and makes nothing.
 HKEY OpenStateKey(LPCTSTR lpszRegistryKey, LPCTSTR lpszProfileName, HKEY hRootKey, REGSAM access)
 {
-    HKEY software = nullptr;
-    // The registry here can start without "Software": a write makes it.
-    const LSTATUS opened =
-        (access & KEY_CREATE_SUB_KEY)
-            ? ::RegCreateKeyEx(hRootKey, u"Software", 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &software,
-                               nullptr)
-            : ::RegOpenKeyEx(hRootKey, u"Software", 0, access, &software);
-    if (opened != ERROR_SUCCESS) return nullptr;
-    HKEY key = software;
+    const bool create = (access & KEY_CREATE_SUB_KEY) != 0;
+    auto open = [&](HKEY parent, LPCTSTR name, HKEY* key) {
+        return create ? ::RegCreateKeyEx(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key,
+                                         nullptr)
+                      : ::RegOpenKeyEx(parent, name, 0, access, key);
+    };
+    HKEY key = nullptr;
+    if (open(hRootKey, u"Software", &key) != ERROR_SUCCESS) return nullptr;
     for (LPCTSTR part : {lpszRegistryKey, lpszProfileName, static_cast<LPCTSTR>(u"WorkspaceState")}) {
         HKEY sub = nullptr;
-        DWORD disposition = 0;
-        const LSTATUS status = ::RegCreateKeyEx(key, part, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                                                &sub, &disposition);
+        const LSTATUS status = open(key, part, &sub);
         ::RegCloseKey(key);
         if (status != ERROR_SUCCESS) return nullptr;
         key = sub;

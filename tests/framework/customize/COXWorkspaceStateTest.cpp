@@ -390,7 +390,15 @@ TEST_F(WorkspaceStateTest, ACancelledSaveStoresNothingAndKeepsTheDocumentsModifi
     EXPECT_FALSE(state.StoreToRegistry());
     EXPECT_TRUE(doc->IsModified());
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(std::u16string(static_cast<LPCTSTR>(file)))));
+    // A read of nothing stored makes no keys on its way.
+    HKEY software = nullptr;
+    ASSERT_EQ(::RegCreateKeyEx(HKEY_CURRENT_USER, u"Software", 0, nullptr, 0, KEY_READ, nullptr, &software, nullptr),
+              ERROR_SUCCESS);
+    ::RegCloseKey(software);
     EXPECT_FALSE(state.LoadFromRegistry(nullptr, nullptr, nullptr, HKEY_CURRENT_USER, FALSE));
+    HKEY made = nullptr;
+    EXPECT_NE(::RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\VeskWorkspaceSample", 0, KEY_READ, &made), ERROR_SUCCESS);
+    if (made) ::RegCloseKey(made);
 
     // Saved: every document counts as saved and the workspace is stored.
     CWsDoc::refuseSave = false;
