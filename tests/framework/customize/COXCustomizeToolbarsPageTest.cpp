@@ -297,7 +297,7 @@ TEST_F(ToolbarsPageTest, DamagedProfileEntriesAtStartMakeNoToolbarTheyDoNotDescr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::RegDeleteTree(HKEY_CURRENT_USER, u"Software\\VeskCustomizeSample");
+        ::RegDeleteTree(HKEY_CURRENT_USER, RegistryPath());
         for (const auto& [key, value] : c.strings) app_->WriteProfileString(u"Toolbars", key.c_str(), value.c_str());
         for (const auto& [key, value] : c.numbers) app_->WriteProfileInt(u"Toolbars", key.c_str(), value);
         P probe;

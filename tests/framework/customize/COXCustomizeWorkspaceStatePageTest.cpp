@@ -118,7 +118,7 @@ TEST_F(WorkspaceStatePageTest, TheSavedWorkspaceIsInTheRegistryAndRestoresTheMai
     frame_->MoveWindow(CRect(20, 30, 820, 630));
     ASSERT_TRUE(page->SaveWorkspaceState());
     HKEY key = nullptr;
-    ASSERT_EQ(::RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\VeskCustomizeSample\\CustomizeSample\\WorkspaceState", 0,
+    ASSERT_EQ(::RegOpenKeyEx(HKEY_CURRENT_USER, RegistryPath() + u"\\CustomizeSample\\WorkspaceState", 0,
                              KEY_READ, &key),
               ERROR_SUCCESS);
     DWORD type = 0, size = 0;

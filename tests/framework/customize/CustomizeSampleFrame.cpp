@@ -227,14 +227,21 @@ int CSampleCustomizeFrame::OnCreate(LPCREATESTRUCT lpcs)
     return 0;
 }
 
+CString CustomizeSampleFixture::RegistryKey()
+{
+    CString key;
+    key.Format(u"VeskCustomizeSample-%lu", static_cast<unsigned long>(::GetCurrentProcessId()));
+    return key;
+}
+
 void CustomizeSampleFixture::SetUp()
 {
     ::InitCommonControls();
     RegisterResources();
     vesk::gdi::SetImageResourceLookup(&SourcePicture);
     app_ = new CWinApp(u"CustomizeSample");
-    app_->SetRegistryKey(kRegistryKey);
-    ::RegDeleteTree(HKEY_CURRENT_USER, u"Software\\VeskCustomizeSample");
+    app_->SetRegistryKey(RegistryKey());
+    ::RegDeleteTree(HKEY_CURRENT_USER, RegistryPath());
     textTemplate_ = new CMultiDocTemplate(kTextMenu, RUNTIME_CLASS(CSampleDoc), RUNTIME_CLASS(CMDIChildWnd),
                                           RUNTIME_CLASS(CSampleView));
     textTemplate_->m_hMenuShared = ::LoadMenu(nullptr, MAKEINTRESOURCE(kTextMenu));
@@ -292,7 +299,7 @@ void CustomizeSampleFixture::TearDown()
     while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     CWnd::DeleteTempMap();
-    ::RegDeleteTree(HKEY_CURRENT_USER, u"Software\\VeskCustomizeSample");
+    ::RegDeleteTree(HKEY_CURRENT_USER, RegistryPath());
     vesk::gdi::SetImageResourceLookup(nullptr);
     delete app_;
     app_ = nullptr;

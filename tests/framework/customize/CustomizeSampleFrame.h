@@ -107,8 +107,12 @@ protected:
     }
     // A PNG under the build's snapshots folder; its path.
     std::string Snapshot(HWND hwnd, const std::string& name);
-    // The section the program keeps its settings under in the registry.
-    static constexpr const char16_t* kRegistryKey = u"VeskCustomizeSample";
+    // The key the sample keeps its settings under in the registry, below
+    // "Software". The registry is one per user, and suites of this program
+    // run side by side: each process has a key of its own.
+    static CString RegistryKey();
+    // "Software\<the key>", the path the suites delete and look into.
+    static CString RegistryPath() { return CString(u"Software\\") + RegistryKey(); }
 
 public:
     CWinApp* app_ = nullptr;
