@@ -69,7 +69,11 @@ bool CStopCommand::Register()
 
 CStopCommand::~CStopCommand()
 {
-    if (GetMainFrameWindow()) SendToMainFrame(UM_REGISTER_STOP_COMMAND, 0, reinterpret_cast<LPARAM>(this));
+    // An entry its worker already withdrew needs no word with the main
+    // window: a worker ending while the window waits for it must not wait in
+    // turn for the window (nothing lists a withdrawn entry again).
+    if (IsRegistered(this) && GetMainFrameWindow())
+        SendToMainFrame(UM_REGISTER_STOP_COMMAND, 0, reinterpret_cast<LPARAM>(this));
     PostToolbarUpdate();
 }
 

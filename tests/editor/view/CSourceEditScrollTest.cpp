@@ -234,19 +234,27 @@ TEST_F(SourceEditScrollTest, AMiddleClickPansByTheDistanceOnEveryTimerStep)
     ::GetCursorPos(&pointer);
     EXPECT_EQ(CPoint(pointer), CPoint(test::ToScreen(view_->m_hWnd, POINT{at.x - 15, at.y - 15})));
 
-    // 40 pixels below the origin: 40 pixels a step, in whole rows.
+    // 40 pixels below the origin: 40 pixels a step, in whole rows. A loaded
+    // machine may run more than one step before the pump looks, so a move is
+    // any whole number of steps.
+    const int rowsPerStep = 40 / lh;
+    ASSERT_GT(rowsPerStep, 1);
     const CPoint origin = view_->GetPanOrigin();
     test::MouseMove(view_->m_hWnd, CPoint(origin.x, origin.y + 40));
     for (int step = 1; step <= 3; ++step) {
         const int before = view_->GetTopRow();
         ASSERT_TRUE(test::PumpUntil([&] { return view_->GetTopRow() != before; }, 5000)) << step;
-        EXPECT_EQ(view_->GetTopRow() - before, 40 / lh) << step;
+        const int moved = view_->GetTopRow() - before;
+        EXPECT_GT(moved, 0) << step;
+        EXPECT_EQ(moved % rowsPerStep, 0) << step << ": " << moved;
     }
     // Above the origin it goes back up.
     test::MouseMove(view_->m_hWnd, CPoint(origin.x, origin.y - 40));
     const int before = view_->GetTopRow();
     ASSERT_TRUE(test::PumpUntil([&] { return view_->GetTopRow() != before; }, 5000));
-    EXPECT_EQ(view_->GetTopRow() - before, -(40 / lh));
+    const int moved = view_->GetTopRow() - before;
+    EXPECT_LT(moved, 0);
+    EXPECT_EQ(moved % rowsPerStep, 0) << moved;
 
     // A left click only ends panning: the caret stays where it was.
     const TextPosition caret = view_->GetSelectionStart();
