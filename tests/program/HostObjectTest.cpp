@@ -129,7 +129,7 @@ TEST_F(HostObjectTest, ClosingAsksAboutAScriptRunAndEndsItOnYes)
     Program().Shot(box, "host_close_question");
     ASSERT_TRUE(FocusWindow(box));
     ASSERT_TRUE(Key("Return")); // Yes, the default button
-    EXPECT_EQ(Program().WaitForExit(Ms(15000)), 0);
+    EXPECT_EQ(Program().WaitForExit(kExitLimit), 0);
 }
 
 // chooseFile in the running program: the main window shows the file chooser,

@@ -760,7 +760,7 @@ ProgramHarness::~ProgramHarness()
 {
     if (pid_ > 0 && !exitCode_) {
         ::kill(pid_, SIGTERM);
-        if (!WaitForExit(kStepLimit)) ADD_FAILURE() << "the program did not end when the test was over";
+        if (!WaitForExit(kExitLimit)) ADD_FAILURE() << "the program did not end when the test was over";
     }
     if (!root_.empty()) {
         if (::testing::Test::HasFailure() || std::getenv("VESK_KEEP_PROGRAM_TREE")) {

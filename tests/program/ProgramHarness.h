@@ -29,6 +29,10 @@ using XWindow = unsigned long;
 // How long one step may take. Starting a sanitizer build under GTK is the slow part.
 inline constexpr Ms kStartLimit{30000};
 inline constexpr Ms kStepLimit{10000};
+// An exit ends with the sanitizers' leak check, which reads the symbols of
+// the whole program once: seconds on a quiet machine, several times that on
+// a loaded one.
+inline constexpr Ms kExitLimit{40000};
 
 // The X display of the test run, or empty when there is none (tests skip then).
 std::string TestDisplay();
@@ -210,10 +214,10 @@ public:
     pid_t Pid() const { return pid_; }
     // Waits for the program's end: its exit code (128+signal when a signal
     // ended it). After the limit it is killed, the test fails and nullopt comes back.
-    std::optional<int> WaitForExit(Ms limit = kStepLimit);
+    std::optional<int> WaitForExit(Ms limit = kExitLimit);
     // SIGTERM ends the program's session (modified documents are saved,
     // asking the user under a display); then WaitForExit.
-    std::optional<int> Terminate(Ms limit = kStepLimit);
+    std::optional<int> Terminate(Ms limit = kExitLimit);
     // The stacks of every thread of the running program (from gdb) and the X
     // server's window tree: what a start that shows no window was doing.
     std::string Diagnosis();

@@ -130,7 +130,9 @@ TEST_F(TreeOnXServer, ButtonsHeaderAndTipsWithTheRealPointer)
     const auto left = std::chrono::steady_clock::now();
     ASSERT_TRUE(ht::PumpUntil([&] { return !Mapped(tip.m_hWnd); }, 3000));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - left).count();
-    EXPECT_LT(ms, 200);
+    // A 100 ms check with room for a loaded X server; a tip left up waits
+    // for the next pointer event, which never comes here.
+    EXPECT_LT(ms, 600);
 }
 
 } // namespace

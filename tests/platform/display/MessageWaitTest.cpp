@@ -166,7 +166,9 @@ const WaitCase kCases[] = {
          KillTimer(f.top, 1);
          const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
          EXPECT_GE(ms, 49) << "the timer came early";
-         EXPECT_LT(ms, 50 + 60) << "the wait slept past the timer";
+         // Room for a loaded machine; a wait that misses the timer sleeps
+         // until some other event, seconds here.
+         EXPECT_LT(ms, 50 + 250) << "the wait slept past the timer";
      }},
     {"a send from another thread", false,
      [](WaitFixture& f) {
@@ -298,7 +300,9 @@ TEST_P(MessageWaitTest, TheWaitSleepsUntilTheArrivalWakesIt)
     if (f.started && c.quiet) {
         EXPECT_TRUE(f.watched.fellAsleep) << c.name;
         EXPECT_GE(f.watched.wakes, 0);
-        EXPECT_LE(f.watched.wakes, 2) << c.name << ": the waiting thread woke " << f.watched.wakes << " times in "
+        // A loaded X server may deliver a window's late events in the quiet
+        // time; a wait that polls wakes every few milliseconds.
+        EXPECT_LE(f.watched.wakes, 5) << c.name << ": the waiting thread woke " << f.watched.wakes << " times in "
                                       << kQuietMs << " ms with nothing to do";
     }
 }

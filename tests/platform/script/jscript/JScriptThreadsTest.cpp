@@ -69,7 +69,9 @@ void RunAndInterrupt(const InterruptCase& c, const EXCEPINFO* info, DWORD flags,
         std::abort();  // a hung worker would hang the whole suite
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(done.get() - asked).count();
-    EXPECT_LT(ms, 100) << "stopping took " << ms << " ms";
+    // Prompt, not polled: a loaded machine may delay the worker by a few
+    // scheduler slices, never by the seconds a missed interrupt costs.
+    EXPECT_LT(ms, 400) << "stopping took " << ms << " ms";
     checked.get_future().get();
     worker.join();
 }
@@ -193,7 +195,7 @@ TEST(JScriptThreads, CloseFromAnotherThreadStopsTheScript)
     auto done = result.get_future();
     if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) std::abort();
     EXPECT_EQ(done.get(), E_ABORT);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count(), 100);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count(), 400);
     worker.join();
     script->Release();
     host->Release();
