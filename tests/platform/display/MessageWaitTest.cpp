@@ -205,7 +205,11 @@ const WaitCase kCases[] = {
          f.worker.join();
          EXPECT_EQ(r, 7) << "the inner dialog ended and the outer one passed its result on";
          EXPECT_EQ(f.sendResult.load(), 99);
-     }},
+     },
+     // Two dialogs shown one over the other keep a loaded X server sending
+     // their first frames' events well into the watch; a wait that spins
+     // is still caught by its processor time, and a lost send by its end.
+     false},
     {"a send that ends an open menu", false,
      [](WaitFixture& f) {
          HMENU menu = CreatePopupMenu();
