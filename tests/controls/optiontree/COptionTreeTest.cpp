@@ -268,7 +268,7 @@ TEST_F(OptionTreeTest, EditingWindowsCommitOncePerActivationWhenTheFocusStaysInT
         COptionTreeItem* item;
         CWnd* window;
     };
-    // Room for every row with the two more below.
+    // Room for every row with the three more below.
     s.owner->MoveWindow(40, 40, 360, 640);
     s.tree->MoveWindow(10, 10, 320, 520);
     s.button.MoveWindow(10, 540, 80, 24);
