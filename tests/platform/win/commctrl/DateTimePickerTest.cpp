@@ -198,13 +198,25 @@ TEST_F(DateTimePicker, EscAClickOutsideOrTheButtonCloseTheCalendarKeepingTheDate
         EXPECT_EQ(CountCode(DTN_CLOSEUP), 1);
         EXPECT_TRUE(IsWindow(host) && IsWindowVisible(host)) << "Esc closed the calendar only";
     }
-    // Losing the focus closes it too; a picker with up-down arrows has none.
+    // Losing the focus or being hidden closes it too; a picker with up-down
+    // arrows has none.
     dt::Press(VK_F4);
     dt::PumpUntilIdle();
     ASSERT_NE(CalendarOf(dp), nullptr);
     SetFocus(host);
     dt::PumpUntilIdle();
     EXPECT_EQ(CalendarOf(dp), nullptr);
+    SetFocus(dp);
+    dt::Press(VK_F4);
+    dt::PumpUntilIdle();
+    HWND dropped = CalendarOf(dp);
+    ASSERT_NE(dropped, nullptr);
+    ShowWindow(dp, SW_HIDE);
+    dt::PumpUntilIdle();
+    EXPECT_EQ(CalendarOf(dp), nullptr);
+    EXPECT_FALSE(IsWindowVisible(dropped));
+    EXPECT_NE(GetCapture(), GetAncestor(dropped, GA_ROOT)) << "the capture goes with the calendar";
+    ShowWindow(dp, SW_SHOW);
     HWND spin = Ctl(DATETIMEPICK_CLASS, nullptr, DTS_UPDOWN, {10, 40, 260, 64}, 125);
     dt::Click(spin, ButtonPoint(spin));
     dt::Press(VK_F4);
