@@ -1,9 +1,15 @@
 #include "platform/mfc/CIPAddressCtrl.h"
 
+#include "platform/win/commctrl/commctrl_common.h"
+
 IMPLEMENT_DYNAMIC(CIPAddressCtrl, CWnd)
 
 BOOL CIPAddressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
+    // The control's class is registered on first use, as for the other
+    // common controls the framework wraps.
+    INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_INTERNET_CLASSES};
+    ::InitCommonControlsEx(&classes);
     return CWnd::Create(WC_IPADDRESS, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 

@@ -25,6 +25,7 @@ void RegisterBarClasses()
         {u"SysIPAddress32", bars::IPAddressProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
         {u"SysDateTimePick32", bars::DateTimePickerProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
         {u"SysMonthCal32", bars::MonthCalendarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+        {bars::kDateDropDownClass, bars::DateDropDownProc, CS_DBLCLKS},
     };
     for (const Entry& e : entries) {
         WNDCLASSEX wc{};

@@ -16,6 +16,9 @@ LRESULT CALLBACK AnimateProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK IPAddressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DateTimePickerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MonthCalendarProc(HWND, UINT, WPARAM, LPARAM);
+// The window a date-time picker drops its month calendar in.
+inline constexpr char16_t kDateDropDownClass[] = u"VeskDateDropDown";
+LRESULT CALLBACK DateDropDownProc(HWND, UINT, WPARAM, LPARAM);
 } // namespace vesk::bars
 
 namespace vesk::cc {

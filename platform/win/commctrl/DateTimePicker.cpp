@@ -1,7 +1,15 @@
 // The date-time picker. The format is a picture string ("yyyy-MM-dd HH:mm",
 // quoted literals in single quotes); each picture element is a field the
 // arrow keys select and Up/Down change, wrapping within its unit.
+//
+// The drop-down button drops a month calendar in a window of its own that
+// takes no activation: the focus stays with the picker, which hands the
+// calendar its arrow and page keys, and the window holds the mouse capture
+// so that a click outside it closes it. A day clicked (or Enter) is a pick:
+// the picker takes that date, keeping its time of day. Esc, a click outside,
+// the button again or the picker losing the focus close it keeping the date.
 #include "platform/win/commctrl/datetimepick.h"
+#include "platform/win/commctrl/monthcal.h"
 #include "platform/win/commctrl/BarClasses.h"
 #include "platform/win/commctrl/BarSupport.h"
 
@@ -27,6 +35,10 @@ struct PickerState {
     int field = 0;
     bool focused = false;
     HFONT font = nullptr;
+    HWND host = nullptr;     // the drop-down window, made on the first drop
+    HWND calendar = nullptr; // the month calendar inside it
+    bool dropped = false;
+    bool closing = false;
 };
 
 PickerState* State(HWND hwnd) { return ctl::StateOf<PickerState>(hwnd); }
@@ -172,6 +184,92 @@ void StepField(HWND hwnd, PickerState* s, int delta)
     Notify(hwnd, s);
 }
 
+RECT ButtonRect(HWND hwnd)
+{
+    RECT c = ClientRect(hwnd);
+    const int bw = GetSystemMetrics(SM_CXVSCROLL);
+    return RECT{c.right - 2 - bw, c.top + 2, c.right - 2, c.bottom - 2};
+}
+
+bool HasDropDown(HWND hwnd) { return !(GetWindowLong(hwnd, GWL_STYLE) & DTS_UPDOWN); }
+
+// Closes the dropped calendar; with `pick` the picker takes `day`'s date.
+void CloseCalendar(HWND hwnd, PickerState* s, bool pick, const SYSTEMTIME& day = {})
+{
+    if (!s->dropped || s->closing) return;
+    s->closing = true;
+    if (GetCapture() == s->host) ReleaseCapture();
+    ShowWindow(s->host, SW_HIDE);
+    if (pick && ValidTime(day)) {
+        s->time.wYear = day.wYear;
+        s->time.wMonth = day.wMonth;
+        s->time.wDay = day.wDay;
+        s->time.wDayOfWeek = static_cast<WORD>(DayOfWeek(day.wYear, day.wMonth, day.wDay));
+        s->none = false;
+        Clamp(s);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        Notify(hwnd, s);
+        if (!IsWindow(hwnd)) return;
+    }
+    NMHDR nm{};
+    SendNotify(hwnd, DTN_CLOSEUP, &nm);
+    if (!IsWindow(hwnd)) return;
+    s->dropped = false;
+    s->closing = false;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void DropCalendar(HWND hwnd, PickerState* s)
+{
+    if (s->dropped || !HasDropDown(hwnd)) return;
+    auto* instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtr(hwnd, GWLP_HINSTANCE));
+    if (!s->host) {
+        s->host = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kDateDropDownClass, u"",
+                                 WS_POPUP | WS_BORDER, 0, 0, 10, 10, hwnd, nullptr, instance, nullptr);
+        if (!s->host) return;
+        SetWindowLongPtr(s->host, 0, reinterpret_cast<LONG_PTR>(hwnd));
+        s->calendar = CreateWindowEx(0, MONTHCAL_CLASS, u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, s->host,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(1)), instance, nullptr);
+        if (!s->calendar) {
+            DestroyWindow(s->host);
+            s->host = nullptr;
+            return;
+        }
+    }
+    // Seven columns wide enough for a day name, a title row, a row of day
+    // names and six weeks.
+    int avg = 0;
+    const int h = ctl::FontHeight(ctl::PaintFont(s->font), &avg);
+    const int cellW = std::max(24, 4 * avg + 6), cellH = std::max(16, h + 6);
+    const int border = 2 * GetSystemMetrics(SM_CXBORDER);
+    const int width = 7 * cellW + border, height = 8 * cellH + border;
+    SendMessage(s->calendar, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), FALSE);
+    SYSTEMTIME day = s->time;
+    if (s->none) GetLocalTime(&day);
+    SendMessage(s->calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&day));
+    // Below the picker (above it when there is no room below), its left
+    // edge on the picker's, or its right edge with DTS_RIGHTALIGN.
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    int x = (GetWindowLong(hwnd, GWL_STYLE) & DTS_RIGHTALIGN) ? wr.right - width : wr.left;
+    int y = wr.bottom;
+    if (y + height > screenH && wr.top - height >= 0) y = wr.top - height;
+    x = std::clamp(x, 0, std::max(0, screenW - width));
+    SetWindowPos(s->host, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
+    RECT inside = ClientRect(s->host);
+    MoveWindow(s->calendar, 0, 0, inside.right, inside.bottom, FALSE);
+    s->dropped = true;
+    // The calendar exists and DTM_GETMONTHCAL answers it while the parent
+    // hears of the drop.
+    NMHDR nm{};
+    SendNotify(hwnd, DTN_DROPDOWN, &nm);
+    if (!IsWindow(hwnd) || !s->dropped) return;
+    SetWindowPos(s->host, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetCapture(s->host);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void Paint(HWND hwnd, PickerState* s, HDC dc)
 {
     RECT c = ClientRect(hwnd);
@@ -201,15 +299,15 @@ void Paint(HWND hwnd, PickerState* s, HDC dc)
         x += sz.cx;
         if (t.field) ++fieldIndex;
     }
-    // The drop-down button (no calendar opens from it here) or the spin arrows.
-    int bw = GetSystemMetrics(SM_CXVSCROLL);
-    RECT b{c.right - 2 - bw, c.top + 2, c.right - 2, c.bottom - 2};
+    // The drop-down button (pushed while the calendar is down) or the spin
+    // arrows.
+    RECT b = ButtonRect(hwnd);
     if (style & DTS_UPDOWN) {
         RECT up{b.left, b.top, b.right, (b.top + b.bottom) / 2}, down{b.left, (b.top + b.bottom) / 2, b.right, b.bottom};
         DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
         DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
     } else {
-        DrawFrameControl(dc, &b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
+        DrawFrameControl(dc, &b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (s->dropped ? DFCS_PUSHED : 0));
     }
     SelectObject(dc, old);
 }
@@ -227,6 +325,15 @@ LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         s->time.wMilliseconds = 0;
         ctl::SetStateOf(hwnd, s);
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_DESTROY:
+        if (s->host && IsWindow(s->host)) {
+            SetWindowLongPtr(s->host, 0, 0);
+            if (GetCapture() == s->host) ReleaseCapture();
+            DestroyWindow(s->host);
+        }
+        s->host = s->calendar = nullptr;
+        s->dropped = false;
+        return 0;
     case WM_NCDESTROY:
         return DestroyState(hwnd, s, wParam, lParam);
     case WM_SETFONT:
@@ -235,7 +342,8 @@ LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        // While the calendar is down, Enter and Esc are the calendar's.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(Text(s, hwnd).size());
     case WM_GETTEXT:
@@ -244,16 +352,58 @@ LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     case WM_KILLFOCUS:
         s->focused = msg == WM_SETFOCUS;
         InvalidateRect(hwnd, nullptr, TRUE);
+        if (msg == WM_KILLFOCUS) CloseCalendar(hwnd, s, false);
         return 0;
+    case WM_NOTIFY: {
+        auto* nm = reinterpret_cast<NMHDR*>(lParam);
+        if (nm && nm->hwndFrom == s->calendar && nm->code == MCN_SELECT && s->dropped)
+            CloseCalendar(hwnd, s, true, reinterpret_cast<NMSELECT*>(nm)->stSelStart);
+        return 0;
+    }
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: // a quick second press is a press all the same
         SetFocus(hwnd);
+        if (HasDropDown(hwnd) && Contains(ButtonRect(hwnd), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+            DropCalendar(hwnd, s);
+            return 0;
+        }
         if (GetWindowLong(hwnd, GWL_STYLE) & DTS_SHOWNONE && GET_X_LPARAM(lParam) < 22) {
             s->none = !s->none;
             InvalidateRect(hwnd, nullptr, TRUE);
             Notify(hwnd, s);
         }
         return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_DOWN || wParam == VK_UP) {
+            if (s->dropped) CloseCalendar(hwnd, s, false);
+            else DropCalendar(hwnd, s);
+            return 0;
+        }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_KEYDOWN: {
+        if (s->dropped) {
+            switch (wParam) {
+            case VK_RETURN: {
+                SYSTEMTIME day{};
+                SendMessage(s->calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&day));
+                CloseCalendar(hwnd, s, true, day);
+                return 0;
+            }
+            case VK_ESCAPE:
+            case VK_F4: CloseCalendar(hwnd, s, false); return 0;
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_UP:
+            case VK_DOWN:
+            case VK_PRIOR:
+            case VK_NEXT: SendMessage(s->calendar, msg, wParam, lParam); return 0;
+            default: return 0;
+            }
+        }
+        if (wParam == VK_F4) {
+            DropCalendar(hwnd, s);
+            return 0;
+        }
         int n = static_cast<int>(Fields(s, hwnd).size());
         switch (wParam) {
         case VK_LEFT: s->field = std::max(0, s->field - 1); break;
@@ -320,6 +470,42 @@ LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     case DTM_GETMONTHCAL:
+        return s->dropped ? reinterpret_cast<LRESULT>(s->calendar) : 0;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+// The drop-down window: it passes the calendar's notifications to its
+// picker, and holding the capture, sends the presses inside it to the
+// calendar and closes on a press outside or the loss of the capture.
+LRESULT CALLBACK DateDropDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND picker = reinterpret_cast<HWND>(GetWindowLongPtr(hwnd, 0));
+    PickerState* s = picker && IsWindow(picker) ? State(picker) : nullptr;
+    switch (msg) {
+    case WM_NOTIFY:
+        return s ? SendMessage(picker, WM_NOTIFY, wParam, lParam) : 0;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        if (!s) return 0;
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (!Contains(ClientRect(hwnd), pt)) {
+            CloseCalendar(picker, s, false);
+            return 0;
+        }
+        if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+            MapWindowPoints(hwnd, s->calendar, &pt, 1);
+            SendMessage(s->calendar, WM_LBUTTONDOWN, wParam, MAKELPARAM(pt.x, pt.y));
+        }
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (s && s->dropped && !s->closing) CloseCalendar(picker, s, false);
         return 0;
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -1,7 +1,12 @@
-// The IP address control: four fields typed in place. Leaving a field (by
-// '.', by filling its three digits, by arrows or by losing the focus) clamps
-// it to its range and tells the parent with IPN_FIELDCHANGED, whose answer
-// may replace the value.
+// The IP address control: four child edits of up to three digits each,
+// separated by painted dots. The control rides on its edits: a field that
+// fills up reports EN_MAXTEXT to the control and the focus moves on to the
+// next field; '.' moves on from a field that holds something, Backspace or
+// Left at a field's start moves back, Right at its end moves on. Leaving a
+// field clamps it to its range and tells the parent with IPN_FIELDCHANGED,
+// whose answer may replace the value. The parent hears EN_SETFOCUS and
+// EN_KILLFOCUS when the focus enters or leaves the control as a whole (not
+// when it moves between fields), and EN_CHANGE when the user changes a field.
 #include "platform/win/commctrl/ipaddress.h"
 #include "platform/win/commctrl/BarClasses.h"
 #include "platform/win/commctrl/BarSupport.h"
@@ -9,58 +14,101 @@
 #include "platform/gdi/wingdi.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace vesk::bars {
 namespace {
 
+constexpr int kFieldChars = 3;
+
 struct IPState {
-    int value[4] = {-1, -1, -1, -1}; // -1: blank
+    HWND edit[4] = {};
+    WNDPROC editProc[4] = {};
     BYTE low[4] = {0, 0, 0, 0};
     BYTE high[4] = {255, 255, 255, 255};
-    int field = 0;
-    int typed = 0; // digits typed into the current field since entering it
-    bool focused = false;
+    int field = 0;             // the field that had the focus last
+    bool focused = false;      // the focus is in one of the fields
+    bool setting = false;      // the control itself writes a field
+    HWND focusGoingTo = nullptr; // recorded from a field's WM_KILLFOCUS
     HFONT font = nullptr;
 };
 
 IPState* State(HWND hwnd) { return ctl::StateOf<IPState>(hwnd); }
 
-void Changed(HWND hwnd)
+int FieldOf(const IPState* s, HWND edit)
 {
-    InvalidateRect(hwnd, nullptr, TRUE);
-    ctl::NotifyParent(hwnd, EN_CHANGE);
+    for (int f = 0; f < 4; ++f)
+        if (s->edit[f] && s->edit[f] == edit) return f;
+    return -1;
+}
+
+std::u16string FieldText(const IPState* s, int f) { return ctl::ControlText(s->edit[f]); }
+
+// The field's number, or -1 when it is blank.
+int FieldValue(const IPState* s, int f)
+{
+    std::u16string t = FieldText(s, f);
+    if (t.empty()) return -1;
+    int v = 0;
+    for (char16_t c : t) {
+        if (c < u'0' || c > u'9') return -1;
+        v = std::min(v * 10 + (c - u'0'), 999);
+    }
+    return v;
+}
+
+void SetField(IPState* s, int f, int value)
+{
+    std::u16string t;
+    if (value >= 0) {
+        std::string n = std::to_string(value);
+        t.assign(n.begin(), n.end());
+    }
+    s->setting = true;
+    SetWindowText(s->edit[f], t.c_str());
+    s->setting = false;
 }
 
 void CommitField(HWND hwnd, IPState* s, int f)
 {
-    if (s->value[f] < 0) return;
-    int v = std::clamp(s->value[f], static_cast<int>(s->low[f]), static_cast<int>(s->high[f]));
+    int v = FieldValue(s, f);
+    if (v < 0) return;
+    int clamped = std::clamp(v, static_cast<int>(s->low[f]), static_cast<int>(s->high[f]));
     NMIPADDRESS nm{};
     nm.iField = f;
-    nm.iValue = v;
+    nm.iValue = clamped;
     SendNotify(hwnd, IPN_FIELDCHANGED, &nm.hdr);
-    v = std::clamp(nm.iValue, 0, 255);
-    if (v != s->value[f]) {
-        s->value[f] = v;
-        Changed(hwnd);
+    if (!IsWindow(hwnd)) return;
+    clamped = std::clamp(nm.iValue, 0, 255);
+    if (clamped != v) {
+        SetField(s, f, clamped);
+        ctl::NotifyParent(hwnd, EN_CHANGE);
     }
 }
 
-void MoveTo(HWND hwnd, IPState* s, int f)
+// Puts the focus into field `f` with the caret at its start, its end, or
+// the whole field selected.
+enum class Caret { Start, End, All };
+void MoveTo(IPState* s, int f, Caret caret)
 {
-    f = std::clamp(f, 0, 3);
-    if (f == s->field) return;
-    CommitField(hwnd, s, s->field);
-    s->field = f;
-    s->typed = 0;
-    InvalidateRect(hwnd, nullptr, TRUE);
+    if (f < 0 || f > 3) return;
+    HWND edit = s->edit[f];
+    SetFocus(edit);
+    const int n = static_cast<int>(FieldText(s, f).size());
+    switch (caret) {
+    case Caret::Start: SendMessage(edit, EM_SETSEL, 0, 0); break;
+    case Caret::End: SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(n), n); break;
+    case Caret::All: SendMessage(edit, EM_SETSEL, 0, -1); break;
+    }
 }
 
-RECT FieldRect(HWND hwnd, int f)
+void Layout(HWND hwnd, IPState* s)
 {
     RECT c = ClientRect(hwnd);
-    int w = (c.right - 4) / 4;
-    return RECT{2 + f * w, 2, 2 + (f + 1) * w - 4, c.bottom - 2};
+    const int w = std::max(4, static_cast<int>(c.right - 4) / 4);
+    for (int f = 0; f < 4; ++f)
+        if (s->edit[f]) MoveWindow(s->edit[f], 2 + f * w, 2, std::max(1, w - 4), std::max(1, static_cast<int>(c.bottom) - 4), TRUE);
 }
 
 void Paint(HWND hwnd, IPState* s, HDC dc)
@@ -70,28 +118,112 @@ void Paint(HWND hwnd, IPState* s, HDC dc)
     DrawEdge(dc, &c, EDGE_SUNKEN, BF_RECT);
     HGDIOBJ old = SelectObject(dc, ctl::PaintFont(s->font));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    for (int f = 0; f < 4; ++f) {
-        RECT r = FieldRect(hwnd, f);
-        if (s->value[f] >= 0) {
-            std::string n = std::to_string(s->value[f]);
-            std::u16string t(n.begin(), n.end());
-            if (s->focused && f == s->field) {
-                SIZE sz{};
-                GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &sz);
-                RECT hl{(r.left + r.right - sz.cx) / 2 - 1, r.top + 1, (r.left + r.right + sz.cx) / 2 + 1, r.bottom - 1};
-                FillRect(dc, &hl, GetSysColorBrush(COLOR_HIGHLIGHT));
-                SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            }
-            DrawText(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        }
-        if (f < 3) {
-            RECT dot{r.right, r.top, r.right + 4, r.bottom};
-            DrawText(dc, u".", 1, &dot, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-        }
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    const int w = std::max(4, static_cast<int>(c.right - 4) / 4);
+    for (int f = 0; f < 3; ++f) {
+        RECT dot{2 + (f + 1) * w - 4, 2, 2 + (f + 1) * w, c.bottom - 2};
+        DrawText(dc, u".", 1, &dot, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
     }
     SelectObject(dc, old);
+}
+
+// The fields' own procedure: the moves between fields, then the edit's.
+LRESULT CALLBACK FieldProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND control = GetParent(edit);
+    IPState* s = control ? State(control) : nullptr;
+    const int f = s ? FieldOf(s, edit) : -1;
+    if (f < 0) return CallWindowProc(ctl::EditProc, edit, msg, wParam, lParam);
+    WNDPROC next = s->editProc[f] ? s->editProc[f] : ctl::EditProc;
+    int selStart = 0, selEnd = 0, length = 0;
+    if (msg == WM_CHAR || msg == WM_KEYDOWN) {
+        const DWORD sel = static_cast<DWORD>(CallWindowProc(next, edit, EM_GETSEL, 0, 0));
+        selStart = LOWORD(sel);
+        selEnd = HIWORD(sel);
+        length = static_cast<int>(CallWindowProc(next, edit, WM_GETTEXTLENGTH, 0, 0));
+    }
+    switch (msg) {
+    case WM_CHAR: {
+        const char16_t ch = static_cast<char16_t>(wParam);
+        if (ch >= u'0' && ch <= u'9') {
+            if (length >= kFieldChars && selStart == selEnd && f < 3) {
+                // A digit typed into a full field starts the next one: the
+                // edit refuses it (EN_MAXTEXT moves the focus on) and the
+                // field now holding the focus takes it.
+                CallWindowProc(next, edit, msg, wParam, lParam);
+                HWND now = GetFocus();
+                if (now != edit && IsWindow(now) && FieldOf(s, now) > f) SendMessage(now, WM_CHAR, wParam, lParam);
+                return 0;
+            }
+            LRESULT r = CallWindowProc(next, edit, msg, wParam, lParam);
+            // Filled by this digit: the field is complete.
+            if (length < kFieldChars && IsWindow(edit) && GetFocus() == edit &&
+                CallWindowProc(next, edit, WM_GETTEXTLENGTH, 0, 0) >= kFieldChars &&
+                LOWORD(CallWindowProc(next, edit, EM_GETSEL, 0, 0)) >= kFieldChars)
+                SendMessage(control, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_MAXTEXT), reinterpret_cast<LPARAM>(edit));
+            return r;
+        }
+        if (ch == u'.' || ch == u' ') {
+            if (length > 0 && f < 3) MoveTo(s, f + 1, Caret::All);
+            return 0;
+        }
+        if (ch == u'\b' && selStart == 0 && selEnd == 0 && f > 0) {
+            MoveTo(s, f - 1, Caret::End);
+            return 0;
+        }
+        // Control characters (Backspace, the clipboard keys) are the
+        // edit's; other printable characters have no place in a field.
+        if (ch < 0x20) return CallWindowProc(next, edit, msg, wParam, lParam);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_LEFT && selStart == 0 && selEnd == 0 && f > 0) {
+            MoveTo(s, f - 1, Caret::End);
+            return 0;
+        }
+        if (wParam == VK_RIGHT && selStart == length && selEnd == length && f < 3) {
+            MoveTo(s, f + 1, Caret::Start);
+            return 0;
+        }
+        break;
+    case WM_KILLFOCUS:
+        s->focusGoingTo = reinterpret_cast<HWND>(wParam);
+        break;
+    default:
+        break;
+    }
+    return CallWindowProc(next, edit, msg, wParam, lParam);
+}
+
+void FieldCommand(HWND hwnd, IPState* s, int f, WORD code)
+{
+    switch (code) {
+    case EN_SETFOCUS:
+        s->field = f;
+        if (!s->focused) {
+            s->focused = true;
+            ctl::NotifyParent(hwnd, EN_SETFOCUS);
+        }
+        break;
+    case EN_KILLFOCUS: {
+        HWND to = std::exchange(s->focusGoingTo, nullptr);
+        CommitField(hwnd, s, f);
+        if (!IsWindow(hwnd)) return;
+        if (FieldOf(s, to) < 0 && to != hwnd && s->focused) {
+            s->focused = false;
+            ctl::NotifyParent(hwnd, EN_KILLFOCUS);
+        }
+        break;
+    }
+    case EN_CHANGE:
+        if (!s->setting) ctl::NotifyParent(hwnd, EN_CHANGE);
+        break;
+    case EN_MAXTEXT:
+        if (f < 3) MoveTo(s, f + 1, Caret::All);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -104,75 +236,53 @@ LRESULT CALLBACK IPAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_NCCREATE:
         ctl::SetStateOf(hwnd, new IPState);
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        const DWORD enabled = (cs->style & WS_DISABLED) ? WS_DISABLED : 0;
+        for (int f = 0; f < 4; ++f) {
+            s->edit[f] = CreateWindowEx(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_CENTER | ES_NUMBER | enabled, 0, 0, 10, 10,
+                                        hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(f + 1)), cs->hInstance, nullptr);
+            if (!s->edit[f]) return -1;
+            SendMessage(s->edit[f], EM_LIMITTEXT, kFieldChars, 0);
+            s->editProc[f] =
+                reinterpret_cast<WNDPROC>(SetWindowLongPtr(s->edit[f], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProc)));
+        }
+        Layout(hwnd, s);
+        return 0;
+    }
     case WM_NCDESTROY:
         return DestroyState(hwnd, s, wParam, lParam);
+    case WM_SIZE:
+        Layout(hwnd, s);
+        return 0;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
+        for (HWND e : s->edit)
+            if (e) SendMessage(e, WM_SETFONT, wParam, lParam);
+        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(s->font);
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_ENABLE:
+        for (HWND e : s->edit)
+            if (e) EnableWindow(e, static_cast<BOOL>(wParam));
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
     case WM_SETFOCUS:
-        s->focused = true;
-        s->typed = 0;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        // The control itself holds no caret: its field does.
+        MoveTo(s, s->field, Caret::All);
         return 0;
-    case WM_KILLFOCUS:
-        s->focused = false;
-        CommitField(hwnd, s, s->field);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_LBUTTONDOWN: {
-        SetFocus(hwnd);
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        for (int f = 0; f < 4; ++f) {
-            RECT r = FieldRect(hwnd, f);
-            r.right += 4;
-            if (Contains(r, pt)) MoveTo(hwnd, s, f);
+    case WM_LBUTTONDOWN:
+        // A press on a dot or the border goes to the nearest field.
+        {
+            RECT c = ClientRect(hwnd);
+            const int w = std::max(4, static_cast<int>(c.right - 4) / 4);
+            MoveTo(s, std::clamp((GET_X_LPARAM(lParam) - 2) / w, 0, 3), Caret::End);
         }
         return 0;
-    }
-    case WM_KEYDOWN:
-        switch (wParam) {
-        case VK_LEFT:
-            MoveTo(hwnd, s, s->field - 1);
-            return 0;
-        case VK_RIGHT:
-            MoveTo(hwnd, s, s->field + 1);
-            return 0;
-        case VK_HOME:
-            MoveTo(hwnd, s, 0);
-            return 0;
-        case VK_END:
-            MoveTo(hwnd, s, 3);
-            return 0;
-        case VK_DELETE:
-            s->value[s->field] = -1;
-            s->typed = 0;
-            Changed(hwnd);
-            return 0;
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
-        }
-    case WM_CHAR: {
-        char16_t ch = static_cast<char16_t>(wParam);
-        if (ch >= u'0' && ch <= u'9') {
-            int& v = s->value[s->field];
-            v = s->typed == 0 ? ch - u'0' : v * 10 + (ch - u'0');
-            ++s->typed;
-            Changed(hwnd);
-            if (s->typed >= 3 && s->field < 3) MoveTo(hwnd, s, s->field + 1);
-        } else if ((ch == u'.' || ch == u' ') && s->typed > 0 && s->field < 3) {
-            MoveTo(hwnd, s, s->field + 1);
-        } else if (ch == u'\b') {
-            int& v = s->value[s->field];
-            if (v >= 10) v /= 10;
-            else if (v >= 0) v = -1;
-            else if (s->field > 0) MoveTo(hwnd, s, s->field - 1);
-            s->typed = v >= 0 ? 1 : 0;
-            Changed(hwnd);
-        }
+    case WM_COMMAND: {
+        const int f = FieldOf(s, reinterpret_cast<HWND>(lParam));
+        if (f >= 0) FieldCommand(hwnd, s, f, HIWORD(wParam));
         return 0;
     }
     case WM_ERASEBKGND:
@@ -180,21 +290,20 @@ LRESULT CALLBACK IPAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_PAINT:
         return PaintWith(hwnd, s, Paint);
     case IPM_CLEARADDRESS:
-        for (int& v : s->value) v = -1;
-        InvalidateRect(hwnd, nullptr, TRUE);
+        for (int f = 0; f < 4; ++f) SetField(s, f, -1);
         return 0;
     case IPM_SETADDRESS: {
         auto a = static_cast<DWORD>(lParam);
-        for (int f = 0; f < 4; ++f) s->value[f] = static_cast<int>((a >> (24 - 8 * f)) & 0xff);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        for (int f = 0; f < 4; ++f) SetField(s, f, static_cast<int>((a >> (24 - 8 * f)) & 0xff));
         return TRUE;
     }
     case IPM_GETADDRESS: {
         DWORD a = 0;
         int filled = 0;
         for (int f = 0; f < 4; ++f) {
-            if (s->value[f] >= 0) ++filled;
-            a |= static_cast<DWORD>(std::max(s->value[f], 0) & 0xff) << (24 - 8 * f);
+            const int v = FieldValue(s, f);
+            if (v >= 0) ++filled;
+            a |= static_cast<DWORD>(std::clamp(v, 0, 255)) << (24 - 8 * f);
         }
         if (lParam) *reinterpret_cast<DWORD*>(lParam) = a;
         return filled;
@@ -207,12 +316,24 @@ LRESULT CALLBACK IPAddressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         s->high[wParam] = hi;
         return TRUE;
     }
-    case IPM_SETFOCUS:
-        SetFocus(hwnd);
-        MoveTo(hwnd, s, wParam > 3 ? 0 : static_cast<int>(wParam));
+    case IPM_SETFOCUS: {
+        // Beyond the last field: the first blank one, else the first.
+        int f = static_cast<int>(wParam);
+        if (wParam > 3) {
+            f = 0;
+            for (int k = 0; k < 4; ++k)
+                if (FieldValue(s, k) < 0) {
+                    f = k;
+                    break;
+                }
+        }
+        MoveTo(s, f, Caret::All);
         return 0;
+    }
     case IPM_ISBLANK:
-        return s->value[0] < 0 && s->value[1] < 0 && s->value[2] < 0 && s->value[3] < 0;
+        for (int f = 0; f < 4; ++f)
+            if (!FieldText(s, f).empty()) return FALSE;
+        return TRUE;
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }

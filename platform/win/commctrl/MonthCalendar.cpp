@@ -151,7 +151,9 @@ LRESULT CALLBACK MonthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_LBUTTONDOWN: {
-        SetFocus(hwnd);
+        // A calendar dropped from another control (in a window that takes
+        // no activation) leaves the focus with that control.
+        if (!(GetWindowLong(GetAncestor(hwnd, GA_ROOT), GWL_EXSTYLE) & WS_EX_NOACTIVATE)) SetFocus(hwnd);
         Geometry g = Grid(hwnd);
         int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
         if (y < g.top) return 0;

@@ -1,6 +1,7 @@
 // The date-time picker ("SysDateTimePick32"): a date and time shown in a
-// format, edited field by field with the arrow keys. It has no drop-down
-// calendar here (DTM_GETMONTHCAL answers NULL).
+// format, edited field by field with the arrow keys; unless it has up-down
+// arrows, its button (or F4, or Alt+Down) drops a month calendar in a window
+// of its own, which DTM_GETMONTHCAL answers while it is shown.
 #pragma once
 
 #include "platform/base/wintime.h"
@@ -33,6 +34,8 @@ constexpr WPARAM GDTR_MAX = 0x0002;
 
 constexpr UINT DTN_FIRST2 = 0U - 753U;
 constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST2 - 6;
+constexpr UINT DTN_DROPDOWN = DTN_FIRST2 - 1;
+constexpr UINT DTN_CLOSEUP = DTN_FIRST2;
 
 struct NMDATETIMECHANGE {
     NMHDR nmhdr;

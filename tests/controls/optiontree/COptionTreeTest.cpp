@@ -5,6 +5,7 @@
 
 #include "controls/optiontree/COptionTreeItemComboBox.h"
 #include "controls/optiontree/COptionTreeItemDate.h"
+#include "controls/optiontree/COptionTreeItemIPAddress.h"
 #include "controls/optiontree/COptionTreeList.h"
 
 #include "platform/display/HeadlessTest.h"
@@ -267,7 +268,7 @@ TEST_F(OptionTreeTest, EditingWindowsCommitOncePerActivationWhenTheFocusStaysInT
         COptionTreeItem* item;
         CWnd* window;
     };
-    // Room for every row with the two more below.
+    // Room for every row with the three more below.
     s.owner->MoveWindow(40, 40, 360, 640);
     s.tree->MoveWindow(10, 10, 320, 520);
     s.button.MoveWindow(10, 540, 80, 24);
@@ -286,13 +287,19 @@ TEST_F(OptionTreeTest, EditingWindowsCommitOncePerActivationWhenTheFocusStaysInT
     day.wMonth = 3;
     day.wDay = 14;
     date->SetTime(&day);
+    auto* ip = new COptionTreeItemIPAddress;
+    ip->SetLabelText(u"Server");
+    s.tree->InsertItem(s.general, ip);
+    ASSERT_TRUE(ip->CreateIPAddressItem());
+    ip->SetAddress(192, 168, 1, 20);
     s.tree->UpdateView();
     dt::PumpUntilIdle();
     const Case kinds[] = {{"edit", s.name, s.name},
                           {"check", s.backups, s.backups},
                           {"radio", s.spaces, s.spaces},
                           {"combo", combo, combo},
-                          {"date", date, date}};
+                          {"date", date, date},
+                          {"ip", ip, ip}};
     for (const Case& k : kinds) {
         SCOPED_TRACE(k.kind);
         // Focus to another row of the tree: exactly one commit.
@@ -351,6 +358,105 @@ TEST_F(OptionTreeTest, EditingWindowsCommitOncePerActivationWhenTheFocusStaysInT
     s.tree->DeselectAllItems();
     EXPECT_EQ(Take(), Log{"CHANGED Backups"});
     EXPECT_FALSE(s.backups->IsWindowVisible());
+}
+
+TEST_F(OptionTreeTest, TheDatesCalendarAndMovesBetweenIPFieldsAreNoCommit)
+{
+    s.owner->MoveWindow(40, 40, 360, 560);
+    s.tree->MoveWindow(10, 10, 320, 440);
+    s.button.MoveWindow(10, 460, 80, 24);
+    auto* date = new COptionTreeItemDate;
+    date->SetLabelText(u"Expires");
+    s.tree->InsertItem(s.general, date);
+    ASSERT_TRUE(date->CreateDateItem(u"yyyy-MM-dd"));
+    SYSTEMTIME day{};
+    day.wYear = 2027;
+    day.wMonth = 3;
+    day.wDay = 14;
+    date->SetTime(&day);
+    auto* ip = new COptionTreeItemIPAddress;
+    ip->SetLabelText(u"Server");
+    s.tree->InsertItem(s.general, ip);
+    ASSERT_TRUE(ip->CreateIPAddressItem());
+    s.tree->UpdateView();
+    dt::PumpUntilIdle();
+    auto changes = [](const Log& log, const std::string& name) {
+        return std::count(log.begin(), log.end(), "CHANGED " + name);
+    };
+
+    // The date: a click on the picker's button drops its calendar, a click
+    // on a day picks it; the edit goes on until another row takes the focus.
+    Click(s.LabelPoint(date));
+    ASSERT_TRUE(date->IsWindowVisible());
+    Take();
+    CRect picker = ClientOf(*date);
+    dt::Click(date->m_hWnd, POINT{picker.right - 2 - ::GetSystemMetrics(SM_CXVSCROLL) / 2, picker.Height() / 2});
+    dt::PumpUntilIdle();
+    CWnd* calendar = date->GetMonthCalCtrl();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(calendar->IsWindowVisible());
+    // March 2027 starts on a Monday: the 20th is the Saturday of the third week.
+    const CRect days = ClientOf(*calendar);
+    const int cellW = days.Width() / 7, cellH = days.Height() / 8;
+    dt::Click(calendar->m_hWnd, POINT{6 * cellW + cellW / 2, 4 * cellH + cellH / 2});
+    dt::PumpUntilIdle();
+    EXPECT_EQ(date->GetMonthCalCtrl(), nullptr);
+    CString text;
+    date->GetWindowText(text);
+    EXPECT_EQ(std::u16string(text.GetString()), u"2027-03-20");
+    EXPECT_EQ(Take(), Log{}) << "the calendar's pick is part of the edit";
+    EXPECT_TRUE(date->IsActivated());
+    EXPECT_TRUE(date->HasEditFocus());
+    // Dropped again and closed with Esc: still no commit, the date stays.
+    Key(VK_F4);
+    ASSERT_NE(date->GetMonthCalCtrl(), nullptr);
+    Key(VK_RIGHT);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(date->GetMonthCalCtrl(), nullptr);
+    date->GetWindowText(text);
+    EXPECT_EQ(std::u16string(text.GetString()), u"2027-03-20");
+    EXPECT_TRUE(date->IsWindowVisible()) << "Esc closed the calendar, not the edit";
+    Click(s.LabelPoint(s.name));
+    EXPECT_EQ(changes(Take(), "Expires"), 1);
+
+    // The IP address: the fields stand w = (W - 25) / 4 wide at 5, w + 10,
+    // 2w + 15 and 3w + 20, the first byte leftmost.
+    Click(s.LabelPoint(ip));
+    ASSERT_TRUE(ip->IsWindowVisible());
+    const RECT value = ip->GetValueRect();
+    const int w = (value.right - value.left - 25) / 4;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(ip->GetField(i), nullptr);
+        CRect place;
+        ip->GetField(i)->GetWindowRect(&place);
+        ip->ScreenToClient(&place);
+        EXPECT_EQ(place.left, 5 + i * (w + 5));
+        EXPECT_EQ(place.Width(), w);
+    }
+    EXPECT_EQ(::GetFocus(), ip->GetField(0)->m_hWnd);
+    Take();
+    // Typed: full fields move on by themselves, '.' moves on; none of it
+    // commits.
+    dt::Type(u"1921681.5");
+    dt::PumpUntilIdle();
+    EXPECT_EQ(::GetFocus(), ip->GetField(3)->m_hWnd);
+    EXPECT_EQ(ip->GetAddressText(), CString(u"192.168.1.5"));
+    EXPECT_EQ(changes(Take(), "Server"), 0);
+    EXPECT_TRUE(ip->HasEditFocus());
+    // Backspace at a field's start goes back a field: still the same edit.
+    Key(VK_BACK);
+    Key(VK_BACK);
+    EXPECT_EQ(::GetFocus(), ip->GetField(2)->m_hWnd);
+    EXPECT_EQ(changes(Take(), "Server"), 0);
+    // A button outside the tree keeps the edit open; another row ends it once.
+    s.button.SetFocus();
+    dt::PumpUntilIdle();
+    EXPECT_EQ(Take(), Log{});
+    Click(s.LabelPoint(s.name));
+    EXPECT_EQ(changes(Take(), "Server"), 1);
+    EXPECT_FALSE(ip->IsWindowVisible());
+    EXPECT_EQ(ip->GetAddressText(), CString(u"192.168.1.0")) << "the emptied last field reads as 0";
 }
 
 TEST_F(OptionTreeTest, ARadioClickChecksItAndClearsTheOthersOfItsGroup)

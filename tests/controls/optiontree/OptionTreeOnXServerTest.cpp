@@ -1,12 +1,16 @@
 // The sample dialog with an option tree on a real X server, driven with
 // xdotool as a user drives it: a category expanded by its box, the divider
 // dragged, text typed into a row, a radio box clicked, a colour picked from
-// the pop-up. The owner's notifications are checked and the screen kept as
-// build/test/snapshots/option_tree_x11.png. Skipped without VESK_TEST_DISPLAY.
+// the pop-up; a date picked from its row's calendar, an address typed into
+// its row's fields. The owner's notifications are checked and the screen
+// kept as build/test/snapshots/option_tree_x11*.png. Skipped without
+// VESK_TEST_DISPLAY.
 #include "tests/controls/optiontree/OptionTreeSample.h"
 
 #include "controls/optiontree/COptionTreeColorPopUp.h"
 #include "controls/optiontree/COptionTreeItemColor.h"
+#include "controls/optiontree/COptionTreeItemDate.h"
+#include "controls/optiontree/COptionTreeItemIPAddress.h"
 
 #include "tests/platform/display/XServerFixture.h"
 #include "platform/display/HeadlessTest.h"
@@ -119,6 +123,88 @@ TEST_F(OptionTreeOnXServer, RealClicksAndTypingReachTheOwnerAsCommittedChanges)
     s.tree->UpdateView();
     dt::PumpUntilIdle();
     ASSERT_TRUE(SaveScreen("option_tree_x11.png"));
+}
+
+TEST_F(OptionTreeOnXServer, TheDateCalendarAndTheAddressFieldsTakeRealClicksAndKeys)
+{
+    sample_ = std::make_unique<otsample::Sample>();
+    otsample::Sample& s = *sample_;
+    ASSERT_TRUE(s.Build(320, 360));
+    s.owner->SetWindowText(u"Option tree dates");
+    auto* date = new COptionTreeItemDate;
+    date->SetLabelText(u"Expires");
+    s.tree->InsertItem(s.general, date);
+    ASSERT_TRUE(date->CreateDateItem(u"yyyy-MM-dd"));
+    SYSTEMTIME day{};
+    day.wYear = 2027;
+    day.wMonth = 3;
+    day.wDay = 14;
+    date->SetTime(&day);
+    auto* ip = new COptionTreeItemIPAddress;
+    ip->SetLabelText(u"Server");
+    s.tree->InsertItem(s.general, ip);
+    ASSERT_TRUE(ip->CreateIPAddressItem());
+    s.tree->UpdateView();
+    auto mapped = [&](HWND window) {
+        return dt::PumpUntil([&] {
+            GtkWidget* w = gtk_->WidgetOf(window);
+            return w && gtk_widget_get_mapped(w);
+        }, 3000);
+    };
+    ASSERT_TRUE(mapped(s.owner->m_hWnd));
+    ASSERT_TRUE(Run("xdotool search --name '^Option tree dates$' windowfocus --sync"));
+    dt::PumpUntil([&] { return ::GetActiveWindow() == s.owner->m_hWnd; }, 2000);
+    const HWND list = s.List();
+
+    // The date row opened by a click, its calendar dropped by a click on
+    // the picker's button, a day picked by a click: no commit yet.
+    ASSERT_TRUE(ClickAt(list, s.LabelPoint(date)));
+    ASSERT_TRUE(dt::PumpUntil([&] { return ::GetFocus() == date->m_hWnd; }, 3000));
+    CRect picker;
+    date->GetClientRect(&picker);
+    ASSERT_TRUE(ClickAt(date->m_hWnd, POINT{picker.right - 2 - ::GetSystemMetrics(SM_CXVSCROLL) / 2, picker.Height() / 2}));
+    HWND calendar = nullptr;
+    ASSERT_TRUE(dt::PumpUntil([&] {
+        CWnd* c = date->GetMonthCalCtrl();
+        calendar = c ? c->m_hWnd : nullptr;
+        return calendar != nullptr;
+    }, 3000));
+    ASSERT_TRUE(mapped(::GetAncestor(calendar, GA_ROOT)));
+    ASSERT_TRUE(SaveScreen("option_tree_x11_calendar.png"));
+    Collect();
+    log_.clear();
+    // March 2027 starts on a Monday: the 20th is the Saturday of the third week.
+    RECT days;
+    ::GetClientRect(calendar, &days);
+    const int cellW = days.right / 7, cellH = days.bottom / 8;
+    ASSERT_TRUE(ClickAt(calendar, POINT{6 * cellW + cellW / 2, 4 * cellH + cellH / 2}));
+    EXPECT_TRUE(dt::PumpUntil([&] { return date->GetMonthCalCtrl() == nullptr; }, 3000));
+    SYSTEMTIME picked{};
+    EXPECT_EQ(date->GetTime(&picked), static_cast<DWORD>(GDT_VALID));
+    EXPECT_EQ(picked.wDay, 20);
+    EXPECT_EQ(picked.wMonth, 3);
+    Collect();
+    EXPECT_EQ(Count("CHANGED Expires"), 0u);
+
+    // The address row: typed with real keys, the fields hand the focus on.
+    ASSERT_TRUE(ClickAt(list, s.LabelPoint(ip)));
+    ASSERT_NE(ip->GetField(0), nullptr);
+    ASSERT_TRUE(dt::PumpUntil([&] { return ::GetFocus() == ip->GetField(0)->m_hWnd; }, 3000));
+    dt::PumpUntil([&] { Collect(); return Count("CHANGED Expires") == 1; }, 3000);
+    EXPECT_EQ(Count("CHANGED Expires"), 1u);
+    ASSERT_TRUE(Run("xdotool type --delay 30 '1921681.5'"));
+    EXPECT_TRUE(dt::PumpUntil([&] { return ip->GetAddressText() == CString(u"192.168.1.5"); }, 3000))
+        << vesk::Utf16ToUtf8(ip->GetAddressText().View());
+    EXPECT_EQ(::GetFocus(), ip->GetField(3)->m_hWnd);
+    ASSERT_TRUE(SaveScreen("option_tree_x11_ip.png"));
+    Collect();
+    EXPECT_EQ(Count("CHANGED Server"), 0u);
+    ASSERT_TRUE(ClickAt(list, s.LabelPoint(s.name)));
+    dt::PumpUntil([&] { Collect(); return Count("CHANGED Server") == 1; }, 3000);
+    EXPECT_EQ(Count("CHANGED Server"), 1u);
+    s.tree->UpdateView();
+    dt::PumpUntilIdle();
+    ASSERT_TRUE(SaveScreen("option_tree_x11_dates.png"));
 }
 
 } // namespace
