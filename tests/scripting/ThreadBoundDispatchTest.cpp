@@ -157,8 +157,12 @@ TEST_F(ThreadBoundDispatchTest, ValuesThatAreNoFunctionAreCopied)
     for (VARIANT* value : {&text, &number, &empty}) {
         VARIANT copy = ThreadBoundDispatch::BindToThisThread(*value);
         ASSERT_EQ(V_VT(&copy), V_VT(value));
-        if (V_VT(value) == VT_BSTR) EXPECT_EQ(std::u16string(V_BSTR(&copy)), u"data");
-        if (V_VT(value) == VT_I4) EXPECT_EQ(V_I4(&copy), 42);
+        if (V_VT(value) == VT_BSTR) {
+            EXPECT_EQ(std::u16string(V_BSTR(&copy)), u"data");
+        }
+        if (V_VT(value) == VT_I4) {
+            EXPECT_EQ(V_I4(&copy), 42);
+        }
         VariantClear(&copy);
     }
     VariantClear(&text);

@@ -97,7 +97,7 @@ CSourceEdit* CPopupFrameWnd::Open(CDocTemplate* docTemplate, LPCTSTR title, BOOL
 bool CPopupFrameWnd::OpenFor(OpenRequest& request)
 {
     request.editor = nullptr;
-    if (!g_pMainFrame || !::IsWindow(g_pMainFrame->GetSafeHwnd())) return false;
+    if (g_bShuttingDown || !g_pMainFrame || !::IsWindow(g_pMainFrame->GetSafeHwnd())) return false;
     auto* docTemplate = reinterpret_cast<CDocTemplate*>(
         SendToMainFrame(UM_GET_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(request.fileType.GetString())));
     // The page's view may have closed while the request was on its way.

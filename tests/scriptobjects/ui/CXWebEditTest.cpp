@@ -118,8 +118,12 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         switch (message) {
-        case UM_GET_DOCUMENT_TEMPLATE:
-            return reinterpret_cast<LRESULT>(templateFor(lParam ? reinterpret_cast<LPCTSTR>(lParam) : u""));
+        case UM_GET_DOCUMENT_TEMPLATE: {
+            // An extension with or without its dot, as the program's main window takes it.
+            CString extension = lParam ? reinterpret_cast<LPCTSTR>(lParam) : u"";
+            if (!extension.IsEmpty() && extension[0] != u'.') extension = u"." + extension;
+            return reinterpret_cast<LRESULT>(templateFor(extension));
+        }
         case UM_OPEN_POPUP_EDITOR:
             return CPopupFrameWnd::OpenFor(*reinterpret_cast<CPopupFrameWnd::OpenRequest*>(lParam)) ? 1 : 0;
         case UM_ACTIVATE_EDITOR:
