@@ -81,6 +81,8 @@ protected:
 // Waits for the running program to open a file of a page-edited type in
 // the page's view: today the file opens in a text editor, whose Editor has
 // no openPopupTextEditor (the shot "no_popup" shows the script's error).
+// Files go to the page view only on the web road, which nothing a user or
+// a script does reaches yet.
 TEST_F(PopupEditorTest, DISABLED_TypedLinesComeBackToTheScriptWhenThePopupCloses)
 {
     const auto page = Program().AddDocument("NotesEditor.html", "<html><body>notes</body></html>\n");
