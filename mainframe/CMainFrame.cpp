@@ -397,6 +397,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     // Script host prompts end
     // Popups
     ON_MESSAGE(UM_SHOW_POPUP_LIST, OnShowPopupList)
+    ON_MESSAGE(UM_OPEN_POPUP_EDITOR, OnOpenPopupEditor)
     // Popups end
 END_MESSAGE_MAP()
 

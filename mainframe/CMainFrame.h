@@ -784,6 +784,7 @@ public:
     afx_msg LRESULT OnScriptFileDialog(WPARAM wParam, LPARAM lParam);      // UM_FILE_DIALOG
     // Script host prompts end
     // Popups
-    afx_msg LRESULT OnShowPopupList(WPARAM wParam, LPARAM lParam); // UM_SHOW_POPUP_LIST
+    afx_msg LRESULT OnShowPopupList(WPARAM wParam, LPARAM lParam);   // UM_SHOW_POPUP_LIST
+    afx_msg LRESULT OnOpenPopupEditor(WPARAM wParam, LPARAM lParam); // UM_OPEN_POPUP_EDITOR
     // Popups end
 };

@@ -189,4 +189,8 @@ constexpr UINT UM_PADFRAME_GET_FIRST_VIEW = 35411;
 // CPopupListBox::Request): the main window makes and shows the popup list on
 // its thread. 1 when a list shows, else 0.
 constexpr UINT UM_SHOW_POPUP_LIST = WM_APP + 2790;
+// Sent likewise for a popup text editor (lParam: the sender's
+// CPopupFrameWnd::OpenRequest, which receives the editor's Editor object).
+// 1 when the popup shows, else 0.
+constexpr UINT UM_OPEN_POPUP_EDITOR = WM_APP + 2791;
 // Popups end

@@ -26,7 +26,9 @@ std::string LookUp(HINSTANCE, LPCWSTR name, UINT)
         path = NamedImagePath(name);
     } else {
         const int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
-        path = id == static_cast<int>(IDB_PANE_ARROW) ? EditorImagesFolder() + u"/PaneArrow.png" : EditorImagePath(id);
+        if (id == static_cast<int>(IDB_PANE_ARROW)) path = EditorImagesFolder() + u"/PaneArrow.png";
+        else if (id == static_cast<int>(IDB_CLASS_VIEW_IMAGES)) path = EditorImagesFolder() + u"/ClassViewImages.png";
+        else path = EditorImagePath(id);
     }
     std::string native;
     if (path.IsEmpty() || !vesk::ResolvePath(static_cast<LPCWSTR>(path), native)) return {};

@@ -143,3 +143,94 @@ rows = b"".join((b"\xd0\xb0\xb0\0" if (y // 2) % 2 == 0 else b"\xff\xff\xff\0") 
 header = struct.pack("<IiiHHIIiiII", 40, 1, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
 with open("res/Tools/Data/Images/Overlay.bmp", "wb") as f:
     f.write(b"BM" + struct.pack("<IHHI", 14 + 40 + len(rows), 0, 0, 54) + header + rows)
+
+# The class view's pictures (bitmap 166): a strip of 16-pixel images on
+# white, which is clear. The class outline and the popup lists number them:
+# 0 package, 1 and 2 a closed and an open group, 3-5 classes, 6-11 fields,
+# 12-17 methods, 21-23 abstract classes, 24-26 interfaces, 27-32 enums,
+# 33-38 annotations. Each kind comes public (green), other (amber) and
+# private (red) in the order of its numbers, fields and methods each
+# followed by its static twin; a static member or type carries a black
+# corner mark (static enums come before the others, static annotations
+# after them).
+ACCESS = {"public": ((0, 150, 0), (0, 80, 0)), "private": ((210, 0, 0), (110, 0, 0)),
+          "other": ((230, 160, 0), (130, 80, 0))}
+
+
+def class_image(kind, access, static=False):
+    fill, edge = ACCESS[access]
+
+    def paint(x, y):
+        cx, cy = x - 7.5, y - 7.5
+        if static and x <= 3 and y <= 3:
+            return BLACK
+        if kind == "class":
+            if abs(cx) <= 5 and abs(cy) <= 5:
+                return edge if max(abs(cx), abs(cy)) > 4 else fill
+        elif kind == "abstract":
+            if abs(cx) <= 5 and abs(cy) <= 5 and max(abs(cx), abs(cy)) > 3:
+                return edge if max(abs(cx), abs(cy)) > 4 else fill
+        elif kind == "field":
+            if abs(cx) + abs(cy) <= 4.5:
+                return edge if abs(cx) + abs(cy) > 3.5 else fill
+        elif kind == "method":
+            d = math.hypot(cx, cy)
+            if d <= 5:
+                return edge if d > 4 else fill
+        elif kind == "interface":
+            d = math.hypot(cx, cy)
+            if 2.5 <= d <= 5.5:
+                return edge if d > 4.5 or d < 3.3 else fill
+        elif kind == "enum":
+            if abs(cx) <= 5 and abs(cy) <= 5:
+                return edge if max(abs(cx), abs(cy)) > 4 or y % 3 == 0 else fill
+        elif kind == "annotation":
+            d = math.hypot(cx, cy)
+            if 3.5 <= d <= 5.5 or d <= 1.6:
+                return edge if d > 4.6 else fill
+        return None
+    return paint
+
+
+def package(x, y):
+    if 2 <= x <= 13 and 4 <= y <= 13:
+        return (90, 50, 10) if x in (2, 13) or y in (4, 13) or x == 7 else (190, 130, 60)
+    return None
+
+
+def group(opened):
+    def paint(x, y):
+        if 1 <= x <= 6 and y == 3:
+            return DARK
+        if 1 <= x <= 14 and 4 <= y <= 13:
+            if opened and y >= 8 and x >= 3 + (13 - y) // 2:
+                return (255, 240, 120) if y < 13 and x < 14 else DARK
+            return DARK if x in (1, 14) or y in (4, 13) else (240, 200, 60)
+        return None
+    return paint
+
+
+def spare(x, y):
+    return GREY if math.hypot(x - 7.5, y - 7.5) <= 3 else None
+
+
+order = [package, group(False), group(True)]
+order += [class_image("class", a) for a in ("public", "other", "private")]
+for kind in ("field", "method"):
+    for a in ("public", "other", "private"):
+        order += [class_image(kind, a), class_image(kind, a, True)]
+order += [spare, spare, spare]
+order += [class_image("abstract", a) for a in ("public", "other", "private")]
+order += [class_image("interface", a) for a in ("public", "other", "private")]
+order += [class_image("enum", a, True) for a in ("public", "other", "private")]
+order += [class_image("enum", a) for a in ("public", "other", "private")]
+order += [class_image("annotation", a) for a in ("public", "other", "private")]
+order += [class_image("annotation", a, True) for a in ("public", "other", "private")]
+strip = grid(16 * len(order), 16, WHITE)
+for i, paint in enumerate(order):
+    for y in range(16):
+        for x in range(16):
+            c = paint(x, y)
+            if c is not None:
+                strip[y][16 * i + x] = c
+png("res/Images/ClassViewImages.png", strip)

@@ -4,6 +4,8 @@
 #include "app/shared/ObjectsReadScope.h"
 #include "app/shared/ScriptParams.h"
 #include "app/workspace/CWorkspaceDoc.h"
+#include "browser/CKernoView.h"
+#include "browser/CWebEdit.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"
@@ -16,6 +18,7 @@
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CView.h"
 #include "scripting/objects/HostMemberTable.h"
+#include "scriptobjects/ui/CXWebEdit.h"
 
 IMPLEMENT_SERIAL(CXDocument, CCmdTarget, VERSIONABLE_SCHEMA | 2)
 
@@ -79,11 +82,22 @@ DWORD Attributes(const CString& path)
 }
 
 // The script object of a document's first view: an editor view hands out
-// its own Editor object. Empty for other views.
+// its own Editor object, a web-edit or HTML view a new WebEdit object bound
+// to it. Empty for other views.
 VARIANT ScriptObjectOf(CView* view)
 {
     VARIANT result;
     VariantInit(&result);
+    auto* page = dynamic_cast<CWebEdit*>(view);
+    auto* html = page ? nullptr : dynamic_cast<CKernoView*>(view);
+    if ((page || html) && ::IsWindow(view->m_hWnd)) {
+        auto* web = new CXWebEdit;
+        if (page) web->SetEditorWindow(page);
+        else web->SetHtmlWindow(html);
+        result.vt = VT_DISPATCH;
+        result.pdispVal = web->GetIDispatch(FALSE); // the creator's reference passes to the result
+        return result;
+    }
     auto* edit = dynamic_cast<CSourceEdit*>(view);
     IDispatch* editor = nullptr;
     if (edit && ::IsWindow(edit->m_hWnd) &&

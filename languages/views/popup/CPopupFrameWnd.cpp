@@ -8,6 +8,8 @@
 #include "languages/views/popup/MiniEditMessages.h"
 
 #include "app/shared/MainWndMessaging.h"
+#include "mainframe/MainFrameMessages.h"
+#include "editor/view/ScriptEditRequest.h"
 #include "browser/CWebEdit.h"
 
 #include "platform/mfc/CCreateContext.h"
@@ -90,6 +92,29 @@ CSourceEdit* CPopupFrameWnd::Open(CDocTemplate* docTemplate, LPCTSTR title, BOOL
     frame->ShowWindow(SW_SHOW);
     frame->UpdateWindow();
     return view;
+}
+
+bool CPopupFrameWnd::OpenFor(OpenRequest& request)
+{
+    request.editor = nullptr;
+    if (g_bShuttingDown || !g_pMainFrame || !::IsWindow(g_pMainFrame->GetSafeHwnd())) return false;
+    auto* docTemplate = reinterpret_cast<CDocTemplate*>(
+        SendToMainFrame(UM_GET_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(request.fileType.GetString())));
+    // The page's view may have closed while the request was on its way.
+    CWebEdit* owner = request.owner;
+    if (!docTemplate || !owner || !request.ownerWindow || !::IsWindow(request.ownerWindow) ||
+        CWnd::FromHandlePermanent(request.ownerWindow) != owner)
+        return false;
+    CRect rect = request.rect;
+    owner->ClientToScreen(&rect);
+    VARIANT none;
+    VariantInit(&none);
+    CSourceEdit* view = Open(docTemplate, request.title.GetString(), request.readOnly, rect, owner,
+                             request.load ? *request.load : none, request.save ? *request.save : none,
+                             request.data ? *request.data : none);
+    if (!view || !view->GetSafeHwnd()) return false;
+    ::SendMessage(view->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&request.editor));
+    return true;
 }
 
 void CPopupFrameWnd::OnSize(UINT nType, int cx, int cy)

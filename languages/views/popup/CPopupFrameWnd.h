@@ -24,6 +24,29 @@ public:
     // could be made.
     static CSourceEdit* Open(CDocTemplate* docTemplate, LPCTSTR title, BOOL readOnly, const CRect& screenRect,
                              CWebEdit* owner, const VARIANT& load, const VARIANT& save, const VARIANT& data);
+    // What a script asks for when it opens a popup editor over a page's
+    // view: the file type (an extension, with or without its dot), the
+    // title, whether the text may only be read, the rectangle in the view's
+    // client area, and the callbacks with their data. The sender keeps it.
+    struct OpenRequest {
+        CString fileType;
+        CString title;
+        BOOL readOnly = FALSE;
+        CRect rect;
+        CWebEdit* owner = nullptr;
+        HWND ownerWindow = nullptr;
+        const VARIANT* load = nullptr;
+        const VARIANT* save = nullptr;
+        const VARIANT* data = nullptr;
+        // The answer: the popup view's Editor object, one reference for the
+        // sender; null when nothing opened.
+        IDispatch* editor = nullptr;
+    };
+    // On the main window's thread: opens the request's popup editor when the
+    // main window knows a template of the type and the owner's window still
+    // lives. True when it opened.
+    static bool OpenFor(OpenRequest& request);
+
     // The mini editor view class for a template's view class name.
     static CRuntimeClass* MiniViewClassFor(const char* viewClassName);
 
