@@ -20,12 +20,12 @@ const DLGTEMPLATE& LogonTemplate()
         t.cy = 70;
         t.title = u"Logon";
         t.items = {
-            {u"Static", u"User id:", CLogon::IDC_USER_ID_LABEL, 7, 9, 50, 8, WS_VISIBLE | SS_LEFT},
+            {u"Static", CLogon::kUserIdLabel, CLogon::IDC_USER_ID_LABEL, 7, 9, 50, 8, WS_VISIBLE | SS_LEFT},
             {u"Edit", u"", CLogon::IDC_USER_ID, 60, 7, 119, 13, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
             // In the user-id edit's place; the one of the two that has work shows.
             {u"ComboBox", u"", CLogon::IDC_USER_NAMES, 60, 7, 119, 80,
              WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
-            {u"Static", u"Password:", CLogon::IDC_PASSWORD_LABEL, 7, 28, 50, 8, WS_VISIBLE | SS_LEFT},
+            {u"Static", CLogon::kPasswordLabel, CLogon::IDC_PASSWORD_LABEL, 7, 28, 50, 8, WS_VISIBLE | SS_LEFT},
             {u"Edit", u"", CLogon::IDC_PASSWORD, 60, 26, 119, 13,
              WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD},
             {u"Button", u"OK", IDOK, 72, 49, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},

@@ -21,6 +21,10 @@ public:
         IDC_USER_NAMES = 1365,
     };
 
+    // The texts the dialog's template puts beside the two boxes.
+    static constexpr const char16_t* kUserIdLabel = u"User id:";
+    static constexpr const char16_t* kPasswordLabel = u"Password:";
+
     explicit CLogon(CWnd* pParent = nullptr);
 
     CComboBox m_userNamesBox;

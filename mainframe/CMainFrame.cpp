@@ -394,6 +394,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     ON_MESSAGE(UM_CHOOSE_DIRECTORY, OnScriptChooseDirectory)
     ON_MESSAGE(UM_CREATE_MAP_FILE, OnScriptCreateMapFile)
     ON_MESSAGE(UM_FILE_DIALOG, OnScriptFileDialog)
+    ON_MESSAGE(UM_LOGON_DIALOG, OnScriptLogonDialog)
     // Script host prompts end
     // Popups
     ON_MESSAGE(UM_SHOW_POPUP_LIST, OnShowPopupList)
@@ -1305,4 +1306,5 @@ LRESULT CMainFrame::OnScriptChooseDirectory(WPARAM wParam, LPARAM lParam)
 }
 LRESULT CMainFrame::OnScriptCreateMapFile(WPARAM, LPARAM lParam) { return ServeCreateMapFile(this, lParam); }
 LRESULT CMainFrame::OnScriptFileDialog(WPARAM wParam, LPARAM lParam) { return ServeFileDialog(this, wParam, lParam); }
+LRESULT CMainFrame::OnScriptLogonDialog(WPARAM wParam, LPARAM lParam) { return ServeLogonDialog(this, wParam, lParam); }
 // Script host prompts end

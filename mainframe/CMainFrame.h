@@ -782,6 +782,7 @@ public:
     afx_msg LRESULT OnScriptChooseDirectory(WPARAM wParam, LPARAM lParam); // UM_CHOOSE_DIRECTORY
     afx_msg LRESULT OnScriptCreateMapFile(WPARAM wParam, LPARAM lParam);   // UM_CREATE_MAP_FILE
     afx_msg LRESULT OnScriptFileDialog(WPARAM wParam, LPARAM lParam);      // UM_FILE_DIALOG
+    afx_msg LRESULT OnScriptLogonDialog(WPARAM wParam, LPARAM lParam);     // UM_LOGON_DIALOG
     // Script host prompts end
     // Popups
     afx_msg LRESULT OnShowPopupList(WPARAM wParam, LPARAM lParam);   // UM_SHOW_POPUP_LIST

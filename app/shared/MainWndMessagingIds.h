@@ -45,3 +45,4 @@ constexpr UINT UM_ALERT = 35400;             // lParam the text; a message box w
 constexpr UINT UM_CONFIRM = 35401;           // lParam the text; 1 for Yes
 constexpr UINT UM_INPUT_BOX = 35402;         // lParam InputBoxRequest*; 1 after OK with the text in it
 constexpr UINT UM_CREATE_MAP_FILE = 35403;   // lParam the name; the shared map file (one reference) or 0
+constexpr UINT UM_LOGON_DIALOG = 35412;      // lParam LogonRequest*; 1 after OK with the user and password in it

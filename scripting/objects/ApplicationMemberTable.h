@@ -42,3 +42,12 @@ void ClearScriptEvents();
 void LockWorkspacePanelUpdate(bool lock);
 bool WorkspacePanelUpdateLocked();
 HANDLE WorkspacePanelUpdateEvent();
+
+// What openUrl asks the main window for: the page to open and the address
+// to go to in it. A page with an anchor opens without it; a compiled help
+// address opens the file it names, without the topic after "::".
+struct PageAddress {
+    std::u16string document;
+    std::u16string target;
+};
+PageAddress SplitPageAddress(const std::u16string& url);

@@ -22,6 +22,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "scripting/CXApplication.h"
 #include "scriptobjects/data/CXDocument.h"
+#include "scriptobjects/ui/CXMenu.h"
 
 #include <cstdio>
 #include <mutex>
@@ -276,6 +277,8 @@ void PostStatusMessage(HostCall& call)
     PostToMainFrame(UM_POST_STATUS_TEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+void DrawMenuBar(HostCall&) { CXMenu::DrawMainMenuBar(); }
+
 void SendPlain(UINT message) { SendToMainFrame(message, 0, 0); }
 void ReleaseFileLocks(HostCall& call) { SendPlain(UM_RELEASE_FILE_LOCKS); }
 void AcquireFileLocks(HostCall& call) { SendPlain(UM_ACQUIRE_FILE_LOCKS); }
@@ -352,7 +355,6 @@ void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available 
 
 constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
 constexpr HostParam V = Opt(kNone);
-constexpr HostTarget Main = ServiceTarget(u"MainWindowApplicationMembers");
 constexpr HostTarget Documents = ServiceTarget(u"DocumentManager");
 
 const HostMemberRow kRows[] = {
@@ -377,7 +379,7 @@ const HostMemberRow kRows[] = {
     {u"showOutputPanel", Method, {B}, VT_BOOL, false, UI, MessageTarget(UM_SHOW_OUTPUT_PANEL), false, ShowOutputPanel},
     {u"showWorkspacePanel", Method, {B}, VT_BOOL, false, UI, MessageTarget(UM_SHOW_WORKSPACE_PANEL), false,
      ShowWorkspacePanel},
-    {u"drawMenuBar", Method, {}, VT_EMPTY, false, UI, Main, false, NotBuilt},
+    {u"drawMenuBar", Method, {}, VT_EMPTY, false, UI, kNoTarget, false, DrawMenuBar},
     {u"getScreenSize", Method, {}, VT_DISPATCH, false, Caller, kNoTarget, false, ScreenSize},
     {u"setWindowRect", Method, {V}, VT_EMPTY, false, UI, MessageTarget(UM_SET_WINDOW_RECT), false, SetWindowRect},
     {u"getWindowRect", Method, {V}, VT_DISPATCH, false, UI, kNoTarget, false, GetWindowRect},

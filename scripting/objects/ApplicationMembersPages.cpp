@@ -4,10 +4,16 @@
 
 #include "app/documents/FileIdentity.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/MainWndMessagingIds.h"
+#include "app/shared/CXAssociation.h"
+#include "app/shared/CXList.h"
 #include "app/shared/Md5.h"
 #include "app/shared/ScriptParams.h"
 #include "app/shell/CStopCommand.h"
 #include "platform/base/shellfolders.h"
+#include "platform/com/objbase.h"
+#include "scripting/objects/HostPromptRequests.h"
+#include "scripting/CXScript.h"
 #include "scripting/CXStopCommand.h"
 #include "mainframe/MainFrameMessages.h"
 #include "scriptobjects/ui/CInfoPanel.h"
@@ -160,6 +166,57 @@ void InfoPanelObject(HostCall& call, bool create)
 void NewInfoPanel(HostCall& call) { InfoPanelObject(call, true); }
 void GetInfoPanel(HostCall& call) { InfoPanelObject(call, call.Missing(1) || call.Bool(1)); }
 
+// The embedded web-browser control's class: pages open only where it is
+// registered. Asked once; its registration does not change while the
+// program runs.
+constexpr CLSID kBrowserControlClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
+
+bool BrowserControlInstalled()
+{
+    static const bool installed = [] {
+        LPOLESTR progId = nullptr;
+        const bool found = SUCCEEDED(::ProgIDFromCLSID(kBrowserControlClass, &progId)) && progId;
+        if (progId) ::CoTaskMemFree(progId);
+        return found;
+    }();
+    return installed;
+}
+
+void IEInstalled(HostCall& call) { call.Return(BrowserControlInstalled()); }
+
+// Without the browser control there is nothing to open the page in, and the
+// main window is not asked.
+void OpenUrl(HostCall& call)
+{
+    if (!BrowserControlInstalled()) return call.Return(false);
+    const PageAddress page = SplitPageAddress(call.Str(0));
+    call.Return(SendToMainFrame(UM_OPEN_URL, reinterpret_cast<WPARAM>(page.target.c_str()),
+                                reinterpret_cast<LPARAM>(page.document.c_str())) != 0);
+}
+
+// The script's texts for the logon dialog; after OK an Association of the
+// user name and the password, after Cancel nothing.
+void ShowLogonDialog(HostCall& call)
+{
+    LogonRequest request;
+    request.caption = call.Str(0).c_str();
+    request.userLabel = call.Str(1).c_str();
+    request.passwordLabel = call.Str(2).c_str();
+    if (auto* names = dynamic_cast<CXList*>(VariantToObject(call.Any(3), RUNTIME_CLASS(CXList)))) {
+        for (POSITION at = names->GetHeadPosition(); at;)
+            if (const VARIANT* item = names->GetNext(at)) request.names.emplace_back(StringFromVariant(*item, u"").c_str());
+    } else if (!call.Missing(3)) {
+        request.user = StringFromVariant(call.Any(3), u"").c_str();
+    }
+    if (!call.Missing(4)) request.password = StringFromVariant(call.Any(4), u"").c_str();
+    CXScript* script = call.Script();
+    const WPARAM stopFlag = script ? reinterpret_cast<WPARAM>(&script->Aborted) : 0;
+    if (!SendToMainFrame(UM_LOGON_DIALOG, stopFlag, reinterpret_cast<LPARAM>(&request))) return;
+    auto* answer = new CXAssociation;
+    answer->SetStrings(request.user, request.password);
+    call.ReturnObject(answer->GetIDispatch(FALSE)); // the creator's reference passes to the result
+}
+
 void MinusOne(HostCall& call) { call.Return(-1L); }
 void EmptyText(HostCall& call) { call.Return(std::u16string_view()); }
 
@@ -167,11 +224,9 @@ void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available 
 
 constexpr HostParam S = PStr, I = PInt, A = PAny;
 constexpr HostParam V = Opt(kNone);
-constexpr HostTarget Browser = ServiceTarget(u"BrowserViews");
 constexpr HostTarget Generators = ServiceTarget(u"Generators");
 constexpr HostTarget Debugger = ServiceTarget(u"JdkDebugger");
 constexpr HostTarget InfoPanel = MessageTarget(UM_NEW_INFO_PANEL);
-constexpr HostTarget Logon = ServiceTarget(u"LogonDialog");
 constexpr HostTarget Windows = ServiceTarget(u"TopLevelWindows");
 
 const HostMemberRow kRows[] = {
@@ -181,8 +236,8 @@ const HostMemberRow kRows[] = {
     {u"isKernoLoaded", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, False},
     {u"getKernoItemList", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
     // Pages, generators, debuggers, the environment, stop entries.
-    {u"openUrl", Method, {S}, VT_BOOL, false, UI, Browser, true, NotBuilt},
-    {u"IEInstalled", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, False},
+    {u"openUrl", Method, {S}, VT_BOOL, false, UI, kNoTarget, true, OpenUrl},
+    {u"IEInstalled", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, IEInstalled},
     {u"activeXInstalled", Method, {S}, VT_BOOL, false, Caller, kNoTarget, false, False},
     {u"showGeneratedPage", Method, {V, V, V}, VT_EMPTY, false, UI, Generators, true, NotBuilt},
     {u"compileGenerator", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
@@ -200,7 +255,8 @@ const HostMemberRow kRows[] = {
     {u"setEnvironmentVariable", Method, {S, S}, VT_VARIANT, false, Caller, kNoTarget, true, SetEnvironment},
     {u"getFolder", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, GetFolder},
     {u"hash", Method, {S}, VT_BSTR, false, Caller, kNoTarget, false, Hash},
-    {u"showLogonDialog", Method, {S, S, S, V, V}, VT_VARIANT, false, UI, Logon, false, NotBuilt},
+    {u"showLogonDialog", Method, {S, S, S, V, V}, VT_VARIANT, false, UI, MessageTarget(UM_LOGON_DIALOG), false,
+     ShowLogonDialog},
     {u"newStopCommand", Method, {S, S, V}, VT_DISPATCH, false, Caller, kNoTarget, false, NewStopCommand},
     {u"activateApplication", Method, {S, V}, VT_BOOL, false, UI, Windows, false, NotBuilt},
     {u"attachToDotNetForm", Method, {I}, VT_EMPTY, false, Caller, kNoTarget, false, Nothing},
@@ -219,4 +275,33 @@ const HostMemberRow kHelpRows[] = {
 } // namespace
 
 std::span<const HostMemberRow> ApplicationPageMembers() { return kRows; }
+
+PageAddress SplitPageAddress(const std::u16string& url)
+{
+    PageAddress page{url, url};
+    const auto startsWith = [&url](std::u16string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            char16_t c = url[i];
+            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+            if (c != prefix[i]) return false;
+        }
+        return true;
+    };
+    if (!startsWith(u"ms-its:")) {
+        // A plain page with an anchor opens the page and goes to the anchor;
+        // with nothing after the "#" both are the page.
+        if (const size_t hash = url.find(u'#'); hash != std::u16string::npos) {
+            page.document = url.substr(0, hash);
+            if (hash + 1 == url.size()) page.target = page.document;
+        }
+        return page;
+    }
+    // A compiled help address: the file it names, without the topic inside.
+    constexpr std::u16string_view kFilePrefix = u"ms-its:file:\\\\\\";
+    const size_t start = startsWith(kFilePrefix) ? kFilePrefix.size() : 7;
+    const size_t topic = url.find(u"::");
+    page.document = topic == std::u16string::npos ? url.substr(start) : url.substr(start, topic > start ? topic - start : 0);
+    return page;
+}
 std::span<const HostMemberRow> HelpEngineMembers() { return kHelpRows; }

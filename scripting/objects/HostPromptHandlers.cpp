@@ -3,6 +3,7 @@
 #include "app/shared/EventScripts.h"
 #include "app/shared/FolderPrompts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "controls/CLogon.h"
 #include "controls/CPromptDialog.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CWinApp.h"
@@ -142,6 +143,29 @@ LRESULT ServeInputBox(CWnd* main, WPARAM stopFlag, LPARAM lParam)
     dialog.m_strValue = request->text;
     const bool ok = dialog.DoModal() == IDOK;
     if (ok) request->text = dialog.m_strValue;
+    PumpMessagesOnUiThread();
+    return ok ? 1 : 0;
+}
+
+LRESULT ServeLogonDialog(CWnd* main, WPARAM stopFlag, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<LogonRequest*>(lParam);
+    if (!request || SenderStopped(stopFlag)) return 0;
+    CLogon dialog(main);
+    dialog.m_strCaption = request->caption;
+    // The dialog shows its label strings as they are: a script that gives
+    // none gets the dialog's own texts, not empty labels.
+    dialog.m_strUserIdLabel = request->userLabel.IsEmpty() ? CString(CLogon::kUserIdLabel) : request->userLabel;
+    dialog.m_strPasswordLabel =
+        request->passwordLabel.IsEmpty() ? CString(CLogon::kPasswordLabel) : request->passwordLabel;
+    dialog.m_userNames = request->names;
+    if (request->names.empty()) dialog.m_strUserId = request->user;
+    dialog.m_strPassword = request->password;
+    const bool ok = dialog.DoModal() == IDOK;
+    if (ok) {
+        request->user = dialog.m_strUserId;
+        request->password = dialog.m_strPassword;
+    }
     PumpMessagesOnUiThread();
     return ok ? 1 : 0;
 }

@@ -25,5 +25,9 @@ LRESULT ServeFileDialog(CWnd* main, WPARAM stopFlag, LPARAM request);
 // UM_CHOOSE_DIRECTORY: the folder chooser; 1 after OK with the folder in
 // the request's result.
 LRESULT ServeChooseDirectory(CWnd* main, WPARAM stopFlag, LPARAM request);
+// UM_LOGON_DIALOG: the logon dialog for the request; 1 after OK with the
+// user name (the chosen one when names were offered) and the password in
+// the request, 0 after Cancel.
+LRESULT ServeLogonDialog(CWnd* main, WPARAM stopFlag, LPARAM request);
 // UM_CREATE_MAP_FILE: a new map file object for the request (one reference), or 0.
 LRESULT ServeCreateMapFile(CWnd* main, LPARAM request);

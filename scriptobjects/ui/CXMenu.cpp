@@ -150,16 +150,19 @@ long CXMenu::InsertSeparator(long position)
     return ::GetMenuItemCount(m_hMenu);
 }
 
+void CXMenu::DrawMenuBarMember() { DrawMainMenuBar(); }
+
 // The program's menu bar is a bar of buttons its frame rebuilds from the
-// menu; that is done on the frame's own thread (elsewhere only the system
-// bar is told).
-void CXMenu::DrawMenuBarMember()
+// menu, on the frame's own thread: a script on a worker thread waits for
+// that, so that the bar shows a change the script made before the call.
+void CXMenu::DrawMainMenuBar()
 {
-    HWND main = GetMainFrameWindow();
-    if (!main) return;
-    auto* host = dynamic_cast<COXMenuBarHost<COXMDIFrameWndSizeDock>*>(g_pMainFrame);
-    if (host && ::GetWindowThreadProcessId(main, nullptr) == ::GetCurrentThreadId()) host->DrawMenuBar();
-    else ::DrawMenuBar(main);
+    RunOnMainThread([] {
+        HWND main = GetMainFrameWindow();
+        if (!main) return;
+        if (auto* host = dynamic_cast<COXMenuBarHost<COXMDIFrameWndSizeDock>*>(g_pMainFrame)) host->DrawMenuBar();
+        else ::DrawMenuBar(main);
+    });
 }
 
 BSTR CXMenu::GetItemLabel(long position)

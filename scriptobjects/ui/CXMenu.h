@@ -32,6 +32,9 @@ public:
     long InsertMenuMember(const VARIANT& menu, long position);
     long InsertSeparator(long position);
     void DrawMenuBarMember();
+    // Rebuilds the main window's menu bar from its menu, on the main window's
+    // thread; nothing without a main window.
+    static void DrawMainMenuBar();
     BSTR GetItemLabel(long position);
     long GetItemIndex(LPCTSTR text);
     // One item by position (past the end: the last) or by its whole text

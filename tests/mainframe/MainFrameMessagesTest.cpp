@@ -208,6 +208,7 @@ const Row kRows[] = {
     ROW(UM_INPUT_BOX, 2634, kLater, kNone, 0),
     ROW(UM_CREATE_MAP_FILE, 2635, kLater, kNone, 0),
     ROW(UM_CREATE_HOST_SCRIPT, 2636, kLater, kNone, 0),
+    ROW(UM_LOGON_DIALOG, 2644, kLater, kNone, 0),
     ROW(UM_RESERVED_8A50, 2640, kSent, kNone, 0),
     ROW(UM_RESERVED_8A51, 2641, kSent, kNone, 0),
     ROW(UM_RESERVED_8A59, 2649, kSent, kNone, 0),

@@ -147,4 +147,109 @@ TEST_F(ApplicationObjectTest, ARecordingShowsRecInTheStatusBar)
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
+// A hot key runs a script that puts a popup of its own on the main menu:
+// the bar shows it only once a second run of the script asks for the bar to
+// be drawn again.
+TEST_F(ApplicationObjectTest, TheMenuBarShowsAScriptsChangeOnceTheScriptRedrawsIt)
+{
+    const auto script = Program().AddTool(
+        "Check/bar.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var step = Application.getConfiguration('Check', 'step', '0');\n"
+        "  if (step == '0') {\n"
+        "    var added = newMenu('Zebra Stripes', '.main', 'Help');\n"
+        "    Application.setConfiguration('Check', 'step', added ? 'added' : 'none');\n"
+        "  } else {\n"
+        "    Application.drawMenuBar();\n"
+        "    Application.setConfiguration('Check', 'step', 'drawn');\n"
+        "  }\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    SettleAfterStart(main);
+    // The labels' dark pixels in the bar right under the title bar.
+    int top = -1;
+    const auto barPixels = [&](const char* name) {
+        const auto shot = Program().SettledShot(main, name);
+        if (!shot) return -1;
+        if (top < 0) {
+            const auto buttons = CaptionButtons(*shot, {0, 0, shot->Width(), 40});
+            if (buttons.empty()) return -1;
+            top = buttons.front().y + buttons.front().height + 3;
+        }
+        return shot->DarkPixels({4, top, shot->Width() - 8, 20}, 96);
+    };
+    const int before = barPixels("bar-before");
+    ASSERT_GT(before, 40) << "no menu labels under the title bar";
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("step=added"); })) << ReadFileText(Program().SettingsFile());
+    const int changed = barPixels("bar-changed");
+    EXPECT_EQ(changed, before) << "the bar changed before the script asked for it";
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("step=drawn"); })) << ReadFileText(Program().SettingsFile());
+    int drawn = -1;
+    // The new label's text: well over a hundred dark pixels more.
+    EXPECT_TRUE(WaitUntil([&] { return (drawn = barPixels("bar-drawn")) > before + 60; }))
+        << "before " << before << ", after the redraw " << drawn;
+    KeepShot("bar-drawn", "application-menu-bar-redrawn");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A hot key runs a script that asks for a logon in a dialog of its own
+// texts: what the user types comes back to the script, a Cancel gives it
+// nothing. Pages do not open without the browser control.
+TEST_F(ApplicationObjectTest, AScriptsLogonGetsWhatTheUserTypesAndNothingOnCancel)
+{
+    const auto page = Program().AddDocument("Page.html", "<html><body>page</body></html>\n");
+    const auto script = Program().AddTool(
+        "Check/logon.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var runs = Number(Application.getConfiguration('Check', 'runs', '0')) + 1;\n"
+        "  var r = Application.showLogonDialog('Sign in to the build', 'Name:', 'Secret:');\n"
+        "  Application.setConfiguration('Check', 'logon' + runs, r == null ? 'cancelled' : r.key + '|' + r.value);\n"
+        "  Application.setConfiguration('Check', 'runs', String(runs));\n"
+        "  Application.setConfiguration('Check', 'pages', Application.openUrl('file://" + page.string() + "#top') +\n"
+        "      '|' + Application.IEInstalled());\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    SettleAfterStart(main);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    XWindow logon = WaitForWindowByTitle("^Sign in to the build$");
+    ASSERT_NE(logon, 0u) << "the logon dialog did not open";
+    ASSERT_TRUE(FocusWindow(logon));
+    ASSERT_TRUE(TypeText("ann"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(TypeText("pw 1"));
+    Program().SettledShot(logon, "script-logon");
+    KeepShot("script-logon", "application-script-logon");
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("logon1=ann|pw 1"); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("pages=false|false"); })) << ReadFileText(Program().SettingsFile());
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    logon = WaitForWindowByTitle("^Sign in to the build$");
+    ASSERT_NE(logon, 0u) << "the logon dialog did not open again";
+    ASSERT_TRUE(FocusWindow(logon));
+    ASSERT_TRUE(TypeText("bob"));
+    ASSERT_TRUE(Key("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("logon2=cancelled"); })) << ReadFileText(Program().SettingsFile());
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace
