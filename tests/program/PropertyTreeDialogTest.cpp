@@ -293,10 +293,14 @@ TEST_F(PropertyTreeDialogTest, AChoicePickedFromARowsDropDownReachesTheScript)
     const auto open = Program().SettledShot(dialog, "property_choices_open");
     ASSERT_TRUE(open);
     KeepShot("property_choices_open", "program_property_choices_open");
-    const int below = rows[1].second + 4;
+    // The list's top border is the first dark line under the row's text;
+    // its left edge is where the white ends a few lines further down.
+    int border = rows[1].second + 1;
+    while (border + 3 < open->Height() && open->At(x, border).Brightness() >= 96) ++border;
+    const int inside = border + 3;
     int choicesLeft = x;
-    while (choicesLeft > 0 && open->At(choicesLeft - 1, below + 2) == kWhite) --choicesLeft;
-    const auto choices = DarkBands(*open, choicesLeft + 2, 40, below, below + 80);
+    while (choicesLeft > 0 && open->At(choicesLeft - 1, inside) == kWhite) --choicesLeft;
+    const auto choices = DarkBands(*open, choicesLeft + 2, 40, border, border + 80);
     ASSERT_GE(choices.size(), 2u) << "no two choices under the row";
     ASSERT_TRUE(Click(dialog, choicesLeft + 20, (choices[1].first + choices[1].second) / 2));
     const auto picked = Program().SettledShot(dialog, "property_choices_picked");
