@@ -1,6 +1,8 @@
 #include "scriptobjects/ui/CXDialog.h"
 
+#include "app/shared/CXList.h"
 #include "scriptobjects/data/CXPropertyTree.h"
+#include "scriptobjects/ui/CXDualListDialog.h"
 #include "scriptobjects/ui/CXPropertyTreeDialog.h"
 
 #include "app/shared/MainWndMessaging.h"
@@ -46,10 +48,23 @@ CWnd* DialogOwner()
 
 CXDialog::CXDialog() { EnableAutomation(); }
 
-BOOL CXDialog::ShowMoveListItemsDialog(LPCTSTR, LPCTSTR, LPCTSTR, LPCTSTR, const VARIANT&, const VARIANT&,
-                                       const VARIANT&)
+BOOL CXDialog::ShowMoveListItemsDialog(LPCTSTR title, LPCTSTR prompt, LPCTSTR availableLabel, LPCTSTR chosenLabel,
+                                       const VARIANT& availableValue, const VARIANT& chosenValue,
+                                       const VARIANT& formatterValue)
 {
-    NotAvailable(u"showMoveListItemsDialog");
+    auto* available = static_cast<CXList*>(
+        GetObjectParam(availableValue, u"5", u"showMoveListItemsDialog()", RUNTIME_CLASS(CXList)));
+    auto* chosen = static_cast<CXList*>(
+        GetObjectParam(chosenValue, u"6", u"showMoveListItemsDialog()", RUNTIME_CLASS(CXList)));
+    IDispatch* formatter = formatterValue.vt == VT_DISPATCH ? formatterValue.pdispVal : nullptr;
+    bool ok = false;
+    {
+        CXDualListDialog dialog(title ? title : u"", prompt ? prompt : u"", availableLabel ? availableLabel : u"",
+                                chosenLabel ? chosenLabel : u"", available, chosen, formatter, DialogOwner());
+        ok = dialog.DoModal() == IDOK;
+    }
+    PumpMessagesOnUiThread();
+    return ok ? TRUE : FALSE;
 }
 
 BOOL CXDialog::ShowPropertyTreeDialog(LPCTSTR title, LPCTSTR prompt, const VARIANT& treeValue,

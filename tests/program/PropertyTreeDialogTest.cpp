@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace progtest;
 
@@ -91,6 +92,23 @@ std::optional<std::pair<int, int>> FindDefaultButton(const Image& image)
         }
     }
     return std::nullopt;
+}
+
+// The runs of rows of a picture's area that hold dark pixels, as first and
+// last row each; runs of fewer than four rows (lines, borders) are left out,
+// so what is left are lines of text.
+std::vector<std::pair<int, int>> DarkBands(const Image& image, int left, int width, int top, int bottom)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = top; y <= bottom && y < image.Height(); ++y) {
+        if (image.DarkPixels(Rect{left, y, width, 1}) == 0) continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    std::erase_if(bands, [](const std::pair<int, int>& band) { return band.second - band.first < 3; });
+    return bands;
 }
 
 } // namespace
@@ -209,6 +227,90 @@ TEST_F(PropertyTreeDialogTest, AValueEditedInThePropertyListReachesTheScript)
     EXPECT_TRUE(WaitForNoWindowByTitle("^Edit Level$")) << "OK did not close the dialog";
     // The edited value comes back as text.
     EXPECT_TRUE(Program().WaitForFile(out, "true,string,12")) << ReadFileText(out);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(PropertyTreeDialogTest, AChoicePickedFromARowsDropDownReachesTheScript)
+{
+    const auto out = Program().WorkDir() / "property chosen.txt";
+    const auto script = Program().AddTool(
+        "Scripts/choices.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var names = newList(), values = newList(), actions = newList(), modes = newList();\n"
+        "  modes.addTail('fast'); modes.addTail('slow');\n"
+        "  names.addTail('Level'); values.addTail(5); actions.addTail(null);\n"
+        "  names.addTail('Mode'); values.addTail('fast'); actions.addTail(modes);\n"
+        "  var ok = editProperties('Edit Mode', 'Pick the mode', 'Name', 'Value', names, values, actions);\n"
+        "  execute('/bin/sh', 'sh -c \"echo ' + [ok, values.item(0), values.item(1)].join(',') +\n"
+        "          ' > \\'" + out.string() + "\\'\"');\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F9", 6, 0x78));
+
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F9"));
+    const XWindow dialog = WaitForWindowByTitle("^Edit Mode$");
+    ASSERT_NE(dialog, 0u) << "the script did not bring up the property list dialog";
+    const auto shot = Program().SettledShot(dialog, "property_choices");
+    ASSERT_TRUE(shot);
+    KeepShot("property_choices", "program_property_choices");
+
+    // The list's rows area above OK, as in the check before; its left edge
+    // is where the white ends on the first row's top line, the rows are
+    // the bands of text in the names column.
+    const auto ok = FindDefaultButton(*shot);
+    ASSERT_TRUE(ok) << "no OK button found";
+    const int x = ok->first;
+    int top = ok->second - 12;
+    while (top > 0 && !(shot->At(x, top) == kWhite)) --top;
+    while (top > 0 && shot->At(x, top - 1) == kWhite) --top;
+    ASSERT_GT(top, 0) << "no list above OK";
+    int left = x;
+    while (left > 0 && shot->At(left - 1, top) == kWhite) --left;
+    const auto rows = DarkBands(*shot, left + 2, 40, top, top + 120);
+    ASSERT_GE(rows.size(), 2u) << "no two rows of names";
+    const int modeY = (rows[1].first + rows[1].second) / 2;
+
+    // A click on Mode's value: its edit box comes with the drop-down
+    // button at its right end; the button's face starts where the edit's
+    // white ends.
+    ASSERT_TRUE(Click(dialog, x, modeY));
+    const auto editing = Program().SettledShot(dialog, "property_choices_editing");
+    ASSERT_TRUE(editing);
+    int button = x;
+    while (button + 1 < editing->Width() && !(editing->At(button, modeY) == kFace)) ++button;
+    ASSERT_LT(button + 1, editing->Width()) << "no drop-down button at the end of the edit box";
+    ASSERT_TRUE(Click(dialog, button + 4, modeY));
+
+    // The choices below the row: "fast" and "slow", the second one clicked.
+    const auto open = Program().SettledShot(dialog, "property_choices_open");
+    ASSERT_TRUE(open);
+    KeepShot("property_choices_open", "program_property_choices_open");
+    // The list's top border is the first dark line under the row's text;
+    // its left edge is where the white ends a few lines further down.
+    int border = rows[1].second + 1;
+    while (border + 3 < open->Height() && open->At(x, border).Brightness() >= 96) ++border;
+    const int inside = border + 3;
+    int choicesLeft = x;
+    while (choicesLeft > 0 && open->At(choicesLeft - 1, inside) == kWhite) --choicesLeft;
+    const auto choices = DarkBands(*open, choicesLeft + 2, 40, border, border + 80);
+    ASSERT_GE(choices.size(), 2u) << "no two choices under the row";
+    ASSERT_TRUE(Click(dialog, choicesLeft + 20, (choices[1].first + choices[1].second) / 2));
+    const auto picked = Program().SettledShot(dialog, "property_choices_picked");
+    ASSERT_TRUE(picked);
+    KeepShot("property_choices_picked", "program_property_choices_picked");
+
+    ASSERT_TRUE(Click(dialog, ok->first, ok->second));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Edit Mode$")) << "OK did not close the dialog";
+    // The untouched number comes back as text, the choice in place of "fast".
+    EXPECT_TRUE(Program().WaitForFile(out, "true,5,slow")) << ReadFileText(out);
 
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();

@@ -212,7 +212,7 @@ TEST_F(PropertyTreeDialog, TheDialogObjectRefusesWhatItCannotShow)
         {u"Dialog.openFTPSite();", u"Dialog.openFTPSite() is not available in this version"},
         {u"Dialog.editToolProperties('Tool');", u"Dialog.editToolProperties() is not available in this version"},
         {u"Dialog.showMoveListItemsDialog('a', 'b', 'c', 'd', 1, 2);",
-         u"Dialog.showMoveListItemsDialog() is not available in this version"},
+         u"Invalid parameter 5 in call to showMoveListItemsDialog(). Expected List object."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(vesk::Utf16ToUtf8(c.code));
