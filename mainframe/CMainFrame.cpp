@@ -1,4 +1,5 @@
 #include "mainframe/CMainFrame.h"
+#include "app/shared/BrowserControl.h"
 #include "app/templates/CTemplateCommand.h"
 // Spelling
 #include "editor/dialogs/CSpellingOptionsDialog.h"
@@ -523,9 +524,6 @@ void MainFrameCreated(CFrameWnd*)
 
 int g_paneIndex[CMainFrame::kPaneCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-// The class of the embedded web-browser control: without it the toolbar has
-// no browser buttons.
-constexpr CLSID kBrowserControlClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
 constexpr UINT kCmdBrowserBack = 40311;
 constexpr UINT kCmdBrowserNext = 40312;
 constexpr UINT kCmdShowWorkspacePanel = 40194;
@@ -767,10 +765,8 @@ BOOL CMainFrame::CreateMainToolBar()
     const BOOL pictures = images && m_wndToolBar.SetBitmap(images);
     if (images) ::DeleteObject(images);
     if (!pictures) return FALSE;
-    LPOLESTR progId = nullptr;
-    if (SUCCEEDED(::ProgIDFromCLSID(kBrowserControlClass, &progId))) {
-        ::CoTaskMemFree(progId);
-    } else {
+    // Without the browser control the toolbar has no browser buttons.
+    if (!BrowserControlInstalled()) {
         for (UINT id : {kCmdBrowserNext, kCmdBrowserBack}) {
             const int index = m_wndToolBar.CommandToIndex(id);
             if (index >= 0) m_wndToolBar.SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(index));

@@ -5,6 +5,7 @@
 #include "mainframe/CMainFrame.h"
 
 #include "app/layout/COleEditorsDoc.h"
+#include "app/shared/BrowserControl.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/FolderPrompts.h"
 #include "app/shared/MainWndMessaging.h"
@@ -41,10 +42,6 @@ constexpr UINT kFailedToLaunchHelp = 61703;
 // The support address the shut-down message also names.
 constexpr UINT kSupportAddressString = 61600;
 constexpr LPCTSTR kHomePage = u"https://www.veskpro.example/";
-
-// The class of the embedded web-browser control, which the online pages
-// need.
-constexpr CLSID kBrowserControlClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
 
 } // namespace
 
@@ -286,15 +283,8 @@ void CMainFrame::OnOnline(UINT nID)
 
 void CMainFrame::OnUpdateOnline(CCmdUI* pCmdUI)
 {
-    // Asked once: the control's registration does not change while the
-    // program runs.
-    static const bool registered = [] {
-        LPOLESTR progId = nullptr;
-        const bool found = SUCCEEDED(::ProgIDFromCLSID(kBrowserControlClass, &progId)) && progId;
-        if (progId) ::CoTaskMemFree(progId);
-        return found;
-    }();
-    pCmdUI->Enable(registered);
+    // The online pages need the embedded browser control.
+    pCmdUI->Enable(BrowserControlInstalled());
 }
 
 // --- Deleting and archiving the active file -------------------------------------------

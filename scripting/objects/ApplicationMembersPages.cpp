@@ -3,6 +3,7 @@
 #include "scripting/objects/ApplicationMemberTable.h"
 
 #include "app/documents/FileIdentity.h"
+#include "app/shared/BrowserControl.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/shared/CXAssociation.h"
@@ -165,22 +166,6 @@ void InfoPanelObject(HostCall& call, bool create)
 
 void NewInfoPanel(HostCall& call) { InfoPanelObject(call, true); }
 void GetInfoPanel(HostCall& call) { InfoPanelObject(call, call.Missing(1) || call.Bool(1)); }
-
-// The embedded web-browser control's class: pages open only where it is
-// registered. Asked once; its registration does not change while the
-// program runs.
-constexpr CLSID kBrowserControlClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
-
-bool BrowserControlInstalled()
-{
-    static const bool installed = [] {
-        LPOLESTR progId = nullptr;
-        const bool found = SUCCEEDED(::ProgIDFromCLSID(kBrowserControlClass, &progId)) && progId;
-        if (progId) ::CoTaskMemFree(progId);
-        return found;
-    }();
-    return installed;
-}
 
 void IEInstalled(HostCall& call) { call.Return(BrowserControlInstalled()); }
 

@@ -1,0 +1,6 @@
+// Whether the embedded web-browser control is registered: pages open inside
+// the program, and the browser's commands are offered, only where it is.
+#pragma once
+
+// Asked once; the registration does not change while the program runs.
+bool BrowserControlInstalled();
