@@ -9,11 +9,10 @@ constexpr CLSID kBrowserControlClass = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B,
 
 bool BrowserControlInstalled()
 {
-    static const bool installed = [] {
-        LPOLESTR progId = nullptr;
-        const bool found = SUCCEEDED(::ProgIDFromCLSID(kBrowserControlClass, &progId)) && progId;
-        if (progId) ::CoTaskMemFree(progId);
-        return found;
-    }();
-    return installed;
+    // A lookup in the in-memory class table: cheap enough for every idle
+    // update, and right when a class is registered while the program runs.
+    LPOLESTR progId = nullptr;
+    const bool found = SUCCEEDED(::ProgIDFromCLSID(kBrowserControlClass, &progId)) && progId;
+    if (progId) ::CoTaskMemFree(progId);
+    return found;
 }

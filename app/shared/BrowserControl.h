@@ -2,5 +2,4 @@
 // the program, and the browser's commands are offered, only where it is.
 #pragma once
 
-// Asked once; the registration does not change while the program runs.
 bool BrowserControlInstalled();

@@ -88,7 +88,10 @@ std::set<std::string> NamesIn(const fs::path& folder)
 {
     std::set<std::string> names;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) names.insert(entry.path().stem().string());
+    // A copy under way stands as a hidden temporary file until it is renamed
+    // into place: only finished files count.
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (!entry.path().filename().string().starts_with('.')) names.insert(entry.path().stem().string());
     return names;
 }
 

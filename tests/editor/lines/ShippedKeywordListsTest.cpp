@@ -344,7 +344,7 @@ TEST(ShippedFiles, EveryImageLoadsThroughTheImageLoader)
             BITMAP info{};
             ASSERT_NE(GetObject(image, sizeof info, &info), 0);
             EXPECT_GT(info.bmWidth, 0);
-            EXPECT_LE(info.bmWidth, 512);
+            EXPECT_LE(info.bmWidth, 1024);  // image strips: 39 pictures of 16 pixels and more
             EXPECT_GT(info.bmHeight, 0);
             DeleteObject(image);
         } else {
