@@ -131,19 +131,10 @@ TEST_F(OptionTreeOnXServer, TheDateCalendarAndTheAddressFieldsTakeRealClicksAndK
     otsample::Sample& s = *sample_;
     ASSERT_TRUE(s.Build(320, 360));
     s.owner->SetWindowText(u"Option tree dates");
-    auto* date = new COptionTreeItemDate;
-    date->SetLabelText(u"Expires");
-    s.tree->InsertItem(s.general, date);
-    ASSERT_TRUE(date->CreateDateItem(u"yyyy-MM-dd"));
-    SYSTEMTIME day{};
-    day.wYear = 2027;
-    day.wMonth = 3;
-    day.wDay = 14;
-    date->SetTime(&day);
-    auto* ip = new COptionTreeItemIPAddress;
-    ip->SetLabelText(u"Server");
-    s.tree->InsertItem(s.general, ip);
-    ASSERT_TRUE(ip->CreateIPAddressItem());
+    const otsample::DateAndIpRows rows = otsample::AddDateAndIpRows(s);
+    ASSERT_TRUE(rows.date && rows.ip);
+    auto* date = rows.date;
+    auto* ip = rows.ip;
     s.tree->UpdateView();
     auto mapped = [&](HWND window) {
         return dt::PumpUntil([&] {

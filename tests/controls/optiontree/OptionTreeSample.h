@@ -5,7 +5,9 @@
 
 #include "controls/optiontree/COptionTree.h"
 #include "controls/optiontree/COptionTreeItemCheckBox.h"
+#include "controls/optiontree/COptionTreeItemDate.h"
 #include "controls/optiontree/COptionTreeItemEdit.h"
+#include "controls/optiontree/COptionTreeItemIPAddress.h"
 #include "controls/optiontree/COptionTreeItemRadio.h"
 
 #include "platform/base/utf.h"
@@ -173,5 +175,31 @@ struct Sample {
         return POINT{r.left + 8, r.top + 11};
     }
 };
+
+// The date row (14 March 2027 as "yyyy-MM-dd") and the IP row that the
+// date and address checks share, under the sample's "General" category;
+// null where a row's window could not be made.
+struct DateAndIpRows {
+    COptionTreeItemDate* date = nullptr;
+    COptionTreeItemIPAddress* ip = nullptr;
+};
+inline DateAndIpRows AddDateAndIpRows(Sample& s)
+{
+    DateAndIpRows rows;
+    auto* date = new COptionTreeItemDate;
+    date->SetLabelText(u"Expires");
+    s.tree->InsertItem(s.general, date);
+    if (date->CreateDateItem(u"yyyy-MM-dd")) rows.date = date;
+    SYSTEMTIME day{};
+    day.wYear = 2027;
+    day.wMonth = 3;
+    day.wDay = 14;
+    date->SetTime(&day);
+    auto* ip = new COptionTreeItemIPAddress;
+    ip->SetLabelText(u"Server");
+    s.tree->InsertItem(s.general, ip);
+    if (ip->CreateIPAddressItem()) rows.ip = ip;
+    return rows;
+}
 
 } // namespace otsample
