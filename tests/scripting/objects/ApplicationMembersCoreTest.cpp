@@ -20,6 +20,8 @@
 #include "platform/mfc/CWinApp.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
 
+#include "tests/scripting/objects/ScriptGlobalText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,17 +69,6 @@ BEGIN_MESSAGE_MAP(BarFrame, MenuBarMDIFrame)
     ON_MESSAGE(UM_RUN_ON_UI_THREAD, OnRun)
     ON_MESSAGE(UM_GET_SCRIPT_MENU, OnGetScriptMenu)
 END_MESSAGE_MAP()
-
-std::string GlobalText(const char16_t* name)
-{
-    VARIANT v;
-    VariantInit(&v);
-    std::string text = "<none>";
-    if (GetScriptGlobal(name, v) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_BSTR)))
-        text = Utf16ToUtf8(v.bstrVal ? v.bstrVal : u"");
-    VariantClear(&v);
-    return text;
-}
 
 class ApplicationMenuBar : public ::testing::Test {
 protected:
@@ -164,9 +155,9 @@ TEST_F(ApplicationMenuBar, AWorkersRedrawRebuildsTheBarFromTheChangedMenu)
         dt::PumpUntilIdle();
         EXPECT_EQ(Buttons(), expected - 1) << "the bar changed before anyone asked";
         ASSERT_TRUE(StartWorker(std::string(c.call) + "\nsetGlobal('drawn', 'yes');"));
-        EXPECT_TRUE(dt::PumpUntil([] { return GlobalText(u"drawn") != "<none>"; }, 10000));
+        EXPECT_TRUE(dt::PumpUntil([] { return ScriptGlobalText(u"drawn") != "<none>"; }, 10000));
         ASSERT_TRUE(WaitForScriptThreads(5000));
-        EXPECT_EQ(GlobalText(u"drawn"), "yes");
+        EXPECT_EQ(ScriptGlobalText(u"drawn"), "yes");
         EXPECT_EQ(Buttons(), expected);
     }
 }

@@ -22,6 +22,8 @@
 #include "tests/controls/ModalStep.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
 
+#include "tests/scripting/objects/ScriptGlobalText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,17 +103,6 @@ BEGIN_MESSAGE_MAP(PagesFrame, CFrameWnd)
     ON_MESSAGE(UM_LOGON_DIALOG, OnLogon)
     ON_MESSAGE(UM_OPEN_URL, OnOpenUrl)
 END_MESSAGE_MAP()
-
-std::string GlobalText(const char16_t* name)
-{
-    VARIANT v;
-    VariantInit(&v);
-    std::string text = "<none>";
-    if (GetScriptGlobal(name, v) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_BSTR)))
-        text = Utf16ToUtf8(v.bstrVal ? v.bstrVal : u"");
-    VariantClear(&v);
-    return text;
-}
 
 std::string WindowText(HWND window)
 {
@@ -252,10 +243,10 @@ TEST_F(ApplicationPages, TheLogonDialogShowsTheScriptsTextsAndAnswersWhatTheUser
                                 "names.addTail('cyd');\n"
                                 "var r = Application.showLogonDialog(" + c.call + ");\n"
                                 "setGlobal('answer', r == null ? 'none' : r.type + ':' + r.key + '|' + r.value);"));
-        EXPECT_TRUE(dt::PumpUntil([] { return GlobalText(u"answer") != "<none>"; }, 10000));
+        EXPECT_TRUE(dt::PumpUntil([] { return ScriptGlobalText(u"answer") != "<none>"; }, 10000));
         ASSERT_TRUE(WaitForScriptThreads(5000));
         ASSERT_TRUE(shown) << "no logon dialog came up";
-        EXPECT_EQ(GlobalText(u"answer"), c.answer == "none" ? c.answer : "Association:" + c.answer);
+        EXPECT_EQ(ScriptGlobalText(u"answer"), c.answer == "none" ? c.answer : "Association:" + c.answer);
         EXPECT_EQ(seen.caption, c.expected.caption);
         EXPECT_EQ(seen.userLabel, c.expected.userLabel);
         EXPECT_EQ(seen.passwordLabel, c.expected.passwordLabel);

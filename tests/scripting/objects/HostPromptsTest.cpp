@@ -18,6 +18,8 @@
 #include "platform/win/commdlg/commdlg.h"
 #include "tests/controls/ModalStep.h"
 
+#include "tests/scripting/objects/ScriptGlobalText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,17 +65,6 @@ BEGIN_MESSAGE_MAP(PromptFrame, CFrameWnd)
     ON_MESSAGE(UM_CHOOSE_DIRECTORY, OnChooseDirectory)
     ON_MESSAGE(UM_FILE_DIALOG, OnFileDialog)
 END_MESSAGE_MAP()
-
-std::string GlobalText(const char16_t* name)
-{
-    VARIANT v;
-    VariantInit(&v);
-    std::string text = "<none>";
-    if (GetScriptGlobal(name, v) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_BSTR)))
-        text = Utf16ToUtf8(v.bstrVal ? v.bstrVal : u"");
-    VariantClear(&v);
-    return text;
-}
 
 class HostPrompts : public ::testing::Test {
 protected:
@@ -190,7 +181,7 @@ TEST_F(HostPrompts, WorkerPromptsAreServedWhetherTheUiThreadIdlesOrIsModal)
                                 "var none = prompt('No default?');\n"
                                 "setGlobal('answers', sure + '|' + name + '|' + none);"));
         if (state == kIdle) {
-            EXPECT_TRUE(dt::PumpUntil([] { return GlobalText(u"answers") != "<none>"; }, 10000)) << Output();
+            EXPECT_TRUE(dt::PumpUntil([] { return ScriptGlobalText(u"answers") != "<none>"; }, 10000)) << Output();
         } else {
             // The loop ends with the answers, or after ten seconds without them.
             struct Poll {
@@ -201,7 +192,7 @@ TEST_F(HostPrompts, WorkerPromptsAreServedWhetherTheUiThreadIdlesOrIsModal)
                 }
                 static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
                 {
-                    if (GlobalText(u"answers") == "<none>" && std::chrono::steady_clock::now() < Deadline()) return;
+                    if (ScriptGlobalText(u"answers") == "<none>" && std::chrono::steady_clock::now() < Deadline()) return;
                     ::KillTimer(nullptr, id);
                     dt::EndModalLoop(1);
                 }
@@ -212,7 +203,7 @@ TEST_F(HostPrompts, WorkerPromptsAreServedWhetherTheUiThreadIdlesOrIsModal)
             ::KillTimer(nullptr, timer);
         }
         ASSERT_TRUE(WaitForScriptThreads(5000));
-        EXPECT_EQ(GlobalText(u"answers"), "true|John Smith|undefined");
+        EXPECT_EQ(ScriptGlobalText(u"answers"), "true|John Smith|undefined");
         EXPECT_EQ(g_secondDefault, "<undefined>");
         EXPECT_EQ(boxes, (std::vector<std::string>{"Hello from a worker", "Go on?"}));
     }
@@ -252,7 +243,7 @@ TEST_F(HostPrompts, AMainWindowWithoutTheHandlerRefusesTheMember)
     OpenFrame();
     ASSERT_TRUE(StartWorker("try { showWaitCursor(); } catch (e) { setGlobal('refused', e.description); }"));
     ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }));
-    EXPECT_EQ(GlobalText(u"refused"), "Host.showWaitCursor() is not available in this version");
+    EXPECT_EQ(ScriptGlobalText(u"refused"), "Host.showWaitCursor() is not available in this version");
     std::lock_guard lock(frame->seenLock);
     EXPECT_EQ(std::count(frame->seen.begin(), frame->seen.end(), UM_SET_WAIT_CURSOR), 0);
 }
@@ -280,7 +271,7 @@ TEST_F(HostPrompts, ChooseDirectoryAnswersThePickedFolder)
     });
     ASSERT_TRUE(StartWorker("setGlobal('chosen', chooseDirectory('Where?', '" + (dir / "Proj").string() + "/'));"));
     ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
-    EXPECT_EQ(GlobalText(u"chosen"), (dir / "Proj" / "Src").string());
+    EXPECT_EQ(ScriptGlobalText(u"chosen"), (dir / "Proj" / "Src").string());
 }
 
 // The file choosers hand over paths and selections far longer than the
@@ -320,7 +311,7 @@ TEST_F(HostPrompts, FileChoosersHandOverLongPathsAndSelectionsWhole)
                             "', 'open file');\nsetGlobal('one', f ? f.path : 'none');"));
     ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
     EXPECT_EQ(prefilled, "target.txt");
-    EXPECT_EQ(GlobalText(u"one"), longFile.string());
+    EXPECT_EQ(ScriptGlobalText(u"one"), longFile.string());
 
     // chooseFiles: every file of the folder selected, OK.
     modal_step::WhenUp([] { return ::FindWindow(u"#32770", u"Pick many"); }, [](HWND dialog) {
@@ -338,13 +329,13 @@ TEST_F(HostPrompts, FileChoosersHandOverLongPathsAndSelectionsWhole)
     ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
     std::string expected = "12";
     for (const std::string& name : names) expected += "|" + (dir / "many" / name).string();
-    EXPECT_EQ(GlobalText(u"many"), expected);
+    EXPECT_EQ(ScriptGlobalText(u"many"), expected);
 
     // Cancel answers empty.
     modal_step::WhenUp([] { return ::FindWindow(u"#32770", u"Pick none"); }, [](HWND) { dt::Press(VK_ESCAPE); });
     ASSERT_TRUE(StartWorker("var l = chooseFiles('Pick none', 'Text', '*.txt');\nsetGlobal('none', typeof l);"));
     ASSERT_TRUE(dt::PumpUntil([] { return RunningScriptCount() == 0; }, 10000)) << Output();
-    EXPECT_EQ(GlobalText(u"none"), "undefined");
+    EXPECT_EQ(ScriptGlobalText(u"none"), "undefined");
 }
 
 // Without a main window the prompts show nothing and answer empty.
@@ -357,7 +348,7 @@ TEST_F(HostPrompts, WithoutAMainWindowNothingIsShown)
     });
     ASSERT_TRUE(StartWorker("alert('x'); setGlobal('answers', confirm('y') + '|' + prompt('z', 'w'));"));
     ASSERT_TRUE(WaitForScriptThreads(5000));
-    EXPECT_EQ(GlobalText(u"answers"), "false|undefined");
+    EXPECT_EQ(ScriptGlobalText(u"answers"), "false|undefined");
     EXPECT_EQ(shown, 0);
 }
 

@@ -13,6 +13,8 @@
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
 
+#include "tests/scripting/objects/ScriptGlobalText.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,17 +61,6 @@ protected:
     std::string out;
 };
 
-std::string Text(const std::u16string& name)
-{
-    VARIANT v;
-    VariantInit(&v);
-    std::string text = "<none>";
-    if (GetScriptGlobal(name, v) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_BSTR)))
-        text = Utf16ToUtf8(v.bstrVal ? v.bstrVal : u"");
-    VariantClear(&v);
-    return text;
-}
-
 TEST_F(Globals, WorkersAndTheUiThreadHammeringGlobalsEndConsistent)
 {
     constexpr int kWorkers = 8;
@@ -114,12 +105,12 @@ TEST_F(Globals, WorkersAndTheUiThreadHammeringGlobalsEndConsistent)
     EXPECT_EQ(Output(), "");
     for (int n = 0; n < kWorkers; ++n) {
         const std::u16string id = Utf8ToUtf16(std::to_string(n));
-        EXPECT_EQ(Text(u"done " + id), "yes") << n;
-        EXPECT_EQ(Text(u"broken " + id), "<none>") << n;
-        EXPECT_EQ(Text(u"lost " + id), "<none>") << n;
+        EXPECT_EQ(ScriptGlobalText(u"done " + id), "yes") << n;
+        EXPECT_EQ(ScriptGlobalText(u"broken " + id), "<none>") << n;
+        EXPECT_EQ(ScriptGlobalText(u"lost " + id), "<none>") << n;
         // The odd rounds' values stay, the even ones' were removed.
-        EXPECT_EQ(Text(u"w" + id + u"_1"), "1");
-        EXPECT_EQ(Text(u"w" + id + u"_0"), "<none>");
+        EXPECT_EQ(ScriptGlobalText(u"w" + id + u"_1"), "1");
+        EXPECT_EQ(ScriptGlobalText(u"w" + id + u"_0"), "<none>");
     }
     EXPECT_EQ(CountScriptGlobals(), static_cast<size_t>(kWorkers * (kRounds / 2 + 1) + 1 + 1 + 26));
     EXPECT_TRUE(fs::exists(dir / "data" / "hammer.map"));
@@ -171,16 +162,16 @@ TEST_F(Globals, TheGlobalMapIsTheLiveTableUnderTheGlobalsLock)
     EXPECT_EQ(Output(), "");
     size_t uiLetters = 0;
     for (int c = 0; c < 26; ++c)
-        if (Text(u"ui " + std::u16string(1, char16_t(u'a' + c))) != "<none>") ++uiLetters;
+        if (ScriptGlobalText(u"ui " + std::u16string(1, char16_t(u'a' + c))) != "<none>") ++uiLetters;
     for (int n = 0; n < kWorkers; ++n) {
         const std::u16string id = Utf8ToUtf16(std::to_string(n));
-        EXPECT_EQ(Text(u"done " + id), "yes") << n;
+        EXPECT_EQ(ScriptGlobalText(u"done " + id), "yes") << n;
         for (const char16_t* fault : {u"unseen ", u"unread ", u"lost "})
-            EXPECT_EQ(Text(fault + id), "<none>") << Utf16ToUtf8(fault) << n;
-        EXPECT_EQ(Text(u"m" + id + u"_1"), "1");
-        EXPECT_EQ(Text(u"m" + id + u"_0"), "<none>");
-        EXPECT_EQ(Text(u"s" + id + u"_3"), "3");
-        EXPECT_EQ(Text(u"s" + id + u"_2"), "<none>");
+            EXPECT_EQ(ScriptGlobalText(fault + id), "<none>") << Utf16ToUtf8(fault) << n;
+        EXPECT_EQ(ScriptGlobalText(u"m" + id + u"_1"), "1");
+        EXPECT_EQ(ScriptGlobalText(u"m" + id + u"_0"), "<none>");
+        EXPECT_EQ(ScriptGlobalText(u"s" + id + u"_3"), "3");
+        EXPECT_EQ(ScriptGlobalText(u"s" + id + u"_2"), "<none>");
     }
     EXPECT_EQ(CountScriptGlobals(), static_cast<size_t>(kWorkers * (kRounds + 1) + 1 + uiLetters));
 }
