@@ -12,6 +12,7 @@
 #include "app/shared/ScriptParams.h"
 #include "app/shell/CStopCommand.h"
 #include "platform/base/shellfolders.h"
+#include "platform/base/wstring.h"
 #include "platform/com/objbase.h"
 #include "scripting/objects/HostPromptRequests.h"
 #include "scripting/CXScript.h"
@@ -265,13 +266,7 @@ PageAddress SplitPageAddress(const std::u16string& url)
 {
     PageAddress page{url, url};
     const auto startsWith = [&url](std::u16string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (size_t i = 0; i < prefix.size(); ++i) {
-            char16_t c = url[i];
-            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-            if (c != prefix[i]) return false;
-        }
-        return true;
+        return _wcsnicmp(url.c_str(), prefix.data(), prefix.size()) == 0;
     };
     if (!startsWith(u"ms-its:")) {
         // A plain page with an anchor opens the page and goes to the anchor;
