@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 extern char** environ;
@@ -266,10 +267,17 @@ TEST(CrossProcess, EnumWindowsSeesAnotherInstanceAndPostMessageReachesIt)
                                              {"VESK_CROSS_CLASS=" + vesk::Utf16ToUtf8(cls), "VESK_CROSS_LOG=" + log},
                                              "VESK_CROSS_");
     ASSERT_GT(child, 0);
+    // A window is listed once published; its title may follow a moment
+    // later: wait for the three titles too.
+    const auto named = [](const std::vector<HWND>& windows) {
+        std::set<std::u16string> titles;
+        for (HWND h : windows) titles.insert(TitleOf(h));
+        return titles == std::set<std::u16string>{u"main", u"tool", u"hidden"};
+    };
     std::vector<HWND> theirs;
-    for (int i = 0; i < 500 && theirs.size() < 3; ++i) {
+    for (int i = 0; i < 500 && !(theirs.size() == 3 && named(theirs)); ++i) {
         theirs = WindowsOf(static_cast<DWORD>(child));
-        if (theirs.size() < 3) Sleep(20);
+        if (!(theirs.size() == 3 && named(theirs))) Sleep(20);
     }
     // Their unowned windows; the owned one is not listed.
     ASSERT_EQ(theirs.size(), 3u);
