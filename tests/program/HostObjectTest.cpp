@@ -68,9 +68,18 @@ TEST_F(HostObjectTest, StartupScriptAsksTheUserKeepsAGlobalAndReadsAMapFile)
     XWindow box = 0;
     ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(600)) != 0; }, Ms(20000))) << Program().Diagnosis();
     Program().Shot(box, "host_alert");
-    ASSERT_TRUE(FocusWindow(box));
-    ASSERT_TRUE(Key("Return"));
-    ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(600) == 0; }));
+    // The main window may map after the box and take the focus between our
+    // focusing the box and the key: the box is focused and answered again
+    // while it stays.
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+        if (XWindow still = MessageBoxOf(600)) {
+            ASSERT_TRUE(FocusWindow(still));
+            ASSERT_TRUE(Key("Return"));
+        }
+        answered = WaitUntil([&] { return MessageBoxOf(600) == 0; }, Ms(4000));
+    }
+    ASSERT_TRUE(answered) << "the box stayed after Enter";
 
     const XWindow main = Program().WaitForMainWindow();
     ASSERT_NE(main, 0u);

@@ -64,9 +64,14 @@ TEST_F(OutsideCalls, ExecuteRunsAChildThatIsCollected)
 TEST_F(OutsideCalls, ShellExecuteHandsTheVerbToTheDesktop)
 {
     const std::string opener = N("opener");
-    MakeFile("opener", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + N("opened.txt") + "\n", 0755);
+    // Each script writes aside and renames, so that the file shows only once
+    // it is whole.
+    MakeFile("opener", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + N("opened.part") + " && mv " + N("opened.part") + " " +
+                           N("opened.txt") + "\n",
+             0755);
     MakeFile("doc.txt");
-    MakeFile("prog", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + N("ran.txt") + "\n", 0755);
+    MakeFile("prog", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + N("ran.part") + " && mv " + N("ran.part") + " " + N("ran.txt") + "\n",
+             0755);
     setenv("VESK_OPEN_COMMAND", opener.c_str(), 1);
     EXPECT_TRUE(ShellExecuteVerb(nullptr, u"open", C(N("doc.txt")), u""));
     EXPECT_TRUE(WaitFor([&] { return Exists("opened.txt"); }));
