@@ -17,9 +17,13 @@
 #include "scripting/CXHost.h"
 #include "scriptobjects/data/CXFile.h"
 // Editor object
+#include "browser/CWebEdit.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "app/shared/CXBookmark.h"
+#include "scriptobjects/data/CXBreakpoint.h"
 #include "scriptobjects/data/CXEditor.h"
+#include "scriptobjects/ui/CXWebEdit.h"
 // Editor object end
 // Popups
 #include "app/shared/CXList.h"
@@ -56,8 +60,20 @@ void GetData(HostCall& call)
     call.Return(it == blocks.end() ? std::u16string_view() : std::u16string_view(it->second));
 }
 
-// Opens an existing file in an editor. Until scripts have Editor objects the
-// answer is TRUE when a source editor shows the file, else empty.
+// The Editor object of a source editor view: the view hands out its own
+// object, so repeated calls give the same one. Nothing for any other window.
+void ReturnEditorOf(HostCall& call, CWnd* view)
+{
+    auto* source = dynamic_cast<CSourceEdit*>(view);
+    const HWND window = source ? source->GetSafeHwnd() : nullptr;
+    IDispatch* editor = nullptr;
+    if (!window || !::SendMessage(window, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor)))
+        return;
+    call.ReturnObject(editor);
+}
+
+// Opens an existing file in an editor; the answer is the Editor object of
+// the source editor that shows it, else empty.
 void OpenEditor(HostCall& call)
 {
     CString path = CXFile::PathFromVariant(call.Any(0));
@@ -81,7 +97,7 @@ void OpenEditor(HostCall& call)
             SendToMainFrame(UM_OPEN_EDITOR, options ? 1 : 0, reinterpret_cast<LPARAM>(path.GetString()));
         if (document) {
             WriteTrace(u"Success openEditor(\"" + path + u"\")");
-            if (SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document)) call.Return(true);
+            ReturnEditorOf(call, reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document)));
         }
     } else {
         WriteTrace(u"Host::openEditor(\"" + path + u"\") - invalid path");
@@ -118,13 +134,63 @@ void SaveProject(HostCall& call)
 void GetActiveEditor(HostCall& call)
 {
     // The editor that find acts on: the active window's source editor.
-    auto* view = reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_FIND_TARGET, 0, 0));
-    auto* source = dynamic_cast<CSourceEdit*>(view);
-    const HWND window = source ? source->GetSafeHwnd() : nullptr;
-    IDispatch* editor = nullptr;
-    if (!window || !::SendMessage(window, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor)))
+    ReturnEditorOf(call, reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_FIND_TARGET, 0, 0)));
+}
+
+// An open file's editor (named by an existing file's path), or the editor at
+// an index: of the visible source editors in window order, the active one
+// first, when visibleOnly is set, else of the open editor documents.
+void GetEditor(HostCall& call)
+{
+    const VARIANT& which = call.Any(0);
+    if (V_VT(&which) == VT_BSTR) {
+        const CString path = CXFile::PathFromVariant(which);
+        const DWORD attributes = path.IsEmpty() || path.View().find(u'\0') != std::u16string_view::npos
+                                     ? INVALID_FILE_ATTRIBUTES
+                                     : GetFileAttributes(path.GetString());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            const LRESULT document = SendToMainFrame(UM_FIND_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(path.GetString()));
+            if (document)
+                ReturnEditorOf(call, reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document)));
+            return;
+        }
+    }
+    const LONG index = GetIntParam(which, u"1", call.CallName());
+    ReturnEditorOf(call, reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_EDITOR, call.Bool(1) ? 1 : 0, index)));
+}
+
+// The active window when its file's extension matches the kind (a wildcard
+// mask; empty: any window): a source editor's Editor, or a WebEdit object
+// over a web-edit view.
+void GetActiveWindow(HostCall& call)
+{
+    const std::u16string kind = call.Str(0);
+    auto* view = reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_ACTIVE_VIEW_OF_KIND, 0,
+                                                         reinterpret_cast<LPARAM>(kind.c_str())));
+    if (!view) return;
+    if (auto* page = dynamic_cast<CWebEdit*>(view)) {
+        auto* object = new CXWebEdit;
+        object->SetEditorWindow(page);
+        call.ReturnObject(object->GetIDispatch(FALSE)); // the creator's reference passes to the result
         return;
-    call.ReturnObject(editor);
+    }
+    ReturnEditorOf(call, view);
+}
+
+// The breakpoints scripts set, as Breakpoint objects. One whose mark has gone
+// from its file is dropped from the registry instead of being listed.
+void GetBreakpointList(HostCall& call)
+{
+    auto* list = new CXList;
+    for (const ListedScriptBreakpoint& listed : ListScriptBreakpoints()) {
+        CXBreakpoint* object = CXBreakpoint::FromRegistered(listed.breakpoint);
+        if (object && CXBookmark::MarkLine(object->m_strPath, object->m_strName) >= 0)
+            list->AddObject(object, true);
+        else
+            UnregisterScriptBreakpoint(listed.path, listed.key);
+        listed.breakpoint->Release();
+    }
+    call.ReturnObject(list->GetIDispatch(FALSE)); // the creator's reference passes to the result
 }
 // Editor object end
 
@@ -214,7 +280,7 @@ using enum HostThread;
 
 const HostMemberRow kRows[] = {
     {u"getActiveEditor", Method, {}, VT_VARIANT, true, UI, kEditor, false, GetActiveEditor},
-    {u"getEditor", Method, {PAny, Opt(DefBool(false))}, VT_VARIANT, true, UI, kEditor, false, NotYet},
+    {u"getEditor", Method, {PAny, Opt(DefBool(false))}, VT_VARIANT, true, UI, kEditor, false, GetEditor},
     {u"openEditor", Method, {PAny, Opt(DefBool(false)), Opt(kNone)}, VT_VARIANT, true, UI,
      MessageTarget(UM_OPEN_EDITOR), false, OpenEditor},
     {u"newEditor", Method, {PAny, Opt(DefBool(false))}, VT_VARIANT, true, UI, MessageTarget(UM_OPEN_EDITOR), false,
@@ -227,7 +293,7 @@ const HostMemberRow kRows[] = {
      GetOutput},
     {u"getNotes", Method, {Opt(DefText(u"Notes")), Opt(DefBool(true))}, VT_DISPATCH, true, UI, kOutput, false,
      GetNotes},
-    {u"getBreakpointList", Method, {}, VT_DISPATCH, false, Caller, kBreakpoint, false, NotYet},
+    {u"getBreakpointList", Method, {}, VT_DISPATCH, false, Caller, kBreakpoint, false, GetBreakpointList},
     {u"openProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NotYet},
     {u"newProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NotYet},
     {u"getCurrentProject", Method, {}, VT_VARIANT, false, UI, kProject, false, NotYet},
@@ -235,7 +301,7 @@ const HostMemberRow kRows[] = {
     {u"openSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NotYet},
     {u"newSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NotYet},
     {u"getCurrentSolution", Method, {}, VT_VARIANT, true, UI, kSolution, false, NotYet},
-    {u"getActiveWindow", Method, {Opt(DefText(u""))}, VT_VARIANT, true, UI, kEditor, false, NotYet},
+    {u"getActiveWindow", Method, {Opt(DefText(u""))}, VT_VARIANT, true, UI, kEditor, false, GetActiveWindow},
     {u"getActiveDOM", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},
     {u"getActiveDHTMLEditor", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},
     {u"openBrowser", Method, {PStr, PBool}, VT_VARIANT, false, UI, kBrowser, false, NotYet},

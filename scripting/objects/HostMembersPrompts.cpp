@@ -86,6 +86,20 @@ void ChooseFiles(HostCall& call)
         call.ReturnObject(NewFileList(request.chosen));
 }
 
+// The name of a file to make, chosen in the program's save dialog; a File
+// object for it, or empty after Cancel.
+void ChooseNewFileName(HostCall& call)
+{
+    FileChoiceRequest request;
+    request.title = call.Str(0).c_str();
+    request.filterName = GetStringParam(call.Any(1), u"2", u"Host.chooseNewFileName()").c_str();
+    request.filterPattern = GetStringParam(call.Any(2), u"3", u"Host.chooseNewFileName()").c_str();
+    request.open = false;
+    request.newName = true;
+    call.ReturnObject(reinterpret_cast<IDispatch*>(
+        SendToMainFrame(UM_FILE_DIALOG, StopFlag(call), reinterpret_cast<LPARAM>(&request))));
+}
+
 void ChooseDirectory(HostCall& call)
 {
     FileChoiceRequest request;
@@ -163,7 +177,7 @@ const HostMemberRow kRows[] = {
     {u"chooseDirectory", Method, {PStr, kEmptyText, kEmptyText}, VT_VARIANT, true, UI,
      MessageTarget(UM_CHOOSE_DIRECTORY), false, ChooseDirectory},
     {u"chooseNewFileName", Method, {PStr, PAny, PAny}, VT_VARIANT, true, Caller, ClassTarget(u"CEditorFileDialog"),
-     false, DialogNotBuilt},
+     false, ChooseNewFileName},
     {u"chooseFindParameters", Method, {PStr, kEmptyText, kBoolTrue, kBoolFalse, kBoolFalse, Opt(DefInt(1))},
      VT_VARIANT, true, Caller, ClassTarget(u"CXFindDialog"), false, DialogNotBuilt},
     {u"chooseReplaceParameters", Method, {PStr, kEmptyText, kEmptyText, kBoolTrue, kBoolFalse, kBoolFalse},

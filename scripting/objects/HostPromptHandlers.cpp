@@ -1,5 +1,6 @@
 #include "scripting/objects/HostPromptHandlers.h"
 
+#include "app/documents/CEditorFileDialog.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/FolderPrompts.h"
 #include "app/shared/MainWndMessaging.h"
@@ -92,12 +93,54 @@ private:
     CString m_folder;
 };
 
+// A new file's name: the program's own save dialog, whose OK button says
+// "New" and completes a typed name with the chosen type's extension. The
+// answer is a File object for the path, or 0.
+// The extension a typed name without one gets: that of the pattern's first
+// mask ("*.java;*.jav" gives "java"), none for a mask without a plain one
+// ("*.*", "*"). The pattern itself would be appended as it stands.
+CString DefaultExtensionOf(const CString& pattern)
+{
+    const std::u16string_view text = pattern.View();
+    const std::u16string_view first = text.substr(0, text.find(u';'));
+    const size_t dot = first.rfind(u'.');
+    if (dot == std::u16string_view::npos) return {};
+    const std::u16string_view extension = first.substr(dot + 1);
+    if (extension.empty() || extension.find_first_of(u"*?") != std::u16string_view::npos) return {};
+    return CString(extension);
+}
+
+LRESULT ServeNewFileName(CWnd* main, FileChoiceRequest& request)
+{
+    const CString filter = request.filterName + CString(u"|") + request.filterPattern + CString(u"|");
+    const CString extension = DefaultExtensionOf(request.filterPattern);
+    CEditorFileDialog dialog(FALSE, u"New", extension.IsEmpty() ? nullptr : extension.GetString(), nullptr,
+                             OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING | OFN_NOCHANGEDIR, filter, main);
+    CString folder;
+    if (GetDialogStartFolder(u"choose new file name", request.filterPattern, folder)) dialog.SetInitialFolder(folder);
+    dialog.m_ofn.lpstrTitle = request.title.IsEmpty() ? nullptr : request.title.GetString();
+    const bool ok = dialog.DoModal() == IDOK;
+    PumpMessagesOnUiThread();
+    if (!ok) return 0;
+    CString path = dialog.GetPathName();
+    dialog.GetSavePath(path);
+    if (path.IsEmpty()) return 0;
+    request.result = path;
+    // The folder script hears of the path before and after its File object
+    // is made, as the other file choosers' callers expect.
+    RunDefaultDirectoryScript(path);
+    auto* file = new CXFile(path);
+    RunDefaultDirectoryScript(path);
+    return reinterpret_cast<LRESULT>(file->GetIDispatch(FALSE));
+}
+
 } // namespace
 
 LRESULT ServeFileDialog(CWnd* main, WPARAM stopFlag, LPARAM lParam)
 {
     auto* request = reinterpret_cast<FileChoiceRequest*>(lParam);
     if (!request || SenderStopped(stopFlag)) return 0;
+    if (request->newName) return ServeNewFileName(main, *request);
     ScriptFileDialog dialog(*request, main);
     const bool ok = dialog.DoModal() == IDOK;
     // The buffer follows the selection, so a "buffer too small" end means a

@@ -18,6 +18,7 @@ struct FileChoiceRequest {
     CString kind;      // the kind of dialog, for the start-folder rule
     CString result;    // the chosen path
     bool multiple = false;        // UM_FILE_DIALOG: an open dialog choosing several files
+    bool newName = false;         // UM_FILE_DIALOG: the save dialog of a new file's name
     std::vector<CString> chosen;  // then every chosen path, in the dialog's order
 };
 

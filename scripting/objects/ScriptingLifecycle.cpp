@@ -193,38 +193,33 @@ std::map<std::u16string, IScriptBreakpoint*> GetScriptBreakpoints(const std::u16
     return it->second;
 }
 
+std::vector<ListedScriptBreakpoint> ListScriptBreakpoints()
+{
+    std::vector<ListedScriptBreakpoint> all;
+    std::lock_guard lock(g_breakpointLock);
+    for (auto& [path, keys] : Breakpoints())
+        for (auto& [key, breakpoint] : keys) {
+            breakpoint->AddRef();
+            all.push_back({path, key, breakpoint});
+        }
+    return all;
+}
+
 void ResetScriptBreakpoints()
 {
-    std::vector<IScriptBreakpoint*> all;
-    {
-        std::lock_guard lock(g_breakpointLock);
-        for (auto& [path, keys] : Breakpoints())
-            for (auto& [key, breakpoint] : keys) {
-                breakpoint->AddRef();
-                all.push_back(breakpoint);
-            }
-    }
-    for (IScriptBreakpoint* breakpoint : all) {
-        breakpoint->Reset();
-        breakpoint->Release();
+    // Outside the lock: a breakpoint's own code may register again.
+    for (const ListedScriptBreakpoint& listed : ListScriptBreakpoints()) {
+        listed.breakpoint->Reset();
+        listed.breakpoint->Release();
     }
 }
 
 int CountResolvedScriptBreakpoints()
 {
-    std::vector<IScriptBreakpoint*> all;
-    {
-        std::lock_guard lock(g_breakpointLock);
-        for (auto& [path, keys] : Breakpoints())
-            for (auto& [key, breakpoint] : keys) {
-                breakpoint->AddRef();
-                all.push_back(breakpoint);
-            }
-    }
     int resolved = 0;
-    for (IScriptBreakpoint* breakpoint : all) {
-        resolved += breakpoint->IsResolved() ? 1 : 0;
-        breakpoint->Release();
+    for (const ListedScriptBreakpoint& listed : ListScriptBreakpoints()) {
+        resolved += listed.breakpoint->IsResolved() ? 1 : 0;
+        listed.breakpoint->Release();
     }
     return resolved;
 }

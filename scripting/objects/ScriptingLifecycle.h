@@ -6,6 +6,7 @@
 #include "platform/base/CString.h"
 
 #include <map>
+#include <vector>
 #include <string>
 
 class CXMapFile;
@@ -51,6 +52,13 @@ void RegisterScriptBreakpoint(IScriptBreakpoint* breakpoint, const std::u16strin
 // Each breakpoint of the document, one reference added each (the caller
 // releases them); empty when none.
 std::map<std::u16string, IScriptBreakpoint*> GetScriptBreakpoints(const std::u16string& path);
+// Every registered breakpoint with its document path and key, one reference
+// added each (the caller releases them).
+struct ListedScriptBreakpoint {
+    std::u16string path, key;
+    IScriptBreakpoint* breakpoint = nullptr;
+};
+std::vector<ListedScriptBreakpoint> ListScriptBreakpoints();
 void ResetScriptBreakpoints();
 int CountResolvedScriptBreakpoints();
 int CountScriptBreakpoints();

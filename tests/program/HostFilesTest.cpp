@@ -61,9 +61,16 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         "  for (var i = 0; i < files.count; i++) names.push(getRelativePath(files.item(i).path, fix));\n"
         "  var answer = HttpPost('X-Walk: yes', '" + url + "/walk', names.join('|'));\n"
         "  var started = execute('/bin/sh', 'sh -c \"echo ' + answer + ' > \\'" + out.string() + "\\'\"');\n"
-        "  var opened = openEditor(fix + '/A.java', true);\n"
+        "  var editor = openEditor(fix + '/A.java', true), opened = editor.name;\n"
+        "  editor.setBreakpoint(1);\n"
+        "  var marks = getBreakpointList(), first = marks.count + ':' + marks.item(0).getLineIndex();\n"
+        "  editor.clearBreakpoint(1);\n"
+        "  var breakpoints = first + ':' + getBreakpointList().count;\n"
         "  var refused = '';\n"
-        "  try { getEditor(0); } catch (e) { refused = e.description; }\n"
+        "  try { getEditor('no such file'); } catch (e) { refused = e.description; }\n"
+        "  var editors = [getEditor(fix + '/A.java').path == fix + '/A.java', getEditor(0).name,\n"
+        "                 getEditor(0, true).name, typeof getEditor(1), getActiveWindow().name,\n"
+        "                 typeof getActiveWindow('*.txt'), breakpoints].join('+');\n"
         "  var r = newRect(300, 200);\n"
         "  var bar = getMenu('main', '.main'), items = bar.count;\n"
         "  var scripted = newMenu('Scripted', '.main', 'Tools');\n"
@@ -72,7 +79,7 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         "  var found = [];\n"
         "  for (var f = findFirstFile(fix, '*.java', true), n = f; n != null; n = findNextFile(f))\n"
         "    found.push(f.getFile().name);\n"
-        "  HttpPost('', '" + url + "/done', [started, opened, pathExists(fix + '/none'), refused,\n"
+        "  HttpPost('', '" + url + "/done', [started, opened, pathExists(fix + '/none'), refused, editors,\n"
         "                                   r.left, r.top, r.right - r.left, r.bottom - r.top, found.join(';'), menu].join(','));\n"
         "}\n"
         "!!/script\n");
@@ -95,11 +102,15 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         // Every Java file twice (it matches both masks), the hidden folder
         // passed over, the link back to the top not walked again.
         EXPECT_EQ(walked, "A.java|A.java|b.txt|sub/c.java|sub/c.java");
-        // A member whose object class is not in the program refuses by name;
-        // a rectangle of a width and a height is centred on the main window.
+        // The opened file's editor is found by its path, by its index among
+        // the open editors and as the active window; a name that is neither
+        // a file nor an index is refused. A breakpoint set in it is listed
+        // until it is cleared. A rectangle of a width and a
+        // height is centred on the main window.
         const auto info = GetWindowInfo(main);
         ASSERT_TRUE(info);
-        EXPECT_EQ(done, "true,true,false,Host.getEditor() is not available in this version," +
+        EXPECT_EQ(done, "true,A.java,false,Cannot comvert parameter 1 in call to Host.getEditor() to an integer,"
+                        "true+A.java+A.java+undefined+A.java+undefined+1:1:0," +
                             std::to_string(info->x + info->width / 2 - 150) + "," +
                             std::to_string(info->y + info->height / 2 - 100) + ",300,200,A.java;sub,1;Scripted;.main");
     }

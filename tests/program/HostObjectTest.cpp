@@ -186,6 +186,49 @@ TEST_F(HostObjectTest, ChooseFileHandsTheTypedLongPathToTheScript)
     EXPECT_NE(map.find(wide), std::string::npos) << map.size();
 }
 
+// chooseNewFileName: the program's save dialog, its OK button saying "New";
+// a typed name without an extension gets the one of the script's file type
+// (not the whole pattern), and the script gets the File object of the path.
+TEST_F(HostObjectTest, ChooseNewFileNameCompletesATypedNameWithTheTypesExtension)
+{
+    const fs::path folder = Program().InstallDir() / "Documents";
+    fs::create_directories(folder);
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var f = chooseNewFileName('New class', 'Java files', '*.java');\n"
+                      "  getMapFile('chooser').add('path', f ? f.path : 'none');\n"
+                      "}\n"
+                      "!!/script\n");
+    ASSERT_TRUE(Program().Start());
+    XWindow dialog = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto found = FindWindowsByTitle("^New class$");
+            dialog = found.empty() ? 0 : found.front();
+            return dialog != 0;
+        },
+        Ms(20000)))
+        << Program().Diagnosis();
+    ASSERT_TRUE(FocusWindow(dialog));
+    ASSERT_TRUE(TypeText((folder / "Shapes").string()));
+    ASSERT_TRUE(Program().SettledShot(dialog, "host_choose_new_file_name"));
+    KeepShot("host_choose_new_file_name", "host_choose_new_file_name");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindowsByTitle("^New class$").empty(); }, Ms(8000)));
+    ASSERT_NE(Program().WaitForMainWindow(), 0u);
+    EXPECT_EQ(Program().Terminate(), 0);
+    const std::string map = ReadFileText(Program().DataDir() / "chooser.map");
+    std::string wide;
+    for (char c : (folder / "Shapes.java").string()) {
+        wide += c;
+        wide += '\0';
+    }
+    EXPECT_NE(map.find(wide), std::string::npos) << map.size();
+    EXPECT_EQ(map.find(std::string("*\0", 2)), std::string::npos) << "the pattern went into the name";
+    EXPECT_FALSE(fs::exists(folder / "Shapes.java")) << "choosing a name makes no file";
+}
+
 // The start-up script keeps a value in an index file in the documents
 // folder; the program writes the file when it lets go of it at the end.
 TEST_F(HostObjectTest, StartupScriptKeepsAValueInAnIndexFile)

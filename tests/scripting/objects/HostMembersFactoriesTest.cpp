@@ -4,6 +4,8 @@
 #include "scripting/objects/HostMemberTable.h"
 #include "scripting/objects/ScriptGlobals.h"
 #include "scripting/objects/ScriptMenus.h"
+#include "scripting/objects/ScriptingLifecycle.h"
+#include "scriptobjects/data/CXBreakpoint.h"
 
 #include "app/shared/CXList.h"
 #include "tests/scripting/objects/HostScriptRunner.h"
@@ -78,9 +80,9 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
     const char* calls[] = {
         "newProcess()", "newProgramCounter()",
         "newLayoutRect()", "newTool()",
-        "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')", "getEditor(0)",
-        "getBreakpointList()", "openProject('p')", "newProject('p')",
-        "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()", "getActiveWindow()",
+        "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')",
+        "openProject('p')", "newProject('p')",
+        "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",
     };
@@ -160,6 +162,10 @@ TEST_F(HostFactoryMembers, EditorMembersWithoutAMainWindow)
     } cases[] = {
         {"openEditor('" + file + "')", "undefined"},
         {"newEditor('" + file + "')", "undefined"},
+        {"getEditor(0)", "undefined"},
+        {"getEditor(0, true)", "undefined"},
+        {"getActiveWindow('*.txt')", "undefined"},
+        {"getBreakpointList().count", "0"},
         {"openFileIn('" + Path("") + "/.txt')", "false"},
         {"saveProject()", "false"},
     };
@@ -168,6 +174,18 @@ TEST_F(HostFactoryMembers, EditorMembersWithoutAMainWindow)
         EXPECT_EQ(Run("editors.script", Js("return String(" + c.call + ");")), c.expected);
     }
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A registered breakpoint whose mark can no longer be found (here: no
+// document answers for it) is not listed and leaves the registry.
+TEST_F(HostFactoryMembers, BreakpointsWithoutTheirMarkAreDroppedFromTheList)
+{
+    auto* breakpoint = new CXBreakpoint(u"/nowhere/A.java", u"bp1");
+    RegisterScriptBreakpoint(breakpoint->Registered(), u"/nowhere/A.java", u"bp1");
+    breakpoint->Release(); // the registry holds it now
+    ASSERT_EQ(CountScriptBreakpoints(), 1);
+    EXPECT_EQ(Run("breakpoints.script", Js("return String(getBreakpointList().count);")), "0");
+    EXPECT_EQ(CountScriptBreakpoints(), 0);
 }
 
 } // namespace
