@@ -4,6 +4,7 @@
 #include "app/shared/CXList.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
+#include "app/shared/ScriptParams.h"
 #include "app/shared/SearchPlaces.h"
 #include "app/shell/AppFolders.h"
 #include "mainframe/dialogs/CManageNamedFolders.h"
@@ -11,7 +12,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
 #include "platform/win/controls/stdctrls.h"
-#include "scripting/CXChooseListSingleSortDialog.h"
+#include "scriptobjects/ui/CXChooseListSingleSortDialog.h"
 
 #include <initializer_list>
 #include <vector>
@@ -161,11 +162,16 @@ void CManagePlaces::OnDocumentSets()
         CXList::ToStringList(dynamic_cast<CXList*>(CCmdTarget::FromIDispatch(result.pdispVal)), sets);
     VariantClear(&result);
     if (sets.IsEmpty()) sets.AddTail(CString(u"<no document sets defined>"));
-    CXChooseListSingleSortDialog dialog(u"Document Sets",
-                                        u"To create a new document use the document sets toolbar (View/Toolbars)",
-                                        sets, this);
-    if (dialog.DoModal() != IDOK) return;
-    const CString chosen = dialog.GetChosen();
+    auto* names = new CXList;
+    for (POSITION pos = sets.GetHeadPosition(); pos;) names->AddString(sets.GetNext(pos));
+    CString chosen;
+    {
+        CXChooseListSingleSortDialog dialog(
+            u"Document Sets", u"To create a new document use the document sets toolbar (View/Toolbars)", names,
+            nullptr, this);
+        if (dialog.DoModal() == IDOK) chosen = StringFromVariant(dialog.GetChosenValue(), u"").c_str();
+    }
+    names->GetIDispatch(FALSE)->Release();
     if (!chosen.IsEmpty() && chosen[0] != u'<') SelectOrInsert(chosen);
 }
 

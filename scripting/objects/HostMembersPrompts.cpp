@@ -15,6 +15,10 @@
 // Commands
 #include "app/shared/CXList.h"
 #include "mainframe/dialogs/CEditMenus.h"
+#include "scriptobjects/ui/CXChooseListDialog.h"
+#include "scriptobjects/ui/CXChooseListSingleSortDialog.h"
+#include "scriptobjects/ui/CXChooseOptions.h"
+#include "scriptobjects/ui/CXEditListDialog.h"
 #include "scriptobjects/ui/CXPropertyListDialog.h"
 #include "platform/mfc/CWnd.h"
 // Commands end
@@ -27,6 +31,14 @@ WPARAM StopFlag(HostCall& call)
 {
     CXScript* script = call.Script();
     return script ? reinterpret_cast<WPARAM>(&script->Aborted) : 0;
+}
+
+// The main window owns a script's dialog only on its own thread: a window
+// cannot be owned across threads.
+CWnd* ScriptDialogOwner()
+{
+    HWND main = GetMainFrameWindow();
+    return main && ::GetWindowThreadProcessId(main, nullptr) == ::GetCurrentThreadId() ? g_pMainFrame : nullptr;
 }
 
 void Alert(HostCall& call)
@@ -117,9 +129,7 @@ void ModifyMenus(HostCall& call)
 {
     auto* list = static_cast<CXList*>(GetObjectParam(call.Any(0), u"1", u"modifyMenus()", RUNTIME_CLASS(CXList)));
     const std::u16string name = call.Str(1);
-    HWND main = GetMainFrameWindow();
-    // The window of the main frame is the owner only on its own thread.
-    CWnd* owner = main && ::GetWindowThreadProcessId(main, nullptr) == ::GetCurrentThreadId() ? g_pMainFrame : nullptr;
+    CWnd* owner = ScriptDialogOwner();
     CXList* result = nullptr;
     {
         CEditMenus dialog(owner);
@@ -139,9 +149,7 @@ void EditProperties(HostCall& call)
     auto* values = static_cast<CXList*>(GetObjectParam(call.Any(5), u"6", u"editProperties()", RUNTIME_CLASS(CXList)));
     auto* actions =
         static_cast<CXList*>(GetObjectParam(call.Any(6), u"7", u"editProperties()", RUNTIME_CLASS(CXList)));
-    HWND main = GetMainFrameWindow();
-    // The window of the main frame is the owner only on its own thread.
-    CWnd* owner = main && ::GetWindowThreadProcessId(main, nullptr) == ::GetCurrentThreadId() ? g_pMainFrame : nullptr;
+    CWnd* owner = ScriptDialogOwner();
     bool ok = false;
     {
         CXPropertyListDialog dialog(call.Str(0).c_str(), call.Str(1).c_str(), call.Str(2).c_str(), call.Str(3).c_str(),
@@ -150,6 +158,130 @@ void EditProperties(HostCall& call)
     }
     PumpMessagesOnUiThread();
     call.Return(ok);
+}
+
+// A script function given directly.
+IDispatch* FunctionArgument(const VARIANT& value)
+{
+    return V_VT(&value) == VT_DISPATCH ? value.pdispVal : nullptr;
+}
+
+CString TextArgument(const std::u16string& text) { return CString(text.c_str(), static_cast<int>(text.size())); }
+
+// Check boxes for the options; after OK the list of their flags.
+void ChooseOptions(HostCall& call)
+{
+    auto* options = static_cast<CXList*>(GetObjectParam(call.Any(2), u"3", u"chooseOptions()", RUNTIME_CLASS(CXList)));
+    auto* checks = static_cast<CXList*>(VariantToObject(call.Any(3), RUNTIME_CLASS(CXList)));
+    auto* callbacks = static_cast<CXList*>(VariantToObject(call.Any(4), RUNTIME_CLASS(CXList)));
+    CXList* result = nullptr;
+    {
+        CXChooseOptions dialog(TextArgument(call.Str(0)), TextArgument(call.Str(1)), options, checks, callbacks,
+                               call.Bool(5), TextArgument(call.Str(6)), VariantToDispatch(call.Any(7)),
+                               ScriptDialogOwner());
+        if (dialog.DoModal() == IDOK) result = dialog.TakeResult();
+    }
+    PumpMessagesOnUiThread();
+    if (result) call.ReturnObject(result->GetIDispatch(FALSE));
+}
+
+// One value (or, with `multiple`, a list of values) picked from a list.
+void ChooseFromList(HostCall& call)
+{
+    auto* items =
+        static_cast<CXList*>(GetObjectParam(call.Any(1), u"2", u"Host.chooseFromList()", RUNTIME_CLASS(CXList)));
+    IDispatch* formatter = FunctionArgument(call.Any(2));
+    const bool multiple = call.Bool(3);
+    const bool sorted = call.Bool(4);
+    const CString prompt = TextArgument(call.Str(0));
+    PumpMessagesOnUiThread();
+    CComVariant chosen;
+    CXList* chosenList = nullptr;
+    if (sorted && !multiple) {
+        CXChooseListSingleSortDialog dialog(CString(), prompt, items, formatter, ScriptDialogOwner());
+        if (dialog.DoModal() == IDOK) chosen = dialog.GetChosenValue();
+    } else {
+        using Mode = CXChooseListDialog::Mode;
+        const Mode mode = multiple ? (sorted ? Mode::MultipleSorted : Mode::MultipleUnsorted) : Mode::SingleUnsorted;
+        CXChooseListDialog dialog(CString(), prompt, items, formatter, mode, -1, CString(), ScriptDialogOwner());
+        if (dialog.DoModal() == IDOK) {
+            chosenList = dialog.TakeChosenList();
+            chosen = dialog.GetChosenValue();
+        }
+    }
+    PumpMessagesOnUiThread();
+    if (chosenList)
+        call.ReturnObject(chosenList->GetIDispatch(FALSE));
+    else if (chosen.vt != VT_EMPTY)
+        call.ReturnVariant(chosen);
+}
+
+// One value picked from a list, the list starting on a row given by its
+// index or by the start of its text.
+void ChooseItem(HostCall& call)
+{
+    auto* items =
+        static_cast<CXList*>(GetObjectParam(call.Any(2), u"3", u"Host.chooseItem()", RUNTIME_CLASS(CXList)));
+    int initialIndex = -1;
+    CString initialText;
+    CComVariant index;
+    if (SUCCEEDED(index.ChangeType(VT_I4, &call.Any(3))))
+        initialIndex = index.lVal;
+    else
+        initialText = TextArgument(StringFromVariant(call.Any(3), u""));
+    using Mode = CXChooseListDialog::Mode;
+    CComVariant chosen;
+    {
+        CXChooseListDialog dialog(TextArgument(call.Str(0)), TextArgument(call.Str(1)), items,
+                                  FunctionArgument(call.Any(4)), call.Bool(5) ? Mode::SingleSorted : Mode::SingleUnsorted,
+                                  initialIndex, initialText, ScriptDialogOwner());
+        if (dialog.DoModal() == IDOK) chosen = dialog.GetChosenValue();
+    }
+    PumpMessagesOnUiThread();
+    if (chosen.vt != VT_EMPTY) call.ReturnVariant(chosen);
+}
+
+void RunListEditor(HostCall& call, CXList* items, const CXEditListDialog::Options& options)
+{
+    CXList* result = nullptr;
+    {
+        CXEditListDialog dialog(TextArgument(call.Str(0)), TextArgument(call.Str(1)), items, options,
+                                ScriptDialogOwner());
+        if (dialog.DoModal() == IDOK) result = dialog.TakeResult();
+    }
+    PumpMessagesOnUiThread();
+    if (result) call.ReturnObject(result->GetIDispatch(FALSE));
+}
+
+// The list edited through the script's callbacks. With a formatter the rows
+// show its texts and the values themselves come back; without one, the
+// rows' texts.
+void EditList(HostCall& call)
+{
+    auto* items = static_cast<CXList*>(GetObjectParam(call.Any(2), u"3", u"editList()", RUNTIME_CLASS(CXList)));
+    CXEditListDialog::Options options;
+    options.formatter = VariantToDispatch(call.Any(3));
+    options.add = VariantToDispatch(call.Any(4));
+    options.help = VariantToDispatch(call.Any(5));
+    options.sorted = call.Bool(6);
+    options.special1 = VariantToDispatch(call.Any(7));
+    options.special1Text = TextArgument(call.Str(8));
+    options.special2 = VariantToDispatch(call.Any(9));
+    options.special2Text = TextArgument(call.Str(10));
+    options.keepValues = options.formatter != nullptr;
+    RunListEditor(call, items, options);
+}
+
+// The list's values put in a new order; nothing added or removed.
+void ReorderList(HostCall& call)
+{
+    auto* items = static_cast<CXList*>(GetObjectParam(call.Any(2), u"3", u"editList1()", RUNTIME_CLASS(CXList)));
+    CXEditListDialog::Options options;
+    options.formatter = VariantToDispatch(call.Any(3));
+    options.keepValues = true;
+    options.noRemove = true;
+    options.sorted = false;
+    RunListEditor(call, items, options);
 }
 
 // The members whose dialog class has not landed: the table's target check
@@ -187,11 +319,11 @@ const HostMemberRow kRows[] = {
          if (CReplaceInFiles::ChooseForScript(CString(call.Str(0).c_str()))) call.Return(true);
      }},
     {u"chooseOptions", Method, {PStr, PStr, PAny, kNoValue, kNoValue, kBoolTrue, kEmptyText, kNoValue}, VT_VARIANT,
-     true, Caller, ClassTarget(u"CXChooseOptions"), false, DialogNotBuilt},
+     true, Caller, ClassTarget(u"CXChooseOptions"), false, ChooseOptions},
     {u"chooseFromList", Method, {PStr, PAny, kNoValue, kBoolTrue, kBoolTrue}, VT_VARIANT, true, Caller,
-     ClassTarget(u"CXChooseListDialog"), false, DialogNotBuilt},
+     ClassTarget(u"CXChooseListDialog"), false, ChooseFromList},
     {u"chooseItem", Method, {PStr, PStr, PAny, Opt(DefInt(-1)), kNoValue, kBoolTrue}, VT_VARIANT, true, Caller,
-     ClassTarget(u"CXChooseListDialog"), false, DialogNotBuilt},
+     ClassTarget(u"CXChooseListDialog"), false, ChooseItem},
     {u"chooseApplication", Method,
      {PStr, PStr, PAny, kEmptyText, kEmptyText, kEmptyText, kEmptyText, kEmptyText, kNoValue, kNoValue, kNoValue,
       kEmptyText, kNoValue},
@@ -206,9 +338,9 @@ const HostMemberRow kRows[] = {
      ClassTarget(u"CXPropertyListDialog"), false, EditProperties},
     {u"editList", Method,
      {PStr, PStr, PAny, kZero, kZero, kZero, kBoolTrue, kZero, kEmptyText, kZero, kEmptyText}, VT_VARIANT, true,
-     Caller, ClassTarget(u"CXEditListDialog"), false, DialogNotBuilt},
+     Caller, ClassTarget(u"CXEditListDialog"), false, EditList},
     {u"reorderList", Method, {PStr, PStr, PAny, kNoValue}, VT_VARIANT, true, Caller,
-     ClassTarget(u"CXEditListDialog"), false, DialogNotBuilt},
+     ClassTarget(u"CXEditListDialog"), false, ReorderList},
     {u"editDirectoryPath", Method, {PStr, PStr, PStr}, VT_VARIANT, true, Caller, ClassTarget(u"CEditDirectory"),
      false, DialogNotBuilt},
     {u"editDirectoryFilePath", Method, {PStr, PStr, PStr, kEmptyText, kEmptyText}, VT_VARIANT, true, Caller,

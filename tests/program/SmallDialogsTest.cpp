@@ -1,8 +1,10 @@
 // The small dialogs as a user meets them in the running program: the
 // "not found" notice of a search hidden for good by its check box (the
 // choice kept in the settings file and honoured by the next search), a
-// script's one-line prompt answered with typed text or dismissed, and a
-// script's two-list mover whose rows are moved across with the pointer.
+// script's one-line prompt answered with typed text or dismissed, a
+// script's two-list mover whose rows are moved across with the pointer, and
+// a script's option chooser, list chooser and list editor worked with the
+// pointer and the keyboard.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,27 @@ using namespace progtest;
 
 namespace {
 
-class SmallDialogsTest : public ProgramTest {};
+class SmallDialogsTest : public ProgramTest {
+protected:
+    // A script bound to Ctrl+Shift+F9 that runs `body` and writes the text in
+    // its variable `result` to `out`.
+    std::filesystem::path AddHotKeyScript(const std::string& name, const std::string& body,
+                                          const std::filesystem::path& out)
+    {
+        const auto script = Program().AddTool("Scripts/" + name + ".script",
+                                              "!!script\n"
+                                              "function texts(l) { var s = []; if (l) for (var i = 0; i < l.count; ++i)"
+                                              " s.push(String(l.item(i))); return s.join('+'); }\n"
+                                              "function DoCommand(id, p) {\n" +
+                                                  body +
+                                                  "\n  execute('/bin/sh', 'sh -c \"echo ' + result + ' > \\'" +
+                                                  out.string() + "\\'\"');\n"
+                                                  "}\n"
+                                                  "!!/script\n");
+        WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F9", 6, 0x78));
+        return script;
+    }
+};
 
 constexpr Rgb kFace{212, 208, 200};
 constexpr Rgb kWhite{255, 255, 255};
@@ -202,6 +224,167 @@ TEST_F(SmallDialogsTest, RowsMovedAcrossInAScriptsListMoverComeBackToTheScript)
     ASSERT_TRUE(click(ok));
     EXPECT_TRUE(WaitForNoWindowByTitle("^Pick Tools$")) << "OK did not close the mover";
     EXPECT_TRUE(Program().WaitForFile(out, "true,Compiler+Editor+Linker,Debugger+Profiler")) << ReadFileText(out);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(SmallDialogsTest, OptionsTickedInAScriptsOptionChooserComeBackToTheScript)
+{
+    const auto out = Program().WorkDir() / "steps chosen.txt";
+    AddHotKeyScript("steps",
+                    "  var o = newList(); o.addTail('Compile'); o.addTail('Link'); o.addTail('Deploy');"
+                    " o.addTail('Test');\n"
+                    "  var result = texts(chooseOptions('Build Steps', 'Steps to run', o));",
+                    out);
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F9"));
+    const XWindow dialog = WaitForWindowByTitle("^Build Steps$");
+    ASSERT_NE(dialog, 0u) << "the script did not bring up the option chooser";
+    const auto shot = Program().SettledShot(dialog, "option_chooser");
+    ASSERT_TRUE(shot);
+    KeepShot("option_chooser", "program_option_chooser");
+    const auto boxes = ListBoxesAcrossTheMiddle(*shot);
+    ASSERT_EQ(boxes.size(), 1u) << "one check list";
+
+    // The check list is 266 by 126 dialog units from (7, 26); its rows are
+    // 8 units high, each with its box at the left. The buttons stand in a
+    // row below it.
+    const Edges& list = boxes[0];
+    const double sx = (list.right + 1 - list.left) / 266.0;
+    const double sy = (list.bottom + 1 - list.top) / 126.0;
+    auto at = [&](double x, double y) {
+        return std::pair{list.left + static_cast<int>((x - 7) * sx), list.top + static_cast<int>((y - 26) * sy)};
+    };
+    auto box = [&](int row) {
+        return std::pair{list.left + 3 + static_cast<int>(8 * sy - 4) / 2,
+                         list.top + 1 + static_cast<int>(8 * sy * (row + 0.5))};
+    };
+    auto click = [&](std::pair<int, int> point) { return Click(dialog, point.first, point.second); };
+
+    // Everything, then not Link; everything off again, then Compile and
+    // Test: each step shows in what comes back.
+    ASSERT_TRUE(click(at(32, 166)));
+    ASSERT_TRUE(click(box(1)));
+    const auto ticked = Program().SettledShot(dialog, "option_chooser_ticked");
+    ASSERT_TRUE(ticked);
+    KeepShot("option_chooser_ticked", "program_option_chooser_ticked");
+    EXPECT_FALSE(*ticked == *shot) << "the clicks changed nothing that shows";
+    ASSERT_TRUE(click(at(86, 166)));
+    ASSERT_TRUE(click(box(0)));
+    ASSERT_TRUE(click(box(3)));
+    ASSERT_TRUE(click(at(194, 166)));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Build Steps$")) << "OK did not close the chooser";
+    EXPECT_TRUE(Program().WaitForFile(out, "true+false+false+true")) << ReadFileText(out);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(SmallDialogsTest, ValuesPickedInAScriptsListChoosersComeBackToTheScript)
+{
+    const auto out = Program().WorkDir() / "fruit chosen.txt";
+    AddHotKeyScript("fruit",
+                    "  var l = newList(); l.addTail('pear'); l.addTail('kiwi'); l.addTail('apple');"
+                    " l.addTail('lime');\n"
+                    "  var one = chooseItem('Pick Fruit', 'Fruit to eat', l, 'KI');\n"
+                    "  var all = chooseFromList('Fruit to pack', l, null, true, false);\n"
+                    "  var result = one + ',' + texts(all);",
+                    out);
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F9"));
+
+    // The single choice starts on the first row beginning with "ki", sorted:
+    // apple, kiwi, lime, pear. Down and Enter take the next one.
+    const XWindow pick = WaitForWindowByTitle("^Pick Fruit$");
+    ASSERT_NE(pick, 0u) << "the script did not bring up the list chooser";
+    ASSERT_TRUE(Program().SettledShot(pick, "list_chooser"));
+    KeepShot("list_chooser", "program_list_chooser");
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == pick; })) << "focus on " << FocusedWindow();
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Pick Fruit$"));
+
+    // The several-choice one, in the list's order: "Select All", then one
+    // row left out with a Ctrl+click, then OK.
+    const XWindow pack = WaitForWindowByTitle("^Choose List$");
+    ASSERT_NE(pack, 0u);
+    const auto shot = Program().SettledShot(pack, "list_chooser_multiple");
+    ASSERT_TRUE(shot);
+    KeepShot("list_chooser_multiple", "program_list_chooser_multiple");
+    const auto boxes = ListBoxesAcrossTheMiddle(*shot);
+    ASSERT_EQ(boxes.size(), 1u);
+    const Edges& list = boxes[0];
+    const double sx = (list.right + 1 - list.left) / 206.0;
+    const double sy = (list.bottom + 1 - list.top) / 112.0;
+    auto at = [&](double x, double y) {
+        return std::pair{list.left + static_cast<int>((x - 7) * sx), list.top + static_cast<int>((y - 30) * sy)};
+    };
+    const auto selectAll = at(80, 156);
+    ASSERT_TRUE(Click(pack, selectAll.first, selectAll.second));
+    const std::pair kiwi{list.left + 20, list.top + 1 + static_cast<int>(8 * sy * 1.5)};
+    ASSERT_TRUE(MovePointer(pack, kiwi.first, kiwi.second));
+    ASSERT_TRUE(RunTool({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"}).Ok());
+    const auto ok = at(134, 156);
+    ASSERT_TRUE(Click(pack, ok.first, ok.second));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Choose List$")) << "OK did not close the chooser";
+    EXPECT_TRUE(Program().WaitForFile(out, "lime,pear+apple+lime")) << ReadFileText(out);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(SmallDialogsTest, RowsAddedAndRemovedInAScriptsListEditorComeBackToTheScript)
+{
+    const auto out = Program().WorkDir() / "fruit edited.txt";
+    AddHotKeyScript("edit",
+                    "  var l = newList(); l.addTail('pear'); l.addTail('apple'); l.addTail('fig');\n"
+                    "  var result = texts(editList('Fruit List', 'Edit the fruit', l, 0,"
+                    " function (text) { return 'plum'; }));",
+                    out);
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F9"));
+    const XWindow dialog = WaitForWindowByTitle("^Fruit List$");
+    ASSERT_NE(dialog, 0u) << "the script did not bring up the list editor";
+    const auto shot = Program().SettledShot(dialog, "list_editor");
+    ASSERT_TRUE(shot);
+    KeepShot("list_editor", "program_list_editor");
+    const auto boxes = ListBoxesAcrossTheMiddle(*shot);
+    ASSERT_EQ(boxes.size(), 1u);
+
+    // The list is 180 by 149 dialog units from (7, 24); the buttons stand
+    // in a column at its right, 17 units apart: OK, Cancel, "Add...",
+    // "Remove", "Remove All".
+    const Edges& list = boxes[0];
+    const double sx = (list.right + 1 - list.left) / 180.0;
+    const double sy = (list.bottom + 1 - list.top) / 149.0;
+    auto at = [&](double x, double y) {
+        return std::pair{list.left + static_cast<int>((x - 7) * sx), list.top + static_cast<int>((y - 24) * sy)};
+    };
+    auto click = [&](std::pair<int, int> point) { return Click(dialog, point.first, point.second); };
+    // Rows, sorted: apple, fig, pear. "Add..." brings plum; apple goes.
+    ASSERT_TRUE(click(at(218, 48)));
+    ASSERT_TRUE(click({list.left + 20, list.top + 1 + static_cast<int>(8 * sy * 0.5)}));
+    ASSERT_TRUE(click(at(218, 65)));
+    const auto edited = Program().SettledShot(dialog, "list_editor_edited");
+    ASSERT_TRUE(edited);
+    KeepShot("list_editor_edited", "program_list_editor_edited");
+    EXPECT_FALSE(*edited == *shot) << "the clicks changed nothing that shows";
+    ASSERT_TRUE(click(at(218, 14)));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Fruit List$")) << "OK did not close the editor";
+    EXPECT_TRUE(Program().WaitForFile(out, "fig+pear+plum")) << ReadFileText(out);
 
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();

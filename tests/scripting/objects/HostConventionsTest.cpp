@@ -239,7 +239,7 @@ TEST_F(HostConventions, MembersWithoutTheirTargetAreNotAvailable)
         std::vector<Arg> args;
     } rows[] = {
         {u"chooseNewFileName", {u"t", u"a.txt", u"Text"}},
-        {u"chooseOptions", {u"t", u"Text", u"a"}},
+        {u"confirmFile", {u"Label", u"Browse", u"a"}},
         {u"chooseNewSubpackage", {}},
         {u"runDialogScript", {u"d.dscript"}},
         {u"chooseFindParameters", {u"Find"}},

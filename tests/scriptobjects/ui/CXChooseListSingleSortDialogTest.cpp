@@ -1,10 +1,13 @@
 // The sorted single-choice list: the items sorted under the prompt, the
-// first one selected; OK and a double click give the chosen text, Cancel
+// first one selected; OK and a double click give the chosen value, Cancel
 // gives nothing.
+#include "scriptobjects/ui/CXChooseListSingleSortDialog.h"
+
+#include "app/shared/CXList.h"
+#include "app/shared/ScriptParams.h"
 #include "platform/base/utf.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/controls/stdctrls.h"
-#include "scripting/CXChooseListSingleSortDialog.h"
 #include "tests/controls/ModalStep.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +55,11 @@ TEST(ChooseListSingleSortDialogTest, TheChosenTextComesBackAfterOkOrADoubleClick
         {"double click", 2, IDOK, "gamma"},
         {"cancel", 2, IDCANCEL, ""},
     };
-    CStringList items;
-    for (const char16_t* s : {u"gamma", u"alpha", u"beta"}) items.AddTail(CString(s));
+    auto* items = new CXList;
+    for (const char16_t* s : {u"gamma", u"alpha", u"beta"}) items->AddString(s);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.row));
-        CXChooseListSingleSortDialog dialog(u"Pick one", u"Which one?", items);
+        CXChooseListSingleSortDialog dialog(u"Pick one", u"Which one?", items, nullptr);
         std::vector<std::string> rows;
         int initial = -2;
         std::string prompt;
@@ -79,7 +82,10 @@ TEST(ChooseListSingleSortDialogTest, TheChosenTextComesBackAfterOkOrADoubleClick
         EXPECT_EQ(rows, (std::vector<std::string>{"alpha", "beta", "gamma"}));
         EXPECT_EQ(initial, 0);
         EXPECT_EQ(prompt, "Which one?");
-        EXPECT_EQ(vesk::Utf16ToUtf8(dialog.GetChosen().GetString()), c.chosen);
+        const VARIANT& chosen = dialog.GetChosenValue();
+        EXPECT_EQ(chosen.vt, *c.chosen ? VT_BSTR : VT_EMPTY);
+        EXPECT_EQ(vesk::Utf16ToUtf8(StringFromVariant(chosen, u"")), c.chosen);
     }
+    items->GetIDispatch(FALSE)->Release();
     dt::PumpUntilIdle();
 }
