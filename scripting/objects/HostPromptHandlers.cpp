@@ -13,6 +13,7 @@
 #include "platform/win/commdlg/commdlg.h"
 #include "scriptobjects/data/CXFile.h"
 #include "platform/mfc/CWnd.h"
+#include "scripting/objects/HostMemberTable.h"
 #include "scripting/objects/HostPromptRequests.h"
 #include "scripting/objects/MapFileCache.h"
 
@@ -109,6 +110,9 @@ CString DefaultExtensionOf(const CString& pattern)
     if (extension.empty() || extension.find_first_of(u"*?") != std::u16string_view::npos) return {};
     return CString(extension);
 }
+
+// chooseNewFileName is served here, with the program's own save dialog.
+const bool kNewFileNameRegistered = (RegisterHostTarget(u"CEditorFileDialog"), true);
 
 LRESULT ServeNewFileName(CWnd* main, FileChoiceRequest& request)
 {

@@ -9,6 +9,7 @@
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/mfc/CArchive.h"
+#include "scripting/objects/HostMemberTable.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CView.h"
 
@@ -68,6 +69,9 @@ std::shared_ptr<const DispatchTable> BreakpointTable()
     }();
     return table;
 }
+
+// The Host lists Breakpoint objects once the class is in the program.
+const bool kRegistered = (RegisterHostTarget(u"Breakpoint"), true);
 
 } // namespace
 

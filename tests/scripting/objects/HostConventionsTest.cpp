@@ -238,7 +238,7 @@ TEST_F(HostConventions, MembersWithoutTheirTargetAreNotAvailable)
         const char16_t* name;
         std::vector<Arg> args;
     } rows[] = {
-        {u"chooseNewFileName", {u"t", u"a.txt", u"Text"}},
+        {u"editDirectoryPath", {u"t", u"text", u"/p"}},
         {u"confirmFile", {u"Label", u"Browse", u"a"}},
         {u"chooseNewSubpackage", {}},
         {u"runDialogScript", {u"d.dscript"}},

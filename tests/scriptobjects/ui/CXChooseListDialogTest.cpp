@@ -181,11 +181,11 @@ TEST_F(ChooseListDialog, CopyPutsTheChosenRowsTextsOnTheClipboardOneLineEach)
         only({1, 3});
         ::SetFocus(list.m_hWnd);
         dt::Press('C', false, true);
-        dt::PumpUntilIdle();
+        choice_script::PumpThrough(dialog);
         byKeys = ClipboardText();
         only({0});
         dt::Press(VK_INSERT, false, true);
-        dt::PumpUntilIdle();
+        choice_script::PumpThrough(dialog);
         byInsertKeys = ClipboardText();
         // Nothing selected leaves the clipboard as it was.
         only({});

@@ -56,7 +56,7 @@ void PressSpaceOn(CXChooseOptions& dialog, int row)
     dialog.GetList().SetCurSel(row);
     ::SetFocus(dialog.GetList().m_hWnd);
     dt::Press(VK_SPACE);
-    dt::PumpUntilIdle();
+    choice_script::PumpThrough(dialog);
 }
 
 class ChooseOptions : public ::testing::Test {

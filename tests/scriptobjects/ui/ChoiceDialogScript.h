@@ -19,8 +19,23 @@
 
 namespace choice_script {
 
-// Runs `code` (which ends in a call of `show`) and answers what `show`
-// made, or the script's error.
+// `code` as the text of a JScript string in single quotes.
+inline std::u16string Quoted(const std::u16string& code)
+{
+    std::u16string out;
+    for (char16_t c : code) {
+        if (c == u'\\' || c == u'\'') out += u'\\';
+        if (c == u'\n') {
+            out += u"\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Runs `code` (statements whose last one is a call of `show`) and answers
+// what `show` made, or the script's error.
 inline std::u16string Run(const std::u16string& code, const std::map<std::u16string, CXList*>& lists = {})
 {
     script_values::ScriptRun run(u"JScript");
@@ -38,8 +53,8 @@ inline std::u16string Run(const std::u16string& code, const std::map<std::u16str
             u"  }"
             u"  return typeof v + ':' + v;"
             u"}"
-            u"out.addTail(" +
-            code + u");");
+            u"out.addTail(eval('" +
+            Quoted(code) + u"'));");
     modal_step::Disarm();
     std::u16string result;
     if (!run.errors.empty())
@@ -60,6 +75,18 @@ template <class T> void WhenUp(const std::u16string& title, std::function<void(T
             return window && dynamic_cast<T*>(CWnd::FromHandlePermanent(window)) ? window : nullptr;
         },
         [step](HWND window) { step(*dynamic_cast<T*>(CWnd::FromHandlePermanent(window))); });
+}
+
+// Reads the queue as the dialog's modal loop does: each message goes
+// through the dialog's own translation (its keys) before it is dispatched.
+inline void PumpThrough(CWnd& dialog)
+{
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (CWnd::WalkPreTranslateTree(dialog.m_hWnd, &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
 }
 
 inline void Command(CWnd& dialog, int id, int code = BN_CLICKED)
