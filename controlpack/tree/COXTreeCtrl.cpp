@@ -323,6 +323,13 @@ BOOL COXTreeCtrl::ShowItemRow(COXTreeItem* item)
     // Under a parent that is itself not on screen (hidden, or below a
     // collapsed item) the item has no row either.
     if (!item->IsShown()) return TRUE;
+    // Shown items after this one in display order are the visible next
+    // siblings of it and of its ancestors; with none (an item appended at the
+    // end) its row is the last, and no earlier row need be looked up.
+    bool last = true;
+    for (const COXTreeItem* a = item; a && a != m_root && last; a = a->parent)
+        last = !a->HasVisibleNextSibling();
+    if (last) return InsertRow(item, GetItemCount()) >= 0;
     int row = 0;
     for (COXTreeItem* p = item->GetPrevInDisplayOrder(); p && p != m_root; p = p->GetPrevInDisplayOrder()) {
         if (!p->IsShown()) continue;

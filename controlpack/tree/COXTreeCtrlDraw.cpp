@@ -234,12 +234,13 @@ void COXTreeCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     (void)level;
     int left = row.left + indent;
     int right = row.left;
-    const int columns = GetColumnCount();
     int textStart = left;
-    for (int col = 0; col < columns; ++col) {
+    // Each column is read once, as it is drawn: a page of rows would
+    // otherwise ask the list for every column twice per row.
+    for (int col = 0;; ++col) {
         LVCOLUMN lc{};
         lc.mask = LVCF_FMT | LVCF_WIDTH;
-        GetColumn(col, &lc);
+        if (!GetColumn(col, &lc)) break;
         right += lc.cx;
         CRect cell(col == 0 ? left : right - lc.cx, row.top, right, row.bottom);
         if (col == 0 && cell.right < cell.left) cell.right = cell.left;
