@@ -62,9 +62,9 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         "  var answer = HttpPost('X-Walk: yes', '" + url + "/walk', names.join('|'));\n"
         "  var started = execute('/bin/sh', 'sh -c \"echo ' + answer + ' > \\'" + out.string() + "\\'\"');\n"
         "  var editor = openEditor(fix + '/A.java', true), opened = editor.name;\n"
-        "  editor.setBreakpoint(1);\n"
+        "  editor.setBreakpoint(0);\n"
         "  var marks = getBreakpointList(), first = marks.count + ':' + marks.item(0).getLineIndex();\n"
-        "  editor.clearBreakpoint(1);\n"
+        "  editor.clearBreakpoint(0);\n"
         "  var breakpoints = first + ':' + getBreakpointList().count;\n"
         "  var refused = '';\n"
         "  try { getEditor('no such file'); } catch (e) { refused = e.description; }\n"
@@ -110,7 +110,7 @@ TEST_F(HostFilesTest, AHotKeyScriptWalksPostsRunsAChildAndOpensAnEditor)
         const auto info = GetWindowInfo(main);
         ASSERT_TRUE(info);
         EXPECT_EQ(done, "true,A.java,false,Cannot comvert parameter 1 in call to Host.getEditor() to an integer,"
-                        "true+A.java+A.java+undefined+A.java+undefined+1:1:0," +
+                        "true+A.java+A.java+undefined+A.java+undefined+1:0:0," +
                             std::to_string(info->x + info->width / 2 - 150) + "," +
                             std::to_string(info->y + info->height / 2 - 100) + ",300,200,A.java;sub,1;Scripted;.main");
     }
