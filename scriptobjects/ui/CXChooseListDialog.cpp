@@ -134,8 +134,7 @@ BOOL CXChooseListDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetUp();
-    ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY}, {FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY}};
-    m_hCopyKeys = ::CreateAcceleratorTable(keys, 2);
+    m_hCopyKeys = CreateCopyKeys();
     if (!m_strTitle.IsEmpty()) SetWindowText(m_strTitle);
     SetDlgItemText(IDC_PROMPT, m_strPrompt);
 
@@ -183,12 +182,21 @@ BOOL CXChooseListDialog::OnInitDialog()
     return FALSE;
 }
 
+HACCEL CXChooseListDialog::CreateCopyKeys()
+{
+    ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY}, {FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY}};
+    return ::CreateAcceleratorTable(keys, 2);
+}
+
+bool CXChooseListDialog::TranslateCopyKeys(HWND dialog, HACCEL keys, MSG* msg)
+{
+    return keys && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
+           (msg->hwnd == dialog || ::IsChild(dialog, msg->hwnd)) && ::TranslateAccelerator(dialog, keys, msg);
+}
+
 BOOL CXChooseListDialog::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_hCopyKeys && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST &&
-        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) && ::TranslateAccelerator(m_hWnd, m_hCopyKeys, pMsg))
-        return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
+    return TranslateCopyKeys(m_hWnd, m_hCopyKeys, pMsg) || CDialog::PreTranslateMessage(pMsg);
 }
 
 void CXChooseListDialog::OnSelectAll()

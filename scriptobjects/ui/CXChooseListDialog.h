@@ -48,6 +48,10 @@ public:
     // the value itself as text; "" when the call fails or the answer (or
     // the value) has no text form.
     static CString ItemText(const VARIANT& value, IDispatch* formatter);
+    // Ctrl+C and Ctrl+Insert as the Copy command: the choosers' own keys.
+    static HACCEL CreateCopyKeys();
+    // Takes a copy key pressed in the dialog or one of its controls.
+    static bool TranslateCopyKeys(HWND dialog, HACCEL keys, MSG* msg);
     // Calls a script function (its default member, as a method) with the
     // arguments in the script's order; false when the call failed.
     static bool CallScript(IDispatch* function, std::initializer_list<CComVariant> args, CComVariant& result);

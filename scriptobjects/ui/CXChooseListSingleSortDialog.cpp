@@ -58,8 +58,7 @@ BOOL CXChooseListSingleSortDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetUp();
-    ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY}, {FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY}};
-    m_hCopyKeys = ::CreateAcceleratorTable(keys, 2);
+    m_hCopyKeys = CXChooseListDialog::CreateCopyKeys();
     if (!m_strTitle.IsEmpty()) SetWindowText(m_strTitle);
     SetDlgItemText(IDC_PROMPT, m_strPrompt);
     m_list.SubclassDlgItem(IDC_LIST, this);
@@ -88,10 +87,7 @@ BOOL CXChooseListSingleSortDialog::OnInitDialog()
 
 BOOL CXChooseListSingleSortDialog::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_hCopyKeys && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST &&
-        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) && ::TranslateAccelerator(m_hWnd, m_hCopyKeys, pMsg))
-        return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
+    return CXChooseListDialog::TranslateCopyKeys(m_hWnd, m_hCopyKeys, pMsg) || CDialog::PreTranslateMessage(pMsg);
 }
 
 void CXChooseListSingleSortDialog::OnCopy()

@@ -3,6 +3,7 @@
 #include "app/shared/CXList.h"
 #include "app/shared/ScriptParams.h"
 
+#include "platform/com/ComPtr.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/afxmsg.h"
@@ -16,18 +17,6 @@ BEGIN_MESSAGE_MAP(CXDualListDialog, CDialog)
     ON_WM_SIZE()
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
-
-struct CXDualListDialog::RowValue {
-    VARIANT value;
-    explicit RowValue(const VARIANT& from)
-    {
-        VariantInit(&value);
-        ::VariantCopy(&value, const_cast<VARIANT*>(&from));
-    }
-    ~RowValue() { VariantClear(&value); }
-    RowValue(const RowValue&) = delete;
-    RowValue& operator=(const RowValue&) = delete;
-};
 
 namespace {
 
@@ -117,8 +106,8 @@ void CXDualListDialog::AddValues(CXList* list, bool chosen, int& widest)
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         const VARIANT* value = list->GetNext(pos);
         if (!value) continue;
-        m_copies.push_back(std::make_unique<RowValue>(*value));
-        const auto id = reinterpret_cast<CDualListManager::ItemId>(&m_copies.back()->value);
+        m_copies.push_back(std::make_unique<CComVariant>(*value));
+        const auto id = reinterpret_cast<CDualListManager::ItemId>(static_cast<VARIANT*>(m_copies.back().get()));
         const CString text = ItemText(*value, m_pFormatter);
         widest = std::max(widest, static_cast<int>(dc.GetTextExtent(text).cx));
         if (chosen)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class CComVariant;
 class CXList;
 
 class CXDualListDialog : public CDialog, public CResize {
@@ -56,7 +57,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct RowValue;
     // Adds a copy of every value of the list to one side of the manager.
     void AddValues(CXList* list, bool chosen, int& widest);
     // Empties the caller's list and appends the values of the box's rows.
@@ -73,6 +73,6 @@ private:
     CListBox m_availableList;
     CListBox m_chosenList;
     CDualListManager m_manager;
-    std::vector<std::unique_ptr<RowValue>> m_copies;
+    std::vector<std::unique_ptr<CComVariant>> m_copies;
     bool m_bManagerBound = false;
 };

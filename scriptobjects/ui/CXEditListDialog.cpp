@@ -30,18 +30,6 @@ BEGIN_MESSAGE_MAP(CXEditListDialog, CDialog)
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
-struct CXEditListDialog::RowValue {
-    VARIANT value;
-    explicit RowValue(const VARIANT& from)
-    {
-        VariantInit(&value);
-        ::VariantCopy(&value, const_cast<VARIANT*>(&from));
-    }
-    ~RowValue() { VariantClear(&value); }
-    RowValue(const RowValue&) = delete;
-    RowValue& operator=(const RowValue&) = delete;
-};
-
 namespace {
 
 const bool kRegistered = (RegisterHostTarget(u"CXEditListDialog"), true);
@@ -169,8 +157,8 @@ int CXEditListDialog::AddRow(const CString& text, const VARIANT* value, int at)
     const int row = at < 0 || m_options.sorted ? m_list.AddString(text) : m_list.InsertString(at, text);
     if (row < 0) return row;
     if (m_options.keepValues && value) {
-        m_copies.push_back(std::make_unique<RowValue>(*value));
-        m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(&m_copies.back()->value));
+        m_copies.push_back(std::make_unique<CComVariant>(*value));
+        m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(static_cast<VARIANT*>(m_copies.back().get())));
     }
     // The list scrolls sideways once a text is wider than it.
     CClientDC dc(&m_list);
@@ -191,7 +179,7 @@ void CXEditListDialog::DeleteRow(int row)
     const auto* value = reinterpret_cast<const VARIANT*>(m_list.GetItemData(row));
     m_list.DeleteString(static_cast<UINT>(row));
     if (!value) return;
-    std::erase_if(m_copies, [value](const std::unique_ptr<RowValue>& copy) { return &copy->value == value; });
+    std::erase_if(m_copies, [value](const std::unique_ptr<CComVariant>& copy) { return copy.get() == value; });
 }
 
 void CXEditListDialog::AddAnswer(const VARIANT& answer)

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class CComVariant;
 class CXList;
 
 class CXEditListDialog : public CDialog, public CResize {
@@ -79,7 +80,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct RowValue;
     // Adds a row for the value at `at` (appended when -1; the sorted list
     // finds its own place); an empty text adds nothing. Returns the row.
     int AddRow(const CString& text, const VARIANT* value, int at = -1);
@@ -98,7 +98,7 @@ private:
     CXList* m_pItems;
     Options m_options;
     CListBox m_list;
-    std::vector<std::unique_ptr<RowValue>> m_copies;
+    std::vector<std::unique_ptr<CComVariant>> m_copies;
     int m_widest = 0;
     CXList* m_pResult = nullptr;
 };

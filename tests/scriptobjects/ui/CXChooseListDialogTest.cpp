@@ -21,19 +21,8 @@ namespace {
 
 namespace dt = vesk::display::test;
 using choice_script::Command;
+using choice_script::Rows;
 using choice_script::WhenUp;
-
-// The rows of a list box, "|" between them.
-std::string Rows(CListBox& box)
-{
-    std::string out;
-    for (int row = 0; row < box.GetCount(); ++row) {
-        CString text;
-        box.GetText(row, text);
-        out += (row ? "|" : "") + vesk::Utf16ToUtf8(text.GetString());
-    }
-    return out;
-}
 
 // The selected rows' indexes, "," between them.
 std::string Selected(CListBox& box)

@@ -22,18 +22,8 @@ namespace {
 
 namespace dt = vesk::display::test;
 using choice_script::Command;
+using choice_script::Rows;
 using choice_script::WhenUp;
-
-std::string Rows(CItemCheckListBox& list)
-{
-    std::string out;
-    for (int row = 0; row < list.GetCount(); ++row) {
-        CString text;
-        list.GetText(row, text);
-        out += (row ? "|" : "") + vesk::Utf16ToUtf8(text.GetString());
-    }
-    return out;
-}
 
 // One digit per row: 1 checked, 0 not.
 std::string Checks(CItemCheckListBox& list)

@@ -14,6 +14,8 @@
 #include "platform/win/controls/stdctrls.h"
 #include "tests/app/shared/ScriptValueCalls.h"
 
+#include "tests/scriptobjects/ui/ChoiceDialogScript.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +23,8 @@
 #include <string>
 
 namespace {
+
+using choice_script::Rows;
 
 namespace dt = vesk::display::test;
 using script_values::ScriptRun;
@@ -44,18 +48,6 @@ void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR id, DWORD)
         g_onDialog(*dialog);
     else
         ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
-}
-
-// The rows of a list box, "|" between them.
-std::string Rows(CListBox& box)
-{
-    std::string out;
-    for (int row = 0; row < box.GetCount(); ++row) {
-        CString text;
-        box.GetText(row, text);
-        out += (row ? "|" : "") + vesk::Utf16ToUtf8(text.GetString());
-    }
-    return out;
 }
 
 // The values of a list as "type:text", "," between them.

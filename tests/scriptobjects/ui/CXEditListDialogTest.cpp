@@ -20,19 +20,9 @@ namespace {
 
 namespace dt = vesk::display::test;
 using choice_script::Command;
+using choice_script::Rows;
 using choice_script::WhenUp;
 using D = CXEditListDialog;
-
-std::string Rows(CListBox& box)
-{
-    std::string out;
-    for (int row = 0; row < box.GetCount(); ++row) {
-        CString text;
-        box.GetText(row, text);
-        out += (row ? "|" : "") + vesk::Utf16ToUtf8(text.GetString());
-    }
-    return out;
-}
 
 // The column's buttons as the user sees them: "-" hidden, "x" disabled,
 // "+" enabled, in the order add, special 1, special 2, remove, remove

@@ -8,7 +8,9 @@
 #include "app/shared/CXList.h"
 #include "scripting/CXHost.h"
 
+#include "platform/base/utf.h"
 #include "platform/com/ComPtr.h"
+#include "platform/mfc/CListBox.h"
 #include "platform/mfc/CWnd.h"
 #include "tests/app/shared/ScriptValueCalls.h"
 #include "tests/controls/ModalStep.h"
@@ -87,6 +89,18 @@ inline void PumpThrough(CWnd& dialog)
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
+}
+
+// The rows of a list box, "|" between them.
+inline std::string Rows(CListBox& box)
+{
+    std::string out;
+    for (int row = 0; row < box.GetCount(); ++row) {
+        CString text;
+        box.GetText(row, text);
+        out += (row ? "|" : "") + vesk::Utf16ToUtf8(text.GetString());
+    }
+    return out;
 }
 
 inline void Command(CWnd& dialog, int id, int code = BN_CLICKED)
