@@ -12,13 +12,16 @@
 // a median under 30 µs).
 // Host.run(path, true) from a running script: the time from the request to
 // the other script's first statement, the first request apart (target:
-// under 5 ms).
+// under 5 ms). As in the program after start-up, a worker waits ready with
+// its context made; that preparation is reported apart.
 // A file's first synchronous run on the user-interface thread, the very
-// first one (which makes the thread's script context) apart.
+// first one apart; as in the program after start-up, the thread's script
+// context is made beforehand, and what that costs is reported apart.
 #include "app/shell/AppFolders.h"
 #include "platform/base/utf.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/com/objbase.h"
+#include "platform/script/ScriptThreads.h"
 #include "scripting/CXScript.h"
 #include "scripting/HostScriptData.h"
 #include "scripting/objects/HostPromptHandlers.h"
@@ -209,6 +212,12 @@ void BM_HostRunAsyncFirstStatement(benchmark::State& state)
     std::ofstream(dir / "caller.script") << "!!script\nfunction DoCommand() { setGlobal('marks', Marks); Marks.Mark(); run('"
                                          << (dir / "target.script").string() << "', true); }\n!!/script\n";
     auto* marks = new Marks();
+    // As the program does once start-up is over: a worker waits ready with
+    // its context made. What that costs is reported apart.
+    const auto prepareStart = std::chrono::steady_clock::now();
+    vesk::script::KeepScriptThreadWarm(true);
+    while (vesk::script::IdleScriptThreads() < 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const double prepared = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
     std::vector<double> starts;
     for (int i = 0; i < kRuns; ++i) {
         auto script = NewScript();
@@ -228,6 +237,8 @@ void BM_HostRunAsyncFirstStatement(benchmark::State& state)
     }
     state.counters["first_ms"] = starts.empty() ? 0 : starts[0] * 1e3;
     state.counters["median_ms"] = Median(std::vector<double>(starts.begin() + (starts.empty() ? 0 : 1), starts.end())) * 1e3;
+    state.counters["prepare_ms"] = prepared * 1e3;
+    vesk::script::KeepScriptThreadWarm(false);
     ReleaseScriptGlobals();
     marks->Release();
     fs::remove_all(dir);
@@ -242,6 +253,11 @@ void BM_FirstSynchronousRunOnUiThread(benchmark::State& state)
     fs::path dir = fs::temp_directory_path() / "vesk_bench_sync_run";
     fs::create_directories(dir);
     g_toolsPath = CString(vesk::Utf8ToUtf16(dir.string()).c_str());
+    // As the program does once start-up is over: this thread's context is
+    // made before the first script. What that costs is reported apart.
+    const auto prepareStart = std::chrono::steady_clock::now();
+    vesk::script::PrepareScriptContext();
+    const double prepared = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
     std::vector<double> runs;
     for (int i = 0; i < kFiles; ++i) {
         // A file of its own each time: every run is that file's first.
@@ -258,6 +274,7 @@ void BM_FirstSynchronousRunOnUiThread(benchmark::State& state)
         next = next + 1 < runs.size() ? next + 1 : 1;
     }
     state.counters["cold_ms"] = runs.empty() ? 0 : runs[0] * 1e3;
+    state.counters["prepare_ms"] = prepared * 1e3;
     state.counters["median_ms"] = Median(std::vector<double>(runs.begin() + (runs.empty() ? 0 : 1), runs.end())) * 1e3;
     ReleaseThreadScripts();
     fs::remove_all(dir);

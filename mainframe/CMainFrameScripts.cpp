@@ -162,6 +162,13 @@ LRESULT CMainFrame::OnSignalEvent(WPARAM, LPARAM)
     // The shared wait is an auto-reset event: set for nobody, it would
     // release the next wait too early.
     if (g_bStartupScriptDone && g_nSharedWaitWaiters > 0 && g_appEvents.waitEvent) ::SetEvent(g_appEvents.waitEvent);
+    // The last signal of start-up comes once it is complete: from then on
+    // the script engines stand ready for the user's first script.
+    static bool prepared = false;
+    if (g_bStartupComplete && !prepared && !g_bShuttingDown) {
+        prepared = true;
+        CXScript::PrepareEngines();
+    }
     return 0;
 }
 

@@ -626,6 +626,12 @@ HRESULT CXScript::OnScriptError(IActiveScriptError* error)
     return S_OK;
 }
 
+void CXScript::PrepareEngines()
+{
+    vesk::script::PrepareScriptContext();
+    vesk::script::KeepScriptThreadWarm(true);
+}
+
 bool CXScript::RunAsync(CXScriptPtr script, const std::u16string& function, int intArgument,
                         const VARIANT* variantArgument)
 {

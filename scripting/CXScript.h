@@ -73,6 +73,11 @@ public:
     static bool RunAsync(CXScriptPtr script, const std::u16string& function, int intArgument,
                          const VARIANT* variantArgument);
 
+    // Once start-up is over: the calling (user-interface) thread's script
+    // context is made and one worker waits ready with its own, so that the
+    // user's first script, synchronous or not, starts without making one.
+    static void PrepareEngines();
+
     // Named items offered to the engine beside the program's own.
     void AddNamedObject(const std::u16string& name, IDispatch* object);
 

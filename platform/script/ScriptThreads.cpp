@@ -10,6 +10,8 @@ namespace vesk::jscript {
 // Ends the calling thread's script context now rather than at thread exit,
 // so that whoever waits for the thread knows the context is gone.
 void EndThreadContext();
+// Makes the calling thread's script context now, if it has none.
+bool PrepareThreadContext();
 } // namespace vesk::jscript
 
 namespace vesk::script {
@@ -27,6 +29,7 @@ struct Pool {
     int idle = 0; // waiting for a run
     int live = 0; // workers whose context may still exist
     bool closing = false;
+    bool keepWarm = false; // the last idle worker waits without a timeout
     std::chrono::milliseconds idleTimeout{30000};
 };
 
@@ -49,8 +52,16 @@ void Worker(std::function<void()> work)
         ++p.idle;
         // The timeout is read again on each wake, so a changed one counts.
         const auto since = std::chrono::steady_clock::now();
-        while (!p.closing && p.queue.empty() && std::chrono::steady_clock::now() < since + p.idleTimeout)
+        while (!p.closing && p.queue.empty()) {
+            // One worker, its context made, stays for the next run while
+            // the program asks for it; others end after the timeout.
+            if (p.keepWarm && p.idle == 1) {
+                p.wake.wait(lock);
+                continue;
+            }
+            if (std::chrono::steady_clock::now() >= since + p.idleTimeout) break;
             p.wake.wait_until(lock, since + p.idleTimeout);
+        }
         --p.idle;
         if (p.queue.empty())
             break;
@@ -107,6 +118,22 @@ bool EndScriptThreads(int timeoutMs)
     p.closing = true;
     p.wake.notify_all();
     return p.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return p.live == 0; });
+}
+
+void PrepareScriptContext() { vesk::jscript::PrepareThreadContext(); }
+
+void KeepScriptThreadWarm(bool on)
+{
+    Pool& p = ThePool();
+    {
+        std::lock_guard lock(p.lock);
+        p.keepWarm = on;
+        p.wake.notify_all();
+        // An idle worker stays now; without one a worker is started (one
+        // busy now may end up idle too: the second to wait times out).
+        if (!on || p.closing || p.idle > 0) return;
+    }
+    RunOnScriptThread([] { vesk::jscript::PrepareThreadContext(); });
 }
 
 void SetScriptThreadIdleTimeout(int milliseconds)

@@ -27,6 +27,15 @@ int IdleScriptThreads();
 // under way are not stopped here.
 bool EndScriptThreads(int timeoutMs);
 
+// Makes the calling thread's script context now, if it has none, so that
+// the thread's first script starts without that cost.
+void PrepareScriptContext();
+
+// With `on`, one worker with its context made waits for the next run
+// however long it takes (started now when there is none), so that a run
+// asked for later starts at once; off, it ends after the idle timeout too.
+void KeepScriptThreadWarm(bool on);
+
 // How long an idle worker waits for a next run before it ends.
 void SetScriptThreadIdleTimeout(int milliseconds);
 

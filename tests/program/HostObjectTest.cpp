@@ -160,15 +160,8 @@ TEST_F(HostObjectTest, ChooseFileHandsTheTypedLongPathToTheScript)
                       "}\n"
                       "!!/script\n");
     ASSERT_TRUE(Program().Start());
-    XWindow dialog = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto found = FindWindowsByTitle("^Pick a file$");
-            dialog = found.empty() ? 0 : found.front();
-            return dialog != 0;
-        },
-        Ms(20000)))
-        << Program().Diagnosis();
+    const XWindow dialog = WaitForWindowByTitle("^Pick a file$", Ms(20000));
+    ASSERT_NE(dialog, 0u) << Program().Diagnosis();
     ASSERT_TRUE(Program().Shot(dialog, "host_choose_file_program"));
     KeepShot("host_choose_file_program", "host_choose_file_program");
     ASSERT_TRUE(FocusWindow(dialog));
@@ -201,15 +194,8 @@ TEST_F(HostObjectTest, ChooseNewFileNameCompletesATypedNameWithTheTypesExtension
                       "}\n"
                       "!!/script\n");
     ASSERT_TRUE(Program().Start());
-    XWindow dialog = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto found = FindWindowsByTitle("^New class$");
-            dialog = found.empty() ? 0 : found.front();
-            return dialog != 0;
-        },
-        Ms(20000)))
-        << Program().Diagnosis();
+    const XWindow dialog = WaitForWindowByTitle("^New class$", Ms(20000));
+    ASSERT_NE(dialog, 0u) << Program().Diagnosis();
     ASSERT_TRUE(FocusWindow(dialog));
     ASSERT_TRUE(TypeText((folder / "Shapes").string()));
     ASSERT_TRUE(Program().SettledShot(dialog, "host_choose_new_file_name"));

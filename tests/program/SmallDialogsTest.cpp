@@ -39,6 +39,16 @@ protected:
         WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F9", 6, 0x78));
         return script;
     }
+
+    // Starts the program and runs the script with its key: the main window,
+    // or 0 when it did not come or the key could not be pressed.
+    XWindow StartAndRunHotKeyScript()
+    {
+        const XWindow main = StartAndWaitForMainWindow();
+        if (!main) return 0;
+        SettleAfterStart(main);
+        return FocusWindow(main) && Key("ctrl+shift+F9") ? main : 0;
+    }
 };
 
 constexpr Rgb kFace{212, 208, 200};
@@ -181,11 +191,8 @@ TEST_F(SmallDialogsTest, RowsMovedAcrossInAScriptsListMoverComeBackToTheScript)
         "!!/script\n");
     WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F9", 6, 0x78));
 
-    const XWindow main = StartAndWaitForMainWindow();
+    const XWindow main = StartAndRunHotKeyScript();
     ASSERT_NE(main, 0u);
-    SettleAfterStart(main);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+shift+F9"));
     const XWindow dialog = WaitForWindowByTitle("^Pick Tools$");
     ASSERT_NE(dialog, 0u) << "the script did not bring up the list mover";
     const auto shot = Program().SettledShot(dialog, "list_mover");
@@ -245,11 +252,8 @@ TEST_F(SmallDialogsTest, OptionsTickedInAScriptsOptionChooserComeBackToTheScript
                     " o.addTail('Test');\n"
                     "  var result = texts(chooseOptions('Build Steps', 'Steps to run', o));",
                     out);
-    const XWindow main = StartAndWaitForMainWindow();
+    const XWindow main = StartAndRunHotKeyScript();
     ASSERT_NE(main, 0u);
-    SettleAfterStart(main);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+shift+F9"));
     const XWindow dialog = WaitForWindowByTitle("^Build Steps$");
     ASSERT_NE(dialog, 0u) << "the script did not bring up the option chooser";
     const auto shot = Program().SettledShot(dialog, "option_chooser");
@@ -303,11 +307,8 @@ TEST_F(SmallDialogsTest, ValuesPickedInAScriptsListChoosersComeBackToTheScript)
                     "  var all = chooseFromList('Fruit to pack', l, null, true, false);\n"
                     "  var result = one + ',' + texts(all);",
                     out);
-    const XWindow main = StartAndWaitForMainWindow();
+    const XWindow main = StartAndRunHotKeyScript();
     ASSERT_NE(main, 0u);
-    SettleAfterStart(main);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+shift+F9"));
 
     // The single choice starts on the first row beginning with "ki", sorted:
     // apple, kiwi, lime, pear. Down and Enter take the next one.
@@ -358,11 +359,8 @@ TEST_F(SmallDialogsTest, RowsAddedAndRemovedInAScriptsListEditorComeBackToTheScr
                     "  var result = texts(editList('Fruit List', 'Edit the fruit', l, 0,"
                     " function (text) { return 'plum'; }));",
                     out);
-    const XWindow main = StartAndWaitForMainWindow();
+    const XWindow main = StartAndRunHotKeyScript();
     ASSERT_NE(main, 0u);
-    SettleAfterStart(main);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+shift+F9"));
     const XWindow dialog = WaitForWindowByTitle("^Fruit List$");
     ASSERT_NE(dialog, 0u) << "the script did not bring up the list editor";
     const auto shot = Program().SettledShot(dialog, "list_editor");

@@ -123,6 +123,8 @@ std::shared_ptr<JsThread> JsThread::Current()
 
 JsThread* JsThread::CurrentIfAny() { return tlsSlot.thread.get(); }
 
+bool PrepareThreadContext() { return JsThread::Current() != nullptr; }
+
 void EndThreadContext()
 {
     if (std::shared_ptr<JsThread> t = std::move(tlsSlot.thread)) t->Shutdown();

@@ -52,6 +52,9 @@ private:
 // Ends the calling thread's context now instead of at the thread's end (a
 // pooled worker's pool waits for it); later script use on the thread fails.
 void EndThreadContext();
+// Makes the calling thread's context now, if it has none (its first script
+// then starts without that cost); false when none can be made.
+bool PrepareThreadContext();
 
 class JsThread : public std::enable_shared_from_this<JsThread> {
 public:

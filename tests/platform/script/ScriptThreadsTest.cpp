@@ -5,6 +5,7 @@
 
 #include "platform/base/thread.h"
 #include "platform/script/ScriptThreads.h"
+#include "platform/script/jscript/JsRuntime.h"
 
 #include <chrono>
 #include <future>
@@ -98,4 +99,35 @@ TEST(ScriptThreads, IdleWorkersEndAfterTheirTimeout)
     std::promise<std::u16string> again;
     ASSERT_TRUE(RunOnScriptThread([&] { again.set_value(EvalOnce(u"'x'.toUpperCase()")); }));
     EXPECT_EQ(again.get_future().get(), u"X");
+}
+
+// Kept warm, one worker stays past the idle timeout with its context made
+// (started at once when there is none), and the next run goes to it; let go,
+// it ends like the others.
+TEST(ScriptThreads, AWarmWorkerWaitsForTheNextRunUntilLetGo)
+{
+    SetScriptThreadIdleTimeout(30);
+    ASSERT_TRUE(WaitUntil([] { return IdleScriptThreads() == 0; }, 3000));
+    vesk::script::KeepScriptThreadWarm(true);
+    EXPECT_TRUE(WaitUntil([] { return IdleScriptThreads() == 1; }, 3000)) << "no worker was started";
+    // Ten idle timeouts later it is still there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(IdleScriptThreads(), 1);
+
+    std::promise<std::pair<DWORD, bool>> first;
+    ASSERT_TRUE(RunOnScriptThread([&] {
+        // Its context exists already: asking for it makes nothing new.
+        first.set_value({GetCurrentThreadId(), vesk::jscript::JsThread::CurrentIfAny() != nullptr});
+    }));
+    const auto [worker, hadContext] = first.get_future().get();
+    EXPECT_TRUE(hadContext);
+    ASSERT_TRUE(WaitUntil([] { return IdleScriptThreads() == 1; }, 3000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::promise<DWORD> second;
+    ASSERT_TRUE(RunOnScriptThread([&] { second.set_value(GetCurrentThreadId()); }));
+    EXPECT_EQ(second.get_future().get(), worker);
+
+    vesk::script::KeepScriptThreadWarm(false);
+    EXPECT_TRUE(WaitUntil([] { return IdleScriptThreads() == 0; }, 3000));
+    SetScriptThreadIdleTimeout(30000);
 }
