@@ -20,6 +20,8 @@ namespace {
 
 // Idle workers beyond this many end at once instead of waiting.
 constexpr int kMaxIdle = 4;
+// Kept warm, this many workers wait ready: a script and one it runs in turn.
+constexpr int kReady = 2;
 
 struct Pool {
     std::mutex lock;
@@ -29,7 +31,7 @@ struct Pool {
     int idle = 0; // waiting for a run
     int live = 0; // workers whose context may still exist
     bool closing = false;
-    bool keepWarm = false; // the last idle worker waits without a timeout
+    bool keepWarm = false; // the last idle workers wait without a timeout
     std::chrono::milliseconds idleTimeout{30000};
 };
 
@@ -55,7 +57,7 @@ void Worker(std::function<void()> work)
         while (!p.closing && p.queue.empty()) {
             // One worker, its context made, stays for the next run while
             // the program asks for it; others end after the timeout.
-            if (p.keepWarm && p.idle == 1) {
+            if (p.keepWarm && p.idle <= kReady) {
                 p.wake.wait(lock);
                 continue;
             }
@@ -76,20 +78,9 @@ void Worker(std::function<void()> work)
 
 } // namespace
 
-bool RunOnScriptThread(std::function<void()> work)
+// Starts a worker for the work; false when no thread could be started.
+bool StartWorker(Pool& p, std::function<void()> work)
 {
-    Pool& p = ThePool();
-    {
-        std::lock_guard lock(p.lock);
-        if (p.closing)
-            return false; // the process is ending: no engine may start any more
-        // Only as many queued runs as idle workers to take them.
-        if (p.idle > static_cast<int>(p.queue.size())) {
-            p.queue.push_back(std::move(work));
-            p.wake.notify_one();
-            return true;
-        }
-    }
     {
         std::lock_guard lock(p.lock);
         ++p.live;
@@ -102,6 +93,29 @@ bool RunOnScriptThread(std::function<void()> work)
         return false;
     }
     return true;
+}
+
+bool RunOnScriptThread(std::function<void()> work)
+{
+    Pool& p = ThePool();
+    bool handedOut = false, spareWanted = false;
+    {
+        std::lock_guard lock(p.lock);
+        if (p.closing)
+            return false; // the process is ending: no engine may start any more
+        // Only as many queued runs as idle workers to take them.
+        if (p.idle > static_cast<int>(p.queue.size())) {
+            p.queue.push_back(std::move(work));
+            p.wake.notify_one();
+            handedOut = true;
+        }
+        // Kept warm, a run that takes the last ready worker (or finds none)
+        // has a new one made ready beside it: a run the script starts next
+        // (a script running another) finds it.
+        spareWanted = p.keepWarm && p.idle - static_cast<int>(p.queue.size()) < kReady;
+    }
+    if (spareWanted) StartWorker(p, [] { vesk::jscript::PrepareThreadContext(); });
+    return handedOut || StartWorker(p, std::move(work));
 }
 
 int IdleScriptThreads()
@@ -125,15 +139,17 @@ void PrepareScriptContext() { vesk::jscript::PrepareThreadContext(); }
 void KeepScriptThreadWarm(bool on)
 {
     Pool& p = ThePool();
+    int missing = 0;
     {
         std::lock_guard lock(p.lock);
         p.keepWarm = on;
         p.wake.notify_all();
-        // An idle worker stays now; without one a worker is started (one
-        // busy now may end up idle too: the second to wait times out).
-        if (!on || p.closing || p.idle > 0) return;
+        // Idle workers stay now; the missing ones are started (one busy now
+        // may end up idle too: a third to wait times out).
+        if (!on || p.closing) return;
+        missing = kReady - p.idle;
     }
-    RunOnScriptThread([] { vesk::jscript::PrepareThreadContext(); });
+    for (; missing > 0; --missing) StartWorker(p, [] { vesk::jscript::PrepareThreadContext(); });
 }
 
 void SetScriptThreadIdleTimeout(int milliseconds)

@@ -31,9 +31,10 @@ bool EndScriptThreads(int timeoutMs);
 // the thread's first script starts without that cost.
 void PrepareScriptContext();
 
-// With `on`, one worker with its context made waits for the next run
-// however long it takes (started now when there is none), so that a run
-// asked for later starts at once; off, it ends after the idle timeout too.
+// With `on`, two workers with their contexts made wait for the next runs
+// however long it takes (started now when missing, and again whenever a run
+// takes one), so that a run asked for later, and one that run starts, start
+// at once; off, they end after the idle timeout too.
 void KeepScriptThreadWarm(bool on);
 
 // How long an idle worker waits for a next run before it ends.

@@ -41,7 +41,10 @@ TEST_F(WindowListTest, TheChosenWindowComesToTheFrontAndFullScreenGrowsTheWindow
     ASSERT_TRUE(Key("alt+a"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Windows$"));
     // What is typed now goes into Beta's window: saved, it is on the disk.
+    // (A loaded machine gives the main window the focus back a while after
+    // the list has gone.)
     Program().SettledShot(main, "activated");
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == main; })) << "focus on " << FocusedWindow();
     ASSERT_TRUE(TypeText("X"));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(b) == "Xclass Beta {}\n"; })) << ReadFileText(b);

@@ -101,18 +101,18 @@ TEST(ScriptThreads, IdleWorkersEndAfterTheirTimeout)
     EXPECT_EQ(again.get_future().get(), u"X");
 }
 
-// Kept warm, one worker stays past the idle timeout with its context made
-// (started at once when there is none), and the next run goes to it; let go,
-// it ends like the others.
+// Kept warm, two workers stay past the idle timeout with their contexts made
+// (started at once when missing), and a run that takes one has another made
+// ready; let go, they end like the others.
 TEST(ScriptThreads, AWarmWorkerWaitsForTheNextRunUntilLetGo)
 {
     SetScriptThreadIdleTimeout(30);
     ASSERT_TRUE(WaitUntil([] { return IdleScriptThreads() == 0; }, 3000));
     vesk::script::KeepScriptThreadWarm(true);
-    EXPECT_TRUE(WaitUntil([] { return IdleScriptThreads() == 1; }, 3000)) << "no worker was started";
+    EXPECT_TRUE(WaitUntil([] { return IdleScriptThreads() == 2; }, 3000)) << "no workers were started";
     // Ten idle timeouts later it is still there.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(IdleScriptThreads(), 1);
+    EXPECT_EQ(IdleScriptThreads(), 2);
 
     std::promise<std::pair<DWORD, bool>> first;
     ASSERT_TRUE(RunOnScriptThread([&] {
@@ -121,11 +121,13 @@ TEST(ScriptThreads, AWarmWorkerWaitsForTheNextRunUntilLetGo)
     }));
     const auto [worker, hadContext] = first.get_future().get();
     EXPECT_TRUE(hadContext);
-    ASSERT_TRUE(WaitUntil([] { return IdleScriptThreads() == 1; }, 3000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::promise<DWORD> second;
-    ASSERT_TRUE(RunOnScriptThread([&] { second.set_value(GetCurrentThreadId()); }));
-    EXPECT_EQ(second.get_future().get(), worker);
+    // Taking a ready worker had another made ready; past the timeouts two
+    // stay, and the next run finds its context made as well.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitUntil([] { return IdleScriptThreads() == 2; }, 3000));
+    std::promise<bool> second;
+    ASSERT_TRUE(RunOnScriptThread([&] { second.set_value(vesk::jscript::JsThread::CurrentIfAny() != nullptr); }));
+    EXPECT_TRUE(second.get_future().get());
 
     vesk::script::KeepScriptThreadWarm(false);
     EXPECT_TRUE(WaitUntil([] { return IdleScriptThreads() == 0; }, 3000));
