@@ -160,14 +160,6 @@ void EditProperties(HostCall& call)
     call.Return(ok);
 }
 
-// A script function given directly.
-IDispatch* FunctionArgument(const VARIANT& value)
-{
-    return V_VT(&value) == VT_DISPATCH ? value.pdispVal : nullptr;
-}
-
-CString TextArgument(const std::u16string& text) { return CString(text.c_str(), static_cast<int>(text.size())); }
-
 // Check boxes for the options; after OK the list of their flags.
 void ChooseOptions(HostCall& call)
 {
@@ -176,8 +168,8 @@ void ChooseOptions(HostCall& call)
     auto* callbacks = static_cast<CXList*>(VariantToObject(call.Any(4), RUNTIME_CLASS(CXList)));
     CXList* result = nullptr;
     {
-        CXChooseOptions dialog(TextArgument(call.Str(0)), TextArgument(call.Str(1)), options, checks, callbacks,
-                               call.Bool(5), TextArgument(call.Str(6)), VariantToDispatch(call.Any(7)),
+        CXChooseOptions dialog(CString(call.Str(0)), CString(call.Str(1)), options, checks, callbacks,
+                               call.Bool(5), CString(call.Str(6)), VariantToDispatch(call.Any(7)),
                                ScriptDialogOwner());
         if (dialog.DoModal() == IDOK) result = dialog.TakeResult();
     }
@@ -190,10 +182,10 @@ void ChooseFromList(HostCall& call)
 {
     auto* items =
         static_cast<CXList*>(GetObjectParam(call.Any(1), u"2", u"Host.chooseFromList()", RUNTIME_CLASS(CXList)));
-    IDispatch* formatter = FunctionArgument(call.Any(2));
+    IDispatch* formatter = VariantToDispatch(call.Any(2));
     const bool multiple = call.Bool(3);
     const bool sorted = call.Bool(4);
-    const CString prompt = TextArgument(call.Str(0));
+    const CString prompt = CString(call.Str(0));
     PumpMessagesOnUiThread();
     CComVariant chosen;
     CXList* chosenList = nullptr;
@@ -228,12 +220,12 @@ void ChooseItem(HostCall& call)
     if (SUCCEEDED(index.ChangeType(VT_I4, &call.Any(3))))
         initialIndex = index.lVal;
     else
-        initialText = TextArgument(StringFromVariant(call.Any(3), u""));
+        initialText = CString(StringFromVariant(call.Any(3), u""));
     using Mode = CXChooseListDialog::Mode;
     CComVariant chosen;
     {
-        CXChooseListDialog dialog(TextArgument(call.Str(0)), TextArgument(call.Str(1)), items,
-                                  FunctionArgument(call.Any(4)), call.Bool(5) ? Mode::SingleSorted : Mode::SingleUnsorted,
+        CXChooseListDialog dialog(CString(call.Str(0)), CString(call.Str(1)), items,
+                                  VariantToDispatch(call.Any(4)), call.Bool(5) ? Mode::SingleSorted : Mode::SingleUnsorted,
                                   initialIndex, initialText, ScriptDialogOwner());
         if (dialog.DoModal() == IDOK) chosen = dialog.GetChosenValue();
     }
@@ -245,7 +237,7 @@ void RunListEditor(HostCall& call, CXList* items, const CXEditListDialog::Option
 {
     CXList* result = nullptr;
     {
-        CXEditListDialog dialog(TextArgument(call.Str(0)), TextArgument(call.Str(1)), items, options,
+        CXEditListDialog dialog(CString(call.Str(0)), CString(call.Str(1)), items, options,
                                 ScriptDialogOwner());
         if (dialog.DoModal() == IDOK) result = dialog.TakeResult();
     }
@@ -265,9 +257,9 @@ void EditList(HostCall& call)
     options.help = VariantToDispatch(call.Any(5));
     options.sorted = call.Bool(6);
     options.special1 = VariantToDispatch(call.Any(7));
-    options.special1Text = TextArgument(call.Str(8));
+    options.special1Text = CString(call.Str(8));
     options.special2 = VariantToDispatch(call.Any(9));
-    options.special2Text = TextArgument(call.Str(10));
+    options.special2Text = CString(call.Str(10));
     options.keepValues = options.formatter != nullptr;
     RunListEditor(call, items, options);
 }
