@@ -66,6 +66,21 @@ bool GetFileIdentity(LPCTSTR path, CString& identity)
     return !identity.IsEmpty();
 }
 
+bool GetCurrentFileIdentity(LPCTSTR path, CString& identity)
+{
+    identity.Empty();
+    if (HasNoIdentity(path)) return false;
+    const CString key = CacheKey(path);
+    if (!ComputeIdentity(key, identity)) {
+        std::lock_guard<std::mutex> lock(g_lock);
+        Cache().RemoveKey(key);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(g_lock);
+    Cache().SetAt(key, identity);
+    return !identity.IsEmpty();
+}
+
 void ForgetFileIdentity(LPCTSTR path)
 {
     if (HasNoIdentity(path)) return;

@@ -15,6 +15,10 @@
 // The identity of the file at a path; false (and an empty identity) when it
 // has none.
 bool GetFileIdentity(LPCTSTR path, CString& identity);
+// The identity of the file at a path as it is now, read from the file system
+// and cached: a save that replaced the file, or a file made since under a
+// freed index, gives its present identity here.
+bool GetCurrentFileIdentity(LPCTSTR path, CString& identity);
 // Drops the cached identity of a path (in any letter case), so that the next
 // call computes it anew.
 void ForgetFileIdentity(LPCTSTR path);

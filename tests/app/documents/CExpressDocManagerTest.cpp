@@ -177,6 +177,30 @@ TEST_F(DocManagerTest, EverySpellingOfAnOpenFileFindsItsDocument)
     EXPECT_EQ(manager_->OpenFile(P("missing.txt").c_str()), nullptr);
 }
 
+// A save writes the file anew and renames it over the old one, which frees
+// the old file's index for the next file made: an open document must not be
+// found through its file's former identity.
+TEST_F(DocManagerTest, AFileWithTheFormerIdentityOfAnOpenDocumentsFileOpensAsItsOwn)
+{
+    MakeFile("Saved.txt", "before");
+    auto* saved = static_cast<CPlainDoc*>(manager_->OpenFile(P("Saved.txt").c_str()));
+    ASSERT_NE(saved, nullptr);
+    // The old file goes on under another name, as a freed index would come
+    // back in a new file; the document's name now holds a new file.
+    ASSERT_EQ(rename(N("Saved.txt").c_str(), N("Fresh.txt").c_str()), 0);
+    MakeFile("Saved.txt", "after");
+
+    auto* fresh = static_cast<CPlainDoc*>(manager_->OpenFile(P("Fresh.txt").c_str()));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, saved);
+    EXPECT_EQ(fresh->content, "before");
+    EXPECT_EQ(manager_->FindOpenDocumentForPath(P("Fresh.txt").c_str()), fresh);
+    // The document is still found under its own name, through its file now.
+    EXPECT_EQ(manager_->OpenFile(P("Saved.txt").c_str()), saved);
+    EXPECT_EQ(manager_->FindOpenDocument(P("saved.TXT").c_str()), saved);
+    EXPECT_EQ(text_->opened, 2);
+}
+
 TEST_F(DocManagerTest, TemplatesAreChosenByExtensionThenByConfidence)
 {
     auto* later = new PlainTemplate(u"\nJava2\nJava2\nJava sources too\n.java\n");
