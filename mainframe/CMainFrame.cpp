@@ -570,7 +570,10 @@ void CMainFrame::RegisterResources()
     static std::once_flag once;
     std::call_once(once, [] {
         // Main menu
-        RegisterMainMenuResource(kMenuResource);
+        // The editor types' document menus (text, HTML, Java, JavaScript,
+        // VBScript, output, script, no type, the types scripts and the
+        // shell define, content templates) carry the same commands.
+        RegisterMainMenuResource(kMenuResource, {277, 281, 283, 284, 311, 275, 276, 282, 280, 317});
         // Main menu end
         // Every shortcut the menus show. The framework loads this table with
         // the frame, under the menu's resource id.

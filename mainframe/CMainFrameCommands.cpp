@@ -80,6 +80,15 @@ CString ExtensionOf(const CString& path)
     return extension ? CString(extension) : CString();
 }
 
+// A type's lookup hands its caller a reference; the messages answer a
+// command the table keeps, as the main table's lookups do (the table's
+// own references hold it on this thread).
+LRESULT Borrowed(CTemplateCommand* found)
+{
+    if (found) found->Release();
+    return reinterpret_cast<LRESULT>(found);
+}
+
 } // namespace
 
 BOOL CMainFrame::AssignCommandId(CXCommand* command)
@@ -329,7 +338,7 @@ LRESULT CMainFrame::OnFindCommand(WPARAM wParam, LPARAM lParam)
     if (!name) return 0;
     if (IsMainSet(set)) return reinterpret_cast<LRESULT>(static_cast<CTemplateCommand*>(FindCommandByName(name)));
     CUserMultiDocTemplate* type = TypeForSet(set);
-    return type ? reinterpret_cast<LRESULT>(type->FindCommandByName(name)) : 0;
+    return type ? Borrowed(type->FindCommandByName(name)) : 0;
 }
 
 LRESULT CMainFrame::OnGetCommandById(WPARAM wParam, LPARAM lParam)
@@ -338,7 +347,7 @@ LRESULT CMainFrame::OnGetCommandById(WPARAM wParam, LPARAM lParam)
     const UINT id = static_cast<UINT>(lParam);
     if (IsMainSet(set)) return reinterpret_cast<LRESULT>(static_cast<CTemplateCommand*>(FindCommandById(id)));
     CUserMultiDocTemplate* type = TypeForSet(set);
-    return type ? reinterpret_cast<LRESULT>(type->FindCommand(id)) : 0;
+    return type ? Borrowed(type->FindCommand(id)) : 0;
 }
 
 LRESULT CMainFrame::OnRegisterCommand(WPARAM wParam, LPARAM lParam)
@@ -351,7 +360,11 @@ LRESULT CMainFrame::OnRegisterCommand(WPARAM wParam, LPARAM lParam)
         return scriptCommand && AssignCommandId(scriptCommand) ? 1 : 0;
     }
     CUserMultiDocTemplate* type = TypeForSet(set);
-    return type && type->RegisterCommand(command) ? 1 : 0;
+    if (!type || !type->RegisterCommand(command)) return 0;
+    // The message hands the sender's reference over, as the main table
+    // takes it; a type's table holds references of its own.
+    command->Release();
+    return 1;
 }
 
 LRESULT CMainFrame::OnRebuildAccelerators(WPARAM wParam, LPARAM)

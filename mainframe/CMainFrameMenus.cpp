@@ -145,8 +145,8 @@ LRESULT CMainFrame::OnFindOrCreateMenu(WPARAM wParam, LPARAM lParam)
     for (POSITION pos = app->m_pDocManager->GetFirstDocTemplatePosition(); pos;) {
         CDocTemplate* type = app->m_pDocManager->GetNextDocTemplate(pos);
         if (type != wanted) continue;
-        auto* multi = dynamic_cast<CMultiDocTemplate*>(type);
-        HMENU menu = multi ? multi->m_hMenuShared : nullptr;
+        auto* user = dynamic_cast<CUserMultiDocTemplate*>(type);
+        HMENU menu = user ? user->LoadTypeMenu() : nullptr;
         if (!menu || !::IsMenu(menu)) return 0;
         return reinterpret_cast<LRESULT>(FindOrCreateMenu(menu, name));
     }

@@ -224,8 +224,8 @@ LRESULT CMainFrame::OnGetScriptMenu(WPARAM wParam, LPARAM lParam)
             if (index == wParam) type = next;
         }
     }
-    auto* multi = dynamic_cast<CMultiDocTemplate*>(type);
-    HMENU menu = multi ? multi->m_hMenuShared : nullptr;
+    auto* user = dynamic_cast<CUserMultiDocTemplate*>(type);
+    HMENU menu = user ? user->LoadTypeMenu() : nullptr;
     return ::IsMenu(menu) ? reinterpret_cast<LRESULT>(menu) : 0;
 }
 

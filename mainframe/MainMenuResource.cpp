@@ -176,8 +176,11 @@ RegisterMenuTemplate(resourceId,
 
 } // namespace
 
-void RegisterMainMenuResource(UINT resourceId)
+void RegisterMainMenuResource(UINT resourceId, std::initializer_list<UINT> documentMenus)
 {
     static std::once_flag once;
-    std::call_once(once, [resourceId] { Register(resourceId); });
+    std::call_once(once, [&] {
+        Register(resourceId);
+        for (UINT id : documentMenus) Register(id);
+    });
 }

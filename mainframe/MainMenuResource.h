@@ -6,5 +6,9 @@
 
 #include "platform/base/windef.h"
 
-// Registers the menu under `resourceId` (once per process).
-void RegisterMainMenuResource(UINT resourceId);
+#include <initializer_list>
+
+// Registers the menu under `resourceId`, and the same menu under each id of
+// `documentMenus` as a document type's menu, once per process. A type's
+// menu is a copy of its own: scripts that change one leave the others.
+void RegisterMainMenuResource(UINT resourceId, std::initializer_list<UINT> documentMenus = {});

@@ -231,7 +231,10 @@ CEditorMultiDocTemplate::~CEditorMultiDocTemplate()
 
 HMENU CEditorMultiDocTemplate::LoadTypeContextMenu()
 {
-    if (!m_hContextMenu) m_hContextMenu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(m_nContextMenuResource));
+    if (!m_hContextMenu) {
+        m_hContextMenu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(m_nContextMenuResource));
+        if (m_hContextMenu) RunMenuLoadScripts(::GetSubMenu(m_hContextMenu, 0), EventScript::LoadContextMenu);
+    }
     return m_hContextMenu ? ::GetSubMenu(m_hContextMenu, 0) : nullptr;
 }
 

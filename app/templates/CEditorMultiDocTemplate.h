@@ -173,6 +173,7 @@ public:
     BOOL IsDashType() const override { return m_bDashType; }
     // The popup of the menu resource m_nContextMenuResource, loaded once.
     HMENU LoadTypeContextMenu() override;
+    CString GetEventFolder() const override { return m_strHandlerFolder; }
     // Null path, "" or ".ext": a new document of the type.
     CDocument* OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState) override;
     // For documents that stand for something other than a file: the label

@@ -1,6 +1,7 @@
 #include "app/templates/CUserMultiDocTemplate.h"
 
 #include "app/shared/AppServices.h"
+#include "app/shared/EventScripts.h"
 #include "app/documents/FileChecks.h"
 #include "app/shared/PathRoutines.h"
 #include "app/templates/CTemplateCommand.h"
@@ -57,6 +58,35 @@ CUserMultiDocTemplate::CUserMultiDocTemplate(UINT nIDResource, CRuntimeClass* pD
     : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass)
 {
     ::InitializeCriticalSection(&m_lock);
+}
+
+HMENU CUserMultiDocTemplate::LoadTypeMenu()
+{
+    if (m_nIDResource == 0 || m_hMenuShared) return m_hMenuShared;
+    m_hMenuShared = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(m_nIDResource));
+    if (m_hMenuShared) RunMenuLoadScripts(m_hMenuShared, EventScript::LoadMenu);
+    return m_hMenuShared;
+}
+
+void CUserMultiDocTemplate::RunMenuLoadScripts(HMENU menu, LPCTSTR scriptName)
+{
+    if (!menu) return;
+    CString extension;
+    GetDocString(extension, filterExt);
+    const CString ownFolder = GetEventFolder();
+    const CString scripts[] = {GetToolsFolder() + EventScript::FileFolder + scriptName,
+                               ownFolder.IsEmpty() ? CString() : ownFolder + u"/" + scriptName};
+    for (const CString& script : scripts) {
+        if (script.IsEmpty() || !IsExistingFile(script)) continue;
+        VARIANT menuObject;
+        ::VariantInit(&menuObject);
+        if (IDispatch* wrapped = WrapScriptMenu(menu, u"", extension)) {
+            V_VT(&menuObject) = VT_DISPATCH;
+            menuObject.pdispVal = wrapped; // the argument holds the one reference
+        }
+        RunNotifyScriptArg(script, &menuObject);
+        ::VariantClear(&menuObject);
+    }
 }
 
 CUserMultiDocTemplate::~CUserMultiDocTemplate()

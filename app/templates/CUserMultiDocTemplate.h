@@ -42,6 +42,13 @@ public:
     virtual BOOL IsWebTemplate() const { return FALSE; }
     // The type's context menu (the popup its views show), or null.
     virtual HMENU LoadTypeContextMenu() { return nullptr; }
+    // The type's document menu, the main window's bar while one of its
+    // documents is active: the menu resource of the type's id, loaded on
+    // first use, when the menu-loading scripts may change it. Null when the
+    // id has no menu.
+    virtual HMENU LoadTypeMenu();
+    // The folder of the type's own event scripts; empty for none.
+    virtual CString GetEventFolder() const { return CString(); }
     // Offered by File/New (and answers a file-new name).
     virtual BOOL ShowsInFileNew() const { return m_bShowInFileNew; }
 
@@ -63,6 +70,14 @@ public:
     virtual BOOL RunCloseScripts() { return TRUE; }
 
     ~CUserMultiDocTemplate() override;
+
+protected:
+    // Runs the common menu script of the name under the tools folder's file
+    // handlers, then the type's own, each given the menu as a script menu
+    // of the type's extension; a missing script is skipped.
+    void RunMenuLoadScripts(HMENU menu, LPCTSTR scriptName);
+
+public:
 
     // --- Script-defined commands (ids from 25000) ----------------------------------
     // The first id handed out and the last one that may be: the ids above

@@ -35,17 +35,8 @@ HMENU CWebEditMultiDocTemplate::LoadTypeContextMenu()
 {
     if (!m_hContextMenu) {
         m_hContextMenu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(kContextMenuResource));
-        HMENU popup = m_hContextMenu ? ::GetSubMenu(m_hContextMenu, 0) : nullptr;
-        if (popup) {
-            // The scripts get the menu as their argument once the script
-            // menu objects can wrap it; until then they are told of the load.
-            VARIANT menu;
-            ::VariantInit(&menu);
-            const CString common = GetToolsFolder() + u"/EventHandlers/File/onLoadContextMenu.script";
-            if (IsExistingFile(common)) RunNotifyScriptArg(common, &menu);
-            const CString own = m_strHandlerFolder + u"/onLoadContextMenu.script";
-            if (IsExistingFile(own)) RunNotifyScriptArg(own, &menu);
-        }
+        if (HMENU popup = m_hContextMenu ? ::GetSubMenu(m_hContextMenu, 0) : nullptr)
+            RunMenuLoadScripts(popup, EventScript::LoadContextMenu);
     }
     return m_hContextMenu ? ::GetSubMenu(m_hContextMenu, 0) : nullptr;
 }

@@ -49,8 +49,10 @@ CLayoutFrame::~CLayoutFrame() = default;
 
 BOOL CLayoutFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
-    if (!COXMDIChildWndSizeDock::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
+    // The type's menu is made first: the frame takes it as its shared menu.
     auto* tpl = pContext ? dynamic_cast<CUserMultiDocTemplate*>(pContext->m_pNewDocTemplate) : nullptr;
+    if (tpl) tpl->LoadTypeMenu();
+    if (!COXMDIChildWndSizeDock::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
     if (HICON icon = tpl ? tpl->GetTypeIcon() : nullptr)
         SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     return TRUE;

@@ -86,8 +86,10 @@ CPadFrame::~CPadFrame() = default;
 
 BOOL CPadFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
-    if (!COXMDIChildWndSizeDock::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
+    // The type's menu is made first: the frame takes it as its shared menu.
     auto* tpl = pContext ? dynamic_cast<CUserMultiDocTemplate*>(pContext->m_pNewDocTemplate) : nullptr;
+    if (tpl) tpl->LoadTypeMenu();
+    if (!COXMDIChildWndSizeDock::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
     if (HICON icon = tpl ? tpl->GetTypeIcon() : nullptr)
         SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     return TRUE;
@@ -197,21 +199,34 @@ BOOL CPadFrame::AppendViewPage(CRuntimeClass* viewClass, CCreateContext* context
     return m_wndTabs.InsertViewPageInactive(m_wndTabs.GetPageCount(), viewClass, context, title);
 }
 
-void CPadFrame::TakeMenuOfPage(CView* view)
+bool CPadFrame::TakeMenuOfPage(CView* view)
 {
     CDocument* doc = view ? view->GetDocument() : nullptr;
-    auto* type = doc ? dynamic_cast<CMultiDocTemplate*>(doc->GetDocTemplate()) : nullptr;
-    if (!type) return;
+    CDocTemplate* type = doc ? doc->GetDocTemplate() : nullptr;
+    if (!type) return false;
+    auto* user = dynamic_cast<CUserMultiDocTemplate*>(type);
+    m_hMenuShared = user ? user->LoadTypeMenu() : type->m_hMenuShared;
     m_hAccelTable = type->m_hAccelTable;
-    CMDIFrameWnd* main = GetMDIFrame();
-    if (main && main->m_hWndMDIClient && type->m_hMenuShared)
-        ::SendMessage(main->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(type->m_hMenuShared), 0);
+    return true;
+}
+
+void CPadFrame::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt)
+{
+    // The page in front decides: a page showing another type's document
+    // brings that type's menu.
+    if (bActivate && m_wndTabs.m_hWnd) TakeMenuOfPage(dynamic_cast<CView*>(m_wndTabs.GetActivePageWnd()));
+    COXMDIChildWndSizeDock::OnUpdateFrameMenu(bActivate, pActivateWnd, hMenuAlt);
 }
 
 LRESULT CPadFrame::OnTabSelected(WPARAM, LPARAM)
 {
     if (!IsWindowVisible() || !m_wndTabs.m_hWnd) return 0;
-    TakeMenuOfPage(dynamic_cast<CView*>(m_wndTabs.GetActivePageWnd()));
+    CMDIFrameWnd* main = GetMDIFrame();
+    if (TakeMenuOfPage(dynamic_cast<CView*>(m_wndTabs.GetActivePageWnd())) && m_hMenuShared && main &&
+        main->m_hWndMDIClient) {
+        ::SendMessage(main->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_hMenuShared), 0);
+        ::DrawMenuBar(main->m_hWnd);
+    }
     return 0;
 }
 

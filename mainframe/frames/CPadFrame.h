@@ -26,6 +26,7 @@ public:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt) override;
     CSplitterWnd& GetSplitter() { return m_wndSplitter; }
     COXTabViewContainer& GetTabContainer() { return m_wndTabs; }
 
@@ -85,7 +86,9 @@ private:
     enum { kCloseIdle = 0, kClosePosted = 1, kCloseAnswering = 2 };
     BOOL CreatePages(CUserMultiDocTemplate& type, CCreateContext* context);
     // The page's view that the type's menu and accelerators follow.
-    void TakeMenuOfPage(CView* view);
+    // The frame's menu and accelerators become those of the page's document
+    // type; false when the page shows no document of a type.
+    bool TakeMenuOfPage(CView* view);
 
     COXTabViewContainer m_wndTabs;
     CSplitterWnd m_wndSplitter;

@@ -31,6 +31,9 @@ public:
     void ClearPathName() { m_strPathName.Empty(); }
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     virtual BOOL IsModified() { return m_bModified; }
+    // A menu of the document's own for its frames while they are active;
+    // null: the frame's shared menu.
+    virtual HMENU GetDefaultMenu() { return nullptr; }
     virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
 
     virtual POSITION GetFirstViewPosition() const { return m_viewList.GetHeadPosition(); }

@@ -92,6 +92,11 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     CMDIFrameWnd* parent = nullptr;
     if (pParentWnd && pParentWnd->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd))) parent = static_cast<CMDIFrameWnd*>(pParentWnd);
     if (!Create(nullptr, title, dwDefaultStyle, rectDefault, parent, pContext)) return FALSE;
+    // The document type's menu and accelerators serve this child.
+    if (CDocTemplate* type = pContext ? pContext->m_pNewDocTemplate : nullptr) {
+        m_hMenuShared = type->m_hMenuShared;
+        m_hAccelTable = type->m_hAccelTable;
+    }
     return TRUE;
 }
 
@@ -178,6 +183,27 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
     if (bActivate && view) {
         CMDIFrameWnd* frame = GetMDIFrame();
         if (frame && ::GetActiveWindow() == frame->m_hWnd) view->OnActivateView(TRUE, view, view);
+    }
+    OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
+    if (CMDIFrameWnd* frame = GetMDIFrame()) ::DrawMenuBar(frame->m_hWnd);
+}
+
+void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt)
+{
+    CMDIFrameWnd* frame = GetMDIFrame();
+    if (!frame || !frame->m_hWndMDIClient) return;
+    if (!hMenuAlt && bActivate)
+        if (CDocument* doc = GetActiveDocument()) hMenuAlt = doc->GetDefaultMenu();
+    if (!hMenuAlt) hMenuAlt = m_hMenuShared;
+    if (hMenuAlt && bActivate) {
+        ::SendMessage(frame->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hMenuAlt),
+                      reinterpret_cast<LPARAM>(frame->GetWindowMenuPopup(hMenuAlt)));
+    } else if (hMenuAlt && !bActivate && !pActivateWnd && frame->m_hMenuDefault) {
+        // The last child is going: the frame's own menu comes back.
+        ::SendMessage(frame->m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(frame->m_hMenuDefault),
+                      reinterpret_cast<LPARAM>(frame->GetWindowMenuPopup(frame->m_hMenuDefault)));
+    } else {
+        ::SendMessage(frame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
     }
 }
 

@@ -28,6 +28,14 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // Puts the menu of the child's document (or the child's shared menu) on
+    // the main frame while the child is active, and the frame's own default
+    // menu back when the last child goes.
+    virtual void OnUpdateFrameMenu(BOOL bActivate, CWnd* pActivateWnd, HMENU hMenuAlt);
+
+    // The menu and accelerators of the child's document type, taken from its
+    // template when the frame is loaded for a document.
+    HMENU m_hMenuShared = nullptr;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -147,6 +147,20 @@ CMDIChildWnd* CMDIFrameWnd::CreateNewChild(CRuntimeClass* pClass, UINT nResource
     return child;
 }
 
+HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar)
+{
+    if (!hMenuBar || !::IsMenu(hMenuBar)) return nullptr;
+    for (int item = ::GetMenuItemCount(hMenuBar) - 1; item >= 0; --item) {
+        HMENU popup = ::GetSubMenu(hMenuBar, item);
+        if (!popup) continue;
+        for (int i = 0, n = ::GetMenuItemCount(popup); i < n; ++i) {
+            const UINT id = ::GetMenuItemID(popup, i);
+            if (id >= AFX_IDM_WINDOW_FIRST && id <= AFX_IDM_WINDOW_LAST) return popup;
+        }
+    }
+    return nullptr;
+}
+
 void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
 
 BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID)

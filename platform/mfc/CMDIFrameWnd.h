@@ -34,6 +34,10 @@ public:
     // Creates a child frame of the given class showing nothing (no document).
     CMDIChildWnd* CreateNewChild(CRuntimeClass* pClass, UINT nResource, HMENU hMenu = nullptr, HACCEL hAccel = nullptr);
 
+    // The popup of a menu bar that holds the window commands (the one the
+    // window list goes into), or null.
+    virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
+
     CFrameWnd* GetActiveFrame() override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

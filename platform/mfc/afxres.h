@@ -28,6 +28,9 @@ constexpr unsigned ID_EDIT_REPLACE = 0xE129;
 constexpr unsigned ID_EDIT_SELECT_ALL = 0xE12A;
 constexpr unsigned ID_EDIT_UNDO = 0xE12B;
 constexpr unsigned ID_EDIT_REDO = 0xE12C;
+// The window commands' range: the popup holding one gets the window list.
+constexpr unsigned AFX_IDM_WINDOW_FIRST = 0xE130;
+constexpr unsigned AFX_IDM_WINDOW_LAST = 0xE13F;
 constexpr unsigned ID_WINDOW_NEW = 0xE130;
 constexpr unsigned ID_WINDOW_ARRANGE = 0xE131;
 constexpr unsigned ID_WINDOW_CASCADE = 0xE132;

@@ -290,8 +290,19 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         vesk::win::ArrangeIconicInOrder(hwnd, d->children);
         return 0;
     case WM_MDISETMENU: {
-        HMENU old = d->frameMenu;
-        if (wParam) d->frameMenu = reinterpret_cast<HMENU>(wParam);
+        // The frame's menu bar is replaced (the caller redraws it); the
+        // answer is the bar it had.
+        HWND frame = ::GetParent(hwnd);
+        HMENU old = frame ? ::GetMenu(frame) : d->frameMenu;
+        if (wParam) {
+            HMENU next = reinterpret_cast<HMENU>(wParam);
+            if (frame && next != old) {
+                // A maximised child's icon and buttons move to the new bar.
+                Undecorate(hwnd, d, false);
+                ::SetMenu(frame, next);
+            }
+            d->frameMenu = next;
+        }
         if (lParam) d->windowMenu = reinterpret_cast<HANDLE>(lParam);
         SyncFrameBar(hwnd, d);
         return reinterpret_cast<LRESULT>(old);

@@ -10,6 +10,8 @@
 #include "scripting/objects/MapFileCache.h"
 #include "scriptobjects/data/CXDocumentTemplate.h"
 #include "scriptobjects/data/CXPropertyBridge.h"
+#include "scriptobjects/ui/CXMenu.h"
+#include "platform/win/menus/menus.h"
 #include "scripting/objects/OutsideCalls.h"
 #include "scripting/objects/ScriptGlobals.h"
 
@@ -103,6 +105,13 @@ void InitScripting()
     // Scripts that ask for a document type get its DocumentTemplate object.
     InstallDocumentTemplateObjects();
     // Editor object end
+    // The scripts a menu is handed to (the menu-loading and context-menu
+    // scripts) get a Menu object over it.
+    SetScriptMenuWrapper({[](HMENU menu, LPCTSTR label, LPCTSTR set) -> IDispatch* {
+                              if (!::IsMenu(menu)) return nullptr;
+                              return (new CXMenu(label ? label : u"", set ? set : u"", menu))->GetIDispatch(FALSE);
+                          },
+                          {}});
     // Language views
     // The editor's views run their command scripts (the context-help
     // scripts among them) through the host's DoCommand runner, with the

@@ -646,3 +646,17 @@ TEST_F(CMainFrameCommandsTest, ScriptMenuItemsAreCommandsOfTheMenusTable)
     for (const Place& place : places) VariantClear(const_cast<VARIANT*>(&place.position));
 }
 // Commands end
+
+// A document type's table takes the command the message hands it, as the
+// main table does: the sender keeps no reference, and the type lets the
+// command go when it saves its settings at exit.
+TEST_F(CMainFrameCommandsTest, ADocumentTypesTableTakesTheCommandItIsHanded)
+{
+    CXCommand* typed = Command("typed");
+    ASSERT_EQ(Register(u".java", typed), 1);
+    EXPECT_GE(typed->m_nID, 25000u);
+    EXPECT_EQ(ById(u".java", typed->m_nID), typed);
+    // Its two lookups hold it, nothing else.
+    typed->InternalAddRef();
+    EXPECT_EQ(typed->InternalRelease(), 2u);
+}

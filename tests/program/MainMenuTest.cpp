@@ -16,19 +16,6 @@ namespace {
 
 class MainMenuTest : public ProgramTest {};
 
-// The newest viewable top-level window other than the main one: the open popup.
-std::optional<WindowInfo> OpenPopup(XWindow main)
-{
-    std::optional<WindowInfo> found;
-    WaitUntil([&] {
-        const auto tops = ViewableTopLevelsTopFirst();
-        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
-        found = tops.front();
-        return true;
-    });
-    return found;
-}
-
 } // namespace
 
 TEST_F(MainMenuTest, TheWindowMenuListsTheOpenFilesAndTheirNumberActivatesOne)
@@ -48,7 +35,7 @@ TEST_F(MainMenuTest, TheWindowMenuListsTheOpenFilesAndTheirNumberActivatesOne)
     // items and "Windows...", since the three windows follow them.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+w"));
-    const auto popup = OpenPopup(main);
+    const auto popup = OpenedPopup(main);
     ASSERT_TRUE(popup) << "Alt+W opened no popup";
     const auto shot = Program().SettledShot(popup->id, "window_menu");
     ASSERT_TRUE(shot);
@@ -72,7 +59,7 @@ TEST_F(MainMenuTest, TheWindowMenuListsTheOpenFilesAndTheirNumberActivatesOne)
     // Opened again, the list is rebuilt, not appended to: the same height.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+w"));
-    const auto again = OpenPopup(main);
+    const auto again = OpenedPopup(main);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->height, popup->height);
     ASSERT_TRUE(Key("Escape"));

@@ -20,18 +20,6 @@ namespace {
 
 class OutputEditorsTest : public ProgramTest {
 protected:
-    // The newest viewable top-level window other than the main one.
-    static std::optional<WindowInfo> OpenPopup(XWindow main)
-    {
-        std::optional<WindowInfo> found;
-        WaitUntil([&] {
-            const auto tops = ViewableTopLevelsTopFirst();
-            if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
-            found = tops.front();
-            return true;
-        });
-        return found;
-    }
     // Waits until the only viewable top-level window on top is the main one.
     static bool PopupGone(XWindow main)
     {
@@ -55,7 +43,7 @@ TEST_F(OutputEditorsTest, TheResultsMenuTurnsAutoSaveOnAndTheTabsTextIsWrittenAt
     // A right click in the Results page: the output type's menu.
     const int x = info->width / 3, y = info->height - 120;
     ASSERT_TRUE(Click(main, x, y, 3));
-    const auto popup = OpenPopup(main);
+    const auto popup = OpenedPopup(main);
     ASSERT_TRUE(popup) << "the right click opened no menu";
     const auto shot = Program().SettledShot(popup->id, "results-menu");
     ASSERT_TRUE(shot);
@@ -134,7 +122,7 @@ TEST_F(OutputEditorsTest, TheEncodingChosenOnTheStatusBarDecidesTheSavedBytes)
     // The arrow at the encoding pane's right end: the list of encodings, the
     // last of which is UTF-16 big-endian without a byte-order mark.
     ASSERT_TRUE(Click(main, edges[1] - 6, barY));
-    const auto popup = OpenPopup(main);
+    const auto popup = OpenedPopup(main);
     ASSERT_TRUE(popup) << "the encoding pane opened no menu";
     Program().SettledShot(popup->id, "encoding-menu");
     ASSERT_TRUE(Key("Up"));

@@ -355,6 +355,18 @@ std::vector<WindowInfo> ViewableTopLevelsTopFirst()
     return out;
 }
 
+std::optional<WindowInfo> OpenedPopup(XWindow main)
+{
+    std::optional<WindowInfo> popup;
+    const bool opened = WaitUntil([&] {
+        const auto tops = ViewableTopLevelsTopFirst();
+        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
+        popup = tops.front();
+        return true;
+    });
+    return opened ? popup : std::nullopt;
+}
+
 int StackingIndex(XWindow id)
 {
     const auto ids = RootChildrenTopFirst();

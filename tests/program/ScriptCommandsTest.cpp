@@ -17,19 +17,6 @@ namespace {
 
 class ScriptCommandsTest : public ProgramTest {};
 
-// The popup that opened over the main window, once it is on top.
-std::optional<WindowInfo> OpenedPopup(XWindow main)
-{
-    std::optional<WindowInfo> popup;
-    const bool opened = WaitUntil([&] {
-        const auto tops = ViewableTopLevelsTopFirst();
-        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
-        popup = tops.front();
-        return true;
-    });
-    return opened ? popup : std::nullopt;
-}
-
 TEST_F(ScriptCommandsTest, ADynamicMenuItemRunsItsCommandByClickAndByKey)
 {
     // Each run counts itself in the settings.

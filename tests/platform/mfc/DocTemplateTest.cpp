@@ -295,3 +295,43 @@ TEST_F(DocTemplateTest, AWindowOverTheMdiClientIsNotPaintedOverByTheDocuments)
     EXPECT_EQ(vesk::display::test::PixelAt(over, 60, 40), box);
     ::DestroyWindow(over);
 }
+
+// Each document type's menu is the main frame's bar while one of its
+// documents is active; the frame's own menu comes back when the last goes.
+TEST_F(DocTemplateTest, TheActiveDocumentsTypeMenuIsTheFramesBar)
+{
+    const auto bar = [](const char16_t* label, bool windowItems) {
+        HMENU b = ::CreateMenu();
+        HMENU popup = ::CreatePopupMenu();
+        ::AppendMenu(popup, MF_STRING, windowItems ? ID_WINDOW_CASCADE : 100, u"Item");
+        ::AppendMenu(b, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), label);
+        return b;
+    };
+    HMENU own = bar(u"&File", false), text = bar(u"&Text", true), note = bar(u"&Note", false);
+    ::SetMenu(main->m_hWnd, own);
+    main->m_hMenuDefault = own;
+    textTemplate->m_hMenuShared = text;
+    otherTemplate->m_hMenuShared = note;
+    EXPECT_EQ(main->GetWindowMenuPopup(text), ::GetSubMenu(text, 0));
+    EXPECT_EQ(main->GetWindowMenuPopup(note), nullptr);
+
+    WriteDocFile(dir.Path("a.txt"), u"a");
+    WriteDocFile(dir.Path("b.note"), u"b");
+    CTextDoc* a = Open(dir.Path("a.txt"));
+    ASSERT_NE(a, nullptr);
+    CMDIChildWnd* aFrame = main->MDIGetActive();
+    EXPECT_EQ(aFrame->m_hMenuShared, text);
+    EXPECT_EQ(::GetMenu(main->m_hWnd), text);
+    CTextDoc* b = Open(dir.Path("b.note"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(::GetMenu(main->m_hWnd), note);
+    main->MDIActivate(aFrame);
+    EXPECT_EQ(::GetMenu(main->m_hWnd), text);
+
+    app->CloseAllDocuments(FALSE);
+    vesk::display::test::PumpUntilIdle();
+    EXPECT_EQ(::GetMenu(main->m_hWnd), own) << "no document: the frame's own menu";
+    textTemplate->m_hMenuShared = otherTemplate->m_hMenuShared = nullptr;
+    ::DestroyMenu(text);
+    ::DestroyMenu(note);
+}

@@ -173,3 +173,31 @@ TEST_F(MdiClientTest, CtrlF4ClosesAndCtrlF6MovesOn)
     EXPECT_FALSE(::IsWindow(a));
     EXPECT_EQ(Active(), b);
 }
+
+// WM_MDISETMENU puts a new bar on the frame and answers the old one; a
+// maximised child's icon and buttons leave the old bar for the new one.
+TEST_F(MdiClientTest, SetMenuReplacesTheFramesBarAndMovesAMaximisedChildsButtons)
+{
+    const auto bar = [](const char16_t* label) {
+        HMENU b = ::CreateMenu();
+        ::AppendMenu(b, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), label);
+        return b;
+    };
+    HMENU first = bar(u"&File"), second = bar(u"&Edit");
+    ::SetMenu(frame, first);
+    HWND a = NewChild(u"a");
+    ::SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+    EXPECT_EQ(::GetMenuItemCount(first), 5) << "icon, File and three buttons";
+
+    EXPECT_EQ(::SendMessage(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(second), 0),
+              reinterpret_cast<LRESULT>(first));
+    EXPECT_EQ(::GetMenu(frame), second);
+    EXPECT_EQ(::GetMenuItemCount(first), 1) << "the old bar is its own again";
+    EXPECT_EQ(::GetMenuItemCount(second), 5);
+    // Without a bar the message only refreshes: the frame keeps its bar.
+    EXPECT_EQ(::SendMessage(client, WM_MDISETMENU, 0, 0), reinterpret_cast<LRESULT>(second));
+    EXPECT_EQ(::GetMenu(frame), second);
+    ::SetMenu(frame, nullptr);
+    ::DestroyMenu(first);
+    ::DestroyMenu(second);
+}
