@@ -318,21 +318,10 @@ int CExpressDocManager::MatchFileToTemplate(LPCTSTR path, CDocTemplate*& pTempla
     if (!path || !*path || path[0] == u'.') return 0;
     CString identity;
     if (GetCurrentFileIdentity(path, identity)) {
-        void* stored = nullptr;
-        if (g_documentByIdentity.Lookup(identity, stored)) {
-            auto* document = static_cast<CDocument*>(stored);
-            // A save that replaces a document's file frees the old file's
-            // index, and a file made later may get it: the entry holds only
-            // while the document's own file still has that identity.
-            CString current;
-            const bool live = IsRegisteredOpenDocument(document);
-            if (live && GetCurrentFileIdentity(document->GetPathName(), current) && current == identity) {
-                pDocument = document;
-                pTemplate = document->GetDocTemplate();
-                return 1;
-            }
-            g_documentByIdentity.RemoveKey(identity);
-            if (live && !current.IsEmpty()) g_documentByIdentity.SetAt(current, document);
+        if (CDocument* document = FindDocumentOfIdentity(identity)) {
+            pDocument = document;
+            pTemplate = document->GetDocTemplate();
+            return 1;
         }
     }
     const CString text = path;

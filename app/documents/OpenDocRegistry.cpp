@@ -46,3 +46,41 @@ bool IsRegisteredOpenDocument(CDocument* document)
     WORD live = 0;
     return document && g_liveDocuments.Lookup(document, live) && live == 1;
 }
+
+namespace {
+
+// The document's file's identity as it is now; empty when it has none.
+CString CurrentIdentityOf(CDocument* document)
+{
+    CString current;
+    GetCurrentFileIdentity(document->GetPathName(), current);
+    return current;
+}
+
+} // namespace
+
+CDocument* FindDocumentOfIdentity(const CString& identity)
+{
+    if (identity.IsEmpty()) return nullptr;
+    void* stored = nullptr;
+    if (g_documentByIdentity.Lookup(identity, stored)) {
+        auto* document = static_cast<CDocument*>(stored);
+        const bool live = IsRegisteredOpenDocument(document);
+        const CString current = live ? CurrentIdentityOf(document) : CString();
+        if (live && current == identity) return document;
+        g_documentByIdentity.RemoveKey(identity);
+        if (!current.IsEmpty()) g_documentByIdentity.SetAt(current, document);
+    }
+    // A document whose file a save replaced is known under its former
+    // identity only: ask the open documents' files themselves.
+    for (POSITION pos = g_liveDocuments.GetStartPosition(); pos;) {
+        void* key = nullptr;
+        WORD live = 0;
+        g_liveDocuments.GetNextAssoc(pos, key, live);
+        auto* document = static_cast<CDocument*>(key);
+        if (live != 1 || CurrentIdentityOf(document) != identity) continue;
+        g_documentByIdentity.SetAt(identity, document);
+        return document;
+    }
+    return nullptr;
+}

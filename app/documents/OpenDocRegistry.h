@@ -16,3 +16,8 @@ extern CMapStringToPtr g_documentByIdentity;
 void RegisterOpenDocument(CDocument* document);
 void UnregisterOpenDocument(CDocument* document);
 bool IsRegisteredOpenDocument(CDocument* document);
+// The open document whose file has this identity now, or null. A save that
+// replaces a document's file gives it a new identity and frees the old one
+// for the next file made: entries are checked against the documents' files
+// as they are, and kept up to date on the way.
+CDocument* FindDocumentOfIdentity(const CString& identity);

@@ -182,6 +182,8 @@ struct ScriptMenuWrapper {
     std::function<void(IDispatch* menuObject)> removeScriptItems;
 };
 void SetScriptMenuWrapper(ScriptMenuWrapper wrapper);
+// Sets the wrapper unless one is set already (one set before start-up stays).
+void SetDefaultScriptMenuWrapper(ScriptMenuWrapper wrapper);
 // The script menu object of a menu (one reference for the caller), or null
 // while no wrapper is set.
 IDispatch* WrapScriptMenu(HMENU menu, LPCTSTR label, LPCTSTR menuSet);

@@ -183,6 +183,12 @@ void SetScriptMenuWrapper(ScriptMenuWrapper wrapper)
     g_menuWrapper = std::move(wrapper);
 }
 
+void SetDefaultScriptMenuWrapper(ScriptMenuWrapper wrapper)
+{
+    std::lock_guard g(g_lookupLock);
+    if (!g_menuWrapper.wrap) g_menuWrapper = std::move(wrapper);
+}
+
 IDispatch* WrapScriptMenu(HMENU menu, LPCTSTR label, LPCTSTR menuSet)
 {
     ScriptMenuWrapper wrapper;

@@ -107,11 +107,12 @@ void InitScripting()
     // Editor object end
     // The scripts a menu is handed to (the menu-loading and context-menu
     // scripts) get a Menu object over it.
-    SetScriptMenuWrapper({[](HMENU menu, LPCTSTR label, LPCTSTR set) -> IDispatch* {
-                              if (!::IsMenu(menu)) return nullptr;
-                              return (new CXMenu(label ? label : u"", set ? set : u"", menu))->GetIDispatch(FALSE);
-                          },
-                          {}});
+    ScriptMenuWrapper menus;
+    menus.wrap = [](HMENU menu, LPCTSTR label, LPCTSTR set) -> IDispatch* {
+        if (!::IsMenu(menu)) return nullptr;
+        return (new CXMenu(label ? label : u"", set ? set : u"", menu))->GetIDispatch(FALSE);
+    };
+    SetDefaultScriptMenuWrapper(std::move(menus));
     // Language views
     // The editor's views run their command scripts (the context-help
     // scripts among them) through the host's DoCommand runner, with the
@@ -154,6 +155,7 @@ void ReleaseScriptingResources()
     // The help engine a script opened goes with the main window it served,
     // before any object a help request could still reach is let go.
     CloseWinHelpIfUsed(GetMainFrameWindow());
+    SetScriptMenuWrapper({});
     ReleaseSharedScriptObjects();
     ReleaseAllScriptMaps();
     ReleaseSmartKeysMap();

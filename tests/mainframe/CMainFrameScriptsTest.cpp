@@ -390,8 +390,11 @@ TEST_F(CMainFrameScriptsTest, NullRecordsAnswerZeroAndATerminatedNothingOne)
         {"UM_NEW_TOOLBAR_BUTTON", UM_NEW_TOOLBAR_BUTTON, 0, 0},
         {"UM_SET_TOOLBAR_BUTTON", UM_SET_TOOLBAR_BUTTON, 0, 0},
         {"UM_APPEND_TOOLBAR_BUTTON", UM_APPEND_TOOLBAR_BUTTON, 0, 0},
-        {"UM_GET_SCRIPT_MENU", UM_GET_SCRIPT_MENU, 0, 0},
         {"UM_GET_MENU_HANDLE", UM_GET_MENU_HANDLE, 0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Send(c.message, c.w, 0), c.answer) << c.name;
+    // Without a name the script menu is the first document type's menu,
+    // past the last type none.
+    EXPECT_TRUE(::IsMenu(reinterpret_cast<HMENU>(Send(UM_GET_SCRIPT_MENU, 0, 0))));
+    EXPECT_EQ(Send(UM_GET_SCRIPT_MENU, 10000, 0), 0);
 }

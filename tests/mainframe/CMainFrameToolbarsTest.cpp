@@ -295,9 +295,12 @@ TEST_F(CMainFrameToolbarsTest, ADocumentTypesMenuIsFoundByExtensionOrPlace)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Send(UM_GET_SCRIPT_MENU, c.index, reinterpret_cast<LPARAM>(c.name)), c.menu) << c.what;
-    // A type without a menu (or whose menu has gone) answers 0.
+    // A type whose menu is not made yet has it made from its resource.
     type->m_hMenuShared = nullptr;
-    EXPECT_EQ(Send(UM_GET_SCRIPT_MENU, 0, reinterpret_cast<LPARAM>(LPCTSTR(extension))), 0);
+    const LRESULT made = Send(UM_GET_SCRIPT_MENU, 0, reinterpret_cast<LPARAM>(LPCTSTR(extension)));
+    EXPECT_TRUE(::IsMenu(reinterpret_cast<HMENU>(made)));
+    EXPECT_EQ(reinterpret_cast<HMENU>(made), type->m_hMenuShared);
+    if (made) ::DestroyMenu(reinterpret_cast<HMENU>(made));
     type->m_hMenuShared = kept;
     ::DestroyMenu(menu);
 }

@@ -195,9 +195,14 @@ TEST_F(DocManagerTest, AFileWithTheFormerIdentityOfAnOpenDocumentsFileOpensAsIts
     EXPECT_NE(fresh, saved);
     EXPECT_EQ(fresh->content, "before");
     EXPECT_EQ(manager_->FindOpenDocumentForPath(P("Fresh.txt").c_str()), fresh);
-    // The document is still found under its own name, through its file now.
-    EXPECT_EQ(manager_->OpenFile(P("Saved.txt").c_str()), saved);
-    EXPECT_EQ(manager_->FindOpenDocument(P("saved.TXT").c_str()), saved);
+    // The document is still found under its own name and any other, through
+    // its file as it is now.
+    ASSERT_EQ(symlink(N("Saved.txt").c_str(), N("link.txt").c_str()), 0);
+    for (const char* name : {"Saved.txt", "saved.TXT", "link.txt"}) {
+        EXPECT_EQ(manager_->FindOpenDocument(P(name).c_str()), saved) << name;
+        EXPECT_EQ(manager_->FindOpenDocumentForPath(P(name).c_str()), saved) << name;
+        EXPECT_EQ(manager_->OpenFile(P(name).c_str()), saved) << name;
+    }
     EXPECT_EQ(text_->opened, 2);
 }
 
