@@ -161,7 +161,10 @@ HMENU GetMenu(HWND hwnd)
 BOOL DrawMenuBar(HWND hwnd)
 {
     if (!GetWnd(hwnd)) return FALSE;
-    if (HMENU bar = BarOf(hwnd)) {
+    HMENU bar = BarOf(hwnd);
+    // A window without a bar has none to draw (its frame stays as it is).
+    if (!bar) return TRUE;
+    {
         UserLock g(UserMutex());
         if (Menu* m = FindMenu(bar)) m->barHeight = 0;
     }

@@ -306,5 +306,29 @@ TEST_F(MenuWindow, SystemMenuFromAltSpaceSendsSysCommand)
     EXPECT_TRUE(sawSystemPopup);
 }
 
+// DrawMenuBar recomputes the frame of a window with a bar (its height may
+// have changed); a window without one has nothing to draw and keeps its
+// frame and contents as they are.
+TEST_F(MenuWindow, DrawMenuBarRecomputesOnlyAFrameWithABar)
+{
+    int frameChanges = 0;
+    extra = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT*) {
+        if (msg == WM_NCCALCSIZE) ++frameChanges;
+        return false;
+    };
+    EXPECT_TRUE(DrawMenuBar(frame));
+    EXPECT_EQ(frameChanges, 0);
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 1, u"&Go");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    frameChanges = 0;
+    EXPECT_TRUE(DrawMenuBar(frame));
+    EXPECT_EQ(frameChanges, 1);
+    SetMenu(frame, nullptr);
+    DestroyMenu(bar);
+    EXPECT_FALSE(DrawMenuBar(nullptr));
+}
+
+
 } // namespace
 } // namespace menutest
