@@ -56,7 +56,9 @@ TEST_F(JavaOutlineTest, AHandlerReadsCompiledClassesOutOfARuntimeJar)
     ASSERT_TRUE(Key("ctrl+F4"));
     const std::set<std::string> expected = {"string-true", "list-true", "entry-true", "missing-false"};
     std::set<std::string> seen;
-    EXPECT_TRUE(WaitUntil([&] { return (seen = NamesIn(files / "results")).size() >= expected.size(); })) << Program().Stderr();
+    // (An extraction writes beside its file first: a look in between also
+    // sees that temporary name.)
+    EXPECT_TRUE(WaitUntil([&] { return (seen = NamesIn(files / "results")) == expected; })) << Program().Stderr();
     EXPECT_EQ(seen, expected);
 
     const fs::path image = files / "image/java.base/java";
