@@ -53,15 +53,8 @@ TEST_F(MenuBarTest, TheMenuIsABarAltFOpensFileAndExitChosenThereEndsTheProgram)
     // Alt+F with the real keyboard: a popup below the File label.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+f"));
-    XWindow popup = 0;
-    std::optional<WindowInfo> where;
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto tops = ViewableTopLevelsTopFirst();
-        if (tops.empty() || tops.front().id == main || tops.front().width < 20) return false;
-        popup = tops.front().id;
-        where = tops.front();
-        return true;
-    })) << "Alt+F opened no popup";
+    const std::optional<WindowInfo> where = OpenedPopup(main);
+    ASSERT_TRUE(where) << "Alt+F opened no popup";
     EXPECT_LT(where->x - info->x, 60) << "the popup is not under the File label";
     EXPECT_GT(where->y - info->y, top) << "the popup is not below the bar";
     EXPECT_LT(where->y - info->y, top + 60) << "the popup is not right below the bar";
