@@ -32,6 +32,7 @@
 #include "scripting/CRecordMacro.h"
 #include "scripting/CXApplication.h"
 #include "scripting/HostScriptData.h"
+#include "scripting/objects/BuildTypeRegistration.h"
 // Commands
 #include "app/shared/NamedFolders.h"
 #include "app/templates/CTemplateCommand.h"
@@ -409,8 +410,6 @@ void InsertMacroLibraryCode(HostCall& call) { CRecordMacro::AddLibraryCode(call.
 void DoNotRecordDoCommand(HostCall& call) { ExcludeFromMacroRecording(call.Str(0)); }
 void CreateRecordMacroContext(HostCall&) { CRecordMacro::Push(); }
 
-void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
-
 // A settings tree by name: a new tree in memory for an empty name, otherwise
 // the tree of "<name>.map.prop" in the data folder (its "Solution" folder
 // when asked), the file made when missing.
@@ -418,22 +417,36 @@ void GetPropertyTree(HostCall& call)
 {
     const std::u16string name = call.Missing(0) ? std::u16string() : StringFromVariant(call.Any(0), u"");
     const bool inSolutionFolder = !call.Missing(1) && OptionalBoolParam(call.Any(1), false);
-    auto* tree = new CXPropertyTree;
-    // Without a data folder there is no place for the file: the tree stays in memory.
-    if (!name.empty() && !g_dataPath.IsEmpty()) {
-        CString folder = g_dataPath;
-        while (!folder.IsEmpty() && (folder.Right(1) == u"/" || folder.Right(1) == u"\\"))
-            folder = folder.Left(folder.GetLength() - 1);
-        if (inSolutionFolder) folder += u"/Solution";
-        CreateDirectoryPath(folder);
-        CString path = folder + u"/" + CString(name.c_str());
-        if (name.find(u".map.prop") == std::u16string::npos) path += u".map.prop";
-        if (CXMapFile* file = MapFileCache::Open(path, true, false)) {
-            tree->BindMapFile(file);
-            file->Release();
-        }
-    }
+    CXPropertyTree* tree = OpenSettingsTree(CString(name.c_str()), inSolutionFolder);
     call.ReturnObject(tree->GetIDispatch(FALSE)); // the tree's one reference
+}
+
+// addBuildType and addPackageType: one operation.
+void AddBuildType(HostCall& call)
+{
+    auto text = [&](UINT i, const char16_t* fallback = u"") {
+        const std::u16string t = call.Missing(i) ? std::u16string(fallback) : StringFromVariant(call.Any(i), fallback);
+        return CString(t.c_str());
+    };
+    BuildTypeRequest request;
+    request.name = CString(call.Str(0).c_str());
+    request.fileTypes = CString(call.Str(1).c_str());
+    request.text3 = CString(call.Str(2).c_str());
+    request.text4 = CString(call.Str(3).c_str());
+    request.advanceHandler = text(4);
+    request.scriptsFolder = text(5);
+    request.packageType = text(6);
+    request.description = text(7);
+    request.flags = call.Missing(8) ? 0 : static_cast<DWORD>(OptionalIntParam(call.Any(8), 0));
+    const VARIANT& initialiser = call.Any(9);
+    if (!call.Missing(9) && initialiser.vt == VT_DISPATCH) request.initialiser = initialiser.pdispVal;
+    request.page = text(10);
+    if (request.page.IsEmpty()) request.page = u"build/build.html";
+    request.referenceFile = text(11);
+    if (!call.Missing(12)) request.targets = call.Any(12);
+    request.versionArgument = text(13, u"1");
+    CXPropertyTree* tree = RegisterBuildType(request);
+    if (tree) call.ReturnObject(tree->GetIDispatch(FALSE)); // the tree's one reference
 }
 
 // --- Accelerators and hot keys -----------------------------------------------------------
@@ -783,7 +796,6 @@ constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
 constexpr HostParam V = Opt(kNone);
 constexpr HostTarget DefineType = MessageTarget(UM_DEFINE_DOCUMENT_TYPE);
 constexpr HostTarget AddCustomType = MessageTarget(UM_ADD_CUSTOM_FILE_TYPE);
-constexpr HostTarget Projects = ServiceTarget(u"Projects");
 constexpr HostTarget ActivateTab = MessageTarget(UM_ACTIVATE_WORKSPACE_TAB);
 constexpr HostTarget UpdateTab = MessageTarget(UM_UPDATE_WORKSPACE_TAB);
 constexpr HostTarget GetTab = MessageTarget(UM_GET_WORKSPACE_TAB);
@@ -800,10 +812,10 @@ const HostMemberRow kRows[] = {
     {u"getDocumentTemplate", Method, {S}, VT_VARIANT, false, UI, TypeLookup, false, GetDocumentTemplate},
     {u"getDocumentTemplateList", Method, {}, VT_DISPATCH, false, UI, TypeLookup, false, GetDocumentTemplateList},
     {u"getUserTemplateFolder", Method, {S}, VT_BSTR, false, UI, TypeLookup, false, GetUserTemplateFolder},
-    {u"addPackageType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, Projects, true,
-     NotBuilt},
-    {u"addBuildType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, Projects, true,
-     NotBuilt},
+    {u"addPackageType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, kNoTarget, true,
+     AddBuildType},
+    {u"addBuildType", Method, {S, S, S, S, V, V, V, V, V, V, V, V, V, V}, VT_VARIANT, false, Caller, kNoTarget, true,
+     AddBuildType},
     {u"getPropertyTree", Method, {V, V}, VT_DISPATCH, false, Caller, kNoTarget, false, GetPropertyTree},
     // Registry and clipboards.
     {u"getRegistryValue", Method, {S, S, S}, VT_VARIANT, false, Caller, kNoTarget, false, GetRegistryValue},

@@ -1,3 +1,4 @@
+#include "projects/CBuildUnitTypeList.h"
 #include "scripting/objects/ScriptingLifecycle.h"
 
 #include "app/shared/CXMapFile.h"
@@ -156,6 +157,8 @@ void ReleaseScriptingResources()
     // before any object a help request could still reach is let go.
     CloseWinHelpIfUsed(GetMainFrameWindow());
     SetScriptMenuWrapper({});
+    // The build types hold settings trees and what scripts gave them.
+    GetBuildUnitTypes().RemoveAll();
     ReleaseSharedScriptObjects();
     ReleaseAllScriptMaps();
     ReleaseSmartKeysMap();

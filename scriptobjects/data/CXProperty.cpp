@@ -6,8 +6,8 @@
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
-#include "app/shell/AppFolders.h"
 #include "controls/CPropTree.h"
+#include "projects/DefaultSolutionMap.h"
 #include "controls/CPropTreeItem.h"
 #include "scripting/HostScriptData.h"
 #include "scripting/objects/MapFileCache.h"
@@ -174,11 +174,10 @@ CString CXProperty::HandlerFunctionName(LPCTSTR handler) const
 
 CXProperty* CXProperty::DefaultSolutionProperty(const CString& keypath)
 {
-    CString folder = g_dataPath;
-    while (!folder.IsEmpty() && (folder.Right(1) == u"/" || folder.Right(1) == u"\\"))
-        folder = folder.Left(folder.GetLength() - 1);
-    if (folder.IsEmpty()) return nullptr;
-    CXMapFile* map = MapFileCache::Open(folder + u"/Solution/DefaultSolution.map", false, false);
+    const CString path = DefaultSolutionMapPath();
+    if (path.IsEmpty()) return nullptr;
+    // Reading makes no file: one is made when something is stored.
+    CXMapFile* map = MapFileCache::Open(path, false, false);
     if (!map) return nullptr;
     VARIANT value;
     VariantInit(&value);
@@ -251,7 +250,12 @@ bool CXProperty::RunHandler(LPCTSTR handler, const VARIANT& argument, VARIANT& r
     return ran;
 }
 
-void CXProperty::AddDependent(CXProperty* dependent) { m_dependents.push_back(dependent); }
+void CXProperty::AddDependent(CXProperty* dependent)
+{
+    // Linked again whenever the defaults are rebuilt: once is enough.
+    if (std::find(m_dependents.begin(), m_dependents.end(), dependent) == m_dependents.end())
+        m_dependents.push_back(dependent);
+}
 
 void CXProperty::CopyValueFrom(CXProperty& source)
 {

@@ -154,6 +154,11 @@ std::vector<CString> CXPropertyTree::Keypaths()
     return keys;
 }
 
+CXPropertyTreeItem* CXPropertyTree::GetChildItem(const CString& base, const CString& name)
+{
+    return FindItem(name.IsEmpty() ? base : base + u"\\" + name);
+}
+
 CXPropertyTreeItem* CXPropertyTree::GetParentItem(const CString& keypath)
 {
     const CString parentKeypath = ParentKeypath(keypath);
@@ -457,6 +462,141 @@ BOOL CXPropertyTree::SetItem(const VARIANT& value)
     EnsureLoaded();
     Store(item);
     return TRUE;
+}
+
+// --- The tool tree builders --------------------------------------------------------------
+
+void CXPropertyTree::AddToolItem(int kind, const CString& keypath, const CString& label, const CString& info,
+                                 const VARIANT* value, DWORD options, CXPropertyTreeItem* parent, const CString& after)
+{
+    if (FindItem(keypath)) return;
+    if (!parent) parent = GetParentItem(keypath);
+    auto* item = new CXPropertyTreeItem;
+    item->m_kind = kind;
+    item->m_keypath = keypath;
+    item->m_label = label;
+    item->m_info = info;
+    item->m_options = options;
+    if (value) item->SetValue(*value);
+    // The tree's reference is the creator's.
+    LinkItem(item, after.IsEmpty() ? nullptr : FindItem(after), parent);
+}
+
+int CXPropertyTree::AddToolVersionItem(const CString& name, const CString& root, const CString& version)
+{
+    AddToolItem(CXPropertyTreeItem::kLabel, root, name, u"Tool options for " + name, nullptr, 0);
+    VARIANT text;
+    VariantInit(&text);
+    SetVariantString(text, version.GetString());
+    AddToolItem(CXPropertyTreeItem::kEdit, root + u"\\version", u"Version", u"Properties version.", &text,
+                0x70000000, FindItem(root));
+    VariantClear(&text);
+    return 1;
+}
+
+int CXPropertyTree::AddNoPropertiesItem(const CString& name)
+{
+    if (FindItem(u"noproperties")) return 1;
+    AddToolItem(CXPropertyTreeItem::kLabel, u"noproperties", name,
+                u"Tool options for " + name +
+                    u". This unit does not contain any build properties. Please select one of the build units below.",
+                nullptr, 0, GetParentItem(u"noproperties"));
+    return 0;
+}
+
+int CXPropertyTree::AddToolOptionItems(const CString& root, const CString& name, const CString& sourceFileTypes,
+                                       const CString& destinationFileTypes, const CString& extraFileTypes,
+                                       const CString& scriptsFolder, const CString& version, DWORD base)
+{
+    const bool source = (base & SOURCE_BUILD) != 0;
+    auto text = [](const CString& value) {
+        VARIANT v;
+        VariantInit(&v);
+        SetVariantString(v, value.GetString());
+        return v;
+    };
+    VARIANT empty = text(u"");
+    VARIANT yes;
+    VariantInit(&yes);
+    yes.vt = VT_BOOL;
+    yes.boolVal = VARIANT_TRUE;
+    VARIANT all = text(u"*");
+    VARIANT sourceTypes = text(sourceFileTypes);
+    VARIANT destinationTypes = text(destinationFileTypes);
+    VARIANT extraTypes = text(extraFileTypes);
+    VARIANT scripts = text(scriptsFolder);
+    constexpr int kLabel = CXPropertyTreeItem::kLabel, kEdit = CXPropertyTreeItem::kEdit,
+                  kCombo = CXPropertyTreeItem::kComboBox;
+
+    AddToolVersionItem(name, root, version);
+    const CString build = root + u"\\build";
+    // The build options hang below the root item of the tree, not below the
+    // type's own: they are found by keypath.
+    AddToolItem(kLabel, build, u"Build", u"Build options.", nullptr, base | 0x30000000, GetParentItem(u"build"));
+    CXPropertyTreeItem* buildItem = FindItem(build);
+    AddToolItem(kEdit, build + u"\\buildName", u"Build name", u"The name of this build.", &empty, base | 0x30108200,
+                buildItem);
+    AddToolItem(kEdit, build + u"\\targets", u"Targets",
+                u"List of the targets for this unit. A target represents one or more build units that will be built at "
+                u"the same time. For example, you could have both 'test' and 'deploy' targets for a cgi application. "
+                u"The test build could compile, link and start cgi application in a test environment. The deploy "
+                u"build could compile, link, upload the cgi application, and test using live environment. Separate "
+                u"multiple targets with semicolons. Targets are not case sensitive (e.g., 'test' and 'Test' are the "
+                u"same). To select a configuration use the Build/Select Configuration...",
+                &empty, base | 0x30100200, buildItem);
+    if (source) {
+        AddToolItem(kEdit, build + u"\\sourceDirectory", u"Source directory",
+                    u"The source directory of the files that are contained in this build.", &empty, base | 0x30108600,
+                    buildItem);
+        AddToolItem(kEdit, build + u"\\destinationDirectory", u"Destination directory",
+                    u"The destination directory is the folder where output files will be put.", &empty,
+                    base | 0x30108600, buildItem, build + u"\\sourceDirectory");
+        AddToolItem(kCombo, build + u"\\autoInclude", u"Auto include files",
+                    u"If this option is on then the build will search for files to be auto included. See "
+                    u"includeFolders, excludeFolders, and filterFiles properties for conditions.",
+                    &yes, base | 0x30010000, buildItem, build + u"\\destinationDirectory");
+    }
+    AddToolItem(kCombo, build + u"\\includeInBuild", u"Include in build",
+                u"Include this build when using the Build or Rebuild command.", &yes, base | 0x30010000, buildItem,
+                build + u"\\destinationDirectory");
+    if (source) {
+        AddToolItem(kEdit, build + u"\\includeFolders", u"Include folders",
+                    u"Include folders when searching for files to auto include. This value is a wild card expression "
+                    u"using * and ?. The * represents one or more characters. The ? represents exactly one "
+                    u"character. This value is only used if auto inlcude is true. The default value of '*' means "
+                    u"that all folders will be included. To exclude all subfolders set this value to empty.",
+                    &all, base | 0x30102000, buildItem, build + u"\\includeInBuild");
+        AddToolItem(kEdit, build + u"\\excludeFolders", u"Exclude folders",
+                    u"Exclude folders when searching for files to auto include. This value is a wild card expression "
+                    u"using * and ?. The * represents one or more characters. The ? represents exactly one "
+                    u"character. This value is only used if auto include is true. The empty default value means "
+                    u"that no additional folders will be excluded. Note that hidden folders are by default excluded "
+                    u"before this test is applied.",
+                    &empty, base | 0x30102000, buildItem, build + u"\\includeFolders");
+    }
+    const CString tool = root + u"\\tool";
+    AddToolItem(kLabel, tool, u"Tool", u"Tool properties.", nullptr, 0, FindItem(root));
+    CXPropertyTreeItem* toolItem = FindItem(tool);
+    if (source) {
+        AddToolItem(kEdit, tool + u"\\sourceFileTypes", u"Source file types",
+                    u"The source file types determine which files are included in a build. Separate multiple entries "
+                    u"with semicolons.",
+                    &sourceTypes, base, toolItem);
+        AddToolItem(kEdit, tool + u"\\destinationFileTypes", u"Destination file types",
+                    u"The destination file types specify the type of files that are generated. Separate multiple "
+                    u"entries with semicolons.",
+                    &destinationTypes, base | 0x1, toolItem, tool + u"\\sourceFileTypes");
+        AddToolItem(kEdit, tool + u"\\extraFileTypes", u"Extra file types",
+                    u"The extra file types define file types used indirectly by the tool. Files with these types will "
+                    u"be shown in the project tabs.  Separate multiple entries with semicolons.",
+                    &extraTypes, base, toolItem, tool + u"\\destinationFileTypes");
+    }
+    AddToolItem(kEdit, tool + u"\\scriptsFolder", u"Scripts folder",
+                u"The folder containing the build scripts for this tool. This is not the directory that conatins the "
+                u"actual tools.",
+                &scripts, 3, toolItem, tool + u"\\extraFileTypes");
+    for (VARIANT* v : {&empty, &all, &sourceTypes, &destinationTypes, &extraTypes, &scripts}) VariantClear(v);
+    return 1;
 }
 
 BSTR CXPropertyTree::GetType()

@@ -52,6 +52,21 @@ public:
     void LinkItem(CXPropertyTreeItem* item, CXPropertyTreeItem* previous, CXPropertyTreeItem* parent);
     // Every keypath of the tree, in the map's order.
     std::vector<CString> Keypaths();
+    // The item of `base` joined with `name` by one "\\" (an empty name: `base`).
+    CXPropertyTreeItem* GetChildItem(const CString& base, const CString& name);
+
+    // The standard items of a build type's tree, each made only when its
+    // keypath is missing. `SOURCE_BUILD` in the base options adds the items
+    // of builds made from source files. Answers 1.
+    static constexpr DWORD SOURCE_BUILD = 0x2000000;
+    int AddToolOptionItems(const CString& root, const CString& name, const CString& sourceFileTypes,
+                           const CString& destinationFileTypes, const CString& extraFileTypes,
+                           const CString& scriptsFolder, const CString& version, DWORD baseOptions);
+    // The "noproperties" label of a type without options: 0 when it was
+    // added, 1 when it existed.
+    int AddNoPropertiesItem(const CString& name);
+    // The root label and its version item; answers 1.
+    int AddToolVersionItem(const CString& name, const CString& root, const CString& version);
 
     // Script members.
     VARIANT GetValue(LPCTSTR keypath);
@@ -94,6 +109,11 @@ private:
     CXPropertyTreeItem* AddValueItem(int kind, LPCTSTR keypath, LPCTSTR label, LPCTSTR info, const VARIANT& value,
                                      const VARIANT& options, bool updateOptions);
     void RemoveSubtree(CXPropertyTreeItem* item, int depth);
+    // A tool item placed below `parent` (the keypath's own parent when null)
+    // right after the item of `after` when that exists, else as the last
+    // child; nothing when the keypath has an item already.
+    void AddToolItem(int kind, const CString& keypath, const CString& label, const CString& info, const VARIANT* value,
+                     DWORD options, CXPropertyTreeItem* parent = nullptr, const CString& after = CString());
     static VARIANT ItemResult(CXPropertyTreeItem* item);
 
     CXMapFile* m_mapFile = nullptr;

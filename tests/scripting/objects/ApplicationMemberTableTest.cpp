@@ -339,7 +339,7 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         const char16_t* name;
         int args;
     } kRows[] = {
-        {u"addPackageType", 4}, {u"addBuildType", 4}, {u"activateApplication", 1},
+        {u"activateApplication", 1},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(Utf16ToUtf8(row.name));

@@ -101,6 +101,45 @@ TEST_F(PropertyTreeObject, ItemsArePlacedByTheirKeypaths)
     EXPECT_EQ(tree->FindItem(u"a")->m_label, CString(u"A2"));
 }
 
+// The standard items of a build type's tree: a build made from source
+// files gets its folders and file types; items there already are kept.
+TEST_F(PropertyTreeObject, ToolItemsByKindOfBuild)
+{
+    const struct Case {
+        const char* name;
+        DWORD base;
+        const char* outline;
+    } cases[] = {
+        {"a build of other things", 0x4000000,
+         "t(0)[t\\version(6) t\\tool(0)[t\\tool\\scriptsFolder(6)]] "
+         "t\\build(0)[t\\build\\buildName(6) t\\build\\targets(6) t\\build\\includeInBuild(4)]"},
+        {"a build from source files", CXPropertyTree::SOURCE_BUILD,
+         "t(0)[t\\version(6) t\\tool(0)[t\\tool\\sourceFileTypes(6) t\\tool\\destinationFileTypes(6) "
+         "t\\tool\\extraFileTypes(6) t\\tool\\scriptsFolder(6)]] "
+         "t\\build(0)[t\\build\\buildName(6) t\\build\\targets(6) t\\build\\sourceDirectory(6) "
+         "t\\build\\destinationDirectory(6) t\\build\\includeInBuild(4) t\\build\\includeFolders(6) "
+         "t\\build\\excludeFolders(6) t\\build\\autoInclude(4)]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(u"t.removeAll();");
+        EXPECT_EQ(tree->AddToolOptionItems(u"t", u"Tool T", u"*.java", u"*.class", u"*.jar", u"/tools", u"1.1", c.base), 1);
+        EXPECT_EQ(Outline(*tree), c.outline);
+        EXPECT_EQ(tree->FindItem(u"t\\build")->m_options, c.base | 0x30000000);
+        EXPECT_EQ(tree->FindItem(u"t")->m_info, CString(u"Tool options for Tool T"));
+        EXPECT_EQ(Answer(u"out.value = t.getValue('t\\\\version') + '|' + t.getValue('t\\\\tool\\\\scriptsFolder');"),
+                  u"1.1|/tools");
+    }
+    // Made only when missing: a script's own value survives a second filling.
+    EXPECT_EQ(Run(u"t.addEditItem('t\\\\build\\\\targets', 'Mine', '', 'deploy', 0);"), u"");
+    tree->AddToolOptionItems(u"t", u"Tool T", u"", u"", u"", u"", u"1.1", CXPropertyTree::SOURCE_BUILD);
+    EXPECT_EQ(tree->FindItem(u"t\\build\\targets")->m_label, CString(u"Mine"));
+    // The label of a type without options is made once.
+    EXPECT_EQ(tree->AddNoPropertiesItem(u"Plain"), 0);
+    EXPECT_EQ(tree->AddNoPropertiesItem(u"Plain"), 1);
+    EXPECT_EQ(tree->FindItem(u"noproperties")->m_label, CString(u"Plain"));
+}
+
 TEST_F(PropertyTreeObject, AMissingParentFailsAndAddsNothing)
 {
     Run(u"t.addLabelItem('a', 'A', '');");

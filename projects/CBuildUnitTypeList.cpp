@@ -1,0 +1,53 @@
+#include "projects/CBuildUnitTypeList.h"
+
+#include "scripting/CBuildUnitType.h"
+
+CBuildUnitTypeList::~CBuildUnitTypeList() { RemoveAll(); }
+
+void CBuildUnitTypeList::Add(CBuildUnitType* type)
+{
+    if (!type) return;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_types.push_back(type);
+}
+
+CBuildUnitType* CBuildUnitTypeList::Find(const CString& key) const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    for (auto it = m_types.rbegin(); it != m_types.rend(); ++it)
+        if ((*it)->m_packageType == key) return *it;
+    return nullptr;
+}
+
+std::vector<CBuildUnitType*> CBuildUnitTypeList::Types() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_types;
+}
+
+void CBuildUnitTypeList::Keep(CBuildUnitType* type)
+{
+    if (!type) return;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_kept.push_back(type);
+}
+
+void CBuildUnitTypeList::RemoveAll()
+{
+    std::vector<CBuildUnitType*> types;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        types.swap(m_types);
+        types.insert(types.end(), m_kept.begin(), m_kept.end());
+        m_kept.clear();
+    }
+    for (CBuildUnitType* type : types) delete type;
+}
+
+CBuildUnitTypeList& GetBuildUnitTypes()
+{
+    // Never destroyed: the scripts' clean-up empties it, and a type's tree
+    // must not be released after the script engines are gone.
+    static auto* list = new CBuildUnitTypeList;
+    return *list;
+}

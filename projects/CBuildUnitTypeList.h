@@ -1,0 +1,42 @@
+// The program's registry of build types: every type in the order scripts
+// registered it, and a look-up by the key each is registered under (its
+// package type; a later type with the same key takes the look-up, the list
+// keeps both). Scripts fill it at start-up from their own threads while the
+// dialogs and Build objects read it, so every use takes its lock.
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <mutex>
+#include <vector>
+
+class CBuildUnitType;
+
+class CBuildUnitTypeList {
+public:
+    CBuildUnitTypeList() = default;
+    // Deletes every type it holds.
+    ~CBuildUnitTypeList();
+    CBuildUnitTypeList(const CBuildUnitTypeList&) = delete;
+    CBuildUnitTypeList& operator=(const CBuildUnitTypeList&) = delete;
+
+    // The list takes the type.
+    void Add(CBuildUnitType* type);
+    // The type registered last under the key (case counts), or null.
+    CBuildUnitType* Find(const CString& key) const;
+    // The types in registration order.
+    std::vector<CBuildUnitType*> Types() const;
+    // Holds a type that is not registered (a refused one that a script's
+    // Build object may still name) until RemoveAll.
+    void Keep(CBuildUnitType* type);
+    // Deletes every type (the scripts' clean-up at program end).
+    void RemoveAll();
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<CBuildUnitType*> m_types;
+    std::vector<CBuildUnitType*> m_kept;
+};
+
+// The one registry of the program.
+CBuildUnitTypeList& GetBuildUnitTypes();
