@@ -4,6 +4,7 @@
 // Every line carries its thread and sequence number; each run checks that
 // none is lost (nor any refused one shown) and that each thread's lines
 // arrive in order, then paints the tab.
+#include "bench/MainWindowSite.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/CTheApp.h"
@@ -36,31 +37,6 @@ const int kLinesPerThread = [] {
     const char* v = std::getenv("VESK_BENCH_LINES_PER_THREAD");
     return v && std::atoi(v) > 0 ? std::atoi(v) : 25000;
 }();
-
-CMainFrame* MainWindow()
-{
-    static CMainFrame* frame = [] {
-        // The application object the frame and its documents ask for.
-        static CTheApp app;
-        InstallEditorViewClasses();
-        RegisterOutputClasses();
-        INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-        ::InitCommonControlsEx(&icc);
-        vesk::win::EnsureMDIClientClass();
-        CMainFrame::RegisterResources();
-        WNDCLASS wc{};
-        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = ::DefWindowProc;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.lpszClassName = kMainWindowClass;
-        ::RegisterClass(&wc);
-        auto* f = new CMainFrame;
-        const BOOL made = f->LoadFrame(CMainFrame::kMenuResource, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-        if (!made) std::fprintf(stderr, "the main window was not made\n");
-        return made ? f : nullptr;
-    }();
-    return frame;
-}
 
 void Pump()
 {
