@@ -49,7 +49,8 @@ class CPropTree : public CWnd {
 public:
     // Every tree made by Create has this control id in its dialog.
     static constexpr UINT kControlId = 1578;
-    // Handed to the property whenever a row stores a value.
+    // Handed to the property whenever a row stores a value: the level that
+    // owns what the user sets (a dialog of tool-level values sets 1).
     static constexpr int kEditorCookie = 2;
     static constexpr int kDescriptionHeight = 50;
     static constexpr int kGutter = 16;
@@ -102,6 +103,8 @@ public:
     int GetScrollPosition() const { return m_scrollPosition; }
     void SetScrollPosition(int position) { m_scrollPosition = position; }
     CPropTreeItem* GetRootItem() { return &m_root; }
+    void SetEditorCookie(int cookie) { m_editorCookie = cookie; }
+    int GetEditorCookie() const { return m_editorCookie; }
     CPropTreeList* GetListWindow() { return &m_list; }
     CPropTreeInfo* GetInfoWindow() { return &m_info; }
     BOOL IsShowingDescription() const { return m_showDescription; }
@@ -150,6 +153,7 @@ private:
     CPropTreeItem* m_visibleHead = nullptr;
     CPropTreeItem* m_visibleTail = nullptr; // while a paint builds the chain
     CPropTreeItem* m_focused = nullptr;
+    int m_editorCookie = kEditorCookie;
     int m_column = 100;
     int m_scrollPosition = 0;
     int m_nextId = 1;

@@ -136,7 +136,7 @@ void CPropTreeItemColor::Choose(COLORREF color)
     m_color.vt = VT_I4;
     m_color.lVal = static_cast<LONG>(color);
     CPropTreeScriptBridge* bridge = CPropTreeScriptBridge::Installed();
-    if (bridge && m_scriptObject) bridge->SetValueFromEditor(m_scriptObject, m_color, CPropTree::kEditorCookie, nullptr);
+    if (bridge && m_scriptObject) bridge->SetValueFromEditor(m_scriptObject, m_color, (m_tree ? m_tree->GetEditorCookie() : CPropTree::kEditorCookie), nullptr);
     CommitChanges();
 }
 

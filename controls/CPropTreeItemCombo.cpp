@@ -148,7 +148,7 @@ void CPropTreeItemCombo::OnSelChange()
         CString name;
         VARIANT value{};
         if (bridge->ReadOption(item, &read, &name, &value))
-            bridge->SetValueFromEditor(m_scriptObject, value, CPropTree::kEditorCookie, name);
+            bridge->SetValueFromEditor(m_scriptObject, value, (m_tree ? m_tree->GetEditorCookie() : CPropTree::kEditorCookie), name);
         ::VariantClear(&value);
     }
     CommitChanges();

@@ -111,7 +111,7 @@ void CPropTreeItemEdit::EndEdit()
     VARIANT text{};
     text.vt = VT_BSTR;
     text.bstrVal = ::SysAllocString(m_valueText);
-    bridge->SetValueFromEditor(m_scriptObject, text, CPropTree::kEditorCookie, nullptr);
+    bridge->SetValueFromEditor(m_scriptObject, text, (m_tree ? m_tree->GetEditorCookie() : CPropTree::kEditorCookie), nullptr);
     ::VariantClear(&text);
 }
 

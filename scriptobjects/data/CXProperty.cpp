@@ -250,6 +250,19 @@ bool CXProperty::RunHandler(LPCTSTR handler, const VARIANT& argument, VARIANT& r
     return ran;
 }
 
+bool CXProperty::IsEqual(CXProperty* other)
+{
+    if (!other) return false;
+    VARIANT mine = GetValue();
+    bool same = (mine.vt == VT_NULL && other->m_value.vt == VT_NULL) ||
+                (mine.vt == other->m_value.vt &&
+                 VarCmp(&mine, &other->m_value, LOCALE_USER_DEFAULT, 0) == static_cast<HRESULT>(VARCMP_EQ));
+    VariantClear(&mine);
+    return same && m_owner == other->m_owner && m_keypath == other->m_keypath &&
+           GetInheritKeypath() == other->GetInheritKeypath() && m_cookie == other->m_cookie &&
+           m_options == other->m_options;
+}
+
 void CXProperty::AddDependent(CXProperty* dependent)
 {
     // Linked again whenever the defaults are rebuilt: once is enough.

@@ -66,6 +66,10 @@ public:
     // then SetValue, then USER_SET at the editor's level.
     bool SetValueFromEditor(const VARIANT& value, int owner, LPCTSTR displayFormat);
     bool Validate();
+    // Whether `other` is an unchanged copy of this one: the same value (this
+    // one's after its handlers), owner, keypath, inherit keypath, cookie and
+    // options.
+    bool IsEqual(CXProperty* other);
     // Runs OnEdit; true when a handler function ran.
     bool Edit();
     // The value as display text (raises when the value has no text form).

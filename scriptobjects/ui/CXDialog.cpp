@@ -4,6 +4,7 @@
 #include "scriptobjects/data/CXPropertyTree.h"
 #include "scriptobjects/ui/CXDualListDialog.h"
 #include "scriptobjects/ui/CXPropertyTreeDialog.h"
+#include "projects/CEditToolProperties.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
@@ -89,6 +90,16 @@ VARIANT CXDialog::OpenFTPSite() { NotAvailable(u"openFTPSite"); }
 BSTR CXDialog::GetNewFilePath(LPCTSTR, LPCTSTR, LPCTSTR) { NotAvailable(u"getNewFilePath"); }
 VARIANT CXDialog::DefineDashTemplateProperties(LPCTSTR, LPCTSTR) { NotAvailable(u"defineDashTemplateProperties"); }
 VARIANT CXDialog::AdjustDisplayRect(const VARIANT&, const VARIANT&) { NotAvailable(u"adjustDisplayRect"); }
-VARIANT CXDialog::EditToolProperties(const VARIANT&) { NotAvailable(u"editToolProperties"); }
+VARIANT CXDialog::EditToolProperties(const VARIANT& mode)
+{
+    {
+        CEditToolProperties dialog(DialogOwner());
+        dialog.m_toolLevel = CString(StringFromVariant(mode, u"").c_str()).CompareNoCase(u"Tool") == 0;
+        dialog.DoModal();
+    }
+    VARIANT none;
+    VariantInit(&none);
+    return none;
+}
 BOOL CXDialog::EditSolution(const VARIANT&) { NotAvailable(u"editSolution"); }
 VARIANT CXDialog::NewSolution() { NotAvailable(u"newSolution"); }
