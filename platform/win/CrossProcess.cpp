@@ -46,7 +46,7 @@ struct ListedWindow {
     uint32_t style;
     uint32_t exStyle;
     uint32_t titleChars;
-    uint32_t reserved;
+    uint32_t classChars;
 };
 
 // Messages that carry no pointer, so their values mean the same in another
@@ -241,11 +241,13 @@ void Serve(int fd, const std::u16string& folded)
         UserLock g(UserMutex());
         for (Wnd* t : DesktopWnd()->children) {
             if (!t->queue || t->owner || FoldCase(t->cls->name) != folded) continue;
+            // The title, then the class name as the window's class spells it.
             ListedWindow lw{reinterpret_cast<UINT_PTR>(t->hwnd), t->style, t->exStyle,
-                            static_cast<uint32_t>(t->text.size()), 0};
+                            static_cast<uint32_t>(t->text.size()), static_cast<uint32_t>(t->cls->name.size())};
             const auto* raw = reinterpret_cast<const char16_t*>(&lw);
             packed.insert(packed.end(), raw, raw + sizeof lw / sizeof(char16_t));
             packed.insert(packed.end(), t->text.begin(), t->text.end());
+            packed.insert(packed.end(), t->cls->name.begin(), t->cls->name.end());
         }
         rp.status = 1;
         title.assign(packed.begin(), packed.end());
@@ -350,6 +352,7 @@ struct Remote {
     std::string path;
     uint64_t hwnd = 0;
     DWORD pid = 0;
+    std::u16string cls; // the class of the window in the other process
 };
 
 std::atomic<bool> g_anyRemoteWindow{false};
@@ -475,6 +478,14 @@ DWORD RemoteProcessId(HWND hwnd)
     return it == Remotes().end() ? 0 : it->second.pid;
 }
 
+bool RemoteClassName(HWND hwnd, std::u16string* out)
+{
+    Remote r;
+    if (!RemoteOf(hwnd, &r) || r.cls.empty()) return false;
+    *out = r.cls;
+    return true;
+}
+
 bool RemoteActivate(HWND hwnd)
 {
     Remote r;
@@ -503,7 +514,8 @@ namespace {
 // The stand-in of another process's window (made on first sight, then kept).
 // A later process serving the same class may hand out the same handle
 // values: its windows are other windows.
-HWND StandIn(const std::string& path, uint64_t remote, DWORD pid, const std::u16string& title)
+HWND StandIn(const std::string& path, uint64_t remote, DWORD pid, const std::u16string& title,
+             const std::u16string& cls)
 {
     std::vector<HWND> known;
     {
@@ -533,7 +545,7 @@ HWND StandIn(const std::string& path, uint64_t remote, DWORD pid, const std::u16
     }
     {
         std::lock_guard g(Mutex());
-        Remotes()[w->hwnd] = Remote{path, remote, pid};
+        Remotes()[w->hwnd] = Remote{path, remote, pid, cls};
         g_anyRemoteWindow.store(true, std::memory_order_release);
     }
     return w->hwnd;
@@ -593,10 +605,12 @@ void AppendRemoteTopLevelWindows(std::vector<HWND>& out)
             ListedWindow lw;
             std::memcpy(&lw, packed.data() + at, sizeof lw);
             at += kHead;
-            if (lw.titleChars > packed.size() - at) break;
+            if (lw.titleChars > packed.size() - at || lw.classChars > packed.size() - at - lw.titleChars) break;
             std::u16string title(packed, at, lw.titleChars);
             at += lw.titleChars;
-            HWND h = StandIn(path, lw.hwnd, static_cast<DWORD>(pid), title);
+            std::u16string cls(packed, at, lw.classChars);
+            at += lw.classChars;
+            HWND h = StandIn(path, lw.hwnd, static_cast<DWORD>(pid), title, cls);
             auto w = h ? GetWndQuiet(h) : nullptr;
             if (!w) continue;
             {
@@ -626,7 +640,7 @@ bool FindRemoteWindow(LPCWSTR className, LPCWSTR windowName, HWND* out)
     pid_t pid = 0;
     if (!Exchange(path, rq, name.data(), &rp, &title, &pid) || !rp.status) return false;
     if (static_cast<DWORD>(pid) == GetCurrentProcessId()) return false; // our own windows are found directly
-    *out = StandIn(path, rp.hwnd, static_cast<DWORD>(pid), title);
+    *out = StandIn(path, rp.hwnd, static_cast<DWORD>(pid), title, cls);
     return *out != nullptr;
 }
 

@@ -395,6 +395,8 @@ void CrossProcessWindowCreated(Wnd* w);
 void CrossProcessWindowGone(Wnd* w);
 bool IsRemoteWindow(HWND hwnd);
 DWORD RemoteProcessId(HWND hwnd);
+// The class a stand-in's window has in the other process.
+bool RemoteClassName(HWND hwnd, std::u16string* out);
 bool RemoteActivate(HWND hwnd);
 bool RemoteShow(HWND hwnd, int cmd);
 // Posts a message without pointers to another process's window

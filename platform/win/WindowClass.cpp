@@ -278,8 +278,11 @@ int GetClassName(HWND hwnd, LPWSTR name, int maxCount)
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
+    // Another instance's window answers the class it has there.
+    std::u16string remote;
+    const bool standIn = IsRemoteWindow(hwnd) && RemoteClassName(hwnd, &remote);
     UserLock g(UserMutex());
-    const auto& n = w->cls->name;
+    const auto& n = standIn ? remote : w->cls->name;
     int count = std::min<int>(static_cast<int>(n.size()), maxCount - 1);
     std::memcpy(name, n.data(), static_cast<std::size_t>(count) * sizeof(WCHAR));
     name[count] = 0;

@@ -17,7 +17,10 @@
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "platform/base/utf.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
 #include "platform/mfc/CDocument.h"
+#include "platform/mfc/CView.h"
 #include "platform/win/sysparams.h"
 #include "platform/mfc/CWinApp.h"
 #include "scripting/CXApplication.h"
@@ -350,12 +353,23 @@ void DefaultFileType(HostCall& call)
     if (!putting) call.Return(type.View());
 }
 
-// Members whose part of the program is not there yet never reach their handler.
-void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
+// An open document of an existing file comes to the front in its first
+// view, when that view shows.
+void SetActiveMdiWindow(HostCall& call)
+{
+    const CString path(call.Str(0).c_str());
+    if (path.IsEmpty() || ::GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) return;
+    auto* document =
+        reinterpret_cast<CDocument*>(SendToMainFrame(UM_FIND_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(path.GetString())));
+    if (!document) return;
+    POSITION position = document->GetFirstViewPosition();
+    CView* view = position ? document->GetNextView(position) : nullptr;
+    if (view && view->m_hWnd && ::IsWindowVisible(view->m_hWnd))
+        SendToMainFrame(UM_ACTIVATE_EDITOR, 0, reinterpret_cast<LPARAM>(view));
+}
 
 constexpr HostParam S = PStr, I = PInt, B = PBool, A = PAny;
 constexpr HostParam V = Opt(kNone);
-constexpr HostTarget Documents = ServiceTarget(u"DocumentManager");
 
 const HostMemberRow kRows[] = {
     {u"type", Property, {}, VT_BSTR, false, Caller, kNoTarget, false, Type},
@@ -389,7 +403,8 @@ const HostMemberRow kRows[] = {
      PostStatusMessage},
     {u"getActiveMDIWindow", Method, {}, VT_BSTR, false, UI, MessageTarget(UM_GET_ACTIVE_DOCUMENT), false,
      GetActiveMdiWindow},
-    {u"setActiveMDIWindow", Method, {S}, VT_EMPTY, false, UI, Documents, false, NotBuilt},
+    {u"setActiveMDIWindow", Method, {S}, VT_EMPTY, false, UI, MessageTarget(UM_ACTIVATE_EDITOR), false,
+     SetActiveMdiWindow},
     {u"getWindowAtMDITabIndex", Method, {I}, VT_VARIANT, false, UI, MessageTarget(UM_GET_WINDOW_AT_TAB), false,
      WindowAtTab},
     {u"moveWindowToMDITabIndex", Method, {A, I}, VT_EMPTY, false, UI, MessageTarget(UM_MOVE_WINDOW_TO_TAB), false,

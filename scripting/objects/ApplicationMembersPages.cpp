@@ -23,6 +23,7 @@
 #include "app/shared/OutputLines.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/base/utf.h"
+#include "platform/win/winuser.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +204,42 @@ void ShowLogonDialog(HostCall& call)
     call.ReturnObject(answer->GetIDispatch(FALSE)); // the creator's reference passes to the result
 }
 
+// The last visible or minimised top-level window of the class (any letter
+// case), in window order, other instances' published windows included: it
+// comes to the front with the focus, restored when it was minimised.
+void ActivateApplication(HostCall& call)
+{
+    struct Search {
+        CString cls;
+        HWND found = nullptr;
+    } search{CString(call.Str(0).c_str())};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (!::IsWindowVisible(hwnd) && !::IsIconic(hwnd)) return TRUE;
+            WCHAR name[257] = {};
+            ::GetClassName(hwnd, name, 257);
+            if (s->cls.CompareNoCase(name) == 0) s->found = hwnd;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found) {
+        call.Return(false);
+        return;
+    }
+    // Taking the foreground from another thread's window needs its input.
+    const DWORD self = ::GetCurrentThreadId();
+    const HWND front = ::GetForegroundWindow();
+    const DWORD frontThread = front ? ::GetWindowThreadProcessId(front, nullptr) : 0;
+    const bool attached = frontThread && frontThread != self && ::AttachThreadInput(self, frontThread, TRUE);
+    ::SetForegroundWindow(search.found);
+    // A maximised window stays maximised: only a minimised one is restored.
+    if (::IsIconic(search.found)) ::ShowWindow(search.found, SW_RESTORE);
+    ::SetFocus(search.found);
+    if (attached) ::AttachThreadInput(self, frontThread, FALSE);
+    call.Return(true);
+}
+
 void MinusOne(HostCall& call) { call.Return(-1L); }
 void EmptyText(HostCall& call) { call.Return(std::u16string_view()); }
 
@@ -213,7 +250,6 @@ constexpr HostParam V = Opt(kNone);
 constexpr HostTarget Generators = ServiceTarget(u"Generators");
 constexpr HostTarget Debugger = ServiceTarget(u"JdkDebugger");
 constexpr HostTarget InfoPanel = MessageTarget(UM_NEW_INFO_PANEL);
-constexpr HostTarget Windows = ServiceTarget(u"TopLevelWindows");
 
 const HostMemberRow kRows[] = {
     // Help.
@@ -244,7 +280,7 @@ const HostMemberRow kRows[] = {
     {u"showLogonDialog", Method, {S, S, S, V, V}, VT_VARIANT, false, UI, MessageTarget(UM_LOGON_DIALOG), false,
      ShowLogonDialog},
     {u"newStopCommand", Method, {S, S, V}, VT_DISPATCH, false, Caller, kNoTarget, false, NewStopCommand},
-    {u"activateApplication", Method, {S, V}, VT_BOOL, false, UI, Windows, false, NotBuilt},
+    {u"activateApplication", Method, {S, V}, VT_BOOL, false, UI, kNoTarget, false, ActivateApplication},
     {u"attachToDotNetForm", Method, {I}, VT_EMPTY, false, Caller, kNoTarget, false, Nothing},
     {u"runDotNetApplication", Method, {S}, VT_I4, false, Caller, kNoTarget, true, MinusOne},
     {u"getDotNetVersion", Method, {}, VT_BSTR, false, Caller, kNoTarget, false, EmptyText},

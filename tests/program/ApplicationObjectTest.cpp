@@ -1,12 +1,14 @@
 // The Application object in the running program: the start-up script
 // schedules a call that another script file answers, hands it a value
 // through an event, asks to be told when the user saves a document and
-// keeps a registry value that the next run of the program reads. Every
-// result is written to the settings file, which the test reads.
+// keeps a registry value that the next run of the program reads; a script
+// brings a document and then the program itself to the front. Every result
+// is written to the settings file, which the test reads.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -248,6 +250,62 @@ TEST_F(ApplicationObjectTest, AScriptsLogonGetsWhatTheUserTypesAndNothingOnCance
     ASSERT_TRUE(TypeText("bob"));
     ASSERT_TRUE(Key("Escape"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("logon2=cancelled"); })) << ReadFileText(Program().SettingsFile());
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A script brings an open document forward, then, while another program has
+// the focus, brings the program's main window to the front by its class.
+TEST_F(ApplicationObjectTest, AScriptBringsADocumentAndTheProgramForward)
+{
+    const auto first = Program().AddDocument("First.txt", "first\n");
+    const auto second = Program().AddDocument("Second.txt", "second\n");
+    const auto trigger = Program().WorkDir() / "other program has the focus";
+    const auto script = Program().AddTool(
+        "Check/front.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  openEditor('" + second.string() + "', true);\n"
+        "  Host.wait(300, false);\n"
+        "  var before = Application.getActiveMDIWindow();\n"
+        "  Application.setActiveMDIWindow('" + first.string() + "');\n"
+        "  Host.wait(300, false);\n"
+        "  var after = Application.getActiveMDIWindow();\n"
+        "  Application.setConfiguration('Check', 'front', before.substr(before.length - 10) + '|' +\n"
+        "      after.substr(after.length - 9));\n"
+        "  var trigger = newFile('" + trigger.string() + "');\n"
+        "  for (var i = 0; i < 300 && !trigger.exists(); i++) Host.wait(100, false);\n"
+        "  var none = Application.activateApplication('NoSuchWindowClass');\n"
+        "  var main = Application.activateApplication('veskprowindow');\n"
+        "  Application.setConfiguration('Check', 'activate', none + '|' + main);\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow({first.string()});
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "First.txt"); })) << WindowTitle(main);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("front=Second.txt|First.txt"); }))
+        << ReadFileText(Program().SettingsFile());
+    // The script opened Second.txt in front of First.txt, then asked for First.txt.
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "First.txt"); })) << WindowTitle(main);
+
+    // Another program takes the focus; the script then brings the main window back.
+    std::system(("DISPLAY=" + TestDisplay() + " xmessage -title 'Other Program' 'another program' &").c_str());
+    const XWindow other = WaitForWindowByTitle("^Other Program$");
+    ASSERT_NE(other, 0u) << "xmessage did not start";
+    // Gone with the test however it ends: it must not cover the next one's windows.
+    struct Closer {
+        XWindow window;
+        ~Closer() { RunTool({"xdotool", "windowkill", std::to_string(window)}); }
+    } closer{other};
+    ASSERT_TRUE(FocusWindow(other));
+    EXPECT_EQ(FocusedWindow(), other);
+    WriteFileText(trigger, "now\n");
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("activate=false|true"); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == main; })) << FocusedWindow() << " has the focus";
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

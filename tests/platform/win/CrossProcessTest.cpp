@@ -285,6 +285,10 @@ TEST(CrossProcess, EnumWindowsSeesAnotherInstanceAndPostMessageReachesIt)
     for (HWND h : theirs) (TitleOf(h) == u"main" ? main : TitleOf(h) == u"tool" ? tool : hidden) = h;
     ASSERT_TRUE(main && tool && hidden);
     EXPECT_EQ(TitleOf(hidden), u"hidden");
+    // The class is the one the window has there, spelled as that instance spells it.
+    WCHAR className[64] = {};
+    EXPECT_EQ(GetClassName(main, className, 64), static_cast<int>(cls.size()));
+    EXPECT_EQ(std::u16string(className), cls);
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_FALSE(IsWindowVisible(hidden));
     EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);

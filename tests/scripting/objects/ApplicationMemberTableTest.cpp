@@ -339,7 +339,8 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         const char16_t* name;
         int args;
     } kRows[] = {
-        {u"activateApplication", 1},
+        {u"newCLDebugger", 3},
+        {u"parseGenerator", 1},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(Utf16ToUtf8(row.name));
@@ -632,6 +633,33 @@ TEST_F(ApplicationObject, RegistryValuesAndBadHives)
     EXPECT_EQ(Call(list.Object(), u"count").Long(), 1);
     EXPECT_EQ(Call(app, u"getRegistrySubkeys", {Str(u"HKCU"), Str(key)}).value.vt, VT_EMPTY);
     RegDeleteTree(HKEY_CURRENT_USER, key.c_str());
+}
+
+// The last shown window of a class comes forward: letter case does not
+// count, a hidden one is not found, a minimised one is restored.
+TEST_F(ApplicationObject, ActivateApplicationBringsTheLastShownWindowOfTheClassForward)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.lpszClassName = u"VeskActivateTarget";
+    ::RegisterClass(&wc);
+    const HWND hidden = ::CreateWindowEx(0, u"VeskActivateTarget", u"hidden", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80,
+                                         nullptr, nullptr, nullptr, nullptr);
+    const HWND target = ::CreateWindowEx(0, u"VeskActivateTarget", u"shown", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                         100, 80, nullptr, nullptr, nullptr, nullptr);
+    const HWND other = ::CreateWindowEx(0, u"Static", u"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80,
+                                        nullptr, nullptr, nullptr, nullptr);
+    ::SetForegroundWindow(other);
+    ::ShowWindow(target, SW_MINIMIZE);
+    EXPECT_FALSE(Call(app, u"activateApplication", {Str(u"NoSuchClass")}).Bool());
+    EXPECT_EQ(::GetForegroundWindow(), other);
+    EXPECT_TRUE(Call(app, u"activateApplication", {Str(u"veskactivatetarget")}).Bool());
+    EXPECT_EQ(::GetForegroundWindow(), target);
+    EXPECT_FALSE(::IsIconic(target));
+    EXPECT_FALSE(::IsWindowVisible(hidden));
+    ::DestroyWindow(other);
+    ::DestroyWindow(target);
+    ::DestroyWindow(hidden);
 }
 
 TEST_F(ApplicationObject, EnvironmentVariables)
