@@ -25,21 +25,12 @@ std::vector<CBuildUnitType*> CBuildUnitTypeList::Types() const
     return m_types;
 }
 
-void CBuildUnitTypeList::Keep(CBuildUnitType* type)
-{
-    if (!type) return;
-    std::lock_guard<std::mutex> g(m_lock);
-    m_kept.push_back(type);
-}
-
 void CBuildUnitTypeList::RemoveAll()
 {
     std::vector<CBuildUnitType*> types;
     {
         std::lock_guard<std::mutex> g(m_lock);
         types.swap(m_types);
-        types.insert(types.end(), m_kept.begin(), m_kept.end());
-        m_kept.clear();
     }
     for (CBuildUnitType* type : types) delete type;
 }

@@ -26,16 +26,12 @@ public:
     CBuildUnitType* Find(const CString& key) const;
     // The types in registration order.
     std::vector<CBuildUnitType*> Types() const;
-    // Holds a type that is not registered (a refused one that a script's
-    // Build object may still name) until RemoveAll.
-    void Keep(CBuildUnitType* type);
     // Deletes every type (the scripts' clean-up at program end).
     void RemoveAll();
 
 private:
     mutable std::mutex m_lock;
     std::vector<CBuildUnitType*> m_types;
-    std::vector<CBuildUnitType*> m_kept;
 };
 
 // The one registry of the program.

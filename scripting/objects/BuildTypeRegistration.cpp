@@ -233,6 +233,11 @@ CXPropertyTree* RegisterBuildType(const BuildTypeRequest& request)
         packageType = u"java";
     }
     if (!advanceHandler.IsEmpty() && advanceHandler[0] == u'@') advanceHandler = ExpandNamedPath(advanceHandler, 0);
+    // Refused before anything is written: a refused call changes nothing.
+    if (!advanceHandler.IsEmpty() && !Exists(advanceHandler))
+        throw DispatchException(1000, u"Invalid advanceHandler path in call to Application.addBuildType()");
+    if (!scriptsFolder.IsEmpty() && !Exists(scriptsFolder))
+        throw DispatchException(1000, u"Invalid scripts folder in call to Application.addBuildType()");
 
     bool existed = false;
     CXPropertyTree* tree = packageType.IsEmpty() ? nullptr : OpenSettingsTree(packageType, true, &existed);
@@ -257,16 +262,6 @@ CXPropertyTree* RegisterBuildType(const BuildTypeRequest& request)
             UpdateDefaultSolution(*tree, *type, request.referenceFile);
         }
     }
-    auto refuse = [&](const char16_t* text) {
-        if (tree) tree->ExternalRelease();
-        // Not registered, but kept: the initialiser's Build object may still name it.
-        GetBuildUnitTypes().Keep(type.release());
-        throw DispatchException(1000, text);
-    };
-    if (!advanceHandler.IsEmpty() && !Exists(advanceHandler))
-        refuse(u"Invalid advanceHandler path in call to Application.addBuildType()");
-    if (!scriptsFolder.IsEmpty() && !Exists(scriptsFolder))
-        refuse(u"Invalid scripts folder in call to Application.addBuildType()");
     if (tree && !existed) CheckPropertyHandlers(*tree, scriptsFolder);
     GetBuildUnitTypes().Add(type.release());
     return tree;

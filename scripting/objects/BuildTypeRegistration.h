@@ -33,5 +33,5 @@ CXPropertyTree* OpenSettingsTree(const CString& name, bool inSolutionFolder, boo
 
 // Registers the type and answers its settings tree (one reference for the
 // caller), or null without a package type. A missing advance handler or
-// scripts folder raises error 1000 and registers nothing.
+// scripts folder raises error 1000 before anything is written or registered.
 CXPropertyTree* RegisterBuildType(const BuildTypeRequest& request);

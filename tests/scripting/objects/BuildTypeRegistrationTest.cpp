@@ -1,7 +1,7 @@
 // Build types registered by scripts: the settings tree a type gets (and
 // keeps while its version stands), the initialiser and the Build object it
 // is given, the tool-level defaults in the default solution map, the
-// handler check, and the refusals that register nothing.
+// handler check, and the refusals that register and write nothing.
 #include "scripting/objects/BuildTypeRegistration.h"
 
 #include "projects/CBuildUnitTypeList.h"
@@ -224,7 +224,10 @@ TEST_F(BuildTypes, MissingHandlersAndFoldersRegisterNothing)
         const std::string answer = Run("bad.script", Js(c.call + ";\nreturn 'registered';"));
         EXPECT_NE(answer.find("Script Error:1000  " + c.error), std::string::npos) << answer;
     }
+    // Nothing was written either: no settings file, no defaults.
     EXPECT_TRUE(GetBuildUnitTypes().Types().empty());
+    for (const char* name : {"a.map.prop", "b.map.prop", "c.map.prop", "DefaultSolution.map"})
+        EXPECT_FALSE(fs::exists(Data() / "Solution" / name)) << name;
 
     // A configuration handler makes a Java type with no scripts folder of its
     // own: the missing folder no longer matters.
