@@ -1,6 +1,7 @@
 #include "mainframe/ResourceImages.h"
 
 #include "app/shell/AppFolders.h"
+#include "controls/CToolsBitmapButton.h"
 #include "editor/lines/MarginGlyphs.h"
 #include "platform/base/path.h"
 #include "platform/gdi/icon.h"
@@ -28,6 +29,7 @@ std::string LookUp(HINSTANCE, LPCWSTR name, UINT)
         const int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
         if (id == static_cast<int>(IDB_PANE_ARROW)) path = EditorImagesFolder() + u"/PaneArrow.png";
         else if (id == static_cast<int>(IDB_CLASS_VIEW_IMAGES)) path = EditorImagesFolder() + u"/ClassViewImages.png";
+        else if (id == static_cast<int>(CToolsBitmapButton::IDB_DEFAULT)) path = EditorImagesFolder() + u"/ToolButton.png";
         else path = EditorImagePath(id);
     }
     std::string native;

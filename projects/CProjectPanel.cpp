@@ -1,5 +1,8 @@
 #include "projects/CProjectPanel.h"
 
+#include "controls/CToolsBitmapButton.h"
+#include "platform/win/controls/stdctrls.h"
+
 #include "platform/mfc/afxres.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
@@ -30,13 +33,19 @@ IMPLEMENT_DYNAMIC(CProjectPanel, COXSizeControlBar)
 
 BEGIN_MESSAGE_MAP(CProjectPanel, COXSizeControlBar)
     ON_MESSAGE(UM_LIST_RELOAD, OnListReload)
+    ON_WM_SIZE()
+    ON_COMMAND_RANGE(CProjectPanel::kFirstTabCommand, CProjectPanel::kFirstTabCommand + CProjectPanel::kMaxTabs - 1,
+                     OnTabButton)
 END_MESSAGE_MAP()
 
 CProjectPanel::CProjectPanel() : COXSizeControlBar(SIZEBAR_CONTEXTMENU) {}
 
 CProjectPanel::~CProjectPanel()
 {
-    for (Tab* tab : m_tabs) delete tab;
+    for (Tab* tab : m_tabs) {
+        delete tab->button;
+        delete tab;
+    }
 }
 
 BOOL CProjectPanel::Create(CWnd* parent, UINT id)
@@ -69,7 +78,73 @@ int CProjectPanel::AddTab(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LP
         tab->shown = app->GetProfileInt(kVisibilitySection, tab->name, 1) != 0;
     m_tabs.push_back(tab);
     if (m_nCurrentTab < 0) m_nCurrentTab = 0;
-    return GetTabCount() - 1;
+    const int index = GetTabCount() - 1;
+    // A panel without a window (not made yet) gets its buttons at its next layout.
+    if (m_hWnd && !CreateTabButton(index)) return -1;
+    return index;
+}
+
+bool CProjectPanel::CreateTabButton(int index)
+{
+    Tab* tab = m_tabs[index];
+    int shownBefore = 0;
+    for (int i = 0; i < index; ++i)
+        if (m_tabs[i]->shown) ++shownBefore;
+    CRect client;
+    GetClientRect(&client);
+    const int x = client.left + kStripLeft + kButtonWidth * shownBefore;
+    const CRect place(x, client.bottom - kStripUp, x + kButtonWidth, client.bottom - kStripUp + kButtonHeight);
+    auto* button = new CToolsBitmapButton(index);
+    const DWORD style = WS_CHILD | (tab->shown ? WS_VISIBLE : 0) | BS_PUSHLIKE | BS_OWNERDRAW;
+    if (!button->Create(u"", style, place, this, kFirstTabCommand + index)) {
+        delete button;
+        return false;
+    }
+    button->SetBitmapFile(tab->imagePath);
+    button->m_strToolTip = tab->name;
+    button->EnableToolTips(TRUE);
+    if (index > 0 && m_tabs[index - 1]->button && m_tabs[index - 1]->button->m_hWnd)
+        button->SetWindowPos(m_tabs[index - 1]->button, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    tab->button = button;
+    if (tab->shown) InvalidateRect(&place);
+    return true;
+}
+
+void CProjectPanel::RecalcLayout()
+{
+    if (!m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    if (client.Width() <= 0 || client.Height() <= 0) return;
+    int x = client.left + kStripLeft;
+    for (Tab* tab : m_tabs) {
+        CToolsBitmapButton* button = tab->button;
+        if (!button || !button->m_hWnd) continue;
+        if (tab->shown) {
+            button->SetWindowPos(nullptr, x, client.bottom - kStripUp, kButtonWidth, kButtonHeight,
+                                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            button->Invalidate();
+            x += kButtonWidth;
+        } else {
+            button->ShowWindow(SW_HIDE);
+        }
+    }
+}
+
+void CProjectPanel::OnSize(UINT type, int cx, int cy)
+{
+    COXSizeControlBar::OnSize(type, cx, cy);
+    RecalcLayout();
+}
+
+void CProjectPanel::OnTabButton(UINT id)
+{
+    const int index = static_cast<int>(id - kFirstTabCommand);
+    if (!IsTab(index)) return;
+    const int before = m_nCurrentTab;
+    SelectTab(index);
+    for (int i : {before, index})
+        if (CToolsBitmapButton* button = GetTabButton(i); button && button->m_hWnd) button->Invalidate();
 }
 
 int CProjectPanel::FindTab(LPCTSTR name) const
@@ -123,10 +198,21 @@ bool CProjectPanel::ShowTabPath(LPCTSTR path)
 bool CProjectPanel::RemoveTab(int index)
 {
     if (!IsTab(index)) return false;
+    if (CToolsBitmapButton* button = m_tabs[index]->button) {
+        if (button->m_hWnd) button->DestroyWindow();
+        delete button;
+    }
     delete m_tabs[index];
     m_tabs.erase(m_tabs.begin() + index);
     if (m_nCurrentTab > index || m_nCurrentTab >= GetTabCount()) --m_nCurrentTab;
     if (m_nCurrentTab < 0 && GetTabCount() > 0) m_nCurrentTab = 0;
+    // The later tabs' buttons move down with their tabs: a click selects the tab it shows.
+    for (int i = index; i < GetTabCount(); ++i)
+        if (CToolsBitmapButton* button = m_tabs[i]->button) {
+            button->m_nCommandId = i;
+            if (button->m_hWnd) button->SetDlgCtrlID(static_cast<int>(kFirstTabCommand) + i);
+        }
+    RecalcLayout();
     return true;
 }
 
@@ -141,7 +227,9 @@ bool CProjectPanel::GetTabShown(int index) const { return IsTab(index) && m_tabs
 
 void CProjectPanel::SetTabShown(int index, bool shown)
 {
-    if (IsTab(index)) m_tabs[index]->shown = shown;
+    if (!IsTab(index)) return;
+    m_tabs[index]->shown = shown;
+    RecalcLayout();
 }
 
 void CProjectPanel::AddTabDirectory(int index, LPCTSTR folder)

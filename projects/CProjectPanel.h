@@ -10,6 +10,8 @@
 #include "platform/base/collections.h"
 #include "framework/docking/COXSizeControlBar.h"
 
+class CToolsBitmapButton;
+
 #include <vector>
 
 class CProjectPanel : public COXSizeControlBar {
@@ -19,6 +21,11 @@ public:
     // web page.
     enum TabKind { kToolsTab = 0, kClassTab = 1, kFilesTab = 2, kPackageTab = 3, kFtpTab = 4, kWebTab = -1 };
     static constexpr int kMaxTabs = 32;
+    // The tab buttons' commands: the first tab's, then one more per tab.
+    static constexpr UINT kFirstTabCommand = 59402;
+    // The strip of tab buttons at the panel's bottom: one 22 x 24 button per
+    // shown tab, 8 pixels in, 23 up from the bottom.
+    static constexpr int kButtonWidth = 22, kButtonHeight = 24, kStripLeft = 8, kStripUp = 23;
 
     CProjectPanel();
     ~CProjectPanel() override;
@@ -75,10 +82,18 @@ public:
     // "TabShown:<name>").
     void SaveTabVisibility();
 
+    // The tab's button on the strip, or null (a panel without a window).
+    CToolsBitmapButton* GetTabButton(int index) const { return IsTab(index) ? m_tabs[index]->button : nullptr; }
+    // Places the buttons of the shown tabs side by side on the strip and
+    // hides the others'.
+    void RecalcLayout();
+
     // The main window's request to read every list the panel shows again
     // (UM_LIST_RELOAD with lParam -1, posted when the program is activated):
     // each tab refreshes its window. Other requests change nothing.
     afx_msg LRESULT OnListReload(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnTabButton(UINT id);
     DECLARE_MESSAGE_MAP()
 
 public:
@@ -95,7 +110,11 @@ private:
         bool shown = true;
         CStringList folders{10};
         CWnd* window = nullptr;
+        CToolsBitmapButton* button = nullptr;
     };
+    // Makes the tab's button at its place on the strip; false when the
+    // window could not be made.
+    bool CreateTabButton(int index);
     bool IsTab(int index) const { return index >= 0 && index < GetTabCount(); }
 
     std::vector<Tab*> m_tabs;

@@ -3,12 +3,14 @@
 // editor takes at once and the next run keeps; a type given pages through
 // addTabView opens its files in a window with those pages; a smart key a
 // script registers runs its handler when typed; a script adds a tab to the
-// workspace panel and finds it there. Scripts write what they see to the
-// settings file, which the test reads.
+// workspace panel and finds it there, and a click on a tab's button makes it
+// the current one. Scripts write what they see to the settings file, which
+// the test reads.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace progtest;
@@ -278,6 +280,58 @@ TEST_F(DocumentTemplateTest, AScriptAddsAWorkspaceTabAndFindsItByName)
     ASSERT_TRUE(Program().SettledShot(main, "workspace-tab"));
     KeepShot("workspace-tab", "DocumentTemplateTest-workspace-tab");
     EXPECT_EQ(Program().Terminate(), 0);
+}
+
+
+// Each workspace tab has a button on the strip at the panel's bottom: a
+// click on the second tab's button makes it the current tab.
+TEST_F(DocumentTemplateTest, AClickOnAWorkspaceTabsButtonMakesItCurrent)
+{
+    const auto first = Program().AddDocument("One/Readme.txt", "one\n").parent_path();
+    const auto second = Program().AddDocument("Two/Readme.txt", "two\n").parent_path();
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "function OnNotify(a) {\n"
+                      "  Application.workspacePanelVisible = true;\n"
+                      "  Application.addWorkspaceTab('One', 'One', '" + first.string() + "', '', 0, 2);\n"
+                      "  Application.addWorkspaceTab('Two', 'Two', '" + second.string() + "', '', 0, 2);\n"
+                      "  Application.selectWorkspaceTab('One');\n"
+                      "  Application.setConfiguration('Check', 'tabs', 'added');\n"
+                      "}\n"
+                      "!!/script\n");
+    const auto script = Program().AddTool("Check/current.script",
+                                          "!!script\n"
+                                          "function DoCommand(id, p) {\n"
+                                          "  Application.setConfiguration('Check', 'current', Application.getWorkspaceTabIndex());\n"
+                                          "}\n"
+                                          "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("tabs=added"); })) << ReadFileText(Program().SettingsFile());
+    SettleAfterStart(main);
+    const auto shot = Program().SettledShot(main, "workspace-tab-buttons");
+    ASSERT_TRUE(shot);
+    KeepShot("workspace-tab-buttons", "program_workspace_tab_buttons");
+
+    // The buttons' folder pictures: yellow, in the panel's bottom left.
+    int left = shot->Width(), bottom = -1;
+    for (int y = shot->Height() / 3; y < shot->Height(); ++y)
+        for (int x = 0; x < shot->Width() / 3; ++x) {
+            const Rgb c = shot->At(x, y);
+            if (c.r > 200 && c.g > 170 && c.b < 110) {
+                left = std::min(left, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(bottom, 0) << "no tab buttons on the workspace panel";
+    // The second button is 22 pixels right of the first; its picture's middle.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Click(main, left + 22 + 6, bottom - 4));
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("current=1"); })) << ReadFileText(Program().SettingsFile());
+    ExitThroughFileMenu();
 }
 
 } // namespace

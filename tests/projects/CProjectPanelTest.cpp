@@ -1,12 +1,17 @@
 // The workspace panel's list of tabs: which tab is current after a tab is
-// removed, the information tab's pages, and the limits on adding.
+// removed, the information tab's pages, the limits on adding, and the strip
+// of tab buttons.
 #include "projects/CProjectPanel.h"
 
+#include "controls/CToolsBitmapButton.h"
 #include "platform/base/wstring.h"
+#include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CWinApp.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,4 +91,61 @@ TEST(ProjectPanelTabs, OnlyKnownKindsAndAtMostThirtyTwoTabsAreAdded)
     EXPECT_EQ(panel.AddTab(CProjectPanel::kFilesTab, u"one too many", u"", u"", u"", 0), -1);
     // Adding never changed the current tab.
     EXPECT_EQ(panel.GetCurrentTab(), 0);
+}
+
+// The strip of tab buttons on a panel with a window: one button per shown
+// tab side by side at the bottom, a hidden tab's button out of the row, a
+// click on a button selects its tab, and after a removal each button still
+// selects the tab it shows.
+TEST(ProjectPanelTabs, TheButtonStripFollowsTheShownTabsAndSelectsThem)
+{
+    CWinApp app(u"ProjectPanelStrip");
+    // The frame deletes itself when its window goes.
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    CProjectPanel panel;
+    ASSERT_TRUE(panel.Create(frame, 0xE900));
+    panel.MoveWindow(0, 0, 200, 200);
+    AddFour(panel);
+    CRect client;
+    panel.GetClientRect(&client);
+    auto lefts = [&] {
+        std::vector<int> xs;
+        for (int i = 0; i < panel.GetTabCount(); ++i) {
+            CToolsBitmapButton* button = panel.GetTabButton(i);
+            if (!button || !button->m_hWnd || !(button->GetStyle() & WS_VISIBLE)) {
+                xs.push_back(-1);
+                continue;
+            }
+            CRect r;
+            button->GetWindowRect(&r);
+            panel.ScreenToClient(&r);
+            EXPECT_EQ(r.top, client.bottom - 23);
+            EXPECT_EQ(r.Width(), 22);
+            EXPECT_EQ(r.Height(), 24);
+            xs.push_back(r.left);
+        }
+        return xs;
+    };
+    EXPECT_EQ(lefts(), (std::vector<int>{8, 30, 52, 74}));
+    panel.SetTabShown(1, false);
+    EXPECT_EQ(lefts(), (std::vector<int>{8, -1, 30, 52}));
+
+    // A click on the "Package" button.
+    auto click = [&](int index) {
+        const int id = panel.GetTabButton(index)->GetDlgCtrlID();
+        panel.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(panel.GetTabButton(index)->m_hWnd));
+    };
+    click(3);
+    EXPECT_EQ(U8(panel.GetTabName(panel.GetCurrentTab())), "Package");
+    // "Tools" goes: "Package" is third now and its button still selects it.
+    ASSERT_TRUE(panel.RemoveTab(0));
+    click(2);
+    EXPECT_EQ(U8(panel.GetTabName(panel.GetCurrentTab())), "Package");
+    click(1);
+    EXPECT_EQ(U8(panel.GetTabName(panel.GetCurrentTab())), "Files");
+    EXPECT_EQ(lefts(), (std::vector<int>{-1, 8, 30}));
+    panel.DestroyWindow();
+    frame->DestroyWindow();
 }
