@@ -678,6 +678,9 @@ static void InstallControlServices()
     services.isValidHotkeyText = [](const CString& text, bool allowShift) {
         return IsValidHotkeyText(text, allowShift);
     };
+    services.callScriptFunction = [](LPCTSTR path, LPCTSTR function) {
+        return CallScriptFunctionChecked(path, nullptr, function, nullptr, nullptr);
+    };
     services.activateProjectTab = [](CWnd* panel, int index) {
         if (auto* projects = dynamic_cast<CProjectPanel*>(panel)) projects->SelectTab(index);
     };

@@ -57,6 +57,7 @@ bool CXToolBarButton::HasWindow() const { return m_pWindow && m_pWindow->m_hWnd 
 void CXToolBarButton::DestroyButtonWindow()
 {
     if (!m_pWindow) return;
+    OnWindowGoing();
     if (HasWindow()) m_pWindow->DestroyWindow();
     delete m_pWindow;
     m_pWindow = nullptr;
@@ -66,6 +67,7 @@ void CXToolBarButton::AttachWindow(CWnd* window)
 {
     DestroyButtonWindow();
     m_pWindow = window;
+    if (window) OnWindowAttached();
 }
 
 BSTR CXToolBarButton::GetType()

@@ -61,6 +61,9 @@ public:
 
 protected:
     CXToolBarButton(Kind kind, LPCTSTR typeName);
+    // The window the button was given, and that window about to go.
+    virtual void OnWindowAttached() {}
+    virtual void OnWindowGoing() {}
 
 private:
     Kind m_kind;

@@ -204,6 +204,15 @@ TEST_F(CMainFrameToolbarsTest, ButtonsArePlacedByKindAndSetAtAnIndexOrPastTheEnd
     ASSERT_TRUE(combo->HasWindow());
     EXPECT_EQ(::GetParent(combo->Window()->m_hWnd), bar->m_hWnd);
     EXPECT_EQ(::GetDlgCtrlID(combo->Window()->m_hWnd), 1);
+    // The combo box's edit field is the program's combo edit, told what Enter runs.
+    auto* comboButton = static_cast<CXToolBarComboBoxButton*>(combo);
+    comboButton->SetScriptHandler(u"/Tools/find.script");
+    comboButton->SetOnReturnHandler(u"OnFind");
+    CComboBoxEdit& inner = comboButton->InnerEdit();
+    ASSERT_NE(inner.m_hWnd, nullptr);
+    EXPECT_EQ(::GetParent(inner.m_hWnd), combo->Window()->m_hWnd);
+    EXPECT_EQ(inner.m_strScriptPath, u"/Tools/find.script");
+    EXPECT_EQ(inner.m_strFunction, u"OnFind");
     CString text;
     label->Window()->GetWindowText(text);
     EXPECT_EQ(text, u"Name:");
@@ -227,6 +236,10 @@ TEST_F(CMainFrameToolbarsTest, ButtonsArePlacedByKindAndSetAtAnIndexOrPastTheEnd
     EXPECT_EQ(count(), 5) << "an index equal to the count appends";
     EXPECT_FALSE(::IsWindow(comboWindow)) << "the button's earlier window was destroyed";
     EXPECT_TRUE(combo->HasWindow());
+    // The new window's edit field takes over, with what Enter runs.
+    ASSERT_NE(inner.m_hWnd, nullptr);
+    EXPECT_EQ(::GetParent(inner.m_hWnd), combo->Window()->m_hWnd);
+    EXPECT_EQ(inner.m_strFunction, u"OnFind");
 
     for (CXToolBarButton* b : {combo, label, separator, icon, edit}) toolbar->KeepButton(b), b->ExternalRelease();
     // The toolbar object's end takes the buttons and the bar with it.

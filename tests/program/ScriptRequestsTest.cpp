@@ -3,7 +3,8 @@
 // windows; afterwards they let the toolbar go. Seen from outside: the
 // toolbar's floating window painted while the script waits, its end, the
 // handler's report, keys typed during a wait that keeps them arriving in
-// the editor afterwards, and a clean exit.
+// the editor afterwards, and a clean exit. A toolbar's combo box runs its
+// script's handler when the user types into it and presses Enter.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,52 @@ TEST_F(ScriptRequestsTest, KeysTypedWhileAScriptWaitsKeepingThemReachTheEditorAf
     EXPECT_TRUE(WaitForNoWindowByTitle("^Holding Keys$", Ms(15000)));
     EXPECT_TRUE(Program().WaitForFile(file, "abctext\n", Ms(10000))) << ReadFileText(file);
 
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(ScriptRequestsTest, EnterInAToolbarsComboBoxRunsItsScriptsHandler)
+{
+    const auto handler = Program().AddTool("Check/find.script",
+                                           "!!script\n"
+                                           "function OnFind() {\n"
+                                           "  Application.setConfiguration('Check', 'typed', getGlobal('combo').text);\n"
+                                           "}\n"
+                                           "!!/script\n");
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var bar = Host.newToolBar('Finder', 'float');\n"
+                      "  var combo = Host.newToolBarButton('combobox');\n"
+                      "  combo.width = 200;\n"
+                      "  combo.scriptHandler = '" + handler.string() + "';\n"
+                      "  combo.onReturnHandler = 'OnFind';\n"
+                      "  bar.appendButton(combo);\n"
+                      "  bar.show();\n"
+                      "  setGlobal('bar', bar);\n"
+                      "  setGlobal('combo', combo);\n"
+                      "  Application.setConfiguration('Check', 'combo', combo.type + '|' + combo.onReturnHandler);\n"
+                      "}\n"
+                      "!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("combo=ToolBarComboBoxButton|OnFind"); }))
+        << ReadFileText(Program().SettingsFile());
+    const XWindow bar = WaitForWindowByTitle("^Finder$", Ms(8000));
+    ASSERT_NE(bar, 0u) << Program().Stderr();
+    SettleAfterStart(main);
+    const auto info = GetWindowInfo(bar);
+    ASSERT_TRUE(info);
+    const auto shot = Program().SettledShot(bar, "combo-toolbar");
+    ASSERT_TRUE(shot);
+    KeepShot("combo-toolbar", "program_toolbar_combo_box");
+    // The combo box fills the bar under its small caption: a click in its
+    // edit field's left part, then the text and Enter.
+    ASSERT_TRUE(Click(bar, 30, info->height - 12));
+    ASSERT_TRUE(TypeText("hello"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("typed=hello"); })) << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
