@@ -63,7 +63,6 @@ BEGIN_MESSAGE_MAP(CSyntaxColor1, CDialog)
     ON_BN_CLICKED(CSyntaxColor1::IDC_COLOR, OnColor)
     ON_BN_CLICKED(CSyntaxColor1::IDC_HILIGHT_COLOR, OnHilightColor)
     ON_BN_CLICKED(CSyntaxColor1::IDC_TEXT_COLOR, OnTextColor)
-    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CSyntaxColor1::CSyntaxColor1(CWnd* pParent) { InitModalIndirect(&ColorsTemplate(), pParent); }
@@ -84,7 +83,10 @@ BOOL CSyntaxColor1::OnInitDialog()
     GetDlgItem(IDC_CASE_SENSITIVE)->ShowWindow(SW_HIDE);
     GetDlgItem(IDC_FONT)->ShowWindow(SW_HIDE);
     GetDlgItem(IDC_FONT)->EnableWindow(FALSE);
-    SetDlgItemText(IDC_SELECTION_SAMPLE, m_strSelectionSample);
+    m_elementSample.SubclassDlgItem(IDC_ELEMENT_SAMPLE, this);
+    m_selectionSample.SubclassDlgItem(IDC_SELECTION_SAMPLE, this);
+    m_selectionSample.m_strText = m_strSelectionSample;
+    ShowSelectionColors();
 
     // Every element starts its edit from its own values. Elements that no
     // language asked for in this run are not offered; they stay in the
@@ -123,21 +125,26 @@ void CSyntaxColor1::ShowElement(CSyntaxColorItem* element)
     if (!element) return;
     CSyntaxColorItem* plain = SyntaxPlainText();
     if (element->m_dwTypeBits & kBackgroundBits) {
-        m_strSample = u"Background Color";
-        m_sampleText = plain ? plain->m_editedColor : RGB(0, 0, 0);
-        m_sampleBack = element->m_editedColor;
+        m_elementSample.m_strText = u"Background Color";
+        m_elementSample.m_textColor = plain ? plain->m_editedColor : RGB(0, 0, 0);
+        m_elementSample.m_backColor = element->m_editedColor;
     } else {
-        m_strSample = m_strElementSample;
-        m_sampleText = element->m_editedColor;
-        m_sampleBack = ::GetSysColor(COLOR_WINDOW);
+        m_elementSample.m_strText = m_strElementSample;
+        m_elementSample.m_textColor = element->m_editedColor;
+        m_elementSample.m_backColor = ::GetSysColor(COLOR_WINDOW);
     }
-    m_sampleBrush.DeleteObject();
-    m_sampleBrush.CreateSolidBrush(m_sampleBack);
-    m_sampleFont.DeleteObject();
-    if (element->m_logFont.lfFaceName[0] && m_sampleFont.CreateFontIndirect(&element->m_logFont))
-        GetDlgItem(IDC_ELEMENT_SAMPLE)->SetFont(&m_sampleFont);
-    SetDlgItemText(IDC_ELEMENT_SAMPLE, m_strSample);
-    GetDlgItem(IDC_ELEMENT_SAMPLE)->Invalidate();
+    if (element->m_logFont.lfFaceName[0]) {
+        CFont font;
+        if (font.CreateFontIndirect(&element->m_logFont)) m_elementSample.SetTextFont(&font);
+    }
+    if (m_elementSample.m_hWnd) m_elementSample.Invalidate();
+}
+
+void CSyntaxColor1::ShowSelectionColors()
+{
+    m_selectionSample.m_textColor = g_selectionTextColor;
+    m_selectionSample.m_backColor = g_selectionBackColor;
+    if (m_selectionSample.m_hWnd) m_selectionSample.Invalidate();
 }
 
 void CSyntaxColor1::OnSelectElement()
@@ -175,7 +182,7 @@ void CSyntaxColor1::OnHilightColor()
     COLORREF color = g_selectionBackColor;
     if (!s_chooseColor(this, color)) return;
     g_selectionBackColor = color;
-    GetDlgItem(IDC_SELECTION_SAMPLE)->Invalidate();
+    ShowSelectionColors();
 }
 
 void CSyntaxColor1::OnTextColor()
@@ -183,25 +190,7 @@ void CSyntaxColor1::OnTextColor()
     COLORREF color = g_selectionTextColor;
     if (!s_chooseColor(this, color)) return;
     g_selectionTextColor = color;
-    GetDlgItem(IDC_SELECTION_SAMPLE)->Invalidate();
-}
-
-HBRUSH CSyntaxColor1::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    const int id = pWnd ? pWnd->GetDlgCtrlID() : 0;
-    if (id == IDC_ELEMENT_SAMPLE && m_sampleBrush.m_hObject) {
-        pDC->SetTextColor(m_sampleText);
-        pDC->SetBkColor(m_sampleBack);
-        return static_cast<HBRUSH>(m_sampleBrush.m_hObject);
-    }
-    if (id == IDC_SELECTION_SAMPLE) {
-        m_selectionBrush.DeleteObject();
-        m_selectionBrush.CreateSolidBrush(g_selectionBackColor);
-        pDC->SetTextColor(g_selectionTextColor);
-        pDC->SetBkColor(g_selectionBackColor);
-        return static_cast<HBRUSH>(m_selectionBrush.m_hObject);
-    }
-    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    ShowSelectionColors();
 }
 
 void CSyntaxColor1::OnOK()

@@ -3,6 +3,7 @@
 // effect at once.
 #pragma once
 
+#include "controls/CCustomStatic.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CListBox.h"
@@ -30,9 +31,9 @@ public:
     // The element the list has selected, or null.
     CSyntaxColorItem* SelectedElement() const;
     // What the element sample shows: its text, text and background colours.
-    CString GetSampleText() const { return m_strSample; }
-    COLORREF GetSampleTextColor() const { return m_sampleText; }
-    COLORREF GetSampleBackColor() const { return m_sampleBack; }
+    CString GetSampleText() const { return m_elementSample.m_strText; }
+    COLORREF GetSampleTextColor() const { return m_elementSample.m_textColor; }
+    COLORREF GetSampleBackColor() const { return m_elementSample.m_backColor; }
 
     // The colour dialog stands behind this, so that tests can answer it.
     static bool (*s_chooseColor)(CWnd* owner, COLORREF& color);
@@ -54,16 +55,14 @@ protected:
     afx_msg void OnColor();
     afx_msg void OnHilightColor();
     afx_msg void OnTextColor();
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
 private:
     void ShowElement(CSyntaxColorItem* element);
+    // The selection sample in the current selection colours.
+    void ShowSelectionColors();
 
     CListBox m_list;
-    CString m_strSample;
-    COLORREF m_sampleText = 0;
-    COLORREF m_sampleBack = 0;
-    CBrush m_sampleBrush;
-    CBrush m_selectionBrush;
-    CFont m_sampleFont;
+    // The two colour samples: the element's and the selection's.
+    CCustomStatic m_elementSample;
+    CCustomStatic m_selectionSample;
 };
