@@ -237,6 +237,28 @@ BOOL COXBitmapButton::LoadDisabledBitmap(LPCTSTR lpszResource)
     return done;
 }
 
+BOOL COXBitmapButton::ReplaceImageByIcon(int index, LPCTSTR lpszResource, int cx, int cy)
+{
+    if (!m_images.GetSafeHandle() || m_images.GetImageCount() <= index) return FALSE;
+    if (cx == 0) cx = ::GetSystemMetrics(SM_CXICON);
+    if (cy == 0) cy = ::GetSystemMetrics(SM_CYICON);
+    HICON icon = static_cast<HICON>(::LoadImage(AfxGetResourceHandle(), lpszResource, IMAGE_ICON, cx, cy, 0));
+    if (!icon) return FALSE;
+    const BOOL done = m_images.Replace(index, icon) == index;
+    ::DestroyIcon(icon);
+    return done;
+}
+
+BOOL COXBitmapButton::LoadInactiveIcon(LPCTSTR lpszResource, int cx, int cy)
+{
+    return ReplaceImageByIcon(1, lpszResource, cx, cy);
+}
+
+BOOL COXBitmapButton::LoadDisabledIcon(LPCTSTR lpszResource, int cx, int cy)
+{
+    return ReplaceImageByIcon(2, lpszResource, cx, cy);
+}
+
 void COXBitmapButton::DestroyAnimation()
 {
     if (m_hAnimation) {

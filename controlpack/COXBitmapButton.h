@@ -47,6 +47,10 @@ public:
     BOOL LoadIcon(LPCTSTR lpszResource, BOOL bResize = FALSE, int cx = 0, int cy = 0);
     BOOL LoadInactiveBitmap(LPCTSTR lpszResource);
     BOOL LoadDisabledBitmap(LPCTSTR lpszResource);
+    // An icon (0: the system icon size) in place of the inactive or the
+    // disabled image; FALSE when the list is empty or the icon does not load.
+    BOOL LoadInactiveIcon(LPCTSTR lpszResource, int cx = 0, int cy = 0);
+    BOOL LoadDisabledIcon(LPCTSTR lpszResource, int cx = 0, int cy = 0);
     // An AVI clip of the resources (by id, or by name when one is given)
     // shown in place of the image and played once each time the mouse
     // comes over the button.
@@ -139,6 +143,7 @@ protected:
     void CaptureBackground();
     void DestroyAnimation();
     void RecaptureBackground();
+    BOOL ReplaceImageByIcon(int index, LPCTSTR lpszResource, int cx, int cy);
     LRESULT Notify(UINT code);
 
     CImageList m_images;

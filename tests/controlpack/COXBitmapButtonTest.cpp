@@ -184,9 +184,18 @@ TEST_F(BitmapButtonTest, AnIconLoadsAtItsSizeWithGreyAndDisabledImages)
     b->GetImageList().Draw(&dc, 1, CPoint(0, 0), ILD_TRANSPARENT);
     EXPECT_EQ(dc.GetPixel(9, 8), RGB(128, 128, 128)) << "the red stripe in grey";
     EXPECT_EQ(dc.GetPixel(13, 8), RGB(255, 255, 255));
+    // An icon of its own for the inactive and the disabled look, in place.
+    EXPECT_TRUE(b->LoadInactiveIcon(MAKEINTRESOURCE(kStripes), 20, 16));
+    EXPECT_TRUE(b->LoadDisabledIcon(MAKEINTRESOURCE(kStripes), 20, 16));
+    EXPECT_EQ(b->GetImageList().GetImageCount(), 3);
+    dc.FillSolidRect(0, 0, 20, 16, RGB(10, 200, 10));
+    b->GetImageList().Draw(&dc, 1, CPoint(0, 0), ILD_TRANSPARENT);
+    EXPECT_NE(dc.GetPixel(9, 8), RGB(128, 128, 128)) << "the inactive image is the icon's own colours now";
+    EXPECT_FALSE(b->LoadInactiveIcon(MAKEINTRESOURCE(9998)));
     dc.SelectObject(old);
     EXPECT_FALSE(b->LoadIcon(MAKEINTRESOURCE(9998)));
     EXPECT_EQ(b->GetImageList().GetSafeHandle(), nullptr);
+    EXPECT_FALSE(b->LoadDisabledIcon(MAKEINTRESOURCE(kStripes))) << "nothing to replace in an empty list";
 }
 
 TEST_F(BitmapButtonTest, AnAnimationTakesThePlaceOfTheImageAndPlaysOnHover)
