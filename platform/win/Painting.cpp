@@ -313,11 +313,25 @@ void InvalidateChildren(Wnd* w, HRGN area, UINT flags)
         // passed over without building its regions (a container of many
         // children would otherwise pay for all of them at every move).
         RECT areaBox{};
-        if (GetRgnBox(area, &areaBox) <= NULLREGION) return;
+        const int kind = GetRgnBox(area, &areaBox);
+        if (kind <= NULLREGION) return;
         for (Wnd* c : w->children) {
             if (!(c->style & WS_VISIBLE)) continue;
             RECT meet;
             if (!IntersectRect(&meet, &areaBox, &c->rcWindow)) continue;
+            const bool framed = c->rcWindow.left != c->rcClient.left || c->rcWindow.top != c->rcClient.top ||
+                                c->rcWindow.right != c->rcClient.right || c->rcWindow.bottom != c->rcClient.bottom;
+            if (kind == SIMPLEREGION) {
+                // A rectangle touches the child where the boxes meet: no
+                // regions to build (a move among many siblings makes one
+                // such area for each of them).
+                RECT local = areaBox;
+                OffsetRect(&local, -c->rcClient.left, -c->rcClient.top);
+                UINT childFlags = flags & ~RDW_FRAME;
+                if ((flags & RDW_INVALIDATE) && framed) childFlags |= RDW_FRAME;
+                InvalidateInternal(c, &local, nullptr, childFlags);
+                continue;
+            }
             HRGN part = CreateRectRgn(0, 0, 0, 0);
             CombineRgn(part, area, nullptr, RGN_COPY);
             // Into the child's client coordinates; its frame is invalid when touched.
@@ -330,9 +344,7 @@ void InvalidateChildren(Wnd* w, HRGN area, UINT flags)
             DeleteObject(winPart);
             if (touched) {
                 UINT childFlags = flags & ~RDW_FRAME;
-                if ((flags & (RDW_INVALIDATE)) && (c->rcWindow.left != c->rcClient.left || c->rcWindow.top != c->rcClient.top ||
-                                                   c->rcWindow.right != c->rcClient.right || c->rcWindow.bottom != c->rcClient.bottom))
-                    childFlags |= RDW_FRAME;
+                if ((flags & RDW_INVALIDATE) && framed) childFlags |= RDW_FRAME;
                 InvalidateInternal(c, nullptr, part, childFlags);
             }
             DeleteObject(part);

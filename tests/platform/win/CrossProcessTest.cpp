@@ -267,12 +267,16 @@ TEST(CrossProcess, EnumWindowsSeesAnotherInstanceAndPostMessageReachesIt)
                                              {"VESK_CROSS_CLASS=" + vesk::Utf16ToUtf8(cls), "VESK_CROSS_LOG=" + log},
                                              "VESK_CROSS_");
     ASSERT_GT(child, 0);
-    // A window is listed once published; its title may follow a moment
-    // later: wait for the three titles too.
+    // A window is listed once published; its title and its shown style may
+    // follow a moment later: wait for the three titles and the two shown.
     const auto named = [](const std::vector<HWND>& windows) {
         std::set<std::u16string> titles;
-        for (HWND h : windows) titles.insert(TitleOf(h));
-        return titles == std::set<std::u16string>{u"main", u"tool", u"hidden"};
+        int shown = 0;
+        for (HWND h : windows) {
+            titles.insert(TitleOf(h));
+            if (IsWindowVisible(h)) ++shown;
+        }
+        return titles == std::set<std::u16string>{u"main", u"tool", u"hidden"} && shown == 2;
     };
     std::vector<HWND> theirs;
     for (int i = 0; i < 500 && !(theirs.size() == 3 && named(theirs)); ++i) {

@@ -524,3 +524,30 @@ TEST_F(Painting, AWindowInvalidatedByASentMessageGetsWmPaintFromTheSameWait)
 }
 
 } // namespace
+
+// A child moved away uncovers part of its parent: the siblings under that
+// part get it in their update regions, in their own client coordinates,
+// and a sibling with a border its frame as well; one beside it nothing.
+TEST_F(Painting, AMovedChildInvalidatesTheSiblingsUnderWhatItUncovered)
+{
+    HWND parent = Make(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 300, 200});
+    HWND mover = Make(WS_CHILD | WS_VISIBLE, parent, {10, 10, 110, 60});
+    HWND under = Make(WS_CHILD | WS_VISIBLE | WS_BORDER, parent, {50, 30, 150, 90});
+    HWND beside = Make(WS_CHILD | WS_VISIBLE, parent, {200, 10, 280, 60});
+    dt::PumpUntilIdle();
+    for (HWND h : {parent, mover, under, beside}) ValidateRect(h, nullptr);
+    SetWindowPos(mover, nullptr, 10, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT upd;
+    ASSERT_TRUE(GetUpdateRect(under, &upd, FALSE));
+    // The old place (10,10)-(110,60) meets `under` from (50,30): in its
+    // client coordinates (one pixel of border) that is (-1,-1)-(59,29),
+    // clipped to the client area.
+    EXPECT_EQ(upd.left, 0);
+    EXPECT_EQ(upd.top, 0);
+    EXPECT_EQ(upd.right, 59);
+    EXPECT_EQ(upd.bottom, 29);
+    EXPECT_FALSE(GetUpdateRect(beside, nullptr, FALSE));
+    ASSERT_TRUE(GetUpdateRect(parent, &upd, FALSE));
+    EXPECT_EQ(upd.left, 10);
+    EXPECT_EQ(upd.top, 10);
+}
