@@ -194,10 +194,9 @@ bool CEditToolProperties::FillProperties(CBuildUnitType* type)
 {
     if (m_shownType && type != m_shownType && AnyChanged() &&
         AfxMessageBox(u"Do you want to save these properties", MB_YESNO | MB_ICONQUESTION) == IDYES && !ApplyAll()) {
-        // A value the user gave does not validate: that type stays.
-        m_selecting = true;
+        // A value the user gave does not validate: that type stays (the
+        // caller holds the selection guard while it is chosen again).
         if (m_shownItem) m_types.SelectItem(m_shownItem);
-        m_selecting = false;
         return false;
     }
     ClearPropertyItems();

@@ -242,10 +242,19 @@ BOOL SetForegroundWindow(HWND hwnd)
     if (!w) return FALSE;
     if (IsRemoteWindow(hwnd)) return RemoteActivate(hwnd) ? TRUE : FALSE;
     HWND top = GetAncestor(hwnd, GA_ROOT);
-    if (w->tid == GetCurrentThreadId()) return ActivateWindow(top, WA_ACTIVE, true) ? TRUE : FALSE;
+    // The window that is active already may have lost the display's input to
+    // another program a moment ago, before the display told us: it asks for
+    // the input again all the same.
+    const auto bringForward = [top] {
+        const bool wasActive = GetActiveWindow() == top;
+        if (!ActivateWindow(top, WA_ACTIVE, true)) return false;
+        if (wasActive && IsWindow(top)) CurrentDisplayBackend()->TopLevelActivated(top);
+        return true;
+    };
+    if (w->tid == GetCurrentThreadId()) return bringForward() ? TRUE : FALSE;
     // Another thread's window: that thread activates it when it next serves
     // its sent messages.
-    return RunOnOwnerThread(top, [top] { ActivateWindow(top, WA_ACTIVE, true); }) ? TRUE : FALSE;
+    return RunOnOwnerThread(top, [bringForward] { bringForward(); }) ? TRUE : FALSE;
 }
 
 HWND GetForegroundWindow() { return ForegroundWindow(); }

@@ -299,13 +299,20 @@ TEST_F(ApplicationObjectTest, AScriptBringsADocumentAndTheProgramForward)
     // Gone with the test however it ends: it must not cover the next one's windows.
     struct Closer {
         XWindow window;
-        ~Closer() { RunTool({"xdotool", "windowkill", std::to_string(window)}); }
+        void Close()
+        {
+            if (window) RunTool({"xdotool", "windowkill", std::to_string(window)});
+            window = 0;
+        }
+        ~Closer() { Close(); }
     } closer{other};
     ASSERT_TRUE(FocusWindow(other));
     EXPECT_EQ(FocusedWindow(), other);
     WriteFileText(trigger, "now\n");
     ASSERT_TRUE(WaitUntil([&] { return SettingsHold("activate=false|true"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == main; })) << FocusedWindow() << " has the focus";
+    closer.Close();
+    ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

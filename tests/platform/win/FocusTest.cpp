@@ -1,6 +1,8 @@
 // Focus, activation and capture.
 #include "tests/platform/win/WinTestSupport.h"
 
+#include "platform/win/DisplayBackend.h"
+
 #include <gtest/gtest.h>
 
 using namespace wintest;
@@ -8,6 +10,42 @@ using namespace wintest;
 namespace {
 
 class Focus : public ::testing::Test, public WinTest {};
+
+// A display that records which top-level windows the program asked it to
+// give the input to.
+class ActivationDisplay : public vesk::DisplayBackend {
+public:
+    std::vector<HWND> activated;
+    void TopLevelCreated(HWND, const RECT&, DWORD, DWORD, HWND) override {}
+    void TopLevelDestroyed(HWND) override {}
+    void TopLevelShown(HWND, bool) override {}
+    void TopLevelMoved(HWND, const RECT&) override {}
+    void TopLevelTitle(HWND, std::u16string_view) override {}
+    void SurfaceDamaged(HWND, const RECT&) override {}
+    void TopLevelActivated(HWND hwnd) override { activated.push_back(hwnd); }
+};
+
+// The active window brought to the foreground again asks the display for
+// the input once more (another program may have taken it a moment ago),
+// without any activation message; SetActiveWindow on it asks nothing.
+TEST_F(Focus, SetForegroundWindowOnTheActiveWindowAsksTheDisplayAgain)
+{
+    ActivationDisplay display;
+    vesk::DisplayBackend* previous = vesk::CurrentDisplayBackend();
+    vesk::SetDisplayBackend(&display);
+    HWND top = Make(WS_POPUP | WS_VISIBLE);
+    ASSERT_TRUE(SetForegroundWindow(top));
+    ASSERT_EQ(GetActiveWindow(), top);
+    display.activated.clear();
+    MessageLog::Get().Clear();
+    EXPECT_TRUE(SetForegroundWindow(top));
+    EXPECT_EQ(display.activated, std::vector<HWND>{top});
+    for (auto& e : MessageLog::Get().Entries()) EXPECT_NE(e.msg, static_cast<UINT>(WM_ACTIVATE));
+    display.activated.clear();
+    SetActiveWindow(top);
+    EXPECT_TRUE(display.activated.empty());
+    vesk::SetDisplayBackend(previous);
+}
 
 TEST_F(Focus, SetFocusSendsKillThenSetWithTheOtherWindow)
 {
