@@ -1,7 +1,6 @@
 // Focus, activation and capture.
 #include "tests/platform/win/WinTestSupport.h"
-
-#include "platform/win/DisplayBackend.h"
+#include "tests/platform/win/QuietDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +12,9 @@ class Focus : public ::testing::Test, public WinTest {};
 
 // A display that records which top-level windows the program asked it to
 // give the input to.
-class ActivationDisplay : public vesk::DisplayBackend {
+class ActivationDisplay : public QuietDisplay {
 public:
     std::vector<HWND> activated;
-    void TopLevelCreated(HWND, const RECT&, DWORD, DWORD, HWND) override {}
-    void TopLevelDestroyed(HWND) override {}
-    void TopLevelShown(HWND, bool) override {}
-    void TopLevelMoved(HWND, const RECT&) override {}
-    void TopLevelTitle(HWND, std::u16string_view) override {}
-    void SurfaceDamaged(HWND, const RECT&) override {}
     void TopLevelActivated(HWND hwnd) override { activated.push_back(hwnd); }
 };
 

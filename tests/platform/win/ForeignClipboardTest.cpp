@@ -3,6 +3,7 @@
 #include "platform/base/globalmem.h"
 #include "platform/win/DisplayBackend.h"
 #include "tests/platform/win/WinTestSupport.h"
+#include "tests/platform/win/QuietDisplay.h"
 #include "platform/win/messages.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,9 @@ public:
     }
 };
 
-class ForeignDisplay : public vesk::DisplayBackend {
+class ForeignDisplay : public QuietDisplay {
 public:
     ForeignSeam seam;
-    void TopLevelCreated(HWND, const RECT&, DWORD, DWORD, HWND) override {}
-    void TopLevelDestroyed(HWND) override {}
-    void TopLevelShown(HWND, bool) override {}
-    void TopLevelMoved(HWND, const RECT&) override {}
-    void TopLevelTitle(HWND, std::u16string_view) override {}
-    void SurfaceDamaged(HWND, const RECT&) override {}
     vesk::ClipboardSeam* Clipboard() override { return &seam; }
 };
 
