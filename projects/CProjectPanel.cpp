@@ -79,7 +79,7 @@ int CProjectPanel::AddTab(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LP
     m_tabs.push_back(tab);
     if (m_nCurrentTab < 0) m_nCurrentTab = 0;
     const int index = GetTabCount() - 1;
-    // A panel without a window (not made yet) gets its buttons at its next layout.
+    // A panel without a window yet makes its buttons when it lays them out.
     if (m_hWnd && !CreateTabButton(index)) return -1;
     return index;
 }
@@ -117,7 +117,10 @@ void CProjectPanel::RecalcLayout()
     GetClientRect(&client);
     if (client.Width() <= 0 || client.Height() <= 0) return;
     int x = client.left + kStripLeft;
-    for (Tab* tab : m_tabs) {
+    for (int i = 0; i < GetTabCount(); ++i) {
+        Tab* tab = m_tabs[i];
+        // A tab added before the panel had its window gets its button now.
+        if (!tab->button) CreateTabButton(i);
         CToolsBitmapButton* button = tab->button;
         if (!button || !button->m_hWnd) continue;
         if (tab->shown) {

@@ -104,9 +104,12 @@ TEST(ProjectPanelTabs, TheButtonStripFollowsTheShownTabsAndSelectsThem)
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
     CProjectPanel panel;
+    // The first tab comes before the panel has its window: its button comes with the layout.
+    ASSERT_EQ(panel.AddTab(CProjectPanel::kFilesTab, u"Tools", u"", u"", u"", 0), 0);
     ASSERT_TRUE(panel.Create(frame, 0xE900));
     panel.MoveWindow(0, 0, 200, 200);
-    AddFour(panel);
+    for (const char16_t* name : {u"Class", u"Files", u"Package"})
+        ASSERT_GE(panel.AddTab(CProjectPanel::kFilesTab, name, u"", u"", u"", 0), 0);
     CRect client;
     panel.GetClientRect(&client);
     auto lefts = [&] {
