@@ -27,7 +27,6 @@ IMPLEMENT_DYNAMIC(CEditToolProperties, CDialog)
 
 BEGIN_MESSAGE_MAP(CEditToolProperties, CDialog)
     ON_BN_CLICKED(IDC_RESET, OnReset)
-    ON_BN_CLICKED(IDC_MORE_INFO, OnMoreInfo)
     ON_BN_CLICKED(IDC_HELP_BUTTON, OnHelpButton)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -69,20 +68,6 @@ CXProperty* PropertyOfItem(CPropTreeItem* item)
 {
     IDispatch* object = item ? item->GetScriptObject() : nullptr;
     return object ? dynamic_cast<CXProperty*>(CCmdTarget::FromIDispatch(object)) : nullptr;
-}
-
-// The property stored for the keypath at the tool level (no reference
-// added: the map keeps its own), or null.
-CXProperty* StoredProperty(CXMapFile* map, const CString& keypath)
-{
-    if (!map) return nullptr;
-    VARIANT value;
-    VariantInit(&value);
-    CXProperty* property = nullptr;
-    if (map->GetValue(keypath, value))
-        property = dynamic_cast<CXProperty*>(VariantToObject(value, RUNTIME_CLASS(CXProperty)));
-    VariantClear(&value);
-    return property;
 }
 
 // Every row, depth first.
@@ -186,7 +171,7 @@ void CEditToolProperties::UpdateButtons()
 {
     const bool error = !m_shownType || m_shownType->m_name.Left(5).CompareNoCase(u"ERROR") == 0;
     if (CWnd* update = GetDlgItem(IDOK)) update->EnableWindow(error ? FALSE : TRUE);
-    // Build types carry no help topic of their own.
+    // Build types carry no help topic of their own: "More Info..." has nothing to show.
     if (CWnd* more = GetDlgItem(IDC_MORE_INFO)) more->EnableWindow(FALSE);
 }
 
@@ -244,12 +229,10 @@ void CEditToolProperties::AddPropertyItem(CXPropertyTreeItem& definition, CPropT
     CXProperty* property = nullptr;
     if (definition.m_kind != CXPropertyTreeItem::kLabel) {
         CXMapFile* map = m_toolLevel ? GetDefaultSolutionMap() : nullptr;
-        if (CXProperty* stored = StoredProperty(map, definition.m_keypath))
+        if (CXProperty* stored = CXProperty::StoredIn(map, definition.m_keypath))
             property = stored->Duplicate();
         else
-            property = new CXProperty(definition.m_keypath, definition.m_value, definition.m_cookie,
-                                      definition.m_inheritKeypath, OwnerScope(), definition.m_options,
-                                      definition.m_valueFormat);
+            property = CXProperty::FromDefinition(definition, OwnerScope());
         if (map) map->Release();
         property->SetContext(m_properties);
     }
@@ -304,9 +287,7 @@ CXProperty* CEditToolProperties::PropertyFromDefinition(const CString& keypath)
     CXPropertyTreeItem* definition =
         m_shownType && m_shownType->m_settings ? m_shownType->m_settings->FindItem(keypath) : nullptr;
     if (!definition) return nullptr;
-    auto* property = new CXProperty(definition->m_keypath, definition->m_value, definition->m_cookie,
-                                    definition->m_inheritKeypath, OwnerScope(), definition->m_options,
-                                    definition->m_valueFormat);
+    CXProperty* property = CXProperty::FromDefinition(*definition, OwnerScope());
     property->SetContext(m_properties);
     return property;
 }
@@ -319,7 +300,7 @@ bool CEditToolProperties::AnyChanged()
         CXProperty* shown = PropertyOfItem(row);
         if (changed || !shown) return;
         if (row->IsEditing()) row->CommitChanges();
-        CXProperty* stored = StoredProperty(map, shown->GetKeypath());
+        CXProperty* stored = CXProperty::StoredIn(map, shown->GetKeypath());
         changed = !stored || !shown->IsEqual(stored);
     });
     if (map) map->Release();
@@ -336,7 +317,7 @@ bool CEditToolProperties::ApplyAll()
         if (!shown) return;
         if (row->IsEditing()) row->CommitChanges();
         if (shown->HasOption(CXProperty::ON_VALIDATE) && !shown->Validate()) valid = false;
-        CXProperty* before = StoredProperty(map, shown->GetKeypath());
+        CXProperty* before = CXProperty::StoredIn(map, shown->GetKeypath());
         if (before && shown->IsEqual(before)) return;
         // Only the tool level has a store here; a solution-level value needs
         // an open solution.
@@ -375,8 +356,6 @@ void CEditToolProperties::OnReset()
     ForEachRow(m_properties, [&](CPropTreeItem* row) { ResetItem(row); });
     m_properties->RefreshItems();
 }
-
-void CEditToolProperties::OnMoreInfo() {}
 
 void CEditToolProperties::OnHelpButton() { ShowHelpTopic(u"build\\editToolPropertiesDialog.html"); }
 

@@ -54,7 +54,6 @@ protected:
     void OnOK() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     afx_msg void OnReset();
-    afx_msg void OnMoreInfo();
     afx_msg void OnHelpButton();
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()

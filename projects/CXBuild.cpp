@@ -1,6 +1,7 @@
 #include "projects/CXBuild.h"
 
 #include "scripting/CBuildUnitType.h"
+#include "scriptobjects/data/CXProperty.h"
 
 #include "app/shared/ScriptParams.h"
 #include "platform/com/comutil.h"
@@ -34,10 +35,7 @@ CXBuild::~CXBuild()
 CString CXBuild::GetPropertyText(const CString& keypath)
 {
     const auto it = m_properties.find(std::u16string(keypath.GetString()));
-    if (it == m_properties.end()) return CString();
-    // A Property object answers its value as its default member.
-    const std::u16string text = StringFromVariant(it->second, u"");
-    return CString(text.c_str());
+    return it == m_properties.end() ? CString() : CXProperty::TextOfStored(it->second);
 }
 
 BSTR CXBuild::GetType() { return AllocBstr(u"Build"); }

@@ -1,6 +1,7 @@
 #include "projects/DefaultSolutionMap.h"
 
 #include "app/shared/CXMapFile.h"
+#include "app/shared/PathRoutines.h"
 #include "app/shell/AppFolders.h"
 #include "scripting/objects/MapFileCache.h"
 
@@ -8,11 +9,10 @@
 
 CString DefaultSolutionMapPath()
 {
-    CString folder = g_dataPath;
-    while (!folder.IsEmpty() && (folder.Right(1) == u"/" || folder.Right(1) == u"\\"))
-        folder = folder.Left(folder.GetLength() - 1);
-    if (folder.IsEmpty()) return CString();
-    return folder + u"/Solution/DefaultSolution.map";
+    if (g_dataPath.IsEmpty()) return CString();
+    CString path = g_dataPath;
+    AppendPathComponent(path, u"Solution/DefaultSolution.map");
+    return path;
 }
 
 CXMapFile* GetDefaultSolutionMap()

@@ -26,14 +26,6 @@
 
 namespace {
 
-CString DataFolder()
-{
-    CString folder = g_dataPath;
-    while (!folder.IsEmpty() && (folder.Right(1) == u"/" || folder.Right(1) == u"\\"))
-        folder = folder.Left(folder.GetLength() - 1);
-    return folder;
-}
-
 bool Exists(const CString& path) { return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 // Size and time of a file; false when it is missing.
@@ -46,24 +38,10 @@ bool FileFacts(const CString& path, ULONGLONG& size, FILETIME& written)
     return true;
 }
 
-// The Property object stored under the key, or null (no reference added:
-// the map keeps its own).
-CXProperty* StoredProperty(CXMapFile& map, const CString& key)
-{
-    VARIANT value;
-    VariantInit(&value);
-    CXProperty* property = nullptr;
-    if (map.GetValue(key, value))
-        property = dynamic_cast<CXProperty*>(VariantToObject(value, RUNTIME_CLASS(CXProperty)));
-    VariantClear(&value);
-    return property;
-}
-
 // A tool-level property made from the item's definition, stored under its keypath.
-void StorePropertyOf(CXMapFile& map, CXPropertyTreeItem& item)
+void StorePropertyOf(CXMapFile& map, const CXPropertyTreeItem& item)
 {
-    auto* property = new CXProperty(item.m_keypath, item.m_value, item.m_cookie, item.m_inheritKeypath,
-                                    CXProperty::kTool, item.m_options, item.m_valueFormat);
+    CXProperty* property = CXProperty::FromDefinition(item, CXProperty::kTool);
     map.SetObject(item.m_keypath, property->GetIDispatch(FALSE));
     property->ExternalRelease();
 }
@@ -81,18 +59,12 @@ std::vector<CXPropertyTreeItem*> OptionItems(CXPropertyTree& tree)
 
 CString TextOfEntry(CXMapFile& map, const CString& key)
 {
-    if (CXProperty* property = StoredProperty(map, key)) {
-        VARIANT value = property->GetValue();
-        const std::u16string text = StringFromVariant(value, u"");
-        VariantClear(&value);
-        return CString(text.c_str());
-    }
     VARIANT value;
     VariantInit(&value);
     map.GetValue(key, value);
-    const std::u16string text = StringFromVariant(value, u"");
+    const CString text = CXProperty::TextOfStored(value);
     VariantClear(&value);
-    return CString(text.c_str());
+    return text;
 }
 
 // The tool-level defaults of a type whose settings were (re)built.
@@ -108,14 +80,14 @@ void UpdateDefaultSolution(CXPropertyTree& tree, const CBuildUnitType& type, con
     if (!mapThere || !referenceThere || ::CompareFileTime(&mapTime, &referenceTime) < 0) {
         // No solution document is ever open here: the default map is the only store.
         for (CXPropertyTreeItem* item : items)
-            if (!StoredProperty(*map, item->m_keypath)) StorePropertyOf(*map, *item);
+            if (!CXProperty::StoredIn(map, item->m_keypath)) StorePropertyOf(*map, *item);
     }
     const CString stored = TextOfEntry(*map, type.m_packageType + u"\\version");
     if (stored.IsEmpty() || stored != type.m_version) {
         // A new version of the type: its definitions replace every default
         // the user did not set.
         for (CXPropertyTreeItem* item : items) {
-            CXProperty* property = StoredProperty(*map, item->m_keypath);
+            CXProperty* property = CXProperty::StoredIn(map, item->m_keypath);
             if (!property || !property->HasOption(CXProperty::USER_SET)) StorePropertyOf(*map, *item);
         }
     }
@@ -123,7 +95,7 @@ void UpdateDefaultSolution(CXPropertyTree& tree, const CBuildUnitType& type, con
     std::vector<CString> keys;
     for (POSITION pos = map->GetStartPosition(); pos && map->GetNextString(pos, key, text);) keys.push_back(key);
     for (const CString& each : keys)
-        if (CXProperty* property = StoredProperty(*map, each)) property->RegisterWithSource();
+        if (CXProperty* property = CXProperty::StoredIn(map, each)) property->RegisterWithSource();
     map->Save();
     map->Release();
 }
@@ -170,9 +142,9 @@ void CheckPropertyHandlers(CXPropertyTree& tree, const CString& scriptsFolder)
 {
     CString buildScript;
     if (!scriptsFolder.IsEmpty()) {
-        CString base = scriptsFolder;
-        if (base.Right(1) != u"/" && base.Right(1) != u"\\") base += u"/";
-        if (Exists(base + u"System/propertyHandlers.script")) buildScript = base + u"System/propertyHandlers.script";
+        CString path = scriptsFolder;
+        AppendPathComponent(path, u"System/propertyHandlers.script");
+        if (Exists(path)) buildScript = path;
     }
     const CString systemScript = ExpandNamedPath(u"@Tools II/Build/System/propertyHandlers.script", 0);
     // The order in which they are reported.
@@ -184,15 +156,9 @@ void CheckPropertyHandlers(CXPropertyTree& tree, const CString& scriptsFolder)
     for (const CString& keypath : tree.Keypaths()) {
         CXPropertyTreeItem* item = tree.FindItem(keypath);
         if (!item) continue;
-        const int slash = keypath.ReverseFind(u'\\');
-        CString last = slash < 0 ? CString() : keypath.Mid(slash + 1);
-        const int bracket = last.Find(u'[');
-        if (bracket >= 0) last = last.Left(bracket);
-        if (!last.IsEmpty() && last[0] >= u'a' && last[0] <= u'z')
-            last.SetAt(0, static_cast<char16_t>(last[0] - u'a' + u'A'));
         for (const auto& handler : kHandlers) {
             if (!(item->m_options & handler.bit)) continue;
-            const CString function = CString(handler.word) + last;
+            const CString function = CXProperty::HandlerFunctionFor(handler.word, keypath);
             if (ScriptHasFunction(buildScript, function) || ScriptHasFunction(systemScript, function)) continue;
             CString line;
             line.Format(u"function %s(property) not found in propertyHandlers.script for keypath %s!\r\n",
@@ -209,11 +175,12 @@ CXPropertyTree* OpenSettingsTree(const CString& name, bool inSolutionFolder, boo
     if (existed) *existed = false;
     auto* tree = new CXPropertyTree;
     // Without a data folder there is no place for the file: the tree stays in memory.
-    const CString data = DataFolder();
-    if (name.IsEmpty() || data.IsEmpty()) return tree;
-    const CString folder = inSolutionFolder ? data + u"/Solution" : data;
+    if (name.IsEmpty() || g_dataPath.IsEmpty()) return tree;
+    CString folder = g_dataPath;
+    if (inSolutionFolder) AppendPathComponent(folder, u"Solution");
     CreateDirectoryPath(folder);
-    CString path = folder + u"/" + name;
+    CString path = folder;
+    AppendPathComponent(path, name);
     if (name.Find(u".map.prop") < 0) path += u".map.prop";
     if (existed) *existed = Exists(path);
     if (CXMapFile* file = MapFileCache::Open(path, true, false)) {

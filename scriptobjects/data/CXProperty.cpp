@@ -1,5 +1,7 @@
 #include "scriptobjects/data/CXProperty.h"
 
+#include "scriptobjects/data/CXPropertyTreeItem.h"
+
 #include "app/shared/CXMapFile.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/ObjectsReadScope.h"
@@ -160,16 +162,20 @@ CString CXProperty::GetInheritKeypath() const
     return m_owner == kTool ? m_inheritKeypath : m_keypath;
 }
 
-CString CXProperty::HandlerFunctionName(LPCTSTR handler) const
+CString CXProperty::HandlerFunctionFor(LPCTSTR handler, const CString& keypath)
 {
-    const int slash = m_keypath.ReverseFind(u'\\');
-    if (slash < 0) return CString();
-    CString name = m_keypath.Mid(slash + 1);
+    const int slash = keypath.ReverseFind(u'\\');
+    CString name = slash < 0 ? CString() : keypath.Mid(slash + 1);
     const int bracket = name.Find(u'[');
     if (bracket >= 0) name = name.Left(bracket);
     if (!name.IsEmpty() && name[0] >= u'a' && name[0] <= u'z')
         name.SetAt(0, static_cast<char16_t>(name[0] - u'a' + u'A'));
     return CString(handler) + name;
+}
+
+CString CXProperty::HandlerFunctionName(LPCTSTR handler) const
+{
+    return m_keypath.Find(u'\\') < 0 ? CString() : HandlerFunctionFor(handler, m_keypath);
 }
 
 CXProperty* CXProperty::DefaultSolutionProperty(const CString& keypath)
@@ -179,16 +185,37 @@ CXProperty* CXProperty::DefaultSolutionProperty(const CString& keypath)
     // Reading makes no file: one is made when something is stored.
     CXMapFile* map = MapFileCache::Open(path, false, false);
     if (!map) return nullptr;
+    CXProperty* found = StoredIn(map, keypath);
+    if (found) found->ExternalAddRef();
+    map->Release();
+    return found;
+}
+
+CXProperty* CXProperty::StoredIn(CXMapFile* map, const CString& key)
+{
+    if (!map) return nullptr;
     VARIANT value;
     VariantInit(&value);
     CXProperty* found = nullptr;
-    if (map->GetValue(keypath, value)) {
-        found = dynamic_cast<CXProperty*>(VariantToObject(value, RUNTIME_CLASS(CXProperty)));
-        if (found) found->ExternalAddRef();
-    }
+    if (map->GetValue(key, value)) found = dynamic_cast<CXProperty*>(VariantToObject(value, RUNTIME_CLASS(CXProperty)));
     VariantClear(&value);
-    map->Release();
     return found;
+}
+
+CString CXProperty::TextOfStored(const VARIANT& value)
+{
+    auto* property = dynamic_cast<CXProperty*>(VariantToObject(value, RUNTIME_CLASS(CXProperty)));
+    if (!property) return TextOf(value);
+    VARIANT own = property->GetValue();
+    const CString text = TextOf(own);
+    VariantClear(&own);
+    return text;
+}
+
+CXProperty* CXProperty::FromDefinition(const CXPropertyTreeItem& definition, int owner)
+{
+    return new CXProperty(definition.m_keypath, definition.m_value, definition.m_cookie, definition.m_inheritKeypath,
+                          owner, definition.m_options, definition.m_valueFormat);
 }
 
 bool CXProperty::RunHandler(LPCTSTR handler, const VARIANT& argument, VARIANT& result)

@@ -18,6 +18,8 @@
 #include <vector>
 
 class CPropTree;
+class CXMapFile;
+class CXPropertyTreeItem;
 
 class CXProperty : public CCmdTarget, public ScriptObjectLink {
     DECLARE_SERIAL(CXProperty)
@@ -55,6 +57,15 @@ public:
     static bool IsLive(const CXProperty* property);
     // A new property like this one: no data, no dependents; one reference.
     CXProperty* Duplicate() const;
+    // A new property from an option's definition (keypath, value, cookie,
+    // inherit keypath, options, value format) owned at `owner`; one reference.
+    static CXProperty* FromDefinition(const CXPropertyTreeItem& definition, int owner);
+    // The property a map holds under the key (no reference added: the map
+    // keeps its own), or null for no map, no entry or another kind of value.
+    static CXProperty* StoredIn(CXMapFile* map, const CString& key);
+    // A stored value as text: a Property's value after its handlers, any
+    // other value converted.
+    static CString TextOfStored(const VARIANT& value);
 
     // The value after the handlers and the inheritance ran (a copy).
     VARIANT GetValue();
@@ -83,6 +94,10 @@ public:
     const CString& GetKeypath() const { return m_keypath; }
     // The handler's function name for this keypath ("" for a keypath without "\").
     CString HandlerFunctionName(LPCTSTR handler) const;
+    // The handler word followed by the keypath's last name, from its first
+    // "[" on left out, its first letter upper case ("OnInit" + "targets" →
+    // "OnInitTargets"); a keypath without "\" gives the word alone.
+    static CString HandlerFunctionFor(LPCTSTR handler, const CString& keypath);
     void SetContext(CPropTree* tree) { m_context = tree; }
     // Registers with the property this one inherits from.
     void RegisterWithSource();
