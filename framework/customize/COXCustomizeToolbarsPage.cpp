@@ -2,7 +2,6 @@
 
 #include "framework/menus/COXMenuBar.h"
 #include "framework/toolbar/COXCoolToolBar.h"
-#include "platform/mfc/CDC.h"
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CDockBar.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -26,6 +25,7 @@ BEGIN_MESSAGE_MAP(COXCustomizeToolbarsPage, COXCustomizePage)
     ON_BN_CLICKED(COXCustomizeToolbarsPage::IDC_SHOW_TOOLTIPS, OnShowTooltips)
     ON_BN_CLICKED(COXCustomizeToolbarsPage::IDC_SHOW_GRIPPER, OnShowGripper)
     ON_EN_CHANGE(COXCustomizeToolbarsPage::IDC_BORDER_SIZE, OnChangeBorderSize)
+    ON_NOTIFY(OTN_OPTIONCHANGED, COXCustomizeToolbarsPage::IDC_TOOLBARS, OnOptionChanged)
 END_MESSAGE_MAP()
 
 namespace {
@@ -231,32 +231,6 @@ BOOL COXCustomizeToolbarsPage::InitializeToolbars(BOOL bCoolLook, BOOL bShowGrip
     return TRUE;
 }
 
-void COXCustomizeToolbarsPage::MakeCheckImages()
-{
-    if (m_ilChecks.GetSafeHandle()) return;
-    m_ilChecks.Create(13, 13, ILC_COLOR24 | ILC_MASK, 3, 0);
-    CClientDC screen(nullptr);
-    // Image 0 is never shown (state image 0 means none); 1 clear, 2 ticked.
-    for (int image = 0; image < 3; ++image) {
-        CDC dc;
-        dc.CreateCompatibleDC(&screen);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&screen, 13, 13);
-        CBitmap* old = dc.SelectObject(&bitmap);
-        dc.FillSolidRect(0, 0, 13, 13, RGB(128, 128, 128));
-        dc.FillSolidRect(1, 1, 11, 11, RGB(255, 255, 255));
-        if (image == 2)
-            for (int k = 0; k < 7; ++k) {
-                // A tick: down from (3, 6) to (5, 8), then up to (9, 4).
-                const int x = 3 + k;
-                const int y = k < 3 ? 6 + k : 8 - (k - 2);
-                dc.FillSolidRect(x, y, 1, 2, RGB(0, 0, 0));
-            }
-        dc.SelectObject(old);
-        m_ilChecks.Add(&bitmap, RGB(255, 0, 255));
-    }
-}
-
 void COXCustomizeToolbarsPage::SetupControls()
 {
     COXCustomizePage::SetupControls();
@@ -264,21 +238,17 @@ void COXCustomizeToolbarsPage::SetupControls()
         sep->SetTextColor(::GetSysColor(COLOR_WINDOW));
     m_spin.SetRange(0, 1000);
 
-    MakeCheckImages();
-    m_tree.SetImageList(&m_ilChecks, TVSIL_STATE);
-    m_tree.DeleteAllItems();
-    m_mapItems.clear();
+    m_tree.DeleteAllOptions();
     for (const auto& info : m_arrToolbars) {
         CToolBar* bar = info.m_pToolbar;
         if (!::IsWindow(bar->m_hWnd)) continue;
         const UINT id = static_cast<UINT>(bar->GetDlgCtrlID());
-        if (id == 0 || m_mapItems.count(id)) continue;
+        if (id == 0) continue;
         CString title;
         bar->GetWindowText(title);
-        HTREEITEM item = m_tree.InsertItem(title, TVI_ROOT, TVI_LAST);
-        m_tree.SetCheck(item, (bar->GetStyle() & WS_VISIBLE) != 0);
-        m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(bar));
-        m_mapItems[id] = item;
+        // A second toolbar under an id already listed gets no item.
+        HTREEITEM item = m_tree.InsertCheckBoxItem(id, title, TVI_ROOT, (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+        if (item) m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(bar));
     }
 
     using L = COXLayoutManager;
@@ -385,13 +355,9 @@ void COXCustomizeToolbarsPage::OnNewToolbar()
     ApplyOptions(bar, FALSE);
 
     m_arrToolbars.push_back({bar, TRUE});
-    HTREEITEM item = nullptr;
-    if (auto it = m_mapItems.find(id); it != m_mapItems.end()) item = it->second;
-    if (!item) {
-        item = m_tree.InsertItem(title, TVI_ROOT, TVI_LAST);
-        m_tree.SetCheck(item, TRUE);
-        m_mapItems[id] = item;
-    }
+    HTREEITEM item = m_tree.GetItemFromID(id);
+    if (!item) item = m_tree.InsertCheckBoxItem(id, title, TVI_ROOT, 1);
+    if (!item) return;
     m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(bar));
     m_tree.SelectItem(item);
     m_tree.SetFocus();
@@ -405,7 +371,6 @@ void COXCustomizeToolbarsPage::OnDeleteToolbar()
     const int index = IndexOf(bar);
     if (index < 0 || !m_arrToolbars[static_cast<size_t>(index)].m_bCustom) return;
     CFrameWnd* frame = Frame();
-    const UINT id = static_cast<UINT>(bar->GetDlgCtrlID());
     const BOOL floating = bar->IsFloating();
     // A floating toolbar leaves its small frame behind; an empty one goes too.
     // The small frame may destroy (and delete) itself when its last bar goes,
@@ -422,7 +387,7 @@ void COXCustomizeToolbarsPage::OnDeleteToolbar()
             mini && mini->m_wndDockBar.GetDockedCount() == 0)
             mini->DestroyWindow();
     m_arrToolbars.erase(m_arrToolbars.begin() + index);
-    m_mapItems.erase(id);
+    // The tree forgets the item's id with the item.
     if (item) m_tree.DeleteItem(item);
     if (!floating && frame) frame->RecalcLayout();
     UpdateButtons();
@@ -437,12 +402,15 @@ void COXCustomizeToolbarsPage::OnRenameToolbar()
     }
 }
 
-void COXCustomizeToolbarsPage::OnItemCheckChanged(HTREEITEM hItem, BOOL bChecked)
+void COXCustomizeToolbarsPage::OnOptionChanged(NMHDR* pNotifyStruct, LRESULT* pResult)
 {
-    m_tree.SetCheck(hItem, bChecked);
-    auto* bar = reinterpret_cast<CToolBar*>(m_tree.GetItemData(hItem));
+    const auto* nm = reinterpret_cast<const NMOPTIONTREE*>(pNotifyStruct);
+    if (pResult) *pResult = 0;
+    if (!nm || !nm->hItem) return;
+    auto* bar = reinterpret_cast<CToolBar*>(m_tree.GetItemData(nm->hItem));
     CFrameWnd* frame = Frame();
-    if (bar && frame && IndexOf(bar) >= 0 && ::IsWindow(bar->m_hWnd)) frame->ShowControlBar(bar, bChecked, FALSE);
+    if (bar && frame && IndexOf(bar) >= 0 && ::IsWindow(bar->m_hWnd))
+        frame->ShowControlBar(bar, nm->nNewCheck == 1, FALSE);
 }
 
 BOOL COXCustomizeToolbarsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -472,24 +440,6 @@ BOOL COXCustomizeToolbarsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* p
         UpdateButtons();
         *pResult = 0;
         return TRUE;
-    case NM_CLICK: {
-        // The tick box of an item turns its toolbar on and off.
-        const DWORD pos = ::GetMessagePos();
-        CPoint point(static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos)));
-        m_tree.ScreenToClient(&point);
-        UINT flags = 0;
-        HTREEITEM item = m_tree.HitTest(point, &flags);
-        if (item && (flags & TVHT_ONITEMSTATEICON)) OnItemCheckChanged(item, !m_tree.GetCheck(item));
-        *pResult = 0;
-        return TRUE;
-    }
-    case TVN_KEYDOWN: {
-        const auto* key = reinterpret_cast<const NMTVKEYDOWN*>(lParam);
-        if (key->wVKey == VK_SPACE)
-            if (HTREEITEM item = m_tree.GetSelectedItem()) OnItemCheckChanged(item, !m_tree.GetCheck(item));
-        *pResult = 0;
-        return TRUE;
-    }
     }
     return COXCustomizePage::OnNotify(wParam, lParam, pResult);
 }

@@ -8,9 +8,8 @@
 
 #include "controlpack/COXSeparator.h"
 #include "framework/customize/COXCustomizePage.h"
-#include "platform/mfc/CImageList.h"
+#include "framework/customize/COXOptionTreeCtrl.h"
 #include "platform/mfc/CSpinButtonCtrl.h"
-#include "platform/mfc/CTreeCtrl.h"
 
 #include <map>
 #include <vector>
@@ -71,7 +70,7 @@ public:
     int GetCreatedToolbarCount() const { return static_cast<int>(m_arrCreatedToolbars.size()); }
     // The tree item standing for a toolbar, or none.
     HTREEITEM FindToolbarItem(const CToolBar* pToolbar) const;
-    CTreeCtrl& GetToolbarTree() { return m_tree; }
+    COXOptionTreeCtrl& GetToolbarTree() { return m_tree; }
     BOOL GetCoolLook() const { return m_bCoolLook; }
     BOOL GetShowTooltips() const { return m_bShowTooltips; }
     BOOL GetShowGripper() const { return m_bShowGripper; }
@@ -90,8 +89,8 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     DECLARE_MESSAGE_MAP()
 
-    // Ticks or clears an item and shows or hides its toolbar.
-    void OnItemCheckChanged(HTREEITEM hItem, BOOL bChecked);
+    // An item's tick went on or off: its toolbar is shown or hidden.
+    afx_msg void OnOptionChanged(NMHDR* pNotifyStruct, LRESULT* pResult);
     void UpdateButtons();
     CToolBar* SelectedToolbar() const;
     int IndexOf(const CToolBar* pToolbar) const;
@@ -99,11 +98,9 @@ protected:
     // Tooltips, borders and the cool look on one toolbar, as at start.
     void ApplyOptions(CToolBar* pToolbar, BOOL bFrameChange);
     void SetBorderWidths(CToolBar* pToolbar);
-    // The tick box pictures of the tree's items.
-    void MakeCheckImages();
     CFrameWnd* Frame() const;
 
-    CTreeCtrl m_tree;
+    COXOptionTreeCtrl m_tree;
     CSpinButtonCtrl m_spin;
     COXSeparator m_sepToolbars;
     COXSeparator m_sepOptions;
@@ -114,6 +111,4 @@ protected:
     BOOL m_bShowGripper = TRUE;
     std::vector<COXCoolToolBar*> m_arrCreatedToolbars;
     std::vector<_tagOXCUSTOMIZE_TOOLBARINFO> m_arrToolbars;
-    std::map<UINT, HTREEITEM> m_mapItems;
-    CImageList m_ilChecks;
 };

@@ -63,13 +63,13 @@ protected:
         dt::PumpUntilIdle();
         ASSERT_EQ(manager_->GetActivePage(), page);
     }
-    CTreeCtrl& Tree() { return page->GetToolbarTree(); }
+    COXOptionTreeCtrl& Tree() { return page->GetToolbarTree(); }
     std::vector<std::string> Items()
     {
         std::vector<std::string> out;
         for (HTREEITEM item = Tree().GetRootItem(); item; item = Tree().GetNextSiblingItem(item))
             if (item != page->FindToolbarItem(COXMenuBar::FindMenuBar(frame_)))
-                out.push_back(Utf8(Tree().GetItemText(item)) + (Tree().GetCheck(item) ? " [x]" : " [ ]"));
+                out.push_back(Utf8(Tree().GetItemText(item)) + (Tree().GetCheck(item) == 1 ? " [x]" : " [ ]"));
         return out;
     }
     void Click(UINT id)
@@ -176,13 +176,15 @@ TEST_F(ToolbarsPageTest, TheTickBoxHidesAndShowsItsToolbar)
     Open();
     HTREEITEM format = page->FindToolbarItem(&frame_->formatBar);
     ASSERT_TRUE(format);
-    // The tick box stands left of the label.
+    // The tick box is the item's picture, left of the label.
     CRect label;
     ASSERT_TRUE(Tree().GetItemRect(format, &label, TRUE));
     const CPoint box(label.left - 8, label.CenterPoint().y);
     UINT flags = 0;
     ASSERT_EQ(Tree().HitTest(box, &flags), format);
-    ASSERT_TRUE(flags & TVHT_ONITEMSTATEICON);
+    ASSERT_TRUE(flags & TVHT_ONITEMICON);
+    EXPECT_EQ(Tree().GetCheck(format), 1);
+    EXPECT_EQ(Tree().GetItemFromID(frame_->formatBar.GetDlgCtrlID()), format);
 
     dt::Click(Tree().m_hWnd, box);
     dt::PumpUntilIdle();
