@@ -2,7 +2,8 @@
 // information panel with a tree form and fills its table with columns and
 // nested rows; a real click on a row's button expands it and a real click on
 // a column heading sorts the rows; a second script reads the order back into
-// a file.
+// a file. A cell too narrow for its text shows the whole text in a tip
+// under the real pointer.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +50,17 @@ TableView FindTable(const Image& shot, int from)
         view.bottom = y;
     } while (y < shot.Height() && view.bottom - view.top < 20);
     if (view.bottom - view.top < 20) return view;
-    const int probe = view.top + 2;
-    int left = x;
-    while (left > 0 && shot.At(left - 1, probe) == white) --left;
-    int right = x;
-    while (right + 1 < shot.Width() && shot.At(right + 1, probe) == white) ++right;
+    // The white run's ends along a line that no text crosses: a long first
+    // row can reach the middle, the last line of the area is below the rows.
+    int left = x, right = x;
+    for (const int probe : {view.top + 2, view.bottom - 2}) {
+        if (!(shot.At(x, probe) == white)) continue;
+        int l = x;
+        while (l > 0 && shot.At(l - 1, probe) == white) --l;
+        int r = x;
+        while (r + 1 < shot.Width() && shot.At(r + 1, probe) == white) ++r;
+        if (r - l > right - left) left = l, right = r;
+    }
     view.left = left;
     view.right = right;
     int runStart = -1;
@@ -174,6 +181,75 @@ TEST_F(TreeTableTest, AScriptFillsATreeTableWhoseRowsExpandAndSortByRealClicks)
     view = FindTable(*sorted, sorted->Height() / 4);
     EXPECT_EQ(view.rows.size(), 5u);
     KeepShot("sorted", "tree_table_sorted");
+
+    ExitThroughFileMenu();
+}
+
+// A cell too narrow for its text: resting the real pointer on it shows the
+// whole text in a tip over the cell; leaving the row takes the tip away.
+TEST_F(TreeTableTest, ACutOffCellShowsItsWholeTextInATipUnderThePointer)
+{
+    const auto fill = Program().AddTool(
+        "Scripts/narrowtable.script",
+        Js("function DoCommand(id, p) {\n"
+           "  Application.showOutputPanel(false);\n"
+           "  var panel = Application.newInfoPanel('Tables');\n"
+           "  var form = panel.newTreeForm('Long');\n"
+           "  panel.addTab(form);\n"
+           "  var t = form.getTreeTable();\n"
+           "  t.addColumn('Name', -1, 70);\n"
+           "  t.addColumn('Size', 1, 60);\n"
+           "  var root = t.detachRootNode();\n"
+           "  var name = 'a remarkably long name';\n"
+           "  for (var i = 0; i < 5; ++i) name += ' of a fruit from far away';\n"
+           "  t.insertNode(name, root).setText('1', 1);\n"
+           "  t.attachRootNode(root, true);\n"
+           "  panel.show();\n"
+           "}"));
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(fill.string(), "Ctrl + Shift + F7", 6, 0x76));
+
+    XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F7"));
+    TableView view;
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto shot = Program().Shot(main, "narrow");
+        if (!shot) return false;
+        view = FindTable(*shot, shot->Height() / 4);
+        return view.rows.size() == 1;
+    })) << "rows found: " << view.rows.size();
+    const auto before = GetWindowInfo(main);
+    ASSERT_TRUE(before);
+
+    // The pointer comes to rest on the row's cut-off name.
+    ASSERT_TRUE(MovePointer(main, view.left + 40, view.rows[0] - 1));
+    ASSERT_TRUE(MovePointer(main, view.left + 44, view.rows[0]));
+    const auto tip = OpenedPopup(main);
+    ASSERT_TRUE(tip) << "no tip showed";
+    EXPECT_TRUE(tip->overrideRedirect);
+    // It stands on the row, from the cell's left, and is wider than the
+    // column (which the table stretches to about half the window) because
+    // it holds the whole text.
+    const int rowOnScreen = before->y + view.rows[0];
+    EXPECT_LE(tip->y, rowOnScreen);
+    EXPECT_GE(tip->y + tip->height, rowOnScreen);
+    EXPECT_GT(tip->width, (view.right - view.left) * 3 / 5);
+    EXPECT_LT(tip->x, before->x + view.left + 44);
+    const auto tipShot = Program().Shot(tip->id, "tip");
+    ASSERT_TRUE(tipShot);
+    // Text all along it, past where the column would cut it.
+    EXPECT_GT(tipShot->DarkPixels(Rect{tipShot->Width() * 3 / 4, 0, tipShot->Width() / 4 - 2, tipShot->Height()}), 10);
+    KeepShot("tip", "tree_table_item_tip");
+
+    // Below the rows there is no cell: the tip goes.
+    ASSERT_TRUE(MovePointer(main, view.left + 60, view.rows[0] + 40));
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const WindowInfo& w : ViewableTopLevelsTopFirst())
+            if (w.id == tip->id) return false;
+        return true;
+    })) << "the tip stayed";
 
     ExitThroughFileMenu();
 }
