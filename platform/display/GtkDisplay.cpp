@@ -701,6 +701,10 @@ void GtkDisplay::TopLevelCreated(HWND hwnd, const RECT& screenRect, DWORD style,
         g_signal_connect(t->win, "window-state-event", G_CALLBACK(OnWindowState), raw);
         EnableFileDrops(this, t->win);
         gtk_widget_realize(t->win);
+        {
+            std::lock_guard lock(xidsMu_);
+            xids_[hwnd] = gdk_x11_window_get_xid(gtk_widget_get_window(t->win));
+        }
         if (t->managed) {
             // Asks the window manager for the frame it will give, so that the
             // layer knows its non-client area before the window shows.
@@ -750,6 +754,8 @@ void GtkDisplay::TopLevelDestroyed(HWND hwnd)
         g_object_unref(t->im);
         gtk_widget_destroy(t->win);
         tops_.erase(it);
+        std::lock_guard lock(xidsMu_);
+        xids_.erase(hwnd);
     });
 }
 
@@ -809,6 +815,42 @@ void GtkDisplay::TopLevelRaised(HWND hwnd)
         Top* t = Find(hwnd);
         if (t && gtk_widget_get_realized(t->win)) gdk_window_raise(gtk_widget_get_window(t->win));
     });
+}
+
+// X restacks a window against a sibling; with a window manager the windows
+// are in its frames, and GDK then asks the manager to do it.
+void GtkDisplay::TopLevelPlacedBelow(HWND hwnd, HWND above, std::uint64_t foreignAbove)
+{
+    RunOnGtkThread([this, hwnd, above, foreignAbove] {
+        Top* t = Find(hwnd);
+        if (!t || !gtk_widget_get_realized(t->win)) return;
+        GdkWindow* w = gtk_widget_get_window(t->win);
+        if (above) {
+            Top* a = Find(above);
+            if (a && a != t && gtk_widget_get_realized(a->win))
+                gdk_window_restack(w, gtk_widget_get_window(a->win), FALSE);
+            return;
+        }
+        if (!foreignAbove) {
+            gdk_window_restack(w, nullptr, FALSE);
+            return;
+        }
+        // Another program's window, which may be gone by now.
+        GdkDisplay* gd = gdk_window_get_display(w);
+        gdk_x11_display_error_trap_push(gd);
+        if (GdkWindow* sibling = gdk_x11_window_foreign_new_for_display(gd, static_cast<Window>(foreignAbove))) {
+            gdk_window_restack(w, sibling, FALSE);
+            g_object_unref(sibling);
+        }
+        gdk_x11_display_error_trap_pop_ignored(gd);
+    });
+}
+
+std::uint64_t GtkDisplay::TopLevelNativeId(HWND hwnd)
+{
+    std::lock_guard lock(xidsMu_);
+    auto it = xids_.find(hwnd);
+    return it == xids_.end() ? 0 : it->second;
 }
 
 // Without a window manager nobody else moves the keyboard to the window the

@@ -63,6 +63,8 @@ public:
     void TopLevelMoved(HWND hwnd, const RECT& screenRect) override;
     void TopLevelTitle(HWND hwnd, std::u16string_view title) override;
     void TopLevelRaised(HWND hwnd) override;
+    void TopLevelPlacedBelow(HWND hwnd, HWND above, std::uint64_t foreignAbove) override;
+    std::uint64_t TopLevelNativeId(HWND hwnd) override;
     void TopLevelActivated(HWND hwnd) override;
     void TopLevelIcon(HWND hwnd, HICON big, HICON small) override;
     void SurfaceDamaged(HWND hwnd, const RECT& rect) override;
@@ -149,6 +151,8 @@ private:
 
     DWORD gtkThread_ = 0;
     std::map<HWND, std::unique_ptr<Top>> tops_; // GTK thread only
+    std::mutex xidsMu_;
+    std::map<HWND, std::uint64_t> xids_; // the X windows of tops_, for any thread
     UINT cursorId_ = 32512;
     // The program's own cursor (cursorId_ 0 and this set), one reference.
     GdkCursor* customCursor_ = nullptr;

@@ -1,5 +1,7 @@
 // The headless display: keeps nothing on screen. Windows paint into their
 // surfaces as always; tests read those and inject input (HeadlessTest.h).
+// The stacking of windows is the layer's z-order alone: raising a window or
+// placing it behind another has nothing to mirror here.
 #include "platform/display/HeadlessDisplay.h"
 
 namespace vesk {

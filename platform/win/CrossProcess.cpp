@@ -20,8 +20,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -38,7 +41,36 @@ constexpr int kIoTimeoutMs = 10000;
 // The receiver has this long to answer WM_COPYDATA (it waits as long for its window).
 constexpr int kReplyTimeoutMs = 65000;
 
-enum Op : uint32_t { OpFind = 1, OpCopyData = 2, OpActivate = 3, OpShow = 4, OpPing = 5, OpList = 6, OpPost = 7 };
+enum Op : uint32_t {
+    OpFind = 1,
+    OpCopyData = 2,
+    OpActivate = 3,
+    OpShow = 4,
+    OpPing = 5,
+    OpList = 6,
+    OpPost = 7,
+    OpPlace = 8,
+};
+
+// SetWindowPos on a served window: the payload of OpPlace.
+struct Placement {
+    int32_t x;
+    int32_t y;
+    int32_t cx;
+    int32_t cy;
+    uint32_t flags;
+    uint32_t after; // an After value
+    uint64_t below; // AfterServed: a window of the serving process; AfterForeign: a display id
+};
+
+enum After : uint32_t {
+    AfterTop = 0,
+    AfterBottom = 1,
+    AfterTopmost = 2,
+    AfterNoTopmost = 3,
+    AfterServed = 4,  // behind another window of the serving process
+    AfterForeign = 5, // behind a window of the asking process (its display id, 0 when it has none)
+};
 
 // One window of an OpList answer; its title (titleChars UTF-16 units) follows.
 struct ListedWindow {
@@ -225,6 +257,55 @@ void Serve(int fd, const std::u16string& folded)
         rp.status = 1;
         RunOnOwnerThread(target, [target, cmd = static_cast<int>(rq.arg)] { ShowWindow(target, cmd); });
         break;
+    case OpPlace: {
+        Placement p{};
+        if (!IsServedWindow(target, folded) || payload.size() != sizeof p) break;
+        std::memcpy(&p, payload.data(), sizeof p);
+        HWND after = HWND_TOP;
+        std::optional<uint64_t> foreign;
+        switch (p.after) {
+        case AfterBottom: after = HWND_BOTTOM; break;
+        case AfterTopmost: after = HWND_TOPMOST; break;
+        case AfterNoTopmost: after = HWND_NOTOPMOST; break;
+        case AfterServed: after = reinterpret_cast<HWND>(static_cast<UINT_PTR>(p.below)); break;
+        case AfterForeign:
+            // The asking process's window is in none of this process's lists.
+            // It is the one that asked (its user works in it), so it stands
+            // over this process's windows: right below it is the top of this
+            // list, and the display puts the window right below it.
+            foreign = p.below;
+            break;
+        default: break;
+        }
+        const UINT flags = p.flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED);
+        struct Outcome {
+            std::mutex mu;
+            std::condition_variable cv;
+            bool done = false;
+            bool ok = false;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        const bool queued = RunOnOwnerThread(target, [target, after, p, flags, foreign, outcome] {
+            const bool ok = SetWindowPosCore(target, after, p.x, p.y, p.cx, p.cy, flags, foreign);
+            std::lock_guard g(outcome->mu);
+            outcome->done = true;
+            outcome->ok = ok;
+            outcome->cv.notify_all();
+        });
+        if (!queued) break;
+        if (flags & SWP_ASYNCWINDOWPOS) {
+            // Queued for the window's thread; the caller does not wait for it.
+            rp.status = 1;
+            rp.result = TRUE;
+            break;
+        }
+        std::unique_lock g(outcome->mu);
+        if (outcome->cv.wait_for(g, std::chrono::milliseconds(kReplyTimeoutMs - 5000), [&] { return outcome->done; })) {
+            rp.status = 1;
+            rp.result = outcome->ok ? TRUE : FALSE;
+        }
+        break;
+    }
     case OpPing: rp.status = IsServedWindow(target, folded) ? 1 : 0; break;
     case OpPost: {
         const auto msg = static_cast<UINT>(rq.arg);
@@ -372,6 +453,25 @@ bool RemoteOf(HWND hwnd, Remote* out)
     return true;
 }
 
+// An exchange whose answer waits for the other instance's window procedure:
+// it runs beside this thread, which meanwhile serves what is sent to its own
+// windows (the other instance may send back while it handles the request).
+bool ExchangeServingMessages(const std::string& path, const Request& rq, const void* payload, Reply* rp)
+{
+    HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    if (!done) return false;
+    bool ok = false;
+    std::thread io([&] {
+        ok = Exchange(path, rq, payload, rp, nullptr, nullptr, kReplyTimeoutMs);
+        SetEvent(done);
+    });
+    while (MsgWaitForMultipleObjectsEx(1, &done, INFINITE, 0, 0) != WAIT_OBJECT_0) {
+    }
+    io.join();
+    CloseHandle(done);
+    return ok;
+}
+
 LRESULT CALLBACK RemoteProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Remote r;
@@ -386,20 +486,7 @@ LRESULT CALLBACK RemoteProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         rq.op = OpCopyData;
         rq.arg = cds->dwData;
         rq.length = cds->cbData;
-        // The exchange runs beside this thread, which meanwhile serves what is
-        // sent to its own windows: the other instance may send back while it
-        // handles the data.
-        HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-        if (!done) return 0;
-        bool ok = false;
-        std::thread io([&] {
-            ok = Exchange(r.path, rq, cds->lpData, &rp, nullptr, nullptr, kReplyTimeoutMs);
-            SetEvent(done);
-        });
-        while (MsgWaitForMultipleObjectsEx(1, &done, INFINITE, 0, 0) != WAIT_OBJECT_0) {
-        }
-        io.join();
-        CloseHandle(done);
+        const bool ok = ExchangeServingMessages(r.path, rq, cds->lpData, &rp);
         return ok && rp.status ? static_cast<LRESULT>(rp.result) : 0;
     }
     case WM_NULL:
@@ -507,6 +594,44 @@ bool RemoteShow(HWND hwnd, int cmd)
     rq.arg = static_cast<uint64_t>(cmd);
     Reply rp{};
     return Exchange(r.path, rq, nullptr, &rp, nullptr, nullptr) && rp.status;
+}
+
+bool RemoteSetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    Remote r;
+    if (!RemoteOf(hwnd, &r)) return false;
+    Placement p{x, y, cx, cy, flags, AfterTop, 0};
+    Remote other;
+    if (insertAfter == HWND_TOP) {
+        p.after = AfterTop;
+    } else if (insertAfter == HWND_BOTTOM) {
+        p.after = AfterBottom;
+    } else if (insertAfter == HWND_TOPMOST) {
+        p.after = AfterTopmost;
+    } else if (insertAfter == HWND_NOTOPMOST) {
+        p.after = AfterNoTopmost;
+    } else if (RemoteOf(insertAfter, &other)) {
+        // Behind another window of the same instance, that instance places it
+        // among its own; a third instance's window it cannot name: the window
+        // goes to the top of its list.
+        if (other.path == r.path && other.pid == r.pid) {
+            p.after = AfterServed;
+            p.below = other.hwnd;
+        }
+    } else if (HWND root = GetAncestor(insertAfter, GA_ROOT)) {
+        p.after = AfterForeign;
+        p.below = CurrentDisplayBackend()->TopLevelNativeId(root);
+    }
+    Request rq{};
+    rq.op = OpPlace;
+    rq.hwnd = r.hwnd;
+    rq.length = sizeof p;
+    Reply rp{};
+    const bool ok = (flags & SWP_ASYNCWINDOWPOS) ? Exchange(r.path, rq, &p, &rp, nullptr, nullptr)
+                                                 : ExchangeServingMessages(r.path, rq, &p, &rp);
+    if (ok && rp.status) return rp.result != 0;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
 }
 
 namespace {

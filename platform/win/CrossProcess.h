@@ -10,8 +10,12 @@
 // What the other process gets from FindWindow is a stand-in window: IsWindow,
 // GetWindowText (the title when found), GetWindowThreadProcessId (the other
 // process's id), SendMessage/SendMessageTimeout with WM_COPYDATA or WM_NULL,
-// SetForegroundWindow and ShowWindow work on it; other messages answer 0, as
-// they could not carry their pointers across processes anyway.
+// SetForegroundWindow, ShowWindow and SetWindowPos work on it; other messages
+// answer 0, as they could not carry their pointers across processes anyway.
+// SetWindowPos behind a window of the calling process puts the other
+// process's window right below that one on the display; with
+// SWP_ASYNCWINDOWPOS it returns once the other process has the request,
+// without waiting for that window's procedure.
 //
 // EnumWindows lists, after this process's own top-level windows, stand-ins
 // for the unowned top-level windows of every published class that other

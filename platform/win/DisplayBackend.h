@@ -65,6 +65,22 @@ public:
     virtual void TopLevelTitle(HWND hwnd, std::u16string_view title) = 0;
     // The window went to the top of its band (topmost or not) in the z-order.
     virtual void TopLevelRaised(HWND hwnd) { (void)hwnd; }
+    // The window went right below another in the z-order: below the
+    // top-level window `above` of this program, or, with `above` null, below
+    // another program's window whose display id (see TopLevelNativeId) is
+    // `foreignAbove`; with both null, to the bottom, below every window.
+    virtual void TopLevelPlacedBelow(HWND hwnd, HWND above, std::uint64_t foreignAbove)
+    {
+        (void)hwnd, (void)above, (void)foreignAbove;
+    }
+    // The id the display gives the window (an X window id), which another
+    // program can place its own windows against; 0 while the display has
+    // none for it (no display, or not made yet). Any thread.
+    virtual std::uint64_t TopLevelNativeId(HWND hwnd)
+    {
+        (void)hwnd;
+        return 0;
+    }
     // The window became the active window of the program: the display gives
     // it the keyboard (the desktop's foreground window is the one keys go
     // to), now or as soon as it is shown.

@@ -109,7 +109,8 @@ void GetMinMax(HWND hwnd, MINMAXINFO* mmi)
     mmi->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
 }
 
-bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags,
+                      std::optional<std::uint64_t> foreignAbove)
 {
     const bool activateChild = !(flags & SWP_NOACTIVATE);
     WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED)};
@@ -177,6 +178,9 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
     bool visibleNow = wasVisible;
     bool topmostChanged = false;
     std::vector<HWND> ownedAbove;
+    // Where the display is told the window went.
+    enum class Stacked { Top, Below, Bottom, BelowForeign, Unknown } stacked = Stacked::Top;
+    HWND stackedBelow = nullptr;
     // A child that changed places with overlapping siblings: those windows
     // show other parts now and are painted again.
     std::vector<HWND> restackRedraw;
@@ -202,7 +206,26 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
                         restackRedraw.push_back(sibling->hwnd);
                 }
             }
-            if (IsTopLevel(w.get())) ownedAbove = KeepOwnedAbove(w.get());
+            if (IsTopLevel(w.get())) {
+                ownedAbove = KeepOwnedAbove(w.get());
+                const HWND after = wp.hwndInsertAfter;
+                if (foreignAbove) {
+                    stacked = *foreignAbove ? Stacked::BelowForeign : Stacked::Unknown;
+                } else if (after == HWND_BOTTOM) {
+                    stacked = Stacked::Bottom;
+                } else if (after != HWND_TOP && after != HWND_TOPMOST && after != HWND_NOTOPMOST) {
+                    // Behind a window: the display puts it (and the windows it
+                    // owns, now just above it) right below the window above
+                    // them in the list, the one named unless it was among them
+                    // or not a sibling at all.
+                    auto at = std::find(siblings.begin(), siblings.end(), w.get());
+                    while (at != siblings.begin() && OwnedBy(*(at - 1), w.get())) --at;
+                    if (at != siblings.begin()) {
+                        stacked = Stacked::Below;
+                        stackedBelow = (*(at - 1))->hwnd;
+                    }
+                }
+            }
             topmostChanged = before != (w->exStyle & WS_EX_TOPMOST);
         }
         if (wp.flags & SWP_SHOWWINDOW) {
@@ -225,7 +248,19 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
             CurrentDisplayBackend()->TopLevelStyleChanged(hwnd, static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)),
                                                           static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)),
                                                           GetWindow(hwnd, GW_OWNER));
-        if (!(wp.flags & SWP_NOZORDER) && visibleNow) ReportRaised(hwnd, ownedAbove);
+        if (!(wp.flags & SWP_NOZORDER) && visibleNow) {
+            switch (stacked) {
+            case Stacked::Top: ReportRaised(hwnd, ownedAbove); break;
+            case Stacked::Below: ReportPlacedBelow(hwnd, ownedAbove, stackedBelow, 0); break;
+            case Stacked::Bottom: ReportPlacedBelow(hwnd, ownedAbove, nullptr, 0); break;
+            case Stacked::BelowForeign: ReportPlacedBelow(hwnd, ownedAbove, nullptr, *foreignAbove); break;
+            case Stacked::Unknown:
+                // Behind a window of another program that the display cannot
+                // name: raising it could cover that window, so the display's
+                // stacking stays as it is.
+                break;
+            }
+        }
         if ((wp.flags & SWP_SHOWWINDOW) && !(wp.flags & SWP_NOACTIVATE)) ActivateWindow(hwnd, WA_ACTIVE, true);
         else if (!(wp.flags & SWP_NOACTIVATE) && !(wp.flags & SWP_NOZORDER) && visibleNow &&
                  GetActiveWindow() != hwnd)
@@ -521,7 +556,15 @@ using namespace vesk::win;
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    return SetWindowPosCore(hwnd, insertAfter, x, y, cx, cy, flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED))
+    if (!GetWnd(hwnd)) return FALSE;
+    if (IsRemoteWindow(hwnd)) return RemoteSetWindowPos(hwnd, insertAfter, x, y, cx, cy, flags) ? TRUE : FALSE;
+    flags &= ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED);
+    if ((flags & SWP_ASYNCWINDOWPOS) && GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) {
+        // Another thread's window: that thread places it when it next serves
+        // its sent messages; the caller does not wait for it.
+        return RunOnOwnerThread(hwnd, [=] { SetWindowPosCore(hwnd, insertAfter, x, y, cx, cy, flags); }) ? TRUE : FALSE;
+    }
+    return SetWindowPosCore(hwnd, insertAfter, x, y, cx, cy, flags)
                ? TRUE
                : FALSE;
 }

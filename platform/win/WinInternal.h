@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -314,6 +315,8 @@ WPARAM MouseKeyFlags(const BYTE* state);
 void CaretWindowGone(HWND hwnd);
 
 // --- Z-order of top-level windows
+// Whether `owner` owns `t`, itself or through the windows that own `t` (lock held).
+bool OwnedBy(const Wnd* t, const Wnd* owner);
 // Moves the top-level windows owned by `w` (and theirs) just above it, in the
 // order they had among themselves: an owned window is always above its owner.
 // Lock held; the owned windows now shown above `w`, lowest first.
@@ -321,13 +324,22 @@ std::vector<HWND> KeepOwnedAbove(Wnd* w);
 // Tells the display that `hwnd` went to the top, and its owned windows with it
 // (`owned` as KeepOwnedAbove answered). Lock not held.
 void ReportRaised(HWND hwnd, const std::vector<HWND>& owned);
+// Tells the display that `hwnd` went right below `above`, or below another
+// program's window `foreignAbove` (`above` null), or to the bottom (both
+// null), and its owned windows with it, just above it. Lock not held.
+void ReportPlacedBelow(HWND hwnd, const std::vector<HWND>& owned, HWND above, std::uint64_t foreignAbove);
 // The window that takes activation and mouse clicks meant for the disabled
 // top-level window `hwnd`: the enabled popup last active in its owner group
 // (the modal dialog that disabled it), or null.
 HWND EnabledPopupFor(HWND hwnd);
 
 // --- Geometry
-bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+// `foreignAbove`, when given, places a top-level window behind another
+// program's window (that window's display id, 0 when unknown): the window
+// takes the place `insertAfter` gives it in this program's z-order, and the
+// display puts it right below that window.
+bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags,
+                      std::optional<std::uint64_t> foreignAbove = std::nullopt);
 void ComputeNonClient(DWORD style, DWORD exStyle, bool hasMenu, RECT* clientInWindow);
 void FrameSize(DWORD style, DWORD exStyle, int* cx, int* cy);
 int CaptionHeight(DWORD style, DWORD exStyle);
@@ -399,6 +411,8 @@ DWORD RemoteProcessId(HWND hwnd);
 bool RemoteClassName(HWND hwnd, std::u16string* out);
 bool RemoteActivate(HWND hwnd);
 bool RemoteShow(HWND hwnd, int cmd);
+// SetWindowPos on another process's window, carried out by that process.
+bool RemoteSetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 // Posts a message without pointers to another process's window
 // (ERROR_MESSAGE_SYNC_ONLY for one that may carry them).
 bool RemotePost(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -360,21 +360,23 @@ HWND RealChildWindowFromPoint(HWND parent, POINT pt)
 
 namespace vesk::win {
 
+bool OwnedBy(const Wnd* t, const Wnd* owner)
+{
+    for (const Wnd* o = t->owner; o; o = o->owner)
+        if (o == owner) return true;
+    return false;
+}
+
 std::vector<HWND> KeepOwnedAbove(Wnd* w)
 {
     std::vector<HWND> shown;
     if (!w->parent || !IsTopLevel(w)) return shown;
     auto& s = w->parent->children;
-    auto ownedByW = [w](const Wnd* t) {
-        for (const Wnd* o = t->owner; o; o = o->owner)
-            if (o == w) return true;
-        return false;
-    };
     const bool topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
     std::vector<Wnd*> owned;
     for (Wnd* t : s)
         // A topmost window owned by a window that is not stays in its band.
-        if (t != w && ownedByW(t) && (topmost || !(t->exStyle & WS_EX_TOPMOST))) owned.push_back(t);
+        if (t != w && OwnedBy(t, w) && (topmost || !(t->exStyle & WS_EX_TOPMOST))) owned.push_back(t);
     if (owned.empty()) return shown;
     s.erase(std::remove_if(s.begin(), s.end(), [&](Wnd* t) { return std::find(owned.begin(), owned.end(), t) != owned.end(); }),
             s.end());
@@ -393,6 +395,24 @@ void ReportRaised(HWND hwnd, const std::vector<HWND>& owned)
         if (IsWindow(h)) b->TopLevelRaised(h);
 }
 
+void ReportPlacedBelow(HWND hwnd, const std::vector<HWND>& owned, HWND above, std::uint64_t foreignAbove)
+{
+    DisplayBackend* b = CurrentDisplayBackend();
+    if (!above && !foreignAbove) {
+        // Each goes to the bottom in turn: the highest owned window first,
+        // the window itself last, under them all.
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+            if (IsWindow(*it)) b->TopLevelPlacedBelow(*it, nullptr, 0);
+        b->TopLevelPlacedBelow(hwnd, nullptr, 0);
+        return;
+    }
+    // Each goes right below the same window in turn: the window itself first,
+    // then its owned windows, lowest first, each over the one before.
+    b->TopLevelPlacedBelow(hwnd, above, foreignAbove);
+    for (HWND h : owned)
+        if (IsWindow(h)) b->TopLevelPlacedBelow(h, above, foreignAbove);
+}
+
 HWND EnabledPopupFor(HWND hwnd)
 {
     auto w = GetWndQuiet(hwnd);
@@ -407,11 +427,8 @@ HWND EnabledPopupFor(HWND hwnd)
         if (usable(p.get())) return p->hwnd;
     }
     // Otherwise the highest enabled window the disabled one owns.
-    for (Wnd* t : DesktopWnd()->children) {
-        bool owned = false;
-        for (const Wnd* o = t->owner; o && !owned; o = o->owner) owned = o == top;
-        if (owned && usable(t)) return t->hwnd;
-    }
+    for (Wnd* t : DesktopWnd()->children)
+        if (OwnedBy(t, top) && usable(t)) return t->hwnd;
     return nullptr;
 }
 

@@ -209,6 +209,16 @@ TEST_F(InstanceManagerPageTest, TheRunningInstancesAreListedAndTheirWindowsOpera
     EXPECT_TRUE(Enabled(Page::IDC_SWITCH_TO));
     EXPECT_TRUE(Enabled(Page::IDC_BRING_TO_FRONT));
     EXPECT_TRUE(Enabled(Page::IDC_MINIMIZE));
+    // Bring To Front places the other instance's window behind ours, in that instance.
+    auto heard = [&](const std::string& what) {
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line == what) return true;
+        return false;
+    };
+    EXPECT_FALSE(heard("placed"));
+    ClickControl(Page::IDC_BRING_TO_FRONT);
+    EXPECT_TRUE(dt::PumpUntil([&] { return heard("placed"); }, 20000)) << "the other instance's window was not placed";
     ClickControl(Page::IDC_CLOSE);
     int status = -1;
     ASSERT_TRUE(dt::PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 20000));

@@ -36,7 +36,8 @@ namespace {
 constexpr UINT kJoined = COXInstanceManager::WM_OX_INSTANCE_CREATED;
 constexpr UINT kLeft = COXInstanceManager::WM_OX_INSTANCE_DESTROYED;
 
-// What reached an instance's main window: "joined <pid>", "left <pid>", "close".
+// What reached an instance's main window: "joined <pid>", "left <pid>",
+// "close", "placed" (put in the z-order without activation, moving or sizing).
 std::vector<std::string>* g_heard = nullptr;
 std::string g_logPath;
 
@@ -55,6 +56,11 @@ LRESULT CALLBACK InstanceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == kJoined) Note("joined " + std::to_string(lp));
     if (msg == kLeft) Note("left " + std::to_string(lp));
     if (msg == WM_CLOSE) Note("close");
+    if (msg == WM_WINDOWPOSCHANGED) {
+        constexpr UINT kInPlace = SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE;
+        const UINT flags = reinterpret_cast<const WINDOWPOS*>(lp)->flags;
+        if ((flags & kInPlace) == kInPlace && !(flags & SWP_NOZORDER)) Note("placed");
+    }
     // Only the other instances end with their window: a quit left in this
     // test program's queue would stop later tests from painting.
     if (msg == WM_DESTROY && !g_logPath.empty()) PostQuitMessage(0);

@@ -1,14 +1,20 @@
 // On a real X server (VESK_TEST_DISPLAY; skipped without it) with no window
 // manager: an owned window stays stacked above its owner when the owner is
-// raised, and a maximised window keeps its size (the X server's configure
-// echoes are not taken for user moves) and shows every part repainted.
+// raised, a window placed behind another (another program's too) or at the
+// bottom is stacked there, and a maximised window keeps its size (the X
+// server's configure echoes are not taken for user moves) and shows every
+// part repainted.
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/WinTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+// Xlib names event types with macros that clash with the layer's calls.
+#undef FocusIn
+#undef FocusOut
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,11 +70,13 @@ protected:
     }
     // The place of `h` among the X server's top-level windows, topmost first,
     // as another program (xwininfo) sees the stacking.
-    int XStackIndex(HWND h)
+    int XStackIndex(HWND h) { return XStackIndexOf(gtk_->XWindowOf(h)); }
+    // The same for any X window; `count` gets how many there are.
+    int XStackIndexOf(unsigned long xid, int* count = nullptr)
     {
         gdk_display_sync(gdk_display_get_default());
         char id[32];
-        std::snprintf(id, sizeof id, "0x%lx ", gtk_->XWindowOf(h));
+        std::snprintf(id, sizeof id, "0x%lx ", xid);
         FILE* f = popen("xwininfo -root -children 2>/dev/null", "r");
         if (!f) return -1;
         char line[512];
@@ -81,6 +89,7 @@ protected:
             ++index;
         }
         pclose(f);
+        if (count) *count = index;
         return at;
     }
     GtkDisplay* gtk_ = nullptr;
@@ -139,6 +148,39 @@ TEST_F(StackingAndResizeUnderX, AnOwnerShownOrActivatedLaterStaysBelowItsOwnedWi
         for (HWND h : {owned, other, owner}) DestroyWindow(h);
         dt::PumpUntilIdle();
     }
+}
+
+TEST_F(StackingAndResizeUnderX, AWindowPlacedBehindAnotherIsBelowItOnTheServer)
+{
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    HWND lower = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {50, 50, 350, 250});
+    HWND upper = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {100, 100, 400, 300});
+    ASSERT_TRUE(dt::PumpUntil([&] { return Mapped(lower) && Mapped(upper); }));
+    ASSERT_TRUE(dt::PumpUntil([&] { return XStackIndex(upper) >= 0 && XStackIndex(upper) < XStackIndex(lower); }));
+
+    SetWindowPos(upper, lower, 0, 0, 0, 0, kKeep);
+    EXPECT_TRUE(dt::PumpUntil([&] { return XStackIndex(upper) == XStackIndex(lower) + 1; }))
+        << "behind: " << XStackIndex(upper) << ", the other at " << XStackIndex(lower);
+
+    // Behind another program's window, as the other instance of the program
+    // places its window behind the one that asked.
+    Display* dpy = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const Window foreign = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 600, 100, 100, 100, 0, 0, 0);
+    XMapRaised(dpy, foreign);
+    XSync(dpy, False);
+    ASSERT_LT(XStackIndexOf(foreign), XStackIndex(lower));
+    gtk_->TopLevelPlacedBelow(lower, nullptr, foreign);
+    EXPECT_TRUE(dt::PumpUntil([&] { return XStackIndex(lower) == XStackIndexOf(foreign) + 1; }))
+        << "behind: " << XStackIndex(lower) << ", the other program's at " << XStackIndexOf(foreign);
+    XDestroyWindow(dpy, foreign);
+    XSync(dpy, False);
+
+    // To the bottom: under every window on the server.
+    SetWindowPos(upper, HWND_BOTTOM, 0, 0, 0, 0, kKeep);
+    EXPECT_TRUE(dt::PumpUntil([&] {
+        int count = 0;
+        return XStackIndexOf(gtk_->XWindowOf(upper), &count) == count - 1;
+    }));
 }
 
 TEST_F(StackingAndResizeUnderX, AMaximisedWindowKeepsItsSizeAndIsPaintedWhole)

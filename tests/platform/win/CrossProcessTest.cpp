@@ -4,6 +4,7 @@
 #include "tests/platform/win/WinTestSupport.h"
 
 #include "tests/platform/base/ChildProcesses.h"
+#include "tests/platform/win/StackingDisplay.h"
 
 #include "platform/base/runtimedir.h"
 #include "platform/base/utf.h"
@@ -19,10 +20,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -133,6 +138,86 @@ TEST(CrossProcessChild, ServeSeveralWindows)
     MSG m;
     while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
     EXPECT_EQ(m.wParam, 0u);
+}
+
+// The other instance of the SetWindowPos test: a shown main window and a
+// hidden one, on a display that keeps their stacking. What the hidden window
+// hears goes to the log; WM_APP asks it to log what this instance shows.
+void AppendLine(const std::string& line)
+{
+    if (FILE* f = std::fopen(std::getenv("VESK_CROSS_LOG"), "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
+StackingDisplay* g_childDisplay = nullptr;
+HWND g_hidden = nullptr;
+HWND g_main = nullptr;
+
+// The two windows of the test by name; "" for any other.
+std::string TestWindowName(HWND h)
+{
+    return h && h == g_hidden ? "hidden" : h && h == g_main ? "main" : "";
+}
+
+LRESULT CALLBACK PlacedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (hwnd == g_hidden) {
+        if (msg == WM_WINDOWPOSCHANGING && (reinterpret_cast<const WINDOWPOS*>(lp)->flags & SWP_SHOWWINDOW)) {
+            // Held until the other instance's SetWindowPos has returned there.
+            const std::string go = std::getenv("VESK_CROSS_GO");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (access(go.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline) Sleep(5);
+            AppendLine(access(go.c_str(), F_OK) == 0 ? "changing after the caller returned"
+                                                     : "changing while the caller waited");
+        }
+        if (msg == WM_WINDOWPOSCHANGED) {
+            auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+            AppendLine("changed " + std::to_string(pos->x) + " " + std::to_string(pos->y));
+        }
+        if (msg == WM_ACTIVATE || msg == WM_NCACTIVATE) AppendLine("activated");
+        if (msg == WM_APP) {
+            std::string layer;
+            for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+                if (!TestWindowName(h).empty()) layer += (layer.empty() ? "" : " ") + TestWindowName(h);
+            AppendLine(std::string("shown ") + (IsWindowVisible(hwnd) ? "yes" : "no") + ", active " +
+                       TestWindowName(GetActiveWindow()) + ", z-order " + layer + ", display " +
+                       g_childDisplay->Describe(TestWindowName));
+        }
+    }
+    if (msg == WM_DESTROY && hwnd == g_main) PostQuitMessage(0);
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+TEST(CrossProcessChild, ServePlacedWindow)
+{
+    const char* cls = std::getenv("VESK_CROSS_CLASS");
+    if (!cls || !std::getenv("VESK_CROSS_LOG") || !std::getenv("VESK_CROSS_GO"))
+        GTEST_SKIP() << "run by the CrossProcess test only";
+    StackingDisplay display;
+    const DisplayInstalled installed(&display);
+    g_childDisplay = &display;
+    std::u16string name = vesk::Utf8ToUtf16(cls);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlacedProc;
+    wc.lpszClassName = name.c_str();
+    ASSERT_TRUE(RegisterClass(&wc));
+    ASSERT_TRUE(vesk::PublishWindowClass(name.c_str()));
+    HWND hidden = g_hidden = CreateWindowEx(0, name.c_str(), u"hidden", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr,
+                                            nullptr, nullptr, nullptr);
+    ASSERT_TRUE(hidden);
+    g_main = CreateWindowEx(0, name.c_str(), u"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                            nullptr);
+    ASSERT_TRUE(g_main);
+    ShowWindow(g_main, SW_SHOW);
+    SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(3); }); // never hang
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+    EXPECT_EQ(m.wParam, 0u);
+    DestroyWindow(hidden);
+    g_childDisplay = nullptr;
+    g_hidden = g_main = nullptr;
 }
 
 TEST(CrossProcess, FindWindowAndCopyDataReachAnotherInstance)
@@ -333,6 +418,106 @@ TEST(CrossProcess, EnumWindowsSeesAnotherInstanceAndPostMessageReachesIt)
     EXPECT_TRUE(WindowsOf(static_cast<DWORD>(child)).empty());
     EXPECT_FALSE(PostMessage(main, 1946, 0, 1));
     DestroyWindow(main);
+}
+
+std::string ReadLog(const std::string& path)
+{
+    std::string got;
+    if (FILE* f = std::fopen(path.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, f)) got += line;
+        std::fclose(f);
+    }
+    return got;
+}
+
+// Waits (at most ten seconds) for `done`; true when it came.
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+// SetWindowPos on another instance's window is carried out by that instance:
+// placed behind a window of ours, its window shows right below it there
+// without being activated, and with SWP_ASYNCWINDOWPOS the call returns
+// before that instance's window procedure has the placement; without it,
+// once the window procedure had it.
+TEST(CrossProcess, SetWindowPosPlacesAnotherInstancesWindowBehindOurs)
+{
+    const std::u16string cls = u"VeskCrossPlace" + vesk::Utf8ToUtf16(std::to_string(getpid()));
+    const std::string base = ::testing::TempDir() + "cross-place-" + std::to_string(getpid());
+    const std::string log = base + ".log", go = base + ".go";
+    std::remove(log.c_str());
+    std::remove(go.c_str());
+    // Our window has this id on our display, which the other instance's display stacks against.
+    StackingDisplay display;
+    const DisplayInstalled installed(&display);
+    wintest::RegisterLogClasses();
+    HWND ours = CreateWindowEx(0, u"LogWnd", u"ours", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ours);
+    // Gone with the test however it ends: a window left shown here would take
+    // the activation in later tests.
+    const std::unique_ptr<HWND__, decltype(&DestroyWindow)> ownsOurs(ours, &DestroyWindow);
+    display.SetNativeId(ours, 0x5A5A);
+    const pid_t child = SpawnThisTestProgram(
+        "CrossProcessChild.ServePlacedWindow",
+        {"VESK_CROSS_CLASS=" + vesk::Utf16ToUtf8(cls), "VESK_CROSS_LOG=" + log, "VESK_CROSS_GO=" + go}, "VESK_CROSS_");
+    ASSERT_GT(child, 0);
+    HWND hidden = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND h : WindowsOf(static_cast<DWORD>(child)))
+            if (TitleOf(h) == u"hidden") hidden = h;
+        return hidden && WindowsOf(static_cast<DWORD>(child)).size() == 2;
+    }));
+    ASSERT_FALSE(IsWindowVisible(hidden));
+    const auto report = [&] {
+        const size_t before = ReadLog(log).size();
+        EXPECT_TRUE(PostMessage(hidden, WM_APP, 0, 0));
+        EXPECT_TRUE(WaitFor([&] { return ReadLog(log).find("shown", before) != std::string::npos; }));
+        std::string got = ReadLog(log).substr(before);
+        return got.substr(got.find("shown"));
+    };
+
+    EXPECT_TRUE(SetWindowPos(hidden, ours, 0, 0, 0, 0,
+                             SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS));
+    FILE* f = std::fopen(go.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+    EXPECT_TRUE(WaitFor([&] {
+        WindowsOf(static_cast<DWORD>(child)); // refreshes what the stand-ins show
+        return IsWindowVisible(hidden) != FALSE;
+    }));
+    EXPECT_EQ(report(), "shown yes, active main, z-order hidden main, display #5a5a hidden main\n");
+    EXPECT_EQ(ReadLog(log).find("changing while the caller waited"), std::string::npos);
+    EXPECT_NE(ReadLog(log).find("changing after the caller returned\nchanged 0 0\n"), std::string::npos);
+
+    // Without SWP_ASYNCWINDOWPOS the call returns once the window was placed.
+    EXPECT_TRUE(SetWindowPos(hidden, HWND_BOTTOM, 7, 9, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE));
+    EXPECT_NE(ReadLog(log).find("changed 7 9\n"), std::string::npos);
+    EXPECT_EQ(report(), "shown yes, active main, z-order main hidden, display #5a5a main hidden\n");
+    EXPECT_EQ(ReadLog(log).find("activated"), std::string::npos);
+
+    HWND main = nullptr;
+    for (HWND h : WindowsOf(static_cast<DWORD>(child)))
+        if (TitleOf(h) == u"main") main = h;
+    EXPECT_TRUE(PostMessage(main, WM_CLOSE, 0, 0));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Gone: placing its window fails.
+    SetLastError(0);
+    EXPECT_FALSE(SetWindowPos(hidden, ours, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    DestroyWindow(hidden);
+    DestroyWindow(main);
+    std::remove(log.c_str());
+    std::remove(go.c_str());
 }
 
 TEST(CrossProcess, PublishingNeedsAName)

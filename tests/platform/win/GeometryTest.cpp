@@ -2,10 +2,15 @@
 // minimise/maximise/restore, coordinates, z-order, placement, hit testing.
 #include "tests/platform/win/WinTestSupport.h"
 
+#include "platform/base/handle.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/display/HeadlessTest.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace wintest;
 
@@ -234,6 +239,53 @@ TEST_F(Geometry, ZOrderOfSiblingsAndTopmostWindows)
     EXPECT_EQ(GetTopWindow(nullptr), t1);
     SetWindowPos(t1, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     EXPECT_FALSE(GetWindowLong(t1, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// SWP_ASYNCWINDOWPOS on another thread's window leaves the placement to that
+// thread: the call returns at once, even while that thread serves nothing,
+// and the window moves (its messages on its own thread) when it next does.
+TEST_F(Geometry, AnAsynchronousPlacementOfAnotherThreadsWindowIsLeftToThatThread)
+{
+    HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<HWND> theirs{nullptr};
+    std::atomic<DWORD> placedOn{0};
+    std::atomic<DWORD> workerId{0};
+    std::thread worker([&] {
+        workerId = GetCurrentThreadId();
+        HWND h = CreateWindowEx(0, u"LogWnd", u"worker", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr, nullptr,
+                                nullptr, nullptr);
+        SetHandler(h, [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT*) {
+            if (msg == WM_WINDOWPOSCHANGED) placedOn = GetCurrentThreadId();
+            return false;
+        });
+        theirs = h;
+        SetEvent(ready);
+        // Serves nothing until told (or until a placement made synchronously gave up waiting).
+        WaitForSingleObject(go, 10000);
+        MSG m;
+        while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+        DestroyWindow(h);
+    });
+    ASSERT_EQ(WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
+    const HWND h = theirs;
+    EXPECT_TRUE(SetWindowPos(h, HWND_TOP, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS));
+    RECT r{};
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 10) << "placed before its thread served anything";
+    EXPECT_EQ(placedOn.load(), 0u);
+    SetEvent(go);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (placedOn.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_EQ(placedOn.load(), workerId.load()) << "placed on the window's own thread";
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right - r.left, 100);
+    PostThreadMessage(workerId, WM_QUIT, 0, 0);
+    worker.join();
+    CloseHandle(ready);
+    CloseHandle(go);
 }
 
 TEST_F(Geometry, HitTestingFindsFrameCaptionScrollBarsAndClient)

@@ -1,12 +1,17 @@
-// Owned top-level windows stay above their owner whatever raises the owner,
-// and a window disabled by a modal dialog takes neither activation nor mouse
-// input: both bring the dialog up instead.
+// Owned top-level windows stay above their owner whatever raises the owner
+// or places it behind another window, the display stacking them as the
+// z-order has them; and a window disabled by a modal dialog takes neither
+// activation nor mouse input: both bring the dialog up instead.
 #include "WinTestSupport.h"
 
 #include "platform/display/HeadlessTest.h"
 #include "platform/win/dialogs/dialogs.h"
+#include "tests/platform/win/StackingDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 using namespace wintest;
 namespace dt = vesk::display::test;
@@ -49,6 +54,84 @@ TEST_F(OwnedWindowZOrder, RaisingTheOwnerBringsItsOwnedWindowsAlongAbove)
         // The owned windows keep their own order, just above the owner.
         EXPECT_EQ(ZOrderOf({owner, first, second, other}), (std::vector<HWND>{second, first, owner, other}));
         for (HWND h : {other, second, first, owner}) DestroyWindow(h);
+    }
+}
+
+// SetWindowPos behind a window or to the bottom puts the window there in the
+// z-order and on the display alike, the windows it owns just above it; the
+// named place stands whatever the other flags do (a hidden window shown there
+// without activation).
+TEST_F(OwnedWindowZOrder, AWindowPlacedBehindAnotherIsStackedThereOnTheDisplayToo)
+{
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    using Windows = std::map<std::string, HWND>;
+    struct Case {
+        const char* name;
+        std::function<void(Windows& w)> place;
+        std::vector<std::string> expected; // topmost first
+    };
+    const std::vector<Case> cases = {
+        {"behind a window below it",
+         [](Windows& w) { SetWindowPos(w["third"], w["other"], 0, 0, 0, 0, kKeep); },
+         {"second", "first", "owner", "hidden", "other", "third"}},
+        {"an owner behind a window: its owned windows go along",
+         [](Windows& w) { SetWindowPos(w["owner"], w["third"], 0, 0, 0, 0, kKeep); },
+         {"hidden", "third", "second", "first", "owner", "other"}},
+        {"an owner to the bottom",
+         [](Windows& w) { SetWindowPos(w["owner"], HWND_BOTTOM, 0, 0, 0, 0, kKeep); },
+         {"hidden", "third", "other", "second", "first", "owner"}},
+        {"a hidden window shown behind another",
+         [](Windows& w) { SetWindowPos(w["hidden"], w["third"], 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW); },
+         {"second", "first", "owner", "third", "hidden", "other"}},
+        {"an owner behind its own owned window stays under them",
+         [](Windows& w) { SetWindowPos(w["owner"], w["second"], 0, 0, 0, 0, kKeep); },
+         {"second", "first", "owner", "hidden", "third", "other"}},
+        {"to the top",
+         [](Windows& w) { SetWindowPos(w["other"], HWND_TOP, 0, 0, 0, 0, kKeep); },
+         {"other", "second", "first", "owner", "hidden", "third"}},
+        {"behind a window that is no sibling: to the top",
+         [](Windows& w) { SetWindowPos(w["third"], w["child"], 0, 0, 0, 0, kKeep); },
+         {"third", "second", "first", "owner", "hidden", "other"}},
+    };
+    StackingDisplay display;
+    const DisplayInstalled installed(&display);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Windows w;
+        w["other"] = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {0, 0, 300, 200});
+        w["child"] = Make(WS_CHILD | WS_VISIBLE, w["other"], {0, 0, 50, 50});
+        w["third"] = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {20, 20, 320, 220});
+        w["hidden"] = Make(WS_OVERLAPPEDWINDOW, nullptr, {40, 40, 340, 240});
+        w["owner"] = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {60, 60, 360, 260});
+        w["first"] = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, w["owner"], {80, 80, 200, 160});
+        w["second"] = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, w["owner"], {90, 90, 210, 170});
+        dt::PumpUntilIdle();
+        const HWND active = GetActiveWindow();
+        std::vector<HWND> tops;
+        for (const char* n : {"other", "third", "hidden", "owner", "first", "second"}) tops.push_back(w[n]);
+        auto names = [&](const std::vector<HWND>& order) {
+            std::vector<std::string> out;
+            for (HWND h : order)
+                for (auto& [n, hw] : w)
+                    if (hw == h) out.push_back(n);
+            return out;
+        };
+        auto zOrder = [&] {
+            std::vector<HWND> out;
+            for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+                if (std::find(tops.begin(), tops.end(), h) != tops.end()) out.push_back(h);
+            return out;
+        };
+        ASSERT_EQ(names(zOrder()), (std::vector<std::string>{"second", "first", "owner", "hidden", "third", "other"}));
+        ASSERT_EQ(names(display.Order(tops)), names(zOrder()));
+
+        c.place(w);
+        dt::PumpUntilIdle();
+        EXPECT_EQ(names(zOrder()), c.expected);
+        EXPECT_EQ(names(display.Order(tops)), c.expected) << "the display's stacking";
+        EXPECT_EQ(GetActiveWindow(), active);
+        EXPECT_EQ(IsWindowVisible(w["hidden"]) != FALSE, std::string(c.name) == "a hidden window shown behind another");
+        for (const char* n : {"second", "first", "owner", "hidden", "third", "child", "other"}) DestroyWindow(w[n]);
     }
 }
 
