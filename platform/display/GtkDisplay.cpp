@@ -217,12 +217,18 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer data)
         t->pending.erase(t->pending.begin(), it + 1);
         return FALSE;
     }
-    auto step = [&](const Top::Request& p) {
-        auto at = [&](const RECT& a) { return a.left == r.left && a.top == r.top; };
-        auto sized = [&](const RECT& a) { return a.right - a.left == r.right - r.left && a.bottom - a.top == r.bottom - r.top; };
-        return (at(p.from) || at(p.to)) && (sized(p.from) || sized(p.to));
-    };
-    if (std::any_of(t->pending.begin(), t->pending.end(), step)) return FALSE;
+    // A step on the way through our own requests: the server moves and sizes
+    // a window in separate steps, so a place one request left may come with
+    // the size of a later one (a move then a resize shows the old place at
+    // the new size). Taking such a step for the manager's doing would put
+    // the window back where it no longer is.
+    auto at = [&](const RECT& a) { return a.left == r.left && a.top == r.top; };
+    auto sized = [&](const RECT& a) { return a.right - a.left == r.right - r.left && a.bottom - a.top == r.bottom - r.top; };
+    const bool ourPlace = std::any_of(t->pending.begin(), t->pending.end(),
+                                      [&](const Top::Request& p) { return at(p.from) || at(p.to); });
+    const bool ourSize = std::any_of(t->pending.begin(), t->pending.end(),
+                                     [&](const Top::Request& p) { return sized(p.from) || sized(p.to); });
+    if (ourPlace && ourSize) return FALSE;
     if (EqualRect(&r, &t->rect)) return FALSE;
     // A framed window's place while minimised is nobody's business.
     if (t->managed && (t->wmState & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;

@@ -503,9 +503,7 @@ TEST_F(DesktopTest, AFloatingBarDraggedByItsCaptionDocksUnderTheManager)
         ASSERT_TRUE(Program().SettledShot(floating, "float-floating"));
 
         // Its caption is the program's: a drag from it to the main window's
-        // left edge docks it there.
-        // The floating frame active, as after a first click on it.
-        ASSERT_TRUE(FocusWindow(floating));
+        // left edge docks it there, from the first press on the new frame.
         ASSERT_TRUE(Xdotool({"mousemove", "--window", std::to_string(floating), "30", "6"}));
         ASSERT_TRUE(Xdotool({"mousedown", "1"}));
         ASSERT_TRUE(Xdotool({"mousemove", "--window", m, "80", std::to_string(info->height / 2)}));
