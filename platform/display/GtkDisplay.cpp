@@ -32,11 +32,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include <poll.h>
 #include <unistd.h>
@@ -511,6 +513,32 @@ GtkDisplay* GtkDisplay::Instance() { return g_instance.load(); }
 
 bool GtkDisplay::OnGtkThread() const { return GetCurrentThreadId() == gtkThread_; }
 
+namespace {
+
+// A display that is named is tried again for a while: an X server under
+// load can refuse a new connection for a moment, and a start that then went
+// on without a display would run unseen and, with a logon handler, end at
+// once. Without
+// a named display nothing is tried again, and the program runs headless.
+bool OpenDisplay()
+{
+    const char* name = std::getenv("DISPLAY");
+    const bool named = name && *name;
+    auto wait = std::chrono::milliseconds(20);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!gtk_init_check(nullptr, nullptr)) {
+        if (!named || std::chrono::steady_clock::now() + wait > giveUp) {
+            if (named) std::fprintf(stderr, "The display \"%s\" could not be opened.\n", name);
+            return false;
+        }
+        std::this_thread::sleep_for(wait);
+        wait = std::min(wait * 2, std::chrono::milliseconds(500));
+    }
+    return true;
+}
+
+} // namespace
+
 bool GtkDisplay::Init(const char* displayName)
 {
     if (displayName && *displayName) g_setenv("DISPLAY", displayName, TRUE);
@@ -522,7 +550,7 @@ bool GtkDisplay::Init(const char* displayName)
     // driver (tens of megabytes resident) loaded for nothing. A value the
     // user set stands.
     g_setenv("GDK_GL", "disable", FALSE);
-    if (!gtk_init_check(nullptr, nullptr)) return false;
+    if (!OpenDisplay()) return false;
     gtkThread_ = GetCurrentThreadId();
     UpdateMonitor();
     GdkScreen* screen = gdk_screen_get_default();
