@@ -75,7 +75,20 @@ TableView FindTable(const Image& shot, int from)
     return view;
 }
 
-class TreeTableTest : public ProgramTest {};
+class TreeTableTest : public ProgramTest {
+protected:
+    // Waits until the table in the main window shows `rows` rows; `view` is
+    // the last one found (the picture is kept as `shot`).
+    bool ShowsRows(XWindow main, size_t rows, const std::string& shot, TableView& view)
+    {
+        return WaitUntil([&] {
+            const auto picture = Program().Shot(main, shot);
+            if (!picture) return false;
+            view = FindTable(*picture, picture->Height() / 4);
+            return view.rows.size() == rows;
+        });
+    }
+};
 
 TEST_F(TreeTableTest, AScriptFillsATreeTableWhoseRowsExpandAndSortByRealClicks)
 {
@@ -143,24 +156,15 @@ TEST_F(TreeTableTest, AScriptFillsATreeTableWhoseRowsExpandAndSortByRealClicks)
 
     // Three rows in insertion order show in the panel at the bottom.
     TableView view;
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto shot = Program().Shot(main, "filled");
-        if (!shot) return false;
-        view = FindTable(*shot, shot->Height() / 4);
-        return view.rows.size() == 3;
-    })) << "rows found: " << view.rows.size() << " in " << view.top << ".." << view.bottom;
+    ASSERT_TRUE(ShowsRows(main, 3, "filled", view))
+        << "rows found: " << view.rows.size() << " in " << view.top << ".." << view.bottom;
     KeepShot("filled", "tree_table_filled");
 
     // A real click on the third row's button ("apple") shows its two children.
     const int rowHeight = view.rows[1] - view.rows[0];
     ASSERT_GT(rowHeight, 8);
     ASSERT_TRUE(Click(main, view.left + 9, view.rows[2]));
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto shot = Program().Shot(main, "expanded");
-        if (!shot) return false;
-        view = FindTable(*shot, shot->Height() / 4);
-        return view.rows.size() == 5;
-    })) << "rows after the click: " << view.rows.size();
+    ASSERT_TRUE(ShowsRows(main, 5, "expanded", view)) << "rows after the click: " << view.rows.size();
 
     // A real click on the "Size" heading sorts the rows by that column.
     const int width = view.right - view.left;
@@ -214,12 +218,7 @@ TEST_F(TreeTableTest, ACutOffCellShowsItsWholeTextInATipUnderThePointer)
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F7"));
     TableView view;
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto shot = Program().Shot(main, "narrow");
-        if (!shot) return false;
-        view = FindTable(*shot, shot->Height() / 4);
-        return view.rows.size() == 1;
-    })) << "rows found: " << view.rows.size();
+    ASSERT_TRUE(ShowsRows(main, 1, "narrow", view)) << "rows found: " << view.rows.size();
     const auto before = GetWindowInfo(main);
     ASSERT_TRUE(before);
 
