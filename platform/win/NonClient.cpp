@@ -5,6 +5,8 @@
 #include "platform/gdi/wingdi.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 
 namespace vesk::win {
 
@@ -32,6 +34,30 @@ void Bevel(HDC dc, RECT& r, int topLeft, int bottomRight)
 void Band(HDC dc, RECT& r, int width, int color)
 {
     for (int i = 0; i < width; ++i) Bevel(dc, r, color, color);
+}
+
+// The font of a caption's title: the caption font, or the small caption font
+// for a tool window's small caption. Made once for each and made again when
+// the desktop's look changes it; shared by every thread that draws frames.
+HFONT CaptionFont(bool small)
+{
+    static std::mutex mu;
+    static LOGFONT made[2]{};
+    static HFONT fonts[2]{};
+    NONCLIENTMETRICS metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    const LOGFONT& wanted = small ? metrics.lfSmCaptionFont : metrics.lfCaptionFont;
+    std::lock_guard g(mu);
+    const int i = small ? 1 : 0;
+    if (!fonts[i] || std::memcmp(&made[i], &wanted, sizeof wanted) != 0) {
+        // The old font stays alive: another thread may be drawing with it.
+        if (HFONT font = CreateFontIndirect(&wanted)) {
+            fonts[i] = font;
+            made[i] = wanted;
+        }
+    }
+    return fonts[i];
 }
 
 } // namespace
@@ -217,8 +243,16 @@ void DrawNonClient(HWND hwnd, HRGN)
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         RECT text{c.left + 4, c.top, cap.textRight, c.bottom};
-        if (!title.empty() && text.right > text.left)
-            ExtTextOut(dc, text.left, text.top + 2, ETO_CLIPPED, &text, title.c_str(), static_cast<UINT>(title.size()), nullptr);
+        if (!title.empty() && text.right > text.left) {
+            // The title in the caption font, in the middle of the bar.
+            HGDIOBJ old = nullptr;
+            if (HFONT font = CaptionFont((exStyle & WS_EX_TOOLWINDOW) != 0)) old = SelectObject(dc, font);
+            TEXTMETRIC tm{};
+            GetTextMetrics(dc, &tm);
+            const int top = text.top + std::max(0, (static_cast<int>(text.bottom - text.top) - static_cast<int>(tm.tmHeight)) / 2);
+            ExtTextOut(dc, text.left, top, ETO_CLIPPED, &text, title.c_str(), static_cast<UINT>(title.size()), nullptr);
+            if (old) SelectObject(dc, old);
+        }
         r.top = c.bottom + 1;
     }
     if (iconic) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -137,6 +138,49 @@ TEST_F(CaptionButtons, EachButtonShowsItsSymbolWhereTheHitTestFindsIt)
 
 // A class without Close, or a system menu whose Close is greyed or gone: the
 // close button is drawn disabled and a click on it does nothing.
+// The title stands whole inside its caption bar, in the caption font: a
+// tool window's small caption too, where a larger font was cut by the bar.
+TEST_F(CaptionButtons, TheTitleStandsWholeInsideTheCaptionBar)
+{
+    const struct {
+        const char* name;
+        DWORD exStyle;
+    } cases[] = {{"caption", 0}, {"small caption", WS_EX_TOOLWINDOW}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND h = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, nullptr, RECT{20, 20, 320, 120},
+                      c.exStyle);
+        ASSERT_TRUE(h);
+        SetWindowText(h, u"Typing Jq");
+        dt::PumpUntilIdle();
+        const int frame = GetSystemMetrics(SM_CXFRAME);
+        // The bar's rows: those of the bar's colour just inside the frame.
+        const COLORREF bar = dt::WindowPixelAt(h, frame + 1, frame + 3);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 40; ++y)
+            if (dt::WindowPixelAt(h, frame + 1, y) == bar) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        ASSERT_GE(top, 0);
+        // (The caption's last row is the line between bar and client.)
+        EXPECT_EQ(bottom - top + 2, GetSystemMetrics(c.exStyle ? SM_CYSMCAPTION : SM_CYCAPTION));
+        // The title's ink: rows with a pixel far from the bar's colour.
+        int first = -1, last = -1;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = frame + 3; x < frame + 120; ++x)
+                if (std::abs(Luma(dt::WindowPixelAt(h, x, y)) - Luma(bar)) > 60) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        ASSERT_GE(first, 0) << "no title drawn";
+        EXPECT_GT(first, top) << "the title touches the bar's top";
+        EXPECT_LT(last, bottom) << "the title is cut by the bar's bottom";
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(CaptionButtons, CloseIsDisabledByTheClassOrTheSystemMenu)
 {
     static bool registered = [] {
