@@ -11,7 +11,6 @@
 #include "framework/customize/COXOptionTreeCtrl.h"
 #include "platform/mfc/CSpinButtonCtrl.h"
 
-#include <map>
 #include <vector>
 
 class CFrameWnd;

@@ -277,7 +277,7 @@ void Serve(int fd, const std::u16string& folded)
             break;
         default: break;
         }
-        const UINT flags = p.flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED);
+        const UINT flags = CallerPositionFlags(p.flags);
         struct Outcome {
             std::mutex mu;
             std::condition_variable cv;

@@ -113,7 +113,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
                       std::optional<std::uint64_t> foreignAbove)
 {
     const bool activateChild = !(flags & SWP_NOACTIVATE);
-    WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED)};
+    WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, CallerPositionFlags(flags)};
     wp.flags |= flags & SWP_STATECHANGED;
     RECT oldWindow, oldClient;
     bool wasVisible;
@@ -558,7 +558,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 {
     if (!GetWnd(hwnd)) return FALSE;
     if (IsRemoteWindow(hwnd)) return RemoteSetWindowPos(hwnd, insertAfter, x, y, cx, cy, flags) ? TRUE : FALSE;
-    flags &= ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED);
+    flags = CallerPositionFlags(flags);
     if ((flags & SWP_ASYNCWINDOWPOS) && GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) {
         // Another thread's window: that thread places it when it next serves
         // its sent messages; the caller does not wait for it.

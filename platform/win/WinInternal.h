@@ -334,6 +334,8 @@ void ReportPlacedBelow(HWND hwnd, const std::vector<HWND>& owned, HWND above, st
 HWND EnabledPopupFor(HWND hwnd);
 
 // --- Geometry
+// The flags a caller of SetWindowPos gives, without those the layer alone sets.
+inline UINT CallerPositionFlags(UINT flags) { return flags & ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED); }
 // `foreignAbove`, when given, places a top-level window behind another
 // program's window (that window's display id, 0 when unknown): the window
 // takes the place `insertAfter` gives it in this program's z-order, and the
