@@ -212,11 +212,13 @@ void BM_HostRunAsyncFirstStatement(benchmark::State& state)
     std::ofstream(dir / "caller.script") << "!!script\nfunction DoCommand() { setGlobal('marks', Marks); Marks.Mark(); run('"
                                          << (dir / "target.script").string() << "', true); }\n!!/script\n";
     auto* marks = new Marks();
-    // As the program does once start-up is over: a worker waits ready with
-    // its context made. What that costs is reported apart.
+    // As the program has it once start-up is over: the workers kept warm
+    // wait ready with their contexts made (the script and the one it runs
+    // each take one). What making them costs is reported apart.
     const auto prepareStart = std::chrono::steady_clock::now();
     vesk::script::KeepScriptThreadWarm(true);
-    while (vesk::script::IdleScriptThreads() < 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (vesk::script::IdleScriptThreads() < vesk::script::kWarmScriptThreads)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     const double prepared = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStart).count();
     std::vector<double> starts;
     for (int i = 0; i < kRuns; ++i) {

@@ -202,12 +202,16 @@ inline void CpuRelax()
 #endif
 }
 
-// How long a waiter keeps looking before it sleeps: at most about one
-// wake-up latency, so a partner that answers at once (a sent message, an
-// event ping-pong) is seen without either side entering the kernel.
-// Pointless with one processor.
-constexpr std::chrono::nanoseconds kMaxSpin{20000};
-constexpr std::chrono::nanoseconds kMinSpin{3000}; // a partner answering at once
+// How long a waiter keeps looking before it sleeps, so a partner that
+// answers soon (a sent message, an event ping-pong) is seen without either
+// side entering the kernel. Pointless with one processor.
+// A sender whose receiver serves three other senders first waits several
+// times one answer; once it sleeps, the receiver must write its wake, which
+// makes every answer slower and the next spin miss too. The floor is kept
+// above a few answers' time so that a thread's spin, once shortened by a
+// slow answer, still catches the ordinary ones.
+constexpr std::chrono::nanoseconds kMaxSpin{60000};
+constexpr std::chrono::nanoseconds kMinSpin{20000};
 
 int Processors()
 {

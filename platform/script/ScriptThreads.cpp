@@ -20,8 +20,7 @@ namespace {
 
 // Idle workers beyond this many end at once instead of waiting.
 constexpr int kMaxIdle = 4;
-// Kept warm, this many workers wait ready: a script and one it runs in turn.
-constexpr int kReady = 2;
+constexpr int kReady = kWarmScriptThreads;
 
 struct Pool {
     std::mutex lock;

@@ -31,6 +31,9 @@ bool EndScriptThreads(int timeoutMs);
 // the thread's first script starts without that cost.
 void PrepareScriptContext();
 
+// Kept warm, this many workers wait ready: a script and one it runs in turn.
+constexpr int kWarmScriptThreads = 2;
+
 // With `on`, two workers with their contexts made wait for the next runs
 // however long it takes (started now when missing, and again whenever a run
 // takes one), so that a run asked for later, and one that run starts, start

@@ -6,6 +6,7 @@
 // alive by shared_ptr; raw pointers in the tree are valid only under the lock.
 #pragma once
 
+#include "platform/base/AdaptiveRecursiveMutex.h"
 #include "platform/base/Waitable.h"
 #include "platform/win/DisplayBackend.h"
 #include "platform/win/winuser.h"
@@ -23,8 +24,8 @@
 
 namespace vesk::win {
 
-std::recursive_mutex& UserMutex();
-using UserLock = std::lock_guard<std::recursive_mutex>;
+AdaptiveRecursiveMutex& UserMutex();
+using UserLock = std::lock_guard<AdaptiveRecursiveMutex>;
 
 struct WndClass {
     ATOM atom = 0;

@@ -53,9 +53,9 @@ void EnsureRoots()
 
 } // namespace
 
-std::recursive_mutex& UserMutex()
+AdaptiveRecursiveMutex& UserMutex()
 {
-    static auto* m = new std::recursive_mutex;
+    static auto* m = new AdaptiveRecursiveMutex;
     return *m;
 }
 
