@@ -38,6 +38,9 @@ void SavedText::Take(CSourceEdit* view, TextPosition start, TextPosition end, bo
     outline.Reset();
     text = doc->GetTextRange(start, end, &outline);
     CollectShape(*doc, start, end, shape);
+    // Kept until the step leaves the undo stack: a Replace All keeps one per hit.
+    outline.ShrinkToFit();
+    shape.ShrinkToFit();
     CLinesPromotedList* list = view->DeleteText(repaint, start, end);
     if (list != removed) delete removed;
     removed = list;

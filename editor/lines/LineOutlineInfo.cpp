@@ -97,6 +97,18 @@ void LineOutlineInfo::CopyFrom(const LineOutlineInfo& other)
     m_bEndReached = false;
 }
 
+void LineOutlineInfo::ShrinkToFit()
+{
+    if (!m_pData || m_nCapacity <= std::max(m_nCount, 1)) return;
+    // Never null: an info with data reads "past the end" as a shown sibling.
+    const int capacity = std::max(m_nCount, 1);
+    auto* data = new SHORT[capacity];
+    if (m_nCount > 0) std::memcpy(data, m_pData, sizeof(SHORT) * m_nCount);
+    delete[] m_pData;
+    m_pData = data;
+    m_nCapacity = capacity;
+}
+
 bool LineOutlineInfo::IsValid() const
 {
     if (!m_pData) return true;

@@ -24,6 +24,10 @@ public:
     void Reset();
     bool AtEnd() const { return m_nPosition == m_nCount && !m_bEndReached; }
     void CopyFrom(const LineOutlineInfo& other);
+    // Gives back the room past the values written: an info kept for long
+    // (an undo step holds two) then costs what it holds, not the 1 KB an
+    // info starts with.
+    void ShrinkToFit();
     // No depth change above 1 (a shape a document may apply).
     bool IsValid() const;
 

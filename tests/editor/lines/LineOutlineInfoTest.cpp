@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -41,6 +42,26 @@ TEST(LineOutlineInfo, ABlockIsTakenOnlyWhenItsCountMatchesItsSize)
             std::vector<BYTE> again(static_cast<size_t>(shape.BlockSize()));
             shape.ToBlock(again.data());
             EXPECT_EQ(again, c.block) << c.what;
+        }
+    }
+}
+
+// A shape kept for long gives back its spare room, keeps its values and can
+// still be written to.
+TEST(LineOutlineInfo, AShrunkShapeReadsAsBefore)
+{
+    for (int lines : {0, 1, 3}) {
+        LineOutlineInfo shape;
+        for (int i = 0; i < lines; ++i) shape.Append(i % 2, i == 1 ? 1 : 0);
+        shape.ShrinkToFit();
+        EXPECT_LE(shape.m_nCapacity, std::max(2 * lines, 1)) << lines;
+        ASSERT_NE(shape.m_pData, nullptr) << lines;
+        // Written to again, it grows as a new one does.
+        shape.Append(1, 0);
+        EXPECT_EQ(shape.m_nCount, 2 * lines + 2);
+        for (int i = 0; i < lines; ++i) {
+            EXPECT_EQ(shape.m_pData[2 * i], i % 2);
+            EXPECT_EQ(shape.m_pData[2 * i + 1], i == 1 ? 1 : 0);
         }
     }
 }

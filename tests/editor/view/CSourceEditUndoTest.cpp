@@ -9,6 +9,7 @@
 #include "app/shell/GlobalObjects.h"
 #include "editor/commands/CGroupCommand.h"
 #include "editor/commands/CSelectCommand.h"
+#include "editor/commands/SavedText.h"
 #include "editor/commands/CSourceEditCommand.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
@@ -24,6 +25,7 @@
 #include "platform/mfc/afxres.h"
 #include "platform/mfc/afxwin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -507,4 +509,24 @@ TEST_F(UndoTest, AReloadForgetsEveryViewsHistory)
     second->OnEditUndo();
     EXPECT_EQ(Text(), "new text");
     EXPECT_FALSE(Modified());
+}
+
+// What an undo step keeps of a small deletion is about its size: a Replace
+// All of 100,000 hits keeps 100,000 of them (each had kept 2 KB of shapes).
+TEST_F(UndoTest, AStepKeepsOnlyTheShapeOfTheLinesItTook)
+{
+    ASSERT_TRUE(Show("one two three\nfour\nfive"));
+    SavedText word;
+    word.Take(view_, {0, 4}, {0, 8}, false);
+    SavedText lines;
+    lines.Take(view_, {0, 4}, {2, 0}, false);
+    EXPECT_EQ(Text(), "one five");
+    for (const SavedText* saved : {&word, &lines}) {
+        EXPECT_LE(saved->outline.m_nCapacity, std::max(saved->outline.m_nCount, 1));
+        EXPECT_LE(saved->shape.m_nCapacity, std::max(saved->shape.m_nCount, 1));
+    }
+    // Both come back as they were.
+    lines.Restore(view_, {0, 4}, false);
+    word.Restore(view_, {0, 4}, false);
+    EXPECT_EQ(Text(), "one two three\nfour\nfive");
 }
