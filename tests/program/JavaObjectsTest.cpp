@@ -2,7 +2,8 @@
 // and the user types a field into it; a hot key's script outlines the
 // editor's (unsaved) text through Java.parse, asks a variable's type and the
 // class's members, opens another class's source through Java, then opens a
-// C# file and asks CSharp the same, and writes every answer to a file.
+// C# file and asks CSharp the same (and the type of what stands before a
+// position), and writes every answer to a file.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST_F(JavaObjectsTest, AHotKeyScriptOutlinesJavaAndCSharpSourcesThroughTheParse
                                                            "  public class A {\n"
                                                            "    int x;\n"
                                                            "    public A(int start) { }\n"
-                                                           "    void M() { }\n"
+                                                           "    void M() { x.ToString(); }\n"
                                                            "  }\n"
                                                            "}\n");
     const auto answer = Program().WorkDir() / "answer.txt";
@@ -70,6 +71,9 @@ TEST_F(JavaObjectsTest, AHotKeyScriptOutlinesJavaAndCSharpSourcesThroughTheParse
         "  text += '[cs]\\n' + Outline(CSharp.parse(cs, false, true), '');\n"
         "  var v = CSharp.getVariableType(cs, 'x');\n"
         "  text += '[cstype] ' + v.key + '=' + v.value + '\\n';\n"
+        // The expression before the caret after "x." on M's line.
+        "  var r = CSharp.getVariableType(cs, Host.newRange(4, 17));\n"
+        "  text += '[csrange] ' + (r ? r.key + '=' + r.value : 'empty') + '\\n';\n"
         "  text += '[csmembers] ' + Join(CSharp.getClassMembers(cs, 'A', 0xFFF, 2 | 4 | 8)) + '\\n';\n"
         "  Host.newEditor('" + answer.string() + "', true);\n"
         "  Host.getActiveEditor().insert(0, 0, text + '[end]');\n"
@@ -116,6 +120,7 @@ TEST_F(JavaObjectsTest, AHotKeyScriptOutlinesJavaAndCSharpSourcesThroughTheParse
                         " constructor A 3\n"
                         " method M 4\n"
                         "[cstype] System.Int32=member\n"
+                        "[csrange] System.Int32=member\n"
                         "[csmembers] A(int);M() : void\n"),
               std::string::npos)
         << text;
