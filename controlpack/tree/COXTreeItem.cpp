@@ -14,8 +14,9 @@ CMapPtrToPtr g_liveTreeItems;
 
 namespace {
 // Trees of a hundred thousand items are looked up here on every insertion
-// and deletion: the default seventeen buckets would make each a walk.
-const bool g_liveTreeItemsSized = (g_liveTreeItems.InitHashTable(262147), true);
+// and deletion: the default seventeen buckets would make each a walk. The
+// 2 MB of buckets are made with the first item, not in every start.
+const bool g_liveTreeItemsSized = (g_liveTreeItems.InitHashTable(262147, FALSE), true);
 } // namespace
 
 namespace {

@@ -43,14 +43,16 @@ void RunTreeWork(const std::function<void()>& work)
 CXTreeNode::CXTreeNode() : m_pItem(reinterpret_cast<COXTreeItem*>(kHiddenRootMarker))
 {
     EnableAutomation();
-    m_properties.InitHashTable(499);
+    // The buckets (4 KB) are made with the first property: most rows of a
+    // large tree have none.
+    m_properties.InitHashTable(499, FALSE);
 }
 
 CXTreeNode::CXTreeNode(COXTreeItem* item, CXTreeTable* table, bool needsDefining)
     : m_pTable(table), m_bNeedsDefining(needsDefining), m_pItem(item)
 {
     EnableAutomation();
-    m_properties.InitHashTable(499);
+    m_properties.InitHashTable(499, FALSE);
     if (item && reinterpret_cast<uintptr_t>(item) != kHiddenRootMarker) g_liveTreeItems.SetAt(item, this);
 }
 
