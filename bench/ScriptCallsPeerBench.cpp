@@ -4,6 +4,7 @@
 // is not counted; skipped with a message when node is not installed.
 #include "platform/com/ComPtr.h"
 #include "bench/ScriptSite.h"
+#include "bench/PeerProcess.h"
 #include "platform/com/DispatchObject.h"
 #include "platform/script/ScriptEngines.h"
 
@@ -63,21 +64,9 @@ void BM_JScriptHostAdd(benchmark::State& state)
     RunCalls(state, u"var t = 0; for (var i = 0; i < 1000000; i++) t = Host.Add(t, 1); t");
 }
 
-std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* f = popen(command.c_str(), "r")) {
-        char buf[256];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        pclose(f);
-    }
-    return out;
-}
-
 void BM_NodeJitlessAdd(benchmark::State& state)
 {
-    if (Run("command -v node 2>/dev/null").empty()) {
+    if (!benchpeer::Installed("node")) {
         std::printf("node is not installed: the peer's figure is skipped\n");
         state.SkipWithError("node is not installed");
         return;
@@ -89,7 +78,7 @@ void BM_NodeJitlessAdd(benchmark::State& state)
         "var e = process.hrtime.bigint(); if (t !== 1000000) throw 1;"
         "console.log(Number(e - s) / 1e9);";
     for (auto _ : state) {
-        const std::string out = Run("node --jitless -e '" + script + "' 2>/dev/null");
+        const std::string out = benchpeer::Run("node --jitless -e '" + script + "' 2>/dev/null");
         const double seconds = std::atof(out.c_str());
         if (seconds <= 0) {
             state.SkipWithError("node did not run the loop");
