@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -19,6 +20,19 @@
 namespace vbs {
 
 namespace {
+
+// The seed a negative argument of Rnd gives: the same number always gives the
+// same sequence. A number whose thousandfold is past the seed's range (or is
+// no number) is folded from its bits: converting it would be undefined.
+unsigned RndSeedOf(double d)
+{
+    const double scaled = std::fabs(d) * 1000;
+    if (scaled < 4294967296.0) return static_cast<unsigned>(scaled);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return static_cast<unsigned>(bits ^ (bits >> 32));
+}
+
 
 using Vals = std::vector<Value>;
 using Fn = Value (*)(Interpreter&, Vals&);
@@ -438,7 +452,7 @@ const std::unordered_map<std::u16string, Builtin>& Table()
              if (!Missing(a, 0)) {
                  const double d = in.ToReal(a[0]);
                  if (d == 0) return Value(Value::R8(last));
-                 if (d < 0) gen.seed(static_cast<unsigned>(std::fabs(d) * 1000));
+                 if (d < 0) gen.seed(RndSeedOf(d));
              }
              last = std::uniform_real_distribution<float>(0.0f, 1.0f)(gen);
              Value r;

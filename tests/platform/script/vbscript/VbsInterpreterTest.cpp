@@ -160,4 +160,22 @@ TEST(VbsDictionaries, DictionariesTheHostStillReachesKeepTheirContents)
     EXPECT_EQ(keeper->Release(), 0u);
 }
 
+// Rnd with a negative number starts the same sequence again, for numbers of
+// any size: one whose thousandfold is past the seed's range made the seed's
+// conversion undefined (found by the fuzzer).
+TEST(VbsBuiltins, RndRepeatsTheSequenceOfAnyNegativeNumber)
+{
+    for (const char16_t* seed : {u"-1", u"-1.22222E+15", u"-1E+300"}) {
+        vbs::Interpreter interpreter(vbs::HostHooks {});
+        const std::u16string s(seed);
+        ASSERT_EQ(RunWithBudget(interpreter, u"a = Rnd(" + s + u")\nb = Rnd\nc = Rnd(" + s + u")\nd = Rnd", 100),
+                  Ends::Finished);
+        const auto value = [&](const char16_t* name) { return interpreter.ToReal(*interpreter.GlobalVariable(name)); };
+        EXPECT_EQ(value(u"a"), value(u"c"));
+        EXPECT_EQ(value(u"b"), value(u"d"));
+        EXPECT_GE(value(u"a"), 0.0);
+        EXPECT_LT(value(u"a"), 1.0);
+    }
+}
+
 } // namespace
