@@ -33,7 +33,6 @@ unsigned RndSeedOf(double d)
     return static_cast<unsigned>(bits ^ (bits >> 32));
 }
 
-
 using Vals = std::vector<Value>;
 using Fn = Value (*)(Interpreter&, Vals&);
 

@@ -48,7 +48,7 @@ TEST(LineOutlineInfo, ABlockIsTakenOnlyWhenItsCountMatchesItsSize)
 
 // A shape kept for long gives back its spare room, keeps its values and can
 // still be written to.
-TEST(LineOutlineInfo, AShrunkShapeReadsAsBefore)
+TEST(LineOutlineInfo, AShrunkShapeKeepsItsValuesAndGrowsAgain)
 {
     for (int lines : {0, 1, 3}) {
         LineOutlineInfo shape;
