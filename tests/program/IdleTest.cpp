@@ -61,9 +61,12 @@ constexpr double kFirstShowingBound = 1.5;
 // it (a window DC, the toolkit's own redraw of the damaged rectangle) costs up
 // to 30 ms of processor a second. A loop that cannot sleep would use a whole
 // second each second, and a timer that polls would wake the thread far more
-// often than the caret does: the bounds sit between the two.
+// often than the caret does: the bounds sit between the two. The count is of
+// the thread's voluntary switches, which include waits for a lock another
+// thread holds: with the blinks alone it measured 22 to 46 in full runs, a
+// polling timer of a few milliseconds gives hundreds.
 constexpr double kBlinkingCpuBound = 0.3;  // processor seconds in five seconds
-constexpr long kBlinkingWakeBound = 4 * (5000 / 530) + 5;
+constexpr long kBlinkingWakeBound = 4 * (5000 / 530) + 20;
 
 // How often the main thread of the process has gone to sleep so far: each
 // wake-up of the thread ends with one.
