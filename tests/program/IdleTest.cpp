@@ -212,6 +212,9 @@ TEST_F(IdleTest, ThePointerRestingOnTheToolbarCostsAlmostNoProcessorTime)
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
+    // The display's pointer may still rest where a test before this one left
+    // it, on the button itself: the picture at rest is taken with it away.
+    ASSERT_TRUE(MovePointer(main, kToolbarButtonX + 300, kToolbarButtonY + 300));
     const auto still = Program().SettledShot(main, "toolbar_at_rest");
     ASSERT_TRUE(still);
     ASSERT_TRUE(MovePointer(main, kToolbarButtonX - 3, kToolbarButtonY));
