@@ -96,6 +96,17 @@ function(vesk_test_folder folder)
   endif()
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # `if (x) EXPECT_…;` is how the tests read; gcc takes the macro's own
+  # else for an ambiguous one.
+  target_compile_options(test_${name} PRIVATE -Wno-dangling-else)
+  # The checks on every pointer use (null, alignment, dynamic type) cost a
+  # third of a sanitized test file's compile time, and tests are three
+  # quarters of the build: they stay on for the program's own sources, which
+  # the tests run (a null pointer in a test still stops it through the
+  # address checker).
+  if(VESK_SANITIZE)
+    target_compile_options(test_${name} PRIVATE -fno-sanitize=null,alignment,vptr)
+  endif()
   if(folder STREQUAL "program")
     vesk_precompile(test_${name} ${VESK_PCH_STD} <filesystem> <gtest/gtest.h>)
   else()

@@ -25,8 +25,6 @@ constexpr DWORD kGroupMaskAll = 0x00FF0000;
 
 int Clamp255(int v) { return std::clamp(v, 0, 255); }
 
-bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
-
 size_t TitleLength(LPCTSTR text) { return text ? std::char_traits<TCHAR>::length(text) : 0; }
 
 } // namespace

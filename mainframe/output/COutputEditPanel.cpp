@@ -137,7 +137,7 @@ void COutputEditPanel::OnLButtonDown(UINT nFlags, CPoint point)
     g_pFocusedPanelView = this;
 }
 
-BOOL COutputEditPanel::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+BOOL COutputEditPanel::OnSetCursor(CWnd*, UINT nHitTest, UINT)
 {
     if (nHitTest != HTCLIENT) {
         ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));

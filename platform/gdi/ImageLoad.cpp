@@ -38,21 +38,6 @@ bool ReadFile(const std::string& path, std::vector<BYTE>& out)
     return true;
 }
 
-struct Reader {
-    const BYTE* data;
-    size_t size;
-    size_t pos = 0;
-};
-
-cairo_status_t ReadChunk(void* closure, unsigned char* out, unsigned int length)
-{
-    auto* r = static_cast<Reader*>(closure);
-    if (r->pos + length > r->size) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, r->data + r->pos, length);
-    r->pos += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 bool IsPng(const BYTE* d, size_t n)
 {
     static const BYTE sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

@@ -218,7 +218,7 @@ private:
     const DispatchTable& theClass::GetThisDispatchTable() \
     { \
         static const DispatchTable table_ = [] { \
-            using ThisClass = theClass; \
+            using ThisClass [[maybe_unused]] = theClass; \
             DispatchTable t_ = baseClass::GetThisDispatchTable();
 
 #define END_DISPATCH_MAP() \

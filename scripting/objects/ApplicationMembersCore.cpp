@@ -283,8 +283,8 @@ void PostStatusMessage(HostCall& call)
 void DrawMenuBar(HostCall&) { CXMenu::DrawMainMenuBar(); }
 
 void SendPlain(UINT message) { SendToMainFrame(message, 0, 0); }
-void ReleaseFileLocks(HostCall& call) { SendPlain(UM_RELEASE_FILE_LOCKS); }
-void AcquireFileLocks(HostCall& call) { SendPlain(UM_ACQUIRE_FILE_LOCKS); }
+void ReleaseFileLocks(HostCall&) { SendPlain(UM_RELEASE_FILE_LOCKS); }
+void AcquireFileLocks(HostCall&) { SendPlain(UM_ACQUIRE_FILE_LOCKS); }
 
 void AutoSave(HostCall&)
 {

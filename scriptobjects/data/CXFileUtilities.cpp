@@ -91,7 +91,6 @@ END_DISPATCH_MAP()
 namespace {
 
 std::u16string_view Wide(const CString& text) { return text.View(); }
-std::u16string_view Wide(LPCTSTR text) { return text ? text : u""; }
 
 CString Text(LPCTSTR text) { return text ? CString(text) : CString(); }
 

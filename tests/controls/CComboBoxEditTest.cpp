@@ -57,7 +57,7 @@ protected:
     // A key as the message loop hands it to the control first.
     void Key(UINT message, UINT vk)
     {
-        MSG msg{edit_.m_hWnd, message, vk, 0};
+        MSG msg{edit_.m_hWnd, message, vk, 0, 0, {}};
         edit_.PreTranslateMessage(&msg);
     }
 

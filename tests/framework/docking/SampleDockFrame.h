@@ -91,7 +91,7 @@ protected:
 
     // A frame of its own (not the application's main window unless asked),
     // with its bars and children, shown and laid out.
-    COXMDIFrameWndSizeDock* MakeFrame(bool mainWindow = true, bool children = true)
+    COXMDIFrameWndSizeDock* MakeFrame(bool mainWindow = true)
     {
         auto* f = new COXMDIFrameWndSizeDock;
         f->m_strTitle = u"Dock Sample";

@@ -373,7 +373,7 @@ TEST_F(TabViewContainerTest, PageWithOnlyAHorizontalBarLendsItAndGetsItBackWhenL
     ASSERT_NE(horz, nullptr);
     EXPECT_TRUE(horz->IsWindowEnabled());
     EXPECT_FALSE(box_.GetVertScrollBar()->IsWindowEnabled());
-    SCROLLINFO shown{sizeof shown, SIF_ALL};
+    SCROLLINFO shown{sizeof shown, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(horz->GetScrollInfo(&shown));
     EXPECT_EQ(shown.nMax, 900);
     EXPECT_EQ(shown.nPage, 200u);
@@ -394,7 +394,7 @@ TEST_F(TabViewContainerTest, PageWithOnlyAHorizontalBarLendsItAndGetsItBackWhenL
     AddPage("other", u"Other");
     EXPECT_TRUE(h->GetStyle() & WS_HSCROLL);
     EXPECT_FALSE(h->GetStyle() & WS_VSCROLL);
-    SCROLLINFO back{sizeof back, SIF_ALL};
+    SCROLLINFO back{sizeof back, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(h->GetScrollInfo(SB_HORZ, &back));
     EXPECT_EQ(back.nMax, 900);
     EXPECT_EQ(back.nPage, 200u);

@@ -41,7 +41,7 @@ void CSampleView::OnDraw(CDC* pDC)
 void CSampleView::OnInitMenuPopup(CMenu* menu, UINT, BOOL)
 {
     menuItems.clear();
-    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+    for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
         CString text;
         menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
         menuItems.push_back(Narrow(text) + "=" + std::to_string(menu->GetMenuItemID(i)));

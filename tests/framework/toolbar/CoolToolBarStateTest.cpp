@@ -392,7 +392,6 @@ TEST_F(CoolToolBarStateTest, SavedStateComesBackWhole)
 
 TEST_F(CoolToolBarStateTest, EachOptionIsAppliedOnItsOwn)
 {
-    const LPCTSTR section = u"Toolbars State_Toolbar_ID_59392";
     struct Case {
         const char* what;
         std::vector<std::pair<LPCTSTR, int>> values;
