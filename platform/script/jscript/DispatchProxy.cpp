@@ -25,6 +25,10 @@ namespace {
 
 constexpr size_t kCacheSlot = 0;        // proxy slot: object of name -> function or dispid
 constexpr size_t kCallableSlot = 1;     // proxy slot: whether the object has a default member
+// The method read last and its name (an atom, so the same name is the same
+// string): a loop calling one method reads it every turn.
+constexpr size_t kLastNameSlot = 2;
+constexpr size_t kLastMethodSlot = 3;
 constexpr size_t kFnTarget = 0;         // method function slots: the proxy
 constexpr size_t kFnDispid = 1;         //   and the member's DISPID
 constexpr LCID kLcid = 0x0400;          // LOCALE_USER_DEFAULT
@@ -150,6 +154,7 @@ public:
             CComBSTR name(IdToText(cx, id));
             ex->DeleteMemberByName(name, fdexNameCaseInsensitive);
         }
+        ForgetMethod(proxy);
         if (JSObject* cache = CacheOf(proxy)) {
             JS::RootedObject c(cx, cache);
             JS::ObjectOpResult ignored;
@@ -199,12 +204,20 @@ public:
     {
         vp.setUndefined();
         if (id.isSymbol()) return true;
+        if (id.isString()) {
+            const JS::Value& last = js::GetProxyReservedSlot(proxy, kLastNameSlot);
+            if (last.isString() && last.toString() == id.toString()) {
+                vp.set(js::GetProxyReservedSlot(proxy, kLastMethodSlot));
+                return true;
+            }
+        }
         IDispatch* disp = DispatchOfProxy(proxy);
         JS::RootedObject cache(cx, CacheOf(proxy));
         if (cache) {
             JS::RootedValue known(cx);
             if (!JS_GetPropertyById(cx, cache, id, &known)) return false;
             if (known.isObject()) {
+                RememberMethod(proxy, id, known);
                 vp.set(known);
                 return true;
             }
@@ -244,6 +257,7 @@ public:
         if (!fn) return false;
         JS::RootedValue fv(cx, JS::ObjectValue(*fn));
         if (!JS_DefinePropertyById(cx, cache, id, fv, JSPROP_ENUMERATE)) return false;
+        RememberMethod(proxy, id, fv);
         vp.set(fv);
         return true;
     }
@@ -280,6 +294,7 @@ public:
         }
         if (FAILED(hr)) return ThrowDispatchError(cx, hr, &excep, name);
         // The member may have changed kind (an expando now holding a function).
+        ForgetMethod(proxy);
         if (JSObject* cache = CacheOf(proxy)) {
             JS::RootedObject c(cx, cache);
             JS::ObjectOpResult ignored;
@@ -348,6 +363,18 @@ public:
             disp->Release();
     }
 
+    static void RememberMethod(JSObject* proxy, JS::HandleId id, const JS::Value& method)
+    {
+        if (!id.isString()) return;
+        js::SetProxyReservedSlot(proxy, kLastNameSlot, JS::StringValue(id.toString()));
+        js::SetProxyReservedSlot(proxy, kLastMethodSlot, method);
+    }
+    static void ForgetMethod(JSObject* proxy)
+    {
+        js::SetProxyReservedSlot(proxy, kLastNameSlot, JS::UndefinedValue());
+        js::SetProxyReservedSlot(proxy, kLastMethodSlot, JS::UndefinedValue());
+    }
+
     static JSObject* CacheOf(JSObject* proxy)
     {
         const JS::Value& v = js::GetProxyReservedSlot(proxy, kCacheSlot);
@@ -370,7 +397,7 @@ private:
 
 const char DispatchProxyHandler::family = 0;
 const DispatchProxyHandler kHandler;
-const JSClass kProxyClass = PROXY_CLASS_DEF("Object", JSCLASS_HAS_RESERVED_SLOTS(2));
+const JSClass kProxyClass = PROXY_CLASS_DEF("Object", JSCLASS_HAS_RESERVED_SLOTS(4));
 
 // Whether the type information lists a default member; without type
 // information the object may have one, so it is taken as callable.

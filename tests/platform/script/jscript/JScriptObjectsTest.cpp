@@ -56,6 +56,22 @@ TEST_F(JScriptObjectsTest, PropertiesMethodsAndDefaultMembers)
     EXPECT_EQ(e.EvalText(u"try { Host(1); 'no' } catch (x) { x instanceof TypeError }"), u"true");
 }
 
+// A loop reads the same method every turn; the proxy remembers the last one
+// read, which must never answer for another name or another object.
+TEST_F(JScriptObjectsTest, MethodsReadInTurnEachCallTheirOwnMember)
+{
+    Engine& e = *engine;
+    EXPECT_EQ(e.EvalText(u"var s = ''; for (var i = 0; i < 3; i++) s += Host.Add(i, 10) + Host.Echo('-') + "
+                         u"Host.Items.Item(i) + Host.add(i, 1) + ' '; s"),
+              u"10-alpha1 11-beta2 12-gamma3 ");
+    EXPECT_EQ(e.EvalText(u"Host.Add === Host.Add && Host.Echo !== Host.Add"), u"true");
+    EXPECT_EQ(e.EvalText(u"var c = Host.Items; c.Item(0) + Host.Echo(1) + c.Item(2)"), u"alpha1gamma");
+    // Deleting the member's cached function makes a new one that still calls it.
+    EXPECT_EQ(e.EvalText(u"Host.Add(1, 1); delete Host.Add; Host.Add(2, 3)"), u"5");
+    EXPECT_EQ(e.EvalText(u"try { Host.Add = 1; 'no' } catch (x) { 'caught' }"), u"caught");
+    EXPECT_EQ(e.EvalText(u"Host.Add(4, 4)"), u"8");
+}
+
 TEST_F(JScriptObjectsTest, ValuesFromScriptReachTheProgramAsVariants)
 {
     struct Case {
