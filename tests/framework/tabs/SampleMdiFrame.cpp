@@ -43,8 +43,8 @@ void CSampleView::OnInitMenuPopup(CMenu* menu, UINT, BOOL)
     menuItems.clear();
     for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
         CString text;
-        menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-        menuItems.push_back(Narrow(text) + "=" + std::to_string(menu->GetMenuItemID(i)));
+        menu->GetMenuString(i, text, MF_BYPOSITION);
+        menuItems.push_back(Narrow(text) + "=" + std::to_string(menu->GetMenuItemID(static_cast<int>(i))));
     }
 }
 
