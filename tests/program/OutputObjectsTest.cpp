@@ -193,19 +193,24 @@ TEST_F(OutputObjectsTest, CancelInAScriptsProgressDialogEndsTheScriptsLoop)
     // The Cancel button: the dark rows (its frame and label) in the middle
     // column of the dialog's lower part, below the progress bar, which
     // reaches the left edge where the button does not.
+    // A dialog just mapped may not have painted yet: look until it has.
     auto clickCancel = [&](XWindow box, const std::string& name) {
-        const auto shot = Program().Shot(box, name);
-        if (!shot) return false;
-        const int w = shot->Width();
-        int top = -1, bottom = -1;
-        for (int y = shot->Height() / 2; y < shot->Height() - 2; ++y) {
-            const bool middle = shot->DarkPixels(Rect{w * 2 / 5, y, w / 5, 1}) > 0;
-            const bool left = shot->DarkPixels(Rect{w / 20, y, w / 10, 1}) > 0;
-            if (middle && !left) {
-                if (top < 0) top = y;
-                bottom = y;
+        int w = 0, top = -1, bottom = -1;
+        WaitUntil([&] {
+            const auto shot = Program().Shot(box, name);
+            if (!shot) return false;
+            w = shot->Width();
+            top = bottom = -1;
+            for (int y = shot->Height() / 2; y < shot->Height() - 2; ++y) {
+                const bool middle = shot->DarkPixels(Rect{w * 2 / 5, y, w / 5, 1}) > 0;
+                const bool left = shot->DarkPixels(Rect{w / 20, y, w / 10, 1}) > 0;
+                if (middle && !left) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
             }
-        }
+            return top >= 0;
+        });
         if (top < 0) {
             std::printf("no Cancel button in %s\n", name.c_str());
             return false;
