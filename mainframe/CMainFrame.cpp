@@ -31,6 +31,7 @@
 #include "app/shared/EventScripts.h"
 #include "mainframe/MainToolbarImages.h"
 // Main menu
+#include "mainframe/MainCommandStrings.h"
 #include "mainframe/MainMenuResource.h"
 // Main menu end
 #include "mainframe/ResourceImages.h" // Status bar
@@ -569,6 +570,9 @@ void CMainFrame::RegisterResources()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The prompts and tooltips of the menu items and toolbar buttons
+        // (the tables below may give a command a more particular text).
+        RegisterMainCommandStrings();
         // Main menu
         // The editor types' document menus (text, HTML, Java, JavaScript,
         // VBScript, output, script, no type, the types scripts and the
@@ -584,6 +588,7 @@ void CMainFrame::RegisterResources()
                                                     {kCtrl, 'O', ID_FILE_OPEN},
                                                     {kCtrl, 'P', ID_FILE_PRINT},
                                                     {kCtrl, 'S', ID_FILE_SAVE},
+                                                    {kCtrl, 'W', ID_FILE_CLOSE},
                                                     {kCtrl, 'Z', ID_EDIT_UNDO},
                                                     {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
                                                     {kCtrl, 'Y', ID_EDIT_REDO},

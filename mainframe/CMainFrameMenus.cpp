@@ -216,10 +216,12 @@ void CMainFrame::InitMenuPopups(HMENU bar)
         }
     }
 
-    // The Window menu: its first six items, then the window list.
+    // The Window menu: its fixed items (More Windows, a separator, New
+    // Window, the four arrangements and Close All), then the window list.
+    constexpr int kFixedWindowItems = 8;
     HMENU window = TopPopup(bar, u"&Window", true);
     if (!window) return;
-    for (int j = ::GetMenuItemCount(window) - 1; j >= 6; --j) ::DeleteMenu(window, static_cast<UINT>(j), MF_BYPOSITION);
+    for (int j = ::GetMenuItemCount(window) - 1; j >= kFixedWindowItems; --j) ::DeleteMenu(window, static_cast<UINT>(j), MF_BYPOSITION);
     ::AppendMenu(window, MF_STRING, kCmdMoreWindows, u"&Windows...");
     ::AppendMenu(window, MF_SEPARATOR, 0, nullptr);
     UINT id = kFirstWindowListCommand;

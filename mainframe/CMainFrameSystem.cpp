@@ -73,10 +73,11 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyData)
     }
     CString request;
     if (!ReadHandOverRequest(pCopyData, request)) return FALSE;
-    if (!IsWindowEnabled()) return FALSE;  // a modal loop runs: the request is dropped
     CTheApp* app = TheApp();
     if (!app) return FALSE;
-    if (!app->m_bStartupDone) {
+    // Before start-up is over, and while a dialog or message box is up, the
+    // request waits its turn (the application carries it out afterwards).
+    if (!app->m_bStartupDone || !IsWindowEnabled()) {
         app->m_pendingRequests.AddTail(request);
         return TRUE;
     }
@@ -94,10 +95,10 @@ LRESULT CMainFrame::OnDDEExecute(WPARAM wParam, LPARAM lParam)
     const LPARAM ack = ::ReuseDDElParam(lParam, WM_DDE_EXECUTE, WM_DDE_ACK, DDE_FACK, handle);
     if (!::PostMessage(reinterpret_cast<HWND>(wParam), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_hWnd), ack))
         ::FreeDDElParam(WM_DDE_ACK, ack);
-    if (!IsWindowEnabled()) return 0;  // a modal dialog is open: acknowledged, not carried out
     CTheApp* app = TheApp();
     if (!app || command.IsEmpty()) return 0;
-    if (app->m_bStartupDone) app->OnDDECommand(command.GetBuffer());
+    // While a dialog is up the request waits, as before start-up is over.
+    if (app->m_bStartupDone && IsWindowEnabled()) app->OnDDECommand(command.GetBuffer());
     else app->m_pendingRequests.AddTail(command);
     return 0;
 }

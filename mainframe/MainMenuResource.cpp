@@ -22,10 +22,19 @@ constexpr UINT kCmdSelectToDelimiter = 40160;
 constexpr UINT kCmdGoToDelimiter = 40161;
 constexpr UINT kCmdRefreshFolding = 40265;
 constexpr UINT kCmdRemoveFolding = 40267;
+constexpr UINT kCmdShowWhitespace = 40416;
+constexpr UINT kCmdRunScript = 40184;
+constexpr UINT kCmdRunScriptAsync = 40685;
 constexpr UINT kCmdZoomIn = 40430;
 constexpr UINT kCmdZoomOut = 40431;
 constexpr UINT kCmdZoomNormal = 40626;
 constexpr UINT kCmdCloseProject = 40069;
+// The editor document's Save Copy As, the editor view's New Window and the
+// application's Save All and Close All.
+constexpr UINT kCmdSaveCopyAs = 57611;
+constexpr UINT kCmdNewWindow = 40316;
+constexpr UINT kCmdSaveAll = 32922;
+constexpr UINT kCmdCloseAll = 32919;
 // The first item of the Stop popup.
 constexpr UINT kCmdStopFirst = 29951;
 using C = CMainFrame;
@@ -46,14 +55,22 @@ RegisterMenuTemplate(resourceId,
                               {
                                   {MF_STRING, ID_FILE_NEW, u"&New ...\tCtrl+N"},
                                   {MF_STRING, ID_FILE_OPEN, u"&Open...\tCtrl+O"},
+                                  {MF_STRING, ID_FILE_CLOSE, u"&Close\tCtrl+W"},
+                                  {MF_SEPARATOR},
+                                  {MF_STRING, ID_FILE_SAVE, u"&Save\tCtrl+S"},
+                                  {MF_STRING, ID_FILE_SAVE_AS, u"Save &As..."},
+                                  {MF_STRING, kCmdSaveCopyAs, u"Save Cop&y As..."},
+                                  {MF_STRING, kCmdSaveAll, u"Sa&ve All"},
+                                  {MF_SEPARATOR},
                                   // The application's command: grey until start-up is
                                   // over and while no project is open.
-                                  {MF_STRING, kCmdCloseProject, u"&Close Project"},
+                                  {MF_STRING, kCmdCloseProject, u"Close Pro&ject"},
                                   {MF_SEPARATOR},
                                   {MF_STRING, ID_FILE_PRINT, u"&Print...\tCtrl+P"},
+                                  {MF_STRING, ID_FILE_PRINT_SETUP, u"Print Set&up..."},
                                   {MF_SEPARATOR},
                                   {MF_STRING, CMainFrame::kCmdDeleteFile, u"Delete &File..."},
-                                  {MF_STRING, CMainFrame::kCmdArchiveAndDelete, u"Archive and Delete File..."},
+                                  {MF_STRING, CMainFrame::kCmdArchiveAndDelete, u"A&rchive and Delete File..."},
                                   {MF_SEPARATOR},
                                   {MF_STRING, ID_APP_EXIT, u"E&xit"},
                               }},
@@ -89,6 +106,7 @@ RegisterMenuTemplate(resourceId,
                                   {MF_STRING, kCmdReformat, u"Refor&mat\tCtrl+Shift+F"},
                                   {MF_STRING, kCmdRefreshFolding, u"Refres&h Code Folding"},
                                   {MF_STRING, kCmdRemoveFolding, u"Remo&ve Code Folding"},
+                                  {MF_STRING, kCmdShowWhitespace, u"Show &WhiteSpace"},
                                   {MF_POPUP, 0, u"Spell Chec&k",
                                    {{MF_STRING, 40353, u"&Spell Check..."}, {MF_STRING, 40356, u"&Options..."}}},
                               }},
@@ -138,6 +156,10 @@ RegisterMenuTemplate(resourceId,
                                   {MF_STRING, kCmdNextError, u"&Next Error\tF4"},
                                   {MF_STRING, kCmdPrevError, u"&Previous Error\tShift+F4"},
                                   {MF_SEPARATOR},
+                                  // A script document's views run it.
+                                  {MF_STRING, kCmdRunScript, u"&Run Script"},
+                                  {MF_STRING, kCmdRunScriptAsync, u"Run Script &Async"},
+                                  {MF_SEPARATOR},
                                   // The running operations, listed when the menu becomes active.
                                   {MF_POPUP, 0, u"&Stop",
                                    {
@@ -148,11 +170,14 @@ RegisterMenuTemplate(resourceId,
                               {
                                   {MF_STRING, CMainFrame::kCmdMoreWindows, u"More Windows..."},
                                   {MF_SEPARATOR},
+                                  // The active editor's view makes the new window.
+                                  {MF_STRING, kCmdNewWindow, u"&New Window"},
                                   {MF_STRING, ID_WINDOW_CASCADE, u"&Cascade"},
                                   {MF_STRING, ID_WINDOW_TILE_HORZ, u"Tile &Horizontally"},
                                   {MF_STRING, ID_WINDOW_TILE_VERT, u"Tile &Vertically"},
                                   {MF_STRING, ID_WINDOW_ARRANGE, u"&Arrange Icons"},
-                                  // The open windows follow these six items.
+                                  {MF_STRING, kCmdCloseAll, u"C&lose All"},
+                                  // The open windows follow these eight items.
                               }},
                              {MF_POPUP, 0, u"&Help",
                               {

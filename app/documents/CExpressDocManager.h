@@ -167,8 +167,8 @@ public:
 
     // --- Requests of the shell and of other instances ----------------------------------------
     // An open or exec request in any letter case goes to ProcessDDECommand;
-    // other requests are the framework's (none are carried out here).
-    BOOL OnDDECommand(LPTSTR lpszCommand);
+    // other requests are the framework's (its print requests).
+    BOOL OnDDECommand(LPTSTR lpszCommand) override;
     // 1 when the request was an open or exec request in its exact form and
     // was carried out (whatever its outcome); else it is logged, result 0.
     int ProcessDDECommand(LPCTSTR request);

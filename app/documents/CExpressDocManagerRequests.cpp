@@ -8,6 +8,7 @@
 #include "app/shared/PathRoutines.h"
 #include "app/shared/SharedUtilities.h"
 #include "app/shell/ShellRequest.h"
+#include "app/shell/SingleInstance.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -43,7 +44,7 @@ void LogNotProcessed(LPCTSTR request)
 BOOL CExpressDocManager::OnDDECommand(LPTSTR lpszCommand)
 {
     CEditorsCommandLineInfo probe;
-    if (ParseShellRequest(lpszCommand, probe) == ShellRequestKind::notOurs) return FALSE;
+    if (ParseShellRequest(lpszCommand, probe) == ShellRequestKind::notOurs) return CDocManager::OnDDECommand(lpszCommand);
     return ProcessDDECommand(lpszCommand) ? TRUE : FALSE;
 }
 
@@ -71,14 +72,8 @@ int CExpressDocManager::ProcessDDECommand(LPCTSTR request)
     }
 
     if (info.m_bActivate) ShowMainWindow();
-    CString script = info.m_strFileName;
-    if (!IsExistingFile(script)) {
-        script = g_toolsPath;
-        const TCHAR first = info.m_strFileName[0];
-        if (first != u'\\' && first != u'/' && !EndsWithSeparator(script)) script += u"/";
-        script += info.m_strFileName;
-        if (!IsExistingFile(script)) return 1;
-    }
+    const CString script = FindExecScript(info.m_strFileName, g_toolsPath);
+    if (script.IsEmpty()) return 1;
     if (host.callScriptFunction) {
         host.callScriptFunction(script, info.m_strMethod, info.m_strParameter);
     } else {

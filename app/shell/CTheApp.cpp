@@ -191,6 +191,12 @@ BEGIN_MESSAGE_MAP(CTheApp, CWinApp)
     ON_COMMAND(kCmdCloseProject, OnCloseProject)
     ON_UPDATE_COMMAND_UI(kCmdCloseProject, OnUpdateCloseProject)
     // Close Project end
+    // File and window commands
+    ON_COMMAND(CTheApp::kCmdSaveAll, OnFileSaveAll)
+    ON_UPDATE_COMMAND_UI(CTheApp::kCmdSaveAll, OnUpdateFileSaveAll)
+    ON_COMMAND(CTheApp::kCmdCloseAll, OnWindowCloseAll)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetupEditor)
+    // File and window commands end
 END_MESSAGE_MAP()
 
 CTheApp::CTheApp() : CWinApp(nullptr)
@@ -252,7 +258,9 @@ BOOL CTheApp::PreInitInstance()
     InitResources();
 
     if (HWND running = FindRunningInstance(m_cmdInfo, m_hInstanceMutex)) {
-        ForwardToInstance(m_cmdInfo, running);
+        // A request the running instance could not take ends this start
+        // with a failure (the reason is on the standard error and in the log).
+        if (!ForwardToInstance(m_cmdInfo, running)) m_nHandOverExitCode = 1;
         // This start ends here and leaves every saved state alone.
         g_bStartupScriptRun = 1;
         m_bTipPending = 0;
@@ -379,10 +387,7 @@ BOOL CTheApp::InitInstance()
         if (!OpenStartupFiles(m_cmdInfo)) return FALSE;
         m_bStartupDone = 1;
         m_nCmdShow = m_nStartShowCmd;
-        while (!m_pendingRequests.IsEmpty()) {
-            CString request = m_pendingRequests.RemoveHead();
-            OnDDECommand(request.GetBuffer());
-        }
+        HandPendingRequests();
         while (!m_pendingFiles.IsEmpty()) {
             const CString file = m_pendingFiles.RemoveHead();
             OpenDocumentFileEx(file, TRUE, TRUE, 0);
@@ -620,24 +625,15 @@ int CTheApp::LoadProject(LPCTSTR path)
 
 BOOL CTheApp::OnDDECommand(LPTSTR lpszCommand)
 {
-    const std::u16string request(lpszCommand ? lpszCommand : u"");
-    const std::u16string open = u"[open(\"";
-    if (request.size() > open.size() && ::lstrcmpi(request.substr(0, open.size()).c_str(), open.c_str()) == 0) {
-        // The file is the first quoted argument; row and column may follow.
-        const size_t end = request.find(u'"', open.size());
-        if (end == std::u16string::npos) {
-            AppendToLogFile(CString(u"Unknown request: ") + request.c_str() + u"\r\n");
-            return FALSE;
-        }
-        const CString path(request.substr(open.size(), end - open.size()).c_str());
-        if (OpenDocumentFile(path)) return TRUE;
-        // Until the document types are registered no file can be opened; the
-        // request is kept in the log so that it is not lost without a trace.
-        AppendToLogFile(CString(u"Could not open the file: \"") + path + u"\"\r\n");
-        return FALSE;
+    // The framework hands the request to the document manager, which knows
+    // the open and exec requests of the shell and of a second start.
+    if (CWinApp::OnDDECommand(lpszCommand)) return TRUE;
+    if (!m_pDocManager) {
+        // Until the document types are registered nothing can be carried
+        // out; the request is kept in the log so that it is not lost
+        // without a trace.
+        AppendToLogFile(CString(u"Unknown request: ") + (lpszCommand ? lpszCommand : u"") + u"\r\n");
     }
-    // A request this instance does not understand goes to the log.
-    AppendToLogFile(CString(u"Unknown request: ") + lpszCommand + u"\r\n");
     return FALSE;
 }
 
@@ -652,9 +648,21 @@ void CTheApp::DestroySplash()
     if (m_pMainWnd) m_pMainWnd->UpdateWindow();
 }
 
+void CTheApp::HandPendingRequests()
+{
+    while (!m_pendingRequests.IsEmpty()) {
+        CString request = m_pendingRequests.RemoveHead();
+        OnDDECommand(request.GetBuffer());
+    }
+}
+
 BOOL CTheApp::OnIdle(LONG lCount)
 {
     if (g_bStartingUp) return FALSE;
+    // Requests that came while a dialog or message box was up are carried
+    // out once it has gone.
+    if (m_bStartupDone && !m_pendingRequests.IsEmpty() && m_pMainWnd && m_pMainWnd->IsWindowEnabled())
+        HandPendingRequests();
     BOOL result = FALSE;
     if (lCount == 0) {
         CWinThread::OnIdle(lCount);
@@ -866,7 +874,7 @@ int CTheApp::ExitInstance()
     }
     const int code = CWinApp::ExitInstance();
     ResetDataFolder();
-    return code;
+    return m_nHandOverExitCode ? m_nHandOverExitCode : code;
 }
 
 void CTheApp::ResetDataFolder()

@@ -21,6 +21,9 @@ struct CDocumentTypeInfo;
 class CTheApp : public CWinApp {
     DECLARE_DYNAMIC(CTheApp)
 public:
+    // File/Save All and Window/Close All.
+    static constexpr UINT kCmdSaveAll = 32922;
+    static constexpr UINT kCmdCloseAll = 32919;
     CTheApp();
     ~CTheApp() override;
 
@@ -82,6 +85,11 @@ public:
     CPtrList m_documentsInTabOrder{10};
     CPtrList m_colorChangeWindows{10};
     CStringList m_pendingRequests{10};
+    // Carries out the queued requests, oldest first.
+    void HandPendingRequests();
+    // The exit code of a start that handed its request over: 1 when the
+    // running instance did not take it.
+    int m_nHandOverExitCode = 0;
     CStringList m_pendingFiles{10};
     int m_bStartupDone = 0;
     int m_bFileOnCommandLine = 0;
@@ -122,6 +130,12 @@ protected:
     afx_msg void OnCloseProject();
     afx_msg void OnUpdateCloseProject(CCmdUI* pCmdUI);
     // Close Project end
+    // File and window commands
+    afx_msg void OnFileSaveAll();
+    afx_msg void OnUpdateFileSaveAll(CCmdUI* pCmdUI);
+    afx_msg void OnWindowCloseAll();
+    afx_msg void OnFilePrintSetupEditor();
+    // File and window commands end
     DECLARE_MESSAGE_MAP()
 
 private:

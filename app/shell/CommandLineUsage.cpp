@@ -4,13 +4,15 @@
 #include "platform/base/utf.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 const char* CommandLineUsage()
 {
-    return "Usage: veskpro [switches] [file ...]\n"
+    return "Usage: veskpro [switches] [file]\n"
            "\n"
-           "Opens the files in Vesk Pro. When Vesk Pro is already running, the files are\n"
-           "handed to the running instance and this start ends.\n"
+           "Opens the file in Vesk Pro. When Vesk Pro is already running, the file is\n"
+           "handed to the running instance and this start ends. One file a start: names\n"
+           "after the first are ignored.\n"
            "\n"
            "Switches begin with '-'; a word beginning with '/' is taken as a switch only\n"
            "when no file of that name exists.\n"
@@ -48,4 +50,19 @@ std::string UnknownSwitchWarning(const char* arg)
     const CEditorsCommandLineInfo info;
     if (info.IsKnownSwitch(vesk::Utf8ToUtf16(arg + 1).c_str())) return {};
     return std::string("veskpro: unknown switch ") + arg + " is ignored (veskpro --help lists the switches)";
+}
+
+std::string ExtraFileNamesWarning(int argc, const char* const* argv)
+{
+    int names = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!arg || !*arg || arg[0] == '-') continue;
+        struct stat info{};
+        if (arg[0] == '/' && ::stat(arg, &info) != 0 && std::strchr(arg + 1, '/') == nullptr) continue;
+        ++names;
+    }
+    if (names <= 1) return {};
+    return "veskpro: one file a start: only the first file is opened, the " + std::to_string(names - 1) +
+           (names == 2 ? " name after it is ignored" : " names after it are ignored");
 }

@@ -15,3 +15,9 @@ bool IsHelpSwitch(const char* arg);
 // that begins with '/' is a file name unless it is a known switch, so it
 // never gets a warning.
 std::string UnknownSwitchWarning(const char* arg);
+
+// The warning (without its line end) for a command line naming more than
+// one file: a start opens its first file only. Words that begin with '-'
+// are switches, and so is a word like "/noindex" (one '/', no such file);
+// empty when at most one file is named.
+std::string ExtraFileNamesWarning(int argc, const char* const* argv);

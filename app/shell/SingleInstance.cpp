@@ -1,6 +1,9 @@
 #include "app/shell/SingleInstance.h"
 
 #include "app/shared/CodePages.h"
+#include "app/shell/AppFolders.h"
+#include "app/documents/FileChecks.h"
+#include "app/shared/PathRoutines.h"
 #include "app/shell/CEditorsCommandLineInfo.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/shared/SharedUtilities.h"
@@ -38,6 +41,16 @@ void LogRefusal(const CString& what)
 }
 
 } // namespace
+
+CString FindExecScript(const CString& name, const CString& toolsFolder)
+{
+    if (name.IsEmpty()) return CString();
+    if (IsExistingFile(name)) return name;
+    CString script = toolsFolder;
+    if (name[0] != u'\\' && name[0] != u'/' && !EndsWithSeparator(script)) script += u"/";
+    script += name;
+    return IsExistingFile(script) ? script : CString();
+}
 
 bool BuildOpenRequest(const CEditorsCommandLineInfo& info, CString& out)
 {
@@ -105,6 +118,11 @@ HWND FindRunningInstance(const CEditorsCommandLineInfo& info, HANDLE& mutex, DWO
 
 bool ForwardToInstance(const CEditorsCommandLineInfo& info, HWND target)
 {
+    if (info.m_bExec && !FindExecScript(info.m_strFileName, g_toolsPath)) {
+        LogRefusal(CString(u"The script \"") + info.m_strFileName + u"\" was not found, neither as named nor in the "
+                   u"tools folder\r\n");
+        return false;
+    }
     CString text;
     const bool built = info.m_bExec ? BuildExecRequest(info, text) : BuildOpenRequest(info, text);
     if (!built) {
@@ -123,7 +141,12 @@ bool ForwardToInstance(const CEditorsCommandLineInfo& info, HWND target)
     const LRESULT answer = ::SendMessage(target, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
                                          reinterpret_cast<LPARAM>(&cds));
     if (sender) ::DestroyWindow(sender);
-    (void)answer;  // the running instance reports its own failures
+    if (!answer) {
+        // The running instance reports what went wrong inside the request;
+        // one it did not take at all is this start's to report.
+        LogRefusal(CString(u"The running instance did not take the request: ") + text.Left(200) + u"\r\n");
+        return false;
+    }
     return true;
 }
 

@@ -21,6 +21,9 @@ constexpr int kHandOverUnits = 520; // terminating zero included
 // fit kHandOverUnits.
 bool BuildOpenRequest(const CEditorsCommandLineInfo& info, CString& out);
 bool BuildExecRequest(const CEditorsCommandLineInfo& info, CString& out);
+// The script an exec request names: the file as named when it exists, else
+// the name taken inside the tools folder; empty when neither exists.
+CString FindExecScript(const CString& name, const CString& toolsFolder);
 
 // The running instance's main window when this start must hand over, else
 // null. Creates the instance mutex into `mutex` (kept by the caller). Waits

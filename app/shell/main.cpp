@@ -71,6 +71,8 @@ int main(int argc, char** argv)
         const std::string warning = UnknownSwitchWarning(argv[i]);
         if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     }
+    if (const std::string extra = ExtraFileNamesWarning(argc, argv); !extra.empty())
+        std::fprintf(stderr, "%s\n", extra.c_str());
     // Every later thread inherits the blocked set; one thread takes them.
     sigset_t signals;
     sigemptyset(&signals);

@@ -135,6 +135,7 @@ BEGIN_MESSAGE_MAP(CSourceEdit, CEditorsView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnPrintUpdate)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnPrintUpdate)
     ON_MESSAGE(UM_EDITOR_PRINT, OnEditorPrint)
 
     // Editor messages

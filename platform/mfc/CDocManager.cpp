@@ -227,3 +227,63 @@ void CDocManager::RegisterShellFileTypes(BOOL)
                             n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("veskpro"));
 }
 // Desktop end
+
+namespace {
+
+// A shell request "[name("first",...)]": its name (lower case) and first
+// argument; false when the text has not that form.
+bool ParseDdeRequest(const std::u16string& text, std::u16string& name, std::u16string& first)
+{
+    if (text.size() < 6 || text.front() != u'[' || text.compare(text.size() - 2, 2, u")]") != 0) return false;
+    const size_t open = text.find(u'(');
+    if (open == std::u16string::npos || open < 2) return false;
+    name.clear();
+    for (size_t i = 1; i < open; ++i) {
+        const char16_t c = text[i];
+        name.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+    }
+    if (text[open + 1] != u'"') return false;
+    const size_t end = text.find(u'"', open + 2);
+    if (end == std::u16string::npos) return false;
+    first = text.substr(open + 2, end - open - 2);
+    return !first.empty();
+}
+
+bool IsOpenDocument(CDocManager& manager, CDocument* document)
+{
+    for (POSITION t = manager.GetFirstDocTemplatePosition(); t;) {
+        CDocTemplate* type = manager.GetNextDocTemplate(t);
+        for (POSITION d = type ? type->GetFirstDocPosition() : nullptr; d;)
+            if (type->GetNextDoc(d) == document) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BOOL CDocManager::OnDDECommand(LPTSTR lpszCommand)
+{
+    std::u16string name, path;
+    if (!lpszCommand || !ParseDdeRequest(lpszCommand, name, path)) return FALSE;
+    CWinApp* app = AfxGetApp();
+    if (name == u"open") {
+        if (app) app->OpenDocumentFile(path.c_str());
+        else OpenDocumentFile(path.c_str());
+        return TRUE;
+    }
+    if (name != u"print" && name != u"printto") return FALSE;
+    // Printed as it stands: a document already open stays open afterwards.
+    CDocument* before = nullptr;
+    const CString full = AfxFullPath(path.c_str());
+    for (POSITION t = GetFirstDocTemplatePosition(); t && !before;) {
+        CDocTemplate* type = GetNextDocTemplate(t);
+        CDocument* match = nullptr;
+        if (type && type->MatchDocType(full, match) == CDocTemplate::yesAlreadyOpen) before = match;
+    }
+    CDocument* document = app ? app->OpenDocumentFile(path.c_str()) : OpenDocumentFile(path.c_str());
+    if (!document) return TRUE;
+    POSITION v = document->GetFirstViewPosition();
+    if (CView* view = v ? document->GetNextView(v) : nullptr) view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    if (!before && IsOpenDocument(*this, document)) document->OnCloseDocument();
+    return TRUE;
+}

@@ -34,6 +34,11 @@ public:
     virtual void OnFileNew();
     virtual void OnFileOpen();
     virtual void OnIdle();
+    // The shell's requests: [open("path")] opens the file (its window comes
+    // forward), [print("path")] and [printto("path",...)] print it to the
+    // application's printer without a dialog and close it again when it was
+    // not open before. TRUE when the request was one of these.
+    virtual BOOL OnDDECommand(LPTSTR lpszCommand);
     // Desktop
     // The shell's registration of the templates that name a file type: on
     // the desktop the program is offered for their files' MIME types (the

@@ -73,6 +73,23 @@ bool ContinueJob(HWND status)
 
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
 
+namespace {
+
+// A printer DC for the device and mode the record names.
+HDC CreatePrinterDC(const PRINTDLG& pd)
+{
+    auto* names = static_cast<const DEVNAMES*>(::GlobalLock(pd.hDevNames));
+    if (!names) return nullptr;
+    const auto* text = reinterpret_cast<LPCTSTR>(names);
+    auto* mode = static_cast<const DEVMODEW*>(::GlobalLock(pd.hDevMode));
+    HDC dc = ::CreateDC(text + names->wDriverOffset, text + names->wDeviceOffset, nullptr, mode);
+    if (mode) ::GlobalUnlock(pd.hDevMode);
+    ::GlobalUnlock(pd.hDevNames);
+    return dc;
+}
+
+} // namespace
+
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
 void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
@@ -82,33 +99,40 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 {
     if (!pInfo || !pInfo->m_pPD) return FALSE;
-    PRINTDLG& pd = pInfo->m_pPD->m_pd;
+    CPrintDialog* dialog = pInfo->m_pPD;
+    PRINTDLG& pd = dialog->m_pd;
     if (pd.nMinPage > pd.nMaxPage) pd.nMaxPage = pd.nMinPage;
     // The range offered starts as the document's whole range.
     pd.nFromPage = pd.nMinPage;
     pd.nToPage = pd.nMaxPage;
+    // Jobs print on the application's printer, as Print Setup left it.
+    CWinApp* app = AfxGetApp();
+    auto ask = [&] { return app ? app->DoPrintDialog(dialog) : static_cast<int>(dialog->DoModal()); };
     if (pInfo->m_bPreview || pInfo->m_bDirect) {
         if (!pd.hDC) {
-            // The default printer, without asking.
-            PRINTDLG def{};
-            def.lStructSize = sizeof def;
-            def.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
-            if (!::PrintDlg(&def) || !def.hDC) {
-                if (def.hDevMode) ::GlobalFree(def.hDevMode);
-                if (def.hDevNames) ::GlobalFree(def.hDevNames);
-                // No default printer: the user may still choose one.
-                if (pInfo->m_pPD->DoModal() != IDOK) return FALSE;
-            } else {
-                if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
-                if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
-                pd.hDevMode = def.hDevMode;
-                pd.hDevNames = def.hDevNames;
-                pd.hDC = def.hDC;
+            if (app ? app->GetPrinterDeviceDefaults(&pd) : FALSE) pd.hDC = CreatePrinterDC(pd);
+            if (!pd.hDC && !app) {
+                // The default printer, without asking.
+                PRINTDLG def{};
+                def.lStructSize = sizeof def;
+                def.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+                if (::PrintDlg(&def) && def.hDC) {
+                    if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
+                    if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
+                    pd.hDevMode = def.hDevMode;
+                    pd.hDevNames = def.hDevNames;
+                    pd.hDC = def.hDC;
+                } else {
+                    if (def.hDevMode) ::GlobalFree(def.hDevMode);
+                    if (def.hDevNames) ::GlobalFree(def.hDevNames);
+                }
             }
+            // No default printer: the user may still choose one.
+            if (!pd.hDC && ask() != IDOK) return FALSE;
         }
         pd.nFromPage = pd.nMinPage;
         pd.nToPage = pd.nMaxPage;
-    } else if (pInfo->m_pPD->DoModal() != IDOK) {
+    } else if (ask() != IDOK) {
         return FALSE; // cancelled: nothing is printed
     }
     if (!pd.hDC) return FALSE;

@@ -2,6 +2,7 @@
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
+#include "platform/base/globalmem.h"
 #include "platform/base/module.h"
 #include "platform/base/profile.h"
 #include "platform/base/registry.h"
@@ -102,6 +103,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
@@ -120,6 +122,9 @@ CWinApp::~CWinApp()
     m_pDocManager = nullptr;
     delete m_pRecentFileList;
     m_pRecentFileList = nullptr;
+    if (m_hDevMode) ::GlobalFree(m_hDevMode);
+    if (m_hDevNames) ::GlobalFree(m_hDevNames);
+    m_hDevMode = m_hDevNames = nullptr;
     FreeString(m_pszAppName);
     FreeString(m_pszExeName);
     FreeString(m_pszHelpFilePath);
@@ -521,16 +526,8 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
 
 BOOL CWinApp::OnDDECommand(LPTSTR lpszCommand)
 {
-    // [open("path")] opens a document; other requests are not ours.
-    std::u16string cmd(lpszCommand ? lpszCommand : u"");
-    const std::u16string open = u"[open(\"";
-    if (cmd.size() > open.size() + 3 && ::lstrcmpi(cmd.substr(0, open.size()).c_str(), open.c_str()) == 0) {
-        const size_t end = cmd.find(u"\")]", open.size());
-        if (end == std::u16string::npos) return FALSE;
-        OpenDocumentFile(cmd.substr(open.size(), end - open.size()).c_str());
-        return TRUE;
-    }
-    return FALSE;
+    // The document manager knows the shell's requests.
+    return m_pDocManager ? m_pDocManager->OnDDECommand(lpszCommand) : FALSE;
 }
 
 void CWinApp::OnFileNew()

@@ -21,7 +21,9 @@
 class CDocManager;
 class CDocTemplate;
 class CDocument;
+class CPrintDialog;
 class CRecentFileList;
+struct PRINTDLG;
 
 // WinHelp commands.
 constexpr UINT HELP_CONTEXT = 0x0001;
@@ -94,6 +96,21 @@ public:
     afx_msg BOOL OnOpenRecentFile(UINT nID);
     afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
     afx_msg void OnAppExit();
+
+    // --- Printer
+    // The printer and its mode that the application's print jobs use, as
+    // Print Setup chose them; made from the default printer when first
+    // needed. The application owns both blocks.
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+    // Copies of the application's printer blocks into the record (replacing
+    // any it holds); FALSE when there is no printer.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+    // Shows the print or print setup dialog on the application's printer
+    // and keeps what the user chose there for later jobs (also on Cancel, as
+    // the dialog leaves the blocks as they were then).
+    virtual int DoPrintDialog(CPrintDialog* pPD);
+    afx_msg void OnFilePrintSetup();
 
     // --- User interface
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);

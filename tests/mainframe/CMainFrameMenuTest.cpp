@@ -13,6 +13,7 @@
 #include "platform/base/globalmem.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CToolBar.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/menus/menus.h"
@@ -162,7 +163,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                   "Select &All\tCtrl+A",
                   "&Find...\tCtrl+F", "R&eplace...\tCtrl+H", "Find in File&s...", "&Go to...\tCtrl+G", "G&o to Delimiter",
                   "Se&lect to Delimiter", "&Indent\tTab", "U&nindent\tShift+Tab", "Re&indent\tCtrl+Shift+D",
-                  "Refor&mat\tCtrl+Shift+F", "Refres&h Code Folding", "Remo&ve Code Folding",
+                  "Refor&mat\tCtrl+Shift+F", "Refres&h Code Folding", "Remo&ve Code Folding", "Show &WhiteSpace",
                   // Spelling
                   "&Spell Check...", "&Options...",
                   // Spelling end
@@ -178,7 +179,8 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                                         "&Output Panel", "&Workspace Panel", "&Toolbars...",
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 3)),
-              (std::vector<std::string>{"&Next Error\tF4", "&Previous Error\tShift+F4", "Stop..."}));
+              (std::vector<std::string>{"&Next Error\tF4", "&Previous Error\tShift+F4", "&Run Script",
+                                        "Run Script &Async", "Stop..."}));
 
     // Every shown key is in the table for the item's command, or is one of
     // the keys the editor view takes itself.
@@ -200,7 +202,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
         if (viewKey) EXPECT_TRUE(commands.empty()) << item.text << ": the view must get this key";
         else EXPECT_EQ(commands, std::vector<UINT>{item.id}) << item.text;
     }
-    EXPECT_EQ(shown, 25);
+    EXPECT_EQ(shown, 28);
 
     // Every key of the table, pressed, produces its command once.
     dt::PumpUntilIdle();
@@ -211,6 +213,46 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
         PumpThroughApp(app_.get());
         EXPECT_EQ(frame->ran, std::vector<UINT>{a.cmd}) << "key " << a.key << " with " << int(a.fVirt);
     }
+}
+
+TEST_F(MainMenuTest, EveryItemAndToolbarButtonHasAPromptAndEveryButtonATooltip)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.lpszClassName = kMainWindowClass;
+    ::RegisterClass(&wc);
+    auto* frame = new RecordingFrame;
+    ASSERT_TRUE(frame->LoadFrame(CMainFrame::kMenuResource, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    app_->m_pMainWnd = frame;
+    // The (prompt, tooltip) of a command's string; nullopt without one.
+    auto texts = [](UINT id) -> std::optional<std::pair<std::string, std::string>> {
+        CString full;
+        if (!full.LoadString(id) || full.IsEmpty()) return std::nullopt;
+        const std::string text = vesk::Utf16ToUtf8(full.View());
+        const size_t line = text.find('\n');
+        if (line == std::string::npos) return std::pair{text, std::string()};
+        return std::pair{text.substr(0, line), text.substr(line + 1)};
+    };
+    std::vector<MenuItem> items;
+    CollectItems(frame->GetMenu()->GetSafeHmenu(), items);
+    ASSERT_GT(items.size(), 60u);
+    for (const MenuItem& item : items) {
+        // The Stop popup's first item stands for the running operations listed there.
+        if (item.id == 29951) continue;
+        const auto prompt = texts(item.id);
+        EXPECT_TRUE(prompt && !prompt->first.empty()) << item.text << " (" << item.id << ") has no prompt";
+    }
+    const ToolBarTemplate* toolbar = FindToolBarTemplate(CMainFrame::kToolbarResource);
+    ASSERT_NE(toolbar, nullptr);
+    int buttons = 0;
+    for (UINT id : toolbar->items) {
+        if (id == 0) continue;
+        ++buttons;
+        const auto tip = texts(id);
+        EXPECT_TRUE(tip && !tip->first.empty() && !tip->second.empty()) << "button " << id << " has no tooltip";
+    }
+    EXPECT_EQ(buttons, 29);
 }
 
 TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)

@@ -1,7 +1,7 @@
 // The main window's system messages: requests of a second start
 // (WM_COPYDATA) in both text forms and the bring-to-front-only request, shell
-// requests (WM_DDE_EXECUTE) acknowledged, dropped during a modal dialog,
-// queued during start-up and never cut, dropped files offered to the active
+// requests (WM_DDE_EXECUTE) acknowledged, queued during a modal dialog and
+// during start-up and never cut, dropped files offered to the active
 // view first, the size notification, the font smoothing flag, the unerased
 // background and saving everything when the program loses the activation.
 #include "app/documents/CExpressDocManager.h"
@@ -148,19 +148,26 @@ TEST_F(SystemMessagesTest, ASecondStartsRequestOpensInEitherTextFormAndBringToFr
     EXPECT_EQ(::GetForegroundWindow(), hwnd_);
 }
 
-TEST_F(SystemMessagesTest, AShellExecuteIsAcknowledgedAndDroppedWhileModalQueuedWhileStartingElseCarriedOut)
+TEST_F(SystemMessagesTest, AShellExecuteIsAcknowledgedAndQueuedWhileModalOrStartingElseCarriedOut)
 {
     MakeFile("work/Modal.txt", "m\n");
     MakeFile("work/Starting.txt", "s\n");
     MakeFile("work/Ready.txt", "r\n");
 
+    // While a modal dialog is up the request waits; it is carried out once
+    // the dialog has gone and the program is idle.
     ::EnableWindow(hwnd_, FALSE);  // as a modal dialog leaves the main window
     PostExecute(OpenRequest(P("work/Modal.txt")));
-    ::EnableWindow(hwnd_, TRUE);
     EXPECT_EQ(g_ack.count, 1);
     EXPECT_EQ(g_ack.status, DDE_FACK);
     EXPECT_NE(g_ack.block, nullptr) << "the command block comes back to its owner";
     EXPECT_FALSE(IsOpen("work/Modal.txt"));
+    ASSERT_EQ(app_->m_pendingRequests.GetCount(), 1);
+    app_->OnIdle(0);
+    EXPECT_FALSE(IsOpen("work/Modal.txt")) << "not while the dialog is up";
+    ::EnableWindow(hwnd_, TRUE);
+    app_->OnIdle(0);
+    EXPECT_TRUE(IsOpen("work/Modal.txt"));
     EXPECT_EQ(app_->m_pendingRequests.GetCount(), 0);
 
     app_->m_bStartupDone = 0;

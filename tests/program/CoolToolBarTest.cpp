@@ -16,37 +16,6 @@ using namespace progtest;
 namespace {
 
 constexpr Rgb kLight{255, 255, 255};  // the highlight edge
-constexpr Rgb kShadow{128, 128, 128};  // the shadow edge
-
-// Where the gripper's first ridge runs down: a light column, the shadow two
-// pixels to its right, then the second ridge's light column, for ten rows.
-// (The second ridge's dark side lies under the buttons' area.)
-struct Gripper {
-    int x = -1, y = -1;  // the first ridge's light column and its top row
-};
-
-Gripper FindGripperFrom(const Image& image, int top)
-{
-    for (int y = top; y < 160 && y < image.Height() - 12; ++y)
-        for (int x = 0; x < 40; ++x) {
-            bool ridge = true;
-            for (int dy = 0; dy < 10 && ridge; ++dy)
-                ridge = image.At(x, y + dy) == kLight && image.At(x + 2, y + dy) == kShadow &&
-                        image.At(x + 3, y + dy) == kLight;
-            if (ridge) return {x, y};
-        }
-    return {};
-}
-
-// The main toolbar's gripper: the menu bar docks above it with a gripper of
-// its own, so the toolbar's is the next one down when there are two.
-Gripper FindGripper(const Image& image)
-{
-    const Gripper first = FindGripperFrom(image, 20);
-    if (first.x < 0) return first;
-    const Gripper next = FindGripperFrom(image, first.y + 12);
-    return next.x >= 0 && next.y < first.y + 40 ? next : first;
-}
 
 // Light pixels down the lightest of three columns from x: where a raised
 // button's left edge runs.
@@ -114,7 +83,7 @@ TEST_F(CoolToolBarTest, FlatButtonsBehindAGripperRiseUnderThePointerAndARightCli
     ASSERT_TRUE(info);
     const auto still = Program().SettledShot(main, "toolbar_at_rest");
     ASSERT_TRUE(still);
-    const Gripper g = FindGripper(*still);
+    const ToolbarGripper g = FindToolbarGripper(*still);
     ASSERT_GE(g.x, 0) << "no gripper of two ridges at the toolbar's start";
 
     // The first button starts right after the gripper's space (seven pixels
@@ -134,7 +103,7 @@ TEST_F(CoolToolBarTest, FlatButtonsBehindAGripperRiseUnderThePointerAndARightCli
     });
     EXPECT_TRUE(raised) << "the button under the pointer is not drawn hot";
     // The gripper stays where it was.
-    if (hot) EXPECT_EQ(FindGripper(*hot).x, g.x);
+    if (hot) EXPECT_EQ(FindToolbarGripper(*hot).x, g.x);
 
     // A right click on the next button runs the handler, with no argument.
     ASSERT_TRUE(Click(main, buttonLeft + 34, g.y + 5, 3));
@@ -161,7 +130,7 @@ TEST_F(CoolToolBarTest, TextDroppedOnTheToolbarStaysInTheDocument)
     ASSERT_TRUE(info);
     const auto plain = Program().SettledShot(main, "drop_plain");
     ASSERT_TRUE(plain);
-    const Gripper g = FindGripper(*plain);
+    const ToolbarGripper g = FindToolbarGripper(*plain);
     ASSERT_GE(g.x, 0);
 
     // Where the text starts: the first row Select All paints differently,

@@ -255,4 +255,126 @@ TEST_F(HandOverTest, FilesDroppedOnTheMainWindowOpen)
     ExitThroughFileMenu();
 }
 
+// -exec handed to a running instance runs the script's function there with
+// the parameter; a script that does not exist is refused by the second start
+// itself, which says so and fails, and the running program is unharmed.
+TEST_F(HandOverTest, AnExecRequestRunsInTheRunningInstanceAndAMissingScriptFailsTheSecondStart)
+{
+    Program().AddTool("tool.script", "!!script\n"
+                                     "function Run(name) { Host.newEditor('" + Program().WorkDir().string() +
+                                         "/' + name + '.txt', false); }\n"
+                                     "!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+
+    const CommandResult ran = StartSecond({"-exec", "-method=Run", "-param=handed", "tool.script"});
+    ASSERT_FALSE(ran.timedOut);
+    EXPECT_EQ(ran.exitCode, 0) << ran.err;
+    EXPECT_TRUE(Program().WaitForFile(Program().WorkDir() / "handed.txt")) << ReadFileText(Program().LogFile());
+
+    const CommandResult missing = StartSecond({"-exec", "-method=Run", "missing.script"});
+    ASSERT_FALSE(missing.timedOut);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("\"missing.script\" was not found"), std::string::npos) << missing.err;
+    EXPECT_TRUE(Program().Running());
+    EXPECT_EQ(FindWindowsByTitle("Vesk Pro"), std::vector<XWindow>{main});
+
+    ExitThroughFileMenu();
+}
+
+// Files handed over while the running program shows a modal dialog wait
+// until it closes, then all open; none is dropped.
+TEST_F(HandOverTest, FilesHandedOverWhileADialogIsOpenAllOpenWhenItCloses)
+{
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+h"));
+    ASSERT_TRUE(Key("a"));
+    const XWindow about = WaitForWindowByTitle("^About");
+    ASSERT_NE(about, 0u) << "no About box";
+    Program().SettledShot(about, "about");
+
+    const std::vector<std::string> names{"One.txt", "Two.txt", "Three.txt"};
+    for (const std::string& name : names) {
+        const auto file = Program().AddDocument(name, name + "\n");
+        const CommandResult second = StartSecond({file.string()});
+        ASSERT_FALSE(second.timedOut);
+        EXPECT_EQ(second.exitCode, 0) << second.err;
+    }
+    EXPECT_FALSE(TitleNames(main, "One.txt")) << "opened behind the dialog";
+
+    ASSERT_TRUE(FocusWindow(about));
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^About"));
+    // All three open, the last handed over in front; closing each shows the one before.
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, *name); })) << *name << ": " << WindowTitle(main);
+        Program().SettledShot(main, "open-" + *name);
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key("ctrl+w"));
+        ASSERT_TRUE(WaitUntil([&] { return !TitleNames(main, *name); })) << WindowTitle(main);
+    }
+
+    ExitThroughFileMenu();
+}
+
+// Command lines a user or a script may get wrong: many files, a file name
+// with a line break, a caret position out of range. Each second start ends
+// with a clear word and the running program carries on.
+TEST_F(HandOverTest, BadCommandLinesOfASecondStartLeaveTheRunningProgramUnharmed)
+{
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 500; ++i) many.push_back(Program().AddDocument("many/F" + std::to_string(i) + ".txt", "x\n").string());
+    const CommandResult crowd = StartSecond(many);
+    ASSERT_FALSE(crowd.timedOut);
+    EXPECT_EQ(crowd.exitCode, 0) << crowd.err;
+    EXPECT_NE(crowd.err.find("499 names after it are ignored"), std::string::npos) << crowd.err;
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "F0.txt"); })) << WindowTitle(main);
+
+    const auto odd = Program().AddDocument("line\nbreak.txt", "odd name\n");
+    const CommandResult broken = StartSecond({odd.string()});
+    ASSERT_FALSE(broken.timedOut);
+    EXPECT_EQ(broken.exitCode, 0) << broken.err;
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "break.txt"); })) << WindowTitle(main);
+
+    const auto far = Program().AddDocument("Far.txt", "one line\n");
+    const CommandResult outside = StartSecond({"-row=-5", "-col=999999", far.string()});
+    ASSERT_FALSE(outside.timedOut);
+    EXPECT_EQ(outside.exitCode, 0) << outside.err;
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Far.txt"); })) << WindowTitle(main);
+
+    EXPECT_TRUE(Program().Running());
+    ExitThroughFileMenu();
+}
+
+// -row and -col of a second start place the caret as they do at a first
+// start: the line counted from 1, the column from 0.
+TEST_F(HandOverTest, RowAndColumnOfASecondStartPlaceTheCaretAsAtAFirstStart)
+{
+    const auto first = Program().AddDocument("First.txt", "first\n");
+    const auto placed = Program().AddDocument("Placed.txt", "abcdef\nghijkl\nmnopqr\n");
+    const XWindow main = StartAndWaitForMainWindow({first.string()});
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+
+    const CommandResult second = StartSecond({"-row=2", "-col=3", placed.string()});
+    ASSERT_FALSE(second.timedOut);
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Placed.txt"); })) << WindowTitle(main);
+    Program().SettledShot(main, "placed");
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(TypeText("X"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(Program().WaitForFile(placed, "ghiXjkl")) << ReadFileText(placed);
+
+    ExitThroughFileMenu();
+}
+
 } // namespace

@@ -612,6 +612,35 @@ bool IsCaptionBlue(const Rgb& c) { return c.b >= 80 && c.b > c.r + 40 && c.b > c
 
 } // namespace
 
+namespace {
+
+// A gripper's ridge runs down as a light column, the shadow two pixels to
+// its right, then the second ridge's light column, for ten rows (the second
+// ridge's dark side lies under the buttons' area).
+ToolbarGripper FindGripperFrom(const Image& image, int top)
+{
+    constexpr Rgb light{255, 255, 255}, shadow{128, 128, 128};
+    for (int y = top; y < 160 && y < image.Height() - 12; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool ridge = true;
+            for (int dy = 0; dy < 10 && ridge; ++dy)
+                ridge = image.At(x, y + dy) == light && image.At(x + 2, y + dy) == shadow &&
+                        image.At(x + 3, y + dy) == light;
+            if (ridge) return {x, y};
+        }
+    return {};
+}
+
+} // namespace
+
+ToolbarGripper FindToolbarGripper(const Image& image)
+{
+    const ToolbarGripper first = FindGripperFrom(image, 20);
+    if (first.x < 0) return first;
+    const ToolbarGripper next = FindGripperFrom(image, first.y + 12);
+    return next.x >= 0 && next.y < first.y + 40 ? next : first;
+}
+
 bool ShowsSplash(const Image& image)
 {
     const Rect middle{image.Width() / 2 - 120, image.Height() / 2 - 40, 240, 60};

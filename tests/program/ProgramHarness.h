@@ -151,6 +151,15 @@ private:
 // when there is no such bar.
 std::vector<Rect> CaptionButtons(const Image& image, Rect area);
 
+// Where the main toolbar's gripper stands in a picture of the main window:
+// its first ridge's light column and top row (-1, -1 when none). The menu
+// bar docks above the toolbar with a gripper of its own, so the toolbar's is
+// the next one down when there are two.
+struct ToolbarGripper {
+    int x = -1, y = -1;
+};
+ToolbarGripper FindToolbarGripper(const Image& image);
+
 // Whether the picture shows the start-up splash, centred in the window: the
 // middle band's most common colour is the dialog face and dark text lies on it.
 bool ShowsSplash(const Image& image);

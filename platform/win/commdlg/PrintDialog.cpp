@@ -1,5 +1,7 @@
 // The print dialog: the PDF printer, page range and copies; the DC it returns
-// is the layer's printer DC, which writes a PDF document.
+// is the layer's printer DC, which writes a PDF document. With PD_PRINTSETUP
+// it is the print setup dialog instead: the printer's paper and orientation,
+// kept in the caller's DEVMODE.
 #include "platform/win/commdlg/PrintDialog.h"
 
 #include "platform/base/globalmem.h"
@@ -93,6 +95,85 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+// The papers the PDF printer offers, in the order of the list.
+constexpr struct {
+    short size;
+    const char16_t* name;
+} kPapers[] = {{DMPAPER_A4, u"A4"}, {DMPAPER_LETTER, u"Letter"}};
+
+const DLGTEMPLATE& SetupTemplate()
+{
+    static const DLGTEMPLATE t = [] {
+        DLGTEMPLATE d;
+        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+        d.cx = 220;
+        d.cy = 104;
+        d.title = u"Print Setup";
+        d.items = {
+            {u"Static", u"Printer: PDF", 0xFFFF, 7, 7, 200, 8, WS_VISIBLE | SS_LEFT},
+            {u"Static", u"Paper si&ze:", 0xFFFF, 7, 24, 50, 8, WS_VISIBLE | SS_LEFT},
+            {u"ComboBox", u"", SETUP_PAPER, 60, 22, 90, 60, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
+            {u"Button", u"Orientation", 0xFFFF, 7, 40, 120, 44, WS_VISIBLE | BS_GROUPBOX},
+            {u"Button", u"P&ortrait", SETUP_PORTRAIT, 13, 52, 100, 10,
+             WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
+            {u"Button", u"L&andscape", SETUP_LANDSCAPE, 13, 66, 100, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+            {u"Button", u"OK", IDOK, 109, 86, 50, 14, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
+            {u"Button", u"Cancel", IDCANCEL, 163, 86, 50, 14, WS_VISIBLE | WS_TABSTOP},
+        };
+        return d;
+    }();
+    return t;
+}
+
+INT_PTR CALLBACK SetupProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* pd = reinterpret_cast<LPPRINTDLG>(GetWindowLongPtr(dlg, DWLP_USER));
+    const bool hooked = pd && (pd->Flags & PD_ENABLESETUPHOOK) && pd->lpfnSetupHook;
+    if (msg == WM_INITDIALOG) {
+        pd = reinterpret_cast<LPPRINTDLG>(lParam);
+        SetWindowLongPtr(dlg, DWLP_USER, lParam);
+        short paper = DMPAPER_A4;
+        bool landscape = false;
+        if (auto* dm = static_cast<DEVMODEW*>(GlobalLock(pd->hDevMode))) {
+            if (dm->dmFields & DM_PAPERSIZE) paper = dm->dmPaperSize;
+            landscape = (dm->dmFields & DM_ORIENTATION) && dm->dmOrientation == DMORIENT_LANDSCAPE;
+            GlobalUnlock(pd->hDevMode);
+        }
+        for (size_t i = 0; i < std::size(kPapers); ++i) {
+            SendDlgItemMessage(dlg, SETUP_PAPER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kPapers[i].name));
+            if (kPapers[i].size == paper) SendDlgItemMessage(dlg, SETUP_PAPER, CB_SETCURSEL, i, 0);
+        }
+        if (SendDlgItemMessage(dlg, SETUP_PAPER, CB_GETCURSEL, 0, 0) < 0)
+            SendDlgItemMessage(dlg, SETUP_PAPER, CB_SETCURSEL, 0, 0);
+        CheckRadioButton(dlg, SETUP_PORTRAIT, SETUP_LANDSCAPE, landscape ? SETUP_LANDSCAPE : SETUP_PORTRAIT);
+        if ((pd->Flags & PD_ENABLESETUPHOOK) && pd->lpfnSetupHook) pd->lpfnSetupHook(dlg, msg, wParam, lParam);
+        return TRUE;
+    }
+    if (!pd) return FALSE;
+    if (hooked && pd->lpfnSetupHook(dlg, msg, wParam, lParam)) return TRUE;
+    if (msg != WM_COMMAND) return FALSE;
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+    }
+    if (LOWORD(wParam) != IDOK) return FALSE;
+    const LRESULT chosen = SendDlgItemMessage(dlg, SETUP_PAPER, CB_GETCURSEL, 0, 0);
+    if (auto* dm = static_cast<DEVMODEW*>(GlobalLock(pd->hDevMode))) {
+        if (chosen >= 0 && static_cast<size_t>(chosen) < std::size(kPapers)) {
+            dm->dmPaperSize = kPapers[chosen].size;
+            dm->dmFields |= DM_PAPERSIZE;
+            // A size chosen by name replaces one given in tenths of millimetres.
+            dm->dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+        }
+        dm->dmOrientation = IsDlgButtonChecked(dlg, SETUP_LANDSCAPE) == BST_CHECKED ? DMORIENT_LANDSCAPE
+                                                                                     : DMORIENT_PORTRAIT;
+        dm->dmFields |= DM_ORIENTATION;
+        GlobalUnlock(pd->hDevMode);
+    }
+    EndDialog(dlg, IDOK);
+    return TRUE;
+}
+
 } // namespace
 
 void vesk::commdlg::EnsureDeviceBlocks(HGLOBAL& devMode, HGLOBAL& devNames)
@@ -137,11 +218,19 @@ BOOL PrintDlg(LPPRINTDLG pd)
         SetError(CDERR_STRUCTSIZE);
         return FALSE;
     }
-    if ((pd->Flags & PD_ENABLEPRINTHOOK) && !pd->lpfnPrintHook) {
+    if (((pd->Flags & PD_ENABLEPRINTHOOK) && !pd->lpfnPrintHook) ||
+        ((pd->Flags & PD_ENABLESETUPHOOK) && !pd->lpfnSetupHook)) {
         SetError(CDERR_NOHOOK);
         return FALSE;
     }
-    if (!(pd->Flags & PD_RETURNDEFAULT)) {
+    if ((pd->Flags & PD_PRINTSETUP) && !(pd->Flags & PD_RETURNDEFAULT)) {
+        // The setup dialog shows and changes the mode it was given, or the
+        // printer's default one.
+        vesk::commdlg::EnsureDeviceBlocks(pd->hDevMode, pd->hDevNames);
+        if (DialogBoxIndirectParam(nullptr, &SetupTemplate(), pd->hwndOwner, SetupProc, reinterpret_cast<LPARAM>(pd)) !=
+            IDOK)
+            return FALSE;
+    } else if (!(pd->Flags & PD_RETURNDEFAULT)) {
         if (DialogBoxIndirectParam(nullptr, &Template(), pd->hwndOwner, PrintProc, reinterpret_cast<LPARAM>(pd)) != IDOK)
             return FALSE;
     } else if (pd->hDevMode || pd->hDevNames) {

@@ -428,6 +428,10 @@ constexpr int SETUP_LEFT = 0x0483;      // edt4..edt7
 constexpr int SETUP_TOP = 0x0484;
 constexpr int SETUP_RIGHT = 0x0485;
 constexpr int SETUP_BOTTOM = 0x0486;
+// The print setup dialog (PD_PRINTSETUP): paper size and orientation.
+constexpr int SETUP_PAPER = 0x0471;     // cmb2
+constexpr int SETUP_PORTRAIT = 0x0420;  // rad1
+constexpr int SETUP_LANDSCAPE = 0x0421; // rad2
 
 // The find-and-replace request: the record the find dialog sends its owner
 // with the registered message FINDMSGSTRING. The dialog itself is not here

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(CommandLineUsage, EverySwitchTheProgramTakesIsListed)
 {
@@ -33,4 +34,27 @@ TEST(CommandLineUsage, OnlyDashWordsThatNameNoSwitchAreWarnedAbout)
             EXPECT_EQ(warning.find('\n'), std::string::npos) << "one line: " << warning;
         }
     }
+}
+
+TEST(CommandLineUsage, MoreThanOneFileNameIsWarnedAboutWithTheCountIgnored)
+{
+    struct Case {
+        std::vector<const char*> args;
+        std::string warned; // what the warning says of the names ignored; "" for none
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"A.java"}, ""},
+        {{"-row=3", "A.java", "-noindex", "/noindex"}, ""},
+        {{"A.java", "B.java"}, "the 1 name after it is ignored"},
+        {{"-exec", "tool.script", "/tmp/x.txt", "C.txt"}, "the 2 names after it are ignored"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"veskpro"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const std::string warning = ExtraFileNamesWarning(static_cast<int>(argv.size()), argv.data());
+        if (c.warned.empty()) EXPECT_EQ(warning, "") << argv.size();
+        else EXPECT_NE(warning.find(c.warned), std::string::npos) << warning;
+    }
+    EXPECT_EQ(std::string(CommandLineUsage()).find("file ..."), std::string::npos) << "one file a start";
 }

@@ -335,3 +335,28 @@ TEST_F(DocTemplateTest, TheActiveDocumentsTypeMenuIsTheFramesBar)
     ::DestroyMenu(text);
     ::DestroyMenu(note);
 }
+
+// The shell's requests reach the document manager through the
+// application: open opens the file (the request word in any letter case);
+// anything else is not taken.
+TEST_F(DocTemplateTest, TheShellsRequestsGoThroughTheApplicationToTheDocumentManager)
+{
+    WriteDocFile(dir.Path("asked.txt"), u"opened by the shell");
+    std::u16string open = u"[open(\"" + dir.Path("asked.txt") + u"\")]";
+    EXPECT_TRUE(app->OnDDECommand(open.data()));
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    auto* doc = dynamic_cast<CTextDoc*>(child->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Narrow(doc->m_text), "opened by the shell");
+    doc->OnCloseDocument();
+    std::u16string upper = u"[OPEN(\"" + dir.Path("asked.txt") + u"\")]";
+    EXPECT_TRUE(app->OnDDECommand(upper.data()));
+    EXPECT_EQ(ChildCount(main), 1);
+
+    for (std::u16string refused : {std::u16string(u"[frobnicate(\"x\")]"), std::u16string(u"[open(x)]"),
+                                   std::u16string(u"[open(\"\")]"), std::u16string(u"open(\"x\")"),
+                                   std::u16string(u"")})
+        EXPECT_FALSE(app->OnDDECommand(refused.data())) << Narrow(refused.c_str());
+    EXPECT_EQ(ChildCount(main), 1);
+}

@@ -269,6 +269,35 @@ TEST_F(PrintingTest, PrintDirectUsesTheDefaultPrinterWithoutTheDialog)
     EXPECT_EQ(PdfPages(g_output), 3);
 }
 
+// What Print Setup chose is the application's printer: the next job, with
+// or without the print dialog, prints on that paper; Cancel keeps it.
+TEST_F(PrintingTest, PrintSetupsChoiceIsThePrinterOfTheNextJobs)
+{
+    auto setUp = [&](bool landscape, bool ok) {
+        CScriptedPrintDialog setup(TRUE);
+        setup.answer = [&](HWND dialog) {
+            ::CheckRadioButton(dialog, SETUP_PORTRAIT, SETUP_LANDSCAPE, landscape ? SETUP_LANDSCAPE : SETUP_PORTRAIT);
+            ::SendMessage(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+        };
+        return app->DoPrintDialog(&setup);
+    };
+    ASSERT_EQ(setUp(true, true), IDOK);
+    view->maxPage = 1;
+    view->dialogAnswer = PressOk;
+    Print();
+    EXPECT_GT(view->drawRect.Width(), view->drawRect.Height()) << "the dialog's job prints across";
+    view->calls.clear();
+    Print(ID_FILE_PRINT_DIRECT);
+    EXPECT_GT(view->drawRect.Width(), view->drawRect.Height()) << "so does a job without the dialog";
+
+    EXPECT_EQ(setUp(false, false), IDCANCEL);
+    Print(ID_FILE_PRINT_DIRECT);
+    EXPECT_GT(view->drawRect.Width(), view->drawRect.Height()) << "a cancelled setup changes nothing";
+    ASSERT_EQ(setUp(false, true), IDOK);
+    Print(ID_FILE_PRINT_DIRECT);
+    EXPECT_LT(view->drawRect.Width(), view->drawRect.Height());
+}
+
 TEST_F(PrintingTest, JobsThatPrintNothing)
 {
     // The dialog cancelled: the view is not asked to print at all.

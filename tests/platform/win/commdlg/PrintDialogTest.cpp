@@ -169,4 +169,75 @@ TEST_F(PrintDialogTest, PageSetupMarginsInTheRecordsUnits)
     GlobalFree(def.hDevNames);
 }
 
+// Print setup: the user's paper and orientation go into the caller's mode,
+// the next dialog shows them, Cancel keeps them, and a DC made from the mode
+// has the page they describe.
+TEST_F(PrintDialogTest, PrintSetupKeepsThePaperAndOrientationInTheMode)
+{
+    PRINTDLG pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = host;
+    pd.Flags = PD_PRINTSETUP | PD_ENABLESETUPHOOK;
+    pd.lpfnSetupHook = Hook;
+    U16 title;
+    LRESULT shownPaper = -1;
+    UINT shownPortrait = 0;
+    steps = {
+        [&](HWND dlg) {
+            char16_t buf[64] = {};
+            GetWindowText(dlg, buf, 64);
+            title = buf;
+            shownPaper = SendDlgItemMessage(dlg, SETUP_PAPER, CB_GETCURSEL, 0, 0);
+            shownPortrait = IsDlgButtonChecked(dlg, SETUP_PORTRAIT);
+            // The paper list from the keyboard: the next paper, Letter.
+            SetFocus(GetDlgItem(dlg, SETUP_PAPER));
+            dt::Press(VK_DOWN);
+        },
+        [&](HWND dlg) { dt::Click(dlg, [&] {
+                            RECT r;
+                            GetWindowRect(GetDlgItem(dlg, SETUP_LANDSCAPE), &r);
+                            POINT p{r.left + 5, (r.top + r.bottom) / 2};
+                            ScreenToClient(dlg, &p);
+                            return p;
+                        }()); },
+        [&](HWND) { dt::Press(VK_RETURN); },
+    };
+    ASSERT_TRUE(PrintDlg(&pd));
+    EXPECT_EQ(title, u"Print Setup");
+    EXPECT_EQ(shownPaper, 0) << "A4 first";
+    EXPECT_EQ(shownPortrait, static_cast<UINT>(BST_CHECKED));
+    ASSERT_NE(pd.hDevMode, nullptr);
+    auto* dm = static_cast<DEVMODEW*>(GlobalLock(pd.hDevMode));
+    EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(dm->dmPaperSize, DMPAPER_LETTER);
+    EXPECT_TRUE((dm->dmFields & (DM_ORIENTATION | DM_PAPERSIZE)) == (DM_ORIENTATION | DM_PAPERSIZE));
+    GlobalUnlock(pd.hDevMode);
+
+    // Shown again on the same mode, then cancelled: nothing changes.
+    steps = {
+        [&](HWND dlg) {
+            shownPaper = SendDlgItemMessage(dlg, SETUP_PAPER, CB_GETCURSEL, 0, 0);
+            shownPortrait = IsDlgButtonChecked(dlg, SETUP_PORTRAIT);
+            CheckRadioButton(dlg, SETUP_PORTRAIT, SETUP_LANDSCAPE, SETUP_PORTRAIT);
+        },
+        [&](HWND) { dt::Press(VK_ESCAPE); },
+    };
+    g_next = 0;
+    EXPECT_FALSE(PrintDlg(&pd));
+    EXPECT_EQ(CommDlgExtendedError(), 0u) << "a cancel is no error";
+    EXPECT_EQ(shownPaper, 1);
+    EXPECT_EQ(shownPortrait, static_cast<UINT>(BST_UNCHECKED));
+    dm = static_cast<DEVMODEW*>(GlobalLock(pd.hDevMode));
+    EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+    HDC dc = CreateDC(nullptr, u"PDF", nullptr, dm);
+    GlobalUnlock(pd.hDevMode);
+    ASSERT_NE(dc, nullptr);
+    // Letter across: 11 by 8.5 inches.
+    EXPECT_GT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 1056);
+    DeleteDC(dc);
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+}
+
 } // namespace

@@ -1,0 +1,217 @@
+// Commands within a user's reach: Save, Save All, Close, Save As and Close
+// All chosen from the File and Window menus with the keyboard on two changed
+// documents, Print Setup's orientation used by the next print, the Tools
+// menu running the script being edited, and the toolbar's buttons naming
+// themselves in a tooltip under the pointer.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace progtest;
+
+namespace {
+
+class MenuCommandsTest : public ProgramTest {
+protected:
+    // The program with two changed documents: "A1 " typed into a.txt, then
+    // b.txt opened through File/Open and "B1 " typed into it (it is active).
+    XWindow StartWithTwoChangedDocuments()
+    {
+        a_ = Program().AddDocument("a.txt", "alpha\n");
+        b_ = Program().AddDocument("b.txt", "beta\n");
+        const XWindow main = StartAndWaitForMainWindow({a_.string()});
+        if (!main) return 0;
+        SettleAfterStart(main);
+        if (!WaitUntil([&] { return TitleNames(main, "a.txt"); })) return 0;
+        TypeText("A1 ");
+        if (!OpenThroughDialog(Program(), main, b_)) return 0;
+        if (!WaitUntil([&] { return TitleNames(main, "b.txt"); })) return 0;
+        Program().SettledShot(main, "b-open");
+        TypeText("B1 ");
+        return main;
+    }
+    // Opens a top menu and picks an item by its underlined letter.
+    static bool Choose(XWindow main, const std::string& menu, const std::string& item)
+    {
+        return FocusWindow(main) && Key("alt+" + menu) && Key(item);
+    }
+
+    std::filesystem::path a_, b_;
+};
+
+TEST_F(MenuCommandsTest, SaveSaveAllCloseAndSaveAsWorkFromTheFileMenu)
+{
+    const XWindow main = StartWithTwoChangedDocuments();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+
+    // Save All writes both documents.
+    ASSERT_TRUE(Choose(main, "f", "v"));
+    EXPECT_TRUE(Program().WaitForFile(a_, "A1 alpha")) << ReadFileText(a_);
+    EXPECT_TRUE(Program().WaitForFile(b_, "B1 beta")) << ReadFileText(b_);
+
+    // Save writes the active one only.
+    ASSERT_TRUE(FocusWindow(main));
+    TypeText("B2 ");
+    Program().SettledShot(main, "b-typed");
+    ASSERT_TRUE(Choose(main, "f", "s"));
+    EXPECT_TRUE(Program().WaitForFile(b_, "B2 B1 beta")) << ReadFileText(b_);
+
+    // Close closes it: a.txt is the active document again and takes the typing.
+    ASSERT_TRUE(Choose(main, "f", "c"));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "a.txt"); })) << WindowTitle(main);
+    Program().SettledShot(main, "b-closed");
+    ASSERT_TRUE(FocusWindow(main));
+    TypeText("A2 ");
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(Program().WaitForFile(a_, "A2 A1 alpha")) << ReadFileText(a_);
+    EXPECT_EQ(ReadFileText(b_), "B2 B1 beta\n");
+
+    // Save As writes the document under the name typed and renames it.
+    const auto copy = Program().WorkDir() / "c.txt";
+    ASSERT_TRUE(Choose(main, "f", "a"));
+    const XWindow dialog = WaitForWindowByTitle("^Save As");
+    ASSERT_NE(dialog, 0u) << "no Save As dialog";
+    Program().SettledShot(dialog, "save-as");
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(TypeText(copy.string()));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(Program().WaitForFile(copy, "A2 A1 alpha")) << copy;
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "c.txt"); })) << WindowTitle(main);
+
+    ExitThroughFileMenu();
+}
+
+TEST_F(MenuCommandsTest, CloseAllAsksToSaveThenClosesEveryDocument)
+{
+    const XWindow main = StartWithTwoChangedDocuments();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+
+    ASSERT_TRUE(Choose(main, "w", "l"));
+    const XWindow question = WaitForWindowByTitle("^Vesk Pro$");
+    ASSERT_NE(question, 0u) << "Close All did not ask about the changed documents";
+    Program().SettledShot(question, "save-all-question");
+    ASSERT_TRUE(Key("y"));
+    EXPECT_TRUE(Program().WaitForFile(a_, "A1 alpha")) << ReadFileText(a_);
+    EXPECT_TRUE(Program().WaitForFile(b_, "B1 beta")) << ReadFileText(b_);
+    // No document is left: the title names none.
+    EXPECT_TRUE(WaitUntil([&] { return !TitleNames(main, "a.txt") && !TitleNames(main, "b.txt"); }))
+        << WindowTitle(main);
+
+    ExitThroughFileMenu();
+}
+
+TEST_F(MenuCommandsTest, PrintSetupsOrientationIsUsedByTheNextPrint)
+{
+    ASSERT_TRUE(RunTool({"pdfinfo", "-v"}).exitCode >= 0) << "poppler-utils (tools/install-deps) is needed";
+    const auto file = Program().AddDocument("Wide.txt", "a line printed across a landscape page\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Wide.txt"); }));
+    SettleAfterStart(main);
+
+    ASSERT_TRUE(Choose(main, "f", "u"));
+    const XWindow setup = WaitForWindowByTitle("^Print Setup$");
+    ASSERT_NE(setup, 0u) << "no Print Setup dialog";
+    Program().SettledShot(setup, "print-setup");
+    ASSERT_TRUE(Key("alt+a")); // L&andscape
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Print Setup$"));
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+p"));
+    ASSERT_NE(WaitForWindowByTitle("^Print$"), 0u) << "no print dialog";
+    ASSERT_TRUE(Key("Return"));
+    const auto documents = Program().Root() / "home" / "Documents";
+    std::string info;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(documents, ignored))
+            if (entry.path().extension() == ".pdf") info = RunTool({"pdfinfo", entry.path().string()}).out;
+        return info.find("Page size:") != std::string::npos && FindWindowsByTitle("^Printing$").empty();
+    })) << "no PDF in " << documents;
+    // "Page size:      842 x 595 pts (A4)": wider than high.
+    const auto at = info.find("Page size:");
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height), 2) << info;
+    EXPECT_GT(width, height) << info;
+
+    ExitThroughFileMenu();
+}
+
+// Every button of the main toolbar, with the pointer resting on it, shows a
+// tooltip that names it. The buttons are found by moving along the bar.
+TEST_F(MenuCommandsTest, EachToolbarButtonShowsItsTooltipUnderThePointer)
+{
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    const auto shot = Program().SettledShot(main, "toolbar");
+    ASSERT_TRUE(shot);
+    const ToolbarGripper gripper = FindToolbarGripper(*shot);
+    ASSERT_GE(gripper.x, 0) << "no toolbar found";
+    // Along the middle of the buttons' row, from the gripper on.
+    const int row = gripper.y + 5;
+    std::set<std::string> tips;
+    std::string last;
+    // The tooltip shown now: a popup of the program's with a title.
+    auto shownTip = [&]() -> std::string {
+        for (const WindowInfo& top : ViewableTopLevelsTopFirst()) {
+            if (!top.overrideRedirect) continue;
+            const std::string title = WindowTitle(top.id);
+            if (!title.empty()) return title;
+        }
+        return {};
+    };
+    for (int x = gripper.x + 8; x < shot->Width() - 8 && x < gripper.x + 900; x += 4) {
+        ASSERT_TRUE(MovePointer(main, x, row));
+        // A tooltip shows once the pointer rests; moving on along the bar,
+        // the next button's replaces it at once.
+        WaitUntil(
+            [&] {
+                const std::string title = shownTip();
+                if (title.empty() || title == last) return false;
+                last = title;
+                tips.insert(title);
+                return true;
+            },
+            Ms(tips.empty() ? 1500 : 150));
+    }
+    const std::set<std::string> expected{"New", "Open", "Save", "Print", "Cut", "Copy", "Paste", "Undo", "Redo",
+                                         "Find in Files", "Find Next", "Find Previous", "Find", "Editor Help",
+                                         "Back", "Forward", "Compile - Syntax Check", "Run", "Run Applet Viewer",
+                                         "Run browser", "Debug", "Stop", "Set/Clear breakpoint", "Workspace Panel",
+                                         "Output Panel", "Clear Output", "Full Screen", "Zoom In", "Zoom Out"};
+    std::string missing;
+    for (const std::string& tip : expected)
+        if (!tips.count(tip)) missing += " \"" + tip + "\"";
+    EXPECT_TRUE(missing.empty()) << "no tooltip seen for" << missing;
+    ExitThroughFileMenu();
+}
+
+// Tools/Run Script runs the script document being edited, saving it first.
+TEST_F(MenuCommandsTest, ToolsRunScriptRunsTheScriptBeingEdited)
+{
+    const auto marker = Program().WorkDir() / "script ran.txt";
+    const auto script = Program().AddDocument("Mine.script", "!!script\n"
+                                                             "function DoCommand() { Host.newEditor('" +
+                                                                 marker.string() + "', false); }\n"
+                                                             "!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow({script.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Mine.script"); }));
+    SettleAfterStart(main);
+    // A change first: running saves it.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+End"));
+    ASSERT_TRUE(TypeText("// run from the menu"));
+    ASSERT_TRUE(Choose(main, "t", "r"));
+    EXPECT_TRUE(Program().WaitForFile(marker)) << "the script did not run";
+    EXPECT_NE(ReadFileText(script).find("// run from the menu"), std::string::npos) << ReadFileText(script);
+
+    ExitThroughFileMenu();
+}
+
+} // namespace
