@@ -19,7 +19,26 @@ using namespace progtest;
 
 namespace {
 
-class SavingTest : public ProgramTest {};
+class SavingTest : public ProgramTest {
+protected:
+    // Starts the program and makes a new document through File/New: the
+    // type typed into the chooser (and its first template), or the one
+    // offered first when none is typed. The main window, 0 on failure.
+    XWindow StartWithNewDocument(const std::string& type)
+    {
+        const XWindow main = StartAndWaitForMainWindow();
+        if (!main) return 0;
+        SettleAfterStart(main);
+        if (!FocusWindow(main) || !Key("ctrl+n")) return 0;
+        const XWindow chooser = WaitForWindowByTitle("^New$");
+        if (!chooser) return 0;
+        Program().SettledShot(chooser, "new-dialog");
+        if (!type.empty() && (!TypeText(type) || !Key("Down"))) return 0;
+        if (!Key("Return") || !WaitForNoWindowByTitle("^New$")) return 0;
+        Program().SettledShot(main, "new-document");
+        return FocusWindow(main) ? main : 0;
+    }
+};
 
 namespace fs = std::filesystem;
 
@@ -118,21 +137,9 @@ TEST_F(SavingTest, WhatAKilledSaveLeftIsRemovedAndTheUsersFilesStay)
 // offers the title as the name, and Return saves under it.
 TEST_F(SavingTest, SaveAsOffersANewDocumentsTitleWithoutTheModifiedMark)
 {
-    const XWindow main = StartAndWaitForMainWindow();
+    const XWindow main = StartWithNewDocument("Script");
     ASSERT_NE(main, 0u);
-    SettleAfterStart(main);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+n"));
-    const XWindow chooser = WaitForWindowByTitle("^New$");
-    ASSERT_NE(chooser, 0u);
-    Program().SettledShot(chooser, "new-dialog");
-    ASSERT_TRUE(TypeText("Script"));
-    ASSERT_TRUE(Key("Down"));
-    ASSERT_TRUE(Key("Return"));
-    ASSERT_TRUE(WaitForNoWindowByTitle("^New$"));
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Command"); })) << WindowTitle(main);
-    Program().SettledShot(main, "new-command");
-    ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+End"));
     ASSERT_TRUE(TypeText("// savedunderitstitle"));
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Command*"); })) << WindowTitle(main);
@@ -155,18 +162,8 @@ TEST_F(SavingTest, SaveAsOffersANewDocumentsTitleWithoutTheModifiedMark)
 TEST_F(SavingTest, ANewDocumentIsWrittenWithLinuxLineEnds)
 {
     const auto saved = Program().WorkDir() / "typed.txt";
-    const XWindow main = StartAndWaitForMainWindow();
+    const XWindow main = StartWithNewDocument("");
     ASSERT_NE(main, 0u);
-    SettleAfterStart(main);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+n"));
-    const XWindow chooser = WaitForWindowByTitle("^New$");
-    ASSERT_NE(chooser, 0u);
-    Program().SettledShot(chooser, "new-dialog");
-    ASSERT_TRUE(Key("Return"));
-    ASSERT_TRUE(WaitForNoWindowByTitle("^New$"));
-    Program().SettledShot(main, "new-document");
-    ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+a"));
     ASSERT_TRUE(Key("Delete"));
     ASSERT_TRUE(TypeText("one"));
