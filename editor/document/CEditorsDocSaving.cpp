@@ -258,7 +258,7 @@ BOOL CEditorsDoc::DoSave(LPCTSTR path, BOOL replace)
         name = GetPathName();
         if (name.IsEmpty() && replace) {
             name = GetTitle();
-            const int cut = name.FindOneOf(u"#%;/\\*");
+            const int cut = name.FindOneOf(u"#%;:/\\*");
             if (cut >= 0) name = name.Left(cut);
             name += FilterExtension(this);
         }
