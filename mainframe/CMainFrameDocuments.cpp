@@ -393,7 +393,21 @@ LRESULT CMainFrame::OnReloadDocument(WPARAM wParam, LPARAM lParam)
     const BOOL force = lParam != 0;
     if (!force && g_modalStateCount > 1) return 0;
     auto* wanted = reinterpret_cast<CDocument*>(wParam);
-    if (!IsRegisteredOpenDocument(wanted)) return 0;
+    if (!IsRegisteredOpenDocument(wanted)) {
+        // A document with embedded items whose file's read-only attribute
+        // changed, when it is still open, takes the attribute.
+        CWinApp* app = AfxGetApp();
+        CDocManager* manager = app ? app->m_pDocManager : nullptr;
+        for (POSITION t = manager ? manager->GetFirstDocTemplatePosition() : nullptr; t;) {
+            CDocTemplate* docTemplate = manager->GetNextDocTemplate(t);
+            for (POSITION d = docTemplate ? docTemplate->GetFirstDocPosition() : nullptr; d;)
+                if (docTemplate->GetNextDoc(d) == wanted) {
+                    if (auto* ole = dynamic_cast<COleEditorsDoc*>(wanted)) ole->TakeReadOnlyAttribute();
+                    return 0;
+                }
+        }
+        return 0;
+    }
     if (auto* source = dynamic_cast<CSourceDoc*>(wanted)) source->CheckOutsideChange(force);
     return 0;
 }

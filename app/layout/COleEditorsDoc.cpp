@@ -3,17 +3,33 @@
 #include "app/documents/FileChecks.h"
 #include "app/documents/FileDialogNames.h"
 #include "app/shared/PathRoutines.h"
+#include "app/shell/AppFolders.h"
+#include "editor/document/CEditorsDoc.h"
+#include "editor/document/CSafeSaveFile.h"
+#include "editor/seams/MainWindowMessages.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
+#include "platform/base/wintime.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
+#include "platform/mfc/CCmdUI.h"
+#include "platform/mfc/CView.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxres.h"
 
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(COleEditorsDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(COleEditorsDoc, CDocument)
+    ON_COMMAND(ID_FILE_SAVE, OnSaveCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSaveCommand)
+END_MESSAGE_MAP()
+
+COleEditorsDoc::~COleEditorsDoc() { DeleteTempCopy(); }
 
 void COleEditorsDoc::SetModifiedFlag(BOOL bModified)
 {
@@ -22,12 +38,131 @@ void COleEditorsDoc::SetModifiedFlag(BOOL bModified)
     CDocument::SetModifiedFlag(bModified);
 }
 
-BOOL COleEditorsDoc::OnOpenDocument(LPCTSTR lpszPathName)
+namespace {
+
+bool ReadOnlyAttribute(const CString& path)
 {
     // A missing file counts as read-only.
-    const DWORD attributes = ::GetFileAttributes(lpszPathName);
-    m_bReadOnly = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY);
-    return CDocument::OnOpenDocument(lpszPathName);
+    const DWORD attributes = ::GetFileAttributes(path);
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool HasVisibleView(CDocument* doc)
+{
+    POSITION pos = doc->GetFirstViewPosition();
+    CView* view = pos ? doc->GetNextView(pos) : nullptr;
+    return view && ::IsWindow(view->m_hWnd) && ::IsWindowVisible(view->m_hWnd);
+}
+
+} // namespace
+
+BOOL COleEditorsDoc::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    m_bReadOnly = ReadOnlyAttribute(lpszPathName);
+    if (!CDocument::OnOpenDocument(lpszPathName)) return FALSE;
+    // The file as opened, to go back to; a read-only file is not changed.
+    if (!m_bReadOnly) {
+        m_strPathName = lpszPathName;
+        MakeTempCopy();
+    }
+    return TRUE;
+}
+
+void COleEditorsDoc::TakeReadOnlyAttribute() { m_bReadOnly = ReadOnlyAttribute(GetPathName()); }
+
+BOOL COleEditorsDoc::SaveDocument(BOOL automatic, BOOL showSaved)
+{
+    m_bSavingAutomatically = automatic;
+    const BOOL changedSinceBackup = m_bChangedSinceBackup;
+    BOOL saved = FALSE;
+    if (GetPathName().IsEmpty()) saved = DoSave(nullptr, TRUE);
+    else if (IsModified() || m_bLastSaveAutomatic) saved = DoFileSave();
+    if (saved) {
+        m_bLastSaveAutomatic = automatic;
+        // What the user saved is what the file goes back to from now on.
+        if (!automatic && g_bAutoSaveFiles) {
+            DeleteTempCopy();
+            MakeTempCopy();
+        }
+        const CString path = GetPathName();
+        if (!path.IsEmpty() && IsExistingFile(path) && showSaved && !automatic && g_pfnAnnounceSaved)
+            g_pfnAnnounceSaved(path);
+    }
+    // An automatic save leaves the document changed since its last backup.
+    if (automatic) m_bChangedSinceBackup = changedSinceBackup;
+    m_bSavingAutomatically = FALSE;
+    return saved;
+}
+
+void COleEditorsDoc::OnSaveCommand()
+{
+    if (m_bReadOnly) {
+        AfxMessageBox(u"The file \"" + GetPathName() + u"\" is a read-only file. You must save to a different file.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    SaveDocument(FALSE, TRUE);
+}
+
+void COleEditorsDoc::OnUpdateSaveCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((IsModified() || m_bLastSaveAutomatic) && !m_bReadOnly);
+}
+
+CString COleEditorsDoc::TempCopyFolder()
+{
+    CString folder = g_dataPath;
+    if (!folder.IsEmpty() && !EndsWithSeparator(folder)) folder += u"/";
+    return folder + u"Temp/";
+}
+
+BOOL COleEditorsDoc::MakeTempCopy()
+{
+    const CString path = GetPathName();
+    m_strTempCopy.Empty();
+    if (path.IsEmpty() || g_dataPath.IsEmpty() || !IsExistingFile(path)) return FALSE;
+    CString title;
+    CString extension;
+    GetFileTitlePart(path, title);
+    const int dot = path.ReverseFind(u'.');
+    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+    if (dot > slash) extension = path.Mid(dot + 1);
+    if (title.IsEmpty()) return FALSE;
+    const CString folder = TempCopyFolder();
+    if (!IsExistingFolder(folder) && !CreateDirectoryPath(folder)) return FALSE;
+    CString copy;
+    MakeUniqueTempFileName(folder + title + u"_" + extension, copy);
+    if (!::CopyFile(path, copy, TRUE)) return FALSE;
+    m_strTempCopy = copy;
+    return TRUE;
+}
+
+BOOL COleEditorsDoc::RevertToTempCopy()
+{
+    const CString path = GetPathName();
+    if (m_strTempCopy.IsEmpty() || path.IsEmpty() || !IsExistingFile(m_strTempCopy)) return FALSE;
+    return ::CopyFile(m_strTempCopy, path, FALSE);
+}
+
+void COleEditorsDoc::DeleteTempCopy()
+{
+    if (!m_strTempCopy.IsEmpty() && IsExistingFile(m_strTempCopy)) ::DeleteFile(m_strTempCopy);
+    m_strTempCopy.Empty();
+}
+
+void COleEditorsDoc::OnIdle()
+{
+    if (!g_bMonitorReadOnlyStatus) return;
+    const DWORD now = ::GetTickCount();
+    const DWORD interval = DWORD(g_nReadOnlyUpdateInterval < 1000 ? 5000 : g_nReadOnlyUpdateInterval);
+    if (m_nLastReadOnlyPoll != 0 && now - m_nLastReadOnlyPoll < interval) return;
+    m_nLastReadOnlyPoll = now;
+    const CString path = GetPathName();
+    if (path.IsEmpty() || !HasVisibleView(this)) return;
+    if (ReadOnlyAttribute(path) == bool(IsReadOnly())) return;
+    CWnd* main = AfxGetMainWnd();
+    if (main && ::IsWindow(main->m_hWnd))
+        ::PostMessage(main->m_hWnd, UM_RELOAD_DOCUMENT, reinterpret_cast<WPARAM>(static_cast<CDocument*>(this)), 0);
 }
 
 CString COleEditorsDoc::MakeBackupFileName(const CString& name)

@@ -3,6 +3,7 @@
 #include "app/shared/CodePages.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/GlobalObjects.h"
+#include "editor/document/CEditorsDoc.h"
 #include "editor/document/DocumentHooks.h"
 #include "editor/lines/SyntaxColors.h"
 #include "editor/lines/TabText.h"
@@ -32,7 +33,7 @@ int g_bShowProjectPanel = 1;
 int g_bShowOutputPanel = 1;
 int g_bMDITabsAttached = 1;
 int g_defaultSaveConversion = 0;
-int g_initialOSFileType = 0;
+int g_initialOSFileType = LINE_END_LF;
 DWORD g_mdiTabStyle = 2;
 int g_mdiTabAbbreviationLength = -1;
 int g_workerThreadPriority = -2;
@@ -163,6 +164,11 @@ void LoadAppSettings(CWinApp& app)
     g_bOpenConversion = Int(app, u"Conversions", u"OpenConversion", g_bOpenConversion ? 1 : 0) != 0;
     g_defaultSaveConversion = Int(app, u"Conversions", u"SaveConversion", g_defaultSaveConversion);
     g_initialOSFileType = Int(app, u"Preferences", u"InitialOSFileType", g_initialOSFileType);
+    // A stored choice is kept (CR LF still among them); one out of range
+    // gives the line ends of this system.
+    g_nInitialLineEndType = g_initialOSFileType >= LINE_END_CRLF && g_initialOSFileType <= LINE_END_CR
+                                ? g_initialOSFileType
+                                : LINE_END_LF;
     g_mdiTabStyle = DecodeTabOrientation(Int(app, u"Preferences", u"MDITabOrientation", 0));
     g_mdiTabAbbreviationLength =
         Int(app, u"Preferences", u"MDITabButtonAbbreviationLength", g_mdiTabAbbreviationLength);

@@ -19,6 +19,10 @@ constexpr UINT ID_EDITOR_OPEN_CONTAINING_FOLDER = 40289;
 constexpr UINT ID_EDITOR_SHADOW_COPY = 40681;
 constexpr UINT ID_EDITOR_EDIT_AS = 40695;
 
+// The line ends a new document starts with (LINE_END_*): LF, as files are
+// written on this system, unless the settings name another.
+extern int g_nInitialLineEndType;
+
 class CEditorsDoc : public COXDockDocument {
     DECLARE_DYNCREATE(CEditorsDoc)
 public:
@@ -145,7 +149,7 @@ public:
     BOOL m_bAutoSavedChanges = FALSE;
     BOOL m_bAutoSaving = FALSE;
     CString m_strBackupPath;
-    int m_nLineEndType = LINE_END_CRLF;
+    int m_nLineEndType = g_nInitialLineEndType;
 
 protected:
     // The document this one mirrors, when there is one other than itself.

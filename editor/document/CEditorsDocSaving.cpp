@@ -14,6 +14,8 @@
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CException.h"
 #include "platform/mfc/CFile.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/win/commdlg/commdlg.h"
 #include "platform/win/winuser.h"
 
 #include <sys/stat.h>
@@ -22,6 +24,7 @@ bool g_bLockOpenFiles = false;
 bool g_bMonitorReadOnlyStatus = true;
 int g_nMaxCaptionAbbreviatedNameLength = 48;
 int g_nReadOnlyUpdateInterval = 5000;
+int g_nInitialLineEndType = LINE_END_LF;
 void (*g_pfnPostEditorNotification)(CEditorsDoc*, LPCTSTR) = nullptr;
 void (*g_pfnPostReloadDocument)(CEditorsDoc*) = nullptr;
 void (*g_pfnAnnounceSaved)(const CString&) = nullptr;
@@ -246,7 +249,25 @@ void CEditorsDoc::OnFileSaved(LPCTSTR path, BOOL announce)
 
 BOOL CEditorsDoc::DoSave(LPCTSTR path, BOOL replace)
 {
-    if (!CDocument::DoSave(path, replace)) return FALSE;
+    CString name = path ? path : u"";
+    if (name.IsEmpty()) {
+        // The proposed name of an untitled document is its title without
+        // what the title adds to a name (the modified mark among them),
+        // with the type's extension; the dialog would take a '*' as a
+        // filter and save nothing.
+        name = GetPathName();
+        if (name.IsEmpty() && replace) {
+            name = GetTitle();
+            const int cut = name.FindOneOf(u"#%;:/\\*");
+            if (cut >= 0) name = name.Left(cut);
+            name += FilterExtension(this);
+        }
+        CWinApp* app = AfxGetApp();
+        if (!app || !app->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, GetDocTemplate()))
+            return FALSE;
+    }
+    if (!CDocument::DoSave(name, replace)) return FALSE;
     if (replace) OnFileSaved(GetPathName(), FALSE);
     Preprocess();
     return TRUE;

@@ -6,11 +6,16 @@
 #include "platform/base/path.h"
 #include "platform/base/utf.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +44,67 @@ int LastSeparator(const CString& path)
     return -1;
 }
 
+// When this process started (as near as static initialisation gets): a
+// temporary file written before that cannot belong to a save of this run.
+const timespec g_processStart = [] {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool IsTempFileName(const char* name)
+{
+    if (std::strncmp(name, "MFC", 3) != 0 || std::strlen(name) != 9) return false;
+    for (int i = 3; i < 9; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+bool WrittenBefore(const struct stat& st, const timespec& when)
+{
+    return st.st_mtim.tv_sec < when.tv_sec ||
+           (st.st_mtim.tv_sec == when.tv_sec && st.st_mtim.tv_nsec < when.tv_nsec);
+}
+
 } // namespace
+
+int CSafeSaveFile::RemoveStaleTempFiles(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsTempFileName(entry->d_name)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1 ||
+            !WrittenBefore(st, g_processStart))
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        // A save still writing holds its lock; the file is removed while
+        // this lock is held, so no save can take it up meanwhile.
+        struct stat opened {};
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino &&
+            opened.st_dev == st.st_dev && unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    closedir(dir);
+    return removed;
+}
+
+void CSafeSaveFile::RemoveStaleTempFilesOnce(const CString& documentPath)
+{
+    static std::set<std::string> swept;
+    std::string native = vesk::NativePath(static_cast<LPCTSTR>(documentPath));
+    if (char* resolved = realpath(native.c_str(), nullptr)) {
+        native = resolved;
+        std::free(resolved);
+    }
+    const std::string folder = FolderOf(native);
+    if (swept.insert(folder).second) RemoveStaleTempFiles(folder);
+}
 
 CSafeSaveFile::~CSafeSaveFile()
 {
@@ -64,12 +129,18 @@ bool CSafeSaveFile::Open(const CString& target, CString& error)
         error = ErrorText(u"Cannot save over", target, EISDIR);
         return false;
     }
+    // What earlier saves into this folder left when they were killed goes
+    // before this save adds its own.
+    RemoveStaleTempFiles(FolderOf(native));
     std::string pattern = FolderOf(native) + "/MFCXXXXXX";
     m_fd = mkstemp(pattern.data());
     if (m_fd < 0) {
         error = ErrorText(u"Cannot create a temporary file beside", target, errno);
         return false;
     }
+    // Held until the file is renamed or removed: a save still running is
+    // told from one that was killed by this lock.
+    flock(m_fd, LOCK_EX | LOCK_NB);
     m_tempPath = pattern;
     // The new file keeps the old one's permissions (and owner when allowed);
     // a new file gets those a created file would get.

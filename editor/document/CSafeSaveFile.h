@@ -26,6 +26,15 @@ public:
 
     const std::string& GetTempPath() const { return m_tempPath; }
 
+    // Removes what saves of this program left in `folder` when they were
+    // killed half-way: files named as its temporary files ("MFC" and six
+    // letters or digits), owned by this user, written before this process
+    // started and held by no save still running (a save holds a lock on its
+    // file). Anything else stays. Gives the number removed.
+    static int RemoveStaleTempFiles(const std::string& folder);
+    // The same once per folder and run, for a document opened there.
+    static void RemoveStaleTempFilesOnce(const CString& documentPath);
+
 private:
     int m_fd = -1;
     std::string m_target; // native, links resolved

@@ -205,6 +205,8 @@ BOOL CSourceDoc::OnOpenDocument(LPCTSTR lpszPathName)
     m_bEditable = editable;
     if (!opened) return FALSE;
     m_strPathName = AfxFullPath(lpszPathName);
+    // A save killed half-way in an earlier run left its temporary file here.
+    CSafeSaveFile::RemoveStaleTempFilesOnce(m_strPathName);
     MakeBackup();
     // With "Lock open files" the file stays open against other writers.
     if (g_bLockOpenFiles && m_bEditable) LockFile();
@@ -634,6 +636,15 @@ BOOL CSourceDoc::WriteDocument(LPCTSTR lpszPathName, IDispatch* editor)
         AppServices::MessageBox(u"The file " + Quoted(path) + u" is a read-only file. You must save to a different file.",
                                 MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
+    }
+    if (ChangedOnDiskSinceRead(path)) {
+        // Someone else wrote the file after the document read or saved it:
+        // an automatic save never writes over that, a user's save asks.
+        if (m_bAutoSaving) return FALSE;
+        CString question = u"The file " + Quoted(path);
+        question += u" has been changed outside of the IDE since it was opened or saved. Save the document over "
+                    u"it and lose the changes made outside?";
+        if (AppServices::MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return FALSE;
     }
     if (m_bTextDiffersFromFile) {
         CString question = u"The file " + Quoted(GetPathName());

@@ -83,12 +83,18 @@ public:
     // Looks whether the file changed on disk since it was read or saved and
     // lets the user choose what to do; non-zero when a choice was applied.
     int CheckOutsideChange(BOOL force);
+    // Asks whether a modified document is to be reloaded from its file that
+    // changed outside (the change at `fileTime` is then not asked again).
+    bool AskReloadModified(const CString& path, ULONGLONG fileTime);
     // 1 reload, 2 keep the editor's text and mark it modified, 3 no change.
     BOOL ApplyReloadChoice(BOOL wasReadOnly, int choice, const CString& path);
     // Re-reads the file; the document is unchanged when it cannot be read.
     BOOL ReloadFromDisk(const CString& path);
     // Remembers the file's current last-write time.
     void RecordFileTime(const CString& path);
+    // Whether the file at the document's own path was written by someone
+    // else since the document read or saved it (a newer last-write time).
+    bool ChangedOnDiskSinceRead(const CString& path) const;
 
     CLineData* GetLine(int lineNumber) const;
     CLineData* GetRowLine(int row) const;
@@ -183,6 +189,10 @@ public:
     // The text in memory is not the whole file as it is on disk (invalid
     // bytes or replaced characters): saving is put to the user first.
     BOOL m_bTextDiffersFromFile = FALSE;
+    // The file's last-write time of an outside change the user chose not to
+    // reload into a modified document: not asked again, but still put to the
+    // user before a save writes over it.
+    ULONGLONG m_ftDeclinedChange = 0;
     // The last warning of a load, as written to the output panel.
     CString m_strLoadWarning;
     BOOL m_bBookmarksChanged = FALSE;

@@ -1,4 +1,5 @@
 // Outside changes of a source document's file and reloading it.
+#include "app/shared/AppServices.h"
 #include "editor/document/AuxInfo.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/document/DocumentHooks.h"
@@ -28,6 +29,13 @@ int AskReloadChoice(const CString& message)
     return g_nReloadChoice;
 }
 
+// A time that moved by exactly one hour is the change of daylight saving
+// time on a file system that keeps local times, not an edit.
+bool IsDaylightSavingShift(ULONGLONG a, ULONGLONG b)
+{
+    return (a > b ? a - b : b - a) == kOneHour;
+}
+
 CString ChangedMessage(const CString& path, LPCTSTR ending)
 {
     CString shown = path;
@@ -41,13 +49,21 @@ CString ChangedMessage(const CString& path, LPCTSTR ending)
 void CSourceDoc::RecordFileTime(const CString& path)
 {
     m_ftLastWrite = FileWriteTime(path);
+    m_ftDeclinedChange = 0;
+}
+
+bool CSourceDoc::ChangedOnDiskSinceRead(const CString& path) const
+{
+    if (m_ftLastWrite == 0 || path.IsEmpty() || GetPathName().CompareNoCase(path) != 0) return false;
+    const ULONGLONG fileTime = FileWriteTime(path);
+    return fileTime > m_ftLastWrite && !IsDaylightSavingShift(fileTime, m_ftLastWrite);
 }
 
 int CSourceDoc::CheckOutsideChange(BOOL force)
 {
     if (!m_bReady || m_lines.GetLineCount() == 0 || IsBusy()) return 0;
     const DWORD now = GetTickCount();
-    if (!force && (IsModified() || now - m_dwLastChangeCheck < 1000)) return 0;
+    if (!force && now - m_dwLastChangeCheck < 1000) return 0;
     const BOOL wasReadOnly = m_bReadOnlyAttribute;
     m_dwLastChangeCheck = now;
     m_bCheckingOutsideChange = TRUE;
@@ -55,25 +71,35 @@ int CSourceDoc::CheckOutsideChange(BOOL force)
     int result = 0;
     const CString path = GetPathName();
     const ULONGLONG fileTime = path.IsEmpty() ? 0 : FileWriteTime(path);
+    // A modified document holds typing that a reload would throw away: it is
+    // never reloaded without the user's yes, whatever the automatic-reload
+    // settings say, and each outside change is put to the user once.
+    const bool modified = IsModified();
     if (fileTime == 0) {
         // A file that has gone is not reported; the document keeps its text.
     } else if (force) {
         result = ApplyReloadChoice(wasReadOnly, 1, path);
         m_ftLastWrite = fileTime;
+        m_ftDeclinedChange = 0;
     } else if (g_bCheckChangedFiles) {
         const bool automatic = g_bReloadChangedFilesAutomatically || m_bAutoReload;
         const bool readOnly = IsFileReadOnly(path);
         if (bool(m_bReadOnlyAttribute) != readOnly) {
-            m_ftLastWrite = fileTime;
             m_bReadOnlyAttribute = readOnly;
-            const int choice =
-                automatic ? 1 : AskReloadChoice(ChangedMessage(path, u"\r\nhas been modified outside of the IDE."));
-            result = ApplyReloadChoice(wasReadOnly, choice, path);
-        } else if (m_ftLastWrite != 0 && fileTime != m_ftLastWrite) {
-            // A time that moved by exactly one hour is the change of daylight
-            // saving time on a file system that keeps local times, not an edit.
-            const ULONGLONG difference = fileTime > m_ftLastWrite ? fileTime - m_ftLastWrite : m_ftLastWrite - fileTime;
-            if (difference != kOneHour) {
+            if (modified) {
+                result = ApplyReloadChoice(wasReadOnly, AskReloadModified(path, fileTime) ? 1 : 3, path);
+            } else {
+                m_ftLastWrite = fileTime;
+                const int choice = automatic
+                                       ? 1
+                                       : AskReloadChoice(ChangedMessage(path, u"\r\nhas been modified outside of the IDE."));
+                result = ApplyReloadChoice(wasReadOnly, choice, path);
+            }
+        } else if (m_ftLastWrite != 0 && fileTime != m_ftLastWrite && !IsDaylightSavingShift(fileTime, m_ftLastWrite)) {
+            if (modified) {
+                if (fileTime != m_ftDeclinedChange && AskReloadModified(path, fileTime))
+                    result = ApplyReloadChoice(wasReadOnly, 1, path);
+            } else {
                 m_ftLastWrite = fileTime;
                 const int choice = automatic ? 1 : AskReloadChoice(ChangedMessage(path, u" has been modified."));
                 result = ApplyReloadChoice(wasReadOnly, choice, path);
@@ -83,6 +109,17 @@ int CSourceDoc::CheckOutsideChange(BOOL force)
     m_bCheckingOutsideChange = FALSE;
     m_bReady = TRUE;
     return result;
+}
+
+bool CSourceDoc::AskReloadModified(const CString& path, ULONGLONG fileTime)
+{
+    // Asked once per change; a no keeps the typing, and the save that
+    // follows asks again before it writes over the changed file.
+    m_ftDeclinedChange = fileTime;
+    const CString question =
+        ChangedMessage(path, u" has been modified outside of the IDE.\r\n"
+                             u"The document has changes that are not saved. Reload the file and lose them?");
+    return AppServices::MessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 BOOL CSourceDoc::ApplyReloadChoice(BOOL wasReadOnly, int choice, const CString& path)

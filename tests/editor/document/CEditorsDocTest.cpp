@@ -3,6 +3,7 @@
 #include "editor/document/CEditorsDoc.h"
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CLineData.h"
+#include "editor/lines/LinePools.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/com/oleauto.h"
@@ -340,11 +341,13 @@ class NamingDocManager : public CDocManager {
 public:
     BOOL DoPromptFileName(CString& fileName, UINT, DWORD, BOOL, CDocTemplate*) override
     {
+        offered = fileName;
         if (answer.IsEmpty()) return FALSE;
         fileName = answer;
         return TRUE;
     }
     CString answer;
+    CString offered; // the name the prompt was opened with
 };
 
 } // namespace
@@ -395,6 +398,45 @@ TEST_F(SavingTest, SaveCommands)
     EXPECT_EQ(ReadBytes(Path("new.txt")), "xold\n");
     EXPECT_TRUE(probe.Enabled(*doc, ID_EDITOR_SHADOW_COPY));
     EXPECT_TRUE(probe.Enabled(*doc, ID_EDITOR_OPEN_CONTAINING_FOLDER));
+    app.m_pDocManager = nullptr;
+    delete manager;
+}
+
+// A new document: Save As offers its title as a name, without what the title
+// shows besides (the modified mark above all, which the dialog would take
+// for a filter), and the lines typed into it are written with LF.
+TEST_F(SavingTest, NewDocumentOffersItsTitleAsANameAndWritesLf)
+{
+    CWinApp app(u"EditorTest");
+    auto* manager = new NamingDocManager;
+    app.m_pDocManager = manager;
+    struct Case {
+        const char16_t* title;
+        const char16_t* offered;
+    } cases[] = {{u"Command", u"Command"}, {u"Command*", u"Command"}, {u"Page;2*", u"Page"}, {u"a#b", u"a"}};
+    for (const Case& c : cases) {
+        CSourceDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.SetTitle(c.title);
+        manager->answer.Empty();
+        EXPECT_FALSE(doc.DoSave(u"", TRUE));
+        EXPECT_EQ(manager->offered, CString(c.offered)) << "case " << (&c - cases);
+    }
+
+    CSourceDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.GetLineEndType(), LINE_END_LF);
+    static TCHAR first[] = u"a";
+    doc.GetLine(0)->SetText(first, 1, 4, nullptr, FALSE);
+    CLineData* second = AllocLineData(nullptr);
+    static TCHAR text[] = u"b";
+    second->SetText(text, 1, 4, nullptr, FALSE);
+    doc.InsertLineAtNumber(1, second);
+    doc.SetModifiedFlag(TRUE);
+    manager->answer = WidePath("typed.txt");
+    ASSERT_TRUE(doc.DoSave(u"", TRUE));
+    EXPECT_EQ(ReadBytes(Path("typed.txt")), "a\nb");
+    EXPECT_EQ(doc.GetPathName(), WidePath("typed.txt"));
     app.m_pDocManager = nullptr;
     delete manager;
 }

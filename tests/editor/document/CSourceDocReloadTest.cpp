@@ -99,19 +99,83 @@ TEST_F(ReloadTest, OnlyAnExactHourIsIgnored)
     EXPECT_EQ(asked, 1);
 }
 
-TEST_F(ReloadTest, ModifiedDocumentsAndQuickRepeatsAreLeftAlone)
+TEST_F(ReloadTest, QuickRepeatsAreLeftAlone)
 {
     choice = 1;
-    doc.SetModifiedFlag(TRUE);
     ChangeOnDisk("changed\n");
-    EXPECT_EQ(doc.CheckOutsideChange(FALSE), 0);
-    EXPECT_EQ(FirstLine(doc), u"original") << "the user's text stays";
-    doc.SetModifiedFlag(FALSE);
     EXPECT_NE(doc.CheckOutsideChange(FALSE), 0);
     ChangeOnDisk("again\n");
     doc.m_dwLastChangeCheck = GetTickCount();
     EXPECT_EQ(doc.CheckOutsideChange(FALSE), 0) << "within a second of the last check";
     EXPECT_EQ(FirstLine(doc), u"changed");
+}
+
+// Typing in the editor and an outside change of the file: neither is lost
+// without the user's yes, neither at the check nor at the save.
+TEST_F(ReloadTest, AModifiedDocumentAsksBeforeItsTypingOrTheOutsideChangeIsLost)
+{
+    struct Case {
+        const char* name;
+        int reloadAnswer; // to "reload and lose the typing?"
+        int saveAnswer;   // to "save over the outside change?"; 0: not asked
+        const char16_t* text;
+        const char* onDisk;
+    } cases[] = {
+        {"no, no: both kept", IDNO, IDNO, u"typed", "changed\n"},
+        {"no, yes: the typing is saved", IDNO, IDYES, u"typed", "typed\n"},
+        {"yes: reloaded, nothing to save", IDYES, 0, u"changed", "changed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Path("f.txt"), "original\n");
+        ShiftWriteTime(Path("f.txt"), -100);
+        ASSERT_TRUE(doc.OpenFile(WidePath("f.txt"), true));
+        doc.RecordFileTime(WidePath("f.txt"));
+        static TCHAR typed[] = u"typed";
+        doc.GetLine(0)->SetText(typed, 5, 4, nullptr, FALSE);
+        doc.SetModifiedFlag(TRUE);
+        choice = 1; // the File Changed dialog's reload must not be taken for a modified document
+        asked = 0;
+        boxes.clear();
+        answers = {c.reloadAnswer};
+        ChangeOnDisk("changed\n");
+        doc.CheckOutsideChange(FALSE);
+        EXPECT_EQ(asked, 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(SawBoxContaining(u"changes that are not saved"));
+        EXPECT_EQ(FirstLine(doc), c.text);
+        // The same change is asked about once.
+        doc.m_dwLastChangeCheck -= 2000;
+        EXPECT_EQ(doc.CheckOutsideChange(FALSE), 0);
+        EXPECT_EQ(boxes.size(), 1u);
+
+        boxes.clear();
+        if (c.saveAnswer) answers = {c.saveAnswer};
+        doc.SetModifiedFlag(TRUE);
+        const BOOL saved = doc.OnSaveDocument(WidePath("f.txt"));
+        EXPECT_EQ(boxes.size(), c.saveAnswer ? 1u : 0u);
+        EXPECT_EQ(bool(saved), c.saveAnswer != IDNO);
+        EXPECT_EQ(ReadBytes(Path("f.txt")), c.onDisk);
+        EXPECT_EQ(bool(doc.IsModified()), c.saveAnswer == IDNO) << "a refused save leaves the document modified";
+    }
+}
+
+TEST_F(ReloadTest, AutomaticReloadAndAutomaticSavesLeaveAModifiedDocumentsChangeAlone)
+{
+    g_bReloadChangedFilesAutomatically = true;
+    doc.SetModifiedFlag(TRUE);
+    ChangeOnDisk("changed\n");
+    doc.CheckOutsideChange(FALSE);
+    g_bReloadChangedFilesAutomatically = false;
+    EXPECT_EQ(FirstLine(doc), u"original") << "reloaded without asking";
+    EXPECT_EQ(boxes.size(), 1u);
+
+    boxes.clear();
+    doc.m_bAutoSaving = TRUE;
+    EXPECT_FALSE(doc.OnSaveDocument(WidePath("f.txt")));
+    doc.m_bAutoSaving = FALSE;
+    EXPECT_TRUE(boxes.empty()) << "an automatic save asks nobody";
+    EXPECT_EQ(ReadBytes(Path("f.txt")), "changed\n");
 }
 
 TEST_F(ReloadTest, ReloadThatCannotReadKeepsTheText)
