@@ -370,16 +370,16 @@ gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
 {
     auto* t = static_cast<Top*>(data);
     // A key bound for a moment to a character the layout lacks (as typing
-    // tools do) comes without a key value when its binding was taken back
-    // before GDK read the event: it goes on as the key it was then.
+    // tools do) comes without a key value, or with that of a later binding,
+    // when GDK read the event after the binding changed: it goes on as the
+    // key it was when it was pressed.
     std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> remapped(nullptr, gdk_event_free);
-    if (ev->keyval == 0 || ev->keyval == GDK_KEY_VoidSymbol) {
-        const bool shift = (ev->state & GDK_SHIFT_MASK) != 0;
-        if (unsigned keyval = t->display->KeyvalOfRemappedKey(ev->hardware_keycode, ev->time, shift)) {
-            remapped.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(ev)));
-            remapped->key.keyval = keyval;
-            ev = &remapped->key;
-        }
+    const bool shift = (ev->state & GDK_SHIFT_MASK) != 0;
+    if (unsigned keyval = t->display->KeyvalOfRemappedKey(ev->hardware_keycode, ev->time, shift);
+        keyval && keyval != ev->keyval) {
+        remapped.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(ev)));
+        remapped->key.keyval = keyval;
+        ev = &remapped->key;
     }
     bool down = ev->type == GDK_KEY_PRESS;
     GtkKeyCode code = KeyOf(ev);

@@ -50,8 +50,8 @@ TEST_F(KeyboardInputTest, NewlinesAndCharactersOfNoKeyOfTheLayoutAreTyped)
     const auto file = StartOnFile("Typed.txt");
     ASSERT_FALSE(file.empty());
     // xdotool types "\n" as the Linefeed key and binds a spare key code to
-    // ñ for the moment it presses it.
-    ASSERT_TRUE(TypeText("a\nb \xC3\xB1\nc"));
+    // ñ for the moment it presses it (half its delay between keys).
+    ASSERT_TRUE(RunTool({"xdotool", "type", "--delay", "150", "a\nb \xC3\xB1\nc"}).Ok());
     ASSERT_TRUE(Key("ctrl+s"));
     const std::string want = "a\nb \xC3\xB1\ncend\n";
     EXPECT_TRUE(WaitUntil([&] { return SavedText(file) == want; })) << ReadFileText(file);

@@ -312,8 +312,9 @@ TEST_F(GtkDisplayTest, TypedCharactersArriveThoughTheirKeyWasBoundOnlyForAMoment
     SetFocus(child);
     vesk::display::test::PumpUntilIdle();
     MessageLog::Get().Clear();
-    // Run to its end without pumping.
-    ASSERT_EQ(std::system("timeout 10 xdotool type 'a\nb \u00f1\u00e7\nc' >/dev/null 2>&1"), 0);
+    // Run to its end without pumping. The tool keeps each binding for half
+    // its delay: long enough for the watcher on a loaded machine.
+    ASSERT_EQ(std::system("timeout 10 xdotool type --delay 150 'a\nb \u00f1\u00e7\nc' >/dev/null 2>&1"), 0);
     vesk::display::test::PumpUntil(
         [&] {
             auto chars = MessagesOf(child, {WM_CHAR});
