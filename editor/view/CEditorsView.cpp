@@ -14,6 +14,7 @@
 #include "platform/mfc/CDocTemplate.h"
 #include "platform/mfc/CDocument.h"
 #include "platform/mfc/COleDropTarget.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
 
 IMPLEMENT_DYNCREATE(CEditorsView, CView)
@@ -23,8 +24,7 @@ BEGIN_MESSAGE_MAP(CEditorsView, CView)
     ON_WM_DESTROY()
     ON_COMMAND(ID_EDITOR_FILE_CLOSE, OnCloseView)
     ON_COMMAND(ID_EDITOR_CLOSE_VIEW, OnCloseView)
-    ON_COMMAND_RANGE(ID_TAB_MOVE_FIRST, ID_TAB_MOVE_PREVIOUS, OnTabMove)
-    ON_COMMAND(ID_TAB_SORT, OnSortTabs)
+    ON_COMMAND_RANGE(ID_TAB_MOVE_FIRST, ID_TAB_SORT, OnWindowTabCommand)
     ON_COMMAND(ID_SYNCHRONIZE_CLASS_VIEW, OnSynchronize)
     ON_UPDATE_COMMAND_UI(ID_SYNCHRONIZE_CLASS_VIEW, OnUpdateSynchronize)
     ON_COMMAND(ID_EDIT_SHOW_WHITESPACE, OnShowWhitespace)
@@ -167,30 +167,13 @@ void CEditorsView::OnCloseView()
     PostToMainFrame(UM_CLOSE_VIEW, 0x10001, reinterpret_cast<LPARAM>(this));
 }
 
-void CEditorsView::OnTabMove(UINT nID)
+void CEditorsView::OnWindowTabCommand(UINT nID)
 {
-    const EditorsViewServices& services = GetEditorsViewServices();
-    if (!services.moveWindowTab) return;
-    const int chosen = services.chosenTabPosition ? services.chosenTabPosition() : -1;
-    switch (nID) {
-    case ID_TAB_MOVE_FIRST: services.moveWindowTab(0); break;
-    case ID_TAB_MOVE_LAST: services.moveWindowTab(-1); break;
-    case ID_TAB_MOVE_NEXT:
-        if (chosen >= 0) services.moveWindowTab(chosen + 1);
-        break;
-    case ID_TAB_MOVE_PREVIOUS:
-        if (chosen >= 0) services.moveWindowTab(chosen - 1);
-        break;
-    default: break;
-    }
-}
-
-void CEditorsView::OnSortTabs()
-{
-    CString script = GetToolsFolder();
-    if (!script.IsEmpty() && script[script.GetLength() - 1] != u'/') script += u"/";
-    script += u"EventHandlers/MDITabs/onSortMDITabs.script";
-    if (::GetFileAttributes(script) != INVALID_FILE_ATTRIBUTES) g_pfnEditorRunDoCommand(script);
+    // The window tabs are the main window's: a tab's menu is owned by the
+    // tab's view, so its commands come here and go on to the main window's
+    // own handlers (not its routing, which would bring them back here).
+    CWnd* main = AfxGetMainWnd();
+    if (main && main != this && ::IsWindow(main->m_hWnd)) main->CWnd::OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
 }
 
 void CEditorsView::OnUpdateSynchronize(CCmdUI* pCmdUI)

@@ -18,11 +18,6 @@ class COleDropTarget;
 // the script host, which install these at start-up. An empty function: the
 // service is absent and the command does nothing (or is disabled).
 struct EditorsViewServices {
-    // Moves the window tab chosen in the tab context menu to a position
-    // (-1: the last).
-    std::function<void(int position)> moveWindowTab;
-    // The tab position of the chosen window tab, -1 when none.
-    std::function<int()> chosenTabPosition;
     // Loads a script file and runs it on a worker thread.
     std::function<bool(const CString& path)> runScriptAsync;
     // A project workspace is open and one of its projects holds the path.
@@ -92,8 +87,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnCloseView();
-    afx_msg void OnTabMove(UINT nID);
-    afx_msg void OnSortTabs();
+    afx_msg void OnWindowTabCommand(UINT nID);
     afx_msg void OnSynchronize();
     afx_msg void OnUpdateSynchronize(CCmdUI* pCmdUI);
     afx_msg void OnShowWhitespace();

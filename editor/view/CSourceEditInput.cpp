@@ -15,6 +15,7 @@
 #include "app/shared/MacroLines.h"
 #include "scripting/CRecordMacro.h"
 #include "app/shell/AppSettings.h"
+#include "app/shell/GlobalObjects.h"
 #include "app/templates/SmartKeys.h"
 #include "editor/commands/CDeleteCommand.h"
 #include "editor/commands/CInsertTabCommand.h"
@@ -555,7 +556,6 @@ void ShowStatusText(LPCTSTR text)
 } // namespace
 
 int g_bOverwriteKeyEnabled = 1;
-int g_bKeypadCharacterEntry = 0;
 
 void CSourceEdit::RecordKeyPress(UINT vk, bool shift, bool ctrl)
 {
@@ -884,7 +884,7 @@ int CSourceEdit::OnSmartKey(TCHAR ch, bool shift, bool ctrl)
 
 BOOL CSourceEdit::PreTranslateMessage(MSG* pMsg)
 {
-    if (g_bKeypadCharacterEntry) {
+    if (g_bUnicodeNumPadInput) {
         const UINT vk = static_cast<UINT>(pMsg->wParam);
         if (pMsg->message == WM_SYSKEYUP && vk != VK_MENU && KeypadDigit(kHexKeys, vk, 16) >= 0 &&
             g_keypad.count < 10) {

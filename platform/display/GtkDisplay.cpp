@@ -14,6 +14,7 @@
 #include "platform/display/GtkKeyMap.h"
 #include "platform/display/GtkText.h"
 #include "platform/display/GtkThemeLook.h"
+#include "platform/display/XKeymapHistory.h"
 #include "platform/gdi/ImageDecode.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/region.h"
@@ -368,6 +369,18 @@ void OnCommit(GtkIMContext*, const gchar* str, gpointer data)
 gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
 {
     auto* t = static_cast<Top*>(data);
+    // A key bound for a moment to a character the layout lacks (as typing
+    // tools do) comes without a key value, or with that of a later binding,
+    // when GDK read the event after the binding changed: it goes on as the
+    // key it was when it was pressed.
+    std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> remapped(nullptr, gdk_event_free);
+    const bool shift = (ev->state & GDK_SHIFT_MASK) != 0;
+    if (unsigned keyval = t->display->KeyvalOfRemappedKey(ev->hardware_keycode, ev->time, shift);
+        keyval && keyval != ev->keyval) {
+        remapped.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(ev)));
+        remapped->key.keyval = keyval;
+        ev = &remapped->key;
+    }
     bool down = ev->type == GDK_KEY_PRESS;
     GtkKeyCode code = KeyOf(ev);
     UINT scan = ScanCodeFromKeycode(ev->hardware_keycode);
@@ -558,7 +571,14 @@ bool GtkDisplay::Init(const char* displayName)
     g_signal_connect(screen, "monitors-changed", G_CALLBACK(changed), this);
     g_signal_connect(screen, "size-changed", G_CALLBACK(changed), this);
     clipboard_ = std::make_unique<GtkClipboard>(this);
+    keymapHistory_ = std::make_unique<XKeymapHistory>();
+    if (!keymapHistory_->Start(gdk_display_get_name(gdk_display_get_default()))) keymapHistory_.reset();
     return true;
+}
+
+unsigned GtkDisplay::KeyvalOfRemappedKey(unsigned keycode, std::uint32_t time, bool shift) const
+{
+    return keymapHistory_ ? keymapHistory_->KeyvalAt(keycode, time, shift) : 0;
 }
 
 void GtkDisplay::UpdateMonitor()

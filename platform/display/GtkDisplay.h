@@ -50,6 +50,7 @@ void FitIntoDesktop();
 namespace vesk::display {
 
 class GtkClipboard;
+class XKeymapHistory;
 
 class GtkDisplay final : public DisplayBackend {
 public:
@@ -138,6 +139,10 @@ public:
     // raises it over them. GTK thread only.
     void KeepTransientsAbove(Top* t);
 
+    // The key value a key had at an X server time when GDK no longer knows
+    // it (its mapping changed back before the event was read); 0 when unknown.
+    unsigned KeyvalOfRemappedKey(unsigned keycode, std::uint32_t time, bool shift) const;
+
 private:
     friend bool vesk::InstallGtkDisplayIfAvailable(const char*);
     GtkDisplay();
@@ -164,6 +169,7 @@ private:
     RECT screen_{0, 0, 1280, 1024};
     RECT work_{0, 0, 1280, 1024};
     std::unique_ptr<GtkClipboard> clipboard_;
+    std::unique_ptr<XKeymapHistory> keymapHistory_;
     // Desktop frames
     std::atomic<bool> managerFrames_{false};
     std::atomic<bool> managerRunning_{false}; // as last seen on the GTK thread

@@ -26,6 +26,9 @@ const Entry kTable[] = {
     {GDK_KEY_Tab, VK_TAB, false},
     {GDK_KEY_ISO_Left_Tab, VK_TAB, false},
     {GDK_KEY_Return, VK_RETURN, false},
+    // A line feed typed (a typing tool's newline) is the Enter key, as it
+    // is in a Windows layout.
+    {GDK_KEY_Linefeed, VK_RETURN, false},
     {GDK_KEY_Escape, VK_ESCAPE, false},
     {GDK_KEY_space, VK_SPACE, false},
     {GDK_KEY_Page_Up, VK_PRIOR, true},

@@ -18,21 +18,6 @@ namespace {
 
 class HostObjectTest : public ProgramTest {};
 
-// A map file as the program stores one: an empty name, entries of a key and
-// a boolean value, and the empty key that ends it.
-std::string MapFileBytes(const std::vector<std::pair<std::string, bool>>& entries)
-{
-    const auto text = StoredText;
-    std::string bytes = text("");
-    for (const auto& [key, value] : entries) {
-        bytes += text(key);
-        bytes += std::string("\x0B\x00", 2);
-        bytes += value ? std::string("\xFF\xFF", 2) : std::string("\x00\x00", 2);
-    }
-    bytes += text("");
-    return bytes;
-}
-
 // The viewable top-level window titled as the program whose width is below
 // the limit: the message box, not the main window.
 XWindow MessageBoxOf(int widthBelow)

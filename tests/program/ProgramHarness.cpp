@@ -1089,6 +1089,48 @@ std::string StoredText(const std::string& text)
     return out;
 }
 
+std::optional<Rect> FindSelectedWindowTab(const Image& image)
+{
+    constexpr Rgb kCurrentTab{200, 250, 250};
+    auto count = [&](int y, int& left, int& right) {
+        int n = 0;
+        for (int x = 0; x < image.Width(); ++x)
+            if (image.At(x, y) == kCurrentTab) {
+                if (!n || x < left) left = x;
+                right = x + 1;
+                ++n;
+            }
+        return n;
+    };
+    for (int y = image.Height() - 1; y >= 0; --y) {
+        int left = 0, right = 0;
+        const int n = count(y, left, right);
+        if (n < 20 || n > 300) continue;
+        int top = y;
+        for (int l = 0, r = 0; top > 0; --top) {
+            const int above = count(top - 1, l, r);
+            if (above < 20 || above > 300) break;
+            left = std::min(left, l);
+            right = std::max(right, r);
+        }
+        if (y - top + 1 >= 8) return Rect{left, top, right - left, y - top + 1};
+        y = top;
+    }
+    return std::nullopt;
+}
+
+std::string MapFileBytes(const std::vector<std::pair<std::string, bool>>& entries)
+{
+    std::string bytes = StoredText("");
+    for (const auto& [key, value] : entries) {
+        bytes += StoredText(key);
+        bytes += std::string("\x0B\x00", 2);
+        bytes += value ? std::string("\xFF\xFF", 2) : std::string("\x00\x00", 2);
+    }
+    bytes += StoredText("");
+    return bytes;
+}
+
 std::string HotkeysFileBytes(const std::string& scriptPath, const std::string& keys, int modifiers, int key)
 {
     std::string out;

@@ -160,6 +160,12 @@ struct ToolbarGripper {
 };
 ToolbarGripper FindToolbarGripper(const Image& image);
 
+// The selected window tab of a picture of the main window: the lowest band
+// of rows, at least 8 high, each holding 20 to 300 pixels of the "background
+// current tab" colour (the editor's current line has that colour too but
+// runs the view's width); nullopt when there is none.
+std::optional<Rect> FindSelectedWindowTab(const Image& image);
+
 // Whether the picture shows the start-up splash, centred in the window: the
 // middle band's most common colour is the dialog face and dark text lies on it.
 bool ShowsSplash(const Image& image);
@@ -175,6 +181,9 @@ bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesys
 // A text as the program's archives store it: the UTF-16 marker, the length
 // (one byte, or 0xFF and two more) and the characters (ASCII here).
 std::string StoredText(const std::string& text);
+// A map file (e.g. Preferences.map) as the program stores one: an empty
+// name, entries of a key and a boolean value, and the empty key that ends it.
+std::string MapFileBytes(const std::vector<std::pair<std::string, bool>>& entries);
 // Hotkeys.bin holding one hot key: the version, one record (script path, key
 // text, modifier flags, virtual key, run-asynchronously off, two empty texts,
 // three numbers) and the empty end record.

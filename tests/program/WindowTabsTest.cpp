@@ -15,41 +15,6 @@ using namespace progtest;
 
 namespace {
 
-// The selected tab is filled with the "background current tab" colour.
-constexpr Rgb kCurrentTab{200, 250, 250};
-
-// The selected tab: the lowest band of rows that each hold 20 to 300
-// pixels of the current-tab colour (the editor's current line has the same
-// colour but runs the view's width), at least 8 rows high.
-std::optional<Rect> FindSelectedTab(const Image& image)
-{
-    auto count = [&](int y, int& left, int& right) {
-        int n = 0;
-        for (int x = 0; x < image.Width(); ++x)
-            if (image.At(x, y) == kCurrentTab) {
-                if (!n || x < left) left = x;
-                right = x + 1;
-                ++n;
-            }
-        return n;
-    };
-    for (int y = image.Height() - 1; y >= 0; --y) {
-        int left = 0, right = 0;
-        const int n = count(y, left, right);
-        if (n < 20 || n > 300) continue;
-        int top = y;
-        for (int l = 0, r = 0; top > 0; --top) {
-            const int above = count(top - 1, l, r);
-            if (above < 20 || above > 300) break;
-            left = std::min(left, l);
-            right = std::max(right, r);
-        }
-        if (y - top + 1 >= 8) return Rect{left, top, right - left, y - top + 1};
-        y = top;
-    }
-    return std::nullopt;
-}
-
 // How many rows of the area differ between two pictures.
 int ChangedRows(const Image& a, const Image& b, Rect area)
 {
@@ -91,7 +56,7 @@ TEST_F(WindowTabsTest, ClickingAWindowTabBringsItsDocumentForward)
     // the first one's, with its name in grey.
     auto shot = Program().SettledShot(main, "window-tabs");
     ASSERT_TRUE(shot);
-    const auto selected = FindSelectedTab(*shot);
+    const auto selected = FindSelectedWindowTab(*shot);
     ASSERT_TRUE(selected) << "no selected tab in the picture";
     EXPECT_GT(shot->DarkPixels(*selected, 60), 20) << "the selected tab names its document in black";
     // The tabs name their documents without the extension: "First" is short.
@@ -110,7 +75,7 @@ TEST_F(WindowTabsTest, ClickingAWindowTabBringsItsDocumentForward)
         << WindowTitle(main);
     auto clicked = Program().SettledShot(main, "window-tabs-clicked");
     ASSERT_TRUE(clicked);
-    const auto nowSelected = FindSelectedTab(*clicked);
+    const auto nowSelected = FindSelectedWindowTab(*clicked);
     ASSERT_TRUE(nowSelected);
     EXPECT_LT(nowSelected->x, selected->x) << "the first tab is the selected one now";
 

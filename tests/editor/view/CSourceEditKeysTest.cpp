@@ -19,6 +19,7 @@
 #include "editor/seams/OverwriteMode.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/KeyboardOptions.h"
+#include "app/shell/GlobalObjects.h"
 #include "editor/view/LanguageEditViews.h"
 #include "editor/view/ScriptEditRequest.h"
 
@@ -88,7 +89,7 @@ protected:
         SetMacroRecorder({});
         CRecordMacro::EndAll();
         g_bOverwriteMode = 0;
-        g_bKeypadCharacterEntry = 0;
+        g_bUnicodeNumPadInput = 0;
         g_bSmartKeys = savedSmartKeys_;
         g_bCheckControlCharacters = savedCheckControl_;
         SourceEditFixture::TearDown();
@@ -407,7 +408,7 @@ TEST_F(SourceEditKeysTest, AltWithTheKeypadEntersACharacterByItsCode)
          u""},
         {"no digits", {VK_NUMPAD0}, u""},
     };
-    g_bKeypadCharacterEntry = 1;
+    g_bUnicodeNumPadInput = 1;
     for (const Case& c : cases) {
         ASSERT_NE(Show(""), nullptr);
         for (UINT vk : c.keys) {
@@ -422,7 +423,7 @@ TEST_F(SourceEditKeysTest, AltWithTheKeypadEntersACharacterByItsCode)
         CloseFrame();
     }
     // Without the preference the keys go on to the framework.
-    g_bKeypadCharacterEntry = 0;
+    g_bUnicodeNumPadInput = 0;
     ASSERT_NE(Show(""), nullptr);
     MSG msg = Message(WM_SYSKEYUP, VK_NUMPAD6);
     EXPECT_FALSE(view_->PreTranslateMessage(&msg));

@@ -299,6 +299,37 @@ TEST_F(GtkDisplayTest, ShiftedKeysAndNavigationKeysGiveTheirVirtualKeys)
     }
 }
 
+// A typing tool types a newline as a line feed and a character no key of the
+// layout has by binding a spare key code to it for the moment of the press.
+// Here the GTK thread is busy while the tool types, so the events are read
+// only after the binding was taken back: every character still arrives, the
+// newlines as Enter.
+TEST_F(GtkDisplayTest, TypedCharactersArriveThoughTheirKeyWasBoundOnlyForAMoment)
+{
+    HWND top, child;
+    unsigned long xid = ShowWindowWithChild(&top, &child);
+    ASSERT_NE(xid, 0u);
+    SetFocus(child);
+    vesk::display::test::PumpUntilIdle();
+    MessageLog::Get().Clear();
+    // Run to its end without pumping. The tool keeps each binding for half
+    // its delay: long enough for the watcher on a loaded machine.
+    ASSERT_EQ(std::system("timeout 10 xdotool type --delay 150 'a\nb \u00f1\u00e7\nc' >/dev/null 2>&1"), 0);
+    vesk::display::test::PumpUntil(
+        [&] {
+            auto chars = MessagesOf(child, {WM_CHAR});
+            return !chars.empty() && chars.back().wParam == u'c';
+        },
+        5000);
+    std::u16string typed;
+    for (auto& e : MessagesOf(child, {WM_CHAR})) typed += static_cast<char16_t>(e.wParam);
+    EXPECT_EQ(typed, u"a\rb \u00f1\u00e7\rc");
+    std::vector<WPARAM> enter;
+    for (auto& e : MessagesOf(child, {WM_KEYDOWN}))
+        if (e.wParam == VK_RETURN) enter.push_back(e.wParam);
+    EXPECT_EQ(enter.size(), 2u) << "each newline is a press of Enter";
+}
+
 TEST_F(GtkDisplayTest, WheelAndOtherButtonsArriveOnce)
 {
     HWND top, child;

@@ -30,6 +30,7 @@ TEST(GtkKeyMap, KeyvalsMapToTheirVirtualKeys)
         {GDK_KEY_Insert, VK_INSERT, true}, {GDK_KEY_Delete, VK_DELETE, true},
         {GDK_KEY_BackSpace, VK_BACK, false}, {GDK_KEY_ISO_Left_Tab, VK_TAB, false},
         {GDK_KEY_Return, VK_RETURN, false}, {GDK_KEY_KP_Enter, VK_RETURN, true},
+        {GDK_KEY_Linefeed, VK_RETURN, false},
         {GDK_KEY_Escape, VK_ESCAPE, false}, {GDK_KEY_space, VK_SPACE, false},
         {GDK_KEY_Shift_R, VK_RSHIFT, false}, {GDK_KEY_Control_R, VK_RCONTROL, true},
         {GDK_KEY_Alt_L, VK_LMENU, false},  {GDK_KEY_ISO_Level3_Shift, VK_RMENU, true},
