@@ -99,7 +99,7 @@ TEST_P(InstanceRaceTest, TwoStartsAtOnceLeaveOneMainWindowWithBothFiles)
 
     // One of them hands its file over and ends.
     const bool oneEnded = WaitUntil([&] { return !Program().Running() || !other.Running(); }, 3 * kStartLimit);
-    const std::vector<XWindow> mains = FindWindowsByTitle("Vesk Pro$");
+    const std::vector<XWindow> mains = FindWindowsByTitle("Vesk Pro");
     ASSERT_TRUE(oneEnded) << "both starts stayed; main windows: " << mains.size();
     const bool oursStayed = Program().Running();
     ASSERT_NE(oursStayed, other.Running()) << "both ended";
@@ -109,12 +109,12 @@ TEST_P(InstanceRaceTest, TwoStartsAtOnceLeaveOneMainWindowWithBothFiles)
     const std::string handed = oursStayed ? "Theirs.txt" : "Ours.txt";
 
     // The one that stayed shows the handed file last, and its own as well.
-    const XWindow main = WaitForWindowByTitle("Vesk Pro$", kStartLimit);
+    const XWindow main = WaitForWindowByTitle("Vesk Pro", kStartLimit);
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, handed); }, kStartLimit))
         << WindowTitle(main) << "\n" << ReadFileText(Program().LogFile());
     SettleAfterStart(main);
-    EXPECT_EQ(FindWindowsByTitle("Vesk Pro$"), std::vector<XWindow>{main});
+    EXPECT_EQ(FindWindowsByTitle("Vesk Pro"), std::vector<XWindow>{main});
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+F6"));
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, kept); })) << WindowTitle(main);
