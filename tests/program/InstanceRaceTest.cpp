@@ -34,25 +34,11 @@ public:
     }
     bool Start(ProgramHarness& program, const std::filesystem::path& file)
     {
-        const std::filesystem::path home = program.Root() / "home";
-        std::vector<std::string> args{"env",
-                                      "-C",
-                                      program.WorkDir().string(),
-                                      "DISPLAY=" + TestDisplay(),
-                                      "HOME=" + home.string(),
-                                      "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                      "XDG_DATA_HOME=" + (home / "data").string(),
-                                      "XDG_CACHE_HOME=" + (home / "cache").string(),
-                                      "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                                      "LANG=C.UTF-8",
-                                      "LC_ALL=C.UTF-8",
-                                      "GDK_BACKEND=x11",
-                                      "NO_AT_BRIDGE=1",
-                                      "GSETTINGS_BACKEND=memory",
-                                      "GTK_IM_MODULE=gtk-im-context-simple",
-                                      "VESK_FIXED_LOOK=1",
-                                      program.Executable().string(),
-                                      file.string()};
+        std::vector<std::string> args{"env", "-C", program.WorkDir().string(), "DISPLAY=" + TestDisplay(),
+                                      "VESK_FIXED_LOOK=1"};
+        for (const std::string& variable : program.SameUserEnvironment()) args.push_back(variable);
+        args.push_back(program.Executable().string());
+        args.push_back(file.string());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

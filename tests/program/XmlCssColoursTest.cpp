@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,19 +14,6 @@ using namespace progtest;
 namespace {
 
 class XmlCssColoursTest : public ProgramTest {};
-
-// Pixels of a strong colour (far from any grey) in the area.
-int SaturatedPixels(const Image& image, Rect area)
-{
-    const Rect r = image.Clip(area);
-    int count = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const Rgb c = image.At(x, y);
-            count += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 80;
-        }
-    return count;
-}
 
 TEST_F(XmlCssColoursTest, XmlAndCssFilesOpenColoured)
 {
@@ -59,7 +45,7 @@ TEST_F(XmlCssColoursTest, XmlAndCssFilesOpenColoured)
             if (!shot) return false;
             bool all = true;
             for (size_t i = 0; i < f.lines.size(); ++i) {
-                counts[i] = SaturatedPixels(*shot, Rect{55, 80 + 16 * static_cast<int>(i), 300, 16});
+                counts[i] = shot->SaturatedPixels(Rect{55, 80 + 16 * static_cast<int>(i), 300, 16});
                 all = all && (f.coloured[i] ? counts[i] > 40 : counts[i] < 4);
             }
             return all;
