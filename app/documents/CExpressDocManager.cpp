@@ -255,7 +255,7 @@ int CExpressDocManager::GetNewFileTemplateCount()
 
 bool CExpressDocManager::IsFileTypeEnabled(LPCTSTR typeName)
 {
-    CXMapFile* types = OpenMapFile(kActiveFileTypes);
+    CXMapFile* types = OpenDataMapFile(kActiveFileTypes);
     if (!types) return true;
     bool enabled = true;
     if (!types->GetBool(typeName, enabled)) enabled = true; // missing means enabled
@@ -265,7 +265,7 @@ bool CExpressDocManager::IsFileTypeEnabled(LPCTSTR typeName)
 
 bool CExpressDocManager::EnterFileType(LPCTSTR typeName)
 {
-    CXMapFile* types = OpenMapFile(kActiveFileTypes);
+    CXMapFile* types = OpenDataMapFile(kActiveFileTypes);
     if (!types) return true;
     bool enabled = true;
     VARIANT stored;
@@ -284,7 +284,7 @@ bool CExpressDocManager::EnterFileType(LPCTSTR typeName)
 
 void CExpressDocManager::SetFileTypeEnabled(LPCTSTR typeName, bool enabled)
 {
-    if (CXMapFile* types = OpenMapFile(kActiveFileTypes)) {
+    if (CXMapFile* types = OpenDataMapFile(kActiveFileTypes)) {
         types->SetBool(enabled, typeName);
         types->Release();
     }
@@ -381,7 +381,7 @@ bool CExpressDocManager::AskForDisabledOrForeignType(const CString& path, const 
     bool enabled = true;
     const bool known = g_typeNameByExtension.Lookup(extension, typeName) != FALSE;
     if (known) {
-        if (CXMapFile* types = OpenMapFile(kActiveFileTypes)) {
+        if (CXMapFile* types = OpenDataMapFile(kActiveFileTypes)) {
             types->GetBool(typeName, enabled);
             types->Release();
         }

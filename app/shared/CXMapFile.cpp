@@ -1,5 +1,7 @@
 #include "app/shared/CXMapFile.h"
 
+#include "app/shared/UnreadableDataFile.h"
+
 #include "app/shell/AppFolders.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
@@ -240,6 +242,8 @@ bool CXMapFile::Load()
     try {
         CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
         ReadMap(ar, m_name, m_map);
+        // Bytes after the end mark are not a map this program wrote.
+        damaged = !ArchiveReadToEnd(ar);
         ar.Close();
     } catch (CException* e) {
         // A damaged file keeps what was read before the damage.
@@ -248,6 +252,9 @@ bool CXMapFile::Load()
     }
     if (damaged) {
         file.Abort();
+        // The program's own data maps take nothing from a file they cannot
+        // read whole: what came before the damage may be junk as well.
+        if (m_defaultsWhenDamaged) FreeValues(m_map);
         SetDamagedFileAside();
     }
     m_changed = false;
@@ -258,19 +265,11 @@ bool CXMapFile::Load()
 void CXMapFile::SetDamagedFileAside()
 {
     // The user keeps the damaged file under a name of its own, and the next
-    // save writes a sound one in its place.
-    for (int n = 1; n <= 99; ++n) {
-        CString aside = m_path + (n == 1 ? CString(u".damaged") : Text(u".damaged%d", n));
-        if (FileExists(aside)) continue;
-        if (!::MoveFileEx(m_path, aside, 0)) break;
-        AppendToLogFile(Text(u"Warning: The map file %s is damaged; it was set aside as %s and its readable entries are used.\n",
-                             m_path.GetString(), aside.GetString()));
-        return;
-    }
-    // Kept where it is, it is never written over.
-    m_unreadable = true;
-    AppendToLogFile(Text(u"Warning: The map file %s is damaged and could not be set aside; it will not be updated.\n",
-                         m_path.GetString()));
+    // save writes a sound one in its place; kept where it is, it is never
+    // written over.
+    if (!SetUnreadableDataFileAside(m_path, m_defaultsWhenDamaged ? u"its defaults are used"
+                                                                   : u"its readable entries are used"))
+        m_unreadable = true;
 }
 
 void CXMapFile::Save()
@@ -743,6 +742,13 @@ CXMapFile* OpenMapFile(LPCTSTR name, bool create)
     if (!added) file->Release();
     it->second->AddRef();
     return it->second;
+}
+
+CXMapFile* OpenDataMapFile(LPCTSTR name)
+{
+    CXMapFile* file = OpenMapFile(name);
+    if (file) file->UseDefaultsWhenDamaged();
+    return file;
 }
 
 void FlushMapFiles()

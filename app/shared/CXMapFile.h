@@ -11,8 +11,9 @@
 //   end       an empty archive string (FF FE FF 00)
 //
 // There is no version and no header beyond the name. A file that is cut
-// short or damaged keeps the entries read before the damage; a file that
-// cannot be read is an empty map. A map file never holds another map file
+// short, damaged or longer than its end mark keeps the entries read before
+// the damage (the program's own data maps keep none) and is set aside as
+// "<name>.bad"; a file that cannot be read is an empty map. A map file never holds another map file
 // as a value.
 //
 // Keys compare exactly (letter case counts). Values are heap VARIANTs owned
@@ -74,6 +75,10 @@ public:
     bool IsLoaded() const { return m_loaded; }
     // The file was there but could not be read: it is never written over.
     bool IsUnreadable() const { return m_unreadable; }
+    // A file that cannot be read whole leaves the map empty (its defaults)
+    // instead of keeping the entries before the damage. Set before the
+    // first use.
+    void UseDefaultsWhenDamaged() { m_defaultsWhenDamaged = true; }
     bool IsChanged() const { return m_changed; }
     // Set before the final save: no change notifications from then on.
     void SetClosing() { m_closing = true; }
@@ -221,6 +226,7 @@ private:
     int m_pendingNotify = 0; // notifications owed once the lock is free
     PositionOwnerRef m_positionOwner;
     bool m_unreadable = false;
+    bool m_defaultsWhenDamaged = false;
     // Renames a file that could not be read whole, or marks it unreadable.
     void SetDamagedFileAside();
     bool m_changed = true;
@@ -239,6 +245,9 @@ private:
 // folder for a plain name); without it, a missing file gives null. The
 // opener hook, when installed, answers instead (the script host's cache).
 CXMapFile* OpenMapFile(LPCTSTR name, bool create = true);
+// OpenMapFile for a data file of the program itself: one it cannot read
+// whole gives the empty map (UseDefaultsWhenDamaged).
+CXMapFile* OpenDataMapFile(LPCTSTR name);
 // Saves every shared map file and lets go of it (at shut-down), those the
 // opener hook keeps included.
 void FlushMapFiles();

@@ -63,7 +63,7 @@ private:
             map_ = nullptr;
         }
         openedFor_ = g_dataPath;
-        if (!map_ && !g_dataPath.IsEmpty() && (map_ = OpenMapFile(u"FileEncodings.map"))) {
+        if (!map_ && !g_dataPath.IsEmpty() && (map_ = OpenDataMapFile(u"FileEncodings.map"))) {
             for (const auto& [key, codePage] : waiting_) StoreIn(*map_, key.c_str(), codePage);
             waiting_.clear();
         }

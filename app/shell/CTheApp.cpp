@@ -261,14 +261,17 @@ BOOL CTheApp::PreInitInstance()
         // A request the running instance could not take ends this start
         // with a failure (the reason is on the standard error and in the log).
         if (!ForwardToInstance(m_cmdInfo, running)) m_nHandOverExitCode = 1;
+        // A start that got the mutex by waiting lets the next waiting start
+        // have it (one that does not own it releases nothing).
+        ReleaseInstanceMutex();
         // This start ends here and leaves every saved state alone.
         g_bStartupScriptRun = 1;
         m_bTipPending = 0;
         g_bSaveStateAtExit = 0;
         return FALSE;
     }
-    // A start that got the mutex by waiting owns it until its window shows
-    // (UM_RELEASE_MUTEX); the first instance never owns it.
+    // This start owns the mutex (it made it, or got it by waiting) until its
+    // window shows (UM_RELEASE_MUTEX).
 
     WNDCLASS wc{};
     wc.style = CS_BYTEALIGNWINDOW | CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;

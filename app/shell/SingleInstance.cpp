@@ -88,13 +88,18 @@ bool BuildExecRequest(const CEditorsCommandLineInfo& info, CString& out)
 
 HWND FindRunningInstance(const CEditorsCommandLineInfo& info, HANDLE& mutex, DWORD waitMs)
 {
-    mutex = ::CreateMutex(nullptr, FALSE, kMainWindowClass);
+    // The start that makes the mutex owns it from that moment until its main
+    // window shows: a start at the same moment then waits for that window
+    // instead of finding none and staying as a second instance. (Ownership
+    // asked of a mutex that exists already is not given.)
+    mutex = ::CreateMutex(nullptr, TRUE, kMainWindowClass);
     if (!mutex || ::GetLastError() != ERROR_ALREADY_EXISTS) return nullptr;
     if (info.m_strFileName.IsEmpty() || ::GetKeyState(VK_SHIFT) < 0) return nullptr;
     HWND running = ::FindWindow(kMainWindowClass, nullptr);
     if (!running) {
         // The other instance is still starting: its mutex is released once
-        // its main window shows. A start that gets the mutex keeps it.
+        // its main window shows. A start that gets the mutex keeps it until
+        // it hands over or its own window shows.
         ::WaitForSingleObject(mutex, waitMs);
         running = ::FindWindow(kMainWindowClass, nullptr);
         if (!running) return nullptr;

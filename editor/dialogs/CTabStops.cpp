@@ -92,6 +92,7 @@ BEGIN_MESSAGE_MAP(CTabStops, CDialog)
     ON_EN_CHANGE(CTabStops::IDC_TAB_SIZE, OnSizeChanged)
     ON_EN_CHANGE(CTabStops::IDC_INDENT_SIZE, OnSizeChanged)
     ON_BN_CLICKED(CTabStops::IDC_TAB_SPACES, OnTabSpaces)
+    ON_BN_CLICKED(CTabStops::IDC_INDENT_SPACES, OnIndentSpaces)
     ON_CONTROL_RANGE(BN_CLICKED, CTabStops::IDC_AUTO_NONE, CTabStops::IDC_AUTO_ABSOLUTE, OnAutoIndent)
     ON_BN_CLICKED(CTabStops::IDC_BSD, OnBsd)
     ON_BN_CLICKED(CTabStops::IDC_KR, OnKr)
@@ -173,6 +174,7 @@ BOOL CTabStops::OnInitDialog()
     Check(IDC_COMMENTS, s.indentComment != 0);
     Check(IDC_TAB_SPACES, s.tabsAsSpaces != 0);
     Check(IDC_INDENT_SPACES, s.indentSpaces != 0);
+    m_bIndentSpacesChosen = s.indentSpaces != 0;
     Check(IDC_OPEN_CONVERSION, g_bOpenConversion);
     Check(IDC_SAVE_CONVERSION, g_defaultSaveConversion != 0);
     Check(IDC_ENTIRE_LINE, s.convertEntireLine != 0);
@@ -196,10 +198,14 @@ void CTabStops::ApplySizeRule()
     CWnd* indentSpaces = GetDlgItem(IDC_INDENT_SPACES);
     // An indent that is not a whole number of tabs can only be spaces; so
     // can any indent when tabs are typed as spaces.
+    // The forced tick is the rule's, not the user's: once the rule no longer
+    // holds (a field passing through "3" on its way to "37"), the box shows
+    // what the user had chosen again.
     if (SizeOf(tab) != SizeOf(indent) || Checked(IDC_TAB_SPACES)) {
         Check(IDC_INDENT_SPACES, true);
         indentSpaces->EnableWindow(FALSE);
-    } else {
+    } else if (!indentSpaces->IsWindowEnabled()) {
+        Check(IDC_INDENT_SPACES, m_bIndentSpacesChosen);
         indentSpaces->EnableWindow(TRUE);
     }
 }
@@ -210,6 +216,8 @@ void CTabStops::OnSizeChanged()
 }
 
 void CTabStops::OnTabSpaces() { ApplySizeRule(); }
+
+void CTabStops::OnIndentSpaces() { m_bIndentSpacesChosen = Checked(IDC_INDENT_SPACES); }
 
 void CTabStops::OnAutoIndent(UINT id)
 {

@@ -69,6 +69,7 @@ protected:
 
     afx_msg void OnSizeChanged();
     afx_msg void OnTabSpaces();
+    afx_msg void OnIndentSpaces();
     afx_msg void OnAutoIndent(UINT id);
     afx_msg void OnBsd();
     afx_msg void OnKr();
@@ -78,6 +79,9 @@ private:
     // The indent row's spaces box follows the sizes and the tab row's box.
     void ApplySizeRule();
     void EnableIndentBoxes(bool on);
+    // The indent row's spaces box as the user left it, shown again when the
+    // size rule stops forcing it.
+    bool m_bIndentSpacesChosen = false;
     bool Checked(int id) const;
     void Check(int id, bool on);
 };

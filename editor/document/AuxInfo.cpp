@@ -2,6 +2,7 @@
 
 #include "app/shell/AppFolders.h"
 #include "app/shared/PathRoutines.h"
+#include "app/shared/UnreadableDataFile.h"
 #include "app/shared/VariantArchive.h"
 #include "editor/document/CSafeSaveFile.h"
 #include "editor/document/CSourceDoc.h"
@@ -37,6 +38,9 @@ bool Exists(LPCTSTR path)
 }
 
 CString AuxFolder() { return g_dataPath + u"/AuxInfo/"; }
+
+// An unreadable AuxInfo.bin that could not be moved aside is never written over.
+bool g_auxInfoLeftAlone = false;
 
 // Runs `body` on the file opened with `flags`; archive and file errors are
 // swallowed (a damaged auxiliary file costs only its own state). False when
@@ -94,10 +98,22 @@ CMapStringToString* GetAuxInfoMap()
 
 void LoadAuxInfoMap()
 {
+    g_auxInfoLeftAlone = false;
     auto map = std::make_unique<CMapStringToString>(100);
     map->InitHashTable(499);
-    WithArchive(g_dataPath + u"/AuxInfo.bin", CFile::modeRead | CFile::shareDenyWrite, CArchive::load,
-                [&](CArchive& ar) { map->Serialize(ar); });
+    const CString stored = g_dataPath + u"/AuxInfo.bin";
+    bool whole = true;
+    const bool read = WithArchive(stored, CFile::modeRead | CFile::shareDenyWrite, CArchive::load, [&](CArchive& ar) {
+        map->Serialize(ar);
+        whole = ArchiveReadToEnd(ar);
+    });
+    if ((!read || !whole) && Exists(stored)) {
+        // Nothing of a file that cannot be read whole is trusted: the
+        // documents keep no bookmarks or folding from it.
+        map->RemoveAll();
+        g_auxInfoLeftAlone =
+            !SetUnreadableDataFileAside(stored, u"no bookmarks, folding or properties are taken from it");
+    }
     // Entries of documents that are gone, or whose auxiliary file is gone,
     // are dropped after the walk; the files of vanished documents are kept
     // in AuxInfoTemp.
@@ -134,7 +150,7 @@ void LoadAuxInfoMap()
 void SaveAuxInfoMap()
 {
     std::unique_ptr<CMapStringToString> map = std::move(Map());
-    if (!map) return;
+    if (!map || g_auxInfoLeftAlone) return;
     CreateDirectoryPath(g_dataPath);
     WithArchive(g_dataPath + u"/AuxInfo.bin", CFile::modeCreate | CFile::modeWrite, CArchive::store,
                 [&](CArchive& ar) { map->Serialize(ar); });

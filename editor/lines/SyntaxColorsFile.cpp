@@ -1,4 +1,5 @@
 // The scheme's fonts and colours and SyntaxColors.bin.
+#include "app/shared/UnreadableDataFile.h"
 #include "app/shell/AppFolders.h"
 #include "editor/lines/CSyntaxColorItem.h"
 #include "editor/lines/SyntaxColors.h"
@@ -72,11 +73,12 @@ void EnterLoaded(CString key, CSyntaxColorItem* item)
     map.SetAt(key, item);
 }
 
-void ReadSyntaxColors(CArchive& ar)
+// False for a version this program did not write.
+bool ReadSyntaxColors(CArchive& ar)
 {
     int version = 0;
     ar >> version;
-    if (version < 1 || version > kFileVersion) return;
+    if (version < 1 || version > kFileVersion) return false;
     if (version >= 6) {
         SerializeLogFont(ar, g_outputLogFont);
         SerializeCharFormat(ar, g_outputCharFormat);
@@ -118,6 +120,7 @@ void ReadSyntaxColors(CArchive& ar)
         }
         EnterLoaded(key, item);
     }
+    return true;
 }
 
 } // namespace
@@ -204,14 +207,17 @@ void LoadSyntaxColors(LPCTSTR path)
 {
     CFile file;
     if (file.Open(FileOf(path), CFile::modeRead | CFile::shareDenyWrite)) {
+        bool whole = false;
         try {
             CArchive ar(&file, CArchive::load);
             ar.m_strFileName = file.GetFilePath();
-            ReadSyntaxColors(ar);
+            whole = ReadSyntaxColors(ar) && ArchiveReadToEnd(ar);
         } catch (CException* e) {
             // A damaged file keeps what was read before the damage.
             e->Delete();
         }
+        file.Close();
+        if (!whole) SetUnreadableDataFileAside(FileOf(path), u"what was read before the damage and the defaults are used");
     }
     EnsureBuiltinSyntaxColors();
     const COLORREF text = vesk::gdi::SysColor(COLOR_WINDOWTEXT);

@@ -5,6 +5,7 @@
 #include "app/shared/NamedFolders.h"
 #include "app/shared/ScriptParams.h"
 #include "app/shared/SharedUtilities.h"
+#include "app/shared/UnreadableDataFile.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/StartUp.h"
 #include "editor/search/CBoostRegexInfo.h"
@@ -607,7 +608,17 @@ bool CXFindParameters::LoadFromFile(const CString& path)
         e->Delete();
     }
     file.Close();
-    Load(bytes.data(), bytes.size());
+    if (!Load(bytes.data(), bytes.size())) {
+        // What was read before the damage is not trusted: the settings come
+        // as when there is no file, and the file goes aside unwritten.
+        LoadFromProfile();
+        {
+            std::lock_guard lock(m_lock);
+            version = kFileVersion;
+            maxSearchPathHistoryCount = 20;
+        }
+        SetUnreadableDataFileAside(path, u"the default find settings are used");
+    }
     AddNamedFoldersToPlaces();
     return true;
 }

@@ -32,13 +32,13 @@ TEST_F(DamagedDataTest, ADamagedFileTypesMapIsSetAsideAndTheProgramStarts)
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u) << Program().SanitizerReport() << "\n" << Program().Stderr();
 
-    const auto aside = Program().DataDir() / "ActiveFileTypes.map.damaged";
+    const auto aside = Program().DataDir() / "ActiveFileTypes.map.bad";
     ASSERT_TRUE(Program().WaitForFile(aside));
     EXPECT_EQ(ReadFileText(aside), damaged);
-    ASSERT_TRUE(Program().WaitForLogLine("ActiveFileTypes.map.damaged")) << ReadFileText(Program().LogFile());
+    ASSERT_TRUE(Program().WaitForLogLine("ActiveFileTypes.map.bad")) << ReadFileText(Program().LogFile());
     std::istringstream log(ReadFileText(Program().LogFile()));
     int lines = 0;
-    for (std::string line; std::getline(log, line);) lines += line.find("is damaged") != std::string::npos;
+    for (std::string line; std::getline(log, line);) lines += line.find("could not be read whole") != std::string::npos;
     EXPECT_EQ(lines, 1) << ReadFileText(Program().LogFile());
 
     ASSERT_TRUE(FocusWindow(main));

@@ -21,19 +21,6 @@ namespace {
 
 class EditorTagsTest : public ProgramTest {};
 
-// Pixels of strong colour (neither grey nor near it) in the area.
-int ColouredPixels(const Image& image, Rect area)
-{
-    const Rect r = image.Clip(area);
-    int count = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const Rgb c = image.At(x, y);
-            if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 80) ++count;
-        }
-    return count;
-}
-
 TEST_F(EditorTagsTest, AScriptsKeywordShowsColouredInTypedTextAndIsListedAndExported)
 {
     const auto file = Program().AddDocument("Words.java", "");
@@ -82,8 +69,8 @@ TEST_F(EditorTagsTest, AScriptsKeywordShowsColouredInTypedTextAndIsListedAndExpo
     EXPECT_TRUE(WaitUntil([&] {
         const auto now = Program().Shot(main, "editor_tags_keyword");
         if (!now) return false;
-        keyword = ColouredPixels(*now, firstRow);
-        plain = ColouredPixels(*now, secondRow);
+        keyword = now->SaturatedPixels(firstRow);
+        plain = now->SaturatedPixels(secondRow);
         return keyword > 40 && plain < keyword / 4;
     })) << "coloured pixels of the keyword's row " << keyword << ", of the plain row " << plain;
     const auto shot = Program().SettledShot(main, "editor_tags_keyword");
@@ -244,8 +231,8 @@ TEST_F(EditorTagsTest, ATypesColouringScriptColoursTheWordsOfItsSpecialExpressio
     EXPECT_TRUE(WaitUntil([&] {
         const auto now = Program().Shot(main, "editor_tags_rule");
         if (!now) return false;
-        marked = ColouredPixels(*now, firstRow);
-        plain = ColouredPixels(*now, secondRow);
+        marked = now->SaturatedPixels(firstRow);
+        plain = now->SaturatedPixels(secondRow);
         return marked > 40 && plain < marked / 4;
     })) << "coloured pixels of the marked row " << marked << ", of the plain row " << plain;
     KeepShot("editor_tags_rule", "EditorTagsRule");

@@ -178,22 +178,9 @@ protected:
     // (the environment of the first start) and waits for its end.
     CommandResult StartSecond(const std::vector<std::string>& args)
     {
-        const std::filesystem::path home = Program().Root() / "home";
-        std::vector<std::string> argv{"env",
-                                      "-C",
-                                      Program().WorkDir().string(),
-                                      "HOME=" + home.string(),
-                                      "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                      "XDG_DATA_HOME=" + (home / "data").string(),
-                                      "XDG_CACHE_HOME=" + (home / "cache").string(),
-                                      "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
-                                      "LANG=C.UTF-8",
-                                      "LC_ALL=C.UTF-8",
-                                      "GDK_BACKEND=x11",
-                                      "NO_AT_BRIDGE=1",
-                                      "GSETTINGS_BACKEND=memory",
-                                      "GTK_IM_MODULE=gtk-im-context-simple",
-                                      Program().Executable().string()};
+        std::vector<std::string> argv{"env", "-C", Program().WorkDir().string()};
+        for (const std::string& variable : Program().SameUserEnvironment()) argv.push_back(variable);
+        argv.push_back(Program().Executable().string());
         argv.insert(argv.end(), args.begin(), args.end());
         return RunTool(argv, kStartLimit);
     }

@@ -571,6 +571,18 @@ int Image::DistinctColours(Rect r) const
     return distinct;
 }
 
+int Image::SaturatedPixels(Rect r) const
+{
+    r = Clip(r);
+    int count = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const Rgb c = At(x, y);
+            count += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 80;
+        }
+    return count;
+}
+
 int Image::DarkPixels(Rect r, int below) const
 {
     r = Clip(r);
@@ -902,6 +914,22 @@ bool ProgramHarness::Start(const std::vector<std::string>& argsIn)
     }
     exitCode_.reset();
     return true;
+}
+
+std::vector<std::string> ProgramHarness::SameUserEnvironment() const
+{
+    const fs::path home = root_ / "home";
+    return {"HOME=" + home.string(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_DATA_HOME=" + (home / "data").string(),
+            "XDG_CACHE_HOME=" + (home / "cache").string(),
+            "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+            "LANG=C.UTF-8",
+            "LC_ALL=C.UTF-8",
+            "GDK_BACKEND=x11",
+            "NO_AT_BRIDGE=1",
+            "GSETTINGS_BACKEND=memory",
+            "GTK_IM_MODULE=gtk-im-context-simple"};
 }
 
 bool ProgramHarness::Running()

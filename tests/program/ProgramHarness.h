@@ -136,6 +136,8 @@ public:
     int DistinctColours(Rect r = {}) const;
     // Pixels darker than `below` (0..255 brightness).
     int DarkPixels(Rect r = {}, int below = 96) const;
+    // Pixels of a strong colour, far from any grey (coloured text).
+    int SaturatedPixels(Rect r = {}) const;
     int DarkestBrightness(Rect r = {}) const;
     // The colour most pixels of the area have.
     Rgb MostCommon(Rect r = {}) const;
@@ -246,6 +248,10 @@ public:
     void Abandon();
     std::string Stdout() const;
     std::string Stderr() const;
+    // The variables that make another start of the program the same user of
+    // this install ("HOME=...", the XDG folders, the locale and the desktop
+    // services a start under Xvfb goes without), for `env`.
+    std::vector<std::string> SameUserEnvironment() const;
     // The first line of a sanitizer report in the standard error; empty when none.
     std::string SanitizerReport() const;
 

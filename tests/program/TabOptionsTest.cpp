@@ -49,3 +49,49 @@ TEST_F(TabOptionsTest, TheJavaTypesTabsBecomeTwoSpacesAndTheSharedDefaultsStay)
     EXPECT_EQ(settings.find("TabSize=2"), std::string::npos) << settings;
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
+
+// A size typed digit by digit passes through "3" on its way to "37", which
+// for a moment forces the indent row's "Insert spaces" box; 37 is out of
+// range and comes back as 4 like the indent, so nothing the user chose is
+// spaces: neither the saved options nor the reopened dialog may say so.
+TEST_F(TabOptionsTest, ASizeOf37LeavesInsertSpacesAsItWas)
+{
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+v b"));
+    XWindow dialog = WaitForWindowByTitle("^Tab Options$");
+    ASSERT_NE(dialog, 0u);
+    const auto before = Program().SettledShot(dialog, "tab_options_before");
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(Key("End BackSpace BackSpace"));
+    ASSERT_TRUE(TypeText("37"));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Tab Options"));
+
+    // Reopened, the dialog looks as it did before anything was typed.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+v b"));
+    dialog = WaitForWindowByTitle("^Tab Options$");
+    ASSERT_NE(dialog, 0u);
+    const auto after = Program().SettledShot(dialog, "tab_options_reopened");
+    ASSERT_TRUE(after);
+    KeepShot("tab_options_reopened", "TabOptionsTest-reopened-after-37");
+    // Right of the size fields (whose caret blinks): the boxes and buttons.
+    ASSERT_EQ(before->Width(), after->Width());
+    ASSERT_EQ(before->Height(), after->Height());
+    int differing = 0;
+    for (int y = 0; y < after->Height(); ++y)
+        for (int x = after->Width() * 2 / 5; x < after->Width(); ++x) differing += !(before->At(x, y) == after->At(x, y));
+    EXPECT_EQ(differing, 0) << "the reopened dialog's boxes differ from those first shown";
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Tab Options"));
+
+    ExitThroughFileMenu();
+    const std::string settings = ReadFileText(Program().SettingsFile());
+    EXPECT_NE(settings.find("TabSize=4"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("IndentSpaceOption=0"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("TabSpaceOption=1"), std::string::npos) << settings;
+}

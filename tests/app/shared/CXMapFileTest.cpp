@@ -603,7 +603,7 @@ TEST_F(MapFileTest, ADamagedFileIsSetAsideAndItsReadableEntriesAreKept)
     const Bytes damage = S({0x09, 0x00, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 10, 0}) + "CByteArray" + S({2, 0, 0xAA, 0xBB});
     const Bytes stored = WStr("n") + WStr("kept") + I4(1) + WStr("bad") + damage + WStr("again") +
                          S({0x09, 0x00, 1, 0, 0, 0, 2, 0}) + kEnd;
-    for (const char* aside : {"types.map.damaged", "types.map.damaged2"}) {
+    for (const char* aside : {"types.map.bad", "types.map.bad2"}) {
         SCOPED_TRACE(aside);
         MakeFile("log.txt", "");
         auto* file = Over("types.map", stored);

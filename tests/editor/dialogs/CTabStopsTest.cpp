@@ -126,6 +126,43 @@ TEST_F(TabStopsTest, AnIndentThatDiffersFromTheTabIsForcedToSpaces)
     EXPECT_EQ(g_tabStops.indentSpaces, 1);
 }
 
+// A size typed digit by digit passes through values that force the indent
+// row's box ("3" on the way to "37" or "4"); the tick goes with the rule and
+// the user's own choice comes back, ticked or not.
+TEST_F(TabStopsTest, ATickForcedOnTheWayToASizeIsNotKept)
+{
+    struct Case {
+        int indentSpaces;     // the stored choice
+        const char16_t* last; // what the tab size field ends with
+    } const cases[] = {{0, u"37"}, {0, u"4"}, {1, u"37"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vesk::Utf16ToUtf8(c.last) + " from " + std::to_string(c.indentSpaces));
+        g_tabStops = TabStopSettings();
+        g_tabStops.indentSpaces = c.indentSpaces;
+        bool shownAgain = false;
+        ASSERT_EQ(Run([&](HWND d) {
+                      SetField(d, CTabStops::IDC_TAB_SIZE, u"3");
+                      SetField(d, CTabStops::IDC_TAB_SIZE, c.last);
+                      shownAgain = IsEnabled(d, CTabStops::IDC_INDENT_SPACES) &&
+                                   IsChecked(d, CTabStops::IDC_INDENT_SPACES) == (c.indentSpaces != 0);
+                  }),
+                  IDOK);
+        EXPECT_TRUE(shownAgain);
+        EXPECT_EQ(g_tabStops.tabSize, 4);
+        EXPECT_EQ(g_tabStops.indentSpaces, c.indentSpaces);
+        EXPECT_EQ(g_tabStops.tabsAsSpaces, 0);
+    }
+    // A choice the user makes while the box is free is the one that comes back.
+    g_tabStops = TabStopSettings();
+    ASSERT_EQ(Run([&](HWND d) {
+                  ClickButton(d, CTabStops::IDC_INDENT_SPACES);
+                  SetField(d, CTabStops::IDC_INDENT_SIZE, u"2");
+                  SetField(d, CTabStops::IDC_INDENT_SIZE, u"4");
+              }),
+              IDOK);
+    EXPECT_EQ(g_tabStops.indentSpaces, 1);
+}
+
 TEST_F(TabStopsTest, OnlyTheSmartModesEnableTheIndentBoxes)
 {
     g_tabStops.autoIndentOption = 2;

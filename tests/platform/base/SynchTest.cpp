@@ -29,7 +29,9 @@ namespace {
 // When this test program is started with VESK_MUTEX_HELPER=<mode>:<name>, it
 // plays the other process of the named-mutex tests instead of running tests:
 // it takes the mutex, says "held", waits for its standard input to close, and
-// then releases the mutex ("release") or dies holding it ("die").
+// then releases the mutex ("release") or dies holding it ("die"). With
+// "create" it makes the mutex owned from the start instead of waiting for
+// it (and fails when the mutex existed), then releases it as "release" does.
 bool RunMutexHelperIfAsked()
 {
     const char* spec = std::getenv("VESK_MUTEX_HELPER");
@@ -37,13 +39,18 @@ bool RunMutexHelperIfAsked()
     const std::string s = spec;
     const std::string mode = s.substr(0, s.find(':'));
     const std::u16string name = vesk::Utf8ToUtf16(s.substr(s.find(':') + 1));
-    HANDLE m = CreateMutex(nullptr, FALSE, name.c_str());
-    if (!m || WaitForSingleObject(m, 20000) != WAIT_OBJECT_0) _exit(2);
+    const bool create = mode == "create";
+    HANDLE m = CreateMutex(nullptr, create ? TRUE : FALSE, name.c_str());
+    if (create) {
+        if (!m || GetLastError() != ERROR_SUCCESS) _exit(5);
+    } else if (!m || WaitForSingleObject(m, 20000) != WAIT_OBJECT_0) {
+        _exit(2);
+    }
     if (write(1, "held\n", 5) != 5) _exit(3);
     char buf[16];
     while (read(0, buf, sizeof buf) > 0) {
     }
-    if (mode == "release" && !ReleaseMutex(m)) _exit(4);
+    if ((mode == "release" || create) && !ReleaseMutex(m)) _exit(4);
     _exit(0);
 }
 const bool g_isHelper = RunMutexHelperIfAsked();
@@ -328,6 +335,23 @@ TEST_F(NamedMutex, IsSharedWithAnotherProcessAndAbandonedByItsDeath)
     CloseHandle(m);
     EXPECT_EQ(OpenMutex(SYNCHRONIZE, FALSE, name.c_str()), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// What keeps two program starts at the same moment from both staying: the
+// start that makes the mutex owns it from that moment, so another process
+// that opens it waits until it is released.
+TEST_F(NamedMutex, OwnershipAskedAtCreationHoldsAgainstAnotherProcess)
+{
+    Helper creator = Start("create");
+    HANDLE m = CreateMutex(nullptr, TRUE, name.c_str());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(WaitForSingleObject(m, 100), WAIT_TIMEOUT) << "the creator owns it";
+    EXPECT_FALSE(ReleaseMutex(m));
+    Finish(creator); // released, then the helper ends
+    EXPECT_EQ(WaitForSingleObject(m, 20000), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(m));
+    CloseHandle(m);
 }
 
 TEST_F(NamedMutex, StaleLockFileOfACrashedProcessIsNotAbandonment)
