@@ -91,13 +91,6 @@ int COXSizeDockBar::GetRowStart(int nPos, CPtrArray& arrBars) const
     return i;
 }
 
-DWORD COXSizeDockBar::LayoutModeOf(CControlBar* pBar)
-{
-    if ((pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) && (pBar->m_dwStyle & CBRS_FLOATING)) return LM_HORZ | LM_MRUWIDTH;
-    if (pBar->m_dwStyle & CBRS_ORIENT_HORZ) return LM_HORZ | LM_HORZDOCK;
-    return LM_VERTDOCK;
-}
-
 dockrow::Bar COXSizeDockBar::ModelOf(CControlBar* pBar) const
 {
     dockrow::Bar bar;
@@ -112,12 +105,6 @@ dockrow::Bar COXSizeDockBar::ModelOf(CControlBar* pBar) const
         // The size the bar will be laid out at, which may be ahead of its window.
         auto* pSize = static_cast<COXSizeControlBar*>(pBar);
         const CSize size = horz ? pSize->m_sizeHorz : pSize->m_sizeVert;
-        bar.length = horz ? size.cx : size.cy;
-        bar.thickness = horz ? size.cy : size.cx;
-    } else {
-        // So is a toolbar's: just docked across from where it was (along the
-        // top, now down a side), its window still has the old shape.
-        const CSize size = pBar->CalcDynamicLayout(-1, LayoutModeOf(pBar));
         bar.length = horz ? size.cx : size.cy;
         bar.thickness = horz ? size.cy : size.cx;
     }
@@ -487,7 +474,11 @@ CSize COXSizeDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
                 barSplitters.push_back(static_cast<COXSplitterRect*>(m_arrSplitters[m_arrSplitters.GetSize() - 1]));
                 along += kSplit;
             }
-            const CSize size = pBar->CalcDynamicLayout(-1, LayoutModeOf(pBar));
+            DWORD dwMode = 0;
+            if ((pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) && (pBar->m_dwStyle & CBRS_FLOATING)) dwMode = LM_HORZ | LM_MRUWIDTH;
+            else if (pBar->m_dwStyle & CBRS_ORIENT_HORZ) dwMode = LM_HORZ | LM_HORZDOCK;
+            else dwMode = LM_VERTDOCK;
+            const CSize size = pBar->CalcDynamicLayout(-1, dwMode);
             const int length = horz ? size.cx : size.cy;
             int pos = along;
             if (!IsSizeable(pBar)) {

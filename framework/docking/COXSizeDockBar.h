@@ -74,8 +74,6 @@ public:
     CPtrArray m_arrHiddenBars; // not owned
 
 protected:
-    // The layout mode a bar of this dock bar is measured in.
-    static DWORD LayoutModeOf(CControlBar* pBar);
     dockrow::Bar ModelOf(CControlBar* pBar) const;
     // Set while a splitter drag measures its row: only then are the bars
     // asked for their minimum tracking size.

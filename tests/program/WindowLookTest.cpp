@@ -20,7 +20,7 @@ using namespace progtest;
 namespace {
 
 constexpr Rgb kShadow{128, 128, 128}; // sunken pane borders, the documents' area
-constexpr Rgb kMargin{240, 240, 240}; // an editor's margin
+constexpr Rgb kMargin{232, 232, 232}; // an editor's margin
 
 // The status bar: the row through the middle of its panes and the columns
 // of their sunken borders (a shadow line at least seven rows tall), found
@@ -280,5 +280,81 @@ TEST_F(WindowLookTest, TheCaretPaneHoldsTheWholePositionInALongFile)
     }
     ASSERT_GE(lastInk, 0) << "no text in the caret pane";
     EXPECT_GE(tall, 4) << "the pane's text ends in dots: it was cut";
+    ExitThroughFileMenu();
+}
+
+// On a window 1640 pixels wide the output panel's row of tabs holds all
+// seven of its tabs: the splitter that ends the row stands right of the
+// last label, not 200 pixels from the first.
+TEST_F(WindowLookTest, TheOutputPanelsRowOfTabsHoldsAllItsTabsOnAWideWindow)
+{
+    HiDpiScreen wide(1680, 1050);
+    ASSERT_TRUE(wide.Running());
+    WriteSettings("[Settings]\nMain=0,1,0,0,0,0,0,0,1640,1000\n[Preferences]\nMDITabsAttached=0\n");
+    main_ = StartAndWaitForMainWindow();
+    ASSERT_NE(main_, 0u);
+    SettleAfterStart(main_);
+    const auto info = GetWindowInfo(main_);
+    ASSERT_TRUE(info);
+    ASSERT_GE(info->width, 1600);
+    const auto shot = Program().SettledShot(main_, "wide-tabs");
+    ASSERT_TRUE(shot);
+    KeepShot("wide-tabs", "output-tabs-at-1600");
+    // The strip lies just above the status bar; the splitter's right edge
+    // is a black column with the face colour left of it.
+    const int y = info->height - 42;
+    int splitter = -1;
+    for (int x = 70; x < info->width - 10 && splitter < 0; ++x)
+        if (shot->At(x + 5, y).Brightness() < 40 && shot->At(x + 2, y).Brightness() > 150 &&
+            shot->At(x + 5, y - 5).Brightness() < 40 && shot->At(x + 5, y + 5).Brightness() < 40)
+            splitter = x;
+    ASSERT_GT(splitter, 0) << "no splitter in the strip";
+    // The labels: runs of dark pixels apart by more than a word's space.
+    int labels = 0, gap = 100;
+    for (int x = 70; x < splitter; ++x) {
+        bool ink = false;
+        for (int dy = -3; dy <= 3 && !ink; ++dy) ink = shot->At(x, y + dy).Brightness() < 80;
+        if (ink && gap > 8) ++labels;
+        gap = ink ? 0 : gap + 1;
+    }
+    EXPECT_EQ(labels, 7) << "labels left of the splitter at " << splitter;
+    EXPECT_GT(splitter, 450);
+    ExitThroughFileMenu();
+}
+
+// Full screen with the window tabs on: the tabs stay on the screen, below
+// the document, with the names of the open files.
+TEST_F(WindowLookTest, FullScreenKeepsTheWindowTabsOnTheScreen)
+{
+    WriteSettings("[Preferences]\nMDITabsAttached=1\n");
+    const auto one = Program().AddDocument("One.txt", "first\n");
+    const auto two = Program().AddDocument("Two.txt", "second\n");
+    main_ = StartAndWaitForMainWindow({one.string()});
+    ASSERT_NE(main_, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main_, "One.txt"); })) << WindowTitle(main_);
+    SettleAfterStart(main_);
+    ASSERT_TRUE(OpenThroughDialog(Program(), main_, two)) << WindowTitle(main_);
+    const auto before = GetWindowInfo(main_);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(FocusWindow(main_));
+    ASSERT_TRUE(Key("shift+alt+Return"));
+    std::optional<WindowInfo> full;
+    ASSERT_TRUE(WaitUntil([&] {
+        full = GetWindowInfo(main_);
+        return full && full->width > before->width && full->x < 0;
+    })) << "no full screen";
+    const auto screen = Program().SettledShot(0, "full-screen");
+    ASSERT_TRUE(screen);
+    KeepShot("full-screen", "full-screen-with-tabs");
+    // The tabs' strip: the bottom rows of the screen hold the face colour
+    // with the labels' dark text on it.
+    const Rect strip{0, screen->Height() - 24, screen->Width() / 2, 22};
+    EXPECT_GT(screen->DarkPixels(strip, 80), 30) << "no tab labels at the bottom of the screen";
+    EXPECT_FALSE(screen->MostCommon(strip) == (Rgb{255, 255, 255})) << "the document reaches the screen's bottom";
+    ASSERT_TRUE(Key("shift+alt+Return"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto back = GetWindowInfo(main_);
+        return back && back->width == before->width;
+    }));
     ExitThroughFileMenu();
 }
