@@ -186,9 +186,11 @@ TEST_F(WindowLookTest, CascadeLeavesTheActiveDocumentInFront)
     })) << "the windows were not cascaded";
     cascaded = Program().SettledShot(main_, "cascaded");
     ASSERT_TRUE(cascaded);
-    // The block's glyphs: many dark pixels in the documents' area.
-    const Rect documents{0, 60, cascaded->Width(), documentsBottom - 60};
-    EXPECT_GT(cascaded->DarkPixels(documents, 60), 2000) << "the active document is not in front";
+    // The block's glyphs where the front window's text begins (two
+    // cascade steps down and right of the documents' corner, past its
+    // caption and margin): the window behind it shows only its left edge there.
+    const Rect frontText{110, 150, 150, 140};
+    EXPECT_GT(cascaded->DarkPixels(frontText, 60), 1500) << "the active document is not in front";
     // It is still the active one: typing goes into it.
     ASSERT_TRUE(Key("ctrl+Home"));
     ASSERT_TRUE(TypeText("X"));
