@@ -269,6 +269,20 @@ LRESULT CMainFrame::OnSetCaretPositionText(WPARAM wParam, LPARAM lParam)
     const int column = static_cast<int>(wParam), line = static_cast<int>(lParam);
     CString text;
     if (column != 0 || line != 0) text.Format(u"Ln %i, Col %i", line, column);
+    // The pane was sized for short files: a position that needs more room
+    // widens it to the text (it does not narrow again), so that no digit is cut.
+    if (m_wndStatusBar.m_hWnd && !text.IsEmpty()) {
+        UINT id = 0, style = 0;
+        int width = 0;
+        m_wndStatusBar.GetPaneInfo(kPaneCaret, id, style, width);
+        CClientDC dc(&m_wndStatusBar);
+        auto font = reinterpret_cast<HFONT>(m_wndStatusBar.SendMessage(WM_GETFONT));
+        const HGDIOBJ old = ::SelectObject(dc.m_hDC, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+        SIZE extent{};
+        ::GetTextExtentPoint32(dc.m_hDC, text, text.GetLength(), &extent);
+        ::SelectObject(dc.m_hDC, old);
+        if (extent.cx > width) m_wndStatusBar.SetPaneInfo(kPaneCaret, id, style, extent.cx);
+    }
     m_wndStatusBar.SetPaneText(kPaneCaret, text);
     return 0;
 }

@@ -761,6 +761,11 @@ void CSourceEdit::SetCaretVisible(bool on)
 void CSourceEdit::UpdateCaretStatus(bool force)
 {
     if (!m_hWnd || !::IsWindowVisible(m_hWnd) || !(m_bCaretExists || force)) return;
+    // The pane follows the editor that has the keyboard: while another
+    // editor has it (a double click on an output line has just opened its
+    // place in a document), this one's moves do not overwrite its position.
+    if (const HWND focus = ::GetFocus(); focus && focus != m_hWnd)
+        if (dynamic_cast<CSourceEdit*>(CWnd::FromHandlePermanent(focus))) return;
     CSourceDoc* doc = GetSourceDocument();
     if (!doc) return;
     const int line = doc->m_lines.GetLineNumber(m_selStart.line);

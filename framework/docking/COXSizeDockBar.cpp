@@ -182,7 +182,16 @@ void COXSizeDockBar::MakeRoomForBar(CControlBar* pBar)
     }
     others.Add(nullptr);
     const dockrow::RowInfo info = GetRowInfo(1, others);
-    int length = ModelOf(pBar).length;
+    // A bar dropped with the length of a whole row (dropped past the row's
+    // bars, where it would have had a row of its own) takes no more than
+    // its share, so that the bars already there keep a usable length.
+    dockrow::Bar mine = ModelOf(pBar);
+    const int kept = dockrow::DroppedBarLength(info, mine.length);
+    if (IsSizeable(pBar) && kept != mine.length) {
+        mine.length = kept;
+        ApplyModel(pBar, mine, FALSE);
+    }
+    int length = mine.length;
     if (IsSplitBar(pBar) && sizeableLeft) length += kSplit;
     DistributeRow(std::max(0, info.total - length), 1, others);
 }

@@ -54,6 +54,13 @@ bool DistributeRow(std::vector<Bar>& row, int newLength)
     return true;
 }
 
+int DroppedBarLength(const RowInfo& others, int wanted)
+{
+    if (others.sizeableCount == 0) return wanted;
+    const int share = std::max(0, others.total) / (others.sizeableCount + 1);
+    return std::min(wanted, share);
+}
+
 void EqualizeRow(std::vector<Bar>& row, int layoutLength)
 {
     const RowInfo info = ComputeRowInfo(row);

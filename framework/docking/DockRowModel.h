@@ -47,6 +47,12 @@ RowInfo ComputeRowInfo(const std::vector<Bar>& row);
 // no sizeable bar.
 bool DistributeRow(std::vector<Bar>& row, int newLength);
 
+// The length a sizeable bar dropped into a row keeps, given the row's other
+// bars (`others`, splitters included): what it asks for, but never more than
+// an equal share of the row with the other panels, so that none of them is
+// squeezed to nothing. A row without other panels gives it what it asks.
+int DroppedBarLength(const RowInfo& others, int wanted);
+
 // Every sizeable bar gets an equal part of room (the last one the rest);
 // thicknesses become the row's largest.
 void EqualizeRow(std::vector<Bar>& row, int layoutLength);

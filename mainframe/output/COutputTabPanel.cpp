@@ -118,6 +118,11 @@ int COutputTabPanel::OnCreate(LPCREATESTRUCT lpcs)
         m_container.InsertPage(m_container.GetPageCount(), edit, tab.title);
     }
     if (!g_dataPath.IsEmpty()) CreateDirectoryPath(g_dataPath + u"/Notes");
+    // The row of tabs starts wide enough for all of them (the container's
+    // own default shows the first few and leaves the rest of a wide panel to
+    // its scroll bar); a width the user gave it is read from the profile later.
+    const CRect lastTab = m_container.GetTabRect(m_container.GetPageCount() - 1);
+    if (lastTab.right > m_container.GetTabButtonsAreaWidth()) m_container.SetTabButtonsAreaWidth(lastTab.right + 1);
     m_container.SetActivePageIndex(0);
     m_container.EnableWindow(TRUE);
     return 0;

@@ -158,6 +158,15 @@ std::vector<HWND> Arrangeable(ClientData* d, bool skipDisabled)
     return out;
 }
 
+// The windows among the client's children, topmost first.
+std::vector<HWND> InStackingOrder(HWND client, const std::vector<HWND>& windows)
+{
+    std::vector<HWND> out;
+    for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (std::find(windows.begin(), windows.end(), c) != windows.end()) out.push_back(c);
+    return out;
+}
+
 HWND NextChild(ClientData* d, HWND from, bool prev)
 {
     std::vector<HWND> v;
@@ -283,7 +292,10 @@ LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TileWindows(hwnd, static_cast<UINT>(wParam), nullptr, static_cast<UINT>(v.size()), v.data()) != 0;
     }
     case WM_MDICASCADE: {
-        auto v = Arrangeable(d, (wParam & MDITILE_SKIPDISABLED) != 0);
+        // In stacking order, the top one (the active child) first: it ends
+        // in front, at the farthest offset, and the others keep their order
+        // behind it.
+        auto v = InStackingOrder(hwnd, Arrangeable(d, (wParam & MDITILE_SKIPDISABLED) != 0));
         return CascadeWindows(hwnd, static_cast<UINT>(wParam), nullptr, static_cast<UINT>(v.size()), v.data()) != 0;
     }
     case WM_MDIICONARRANGE:
@@ -511,7 +523,7 @@ WORD CascadeWindows(HWND hwndParent, UINT, const RECT* lpRect, UINT cKids, const
     const int n = static_cast<int>(cKids);
     const int w = std::max(100, (rc.right - rc.left) - step * (n - 1));
     const int h = std::max(60, (rc.bottom - rc.top) - step * (n - 1));
-    // The last in the list ends on top, at the farthest offset.
+    // The first in the list ends on top, at the farthest offset.
     for (int i = 0; i < n; ++i) {
         HWND c = lpKids[n - 1 - i];
         if (::IsZoomed(c)) ::ShowWindow(c, SW_RESTORE);

@@ -71,6 +71,8 @@ protected:
 TEST_F(OutputTabsTest, AClickedTabShowsItsPageAndTheDraggedTabRowWidthIsKept)
 {
     WriteFileText(Program().DataDir() / "Output" / "Debug.output", "what the debug tab holds\r\n");
+    // A row of tabs 200 pixels wide, kept from an earlier session.
+    WriteSettings("[OutputWindow]\nTabButtonsAreaWidth=200\n");
     const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
@@ -82,7 +84,6 @@ TEST_F(OutputTabsTest, AClickedTabShowsItsPageAndTheDraggedTabRowWidthIsKept)
     const int left = StripLeft(*before, y);
     ASSERT_GT(left, 0) << "no tab-scroll button found in the strip";
     const int tabsLeft = left + 4 * kButton;
-    // A fresh install: the row of tabs is 200 pixels wide.
     ASSERT_TRUE(SplitterAt(*before, y, tabsLeft + 200)) << "no splitter right of a 200-pixel tab row";
     const auto labels = LabelMiddles(*before, y, tabsLeft, tabsLeft + 200);
     ASSERT_GE(labels.size(), 3u) << "tab labels found: " << labels.size();

@@ -83,6 +83,33 @@ TEST(DockRowModel, DistributeRowGivesEveryPanelTheRowThicknessAndLeavesToolbarRo
     EXPECT_EQ(Lengths(tools), (std::vector<int>{40, 60}));
 }
 
+// A panel dropped into a row keeps what it asks for up to an equal share:
+// the panels already there never go down to nothing.
+TEST(DockRowModel, ADroppedPanelTakesNoMoreThanAnEqualShareOfItsRow)
+{
+    struct Case {
+        const char* name;
+        std::vector<Bar> others;
+        int wanted, kept;
+    };
+    const Case cases[] = {
+        {"as long as the row", {Panel(1600)}, 1600, 800},
+        {"longer than the row", {Panel(1000)}, 5000, 500},
+        {"a short one keeps its length", {Panel(1600)}, 300, 300},
+        {"two panels there", {Panel(600), Panel(592)}, 1200, 400},
+        {"a toolbar counts to the row", {Panel(700), Tool(200)}, 900, 450},
+        {"only toolbars there", {Tool(200)}, 900, 900},
+        {"an empty row", {}, 700, 700},
+    };
+    for (const Case& c : cases) {
+        const int kept = DroppedBarLength(ComputeRowInfo(c.others), c.wanted);
+        EXPECT_EQ(kept, c.kept) << c.name;
+        // What the others then share is at least the new panel's length.
+        if (ComputeRowInfo(c.others).sizeableCount > 0 && c.wanted > c.kept)
+            EXPECT_GE(ComputeRowInfo(c.others).total - kept, kept) << c.name;
+    }
+}
+
 TEST(DockRowModel, EqualizeGivesTheLastPanelTheRemainder)
 {
     std::vector<Bar> row{Panel(10), Panel(500), Tool(30), Panel(90)};

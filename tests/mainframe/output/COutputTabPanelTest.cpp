@@ -81,6 +81,11 @@ TEST_F(OutputTabPanelTest, TheSevenFixedTabsHaveTheirTitlesIdsAndFiles)
     EXPECT_EQ(Panel().GetStyle() & 0x52000000u, 0x52000000u);
     // Docked in the bottom dock bar, which gives a docked bar all its borders.
     EXPECT_EQ(Panel().GetBarStyle() & 0xFF00u, 0x8F00u);
+    // The row of tabs is wide enough for all seven, not the container's
+    // narrower default that leaves most of them to be scrolled to.
+    const CRect last = Panel().Container().GetTabRect(6);
+    EXPECT_GT(last.right, 200);
+    EXPECT_GE(Panel().Container().GetTabButtonsAreaWidth(), last.right);
 }
 
 TEST_F(OutputTabPanelTest, TabsAreFoundByNameInOneNameSpaceAndMadeOnFirstRequest)

@@ -151,8 +151,40 @@ TEST_F(MdiClientTest, TileAndCascadeShareTheClientArea)
     RECT r0, r1;
     ::GetWindowRect(kids[0], &r0);
     ::GetWindowRect(kids[1], &r1);
-    EXPECT_GT(r0.left, r1.left);  // each further down and right
-    EXPECT_GT(r0.top, r1.top);
+    EXPECT_LT(r0.left, r1.left);  // each newer one further down and right
+    EXPECT_LT(r0.top, r1.top);
+}
+
+// Cascading keeps the active child in front: it goes to the farthest offset
+// and stays on top; the others follow in the order they were stacked.
+TEST_F(MdiClientTest, CascadeLeavesTheActiveChildInFront)
+{
+    struct Case {
+        int activate;              // index of the child activated before the cascade
+        std::vector<int> frontToBack; // expected stacking afterwards
+    };
+    const Case cases[] = {{2, {2, 1, 0}}, {0, {0, 2, 1}}, {1, {1, 0, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.activate);
+        HWND kids[3] = {NewChild(u"1"), NewChild(u"2"), NewChild(u"3")};
+        ::SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(kids[c.activate]), 0);
+        ::SendMessage(client, WM_MDICASCADE, 0, 0);
+        EXPECT_EQ(Active(), kids[c.activate]);
+        std::vector<int> stacking;
+        for (HWND w = ::GetWindow(client, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+            for (int i = 0; i < 3; ++i)
+                if (w == kids[i]) stacking.push_back(i);
+        EXPECT_EQ(stacking, c.frontToBack);
+        // Down and right from the back to the front.
+        for (size_t i = 0; i + 1 < stacking.size(); ++i) {
+            RECT front, behind;
+            ::GetWindowRect(kids[stacking[i]], &front);
+            ::GetWindowRect(kids[stacking[i + 1]], &behind);
+            EXPECT_GT(front.left, behind.left);
+            EXPECT_GT(front.top, behind.top);
+        }
+        for (HWND k : kids) ::SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(k), 0);
+    }
 }
 
 TEST_F(MdiClientTest, CtrlF4ClosesAndCtrlF6MovesOn)
