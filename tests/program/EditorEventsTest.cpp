@@ -29,7 +29,7 @@ TEST_F(EditorEventsTest, EditorEventsGetTheViewsEditorObject)
                       "        (same ? same.name : 'none');\n"
                       "  } catch (e) { r = 'error ' + e.message; }\n"
                       "  Application.setConfiguration('Check', 'opened',\n"
-                      "      Application.getConfiguration('Check', 'opened', '') + r + ';');\n"
+                      "      Application.getConfiguration('Check', 'opened', '') + r + '/');\n"
                       "}\n"
                       "!!/script\n");
     Program().AddTool("EventHandlers/File/onConfigureEditor.script",
@@ -38,7 +38,7 @@ TEST_F(EditorEventsTest, EditorEventsGetTheViewsEditorObject)
                       "  var r;\n"
                       "  try { r = editor.type; } catch (e) { r = 'error ' + e.message; }\n"
                       "  Application.setConfiguration('Check', 'configured',\n"
-                      "      Application.getConfiguration('Check', 'configured', '') + r + ':' + text.substr(0, 5) + ';');\n"
+                      "      Application.getConfiguration('Check', 'configured', '') + r + ':' + text.substr(0, 5) + '/');\n"
                       "}\n"
                       "!!/script\n");
     // The closing handler keeps the object and calls it once the window has gone.
@@ -62,7 +62,7 @@ TEST_F(EditorEventsTest, EditorEventsGetTheViewsEditorObject)
     ASSERT_NE(main, 0u) << Program().Diagnosis();
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "First.txt"); })) << WindowTitle(main);
     SettleAfterStart(main);
-    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("opened=Editor|First.txt|Xf|First.txt;"); }))
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("opened=Editor|First.txt|Xf|First.txt/"); }))
         << ReadFileText(Program().SettingsFile());
 
     // The second file opens while the first is active: its handler names
@@ -70,10 +70,10 @@ TEST_F(EditorEventsTest, EditorEventsGetTheViewsEditorObject)
     ASSERT_TRUE(OpenThroughDialog(Program(), main, second));
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Second.txt"); })) << WindowTitle(main);
     EXPECT_TRUE(WaitUntil([&] {
-        return SettingsHold("opened=Editor|First.txt|Xf|First.txt;Editor|Second.txt|Xs|Second.txt;");
+        return SettingsHold("opened=Editor|First.txt|Xf|First.txt/Editor|Second.txt|Xs|Second.txt/");
     })) << ReadFileText(Program().SettingsFile());
-    EXPECT_TRUE(SettingsHold("Editor:first;")) << ReadFileText(Program().SettingsFile());
-    EXPECT_TRUE(SettingsHold("Editor:secon;")) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(SettingsHold("Editor:first/")) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(SettingsHold("Editor:secon/")) << ReadFileText(Program().SettingsFile());
 
     // Saved and closed: the closing handler names the closing file; its
     // later call finds no window and changes nothing.
