@@ -1,9 +1,10 @@
 // The editor events of the tools folder get the view's Editor object: the
 // opened file's handler writes into the file it names (not into the file
 // that was active before), the configuring handler sees an Editor while the
-// text is read, the closing handler names the file that closes, and a call
-// it keeps for later reaches a closed window without harm. What the handlers
-// see goes to the settings file; the documents are saved and read back.
+// text is read, the closing handler names the file that closes, and the
+// object it hands on, called by a hot key's script once the window has
+// gone, answers without harm. What the handlers see goes to the settings
+// file; the documents are saved and read back.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -41,21 +42,27 @@ TEST_F(EditorEventsTest, EditorEventsGetTheViewsEditorObject)
                       "      Application.getConfiguration('Check', 'configured', '') + r + ':' + text.substr(0, 5) + '/');\n"
                       "}\n"
                       "!!/script\n");
-    // The closing handler keeps the object and calls it once the window has gone.
+    // The closing handler hands the object on; a hot key's script calls it
+    // once the window has gone.
     Program().AddTool("EventHandlers/File/onCloseFile.script",
                       "!!script\n"
                       "function OnNotify(editor) {\n"
                       "  var r;\n"
                       "  try { r = editor.type + '|' + editor.name; } catch (e) { r = 'error ' + e.message; }\n"
                       "  Application.setConfiguration('Check', 'closed', r);\n"
-                      "  Application.schedule(function () {\n"
-                      "    var later;\n"
-                      "    try { later = 'insert ' + editor.insert(0, 0, 'late') + '|' + editor.name; }\n"
-                      "    catch (e) { later = 'error ' + e.message; }\n"
-                      "    Application.setConfiguration('Check', 'late', later);\n"
-                      "  }, 300);\n"
+                      "  Application.setEvent('closedEditor', editor);\n"
                       "}\n"
                       "!!/script\n");
+    const auto later = Program().AddTool("Check/later.script",
+                                         "!!script\n"
+                                         "function DoCommand(id, p) {\n"
+                                         "  var editor = Application.getEvent('closedEditor', 'later'), r;\n"
+                                         "  try { r = 'insert ' + editor.insert(0, 0, 'late') + '|' + editor.name; }\n"
+                                         "  catch (e) { r = 'error ' + e.message; }\n"
+                                         "  Application.setConfiguration('Check', 'late', r);\n"
+                                         "}\n"
+                                         "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(later.string(), "Ctrl + Shift + F6", 6, 0x75));
     const auto first = Program().AddDocument("First.txt", "first\n");
     const auto second = Program().AddDocument("Second.txt", "second\n");
     const XWindow main = StartAndWaitForMainWindow({first.string()});
@@ -84,6 +91,8 @@ TEST_F(EditorEventsTest, EditorEventsGetTheViewsEditorObject)
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "First.txt"); })) << WindowTitle(main);
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("closed=Editor|Second.txt"); }))
         << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("late="); })) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(SettingsHold("late=insert undefined|Second.txt")) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(Program().Running());
