@@ -225,7 +225,8 @@ LRESULT CMainFrame::OnSetStatusText(WPARAM, LPARAM lParam)
 LRESULT CMainFrame::OnPostStatusText(WPARAM, LPARAM lParam)
 {
     if (!lParam) return 0;
-    SetStatusPaneText(reinterpret_cast<LPCTSTR>(lParam));
+    // The payload is the posted record, not the characters: its text field holds them.
+    SetStatusPaneText(reinterpret_cast<const PostedString*>(lParam)->text);
     ReleasePostedPayload(UM_POST_STATUS_TEXT, 0, lParam);
     return 0;
 }

@@ -707,7 +707,12 @@ void CXScript::ScriptThreadProc(CXScript* script, CStopScriptCommand* entry, std
                 V_VT(&args[1]) = VT_I4;
                 args[1].lVal = script->intArgument_;
                 DISPPARAMS params{args, nullptr, 2, 0};
+                // One call, one undo step in every view it changes, as a
+                // call on the user-interface thread.
+                const ScriptCallHooks hooks = GetScriptCallHooks();
+                if (hooks.beginEditBatch) hooks.beginEditBatch();
                 d->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+                if (hooks.endEditBatch) hooks.endEditBatch();
                 VariantClear(&args[0]);
             }
             d->Release();

@@ -177,12 +177,17 @@ LONG EditBatchDepth() { return ::InterlockedCompareExchange(&g_editBatchDepth, 0
 void EndEditBatch()
 {
     if (::InterlockedDecrement(&g_editBatchDepth) > 0) return;
-    // The editor views belong to the user-interface thread: only it walks the list.
-    CPtrList& views = EditorViewList();
-    for (POSITION p = views.GetHeadPosition(); p;) {
-        auto* view = static_cast<CWnd*>(views.GetNext(p));
-        if (HWND hwnd = view ? view->m_hWnd : nullptr) ::SendMessage(hwnd, UM_EDITOR_END_GROUP, 0, 0);
-    }
+    const std::function<void()> endGroups = [] {
+        CPtrList& views = EditorViewList();
+        for (POSITION p = views.GetHeadPosition(); p;) {
+            auto* view = static_cast<CWnd*>(views.GetNext(p));
+            if (HWND hwnd = view ? view->m_hWnd : nullptr) ::SendMessage(hwnd, UM_EDITOR_END_GROUP, 0, 0);
+        }
+    };
+    // The editor views belong to the user-interface thread: a script's
+    // thread has it walk the list, which it changes as windows come and go.
+    // Without a main window that runs work, the caller walks it.
+    if (!RunOnMainThread(endGroups)) endGroups();
 }
 
 void SetApplicationLists(CPtrList* editorViews, CPtrList* documentsInTabOrder)

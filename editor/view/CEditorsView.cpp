@@ -102,10 +102,20 @@ IDispatch* CEditorsView::GetAutomationDispatch(BOOL bAddRef)
     return automation;
 }
 
+bool CEditorsView::IsOwnAutomation(IDispatch* object) const { return object && object == m_pAutomation; }
+
 CEditorsView* CEditorsView::FromAutomation(IDispatch* object)
 {
-    auto* automation = dynamic_cast<CEditorAutomation*>(object);
-    return automation ? automation->m_pView : nullptr;
+    if (auto* automation = dynamic_cast<CEditorAutomation*>(object)) return automation->m_pView;
+    if (!object) return nullptr;
+    // A view may hand out an object of another kind (a source editor its
+    // Editor object): the live views know their own.
+    CPtrList& views = EditorViewList();
+    for (POSITION pos = views.GetHeadPosition(); pos;) {
+        auto* view = static_cast<CEditorsView*>(views.GetNext(pos));
+        if (view && view->IsOwnAutomation(object)) return view;
+    }
+    return nullptr;
 }
 
 BOOL CEditorsView::IsReadOnly() const

@@ -71,6 +71,9 @@ public:
     virtual IDispatch* GetAutomationDispatch(BOOL bAddRef);
     virtual BOOL IsWhitespaceShown() const { return m_bShowWhitespace; }
 
+    // Whether the object is one this view hands out as its own.
+    virtual bool IsOwnAutomation(IDispatch* object) const;
+
     // The view an automation object of GetAutomationDispatch stands for,
     // null when it is another object or its view is gone.
     static CEditorsView* FromAutomation(IDispatch* object);

@@ -1240,6 +1240,12 @@ public:
     // first use), for the scripts the view hands it to; the plain automation
     // object when no Editor objects can be made.
     IDispatch* GetScriptEditor();
+    // Every script the view hands itself to (its events, smart keys, type
+    // scripts) gets the same Editor object the Host answers for the view;
+    // the plain automation object only when there is none (no Editor
+    // objects can be made, or the window has let its objects go).
+    IDispatch* GetAutomationDispatch(BOOL bAddRef) override;
+    bool IsOwnAutomation(IDispatch* object) const override;
     // Makes the Editor object of a view (the script objects set it).
     static IDispatch* (*s_makeScriptEditor)(CSourceEdit* view);
     // Tells every attached script object that the window goes, with the
@@ -1248,6 +1254,8 @@ public:
 
 private:
     IDispatch* m_pScriptEditor = nullptr;
+    // Set once the window let its script objects go: none is made again.
+    bool m_bScriptClientsReleased = false;
     // Editor object end
 
     // HTML utilities

@@ -46,18 +46,29 @@ LRESULT CSourceEdit::OnMsgGetScriptEditor(WPARAM, LPARAM lParam)
     auto* out = reinterpret_cast<IDispatch**>(lParam);
     if (!out) return 0;
     *out = nullptr;
-    if (!m_pScriptEditor && s_makeScriptEditor) m_pScriptEditor = s_makeScriptEditor(this);
+    if (!m_pScriptEditor && s_makeScriptEditor && !m_bScriptClientsReleased) m_pScriptEditor = s_makeScriptEditor(this);
     if (!m_pScriptEditor) return 0;
     m_pScriptEditor->AddRef();
     *out = m_pScriptEditor;
     return 1;
 }
 
-IDispatch* CSourceEdit::GetScriptEditor()
+IDispatch* CSourceEdit::GetScriptEditor() { return GetAutomationDispatch(TRUE); }
+
+IDispatch* CSourceEdit::GetAutomationDispatch(BOOL bAddRef)
 {
+    // An Editor object attaches to the window: none before it exists.
     IDispatch* editor = nullptr;
-    if (OnMsgGetScriptEditor(0, reinterpret_cast<LPARAM>(&editor)) && editor) return editor;
-    return GetAutomationDispatch(TRUE);
+    if (!m_hWnd || !::IsWindow(m_hWnd) || !OnMsgGetScriptEditor(0, reinterpret_cast<LPARAM>(&editor)) || !editor)
+        return CEditorsView::GetAutomationDispatch(bAddRef);
+    // The view keeps its own reference while it lives.
+    if (!bAddRef) editor->Release();
+    return editor;
+}
+
+bool CSourceEdit::IsOwnAutomation(IDispatch* object) const
+{
+    return (object && object == m_pScriptEditor) || CEditorsView::IsOwnAutomation(object);
 }
 
 namespace {
@@ -94,6 +105,7 @@ void CSourceEdit::ReleaseScriptClients()
         m_attachedClients.Detach(client);
         client->Release();
     }
+    m_bScriptClientsReleased = true;
     if (IDispatch* own = m_pScriptEditor) {
         m_pScriptEditor = nullptr;
         own->Release();

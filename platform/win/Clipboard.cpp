@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace vesk::win {
 
@@ -282,12 +283,16 @@ HANDLE GetClipboardData(UINT format)
         return e ? e->mem : nullptr;
     }
     auto& c = Clip();
-    std::lock_guard g(c.mu);
+    std::unique_lock g(c.mu);
     // Nothing of the program's own (only what was read before from another
     // program): another program's clipboard, through the back end.
     bool foreign = std::none_of(c.entries.begin(), c.entries.end(), [](const Entry& e) { return !e.synthesized; });
     if (foreign) {
         if (auto* seam = Seam()) {
+            // The read waits for the display's thread, which may want the
+            // store meanwhile (to ask what is available): it is not held.
+            // Only this thread, which has the clipboard open, changes it.
+            g.unlock();
             std::vector<BYTE> data;
             UINT from = format;
             bool got = seam->ForeignData(format, &data);
@@ -305,6 +310,7 @@ HANDLE GetClipboardData(UINT format)
                 GlobalFree(h);
                 h = conv;
             }
+            g.lock();
             c.entries.push_back(Entry{format, h, true});
             return h;
         }
@@ -327,11 +333,9 @@ namespace {
 
 std::vector<UINT> AvailableFormats()
 {
-    auto& c = Clip();
-    std::lock_guard g(c.mu);
-    std::vector<UINT> v;
-    for (auto& e : c.entries)
-        if (!e.synthesized) v.push_back(e.format);
+    std::vector<UINT> v = vesk::LocalClipboardFormats();
+    // Asked without holding the store: another program's answer comes
+    // through the display's thread, which may be reading the store itself.
     if (v.empty())
         if (auto* seam = Seam()) v = seam->ForeignFormats();
     bool text = std::any_of(v.begin(), v.end(), IsText);

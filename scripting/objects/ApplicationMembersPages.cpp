@@ -240,6 +240,22 @@ void ActivateApplication(HostCall& call)
     call.Return(true);
 }
 
+// Another window kit's form joins the program: the main window becomes the
+// parent of the window the handle names. A handle that names no window (or
+// the main window itself) changes nothing.
+void AttachToDotNetForm(HostCall& call)
+{
+    const HWND form = reinterpret_cast<HWND>(static_cast<INT_PTR>(call.Int(0)));
+    if (!form || !::IsWindow(form)) return;
+    const auto attach = [form] {
+        const HWND main = GetMainFrameWindow();
+        if (main && main != form && ::IsWindow(form)) ::SetParent(form, main);
+    };
+    // A window is re-parented by the thread it belongs to.
+    if (::GetWindowThreadProcessId(form, nullptr) == ::GetCurrentThreadId()) attach();
+    else RunOnMainThread(attach);
+}
+
 void MinusOne(HostCall& call) { call.Return(-1L); }
 void EmptyText(HostCall& call) { call.Return(std::u16string_view()); }
 
@@ -281,7 +297,7 @@ const HostMemberRow kRows[] = {
      ShowLogonDialog},
     {u"newStopCommand", Method, {S, S, V}, VT_DISPATCH, false, Caller, kNoTarget, false, NewStopCommand},
     {u"activateApplication", Method, {S, V}, VT_BOOL, false, UI, kNoTarget, false, ActivateApplication},
-    {u"attachToDotNetForm", Method, {I}, VT_EMPTY, false, Caller, kNoTarget, false, Nothing},
+    {u"attachToDotNetForm", Method, {I}, VT_EMPTY, false, Caller, kNoTarget, false, AttachToDotNetForm},
     {u"runDotNetApplication", Method, {S}, VT_I4, false, Caller, kNoTarget, true, MinusOne},
     {u"getDotNetVersion", Method, {}, VT_BSTR, false, Caller, kNoTarget, false, EmptyText},
 };

@@ -17,6 +17,7 @@
 #include "platform/base/collections.h"
 #include "platform/base/globalmem.h"
 #include "platform/base/registry.h"
+#include "platform/base/wstring.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/winuser.h"
@@ -53,18 +54,20 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
 using enum HostKind;
 using enum HostThread;
 
-// The three hives scripts may name, by their long names only.
+// The three hives scripts may name, by their long names only, in any case.
 HKEY Hive(const std::u16string& name)
 {
-    if (name == u"HKEY_CURRENT_USER") return HKEY_CURRENT_USER;
-    if (name == u"HKEY_LOCAL_MACHINE") return HKEY_LOCAL_MACHINE;
-    if (name == u"HKEY_CLASSES_ROOT") return HKEY_CLASSES_ROOT;
+    for (const auto& [longName, hive] : {std::pair{u"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+                                          std::pair{u"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+                                          std::pair{u"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT}})
+        if (::lstrcmpi(name.c_str(), longName) == 0) return hive;
     return nullptr;
 }
 

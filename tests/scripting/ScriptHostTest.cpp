@@ -1,5 +1,6 @@
 #include "scripting/CXParseScript.h"
 #include "scripting/CXScript.h"
+#include "scripting/HostScriptData.h"
 
 #include "app/shell/AppFolders.h"
 #include "app/shared/OutputLines.h"
@@ -26,6 +27,10 @@ using vesk::Utf16ToUtf8;
 using vesk::Utf8ToUtf16;
 
 namespace {
+
+// The edit batches open now, as the program's batch hooks count them.
+std::atomic<int> g_batchDepth{0};
+std::atomic<int> g_batchesOpened{0};
 
 // A program object the scripts reach as the named item "Prog".
 class ProgObject : public DispatchObject {
@@ -59,7 +64,8 @@ public:
             .Method(u"MakeWindow", 5, VT_EMPTY, {}, [this](DispCall&) {
                 window = ::CreateWindowEx(0, u"STATIC", u"left open", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                           nullptr, nullptr);
-            });
+            })
+            .Method(u"BatchDepth", 6, VT_I4, {}, [](DispCall& c) { c.Return(static_cast<LONG>(g_batchDepth.load())); });
     }
     ~ProgObject() override
     {
@@ -232,6 +238,40 @@ TEST_F(ScriptHost, WorkerWalksAProgramCollectionAndReachesHostAndApplication)
     for (int i = 0; i < 4; i++) {
         ASSERT_EQ(V_VT(&prog->got[i]), VT_BSTR) << i;
         EXPECT_EQ(std::u16string(prog->got[i].bstrVal), expected[i]) << i;
+    }
+}
+
+// What an asynchronous run's function changes in the editors undoes as one
+// step: the call runs inside one edit batch, closed when it returns, also
+// when it fails.
+TEST_F(ScriptHost, AnAsynchronousCallRunsInOneEditBatch)
+{
+    const ScriptCallHooks saved = GetScriptCallHooks();
+    ScriptCallHooks hooks = saved;
+    hooks.beginEditBatch = [] {
+        ++g_batchDepth;
+        ++g_batchesOpened;
+    };
+    hooks.endEditBatch = [] { --g_batchDepth; };
+    SetScriptCallHooks(hooks);
+    g_batchesOpened = 0;
+    const auto ok = Write("ok.script", "!!script\nfunction DoCommand() { Prog.Report(Prog.BatchDepth()); }\n!!/script\n");
+    const auto bad = Write("bad.script", "!!script\nfunction DoCommand() { Prog.Report(Prog.BatchDepth()); Prog.Fail(); }\n"
+                                         "!!/script\n");
+    for (const auto& path : {ok, bad}) {
+        auto s = NewScript();
+        ASSERT_TRUE(s->Load(path)) << Output();
+        ASSERT_TRUE(CXScript::RunAsync(std::move(s), u"", 0, nullptr));
+        ASSERT_TRUE(WaitForScriptThreads(5000));
+    }
+    SetScriptCallHooks(saved);
+    EXPECT_EQ(g_batchesOpened.load(), 2);
+    EXPECT_EQ(g_batchDepth.load(), 0) << "every batch was closed";
+    std::lock_guard lock(prog->m);
+    ASSERT_EQ(prog->got.size(), 2u);
+    for (VARIANT& depth : prog->got) {
+        ASSERT_EQ(V_VT(&depth), VT_I4);
+        EXPECT_EQ(depth.lVal, 1) << "the function ran inside the batch";
     }
 }
 

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -124,6 +128,75 @@ TEST_F(ForeignClipboard, AChangeWhileOpenWaitsForTheClose)
     SetClipboardData(CF_UNICODETEXT, mem);
     CloseClipboard();
     EXPECT_EQ(Text(), u"new");
+}
+
+// A back end that answers another program's data on its own thread, which
+// meanwhile asks what the clipboard holds (as the user interface does when it
+// updates its Paste commands). The read answers only after that question was
+// answered too, or gives up after a while.
+class AnsweringSeam : public vesk::ClipboardSeam {
+public:
+    std::vector<UINT> ForeignFormats() override { return {CF_UNICODETEXT}; }
+    bool ForeignData(UINT format, std::vector<BYTE>* data) override
+    {
+        if (format != CF_UNICODETEXT) return false;
+        std::unique_lock lock(mu);
+        reading = true;
+        changed.notify_all();
+        answeredFirst = changed.wait_for(lock, std::chrono::seconds(5), [&] { return asked; });
+        const std::u16string text = u"from the other program";
+        data->resize((text.size() + 1) * 2);
+        std::memcpy(data->data(), text.c_str(), data->size());
+        return true;
+    }
+    std::mutex mu;
+    std::condition_variable changed;
+    bool reading = false;
+    bool asked = false;
+    bool answeredFirst = false;
+};
+
+class AnsweringDisplay : public QuietDisplay {
+public:
+    AnsweringSeam seam;
+    vesk::ClipboardSeam* Clipboard() override { return &seam; }
+};
+
+// A worker that reads another program's text does not hold the clipboard's
+// store while it waits for the display: the display's thread can still ask
+// what the clipboard holds, and the worker gets the text.
+TEST(ForeignClipboardRead, AWorkersReadLeavesTheStoreFreeWhileItWaits)
+{
+    AnsweringDisplay display;
+    vesk::DisplayBackend* previous = vesk::CurrentDisplayBackend();
+    vesk::SetDisplayBackend(&display);
+    vesk::ForeignClipboardChanged();
+    std::u16string read;
+    std::thread worker([&] {
+        if (!OpenClipboard(nullptr)) return;
+        if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+            read = static_cast<const char16_t*>(GlobalLock(h));
+            GlobalUnlock(h);
+        }
+        CloseClipboard();
+    });
+    {
+        std::unique_lock lock(display.seam.mu);
+        ASSERT_TRUE(display.seam.changed.wait_for(lock, std::chrono::seconds(5), [&] { return display.seam.reading; }));
+    }
+    // Asked while the worker's read waits.
+    const BOOL available = IsClipboardFormatAvailable(CF_UNICODETEXT);
+    {
+        std::lock_guard lock(display.seam.mu);
+        display.seam.asked = true;
+    }
+    display.seam.changed.notify_all();
+    worker.join();
+    EXPECT_TRUE(available);
+    EXPECT_TRUE(display.seam.answeredFirst) << "the question waited for the worker's read";
+    EXPECT_EQ(read, u"from the other program");
+    vesk::ForeignClipboardChanged();
+    vesk::SetDisplayBackend(previous);
 }
 
 } // namespace

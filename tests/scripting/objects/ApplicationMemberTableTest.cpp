@@ -616,8 +616,15 @@ TEST_F(ApplicationObject, RegistryValuesAndBadHives)
     const std::u16string key = u"Software\\VeskTest\\App" + vesk::Utf8ToUtf16(std::to_string(::getpid()));
     EXPECT_TRUE(Call(app, u"setRegistryValue", {Str(u"HKEY_CURRENT_USER"), Str(key), Str(u"v"), Str(u"text")}).Bool());
     EXPECT_EQ(Call(app, u"getRegistryValue", {Str(u"HKEY_CURRENT_USER"), Str(key), Str(u"v")}).Text(), u"text");
+    // The long names in any letter case reach their hive.
+    for (const char16_t* hive : {u"hkey_current_user", u"Hkey_Current_User"}) {
+        SCOPED_TRACE(Utf16ToUtf8(hive));
+        EXPECT_EQ(Call(app, u"getRegistryValue", {Str(hive), Str(key), Str(u"v")}).Text(), u"text");
+    }
+    EXPECT_TRUE(Call(app, u"setRegistryValue", {Str(u"hkey_current_user"), Str(key), Str(u"w"), Str(u"lower")}).Bool());
+    EXPECT_EQ(Call(app, u"getRegistryValue", {Str(u"HKEY_CURRENT_USER"), Str(key), Str(u"w")}).Text(), u"lower");
     // Short hive names and others are refused: false on write, empty on read.
-    for (const char16_t* hive : {u"HKCU", u"HKEY_USERS", u"", u"hkey_current_user"}) {
+    for (const char16_t* hive : {u"HKCU", u"HKEY_USERS", u"", u"HKEY_CURRENT_USERS"}) {
         SCOPED_TRACE(Utf16ToUtf8(hive));
         EXPECT_FALSE(Call(app, u"setRegistryValue", {Str(hive), Str(key), Str(u"v"), Str(u"x")}).Bool());
         EXPECT_EQ(Call(app, u"getRegistryValue", {Str(hive), Str(key), Str(u"v")}).Text(), u"");

@@ -165,6 +165,32 @@ TEST_F(ApplicationPages, WithoutTheBrowserControlNoPageIsOpened)
     app->Release();
 }
 
+// A form of another window kit is taken in: the main window becomes its
+// parent. A handle that names no window, or names the main window itself,
+// changes nothing and raises nothing.
+TEST_F(ApplicationPages, AttachToDotNetFormMakesTheMainWindowTheFormsParent)
+{
+    IDispatch* app = (new CXApplication(false))->GetIDispatch(FALSE);
+    const auto handle = [](HWND window) { return Int(static_cast<long>(reinterpret_cast<INT_PTR>(window))); };
+    const HWND gone = ::CreateWindowEx(0, u"Static", u"gone", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
+                                       nullptr, nullptr);
+    ::DestroyWindow(gone);
+    for (HWND named : {HWND{}, gone, frame->m_hWnd}) {
+        Outcome o = Call(app, u"attachToDotNetForm", {handle(named)});
+        EXPECT_TRUE(SUCCEEDED(o.hr)) << Utf16ToUtf8(o.error);
+        EXPECT_EQ(o.value.vt, VT_EMPTY);
+    }
+    EXPECT_EQ(::GetAncestor(frame->m_hWnd, GA_PARENT), ::GetDesktopWindow()) << "the main window stays a top-level one";
+
+    const HWND form = ::CreateWindowEx(0, u"Static", u"form", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr,
+                                       nullptr, nullptr);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(SUCCEEDED(Call(app, u"attachToDotNetForm", {handle(form)}).hr));
+    EXPECT_EQ(::GetAncestor(form, GA_PARENT), frame->m_hWnd);
+    ::DestroyWindow(form);
+    app->Release();
+}
+
 HWND LogonShowing(const char16_t* caption)
 {
     HWND dialog = ::FindWindow(u"#32770", caption);

@@ -289,6 +289,29 @@ TEST_F(EditorObjectTest, RemoveOnADocumentNotEnabledForEditingRaisesAndPushesNot
     EXPECT_EQ(DocumentText(), "d");
 }
 
+// The scripts a view hands itself to (its events, smart keys, type scripts)
+// get the same Editor object the Host answers for it, and the view is found
+// again from that object; once the window has gone the object answers its
+// defaults, and the view makes no new one.
+TEST_F(EditorObjectTest, TheViewHandsItsScriptsItsOwnEditorObject)
+{
+    ASSERT_TRUE(Open("ab\ncd"));
+    IDispatch* handed = view_->GetAutomationDispatch(FALSE);
+    EXPECT_EQ(handed, editor_);
+    EXPECT_EQ(CEditorsView::FromAutomation(handed), static_cast<CEditorsView*>(view_));
+    IDispatch* scripts = view_->GetScriptEditor();
+    EXPECT_EQ(scripts, editor_);
+    scripts->Release();
+    EXPECT_EQ(Text(script_values::Call(handed, u"copy", {script_values::I(1), script_values::I(0), script_values::I(1),
+                                                          script_values::I(2)})),
+              u"cd");
+    CloseFrame();
+    EXPECT_EQ(CEditorsView::FromAutomation(editor_), nullptr);
+    EXPECT_EQ(script_values::Call(editor_, u"insert", {script_values::I(0), script_values::I(0), CComVariant(u"x")})
+                  .value.vt,
+              VT_EMPTY);
+}
+
 TEST_F(EditorObjectTest, EveryMemberAfterCloseAnswersItsDefault)
 {
     ASSERT_TRUE(Open("ab\ncd"));
