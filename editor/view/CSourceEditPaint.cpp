@@ -289,11 +289,10 @@ void CSourceEdit::PaintMargin(CDC* dc, const CRect& update, int lastPaintedRow)
     dc->FillSolidRect(CRect(0, 0, m_nLeftMargin, m_rcText.bottom), ElementColor(u"background margin", RGB(240, 240, 240)));
     dc->SetBkColor(WindowColor());
     if (g_bShowLineNumbers) {
-        // Only the lines the document has are numbered: the rows below its
-        // end stay blank.
+        // Rows past the end continue the numbering, as far as the page goes.
         dc->SetTextColor(ElementColor(u"line numbers", RGB(128, 128, 128)));
         for (int row = m_nTopRow, y = m_nTopMargin; row <= m_nTopRow + m_nRowsPerPage; ++row, y += m_nLineHeight)
-            if (GetRowData(row)) DrawMarginLineNumber(dc->m_hDC, RowLineNumber(row), y, m_nLeftMargin, m_nCharWidth);
+            DrawMarginLineNumber(dc->m_hDC, RowLineNumber(row), y, m_nLeftMargin, m_nCharWidth);
         dc->SetTextColor(ElementColor(u"plain text", ::GetSysColor(COLOR_WINDOWTEXT)));
     }
     // The glyphs are 9 pixels high: centred in rows taller than that.

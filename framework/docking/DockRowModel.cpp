@@ -57,7 +57,9 @@ bool DistributeRow(std::vector<Bar>& row, int newLength)
 int DroppedBarLength(const RowInfo& others, int wanted)
 {
     if (others.sizeableCount == 0) return wanted;
-    const int share = std::max(0, others.total) / (others.sizeableCount + 1);
+    // Rounded up: a drop target of a third of the row keeps its pixel.
+    const int parts = others.sizeableCount + 1;
+    const int share = (std::max(0, others.total) + parts - 1) / parts;
     return std::min(wanted, share);
 }
 

@@ -281,7 +281,7 @@ BOOL CDocManager::OnDDECommand(LPTSTR lpszCommand)
         if (type && type->MatchDocType(full, match) == CDocTemplate::yesAlreadyOpen) before = match;
     }
     CDocument* document = app ? app->OpenDocumentFile(path.c_str()) : OpenDocumentFile(path.c_str());
-    if (!document) return TRUE;
+    if (!document) return FALSE;
     POSITION v = document->GetFirstViewPosition();
     if (CView* view = v ? document->GetNextView(v) : nullptr) view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
     if (!before && IsOpenDocument(*this, document)) document->OnCloseDocument();

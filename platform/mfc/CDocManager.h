@@ -37,7 +37,8 @@ public:
     // The shell's requests: [open("path")] opens the file (its window comes
     // forward), [print("path")] and [printto("path",...)] print it to the
     // application's printer without a dialog and close it again when it was
-    // not open before. TRUE when the request was one of these.
+    // not open before. TRUE when the request was one of these (a print
+    // request only when its file opened).
     virtual BOOL OnDDECommand(LPTSTR lpszCommand);
     // Desktop
     // The shell's registration of the templates that name a file type: on

@@ -202,7 +202,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
         if (viewKey) EXPECT_TRUE(commands.empty()) << item.text << ": the view must get this key";
         else EXPECT_EQ(commands, std::vector<UINT>{item.id}) << item.text;
     }
-    EXPECT_EQ(shown, 28);
+    EXPECT_EQ(shown, 27);
 
     // Every key of the table, pressed, produces its command once.
     dt::PumpUntilIdle();

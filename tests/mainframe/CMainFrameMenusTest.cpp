@@ -296,10 +296,13 @@ TEST_F(CMainFrameMenusTest, TheWindowListNumbersViewsAndNamesThemByPathOrTitle)
     HMENU window = PopupLabelled(Bar(), "&Window");
     EXPECT_TRUE(::GetMenuState(window, 29400, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_FALSE(::GetMenuState(window, 29402, MF_BYCOMMAND) & MF_CHECKED);
-    // The first six items of the resource stay as they were.
+    // The resource's items stay as they were (More Windows, New Window, the
+    // arrangements and Close All), the list follows them.
     const std::vector<Item> all = Items(window);
     EXPECT_EQ(all[0], (Item{CMainFrame::kCmdMoreWindows, "More Windows..."}));
-    EXPECT_EQ(all[6], (Item{CMainFrame::kCmdMoreWindows, "&Windows..."}));
+    EXPECT_EQ(all[2], (Item{40316, "&New Window"}));
+    EXPECT_EQ(all[7], (Item{32919, "C&lose All"}));
+    EXPECT_EQ(all[8], (Item{CMainFrame::kCmdMoreWindows, "&Windows..."}));
 }
 
 TEST_F(CMainFrameMenusTest, TheThirtyFirstWindowHasNoMnemonicAndAnUntitledOneItsTitle)

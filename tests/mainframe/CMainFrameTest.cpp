@@ -74,8 +74,8 @@ TEST_F(MainWindowTest, StartUpShowsTheMainWindowWithMenuOutputAndStatusBar)
     const std::vector<std::string> file = MenuTexts(::GetSubMenu(menu, 0));
     EXPECT_EQ(file.back(), "E&xit");
     EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 4)),
-              (std::vector<std::string>{"More Windows...", "", "&Cascade", "Tile &Horizontally", "Tile &Vertically",
-                                        "&Arrange Icons"}));
+              (std::vector<std::string>{"More Windows...", "", "&New Window", "&Cascade", "Tile &Horizontally",
+                                        "Tile &Vertically", "&Arrange Icons", "C&lose All"}));
     EXPECT_EQ(MenuTexts(::GetSubMenu(menu, 5)).back(), "&About...");
     ASSERT_NE(frame->StatusWindow(), nullptr);
     ASSERT_NE(frame->OutputPanelWindow(), nullptr);

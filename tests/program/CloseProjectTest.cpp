@@ -27,7 +27,7 @@ TEST_F(CloseProjectTest, TheFileMenuClosesTheOpenProjectAndTheTitleLosesIt)
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+f"));
     Program().SettledShot(0, "file_menu_with_project");
-    ASSERT_TRUE(Key("c"));
+    ASSERT_TRUE(Key("j")); // Close Pro&ject
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Shop") == std::string::npos; }, Ms(5000)))
         << "the title still names the project: " << WindowTitle(main);
     const std::string closed = WindowTitle(main);
@@ -37,7 +37,7 @@ TEST_F(CloseProjectTest, TheFileMenuClosesTheOpenProjectAndTheTitleLosesIt)
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+f"));
     Program().SettledShot(0, "file_menu_without_project");
-    ASSERT_TRUE(Key("c"));
+    ASSERT_TRUE(Key("j")); // Close Pro&ject
     ASSERT_TRUE(Key("Escape"));
     EXPECT_EQ(WindowTitle(main), closed);
     EXPECT_TRUE(Program().Running()) << Program().Stderr();

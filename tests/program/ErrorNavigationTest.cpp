@@ -105,18 +105,7 @@ TEST_F(ErrorNavigationTest, ADoubleClickOnAnErrorLineOpensItsPlace)
     ASSERT_TRUE(Key("ctrl+Home")); // no selection drawn over the text
     const auto shot = Program().SettledShot(main_, "output");
     ASSERT_TRUE(shot);
-    std::vector<int> rows; // the middle of each text row
-    int runStart = -1;
-    // The panel's text rows lie above its tab buttons; the scan starts right
-    // of the line-number column.
-    for (int y = info->height - 215; y < info->height - 60; ++y) {
-        const bool ink = shot->DarkPixels(Rect{50, y, info->width / 2 - 40, 1}) > 0;
-        if (ink && runStart < 0) runStart = y;
-        if (!ink && runStart >= 0) {
-            if (y - runStart >= 5) rows.push_back((runStart + y) / 2);
-            runStart = -1;
-        }
-    }
+    const std::vector<int> rows = OutputPanelTextRows(*shot, info->width, info->height);
     // The handler's line, Fault.txt, "no place here", src/Other.txt, ...
     ASSERT_GE(rows.size(), 4u) << output_;
     auto doubleClick = [&](int y) {

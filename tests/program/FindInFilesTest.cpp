@@ -74,16 +74,7 @@ TEST_F(FindInFilesTest, TheMenuCommandSearchesATreeAndADoubleClickOpensTheHit)
     ASSERT_TRUE(shot);
     KeepShot("find_in_files_output", "program_find_in_files_output");
     // The text rows of the panel: the header line, then the hit.
-    std::vector<int> rows;
-    int runStart = -1;
-    for (int y = info->height - 215; y < info->height - 60; ++y) {
-        const bool ink = shot->DarkPixels(Rect{50, y, info->width / 2 - 40, 1}) > 0;
-        if (ink && runStart < 0) runStart = y;
-        if (!ink && runStart >= 0) {
-            if (y - runStart >= 5) rows.push_back((runStart + y) / 2);
-            runStart = -1;
-        }
-    }
+    const std::vector<int> rows = OutputPanelTextRows(*shot, info->width, info->height);
     ASSERT_GE(rows.size(), 2u) << output;
     ASSERT_TRUE(MovePointer(main, 60, rows[1]));
     ASSERT_TRUE(RunTool({"xdotool", "click", "--repeat", "2", "--delay", "60", "1"}).Ok());

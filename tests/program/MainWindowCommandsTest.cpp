@@ -68,8 +68,6 @@ TEST_F(MainWindowCommandsTest, ArchiveAndDeleteWritesTheBackupBeforeTheFileGoesT
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Archived.java"); })) << WindowTitle(main);
     SettleAfterStart(main);
 
-    // File/Archive and Delete File... is the item below Delete File...; the
-    // menu opens from the keyboard with New selected, and Down goes on from there.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+f"));
     ASSERT_TRUE(Key("f"));
@@ -80,11 +78,10 @@ TEST_F(MainWindowCommandsTest, ArchiveAndDeleteWritesTheBackupBeforeTheFileGoesT
     ASSERT_TRUE(WaitForNoWindowByTitle("^Vesk Pro$"));
     ASSERT_TRUE(std::filesystem::exists(archived));
 
+    // File/Archive and Delete File..., by its underlined letter.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+f"));
-    // New, Open, Close Project, Print, Delete File: then Archive and Delete.
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Key("Down"));
-    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(Key("r"));
     const XWindow chooser = WaitForWindowByTitle("^Choose a backup location for Archived.java");
     ASSERT_NE(chooser, 0u) << Program().Diagnosis();
     Program().SettledShot(chooser, "archive-folder");

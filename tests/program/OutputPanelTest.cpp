@@ -152,16 +152,7 @@ TEST_F(JavacOutputTest, ADoubleClickOnEachCompilerErrorOpensItsLine)
     const auto shot = Program().SettledShot(main, "javac-output");
     ASSERT_TRUE(shot);
     // The text rows of the panel, right of the line numbers.
-    std::vector<int> rows;
-    int runStart = -1;
-    for (int y = info->height - 215; y < info->height - 60; ++y) {
-        const bool ink = shot->DarkPixels(Rect{50, y, info->width / 2 - 40, 1}) > 0;
-        if (ink && runStart < 0) runStart = y;
-        if (!ink && runStart >= 0) {
-            if (y - runStart >= 5) rows.push_back((runStart + y) / 2);
-            runStart = -1;
-        }
-    }
+    const std::vector<int> rows = OutputPanelTextRows(*shot, info->width, info->height);
     // The handler's own line, then the three compiler lines.
     ASSERT_GE(rows.size(), 4u) << output;
     const int lines[3] = {2, 4, 6};

@@ -653,6 +653,21 @@ ToolbarGripper FindToolbarGripper(const Image& image)
     return next.x >= 0 && next.y < first.y + 40 ? next : first;
 }
 
+std::vector<int> OutputPanelTextRows(const Image& shot, int width, int height)
+{
+    std::vector<int> rows;
+    int runStart = -1;
+    for (int y = height - 215; y < height - 60; ++y) {
+        const bool ink = shot.DarkPixels(Rect{50, y, width / 2 - 40, 1}) > 0;
+        if (ink && runStart < 0) runStart = y;
+        if (!ink && runStart >= 0) {
+            if (y - runStart >= 5) rows.push_back((runStart + y) / 2);
+            runStart = -1;
+        }
+    }
+    return rows;
+}
+
 bool ShowsSplash(const Image& image)
 {
     const Rect middle{image.Width() / 2 - 120, image.Height() / 2 - 40, 240, 60};

@@ -168,6 +168,11 @@ ToolbarGripper FindToolbarGripper(const Image& image);
 // runs the view's width); nullopt when there is none.
 std::optional<Rect> FindSelectedWindowTab(const Image& image);
 
+// The middle row of each line of text in the docked output panel of a
+// picture of the main window (width by height): the panel's text rows lie
+// above its tab buttons, the scan starts right of the line-number column.
+std::vector<int> OutputPanelTextRows(const Image& shot, int width, int height);
+
 // Whether the picture shows the start-up splash, centred in the window: the
 // middle band's most common colour is the dialog face and dark text lies on it.
 bool ShowsSplash(const Image& image);

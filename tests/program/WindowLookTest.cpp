@@ -1,7 +1,7 @@
 // How the main window looks and arranges its documents in the running
 // program: the caret pane after a double click on an output line has opened
-// its place, Window/Cascade with the active document in front, the line
-// numbers of a short file, the output panel's row of tabs on a wide window
+// its place, Window/Cascade with the active document in front, the output
+// panel's row of tabs on a wide window
 // and the caret pane of a long file. The
 // screenshots are kept with the test tree (and copied beside the build's
 // snapshots where a look by eye is wanted).
@@ -112,16 +112,7 @@ TEST_F(WindowLookTest, TheCaretPaneShowsThePlaceADoubleClickOnAnOutputLineOpened
     // The output's text rows in a picture of the panel.
     const auto shot = Program().SettledShot(main_, "output");
     ASSERT_TRUE(shot);
-    std::vector<int> rows;
-    int runStart = -1;
-    for (int y = info->height - 215; y < info->height - 60; ++y) {
-        const bool ink = shot->DarkPixels(Rect{50, y, info->width / 2 - 40, 1}) > 0;
-        if (ink && runStart < 0) runStart = y;
-        if (!ink && runStart >= 0) {
-            if (y - runStart >= 5) rows.push_back((runStart + y) / 2);
-            runStart = -1;
-        }
-    }
+    const std::vector<int> rows = OutputPanelTextRows(*shot, info->width, info->height);
     // The handler's error line, then the line naming the place.
     ASSERT_GE(rows.size(), 2u) << output;
     const StatusPanes panes = FindStatusPanes(*shot);
@@ -196,43 +187,6 @@ TEST_F(WindowLookTest, CascadeLeavesTheActiveDocumentInFront)
     ASSERT_TRUE(TypeText("X"));
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileText(third) == "X" + block; })) << ReadFileText(third);
-    ExitThroughFileMenu();
-}
-
-// The margin's numbers stop at the last line of a short file: the rows
-// below it stay blank down to the bottom of the window.
-TEST_F(WindowLookTest, OnlyTheLinesOfAShortFileAreNumbered)
-{
-    WriteSettings("[Preferences]\nShowLineNumbers=1\nMDITabsAttached=0\n");
-    const auto file = Program().AddDocument("Short.txt", "one\ntwo\nthree");
-    main_ = StartAndWaitForMainWindow({file.string()});
-    ASSERT_NE(main_, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main_, "Short.txt"); })) << WindowTitle(main_);
-    SettleAfterStart(main_);
-    const auto shot = Program().SettledShot(main_, "short-file");
-    ASSERT_TRUE(shot);
-    KeepShot("short-file", "line-numbers-short-file");
-    // The margin: the first run of its colour, at least 20 pixels wide, on
-    // a row a third of the way down the window.
-    const int y = shot->Height() / 3;
-    int left = -1, right = -1;
-    for (int x = 0; x < shot->Width() / 2 && right < 0; ++x) {
-        const bool margin = shot->At(x, y) == kMargin;
-        if (margin && left < 0) left = x;
-        if (!margin && left >= 0) {
-            if (x - left >= 20) right = x;
-            else left = -1;
-        }
-    }
-    ASSERT_GT(right, 0) << "no margin found";
-    // Its top and bottom: where the margin colour ends above and below that
-    // row (the numbers stand right of the column looked at).
-    int top = y, end = y;
-    while (top > 0 && shot->At(left + 1, top - 1) == kMargin) --top;
-    while (end + 1 < shot->Height() && shot->At(left + 1, end + 1) == kMargin) ++end;
-    ASSERT_GT(end - top, 200) << "the margin runs from " << top << " to " << end;
-    const int numbered = InkRows(*shot, left + 2, right - 2, top, end, [](Rgb c) { return !(c == kMargin); });
-    EXPECT_EQ(numbered, 3) << "rows of numbers in the margin between " << top << " and " << end;
     ExitThroughFileMenu();
 }
 

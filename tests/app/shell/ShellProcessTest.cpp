@@ -100,10 +100,11 @@ TEST_F(ShellProcessTest, BadHandOverRequestsAreRefusedAndLogged)
     EXPECT_FALSE(Has(Log(), std::string(100, 'y')));
     EXPECT_TRUE(first.Running());
 
-    // An over-long command line of a second start is refused, never cut.
+    // An over-long command line of a second start is refused, never cut,
+    // and the start fails.
     const std::string longName = N(std::string(600, 'z') + ".txt");
     Process& second = Start({longName});
-    EXPECT_EQ(second.Wait(60000), 0) << Err(second);
+    EXPECT_EQ(second.Wait(60000), 1) << Err(second);
     EXPECT_TRUE(Has(Err(second), "Refused to hand a request of more than 519 characters")) << Err(second);
     EXPECT_TRUE(Has(Log(), "Refused to hand a request of more than 519 characters"));
     EXPECT_FALSE(Has(Log(), "Could not open the file"));

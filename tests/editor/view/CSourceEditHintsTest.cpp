@@ -309,6 +309,10 @@ TEST_F(SourceEditPreviewTest, APreviewFileIsMadeBesideTheSourceThenReadAndSavedW
     PreviewDoc()->GetLine(0)->DeleteRange(0, 5, nullptr, FALSE);
     preview_->SendMessage(UM_EDITOR_SAVE_PREVIEW);
     EXPECT_EQ(ReadBytes(Path("Page.html")), "outside\n");
+    // (Dated before the page was read, so that the save below is not asked
+    // about a change made outside.)
+    std::filesystem::last_write_time(Path("Page.html"),
+                                     std::filesystem::last_write_time(Path("Page.html")) - std::chrono::hours(3));
     doc_->SetModifiedFlag(TRUE);
     preview_->SendMessage(UM_EDITOR_SAVE_PREVIEW);
     EXPECT_EQ(ReadBytes(Path("Page.html")).rfind("disk", 0), 0u) << ReadBytes(Path("Page.html"));

@@ -766,7 +766,8 @@ TEST_F(SourceEditKeysTest, InsertFileIndentsTheLinesLikeTheCaretsLine)
     g_defaultCodePage = 65001;
     view_->InsertFile(WidePath("long.txt"));
     g_defaultCodePage = savedCodePage;
-    EXPECT_EQ(doc_->GetSaveText(), u"\t" + std::u16string(700, u'\u00E9') + u"\r\n\tx");
+    // New documents end their lines as this platform does.
+    EXPECT_EQ(doc_->GetSaveText(), u"\t" + std::u16string(700, u'\u00E9') + u"\n\tx");
     CloseFrame();
     // A file that cannot be read inserts nothing.
     ASSERT_NE(Show("x"), nullptr);

@@ -232,21 +232,6 @@ TEST_F(SourceEditPaintTest, TheMarginWidensWithTheDigitsOfTheLastLineNumber)
     EXPECT_EQ(view_->GetMargin(), 22);
 }
 
-// The number column holds the document's lines only: below a short text the
-// margin stays empty down to the bottom of the page.
-TEST_F(SourceEditPaintTest, OnlyTheLinesOfTheDocumentAreNumbered)
-{
-    ASSERT_NE(Show("int a;\nint b;\nint c;"), nullptr);
-    ASSERT_GT(view_->GetRowsPerPage(), 6);
-    const int lh = view_->GetLineHeight();
-    const CRect numbers(22, 0, view_->GetMargin() - 1, 0);
-    auto inkInRow = [&](int row) {
-        return InkIn(CRect(numbers.left, RowY(row), numbers.right, RowY(row) + lh), MarginColor());
-    };
-    for (int row = 0; row < 3; ++row) EXPECT_GT(inkInRow(row), 3) << "line " << row + 1;
-    for (int row = 3; row < view_->GetRowsPerPage(); ++row) EXPECT_EQ(inkInRow(row), 0) << "row " << row + 1;
-}
-
 // A view made on a document that has no line yet (a page's second
 // document, made by its type without being opened): once the view has its
 // text, and before it, its margin holds the numbers as a view on an opened

@@ -681,7 +681,9 @@ namespace {
 TEST_F(EditorMessagesTest, AttachedClientsAreHeldOnceAndCountWithTheVisibleViews)
 {
     ASSERT_NE(Show("x"), nullptr);
-    IDispatch* client = view_->GetAutomationDispatch(FALSE);
+    // A client of the window's: the plain automation object (the Editor the
+    // view hands its own scripts keeps nobody's use of the window).
+    IDispatch* client = view_->CEditorsView::GetAutomationDispatch(FALSE);
     const ULONG before = client->AddRef() - 1;
     client->Release();
     const auto lp = reinterpret_cast<LPARAM>(client);

@@ -91,7 +91,8 @@ TEST_F(DesktopInstall, TheEntryIconAndFileTypesComeAndGo)
     EXPECT_EQ(valid.out.find("error"), std::string::npos) << valid.out;
     std::ifstream in(entry);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("Exec=veskpro %F\n"), std::string::npos);
+    // One file a start: the file manager starts one per file, each handed over.
+    EXPECT_NE(text.find("Exec=veskpro %f\n"), std::string::npos);
     EXPECT_NE(text.find("application/x-veskpro-project;"), std::string::npos);
     for (int size : {16, 32, 48, 256})
         EXPECT_TRUE(fs::exists(prefix_ / ("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +

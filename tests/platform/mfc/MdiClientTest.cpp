@@ -163,7 +163,8 @@ TEST_F(MdiClientTest, CascadeLeavesTheActiveChildInFront)
         int activate;              // index of the child activated before the cascade
         std::vector<int> frontToBack; // expected stacking afterwards
     };
-    const Case cases[] = {{2, {2, 1, 0}}, {0, {0, 2, 1}}, {1, {1, 0, 2}}};
+    // Activation brings a child to the top and leaves the others in order.
+    const Case cases[] = {{2, {2, 1, 0}}, {0, {0, 2, 1}}, {1, {1, 2, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.activate);
         HWND kids[3] = {NewChild(u"1"), NewChild(u"2"), NewChild(u"3")};

@@ -193,13 +193,8 @@ TEST_F(PrintDialogTest, PrintSetupKeepsThePaperAndOrientationInTheMode)
             SetFocus(GetDlgItem(dlg, SETUP_PAPER));
             dt::Press(VK_DOWN);
         },
-        [&](HWND dlg) { dt::Click(dlg, [&] {
-                            RECT r;
-                            GetWindowRect(GetDlgItem(dlg, SETUP_LANDSCAPE), &r);
-                            POINT p{r.left + 5, (r.top + r.bottom) / 2};
-                            ScreenToClient(dlg, &p);
-                            return p;
-                        }()); },
+        // L&andscape by its mnemonic.
+        [&](HWND) { dt::Press('A', false, false, true); },
         [&](HWND) { dt::Press(VK_RETURN); },
     };
     ASSERT_TRUE(PrintDlg(&pd));
