@@ -139,22 +139,31 @@ public:
     }
 };
 
-class MainMenuTest : public AppInstallFixture {};
+class MainMenuTest : public AppInstallFixture {
+protected:
+    // The main window (under the window class start-up registers for it)
+    // with its menu and accelerators, as the application's main window.
+    RecordingFrame* MakeRecordingFrame()
+    {
+        WNDCLASS wc{};
+        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = ::DefWindowProc;
+        wc.hInstance = AfxGetInstanceHandle();
+        wc.lpszClassName = kMainWindowClass;
+        ::RegisterClass(&wc);
+        auto* frame = new RecordingFrame;
+        if (!frame->LoadFrame(CMainFrame::kMenuResource, WS_OVERLAPPEDWINDOW | WS_VISIBLE)) return nullptr;
+        app_->m_pMainWnd = frame;
+        return frame;
+    }
+};
 
 } // namespace
 
 TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
 {
-    // The window class that start-up registers for the main window.
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.lpszClassName = kMainWindowClass;
-    ::RegisterClass(&wc);
-    auto* frame = new RecordingFrame;
-    ASSERT_TRUE(frame->LoadFrame(CMainFrame::kMenuResource, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
-    app_->m_pMainWnd = frame;
+    RecordingFrame* frame = MakeRecordingFrame();
+    ASSERT_NE(frame, nullptr);
     HMENU bar = frame->GetMenu()->GetSafeHmenu();
     EXPECT_EQ(Texts(::GetSubMenu(bar, 1)),
               (std::vector<std::string>{
@@ -217,14 +226,8 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
 
 TEST_F(MainMenuTest, EveryItemAndToolbarButtonHasAPromptAndEveryButtonATooltip)
 {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.lpszClassName = kMainWindowClass;
-    ::RegisterClass(&wc);
-    auto* frame = new RecordingFrame;
-    ASSERT_TRUE(frame->LoadFrame(CMainFrame::kMenuResource, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
-    app_->m_pMainWnd = frame;
+    RecordingFrame* frame = MakeRecordingFrame();
+    ASSERT_NE(frame, nullptr);
     // The (prompt, tooltip) of a command's string; nullopt without one.
     auto texts = [](UINT id) -> std::optional<std::pair<std::string, std::string>> {
         CString full;
