@@ -43,10 +43,8 @@ TEST_F(ApplicationFixedMembersTest, FixedMembersAnswerWithoutRefusing)
         "  Application.setConfiguration('Check', 'fixed', r.join(','));\n"
         "}\n"
         "!!/script\n");
-    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
-    const XWindow main = StartAndWaitForMainWindow();
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
     ASSERT_NE(main, 0u) << Program().Diagnosis();
-    SettleAfterStart(main);
     const std::string title = WindowTitle(main);
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));

@@ -397,6 +397,17 @@ protected:
         program_->SettledShot(main, "started");
     }
 
+    // Binds Ctrl+Shift+F6 to the script (the install's Hotkeys.bin), starts
+    // the program and gives it the keyboard; 0 when no main window comes.
+    XWindow StartWithScriptOnCtrlShiftF6(const std::filesystem::path& script)
+    {
+        WriteFileText(Program().DataDir() / "Hotkeys.bin",
+                      HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+        const XWindow main = StartAndWaitForMainWindow();
+        if (main) SettleAfterStart(main);
+        return main;
+    }
+
     // Ends the program through File/Exit and expects it to exit cleanly (a
     // sanitizer report at exit fails the test).
     void ExitThroughFileMenu()

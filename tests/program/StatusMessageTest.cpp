@@ -53,10 +53,8 @@ TEST_F(StatusMessageTest, AScriptsStatusMessageShowsItsText)
         "  Application.setConfiguration('Check', 'posted', String(step));\n"
         "}\n"
         "!!/script\n");
-    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
-    const XWindow main = StartAndWaitForMainWindow();
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
     ASSERT_NE(main, 0u) << Program().Diagnosis();
-    SettleAfterStart(main);
     const std::optional<Image> before = Program().SettledShot(main, "status-before");
     ASSERT_TRUE(before);
 
