@@ -123,7 +123,7 @@ HWND FindRunningInstance(const CEditorsCommandLineInfo& info, HANDLE& mutex, DWO
 
 bool ForwardToInstance(const CEditorsCommandLineInfo& info, HWND target)
 {
-    if (info.m_bExec && !FindExecScript(info.m_strFileName, g_toolsPath)) {
+    if (info.m_bExec && FindExecScript(info.m_strFileName, g_toolsPath).IsEmpty()) {
         LogRefusal(CString(u"The script \"") + info.m_strFileName + u"\" was not found, neither as named nor in the "
                    u"tools folder\r\n");
         return false;

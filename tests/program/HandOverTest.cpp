@@ -245,8 +245,7 @@ TEST_F(HandOverTest, FilesDroppedOnTheMainWindowOpen)
 // -exec handed to a running instance runs the script's function there with
 // the parameter; a script that does not exist is refused by the second start
 // itself, which says so and fails, and the running program is unharmed.
-// (Disabled: the missing script's start still ends with 0 here.)
-TEST_F(HandOverTest, DISABLED_AnExecRequestRunsInTheRunningInstanceAndAMissingScriptFailsTheSecondStart)
+TEST_F(HandOverTest, AnExecRequestRunsInTheRunningInstanceAndAMissingScriptFailsTheSecondStart)
 {
     Program().AddTool("tool.script", "!!script\n"
                                      "function Run(name) { Host.newEditor('" + Program().WorkDir().string() +

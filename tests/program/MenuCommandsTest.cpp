@@ -193,8 +193,7 @@ TEST_F(MenuCommandsTest, EachToolbarButtonShowsItsTooltipUnderThePointer)
 }
 
 // Tools/Run Script runs the script document being edited, saving it first.
-// (Disabled: the script does not run from the menu yet.)
-TEST_F(MenuCommandsTest, DISABLED_ToolsRunScriptRunsTheScriptBeingEdited)
+TEST_F(MenuCommandsTest, ToolsRunScriptRunsTheScriptBeingEdited)
 {
     const auto marker = Program().WorkDir() / "script ran.txt";
     const auto script = Program().AddDocument("Mine.script", "!!script\n"
@@ -205,10 +204,11 @@ TEST_F(MenuCommandsTest, DISABLED_ToolsRunScriptRunsTheScriptBeingEdited)
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Mine.script"); }));
     SettleAfterStart(main);
-    // A change first: running saves it.
+    // A change first, inside the script: running saves it.
     ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+End"));
+    ASSERT_TRUE(Key("ctrl+Home Down"));
     ASSERT_TRUE(TypeText("// run from the menu"));
+    ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(Choose(main, "t", "r"));
     EXPECT_TRUE(Program().WaitForFile(marker)) << "the script did not run";
     EXPECT_NE(ReadFileText(script).find("// run from the menu"), std::string::npos) << ReadFileText(script);

@@ -95,3 +95,80 @@ TEST_F(TabOptionsTest, ASizeOf37LeavesInsertSpacesAsItWas)
     EXPECT_NE(settings.find("IndentSpaceOption=0"), std::string::npos) << settings;
     EXPECT_NE(settings.find("TabSpaceOption=1"), std::string::npos) << settings;
 }
+
+// Edit/Reformat re-indents every line: where the type's options say spaces
+// (for tabs, or for indentation alone), the new indentation is spaces too,
+// never tabs.
+TEST_F(TabOptionsTest, ReformatIndentsWithSpacesWhereTheOptionsSaySo)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* keys; // from the tab size field
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Shape.java", "class Shape {\nvoid f() {\nint x;\n}\n}\n", "Tab Tab Tab space Return", "    void f()"},
+        {"shape.js", "function f() {\nif (a) {\nb();\n}\n}\n", "Tab space Return", "    if (a)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = Program().AddDocument(c.name, c.text);
+        const XWindow main = StartAndWaitForMainWindow({file.string()});
+        ASSERT_NE(main, 0u);
+        ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find(c.name) != std::string::npos; }));
+        SettleAfterStart(main);
+
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key("alt+v b"));
+        ASSERT_NE(WaitForWindowByTitle("^Tab Options for "), 0u);
+        ASSERT_TRUE(Key("End BackSpace BackSpace"));
+        ASSERT_TRUE(TypeText("4"));
+        ASSERT_TRUE(Key(c.keys));
+        ASSERT_TRUE(WaitForNoWindowByTitle("^Tab Options"));
+
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key("ctrl+shift+f ctrl+s"));
+        std::string text;
+        EXPECT_TRUE(WaitUntil([&] {
+            text = ReadFileText(file);
+            return text.find(c.expected) != std::string::npos;
+        })) << "on disk: [" << text << "]";
+        EXPECT_EQ(text.find('\t'), std::string::npos) << "on disk: [" << text << "]";
+
+        ExitThroughFileMenu();
+        EXPECT_EQ(Program().SanitizerReport(), "");
+    }
+}
+
+// The shared defaults, set with no document open, hold for a type that has
+// no options of its own.
+TEST_F(TabOptionsTest, ReformatFollowsTheSharedDefaults)
+{
+    const XWindow first = StartAndWaitForMainWindow();
+    ASSERT_NE(first, 0u);
+    SettleAfterStart(first);
+    ASSERT_TRUE(FocusWindow(first));
+    ASSERT_TRUE(Key("alt+v b"));
+    ASSERT_NE(WaitForWindowByTitle("^Tab Options$"), 0u);
+    ASSERT_TRUE(Key("End BackSpace BackSpace"));
+    ASSERT_TRUE(TypeText("4"));
+    ASSERT_TRUE(Key("Tab space Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Tab Options"));
+    ExitThroughFileMenu();
+
+    const auto file = Program().AddDocument("Shape.java", "class Shape {\nvoid f() {\nint x;\n}\n}\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Shape.java") != std::string::npos; }));
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+f ctrl+s"));
+    std::string text;
+    EXPECT_TRUE(WaitUntil([&] {
+        text = ReadFileText(file);
+        return text.find("    void f()") != std::string::npos;
+    })) << "on disk: [" << text << "]";
+    EXPECT_EQ(text.find('\t'), std::string::npos) << "on disk: [" << text << "]";
+    ExitThroughFileMenu();
+}
