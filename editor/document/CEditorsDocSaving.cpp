@@ -298,7 +298,7 @@ BOOL CEditorsDoc::AfterSave(BOOL automatic, BOOL announce)
             MakeBackup();
             m_bSavedOnce = TRUE;
         }
-        if (!GetPathName().IsEmpty()) OnFileSaved(GetPathName(), announce && !automatic);
+        if (written && !GetPathName().IsEmpty()) OnFileSaved(GetPathName(), announce && !automatic);
     } else if (IsModified() || m_bAutoSavedChanges) {
         m_bAutoSavedChanges = automatic;
         written = DoFileSave();
@@ -306,7 +306,9 @@ BOOL CEditorsDoc::AfterSave(BOOL automatic, BOOL announce)
             DeleteBackup();
             MakeBackup();
         }
-        OnFileSaved(path, announce && !automatic);
+        // A save that wrote nothing (refused over an outside change, say)
+        // leaves the file's time as last read, so the next save asks again.
+        if (written) OnFileSaved(path, announce && !automatic);
     }
     if (automatic) m_bUserModified = userModified;
     m_bSaving = FALSE;

@@ -27,9 +27,7 @@ void WriteOutside(const std::filesystem::path& file, const std::string& text)
 // The program's question box (its caption is the program's name alone).
 XWindow WaitForQuestion(Ms limit = kStepLimit) { return WaitForWindowByTitle("^Vesk Pro$", limit); }
 
-// (Disabled: the question after switching back does not come yet in the
-// running program.)
-TEST_F(OutsideChangeTest, DISABLED_TypingAndAnOutsideChangeAreBothKeptUntilTheUserChooses)
+TEST_F(OutsideChangeTest, TypingAndAnOutsideChangeAreBothKeptUntilTheUserChooses)
 {
     const auto file = Program().AddDocument("f.txt", "first text\n");
     const XWindow main = StartAndWaitForMainWindow({file.string()});
@@ -79,7 +77,8 @@ TEST_F(OutsideChangeTest, DISABLED_TypingAndAnOutsideChangeAreBothKeptUntilTheUs
     // Yes writes the editor's text: the typing in front of the text read.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+s"));
-    ASSERT_NE(WaitForQuestion(), 0u);
+    question = WaitForQuestion();
+    ASSERT_NE(question, 0u);
     ASSERT_TRUE(Key("y"));
     std::string saved;
     EXPECT_TRUE(WaitUntil([&] { return (saved = ReadFileText(file)) == "TYPED first text\n"; })) << saved;

@@ -160,6 +160,25 @@ TEST_F(ReloadTest, AModifiedDocumentAsksBeforeItsTypingOrTheOutsideChangeIsLost)
     }
 }
 
+// The user's save (Ctrl+S) refused over an outside change writes nothing and
+// forgets nothing: the next save asks again.
+TEST_F(ReloadTest, ARefusedSaveAsksAgainAtTheNextSave)
+{
+    static TCHAR typed[] = u"typed";
+    doc.GetLine(0)->SetText(typed, 5, 8, nullptr, FALSE);
+    doc.SetModifiedFlag(TRUE);
+    ChangeOnDisk("changed\n");
+    for (int answer : {IDNO, IDNO, IDYES}) {
+        boxes.clear();
+        answers = {answer};
+        const BOOL saved = doc.AfterSave(FALSE, FALSE);
+        ASSERT_EQ(boxes.size(), 1u) << "not asked before writing over the outside change";
+        EXPECT_EQ(bool(saved), answer == IDYES);
+    }
+    EXPECT_EQ(ReadBytes(Path("f.txt")), "typed\n");
+    EXPECT_FALSE(doc.IsModified());
+}
+
 TEST_F(ReloadTest, AutomaticReloadAndAutomaticSavesLeaveAModifiedDocumentsChangeAlone)
 {
     g_bReloadChangedFilesAutomatically = true;
