@@ -74,8 +74,7 @@ std::vector<fs::path> FilesHolding(const fs::path& root, const std::string& name
     return found;
 }
 
-// (Disabled: the leftover is not removed in the running program yet.)
-TEST_F(SavingTest, DISABLED_WhatAKilledSaveLeftIsRemovedAndTheUsersFilesStay)
+TEST_F(SavingTest, WhatAKilledSaveLeftIsRemovedAndTheUsersFilesStay)
 {
     // A big file, so that its save is caught half-way.
     std::string big;
@@ -123,9 +122,14 @@ TEST_F(SavingTest, DISABLED_WhatAKilledSaveLeftIsRemovedAndTheUsersFilesStay)
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+End"));
     ASSERT_TRUE(TypeText("Y"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
     ASSERT_TRUE(Key("ctrl+s"));
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') == std::string::npos; }, Ms(60000)))
         << WindowTitle(main);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string text = ReadFileText(file);
+        return text.size() > 2 && text.compare(text.size() - 2, 2, "Y\n") == 0;
+    }, Ms(60000))) << "the second save did not finish";
     EXPECT_FALSE(fs::exists(folder / "MFCa1B2c3"));
     const std::vector<std::string> remaining = TempFilesIn(folder);
     EXPECT_EQ(remaining, std::vector<std::string>{"MFC_notes"}) << "only the user's look-alike is left";
