@@ -56,9 +56,14 @@ void CDockContext::StartDrag(CPoint pt)
     const CSize sizeVert = m_pBar->CalcFixedLayout(FALSE, FALSE);
     m_rectDragHorz = CRect(rect.TopLeft(), sizeHorz);
     m_rectDragVert = CRect(rect.TopLeft(), sizeVert);
-    // The outline stays under the pointer whichever shape it takes.
-    KeepPointInside(m_rectDragHorz, pt);
-    KeepPointInside(m_rectDragVert, pt);
+    // A docked bar's outline stays under the pointer whichever shape it
+    // takes. A floating bar is dragged by its frame's caption, outside the
+    // bar: its outline is the frame where it stands, so a click that moves
+    // nothing floats it where it was.
+    if (!m_pBar->IsFloating()) {
+        KeepPointInside(m_rectDragHorz, pt);
+        KeepPointInside(m_rectDragVert, pt);
+    }
     m_rectFrameDragHorz = FloatingFrameRect(m_rectDragHorz, m_dwStyle);
     m_rectFrameDragVert = FloatingFrameRect(m_rectDragVert, m_dwStyle);
     m_rectLast.SetRectEmpty();

@@ -171,3 +171,54 @@ TEST_F(CoolToolBarTest, TextDroppedOnTheToolbarStaysInTheDocument)
 }
 
 } // namespace
+
+namespace {
+
+// The program's viewable top-level windows other than `main` that are not
+// popups (tooltips, menus): a floating bar's frame among them.
+std::vector<WindowInfo> FramesBesides(XWindow main)
+{
+    std::vector<WindowInfo> frames;
+    for (const WindowInfo& w : ViewableTopLevelsTopFirst())
+        if (w.id != main && !w.overrideRedirect && w.width > 20 && w.height > 20) frames.push_back(w);
+    return frames;
+}
+
+} // namespace
+
+// The toolbar dragged by its gripper into the middle of the window floats
+// in a frame of its own; a double click on that frame's caption docks it
+// back where it was.
+TEST_F(CoolToolBarTest, ADoubleClickOnAFloatingToolbarsCaptionDocksItBack)
+{
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    const auto docked = Program().SettledShot(main, "toolbar_docked");
+    ASSERT_TRUE(docked);
+    const ToolbarGripper g = FindToolbarGripper(*docked);
+    ASSERT_GE(g.x, 0);
+    ASSERT_TRUE(FramesBesides(main).empty());
+
+    ASSERT_EQ(Drag(main, g.x + 1, g.y + 5, info->width / 2, info->height / 2), "");
+    std::vector<WindowInfo> frames;
+    ASSERT_TRUE(WaitUntil([&] { return !(frames = FramesBesides(main)).empty(); })) << "the toolbar did not float";
+    const WindowInfo floating = frames.front();
+    Program().SettledShot(floating.id, "toolbar_floating");
+    const auto undocked = Program().SettledShot(main, "toolbar_gone");
+    ASSERT_TRUE(undocked);
+    EXPECT_NE(FindToolbarGripper(*undocked).y, g.y) << "the docked toolbar is still there";
+
+    // The caption: the top few pixels of the frame, left of its close button.
+    ASSERT_TRUE(DoubleClick(floating.id, floating.width / 3, 5));
+    EXPECT_TRUE(WaitUntil([&] { return FramesBesides(main).empty(); })) << "the floating frame stayed";
+    std::optional<Image> back;
+    EXPECT_TRUE(WaitUntil([&] {
+        back = Program().Shot(main, "toolbar_docked_again");
+        return back && FindToolbarGripper(*back).x == g.x && FindToolbarGripper(*back).y == g.y;
+    })) << "the toolbar is not docked where it was";
+    KeepShot("toolbar_docked_again", "CoolToolBarTest-docked-again");
+    ExitThroughFileMenu();
+}

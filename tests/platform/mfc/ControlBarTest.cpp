@@ -608,10 +608,11 @@ TEST_F(ControlBarTest, DraggingDocksByOverlapAndCtrlKeepsItFloating)
     ASSERT_TRUE(tb->IsFloating());
     EXPECT_EQ(tb->m_dwStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT) << "it floats standing, as it was";
 
-    // The same without Ctrl docks it along the top.
+    // The same without Ctrl docks it along the top (grabbed by the frame's
+    // caption, the bar hangs below the pointer by the caption's height).
     ht::MouseDown(tb->m_hWnd, POINT{5, -2});
-    ht::MouseMove(main->m_hWnd, POINT{150, 0});
-    ht::MouseUp(main->m_hWnd, POINT{150, 0});
+    ht::MouseMove(main->m_hWnd, POINT{150, -4});
+    ht::MouseUp(main->m_hWnd, POINT{150, -4});
     ht::PumpUntilIdle();
     ASSERT_FALSE(tb->IsFloating());
     EXPECT_EQ(tb->m_pDockBar, Dock(AFX_IDW_DOCKBAR_TOP));
@@ -638,6 +639,21 @@ TEST_F(ControlBarTest, DoubleClickTogglesBetweenDockedAndFloating)
     ht::PumpUntilIdle();
     ASSERT_TRUE(tb->IsFloating());
     HWND floating = tb->GetParentFrame()->m_hWnd;
+    // A click on the caption starts a drag that goes nowhere: the frame
+    // stays under the pointer, where the second click of a double click
+    // lands on the caption again.
+    // (Away from the dock bars, which a frame over them would join.)
+    main->FloatControlBar(tb, CPoint(300, 250));
+    ht::PumpUntilIdle();
+    ASSERT_EQ(tb->GetParentFrame()->m_hWnd, floating);
+    CRect before, after;
+    ::GetWindowRect(floating, &before);
+    ht::Click(floating, POINT{20, -6});
+    ht::PumpUntilIdle();
+    ASSERT_TRUE(tb->IsFloating());
+    ASSERT_EQ(tb->GetParentFrame()->m_hWnd, floating);
+    ::GetWindowRect(floating, &after);
+    EXPECT_EQ(after, before) << "a click on the caption moved the frame";
     // On the floating frame's caption.
     ht::DoubleClick(floating, POINT{20, -6});
     ht::PumpUntilIdle();
