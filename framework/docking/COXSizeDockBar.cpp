@@ -329,6 +329,55 @@ BOOL COXSizeDockBar::JoinDroppedBar()
     return FALSE;
 }
 
+BOOL COXSizeDockBar::GiveToolbarsRowsOfTheirOwn()
+{
+    const bool horz = IsHorz();
+    BOOL moved = FALSE;
+    for (int start = 1; start < m_arrBars.GetSize();) {
+        int end = start;
+        const std::vector<int> row = GetRowBars(start, m_arrBars, &end);
+        // The panels' extent across the dock bar, and the first toolbar.
+        int lo = INT32_MAX, hi = INT32_MIN, toolbar = -1;
+        for (int i : row) {
+            CControlBar* pBar = GetVisibleBar(i, m_arrBars);
+            if (IsSplitBar(pBar)) {
+                CRect r;
+                pBar->GetWindowRect(&r);
+                ScreenToClient(&r);
+                lo = std::min<int>(lo, horz ? r.top : r.left);
+                hi = std::max<int>(hi, horz ? r.bottom : r.right);
+            } else if (!IsSizeable(pBar) && toolbar < 0) {
+                toolbar = i;
+            }
+        }
+        if (lo > hi || toolbar < 0) {
+            start = end + 1;
+            continue;
+        }
+        auto* pBar = static_cast<CControlBar*>(m_arrBars[toolbar]);
+        CRect r;
+        pBar->GetWindowRect(&r);
+        ScreenToClient(&r);
+        const int middle = horz ? r.CenterPoint().y : r.CenterPoint().x;
+        const int rowStart = GetRowStart(start, m_arrBars);
+        m_arrBars.RemoveAt(toolbar);
+        --end;
+        if (middle < (lo + hi) / 2) {
+            m_arrBars.InsertAt(rowStart, static_cast<void*>(nullptr));
+            m_arrBars.InsertAt(rowStart, pBar);
+        } else {
+            // After the row's closing gap: a row of its own that ends with one.
+            m_arrBars.InsertAt(end + 1, pBar);
+            m_arrBars.InsertAt(end + 2, static_cast<void*>(nullptr));
+        }
+        moved = TRUE;
+        // The same row again: it may hold another toolbar.
+        start = rowStart;
+        if (m_arrBars[rowStart] == pBar) start = rowStart + 2;
+    }
+    return moved;
+}
+
 // --- Layout ------------------------------------------------------------------------------
 
 LRESULT COXSizeDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
@@ -347,6 +396,7 @@ LRESULT COXSizeDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
         CDockContext::s_bDragEnded = FALSE;
         JoinDroppedBar();
     }
+    GiveToolbarsRowsOfTheirOwn();
 
     // Bars shown again take their length back from their row's other bars.
     auto wasHidden = [&](CControlBar* p) {

@@ -36,6 +36,10 @@ public:
     void DistributeAllRows(int nNewLength);
     void EqualizeAllRows();
     void MakeRoomForBar(CControlBar* pBar);
+    // A toolbar in a row of panels would get what the panels leave of the
+    // row: each such toolbar gets a row of its own on the side of the row
+    // where it lies. TRUE when a bar moved.
+    BOOL GiveToolbarsRowsOfTheirOwn();
     void ExpandBar(COXSizeControlBar* pBar, BOOL bExpand);
     int CountOtherBarsInRow(CControlBar* pBar, const CRect& rectScreen);
     COXSplitterRect* HitTestSplitter(CPoint point);

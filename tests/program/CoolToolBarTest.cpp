@@ -222,3 +222,34 @@ TEST_F(CoolToolBarTest, ADoubleClickOnAFloatingToolbarsCaptionDocksItBack)
     KeepShot("toolbar_docked_again", "CoolToolBarTest-docked-again");
     ExitThroughFileMenu();
 }
+
+// The toolbar dragged towards the window's top-left corner, with the
+// Workspace panel shown down the left side, docks in a column of its own
+// beside the panel with its buttons in view; it does not squeeze into the
+// panel's column with one button left.
+TEST_F(CoolToolBarTest, TheToolbarDraggedToTheTopLeftKeepsItsButtonsInView)
+{
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+v"));
+    ASSERT_TRUE(Key("w"));
+    const auto docked = Program().SettledShot(main, "toolbar_with_panel");
+    ASSERT_TRUE(docked);
+    const ToolbarGripper g = FindToolbarGripper(*docked);
+    ASSERT_GE(g.x, 0);
+    // The buttons' coloured pictures, all in view along the top.
+    const int colouredBefore = docked->SaturatedPixels();
+    ASSERT_GT(colouredBefore, 200);
+
+    ASSERT_EQ(Drag(main, g.x + 1, g.y + 5, 6, g.y + 30), "");
+    const auto after = Program().SettledShot(main, "toolbar_top_left");
+    ASSERT_TRUE(after);
+    KeepShot("toolbar_top_left", "CoolToolBarTest-top-left");
+    EXPECT_TRUE(FramesBesides(main).empty()) << "the toolbar floats";
+    // Standing down the window, a few of the last buttons may be cut off
+    // at its bottom; with one button in view nearly all colour is gone.
+    EXPECT_GT(after->SaturatedPixels(), colouredBefore * 6 / 10) << "buttons of the toolbar are out of view";
+    ExitThroughFileMenu();
+}

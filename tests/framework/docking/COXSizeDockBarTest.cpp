@@ -396,3 +396,55 @@ TEST_F(SizeDockBarTest, APanelThatStartsPastTheEndOfItsRowTakesANewRowOfFullLeng
         EXPECT_NEAR(o.Width(), limit, 1) << c.name << ": Output has its row to itself";
     }
 }
+
+// A toolbar dropped onto the Workspace panel's column (at the outer edge) or
+// onto the panels' row (on its inner half) does not squeeze in beside the
+// panels, where it would get a button's room: it stands in a row of its own
+// on that side, its whole length in view.
+TEST_F(SizeDockBarTest, AToolbarDroppedIntoARowOfPanelsGetsARowOfItsOwn)
+{
+    Build();
+    struct Case {
+        const char* name;
+        UINT dock;
+        bool outerEdge; // dropped on the half of the row nearer the frame's edge
+    };
+    const Case cases[] = {
+        {"left column, at the edge", AFX_IDW_DOCKBAR_LEFT, true},
+        {"bottom row, towards the middle", AFX_IDW_DOCKBAR_BOTTOM, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COXSizeDockBar* dock = DockBar(c.dock);
+        ASSERT_NE(dock, nullptr);
+        CSamplePanel& panel = c.dock == AFX_IDW_DOCKBAR_LEFT ? workspace : output;
+        CRect p;
+        panel.GetWindowRect(&p);
+        const bool horz = dock->IsHorz();
+        const CSize size = toolbar.CalcFixedLayout(FALSE, horz);
+        // A rectangle over the panel, on the chosen half of its row.
+        CRect drop;
+        if (horz) {
+            const int y = c.outerEdge ? p.bottom - size.cy - 2 : p.top + 2;
+            drop = CRect(CPoint(p.left + 10, y), size);
+        } else {
+            const int x = c.outerEdge ? p.left + 2 : p.right - size.cx - 2;
+            drop = CRect(CPoint(x, p.top + 10), size);
+        }
+        frame->DockControlBar(&toolbar, c.dock, &drop);
+        frame->RecalcLayout();
+        ht::PumpUntilIdle();
+        ASSERT_EQ(toolbar.m_pDockBar, dock);
+
+        const int at = dock->FindBar(&toolbar);
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(dock->m_arrBars[at - 1], nullptr) << "the toolbar shares its row";
+        EXPECT_EQ(dock->m_arrBars[at + 1], nullptr) << "the toolbar shares its row";
+        const CRect t = RectIn(&toolbar, dock), q = RectIn(&panel, dock);
+        EXPECT_EQ(horz ? t.Width() : t.Height(), horz ? size.cx : size.cy) << "the toolbar is cut short";
+        // On the side it was dropped: the outer edge is the left one of the
+        // left column and the bottom one of the bottom row.
+        const bool before = horz ? t.top < q.top : t.left < q.left;
+        EXPECT_EQ(before, c.dock == AFX_IDW_DOCKBAR_LEFT ? c.outerEdge : !c.outerEdge);
+    }
+}
