@@ -250,7 +250,9 @@ void COXMDIFrameWndSizeDock::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMini
     CFrameWnd::OnActivate(nState, pWndOther, bMinimized);
     if (!m_pActiveSizeBar || !IsLiveWindow(m_pActiveSizeBar)) return;
     if (nState == WA_INACTIVE) m_pActiveSizeBar->SetActive(FALSE, FALSE);
-    else if (nState != WA_CLICKACTIVE) m_pActiveSizeBar->SetActive(TRUE, TRUE);
+    // A panel closed since it had the focus does not take it back: its
+    // hidden frame would become the active window.
+    else if (nState != WA_CLICKACTIVE && m_pActiveSizeBar->IsWindowVisible()) m_pActiveSizeBar->SetActive(TRUE, TRUE);
 }
 
 void COXMDIFrameWndSizeDock::OnClose()

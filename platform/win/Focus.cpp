@@ -143,6 +143,25 @@ bool ActivateWindow(HWND hwnd, WPARAM how, bool)
     return true;
 }
 
+void ActivateOtherWindow(HWND hwnd)
+{
+    HWND next = GetWindow(hwnd, GW_OWNER);
+    if (!next || !IsWindowVisible(next) || !IsWindowEnabled(next)) {
+        next = nullptr;
+        UserLock g(UserMutex());
+        for (Wnd* t : DesktopWnd()->children)
+            if (t->hwnd != hwnd && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) &&
+                t->tid == GetCurrentThreadId()) {
+                next = t->hwnd;
+                break;
+            }
+    }
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    CurrentQueue().activateWhenEnabled =
+        !next && owner && IsWindowVisible(owner) && !IsWindowEnabled(owner) ? owner : nullptr;
+    ActivateWindow(next, WA_ACTIVE, true);
+}
+
 bool WindowGoingAway(Wnd* w, ThreadQueue& q)
 {
     if (q.tid == GetCurrentThreadId()) {

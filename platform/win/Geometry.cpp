@@ -265,24 +265,7 @@ bool SetWindowPosCore(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
         else if (!(wp.flags & SWP_NOACTIVATE) && !(wp.flags & SWP_NOZORDER) && visibleNow &&
                  GetActiveWindow() != hwnd)
             ActivateWindow(hwnd, WA_ACTIVE, true);
-        if ((wp.flags & SWP_HIDEWINDOW) && GetActiveWindow() == hwnd) {
-            // Activation passes to the owner, else to the next visible window.
-            HWND next = GetWindow(hwnd, GW_OWNER);
-            if (!next || !IsWindowVisible(next) || !IsWindowEnabled(next)) {
-                next = nullptr;
-                UserLock g(UserMutex());
-                for (Wnd* t : DesktopWnd()->children)
-                    if (t->hwnd != hwnd && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) &&
-                        t->tid == GetCurrentThreadId()) {
-                        next = t->hwnd;
-                        break;
-                    }
-            }
-            HWND owner = GetWindow(hwnd, GW_OWNER);
-            CurrentQueue().activateWhenEnabled =
-                !next && owner && IsWindowVisible(owner) && !IsWindowEnabled(owner) ? owner : nullptr;
-            ActivateWindow(next, WA_ACTIVE, true);
-        }
+        if ((wp.flags & SWP_HIDEWINDOW) && GetActiveWindow() == hwnd) ActivateOtherWindow(hwnd);
     }
     if (wp.flags & SWP_HIDEWINDOW) {
         HWND focus = GetFocus();

@@ -303,6 +303,9 @@ void ClearThreadHooks(ThreadQueue& q);
 // it had the capture, which the caller reports to the back end after unlocking.
 bool WindowGoingAway(Wnd* w, ThreadQueue& q);
 bool ActivateWindow(HWND hwnd, WPARAM how, bool setFocus);
+// The active top-level `hwnd` is being hidden or destroyed: activation passes
+// to its owner, else to the thread's next visible enabled top-level window.
+void ActivateOtherWindow(HWND hwnd);
 HWND GetCaptureWindow();
 HWND ExchangeCapture(HWND hwnd);
 HWND ForegroundWindow();

@@ -607,13 +607,15 @@ BOOL DestroyWindow(HWND hwnd)
     if (!IsWindow(hwnd)) return TRUE;
 
     // Focus inside the dying window moves to its parent; an active top-level
-    // hands activation on.
+    // hands activation on (hidden or not, it may have been activated again
+    // since it was hidden).
     {
         HWND focus = GetFocus();
         if (focus && (focus == hwnd || IsChild(hwnd, focus))) {
             HWND parent = GetAncestor(hwnd, GA_PARENT);
             SetFocus(parent == GetDesktopWindow() ? nullptr : parent);
         }
+        if (GetActiveWindow() == hwnd && IsWindow(hwnd)) ActivateOtherWindow(hwnd);
     }
     SendDestroyMessages(hwnd);
     FreeWindow(hwnd);

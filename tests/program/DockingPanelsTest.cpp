@@ -99,4 +99,50 @@ TEST_F(DockingPanelsTest, TheOutputPanelsSplitterAndCloseButtonWorkWithThePointe
     ExitThroughFileMenu();
 }
 
+// The output panel floated by a double click on its caption strip, its
+// editor clicked, then closed with its frame's close button: the main window
+// has the keyboard again, so Alt+V opens the View menu at once.
+TEST_F(DockingPanelsTest, AfterAFloatingOutputPanelClosesTheMainWindowTakesTheKeys)
+{
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    auto first = Program().SettledShot(main, "docked");
+    ASSERT_TRUE(first);
+    const int documentsBottom = DocumentsBottom(*first);
+    const Rect glyph = CloseGlyph(*first, documentsBottom + 8);
+    ASSERT_GT(glyph.width, 2);
+
+    auto floatingFrames = [&] {
+        std::vector<WindowInfo> frames;
+        for (const WindowInfo& w : ViewableTopLevelsTopFirst())
+            if (w.id != main && !w.overrideRedirect && w.width > 60 && w.height > 40) frames.push_back(w);
+        return frames;
+    };
+    ASSERT_TRUE(Xdotool({"mousemove", "--window", std::to_string(main), std::to_string(glyph.x + 4),
+                         std::to_string(glyph.y + 40)}));
+    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    std::vector<WindowInfo> frames;
+    ASSERT_TRUE(WaitUntil([&] { return !(frames = floatingFrames()).empty(); })) << "the panel did not float";
+    const WindowInfo floating = frames.front();
+    Program().SettledShot(floating.id, "output_floating");
+    // Its editor takes the focus.
+    ASSERT_TRUE(Click(floating.id, floating.width / 2, floating.height / 2));
+    // The frame's close button: the right end of its small caption.
+    ASSERT_TRUE(Click(floating.id, floating.width - 11, 10));
+    ASSERT_TRUE(WaitUntil([&] { return floatingFrames().empty(); })) << "the floating panel did not close";
+
+    ASSERT_TRUE(Key("alt+v"));
+    const bool menu = WaitUntil([&] {
+        for (const WindowInfo& w : ViewableTopLevelsTopFirst())
+            if (w.overrideRedirect && w.height > 100) return true;
+        return false;
+    }, Ms(3000));
+    if (!menu) Program().SettledShot(main, "no_view_menu");
+    EXPECT_TRUE(menu) << "Alt+V opened no menu: the main window lost the keyboard";
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(Key("Escape"));
+    ExitThroughFileMenu();
+}
+
 } // namespace

@@ -359,3 +359,31 @@ TEST_F(SizeDockFrameTest, ABarFloatedAsMDIChildStaysInsideTheClientAndAnOversize
 }
 
 } // namespace
+
+// The panel that had the focus when the frame was last active takes it
+// back when the frame is activated again, unless it was closed meanwhile:
+// then the frame keeps the input (a hidden panel's window would take it).
+TEST_F(SizeDockFrameTest, AClosedPanelDoesNotTakeTheFocusBackWhenTheFrameIsActivated)
+{
+    Build();
+    HWND other = ::CreateWindowEx(0, u"Static", u"other", WS_POPUP | WS_VISIBLE, 700, 10, 100, 50, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "shown");
+        frame->ShowControlBar(&output, TRUE, FALSE);
+        frame->RecalcLayout();
+        ::SetActiveWindow(frame->m_hWnd);
+        output.SetActive(TRUE, TRUE);
+        ASSERT_EQ(frame->m_pActiveSizeBar, &output);
+        ::SetActiveWindow(other);
+        if (closed) frame->ShowControlBar(&output, FALSE, FALSE);
+        ::SetActiveWindow(frame->m_hWnd);
+        ht::PumpUntilIdle();
+        EXPECT_EQ(::GetActiveWindow(), frame->m_hWnd);
+        const HWND focus = ::GetFocus();
+        const bool inPanel = focus == output.m_hWnd || ::IsChild(output.m_hWnd, focus);
+        EXPECT_EQ(inPanel, !closed);
+    }
+    ::DestroyWindow(other);
+}

@@ -130,3 +130,34 @@ TEST_F(Focus, CaptureChangesAreAnnounced)
 }
 
 } // namespace
+
+// An owned popup hidden and then made active again (focus put on one of
+// its children) and destroyed: activation goes back to its owner, as when
+// the active window is hidden; no window is left without the input.
+TEST_F(Focus, DestroyingTheActiveWindowActivatesItsOwnerEvenWhenItWasHidden)
+{
+    HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    struct Case {
+        const char* name;
+        bool hideFirst;
+    };
+    for (const Case c : {Case{"visible", false}, Case{"hidden, then focused", true}}) {
+        SCOPED_TRACE(c.name);
+        // (A top-level window made with a parent is owned by it.)
+        HWND popup = CreateWindowEx(0, u"LogWnd", u"floating", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50, owner, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_NE(popup, nullptr);
+        HWND child = Make(WS_CHILD | WS_VISIBLE, popup);
+        SetFocus(child);
+        ASSERT_EQ(GetActiveWindow(), popup);
+        if (c.hideFirst) {
+            ShowWindow(popup, SW_HIDE);
+            EXPECT_EQ(GetActiveWindow(), owner);
+            SetFocus(child);
+            ASSERT_EQ(GetActiveWindow(), popup);
+        }
+        DestroyWindow(popup);
+        EXPECT_EQ(GetActiveWindow(), owner) << "not the owner: " << GetActiveWindow() << " (other " << other << ")";
+    }
+}
