@@ -14,14 +14,27 @@ using namespace progtest;
 
 namespace {
 
-using ToolObjectTest = ProgramTest;
+class ToolObjectTest : public ProgramTest {
+protected:
+    // A script whose Done records in the settings that it was called.
+    std::filesystem::path AddCallback()
+    {
+        return Program().AddTool("Check/done.script",
+                                 "!!script\n"
+                                 "function Done() { Application.setConfiguration('Check', 'called', 'yes'); }\n"
+                                 "!!/script\n");
+    }
+    // The output panel's text (the tab in front), copied out.
+    std::string OutputText(XWindow main)
+    {
+        const auto info = GetWindowInfo(main);
+        return info ? CopyTextOfEditAt(main, info->width / 3, info->height - 80) : std::string();
+    }
+};
 
 TEST_F(ToolObjectTest, AScriptRunsToolsIntoAFileAndInTheBackground)
 {
-    const auto callback = Program().AddTool("Check/done.script",
-                                            "!!script\n"
-                                            "function Done() { Application.setConfiguration('Check', 'called', 'yes'); }\n"
-                                            "!!/script\n");
+    const auto callback = AddCallback();
     const auto file = Program().WorkDir() / "seq.txt";
     const auto script = Program().AddTool(
         "Check/tools.script",
@@ -44,11 +57,9 @@ TEST_F(ToolObjectTest, AScriptRunsToolsIntoAFileAndInTheBackground)
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("runs=Tool|1|0|1"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(ReadFileText(file), "1\n2\n3\n4\n5\n");
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("called=yes"); })) << ReadFileText(Program().SettingsFile());
-    const auto info = GetWindowInfo(main);
-    ASSERT_TRUE(info);
     std::string output;
     EXPECT_TRUE(WaitUntil([&] {
-        output = CopyTextOfEditAt(main, info->width / 3, info->height - 80);
+        output = OutputText(main);
         return output.find("from the background") != std::string::npos;
     })) << output;
     ExitThroughFileMenu();
@@ -57,10 +68,7 @@ TEST_F(ToolObjectTest, AScriptRunsToolsIntoAFileAndInTheBackground)
 
 TEST_F(ToolObjectTest, ToolsStopEndsARunInTheBackgroundAndTheScriptIsStillCalledBack)
 {
-    const auto callback = Program().AddTool("Check/done.script",
-                                            "!!script\n"
-                                            "function Done() { Application.setConfiguration('Check', 'called', 'yes'); }\n"
-                                            "!!/script\n");
+    const auto callback = AddCallback();
     const auto pidFile = Program().WorkDir() / "pid";
     const auto script = Program().AddTool(
         "Check/long.script",
@@ -89,11 +97,9 @@ TEST_F(ToolObjectTest, ToolsStopEndsARunInTheBackgroundAndTheScriptIsStillCalled
     ASSERT_TRUE(Key("Return"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("called=yes"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists("/proc/" + pid); })) << "the child still runs";
-    const auto info = GetWindowInfo(main);
-    ASSERT_TRUE(info);
     std::string output;
     EXPECT_TRUE(WaitUntil([&] {
-        output = CopyTextOfEditAt(main, info->width / 3, info->height - 80);
+        output = OutputText(main);
         return output.find("waiting\r\nProcess terminated") != std::string::npos ||
                output.find("waiting\nProcess terminated") != std::string::npos;
     })) << output;
