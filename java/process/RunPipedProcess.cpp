@@ -67,6 +67,7 @@ DWORD RunPipedProcess(LPCTSTR commandLine, BOOL async, FILE* outputFile, LPCTSTR
 
     auto record = std::make_unique<ToolRunRecord>();
     record->stopCommand = new CStopProcessCommand(processInfo, outputEdit);
+    record->stopListed = record->stopCommand->IsListed();
     record->readEnd = readEnd;
     record->writeEnd = writeEnd;
     record->callbackScript = callbackScript ? callbackScript : u"";
@@ -97,7 +98,7 @@ unsigned RunAndWaitThread(ToolRunRecord* given)
     // The output has ended; a Tools/Stop that came first has taken the entry
     // over and deletes it itself.
     CStopProcessCommand* stop = record->stopCommand;
-    if (stop && (!stop->IsListed() || CStopCommand::Withdraw(stop))) delete stop;
+    if (stop && (!record->stopListed || CStopCommand::Withdraw(stop))) delete stop;
     if (!record->callbackScript.IsEmpty()) {
         VARIANT result;
         ::VariantInit(&result);

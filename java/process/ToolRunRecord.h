@@ -12,6 +12,10 @@ class CStopProcessCommand;
 
 struct ToolRunRecord {
     CStopProcessCommand* stopCommand = nullptr;
+    // Whether the entry made it into the list of running operations, read
+    // once at the start: once listed, Tools/Stop may delete the entry at any
+    // moment, so the worker never looks into it again.
+    bool stopListed = false;
     HANDLE writeEnd = nullptr;
     HANDLE readEnd = nullptr;
     CString callbackScript;   // may be empty: nothing is called
