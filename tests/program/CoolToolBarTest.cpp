@@ -253,3 +253,50 @@ TEST_F(CoolToolBarTest, TheToolbarDraggedToTheTopLeftKeepsItsButtonsInView)
     EXPECT_GT(after->SaturatedPixels(), colouredBefore * 6 / 10) << "buttons of the toolbar are out of view";
     ExitThroughFileMenu();
 }
+
+// The Java buttons of the main toolbar (Compile, Run, Applet viewer,
+// Browser, Debug) have nothing to run them from the toolbar yet, and Stop
+// nothing to stop: each is drawn disabled, its picture etched without
+// colour, and a click on it opens nothing.
+TEST_F(CoolToolBarTest, ButtonsWithNothingToDoAreDrawnDisabledAndAClickDoesNothing)
+{
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    const auto shot = Program().SettledShot(main, "toolbar_disabled");
+    ASSERT_TRUE(shot);
+    const ToolbarGripper g = FindToolbarGripper(*shot);
+    ASSERT_GE(g.x, 0);
+    KeepShot("toolbar_disabled", "CoolToolBarTest-disabled-buttons");
+    // The tooltip of the button under the resting pointer.
+    auto tipAt = [&](int x) {
+        std::string tip;
+        MovePointer(main, x, g.y + 5);
+        WaitUntil([&] {
+            for (const WindowInfo& top : ViewableTopLevelsTopFirst())
+                if (top.overrideRedirect && !(tip = WindowTitle(top.id)).empty()) return true;
+            return false;
+        }, Ms(2500));
+        return tip;
+    };
+    // New, at the bar's start, shows its colours; the Java buttons none.
+    EXPECT_GT(shot->SaturatedPixels(Rect{g.x + 8, g.y - 4, 20, 20}) + shot->SaturatedPixels(Rect{g.x + 31, g.y - 4, 20, 20}),
+              10) << "the enabled New and Open show no colour";
+    int checked = 0;
+    for (int x = g.x + 300; x < g.x + 520 && x < shot->Width() - 10; x += 23) {
+        const std::string tip = tipAt(x);
+        if (tip != "Compile - Syntax Check" && tip != "Run" && tip != "Run Applet Viewer" && tip != "Run browser" &&
+            tip != "Debug" && tip != "Stop")
+            continue;
+        ++checked;
+        EXPECT_EQ(shot->SaturatedPixels(Rect{x - 10, g.y - 4, 20, 20}), 0) << tip << " is drawn enabled";
+        const size_t before = ViewableTopLevelsTopFirst().size();
+        // (One pixel aside: a move to where the pointer rests never reports back.)
+        ASSERT_TRUE(Click(main, x + 1, g.y + 5));
+        EXPECT_FALSE(WaitUntil([&] { return ViewableTopLevelsTopFirst().size() > before + 1; }, Ms(800)))
+            << "a click on " << tip << " opened a window";
+        Key("Escape");
+    }
+    EXPECT_GE(checked, 5) << "the Java buttons were not found along the bar";
+    ExitThroughFileMenu();
+}

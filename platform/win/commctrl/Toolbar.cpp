@@ -358,6 +358,60 @@ void SetHot(HWND hwnd, ToolbarState* s, int index, DWORD reason)
 }
 
 // A button that can be pressed, hot or clicked.
+// A disabled button's picture without disabled images of its own, etched as
+// the system draws it: every opaque pixel that is not white becomes ink,
+// drawn in the highlight colour one pixel down and right, then in the shadow
+// colour in place.
+void DrawEtchedImage(HDC dc, HIMAGELIST il, int image, int x, int y, SIZE size)
+{
+    if (size.cx <= 0 || size.cy <= 0) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap) DeleteObject(bitmap);
+        return;
+    }
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    // White around the picture: the transparent parts count as white.
+    RECT all{0, 0, size.cx, size.cy};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ImageList_Draw(il, image, memory, 0, 0, ILD_TRANSPARENT);
+    GdiFlush();
+    std::vector<bool> ink(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (size_t i = 0; i < ink.size(); ++i) ink[i] = (pixels[i] & 0xFFFFFF) != 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    auto paint = [&](int dx, int dy, COLORREF colour) {
+        HBRUSH brush = CreateSolidBrush(colour);
+        for (int py = 0; py < size.cy; ++py)
+            for (int px = 0; px < size.cx;) {
+                if (!ink[static_cast<size_t>(py * size.cx + px)]) {
+                    ++px;
+                    continue;
+                }
+                // A run of ink on the row as one rectangle.
+                int end = px;
+                while (end < size.cx && ink[static_cast<size_t>(py * size.cx + end)]) ++end;
+                RECT r{x + dx + px, y + dy + py, x + dx + end, y + dy + py + 1};
+                FillRect(dc, &r, brush);
+                px = end;
+            }
+        DeleteObject(brush);
+    };
+    paint(1, 1, GetSysColor(COLOR_3DHILIGHT));
+    paint(0, 0, GetSysColor(COLOR_3DSHADOW));
+}
+
 bool Clickable(ToolbarState* s, int i)
 {
     return Valid(s, i) && !IsSep(s->buttons[static_cast<size_t>(i)]) && (s->buttons[static_cast<size_t>(i)].state & TBSTATE_ENABLED);
@@ -498,8 +552,10 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index, NMTBCUSTOMDRAW* 
     }
     if (hasImage) {
         if (!enabled && !s->disabled) {
-            // No disabled images: the picture faded into the button face.
-            ImageList_DrawEx(il, b.image, dc, ix, iy, 0, 0, CLR_NONE, GetSysColor(COLOR_BTNFACE), ILD_TRANSPARENT | ILD_BLEND50);
+            // No disabled images: the picture etched into the button face.
+            int w = 0, h = 0;
+            ImageList_GetIconSize(il, &w, &h);
+            DrawEtchedImage(dc, il, b.image, ix, iy, SIZE{w, h});
         } else {
             ImageList_Draw(il, b.image, dc, ix + off, iy + off, ILD_TRANSPARENT);
         }

@@ -612,3 +612,68 @@ TEST_F(Toolbar, BitmapSizeZeroKeepsOnePixelAndMinusOneKeepsTheSide)
 }
 
 } // namespace
+
+namespace {
+
+// A picture with a dark square on white, its corner pixel (0, 0) white.
+HIMAGELIST SquareOnWhite()
+{
+    HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR24, 1, 0);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 16, 16);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT all{0, 0, 16, 16}, square{4, 4, 12, 12};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+    FillRect(dc, &square, red);
+    DeleteObject(red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ImageList_Add(il, bmp, nullptr);
+    DeleteObject(bmp);
+    ReleaseDC(nullptr, screen);
+    return il;
+}
+
+} // namespace
+
+// Without disabled images a disabled button's picture is etched: its ink in
+// the shadow colour with the highlight one pixel down and right, no colour
+// of its own left; white parts stay the button face. Enabled, the picture
+// shows as it is.
+TEST_F(Toolbar, ADisabledButtonsPictureIsEtchedInTheShadowAndHighlightColours)
+{
+    HWND tb = MakeToolbar(TBSTYLE_FLAT | CCS_NODIVIDER, {Btn(0, 1), Btn(0, 2, BTNS_BUTTON, 0)});
+    HIMAGELIST il = SquareOnWhite();
+    SendMessage(tb, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(il));
+    InvalidateRect(tb, nullptr, TRUE);
+    UpdateWindow(tb);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF shadow = GetSysColor(COLOR_3DSHADOW);
+    const COLORREF highlight = GetSysColor(COLOR_3DHILIGHT);
+    // Where the picture lies in each button: found from the enabled one's red.
+    const RECT on = ItemRect(tb, 0), off = ItemRect(tb, 1);
+    int left = -1, top = -1;
+    for (int y = on.top; y < on.bottom && left < 0; ++y)
+        for (int x = on.left; x < on.right; ++x)
+            if (dt::PixelAt(tb, x, y) == RGB(200, 0, 0)) {
+                left = x - on.left;
+                top = y - on.top;
+                break;
+            }
+    ASSERT_GE(left, 0) << "the enabled picture shows no red";
+    const int x0 = off.left + left, y0 = off.top + top; // the square's top-left in the disabled button
+    EXPECT_EQ(dt::PixelAt(tb, x0, y0), shadow);
+    EXPECT_EQ(dt::PixelAt(tb, x0 + 3, y0 + 3), shadow);
+    EXPECT_EQ(dt::PixelAt(tb, x0 + 8, y0 + 8), highlight) << "the highlight one pixel down and right";
+    EXPECT_EQ(dt::PixelAt(tb, x0 - 4, y0 - 4), face) << "the picture's white is the button face";
+    for (int y = off.top; y < off.bottom; ++y)
+        for (int x = off.left; x < off.right; ++x) {
+            const COLORREF c = dt::PixelAt(tb, x, y);
+            ASSERT_TRUE(c == face || c == shadow || c == highlight || c == GetSysColor(COLOR_3DDKSHADOW))
+                << "a colour of its own at " << x << "," << y;
+        }
+    DestroyWindow(tb);
+    ImageList_Destroy(il);
+}
