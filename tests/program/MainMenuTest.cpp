@@ -65,3 +65,27 @@ TEST_F(MainMenuTest, TheWindowMenuListsTheOpenFilesAndTheirNumberActivatesOne)
     ASSERT_TRUE(Key("Escape"));
     ASSERT_TRUE(Key("Escape"));
 }
+
+// With a Java file active every top menu opens from its Alt key with its
+// items; the pictures are kept to be looked at.
+TEST_F(MainMenuTest, EveryTopMenuOpensWithAJavaFileActive)
+{
+    const auto file = Program().AddDocument("Shown.java", "class Shown {\n}\n");
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Shown.java"); })) << WindowTitle(main);
+    SettleAfterStart(main);
+    for (const char* menu : {"f", "e", "v", "t", "j", "w", "h"}) {
+        SCOPED_TRACE(menu);
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key(std::string("alt+") + menu));
+        const auto popup = OpenedPopup(main);
+        ASSERT_TRUE(popup) << "no menu opened";
+        EXPECT_GT(popup->height, 40) << "the menu has no items";
+        const std::string shot = std::string("menu_") + menu;
+        Program().SettledShot(0, shot);
+        KeepShot(shot, std::string("MainMenuTest-java-") + menu);
+        ASSERT_TRUE(Key("Escape Escape"));
+    }
+    ExitThroughFileMenu();
+}
