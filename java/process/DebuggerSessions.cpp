@@ -299,6 +299,14 @@ DWORD CommandLineDebugSessionThread(LPVOID parameter)
         session->running = true;
         DWORD idleLimit = kFirstIdleLimitMs;
         DWORD writtenAt = ::GetTickCount();
+        // Silence since the later of the last line begun and the last command
+        // written counts towards the idle limit.
+        auto quietFor = [&] {
+            const DWORD now = ::GetTickCount();
+            const DWORD sinceRead = now - session->lastReadTime;
+            const DWORD sinceWrite = now - writtenAt;
+            return sinceRead < sinceWrite ? sinceRead : sinceWrite;
+        };
         while (session->InputOpen()) {
             // While a command is in progress and others wait, the thread also
             // wakes when the idle limit runs out.
@@ -307,19 +315,16 @@ DWORD CommandLineDebugSessionThread(LPVOID parameter)
                 SessionLock held(session);
                 waiting = session->currentCommand && !session->commandQueue.empty();
             }
+            const DWORD quiet = quietFor();
+            const DWORD timeout = !waiting ? INFINITE : quiet >= idleLimit ? 1 : idleLimit - quiet + 1;
             HANDLE handles[] = {session->queueEvent, session->readyEvent, session->processHandle, session->exitEvent};
-            const DWORD woke = ::MsgWaitForMultipleObjects(4, handles, FALSE, waiting ? idleLimit : INFINITE, QS_ALLINPUT);
+            const DWORD woke = ::MsgWaitForMultipleObjects(4, handles, FALSE, timeout, QS_ALLINPUT);
             if (woke == WAIT_OBJECT_0 + 4) {
                 DispatchThreadMessages();
                 continue;
             }
             if (woke != WAIT_OBJECT_0 && woke != WAIT_OBJECT_0 + 1 && woke != WAIT_TIMEOUT) break;
-            // Silence since the later of the last line begun and the last
-            // command written counts towards the idle limit.
-            const DWORD now = ::GetTickCount();
-            const DWORD lastRead = session->lastReadTime;
-            const DWORD quiet = (now - lastRead < now - writtenAt) ? now - lastRead : now - writtenAt;
-            if (quiet > idleLimit) {
+            if (quietFor() > idleLimit) {
                 SessionLock held(session);
                 if (session->currentCommand && !session->commandQueue.empty()) {
                     delete session->currentCommand;

@@ -14,19 +14,11 @@
 #include "tests/java/process/SessionTestFrame.h"
 
 #include <csignal>
-#include <filesystem>
 
 namespace {
 
 using namespace session_test;
 using namespace std::chrono_literals;
-
-int OpenDescriptors()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
-}
 
 class InteractiveSessionTest : public SessionTest {
 protected:
@@ -61,7 +53,7 @@ protected:
     int EndScriptRuns()
     {
         int runs = 0;
-        for (const ScriptRun& r : frame->ScriptRuns())
+        for (const ScriptRun& r : ScriptRuns())
             if (r.path == "end.script" && r.text.empty()) ++runs;
         return runs;
     }
@@ -83,10 +75,7 @@ TEST_F(InteractiveSessionTest, CatTakesQueuedTextsUntilCtrlZ)
     Send(u"\x1a" u"more");
     Send(u"left in the queue\n");
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended\r\n"));
-    const std::vector<Append> appends = frame->Appends();
-    std::string shown;
-    for (const Append& a : appends) shown += a.text + "|" + std::to_string(a.kind) + "\n";
-    EXPECT_EQ(shown, "\r\n|-4\n"
+    EXPECT_EQ(Appends(), ""\r\n|-4\n"
                      "abc\r\n|-4\n"
                      "no line end|-3\n"
                      "\r\n|-4\n"
@@ -107,7 +96,7 @@ TEST_F(InteractiveSessionTest, WakeUpWithEmptyQueueWritesNothing)
     ASSERT_TRUE(WaitForOutput("twice\r\n"));
     Send(u"\x1a");
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended"));
-    const std::string out = frame->Output();
+    const std::string out = Output();
     EXPECT_EQ(out.find("once"), out.rfind("once"));
 }
 
@@ -122,11 +111,11 @@ TEST_F(InteractiveSessionTest, LinesAtOncePromptAfterDelay)
     ASSERT_TRUE(WaitForOutput("Name? "));
     const auto promptShown = std::chrono::steady_clock::now();
     EXPECT_GE(promptShown - linesShown, 400ms + std::chrono::milliseconds(kPartialLineDelayMs) - 50ms);
-    EXPECT_EQ(frame->Output(), "one\r\ntwo\r\nName? ");
+    EXPECT_EQ(Output(), "one\r\ntwo\r\nName? ");
     Send(u"Bob\n");
     ASSERT_TRUE(WaitForOutput("Hello Bob\r\n"));
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended"));
-    EXPECT_EQ(frame->Output(), "one\r\ntwo\r\nName? \r\nHello Bob\r\nInteractive Session Ended\r\n");
+    EXPECT_EQ(Output(), "one\r\ntwo\r\nName? \r\nHello Bob\r\nInteractive Session Ended\r\n");
 }
 
 // Bytes that are no text, or no line: each shown as well as it can be,
@@ -149,10 +138,10 @@ TEST_F(InteractiveSessionTest, BadOutputIsShownWhole)
     const std::string ended = "Interactive Session Ended\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t from = frame->Output().size();
+        const size_t from = Output().size();
         Start(c.script);
-        ASSERT_TRUE(WaitFor([&] { return frame->Output().find(ended, from) != std::string::npos; }));
-        EXPECT_EQ(frame->Output().substr(from), c.shown + ended);
+        ASSERT_TRUE(WaitFor([&] { return Output().find(ended, from) != std::string::npos; }));
+        EXPECT_EQ(Output().substr(from), c.shown + ended);
         ReleaseSession(session);
         session = nullptr;
     }
@@ -162,8 +151,8 @@ TEST_F(InteractiveSessionTest, MegabyteLineWithoutLineEnd)
 {
     Start("head -c 1048576 /dev/zero | tr '\\0' x; sleep 5");
     const std::string big(1 << 20, 'x');
-    ASSERT_TRUE(WaitFor([&] { return frame->Output().size() >= big.size(); }));
-    EXPECT_EQ(frame->Output(), big);
+    ASSERT_TRUE(WaitFor([&] { return Output().size() >= big.size(); }));
+    EXPECT_EQ(Output(), big);
     StopNewestCommand();
 }
 
@@ -171,12 +160,11 @@ TEST_F(InteractiveSessionTest, MegabyteLineWithoutLineEnd)
 // a session without a stop entry runs no end script and leaves no handle open.
 TEST_F(InteractiveSessionTest, EndsWhenChildEndsAndLeavesNothingOpen)
 {
-    const int before = OpenDescriptors();
     Start("exit 3", false);
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended\r\n"));
     ReleaseSession(session);
     session = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() <= before; }, 5s)) << OpenDescriptors() << " > " << before;
+    EXPECT_TRUE(WaitFor([&] { return vesk::OpenHandleCount() <= handlesBefore; }, 5s)) << "a handle was left open";
     EXPECT_EQ(EndScriptRuns(), 0);
 
     Start("echo started; exec sleep 60");
@@ -210,7 +198,7 @@ TEST_F(InteractiveSessionTest, ManyLinesOfSeq)
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended"));
     std::string expected;
     for (int i = 1; i <= 20000; ++i) expected += std::to_string(i) + "\r\n";
-    EXPECT_EQ(frame->Output(), expected + "Interactive Session Ended\r\n");
+    EXPECT_EQ(Output(), expected + "Interactive Session Ended\r\n");
 }
 
 // A debugger owner holds one reference; when the session is left with it
