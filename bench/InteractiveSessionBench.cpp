@@ -183,12 +183,17 @@ public:
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
     {
+        for (UINT i = 0; params && i < params->cArgs; ++i)
+            if (params->rgvarg[i].vt == VT_BSTR && params->rgvarg[i].bstrVal &&
+                std::u16string_view(params->rgvarg[i].bstrVal).find(u" i = 1") != std::u16string_view::npos)
+                stopped = true;
         ++calls;
         return S_OK;
     }
     std::atomic<int> calls{0};
+    std::atomic<bool> stopped{false};
 };
 
 void BM_JdbRoundTripThroughSession(benchmark::State& state)
@@ -204,9 +209,14 @@ void BM_JdbRoundTripThroughSession(benchmark::State& state)
     CountingCallback callback;
     session->QueueCommand(new QueuedCommand(u"stop at Main:4\n", false));
     session->QueueCommand(new QueuedCommand(u"run\n", false));
-    // Stopped once a command answers at the thread prompt.
-    session->QueueCommand(new QueuedCommand(u"print i\n", false, &callback));
-    if (!PumpUntil([&] { return callback.calls > 0; })) return state.SkipWithError("jdb did not stop");
+    // Stopped once "print i" answers with the value.
+    const auto limit = Clock::now() + std::chrono::seconds(60);
+    while (!callback.stopped) {
+        const int before = callback.calls;
+        session->QueueCommand(new QueuedCommand(u"print i\n", false, &callback));
+        if (!PumpUntil([&] { return callback.calls > before; }) || Clock::now() > limit)
+            return state.SkipWithError("jdb did not stop");
+    }
     for (auto _ : state) {
         const int before = callback.calls;
         session->QueueCommand(new QueuedCommand(u"print i\n", false, &callback));
@@ -278,8 +288,7 @@ void BM_JdbRoundTripThroughPipe(benchmark::State& state)
     PlainJdb jdb;
     if (!jdb.Start()) return state.SkipWithError("jdb did not start");
     jdb.Write("stop at Main:4\nrun\n");
-    jdb.Write("print i\n");
-    if (!jdb.ReadTo(" i = 1\nmain[1] ")) return state.SkipWithError("jdb did not stop");
+    if (!jdb.ReadTo("main[1] ")) return state.SkipWithError("jdb did not stop");
     for (auto _ : state) {
         jdb.Write("print i\n");
         if (!jdb.ReadTo("main[1] ")) return state.SkipWithError("no reply");
