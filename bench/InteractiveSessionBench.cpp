@@ -10,6 +10,7 @@
 //   the pipe and under 50 ms).
 #include "bench/MainWindowSite.h"
 #include "app/shared/CodePages.h"
+#include "platform/base/codepage.h"
 #include "app/shared/OutputLines.h"
 #include "java/process/DebuggerSessions.h"
 #include "java/process/InteractData.h"

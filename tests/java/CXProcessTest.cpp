@@ -4,6 +4,7 @@
 #include "java/CXProcess.h"
 
 #include "app/shared/CodePages.h"
+#include "platform/base/codepage.h"
 #include "tests/java/process/SessionTestFrame.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "java/process/DebuggerSessions.h"
 
 #include "app/shared/CodePages.h"
+#include "platform/base/codepage.h"
 #include "java/process/InteractData.h"
 #include "java/process/QueuedCommand.h"
 #include "platform/base/process.h"

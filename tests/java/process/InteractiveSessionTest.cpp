@@ -4,6 +4,7 @@
 #include "java/process/InteractiveSession.h"
 
 #include "app/shared/CodePages.h"
+#include "platform/base/codepage.h"
 #include "java/process/CStopInteractiveProcessCommand.h"
 #include "java/process/DebuggerSessionOwner.h"
 #include "java/process/InteractData.h"
@@ -75,7 +76,7 @@ TEST_F(InteractiveSessionTest, CatTakesQueuedTextsUntilCtrlZ)
     Send(u"\x1a" u"more");
     Send(u"left in the queue\n");
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended\r\n"));
-    EXPECT_EQ(Appends(), ""\r\n|-4\n"
+    EXPECT_EQ(Appends(), "\r\n|-4\n"
                      "abc\r\n|-4\n"
                      "no line end|-3\n"
                      "\r\n|-4\n"

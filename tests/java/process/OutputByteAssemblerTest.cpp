@@ -2,6 +2,7 @@
 
 #include "app/shared/CodePages.h"
 #include "app/shell/AppSettings.h"
+#include "platform/base/codepage.h"
 
 #include <gtest/gtest.h>
 
