@@ -30,7 +30,7 @@ protected:
     }
     int Count(const std::string& text)
     {
-        const std::string out = Output();
+        const std::string out = frame->Output();
         int n = 0;
         for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
         return n;
@@ -55,10 +55,10 @@ TEST_F(CXProcessTest, SecondRunKeepsItsSessionWhenTheFirstEnds)
     process->SendCommand(u"\x1a");
     ASSERT_TRUE(WaitFor([&] { return Count("Interactive Session Ended") == 2; }));
     process->SendCommand(u"after the end\n"); // dropped: the session is gone
-    EXPECT_EQ(Output().find("before any run"), std::string::npos);
+    EXPECT_EQ(frame->Output().find("before any run"), std::string::npos);
     EXPECT_TRUE(WaitFor([&] {
         int ends = 0;
-        for (const ScriptRun& r : ScriptRuns()) ends += (r.path == "first.script" || r.path == "second.script");
+        for (const ScriptRun& r : frame->ScriptRuns()) ends += (r.path == "first.script" || r.path == "second.script");
         return ends == 2;
     }));
 }
@@ -73,8 +73,8 @@ TEST_F(CXProcessTest, RunWithoutStopEntry)
     ASSERT_EQ(process->Run(u"/bin/sh", u"sh -c \"echo done\"", u"end.script", no), 1);
     EXPECT_EQ(GetStopCommandAt(0), nullptr);
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended"));
-    EXPECT_EQ(Output(), "done\r\nInteractive Session Ended\r\n");
-    EXPECT_TRUE(ScriptRuns().empty());
+    EXPECT_EQ(frame->Output(), "done\r\nInteractive Session Ended\r\n");
+    EXPECT_TRUE(frame->ScriptRuns().empty());
 }
 
 TEST_F(CXProcessTest, RunRefusesWhatCannotStart)

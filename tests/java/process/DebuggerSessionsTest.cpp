@@ -86,19 +86,19 @@ protected:
     }
     bool HandlerRan(const std::string& path, const std::string& part)
     {
-        for (const ScriptRun& r : ScriptRuns())
+        for (const ScriptRun& r : frame->ScriptRuns())
             if (r.path == path && r.text.find(part) != std::string::npos) return true;
         return false;
     }
     std::string ReplyTo(IDispatch* callback)
     {
-        for (const CallbackRun& c : Callbacks())
+        for (const CallbackRun& c : frame->Callbacks())
             if (c.callback == callback) return c.reply;
         return "";
     }
     int Count(const std::string& text)
     {
-        const std::string out = Output();
+        const std::string out = frame->Output();
         int n = 0;
         for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
         return n;
@@ -128,7 +128,7 @@ TEST_F(DebuggerSessionsTest, JdbBreakpointCallbackAndEnd)
     session->QueueCommand(new QueuedCommand(u"stop at Main:4\n", false));
     session->QueueCommand(new QueuedCommand(u"run\n", false));
     ASSERT_TRUE(WaitFor([&] { return HandlerRan("hit.script", "Breakpoint hit: \"thread=main\", Main.main(), line=4"); }));
-    for (const ScriptRun& r : ScriptRuns())
+    for (const ScriptRun& r : frame->ScriptRuns())
         if (r.path == "hit.script") EXPECT_TRUE(r.text.ends_with("\r\n")) << r.text; // the whole line
 
     CountedDispatch callback;
@@ -190,7 +190,7 @@ TEST_F(DebuggerSessionsTest, JdbKilledWhileCommandWaits)
 TEST_F(DebuggerSessionsTest, GdbPromptScriptCallbacksAndExitCommand)
 {
     int prompts = 0;
-    askScript = [&](const std::string& path, const std::string& text) -> LRESULT {
+    frame->askScript = [&](const std::string& path, const std::string& text) -> LRESULT {
         const bool prompt = path == "prompt.script" && text.ends_with("(gdb) ");
         if (prompt) ++prompts;
         return prompt;
@@ -219,7 +219,7 @@ TEST_F(DebuggerSessionsTest, GdbPromptScriptCallbacksAndExitCommand)
 // (a debugger that would ignore its input) is terminated by the first Stop.
 TEST_F(DebuggerSessionsTest, TwoGdbSessionsEndIndependently)
 {
-    askScript = [](const std::string&, const std::string& text) -> LRESULT { return text.ends_with("(gdb) "); };
+    frame->askScript = [](const std::string&, const std::string& text) -> LRESULT { return text.ends_with("(gdb) "); };
     InteractData* first = StartGdb(u"gdb -q -nx");
     StartGdb(u"gdb -q -nx");
     // The newest entry is the second session's exit entry: no exit command,

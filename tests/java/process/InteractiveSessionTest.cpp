@@ -51,10 +51,17 @@ protected:
         ::ResumeThread(session->threadHandle);
     }
     void Send(const char16_t* text, bool echo = false) { session->QueueCommand(new QueuedCommand(text, echo)); }
+    // Each append with its kind, "text|kind" a line.
+    std::string AppendsWithKinds()
+    {
+        std::string all;
+        for (const Append& a : frame->Appends()) all += a.text + "|" + std::to_string(a.kind) + "\n";
+        return all;
+    }
     int EndScriptRuns()
     {
         int runs = 0;
-        for (const ScriptRun& r : ScriptRuns())
+        for (const ScriptRun& r : frame->ScriptRuns())
             if (r.path == "end.script" && r.text.empty()) ++runs;
         return runs;
     }
@@ -76,7 +83,7 @@ TEST_F(InteractiveSessionTest, CatTakesQueuedTextsUntilCtrlZ)
     Send(u"\x1a" u"more");
     Send(u"left in the queue\n");
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended\r\n"));
-    EXPECT_EQ(Appends(), "\r\n|-4\n"
+    EXPECT_EQ(AppendsWithKinds(), "\r\n|-4\n"
                      "abc\r\n|-4\n"
                      "no line end|-3\n"
                      "\r\n|-4\n"
@@ -97,7 +104,7 @@ TEST_F(InteractiveSessionTest, WakeUpWithEmptyQueueWritesNothing)
     ASSERT_TRUE(WaitForOutput("twice\r\n"));
     Send(u"\x1a");
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended"));
-    const std::string out = Output();
+    const std::string out = frame->Output();
     EXPECT_EQ(out.find("once"), out.rfind("once"));
 }
 
@@ -112,11 +119,11 @@ TEST_F(InteractiveSessionTest, LinesAtOncePromptAfterDelay)
     ASSERT_TRUE(WaitForOutput("Name? "));
     const auto promptShown = std::chrono::steady_clock::now();
     EXPECT_GE(promptShown - linesShown, 400ms + std::chrono::milliseconds(kPartialLineDelayMs) - 50ms);
-    EXPECT_EQ(Output(), "one\r\ntwo\r\nName? ");
+    EXPECT_EQ(frame->Output(), "one\r\ntwo\r\nName? ");
     Send(u"Bob\n");
     ASSERT_TRUE(WaitForOutput("Hello Bob\r\n"));
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended"));
-    EXPECT_EQ(Output(), "one\r\ntwo\r\nName? \r\nHello Bob\r\nInteractive Session Ended\r\n");
+    EXPECT_EQ(frame->Output(), "one\r\ntwo\r\nName? \r\nHello Bob\r\nInteractive Session Ended\r\n");
 }
 
 // Bytes that are no text, or no line: each shown as well as it can be,
@@ -139,10 +146,10 @@ TEST_F(InteractiveSessionTest, BadOutputIsShownWhole)
     const std::string ended = "Interactive Session Ended\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t from = Output().size();
+        const size_t from = frame->Output().size();
         Start(c.script);
-        ASSERT_TRUE(WaitFor([&] { return Output().find(ended, from) != std::string::npos; }));
-        EXPECT_EQ(Output().substr(from), c.shown + ended);
+        ASSERT_TRUE(WaitFor([&] { return frame->Output().find(ended, from) != std::string::npos; }));
+        EXPECT_EQ(frame->Output().substr(from), c.shown + ended);
         ReleaseSession(session);
         session = nullptr;
     }
@@ -152,8 +159,8 @@ TEST_F(InteractiveSessionTest, MegabyteLineWithoutLineEnd)
 {
     Start("head -c 1048576 /dev/zero | tr '\\0' x; sleep 5");
     const std::string big(1 << 20, 'x');
-    ASSERT_TRUE(WaitFor([&] { return Output().size() >= big.size(); }));
-    EXPECT_EQ(Output(), big);
+    ASSERT_TRUE(WaitFor([&] { return frame->Output().size() >= big.size(); }));
+    EXPECT_EQ(frame->Output(), big);
     StopNewestCommand();
 }
 
@@ -199,7 +206,7 @@ TEST_F(InteractiveSessionTest, ManyLinesOfSeq)
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended"));
     std::string expected;
     for (int i = 1; i <= 20000; ++i) expected += std::to_string(i) + "\r\n";
-    EXPECT_EQ(Output(), expected + "Interactive Session Ended\r\n");
+    EXPECT_EQ(frame->Output(), expected + "Interactive Session Ended\r\n");
 }
 
 // A debugger owner holds one reference; when the session is left with it

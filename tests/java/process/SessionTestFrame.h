@@ -1,10 +1,11 @@
-// Sessions against a stand-in main window: besides the output and the stop
-// list it records the scripts the sessions ask to run (end and handler
+// Sessions against a stand-in main window (the shared TestMainFrame, which
+// keeps the output and the stop list as the program's does). SessionFrame
+// also records the scripts the sessions ask to run (end and handler
 // scripts), answers prompt-script questions through `askScript`, and keeps
 // the replies handed to command callbacks, so that a test waits for a
-// condition on them while the test thread serves the messages. Every test
-// ends with the sessions it started gone and no more handles open than it
-// began with.
+// condition on them while the test thread serves the messages. Every
+// SessionTest ends with what it started stopped and no more handles open
+// than it began with.
 #pragma once
 
 #include "app/TestMainFrame.h"
@@ -16,11 +17,17 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace session_test {
+
+struct Append {
+    std::string text;
+    int kind;
+};
 
 struct ScriptRun {
     std::string path;
@@ -30,6 +37,70 @@ struct ScriptRun {
 struct CallbackRun {
     IDispatch* callback;
     std::string reply;
+    long data; // the command's data when it is a 32-bit integer, else -1
+};
+
+class SessionFrame {
+public:
+    SessionFrame()
+    {
+        main.handler = [this](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+            result = 0;
+            switch (msg) {
+            case UM_RUN_EVENT_SCRIPT_TEXT: {
+                std::lock_guard hold(lock);
+                scriptRuns.push_back({Text(wParam), Text(lParam)});
+                return true;
+            }
+            case UM_CALL_SCRIPT_INT:
+                result = askScript ? askScript(Text(wParam), Text(lParam)) : 0;
+                return true;
+            case UM_INVOKE_CALLBACK: {
+                const auto* record = reinterpret_cast<const ScriptCallbackRecord*>(wParam);
+                std::lock_guard hold(lock);
+                callbacks.push_back({record->callback, Text(lParam), record->data.vt == VT_I4 ? record->data.lVal : -1});
+                result = 1;
+                return true;
+            }
+            default:
+                return false;
+            }
+        };
+    }
+
+    static std::string Text(WPARAM text) { return text ? vesk::Utf16ToUtf8(reinterpret_cast<LPCTSTR>(text)) : ""; }
+
+    // Everything appended so far, as one text.
+    std::string Output()
+    {
+        std::string all;
+        for (const std::string& t : main.Texts()) all += t;
+        return all;
+    }
+    std::vector<Append> Appends()
+    {
+        std::vector<Append> all;
+        for (const OutputRequest& r : main.Requests()) all.push_back({vesk::Utf16ToUtf8(r.text.View()), r.kind});
+        return all;
+    }
+    std::vector<ScriptRun> ScriptRuns()
+    {
+        std::lock_guard hold(lock);
+        return scriptRuns;
+    }
+    std::vector<CallbackRun> Callbacks()
+    {
+        std::lock_guard hold(lock);
+        return callbacks;
+    }
+
+    std::function<LRESULT(const std::string& path, const std::string& text)> askScript;
+    TestMainFrame main;
+
+private:
+    std::mutex lock;
+    std::vector<ScriptRun> scriptRuns;
+    std::vector<CallbackRun> callbacks;
 };
 
 // Serves this thread's messages until the condition holds or the time is up.
@@ -53,28 +124,8 @@ protected:
     void SetUp() override
     {
         handlesBefore = vesk::OpenHandleCount();
-        frame.handler = [this](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-            result = 0;
-            switch (msg) {
-            case UM_RUN_EVENT_SCRIPT_TEXT: {
-                std::lock_guard hold(lock);
-                scriptRuns.push_back({Text(wParam), Text(lParam)});
-                return true;
-            }
-            case UM_CALL_SCRIPT_INT:
-                result = askScript ? askScript(Text(wParam), Text(lParam)) : 0;
-                return true;
-            case UM_INVOKE_CALLBACK: {
-                const auto* record = reinterpret_cast<const ScriptCallbackRecord*>(wParam);
-                std::lock_guard hold(lock);
-                callbacks.push_back({record->callback, Text(lParam)});
-                result = 1;
-                return true;
-            }
-            default:
-                return false;
-            }
-        };
+        owned = std::make_unique<SessionFrame>();
+        frame = owned.get();
     }
     void TearDown() override
     {
@@ -82,47 +133,19 @@ protected:
         StopAllCommands();
         WaitFor([this] { return vesk::OpenHandleCount() <= handlesBefore; }, std::chrono::seconds(10));
         EXPECT_EQ(vesk::OpenHandleCount(), handlesBefore) << "a handle was left open";
-    }
-
-    static std::string Text(WPARAM text) { return text ? vesk::Utf16ToUtf8(reinterpret_cast<LPCTSTR>(text)) : ""; }
-
-    std::string Output()
-    {
-        std::string all;
-        for (const std::string& t : frame.Texts()) all += t;
-        return all;
-    }
-    // Each append with its kind, "text|kind" a line.
-    std::string Appends()
-    {
-        std::string all;
-        for (const OutputRequest& r : frame.Requests())
-            all += vesk::Utf16ToUtf8(r.text.View()) + "|" + std::to_string(r.kind) + "\n";
-        return all;
+        frame = nullptr;
+        owned.reset();
     }
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
-        return WaitFor([&] { return Output().find(text) != std::string::npos; }, limit);
-    }
-    std::vector<ScriptRun> ScriptRuns()
-    {
-        std::lock_guard hold(lock);
-        return scriptRuns;
-    }
-    std::vector<CallbackRun> Callbacks()
-    {
-        std::lock_guard hold(lock);
-        return callbacks;
+        return WaitFor([&] { return frame->Output().find(text) != std::string::npos; }, limit);
     }
 
-    TestMainFrame frame;
-    std::function<LRESULT(const std::string& path, const std::string& text)> askScript;
+    SessionFrame* frame = nullptr;
     std::size_t handlesBefore = 0;
 
 private:
-    std::mutex lock;
-    std::vector<ScriptRun> scriptRuns;
-    std::vector<CallbackRun> callbacks;
+    std::unique_ptr<SessionFrame> owned;
 };
 
 } // namespace session_test
