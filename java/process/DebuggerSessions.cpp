@@ -11,11 +11,11 @@
 #include "java/process/PipeByteSource.h"
 #include "java/process/QueuedCommand.h"
 #include "java/process/SessionThreads.h"
+#include "java/process/ThreadOle.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/handle.h"
 #include "platform/base/process.h"
 #include "platform/base/wintime.h"
-#include "platform/com/objbase.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -23,20 +23,6 @@ namespace {
 // How long a session thread waits for its reader to deliver the last of
 // the debugger's output before it writes that the session ended.
 constexpr DWORD kReaderEndWaitMs = 5000;
-
-class ThreadOle {
-public:
-    ThreadOle() : m_ok(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~ThreadOle()
-    {
-        if (m_ok) ::CoUninitialize();
-    }
-    ThreadOle(const ThreadOle&) = delete;
-    ThreadOle& operator=(const ThreadOle&) = delete;
-
-private:
-    bool m_ok;
-};
 
 DWORD JdbSessionThread(LPVOID parameter);
 DWORD JdbOutputReaderThread(LPVOID parameter);
