@@ -80,8 +80,14 @@ int FirstLineEnd(const CString& line)
     return cr < lf ? cr : lf;
 }
 
-// What a reader keeps across lines.
+// What a reader keeps across lines: the pipe, the line being read and the
+// byte rules' state, the command it answers and the handler text.
 struct ReaderState {
+    explicit ReaderState(HANDLE output) : pipe(output) {}
+
+    PipeByteSource pipe;
+    LineAccumulator line;
+    OutputByteAssembler pending;
     QueuedCommand* command = nullptr; // the command whose reply is collected
     CString reply;
     CString handlerText;   // a handler's text, continued over the next lines
@@ -222,13 +228,10 @@ DWORD JdbOutputReaderThread(LPVOID parameter)
     auto* session = static_cast<InteractData*>(parameter);
     {
         ThreadOle ole;
-        PipeByteSource pipe(session->outputRead);
-        LineAccumulator line;
-        OutputByteAssembler pending;
-        ReaderState state;
-        while (ReadJdbLine(pipe, line, pending)) {
-            const CString text = line.Text();
-            line.Clear();
+        ReaderState state(session->outputRead);
+        while (ReadJdbLine(state.pipe, state.line, state.pending)) {
+            const CString text = state.line.Text();
+            state.line.Clear();
             {
                 // The command written last is the one this output answers.
                 SessionLock held(session);
@@ -357,14 +360,11 @@ DWORD CommandLineDebugReaderThread(LPVOID parameter)
     auto* session = static_cast<InteractData*>(parameter);
     {
         ThreadOle ole;
-        PipeByteSource pipe(session->outputRead);
-        LineAccumulator line;
-        OutputByteAssembler pending;
-        ReaderState state;
+        ReaderState state(session->outputRead);
         bool prompt = false;
-        while (ReadCommandLineDebugLine(pipe, line, pending, prompt, session)) {
-            const CString text = line.Text();
-            line.Clear();
+        while (ReadCommandLineDebugLine(state.pipe, state.line, state.pending, prompt, session)) {
+            const CString text = state.line.Text();
+            state.line.Clear();
             const CString handler = session->OutputHandlerScript();
             if (!handler.IsEmpty()) {
                 if (CallScriptInt(handler, text)) {

@@ -83,18 +83,10 @@ protected:
         const std::string prefix = std::to_string(looks) + ":";
         std::string shown;
         WaitUntil([&] {
-            shown = Setting("run");
+            shown = SettingValue("run");
             return shown.rfind(prefix, 0) == 0;
         });
         return shown.rfind(prefix, 0) == 0 ? shown.substr(prefix.size()) : "";
-    }
-    std::string Setting(const std::string& key)
-    {
-        const std::string text = ReadFileText(Program().SettingsFile());
-        const size_t at = text.find("\n" + key + "=");
-        if (at == std::string::npos) return "";
-        const size_t start = at + key.size() + 2;
-        return text.substr(start, text.find('\n', start) - start);
     }
     void RunThroughMenu(XWindow main)
     {
@@ -169,7 +161,7 @@ TEST_F(JavaRunTest, ToolsStopEndsALoopingProgram)
         shown = Look(main);
         return shown.find("looping") != std::string::npos;
     }, Ms(30000))) << shown;
-    EXPECT_EQ(Setting("ended"), "");
+    EXPECT_EQ(SettingValue("ended"), "");
     // Tools/Stop: its list has the run as "Process"; the first entry stops it.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+t"));
@@ -180,7 +172,7 @@ TEST_F(JavaRunTest, ToolsStopEndsALoopingProgram)
         shown = Look(main);
         return shown.find("Interactive Session Ended") != std::string::npos;
     })) << shown;
-    EXPECT_TRUE(WaitUntil([&] { return Setting("ended") == "[]"; })) << Setting("ended");
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("ended") == "[]"; })) << SettingValue("ended");
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

@@ -14,18 +14,7 @@ using namespace progtest;
 
 namespace {
 
-class ProcessObjectTest : public ProgramTest {
-protected:
-    // The value the probe script last wrote, or empty.
-    std::string Setting(const std::string& key)
-    {
-        const std::string text = ReadFileText(Program().SettingsFile());
-        const size_t at = text.find("\n" + key + "=");
-        if (at == std::string::npos) return "";
-        const size_t start = at + key.size() + 2;
-        return text.substr(start, text.find('\n', start) - start);
-    }
-};
+class ProcessObjectTest : public ProgramTest {};
 
 TEST_F(ProcessObjectTest, CatEchoesInputAndEndsOnCtrlZ)
 {
@@ -63,23 +52,23 @@ TEST_F(ProcessObjectTest, CatEchoesInputAndEndsOnCtrlZ)
     auto press = [&](int step) {
         ASSERT_TRUE(FocusWindow(main));
         ASSERT_TRUE(Key("ctrl+shift+F6"));
-        ASSERT_TRUE(WaitUntil([&] { return Setting("cat").rfind(std::to_string(step) + ":", 0) == 0; }))
-            << Setting("cat");
+        ASSERT_TRUE(WaitUntil([&] { return SettingValue("cat").rfind(std::to_string(step) + ":", 0) == 0; }))
+            << SettingValue("cat");
     };
     press(1);
-    EXPECT_EQ(Setting("type"), "Process");
+    EXPECT_EQ(SettingValue("type"), "Process");
     int step = 1;
     ASSERT_TRUE(WaitUntil([&] {
         press(++step);
-        return Setting("cat").find("Interactive Session Ended") != std::string::npos;
-    })) << Setting("cat");
+        return SettingValue("cat").find("Interactive Session Ended") != std::string::npos;
+    })) << SettingValue("cat");
     // cat's line on a line of its own (a text sent without echo puts a line
     // break first), then the end.
-    const std::string shown = Setting("cat");
+    const std::string shown = SettingValue("cat");
     const size_t echo = shown.find("|abc|");
     ASSERT_NE(echo, std::string::npos) << shown;
     EXPECT_GT(shown.find("Interactive Session Ended"), echo) << shown;
-    EXPECT_TRUE(WaitUntil([&] { return Setting("ended") == "[]"; })) << Setting("ended");
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("ended") == "[]"; })) << SettingValue("ended");
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
