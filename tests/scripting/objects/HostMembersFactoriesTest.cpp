@@ -78,7 +78,7 @@ TEST_F(HostFactoryMembers, ValueObjects)
 TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
-        "newProcess()", "newProgramCounter()",
+        "newProcess()",
         "newLayoutRect()", "newTool()",
         "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')",
         "openProject('p')", "newProject('p')",

@@ -1,0 +1,191 @@
+// The ProgramCounter object in the started program: one execution arrow per
+// counter, moved within a file and between files, taken away by `remove`
+// and by the last release, and a clear refusal for a non-editor.
+#include "java/process/CXProgramCounter.h"
+
+#include "editor/document/CSourceDoc.h"
+#include "editor/lines/CBookmark.h"
+#include "editor/lines/CLineData.h"
+#include "editor/view/CSourceEdit.h"
+#include "editor/view/ScriptEditRequest.h"
+#include "platform/base/utf.h"
+#include "tests/mainframe/StartedMainFrameFixture.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dt = vesk::display::test;
+
+namespace {
+
+class ProgramCounterTest : public StartedMainFrameFixture {
+protected:
+    void TearDown() override
+    {
+        for (IDispatch* editor : editors_) editor->Release();
+        CloseApp();
+        StartedMainFrameFixture::TearDown();
+    }
+    CSourceDoc* Open(const std::string& name)
+    {
+        std::string text;
+        for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\n";
+        MakeFile("work/" + name, text);
+        auto* doc = dynamic_cast<CSourceDoc*>(app_->OpenDocumentFileEx(Path(name), TRUE, TRUE, 0));
+        dt::PumpUntilIdle();
+        return doc;
+    }
+    CString Path(const std::string& name) { return P("work/" + name).c_str(); }
+    IDispatch* EditorOf(CSourceDoc* doc)
+    {
+        POSITION pos = doc->GetFirstViewPosition();
+        auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(pos));
+        IDispatch* editor = nullptr;
+        ::SendMessage(view->m_hWnd, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor));
+        if (editor) editors_.push_back(editor);
+        return editor;
+    }
+    // The lines of a document that carry an execution arrow.
+    static std::vector<int> Arrows(CSourceDoc* doc)
+    {
+        std::vector<int> lines;
+        for (int n = 0; CLineData* line = doc->GetLine(n); ++n)
+            if (CPtrList* marks = line->Bookmarks())
+                for (POSITION pos = marks->GetHeadPosition(); pos;)
+                    if (static_cast<CBookmark*>(marks->GetNext(pos))->m_nKind == CBookmark::kExecutionLine)
+                        lines.push_back(n);
+        return lines;
+    }
+    // Calls a member by name with the arguments in script order; the result,
+    // or the exception's text in `error`.
+    static VARIANT Call(IDispatch* target, const char16_t* name, std::vector<VARIANT> args, std::u16string* error = nullptr)
+    {
+        VARIANT result;
+        VariantInit(&result);
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        DISPID id = 0;
+        if (FAILED(target->GetIDsOfNames(IID_NULL, names, 1, 0, &id))) return result;
+        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+        DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+        EXCEPINFO info{};
+        const WORD flags = args.empty() ? (DISPATCH_METHOD | DISPATCH_PROPERTYGET) : DISPATCH_METHOD;
+        if (target->Invoke(id, IID_NULL, 0, flags, &params, &result, &info, nullptr) == DISP_E_EXCEPTION && error)
+            *error = info.bstrDescription ? info.bstrDescription : u"";
+        SysFreeString(info.bstrDescription);
+        SysFreeString(info.bstrSource);
+        SysFreeString(info.bstrHelpFile);
+        return result;
+    }
+    static VARIANT Dispatch(IDispatch* d)
+    {
+        VARIANT v;
+        VariantInit(&v);
+        V_VT(&v) = VT_DISPATCH;
+        v.pdispVal = d;
+        return v;
+    }
+    static VARIANT Int(long n)
+    {
+        VARIANT v;
+        VariantInit(&v);
+        V_VT(&v) = VT_I4;
+        v.lVal = n;
+        return v;
+    }
+    static bool MoveTo(IDispatch* pc, IDispatch* editor, long line)
+    {
+        VARIANT r = Call(pc, u"moveTo", {Dispatch(editor), Int(line)});
+        return V_VT(&r) == VT_BOOL && V_BOOL(&r) == VARIANT_TRUE;
+    }
+    static long LineIndex(IDispatch* pc)
+    {
+        VARIANT r = Call(pc, u"lineIndex", {});
+        return V_VT(&r) == VT_I4 ? r.lVal : -100;
+    }
+
+    std::vector<IDispatch*> editors_;
+};
+
+TEST_F(ProgramCounterTest, OneArrowFollowsTheCounterAcrossFilesAndGoesWithIt)
+{
+    CSourceDoc* first = Open("First.java");
+    CSourceDoc* second = Open("Second.java");
+    ASSERT_TRUE(first && second);
+    IDispatch* firstEditor = EditorOf(first);
+    IDispatch* secondEditor = EditorOf(second);
+    ASSERT_TRUE(firstEditor && secondEditor);
+
+    auto* counter = new CXProgramCounter;
+    IDispatch* pc = counter;
+    EXPECT_EQ(LineIndex(pc), -1);
+    EXPECT_TRUE(MoveTo(pc, firstEditor, 4));
+    EXPECT_EQ(Arrows(first), std::vector<int>{4});
+    EXPECT_EQ(LineIndex(pc), 4);
+    // The mark's name: seconds and the program's counter in hex.
+    EXPECT_GT(counter->MarkName().GetLength(), 8);
+    EXPECT_TRUE(MoveTo(pc, firstEditor, 5));
+    EXPECT_EQ(Arrows(first), std::vector<int>{5}) << "the arrow moves, no second one";
+    EXPECT_FALSE(MoveTo(pc, firstEditor, 5)) << "already there";
+    EXPECT_EQ(Arrows(first), std::vector<int>{5});
+    // A line the document does not have marks nothing and leaves no arrow.
+    EXPECT_FALSE(MoveTo(pc, firstEditor, 500));
+    EXPECT_EQ(Arrows(first), std::vector<int>{});
+    EXPECT_EQ(LineIndex(pc), -1);
+    EXPECT_TRUE(MoveTo(pc, firstEditor, 7));
+    EXPECT_TRUE(MoveTo(pc, secondEditor, 7)) << "the same line of another file is a move";
+    EXPECT_EQ(Arrows(first), std::vector<int>{});
+    EXPECT_EQ(Arrows(second), std::vector<int>{7});
+    EXPECT_EQ(counter->Path(), Path("Second.java"));
+
+    // The Editor object of the mark's file comes back.
+    VARIANT editor = Call(pc, u"getEditor", {});
+    ASSERT_EQ(V_VT(&editor), VT_DISPATCH);
+    EXPECT_EQ(editor.pdispVal, secondEditor);
+    VariantClear(&editor);
+
+    Call(pc, u"remove", {});
+    EXPECT_EQ(Arrows(second), std::vector<int>{});
+    EXPECT_EQ(LineIndex(pc), -1);
+    editor = Call(pc, u"getEditor", {});
+    EXPECT_EQ(V_VT(&editor), VT_EMPTY);
+
+    // The last release takes the arrow away.
+    EXPECT_TRUE(MoveTo(pc, firstEditor, 2));
+    EXPECT_EQ(Arrows(first), std::vector<int>{2});
+    pc->Release();
+    EXPECT_EQ(Arrows(first), std::vector<int>{});
+    EXPECT_EQ(Arrows(second), std::vector<int>{});
+}
+
+// Anything but an Editor object is refused with the member's exception; a
+// missing line is refused too; nothing is marked.
+TEST_F(ProgramCounterTest, MoveToRefusesWhatIsNoEditor)
+{
+    CSourceDoc* doc = Open("Only.java");
+    ASSERT_TRUE(doc);
+    auto* counter = new CXProgramCounter;
+    VARIANT text;
+    VariantInit(&text);
+    V_VT(&text) = VT_BSTR;
+    text.bstrVal = SysAllocString(u"Only.java");
+    VARIANT other = Dispatch(new CXProgramCounter);
+    for (VARIANT* arg : {&text, &other}) {
+        std::u16string error;
+        Call(counter, u"moveTo", {*arg, Int(1)}, &error);
+        EXPECT_EQ(error, u"Invalid parameter 1 in call to ProgramCounter.moveTo. Expected Editor object.");
+    }
+    std::u16string error;
+    VARIANT missing;
+    VariantInit(&missing);
+    V_VT(&missing) = VT_ERROR;
+    missing.scode = DISP_E_PARAMNOTFOUND;
+    Call(counter, u"moveTo", {Dispatch(EditorOf(doc)), missing}, &error);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Arrows(doc), std::vector<int>{});
+    VariantClear(&text);
+    VariantClear(&other);
+    counter->Release();
+}
+
+} // namespace
