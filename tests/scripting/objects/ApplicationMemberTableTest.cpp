@@ -339,7 +339,6 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         const char16_t* name;
         int args;
     } kRows[] = {
-        {u"newCLDebugger", 3},
         {u"parseGenerator", 1},
     };
     for (const auto& row : kRows) {

@@ -321,7 +321,12 @@ TEST_F(JavaUtilitiesTest, MembersThisVersionDoesNotOfferRaiseScriptErrors)
     cases.push_back({u"createJavaPackage", {}, "Java.createJavaPackage() is not available in this version"});
     cases.push_back({u"setMSJDebugMode", {}, "Java.setMSJDebugMode() is not available in this version"});
     cases.push_back({u"clearMSJDebugMode", {}, "Java.clearMSJDebugMode() is not available in this version"});
-    cases.push_back({u"newJDKDebugger", {Str(u"jdb"), Str(u"Main")}, "Java.newJDKDebugger() is not available in this version"});
+    // A debugger over the wire protocol (JVM options given) is not in this version.
+    cases.push_back({u"newJDKDebugger",
+                     {Str(u"jdb"), Str(u"Main"), Str(u""), Str(u"0"), Str(u""), Str(u"-agentlib:jdwp=transport=dt_socket")},
+                     "Java.newJDKDebugger() is not available in this version"});
+    cases.push_back({u"newJDKDebugger", {Str(u"jdb"), Str(u"Main"), Str(u"no/such/cleanup.script")},
+                     "Invalid onCleanupHandlerPath in call to newJDKDebugger"});
     for (Case& c : cases) {
         Outcome out = Call(c.member, std::move(c.args));
         EXPECT_EQ(vesk::Utf16ToUtf8(out.error), c.error) << vesk::Utf16ToUtf8(c.member);
