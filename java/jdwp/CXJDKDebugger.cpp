@@ -6,7 +6,6 @@
 #include "java/process/DebuggerSessions.h"
 #include "java/process/InteractData.h"
 #include "java/process/QueuedCommand.h"
-#include "mainframe/output/COutputEdit.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/file.h"
 #include "platform/base/process.h"
@@ -173,8 +172,7 @@ CString CXJDKDebugger::CheckedCleanupPath(const VARIANT& cleanup, const char16_t
 COutputEdit* CXJDKDebugger::OutputEditorOf(const VARIANT& output)
 {
     auto* object = static_cast<CXOutput*>(VariantToObject(output, RUNTIME_CLASS(CXOutput)));
-    if (!object || !object->IsBoundToOutput()) return nullptr;
-    return dynamic_cast<COutputEdit*>(CWnd::FromHandlePermanent(object->EditorWindow()));
+    return object ? object->OutputEditor() : nullptr;
 }
 
 bool CXJDKDebugger::HasSession() const

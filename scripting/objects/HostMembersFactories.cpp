@@ -20,6 +20,8 @@
 #include "scripting/objects/ScriptGlobals.h"
 #include "scripting/objects/ScriptMenus.h"
 #include "scriptobjects/ui/CXMenu.h"
+#include "scriptobjects/ui/CXOutput.h"
+#include "projects/CXTool.h"
 // Progress bar
 #include "scriptobjects/ui/CXProgressBar.h"
 #include "scriptobjects/data/CXOption.h"
@@ -310,6 +312,19 @@ void NewProgramCounter(HostCall& call) { call.ReturnObject(new CXProgramCounter)
 
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
+// An Output object given keeps the tool's output in its tab; the Microsoft
+// VM debugger the text "MSJDebug" asks for is not in this version.
+void NewTool(HostCall& call)
+{
+    const VARIANT& given = call.Any(0);
+    const VARIANT* arg = V_VT(&given) == (VT_VARIANT | VT_BYREF) && given.pvarVal ? given.pvarVal : &given;
+    if (V_VT(arg) == VT_BSTR && arg->bstrVal && std::u16string_view(arg->bstrVal) == u"MSJDebug") NotYet(call);
+    auto* tool = new CXTool;
+    if (V_VT(arg) == VT_DISPATCH && dynamic_cast<CXOutput*>(CCmdTarget::FromIDispatch(V_DISPATCH(arg))))
+        tool->SetOutput(*arg);
+    call.ReturnObject(tool->GetIDispatch(FALSE)); // the tool's one reference
+}
+
 using enum HostKind;
 using enum HostThread;
 
@@ -333,7 +348,7 @@ const HostMemberRow kRows[] = {
     {u"newLayoutRect", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"LayoutRect"), false, NotYet},
     {u"newOption", Method, {PStr, PAny, Opt(DefInt(0)), Opt(DefText(u""))}, VT_DISPATCH, false, Caller,
      ClassTarget(u"Option"), false, NewOption},
-    {u"newTool", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, ClassTarget(u"Tool"), false, NotYet},
+    {u"newTool", Method, {Opt(kNone)}, VT_DISPATCH, true, Caller, ClassTarget(u"Tool"), false, NewTool},
     {u"newCommand", Method, {PStr, PStr, Opt(DefText(u"")), Opt(DefBool(false))}, VT_VARIANT, false, Caller,
      ClassTarget(u"Command"), false, NewCommand},
     {u"newInternetConnection", Method, {PStr, PStr}, VT_VARIANT, false, Caller, ClassTarget(u"InternetConnection"),

@@ -203,6 +203,13 @@ bool CXOutput::IsBoundToOutput() const
     return WithOutputEditor([](COutputEdit&) {});
 }
 
+COutputEdit* CXOutput::OutputEditor() const
+{
+    COutputEdit* found = nullptr;
+    WithOutputEditor([&found](COutputEdit& edit) { found = &edit; });
+    return found;
+}
+
 // --- Members -------------------------------------------------------------------------------
 
 BSTR CXOutput::GetType()

@@ -43,6 +43,10 @@ public:
     // Whether the bound editor is an output editor (user-interface thread
     // or not: it asks the window's thread).
     bool IsBoundToOutput() const;
+    // The bound output editor, for the output routines that append to it on
+    // the user-interface thread; null when unbound (the current output tab)
+    // or bound to an editor of another kind.
+    COutputEdit* OutputEditor() const;
 
     // Script members.
     BOOL GetProcessLines();

@@ -79,7 +79,7 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
         "newProcess()",
-        "newLayoutRect()", "newTool()",
+        "newLayoutRect()", "newTool('MSJDebug')",
         "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')",
         "openProject('p')", "newProject('p')",
         "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()",

@@ -1,0 +1,44 @@
+// The script object "Tool": runs an external program for a script with its
+// output piped into the output panel or a file, waiting for it or not, and
+// reads and sets the program's environment variables that such programs
+// inherit. A tool keeps its settings between runs; each run takes them as
+// they are at the call. Only the script's thread uses the object.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/mfc/afxdisp.h"
+
+class COutputEdit;
+
+class CXTool : public CCmdTarget {
+    DECLARE_DYNAMIC(CXTool)
+public:
+    // One reference, held by the creator.
+    CXTool();
+    ~CXTool() override;
+    CXTool(const CXTool&) = delete;
+    CXTool& operator=(const CXTool&) = delete;
+
+    // The output editor of the `output` object; null for the current tab.
+    COutputEdit* OutputEditor() const;
+
+    // Script members.
+    BSTR GetType();
+    VARIANT GetOutput();
+    void SetOutput(const VARIANT& output);
+    long Run(LPCTSTR commandLine);
+    BOOL SetCallback(LPCTSTR script, LPCTSTR function);
+    VARIANT GetEnvironmentVariableMember(LPCTSTR name);
+    VARIANT SetEnvironmentVariableMember(LPCTSTR name, LPCTSTR value);
+
+    BOOL m_bAsync = FALSE;
+    BOOL m_bShowCommandWindow = FALSE;
+    CString m_strOutputPath;
+    CString m_strCallbackScript;
+    CString m_strCallbackFunction;
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    VARIANT m_output;
+};
