@@ -330,7 +330,7 @@ LRESULT CMainFrame::OnInvokeCallback(WPARAM wParam, LPARAM lParam)
     BstrArg text(reinterpret_cast<LPCTSTR>(lParam));
     args[0] = text.v; // the text first, then the stored value (both stay owned here)
     VariantInit(&args[1]);
-    VariantCopy(&args[1], &record->stored);
+    VariantCopy(&args[1], &record->data);
     const bool ok = InvokeDefaultMember(record->callback, args, 2);
     VariantClear(&args[1]);
     return ok ? 1 : 0;

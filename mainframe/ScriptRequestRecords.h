@@ -18,11 +18,11 @@ struct DdeExecuteRequest {
     int done = 0;
 };
 
-// UM_INVOKE_CALLBACK (wParam): a script callback and the value stored with
+// UM_INVOKE_CALLBACK (wParam): a script callback and the data stored with
 // it. The callback is called with the message's text first and the value second.
 struct ScriptCallbackRecord {
     IDispatch* callback = nullptr;
-    VARIANT stored{};
+    VARIANT data{};
 };
 
 // UM_CREATE_SCRIPT_TOOLBAR: where the bar goes (1 docked, 2 floating that
