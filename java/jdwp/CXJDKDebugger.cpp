@@ -195,9 +195,14 @@ void CXJDKDebugger::SendCommand(const CString& command, const VARIANT& echo, con
     Start();
     std::lock_guard held(m_lock);
     if (!m_session) return;
-    const bool defaultEcho = m_session->echoAll;
-    const bool echoOn = VariantToBool(echo, defaultEcho);
-    m_session->QueueCommand(new QueuedCommand(command, echoOn, VariantToDispatch(callback), &context));
+    const bool echoOn = VariantToBool(echo, m_session->echoAll);
+    // The context's value, not a reference into the caller's variables,
+    // which are gone when the reply comes.
+    VARIANT data;
+    VariantInit(&data);
+    VariantCopyInd(&data, &context);
+    m_session->QueueCommand(new QueuedCommand(command, echoOn, VariantToDispatch(callback), &data));
+    VariantClear(&data);
 }
 
 void CXJDKDebugger::Unfreeze()
