@@ -10,12 +10,14 @@
 #include "editor/view/ScriptEditRequest.h"
 #include "platform/base/utf.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
+#include "tests/scriptobjects/data/DispatchCalls.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace dt = vesk::display::test;
+using namespace dispatch_calls;
 
 namespace {
 
@@ -57,52 +59,8 @@ protected:
                         lines.push_back(n);
         return lines;
     }
-    // Calls a member by name with the arguments in script order; the result,
-    // or the exception's text in `error`.
-    static VARIANT Call(IDispatch* target, const char16_t* name, std::vector<VARIANT> args, std::u16string* error = nullptr)
-    {
-        VARIANT result;
-        VariantInit(&result);
-        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-        DISPID id = 0;
-        if (FAILED(target->GetIDsOfNames(IID_NULL, names, 1, 0, &id))) return result;
-        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-        DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-        EXCEPINFO info{};
-        const WORD flags = args.empty() ? (DISPATCH_METHOD | DISPATCH_PROPERTYGET) : DISPATCH_METHOD;
-        if (target->Invoke(id, IID_NULL, 0, flags, &params, &result, &info, nullptr) == DISP_E_EXCEPTION && error)
-            *error = info.bstrDescription ? info.bstrDescription : u"";
-        SysFreeString(info.bstrDescription);
-        SysFreeString(info.bstrSource);
-        SysFreeString(info.bstrHelpFile);
-        return result;
-    }
-    static VARIANT Dispatch(IDispatch* d)
-    {
-        VARIANT v;
-        VariantInit(&v);
-        V_VT(&v) = VT_DISPATCH;
-        v.pdispVal = d;
-        return v;
-    }
-    static VARIANT Int(long n)
-    {
-        VARIANT v;
-        VariantInit(&v);
-        V_VT(&v) = VT_I4;
-        v.lVal = n;
-        return v;
-    }
-    static bool MoveTo(IDispatch* pc, IDispatch* editor, long line)
-    {
-        VARIANT r = Call(pc, u"moveTo", {Dispatch(editor), Int(line)});
-        return V_VT(&r) == VT_BOOL && V_BOOL(&r) == VARIANT_TRUE;
-    }
-    static long LineIndex(IDispatch* pc)
-    {
-        VARIANT r = Call(pc, u"lineIndex", {});
-        return V_VT(&r) == VT_I4 ? r.lVal : -100;
-    }
+    static bool MoveTo(IDispatch* pc, IDispatch* editor, long line) { return Call(pc, u"moveTo", {Obj(editor), Int(line)}).Bool(); }
+    static long LineIndex(IDispatch* pc) { return Call(pc, u"lineIndex").Long(); }
 
     std::vector<IDispatch*> editors_;
 };
@@ -139,16 +97,12 @@ TEST_F(ProgramCounterTest, OneArrowFollowsTheCounterAcrossFilesAndGoesWithIt)
     EXPECT_EQ(counter->Path(), Path("Second.java"));
 
     // The Editor object of the mark's file comes back.
-    VARIANT editor = Call(pc, u"getEditor", {});
-    ASSERT_EQ(V_VT(&editor), VT_DISPATCH);
-    EXPECT_EQ(editor.pdispVal, secondEditor);
-    VariantClear(&editor);
+    EXPECT_EQ(Call(pc, u"getEditor").Object(), secondEditor);
 
-    Call(pc, u"remove", {});
+    Call(pc, u"remove");
     EXPECT_EQ(Arrows(second), std::vector<int>{});
     EXPECT_EQ(LineIndex(pc), -1);
-    editor = Call(pc, u"getEditor", {});
-    EXPECT_EQ(V_VT(&editor), VT_EMPTY);
+    EXPECT_EQ(Call(pc, u"getEditor").value.vt, VT_EMPTY);
 
     // The last release takes the arrow away.
     EXPECT_TRUE(MoveTo(pc, firstEditor, 2));
@@ -165,26 +119,22 @@ TEST_F(ProgramCounterTest, MoveToRefusesWhatIsNoEditor)
     CSourceDoc* doc = Open("Only.java");
     ASSERT_TRUE(doc);
     auto* counter = new CXProgramCounter;
-    VARIANT text;
-    VariantInit(&text);
-    V_VT(&text) = VT_BSTR;
-    text.bstrVal = SysAllocString(u"Only.java");
-    VARIANT other = Dispatch(new CXProgramCounter);
-    for (VARIANT* arg : {&text, &other}) {
-        std::u16string error;
-        Call(counter, u"moveTo", {*arg, Int(1)}, &error);
-        EXPECT_EQ(error, u"Invalid parameter 1 in call to ProgramCounter.moveTo. Expected Editor object.");
+    auto* other = new CXProgramCounter;
+    std::vector<VARIANT> notEditors;
+    notEditors.push_back(Str(u"Only.java"));
+    notEditors.push_back(Obj(other));
+    for (VARIANT& arg : notEditors) {
+        const Outcome out = Call(counter, u"moveTo", {arg, Int(1)});
+        EXPECT_EQ(out.code, 1000);
+        EXPECT_EQ(out.error, u"Invalid parameter 1 in call to ProgramCounter.moveTo. Expected Editor object.");
     }
-    std::u16string error;
     VARIANT missing;
     VariantInit(&missing);
     V_VT(&missing) = VT_ERROR;
     missing.scode = DISP_E_PARAMNOTFOUND;
-    Call(counter, u"moveTo", {Dispatch(EditorOf(doc)), missing}, &error);
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Call(counter, u"moveTo", {Obj(EditorOf(doc)), missing}).code, 1000);
     EXPECT_EQ(Arrows(doc), std::vector<int>{});
-    VariantClear(&text);
-    VariantClear(&other);
+    other->Release();
     counter->Release();
 }
 
