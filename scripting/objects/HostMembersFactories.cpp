@@ -35,6 +35,7 @@
 #include "scriptobjects/data/CXCommand.h"
 #include "scriptobjects/data/CXDynamicMenu.h"
 // Commands end
+#include "java/CXProcess.h"
 #include "java/process/CXProgramCounter.h"
 
 namespace {
@@ -307,6 +308,8 @@ void NewOption(HostCall& call)
     call.ReturnObject(option->GetIDispatch(FALSE)); // the option's one reference
 }
 
+// A console program run as an interactive session (Process.run).
+void NewProcess(HostCall& call) { call.ReturnObject((new CXProcess)->GetIDispatch(FALSE)); }
 // A program counter with no mark yet; the script holds its one reference.
 void NewProgramCounter(HostCall& call) { call.ReturnObject(new CXProgramCounter); }
 
@@ -343,7 +346,7 @@ const HostMemberRow kRows[] = {
     {u"newFile", Method, {Opt(DefText(u""))}, VT_DISPATCH, true, Caller, kNoTarget, false, NewFile},
     {u"newProgressBar", Method, {PStr, Opt(DefText(u"")), Opt(DefInt(0)), Opt(DefInt(100)), Opt(DefInt(10))},
      VT_VARIANT, true, UI, ClassTarget(u"ProgressBar"), false, NewProgressBar},
-    {u"newProcess", Method, {}, VT_DISPATCH, true, Caller, ClassTarget(u"Process"), false, NotYet},
+    {u"newProcess", Method, {}, VT_DISPATCH, true, Caller, ClassTarget(u"Process"), false, NewProcess},
     {u"newProgramCounter", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"ProgramCounter"), false, NewProgramCounter},
     {u"newLayoutRect", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"LayoutRect"), false, NotYet},
     {u"newOption", Method, {PStr, PAny, Opt(DefInt(0)), Opt(DefText(u""))}, VT_DISPATCH, false, Caller,
