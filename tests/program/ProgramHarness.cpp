@@ -653,6 +653,33 @@ ToolbarGripper FindToolbarGripper(const Image& image)
     return next.x >= 0 && next.y < first.y + 40 ? next : first;
 }
 
+EditorPage FindEditorPage(const Image& shot)
+{
+    const auto paper = [](Rgb c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; };
+    EditorPage page;
+    std::vector<int> starts;
+    for (int y = 0; y < shot.Height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < shot.Width(); ++x) {
+            run = paper(shot.At(x, y)) ? run + 1 : 0;
+            if (run == 200) {
+                if (page.top < 0) page.top = y;
+                starts.push_back(x - run + 1);
+                page.bottom = y;
+                page.right = std::max(page.right, x);
+                break;
+            }
+        }
+    }
+    // Most rows start their paper at the text's left edge (window edges are
+    // single white lines further left).
+    if (!starts.empty()) {
+        std::sort(starts.begin(), starts.end());
+        page.left = starts[starts.size() / 2];
+    }
+    return page;
+}
+
 std::vector<int> OutputPanelTextRows(const Image& shot, int width, int height)
 {
     std::vector<int> rows;
