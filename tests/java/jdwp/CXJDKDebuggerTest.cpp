@@ -7,16 +7,18 @@
 #include "java/jdwp/CXJDKDebugger.h"
 
 #include "app/shell/AppFolders.h"
-#include "java/process/ProcessRunnerFixture.h"
-#include "mainframe/ScriptRequestRecords.h"
+#include "java/process/SessionTestFrame.h"
 #include "platform/com/DispatchObject.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 
 using namespace dispatch_calls;
+using namespace session_test;
 
 namespace {
 
@@ -30,80 +32,36 @@ private:
     bool& m_gone;
 };
 
-struct Reply {
-    IDispatch* callback;
-    std::string text;
-    std::string data;
-};
+std::string U8(const CString& text) { return vesk::Utf16ToUtf8(text.View()); }
+std::u16string U(const std::string& text) { return vesk::Utf8ToUtf16(text); }
 
-struct Raised {
-    std::string script;
-    std::string text;
-};
-
-std::string U8(LPCTSTR text) { return text ? vesk::Utf16ToUtf8(text) : std::string(); }
-
-std::string DataText(const VARIANT& value)
-{
-    VARIANT text;
-    VariantInit(&text);
-    std::string result = "<" + std::to_string(value.vt) + ">";
-    if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR))) result = U8(text.bstrVal);
-    VariantClear(&text);
-    return result;
-}
-
-class JdkDebuggerTest : public ProcessRunnerFixture {
+class JdkDebuggerTest : public SessionTest {
 protected:
     void SetUp() override
     {
-        ProcessRunnerFixture::SetUp();
-        savedTools = g_toolsPath;
+        SessionTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("vesk_jdk_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "tools" / "sub");
+        savedTools = g_toolsPath;
         g_toolsPath = U((dir / "tools").string()).c_str();
         for (const char* name : {"prompt.script", "hit.script", "end.script", "sub/step.script"})
-            WriteFile(std::string("tools/") + name, "!!script\n!!/script\n");
-        auto locks = frame.handler;
-        // What the main window does with the sessions' script requests,
-        // recorded; a prompt is text ending in "(gdb) ".
-        frame.handler = [this, locks](UINT msg, WPARAM w, LPARAM l, LRESULT& result) {
-            std::lock_guard held(recorded);
-            if (msg == UM_CALL_SCRIPT_INT) {
-                const std::string text = U8(reinterpret_cast<LPCTSTR>(l));
-                result = text.size() >= 6 && text.compare(text.size() - 6, 6, "(gdb) ") == 0;
-                if (result) ++prompts;
-                return true;
-            }
-            if (msg == UM_INVOKE_CALLBACK) {
-                auto* record = reinterpret_cast<ScriptCallbackRecord*>(w);
-                replies.push_back({record->callback, U8(reinterpret_cast<LPCTSTR>(l)), DataText(record->data)});
-                result = 1;
-                return true;
-            }
-            if (msg == UM_RUN_EVENT_SCRIPT_TEXT) {
-                raised.push_back({U8(reinterpret_cast<LPCTSTR>(w)), U8(reinterpret_cast<LPCTSTR>(l))});
-                result = 0;
-                return true;
-            }
-            return locks(msg, w, l, result);
+            std::ofstream(dir / "tools" / name) << "!!script\n!!/script\n";
+        // The prompt script's answer: a prompt is text ending in "(gdb) ".
+        frame->askScript = [this](const std::string&, const std::string& text) -> LRESULT {
+            const bool prompt = text.size() >= 6 && text.compare(text.size() - 6, 6, "(gdb) ") == 0;
+            if (prompt) ++prompts;
+            return prompt;
         };
     }
     void TearDown() override
     {
+        SessionTest::TearDown();
         g_toolsPath = savedTools;
-        ProcessRunnerFixture::TearDown();
+        std::filesystem::remove_all(dir);
     }
     std::string Tool(const std::string& name) { return (dir / "tools" / name).string(); }
-    std::vector<Reply> Replies()
-    {
-        std::lock_guard held(recorded);
-        return replies;
-    }
-    std::vector<Raised> RaisedScripts()
-    {
-        std::lock_guard held(recorded);
-        return raised;
-    }
     // The JDK the tests use: the Debian package's, whatever else the machine has.
     static std::string JdkProgram(const char* name)
     {
@@ -111,16 +69,15 @@ protected:
         return std::filesystem::exists(path) ? path : std::string();
     }
 
+    std::filesystem::path dir;
     CString savedTools;
-    std::mutex recorded;
     std::atomic<int> prompts{0};
-    std::vector<Reply> replies;
-    std::vector<Raised> raised;
 };
 
 TEST_F(JdkDebuggerTest, HandlerPathsAreTakenAsGivenOrUnderTheToolsFolder)
 {
-    const std::string outside = WriteFile("outside.script", "").string();
+    const std::string outside = (dir / "outside.script").string();
+    std::ofstream(outside) << "";
     const struct {
         std::string given;
         bool folders;
@@ -173,7 +130,7 @@ TEST_F(JdkDebuggerTest, GdbRepliesReachTheirCallbacksAndAPatternRunsItsScript)
     // is in progress, so the line goes to the pattern's handler.
     auto* debugger = new CXJDKDebugger(u"/usr/bin/gdb", u"gdb -q -nx -ex \"echo Marker seen\\n\"",
                                        U(Tool("end.script")).c_str(), 0, nullptr, true);
-    ASSERT_TRUE(debugger->HasSession()) << Output();
+    ASSERT_TRUE(debugger->HasSession()) << frame->Output();
     IDispatch* d = debugger->GetIDispatch(FALSE);
     Put(d, u"debugPrompt", Str(u"prompt.script"));
     Put(d, u"exitCommand", Str(u"quit\n"));
@@ -185,9 +142,9 @@ TEST_F(JdkDebuggerTest, GdbRepliesReachTheirCallbacksAndAPatternRunsItsScript)
     EXPECT_FALSE(Call(d, u"addHandler", {Str(u"Other"), Str(u"missing.script")}).Bool());
     Call(d, u"resume");
     // Its first prompt follows; commands sent before it would take it for their reply.
-    ASSERT_TRUE(PumpUntil([&] { return !RaisedScripts().empty() && prompts > 0; })) << Output();
-    EXPECT_EQ(RaisedScripts()[0].script, Tool("hit.script"));
-    EXPECT_EQ(RaisedScripts()[0].text, "Marker seen\r\n");
+    ASSERT_TRUE(WaitFor([&] { return !frame->ScriptRuns().empty() && prompts > 0; })) << frame->Output();
+    EXPECT_EQ(frame->ScriptRuns()[0].path, Tool("hit.script"));
+    EXPECT_EQ(frame->ScriptRuns()[0].text, "Marker seen\r\n");
 
     bool firstGone = false, secondGone = false;
     auto* first = new Callback(firstGone);
@@ -204,30 +161,30 @@ TEST_F(JdkDebuggerTest, GdbRepliesReachTheirCallbacksAndAPatternRunsItsScript)
     VariantInit(&contextRef);
     contextRef.vt = VT_BYREF | VT_VARIANT;
     contextRef.pvarVal = &context;
-    Call(d, u"sendCommand", {Str(u"echo one\\n\n"), Bool(false), Obj(first), Str(u"ctx")});
+    Call(d, u"sendCommand", {Str(u"echo one\\n\n"), Bool(false), Obj(first), Int(7)});
     Call(d, u"sendCommand", {Str(u"print 6*7\n"), Bool(false), byRef, contextRef});
     VariantClear(&held);
     context.lVal = 99; // the command keeps the value it was given
-    ASSERT_TRUE(PumpUntil([&] { return Replies().size() >= 2; })) << Output();
-    const std::vector<Reply> got = Replies();
+    ASSERT_TRUE(WaitFor([&] { return frame->Callbacks().size() >= 2; })) << frame->Output();
+    const auto got = frame->Callbacks();
     EXPECT_EQ(got[0].callback, static_cast<IDispatch*>(first));
-    EXPECT_EQ(got[0].text, "one\r\n");
-    EXPECT_EQ(got[0].data, "ctx");
+    EXPECT_EQ(got[0].reply, "one\r\n");
+    EXPECT_EQ(got[0].data, 7);
     EXPECT_EQ(got[1].callback, static_cast<IDispatch*>(second));
-    EXPECT_EQ(got[1].text, "$1 = 42\r\n");
-    EXPECT_EQ(got[1].data, "5");
+    EXPECT_EQ(got[1].reply, "$1 = 42\r\n");
+    EXPECT_EQ(got[1].data, 5);
     // Answered commands let go of their callbacks.
     first->Release();
     second->Release();
-    EXPECT_TRUE(PumpUntil([&] { return firstGone && secondGone; }));
+    EXPECT_TRUE(WaitFor([&] { return firstGone && secondGone; }));
 
     // Removed, the pattern runs nothing more.
     EXPECT_TRUE(Call(d, u"removeHandler", {Str(u"Marker")}).Bool());
     EXPECT_FALSE(Call(d, u"removeHandler", {Str(u"Marker")}).Bool());
     Call(d, u"sendCommand", {Str(u"quit\n")});
-    ASSERT_TRUE(PumpUntil([&] { return !debugger->HasSession(); })) << Output();
-    EXPECT_NE(Output().find("Debug Session Ended"), std::string::npos) << Output();
-    EXPECT_EQ(RaisedScripts().size(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return !debugger->HasSession(); })) << frame->Output();
+    EXPECT_NE(frame->Output().find("Debug Session Ended"), std::string::npos) << frame->Output();
+    EXPECT_EQ(frame->ScriptRuns().size(), 1u);
     debugger->ExternalRelease();
 }
 
@@ -235,32 +192,33 @@ TEST_F(JdkDebuggerTest, JdbKilledWhileACommandWaitsEndsTheSessionAndReleasesTheC
 {
     const std::string javac = JdkProgram("javac"), jdb = JdkProgram("jdb");
     ASSERT_FALSE(jdb.empty()) << "openjdk-17-jdk-headless is not installed";
-    WriteFile("Slow.java", "public class Slow {\n"
-                           "    static int block() throws Exception { Thread.sleep(8000); return 1; }\n"
-                           "    public static void main(String[] args) throws Exception {\n"
-                           "        int i = 1;\n"
-                           "        System.out.println(i);\n"
-                           "    }\n"
-                           "}\n");
+    std::ofstream(dir / "Slow.java") << "public class Slow {\n"
+                                        "    static int block() throws Exception { Thread.sleep(8000); return 1; }\n"
+                                        "    public static void main(String[] args) throws Exception {\n"
+                                        "        int i = 1;\n"
+                                        "        System.out.println(i);\n"
+                                        "    }\n"
+                                        "}\n";
     ASSERT_EQ(std::system((javac + " -g -d '" + dir.string() + "' '" + (dir / "Slow.java").string() + "'").c_str()), 0);
     const std::string classPath = dir.string();
     auto* debugger = new CXJDKDebugger(U(jdb).c_str(), U("jdb -classpath " + classPath + " Slow").c_str(),
                                        U(Tool("end.script")).c_str(), 1, nullptr, false);
-    ASSERT_TRUE(debugger->HasSession()) << Output();
+    ASSERT_TRUE(debugger->HasSession()) << frame->Output();
     IDispatch* d = debugger->GetIDispatch(FALSE);
     EXPECT_TRUE(Call(d, u"addHandler", {Str(u"Breakpoint hit:"), Str(u"hit.script")}).Bool());
     Call(d, u"sendCommand", {Str(u"stop at Slow:4\n")});
     Call(d, u"sendCommand", {Str(u"run\n")});
-    ASSERT_TRUE(PumpUntil([&] { return !RaisedScripts().empty(); }, 30000)) << Output();
-    EXPECT_NE(RaisedScripts()[0].text.find("Slow.main(), line=4"), std::string::npos) << RaisedScripts()[0].text;
-    EXPECT_EQ(RaisedScripts()[0].text.substr(RaisedScripts()[0].text.size() - 2), "\r\n");
+    ASSERT_TRUE(WaitFor([&] { return !frame->ScriptRuns().empty(); }, std::chrono::seconds(30))) << frame->Output();
+    const std::string hit = frame->ScriptRuns()[0].text;
+    EXPECT_NE(hit.find("Slow.main(), line=4"), std::string::npos) << hit;
+    EXPECT_EQ(hit.substr(hit.size() - 2), "\r\n") << "the whole line";
 
     // A command whose reply does not come: the method it runs sleeps.
     bool gone = false;
     auto* callback = new Callback(gone);
     Call(d, u"sendCommand", {Str(u"print Slow.block()\n"), Bool(true), Obj(callback)});
     callback->Release();
-    ASSERT_TRUE(PumpUntil([&] { return Output().find("print Slow.block()") != std::string::npos; })) << Output();
+    ASSERT_TRUE(WaitForOutput("print Slow.block()")) << frame->Output();
     // jdb, found by the unique class path on its command line.
     pid_t pid = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -271,9 +229,9 @@ TEST_F(JdkDebuggerTest, JdbKilledWhileACommandWaitsEndsTheSessionAndReleasesTheC
     }
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    ASSERT_TRUE(PumpUntil([&] { return !debugger->HasSession(); }, 15000)) << Output();
-    EXPECT_NE(Output().find("Debug Session Ended"), std::string::npos) << Output();
-    EXPECT_TRUE(PumpUntil([&] { return gone; })) << "the waiting command kept its callback";
+    ASSERT_TRUE(WaitFor([&] { return !debugger->HasSession(); })) << frame->Output();
+    EXPECT_NE(frame->Output().find("Debug Session Ended"), std::string::npos) << frame->Output();
+    EXPECT_TRUE(WaitFor([&] { return gone; })) << "the waiting command kept its callback";
     // The object lives on without a session.
     Call(d, u"sendCommand", {Str(u"cont\n")});
     EXPECT_EQ(Call(d, u"verbose").Long(), 0);
