@@ -20,6 +20,7 @@
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/wstring.h"
 #include "platform/com/oleauto.h"
+#include "tests/mainframe/DocumentMarks.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
 
 #include <filesystem>
@@ -258,15 +259,7 @@ TEST_F(MainFrameProjectsTest, ShowingTheProgramCounterMovesTheCaretAndLeavesNoAr
     Send(UM_ADD_BOOKMARK, doc, new CBookmark(u"pc", 30, CBookmark::kExecutionLine));
     AddBookmark(doc, u"first", 5);
     const CString path = Path("Run.java");
-    const auto arrows = [doc] {
-        std::vector<int> lines;
-        for (int n = 0; CLineData* line = doc->GetLine(n); ++n)
-            if (CPtrList* marks = line->Bookmarks())
-                for (POSITION pos = marks->GetHeadPosition(); pos;)
-                    if (static_cast<CBookmark*>(marks->GetNext(pos))->m_nKind == CBookmark::kExecutionLine)
-                        lines.push_back(n);
-        return lines;
-    };
+    const auto arrows = [doc] { return LinesMarkedAs(doc, CBookmark::kExecutionLine); };
     const struct {
         const char16_t* name;
         LRESULT shown;

@@ -197,6 +197,31 @@ protected:
         return margin;
     }
 
+    // Starts with the file in front and the keyboard given to the program.
+    XWindow StartWith(const std::filesystem::path& file)
+    {
+        const XWindow main = StartAndWaitForMainWindow({file.string()});
+        if (!main) return 0;
+        EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, file.filename().string()); })) << WindowTitle(main);
+        SettleAfterStart(main);
+        return main;
+    }
+    // The caret at the start of a line (from 0) of the editor in front.
+    void CaretToLine(XWindow main, int line)
+    {
+        FocusWindow(main);
+        Key("ctrl+Home");
+        for (int i = 0; i < line; ++i) Key("Down");
+    }
+    // Java/Debug, waited for until the arrow shows where the program stopped.
+    Margin DebugUntilStopped(XWindow main)
+    {
+        FocusWindow(main);
+        Key("alt+j");
+        Key("d");
+        return WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0; });
+    }
+
     int rounds_ = 0;
 };
 
@@ -214,18 +239,13 @@ TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
                                                "    }\n"
                                                "}\n");
     AddProbe("Debug");
-    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    const XWindow main = StartWith(file);
     ASSERT_NE(main, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Main.java"); })) << WindowTitle(main);
-    SettleAfterStart(main);
 
     // The caret on the third line, then the toolbar's breakpoint button.
     const Point button = FindToolbarButton(main, "Set/Clear breakpoint");
     ASSERT_GE(button.x, 0) << "no breakpoint button on the toolbar";
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+Home"));
-    ASSERT_TRUE(Key("Down"));
-    ASSERT_TRUE(Key("Down"));
+    CaretToLine(main, 2);
     ASSERT_TRUE(Click(main, button.x, button.y));
     const Margin set = WaitForMargin(main, "breakpoint", [](const Margin& m) { return m.disc >= 0; });
     ASSERT_GE(set.disc, 0) << "no breakpoint image in the margin";
@@ -234,10 +254,7 @@ TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
     KeepShot("breakpoint", "program_java_breakpoint");
 
     // Java/Debug: stopped at the breakpoint's line.
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("alt+j"));
-    ASSERT_TRUE(Key("d"));
-    const Margin hit = WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0; });
+    const Margin hit = DebugUntilStopped(main);
     ASSERT_GE(hit.arrow, 0) << "no execution arrow; " << Probe(main).output;
     EXPECT_LE(std::abs(hit.arrow - set.disc), set.lineHeight / 2) << "the arrow is not on the breakpoint's line";
     KeepShot("hit", "program_java_execution_arrow");
@@ -280,21 +297,14 @@ TEST_F(JavaDebugTest, ToolsStopOnAStoppedJdbSessionEndsIt)
                                                "    }\n"
                                                "}\n");
     AddProbe("Debug");
-    // The breakpoint as a script sets it (Java/Toggle Breakpoint's road).
-    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    const XWindow main = StartWith(file);
     ASSERT_NE(main, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Loop.java"); })) << WindowTitle(main);
-    SettleAfterStart(main);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+Home"));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Key("Down"));
+    // The breakpoint through Java/Toggle Breakpoint, in the loop.
+    CaretToLine(main, 3);
     ASSERT_TRUE(Key("alt+j"));
     ASSERT_TRUE(Key("b"));
     ASSERT_GE(WaitForMargin(main, "breakpoint", [](const Margin& m) { return m.disc >= 0; }).disc, 0);
-    ASSERT_TRUE(Key("alt+j"));
-    ASSERT_TRUE(Key("d"));
-    ASSERT_GE(WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0; }).arrow, 0)
-        << Probe(main).output;
+    ASSERT_GE(DebugUntilStopped(main).arrow, 0) << Probe(main).output;
     const Probed running = Probe(main);
     EXPECT_EQ(running.stops, "Stop JDB|Stop JDB") << "an exit entry and a stop entry";
 

@@ -5,10 +5,10 @@
 
 #include "editor/document/CSourceDoc.h"
 #include "editor/lines/CBookmark.h"
-#include "editor/lines/CLineData.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/ScriptEditRequest.h"
 #include "platform/base/utf.h"
+#include "tests/mainframe/DocumentMarks.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
 
@@ -48,17 +48,7 @@ protected:
         if (editor) editors_.push_back(editor);
         return editor;
     }
-    // The lines of a document that carry an execution arrow.
-    static std::vector<int> Arrows(CSourceDoc* doc)
-    {
-        std::vector<int> lines;
-        for (int n = 0; CLineData* line = doc->GetLine(n); ++n)
-            if (CPtrList* marks = line->Bookmarks())
-                for (POSITION pos = marks->GetHeadPosition(); pos;)
-                    if (static_cast<CBookmark*>(marks->GetNext(pos))->m_nKind == CBookmark::kExecutionLine)
-                        lines.push_back(n);
-        return lines;
-    }
+    static std::vector<int> Arrows(CSourceDoc* doc) { return LinesMarkedAs(doc, CBookmark::kExecutionLine); }
     static bool MoveTo(IDispatch* pc, IDispatch* editor, long line) { return Call(pc, u"moveTo", {Obj(editor), Int(line)}).Bool(); }
     static long LineIndex(IDispatch* pc) { return Call(pc, u"lineIndex").Long(); }
 
