@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -131,10 +132,7 @@ protected:
     // then runs the probe once.
     Probed Probe(XWindow main)
     {
-        FocusWindow(main);
-        Key("alt+t");
-        Key("Escape");
-        Key("Escape");
+        Keys(main, {"alt+t", "Escape", "Escape"});
         const int round = rounds_++;
         Key("ctrl+shift+F6");
         WaitUntil([&] { return Setting("round") == std::to_string(round + 1); });
@@ -209,16 +207,29 @@ protected:
     // The caret at the start of a line (from 0) of the editor in front.
     void CaretToLine(XWindow main, int line)
     {
-        FocusWindow(main);
-        Key("ctrl+Home");
+        Keys(main, {"ctrl+Home"});
         for (int i = 0; i < line; ++i) Key("Down");
+    }
+    // Keys pressed in turn with the keyboard given to the main window (a
+    // menu's letters); false when one could not be sent.
+    static bool Keys(XWindow main, std::initializer_list<const char*> keys)
+    {
+        if (!FocusWindow(main)) return false;
+        for (const char* key : keys)
+            if (!Key(key)) return false;
+        return true;
+    }
+    // Tools/Stop's newest entry, then the probe until the session's end is
+    // in the output tab.
+    Probed StopUntilEnded(XWindow main)
+    {
+        Keys(main, {"alt+t", "s", "Return"});
+        return ProbeUntil(main, "Debug Session Ended");
     }
     // Java/Debug, waited for until the arrow shows where the program stopped.
     Margin DebugUntilStopped(XWindow main)
     {
-        FocusWindow(main);
-        Key("alt+j");
-        Key("d");
+        Keys(main, {"alt+j", "d"});
         return WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0; });
     }
 
@@ -260,19 +271,12 @@ TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
     KeepShot("hit", "program_java_execution_arrow");
 
     // Step Over (the second item with the letter O): one line down.
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("alt+j"));
-    ASSERT_TRUE(Key("o"));
-    ASSERT_TRUE(Key("o"));
-    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(Keys(main, {"alt+j", "o", "o", "Return"}));
     const Margin stepped = WaitForMargin(main, "stepped", [&](const Margin& m) { return m.arrow > hit.arrow; });
     EXPECT_LE(std::abs(stepped.arrow - (hit.arrow + set.lineHeight)), 3) << stepped.arrow << " after " << hit.arrow;
 
     // Continue: the program ends, and the session with it.
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("alt+j"));
-    ASSERT_TRUE(Key("o"));
-    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(Keys(main, {"alt+j", "o", "Return"}));
     const Probed ended = ProbeUntil(main, "Debug Session Ended");
     EXPECT_NE(ended.output.find("Debug Session Ended"), std::string::npos) << ended.output;
     EXPECT_NE(ended.output.find("i=2"), std::string::npos) << ended.output;
@@ -301,19 +305,14 @@ TEST_F(JavaDebugTest, ToolsStopOnAStoppedJdbSessionEndsIt)
     ASSERT_NE(main, 0u);
     // The breakpoint through Java/Toggle Breakpoint, in the loop.
     CaretToLine(main, 3);
-    ASSERT_TRUE(Key("alt+j"));
-    ASSERT_TRUE(Key("b"));
+    ASSERT_TRUE(Keys(main, {"alt+j", "b"}));
     ASSERT_GE(WaitForMargin(main, "breakpoint", [](const Margin& m) { return m.disc >= 0; }).disc, 0);
     ASSERT_GE(DebugUntilStopped(main).arrow, 0) << Probe(main).output;
     const Probed running = Probe(main);
     EXPECT_EQ(running.stops, "Stop JDB|Stop JDB") << "an exit entry and a stop entry";
 
     // One Tools/Stop: the newest entry asks jdb to exit.
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("alt+t"));
-    ASSERT_TRUE(Key("s"));
-    ASSERT_TRUE(Key("Return"));
-    const Probed ended = ProbeUntil(main, "Debug Session Ended");
+    const Probed ended = StopUntilEnded(main);
     EXPECT_NE(ended.output.find("Debug Session Ended"), std::string::npos) << ended.output;
     EXPECT_EQ(ended.stops.find("JDB"), std::string::npos) << ended.stops;
     EXPECT_LT(WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; }).arrow, 0);
@@ -366,14 +365,12 @@ TEST_F(JavaDebugTest, AScriptDrivesGdbAndToolsStopEndsIt)
     const XWindow main = StartAndWaitForMainWindow({text.string()});
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
     // The handler got the whole line; gdb's first prompt follows it.
     ASSERT_TRUE(WaitUntil([&] { return !Setting("marker").empty() && !Setting("prompts").empty(); }, Ms(20000)))
         << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(Setting("marker"), "Marker%20seen%0D%0A");
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
     ASSERT_TRUE(WaitUntil([&] { return !Setting("reply").empty(); }, Ms(20000)))
         << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(Setting("reply"), "%241%20%3D%2042%0D%0A ctx");
@@ -381,11 +378,7 @@ TEST_F(JavaDebugTest, AScriptDrivesGdbAndToolsStopEndsIt)
     EXPECT_EQ(running.stops, "Stop Command line debugger|Stop Debugger");
 
     // No exit command: the first Tools/Stop ends gdb at once.
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("alt+t"));
-    ASSERT_TRUE(Key("s"));
-    ASSERT_TRUE(Key("Return"));
-    const Probed ended = ProbeUntil(main, "Debug Session Ended");
+    const Probed ended = StopUntilEnded(main);
     EXPECT_NE(ended.output.find("Debug Session Ended"), std::string::npos) << ended.output;
     EXPECT_EQ(ended.stops, "Stop...");
 
@@ -436,8 +429,7 @@ TEST_F(JavaDebugTest, AProgramCounterShowsOneArrowAndTakesItAwayWhenReleased)
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "First.java"); })) << WindowTitle(main);
     SettleAfterStart(main);
     const auto press = [&](int step) {
-        ASSERT_TRUE(FocusWindow(main));
-        ASSERT_TRUE(Key("ctrl+shift+F6"));
+        ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
         ASSERT_TRUE(WaitUntil([&] { return Setting("step") == std::to_string(step + 1); }))
             << ReadFileText(Program().SettingsFile());
     };
