@@ -8,6 +8,7 @@
 #include "java/process/QueuedCommand.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/file.h"
+#include "platform/base/fileops.h"
 #include "platform/base/process.h"
 #include "platform/base/thread.h"
 #include "scripting/HostScriptData.h"

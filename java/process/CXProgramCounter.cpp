@@ -7,6 +7,7 @@
 #include "editor/view/ScriptEditRequest.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/file.h"
+#include "platform/base/fileops.h"
 #include "platform/mfc/CView.h"
 #include "scriptobjects/data/CXEditor.h"
 #include "scripting/objects/HostMemberTable.h"

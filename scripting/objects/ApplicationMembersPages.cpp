@@ -11,6 +11,8 @@
 #include "app/shared/Md5.h"
 #include "app/shared/ScriptParams.h"
 #include "app/shell/CStopCommand.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
 #include "platform/base/shellfolders.h"
 #include "platform/base/wstring.h"
 #include "platform/com/objbase.h"
