@@ -43,12 +43,22 @@ Margin ReadMargin(const Image& shot)
     if (!page.Found()) return margin;
     // The lines of the files here lie in the page's top part.
     const int bottom = std::min(page.bottom, page.top + 400);
+    // The margin: the columns left of the text whose rows mostly show the
+    // margin's colour (the marks and numbers stand on it).
+    const Rgb face = shot.MostCommon({page.left - 8, page.top, 6, bottom - page.top});
+    int left = page.left - 2;
+    while (left > 0 && left > page.left - 120) {
+        int same = 0;
+        for (int y = page.top; y <= bottom; ++y) same += shot.At(left - 1, y) == face;
+        if (same * 4 < bottom - page.top) break;
+        --left;
+    }
     std::vector<int> arrowRows, discRows, inkStarts;
     bool inInk = false;
     for (int y = page.top; y <= bottom; ++y) {
         int arrow = 0, disc = 0;
         bool ink = false;
-        for (int x = std::max(0, page.left - 60); x < page.left - 2; ++x) {
+        for (int x = left; x < page.left - 2; ++x) {
             const Rgb c = shot.At(x, y);
             arrow += IsArrow(c);
             disc += IsDisc(c);
