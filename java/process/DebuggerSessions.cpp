@@ -11,11 +11,11 @@
 #include "java/process/PipeByteSource.h"
 #include "java/process/QueuedCommand.h"
 #include "java/process/SessionThreads.h"
+#include "java/process/ThreadOle.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/handle.h"
 #include "platform/base/process.h"
 #include "platform/base/wintime.h"
-#include "platform/com/objbase.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -23,20 +23,6 @@ namespace {
 // How long a session thread waits for its reader to deliver the last of
 // the debugger's output before it writes that the session ended.
 constexpr DWORD kReaderEndWaitMs = 5000;
-
-class ThreadOle {
-public:
-    ThreadOle() : m_ok(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~ThreadOle()
-    {
-        if (m_ok) ::CoUninitialize();
-    }
-    ThreadOle(const ThreadOle&) = delete;
-    ThreadOle& operator=(const ThreadOle&) = delete;
-
-private:
-    bool m_ok;
-};
 
 DWORD JdbSessionThread(LPVOID parameter);
 DWORD JdbOutputReaderThread(LPVOID parameter);
@@ -94,8 +80,14 @@ int FirstLineEnd(const CString& line)
     return cr < lf ? cr : lf;
 }
 
-// What a reader keeps across lines.
+// What a reader keeps across lines: the pipe, the line being read and the
+// byte rules' state, the command it answers and the handler text.
 struct ReaderState {
+    explicit ReaderState(HANDLE output) : pipe(output) {}
+
+    PipeByteSource pipe;
+    LineAccumulator line;
+    OutputByteAssembler pending;
     QueuedCommand* command = nullptr; // the command whose reply is collected
     CString reply;
     CString handlerText;   // a handler's text, continued over the next lines
@@ -236,13 +228,10 @@ DWORD JdbOutputReaderThread(LPVOID parameter)
     auto* session = static_cast<InteractData*>(parameter);
     {
         ThreadOle ole;
-        PipeByteSource pipe(session->outputRead);
-        LineAccumulator line;
-        OutputByteAssembler pending;
-        ReaderState state;
-        while (ReadJdbLine(pipe, line, pending)) {
-            const CString text = line.Text();
-            line.Clear();
+        ReaderState state(session->outputRead);
+        while (ReadJdbLine(state.pipe, state.line, state.pending)) {
+            const CString text = state.line.Text();
+            state.line.Clear();
             {
                 // The command written last is the one this output answers.
                 SessionLock held(session);
@@ -299,6 +288,14 @@ DWORD CommandLineDebugSessionThread(LPVOID parameter)
         session->running = true;
         DWORD idleLimit = kFirstIdleLimitMs;
         DWORD writtenAt = ::GetTickCount();
+        // Silence since the later of the last line begun and the last command
+        // written counts towards the idle limit.
+        auto quietFor = [&] {
+            const DWORD now = ::GetTickCount();
+            const DWORD sinceRead = now - session->lastReadTime;
+            const DWORD sinceWrite = now - writtenAt;
+            return sinceRead < sinceWrite ? sinceRead : sinceWrite;
+        };
         while (session->InputOpen()) {
             // While a command is in progress and others wait, the thread also
             // wakes when the idle limit runs out.
@@ -307,19 +304,16 @@ DWORD CommandLineDebugSessionThread(LPVOID parameter)
                 SessionLock held(session);
                 waiting = session->currentCommand && !session->commandQueue.empty();
             }
+            const DWORD quiet = quietFor();
+            const DWORD timeout = !waiting ? INFINITE : quiet >= idleLimit ? 1 : idleLimit - quiet + 1;
             HANDLE handles[] = {session->queueEvent, session->readyEvent, session->processHandle, session->exitEvent};
-            const DWORD woke = ::MsgWaitForMultipleObjects(4, handles, FALSE, waiting ? idleLimit : INFINITE, QS_ALLINPUT);
+            const DWORD woke = ::MsgWaitForMultipleObjects(4, handles, FALSE, timeout, QS_ALLINPUT);
             if (woke == WAIT_OBJECT_0 + 4) {
                 DispatchThreadMessages();
                 continue;
             }
             if (woke != WAIT_OBJECT_0 && woke != WAIT_OBJECT_0 + 1 && woke != WAIT_TIMEOUT) break;
-            // Silence since the later of the last line begun and the last
-            // command written counts towards the idle limit.
-            const DWORD now = ::GetTickCount();
-            const DWORD lastRead = session->lastReadTime;
-            const DWORD quiet = (now - lastRead < now - writtenAt) ? now - lastRead : now - writtenAt;
-            if (quiet > idleLimit) {
+            if (quietFor() > idleLimit) {
                 SessionLock held(session);
                 if (session->currentCommand && !session->commandQueue.empty()) {
                     delete session->currentCommand;
@@ -366,14 +360,11 @@ DWORD CommandLineDebugReaderThread(LPVOID parameter)
     auto* session = static_cast<InteractData*>(parameter);
     {
         ThreadOle ole;
-        PipeByteSource pipe(session->outputRead);
-        LineAccumulator line;
-        OutputByteAssembler pending;
-        ReaderState state;
+        ReaderState state(session->outputRead);
         bool prompt = false;
-        while (ReadCommandLineDebugLine(pipe, line, pending, prompt, session)) {
-            const CString text = line.Text();
-            line.Clear();
+        while (ReadCommandLineDebugLine(state.pipe, state.line, state.pending, prompt, session)) {
+            const CString text = state.line.Text();
+            state.line.Clear();
             const CString handler = session->OutputHandlerScript();
             if (!handler.IsEmpty()) {
                 if (CallScriptInt(handler, text)) {

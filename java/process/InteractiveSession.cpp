@@ -7,13 +7,13 @@
 #include "java/process/PipeReaderContext.h"
 #include "java/process/QueuedCommand.h"
 #include "java/process/SessionThreads.h"
+#include "java/process/ThreadOle.h"
 #include "java/process/StartRedirectedProcess.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/file.h"
 #include "platform/base/handle.h"
 #include "platform/base/process.h"
 #include "platform/base/thread.h"
-#include "platform/com/objbase.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -21,20 +21,6 @@ namespace {
 constexpr char16_t kCtrlZ = 0x1A;
 constexpr DWORD kPumpEndWaitMs = 5000;
 constexpr size_t kReadBlock = 4096;
-
-class ThreadOle {
-public:
-    ThreadOle() : m_ok(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~ThreadOle()
-    {
-        if (m_ok) ::CoUninitialize();
-    }
-    ThreadOle(const ThreadOle&) = delete;
-    ThreadOle& operator=(const ThreadOle&) = delete;
-
-private:
-    bool m_ok;
-};
 
 // The pump's step: the complete characters assembled so far, as one append.
 void WriteAssembled(PipeReaderContext& context, InteractData& session)

@@ -5,6 +5,7 @@
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
+#include "platform/base/pipe.h"
 #include "platform/base/process.h"
 #include "platform/win/winuser.h"
 
@@ -52,6 +53,14 @@ bool CheckApplicationPath(CString& name, COutputEdit* outputEdit)
 }
 
 } // namespace
+
+BOOL CreateChildPipe(HANDLE* readEnd, HANDLE* writeEnd)
+{
+    SECURITY_ATTRIBUTES attributes{};
+    attributes.nLength = sizeof attributes;
+    attributes.bInheritHandle = TRUE;
+    return ::CreatePipe(readEnd, writeEnd, &attributes, 0);
+}
 
 BOOL LaunchProcess(LPCTSTR applicationName, LPCTSTR commandLine, DWORD creationFlags, int showWindow, HANDLE input,
                    HANDLE output, COutputEdit* outputEdit, BOOL* attempted, PROCESS_INFORMATION* processInfo)

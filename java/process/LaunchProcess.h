@@ -25,5 +25,8 @@ struct PROCESS_INFORMATION;
 BOOL LaunchProcess(LPCTSTR applicationName, LPCTSTR commandLine, DWORD creationFlags, int showWindow, HANDLE input,
                    HANDLE output, COutputEdit* outputEdit, BOOL* attempted, PROCESS_INFORMATION* processInfo);
 
+// A pipe for a child's standard handles, with the system's default size.
+BOOL CreateChildPipe(HANDLE* readEnd, HANDLE* writeEnd);
+
 // Written to the output when a launch was tried and the process was not created.
 extern const TCHAR kCannotRunProcessText[];

@@ -106,27 +106,3 @@ bool OutputByteAssembler::Finish(std::string& line)
         line += static_cast<char>(held);
     return true;
 }
-
-size_t CompleteCharactersLength(std::string_view bytes, UINT codePage)
-{
-    const bool utf8 = codePage ? codePage == CP_UTF8 : DefaultIsUtf8();
-    if (!utf8 || bytes.empty()) return bytes.size();
-    // Find the start of the last sequence (at most three continuation bytes back).
-    size_t start = bytes.size();
-    int continuations = 0;
-    while (start > 0 && continuations < 4) {
-        const auto b = static_cast<unsigned char>(bytes[start - 1]);
-        if ((b & 0xC0) != 0x80) break;
-        --start;
-        ++continuations;
-    }
-    if (start == 0) return bytes.size();
-    const auto lead = static_cast<unsigned char>(bytes[start - 1]);
-    size_t need = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) need = 1;
-    else if (lead >= 0xE0 && lead <= 0xEF) need = 2;
-    else if (lead >= 0xF0 && lead <= 0xF4) need = 3;
-    else return bytes.size(); // ASCII or an invalid lead: nothing to wait for
-    if (static_cast<size_t>(continuations) >= need) return bytes.size();
-    return start - 1;
-}

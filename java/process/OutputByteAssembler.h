@@ -14,7 +14,6 @@
 #include "platform/base/windef.h"
 
 #include <string>
-#include <string_view>
 
 class OutputByteAssembler {
 public:
@@ -45,9 +44,3 @@ private:
 // A lead byte of a double-byte character. Only with the program's "Locale"
 // setting in force, and only in a double-byte locale; otherwise no byte is one.
 bool IsSessionLeadByte(unsigned char byte);
-
-// How many bytes at the start of `bytes` are complete characters of the
-// code page (0: the default code page): a UTF-8 sequence cut at the end is
-// left out, so that it is converted once its last bytes have arrived. For
-// other code pages every byte counts.
-size_t CompleteCharactersLength(std::string_view bytes, UINT codePage = 0);

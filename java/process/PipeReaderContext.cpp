@@ -1,6 +1,8 @@
 #include "java/process/PipeReaderContext.h"
 
 #include "app/shared/CodePages.h"
+#include "java/process/MultiByteCarry.h"
+#include "platform/base/codepage.h"
 #include "platform/base/handle.h"
 
 PipeReaderContext::PipeReaderContext(HANDLE readHandle)
@@ -21,7 +23,10 @@ PipeReaderContext::~PipeReaderContext()
 CString PipeReaderContext::TakeText(bool all)
 {
     ::EnterCriticalSection(&lock);
-    const size_t length = all ? buffer.size() : CompleteCharactersLength(buffer);
+    // A character whose last bytes have not come yet stays for the next time.
+    const UINT codePage = g_defaultCodePage ? static_cast<UINT>(g_defaultCodePage) : ::GetACP();
+    const size_t length =
+        all ? buffer.size() : buffer.size() - MultiByteCarry::IncompleteTail(buffer.data(), buffer.size(), codePage);
     CString text = MultiByteToNewWide(buffer.data(), static_cast<int>(length));
     buffer.erase(0, length);
     ::LeaveCriticalSection(&lock);

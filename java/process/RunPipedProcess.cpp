@@ -40,12 +40,9 @@ DWORD RunAndWaitThreadProc(LPVOID parameter)
 DWORD RunPipedProcess(LPCTSTR commandLine, BOOL async, FILE* outputFile, LPCTSTR callbackScript,
                       LPCTSTR callbackFunction, COutputEdit* outputEdit)
 {
-    SECURITY_ATTRIBUTES attributes{};
-    attributes.nLength = sizeof attributes;
-    attributes.bInheritHandle = TRUE;
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!::CreatePipe(&readEnd, &writeEnd, &attributes, 0)) {
+    if (!CreateChildPipe(&readEnd, &writeEnd)) {
         WriteOutput(u"System Error: Stdout pipe creation failed\r\n", -1, outputEdit, 1, 1);
         return kRunPipedProcessFailed;
     }

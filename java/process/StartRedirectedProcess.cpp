@@ -20,12 +20,9 @@ void CloseAndClear(HANDLE& h)
 // `keepRead` picks which end this process keeps; the other is the child's.
 bool MakePipe(bool keepRead, HANDLE& parentEnd, HANDLE& childEnd, LPCTSTR creationError, COutputEdit* outputEdit)
 {
-    SECURITY_ATTRIBUTES attributes{};
-    attributes.nLength = sizeof attributes;
-    attributes.bInheritHandle = TRUE;
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!::CreatePipe(&readEnd, &writeEnd, &attributes, 0)) {
+    if (!CreateChildPipe(&readEnd, &writeEnd)) {
         WriteOutput(creationError, -1, outputEdit, 1, 1);
         return false;
     }

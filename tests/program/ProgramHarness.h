@@ -370,6 +370,17 @@ protected:
     {
         return ReadFileText(Program().SettingsFile()).find(line) != std::string::npos;
     }
+    // The value of the first "key=" line of the install's settings file
+    // (whatever its section), or empty.
+    std::string SettingValue(const std::string& key)
+    {
+        const std::string text = "\n" + ReadFileText(Program().SettingsFile());
+        const size_t at = text.find("\n" + key + "=");
+        if (at == std::string::npos) return "";
+        const size_t start = at + key.size() + 2;
+        const size_t end = text.find_first_of("\r\n", start);
+        return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
     // Copies a screenshot this test took (its name without ".png") beside
     // the build's other snapshots, for a look by eye after a passing run.
     void KeepShot(const std::string& shot, const std::string& as)

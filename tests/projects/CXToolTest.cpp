@@ -38,18 +38,18 @@ TEST_F(CXToolTest, SynchronousRunsAnswerWhetherTheProgramSucceeded)
         std::string output;
     } cases[] = {
         // Into a file: byte for byte, errors too, the run waits.
-        {"t.outputPath = '" + file + "'; return [t.type, t.run(\"sh -c 'printf \\\"a\\\\000b\\\\r\\\\n\\\"; echo e >&2'\")].join();",
+        {"t.outputPath = '" + file + R"('; return [t.type, t.run('sh -c "printf \'a\\000b\\r\\n\'; echo e >&2"')].join();)",
          "Tool,1", std::string("a\0b\r\ne\n", 7), ""},
         // A failing program: its output is kept all the same.
-        {"t.outputPath = '" + file + "'; return t.run(\"sh -c 'echo partial; exit 3'\");", "0", "partial\n", ""},
+        {"t.outputPath = '" + file + R"('; return t.run('sh -c "echo partial; exit 3"');)", "0", "partial\n", ""},
         // A file is always waited for, asynchronous or not.
         {"t.async = true; t.outputPath = '" + file + "'; return t.run('seq 3');", "1", "1\n2\n3\n", ""},
         // Into the output panel.
-        {"return t.run(\"sh -c 'echo to the panel'\");", "1", "-", "to the panel\n"},
+        {R"(return t.run('sh -c "echo to the panel"');)", "1", "-", "to the panel\n"},
         // A program that cannot start.
         {"return t.run('/no/such/program --x');", "0", "-", "Cannot run the process. Try using the Run Bat option.\r\n"},
-        // A bad command line: an unmatched quote leaves a name that is no program.
-        {"return t.run('\"seq 3');", "0", "-", "Cannot run the process. Try using the Run Bat option.\r\n"},
+        // An unmatched quote leaves a program name that names nothing.
+        {R"(return t.run('"seq 3');)", "0", "-", "Cannot run the process. Try using the Run Bat option.\r\n"},
     };
     const std::size_t handles = vesk::OpenHandleCount();
     for (const auto& c : cases) {
@@ -75,7 +75,7 @@ TEST_F(CXToolTest, AnAsynchronousRunCallsTheScriptBackWhenItIsOver)
     Write("done.script", "!!script\nfunction Finished() { setGlobal('tool finished', 'yes'); }\n!!/script\n");
     const std::string answer = Run("tool.script", Js("var t = newTool(); t.async = true;"
                                                      "t.setCallback('" + Path("done.script") + "', 'Finished');"
-                                                     "return t.run(\"sh -c 'sleep 0.2; echo late'\");"));
+                                                     R"(return t.run('sh -c "sleep 0.2; echo late"');)"));
     EXPECT_EQ(answer, "1") << "an asynchronous run answers once started";
     VARIANT flag;
     VariantInit(&flag);
@@ -96,7 +96,7 @@ TEST_F(CXToolTest, EnvironmentVariablesReachTheProgramsItRuns)
         "env.script",
         Js("var t = newTool(); var before = t.setEnvironmentVariable('VESK_TOOL_TEST', 'first');"
            "var again = t.setEnvironmentVariable('VESK_TOOL_TEST', 'second');"
-           "t.outputPath = '" + file + "'; t.run(\"sh -c 'printf %s \\\"$VESK_TOOL_TEST\\\"'\");"
+           "t.outputPath = '" + file + R"('; t.run('sh -c "printf %s $VESK_TOOL_TEST"');)"
            "return ['[' + before + ']', again, t.getEnvironmentVariable('VESK_TOOL_TEST'),"
            "        typeof t.getEnvironmentVariable('VESK_TOOL_NONE')].join();"));
     EXPECT_EQ(answer, "[],first,second,undefined");

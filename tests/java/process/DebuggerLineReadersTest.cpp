@@ -7,6 +7,8 @@
 #include "platform/base/file.h"
 #include "platform/base/handle.h"
 #include "platform/base/pipe.h"
+#include "platform/base/codepage.h"
+#include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
 

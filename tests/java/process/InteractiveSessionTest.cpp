@@ -4,6 +4,7 @@
 #include "java/process/InteractiveSession.h"
 
 #include "app/shared/CodePages.h"
+#include "platform/base/codepage.h"
 #include "java/process/CStopInteractiveProcessCommand.h"
 #include "java/process/DebuggerSessionOwner.h"
 #include "java/process/InteractData.h"
@@ -14,19 +15,11 @@
 #include "tests/java/process/SessionTestFrame.h"
 
 #include <csignal>
-#include <filesystem>
 
 namespace {
 
 using namespace session_test;
 using namespace std::chrono_literals;
-
-int OpenDescriptors()
-{
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
-}
 
 class InteractiveSessionTest : public SessionTest {
 protected:
@@ -58,6 +51,13 @@ protected:
         ::ResumeThread(session->threadHandle);
     }
     void Send(const char16_t* text, bool echo = false) { session->QueueCommand(new QueuedCommand(text, echo)); }
+    // Each append with its kind, "text|kind" a line.
+    std::string AppendsWithKinds()
+    {
+        std::string all;
+        for (const Append& a : frame->Appends()) all += a.text + "|" + std::to_string(a.kind) + "\n";
+        return all;
+    }
     int EndScriptRuns()
     {
         int runs = 0;
@@ -83,10 +83,7 @@ TEST_F(InteractiveSessionTest, CatTakesQueuedTextsUntilCtrlZ)
     Send(u"\x1a" u"more");
     Send(u"left in the queue\n");
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended\r\n"));
-    const std::vector<Append> appends = frame->Appends();
-    std::string shown;
-    for (const Append& a : appends) shown += a.text + "|" + std::to_string(a.kind) + "\n";
-    EXPECT_EQ(shown, "\r\n|-4\n"
+    EXPECT_EQ(AppendsWithKinds(), "\r\n|-4\n"
                      "abc\r\n|-4\n"
                      "no line end|-3\n"
                      "\r\n|-4\n"
@@ -171,12 +168,11 @@ TEST_F(InteractiveSessionTest, MegabyteLineWithoutLineEnd)
 // a session without a stop entry runs no end script and leaves no handle open.
 TEST_F(InteractiveSessionTest, EndsWhenChildEndsAndLeavesNothingOpen)
 {
-    const int before = OpenDescriptors();
     Start("exit 3", false);
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended\r\n"));
     ReleaseSession(session);
     session = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return OpenDescriptors() <= before; }, 5s)) << OpenDescriptors() << " > " << before;
+    EXPECT_TRUE(WaitFor([&] { return vesk::OpenHandleCount() <= handlesBefore; }, 5s)) << "a handle was left open";
     EXPECT_EQ(EndScriptRuns(), 0);
 
     Start("echo started; exec sleep 60");

@@ -2,6 +2,7 @@
 
 #include "app/shared/CodePages.h"
 #include "app/shell/AppSettings.h"
+#include "platform/base/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -92,32 +93,6 @@ TEST_F(OutputByteAssemblerTest, LfLineIsCompleteAtOnce)
     const Assembled cr = Assemble("first\r", false);
     EXPECT_EQ(cr.text, "first");
     EXPECT_EQ(cr.lineEnds, 0);
-}
-
-TEST_F(OutputByteAssemblerTest, IncompleteUtf8SequenceWaitsForItsLastBytes)
-{
-    struct Case {
-        std::string bytes;
-        size_t complete;
-    };
-    const Case cases[] = {
-        {"abc", 3},
-        {"ab\xC3", 2},                 // first byte of two
-        {"ab\xC3\xA9", 4},             // complete
-        {"\xE2\x82", 0},               // two of three
-        {"a\xE2\x82\xAC", 4},          // euro sign complete
-        {"a\xF0\x9F\x98", 1},          // three of four
-        {"a\xF0\x9F\x98\x80", 5},      // complete
-        {"a\xFF", 2},                  // invalid byte: nothing to wait for
-        {"a\x80\x80", 3},              // continuation bytes without a lead
-        {"", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(CompleteCharactersLength(c.bytes, CP_UTF8), c.complete);
-    }
-    // Another code page takes every byte.
-    EXPECT_EQ(CompleteCharactersLength("ab\xC3", 1252), 3u);
 }
 
 // Without the "Locale" setting no byte is a lead byte, so a UTF-8 text's

@@ -1,22 +1,23 @@
-// A main window for session tests: it keeps the stop list as the program's
-// does, and records what the sessions send it (output appends with their
-// kinds, end and handler scripts run, callbacks invoked) so that a test can
-// wait for a condition on them while the test thread serves the messages.
+// Sessions against a stand-in main window (the shared TestMainFrame, which
+// keeps the output and the stop list as the program's does). SessionFrame
+// also records the scripts the sessions ask to run (end and handler
+// scripts), answers prompt-script questions through `askScript`, and keeps
+// the replies handed to command callbacks, so that a test waits for a
+// condition on them while the test thread serves the messages. Every
+// SessionTest ends with what it started stopped and no more handles open
+// than it began with.
 #pragma once
 
-#include "app/shared/MainWndMessaging.h"
-#include "app/shared/OutputLines.h"
-#include "app/shell/CStopCommand.h"
+#include "app/TestMainFrame.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/ScriptRequestRecords.h"
-#include "platform/base/utf.h"
-#include "platform/mfc/CFrameWnd.h"
-#include "platform/win/winuser.h"
+#include "platform/base/handle.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,7 +27,6 @@ namespace session_test {
 struct Append {
     std::string text;
     int kind;
-    std::chrono::steady_clock::time_point at;
 };
 
 struct ScriptRun {
@@ -34,40 +34,38 @@ struct ScriptRun {
     std::string text;
 };
 
-class SessionFrame : public CFrameWnd {
+struct CallbackRun {
+    IDispatch* callback;
+    std::string reply;
+    long data; // the command's data when it is a 32-bit integer, else -1
+};
+
+class SessionFrame {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    SessionFrame()
     {
-        switch (message) {
-        case UM_APPEND_OUTPUT: {
-            const auto* request = reinterpret_cast<const OutputRequest*>(lParam);
-            std::lock_guard hold(lock);
-            appends.push_back({vesk::Utf16ToUtf8(request->text.View()), request->kind, std::chrono::steady_clock::now()});
-            return 0;
-        }
-        case UM_REGISTER_STOP_COMMAND:
-            return LinkStopCommand(wParam, lParam);
-        case UM_RUN_EVENT_SCRIPT_TEXT: {
-            std::lock_guard hold(lock);
-            scriptRuns.push_back({Text(wParam), Text(lParam)});
-            return 0;
-        }
-        case UM_CALL_SCRIPT_INT:
-            return askScript ? askScript(Text(wParam), Text(lParam)) : 0;
-        case UM_INVOKE_CALLBACK: {
-            const auto* record = reinterpret_cast<const ScriptCallbackRecord*>(wParam);
-            std::lock_guard hold(lock);
-            callbacks.push_back({record->callback, Text(lParam), record->data.vt == VT_I4 ? record->data.lVal : -1});
-            return 1;
-        }
-        case UM_ACQUIRE_FILE_LOCKS:
-        case UM_RELEASE_FILE_LOCKS:
-        case UM_UPDATE_MAIN_TOOLBAR:
-        case UM_RUN_IDLE_UPDATE:
-            return 0;
-        default:
-            return CFrameWnd::WindowProc(message, wParam, lParam);
-        }
+        main.handler = [this](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+            result = 0;
+            switch (msg) {
+            case UM_RUN_EVENT_SCRIPT_TEXT: {
+                std::lock_guard hold(lock);
+                scriptRuns.push_back({Text(wParam), Text(lParam)});
+                return true;
+            }
+            case UM_CALL_SCRIPT_INT:
+                result = askScript ? askScript(Text(wParam), Text(lParam)) : 0;
+                return true;
+            case UM_INVOKE_CALLBACK: {
+                const auto* record = reinterpret_cast<const ScriptCallbackRecord*>(wParam);
+                std::lock_guard hold(lock);
+                callbacks.push_back({record->callback, Text(lParam), record->data.vt == VT_I4 ? record->data.lVal : -1});
+                result = 1;
+                return true;
+            }
+            default:
+                return false;
+            }
+        };
     }
 
     static std::string Text(WPARAM text) { return text ? vesk::Utf16ToUtf8(reinterpret_cast<LPCTSTR>(text)) : ""; }
@@ -75,39 +73,34 @@ public:
     // Everything appended so far, as one text.
     std::string Output()
     {
-        std::lock_guard hold(lock);
         std::string all;
-        for (const Append& a : appends) all += a.text;
+        for (const std::string& t : main.Texts()) all += t;
         return all;
     }
     std::vector<Append> Appends()
     {
-        std::lock_guard hold(lock);
-        return appends;
+        std::vector<Append> all;
+        for (const OutputRequest& r : main.Requests()) all.push_back({vesk::Utf16ToUtf8(r.text.View()), r.kind});
+        return all;
     }
     std::vector<ScriptRun> ScriptRuns()
     {
         std::lock_guard hold(lock);
         return scriptRuns;
     }
-    struct Callback {
-        IDispatch* callback;
-        std::string reply;
-        long data;
-    };
-    std::vector<Callback> Callbacks()
+    std::vector<CallbackRun> Callbacks()
     {
         std::lock_guard hold(lock);
         return callbacks;
     }
 
     std::function<LRESULT(const std::string& path, const std::string& text)> askScript;
+    TestMainFrame main;
 
 private:
     std::mutex lock;
-    std::vector<Append> appends;
     std::vector<ScriptRun> scriptRuns;
-    std::vector<Callback> callbacks;
+    std::vector<CallbackRun> callbacks;
 };
 
 // Serves this thread's messages until the condition holds or the time is up.
@@ -126,29 +119,33 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
     }
 }
 
-// A test with the frame as the program's main window.
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new SessionFrame;
-        ASSERT_TRUE(frame->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
-        g_pMainFrame = frame;
+        handlesBefore = vesk::OpenHandleCount();
+        owned = std::make_unique<SessionFrame>();
+        frame = owned.get();
     }
     void TearDown() override
     {
-        // Whatever a test left running is stopped, and its threads are let end.
+        // Whatever a test left running is stopped, and its threads end.
         StopAllCommands();
-        WaitFor([] { return GetStopCommandAt(0) == nullptr; }, std::chrono::seconds(10));
-        g_pMainFrame = nullptr;
-        frame->DestroyWindow();
+        WaitFor([this] { return vesk::OpenHandleCount() <= handlesBefore; }, std::chrono::seconds(10));
+        EXPECT_EQ(vesk::OpenHandleCount(), handlesBefore) << "a handle was left open";
         frame = nullptr;
+        owned.reset();
     }
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
         return WaitFor([&] { return frame->Output().find(text) != std::string::npos; }, limit);
     }
+
     SessionFrame* frame = nullptr;
+    std::size_t handlesBefore = 0;
+
+private:
+    std::unique_ptr<SessionFrame> owned;
 };
 
 } // namespace session_test

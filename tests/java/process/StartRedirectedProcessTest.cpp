@@ -97,4 +97,35 @@ TEST_F(StartRedirectedProcessTest, RefusedAndFailedLaunchesSayWhyAndLeaveNoHandl
     }
 }
 
+TEST_F(StartRedirectedProcessTest, OnlyAMatchedPairOfQuotesIsTakenFromTheApplicationPath)
+{
+    // "tool" runs and says so; "too" (the name less its last character) must
+    // never run in its place.
+    std::filesystem::create_directories(dir / "with blanks");
+    const auto tool = WriteFile("with blanks/tool", "#!/bin/sh\necho tool ran\n", true);
+    WriteFile("with blanks/too", "#!/bin/sh\necho too ran\n", true);
+    COutputEdit* const tab = reinterpret_cast<COutputEdit*>(&frame); // only compared, never followed
+
+    PROCESS_INFORMATION pi{};
+    HANDLE input = nullptr;
+    HANDLE output = nullptr;
+    ASSERT_TRUE(StartRedirectedProcess(tab, U("\"" + tool.string() + "\"").c_str(), u"tool", &pi, 0, 0, &input,
+                                       &output));
+    ::CloseHandle(input);
+    EXPECT_EQ(ReadAll(output), "tool ran\n");
+    ::CloseHandle(output);
+    EXPECT_EQ(ExitCodeAfterEnd(pi), 0u);
+
+    const std::string unmatched = "\"" + tool.string();
+    EXPECT_FALSE(StartRedirectedProcess(tab, U(unmatched).c_str(), u"tool", &pi, 0, 0, &input, &output));
+    EXPECT_EQ(Output(), "Cannot execute the command \"" + unmatched + "\"\r\nbecause the path is not valid\r\n");
+    EXPECT_EQ(pi.hProcess, nullptr);
+
+    // A matched pair around a name that does not exist either.
+    frame.Clear();
+    const std::string quotedMissing = "\"" + (dir / "none").string() + "\"";
+    EXPECT_FALSE(StartRedirectedProcess(tab, U(quotedMissing).c_str(), u"x", &pi, 0, 0, &input, &output));
+    EXPECT_EQ(Output(), "Cannot execute the command  " + quotedMissing + "\r\n");
+}
+
 } // namespace
