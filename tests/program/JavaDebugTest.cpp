@@ -125,15 +125,6 @@ protected:
                                      Js("function DoCommand(id, p) { Probe(); }\n" + ProbeFunction(tab))));
     }
 
-    std::string Setting(const std::string& key)
-    {
-        const std::string all = ReadFileText(Program().SettingsFile());
-        const size_t at = all.find("\n" + key + "=");
-        if (at == std::string::npos) return {};
-        const size_t from = at + key.size() + 2;
-        return all.substr(from, all.find('\n', from) - from);
-    }
-
     struct Probed {
         std::string output; // the tab's lines joined by '|'
         std::string stops;  // the Tools/Stop items joined by '|'
@@ -145,8 +136,8 @@ protected:
         Keys(main, {"alt+t", "Escape", "Escape"});
         const int round = rounds_++;
         Key("ctrl+shift+F6");
-        WaitUntil([&] { return Setting("round") == std::to_string(round + 1); });
-        return {Setting("out" + std::to_string(round)), Setting("stops" + std::to_string(round))};
+        WaitUntil([&] { return SettingValue("round") == std::to_string(round + 1); });
+        return {SettingValue("out" + std::to_string(round)), SettingValue("stops" + std::to_string(round))};
     }
     // Probes until the output holds the text; the last probe.
     Probed ProbeUntil(XWindow main, const std::string& text, Ms limit = Ms(30000))
@@ -377,13 +368,13 @@ TEST_F(JavaDebugTest, AScriptDrivesGdbAndToolsStopEndsIt)
     SettleAfterStart(main);
     ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
     // The handler got the whole line; gdb's first prompt follows it.
-    ASSERT_TRUE(WaitUntil([&] { return !Setting("marker").empty() && !Setting("prompts").empty(); }, Ms(20000)))
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("marker").empty() && !SettingValue("prompts").empty(); }, Ms(20000)))
         << ReadFileText(Program().SettingsFile());
-    EXPECT_EQ(Setting("marker"), "Marker%20seen%0D%0A");
+    EXPECT_EQ(SettingValue("marker"), "Marker%20seen%0D%0A");
     ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
-    ASSERT_TRUE(WaitUntil([&] { return !Setting("reply").empty(); }, Ms(20000)))
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("reply").empty(); }, Ms(20000)))
         << ReadFileText(Program().SettingsFile());
-    EXPECT_EQ(Setting("reply"), "%241%20%3D%2042%0D%0A ctx");
+    EXPECT_EQ(SettingValue("reply"), "%241%20%3D%2042%0D%0A ctx");
     const Probed running = Probe(main);
     EXPECT_EQ(running.stops, "Stop Command line debugger|Stop Debugger");
 
@@ -440,22 +431,22 @@ TEST_F(JavaDebugTest, AProgramCounterShowsOneArrowAndTakesItAwayWhenReleased)
     SettleAfterStart(main);
     const auto press = [&](int step) {
         ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
-        ASSERT_TRUE(WaitUntil([&] { return Setting("step") == std::to_string(step + 1); }))
+        ASSERT_TRUE(WaitUntil([&] { return SettingValue("step") == std::to_string(step + 1); }))
             << ReadFileText(Program().SettingsFile());
     };
 
     press(0);
-    EXPECT_EQ(Setting("moves"), "ProgramCounter true 1");
+    EXPECT_EQ(SettingValue("moves"), "ProgramCounter true 1");
     const Margin one = WaitForMargin(main, "counter-first", [](const Margin& m) { return m.arrow >= 0; });
     ASSERT_GE(one.arrow, 0);
     ASSERT_GT(one.lineHeight, 8);
     press(1);
-    EXPECT_EQ(Setting("moves"), "false true 3");
+    EXPECT_EQ(SettingValue("moves"), "false true 3");
     const Margin moved = WaitForMargin(main, "counter-moved", [&](const Margin& m) { return m.arrow > one.arrow; });
     EXPECT_LE(std::abs(moved.arrow - (one.arrow + 2 * one.lineHeight)), 3) << moved.arrow << " after " << one.arrow;
     // To the other file: the first shows no arrow any more.
     press(2);
-    EXPECT_EQ(Setting("moves"), "true " + second.string());
+    EXPECT_EQ(SettingValue("moves"), "true " + second.string());
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "First.java"); })) << WindowTitle(main);
     EXPECT_LT(WaitForMargin(main, "counter-gone-first", [](const Margin& m) { return m.arrow < 0; }).arrow, 0);
     press(3);
@@ -464,7 +455,7 @@ TEST_F(JavaDebugTest, AProgramCounterShowsOneArrowAndTakesItAwayWhenReleased)
     EXPECT_GE(there.arrow, 0);
     // Released: no arrow in the file it was in.
     press(4);
-    EXPECT_EQ(Setting("refused"), "Invalid parameter 1 in call to ProgramCounter.moveTo. Expected Editor object.");
+    EXPECT_EQ(SettingValue("refused"), "Invalid parameter 1 in call to ProgramCounter.moveTo. Expected Editor object.");
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Second.java"); })) << WindowTitle(main);
     EXPECT_LT(WaitForMargin(main, "counter-released", [](const Margin& m) { return m.arrow < 0; }).arrow, 0);
 
