@@ -8,7 +8,7 @@ CExitCLProcessCommand::CExitCLProcessCommand(InteractData* session)
 {
     AddSessionReference(m_session);
     if (!m_session->exitEvent) m_session->exitEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    m_bListed = Register();
+    Register(); // last: from here on another thread may stop and delete the entry
 }
 
 CExitCLProcessCommand::~CExitCLProcessCommand() { ReleaseSession(m_session); }

@@ -16,9 +16,7 @@ public:
     ~CExitCLProcessCommand() override;
 
     void Stop() override;
-    bool Listed() const { return m_bListed; }
 
 private:
     InteractData* m_session;
-    bool m_bListed = false;
 };

@@ -7,7 +7,7 @@ CExitJdbProcessCommand::CExitJdbProcessCommand(InteractData* session)
     : CStopCommand(u"JDB", u"", DeferRegistration{}), m_session(session)
 {
     AddSessionReference(m_session);
-    m_bListed = Register();
+    Register(); // last: from here on another thread may stop and delete the entry
 }
 
 CExitJdbProcessCommand::~CExitJdbProcessCommand() { ReleaseSession(m_session); }

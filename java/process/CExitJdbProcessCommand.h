@@ -15,9 +15,7 @@ public:
 
     // Drops the waiting commands and queues "exit\n".
     void Stop() override;
-    bool Listed() const { return m_bListed; }
 
 private:
     InteractData* m_session;
-    bool m_bListed = false;
 };

@@ -26,7 +26,7 @@ CStopInteractiveProcessCommand::CStopInteractiveProcessCommand(InteractData* ses
       m_hProcess(Copy(info.hProcess)), m_processId(info.dwProcessId)
 {
     AddSessionReference(m_session);
-    m_bListed = Register();
+    Register(); // last: from here on another thread may stop and delete the entry
 }
 
 CStopInteractiveProcessCommand::~CStopInteractiveProcessCommand()

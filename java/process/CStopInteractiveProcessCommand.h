@@ -16,14 +16,10 @@ public:
     ~CStopInteractiveProcessCommand() override;
 
     void Stop() override;
-    // Whether the entry went into a main window's list. One that did not
-    // (there was no main window) is deleted by its session when it ends.
-    bool Listed() const { return m_bListed; }
 
 private:
     InteractData* m_session;
     HANDLE m_hThread = nullptr;
     HANDLE m_hProcess = nullptr;
     DWORD m_processId = 0;
-    bool m_bListed = false;
 };

@@ -173,10 +173,9 @@ void WakeAgainWhenWaiting(InteractData* session)
 // The end common to both session threads: the exit and stop entries go
 // (the stop entry runs the end script), the reader delivers the rest of the
 // output, then the session's end is written.
-template <class ExitEntry>
-void EndDebugSession(InteractData* session, ExitEntry* exitEntry, HANDLE reader)
+void EndDebugSession(InteractData* session, CStopCommand* exitEntry, bool exitEntryListed, HANDLE reader)
 {
-    DeleteEntryIfStillListed(exitEntry);
+    DeleteEntryIfStillListed(exitEntry, exitEntryListed);
     EndStopEntry(session);
     if (reader) {
         ::WaitForSingleObject(reader, kReaderEndWaitMs);
@@ -190,6 +189,7 @@ DWORD JdbSessionThread(LPVOID parameter)
     auto* session = static_cast<InteractData*>(parameter);
     {
         ThreadOle ole;
+        const bool exitEntryListed = EntryWillBeListed();
         auto* exitEntry = new CExitJdbProcessCommand(session);
         HANDLE reader = StartSessionThread(&JdbOutputReaderThread, session);
         session->running = true;
@@ -216,7 +216,7 @@ DWORD JdbSessionThread(LPVOID parameter)
             WakeAgainWhenWaiting(session);
             if (!session->running) break;
         }
-        EndDebugSession(session, exitEntry, reader);
+        EndDebugSession(session, exitEntry, exitEntryListed, reader);
     }
     ReleaseSession(session);
     if (GetMainFrameWindow()) SendToMainFrame(UM_ACQUIRE_FILE_LOCKS, 0, 0);
@@ -283,6 +283,7 @@ DWORD CommandLineDebugSessionThread(LPVOID parameter)
     auto* session = static_cast<InteractData*>(parameter);
     {
         ThreadOle ole;
+        const bool exitEntryListed = EntryWillBeListed();
         auto* exitEntry = new CExitCLProcessCommand(session);
         HANDLE reader = StartSessionThread(&CommandLineDebugReaderThread, session);
         session->running = true;
@@ -348,7 +349,7 @@ DWORD CommandLineDebugSessionThread(LPVOID parameter)
             }
             if (!session->running) break;
         }
-        EndDebugSession(session, exitEntry, reader);
+        EndDebugSession(session, exitEntry, exitEntryListed, reader);
     }
     ReleaseSession(session);
     PostAcquireFileLocks();

@@ -81,6 +81,7 @@ struct InteractData {
     DebuggerSessionOwner* debuggerOwner = nullptr;
     CXProcess* processOwner = nullptr;
     CStopInteractiveProcessCommand* stopEntry = nullptr;
+    bool stopEntryListed = false; // whether it went into a main window's list
     HANDLE inputWrite = nullptr;
     HANDLE outputRead = nullptr;
     HANDLE queueEvent = nullptr;

@@ -57,6 +57,7 @@ void AddStopEntry(InteractData* session, LPCTSTR name)
     info.hProcess = session->processHandle;
     info.hThread = session->threadHandle;
     info.dwProcessId = session->processId;
+    session->stopEntryListed = EntryWillBeListed();
     session->stopEntry = new CStopInteractiveProcessCommand(session, name, info);
 }
 
@@ -77,11 +78,21 @@ void DispatchThreadMessages()
     }
 }
 
+bool EntryWillBeListed() { return GetMainFrameWindow() != nullptr; }
+
+bool DeleteEntryIfStillListed(CStopCommand* entry, bool listed)
+{
+    if (!entry) return false;
+    if (!CStopCommand::Withdraw(entry) && listed) return false;
+    delete entry;
+    return true;
+}
+
 void EndStopEntry(InteractData* session)
 {
     CStopInteractiveProcessCommand* entry = session->stopEntry;
     session->stopEntry = nullptr;
-    DeleteEntryIfStillListed(entry);
+    DeleteEntryIfStillListed(entry, session->stopEntryListed);
 }
 
 void PostAcquireFileLocks()

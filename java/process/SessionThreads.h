@@ -20,18 +20,15 @@ void AddStopEntry(InteractData* session, LPCTSTR name);
 HANDLE StartSessionThread(DWORD (*procedure)(LPVOID), InteractData* session);
 // Dispatches the calling thread's pending messages.
 void DispatchThreadMessages();
+// Whether an entry made now goes into a main window's list. Asked before
+// the entry is made: once listed, another thread may stop and delete it.
+bool EntryWillBeListed();
 // An entry of a session that ends by itself is deleted by whoever takes it
-// out of the list first (a Tools/Stop may be doing so); one that never went
-// into a list (no main window) is the session's to delete. True when the
-// caller deleted it.
-template <class Entry>
-bool DeleteEntryIfStillListed(Entry* entry)
-{
-    if (!entry) return false;
-    if (!CStopCommand::Withdraw(entry) && entry->Listed()) return false;
-    delete entry;
-    return true;
-}
+// out of the list first (a Tools/Stop may be doing so, and then deletes
+// it); one that never went into a list (`listed` false: there was no main
+// window) is the session's to delete. The entry is not looked at unless the
+// caller owns it. True when the caller deleted it.
+bool DeleteEntryIfStillListed(CStopCommand* entry, bool listed);
 // Ends a session thread: deletes the session's stop entry when it is still
 // listed (which runs the end script) and clears the field.
 void EndStopEntry(InteractData* session);

@@ -92,6 +92,7 @@ protected:
     {
         ASSERT_TRUE(FocusWindow(main));
         ASSERT_TRUE(Key("alt+j"));
+        ASSERT_TRUE(OpenedPopup(main)) << "no Java menu on the main menu";
         ASSERT_TRUE(Key("r"));
     }
 
@@ -165,8 +166,9 @@ TEST_F(JavaRunTest, ToolsStopEndsALoopingProgram)
     // Tools/Stop: its list has the run as "Process"; the first entry stops it.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+t"));
+    ASSERT_TRUE(OpenedPopup(main));
     ASSERT_TRUE(Key("s"));
-    Program().Shot(main, "stop_list");
+    Program().SettledShot(0, "stop_list");
     ASSERT_TRUE(Key("Return"));
     ASSERT_TRUE(WaitUntil([&] {
         shown = Look(main);

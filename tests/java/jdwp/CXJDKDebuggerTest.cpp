@@ -184,7 +184,11 @@ TEST_F(JdkDebuggerTest, GdbRepliesReachTheirCallbacksAndAPatternRunsItsScript)
     Call(d, u"sendCommand", {Str(u"quit\n")});
     ASSERT_TRUE(WaitFor([&] { return !debugger->HasSession(); })) << frame->Output();
     EXPECT_NE(frame->Output().find("Debug Session Ended"), std::string::npos) << frame->Output();
-    EXPECT_EQ(frame->ScriptRuns().size(), 1u);
+    // Then only the cleanup script ran, with an empty text.
+    const auto runs = frame->ScriptRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].path, Tool("end.script"));
+    EXPECT_EQ(runs[1].text, "");
     debugger->ExternalRelease();
 }
 
@@ -224,7 +228,7 @@ TEST_F(JdkDebuggerTest, JdbKilledWhileACommandWaitsEndsTheSessionAndReleasesTheC
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream cmdline(entry.path() / "cmdline");
         std::string line((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-        if (line.rfind(jdb, 0) == 0 && line.find(classPath) != std::string::npos)
+        if (line.rfind(std::string("jdb") + '\0', 0) == 0 && line.find(classPath) != std::string::npos)
             pid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
     }
     ASSERT_GT(pid, 0);

@@ -124,12 +124,16 @@ TEST_F(DebuggerSessionsTest, JdbBreakpointCallbackAndEnd)
 {
     ASSERT_FALSE(JdkBin().empty()) << "the openjdk-17 JDK is needed";
     ASSERT_TRUE(CompileMain(kMain));
-    InteractData* session = StartJdb(0, [](InteractData* s) { s->AddHandler(u"Breakpoint hit:", u"hit.script"); });
+    // Verbose 1: every line is echoed, the thread prompt too.
+    InteractData* session = StartJdb(1, [](InteractData* s) { s->AddHandler(u"Breakpoint hit:", u"hit.script"); });
     session->QueueCommand(new QueuedCommand(u"stop at Main:4\n", false));
     session->QueueCommand(new QueuedCommand(u"run\n", false));
     ASSERT_TRUE(WaitFor([&] { return HandlerRan("hit.script", "Breakpoint hit: \"thread=main\", Main.main(), line=4"); }));
     for (const ScriptRun& r : frame->ScriptRuns())
         if (r.path == "hit.script") EXPECT_TRUE(r.text.ends_with("\r\n")) << r.text; // the whole line
+    // jdb pairs its output with the command written last: the next command
+    // goes once the stop's own lines are through, at the thread prompt.
+    ASSERT_TRUE(WaitForOutput("main[1] "));
 
     CountedDispatch callback;
     VARIANT data;
@@ -219,11 +223,21 @@ TEST_F(DebuggerSessionsTest, GdbPromptScriptCallbacksAndExitCommand)
 // (a debugger that would ignore its input) is terminated by the first Stop.
 TEST_F(DebuggerSessionsTest, TwoGdbSessionsEndIndependently)
 {
-    frame->askScript = [](const std::string&, const std::string& text) -> LRESULT { return text.ends_with("(gdb) "); };
+    int prompts = 0;
+    frame->askScript = [&](const std::string&, const std::string& text) -> LRESULT {
+        const bool prompt = text.ends_with("(gdb) ");
+        prompts += prompt;
+        return prompt;
+    };
     InteractData* first = StartGdb(u"gdb -q -nx");
+    ASSERT_TRUE(WaitFor([] { return GetStopCommandAt(1) != nullptr; }));
     StartGdb(u"gdb -q -nx");
+    // Both have prompted and listed their stop and exit entries, the
+    // second's after the first's.
+    ASSERT_TRUE(WaitFor([&] { return prompts >= 2 && GetStopCommandAt(3) != nullptr; }));
     // The newest entry is the second session's exit entry: no exit command,
     // so gdb is terminated.
+    EXPECT_EQ(std::u16string(GetStopCommandAt(0)->m_name.View()), u"Command line debugger");
     EXPECT_TRUE(StopNewestCommand());
     ASSERT_TRUE(WaitForOutput("Debug Session Ended\r\n"));
     CountedDispatch callback;

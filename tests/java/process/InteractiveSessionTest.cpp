@@ -238,9 +238,9 @@ TEST_F(InteractiveSessionTest, DebuggerOwnerIsDetachedAtTheEnd)
     owner.dispatch.AddRef();
     ::ResumeThread(s->threadHandle);
     ASSERT_TRUE(WaitForOutput("Interactive Session Ended"));
-    EXPECT_TRUE(WaitFor([&] { return owner.detached == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return owner.detached == 1 && owner.dispatch.refs == 1; }))
+        << owner.detached << " detaches, " << owner.dispatch.refs << " references";
     EXPECT_EQ(owner.session, nullptr);
-    EXPECT_EQ(owner.dispatch.refs, 1);
 }
 
 } // namespace

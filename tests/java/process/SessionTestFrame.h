@@ -123,9 +123,9 @@ class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        handlesBefore = vesk::OpenHandleCount();
         owned = std::make_unique<SessionFrame>();
         frame = owned.get();
+        handlesBefore = vesk::OpenHandleCount(); // the main window's among them
     }
     void TearDown() override
     {
