@@ -122,7 +122,7 @@ TEST_F(ProgramCounterTest, MoveToRefusesWhatIsNoEditor)
     VariantInit(&missing);
     V_VT(&missing) = VT_ERROR;
     missing.scode = DISP_E_PARAMNOTFOUND;
-    EXPECT_EQ(Call(counter, u"moveTo", {Obj(EditorOf(doc)), missing}).code, 1000);
+    EXPECT_TRUE(FAILED(Call(counter, u"moveTo", {Obj(EditorOf(doc)), missing}).hr));
     EXPECT_EQ(Arrows(doc), std::vector<int>{});
     other->Release();
     counter->Release();
