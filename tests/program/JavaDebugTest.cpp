@@ -62,7 +62,7 @@ Margin ReadMargin(const Image& shot)
             const Rgb c = shot.At(x, y);
             arrow += IsArrow(c);
             disc += IsDisc(c);
-            ink = ink || c.Brightness() < 100;
+            ink = ink || c.Brightness() < 160;
         }
         if (arrow >= 2) arrowRows.push_back(y);
         if (disc >= 2) discRows.push_back(y);
@@ -412,23 +412,24 @@ TEST_F(JavaDebugTest, AProgramCounterShowsOneArrowAndTakesItAwayWhenReleased)
            "    a.setActive();\n"
            "    Application.setConfiguration('Check', 'moves', moved + ' ' + pc.path);\n"
            "  } else if (step == 3) {\n"
-           "    Host.openEditor('" + second.string() + "', true);\n"
+           "    try { pc.moveTo('First.java', 1); } catch (e) { Application.setConfiguration('Check', 'refused', e.description); }\n"
+           "    Host.openEditor('" + second.string() + "', true).setActive();\n"
            "    Application.setConfiguration('Check', 'moves', 'shown');\n"
            "  } else {\n"
-           "    try { pc.moveTo('First.java', 1); } catch (e) { Application.setConfiguration('Check', 'refused', e.description); }\n"
            "    pc = null;\n"
            "    Host.removeGlobal('PC');\n"
            "    CollectGarbage();\n"
-           "    Host.openEditor('" + second.string() + "', true);\n"
+           "    Host.openEditor('" + second.string() + "', true).setActive();\n"
            "    Application.setConfiguration('Check', 'moves', 'released');\n"
            "  }\n"
            "  Application.setConfiguration('Check', 'step', String(step + 1));\n"
            "}"));
-    BindHotKey(script);
-    const XWindow main = StartAndWaitForMainWindow({second.string(), first.string()});
+    // Each step runs on a thread of its own, whose script engine goes when
+    // the step ends: between steps only the global holds the counter.
+    BindHotKey(Program().AddTool("Check/launch.script",
+                                 Js("function DoCommand(id, p) { Host.run('" + script.string() + "', true); }")));
+    const XWindow main = StartWith(first);
     ASSERT_NE(main, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "First.java"); })) << WindowTitle(main);
-    SettleAfterStart(main);
     const auto press = [&](int step) {
         ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
         ASSERT_TRUE(WaitUntil([&] { return SettingValue("step") == std::to_string(step + 1); }))
