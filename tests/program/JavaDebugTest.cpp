@@ -139,17 +139,18 @@ protected:
         WaitUntil([&] { return SettingValue("round") == std::to_string(round + 1); });
         return {SettingValue("out" + std::to_string(round)), SettingValue("stops" + std::to_string(round))};
     }
-    // Probes until the output holds the text; the last probe.
+    // Probes until the output holds the text, then once more: the Tools/Stop
+    // list is read afresh after what wrote the text.
     Probed ProbeUntil(XWindow main, const std::string& text, Ms limit = Ms(30000))
     {
         Probed last;
-        WaitUntil(
+        const bool found = WaitUntil(
             [&] {
                 last = Probe(main);
                 return last.output.find(text) != std::string::npos;
             },
             limit);
-        return last;
+        return found ? Probe(main) : last;
     }
 
     // The main toolbar's button whose tooltip is `tip`: its middle, found
@@ -258,6 +259,9 @@ TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
     const Point button = FindToolbarButton(main, "Set/Clear breakpoint");
     ASSERT_GE(button.x, 0) << "no breakpoint button on the toolbar";
     CaretToLine(main, 2);
+    // The pointer rests on the button since its tooltip showed: away first,
+    // for the click's move to be one.
+    ASSERT_TRUE(MovePointer(main, button.x, button.y + 40));
     ASSERT_TRUE(Click(main, button.x, button.y));
     const Margin set = WaitForMargin(main, "breakpoint", [](const Margin& m) { return m.disc >= 0; });
     ASSERT_GE(set.disc, 0) << "no breakpoint image in the margin";
