@@ -95,8 +95,8 @@ TEST_F(RunPipedProcessTest, TheOutputShowsEveryCharacterWholeAndLeavesOutZeroByt
     // 100000 characters without a line end.
     EXPECT_EQ(Run(R"(sh -c "printf 'a\303'; sleep 0.3; printf '\251b\000c\377\n'; head -c 100000 /dev/zero | tr '\0' x")"), 0u);
     const std::string all = Output();
-    EXPECT_EQ(all.substr(0, 10), "a\xC3\xA9" "bc\xEF\xBF\xBD\n");
-    EXPECT_EQ(all.size(), 10u + 100000u);
+    EXPECT_EQ(all.substr(0, 9), "a\xC3\xA9" "bc\xEF\xBF\xBD\n");
+    EXPECT_EQ(all.size(), 9u + 100000u);
     for (const auto& text : frame.Texts()) EXPECT_EQ(text.find("\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << text;
 }
 
