@@ -1,7 +1,7 @@
-// Every handler script the installation ships must keep its code inside a
-// script block: text outside one is dropped when the file is read, so a
-// handler written without the block silently never runs, and users copy
-// these files as the starting point of their own.
+// Every handler or command script the installation ships must keep its
+// code inside a script block: text outside one is dropped when the file is
+// read, so a script written without the block silently never runs, and
+// users copy these files as the starting point of their own.
 #include "scripting/CXParseScript.h"
 
 #include "platform/base/utf.h"
@@ -23,8 +23,11 @@ TEST(ShippedScripts, EveryHandlerHasItsFunctionInsideAScriptBlock)
         CXParseScript parsed;
         ASSERT_TRUE(parsed.Parse(vesk::Utf8ToUtf16(entry.path().string()), nullptr));
         const std::u16string& code = parsed.ScriptText;
+        // Event handlers have OnNotify or OnEvent; the scripts of menu
+        // commands (the Java menu's) have DoCommand.
         EXPECT_TRUE(code.find(u"function OnNotify") != std::u16string::npos ||
-                    code.find(u"function OnEvent") != std::u16string::npos)
+                    code.find(u"function OnEvent") != std::u16string::npos ||
+                    code.find(u"function DoCommand") != std::u16string::npos)
             << "no handler function in the script block";
     }
     EXPECT_GT(seen, 0);
