@@ -178,6 +178,13 @@ TEST_F(JdkDebuggerTest, GdbRepliesReachTheirCallbacksAndAPatternRunsItsScript)
     second->Release();
     EXPECT_TRUE(WaitFor([&] { return firstGone && secondGone; }));
 
+    // A named event runs every handler of exactly that name.
+    debugger->RaiseNamedHandler(u"Marker", u"raised");
+    debugger->RaiseNamedHandler(u"marker", u"not this one");
+    ASSERT_EQ(frame->ScriptRuns().size(), 2u);
+    EXPECT_EQ(frame->ScriptRuns()[1].path, Tool("hit.script"));
+    EXPECT_EQ(frame->ScriptRuns()[1].text, "raised");
+
     // Removed, the pattern runs nothing more.
     EXPECT_TRUE(Call(d, u"removeHandler", {Str(u"Marker")}).Bool());
     EXPECT_FALSE(Call(d, u"removeHandler", {Str(u"Marker")}).Bool());
@@ -186,9 +193,9 @@ TEST_F(JdkDebuggerTest, GdbRepliesReachTheirCallbacksAndAPatternRunsItsScript)
     EXPECT_NE(frame->Output().find("Debug Session Ended"), std::string::npos) << frame->Output();
     // Then only the cleanup script ran, with an empty text.
     const auto runs = frame->ScriptRuns();
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[1].path, Tool("end.script"));
-    EXPECT_EQ(runs[1].text, "");
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[2].path, Tool("end.script"));
+    EXPECT_EQ(runs[2].text, "");
     debugger->ExternalRelease();
 }
 

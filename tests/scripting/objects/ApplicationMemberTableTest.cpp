@@ -351,6 +351,25 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
     }
 }
 
+// A command-line debugger needs a cleanup script that exists (as given or
+// under the tools folder) and a debugger program that exists; the cleanup
+// script is asked about first.
+TEST_F(ApplicationObject, NewCLDebuggerRefusesAMissingCleanupScriptOrTool)
+{
+    const std::u16string missingTool = U(dir / "no-debugger");
+    const struct {
+        std::u16string tool, cleanup, error;
+    } cases[] = {
+        {missingTool, u"no/such/cleanup.script", u"Invalid onCleanupHandlerPath in call to newCLDebugger"},
+        {missingTool, U(dir), u"Invalid toolpath of \"" + missingTool + u"\" in call to newCLDebugger"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = Call(app, u"newCLDebugger", {Str(c.tool), Str(u"gdb"), Str(c.cleanup)});
+        EXPECT_EQ(o.code, 1000) << Utf16ToUtf8(c.error);
+        EXPECT_EQ(o.error, c.error);
+    }
+}
+
 TEST_F(ApplicationObject, ProgramValues)
 {
     EXPECT_EQ(Call(app, u"type").Text(), u"Application");

@@ -335,4 +335,14 @@ TEST_F(JavaUtilitiesTest, MembersThisVersionDoesNotOfferRaiseScriptErrors)
     EXPECT_EQ(vesk::Utf16ToUtf8(Call(u"type", {}).Text()), "JavaUtilities");
 }
 
+// A debugger whose jdb does not start is of no use to the script: the
+// member answers nothing, and raises nothing.
+TEST_F(JavaUtilitiesTest, NewJDKDebuggerWithoutJdbAnswersNothing)
+{
+    Write("cleanup.script", "!!script\n!!/script\n");
+    Outcome out = Call(u"newJDKDebugger", {Str(u"/no/such/folder/jdb"), Str(u"jdb Main"), Str(W("cleanup.script"))});
+    EXPECT_EQ(out.code, 0) << vesk::Utf16ToUtf8(out.error);
+    EXPECT_EQ(out.value.vt, VT_EMPTY);
+}
+
 } // namespace
