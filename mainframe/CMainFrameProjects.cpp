@@ -180,17 +180,13 @@ LRESULT CMainFrame::OnShowProgramCounter(WPARAM wParam, LPARAM lParam)
     CSourceDoc* doc = OpenAtBookmark(Text(wParam), Text(lParam), line);
     if (!doc) return 0;
     POSITION pos = doc->GetFirstViewPosition();
-    if (!pos || !dynamic_cast<CSourceEdit*>(doc->GetNextView(pos))) return 0;
-    // One execution line per document: the arrow moves from where it was.
-    // The mark is transient, so it is never stored with the file's marks.
-    constexpr LPCTSTR kExecutionMark = u"\x01ExecutionLine";
-    doc->RemoveBookmark(kExecutionMark, true);
-    // Kept inside the document's lines.
-    while (line > 0 && !doc->GetLine(line)) --line;
-    if (!doc->GetLine(line)) return 0;
-    auto mark = std::make_unique<CBookmark>(kExecutionMark, line, CBookmark::kExecutionLine);
-    if (!doc->PlaceBookmark(mark.get())) return 0;
-    mark.release(); // the document's now
+    auto* view = pos ? dynamic_cast<CSourceEdit*>(doc->GetNextView(pos)) : nullptr;
+    if (!view) return 0;
+    // The program counter's own mark is the arrow: a mark placed here as
+    // well would stay behind when the counter moves to another file or goes.
+    // The caret goes to the line's start, where a breakpoint toggled next
+    // lands on the stopped line.
+    view->GoToPosition(line, 0, true);
     return 1;
 }
 

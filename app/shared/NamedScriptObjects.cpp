@@ -1,5 +1,6 @@
 #include "app/shared/NamedScriptObjects.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -15,6 +16,8 @@ Table& NamedTable()
     static Table table;
     return table;
 }
+
+std::atomic<NamedScriptObjectLookup> g_fallback{nullptr};
 
 } // namespace
 
@@ -46,11 +49,20 @@ void SetNamedScriptObject(const std::u16string& name, const VARIANT* value)
 bool GetNamedScriptObject(const std::u16string& name, VARIANT& out)
 {
     VariantInit(&out);
-    Table& t = NamedTable();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.entries.find(name);
-    return it != t.entries.end() && SUCCEEDED(VariantCopy(&out, &it->second));
+    {
+        Table& t = NamedTable();
+        std::lock_guard<std::mutex> guard(t.lock);
+        auto it = t.entries.find(name);
+        if (it != t.entries.end()) return SUCCEEDED(VariantCopy(&out, &it->second));
+    }
+    // Outside the lock: the other table takes its own.
+    const NamedScriptObjectLookup lookup = g_fallback.load();
+    if (lookup && lookup(name, out)) return true;
+    VariantClear(&out);
+    return false;
 }
+
+void SetNamedScriptObjectFallback(NamedScriptObjectLookup lookup) { g_fallback.store(lookup); }
 
 void ClearNamedScriptObjects()
 {

@@ -16,3 +16,9 @@ void SetNamedScriptObject(const std::u16string& name, const VARIANT* value);
 bool GetNamedScriptObject(const std::u16string& name, VARIANT& out);
 // Frees every entry (at shut-down).
 void ClearNamedScriptObjects();
+
+// Where a name missing from this table is looked up next: the scripts'
+// own globals, so that an object a script stored as "Debugger" is found by
+// the editor too. Same contract as GetNamedScriptObject; null removes it.
+using NamedScriptObjectLookup = bool (*)(const std::u16string& name, VARIANT& out);
+void SetNamedScriptObjectFallback(NamedScriptObjectLookup lookup);

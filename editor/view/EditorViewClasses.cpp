@@ -140,6 +140,18 @@ void InstallEditorViewClasses()
         auto* view = dynamic_cast<CEditorsView*>(FirstView(doc));
         RunConfigureEditorScript(doc, view ? view->GetAutomationDispatch(FALSE) : nullptr, argument);
     };
+    // A mark placed or taken away (a breakpoint, the execution arrow) shows
+    // at once in every view of the document: margin and text of its rows.
+    g_pfnRepaintDocumentRows = [](CDocument* doc, int firstRow, int lastRow) {
+        auto* source = dynamic_cast<CSourceDoc*>(doc);
+        if (!source || firstRow < 0) return;
+        for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
+            auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(pos));
+            if (!view) continue;
+            for (int row = firstRow; row <= lastRow; ++row)
+                view->InvalidateLine(source->GetLine(source->m_lines.GetLineNumber(row)));
+        }
+    };
     // Save As offers the line ends the open document has now.
     SetLineEndFormatLookup([](CDocument& document, int& format) {
         auto* source = dynamic_cast<CSourceDoc*>(&document);

@@ -11,6 +11,8 @@
 #include "app/shared/Md5.h"
 #include "app/shared/ScriptParams.h"
 #include "app/shell/CStopCommand.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
 #include "platform/base/shellfolders.h"
 #include "platform/base/wstring.h"
 #include "platform/com/objbase.h"
@@ -18,6 +20,7 @@
 #include "scripting/CXScript.h"
 #include "scripting/CXStopCommand.h"
 #include "mainframe/MainFrameMessages.h"
+#include "java/jdwp/CXJDKDebugger.h"
 #include "scriptobjects/ui/CInfoPanel.h"
 #include "scriptobjects/ui/CXInfoPanel.h"
 #include "app/shared/OutputLines.h"
@@ -259,6 +262,19 @@ void AttachToDotNetForm(HostCall& call)
 void MinusOne(HostCall& call) { call.Return(-1L); }
 void EmptyText(HostCall& call) { call.Return(std::u16string_view()); }
 
+// A debugger other than jdb, driven the same way; the script recognises its
+// prompt (debugPrompt). The tool must be a file that exists.
+void NewCLDebugger(HostCall& call)
+{
+    const CString toolPath(call.Str(0).c_str());
+    const CString cleanupPath = CXJDKDebugger::CheckedCleanupPath(call.Any(2), u"newCLDebugger");
+    if (::GetFileAttributes(toolPath) == INVALID_FILE_ATTRIBUTES)
+        call.Fail(u"Invalid toolpath of \"" + std::u16string(toolPath.View()) + u"\" in call to newCLDebugger");
+    auto* debugger = new CXJDKDebugger(toolPath, CString(call.Str(1).c_str()), cleanupPath,
+                                       VariantToInt(call.Any(3), 0), CXJDKDebugger::OutputEditorOf(call.Any(4)), true);
+    call.ReturnObject(debugger->GetIDispatch(FALSE));
+}
+
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
 constexpr HostParam S = PStr, I = PInt, A = PAny;
@@ -285,7 +301,7 @@ const HostMemberRow kRows[] = {
     {u"newDashContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NotBuilt},
     {u"newImage", Method, {S, I, I, I, V, V, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
     {u"openImage", Method, {S, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
-    {u"newCLDebugger", Method, {S, S, S, V, V}, VT_DISPATCH, false, Caller, Debugger, true, NotBuilt},
+    {u"newCLDebugger", Method, {S, S, S, V, V}, VT_DISPATCH, false, Caller, Debugger, true, NewCLDebugger},
     {u"newScriptDebugger", Method, {S}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
     {u"newInfoPanel", Method, {S}, VT_VARIANT, false, UI, InfoPanel, false, NewInfoPanel},
     {u"getInfoPanel", Method, {S, V}, VT_VARIANT, false, UI, InfoPanel, false, GetInfoPanel},

@@ -36,6 +36,7 @@
 #include "scriptobjects/data/CXDynamicMenu.h"
 // Commands end
 #include "java/CXProcess.h"
+#include "java/process/CXProgramCounter.h"
 
 namespace {
 
@@ -309,6 +310,8 @@ void NewOption(HostCall& call)
 
 // A console program run as an interactive session (Process.run).
 void NewProcess(HostCall& call) { call.ReturnObject((new CXProcess)->GetIDispatch(FALSE)); }
+// A program counter with no mark yet; the script holds its one reference.
+void NewProgramCounter(HostCall& call) { call.ReturnObject(new CXProgramCounter); }
 
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
@@ -344,7 +347,7 @@ const HostMemberRow kRows[] = {
     {u"newProgressBar", Method, {PStr, Opt(DefText(u"")), Opt(DefInt(0)), Opt(DefInt(100)), Opt(DefInt(10))},
      VT_VARIANT, true, UI, ClassTarget(u"ProgressBar"), false, NewProgressBar},
     {u"newProcess", Method, {}, VT_DISPATCH, true, Caller, ClassTarget(u"Process"), false, NewProcess},
-    {u"newProgramCounter", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"ProgramCounter"), false, NotYet},
+    {u"newProgramCounter", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"ProgramCounter"), false, NewProgramCounter},
     {u"newLayoutRect", Method, {}, VT_DISPATCH, false, Caller, ClassTarget(u"LayoutRect"), false, NotYet},
     {u"newOption", Method, {PStr, PAny, Opt(DefInt(0)), Opt(DefText(u""))}, VT_DISPATCH, false, Caller,
      ClassTarget(u"Option"), false, NewOption},

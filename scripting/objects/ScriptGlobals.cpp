@@ -1,6 +1,7 @@
 #include "scripting/objects/ScriptGlobals.h"
 
 #include "app/shared/CXMap.h"
+#include "app/shared/NamedScriptObjects.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/base/collections.h"
 #include "platform/com/oleauto.h"
@@ -127,6 +128,11 @@ bool GetScriptGlobal(const std::u16string& name, VARIANT& out)
     // Copying only adds references; it runs no object's code.
     return SUCCEEDED(VariantCopy(&out, value));
 }
+
+namespace {
+// The editor finds the debugger a script stored with Host.setGlobal.
+const bool kNamedFallback = (SetNamedScriptObjectFallback(&GetScriptGlobal), true);
+} // namespace
 
 bool RemoveScriptGlobal(const std::u16string& name)
 {

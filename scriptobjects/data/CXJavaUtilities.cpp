@@ -10,6 +10,7 @@
 #include "app/shared/ScriptParams.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "java/jdwp/CXJDKDebugger.h"
 #include "languages/java/ArchiveClasses.h"
 #include "languages/java/CClassFile.h"
 #include "languages/java/CManageZipCache.h"
@@ -431,9 +432,25 @@ VARIANT CXJavaUtilities::CreateJavaPackage() { NotAvailable(u"createJavaPackage"
 BOOL CXJavaUtilities::SetMSJDebugMode() { NotAvailable(u"setMSJDebugMode"); }
 BOOL CXJavaUtilities::ClearMSJDebugMode() { NotAvailable(u"clearMSJDebugMode"); }
 VARIANT CXJavaUtilities::CreateJavaFile(const VARIANT&, const VARIANT&, const VARIANT&) { NotAvailable(u"createJavaFile"); }
-VARIANT CXJavaUtilities::NewJDKDebugger(LPCTSTR, LPCTSTR, const VARIANT&, const VARIANT&, const VARIANT&, const VARIANT&)
+// jdb mode only: a debugger over the wire protocol (JVM options given) is
+// not in this version. A debugger whose jdb did not start is no use to the
+// script, which gets nothing (the reason is in the output).
+VARIANT CXJavaUtilities::NewJDKDebugger(LPCTSTR toolPath, LPCTSTR commandLine, const VARIANT& cleanup,
+                                        const VARIANT& verbose, const VARIANT& output, const VARIANT& jvmOptions)
 {
-    NotAvailable(u"newJDKDebugger");
+    if (!StringFromVariant(jvmOptions, u"").empty()) NotAvailable(u"newJDKDebugger");
+    VARIANT result;
+    VariantInit(&result);
+    const CString cleanupPath = CXJDKDebugger::CheckedCleanupPath(cleanup, u"newJDKDebugger");
+    auto* debugger = new CXJDKDebugger(toolPath, commandLine, cleanupPath, VariantToInt(verbose, 0),
+                                       CXJDKDebugger::OutputEditorOf(output), false);
+    if (!debugger->HasSession()) {
+        debugger->ExternalRelease();
+        return result;
+    }
+    V_VT(&result) = VT_DISPATCH;
+    result.pdispVal = debugger->GetIDispatch(FALSE); // the creator's reference goes to the script
+    return result;
 }
 void CXJavaUtilities::LoadClass(LPCTSTR, const VARIANT&, const VARIANT&) { InternalVmNotStarted(); }
 void CXJavaUtilities::UnloadClass(LPCTSTR, const VARIANT&, const VARIANT&) { InternalVmNotStarted(); }

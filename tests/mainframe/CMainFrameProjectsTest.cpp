@@ -20,6 +20,7 @@
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/wstring.h"
 #include "platform/com/oleauto.h"
+#include "tests/mainframe/DocumentMarks.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
 
 #include <filesystem>
@@ -248,40 +249,37 @@ TEST_F(MainFrameProjectsTest, GoingToABookmarkMovesTheCaretOnlyWhenTheMarkExists
     }
 }
 
-TEST_F(MainFrameProjectsTest, TheProgramCounterArrowMovesToTheBookmarkedLine)
+// Showing a program counter brings its line into view with the caret at the
+// line's start; the arrow is the counter's own mark, so none is left behind
+// when that mark goes.
+TEST_F(MainFrameProjectsTest, ShowingTheProgramCounterMovesTheCaretAndLeavesNoArrowOfItsOwn)
 {
     CSourceDoc* doc = Open("Run.java", 40);
     ASSERT_NE(doc, nullptr);
+    Send(UM_ADD_BOOKMARK, doc, new CBookmark(u"pc", 30, CBookmark::kExecutionLine));
     AddBookmark(doc, u"first", 5);
-    AddBookmark(doc, u"second", 30);
     const CString path = Path("Run.java");
-    const auto arrows = [doc] {
-        std::vector<int> lines;
-        for (int n = 0; CLineData* line = doc->GetLine(n); ++n)
-            if (CPtrList* marks = line->Bookmarks())
-                for (POSITION pos = marks->GetHeadPosition(); pos;)
-                    if (static_cast<CBookmark*>(marks->GetNext(pos))->m_nKind == CBookmark::kExecutionLine)
-                        lines.push_back(n);
-        return lines;
-    };
+    const auto arrows = [doc] { return LinesMarkedAs(doc, CBookmark::kExecutionLine); };
     const struct {
         const char16_t* name;
         LRESULT shown;
-        std::vector<int> arrowLines;
+        int caretLine;
     } cases[] = {
-        {u"missing", 0, {}},
-        {u"first", 1, {5}},
-        // The arrow moves: one execution line per document.
-        {u"second", 1, {30}},
-        {u"missing", 0, {30}},
-        {nullptr, 0, {30}},
+        {u"missing", 0, 0},
+        {u"pc", 1, 30},
+        {u"first", 1, 5},
+        {nullptr, 0, 5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Send(UM_SHOW_PROGRAM_COUNTER, LPCTSTR(path), c.name), c.shown) << (c.name ? U8(c.name) : "null");
-        EXPECT_EQ(arrows(), c.arrowLines) << (c.name ? U8(c.name) : "null");
+        dt::PumpUntilIdle();
+        EXPECT_EQ(CaretLine(doc), c.caretLine) << (c.name ? U8(c.name) : "null");
+        EXPECT_EQ(arrows(), std::vector<int>{30}) << (c.name ? U8(c.name) : "null");
     }
+    Send(UM_REMOVE_BOOKMARK, LPCTSTR(path), u"pc");
+    EXPECT_EQ(arrows(), std::vector<int>{});
     // The arrow is no bookmark of the user's: it is not counted or stored.
-    EXPECT_EQ(Send(UM_GET_BOOKMARK_COUNT, nullptr, doc), 2);
+    EXPECT_EQ(Send(UM_GET_BOOKMARK_COUNT, nullptr, doc), 1);
 }
 
 TEST_F(MainFrameProjectsTest, PropertiesGoToTheStoreOfTheDocumentViewOrProject)

@@ -6,50 +6,14 @@
 
 #include <algorithm>
 #include <set>
-#include <vector>
 
 using namespace progtest;
 
 namespace {
 
-bool IsPaper(Rgb c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; }
-
 // The strongest channel leads the other two by this much: coloured ink, not
 // grey text or anti-aliasing.
 bool Leads(int lead, int a, int b) { return lead > a + 80 && lead > b + 80; }
-
-struct Page {
-    int left = -1, top = -1, right = -1, bottom = -1;
-    bool Found() const { return right - left > 200 && bottom - top > 100; }
-};
-
-// The editor's text area: the rows with a long run of paper, and where the
-// first such run starts (the margin lies left of it).
-Page FindPage(const Image& shot)
-{
-    Page page;
-    std::vector<int> starts;
-    for (int y = 0; y < shot.Height(); ++y) {
-        int run = 0;
-        for (int x = 0; x < shot.Width(); ++x) {
-            run = IsPaper(shot.At(x, y)) ? run + 1 : 0;
-            if (run == 200) {
-                if (page.top < 0) page.top = y;
-                starts.push_back(x - run + 1);
-                page.bottom = y;
-                page.right = std::max(page.right, x);
-                break;
-            }
-        }
-    }
-    // Most rows start their paper at the text's left edge (window edges are
-    // single white lines further left).
-    if (!starts.empty()) {
-        std::sort(starts.begin(), starts.end());
-        page.left = starts[starts.size() / 2];
-    }
-    return page;
-}
 
 class EditorPaintTest : public ProgramTest {};
 
@@ -67,7 +31,7 @@ TEST_F(EditorPaintTest, AJavaFileShowsColouredKeywordsAndNumberedRows)
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Painted.java") != std::string::npos; }));
     const auto shot = Program().SettledShot(main, "java-painted");
     ASSERT_TRUE(shot);
-    const Page page = FindPage(*shot);
+    const EditorPage page = FindEditorPage(*shot);
     ASSERT_TRUE(page.Found()) << "no editor page in " << (Program().Root() / "shots/java-painted.png");
 
     // Coloured ink in the text: keywords blue, the comment green, the string red.

@@ -653,6 +653,37 @@ ToolbarGripper FindToolbarGripper(const Image& image)
     return next.x >= 0 && next.y < first.y + 40 ? next : first;
 }
 
+EditorPage FindEditorPage(const Image& shot)
+{
+    const auto paper = [](Rgb c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; };
+    EditorPage page;
+    std::vector<std::pair<int, int>> rows; // row, start of its run
+    for (int y = 0; y < shot.Height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < shot.Width(); ++x) {
+            run = paper(shot.At(x, y)) ? run + 1 : 0;
+            if (run == 200) {
+                rows.emplace_back(y, x - run + 1);
+                page.right = std::max(page.right, x);
+                break;
+            }
+        }
+    }
+    if (rows.empty()) return page;
+    // Most rows start their paper at the text's left edge (window edges are
+    // single white lines further left); the page's rows are those.
+    std::vector<int> starts;
+    for (const auto& row : rows) starts.push_back(row.second);
+    std::sort(starts.begin(), starts.end());
+    page.left = starts[starts.size() / 2];
+    for (const auto& [y, start] : rows) {
+        if (std::abs(start - page.left) > 2) continue;
+        if (page.top < 0) page.top = y;
+        page.bottom = y;
+    }
+    return page;
+}
+
 std::vector<int> OutputPanelTextRows(const Image& shot, int width, int height)
 {
     std::vector<int> rows;

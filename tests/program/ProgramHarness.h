@@ -173,6 +173,15 @@ std::optional<Rect> FindSelectedWindowTab(const Image& image);
 // above its tab buttons, the scan starts right of the line-number column.
 std::vector<int> OutputPanelTextRows(const Image& shot, int width, int height);
 
+// The text area of the editor in a picture of the main window: the rows
+// with a run of at least 200 pixels of paper, and where most of those runs
+// start (the margin lies left of it).
+struct EditorPage {
+    int left = -1, top = -1, right = -1, bottom = -1;
+    bool Found() const { return right - left > 200 && bottom - top > 100; }
+};
+EditorPage FindEditorPage(const Image& shot);
+
 // Whether the picture shows the start-up splash, centred in the window: the
 // middle band's most common colour is the dialog face and dark text lies on it.
 bool ShowsSplash(const Image& image);

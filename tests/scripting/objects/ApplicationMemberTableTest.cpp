@@ -339,7 +339,6 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         const char16_t* name;
         int args;
     } kRows[] = {
-        {u"newCLDebugger", 3},
         {u"parseGenerator", 1},
     };
     for (const auto& row : kRows) {
@@ -349,6 +348,25 @@ TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
         Outcome o = Call(app, row.name, std::move(args));
         EXPECT_EQ(o.code, 1000);
         EXPECT_EQ(o.error, u"Application." + std::u16string(row.name) + u"() is not available in this version");
+    }
+}
+
+// A command-line debugger needs a cleanup script that exists (as given or
+// under the tools folder) and a debugger program that exists; the cleanup
+// script is asked about first.
+TEST_F(ApplicationObject, NewCLDebuggerRefusesAMissingCleanupScriptOrTool)
+{
+    const std::u16string missingTool = U(dir / "no-debugger");
+    const struct {
+        std::u16string tool, cleanup, error;
+    } cases[] = {
+        {missingTool, u"no/such/cleanup.script", u"Invalid onCleanupHandlerPath in call to newCLDebugger"},
+        {missingTool, U(dir), u"Invalid toolpath of \"" + missingTool + u"\" in call to newCLDebugger"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = Call(app, u"newCLDebugger", {Str(c.tool), Str(u"gdb"), Str(c.cleanup)});
+        EXPECT_EQ(o.code, 1000) << Utf16ToUtf8(c.error);
+        EXPECT_EQ(o.error, c.error);
     }
 }
 

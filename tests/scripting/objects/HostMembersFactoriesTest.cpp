@@ -78,7 +78,6 @@ TEST_F(HostFactoryMembers, ValueObjects)
 TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
-        "newProgramCounter()",
         "newLayoutRect()", "newTool('MSJDebug')",
         "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')",
         "openProject('p')", "newProject('p')",

@@ -6,6 +6,7 @@
 #include "scripting/CXHost.h"
 #include "scripting/CXScript.h"
 
+#include "app/shared/CXDebugger.h"
 #include "app/shared/CXList.h"
 #include "app/shared/CXMapFile.h"
 #include "app/shared/OutputLines.h"
@@ -200,6 +201,22 @@ TEST_F(Globals, ValuesAreCopiesAndLargeTextsSurvive)
     EXPECT_FALSE(RemoveScriptGlobal(u"big"));
     IDispatch* none = GetScriptGlobalObject(u"big");
     EXPECT_EQ(none, nullptr);
+}
+
+// A debugger a script keeps as the global "Debugger" is the one the
+// editor's debugger commands find; removing the global takes it away.
+TEST_F(Globals, TheDebuggerGlobalIsTheEditorsDebugger)
+{
+    auto* debugger = new CXDebugger;
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_DISPATCH;
+    v.pdispVal = debugger->GetIDispatch(FALSE);
+    SetScriptGlobal(u"Debugger", v);
+    debugger->ExternalRelease(); // the globals hold the object now
+    EXPECT_EQ(CXDebugger::FindNamed(), debugger);
+    EXPECT_TRUE(RemoveScriptGlobal(u"Debugger"));
+    EXPECT_EQ(CXDebugger::FindNamed(), nullptr);
 }
 
 } // namespace

@@ -321,13 +321,28 @@ TEST_F(JavaUtilitiesTest, MembersThisVersionDoesNotOfferRaiseScriptErrors)
     cases.push_back({u"createJavaPackage", {}, "Java.createJavaPackage() is not available in this version"});
     cases.push_back({u"setMSJDebugMode", {}, "Java.setMSJDebugMode() is not available in this version"});
     cases.push_back({u"clearMSJDebugMode", {}, "Java.clearMSJDebugMode() is not available in this version"});
-    cases.push_back({u"newJDKDebugger", {Str(u"jdb"), Str(u"Main")}, "Java.newJDKDebugger() is not available in this version"});
+    // A debugger over the wire protocol (JVM options given) is not in this version.
+    cases.push_back({u"newJDKDebugger",
+                     {Str(u"jdb"), Str(u"Main"), Str(u""), Str(u"0"), Str(u""), Str(u"-agentlib:jdwp=transport=dt_socket")},
+                     "Java.newJDKDebugger() is not available in this version"});
+    cases.push_back({u"newJDKDebugger", {Str(u"jdb"), Str(u"Main"), Str(u"no/such/cleanup.script")},
+                     "Invalid onCleanupHandlerPath in call to newJDKDebugger"});
     for (Case& c : cases) {
         Outcome out = Call(c.member, std::move(c.args));
         EXPECT_EQ(vesk::Utf16ToUtf8(out.error), c.error) << vesk::Utf16ToUtf8(c.member);
         EXPECT_EQ(out.code, 1000) << vesk::Utf16ToUtf8(c.member);
     }
     EXPECT_EQ(vesk::Utf16ToUtf8(Call(u"type", {}).Text()), "JavaUtilities");
+}
+
+// A debugger whose jdb does not start is of no use to the script: the
+// member answers nothing, and raises nothing.
+TEST_F(JavaUtilitiesTest, NewJDKDebuggerWithoutJdbAnswersNothing)
+{
+    Write("cleanup.script", "!!script\n!!/script\n");
+    Outcome out = Call(u"newJDKDebugger", {Str(u"/no/such/folder/jdb"), Str(u"jdb Main"), Str(W("cleanup.script"))});
+    EXPECT_EQ(out.code, 0) << vesk::Utf16ToUtf8(out.error);
+    EXPECT_EQ(out.value.vt, VT_EMPTY);
 }
 
 } // namespace

@@ -1,0 +1,471 @@
+// Debugging Java in the running program with the JDK's jdb, and other
+// command-line debuggers (gdb) driven by scripts: the breakpoint image and
+// the execution arrow in the margin of a Java editor (read from the
+// pixels), the Java menu's Debug, Step Over and Continue, Tools/Stop on a
+// debugger, and the ProgramCounter and debugger objects of scripts. What
+// the output tabs and the Tools/Stop list hold is written by a probe script
+// on a hot key into the settings file.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace progtest;
+
+namespace {
+
+// The JDK of the Debian package the tests use, whatever else the machine has.
+const std::string kJavaHome = "/usr/lib/jvm/java-17-openjdk-amd64";
+
+std::string Js(const std::string& text) { return "!!script\n" + text + "\n!!/script\n"; }
+
+bool IsArrow(Rgb c) { return c.r > 200 && c.g > 180 && c.b < 80; }
+bool IsDisc(Rgb c) { return c.r > 150 && c.r > c.g + 80 && c.r > c.b + 80; }
+
+// The marks drawn in the margin left of the editor's text, as the middle
+// rows of the execution arrow and the breakpoint disc (-1: none), and the
+// height of a line (from the margin's line numbers).
+struct Margin {
+    int arrow = -1, disc = -1, lineHeight = 0;
+};
+
+int Middle(const std::vector<int>& rows) { return rows.empty() ? -1 : (rows.front() + rows.back()) / 2; }
+
+Margin ReadMargin(const Image& shot)
+{
+    Margin margin;
+    const EditorPage page = FindEditorPage(shot);
+    if (!page.Found()) return margin;
+    // The lines of the files here lie in the page's top part.
+    const int bottom = std::min(page.bottom, page.top + 400);
+    // The margin: the columns left of the text whose rows mostly show the
+    // margin's colour (the marks and numbers stand on it).
+    const Rgb face = shot.MostCommon({page.left - 8, page.top, 6, bottom - page.top});
+    int left = page.left - 2;
+    while (left > 0 && left > page.left - 120) {
+        int same = 0;
+        for (int y = page.top; y <= bottom; ++y) same += shot.At(left - 1, y) == face;
+        if (same * 4 < bottom - page.top) break;
+        --left;
+    }
+    std::vector<int> arrowRows, discRows, inkStarts;
+    bool inInk = false;
+    for (int y = page.top; y <= bottom; ++y) {
+        int arrow = 0, disc = 0;
+        bool ink = false;
+        for (int x = left; x < page.left - 2; ++x) {
+            const Rgb c = shot.At(x, y);
+            arrow += IsArrow(c);
+            disc += IsDisc(c);
+            ink = ink || c.Brightness() < 160;
+        }
+        if (arrow >= 2) arrowRows.push_back(y);
+        if (disc >= 2) discRows.push_back(y);
+        if (ink && !inInk) inkStarts.push_back(y);
+        inInk = ink;
+    }
+    margin.arrow = Middle(arrowRows);
+    margin.disc = Middle(discRows);
+    std::vector<int> steps;
+    for (size_t i = 1; i < inkStarts.size(); ++i) steps.push_back(inkStarts[i] - inkStarts[i - 1]);
+    if (!steps.empty()) {
+        std::sort(steps.begin(), steps.end());
+        margin.lineHeight = steps[steps.size() / 2];
+    }
+    return margin;
+}
+
+class JavaDebugTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (!std::filesystem::exists(kJavaHome + "/bin/jdb")) GTEST_SKIP() << "openjdk-17-jdk-headless is not installed";
+        Program().SetEnvironment("JAVA_HOME", kJavaHome);
+    }
+
+    // A Java file in the work folder, compiled with debugging information.
+    std::filesystem::path AddCompiledClass(const std::string& name, const std::string& text)
+    {
+        const auto file = Program().AddDocument(name + ".java", text);
+        const std::string command = kJavaHome + "/bin/javac -g -d '" + Program().WorkDir().string() + "' '" +
+                                    file.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return file;
+    }
+
+    // The script function Probe: writes the text of the output tab and the
+    // Tools/Stop list into the settings file, round by round.
+    static std::string ProbeFunction(const std::string& tab)
+    {
+        return "function Probe() {\n"
+               "  var round = Application.getConfiguration('Check', 'round', '0');\n"
+               "  var e = Host.getOutput('" + tab + "', false).getEditor(), text = [];\n"
+               "  if (e) for (var i = 0; i < e.getLineCount(); i++) text.push(e.copy(i, 0, i, e.getLineLength(i)));\n"
+               "  var stops = [], tools = getMenu('Tools', '.main'), stop = tools ? tools.getMenu('&Stop') : null;\n"
+               "  if (stop) for (var j = 0; j < stop.count; j++) stops.push(stop.getItemLabel(j));\n"
+               "  Application.setConfiguration('Check', 'out' + round, text.join('|'));\n"
+               "  Application.setConfiguration('Check', 'stops' + round, stops.join('|'));\n"
+               "  Application.setConfiguration('Check', 'round', String(Number(round) + 1));\n"
+               "}\n";
+    }
+    // Binds Ctrl+Shift+F6 to the script.
+    void BindHotKey(const std::filesystem::path& script)
+    {
+        WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    }
+    void AddProbe(const std::string& tab)
+    {
+        BindHotKey(Program().AddTool("Check/probe.script",
+                                     Js("function DoCommand(id, p) { Probe(); }\n" + ProbeFunction(tab))));
+    }
+
+    struct Probed {
+        std::string output; // the tab's lines joined by '|'
+        std::string stops;  // the Tools/Stop items joined by '|'
+    };
+    // Opens the Tools menu (which lists the running operations afresh),
+    // then runs the probe once.
+    Probed Probe(XWindow main)
+    {
+        Keys(main, {"alt+t", "Escape", "Escape"});
+        const int round = rounds_++;
+        Key("ctrl+shift+F6");
+        WaitUntil([&] { return SettingValue("round") == std::to_string(round + 1); });
+        return {SettingValue("out" + std::to_string(round)), SettingValue("stops" + std::to_string(round))};
+    }
+    // Probes until the output holds the text, then once more: the Tools/Stop
+    // list is read afresh after what wrote the text.
+    Probed ProbeUntil(XWindow main, const std::string& text, Ms limit = Ms(30000))
+    {
+        Probed last;
+        const bool found = WaitUntil(
+            [&] {
+                last = Probe(main);
+                return last.output.find(text) != std::string::npos;
+            },
+            limit);
+        return found ? Probe(main) : last;
+    }
+
+    // The main toolbar's button whose tooltip is `tip`: its middle, found
+    // by moving the pointer along the bar; x < 0 when none says so.
+    struct Point {
+        int x = -1, y = -1;
+    };
+    Point FindToolbarButton(XWindow main, const std::string& tip)
+    {
+        const auto shot = Program().SettledShot(main, "toolbar");
+        if (!shot) return {};
+        const ToolbarGripper gripper = FindToolbarGripper(*shot);
+        if (gripper.x < 0) return {};
+        const int row = gripper.y + 5;
+        bool first = true;
+        for (int x = gripper.x + 8; x < shot->Width() - 8 && x < gripper.x + 900; x += 6) {
+            MovePointer(main, x, row);
+            const bool found = WaitUntil(
+                [&] {
+                    for (const WindowInfo& top : ViewableTopLevelsTopFirst())
+                        if (top.overrideRedirect && WindowTitle(top.id) == tip) return true;
+                    return false;
+                },
+                Ms(first ? 1500 : 150));
+            first = false;
+            if (found) return {x, row};
+        }
+        return {};
+    }
+
+    // A picture of the main window whose margin satisfies `done`, waited for.
+    Margin WaitForMargin(XWindow main, const std::string& name, const std::function<bool(const Margin&)>& done,
+                         Ms limit = Ms(30000))
+    {
+        Margin margin;
+        WaitUntil(
+            [&] {
+                const auto shot = Program().Shot(main, name);
+                if (!shot) return false;
+                margin = ReadMargin(*shot);
+                return done(margin);
+            },
+            limit);
+        return margin;
+    }
+
+    // Starts with the file in front and the keyboard given to the program.
+    XWindow StartWith(const std::filesystem::path& file)
+    {
+        const XWindow main = StartAndWaitForMainWindow({file.string()});
+        if (!main) return 0;
+        EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, file.filename().string()); })) << WindowTitle(main);
+        SettleAfterStart(main);
+        return main;
+    }
+    // The caret at the start of a line (from 0) of the editor in front.
+    void CaretToLine(XWindow main, int line)
+    {
+        Keys(main, {"ctrl+Home"});
+        for (int i = 0; i < line; ++i) Key("Down");
+    }
+    // Keys pressed in turn with the keyboard given to the main window (a
+    // menu's letters); false when one could not be sent.
+    static bool Keys(XWindow main, std::initializer_list<const char*> keys)
+    {
+        if (!FocusWindow(main)) return false;
+        for (const char* key : keys)
+            if (!Key(key)) return false;
+        return true;
+    }
+    // Tools/Stop's newest entry, then the probe until the session's end is
+    // in the output tab.
+    Probed StopUntilEnded(XWindow main)
+    {
+        Keys(main, {"alt+t", "s", "Return"});
+        return ProbeUntil(main, "Debug Session Ended");
+    }
+    // Java/Debug, waited for until the arrow shows where the program stopped.
+    Margin DebugUntilStopped(XWindow main)
+    {
+        Keys(main, {"alt+j", "d"});
+        return WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0; });
+    }
+
+    int rounds_ = 0;
+};
+
+// A breakpoint set with the toolbar's button shows its image; Java/Debug
+// stops there with the arrow on that line, Step Over moves the arrow one
+// line down, and Continue runs the program to its end: the session ends,
+// the arrow goes and Tools/Stop lists no JDB entry.
+TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
+{
+    const auto file = AddCompiledClass("Main", "public class Main {\n"
+                                               "    public static void main(String[] args) {\n"
+                                               "        int i = 1;\n"
+                                               "        i = i + 1;\n"
+                                               "        System.out.println(\"i=\" + i);\n"
+                                               "    }\n"
+                                               "}\n");
+    AddProbe("Debug");
+    const XWindow main = StartWith(file);
+    ASSERT_NE(main, 0u);
+
+    // The caret on the third line, then the toolbar's breakpoint button.
+    const Point button = FindToolbarButton(main, "Set/Clear breakpoint");
+    ASSERT_GE(button.x, 0) << "no breakpoint button on the toolbar";
+    CaretToLine(main, 2);
+    // The pointer rests on the button since its tooltip showed: away first,
+    // for the click's move to be one.
+    ASSERT_TRUE(MovePointer(main, button.x, button.y + 40));
+    ASSERT_TRUE(Click(main, button.x, button.y));
+    const Margin set = WaitForMargin(main, "breakpoint", [](const Margin& m) { return m.disc >= 0; });
+    ASSERT_GE(set.disc, 0) << "no breakpoint image in the margin";
+    ASSERT_GT(set.lineHeight, 8);
+    EXPECT_LT(set.arrow, 0);
+    KeepShot("breakpoint", "program_java_breakpoint");
+
+    // Java/Debug: stopped at the breakpoint's line.
+    const Margin hit = DebugUntilStopped(main);
+    ASSERT_GE(hit.arrow, 0) << "no execution arrow; " << Probe(main).output;
+    EXPECT_LE(std::abs(hit.arrow - set.disc), set.lineHeight / 2) << "the arrow is not on the breakpoint's line";
+    KeepShot("hit", "program_java_execution_arrow");
+
+    // Step Over (the second item with the letter O): one line down.
+    ASSERT_TRUE(Keys(main, {"alt+j", "o", "o", "Return"}));
+    const Margin stepped = WaitForMargin(main, "stepped", [&](const Margin& m) { return m.arrow > hit.arrow; });
+    EXPECT_LE(std::abs(stepped.arrow - (hit.arrow + set.lineHeight)), 3) << stepped.arrow << " after " << hit.arrow;
+
+    // Continue: the program ends, and the session with it.
+    ASSERT_TRUE(Keys(main, {"alt+j", "o", "Return"}));
+    const Probed ended = ProbeUntil(main, "Debug Session Ended");
+    EXPECT_NE(ended.output.find("Debug Session Ended"), std::string::npos) << ended.output;
+    EXPECT_NE(ended.output.find("i=2"), std::string::npos) << ended.output;
+    EXPECT_EQ(ended.stops.find("JDB"), std::string::npos) << ended.stops;
+    const Margin after = WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; });
+    EXPECT_LT(after.arrow, 0) << "the arrow stayed";
+    EXPECT_GE(after.disc, 0) << "the breakpoint stays";
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Tools/Stop on jdb stopped at a breakpoint asks it to exit: the session
+// ends by itself and takes the arrow and its entries with it.
+TEST_F(JavaDebugTest, ToolsStopOnAStoppedJdbSessionEndsIt)
+{
+    const auto file = AddCompiledClass("Loop", "public class Loop {\n"
+                                               "    public static void main(String[] args) throws Exception {\n"
+                                               "        for (int i = 0; ; i++) {\n"
+                                               "            Thread.sleep(10);\n"
+                                               "        }\n"
+                                               "    }\n"
+                                               "}\n");
+    AddProbe("Debug");
+    const XWindow main = StartWith(file);
+    ASSERT_NE(main, 0u);
+    // The breakpoint through Java/Toggle Breakpoint, in the loop.
+    CaretToLine(main, 3);
+    ASSERT_TRUE(Keys(main, {"alt+j", "b"}));
+    ASSERT_GE(WaitForMargin(main, "breakpoint", [](const Margin& m) { return m.disc >= 0; }).disc, 0);
+    ASSERT_GE(DebugUntilStopped(main).arrow, 0) << Probe(main).output;
+    const Probed running = Probe(main);
+    EXPECT_EQ(running.stops, "Stop JDB|Stop JDB") << "an exit entry and a stop entry";
+
+    // One Tools/Stop: the newest entry asks jdb to exit.
+    const Probed ended = StopUntilEnded(main);
+    EXPECT_NE(ended.output.find("Debug Session Ended"), std::string::npos) << ended.output;
+    EXPECT_EQ(ended.stops.find("JDB"), std::string::npos) << ended.stops;
+    EXPECT_LT(WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; }).arrow, 0);
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A script drives gdb through Application.newCLDebugger: its prompt script
+// recognises "(gdb) ", a command's callback gets gdb's reply lines with its
+// context, a handler pattern runs its script with the whole line, and with
+// no exit command the first Tools/Stop terminates gdb, leaving no entry.
+TEST_F(JavaDebugTest, AScriptDrivesGdbAndToolsStopEndsIt)
+{
+    if (!std::filesystem::exists("/usr/bin/gdb")) GTEST_SKIP() << "gdb is not installed";
+    const auto text = Program().AddDocument("Notes.txt", "notes\n");
+    Program().AddTool("Check/prompt.script",
+                      Js("function OnEvent(text) {\n"
+                         "  if (!/\\(gdb\\) $/.test(String(text))) return 0;\n"
+                         "  var n = Number(Application.getConfiguration('Check', 'prompts', '0')) + 1;\n"
+                         "  Application.setConfiguration('Check', 'prompts', String(n));\n"
+                         "  return 1;\n"
+                         "}"));
+    Program().AddTool("Check/marker.script",
+                      Js("function OnNotify(text) {\n"
+                         "  Application.setConfiguration('Check', 'marker', escape(String(text)));\n"
+                         "}"));
+    // First press: the debugger, which says a line before it reads any
+    // command; second: a command with its callback; then the probe.
+    BindHotKey(Program().AddTool(
+        "Check/gdb.script",
+        Js("function DoCommand(id, p) {\n"
+           "  var step = Number(Application.getConfiguration('Check', 'step', '0'));\n"
+           "  Application.setConfiguration('Check', 'step', String(step + 1));\n"
+           "  if (step == 0) {\n"
+           "    var d = Application.newCLDebugger('/usr/bin/gdb', 'gdb -q -nx -ex \"echo Marker seen\\\\n\"', '', 0,\n"
+           "                                      Host.getOutput('GDB'));\n"
+           "    d.debugPrompt = 'Check/prompt.script';\n"
+           "    d.addHandler('Marker', 'Check/marker.script');\n"
+           "    Host.setGlobal('Gdb', d);\n"
+           "    d.resume();\n"
+           "  } else if (step == 1) {\n"
+           "    Host.getGlobal('Gdb').sendCommand('print 6*7\\n', false, function (reply, context) {\n"
+           "      Application.setConfiguration('Check', 'reply', escape(String(reply)) + ' ' + context);\n"
+           "    }, 'ctx');\n"
+           "  } else {\n"
+           "    Probe();\n"
+           "  }\n"
+           "}\n" + ProbeFunction("GDB"))));
+    const XWindow main = StartAndWaitForMainWindow({text.string()});
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
+    // The handler got the whole line; gdb's first prompt follows it.
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("marker").empty() && !SettingValue("prompts").empty(); }, Ms(20000)))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("marker"), "Marker%20seen%0D%0A");
+    ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("reply").empty(); }, Ms(20000)))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("reply"), "%241%20%3D%2042%0D%0A ctx");
+    const Probed running = Probe(main);
+    EXPECT_EQ(running.stops, "Stop Command line debugger|Stop Debugger");
+
+    // No exit command: the first Tools/Stop ends gdb at once.
+    const Probed ended = StopUntilEnded(main);
+    EXPECT_NE(ended.output.find("Debug Session Ended"), std::string::npos) << ended.output;
+    EXPECT_EQ(ended.stops, "Stop...");
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A ProgramCounter moved within a file, to the same line (false), to
+// another file (the first file's arrow goes) and released (no arrow).
+TEST_F(JavaDebugTest, AProgramCounterShowsOneArrowAndTakesItAwayWhenReleased)
+{
+    const auto first = Program().AddDocument("First.java", "class First {\n  int a;\n  int b;\n  int c;\n  int d;\n}\n");
+    const auto second = Program().AddDocument("Second.java", "class Second {\n  int a;\n  int b;\n}\n");
+    const auto script = Program().AddTool(
+        "Check/counter.script",
+        Js("function DoCommand(id, p) {\n"
+           "  var step = Number(Application.getConfiguration('Check', 'step', '0'));\n"
+           "  var a = Host.openEditor('" + first.string() + "', true);\n"
+           "  var pc = Host.getGlobal('PC');\n"
+           "  if (step == 0) {\n"
+           "    pc = Host.newProgramCounter();\n"
+           "    Host.setGlobal('PC', pc);\n"
+           "    Application.setConfiguration('Check', 'moves', pc.type + ' ' + pc.moveTo(a, 1) + ' ' + pc.lineIndex);\n"
+           "  } else if (step == 1) {\n"
+           "    var same = pc.moveTo(a, 1);\n"
+           "    Application.setConfiguration('Check', 'moves', same + ' ' + pc.moveTo(a, 3) + ' ' + pc.lineIndex);\n"
+           "  } else if (step == 2) {\n"
+           "    var b = Host.openEditor('" + second.string() + "', true);\n"
+           "    var moved = pc.moveTo(b, 2);\n"
+           "    a.setActive();\n"
+           "    Application.setConfiguration('Check', 'moves', moved + ' ' + pc.path);\n"
+           "  } else if (step == 3) {\n"
+           "    try { pc.moveTo('First.java', 1); } catch (e) { Application.setConfiguration('Check', 'refused', e.description); }\n"
+           "    Host.openEditor('" + second.string() + "', true).setActive();\n"
+           "    Application.setConfiguration('Check', 'moves', 'shown');\n"
+           "  } else {\n"
+           "    pc = null;\n"
+           "    Host.removeGlobal('PC');\n"
+           "    CollectGarbage();\n"
+           "    Host.openEditor('" + second.string() + "', true).setActive();\n"
+           "    Application.setConfiguration('Check', 'moves', 'released');\n"
+           "  }\n"
+           "  Application.setConfiguration('Check', 'step', String(step + 1));\n"
+           "}"));
+    // Each step runs on a thread of its own, whose script engine goes when
+    // the step ends: between steps only the global holds the counter.
+    BindHotKey(Program().AddTool("Check/launch.script",
+                                 Js("function DoCommand(id, p) { Host.run('" + script.string() + "', true); }")));
+    const XWindow main = StartWith(first);
+    ASSERT_NE(main, 0u);
+    const auto press = [&](int step) {
+        ASSERT_TRUE(Keys(main, {"ctrl+shift+F6"}));
+        ASSERT_TRUE(WaitUntil([&] { return SettingValue("step") == std::to_string(step + 1); }))
+            << ReadFileText(Program().SettingsFile());
+    };
+
+    press(0);
+    EXPECT_EQ(SettingValue("moves"), "ProgramCounter true 1");
+    const Margin one = WaitForMargin(main, "counter-first", [](const Margin& m) { return m.arrow >= 0; });
+    ASSERT_GE(one.arrow, 0);
+    ASSERT_GT(one.lineHeight, 8);
+    press(1);
+    EXPECT_EQ(SettingValue("moves"), "false true 3");
+    const Margin moved = WaitForMargin(main, "counter-moved", [&](const Margin& m) { return m.arrow > one.arrow; });
+    EXPECT_LE(std::abs(moved.arrow - (one.arrow + 2 * one.lineHeight)), 3) << moved.arrow << " after " << one.arrow;
+    // To the other file: the first shows no arrow any more.
+    press(2);
+    EXPECT_EQ(SettingValue("moves"), "true " + second.string());
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "First.java"); })) << WindowTitle(main);
+    EXPECT_LT(WaitForMargin(main, "counter-gone-first", [](const Margin& m) { return m.arrow < 0; }).arrow, 0);
+    press(3);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Second.java"); })) << WindowTitle(main);
+    const Margin there = WaitForMargin(main, "counter-second", [](const Margin& m) { return m.arrow >= 0; });
+    EXPECT_GE(there.arrow, 0);
+    // Released: no arrow in the file it was in.
+    press(4);
+    EXPECT_EQ(SettingValue("refused"), "Invalid parameter 1 in call to ProgramCounter.moveTo. Expected Editor object.");
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Second.java"); })) << WindowTitle(main);
+    EXPECT_LT(WaitForMargin(main, "counter-released", [](const Margin& m) { return m.arrow < 0; }).arrow, 0);
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+} // namespace
