@@ -275,13 +275,13 @@ TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
     EXPECT_LE(std::abs(hit.arrow - set.disc), set.lineHeight / 2) << "the arrow is not on the breakpoint's line";
     KeepShot("hit", "program_java_execution_arrow");
 
-    // Step Over (the second item with the letter O): one line down.
-    ASSERT_TRUE(Keys(main, {"alt+j", "o", "o", "Return"}));
+    // Step Over: one line down.
+    ASSERT_TRUE(Keys(main, {"alt+j", "o"}));
     const Margin stepped = WaitForMargin(main, "stepped", [&](const Margin& m) { return m.arrow > hit.arrow; });
     EXPECT_LE(std::abs(stepped.arrow - (hit.arrow + set.lineHeight)), 3) << stepped.arrow << " after " << hit.arrow;
 
     // Continue: the program ends, and the session with it.
-    ASSERT_TRUE(Keys(main, {"alt+j", "o", "Return"}));
+    ASSERT_TRUE(Keys(main, {"alt+j", "n"}));
     const Probed ended = ProbeUntil(main, "Debug Session Ended");
     EXPECT_NE(ended.output.find("Debug Session Ended"), std::string::npos) << ended.output;
     EXPECT_NE(ended.output.find("i=2"), std::string::npos) << ended.output;
