@@ -29,15 +29,34 @@ std::string PackagedJdk()
     return {};
 }
 
+// Bound to Ctrl+Shift+F6: writes what the "Build" tab shows into the
+// settings, numbered by the press.
+const char* kProbe = "!!script\n"
+                     "function DoCommand(id, p) {\n"
+                     "  var n = (getGlobal('Check.n') || 0) + 1;\n"
+                     "  setGlobal('Check.n', n);\n"
+                     "  var e = getOutput('Build', false).getEditor();\n"
+                     "  var count = e.getLineCount();\n"
+                     "  var text = e.copy(0, 0, count - 1, e.getLineLength(count - 1));\n"
+                     "  Application.setConfiguration('Check', 'build', n + ':' + text.replace(/\\r?\\n/g, '|'));\n"
+                     "}\n"
+                     "!!/script\n";
+
 class JavaMenuTest : public ProgramTest {
 protected:
     XWindow main_ = 0;
+    int looks_ = 0;
 
-    // The output panel's text (the tab in front), copied out.
+    // What the "Build" tab shows, its lines joined by '|'.
     std::string OutputText()
     {
-        const auto info = GetWindowInfo(main_);
-        return info ? CopyTextOfEditAt(main_, info->width / 3, info->height - 80) : std::string();
+        ++looks_;
+        FocusWindow(main_);
+        Key("ctrl+shift+F6");
+        const std::string prefix = std::to_string(looks_) + ":";
+        std::string shown;
+        WaitUntil([&] { return (shown = SettingValue("build")).rfind(prefix, 0) == 0; });
+        return shown.rfind(prefix, 0) == 0 ? shown.substr(prefix.size()) : "";
     }
     void ChooseCompile()
     {
@@ -48,9 +67,7 @@ protected:
     }
 };
 
-// Disabled: the Build tab shows javac's line and "Compile finished." (see its screenshot
-// "compiled"), but copying the tab's text out did not see it here.
-TEST_F(JavaMenuTest, DISABLED_CompileShowsJavacsErrorWhoseLineOpensAndThenMakesTheClass)
+TEST_F(JavaMenuTest, CompileShowsJavacsErrorWhoseLineOpensAndThenMakesTheClass)
 {
     const std::string jdk = PackagedJdk();
     ASSERT_FALSE(jdk.empty()) << "openjdk-17-jdk-headless is not installed (tools/install-deps installs it)";
@@ -61,6 +78,8 @@ TEST_F(JavaMenuTest, DISABLED_CompileShowsJavacsErrorWhoseLineOpensAndThenMakesT
                                                                 "    }\n"
                                                                 "}\n");
     const auto classFile = source.parent_path() / "Hello.class";
+    const auto probe = Program().AddTool("Check/probe.script", kProbe);
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(probe.string(), "Ctrl + Shift + F6", 6, 0x75));
     main_ = StartAndWaitForMainWindow({source.string()});
     ASSERT_NE(main_, 0u);
     SettleAfterStart(main_);
