@@ -56,16 +56,14 @@ void CDockContext::StartDrag(CPoint pt)
     const CSize sizeVert = m_pBar->CalcFixedLayout(FALSE, FALSE);
     m_rectDragHorz = CRect(rect.TopLeft(), sizeHorz);
     m_rectDragVert = CRect(rect.TopLeft(), sizeVert);
-    // A docked bar's outline stays under the pointer whichever shape it
-    // takes. A floating bar is dragged by its frame's caption, outside the
-    // bar: its outline is the frame where it stands, so a click that moves
-    // nothing floats it where it was.
-    if (!m_pBar->IsFloating()) {
-        KeepPointInside(m_rectDragHorz, pt);
-        KeepPointInside(m_rectDragVert, pt);
-    }
+    // The frame outlines come from where the bar stands, before any of the
+    // outlines is moved: a floating bar is held by its frame's caption,
+    // outside the bar, and a click that moves nothing floats it where it was.
     m_rectFrameDragHorz = FloatingFrameRect(m_rectDragHorz, m_dwStyle);
     m_rectFrameDragVert = FloatingFrameRect(m_rectDragVert, m_dwStyle);
+    // Each outline stays under the pointer whichever shape it takes.
+    for (CRect* outline : {&m_rectDragHorz, &m_rectDragVert, &m_rectFrameDragHorz, &m_rectFrameDragVert})
+        KeepPointInside(*outline, pt);
     m_rectLast.SetRectEmpty();
     m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
     DrawFocusRect();

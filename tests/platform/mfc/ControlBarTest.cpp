@@ -608,11 +608,10 @@ TEST_F(ControlBarTest, DraggingDocksByOverlapAndCtrlKeepsItFloating)
     ASSERT_TRUE(tb->IsFloating());
     EXPECT_EQ(tb->m_dwStyle & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT) << "it floats standing, as it was";
 
-    // The same without Ctrl docks it along the top (grabbed by the frame's
-    // caption, the bar hangs below the pointer by the caption's height).
+    // The same without Ctrl docks it along the top.
     ht::MouseDown(tb->m_hWnd, POINT{5, -2});
-    ht::MouseMove(main->m_hWnd, POINT{150, -4});
-    ht::MouseUp(main->m_hWnd, POINT{150, -4});
+    ht::MouseMove(main->m_hWnd, POINT{150, 0});
+    ht::MouseUp(main->m_hWnd, POINT{150, 0});
     ht::PumpUntilIdle();
     ASSERT_FALSE(tb->IsFloating());
     EXPECT_EQ(tb->m_pDockBar, Dock(AFX_IDW_DOCKBAR_TOP));
