@@ -79,7 +79,8 @@ TEST_F(ScriptThreadsTest, AnAsynchronousScriptUndoesAsOneStepReadsTheClipboardAn
     WriteFileText(clipText, "from another program");
     const ClipboardOwner other(clipText);
     ASSERT_TRUE(other.Running()) << "xclip did not start";
-    ASSERT_TRUE(WaitUntil([] { return ReadClipboard() == "from another program"; }));
+    // (xclip may take a while to own the clipboard on a loaded machine.)
+    ASSERT_TRUE(WaitUntil([] { return ReadClipboard() == "from another program"; }, Ms(20000)));
 
     const XWindow main = StartAndWaitForMainWindow({file.string()});
     ASSERT_NE(main, 0u) << Program().Diagnosis();
