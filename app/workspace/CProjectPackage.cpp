@@ -1,3 +1,3 @@
 #include "app/workspace/CProjectPackage.h"
 
-IMPLEMENT_DYNAMIC(CProjectPackage, CObject)
+IMPLEMENT_DYNAMIC(CProjectPackage, CCmdTarget)

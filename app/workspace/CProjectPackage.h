@@ -1,16 +1,17 @@
-// What a project needs of its packages. The package class of the projects
-// subsystem ("CXPackage", schema 1) derives from this; a project file names
-// that class for every package record, and the project reader creates
-// nothing else.
+// What a project needs of its packages. The package interface of the
+// projects subsystem (`IPackage`) derives from this, and the package class
+// ("CXPackage", schema 1) implements it; a project file names that class (or
+// one of the legacy package classes older files use) for every package
+// record, and the project reader creates nothing else.
 #pragma once
 
-#include "platform/base/CObject.h"
 #include "platform/base/CString.h"
+#include "platform/mfc/CCmdTarget.h"
 
-class CProjectPackage : public CObject {
+class CProjectPackage : public CCmdTarget {
     DECLARE_DYNAMIC(CProjectPackage)
 public:
-    // The one class name a project file may give a package record.
+    // The one class name a current project file may give a package record.
     static constexpr const char* kClassName = "CXPackage";
 
     // The package's references (its automation object's count). A new

@@ -1,0 +1,3 @@
+#include "projects/IPackage.h"
+
+IMPLEMENT_DYNAMIC(IPackage, CProjectPackage)
