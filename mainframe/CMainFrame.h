@@ -347,6 +347,7 @@ protected:
     afx_msg LRESULT OnSetStatusText(WPARAM wParam, LPARAM lParam); // UM_SET_STATUS_TEXT
     afx_msg LRESULT OnPostStatusText(WPARAM wParam, LPARAM lParam); // UM_POST_STATUS_TEXT
     afx_msg LRESULT OnSetMacroRecordState(WPARAM wParam, LPARAM lParam); // UM_SET_MACRO_RECORD_STATE
+    afx_msg LRESULT OnStatusPaneDoubleClick(WPARAM wParam, LPARAM lParam); // UM_OXSTATUSBAR_DBLCLK
     afx_msg LRESULT OnSetEncodingPane(WPARAM wParam, LPARAM lParam); // UM_SET_ENCODING_PANE
     afx_msg LRESULT OnLineEndMenu(WPARAM wParam, LPARAM lParam); // UM_LINE_END_MENU
 

@@ -1,6 +1,11 @@
 // The private messages that write, clear and navigate the output, and those
 // that set the texts and states of the status bar's panes.
 #include "mainframe/CMainFrame.h"
+#include "scripting/HostScriptData.h"
+#include "framework/statusbar/COXStatusBar.h"
+#include "app/shared/EventScripts.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "mainframe/MainFrameMessages.h"
@@ -249,6 +254,28 @@ void CMainFrame::SetStatusPaneText(LPCTSTR text)
 void CMainFrame::UpdateOverwritePane()
 {
     if (m_wndStatusBar.m_hWnd) EnablePane(m_wndStatusBar, kPaneOverwrite, g_bOverwriteMode != 0);
+}
+
+// A double click on the REC pane starts a macro recording or ends the one
+// under way, as the shipped macro command does from the Tools menu.
+LRESULT CMainFrame::OnStatusPaneDoubleClick(WPARAM, LPARAM)
+{
+    if (!m_wndStatusBar.m_hWnd) return 0;
+    POINT at{};
+    ::GetCursorPos(&at);
+    ::ScreenToClient(m_wndStatusBar.m_hWnd, &at);
+    CRect pane;
+    m_wndStatusBar.GetItemRect(kPaneRecord, &pane);
+    if (!pane.PtInRect(at)) return 0;
+    CString script = GetToolsFolder();
+    if (!script.IsEmpty() && script[script.GetLength() - 1] != u'/') script += u"/";
+    script += u"Macros/Record.script";
+    if (::GetFileAttributes(script) == INVALID_FILE_ATTRIBUTES) {
+        SetStatusPaneText(u"Macro recording needs Macros/Record.script in the tools folder");
+        return 0;
+    }
+    RunDoCommand(std::u16string(LPCTSTR(script)), 0, nullptr);
+    return 0;
 }
 
 void CMainFrame::EnableRecordPane(BOOL on)

@@ -45,7 +45,8 @@ public:
     // missing), a new document of the type of a bare name's extension, or
     // of the default type; with `options` it is shown and brought up.
     // TRUE when an editor window opened, else empty.
-    VARIANT NewEditor(LPCTSTR path, BOOL options);
+    // Opens or makes the document; its source editor view, or null.
+    CWnd* NewEditorView(LPCTSTR path, BOOL options);
     // Saves the modified documents (with `ask`, untitled ones too); TRUE.
     BOOL SaveAll(BOOL ask);
 

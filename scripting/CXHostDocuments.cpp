@@ -32,21 +32,16 @@ void SplitEditorName(const CString& name, CString& path, CString& title)
 
 } // namespace
 
-VARIANT CXHost::NewEditor(LPCTSTR name, BOOL options)
+CWnd* CXHost::NewEditorView(LPCTSTR name, BOOL options)
 {
-    VARIANT result;
-    VariantInit(&result);
     CString path, title;
     SplitEditorName(name ? name : u"", path, title);
     const LRESULT document = SendToMainFrame(UM_OPEN_EDITOR, options ? 1 : 0,
                                              reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(path)));
-    if (!document) return result;
+    if (!document) return nullptr;
     if (!title.IsEmpty())
         SendToMainFrame(UM_SET_DOCUMENT_TITLE, reinterpret_cast<WPARAM>(static_cast<LPCTSTR>(title)), document);
-    if (!SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document)) return result;
-    V_VT(&result) = VT_BOOL;
-    V_BOOL(&result) = VARIANT_TRUE;
-    return result;
+    return reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document));
 }
 
 BOOL CXHost::SaveAll(BOOL ask)

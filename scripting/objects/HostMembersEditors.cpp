@@ -42,12 +42,13 @@
 
 namespace {
 
+void ReturnEditorOf(HostCall& call, CWnd* view);
+
+// The new or opened document's Editor object, as openEditor answers.
 void NewEditor(HostCall& call)
 {
     const std::u16string path = call.Str(0);
-    VARIANT editor = call.host.NewEditor(path.c_str(), call.Bool(1));
-    call.ReturnVariant(editor);
-    VariantClear(&editor);
+    ReturnEditorOf(call, call.host.NewEditorView(path.c_str(), call.Bool(1)));
 }
 
 void SaveAll(HostCall& call) { call.Return(call.host.SaveAll(call.Bool(0)) != FALSE); }

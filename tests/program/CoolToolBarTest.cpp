@@ -44,12 +44,6 @@ std::string Drag(XWindow window, int fromX, int fromY, int toX, int toY)
     return RunTool({"xdotool", "mouseup", "1"}).Ok() ? "" : "no release";
 }
 
-// A double click on a word selects it.
-bool DoubleClick(XWindow window, int x, int y)
-{
-    return MovePointer(window, x, y) && RunTool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok();
-}
-
 // The top-most row below `from` where two pictures differ in at least ten
 // pixels, and the leftmost differing pixel of that row; {-1, -1} when none.
 std::pair<int, int> FirstChangedRow(const Image& a, const Image& b, int from)

@@ -23,7 +23,7 @@ TEST_F(DocumentRequestsTest, AStartUpScriptOpensAMissingFileInAMissingFolderThat
                       "!!script\n"
                       "function Run() {\n"
                       "  var editor = Host.newEditor('" + made.string() + "', true);\n"
-                      "  throw new Error('NEW EDITOR ' + (editor === true ? 'opened' : 'none'));\n"
+                      "  throw new Error('NEW EDITOR ' + (editor && editor.getLineCount() > 0 ? 'opened' : 'none'));\n"
                       "}\n"
                       "function OnNotify() { Run(); }\n"
                       "function OnEvent() { Run(); }\n"

@@ -119,4 +119,87 @@ TEST_F(MacroRecordTest, AMacroRecordedWithHotKeysReplaysTheTypingOnAFreshFile)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// The REC pane's middle in window coordinates, and whether its text is in
+// the text colour (recording) rather than grey.
+struct RecPane {
+    int x = -1, y = -1;
+    bool on = false;
+};
+
+RecPane FindRecPane(const Image& shot)
+{
+    const StatusBarEdges bar = FindStatusBar(shot, kStatusBarBorderedPanes);
+    if (bar.edges.size() != kStatusBarBorderedPanes) return {};
+    const int left = bar.edges.back();
+    return {left + 15, bar.y, shot.DarkPixels({left + 2, bar.y - 5, 26, 11}, 60) > 8};
+}
+
+// No hand-made file: the shipped Tools/Macro menu and the REC pane start and
+// end the recording, and the menu's Play Last Macro repeats it in another file.
+TEST_F(MacroRecordTest, TheRecPaneAndTheToolsMenuRecordAMacroThatPlaysBack)
+{
+    const auto typed = Program().AddDocument("Typed.txt", "");
+    const auto fresh = Program().AddDocument("Fresh.txt", "");
+    const XWindow main = StartAndWaitForMainWindow({typed.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Typed.txt") != std::string::npos; }));
+    SettleAfterStart(main);
+
+    auto shot = Program().SettledShot(main, "rec-off");
+    ASSERT_TRUE(shot);
+    const RecPane off = FindRecPane(*shot);
+    ASSERT_GE(off.x, 0) << "no status bar found";
+    EXPECT_FALSE(off.on);
+
+    // Double-click REC: recording starts and the pane shows it.
+    ASSERT_TRUE(DoubleClick(main, off.x, off.y));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto now = Program().Shot(main, "rec-on");
+        return now && FindRecPane(*now).on;
+    })) << Program().Diagnosis();
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(TypeText("ab"));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(TypeText("cd"));
+    ASSERT_TRUE(Key("BackSpace"));
+    ASSERT_TRUE(TypeText("x"));
+    // Tools/Macro/Record or Stop Macro ends it and keeps the macro.
+    ASSERT_TRUE(Key("alt+t"));
+    ASSERT_TRUE(Key("m"));
+    ASSERT_TRUE(Key("r"));
+    const auto kept = Program().DataDir() / "Macros" / "Last Macro.script";
+    if (!Program().WaitForFile(kept, "!!/script")) {
+        Program().Shot(0, "macro-not-kept");
+        FAIL() << "no macro kept" << Program().Diagnosis();
+    }
+    std::string recorded = ReadFileText(kept);
+    std::erase(recorded, '\r');
+    EXPECT_NE(recorded.find("\tInsert(\"\\n\");\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\tKeyPress(0x2e,false,false); // DELETE\n"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("Record.script"), std::string::npos) << recorded;
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto now = Program().Shot(main, "rec-off-again");
+        return now && !FindRecPane(*now).on;
+    }));
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(typed).size() >= 5; }));
+
+    // Another file, and the hot key of Play Last Macro.
+    ASSERT_TRUE(OpenThroughDialog(Program(), main, fresh));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Fresh.txt") != std::string::npos; }));
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+p"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] {
+        std::string text = ReadFileText(fresh);
+        std::erase(text, '\r');
+        return text == "ab\ncx";
+    })) << "played back: [" << ReadFileText(fresh) << "]\nmacro:\n" << recorded;
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace

@@ -433,6 +433,11 @@ bool Click(XWindow id, int x, int y, int button)
     return RunTool({"xdotool", "click", std::to_string(button)}, Ms(5000)).Ok();
 }
 
+bool DoubleClick(XWindow id, int x, int y)
+{
+    return MovePointer(id, x, y) && RunTool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok();
+}
+
 // ---- Screenshots -------------------------------------------------------------
 
 namespace {
@@ -1131,6 +1136,21 @@ namespace progtest {
 bool TitleNames(XWindow main, const std::string& name)
 {
     return WindowTitle(main).find(name) != std::string::npos;
+}
+
+StatusBarEdges FindStatusBar(const Image& image, size_t panesWithBorders)
+{
+    constexpr Rgb kShadow{128, 128, 128};
+    for (int y = image.Height() - 5; y > image.Height() - 60 && y > 3; --y) {
+        std::vector<int> edges;
+        for (int x = 6; x < image.Width() - 6; ++x) {
+            bool line = true;
+            for (int dy = -3; dy <= 3 && line; ++dy) line = image.At(x, y + dy) == kShadow;
+            if (line && (edges.empty() || edges.back() != x - 1)) edges.push_back(x);
+        }
+        if (edges.size() >= panesWithBorders) return {y, std::move(edges)};
+    }
+    return {};
 }
 
 bool OpenThroughDialog(ProgramHarness& program, XWindow main, const std::filesystem::path& file)

@@ -105,6 +105,8 @@ bool TypeText(const std::string& text);
 // Moves the pointer to window-relative coordinates (root when id is 0) and clicks.
 bool Click(XWindow id, int x, int y, int button = 1);
 bool MovePointer(XWindow id, int x, int y);
+// Two clicks of the left button 80 ms apart, well inside the double-click time.
+bool DoubleClick(XWindow id, int x, int y);
 // The text of the X clipboard (the CLIPBOARD selection); empty when nobody owns it.
 std::string ReadClipboard();
 // The text of a read-only edit box of the program: a click at (x, y) in the
@@ -181,6 +183,19 @@ struct EditorPage {
     bool Found() const { return right - left > 200 && bottom - top > 100; }
 };
 EditorPage FindEditorPage(const Image& shot);
+
+// The main window's status bar in a picture of it: the columns where the
+// sunken pane borders run down (seven rows of shadow grey) and the row
+// through their middle, searched from the bottom; y is -1 when fewer than
+// `panesWithBorders` edges stand in any row. The bar's panes are the message
+// pane without a border, then encoding, caret position and line end, then
+// CAP, NUM, SCRL, OVR, READ and REC.
+struct StatusBarEdges {
+    int y = -1;
+    std::vector<int> edges;
+};
+StatusBarEdges FindStatusBar(const Image& image, size_t panesWithBorders);
+constexpr size_t kStatusBarBorderedPanes = 9;
 
 // Whether the picture shows the start-up splash, centred in the window: the
 // middle band's most common colour is the dialog face and dark text lies on it.

@@ -16,37 +16,6 @@ using namespace progtest;
 
 namespace {
 
-constexpr Rgb kShadow{128, 128, 128}; // the sunken pane borders
-
-// Columns where a sunken pane border runs down through row y (seven rows
-// of shadow colour around it), inside the window's frame; empty when none.
-std::vector<int> PaneEdgesAt(const Image& image, int y)
-{
-    std::vector<int> edges;
-    for (int x = 6; x < image.Width() - 6; ++x) {
-        bool line = true;
-        for (int dy = -3; dy <= 3 && line; ++dy) line = image.At(x, y + dy) == kShadow;
-        if (line && (edges.empty() || edges.back() != x - 1)) edges.push_back(x);
-    }
-    return edges;
-}
-
-// The status bar's pane edges and the row through their middle, searched
-// from the bottom of the window.
-struct Bar {
-    int y = -1;
-    std::vector<int> edges;
-};
-
-Bar FindBar(const Image& image, size_t panesWithBorders)
-{
-    for (int y = image.Height() - 5; y > image.Height() - 60 && y > 3; --y) {
-        auto edges = PaneEdgesAt(image, y);
-        if (edges.size() >= panesWithBorders) return {y, std::move(edges)};
-    }
-    return {};
-}
-
 // Pixels of grey text: darker than the button face, far from black. The
 // rectangle must lie inside the pane's borders.
 int GreyTextPixels(const Image& image, Rect r)
@@ -75,15 +44,13 @@ protected:
     XWindow main_ = 0;
 };
 
-// The bar's panes: the message pane without a border, then encoding, caret
-// position and line end, then CAP, NUM, SCRL, OVR, READ and REC.
-constexpr size_t kBorderedPanes = 9;
+constexpr size_t kBorderedPanes = kStatusBarBorderedPanes;
 
 TEST_F(StatusBarTest, TheMessagePaneSaysReadyAndTheIndicatorsAreGreyWhileOff)
 {
     const auto shot = StartWithJavaFile("status-bar");
     ASSERT_TRUE(shot);
-    const Bar bar = FindBar(*shot, kBorderedPanes);
+    const StatusBarEdges bar = FindStatusBar(*shot, kBorderedPanes);
     std::string edges;
     for (int x : bar.edges) edges += std::to_string(x) + " ";
     ASSERT_EQ(bar.edges.size(), kBorderedPanes) << "edges at " << edges << "in row " << bar.y;
@@ -111,7 +78,7 @@ TEST_F(StatusBarTest, TheLineEndAndEncodingPanesNameTheActiveDocuments)
 {
     const auto shot = StartWithJavaFile("document-panes");
     ASSERT_TRUE(shot);
-    const Bar bar = FindBar(*shot, kBorderedPanes);
+    const StatusBarEdges bar = FindStatusBar(*shot, kBorderedPanes);
     ASSERT_EQ(bar.edges.size(), kBorderedPanes);
     const int top = bar.y - 7, height = 15;
     const Rect encoding{bar.edges[0] + 2, top, bar.edges[1] - bar.edges[0] - 6, height};
@@ -156,7 +123,7 @@ TEST_F(StatusBarTest, TheCaretPaneFollowsTypingAndAPaneShowsItsTipUnderThePointe
 {
     const auto shot = StartWithJavaFile("caret-before");
     ASSERT_TRUE(shot);
-    const Bar bar = FindBar(*shot, kBorderedPanes);
+    const StatusBarEdges bar = FindStatusBar(*shot, kBorderedPanes);
     ASSERT_EQ(bar.edges.size(), kBorderedPanes);
     const Rect caret{bar.edges[1] + 2, bar.y - 6, bar.edges[2] - bar.edges[1] - 6, 13};
     const std::string before = PanePixels(*shot, caret);
