@@ -389,6 +389,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, COXMDIFrameWndSizeDock)
     // Preferences end
     // Colors
     ON_COMMAND(40021, OnSyntaxColors)
+    ON_COMMAND_EX(CMainFrame::kCmdFontAll, OnChooseFont)
+    ON_COMMAND_EX(CMainFrame::kCmdFontEditor, OnChooseFont)
+    ON_COMMAND_EX(CMainFrame::kCmdFontPrinter, OnChooseFont)
+    ON_COMMAND_EX(CMainFrame::kCmdFontOutput, OnChooseFont)
     // Colors end
     // Script host prompts
     ON_MESSAGE(UM_ALERT, OnScriptAlert)

@@ -588,6 +588,10 @@ public:
     static constexpr UINT kCmdViewWorkspacePanel = 40095;
     static constexpr UINT kCmdToolWorkspacePanel = 40194;
     static constexpr UINT kCmdToolbarsDialog = 40187;
+    static constexpr UINT kCmdFontAll = 1004;
+    static constexpr UINT kCmdFontEditor = 40246;
+    static constexpr UINT kCmdFontPrinter = 32770;
+    static constexpr UINT kCmdFontOutput = 40307;
     static constexpr UINT kCmdAssociateFileTypes = 40271;
     static constexpr UINT kCmdSmartKeys = 40228;
     static constexpr UINT kCmdExpandCollapse = 40226;
@@ -732,6 +736,7 @@ protected:
     // Colors
     // View/Color...: the colour scheme dialog; on OK every editor repaints.
     afx_msg void OnSyntaxColors();
+    afx_msg BOOL OnChooseFont(UINT id); // View/Choose Font: All, Editor, Printer, Output
     // Colors end
     DECLARE_MESSAGE_MAP()
 

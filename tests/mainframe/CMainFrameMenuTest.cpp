@@ -184,6 +184,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                                         // Main menu
                                         "&Status Bar", "Ta&b Options...", "P&references...", "&Color...",
                                         "&Case Sensitive", "&Regular Expression", "&Whole Word", "&Smart Replace", "&Update Find What",
+                                        "&All...", "Ed&itor...", "&Printer...", "&Output...",
                                         // Main window commands
                                         "&Output Panel", "&Workspace Panel", "&Toolbars...",
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
@@ -311,6 +312,9 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
             // Colors
             own = own || item.id == 40021;
             // Colors end
+            // The font choices work on the program's fonts, with or without a view.
+            own = own || item.id == CMainFrame::kCmdFontAll || item.id == CMainFrame::kCmdFontEditor ||
+                  item.id == CMainFrame::kCmdFontPrinter || item.id == CMainFrame::kCmdFontOutput;
             EXPECT_EQ((::GetMenuState(item.popup, item.id, MF_BYCOMMAND) & MF_GRAYED) != 0, !own) << item.text;
         }
     }

@@ -227,10 +227,16 @@ TEST_F(CMainFrameMenusTest, TheEncodingListsAreMadeOnceUnderChooseFontWithTheirR
     ASSERT_NE(font, nullptr);
     Activate(menu);
     Activate(menu);
-    const std::vector<Item> popups = Items(font);
-    ASSERT_EQ(popups, (std::vector<Item>{{0, "File &Encoding"}, {0, "&Default File Encoding"}}));
-    const std::vector<Item> file = Items(::GetSubMenu(font, 0));
-    const std::vector<Item> fallback = Items(::GetSubMenu(font, 1));
+    // The font commands, then the two lists.
+    const std::vector<Item> items = Items(font);
+    ASSERT_EQ(items, (std::vector<Item>{{CMainFrame::kCmdFontAll, "&All..."},
+                                        {CMainFrame::kCmdFontEditor, "Ed&itor..."},
+                                        {CMainFrame::kCmdFontPrinter, "&Printer..."},
+                                        {CMainFrame::kCmdFontOutput, "&Output..."},
+                                        {0, "File &Encoding"},
+                                        {0, "&Default File Encoding"}}));
+    const std::vector<Item> file = Items(::GetSubMenu(font, 4));
+    const std::vector<Item> fallback = Items(::GetSubMenu(font, 5));
     ASSERT_EQ(file.size(), count);
     ASSERT_EQ(fallback.size(), count);
     EXPECT_EQ(file.front(), (Item{29010, U8(g_codePageList.GetHead())}));
@@ -242,8 +248,8 @@ TEST_F(CMainFrameMenusTest, TheEncodingListsAreMadeOnceUnderChooseFontWithTheirR
     EXPECT_EQ(CMainFrame::s_defaultEncodingEnd, 29010 + 2 * count);
 
     // Without an editor the file encoding is greyed; the default one is not.
-    Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(font, 0)), 0);
-    Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(font, 1)), 0);
+    Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(font, 4)), 0);
+    Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(font, 5)), 0);
     EXPECT_TRUE(::GetMenuState(font, 29010, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(::GetMenuState(font, 29010 + count, MF_BYCOMMAND) & MF_GRAYED);
 }

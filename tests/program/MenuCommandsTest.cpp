@@ -141,6 +141,69 @@ TEST_F(MenuCommandsTest, PrintSetupsOrientationIsUsedByTheNextPrint)
     ExitThroughFileMenu();
 }
 
+// The bands of rows holding the editor's green line numbers in the top part
+// of the window: one per line shown there.
+int LineNumberBands(const Image& shot)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 70; y < 420 && y < shot.Height(); ++y) {
+        const bool ink = shot.SaturatedPixels({12, y, 40, 1}) > 0;
+        if (ink && !inBand) ++bands;
+        inBand = ink;
+    }
+    return bands;
+}
+
+// View/Choose Font/Editor...: a bigger size chosen with real keys in the font
+// dialog makes every line of the open document taller at once, and the
+// colour scheme keeps it for the next start.
+TEST_F(MenuCommandsTest, ChooseFontEditorChangesTheOpenEditorsAndIsKept)
+{
+    std::string lines;
+    for (int i = 1; i <= 40; ++i) lines += "line " + std::to_string(i) + "\n";
+    const auto file = Program().AddDocument("Lines.txt", lines);
+    const XWindow main = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Lines.txt"); }));
+    SettleAfterStart(main);
+    const auto before = Program().SettledShot(main, "font-before");
+    ASSERT_TRUE(before);
+    const int bandsBefore = LineNumberBands(*before);
+    ASSERT_GT(bandsBefore, 15);
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+v"));
+    ASSERT_TRUE(Key("f"));
+    ASSERT_TRUE(Key("i"));
+    const XWindow dialog = WaitForWindowByTitle("^Font$");
+    ASSERT_NE(dialog, 0u) << "no font dialog";
+    Program().SettledShot(dialog, "font-dialog");
+    ASSERT_TRUE(Key("alt+s"));
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(TypeText("24"));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Font$"));
+
+    int bandsAfter = bandsBefore;
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto now = Program().Shot(main, "font-after");
+        if (now) bandsAfter = LineNumberBands(*now);
+        return bandsAfter > 0 && bandsAfter * 3 < bandsBefore * 2;
+    })) << bandsBefore << " lines before, " << bandsAfter << " after";
+
+    // The next start shows the bigger font from the start.
+    ExitThroughFileMenu();
+    const XWindow again = StartAndWaitForMainWindow({file.string()});
+    ASSERT_NE(again, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(again, "Lines.txt"); }));
+    SettleAfterStart(again);
+    const auto restarted = Program().SettledShot(again, "font-restarted");
+    ASSERT_TRUE(restarted);
+    EXPECT_LT(LineNumberBands(*restarted) * 3, bandsBefore * 2);
+    ExitThroughFileMenu();
+}
+
 // Every button of the main toolbar, with the pointer resting on it, shows a
 // tooltip that names it (the browser's Back and Forward stand hidden until a
 // page is shown). The buttons are found by moving along the bar.
