@@ -1296,16 +1296,7 @@ void CMainFrame::OnSyntaxColors()
 {
     CSyntaxColor1 dialog(this);
     if (dialog.DoModal() != IDOK) return;
-    CWinApp* app = AfxGetApp();
-    for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
-        CDocTemplate* tpl = app->GetNextDocTemplate(tp);
-        for (POSITION dp = tpl ? tpl->GetFirstDocPosition() : nullptr; dp;) {
-            CDocument* doc = tpl->GetNextDoc(dp);
-            for (POSITION vp = doc ? doc->GetFirstViewPosition() : nullptr; vp;)
-                if (auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(vp)); view && view->m_hWnd)
-                    view->RefreshAll();
-        }
-    }
+    ForEachEditorView([](CSourceEdit& view) { view.RefreshAll(); });
 }
 // Colors end
 // Script host prompts

@@ -737,6 +737,8 @@ protected:
     // View/Color...: the colour scheme dialog; on OK every editor repaints.
     afx_msg void OnSyntaxColors();
     afx_msg BOOL OnChooseFont(UINT id); // View/Choose Font: All, Editor, Printer, Output
+    // Calls fn for every source editor view that has a window.
+    static void ForEachEditorView(void (*fn)(CSourceEdit& view));
     // Colors end
     DECLARE_MESSAGE_MAP()
 

@@ -34,7 +34,9 @@ void MoveElementsToFont(const LOGFONTW& old, const LOGFONTW& chosen)
     if (CSyntaxColorItem* plain = SyntaxPlainText()) plain->m_logFont = chosen;
 }
 
-void RefreshEditorViews()
+} // namespace
+
+void CMainFrame::ForEachEditorView(void (*fn)(CSourceEdit& view))
 {
     CWinApp* app = AfxGetApp();
     for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
@@ -42,15 +44,10 @@ void RefreshEditorViews()
         for (POSITION dp = type ? type->GetFirstDocPosition() : nullptr; dp;) {
             CDocument* doc = type->GetNextDoc(dp);
             for (POSITION vp = doc ? doc->GetFirstViewPosition() : nullptr; vp;)
-                if (auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(vp)); view && view->m_hWnd) {
-                    view->ApplyFont();
-                    view->RefreshAll();
-                }
+                if (auto* view = dynamic_cast<CSourceEdit*>(doc->GetNextView(vp)); view && view->m_hWnd) fn(*view);
         }
     }
 }
-
-} // namespace
 
 BOOL CMainFrame::OnChooseFont(UINT id)
 {
@@ -87,7 +84,10 @@ BOOL CMainFrame::OnChooseFont(UINT id)
         const LOGFONTW old = g_editorLogFont;
         g_editorLogFont = font;
         MoveElementsToFont(old, font);
-        RefreshEditorViews();
+        ForEachEditorView([](CSourceEdit& view) {
+            view.ApplyFont();
+            view.RefreshAll();
+        });
         if (m_wndOutputPanel.m_hWnd) m_wndOutputPanel.UpdateFonts();
         return TRUE;
     }
