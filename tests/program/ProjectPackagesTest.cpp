@@ -34,6 +34,16 @@ protected:
     }
 };
 
+// A message box of the program: a window titled as the program, smaller than the main window.
+XWindow MessageBox()
+{
+    for (XWindow id : FindWindowsByTitle("^Vesk Pro$")) {
+        const auto info = GetWindowInfo(id);
+        if (info && info->viewable && info->width < 700) return id;
+    }
+    return 0;
+}
+
 std::string I32(int v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 const std::string kEnd = StoredText("");
 
@@ -162,34 +172,27 @@ TEST_F(ProjectPackagesTest, APackageRecordOfANewerVersionKeepsTheProjectClosed)
     const std::string file = I32(8) + I32(1) + ClassTag("CXPackage") + I32(13) + std::string(64, '\0');
     const fs::path project = Program().AddDocument("Newer.pxv", file);
     ASSERT_TRUE(Program().Start({project.string()}));
-    // The message box: a window titled as the program, smaller than the main window.
-    XWindow box = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (XWindow id : FindWindowsByTitle("^Vesk Pro$")) {
-                const auto info = GetWindowInfo(id);
-                if (info && info->viewable && info->width < 700) box = id;
-            }
-            return box != 0;
-        },
-        Ms(30000)))
-        << Program().Diagnosis();
-    Program().SettledShot(box, "newer_package_record");
-    ASSERT_TRUE(FocusWindow(box));
-    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return MessageBox() != 0; }, Ms(30000))) << Program().Diagnosis();
+    Program().SettledShot(MessageBox(), "newer_package_record");
+    // The main window may map after the box and take the focus between our
+    // focusing the box and the key: the box is answered again while it stays.
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+        if (XWindow still = MessageBox()) {
+            ASSERT_TRUE(FocusWindow(still));
+            ASSERT_TRUE(Key("Return"));
+        }
+        answered = WaitUntil([&] { return MessageBox() == 0; }, Ms(4000));
+    }
+    if (!answered) Program().Shot(0, "box_stayed");
+    ASSERT_TRUE(answered) << "the box stayed after Enter, or another came";
     const XWindow main = Program().WaitForMainWindow();
     ASSERT_NE(main, 0u);
-    ASSERT_TRUE(WaitUntil([&] {
-        for (XWindow id : FindWindowsByTitle("^Vesk Pro$")) {
-            const auto info = GetWindowInfo(id);
-            if (info && info->viewable && info->width < 700) return false;
-        }
-        return true;
-    })) << "the box stayed";
     SettleAfterStart(main);
     // No second message, and no project: the title and the log name none.
     EXPECT_FALSE(TitleNames(main, "Newer")) << WindowTitle(main);
     EXPECT_EQ(ReadFileText(Program().LogFile()).find("Opened the project"), std::string::npos);
+    Program().SettledShot(main, "no_project");
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
