@@ -32,6 +32,13 @@ constexpr const char16_t* kNewerVersion =
     u"This project file was created by a newer version of this program. It cannot be opened by this version.";
 constexpr const char16_t* kUnexpectedFormat = u"Unexpected file format.";
 constexpr const char16_t* kProjectFileName = u"Project file";
+
+bool IsLegacyPackageClass(const char* name)
+{
+    for (const char* legacy : {"CPackage", "CJavaApplicationPackage", "CJavaAppletPackage"})
+        if (std::strcmp(name, legacy) == 0) return true;
+    return false;
+}
 constexpr const char16_t* kProjectChanged = u"project.changed";
 // The longest path the program keeps for a file.
 constexpr int kMaxPathLength = MAX_PATH - 1;
@@ -258,7 +265,11 @@ void CWorkspaceDoc::Serialize(CArchive& ar)
             done = true;
         }
     } catch (CException* e) {
+        // A package that told the user why it cannot be read ends the open
+        // without a second message.
+        const bool reported = e->IsKindOf(RUNTIME_CLASS(CUserException));
         e->Delete();
+        if (reported) AfxThrowUserException();
     } catch (...) {
     }
     if (!done) AfxThrowArchiveException(CArchiveException::badIndex, kProjectFileName);
@@ -321,8 +332,10 @@ CProjectPackage* CWorkspaceDoc::CreatePackage(CArchive& ar, int version)
         stored = ar.ReadClass(nullptr, version >= 5 ? nullptr : &schema);
     }
     const CRuntimeClass* packageClass = CRuntimeClass::FromName(CProjectPackage::kClassName);
-    // A project holds packages and nothing else, whatever class a file names.
-    if (version >= 5 && stored != packageClass) AfxThrowArchiveException(CArchiveException::badClass);
+    // A project holds packages and nothing else, whatever class a file names;
+    // older files may name one of the earlier package classes instead.
+    const bool legacy = stored && version < kFileVersion && IsLegacyPackageClass(stored->m_lpszClassName);
+    if (version >= 5 && stored != packageClass && !legacy) AfxThrowArchiveException(CArchiveException::badClass);
     if (!packageClass || !packageClass->IsDerivedFrom(RUNTIME_CLASS(CProjectPackage)))
         AfxThrowArchiveException(CArchiveException::badClass);
     CObject* object = const_cast<CRuntimeClass*>(packageClass)->CreateObject();
