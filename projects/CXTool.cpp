@@ -54,19 +54,26 @@ std::u16string QuotedArgument(const std::u16string& text)
     return out + u"\"";
 }
 
-// Starts a command line without waiting; true when the process was created.
-// Its ids go to `info` when given, and both handles are closed.
-bool StartDetached(std::u16string line, DWORD flags, PROCESS_INFORMATION* ids = nullptr)
+// Starts a command line without waiting: the process handle (the caller
+// closes it), or null when the process could not be created. Its ids go to
+// `ids` when given.
+HANDLE Launch(std::u16string line, DWORD flags, PROCESS_INFORMATION* ids = nullptr)
 {
     STARTUPINFO startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!::CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &info))
-        return false;
+        return nullptr;
     ::CloseHandle(info.hThread);
-    ::CloseHandle(info.hProcess);
     if (ids) *ids = info;
-    return true;
+    return info.hProcess;
+}
+
+bool StartDetached(const std::u16string& line, DWORD flags, PROCESS_INFORMATION* ids = nullptr)
+{
+    const HANDLE process = Launch(line, flags, ids);
+    if (process) ::CloseHandle(process);
+    return process != nullptr;
 }
 
 // The terminal program: the one COMSPEC names when that is set, else the
@@ -98,19 +105,11 @@ void RunInCommandWindow(const CString& commandLine, COutputEdit* outputEdit)
 }
 
 // The program with the text as its one argument, the way a batch or a
-// stand-alone program is handed its command line. Null when the program
-// cannot start; otherwise the process handle, which the caller closes.
+// stand-alone program is handed its command line, detached from any
+// terminal. As Launch.
 HANDLE StartWithOneArgument(const CString& program, const CString& argument)
 {
-    std::u16string line = QuotedArgument(program.GetString()) + u" " + QuotedArgument(argument.GetString());
-    STARTUPINFO startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
-                         &info))
-        return nullptr;
-    ::CloseHandle(info.hThread);
-    return info.hProcess;
+    return Launch(QuotedArgument(program.GetString()) + u" " + QuotedArgument(argument.GetString()), DETACHED_PROCESS);
 }
 
 } // namespace

@@ -110,12 +110,12 @@ TEST_F(CXToolTest, EnvironmentVariablesReachTheProgramsItRuns)
     ::unsetenv("VESK_TOOL_TEST");
 }
 
-// A program that records how it was called: its arguments, one a line,
-// into the file `record`, then exits with 5.
-std::string Recorder(HostScriptRunner& runner, const std::string& name, const std::string& record)
+// A program at `path` that records how it was called: its arguments, one a
+// line, into the file `record`, then exits with 5.
+std::string Recorder(const std::string& path, const std::string& record)
 {
-    runner.Write(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\nexit 5\n");
-    const std::string path = runner.Path(name);
+    std::ofstream(path, std::ios::binary)
+        << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record << "'\nexit 5\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
 }
@@ -133,7 +133,7 @@ bool WaitForFile(const std::string& path)
 TEST_F(CXToolTest, BatchAndStandAloneRunsHandTheProgramItsCommandLineAsOneArgument)
 {
     const std::string record = Path("args.txt");
-    const std::string program = Recorder(*this, "rec.sh", record);
+    const std::string program = Recorder(Path("rec.sh"), record);
     struct Case {
         std::string call;
         std::string answer;
@@ -196,7 +196,7 @@ TEST_F(CXToolTest, ACommandWindowRunsTheUsersShellInTheTerminalAndStaysOpen)
 {
     const std::string record = Path("terminal.txt");
     ScopedEnvironment env;
-    env.Set("COMSPEC", Recorder(*this, "terminal.sh", record).c_str());
+    env.Set("COMSPEC", Recorder(Path("terminal.sh"), record).c_str());
     struct Case {
         const char* shell; // null: unset
         std::string command;
