@@ -1045,22 +1045,11 @@ void CXPackage::ReadRecord(CArchive& ar)
         if (version >= 6) ReadPathList(ar, m_includedFiles, version, m_strDisplayName);
         if (version >= 7) {
             ObjectsReadMap objectsRead;
-            for (;;) {
-                CString key;
-                ar >> key;
-                if (key.IsEmpty()) break;
-                auto* value = new VARIANT;
-                VariantInit(value);
-                try {
-                    ReadVariant(ar, *value, objectsRead);
-                } catch (...) {
-                    FreeOwnedVariant(value);
-                    throw;
-                }
+            ReadNamedVariants(ar, objectsRead, [this](const CString& key, VARIANT* value) {
                 VARIANT*& slot = m_properties[std::u16string(key.GetString())];
                 FreeOwnedVariant(slot);
                 slot = value;
-            }
+            });
         }
         if (version >= 8) ar >> m_reserved;
         if (version >= 12) {

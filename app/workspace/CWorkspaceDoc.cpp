@@ -308,20 +308,7 @@ bool CWorkspaceDoc::ReadProjectFile(CArchive& ar)
     if (version >= 2) ReadWindowList(ar, version);
     if (version >= 6) {
         ObjectsReadMap objectsRead;
-        for (;;) {
-            CString name;
-            ar >> name;
-            if (name.IsEmpty()) break;
-            auto* value = new VARIANT;
-            VariantInit(value);
-            try {
-                ReadVariant(ar, *value, objectsRead);
-            } catch (...) {
-                FreeVariant(value);
-                throw;
-            }
-            StoreProperty(name, value);
-        }
+        ReadNamedVariants(ar, objectsRead, [this](const CString& name, VARIANT* value) { StoreProperty(name, value); });
     }
     if (version >= 7) ar >> m_sourceControl;
     PostProjectChanged(Host());
