@@ -22,6 +22,7 @@
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"
+#include "platform/base/wstring.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CException.h"
@@ -106,13 +107,10 @@ bool FolderExists(LPCTSTR path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The extension of the path's own file name (dot included), or null.
-LPCTSTR OwnExtension(const CString& path)
-{
-    int start = path.GetLength();
-    while (start > 0 && !IsSeparator(path[start - 1])) --start;
-    return FindFileExtension(path.GetString() + start);
-}
+// The extension of the path's own file name (dot included), or null. The
+// whole path is asked about: the file's name alone would be looked up in the
+// current folder.
+LPCTSTR OwnExtension(const CString& path) { return FindFileExtension(path); }
 
 void RemoveOneTrailingSeparator(CString& path)
 {
@@ -378,18 +376,26 @@ CString CXPackage::GetDestinationFile(LPCTSTR pathText)
         below = path.Mid(m_strSourceClassRoot.GetLength() + 1);
     else
         GetFileNamePart(path, below);
-    LPCTSTR own = OwnExtension(below);
-    const int stem = own ? static_cast<int>(own - below.GetString()) : below.GetLength();
-    const bool java = SameText(m_strPackageType, u"Java") || m_strFileTypes.Find(u".class") >= 0 ||
-                      (own && SameText(CString(own), u".java"));
-    if (java) {
-        std::u16string package;
-        CString title;
-        if (ReadJavaPackageName(path.GetString(), package) && GetFileTitlePart(path, title)) {
-            CString folders(package.c_str());
-            folders.Replace(u'.', u'/');
-            return result + folders + u"/" + title + u".class";
-        }
+    // A file that declares a package builds into that package's folders.
+    // Only ".java" files declare one, so the title is the name before the
+    // last dot, taken from the path rather than the disk: this runs for
+    // every source of a build.
+    auto declared = [&](const std::u16string& package) {
+        int start = path.GetLength();
+        while (start > 0 && !IsSeparator(path[start - 1])) --start;
+        CString folders(package.c_str());
+        folders.Replace(u'.', u'/');
+        return result + folders + u"/" + path.Mid(start, path.ReverseFind(u'.') - start) + u".class";
+    };
+    std::u16string package;
+    const bool javaType = SameText(m_strPackageType, u"Java") || m_strFileTypes.Find(u".class") >= 0;
+    if (javaType && ReadJavaPackageName(path.GetString(), package)) return declared(package);
+    // The extension is the source file's own (taken from its full path, which
+    // the file system knows); `below` ends in the same file name.
+    LPCTSTR own = OwnExtension(path);
+    const int stem = below.GetLength() - (own ? lstrlen(own) : 0);
+    if (javaType || (own && SameText(CString(own), u".java"))) {
+        if (!javaType && ReadJavaPackageName(path.GetString(), package)) return declared(package);
         return result + below.Left(stem) + u".class";
     }
     const CString type = GetDestinationFileType();
@@ -425,8 +431,8 @@ void CXPackage::WalkFolder(LPCTSTR start, Walk kind, WalkSink& sink)
             }
             switch (kind) {
             case Walk::OutOfDate:
-                if (IsSourceFileType(path) && IsBuildSourceFile(path) &&
-                    IsFileOlderThan(GetDestinationFile(path), data))
+                // IsBuildSourceFile includes the source-type test.
+                if (IsBuildSourceFile(path) && IsFileOlderThan(GetDestinationFile(path), data))
                     sink.Add(path);
                 break;
             case Walk::BuildSources:
