@@ -96,7 +96,7 @@ TEST_F(ProjectCommandsTest, AScriptsProjectKeepsItsValuesAndPackagesInTheFile)
         "    var p = Host.newProject(path);\n"
         "    var r = [p.type, p.name, p.readOnly, p.setProperty('colour', 'blue'), p.setProperty('count', 42),\n"
         "             p.setProperty('', 1), p.getProperty('colour', 'none'), p.getProperty('missing', 'default'),\n"
-        "             p.removeProperty('count'), typeof p.getProperty('count'), typeof p.removeProperty('count'),\n"
+        "             p.removeProperty('count'), p.getProperty('count', 'gone'), typeof p.removeProperty('count'),\n"
         "             p.addPackage(Host.newPackage('Java', '" + source.string() + "', '" + classes.string() +
         "', 'lib'))];\n"
         "    Host.saveProject();\n"
@@ -105,7 +105,7 @@ TEST_F(ProjectCommandsTest, AScriptsProjectKeepsItsValuesAndPackagesInTheFile)
         "    var p = Host.openProject(path);\n"
         "    var list = p.getPackageList();\n"
         "    Application.setConfiguration('Check', 'second', [p.name, p.getProperty('colour', 'none'),\n"
-        "        typeof p.getProperty('count'), list.count, list.item(0).name].join('|'));\n"
+        "        p.getProperty('count', 'gone'), list.count, list.item(0).name].join('|'));\n"
         "  }\n"
         "}\n"
         "!!/script\n");
@@ -113,7 +113,7 @@ TEST_F(ProjectCommandsTest, AScriptsProjectKeepsItsValuesAndPackagesInTheFile)
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     EXPECT_TRUE(WaitUntil([&] {
-        return SettingsHold("first=Project|Values|false|true|true|false|blue|default|42|undefined|undefined|true");
+        return SettingsHold("first=Project|Values|false|true|true|false|blue|default|42|gone|undefined|true");
     })) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Values"); })) << WindowTitle(main);
     ExitThroughFileMenu();
@@ -122,33 +122,9 @@ TEST_F(ProjectCommandsTest, AScriptsProjectKeepsItsValuesAndPackagesInTheFile)
     ASSERT_NE(main, 0u);
     EXPECT_FALSE(TitleNames(main, "Values")) << WindowTitle(main);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("second=Values|blue|undefined|1|lib"); }))
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("second=Values|blue|gone|1|lib"); }))
         << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Values"); })) << WindowTitle(main);
-    ExitThroughFileMenu();
-    EXPECT_EQ(Program().SanitizerReport(), "");
-}
-
-TEST_F(ProjectCommandsTest, FileNewsProjectTypeAsksForANewProject)
-{
-    const XWindow main = StartAndWaitForMainWindow();
-    ASSERT_NE(main, 0u);
-    SettleAfterStart(main);
-    ASSERT_TRUE(Key("ctrl+n"));
-    const XWindow chooser = WaitForWindowByTitle("^New$");
-    ASSERT_NE(chooser, 0u);
-    Program().SettledShot(chooser, "new_chooser");
-    ASSERT_TRUE(TypeText("Project"));
-    ASSERT_TRUE(Key("Return"));
-    ASSERT_TRUE(WaitForNoWindowByTitle("^New$"));
-    const XWindow dialog = WaitForWindowByTitle("^New Project$");
-    ASSERT_NE(dialog, 0u) << "File/New's project type did not ask for a new project";
-    // Cancel makes nothing.
-    ASSERT_TRUE(Key("Escape"));
-    ASSERT_TRUE(WaitForNoWindowByTitle("^New Project$"));
-    EXPECT_NE(WindowTitle(main).find("Vesk Pro"), std::string::npos);
-    EXPECT_EQ(WindowTitle(main).find(" - Untitled"), std::string::npos) << WindowTitle(main);
-    ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

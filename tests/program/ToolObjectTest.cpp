@@ -128,8 +128,18 @@ TEST_F(ToolObjectTest, ACommandWindowIsATerminalThatStaysOpenAfterTheCommand)
     const XWindow main = StartWithScriptOnCtrlShiftF6(script);
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    const XWindow terminal = WaitForWindowByClass("^XTerm$");
+    // Debian's default terminal: xterm, in its UTF-8 class under a UTF-8 locale.
+    const std::string terminalClass = "^U?XTerm$";
+    const XWindow terminal = WaitForWindowByClass(terminalClass);
     ASSERT_NE(terminal, 0u) << "no terminal window came";
+    // A failed check leaves no terminal behind on the display.
+    struct CloseLeftOver {
+        XWindow window;
+        ~CloseLeftOver()
+        {
+            if (GetWindowInfo(window)) RunTool({"xdotool", "windowkill", std::to_string(window)});
+        }
+    } closer{terminal};
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("window=0"); })) << ReadFileText(Program().SettingsFile());
     ASSERT_TRUE(Program().WaitForFile(marker, "done"));
     Program().SettledShot(terminal, "command_window");
@@ -137,12 +147,12 @@ TEST_F(ToolObjectTest, ACommandWindowIsATerminalThatStaysOpenAfterTheCommand)
 
     // The command is over and the window is still there, with a shell that
     // takes the next command; "exit" closes it.
-    ASSERT_FALSE(FindWindowsByClass("^XTerm$").empty()) << "the terminal closed after the command";
+    ASSERT_FALSE(FindWindowsByClass(terminalClass).empty()) << "the terminal closed after the command";
     ASSERT_TRUE(FocusWindow(terminal));
     ASSERT_TRUE(TypeText("echo typed > '" + later.string() + "'\n"));
     EXPECT_TRUE(Program().WaitForFile(later, "typed"));
     ASSERT_TRUE(TypeText("exit\n"));
-    EXPECT_TRUE(WaitUntil([&] { return FindWindowsByClass("^XTerm$").empty(); })) << "the terminal did not close";
+    EXPECT_TRUE(WaitUntil([&] { return FindWindowsByClass(terminalClass).empty(); })) << "the terminal did not close";
 
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();

@@ -76,8 +76,8 @@ TEST_F(CXProjectTest, PackagesAreAddedRemovedReplacedAndFoundByPath)
     CWorkspaceDoc& doc = OpenProject("app.pxv");
     const std::string answer = Run(
         "packages.script",
-        WithProject("var j = newPackage('Java', d + '/src', d + '/out', 'lib');"
-                    "var h = newPackage('HTML', d + '/web', d + '/web', 'site');"
+        WithProject("var j = newPackage('Java', d + '/src', d + '/out', 'lib', '.java.class');"
+                    "var h = newPackage('HTML', d + '/web', d + '/web', 'site', '.html.html');"
                     "var r = [p.name, p.readOnly, p.addPackage(j), p.addPackage(h), p.addPackage(j),"
                     "         p.getPackageList().count];"
                     // Found by the package's own file test, and by folder.
@@ -127,7 +127,7 @@ TEST_F(CXProjectTest, AReadOnlyProjectRefusesChanges)
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     CWorkspaceDoc& doc = OpenProject("fixed.pxv");
     EXPECT_EQ(Run("fixed.script",
-                  WithProject("var j = newPackage('Java', d + '/src', d + '/out', 'lib');"
+                  WithProject("var j = newPackage('Java', d + '/src', d + '/out', 'lib', '.java.class');"
                               "var l = newList(); l.addTail(j); p.setPackageList(l); p.forceUpdate();"
                               "return [p.readOnly, p.addPackage(j), p.removePackage(j), p.getPackageList().count,"
                               "        p.setProperty('k', 1)].join();")),

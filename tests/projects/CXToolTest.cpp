@@ -158,7 +158,7 @@ TEST_F(CXToolTest, BatchAndStandAloneRunsHandTheProgramItsCommandLineAsOneArgume
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         std::filesystem::remove(record);
-        EXPECT_EQ(Run("batch.script", Js("var t = newTool(); var p = '" + program + "'; return " + c.call + ";")),
+        EXPECT_EQ(Run("batch.script", Js("var t = newTool(); var p = '" + program + "'; return String(" + c.call + ");")),
                   c.answer);
         if (c.args == "-") {
             EXPECT_FALSE(std::filesystem::exists(record));
