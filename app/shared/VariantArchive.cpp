@@ -132,6 +132,26 @@ void WriteVariant(const VARIANT& in, CArchive& ar)
     }
 }
 
+void ReadNamedVariants(CArchive& ar, ObjectsReadMap& objectsRead,
+                       const std::function<void(const CString& name, VARIANT* value)>& store)
+{
+    for (;;) {
+        CString name;
+        ar >> name;
+        if (name.IsEmpty()) return;
+        auto* value = new VARIANT;
+        VariantInit(value);
+        try {
+            ReadVariant(ar, *value, objectsRead);
+        } catch (...) {
+            VariantClear(value);
+            delete value;
+            throw;
+        }
+        store(name, value);
+    }
+}
+
 void ReadVariant(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead)
 {
     if (V_VT(&value) != VT_EMPTY)

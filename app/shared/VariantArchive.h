@@ -3,9 +3,11 @@
 #include "platform/com/oaidl.h"
 #include "platform/com/oleauto.h"
 
+#include <functional>
 #include <map>
 
 class CArchive;
+class CString;
 class CObject;
 
 // Links a stored program object to the IDispatch that scripts hold. A program
@@ -33,3 +35,9 @@ public:
 
 void WriteVariant(const VARIANT& value, CArchive& ar);
 void ReadVariant(CArchive& ar, VARIANT& value, ObjectsReadMap& objectsRead);
+// Reads (name, VARIANT) entries up to the empty name, as the project file and
+// the package record store their properties. Each value is a new heap VARIANT
+// that `store` takes over; a value that cannot be read is freed, and the
+// archive's exception passes on.
+void ReadNamedVariants(CArchive& ar, ObjectsReadMap& objectsRead,
+                       const std::function<void(const CString& name, VARIANT* value)>& store);

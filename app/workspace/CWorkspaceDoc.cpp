@@ -32,6 +32,13 @@ constexpr const char16_t* kNewerVersion =
     u"This project file was created by a newer version of this program. It cannot be opened by this version.";
 constexpr const char16_t* kUnexpectedFormat = u"Unexpected file format.";
 constexpr const char16_t* kProjectFileName = u"Project file";
+
+bool IsLegacyPackageClass(const char* name)
+{
+    for (const char* legacy : {"CPackage", "CJavaApplicationPackage", "CJavaAppletPackage"})
+        if (std::strcmp(name, legacy) == 0) return true;
+    return false;
+}
 constexpr const char16_t* kProjectChanged = u"project.changed";
 // The longest path the program keeps for a file.
 constexpr int kMaxPathLength = MAX_PATH - 1;
@@ -194,7 +201,11 @@ BOOL CWorkspaceDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
     PumpMessages();
     SetPathName(lpszPathName, FALSE);
-    if (!CDocument::OnOpenDocument(lpszPathName)) return FALSE;
+    if (!CDocument::OnOpenDocument(lpszPathName)) {
+        // A file that could not be read opened no project: the title loses its name again.
+        if (Host().setTitlePart) Host().setTitlePart(u"");
+        return FALSE;
+    }
     BOOL result = TRUE;
     if (HasPanel() && Host().attachProject) result = Host().attachProject(*this) ? TRUE : FALSE;
     SetReloadPath(GetPathName());
@@ -258,7 +269,11 @@ void CWorkspaceDoc::Serialize(CArchive& ar)
             done = true;
         }
     } catch (CException* e) {
+        // A package that told the user why it cannot be read ends the open
+        // without a second message.
+        const bool reported = e->IsKindOf(RUNTIME_CLASS(CUserException));
         e->Delete();
+        if (reported) AfxThrowUserException();
     } catch (...) {
     }
     if (!done) AfxThrowArchiveException(CArchiveException::badIndex, kProjectFileName);
@@ -293,20 +308,7 @@ bool CWorkspaceDoc::ReadProjectFile(CArchive& ar)
     if (version >= 2) ReadWindowList(ar, version);
     if (version >= 6) {
         ObjectsReadMap objectsRead;
-        for (;;) {
-            CString name;
-            ar >> name;
-            if (name.IsEmpty()) break;
-            auto* value = new VARIANT;
-            VariantInit(value);
-            try {
-                ReadVariant(ar, *value, objectsRead);
-            } catch (...) {
-                FreeVariant(value);
-                throw;
-            }
-            StoreProperty(name, value);
-        }
+        ReadNamedVariants(ar, objectsRead, [this](const CString& name, VARIANT* value) { StoreProperty(name, value); });
     }
     if (version >= 7) ar >> m_sourceControl;
     PostProjectChanged(Host());
@@ -321,8 +323,10 @@ CProjectPackage* CWorkspaceDoc::CreatePackage(CArchive& ar, int version)
         stored = ar.ReadClass(nullptr, version >= 5 ? nullptr : &schema);
     }
     const CRuntimeClass* packageClass = CRuntimeClass::FromName(CProjectPackage::kClassName);
-    // A project holds packages and nothing else, whatever class a file names.
-    if (version >= 5 && stored != packageClass) AfxThrowArchiveException(CArchiveException::badClass);
+    // A project holds packages and nothing else, whatever class a file names;
+    // older files may name one of the earlier package classes instead.
+    const bool legacy = stored && version < kFileVersion && IsLegacyPackageClass(stored->m_lpszClassName);
+    if (version >= 5 && stored != packageClass && !legacy) AfxThrowArchiveException(CArchiveException::badClass);
     if (!packageClass || !packageClass->IsDerivedFrom(RUNTIME_CLASS(CProjectPackage)))
         AfxThrowArchiveException(CArchiveException::badClass);
     CObject* object = const_cast<CRuntimeClass*>(packageClass)->CreateObject();

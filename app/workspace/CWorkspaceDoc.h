@@ -8,7 +8,8 @@
 //   int32 version (8 when written; a file above 8 is refused)
 //   int32 package count, then each package record       from version 1
 //     (from version 5 a class reference "CXPackage" first; version 4 has
-//     one that is read and ignored)
+//     one that is read and ignored; before version 8 it may name one of the
+//     earlier package classes, whose record is read into a CXPackage)
 //   int32 maximised flag                                  from version 4
 //   window entries: path (archive string), 64-byte view state, ...,
 //     ended by an empty string                            from version 2
@@ -16,7 +17,8 @@
 //                                                         from version 6
 //   source-control name (archive string)                  from version 7
 // An empty file is an empty project. Any damage, an unknown or foreign
-// class, or a newer version fails the open with "Unexpected file format.";
+// class, or a newer version fails the open with "Unexpected file format."
+// (a package record of a newer version tells the user itself);
 // a failed save leaves the previous file in place and the project modified.
 //
 // Nothing is changed while the project file is read-only (IsReadOnlyFile).

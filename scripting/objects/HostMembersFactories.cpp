@@ -14,6 +14,7 @@
 #include "app/shared/CXToken.h"
 #include "app/shared/PathRoutines.h"
 #include "mainframe/MainFrameMessages.h"
+#include "platform/base/fileops.h"
 #include "platform/com/objbase.h"
 #include "scripting/CXHost.h"
 #include "platform/win/menus/menus.h"
@@ -21,6 +22,7 @@
 #include "scripting/objects/ScriptMenus.h"
 #include "scriptobjects/ui/CXMenu.h"
 #include "scriptobjects/ui/CXOutput.h"
+#include "projects/CXPackage.h"
 #include "projects/CXTool.h"
 // Progress bar
 #include "scriptobjects/ui/CXProgressBar.h"
@@ -315,6 +317,35 @@ void NewProgramCounter(HostCall& call) { call.ReturnObject(new CXProgramCounter)
 
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
+// A package of a built-in type over folders that exist (made when missing).
+// The program defines no package types beyond the built-in ones, so any
+// other type is refused like a built-in one whose folders cannot be made.
+void NewPackage(HostCall& call)
+{
+    const std::u16string type = call.Str(0);
+    CString folder = call.Path(1).c_str();
+    if (folder.GetLength() > 1 && (folder.Right(1) == u"\\" || folder.Right(1) == u"/"))
+        folder.Delete(folder.GetLength() - 1);
+    const CString output = call.Missing(2) ? folder : CString(call.Path(2).c_str());
+    CString name = call.Str(3).c_str();
+    const CString fileTypes = call.Str(4).c_str();
+    const CString extra = call.Str(5).c_str();
+    if (name.IsEmpty() && CString(type.c_str()).CompareNoCase(u"Java") != 0) GetFileNamePart(folder, name);
+    CreateDirectoryPath(folder);
+    CreateDirectoryPath(output);
+    bool builtIn = false;
+    for (const char16_t* known : {u"Custom", u"Java", u"HTML", u"HTM", u"VRML"})
+        builtIn = builtIn || CString(type.c_str()).CompareNoCase(known) == 0;
+    auto isFolder = [](const CString& path) {
+        const DWORD attributes = ::GetFileAttributes(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    };
+    if (!builtIn || !isFolder(folder) || !isFolder(output))
+        call.Fail(u"Build type, \"" + type + u"\", is not a valid type in call to Host.newPackage()");
+    auto* package = new CXPackage(type.c_str(), fileTypes, folder, output, name, extra);
+    call.ReturnObject(package->GetIDispatch(FALSE)); // the package's one reference
+}
+
 // An Output object given keeps the tool's output in its tab; the Microsoft
 // VM debugger the text "MSJDebug" asks for is not in this version.
 void NewTool(HostCall& call)
@@ -357,7 +388,7 @@ const HostMemberRow kRows[] = {
     {u"newInternetConnection", Method, {PStr, PStr}, VT_VARIANT, false, Caller, ClassTarget(u"InternetConnection"),
      false, NotYet},
     {u"newPackage", Method, {PAny, PAny, Opt(kNone), Opt(DefText(u"")), Opt(DefText(u"")), Opt(DefText(u""))},
-     VT_DISPATCH, true, Caller, ClassTarget(u"Package"), false, NotYet},
+     VT_DISPATCH, true, Caller, ClassTarget(u"Package"), false, NewPackage},
     {u"getMenu", Method, {PStr, PStr}, VT_VARIANT, true, UI, MessageTarget(UM_GET_SCRIPT_MENU), false, GetMenu},
     {u"newMenu", Method, {PStr, PStr, PStr, Opt(kNone)}, VT_VARIANT, true, Caller, kNoTarget, false, NewMenu},
     {u"newDynamicMenu", Method,

@@ -62,6 +62,20 @@ bool ReadBytes(const std::u16string& path, std::string& bytes)
     return true;
 }
 
+// The first `limit` bytes of a file; `whole` tells whether they are all of it.
+bool ReadHead(const std::u16string& path, std::string& bytes, size_t limit, bool& whole)
+{
+    std::string native;
+    if (!vesk::ResolvePath(path, native)) return false;
+    std::ifstream in(native, std::ios::binary);
+    if (!in) return false;
+    bytes.resize(limit);
+    in.read(bytes.data(), static_cast<std::streamsize>(limit));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    whole = bytes.size() < limit;
+    return true;
+}
+
 } // namespace
 
 bool FileExists(const std::u16string& path)
@@ -85,14 +99,14 @@ bool FoundClassFile::Load(CClassFile& file) const
     return archive && file.LoadFromArchiveEntry(*archive, entry.c_str());
 }
 
-bool ReadJavaPackageName(const std::u16string& path, std::u16string& package)
+namespace {
+
+// Scans for the package declaration before the first class or interface;
+// false when the bytes ended before the scan could tell (a longer file
+// must then be read whole).
+bool ScanPackageDeclaration(const std::string& bytes, bool whole, std::u16string& package)
 {
     package.clear();
-    std::u16string extension = Extension(path);
-    for (char16_t& c : extension) c = Fold(c);
-    if (extension != u".java") return false;
-    std::string bytes;
-    if (!ReadBytes(path, bytes)) return false;
     // Bytes count as characters; those of 0x80 and above are never white
     // space nor name characters.
     const size_t n = bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0');
@@ -132,6 +146,28 @@ bool ReadJavaPackageName(const std::u16string& path, std::u16string& package)
             }
             break;
         }
+    }
+    // Stopped by the text itself (a keyword, a name's end, a NUL), not by the end of what was read.
+    return whole || i < bytes.size();
+}
+
+} // namespace
+
+bool ReadJavaPackageName(const std::u16string& path, std::u16string& package)
+{
+    package.clear();
+    std::u16string extension = Extension(path);
+    for (char16_t& c : extension) c = Fold(c);
+    if (extension != u".java") return false;
+    // The declaration stands near the top: the head decides for nearly every
+    // file, and build scripts ask this of every source of a tree.
+    constexpr size_t kHead = 8192;
+    std::string bytes;
+    bool whole = false;
+    if (!ReadHead(path, bytes, kHead, whole)) return false;
+    if (!ScanPackageDeclaration(bytes, whole, package)) {
+        if (!ReadBytes(path, bytes)) return false;
+        ScanPackageDeclaration(bytes, true, package);
     }
     return !package.empty();
 }

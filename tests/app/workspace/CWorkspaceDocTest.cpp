@@ -1,8 +1,10 @@
 #include "app/workspace/ProjectHost.h"
 #include "app/workspace/CProjectPackage.h"
 #include "app/shared/CPropertyValue.h"
+#include "app/shared/OutputLines.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "app/workspace/CWorkspaceTemplate.h"
+#include "projects/CXPackage.h"
 
 #include "tests/platform/base/TempTree.h"
 #include "tests/app/ArchiveBytes.h"
@@ -19,49 +21,17 @@
 
 #include <unistd.h>
 
-// The package class of project files, as the projects subsystem provides it:
-// its record here is a name and an int32.
-class CXPackage : public CProjectPackage {
-    DECLARE_SERIAL(CXPackage)
-public:
-    static inline int live = 0;
-    static inline bool failStoring = false;
-    CXPackage() { ++live; }
-    explicit CXPackage(const char16_t* name) : m_name(name) { ++live; }
-    ~CXPackage() override { --live; }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
-    void SetProjectFolder(LPCTSTR path) override { m_projectPath = path; }
-    BOOL CheckPaths() override
-    {
-        ++m_checks;
-        return TRUE;
-    }
-    void Serialize(CArchive& ar) override
-    {
-        if (ar.IsStoring()) {
-            if (failStoring) AfxThrowArchiveException(CArchiveException::genericException);
-            ar << m_name << m_flags;
-        } else {
-            ar >> m_name >> m_flags;
-        }
-    }
-    ULONG m_refs = 1;
-    CString m_name;
-    int m_flags = 0;
-    CString m_projectPath;
-    int m_checks = 0;
-};
-IMPLEMENT_SERIAL(CXPackage, CProjectPackage, 1)
-
-// A package class of another name: never accepted from a file.
+// A package class of another name: never accepted from a file. Its saves
+// fail on request, as a package that cannot be written would.
 class CForeignPackage : public CXPackage {
     DECLARE_SERIAL(CForeignPackage)
+public:
+    static inline bool failStoring = false;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring() && failStoring) AfxThrowArchiveException(CArchiveException::genericException);
+        CXPackage::Serialize(ar);
+    }
 };
 IMPLEMENT_SERIAL(CForeignPackage, CXPackage, 1)
 
@@ -75,7 +45,24 @@ Bytes ClassRecord(const std::string& name)
 }
 const Bytes kPackageClass = ClassRecord("CXPackage");
 const Bytes kPackageClassAgain = S({0x01, 0x80});
-Bytes Package(const std::u16string& name, int flags) { return WStr(name) + I32(flags); }
+// A package record of a named package without folders: flags 1 for
+// automatic inclusion and 2 for subfolders.
+Bytes Package(const std::u16string& name, int flags)
+{
+    return I32(12) + I32(flags & 1) + I32((flags >> 1) & 1) + WStr(u"Generic") + WStr(name) + kEnd + kEnd + kEnd +
+           kEnd + I32(1) + kEnd + kEnd + kEnd + I32(0) + kEnd;
+}
+// A package as a script makes one, written as Package(name, 3).
+CXPackage* NewPackage(const char16_t* name) { return new CXPackage(u"Generic", u"", u"", u"", name, u""); }
+CForeignPackage* NewForeignPackage(const char16_t* name)
+{
+    auto* package = new CForeignPackage;
+    package->SetName(name);
+    package->SetSourcePath(u"");
+    package->SetDestinationPath(u"");
+    package->GetPackageTypeRef() = u"Generic";
+    return package;
+}
 Bytes ViewState(int seed)
 {
     Bytes out;
@@ -96,7 +83,10 @@ protected:
     {
         TempTree::SetUp();
         g_restoreMaximized = 0;
-        CXPackage::failStoring = false;
+        CForeignPackage::failStoring = false;
+        SetOutputSink([this](const OutputRequest& r, WPARAM) {
+            if (vesk::Utf16ToUtf8(static_cast<LPCTSTR>(r.text)).rfind("Warning: Source path", 0) == 0) ++checkedPaths_;
+        });
         AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT) {
             messages_.push_back(vesk::Utf16ToUtf8(text));
             return answer_;
@@ -140,8 +130,8 @@ protected:
     void TearDown() override
     {
         SetProjectHost({});
+        SetOutputSink(nullptr);
         AfxSetMessageBoxHandler({});
-        EXPECT_EQ(CXPackage::live, 0) << "packages leaked";
         EXPECT_EQ(g_currentProject, nullptr);
         TempTree::TearDown();
     }
@@ -158,17 +148,22 @@ protected:
     CWorkspaceDoc* OpenExisting(const std::string& name)
     {
         opened_ = {};
+        checkedPaths_ = 0;
         auto* doc = new CWorkspaceDoc;
         if (!doc->OnOpenDocument(P(name).c_str())) {
             delete doc;
             return nullptr;
         }
         for (int i = 0; i < doc->GetPackageCount(); ++i) {
-            auto* package = static_cast<CXPackage*>(doc->GetPackage(i));
-            opened_.packages.push_back(U8(package->m_name) + "/" + std::to_string(package->m_flags));
-            EXPECT_EQ(package->m_projectPath, doc->GetPathName());
-            EXPECT_EQ(package->m_checks, 1);
+            auto* package = dynamic_cast<CXPackage*>(doc->GetPackage(i));
+            EXPECT_NE(package, nullptr);
+            if (!package) continue;
+            opened_.packages.push_back(U8(package->GetName()) + "/" +
+                                       std::to_string(package->IsAutoInclude() + 2 * package->GetIncludeSubdirectories()));
+            EXPECT_EQ(U8(package->GetBaseFolder()), N(""));
         }
+        // Each package read had its folders checked (they are missing here).
+        EXPECT_EQ(checkedPaths_, doc->GetPackageCount());
         opened_.properties = doc->GetPropertyCount();
         opened_.sourceControl = U8(doc->GetSourceControl());
         return doc;
@@ -184,6 +179,7 @@ protected:
     std::optional<bool> activeView_;
     std::vector<std::string> editorWindows_;
     std::string reloadPath_;
+    int checkedPaths_ = 0;
     Opened opened_;
 };
 
@@ -215,7 +211,12 @@ TEST_F(ProjectTest, EveryReadableVersionOpens)
         {4, I32(2) + classed + I32(1) + windows, both, restored1, 0, ""},
         {5, I32(2) + classed + I32(0) + windows, both, restored0, 0, ""},
         {6, I32(2) + classed + I32(1) + kEnd + properties, both, {}, 2, ""},
-        {7, I32(1) + kPackageClass + Package(u"x", 9) + I32(1) + kEnd + kEnd + WStr(u"git"), {"x/9"}, {}, 0, "git"},
+        {7, I32(1) + kPackageClass + Package(u"x", 1) + I32(1) + kEnd + kEnd + WStr(u"git"), {"x/1"}, {}, 0, "git"},
+        // Older files may name an earlier package class; a package is read all the same.
+        {4, I32(1) + ClassRecord("CPackage") + Package(u"x", 3) + I32(0) + kEnd, {"x/3"}, {}, 0, ""},
+        {5, I32(2) + ClassRecord("CJavaApplicationPackage") + Package(u"a", 3) + ClassRecord("CJavaAppletPackage") +
+                Package(u"b", 0) + I32(0) + kEnd,
+         {"a/3", "b/0"}, {}, 0, ""},
         {8, I32(0) + I32(1) + kEnd + properties + WStr(u"svn") + "trailing bytes are not read", {}, {}, 2, "svn"},
     };
     for (const auto& c : cases) {
@@ -312,6 +313,7 @@ TEST_F(ProjectTest, DamagedOrHostileFilesFailTheOpenCleanly)
         {"a registered class that is not a package", I32(5) + I32(1) + ClassRecord("CXMapFile") + Package(u"a", 1)},
         {"a package class of another name", I32(5) + I32(1) + ClassRecord("CForeignPackage") + Package(u"a", 1)},
         {"an unknown class", I32(8) + I32(1) + ClassRecord("CNothing") + Package(u"a", 1)},
+        {"an earlier package class in a current file", I32(8) + I32(1) + ClassRecord("CPackage") + Package(u"a", 1)},
         {"an unknown class in version 4", I32(4) + I32(1) + ClassRecord("CNothing") + Package(u"a", 1)},
         {"a wrong schema", I32(5) + I32(1) + S({0xFF, 0xFF, 0x02, 0x00, 9, 0}) + "CXPackage" + Package(u"a", 1)},
         {"an object reference for a class", I32(5) + I32(1) + S({0x01, 0x00}) + Package(u"a", 1)},
@@ -324,7 +326,6 @@ TEST_F(ProjectTest, DamagedOrHostileFilesFailTheOpenCleanly)
         messages_.clear();
         EXPECT_EQ(Open(c.bytes), nullptr) << c.what;
         EXPECT_EQ(messages_, std::vector<std::string>{"Unexpected file format."}) << c.what;
-        EXPECT_EQ(CXPackage::live, 0) << c.what;
         EXPECT_EQ(g_currentProject, nullptr) << c.what;
     }
     // A file that ends inside any section (read from memory: every cut).
@@ -342,8 +343,7 @@ TEST_F(ProjectTest, DamagedOrHostileFilesFailTheOpenCleanly)
         }
         EXPECT_EQ(cause, CArchiveException::badIndex) << "cut at " << length;
         EXPECT_EQ(g_restoreMaximized, 0) << "cut at " << length;
-        doc.DeleteContents();
-        EXPECT_EQ(CXPackage::live, 0) << "cut at " << length;
+        doc.DeleteContents(); // the sanitized build's leak check sees the packages read so far
     }
     // A newer version says so, then the open fails as any other.
     messages_.clear();
@@ -351,6 +351,12 @@ TEST_F(ProjectTest, DamagedOrHostileFilesFailTheOpenCleanly)
     ASSERT_EQ(messages_.size(), 2u);
     EXPECT_NE(messages_[0].find("created by a newer version"), std::string::npos);
     EXPECT_EQ(messages_[1], "Unexpected file format.");
+    // So does a package record of a newer version, which alone tells the user.
+    messages_.clear();
+    EXPECT_EQ(Open(I32(8) + I32(2) + kPackageClass + Package(u"a", 1) + kPackageClassAgain + I32(13)), nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{"This project was created by a newer version of this program. It "
+                                                  "cannot be opened by this version."});
+    EXPECT_EQ(g_currentProject, nullptr);
     // The intact file opens.
     CWorkspaceDoc* doc = Open(valid);
     ASSERT_NE(doc, nullptr);
@@ -389,17 +395,17 @@ TEST_F(ProjectTest, PropertiesPackagesAndSourceControlMarkTheProjectModified)
     EXPECT_TRUE(doc->IsModified()); // the file must lose it at the next save
     EXPECT_FALSE(doc->RemoveProperty(removed));
 
-    auto* package = new CXPackage(u"p");
+    auto* package = NewPackage(u"p");
     doc->SetModifiedFlag(FALSE);
     log_.clear();
     EXPECT_TRUE(doc->AddProjectItem(package));
     EXPECT_FALSE(doc->AddProjectItem(package));
-    EXPECT_EQ(package->m_refs, 2u);
+    EXPECT_EQ(package->m_dwRef, 2);
     EXPECT_TRUE(doc->IsProjectPackage(package));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(doc->RemoveProjectItem(package));
     EXPECT_FALSE(doc->RemoveProjectItem(package));
-    EXPECT_EQ(package->m_refs, 1u);
+    EXPECT_EQ(package->m_dwRef, 1);
     EXPECT_TRUE(doc->AddProjectItem(package));
     doc->SetModifiedFlag(FALSE);
     doc->ReleaseAllPackages();
@@ -423,7 +429,7 @@ TEST_F(ProjectTest, PropertiesPackagesAndSourceControlMarkTheProjectModified)
     const Bytes saved = Read("p.pxv");
     chmod(N("p.pxv").c_str(), 0444);
     EXPECT_TRUE(doc->IsReadOnlyFile());
-    auto* other = new CXPackage(u"o");
+    auto* other = NewPackage(u"o");
     EXPECT_FALSE(doc->AddProjectItem(other));
     EXPECT_FALSE(doc->SetProperty(set));
     CPropertyValue gone(u"e");
@@ -442,12 +448,12 @@ TEST_F(ProjectTest, AFailedSaveOrARefusedCloseKeepsTheProjectOpenAndModified)
 {
     CWorkspaceDoc* doc = Open(I32(0));
     ASSERT_NE(doc, nullptr);
-    auto* package = new CXPackage(u"p");
+    auto* package = NewForeignPackage(u"p");
     ASSERT_TRUE(doc->AddProjectItem(package));
     package->Release();
     const Bytes before = Read("p.pxv");
 
-    CXPackage::failStoring = true;
+    CForeignPackage::failStoring = true;
     EXPECT_FALSE(doc->SaveModified());
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(Read("p.pxv"), before); // the old file stays
@@ -459,7 +465,7 @@ TEST_F(ProjectTest, AFailedSaveOrARefusedCloseKeepsTheProjectOpenAndModified)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetPackageCount(), 1);
 
-    CXPackage::failStoring = false;
+    CForeignPackage::failStoring = false;
     documentsAgree_ = false; // another document's save prompt was cancelled
     EXPECT_FALSE(doc->CloseProject());
     doc->OnCloseDocument();
@@ -476,7 +482,8 @@ TEST_F(ProjectTest, AFailedSaveOrARefusedCloseKeepsTheProjectOpenAndModified)
                                               "post project.changed",
                                               "notify /EventHandlers/Project/onProjectClosed.script"}));
     EXPECT_EQ(g_currentProject, nullptr);
-    EXPECT_EQ(Read("p.pxv"), I32(8) + I32(1) + kPackageClass + Package(u"p", 0) + I32(1) + kEnd + kEnd + kEnd);
+    EXPECT_EQ(Read("p.pxv"),
+              I32(8) + I32(1) + ClassRecord("CForeignPackage") + Package(u"p", 3) + I32(1) + kEnd + kEnd + kEnd);
 }
 
 TEST_F(ProjectTest, NewProjectsGetTheirFoldersAndAnEmptyFile)
@@ -535,22 +542,23 @@ TEST_F(ProjectTest, TheTemplateHoldsOneProjectAndKeepsItWhenItCannotBeSaved)
     EXPECT_TRUE(workspace.IsProjectTemplate());
 
     // A project that cannot be saved stays open and is the answer.
-    auto* package = new CXPackage(u"p");
+    auto* package = NewForeignPackage(u"p");
     first->AddProjectItem(package);
     package->Release();
-    CXPackage::failStoring = true;
+    CForeignPackage::failStoring = true;
     EXPECT_EQ(workspace.OpenDocumentFile(P("two.pxv").c_str()), first);
     EXPECT_TRUE(first->IsModified());
     EXPECT_FALSE(workspace.RunCloseScripts());
     EXPECT_EQ(g_currentProject, first);
     EXPECT_FALSE(Exists("two.pxv"));
-    CXPackage::failStoring = false;
+    CForeignPackage::failStoring = false;
 
     // Opening another saves and closes the first; a missing file is created.
     auto* second = static_cast<CWorkspaceDoc*>(workspace.OpenDocumentFile(P("sub/two.pxv").c_str()));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(g_currentProject, second);
-    EXPECT_EQ(Read("one.pxv"), I32(8) + I32(1) + kPackageClass + Package(u"p", 0) + I32(1) + kEnd + kEnd + kEnd);
+    EXPECT_EQ(Read("one.pxv"),
+              I32(8) + I32(1) + ClassRecord("CForeignPackage") + Package(u"p", 3) + I32(1) + kEnd + kEnd + kEnd);
     EXPECT_EQ(Read("sub/two.pxv"), "");
     EXPECT_TRUE(second->IsModified());
 

@@ -24,6 +24,9 @@ protected:
 
 TEST_F(JavaClassLookupTest, ThePackageIsTheFirstPackageStatementOutsideComments)
 {
+    // Files whose declaration lies past the first few kilobytes, or straddles them.
+    const std::string longLicence = "/* " + std::string(10000, '*') + " */\npackage after.licence;\n";
+    const std::string straddling = std::string(8192 - 12, ' ') + "package across.the.head;\nclass S {}\n";
     struct Case {
         const char* what;
         const char* name;
@@ -38,6 +41,8 @@ TEST_F(JavaClassLookupTest, ThePackageIsTheFirstPackageStatementOutsideComments)
         {"an unclosed comment", "F.java", "/* package never;\n", ""},
         {"upper-case extension is still Java", "G.JAVA", "package upper;\n", "upper"},
         {"not a Java file", "H.txt", "package text;\n", ""},
+        {"a long licence first", "I.java", longLicence.c_str(), "after.licence"},
+        {"a name across the first read", "J.java", straddling.c_str(), "across.the.head"},
     };
     for (const Case& c : cases) {
         JavaFixtures::Write(dir + "/" + c.name, c.text);
