@@ -12,7 +12,6 @@
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"
 #include "platform/base/wstring.h"
-#include "platform/mfc/CEdit.h"
 #include "platform/mfc/CListBox.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/controls/stdctrls.h"
@@ -258,11 +257,10 @@ BOOL CNewPackageDialog::OnInitDialog()
     if (!m_caption.IsEmpty()) SetWindowText(m_caption);
     if (m_sourcePath.IsEmpty() && g_currentProject) m_sourcePath = g_currentProject->GetPathName();
     SetDlgItemText(IDC_SOURCE_PATH, ToNamedPath(m_sourcePath));
-    auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPE));
-    for (const TypeRow& row : kTypes) types->AddString(row.name);
-    int chosen = types->FindStringExact(-1, m_typeName.IsEmpty() ? CString(u"Custom") : m_typeName);
-    if (chosen < 0 || !FindType(m_typeName)) chosen = types->FindStringExact(-1, u"Custom");
-    types->SetCurSel(chosen);
+    m_types.SubclassDlgItem(IDC_TYPE, this);
+    for (const TypeRow& row : kTypes) m_types.AddString(row.name);
+    const int chosen = m_types.FindStringExact(-1, FindType(m_typeName) ? m_typeName : CString(u"Custom"));
+    m_types.SetCurSel(chosen);
     SetDlgItemText(IDC_TITLE, m_title);
     SetDlgItemText(IDC_DESTINATION_PATH,
                    m_destinationPath.IsEmpty() ? CString(kSourcePathVariable) : ToNamedPath(m_destinationPath));
@@ -275,7 +273,7 @@ BOOL CNewPackageDialog::OnInitDialog()
     ApplyAutoInclude();
     FillSourceControl();
     if (m_locked) {
-        types->EnableWindow(FALSE);
+        m_types.EnableWindow(FALSE);
         if (CWnd* source = GetDlgItem(IDC_SOURCE_PATH)) source->EnableWindow(FALSE);
         if (CWnd* browse = GetDlgItem(IDC_SOURCE_BROWSE)) browse->EnableWindow(FALSE);
     }
@@ -287,10 +285,9 @@ BOOL CNewPackageDialog::OnInitDialog()
 
 CString CNewPackageDialog::ChosenType() const
 {
-    auto* types = static_cast<CListBox*>(GetDlgItem(IDC_TYPE));
     CString name;
-    const int chosen = types ? types->GetCurSel() : LB_ERR;
-    if (chosen != LB_ERR) types->GetText(chosen, name);
+    const int chosen = m_types.GetSafeHwnd() ? m_types.GetCurSel() : LB_ERR;
+    if (chosen != LB_ERR) m_types.GetText(chosen, name);
     return name;
 }
 
@@ -315,8 +312,8 @@ void CNewPackageDialog::ApplyType(bool opening)
     const bool custom = row->sourceType == nullptr;
     SetDlgItemText(IDC_SOURCE_TYPE, custom ? m_sourceFileType : CString(row->sourceType));
     SetDlgItemText(IDC_DESTINATION_TYPE, custom ? m_destinationFileType : CString(row->destinationType));
-    static_cast<CEdit*>(GetDlgItem(IDC_SOURCE_TYPE))->SetReadOnly(!custom);
-    static_cast<CEdit*>(GetDlgItem(IDC_DESTINATION_TYPE))->SetReadOnly(!custom);
+    SendDlgItemMessage(IDC_SOURCE_TYPE, EM_SETREADONLY, custom ? FALSE : TRUE, 0);
+    SendDlgItemMessage(IDC_DESTINATION_TYPE, EM_SETREADONLY, custom ? FALSE : TRUE, 0);
     if (!m_editMode && !opening) {
         // The class names follow below, once.
         m_filling = true;
@@ -353,10 +350,12 @@ void CNewPackageDialog::OnIncludeSubdirs() { m_subdirState = IsDlgButtonChecked(
 
 void CNewPackageDialog::FillClassNames()
 {
+    // Typing that arrives meanwhile is taken in here, not by a nested refill:
+    // the text is read once the queue is empty.
+    m_filling = true;
     BeginWaitCursor();
     PumpPendingMessages(TRUE);
     const CString source = WithoutTrailingSeparator(RealPath(ShownSourcePath()));
-    m_filling = true;
     m_classNames.ResetContent();
     m_classNames.AddString(kEmptyClassName);
     for (const CString& name : ClassNamesFromPath(source)) m_classNames.AddString(name);

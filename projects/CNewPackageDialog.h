@@ -7,6 +7,7 @@
 
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CDialog.h"
+#include "platform/mfc/CListBox.h"
 
 #include <vector>
 
@@ -105,6 +106,7 @@ private:
     bool CreatePackage();
     CString ShownSourcePath() const;
 
+    CListBox m_types;
     CComboBox m_classNames;
     CComboBox m_sourceControls;
     CXPackage* m_package = nullptr;
