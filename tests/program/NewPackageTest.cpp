@@ -3,14 +3,17 @@
 // the dotted names from the end of the path with the one the sources declare
 // chosen, and whose destination "$(Source Path)" becomes the package's class
 // root; OK's two refusals (a source folder that is not there, an empty build
-// name) keep the dialog open, and Cancel gives the script nothing;
-// editPackage shows a package's definition as "Edit Build".
+// name) keep the dialog open, and Cancel gives the script nothing and leaves
+// the project as it was; the new package joins the open project, whose Java
+// package names the "New Java File" dialog then offers; editPackage shows a
+// package's definition as "Edit Build".
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace progtest;
 
@@ -21,7 +24,7 @@ protected:
     // A source tree of two Java packages; new packages start at work/proj
     // (the start-folder script's answer for "new package"); Ctrl+Shift+F6
     // runs the script.
-    XWindow Start(const std::string& command)
+    XWindow Start(const std::string& command, const std::vector<std::string>& args = {})
     {
         proj_ = Program().WorkDir() / "proj";
         Program().AddDocument("proj/src/com/acme/Tool.java", "package com.acme;\nclass Tool {}\n");
@@ -39,13 +42,21 @@ protected:
             "          p.getSourceFileType(), p.getDestinationFileType(), p.extraViewFileTypes,\n"
             "          p.autoInclude, p.includeSubdirectories, p.includeInBuild].join('|');\n"
             "}\n"
+            "function Fill(editor, pkg, cls, template) {\n"
+            "  editor.append('package ' + pkg + ';\\r\\nclass ' + cls + ' {}\\r\\n');\n"
+            "  Application.setConfiguration('Check', 'callback', [pkg, cls, template].join('|'));\n"
+            "}\n"
             "function DoCommand() {\n"
             "  var run = Number(Application.getConfiguration('Check', 'runs', '0')) + 1;\n"
             "  Application.setConfiguration('Check', 'runs', String(run));\n" +
                 command +
                 "}\n"
                 "!!/script\n");
-        return StartWithScriptOnCtrlShiftF6(script);
+        WriteFileText(Program().DataDir() / "Hotkeys.bin",
+                      HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+        const XWindow main = StartAndWaitForMainWindow(args);
+        if (main) SettleAfterStart(main);
+        return main;
     }
 
     // The dialog once the script has brought it up, and where its places
@@ -96,11 +107,16 @@ protected:
     int clientTop_ = 0;
 };
 
-TEST_F(NewPackageTest, AJavaPackageTakesTheNameItsSourcesDeclareAndComesBackToTheScript)
+TEST_F(NewPackageTest, AJavaPackageTakesTheNameItsSourcesDeclareAndJoinsTheProject)
 {
+    const auto project = Program().AddDocument("Shop.pxv", std::string(4, '\0'));
     const XWindow main = Start("  var p = chooseNewPackage('New Package');\n"
-                               "  Application.setConfiguration('Check', 'made' + run, p ? Describe(p) : 'none');\n");
+                               "  Application.setConfiguration('Check', 'made' + run, p ? Describe(p) : 'none');\n"
+                               "  var e = p ? Java.createJavaFile(Fill, '', '.java') : null;\n"
+                               "  if (e) e.save();\n",
+                               {project.string()});
     ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Shop") != std::string::npos; })) << WindowTitle(main);
     const XWindow dialog = OpenDialog(main, "New Package");
     ASSERT_NE(dialog, 0u) << "the script did not bring up the dialog";
     ASSERT_TRUE(Program().SettledShot(dialog, "new_package"));
@@ -134,15 +150,38 @@ TEST_F(NewPackageTest, AJavaPackageTakesTheNameItsSourcesDeclareAndComesBackToTh
     const std::string expected = "made1=Package|Java|com.acme|Acme|" + source.string() + "|" +
                                  (proj_ / "src").string() + "|.java|.class|.properties|true|true|true";
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold(expected); })) << ReadFileText(Program().SettingsFile());
+
+    // The project's Java package offers its names to a new Java file:
+    // "<no package>", com.acme, com.acme.util. The focus starts on the class
+    // name; the package list is the stop before it.
+    const XWindow javaFile = WaitForWindowByTitle("^New Java File$");
+    ASSERT_NE(javaFile, 0u) << "the script did not go on to the New Java File dialog";
+    ASSERT_TRUE(Program().SettledShot(javaFile, "new_java_file_in_project"));
+    ASSERT_TRUE(Key("shift+Tab"));
+    ASSERT_TRUE(Key("Down Down"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(TypeText("Text"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("callback=com.acme.util|Text|Class"); }))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(Program().WaitForFile(source / "util" / "Text.java", "package com.acme.util;\r\nclass Text {}"));
+
+    // Exit saves the project with its package.
     ExitThroughFileMenu();
+    const std::string saved = ReadFileText(project);
+    EXPECT_NE(saved.find("CXPackage"), std::string::npos);
+    EXPECT_NE(saved.find(StoredText("Acme")), std::string::npos);
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
 TEST_F(NewPackageTest, AMissingSourceFolderOrBuildNameKeepsTheDialogOpenAndCancelGivesNothing)
 {
+    const auto project = Program().AddDocument("Shop.pxv", std::string(4, '\0'));
     const XWindow main = Start("  var p = chooseNewPackage('New Package');\n"
-                               "  Application.setConfiguration('Check', 'made' + run, p ? Describe(p) : 'none');\n");
+                               "  Application.setConfiguration('Check', 'made' + run, p ? Describe(p) : 'none');\n",
+                               {project.string()});
     ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Shop") != std::string::npos; })) << WindowTitle(main);
     const XWindow dialog = OpenDialog(main, "New Package");
     ASSERT_NE(dialog, 0u);
     // The start folder exists; the build name is empty.
@@ -157,6 +196,7 @@ TEST_F(NewPackageTest, AMissingSourceFolderOrBuildNameKeepsTheDialogOpenAndCance
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("made1=none"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_FALSE(std::filesystem::exists(proj_ / "missing"));
     ExitThroughFileMenu();
+    EXPECT_EQ(ReadFileText(project), std::string(4, '\0')) << "the project changed";
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
