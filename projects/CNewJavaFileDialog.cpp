@@ -26,7 +26,6 @@ BEGIN_MESSAGE_MAP(CNewJavaFileDialog, CDialog)
     ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
     ON_BN_CLICKED(IDC_TEMPLATE_HELP, OnTemplateHelp)
     ON_BN_CLICKED(IDC_CREATE_UNTITLED, OnCreateUntitled)
-    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -154,7 +153,10 @@ int CNewJavaFileDialog::AddUniqueComboItem(CComboBox& combo, const CString& text
         if (itemText == text && data && data->CompareNoCase(path) == 0) return i;
     }
     const int index = combo.AddString(text);
-    if (index >= 0) combo.SetItemData(index, reinterpret_cast<DWORD_PTR>(new CString(path)));
+    if (index >= 0) {
+        m_folders.push_back(std::make_unique<CString>(path));
+        combo.SetItemData(index, reinterpret_cast<DWORD_PTR>(m_folders.back().get()));
+    }
     return index;
 }
 
@@ -299,19 +301,4 @@ void CNewJavaFileDialog::OnCreateUntitled()
 {
     CollectFields();
     EndDialog(IDC_CREATE_UNTITLED);
-}
-
-void CNewJavaFileDialog::FreePackageData()
-{
-    if (!m_packages.GetSafeHwnd()) return;
-    for (int i = 0; i < m_packages.GetCount(); ++i) {
-        delete reinterpret_cast<CString*>(m_packages.GetItemData(i));
-        m_packages.SetItemData(i, 0);
-    }
-}
-
-void CNewJavaFileDialog::OnDestroy()
-{
-    FreePackageData();
-    CDialog::OnDestroy();
 }

@@ -7,6 +7,7 @@
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CDialog.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,9 +44,6 @@ public:
     // folder.
     using PackageEntry = std::pair<CString, CString>; // dotted name, folder
     static std::vector<PackageEntry> JavaPackageNames(const CString& sourcePath, const CString& classRoot);
-    // Adds the text with a copy of the path as its item data, unless an item
-    // with the same text and path is there already. The dialog frees the copies.
-    static int AddUniqueComboItem(CComboBox& combo, const CString& text, const CString& path);
     // The template names: the files "*.script" of the tools folder's Java
     // templates, then of the user's own in the data folder, by title.
     static std::vector<CString> TemplateNames();
@@ -61,7 +59,6 @@ protected:
     afx_msg void OnBrowse();
     afx_msg void OnTemplateHelp();
     afx_msg void OnCreateUntitled();
-    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -69,8 +66,12 @@ private:
     void FillTemplates();
     void RebuildPaths();
     bool CollectFields();
-    void FreePackageData();
+    // Adds the text with a copy of the path as its item data (the dialog
+    // keeps the copies), unless an item with the same text and path is
+    // there already.
+    int AddUniqueComboItem(CComboBox& combo, const CString& text, const CString& path);
 
     CComboBox m_packages;
     CComboBox m_templates;
+    std::vector<std::unique_ptr<CString>> m_folders;
 };
