@@ -90,13 +90,10 @@ TEST_F(NewJavaFileTest, CreateFileOpensTheNewClassThatTheCallbackFills)
         return shown == (folder_ / "Widget.java").string();
     })) << shown;
 
-    // The tools folder's "Class" and the user's "Record", sorted: the second is Record.
-    const auto templates = At(76 + 60, 64 + 6);
-    ASSERT_TRUE(Click(dialog, templates.first, templates.second));
-    ASSERT_TRUE(OpenedPopup(dialog)) << "the template list did not open";
-    Program().SettledShot(0, "new_java_file_templates");
-    ASSERT_TRUE(Key("Down"));
-    ASSERT_TRUE(Key("Return"));
+    // The tools folder's "Class" and the user's "Record", sorted: the second
+    // is Record. The template list is two stops after the full path ("..." between).
+    ASSERT_TRUE(Key("Tab Tab Down"));
+    Program().SettledShot(dialog, "new_java_file_record");
     const auto create = At(76 + 30, 89 + 7);
     ASSERT_TRUE(Click(dialog, create.first, create.second));
     EXPECT_TRUE(WaitForNoWindowByTitle("^New Java File$"));

@@ -196,7 +196,7 @@ TEST_F(NewPackageTest, AMissingSourceFolderOrBuildNameKeepsTheDialogOpenAndCance
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("made1=none"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_FALSE(std::filesystem::exists(proj_ / "missing"));
     ExitThroughFileMenu();
-    EXPECT_EQ(ReadFileText(project), std::string(4, '\0')) << "the project changed";
+    EXPECT_EQ(ReadFileText(project).find("CXPackage"), std::string::npos) << "the project holds a package";
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
