@@ -1,9 +1,18 @@
 // The rules behind the "Create Build Package" dialog's boxes: the Java
 // package names a source path can stand for, the package its sources
-// declare, and the two refusals of OK.
+// declare, and the two refusals of OK; and the dialog itself: what each type
+// puts in the file-type boxes (Custom's own texts kept), "Include
+// Subdirectories" following "Auto include files", and OK making a Java
+// package whose destination "$(Source Path)" is its class root.
 #include "projects/CNewPackageDialog.h"
 
 #include "platform/base/utf.h"
+#include "platform/com/objbase.h"
+#include "platform/display/HeadlessTest.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/win/controls/stdctrls.h"
+#include "projects/CXPackage.h"
+#include "tests/controls/ModalStep.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +23,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+namespace dt = vesk::display::test;
 
 namespace {
 
@@ -42,6 +52,168 @@ protected:
     }
     fs::path root_;
 };
+
+HWND PackageDialog()
+{
+    const HWND dialog = ::GetForegroundWindow();
+    char16_t text[32] = {};
+    if (dialog) ::GetWindowText(dialog, text, 32);
+    return std::u16string(text) == u"Create Build Package" ? dialog : nullptr;
+}
+
+std::string ItemText(HWND dialog, int id)
+{
+    char16_t text[512] = {};
+    ::GetDlgItemText(dialog, id, text, 512);
+    return vesk::Utf16ToUtf8(text);
+}
+
+std::string ComboText(HWND dialog, int id)
+{
+    const HWND combo = ::GetDlgItem(dialog, id);
+    const LRESULT chosen = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+    char16_t text[512] = {};
+    if (chosen != CB_ERR) ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(text));
+    return vesk::Utf16ToUtf8(text);
+}
+
+bool ReadOnly(HWND dialog, int id) { return (::GetWindowLong(::GetDlgItem(dialog, id), GWL_STYLE) & ES_READONLY) != 0; }
+
+void ChooseType(HWND dialog, const char16_t* type)
+{
+    const HWND list = ::GetDlgItem(dialog, CNewPackageDialog::IDC_TYPE);
+    ::SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(type));
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(CNewPackageDialog::IDC_TYPE, LBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(list));
+    dt::PumpUntilIdle();
+}
+
+void Click(HWND dialog, int id, bool check)
+{
+    const HWND box = ::GetDlgItem(dialog, id);
+    ::SendMessage(box, BM_SETCHECK, check ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+    dt::PumpUntilIdle();
+}
+
+class NewPackageDialogTest : public NewPackageDialogRulesTest {
+protected:
+    void SetUp() override
+    {
+        NewPackageDialogRulesTest::SetUp();
+        CoInitialize(nullptr);
+    }
+    void TearDown() override
+    {
+        modal_step::Disarm();
+        dt::PumpUntilIdle();
+        CoUninitialize();
+        NewPackageDialogRulesTest::TearDown();
+    }
+    CWinApp app_{u"NewPackageDialogTest"};
+};
+
+TEST_F(NewPackageDialogTest, EachTypeFillsTheFileTypeBoxesAndCustomKeepsItsOwnTexts)
+{
+    const std::string source = Folder("src");
+    struct Seen {
+        std::string type, sourceType, destinationType, extraView;
+        bool readOnly;
+    };
+    std::vector<Seen> seen;
+    std::string sourceAfterTyping;
+    CNewPackageDialog dialog;
+    dialog.m_sourcePath = W(source);
+    modal_step::WhenUp(PackageDialog, [&](HWND d) {
+        auto look = [&](const char* type) {
+            seen.push_back({type, ItemText(d, CNewPackageDialog::IDC_SOURCE_TYPE),
+                            ItemText(d, CNewPackageDialog::IDC_DESTINATION_TYPE),
+                            ItemText(d, CNewPackageDialog::IDC_EXTRA_VIEW_TYPES),
+                            ReadOnly(d, CNewPackageDialog::IDC_SOURCE_TYPE) &&
+                                ReadOnly(d, CNewPackageDialog::IDC_DESTINATION_TYPE)});
+        };
+        look("(opening)");
+        ::SetDlgItemText(d, CNewPackageDialog::IDC_SOURCE_TYPE, u".tex");
+        ::SetDlgItemText(d, CNewPackageDialog::IDC_DESTINATION_TYPE, u".pdf");
+        // A path typed before the type changes goes back to the one shown at opening.
+        ::SetDlgItemText(d, CNewPackageDialog::IDC_SOURCE_PATH, u"/elsewhere");
+        for (const char16_t* type : {u"HTML", u"HTM", u"Java", u"Generic", u"Custom"}) {
+            ChooseType(d, type);
+            look(vesk::Utf16ToUtf8(type).c_str());
+        }
+        sourceAfterTyping = ItemText(d, CNewPackageDialog::IDC_SOURCE_PATH);
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    const std::vector<std::vector<std::string>> expected = {
+        {"(opening)", "<source type>", "<dest type>", ".*", "editable"},
+        {"HTML", ".html", ".html", ".htm", "read-only"},
+        {"HTM", ".htm", ".htm", ".html", "read-only"},
+        {"Java", ".java", ".class", ".properties", "read-only"},
+        {"Generic", ".*", ".*", ".*", "read-only"},
+        {"Custom", ".tex", ".pdf", ".*", "editable"},
+    };
+    std::vector<std::vector<std::string>> got;
+    for (const Seen& s : seen)
+        got.push_back({s.type, s.sourceType, s.destinationType, s.extraView, s.readOnly ? "read-only" : "editable"});
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(sourceAfterTyping, source);
+    EXPECT_EQ(dialog.GetPackage(), nullptr);
+}
+
+TEST_F(NewPackageDialogTest, IncludeSubdirectoriesFollowsAutoIncludeAndStaysOffOnceTurnedOff)
+{
+    std::vector<std::pair<bool, bool>> subdirs; // enabled, checked
+    CNewPackageDialog dialog;
+    dialog.m_sourcePath = W(Folder("src"));
+    modal_step::WhenUp(PackageDialog, [&](HWND d) {
+        auto look = [&] {
+            const HWND box = ::GetDlgItem(d, CNewPackageDialog::IDC_INCLUDE_SUBDIRS);
+            subdirs.emplace_back(::IsWindowEnabled(box) != FALSE,
+                                 ::SendMessage(box, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        };
+        look();
+        Click(d, CNewPackageDialog::IDC_AUTO_INCLUDE, false);
+        look();
+        Click(d, CNewPackageDialog::IDC_AUTO_INCLUDE, true);
+        look();
+        Click(d, CNewPackageDialog::IDC_INCLUDE_SUBDIRS, true);
+        look();
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(subdirs, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}, {true, false}, {true, true}}));
+}
+
+TEST_F(NewPackageDialogTest, OkMakesAJavaPackageBuildingIntoItsClassRoot)
+{
+    Write("src/com/acme/Tool.java", "package com.acme;\nclass Tool {}\n");
+    const std::string source = (root_ / "src/com/acme").string();
+    std::string className;
+    CNewPackageDialog dialog;
+    dialog.m_sourcePath = W(source);
+    dialog.m_typeName = u"Java";
+    modal_step::WhenUp(PackageDialog, [&](HWND d) {
+        className = ComboText(d, CNewPackageDialog::IDC_CLASS_NAME);
+        ::SetDlgItemText(d, CNewPackageDialog::IDC_TITLE, u"Acme");
+        Click(d, CNewPackageDialog::IDC_INCLUDE_IN_BUILD, false);
+        ::SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(className, "com.acme");
+    CXPackage* package = dialog.GetPackage();
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(N(package->GetPackageType()), "Java");
+    EXPECT_EQ(N(package->GetName()), "com.acme");
+    EXPECT_EQ(N(package->GetDisplayName()), "Acme");
+    EXPECT_EQ(N(package->GetSourcePath()), source);
+    EXPECT_EQ(N(package->GetDestinationPath()), (root_ / "src").string());
+    EXPECT_FALSE(package->GetDestinationNotSource());
+    EXPECT_EQ(N(package->GetFileTypes()), ".java.class");
+    EXPECT_EQ(N(package->GetExtraViewFileTypes()), ".properties");
+    EXPECT_FALSE(package->GetIncludeInBuild());
+    EXPECT_TRUE(package->IsAutoInclude());
+}
 
 TEST(NewPackageDialogRules, ClassNamesGrowFromTheEndOfTheSourcePath)
 {
