@@ -1,10 +1,20 @@
 // What the "New Java File" dialog offers: the Java package names of a
 // project's package (with the folder each stands for), the templates of the
-// tools folder followed by the user's own, and the path a class name makes.
+// tools folder followed by the user's own, and the path a class name makes;
+// and the dialog without a project: only "<no package>", the full path
+// following the class name, "Create File" waiting for one, a preset template
+// that is missing added and chosen.
 #include "projects/CNewJavaFileDialog.h"
 
+#include "app/shared/FolderPrompts.h"
 #include "app/shell/AppFolders.h"
+#include "app/shell/AppSettings.h"
 #include "platform/base/utf.h"
+#include "platform/com/objbase.h"
+#include "platform/display/HeadlessTest.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/win/controls/stdctrls.h"
+#include "tests/controls/ModalStep.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +27,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+namespace dt = vesk::display::test;
 
 namespace {
 
@@ -101,6 +112,69 @@ TEST_F(NewJavaFileDialogTest, TemplatesOfTheToolsFolderComeBeforeTheUsersOwn)
     g_toolsPath = W((root_ / "none").string());
     g_dataPath = CString();
     EXPECT_TRUE(CNewJavaFileDialog::TemplateNames().empty());
+}
+
+HWND JavaFileDialog()
+{
+    const HWND dialog = ::GetForegroundWindow();
+    char16_t text[32] = {};
+    if (dialog) ::GetWindowText(dialog, text, 32);
+    return std::u16string(text) == u"New Java File" ? dialog : nullptr;
+}
+
+TEST_F(NewJavaFileDialogTest, WithoutAProjectTheFullPathFollowsTheClassNameInTheStartFolder)
+{
+    CoInitialize(nullptr);
+    CWinApp app(u"NewJavaFileDialogTest");
+    Touch("tools/EventHandlers/Java file/Templates/Class.script");
+    Touch("data/FileHandlers/Java file/Templates/Applet.script");
+    g_toolsPath = W((root_ / "tools").string());
+    g_dataPath = W((root_ / "data").string());
+    const CString savedStart = g_defaultDirectory;
+    const std::string start = Folder("start");
+    g_defaultDirectory = W(start);
+    g_javaTemplateIndex = 0;
+
+    struct Look {
+        std::string fullPath;
+        bool createEnabled;
+    };
+    std::vector<Look> looks;
+    int packageCount = 0;
+    bool packagesEnabled = true;
+    CNewJavaFileDialog dialog;
+    dialog.m_templateName = u"Missing";
+    modal_step::WhenUp(JavaFileDialog, [&](HWND d) {
+        auto look = [&] {
+            char16_t text[512] = {};
+            ::GetDlgItemText(d, CNewJavaFileDialog::IDC_FULL_PATH, text, 512);
+            looks.push_back({vesk::Utf16ToUtf8(text), ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != FALSE});
+        };
+        const HWND packages = ::GetDlgItem(d, CNewJavaFileDialog::IDC_PACKAGE);
+        packageCount = static_cast<int>(::SendMessage(packages, CB_GETCOUNT, 0, 0));
+        packagesEnabled = ::IsWindowEnabled(packages) != FALSE;
+        look();
+        ::SetDlgItemText(d, CNewJavaFileDialog::IDC_CLASS_NAME, u"Widget");
+        dt::PumpUntilIdle();
+        look();
+        ::SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    const INT_PTR ended = dialog.DoModal();
+    g_defaultDirectory = savedStart;
+    CoUninitialize();
+    EXPECT_EQ(ended, IDOK);
+    EXPECT_EQ(packageCount, 1);
+    EXPECT_FALSE(packagesEnabled);
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_EQ(looks[0].fullPath, start + "/");
+    EXPECT_FALSE(looks[0].createEnabled);
+    EXPECT_EQ(looks[1].fullPath, start + "/Widget.java");
+    EXPECT_TRUE(looks[1].createEnabled);
+    EXPECT_EQ(N(dialog.m_fullPath), start + "/Widget.java");
+    EXPECT_EQ(N(dialog.m_packageName), "");
+    // Applet, Class and the preset Missing, sorted.
+    EXPECT_EQ(N(dialog.m_templateName), "Missing");
+    EXPECT_EQ(g_javaTemplateIndex, 2);
 }
 
 TEST(NewJavaFilePaths, TheClassNameAndExtensionJoinTheFolderWithOneSeparator)
