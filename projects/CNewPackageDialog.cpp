@@ -224,7 +224,9 @@ CString CNewPackageDialog::ExpectedPackageName(const CString& sourcePath, CStrin
     if (folder.IsEmpty() || !IsFolder(folder)) return CString();
     CString package;
     if (PackageOfFirstSource(folder, package, file)) return package;
-    if (folder.GetLength() <= 3 || !PackageBelow(folder, package, file)) return CString();
+    // The root and the folders right below it are whole file systems, not
+    // source trees: walking them would hold the dialog for minutes.
+    if (ClassNamesFromPath(folder).size() < 2 || !PackageBelow(folder, package, file)) return CString();
     // The leading parts of the package, longest first: all but the last part
     // (a one-part name whole), that the folder's path ends with.
     CString candidate = package;

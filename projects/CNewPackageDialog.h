@@ -72,9 +72,9 @@ public:
     // folder below the root. Either separator counts.
     static std::vector<CString> ClassNamesFromPath(const CString& sourcePath);
     // The Java package the sources of a folder declare: that of the first
-    // ".java" file in the folder whose package reads; else (for a path longer
-    // than three characters) the leading part of the first such package in
-    // its subfolders that the folder's path ends with. Empty when none;
+    // ".java" file in the folder whose package reads; else (for a folder
+    // below a folder of the root) the leading part of the first such package
+    // in its subfolders that the folder's path ends with. Empty when none;
     // `file` is the source that was read.
     static CString ExpectedPackageName(const CString& sourcePath, CString& file);
     // The message that refuses the values, or empty when they will do.

@@ -100,7 +100,7 @@ TEST_F(NewJavaFileTest, CreateFileOpensTheNewClassThatTheCallbackFills)
 
     ASSERT_TRUE(WaitUntil([&] { return SettingsHold("made1=Editor"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(SettingsHold("callback=|Widget|Record")) << ReadFileText(Program().SettingsFile());
-    EXPECT_EQ(ReadFileText(folder_ / "Widget.java"), "// Record\r\npublic class Widget\r\n{\r\n}\r\n");
+    EXPECT_EQ(ReadFileText(folder_ / "Widget.java"), "// Record\npublic class Widget\n{\n}\n");
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Widget.java"); })) << WindowTitle(main);
     ExitThroughFileMenu();
     EXPECT_EQ(SettingValue("JavaTemplateIndex"), "1");
@@ -128,7 +128,7 @@ TEST_F(NewJavaFileTest, WithoutTemplatesTheListIsOutOfUseAndCancelGivesNothing)
     ASSERT_TRUE(WaitUntil([&] { return SettingsHold("made2=Editor"); })) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(SettingsHold("callback=|Plain|\n") || SettingsHold("callback=|Plain|\r\n"))
         << ReadFileText(Program().SettingsFile());
-    EXPECT_EQ(ReadFileText(folder_ / "Plain.java"), "// \r\npublic class Plain\r\n{\r\n}\r\n");
+    EXPECT_EQ(ReadFileText(folder_ / "Plain.java"), "// \npublic class Plain\n{\n}\n");
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

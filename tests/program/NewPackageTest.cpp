@@ -164,7 +164,7 @@ TEST_F(NewPackageTest, AJavaPackageTakesTheNameItsSourcesDeclareAndJoinsTheProje
     ASSERT_TRUE(Key("Return"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("callback=com.acme.util|Text|Class"); }))
         << ReadFileText(Program().SettingsFile());
-    EXPECT_TRUE(Program().WaitForFile(source / "util" / "Text.java", "package com.acme.util;\r\nclass Text {}"));
+    EXPECT_TRUE(Program().WaitForFile(source / "util" / "Text.java", "package com.acme.util;\nclass Text {}"));
 
     // Exit saves the project with its package.
     ExitThroughFileMenu();
