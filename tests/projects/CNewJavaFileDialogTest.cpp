@@ -166,7 +166,7 @@ TEST_F(NewJavaFileDialogTest, WithoutAProjectTheFullPathFollowsTheClassNameInThe
     EXPECT_EQ(packageCount, 1);
     EXPECT_FALSE(packagesEnabled);
     ASSERT_EQ(looks.size(), 2u);
-    EXPECT_EQ(looks[0].fullPath, start + "/");
+    EXPECT_EQ(looks[0].fullPath, start + "/.java");
     EXPECT_FALSE(looks[0].createEnabled);
     EXPECT_EQ(looks[1].fullPath, start + "/Widget.java");
     EXPECT_TRUE(looks[1].createEnabled);
