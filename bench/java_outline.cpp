@@ -1,6 +1,7 @@
 // The class-view outline of the JDK's java.base, java.desktop and java.xml
 // sources (read from disk, decoded, parsed, outlined in memory, one thread),
 // and ctags over the same tree in the same run for comparison.
+#include "bench/JdkSourceTree.h"
 #include "languages/java/IJavaClassView.h"
 #include "languages/java/JavaKeywordsToTokens.h"
 #include "languages/java/JavaTreeClassData.h"
@@ -37,17 +38,7 @@ private:
     }
 };
 
-const std::string& Tree()
-{
-    static std::string tree = [] {
-        const char* archive = "/usr/lib/jvm/java-17-openjdk-amd64/lib/src.zip";
-        const std::string dir = "/tmp/vesk-bench-jdk-src";
-        if (!fs::exists(dir + "/java.base") && fs::exists(archive))
-            std::system(("mkdir -p " + dir + " && cd " + dir + " && unzip -qo " + archive + " 'java.base/*' 'java.desktop/*' 'java.xml/*'").c_str());
-        return fs::exists(dir + "/java.base") ? dir : std::string();
-    }();
-    return tree;
-}
+const std::string& Tree() { return JdkSourceTree(); }
 
 std::vector<std::string> JavaFiles()
 {

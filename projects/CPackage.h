@@ -1,7 +1,7 @@
 // The package classes older project files name in a package's class tag
 // (the plain package and its Java application and applet kinds). They hold
 // nothing: the project reader reads the record that follows such a tag into
-// a CXPackage.
+// a CXPackage, whose source registers them.
 #pragma once
 
 #include "platform/mfc/CCmdTarget.h"

@@ -1,4 +1,5 @@
 #include "projects/CXPackage.h"
+#include "projects/CPackage.h"
 
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/CXList.h"
@@ -29,6 +30,12 @@
 #include <deque>
 
 IMPLEMENT_SERIAL(CXPackage, IPackage, 1)
+// The classes older project files name for a package are registered with the
+// package itself: a class is found by name only when its object file is
+// linked, and wherever packages can be read, their records must be.
+IMPLEMENT_SERIAL(CPackage, CCmdTarget, 1)
+IMPLEMENT_SERIAL(CJavaApplicationPackage, CPackage, 1)
+IMPLEMENT_SERIAL(CJavaAppletPackage, CPackage, 1)
 
 BEGIN_DISPATCH_MAP(CXPackage, IPackage)
     DISP_PROPERTY_EX(CXPackage, "name", GetNameMember, SetNameMember, VT_BSTR)
@@ -265,8 +272,9 @@ CString CXPackage::GetSourceFileType() const
 void CXPackage::SetExtraViewFileTypes(LPCTSTR text)
 {
     CString normal = text ? text : u"";
-    normal.Remove(u',');
-    normal.Remove(u';');
+    // Lists are written with separators and spaces ("*.gif; *.jpg"); the
+    // stored form is the bare run of extensions.
+    for (char16_t c : {u',', u';', u' ', u'\t'}) normal.Remove(c);
     normal.Replace(u"*.", u".");
     m_strExtraViewFileTypes = normal;
     m_extraViewExtensions.clear();

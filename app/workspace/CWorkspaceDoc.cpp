@@ -201,7 +201,11 @@ BOOL CWorkspaceDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
     PumpMessages();
     SetPathName(lpszPathName, FALSE);
-    if (!CDocument::OnOpenDocument(lpszPathName)) return FALSE;
+    if (!CDocument::OnOpenDocument(lpszPathName)) {
+        // A file that could not be read opened no project: the title loses its name again.
+        if (Host().setTitlePart) Host().setTitlePart(u"");
+        return FALSE;
+    }
     BOOL result = TRUE;
     if (HasPanel() && Host().attachProject) result = Host().attachProject(*this) ? TRUE : FALSE;
     SetReloadPath(GetPathName());

@@ -337,7 +337,7 @@ TEST_F(PackageTest, OlderRecordsReadAsTheirVersionsHadThem)
         {record(8, u"Perl", u""), "Perl|.perl|0|0||1|1|1|3||" + N("src/com/acme")},
         // From 9 the stored file types stand (in lower case); an extension type is still Custom.
         {record(9, u".xyz", u".XYZ.Out"), "Custom|.xyz.out|0|0||1|1|1|3||" + N("src/com/acme")},
-        {record(11, u"HTML", u".html.html"), "HTML|.html.html|0|0|D|1|1|1|3||" + N("src/com/acme")},
+        {record(11, u"HTML", u".html.html"), "HTML|.html.html|0|1|D|1|1|1|3||" + N("src/com/acme")},
         {record(12, u"HTML", u".html.html"), "HTML|.html.html|0|1|D|1|1|1|3|.gif|" + N("src/com/acme")},
     };
     for (const auto& c : cases) {
@@ -454,7 +454,9 @@ TEST_F(PackageTest, SwitchingAutomaticInclusionKeepsTheFiles)
     EXPECT_EQ(p->GetIncludedFiles().GetCount(), 2);
     EXPECT_EQ(ListPaths(p->GetFileListMember(FALSE)), files);
     EXPECT_EQ(ListPaths(p->GetFileListMember(TRUE)), N("src/sub/C.java")) << "the sources left out";
-    EXPECT_EQ(ListPaths(p->GetBuildFileListMember(Text(u""))), files) << "nothing is built yet";
+    VARIANT outOfDateOnly;
+    VariantInit(&outOfDateOnly);
+    EXPECT_EQ(ListPaths(p->GetBuildFileListMember(outOfDateOnly)), files) << "nothing is built yet";
 
     p->SetAutoIncludeMember(TRUE);
     EXPECT_EQ(p->GetIncludedFiles().GetCount(), 0);

@@ -79,7 +79,7 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
         "newLayoutRect()", "newTool('MSJDebug')",
-        "newInternetConnection('ftp', 'site')", "newPackage('Java', 'x')",
+        "newInternetConnection('ftp', 'site')",
         "openProject('p')", "newProject('p')",
         "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
@@ -104,6 +104,41 @@ TEST_F(HostFactoryMembers, NewOptionKeepsItsParts)
                                       "return [o.type, o.name, o.value, o.flags, o.description,"
                                       "        p.name, p.value, p.flags, '[' + p.description + ']'].join(',');")),
               "Option,Debug,5,4,With debug data,Release,r,0,[]");
+}
+
+// A package of a built-in type gets its folders made; a name left out is the
+// folder's for any type but Java, whose name is its Java package; every other
+// type, and folders that cannot be made, are refused.
+TEST_F(HostFactoryMembers, NewPackageMakesPackagesOfTheBuiltInTypes)
+{
+    const std::string root = Path("pkg");
+    struct Case {
+        std::string call;
+        std::string expected;
+    } cases[] = {
+        {"newPackage('Java', '" + root + "/src/com/acme/', '" + root + "/out', 'com.acme')",
+         "Package,Java,com.acme," + root + "/src/com/acme," + root + "/out," + root + "/src,true"},
+        {"newPackage('java', '" + root + "/j/com/acme', '" + root + "/j/com/acme', 'com.acme')",
+         "Package,java,com.acme," + root + "/j/com/acme," + root + "/j," + root + "/j,false"},
+        {"newPackage('html', '" + root + "/site', undefined, '', '.htm.html', '*.gif')",
+         "Package,html,site," + root + "/site," + root + "/site," + root + "/site,false"},
+        {"newPackage('Fortran', '" + root + "/src')",
+         "1000:Build type, \"Fortran\", is not a valid type in call to Host.newPackage()"},
+        {"newPackage('Generic', '" + root + "/src')",
+         "1000:Build type, \"Generic\", is not a valid type in call to Host.newPackage()"},
+        {"newPackage('HTML', '')", "1000:Build type, \"HTML\", is not a valid type in call to Host.newPackage()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(Run("package.script",
+                      Js("try { var p = " + c.call +
+                         "; return [p.type, p.packageType, p.name, p.sourcePath, p.destinationPath,"
+                         " p.getJavaSourceClassPath(), p.destinationNotSource].join(); }"
+                         " catch (e) { return (e.number & 0xFFFF) + ':' + e.description; }")),
+                  c.expected);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/out"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/site"));
 }
 
 // A popup list needs an Editor and a List: anything else is refused with
