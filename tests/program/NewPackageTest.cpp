@@ -3,8 +3,9 @@
 // the dotted names from the end of the path with the one the sources declare
 // chosen, and whose destination "$(Source Path)" becomes the package's class
 // root; OK's two refusals (a source folder that is not there, an empty build
-// name) keep the dialog open, and Cancel gives the script nothing and leaves
-// the project as it was; the new package joins the open project, whose Java
+// name) keep the dialog open; "Configure..." of a source-control system
+// without its script makes the package and says so, and Cancel gives the
+// script nothing and takes that package out of the project again; the new package joins the open project, whose Java
 // package names the "New Java File" dialog then offers; editPackage shows a
 // package's definition as "Edit Build".
 #include "tests/program/ProgramHarness.h"
@@ -174,9 +175,10 @@ TEST_F(NewPackageTest, AJavaPackageTakesTheNameItsSourcesDeclareAndJoinsTheProje
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
-TEST_F(NewPackageTest, AMissingSourceFolderOrBuildNameKeepsTheDialogOpenAndCancelGivesNothing)
+TEST_F(NewPackageTest, RefusalsKeepTheDialogOpenAndCancelLeavesTheProjectWithoutThePackage)
 {
     const auto project = Program().AddDocument("Shop.pxv", std::string(4, '\0'));
+    std::filesystem::create_directories(Program().ToolsDir() / "Source Control" / "Vault");
     const XWindow main = Start("  var p = chooseNewPackage('New Package');\n"
                                "  Application.setConfiguration('Check', 'made' + run, p ? Describe(p) : 'none');\n",
                                {project.string()});
@@ -191,6 +193,20 @@ TEST_F(NewPackageTest, AMissingSourceFolderOrBuildNameKeepsTheDialogOpenAndCance
     ExpectRefusal(dialog, "no_source_folder");
     ASSERT_TRUE(TypeInto(dialog, kSourceX, kSourceY, (proj_ / "src" / "com" / "acme" / "Tool.java").string()));
     ExpectRefusal(dialog, "source_is_a_file");
+
+    // A source-control system without its configuration script: Configure...
+    // makes the package (it joins the project) and says the script is missing.
+    ASSERT_TRUE(TypeInto(dialog, kSourceX, kSourceY, (proj_ / "src").string()));
+    ASSERT_TRUE(ClickAt(dialog, 150, 136)); // the extra view types; four stops before Source Control
+    ASSERT_TRUE(Key("Tab Tab Tab Tab Down"));
+    ASSERT_TRUE(ClickAt(dialog, 184 + 26, 194 + 7));
+    const XWindow missing = WaitForWindowByTitle("^Vesk Pro$");
+    ASSERT_NE(missing, 0u) << "Configure... said nothing";
+    Program().SettledShot(missing, "no_configure_script");
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^Vesk Pro$"));
+    // Cancel takes that package out of the project again.
+    ASSERT_TRUE(FocusWindow(dialog));
     ASSERT_TRUE(Key("Escape"));
     EXPECT_TRUE(WaitForNoWindowByTitle("^New Package$"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("made1=none"); })) << ReadFileText(Program().SettingsFile());
