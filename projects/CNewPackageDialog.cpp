@@ -485,8 +485,23 @@ bool CNewPackageDialog::CreatePackage()
     GetDlgItemText(IDC_DESTINATION_PATH, destination);
     SetToolParameter(u"source path", m_sourcePath);
     CString expanded;
-    EvaluateParameterString(expanded, destination);
+    const bool evaluated = EvaluateParameterString(expanded, destination);
     RemoveToolParameter(u"source path");
+    if (!evaluated) {
+        // An unclosed "$(" has been reported by the evaluation; a name without
+        // a value would otherwise become a folder of that name.
+        bool unclosed = false;
+        for (int at = 0, open; !unclosed && (open = destination.Find(u"$(", at)) >= 0;) {
+            const int close = destination.Find(u')', open + 2);
+            unclosed = close < 0;
+            at = close + 1;
+        }
+        if (!unclosed)
+            AfxMessageBox(u"Error: destination directory \"" + destination +
+                              u"\"\nnames a variable that has no value.",
+                          MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     m_destinationPath = RealPath(expanded);
     m_autoInclude = IsDlgButtonChecked(IDC_AUTO_INCLUDE) == BST_CHECKED;
     const bool subdirs = IsDlgButtonChecked(IDC_INCLUDE_SUBDIRS) == BST_CHECKED;

@@ -2,15 +2,19 @@
 // package names a source path can stand for, the package its sources
 // declare, and the two refusals of OK; and the dialog itself: what each type
 // puts in the file-type boxes (Custom's own texts kept), "Include
-// Subdirectories" following "Auto include files", and OK making a Java
-// package whose destination "$(Source Path)" is its class root.
+// Subdirectories" following "Auto include files", OK's messages keeping the
+// dialog open (a destination whose variable cannot be evaluated among them),
+// and OK making a Java package whose destination "$(Source Path)" is its
+// class root.
 #include "projects/CNewPackageDialog.h"
 
+#include "app/shared/AppServices.h"
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/controls/stdctrls.h"
+#include "platform/win/dialogs/dialogs.h"
 #include "projects/CXPackage.h"
 #include "tests/controls/ModalStep.h"
 
@@ -213,6 +217,65 @@ TEST_F(NewPackageDialogTest, OkMakesAJavaPackageBuildingIntoItsClassRoot)
     EXPECT_EQ(N(package->GetExtraViewFileTypes()), ".properties");
     EXPECT_FALSE(package->GetIncludeInBuild());
     EXPECT_TRUE(package->IsAutoInclude());
+}
+
+TEST_F(NewPackageDialogTest, OkShowsWhatIsWrongAndTheDialogStaysUntilTheValuesDo)
+{
+    const std::string source = Folder("src");
+    const std::string missing = (root_ / "missing").string();
+    std::vector<std::string> messages;
+    vesk::dialogs::test::SetMessageBoxHook([&](HWND, LPCWSTR text, LPCWSTR, UINT) {
+        messages.push_back(vesk::Utf16ToUtf8(text));
+        return IDOK;
+    });
+    // The evaluation of the destination reports through the program's own box.
+    AppServices::SetMessageBoxHandler([&](const CString& text, UINT) {
+        messages.push_back(N(text));
+        return IDOK;
+    });
+    struct Case {
+        std::string source;
+        const char16_t* title;
+        std::string destination;
+    } cases[] = {
+        {missing, u"Tools", "$(Source Path)"},
+        {source, u"", "$(Source Path)"},
+        {source, u"Tools", "$(Source Path"},
+        {source, u"Tools", "$(Nowhere)/out"},
+    };
+    bool open = true;
+    CNewPackageDialog dialog;
+    dialog.m_sourcePath = W(source);
+    modal_step::WhenUp(PackageDialog, [&](HWND d) {
+        for (const Case& c : cases) {
+            ::SetDlgItemText(d, CNewPackageDialog::IDC_SOURCE_PATH, W(c.source));
+            ::SetDlgItemText(d, CNewPackageDialog::IDC_TITLE, c.title);
+            ::SetDlgItemText(d, CNewPackageDialog::IDC_DESTINATION_PATH, W(c.destination));
+            ::SendMessage(d, WM_COMMAND, IDOK, 0);
+            dt::PumpUntilIdle();
+            open = open && ::IsWindow(d) && ::IsWindowVisible(d);
+        }
+        ::SetDlgItemText(d, CNewPackageDialog::IDC_DESTINATION_PATH, u"$(Source Path)/out");
+        ::SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    const INT_PTR ended = dialog.DoModal();
+    vesk::dialogs::test::SetMessageBoxHook(nullptr);
+    AppServices::SetMessageBoxHandler({});
+    EXPECT_EQ(ended, IDOK);
+    EXPECT_TRUE(open) << "a refused OK closed the dialog";
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Error: source directory \"" + missing +
+                      "\"\ndoes not exist. Please enter a valid directory \nby using the browse button.",
+                  "Error: You must enter a Build name. The build\nname should be unique within a project.",
+                  "Closing ')' not found while trying to evaluate parameter string \"$(Source Path\"",
+                  "Error: destination directory \"$(Nowhere)/out\"\nnames a variable that has no value.",
+              }));
+    // Nothing was made for the refused values; the last destination was.
+    EXPECT_FALSE(fs::exists("$(Nowhere)"));
+    ASSERT_NE(dialog.GetPackage(), nullptr);
+    EXPECT_EQ(N(dialog.GetPackage()->GetDestinationPath()), source + "/out");
+    EXPECT_TRUE(fs::is_directory(source + "/out"));
 }
 
 TEST(NewPackageDialogRules, ClassNamesGrowFromTheEndOfTheSourcePath)
