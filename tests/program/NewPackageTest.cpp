@@ -7,7 +7,8 @@
 // without its script makes the package and says so, and Cancel gives the
 // script nothing and takes that package out of the project again; the new package joins the open project, whose Java
 // package names the "New Java File" dialog then offers; editPackage shows a
-// package's definition as "Edit Build".
+// package's definition as "Edit Build", and Update replaces the package in
+// the project, properties and all.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,9 @@ TEST_F(NewPackageTest, AJavaPackageTakesTheNameItsSourcesDeclareAndJoinsTheProje
     const XWindow main = Start("  var p = chooseNewPackage('New Package');\n"
                                "  Application.setConfiguration('Check', 'made' + run, p ? Describe(p) : 'none');\n"
                                "  var e = p ? Java.createJavaFile(Fill, '', '.java') : null;\n"
-                               "  if (e) e.save();\n",
+                               "  if (e) e.save();\n"
+                               "  if (p) p.setProperty('colour', 'blue');\n"
+                               "  if (p) Application.setConfiguration('Check', 'edited', String(editPackage(p)));\n",
                                {project.string()});
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Shop") != std::string::npos; })) << WindowTitle(main);
@@ -167,11 +170,22 @@ TEST_F(NewPackageTest, AJavaPackageTakesTheNameItsSourcesDeclareAndJoinsTheProje
         << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(Program().WaitForFile(source / "util" / "Text.java", "package com.acme.util;\nclass Text {}"));
 
-    // Exit saves the project with its package.
+    // Update in "Edit Build" puts a package so defined in the old one's
+    // place, with the property the script gave the old one.
+    const XWindow edit = WaitForWindowByTitle("^Edit Build$");
+    ASSERT_NE(edit, 0u) << "the script did not go on to Edit Build";
+    ASSERT_TRUE(Program().SettledShot(edit, "edit_build_in_project"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("edited=true"); })) << ReadFileText(Program().SettingsFile());
+
+    // Exit saves the project with its one package.
     ExitThroughFileMenu();
     const std::string saved = ReadFileText(project);
     EXPECT_NE(saved.find("CXPackage"), std::string::npos);
-    EXPECT_NE(saved.find(StoredText("Acme")), std::string::npos);
+    const size_t title = saved.find(StoredText("Acme"));
+    EXPECT_NE(title, std::string::npos);
+    EXPECT_EQ(saved.find(StoredText("Acme"), title + 1), std::string::npos) << "two packages";
+    EXPECT_NE(saved.find(StoredText("colour")), std::string::npos) << "the property was lost";
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
