@@ -3,6 +3,7 @@
 // shortcut an item shows is in the main window's accelerator table.
 #include "mainframe/MainMenuResource.h"
 
+#include "app/shell/CTheApp.h"
 #include "mainframe/CMainFrame.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/menus/menus.h"
@@ -62,8 +63,11 @@ RegisterMenuTemplate(resourceId,
                                   {MF_STRING, kCmdSaveCopyAs, u"Save Cop&y As..."},
                                   {MF_STRING, kCmdSaveAll, u"Sa&ve All"},
                                   {MF_SEPARATOR},
-                                  // The application's command: grey until start-up is
-                                  // over and while no project is open.
+                                  // The application's project commands.
+                                  {MF_STRING, CTheApp::kCmdNewProject, u"Ne&w Project..."},
+                                  {MF_STRING, CTheApp::kCmdOpenProject, u"Op&en Project..."},
+                                  {MF_STRING, CTheApp::kCmdSaveProject, u"Save Projec&t"},
+                                  // Grey until start-up is over and while no project is open.
                                   {MF_STRING, kCmdCloseProject, u"Close Pro&ject"},
                                   {MF_SEPARATOR},
                                   {MF_STRING, ID_FILE_PRINT, u"&Print...\tCtrl+P"},

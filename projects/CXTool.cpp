@@ -9,6 +9,7 @@
 #include "platform/base/handle.h"
 #include "platform/base/process.h"
 #include "platform/base/stdiofile.h"
+#include "platform/base/synch.h"
 #include "scripting/objects/HostMemberTable.h"
 #include "scriptobjects/ui/CXOutput.h"
 
@@ -23,6 +24,8 @@ BEGIN_DISPATCH_MAP(CXTool, CCmdTarget)
     DISP_PROPERTY(CXTool, "outputPath", m_strOutputPath, VT_BSTR)
     DISP_PROPERTY_EX(CXTool, "output", GetOutput, SetOutput, VT_VARIANT)
     DISP_FUNCTION(CXTool, "run", Run, VT_I4, VTS_BSTR)
+    DISP_FUNCTION(CXTool, "runStandAlone", RunStandAlone, VT_BOOL, VTS_BSTR VTS_BSTR VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CXTool, "runBatch", RunBatch, VT_I4, VTS_BSTR VTS_BSTR VTS_VARIANT)
     DISP_FUNCTION(CXTool, "setCallback", SetCallback, VT_BOOL, VTS_BSTR VTS_BSTR)
     DISP_FUNCTION(CXTool, "getEnvironmentVariable", GetEnvironmentVariableMember, VT_VARIANT, VTS_BSTR)
     DISP_FUNCTION(CXTool, "setEnvironmentVariable", SetEnvironmentVariableMember, VT_VARIANT, VTS_BSTR VTS_BSTR)
@@ -51,23 +54,62 @@ std::u16string QuotedArgument(const std::u16string& text)
     return out + u"\"";
 }
 
-// The command in a terminal window of its own, with a shell left open in it
-// after the command: the terminal is the program COMSPEC names when that is
-// set, else the desktop's default terminal. Started without waiting.
-void RunInCommandWindow(const CString& commandLine)
+// Starts a command line without waiting: the process handle (the caller
+// closes it), or null when the process could not be created. Its ids go to
+// `ids` when given.
+HANDLE Launch(std::u16string line, DWORD flags, PROCESS_INFORMATION* ids = nullptr)
 {
-    CString terminal;
-    if (!GetEnvironmentString(u"COMSPEC", terminal) || terminal.IsEmpty()) terminal = u"x-terminal-emulator";
-    const std::u16string line = QuotedArgument(terminal.GetString()) + u" -e sh -c " +
-                                QuotedArgument(std::u16string(commandLine.GetString()) + u"; exec sh");
-    std::u16string buffer = line;
     STARTUPINFO startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (::CreateProcess(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        ::CloseHandle(info.hThread);
-        ::CloseHandle(info.hProcess);
-    }
+    if (!::CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &info))
+        return nullptr;
+    ::CloseHandle(info.hThread);
+    if (ids) *ids = info;
+    return info.hProcess;
+}
+
+bool StartDetached(const std::u16string& line, DWORD flags, PROCESS_INFORMATION* ids = nullptr)
+{
+    const HANDLE process = Launch(line, flags, ids);
+    if (process) ::CloseHandle(process);
+    return process != nullptr;
+}
+
+// The terminal program: the one COMSPEC names when that is set, else the
+// desktop's default terminal.
+CString TerminalProgram()
+{
+    CString terminal;
+    if (!GetEnvironmentString(u"COMSPEC", terminal) || terminal.IsEmpty()) terminal = u"x-terminal-emulator";
+    return terminal;
+}
+
+// The command in a terminal window of its own, run by the user's shell,
+// which then stays open in that window for more commands. The command is
+// shell text as the user typed it; a line break (not ';') ends it, so that a
+// trailing '&' or comment still leaves the shell open. Started without
+// waiting; a terminal that cannot start is said in the output.
+void RunInCommandWindow(const CString& commandLine, COutputEdit* outputEdit)
+{
+    CString shell;
+    if (!GetEnvironmentString(u"SHELL", shell) || shell.IsEmpty()) shell = u"/bin/sh";
+    const CString terminal = TerminalProgram();
+    const std::u16string line = QuotedArgument(terminal.GetString()) + u" -e " + QuotedArgument(shell.GetString()) +
+                                u" -c " + QuotedArgument(std::u16string(commandLine.GetString()) + u"\nexec \"$0\"") +
+                                u" " + QuotedArgument(shell.GetString());
+    if (!StartDetached(line, 0))
+        WriteOutput(u"Cannot open a command window: the terminal \"" + terminal +
+                        u"\" could not be started. Install a terminal (x-terminal-emulator) or name one in COMSPEC.\r\n",
+                    -1, outputEdit, 1, 1);
+}
+
+// The program with the text as its one argument, the way a batch or a
+// stand-alone program is handed its command line, detached from any
+// terminal. As Launch.
+HANDLE StartWithOneArgument(const CString& program, const CString& argument)
+{
+    return Launch(QuotedArgument(program.GetString()) + u" " + QuotedArgument(argument.GetString()), DETACHED_PROCESS);
 }
 
 } // namespace
@@ -113,7 +155,7 @@ long CXTool::Run(LPCTSTR commandLine)
 {
     const CString line = commandLine ? commandLine : u"";
     if (m_bShowCommandWindow) {
-        RunInCommandWindow(line);
+        RunInCommandWindow(line, OutputEditor());
         return 0;
     }
     COutputEdit* const outputEdit = OutputEditor();
@@ -130,6 +172,48 @@ long CXTool::Run(LPCTSTR commandLine)
         result = RunPipedProcess(line, m_bAsync, nullptr, m_strCallbackScript, m_strCallbackFunction, outputEdit);
     }
     return result == 0 ? 1 : 0;
+}
+
+BOOL CXTool::RunStandAlone(LPCTSTR program, LPCTSTR commandLine, const VARIANT& useCreateProcess,
+                           const VARIANT& newConsole)
+{
+    const CString line = commandLine ? commandLine : u"";
+    if (VariantToBool(useCreateProcess, false)) {
+        // The command line alone names the program. A new console is a
+        // terminal window of its own running it; otherwise the program runs
+        // detached from any terminal.
+        PROCESS_INFORMATION ids{};
+        const bool started =
+            VariantToBool(newConsole, false)
+                ? StartDetached(QuotedArgument(TerminalProgram().GetString()) + u" -e " + line.GetString(), 0, &ids)
+                : StartDetached(line.GetString(), DETACHED_PROCESS, &ids);
+        if (!started) return FALSE;
+        m_threadId = ids.dwThreadId;
+        m_processId = ids.dwProcessId;
+        return TRUE;
+    }
+    const CString name = program ? program : u"";
+    if (name.IsEmpty() || line.IsEmpty()) return FALSE;
+    const HANDLE process = StartWithOneArgument(name, line);
+    if (!process) return FALSE;
+    ::CloseHandle(process);
+    return TRUE;
+}
+
+long CXTool::RunBatch(LPCTSTR program, LPCTSTR arguments, const VARIANT& wait)
+{
+    const CString name = program ? program : u"";
+    if (name.IsEmpty()) return -1;
+    const HANDLE process = StartWithOneArgument(name, arguments ? arguments : u"");
+    if (!process) return -1;
+    long answer = 0;
+    if (VariantToInt(wait, 0) != 0) {
+        ::WaitForSingleObject(process, INFINITE);
+        DWORD code = 0;
+        answer = ::GetExitCodeProcess(process, &code) ? static_cast<long>(code) : -1;
+    }
+    ::CloseHandle(process);
+    return answer;
 }
 
 BOOL CXTool::SetCallback(LPCTSTR script, LPCTSTR function)

@@ -1,5 +1,6 @@
 // The script object "Tool": runs an external program for a script with its
-// output piped into the output panel or a file, waiting for it or not, and
+// output piped into the output panel or a file, waiting for it or not, in a
+// terminal window of its own, stand-alone or as a batch, and
 // reads and sets the program's environment variables that such programs
 // inherit. A tool keeps its settings between runs; each run takes them as
 // they are at the call. Only the script's thread uses the object.
@@ -27,6 +28,9 @@ public:
     VARIANT GetOutput();
     void SetOutput(const VARIANT& output);
     long Run(LPCTSTR commandLine);
+    BOOL RunStandAlone(LPCTSTR program, LPCTSTR commandLine, const VARIANT& useCreateProcess,
+                       const VARIANT& newConsole);
+    long RunBatch(LPCTSTR program, LPCTSTR arguments, const VARIANT& wait);
     BOOL SetCallback(LPCTSTR script, LPCTSTR function);
     VARIANT GetEnvironmentVariableMember(LPCTSTR name);
     VARIANT SetEnvironmentVariableMember(LPCTSTR name, LPCTSTR value);
@@ -41,4 +45,7 @@ public:
 
 private:
     VARIANT m_output;
+    // The last process runStandAlone created from a command line; only recorded.
+    DWORD m_threadId = 0;
+    DWORD m_processId = 0;
 };

@@ -132,6 +132,16 @@ bool PassLogon()
     return pass;
 }
 
+// File/New's project type runs File/New Project.
+void InstallDocManagerHost()
+{
+    CExpressDocManager::Host host;
+    host.newProject = [] {
+        if (CTheApp* app = TheApp()) app->OnNewProject();
+    };
+    CExpressDocManager::SetHost(std::move(host));
+}
+
 // What the project document asks of the program that can be served now:
 // saving the other documents goes through the document manager. The project
 // panel, the window list and the main window's title part come with the
@@ -197,6 +207,14 @@ BEGIN_MESSAGE_MAP(CTheApp, CWinApp)
     ON_COMMAND(CTheApp::kCmdCloseAll, OnWindowCloseAll)
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetupEditor)
     // File and window commands end
+    // Project commands
+    ON_COMMAND(CTheApp::kCmdOpenProject, OnOpenProject)
+    ON_UPDATE_COMMAND_UI(CTheApp::kCmdOpenProject, OnUpdateOpenProject)
+    ON_COMMAND(CTheApp::kCmdNewProject, OnNewProject)
+    ON_UPDATE_COMMAND_UI(CTheApp::kCmdNewProject, OnUpdateNewProject)
+    ON_COMMAND(CTheApp::kCmdSaveProject, OnSaveProject)
+    ON_UPDATE_COMMAND_UI(CTheApp::kCmdSaveProject, OnUpdateSaveProject)
+    // Project commands end
 END_MESSAGE_MAP()
 
 CTheApp::CTheApp() : CWinApp(nullptr)
@@ -531,6 +549,7 @@ void CTheApp::RegisterDocumentTemplates()
 {
     if (!m_pDocManager || m_pWorkspaceTemplate) return;
     InstallProjectHost();
+    InstallDocManagerHost();
     // A project's window list: its editor windows with their view states.
     ProjectHost host = GetProjectHost();
     host.restoreWindow = [](const CString& path, CArchive& ar) {

@@ -24,6 +24,10 @@ public:
     // File/Save All and Window/Close All.
     static constexpr UINT kCmdSaveAll = 32922;
     static constexpr UINT kCmdCloseAll = 32919;
+    // File/Open Project..., File/New Project... and File/Save Project.
+    static constexpr UINT kCmdOpenProject = 40053;
+    static constexpr UINT kCmdNewProject = 40285;
+    static constexpr UINT kCmdSaveProject = 40290;
     CTheApp();
     ~CTheApp() override;
 
@@ -136,6 +140,17 @@ protected:
     afx_msg void OnWindowCloseAll();
     afx_msg void OnFilePrintSetupEditor();
     // File and window commands end
+    // Project commands
+    afx_msg void OnOpenProject();
+    afx_msg void OnUpdateOpenProject(CCmdUI* pCmdUI);
+public:
+    // Also File/New's project type.
+    afx_msg void OnNewProject();
+protected:
+    afx_msg void OnUpdateNewProject(CCmdUI* pCmdUI);
+    afx_msg void OnSaveProject();
+    afx_msg void OnUpdateSaveProject(CCmdUI* pCmdUI);
+    // Project commands end
     DECLARE_MESSAGE_MAP()
 
 private:

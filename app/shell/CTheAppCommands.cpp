@@ -1,6 +1,18 @@
-// The application's file and window commands: Save All, Close All and the
-// editor's Print Setup.
+// The application's file and window commands: Save All, Close All, the
+// editor's Print Setup, and opening, making and saving a project.
 #include "app/shell/CTheApp.h"
+
+#include "app/shared/EventScripts.h"
+#include "app/shared/FolderPrompts.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shared/PathRoutines.h"
+#include "app/workspace/CWorkspaceDoc.h"
+#include "app/workspace/CWorkspaceTemplate.h"
+#include "app/workspace/ProjectHost.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "platform/base/handle.h"
+#include "projects/CNewProjectDialog.h"
 
 #include "app/documents/CEditorPrintDialog.h"
 #include "app/documents/CExpressDocManager.h"
@@ -10,6 +22,17 @@
 namespace {
 
 CExpressDocManager* Manager(CWinApp* app) { return dynamic_cast<CExpressDocManager*>(app->m_pDocManager); }
+
+constexpr const char16_t* kNoProjectSupport =
+    u"This command requires that project support be installed.\nTo install project support go to the Preference "
+    u"dialog under the View menu,\nturn on \"install project support\" and then restart the IDE.";
+
+// The preference "Install project support"; on unless the program says otherwise.
+bool ProjectSupportInstalled()
+{
+    const ProjectHost& host = GetProjectHost();
+    return !host.projectSupportInstalled || host.projectSupportInstalled();
+}
 
 } // namespace
 
@@ -48,4 +71,64 @@ void CTheApp::OnFilePrintSetupEditor()
 {
     CEditorPrintDialog setup(TRUE, CEditorPrintDialog::kSetupFlags);
     DoPrintDialog(&setup);
+}
+
+// --- Projects -------------------------------------------------------------------------------
+
+void CTheApp::OnOpenProject()
+{
+    if (!ProjectSupportInstalled()) {
+        AfxMessageBox(kNoProjectSupport, MB_OK);
+        return;
+    }
+    CString path;
+    if (!PromptForFiles(u"Open Project", u"Project files (*.pxv)|*.pxv|", path, u".pxv", u"open project",
+                        m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr))
+        return;
+    if (m_pWorkspaceTemplate) m_pWorkspaceTemplate->OpenDocumentFile(path, TRUE);
+}
+
+void CTheApp::OnUpdateOpenProject(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(g_bStartupScriptDone && ProjectSupportInstalled() && m_pWorkspaceTemplate);
+}
+
+void CTheApp::OnNewProject()
+{
+    if (!ProjectSupportInstalled()) {
+        AfxMessageBox(kNoProjectSupport, MB_OK);
+        return;
+    }
+    CNewProjectDialog dialog(m_pMainWnd);
+    if (dialog.DoModal() != IDOK || !m_pWorkspaceTemplate) return;
+    CString folder = dialog.m_directory;
+    if (!folder.IsEmpty() && folder[0] == u'@') folder = ExpandNamedPath(folder, 1);
+    const DWORD attributes = ::GetFileAttributes(folder);
+    const bool isFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!isFolder && (folder.IsEmpty() || !CreateDirectoryPath(folder))) {
+        AfxMessageBox(u"The folder \"" + folder + u"\" cannot be created.", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CString path = folder;
+    if (path.Right(1) != u"/" && path.Right(1) != u"\\") path += u"/";
+    path += dialog.m_name + dialog.m_extension;
+    // An empty file is an empty project; an existing one is opened as it is.
+    const HANDLE file = ::CreateFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    if (!m_pWorkspaceTemplate->OpenDocumentFile(path, TRUE) || !g_currentProject) return;
+    g_currentProject->SetModifiedFlag(TRUE);
+    RunNotifyScript(EventScript::NewProject);
+}
+
+void CTheApp::OnUpdateNewProject(CCmdUI* pCmdUI) { pCmdUI->Enable(ProjectSupportInstalled()); }
+
+void CTheApp::OnSaveProject()
+{
+    if (g_currentProject) g_currentProject->SaveModified();
+}
+
+void CTheApp::OnUpdateSaveProject(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(g_currentProject && !g_currentProject->IsReadOnlyFile());
 }

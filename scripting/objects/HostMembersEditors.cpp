@@ -39,6 +39,10 @@
 // Output object
 #include "scriptobjects/ui/CXOutput.h"
 // Output object end
+// Project object
+#include "app/workspace/CWorkspaceDoc.h"
+#include "projects/CXProject.h"
+// Project object end
 
 namespace {
 
@@ -262,6 +266,32 @@ void GetOutput(HostCall& call) { AttachOutput(call, false); }
 void GetNotes(HostCall& call) { AttachOutput(call, true); }
 // Output object end
 
+// Project object
+// A new Project object when a project is open after the request; empty otherwise.
+void ReturnCurrentProject(HostCall& call)
+{
+    if (g_currentProject) call.ReturnObject((new CXProject)->GetIDispatch(FALSE));
+}
+
+void GetCurrentProject(HostCall& call) { ReturnCurrentProject(call); }
+
+// Opens the project file, or makes a new one where none exists; the project
+// that was open is saved and closed first.
+void OpenProject(HostCall& call)
+{
+    const std::u16string path = call.Path(0);
+    SendToMainFrame(UM_OPEN_PROJECT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ReturnCurrentProject(call);
+}
+
+void NewProject(HostCall& call)
+{
+    const std::u16string path = call.Path(0);
+    SendToMainFrame(UM_NEW_PROJECT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ReturnCurrentProject(call);
+}
+// Project object end
+
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
 constexpr HostTarget kEditor = ClassTarget(u"Editor");
@@ -294,9 +324,9 @@ const HostMemberRow kRows[] = {
     {u"getNotes", Method, {Opt(DefText(u"Notes")), Opt(DefBool(true))}, VT_DISPATCH, true, UI, kOutput, false,
      GetNotes},
     {u"getBreakpointList", Method, {}, VT_DISPATCH, false, Caller, kBreakpoint, false, GetBreakpointList},
-    {u"openProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NotYet},
-    {u"newProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NotYet},
-    {u"getCurrentProject", Method, {}, VT_VARIANT, false, UI, kProject, false, NotYet},
+    {u"openProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, OpenProject},
+    {u"newProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NewProject},
+    {u"getCurrentProject", Method, {}, VT_VARIANT, false, UI, kProject, false, GetCurrentProject},
     {u"saveProject", Method, {}, VT_BOOL, true, UI, MessageTarget(UM_SAVE_WORKSPACE), false, SaveProject},
     {u"openSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NotYet},
     {u"newSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NotYet},

@@ -1,7 +1,9 @@
 // The Tool object as scripts use it: a run into a file or the output that
 // the script waits for answers whether the program succeeded, a run in the
 // background answers at once and calls the script back when it is over, and
-// environment variables set through it reach the programs it runs.
+// environment variables set through it reach the programs it runs. Runs
+// outside the pipe hand the program its command line as one argument, and a
+// command window is a terminal running the user's shell, which stays open.
 #include "projects/CXTool.h"
 
 #include "scripting/HostScriptData.h"
@@ -12,9 +14,13 @@
 #include "platform/base/utf.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,6 +108,127 @@ TEST_F(CXToolTest, EnvironmentVariablesReachTheProgramsItRuns)
     EXPECT_EQ(answer, "[],first,second,undefined");
     EXPECT_EQ(ReadBytes(file), "second");
     ::unsetenv("VESK_TOOL_TEST");
+}
+
+// A program at `path` that records how it was called: its arguments, one a
+// line, into the file `record`, then exits with 5.
+std::string Recorder(const std::string& path, const std::string& record)
+{
+    std::ofstream(path, std::ios::binary)
+        << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record << "'\nexit 5\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+bool WaitForFile(const std::string& path)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (!ReadBytes(path).empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(CXToolTest, BatchAndStandAloneRunsHandTheProgramItsCommandLineAsOneArgument)
+{
+    const std::string record = Path("args.txt");
+    const std::string program = Recorder(Path("rec.sh"), record);
+    struct Case {
+        std::string call;
+        std::string answer;
+        std::string args; // "-": the program is not started
+        bool waited;      // the record is there when the call answers
+    } cases[] = {
+        {"t.runBatch(p, 'a \"b c\" d', true)", "5", "a \"b c\" d\n", true},
+        {"t.runBatch(p, '', 1)", "5", "\n", true},
+        {"t.runBatch(p, 'x', false)", "0", "x\n", false},
+        {"t.runBatch('', 'x', true)", "-1", "-", true},
+        {"t.runBatch('/no/such/program', 'x', true)", "-1", "-", true},
+        {"t.runBatch('/no/such/program', 'x')", "-1", "-", true},
+        {"t.runStandAlone(p, 'one two')", "true", "one two\n", false},
+        {"t.runStandAlone(p, '')", "false", "-", true},
+        {"t.runStandAlone('', 'x', false)", "false", "-", true},
+        {"t.runStandAlone('/no/such/program', 'x')", "false", "-", true},
+        // From the command line alone: split into the program's arguments.
+        {"t.runStandAlone('', '\"' + p + '\" one \"two three\"', true)", "true", "one\ntwo three\n", false},
+        {"t.runStandAlone('', '/no/such/program x', true, false)", "false", "-", true},
+    };
+    const std::size_t handles = vesk::OpenHandleCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::filesystem::remove(record);
+        EXPECT_EQ(Run("batch.script", Js("var t = newTool(); var p = '" + program + "'; return " + c.call + ";")),
+                  c.answer);
+        if (c.args == "-") {
+            EXPECT_FALSE(std::filesystem::exists(record));
+            continue;
+        }
+        if (!c.waited) ASSERT_TRUE(WaitForFile(record));
+        EXPECT_EQ(ReadBytes(record), c.args);
+    }
+    EXPECT_EQ(vesk::OpenHandleCount(), handles);
+}
+
+// Sets environment variables for one test and puts the former values back.
+class ScopedEnvironment {
+public:
+    void Set(const char* name, const char* value)
+    {
+        const char* former = std::getenv(name);
+        saved_.push_back({name, former ? std::optional<std::string>(former) : std::nullopt});
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else ::unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(CXToolTest, ACommandWindowRunsTheUsersShellInTheTerminalAndStaysOpen)
+{
+    const std::string record = Path("terminal.txt");
+    ScopedEnvironment env;
+    env.Set("COMSPEC", Recorder(Path("terminal.sh"), record).c_str());
+    struct Case {
+        const char* shell; // null: unset
+        std::string command;
+        std::string shellUsed;
+    } cases[] = {
+        {"/bin/bash", R"(echo "a b" # note)", "/bin/bash"},
+        {nullptr, "\"/opt/my tools/run\" -x", "/bin/sh"},
+        {"", "ls &", "/bin/sh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        env.Set("SHELL", c.shell);
+        std::filesystem::remove(record);
+        EXPECT_EQ(Run("window.script", Js("var t = newTool(); t.showCommandWindow = true; return t.run('" +
+                                          c.command + "');")),
+                  "0");
+        ASSERT_TRUE(WaitForFile(record));
+        // The shell runs the line as typed, then replaces itself with a
+        // fresh shell that keeps the window open.
+        EXPECT_EQ(ReadBytes(record), "-e\n" + c.shellUsed + "\n-c\n" + c.command + "\nexec \"$0\"\n" + c.shellUsed + "\n");
+    }
+}
+
+TEST_F(CXToolTest, WithoutATerminalACommandWindowIsAClearFailure)
+{
+    ScopedEnvironment env;
+    env.Set("COMSPEC", nullptr);
+    env.Set("PATH", Path("empty").c_str());
+    EXPECT_EQ(Run("window.script", Js("var t = newTool(); t.showCommandWindow = true; return t.run('ls');")), "0");
+    EXPECT_EQ(vesk::Utf16ToUtf8(out),
+              "Cannot open a command window: the terminal \"x-terminal-emulator\" could not be started. "
+              "Install a terminal (x-terminal-emulator) or name one in COMSPEC.\r\n");
 }
 
 } // namespace

@@ -80,8 +80,7 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
     const char* calls[] = {
         "newLayoutRect()", "newTool('MSJDebug')",
         "newInternetConnection('ftp', 'site')",
-        "openProject('p')", "newProject('p')",
-        "getCurrentProject()", "openSolution('s')", "newSolution('s')", "getCurrentSolution()",
+        "openSolution('s')", "newSolution('s')", "getCurrentSolution()",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",
     };
