@@ -5,10 +5,14 @@
 // request); the other dialogs run on the script's own thread.
 #include "scripting/objects/HostMemberTable.h"
 
+#include "app/shared/FolderPrompts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/shared/ScriptParams.h"
+#include "app/workspace/CWorkspaceDoc.h"
 #include "editor/dialogs/CReplaceInFiles.h"
+#include "projects/CNewPackageDialog.h"
+#include "projects/CXPackage.h"
 #include "scripting/CXScript.h"
 #include "scripting/objects/HostFileObjects.h"
 #include "scripting/objects/HostPromptRequests.h"
@@ -276,6 +280,43 @@ void ReorderList(HostCall& call)
     RunListEditor(call, items, options);
 }
 
+// A new package of the open project, defined by the user; the package the
+// dialog made is taken out of the project again when the user cancels.
+void ChooseNewPackage(HostCall& call)
+{
+    CString start;
+    const std::u16string folder = PathArgument(call, 1, u"");
+    if (!GetDialogStartFolder(call.Str(2).c_str(), folder.c_str(), start)) start.Empty();
+    CXPackage* chosen = nullptr;
+    {
+        CNewPackageDialog dialog(ScriptDialogOwner());
+        dialog.m_caption = call.Str(0).c_str();
+        dialog.m_sourcePath = start;
+        if (dialog.DoModal() == IDOK)
+            chosen = dialog.TakePackage();
+        else if (dialog.GetPackage() && g_currentProject)
+            g_currentProject->RemoveProjectItem(dialog.GetPackage());
+    }
+    PumpMessagesOnUiThread();
+    if (chosen) call.ReturnObject(chosen->GetIDispatch(FALSE));
+}
+
+// The package's definition edited; OK puts a package so defined in its
+// place in the project.
+void EditPackage(HostCall& call)
+{
+    auto* package =
+        static_cast<CXPackage*>(GetObjectParam(call.Any(0), u"1", u"Host.editPackage()", RUNTIME_CLASS(CXPackage)));
+    bool ok = false;
+    {
+        CNewPackageDialog dialog(ScriptDialogOwner());
+        dialog.EditPackage(package);
+        ok = dialog.DoModal() == IDOK;
+    }
+    PumpMessagesOnUiThread();
+    call.Return(ok);
+}
+
 // The members whose dialog class has not landed: the table's target check
 // refuses them before they get here.
 void DialogNotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
@@ -321,7 +362,7 @@ const HostMemberRow kRows[] = {
       kEmptyText, kNoValue},
      VT_VARIANT, true, Caller, ClassTarget(u"CChooseApplication"), false, DialogNotBuilt},
     {u"chooseNewPackage", Method, {PStr, kEmptyText, Opt(DefText(u"new package"))}, VT_VARIANT, true, Caller,
-     ClassTarget(u"CNewPackageDialog"), false, DialogNotBuilt},
+     ClassTarget(u"CNewPackageDialog"), false, ChooseNewPackage},
     {u"chooseNewSubpackage", Method, {}, VT_VARIANT, true, Caller, ClassTarget(u"CInsertJavaPackage"), false,
      DialogNotBuilt},
     {u"confirmFile", Method, {PStr, PStr, PAny, kEmptyText, kEmptyText}, VT_VARIANT, true, Caller,
@@ -337,8 +378,7 @@ const HostMemberRow kRows[] = {
      false, DialogNotBuilt},
     {u"editDirectoryFilePath", Method, {PStr, PStr, PStr, kEmptyText, kEmptyText}, VT_VARIANT, true, Caller,
      ClassTarget(u"CEditDirectoryFile"), false, DialogNotBuilt},
-    {u"editPackage", Method, {PAny}, VT_BOOL, true, Caller, ClassTarget(u"CNewPackageDialog"), false,
-     DialogNotBuilt},
+    {u"editPackage", Method, {PAny}, VT_BOOL, true, Caller, ClassTarget(u"CNewPackageDialog"), false, EditPackage},
     {u"modifyMenus", Method, {PAny, Opt(DefText(u"Favorites"))}, VT_VARIANT, false, Caller,
      ClassTarget(u"CEditMenus"), false, ModifyMenus},
 };

@@ -19,6 +19,7 @@
 #include "languages/java/JavaParseForStats.h"
 #include "languages/java/JavaParseForVariable.h"
 #include "languages/java/Zip.h"
+#include "projects/CNewJavaFileDialog.h"
 #include "platform/base/file.h"
 #include "platform/base/findfile.h"
 #include "platform/base/fileops.h"
@@ -426,12 +427,91 @@ VARIANT CXJavaUtilities::GetClassnameForSource(long line, LPCTSTR sourceFileText
     return result;
 }
 
+// --- New Java file ---------------------------------------------------------------------
+
+namespace {
+
+// A script's dialog is owned by the main window only on its thread: a window
+// cannot be owned across threads.
+CWnd* DialogOwner()
+{
+    HWND main = GetMainFrameWindow();
+    return main && ::GetWindowThreadProcessId(main, nullptr) == ::GetCurrentThreadId() ? g_pMainFrame : nullptr;
+}
+
+// The callback's default member with the editor, package, class and
+// template names; false when the call failed.
+bool CallCreateCallback(IDispatch* callback, IDispatch* editor, const CString& package, const CString& className,
+                        const CString& templateName)
+{
+    // A dispatch call takes its arguments last first.
+    VARIANT args[4];
+    for (VARIANT& arg : args) VariantInit(&arg);
+    SetVariantString(args[0], std::u16string(templateName.View()));
+    SetVariantString(args[1], std::u16string(className.View()));
+    SetVariantString(args[2], std::u16string(package.View()));
+    if (editor) {
+        args[3].vt = VT_DISPATCH;
+        args[3].pdispVal = editor;
+        editor->AddRef();
+    }
+    DISPPARAMS params{args, nullptr, 4, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO info{};
+    const HRESULT hr =
+        callback->Invoke(DISPID_VALUE, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, &result, &info, nullptr);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrHelpFile);
+    VariantClear(&result);
+    for (VARIANT& arg : args) VariantClear(&arg);
+    return SUCCEEDED(hr);
+}
+
+} // namespace
+
+VARIANT CXJavaUtilities::CreateJavaFile(const VARIANT& callback, const VARIANT& templateName, const VARIANT& extension)
+{
+    // The main window catches up on what the dialog held back, however the call ends.
+    struct Pump {
+        ~Pump() { PumpMessagesOnUiThread(); }
+    } pump;
+    VARIANT result;
+    VariantInit(&result);
+    CNewJavaFileDialog dialog(DialogOwner());
+    const std::u16string ext = StringFromVariant(extension, u"");
+    dialog.m_extension = ext.empty() ? CString(u".java") : CString(ext.c_str());
+    dialog.m_templateName = CString(StringFromVariant(templateName, u"").c_str());
+    dialog.m_hideCreateUntitled = true;
+    if (dialog.DoModal() != IDOK) return result;
+
+    const CString path = dialog.m_fullPath;
+    const LRESULT document = SendToMainFrame(UM_OPEN_EDITOR, 1, reinterpret_cast<LPARAM>(path.GetString()));
+    if (!document) return result;
+    if (!path.IsEmpty() && path[0] != u'.')
+        SendToMainFrame(UM_SET_DOCUMENT_TITLE, reinterpret_cast<WPARAM>(path.GetString()), document);
+    auto* view = dynamic_cast<CSourceEdit*>(reinterpret_cast<CView*>(SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document)));
+    IDispatch* editor = nullptr;
+    if (!view || !::SendMessage(view->GetSafeHwnd(), UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor)) ||
+        !editor)
+        return result;
+    result.vt = VT_DISPATCH;
+    result.pdispVal = editor;
+    if (callback.vt == VT_DISPATCH && callback.pdispVal &&
+        !CallCreateCallback(callback.pdispVal, editor, dialog.m_packageName, dialog.m_className,
+                            dialog.m_templateName)) {
+        VariantClear(&result);
+        throw DispatchException(1000, u"Call to create Java source function failed");
+    }
+    return result;
+}
+
 // --- What this version does not offer -------------------------------------------------
 
 VARIANT CXJavaUtilities::CreateJavaPackage() { NotAvailable(u"createJavaPackage"); }
 BOOL CXJavaUtilities::SetMSJDebugMode() { NotAvailable(u"setMSJDebugMode"); }
 BOOL CXJavaUtilities::ClearMSJDebugMode() { NotAvailable(u"clearMSJDebugMode"); }
-VARIANT CXJavaUtilities::CreateJavaFile(const VARIANT&, const VARIANT&, const VARIANT&) { NotAvailable(u"createJavaFile"); }
 // jdb mode only: a debugger over the wire protocol (JVM options given) is
 // not in this version. A debugger whose jdb did not start is no use to the
 // script, which gets nothing (the reason is in the output).

@@ -317,7 +317,6 @@ TEST_F(JavaUtilitiesTest, MembersThisVersionDoesNotOfferRaiseScriptErrors)
                          "Internal Java VM for scripting not started. To start set [Java] AllowJavaScripts=1 in the .ini file."});
     cases.push_back({u"runJDKStaticObjectMethod", {Str(u"a.B"), Str(u"m")},
                      "Internal Java VM for scripting not started. To start set [Java] AllowJavaScripts=1 in the .ini file."});
-    cases.push_back({u"createJavaFile", {}, "Java.createJavaFile() is not available in this version"});
     cases.push_back({u"createJavaPackage", {}, "Java.createJavaPackage() is not available in this version"});
     cases.push_back({u"setMSJDebugMode", {}, "Java.setMSJDebugMode() is not available in this version"});
     cases.push_back({u"clearMSJDebugMode", {}, "Java.clearMSJDebugMode() is not available in this version"});
