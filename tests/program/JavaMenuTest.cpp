@@ -16,19 +16,6 @@ using namespace progtest;
 
 namespace {
 
-// The folder of the JDK that Debian's openjdk-17-jdk-headless installs (not
-// whatever other JDK the machine has); empty when it is not installed.
-std::string PackagedJdk()
-{
-    const CommandResult listed = RunTool({"dpkg", "-L", "openjdk-17-jdk-headless"});
-    std::istringstream lines(listed.out);
-    const std::string tail = "/bin/javac";
-    for (std::string line; std::getline(lines, line);)
-        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-            return line.substr(0, line.size() - tail.size());
-    return {};
-}
-
 // Bound to Ctrl+Shift+F6: writes what the "Build" tab shows into the
 // settings, numbered by the press.
 const char* kProbe = "!!script\n"

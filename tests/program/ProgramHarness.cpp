@@ -433,6 +433,17 @@ bool Click(XWindow id, int x, int y, int button)
     return RunTool({"xdotool", "click", std::to_string(button)}, Ms(5000)).Ok();
 }
 
+std::string PackagedJdk()
+{
+    const CommandResult listed = RunTool({"dpkg", "-L", "openjdk-17-jdk-headless"});
+    std::istringstream lines(listed.out);
+    const std::string tail = "/bin/javac";
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            return line.substr(0, line.size() - tail.size());
+    return {};
+}
+
 bool DoubleClick(XWindow id, int x, int y)
 {
     return MovePointer(id, x, y) && RunTool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok();

@@ -220,6 +220,10 @@ std::string MapFileBytes(const std::vector<std::pair<std::string, bool>>& entrie
 // three numbers) and the empty end record.
 std::string HotkeysFileBytes(const std::string& scriptPath, const std::string& keys, int modifiers, int key);
 
+// The folder of the JDK that Debian's openjdk-17-jdk-headless installs (not
+// whatever other JDK the machine has); empty when it is not installed.
+std::string PackagedJdk();
+
 // Saves the window's picture (the root's with id 0) as PNG and loads it.
 std::optional<Image> Screenshot(XWindow id, const std::filesystem::path& png);
 

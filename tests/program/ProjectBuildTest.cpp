@@ -20,17 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder of the JDK that Debian's openjdk-17-jdk-headless installs;
-// empty when it is not installed.
-std::string PackagedJdk()
+// A start-up script whose Run() does the work, whichever entry the program calls.
+std::string StartUpScript(const std::string& run)
 {
-    const CommandResult listed = RunTool({"dpkg", "-L", "openjdk-17-jdk-headless"});
-    std::istringstream lines(listed.out);
-    const std::string tail = "/bin/javac";
-    for (std::string line; std::getline(lines, line);)
-        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-            return line.substr(0, line.size() - tail.size());
-    return {};
+    return "!!script\nfunction Run() {\n" + run +
+           "}\nfunction OnNotify() { Run(); }\nfunction OnEvent() { Run(); }\n!!/script\n";
 }
 
 class ProjectBuildTest : public ProgramTest {
@@ -101,8 +95,7 @@ TEST_F(ProjectBuildTest, BuildCompilesWhatIsOutOfDateIntoEachPackagesFolderAndF4
                       "!!/script\n");
     // The project with its two packages, and the menu that builds it.
     Program().AddTool("EventHandlers/Startup/onPostStartup.script",
-                      "!!script\n"
-                      "function Run() {\n"
+                      StartUpScript(
                       "  var p = Host.newProject('" + project.string() + "');\n"
                       "  var a = Host.newPackage('Java', '" + app + "', '" + classes + "', 'com.acme');\n"
                       "  var l = Host.newPackage('Java', '" + lib + "', '" + lib + "', 'org.tools');\n"
@@ -111,11 +104,7 @@ TEST_F(ProjectBuildTest, BuildCompilesWhatIsOutOfDateIntoEachPackagesFolderAndF4
                       "    a.getDestinationFile('" + app + "/util/Helper.java').path + '|' + l.destinationPath);\n"
                       "  var menu = newMenu('&Project', '.main', 'Tools');\n"
                       "  menu.appendItem('&Build', 'Check/Build.script', 'Builds the project');\n"
-                      "  menu.drawMenuBar();\n"
-                      "}\n"
-                      "function OnNotify() { Run(); }\n"
-                      "function OnEvent() { Run(); }\n"
-                      "!!/script\n");
+                      "  menu.drawMenuBar();\n"));
     main_ = StartAndWaitForMainWindow();
     ASSERT_NE(main_, 0u);
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main_).find(" - Shop") != std::string::npos; }))
@@ -182,17 +171,12 @@ TEST_F(ProjectBuildTest, AReadOnlyProjectFileRefusesEveryChangeAndIsLeftAsItWas)
     const fs::path project = work / "Locked" / "Locked.pxv";
     // First start: a project with one package, saved.
     const fs::path make = Program().AddTool("EventHandlers/Startup/onPostStartup.script",
-                                            "!!script\n"
-                                            "function Run() {\n"
+                                            StartUpScript(
                                             "  var p = Host.newProject('" + project.string() + "');\n"
                                             "  p.addPackage(Host.newPackage('Java', '" + src + "', '" + src +
                                                 "', 'com.acme'));\n"
                                             "  p.setProperty('owner', 'me');\n"
-                                            "  Application.setConfiguration('Check', 'saved', String(Host.saveProject()));\n"
-                                            "}\n"
-                                            "function OnNotify() { Run(); }\n"
-                                            "function OnEvent() { Run(); }\n"
-                                            "!!/script\n");
+                                            "  Application.setConfiguration('Check', 'saved', String(Host.saveProject()));\n"));
     main_ = StartAndWaitForMainWindow();
     ASSERT_NE(main_, 0u);
     ASSERT_TRUE(WaitUntil([&] { return SettingValue("saved") == "true"; })) << ReadFileText(Program().SettingsFile());
@@ -203,8 +187,7 @@ TEST_F(ProjectBuildTest, AReadOnlyProjectFileRefusesEveryChangeAndIsLeftAsItWas)
     const std::string before = ReadFileText(project);
 
     // Second start: the project opens read-only, and every change is refused.
-    WriteFileText(make, "!!script\n"
-                        "function Run() {\n"
+    WriteFileText(make, StartUpScript(
                         "  var p = Host.openProject('" + project.string() + "');\n"
                         "  var pkg = p.getPackageList().item(0);\n"
                         "  var r = [p.getPackageList().count, p.getProperty('owner'),\n"
@@ -212,11 +195,7 @@ TEST_F(ProjectBuildTest, AReadOnlyProjectFileRefusesEveryChangeAndIsLeftAsItWas)
                             "', 'x')),\n"
                         "    p.setProperty('owner', 'you'), pkg.excludeFile('" + src + "/A.java'),\n"
                         "    p.getPackageList().count, p.getProperty('owner')];\n"
-                        "  Application.setConfiguration('Check', 'locked', r.join('|'));\n"
-                        "}\n"
-                        "function OnNotify() { Run(); }\n"
-                        "function OnEvent() { Run(); }\n"
-                        "!!/script\n");
+                        "  Application.setConfiguration('Check', 'locked', r.join('|'));\n"));
     main_ = StartAndWaitForMainWindow();
     ASSERT_NE(main_, 0u);
     ASSERT_TRUE(WaitUntil([&] { return !SettingValue("locked").empty(); })) << ReadFileText(Program().SettingsFile());
