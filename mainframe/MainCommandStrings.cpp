@@ -65,6 +65,7 @@ const vesk::StringTableEntry kStrings[] = {
     {1005, u"Change the tab and indent options\nTab Options"},
     {40100, u"Change the preferences\nPreferences"},
     {40021, u"Change the colours of the editor\nColors"},
+    {40167, u"Write a trace line to the output for each script call that opens or runs something\nTrace Scripts"},
     {1004, u"Choose one font for the editor, the printer and the output panel\nAll Fonts"},
     {40246, u"Choose the font of the editor\nEditor Font"},
     {32770, u"Choose the font the editor prints with\nPrinter Font"},

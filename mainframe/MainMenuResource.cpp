@@ -26,6 +26,7 @@ constexpr UINT kCmdRemoveFolding = 40267;
 constexpr UINT kCmdShowWhitespace = 40416;
 constexpr UINT kCmdRunScript = 40184;
 constexpr UINT kCmdRunScriptAsync = 40685;
+constexpr UINT kCmdTraceScripts = 40167;
 constexpr UINT kCmdZoomIn = 40430;
 constexpr UINT kCmdZoomOut = 40431;
 constexpr UINT kCmdZoomNormal = 40626;
@@ -167,6 +168,7 @@ RegisterMenuTemplate(resourceId,
                                   // A script document's views run it.
                                   {MF_STRING, kCmdRunScript, u"&Run Script"},
                                   {MF_STRING, kCmdRunScriptAsync, u"Run Script &Async"},
+                                  {MF_STRING, kCmdTraceScripts, u"&Trace Executing Scripts"},
                                   {MF_SEPARATOR},
                                   // The running operations, listed when the menu becomes active.
                                   {MF_POPUP, 0, u"&Stop",

@@ -132,10 +132,11 @@ bool PassLogon()
     return pass;
 }
 
-// File/New's project type runs File/New Project.
+// File/New's project type runs File/New Project. The editor views have
+// given the document manager their own calls already: those stay.
 void InstallDocManagerHost()
 {
-    CExpressDocManager::Host host;
+    CExpressDocManager::Host host = CExpressDocManager::GetHost();
     host.newProject = [] {
         if (CTheApp* app = TheApp()) app->OnNewProject();
     };
@@ -206,6 +207,8 @@ BEGIN_MESSAGE_MAP(CTheApp, CWinApp)
     ON_UPDATE_COMMAND_UI(CTheApp::kCmdSaveAll, OnUpdateFileSaveAll)
     ON_COMMAND(CTheApp::kCmdCloseAll, OnWindowCloseAll)
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetupEditor)
+    ON_COMMAND(CTheApp::kCmdTraceScripts, OnTraceScripts)
+    ON_UPDATE_COMMAND_UI(CTheApp::kCmdTraceScripts, OnUpdateTraceScripts)
     // File and window commands end
     // Project commands
     ON_COMMAND(CTheApp::kCmdOpenProject, OnOpenProject)

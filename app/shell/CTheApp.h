@@ -23,6 +23,8 @@ class CTheApp : public CWinApp {
 public:
     // File/Save All and Window/Close All.
     static constexpr UINT kCmdSaveAll = 32922;
+    // Tools/Trace Executing Scripts: the script host's trace lines in the output.
+    static constexpr UINT kCmdTraceScripts = 40167;
     static constexpr UINT kCmdCloseAll = 32919;
     // File/Open Project..., File/New Project... and File/Save Project.
     static constexpr UINT kCmdOpenProject = 40053;
@@ -136,6 +138,8 @@ protected:
     // Close Project end
     // File and window commands
     afx_msg void OnFileSaveAll();
+    afx_msg void OnTraceScripts();
+    afx_msg void OnUpdateTraceScripts(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileSaveAll(CCmdUI* pCmdUI);
     afx_msg void OnWindowCloseAll();
     afx_msg void OnFilePrintSetupEditor();

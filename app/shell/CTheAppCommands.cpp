@@ -5,6 +5,7 @@
 #include "app/shared/EventScripts.h"
 #include "app/shared/FolderPrompts.h"
 #include "app/shared/NamedFolders.h"
+#include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "app/workspace/CWorkspaceTemplate.h"
@@ -35,6 +36,10 @@ bool ProjectSupportInstalled()
 }
 
 } // namespace
+
+void CTheApp::OnTraceScripts() { g_bTraceScripts = g_bTraceScripts ? 0 : 1; }
+
+void CTheApp::OnUpdateTraceScripts(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_bTraceScripts ? 1 : 0); }
 
 void CTheApp::OnFileSaveAll()
 {

@@ -190,7 +190,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 3)),
               (std::vector<std::string>{"&Next Error\tF4", "&Previous Error\tShift+F4", "&Run Script",
-                                        "Run Script &Async", "Stop..."}));
+                                        "Run Script &Async", "&Trace Executing Scripts", "Stop..."}));
 
     // Every shown key is in the table for the item's command, or is one of
     // the keys the editor view takes itself.
@@ -312,6 +312,8 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
             // Colors
             own = own || item.id == 40021;
             // Colors end
+            // So is tracing the scripts.
+            own = own || item.id == 40167;
             // The font choices work on the program's fonts, with or without a view.
             own = own || item.id == CMainFrame::kCmdFontAll || item.id == CMainFrame::kCmdFontEditor ||
                   item.id == CMainFrame::kCmdFontPrinter || item.id == CMainFrame::kCmdFontOutput;

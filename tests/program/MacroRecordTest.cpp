@@ -166,7 +166,7 @@ TEST_F(MacroRecordTest, TheRecPaneAndTheToolsMenuRecordAMacroThatPlaysBack)
     ASSERT_TRUE(TypeText("x"));
     // Tools/Macro/Record or Stop Macro ends it and keeps the macro.
     ASSERT_TRUE(Key("alt+t"));
-    ASSERT_TRUE(Key("m"));
+    ASSERT_TRUE(Key("c"));
     ASSERT_TRUE(Key("r"));
     const auto kept = Program().DataDir() / "Macros" / "Last Macro.script";
     if (!Program().WaitForFile(kept, "!!/script")) {

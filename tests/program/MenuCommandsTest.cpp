@@ -204,6 +204,32 @@ TEST_F(MenuCommandsTest, ChooseFontEditorChangesTheOpenEditorsAndIsKept)
     ExitThroughFileMenu();
 }
 
+// Tools/Trace Executing Scripts: once it is ticked, a script that opens a
+// file leaves its trace lines in the output.
+TEST_F(MenuCommandsTest, TraceExecutingScriptsShowsTheScriptsTraceLines)
+{
+    const auto opened = Program().AddDocument("Traced.txt", "text\n");
+    const auto script = Program().AddTool("Check/open.script", "!!script\n"
+                                                              "function DoCommand() {\n"
+                                                              "  Host.openEditor('" + opened.string() + "');\n"
+                                                              "}\n"
+                                                              "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u);
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(Choose(main, "t", "t"));
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    std::string output;
+    EXPECT_TRUE(WaitUntil([&] {
+        output = CopyTextOfEditAt(main, info->width / 3, info->height - 80);
+        return output.find("Trace: openEditor(\"" + opened.string() + "\")") != std::string::npos;
+    })) << output;
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 // Every button of the main toolbar, with the pointer resting on it, shows a
 // tooltip that names it (the browser's Back and Forward stand hidden until a
 // page is shown). The buttons are found by moving along the bar.

@@ -57,7 +57,8 @@ TEST_F(TypeMenusTest, TheJavaTypesScriptedItemIsInItsMenuAloneAndRuns)
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     ASSERT_TRUE(WaitUntil([&] { return SettingsHold("round=1"); })) << ReadFileText(Program().SettingsFile());
-    EXPECT_TRUE(SettingsHold("tools0=&Next Error\tF4|&Previous Error\tShift+F4||&Run Script|Run Script &Async||&Stop|&Java Mark"))
+    EXPECT_TRUE(SettingsHold("tools0=&Next Error\tF4|&Previous Error\tShift+F4||&Run Script|Run Script &Async|"
+                             "&Trace Executing Scripts||&Stop|&Java Mark|Ma&cro"))
         << ReadFileText(Program().SettingsFile());
 
     // Tools, then the Java item by its mnemonic: its script runs.
