@@ -345,21 +345,10 @@ void CXMapFile::ReadMap(CArchive& ar, CString& name, CMapStringToPtr& map)
     ObjectsReadScope scope(ar, &own);
     ObjectsReadMap& objectsRead = scope.Table();
     ar >> name;
-    for (;;) {
-        CString key;
-        ar >> key;
-        if (key.IsEmpty()) break;
-        auto* value = new VARIANT;
-        VariantInit(value);
-        try {
-            ReadVariant(ar, *value, objectsRead);
-        } catch (...) {
-            VariantClear(value);
-            delete value;
-            throw;
-        }
+    ReadNamedVariants(ar, objectsRead, [&](const CString& key, VARIANT* value) {
         // A map file never holds a map file: such a value reads as empty.
-        if (CObject* object = DispatchToObject(VariantToDispatch(*value)); object && object->IsKindOf(RUNTIME_CLASS(CXMapFile)))
+        if (CObject* object = DispatchToObject(VariantToDispatch(*value));
+            object && object->IsKindOf(RUNTIME_CLASS(CXMapFile)))
             VariantClear(value);
         void* old = nullptr;
         if (map.Lookup(key, old) && old) {
@@ -367,7 +356,7 @@ void CXMapFile::ReadMap(CArchive& ar, CString& name, CMapStringToPtr& map)
             delete static_cast<VARIANT*>(old);
         }
         map.SetAt(key, value);
-    }
+    });
 }
 
 void CXMapFile::FreeValues(CMapStringToPtr& map)
