@@ -61,6 +61,7 @@ const vesk::StringTableEntry kStrings[] = {
     {40228, u"Choose the smart keys\nSmart Keys"},
     {40415, u"Manage the named places of the file prompts\nManage Places"},
     {40392, u"Switch full screen on or off\nFull Screen"},
+    {59392, u"Show or hide the toolbar\nToggle ToolBar"},
     {59393, u"Show or hide the status bar\nToggle Status Bar"},
     {1005, u"Change the tab and indent options\nTab Options"},
     {40100, u"Change the preferences\nPreferences"},

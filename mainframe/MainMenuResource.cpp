@@ -150,6 +150,8 @@ RegisterMenuTemplate(resourceId,
                                   {MF_SEPARATOR},
                                   {MF_STRING, CMainFrame::kCmdViewOutputPanel, u"&Output Panel"},
                                   {MF_STRING, CMainFrame::kCmdViewWorkspacePanel, u"&Workspace Panel"},
+                                  // The main toolbar shown or hidden; "Toolbars..." chooses among all.
+                                  {MF_STRING, CMainFrame::kFirstBarCommand, u"&Toolbar"},
                                   {MF_STRING, CMainFrame::kCmdToolbarsDialog, u"&Toolbars..."},
                                   {MF_STRING, CMainFrame::kCmdAssociateFileTypes, u"File &Associations..."},
                                   {MF_POPUP, 0, u"Window Tabs",

@@ -88,7 +88,7 @@ bool OfferForMimeTypes(const std::vector<std::string>& types, const std::string&
     if (!known) {
         std::ofstream out(apps / entry);
         out << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=\"" << executable
-            << "\" %F\nIcon=veskpro\nTerminal=false\nCategories=Development;IDE;TextEditor;\nNoDisplay=true\nMimeType=";
+            << "\" %f\nIcon=veskpro\nTerminal=false\nCategories=Development;IDE;TextEditor;\nNoDisplay=true\nMimeType=";
         for (const auto& t : types) out << t << ';';
         out << '\n';
         ok = ok && out.good();

@@ -29,6 +29,8 @@
 #include "scriptobjects/data/CXOption.h"
 // Progress bar end
 #include "scriptobjects/ui/CXToolBar.h"
+#include "framework/menus/COXMenuBar.h"
+#include "framework/toolbar/COXCoolToolBar.h"
 #include "scriptobjects/data/CXFile.h"
 // Commands
 #include "app/shared/NamedFolders.h"
@@ -67,8 +69,20 @@ void GetToolBar(HostCall& call)
     if (GetScriptGlobal(u"ToolBar." + name, bar)) {
         call.ReturnVariant(bar);
     } else if (name == u"Main") {
+        // The object stands for the main window's own toolbar: its buttons,
+        // show and hide reach that bar.
+        COXCoolToolBar* mainBar = nullptr;
+        RunOnMainThread([&] {
+            auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+            // The menu bar shares the toolbar's id; the toolbar is the other one.
+            for (POSITION pos = frame ? frame->m_listControlBars.GetHeadPosition() : nullptr; pos && !mainBar;) {
+                auto* bar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
+                if (bar && bar->GetDlgCtrlID() == AFX_IDW_TOOLBAR && !bar->IsKindOf(RUNTIME_CLASS(COXMenuBar)))
+                    mainBar = dynamic_cast<COXCoolToolBar*>(bar);
+            }
+        });
         V_VT(&bar) = VT_DISPATCH;
-        bar.pdispVal = (new CXToolBar(u"Main", nullptr, u""))->GetIDispatch(FALSE);
+        bar.pdispVal = (new CXToolBar(u"Main", mainBar, u""))->GetIDispatch(FALSE);
         SetScriptGlobal(u"ToolBar.Main", bar);
         call.ReturnVariant(bar);
     }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -267,6 +268,53 @@ TEST_F(HandOverTest, AnExecRequestRunsInTheRunningInstanceAndAMissingScriptFails
     EXPECT_TRUE(Program().Running());
     EXPECT_EQ(FindWindowsByTitle("Vesk Pro"), std::vector<XWindow>{main});
 
+    ExitThroughFileMenu();
+}
+
+// The desktop entry passes one file a start ("%f"): a file manager opening
+// three files with the program starts it three times at once, and the three
+// files end up open in one instance.
+TEST_F(HandOverTest, ThreeStartsOfTheDesktopEntryLeaveThreeDocumentsInOneInstance)
+{
+    const std::filesystem::path entry = std::filesystem::path(VESK_SOURCE_DIR) / "packaging/veskpro.desktop";
+    const CommandResult valid = RunTool({"desktop-file-validate", entry.string()});
+    ASSERT_EQ(valid.exitCode, 0) << valid.out << valid.err;
+    const std::string text = ReadFileText(entry);
+    const size_t exec = text.find("\nExec=");
+    ASSERT_NE(exec, std::string::npos);
+    const std::string line = text.substr(exec + 6, text.find('\n', exec + 1) - exec - 6);
+    ASSERT_EQ(line, "veskpro %f") << "one file a start";
+
+    const std::vector<std::string> names{"Uno.txt", "Dos.txt", "Tres.txt"};
+    std::vector<std::string> files;
+    for (const std::string& name : names) files.push_back(Program().AddDocument(name, name + "\n").string());
+    // As the file manager does: the program with "%f" replaced, once per
+    // file; the last two at the same moment, while the first runs (which
+    // of two first starts stays is the instance race's own check).
+    const XWindow main = StartAndWaitForMainWindow({files[0]});
+    ASSERT_NE(main, 0u);
+    auto second = std::async(std::launch::async, [&] { return StartSecond({files[1]}); });
+    auto third = std::async(std::launch::async, [&] { return StartSecond({files[2]}); });
+    const CommandResult two = second.get(), three = third.get();
+    EXPECT_EQ(two.exitCode, 0) << two.err;
+    EXPECT_EQ(three.exitCode, 0) << three.err;
+    EXPECT_EQ(FindWindowsByTitle("Vesk Pro"), std::vector<XWindow>{main});
+
+    // All three are open: closing the one in front shows another until none
+    // is left.
+    std::vector<std::string> left = names;
+    while (!left.empty()) {
+        std::string shown;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const std::string& name : left)
+                if (TitleNames(main, name)) shown = name;
+            return !shown.empty();
+        })) << WindowTitle(main) << " with " << left.size() << " left";
+        left.erase(std::find(left.begin(), left.end(), shown));
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key("ctrl+w"));
+        ASSERT_TRUE(WaitUntil([&] { return !TitleNames(main, shown); })) << WindowTitle(main);
+    }
     ExitThroughFileMenu();
 }
 

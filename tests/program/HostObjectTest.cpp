@@ -18,17 +18,6 @@ namespace {
 
 class HostObjectTest : public ProgramTest {};
 
-// The viewable top-level window titled as the program whose width is below
-// the limit: the message box, not the main window.
-XWindow MessageBoxOf(int widthBelow)
-{
-    for (XWindow id : FindWindowsByTitle("^Vesk Pro$")) {
-        const auto info = GetWindowInfo(id);
-        if (info && info->viewable && info->width < widthBelow) return id;
-    }
-    return 0;
-}
-
 TEST_F(HostObjectTest, StartupScriptAsksTheUserKeepsAGlobalAndReadsAMapFile)
 {
     Program().AddTool("EventHandlers/Startup/onStartup.script",

@@ -347,6 +347,15 @@ std::vector<XWindow> RootChildrenTopFirst()
     return ids;
 }
 
+XWindow MessageBoxOf(int widthBelow)
+{
+    for (XWindow id : FindWindowsByTitle("^Vesk Pro$")) {
+        const auto info = GetWindowInfo(id);
+        if (info && info->viewable && info->width < widthBelow) return id;
+    }
+    return 0;
+}
+
 std::vector<WindowInfo> ViewableTopLevelsTopFirst()
 {
     std::vector<WindowInfo> out;

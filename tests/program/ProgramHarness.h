@@ -87,6 +87,9 @@ std::string WindowProperty(XWindow id, const std::string& name);
 std::vector<XWindow> RootChildrenTopFirst();
 // Of the root's children, the viewable ones, topmost first.
 std::vector<WindowInfo> ViewableTopLevelsTopFirst();
+// The viewable top-level window titled as the program whose width is below
+// the limit: a message box, not the main window.
+XWindow MessageBoxOf(int widthBelow);
 // The newest viewable top-level window other than `main` (an open popup
 // menu), once it is on top; nothing when none came within the step limit.
 std::optional<WindowInfo> OpenedPopup(XWindow main);

@@ -99,9 +99,10 @@ TEST_F(DesktopFileTypes, TheProgramJoinsTheListsAndTakesNoDefault)
     ASSERT_TRUE(vesk::OfferForMimeTypes({"text/plain", "application/x-veskpro-project"}, "veskpro.desktop", "Vesk Pro",
                                         "/opt/v/veskpro"));
     EXPECT_EQ(Read(List()), once);
-    // No entry installed anywhere: the user's own starts this program.
+    // No entry installed anywhere: the user's own starts this program, one
+    // file a start (the file manager starts one per file, each handed over).
     const std::string entry = Read(root_ / "home/applications/veskpro.desktop");
-    EXPECT_NE(entry.find("Exec=\"/opt/v/veskpro\" %F\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=\"/opt/v/veskpro\" %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("MimeType=text/plain;application/x-veskpro-project;\n"), std::string::npos) << entry;
 }
 
