@@ -17,9 +17,17 @@ bool CMainFrame::GoToOutputError(bool next)
     return (next ? editor->GoToNextError() : editor->GoToPrevError()) != FALSE;
 }
 
-void CMainFrame::OnNextError() { GoToOutputError(true); }
+// Past the last line that names a place (or with none) the status bar says
+// so; the next search starts over.
+void CMainFrame::OnNextError()
+{
+    if (!GoToOutputError(true)) SetStatusPaneText(u"No more errors in the output");
+}
 
-void CMainFrame::OnPrevError() { GoToOutputError(false); }
+void CMainFrame::OnPrevError()
+{
+    if (!GoToOutputError(false)) SetStatusPaneText(u"No more errors in the output");
+}
 
 LRESULT CMainFrame::OnOutputGoToError(WPARAM wParam, LPARAM lParam)
 {
