@@ -172,7 +172,9 @@ void CSolutionDoc::FinishClose()
     // The document is gone after the framework's close: keep what the last step needs.
     const ProjectHost host = Host();
     if (ReloadWorkspace(host)) SetReloadPath(GetPathName());
-    if (HasPanel()) RunNotify(host, EventScript::CloseSolution);
+    // The close script runs whether or not the project panel is there to be told.
+    RunNotify(host, EventScript::CloseSolution);
+    if (HasPanel() && host.detachSolution) host.detachSolution(*this);
     CDocument::OnCloseDocument();
     RunNotify(host, EventScript::SolutionClosed);
 }
@@ -209,8 +211,10 @@ BOOL CSolutionDoc::OnOpenDocument(LPCTSTR lpszPathName)
         if (Host().setTitlePart) Host().setTitlePart(u"");
         return FALSE;
     }
+    BOOL result = TRUE;
+    if (HasPanel() && Host().attachSolution) result = Host().attachSolution(*this) ? TRUE : FALSE;
     SetReloadPath(GetPathName());
-    return TRUE;
+    return result;
 }
 
 BOOL CSolutionDoc::OnSaveDocument(LPCTSTR lpszPathName)

@@ -1082,13 +1082,14 @@ void CXBuild::ReadRecord(CArchive& ar, UINT schema)
             CString path;
             ar >> path;
             if (path.IsEmpty()) break;
-            if (!PathExists(path)) {
+            const CString expanded = ExpandNamedPath(path, 0);
+            if (!PathExists(expanded)) {
                 WriteOutput(u"Item \"" + path + u"\" not found for build \"" + typeName +
                                 u"\" Item has been removed from the file list.",
                             -2, nullptr, 1, 1);
                 continue;
             }
-            set->ResetEntry(ExpandNamedPath(path, 0));
+            set->ResetEntry(expanded);
         }
     }
     ObjectsReadMap objectsRead;

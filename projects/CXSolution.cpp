@@ -59,6 +59,8 @@ END_DISPATCH_MAP()
 
 namespace {
 
+const bool kRegistered = (RegisterHostTarget(u"Solution"), true);
+
 constexpr const char16_t* kSeveralDefaults =
     u"More than one build type matches your file type. Please open Solution/Edit Tool Properties menu and set the "
     u"*\\tool\\default property to true for the build type you want as default and false for all the others with "

@@ -637,11 +637,11 @@ int CTheApp::LoadProject(LPCTSTR path)
     for (LONG n = 0; OnIdle(n); ++n) {
     }
     if (!path || !*path) return 0;
-    LPCTSTR ext = FindFileExtension(path);
-    // A solution is the solution support's to open.
-    if (!(ext && ::lstrcmpi(ext, u".solution") == 0) && m_pWorkspaceTemplate) {
+    if (m_pWorkspaceTemplate) {
         if (!m_pWorkspaceTemplate->OpenDocumentFile(path, TRUE)) {
-            AfxMessageBox(CString(u"Cannot load the project:\n\"") + path + u"\"", MB_OK);
+            // A solution that cannot be read has said why.
+            if (!CWorkspaceTemplate::IsSolutionPath(path))
+                AfxMessageBox(CString(u"Cannot load the project:\n\"") + path + u"\"", MB_OK);
             g_currentProject = nullptr;
         }
     }

@@ -14,6 +14,7 @@
 
 class CArchive;
 class CProjectPackage;
+class CSolutionDoc;
 class CWorkspaceDoc;
 
 struct ProjectHost {
@@ -43,6 +44,8 @@ struct ProjectHost {
     std::function<bool()> hasProjectPanel;
     std::function<bool(CWorkspaceDoc& project)> attachProject;
     std::function<void(CWorkspaceDoc& project)> detachProject;
+    std::function<bool(CSolutionDoc& solution)> attachSolution;
+    std::function<void(CSolutionDoc& solution)> detachSolution;
     std::function<void(CProjectPackage& package)> addPackageItem;
     std::function<void(CProjectPackage& package)> removePackageItem;
 
