@@ -482,6 +482,9 @@ bool CNewBuildDialog::ApplyToSolution()
 {
     if (!g_currentSolution || !m_workingBuild) return false;
     if (!Apply()) return false;
+    // A read-only solution keeps its builds as they are, silently, as it
+    // does every change.
+    if (g_currentSolution->IsReadOnly()) return true;
     int index = -1;
     if (m_existingBuild) {
         index = g_currentSolution->RemoveBuild(m_existingBuild);
