@@ -10,6 +10,7 @@
 #include "projects/CBuildUnitTypeList.h"
 #include "projects/CXBuild.h"
 #include "projects/PropertyRows.h"
+#include "tests/projects/SolutionFixture.h"
 #include "scripting/CBuildUnitType.h"
 #include "scripting/objects/BuildTypeRegistration.h"
 #include "scripting/objects/MapFileCache.h"
@@ -285,6 +286,125 @@ TEST_F(NewBuildDialogTest, TheRowsCarryTheDefinitionsAndResetGoesBackToThem)
     EXPECT_TRUE(buildNameShown);
     EXPECT_EQ(typed, u"app");
     EXPECT_EQ(reset, u"");
+}
+
+// With a solution open: the build edited keeps its type, a changed build
+// is saved when the user leaves it through the builds combo, new builds are
+// saved the same way, and one without a name is refused.
+class NewBuildDialogInSolutionTest : public SolutionFixture {
+protected:
+    void SetUp() override
+    {
+        SolutionFixture::SetUp();
+        CXPropertyBridge::InstallForProgram();
+        INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        GetBuildUnitTypes().RemoveAll();
+        for (auto [title, key] : {std::pair{u"Java", u"java"}, std::pair{u"Java\\Archive", u"archive"}}) {
+            BuildTypeRequest request;
+            request.name = title;
+            request.fileTypes = u"*.java";
+            request.text3 = u"*.class";
+            request.packageType = key;
+            request.flags = CBuildUnitType::kBuildable | CXPropertyTree::SOURCE_BUILD;
+            if (CXPropertyTree* tree = RegisterBuildType(request)) tree->ExternalRelease();
+        }
+        // Questions are answered Yes, the rest OK.
+        AfxSetMessageBoxHandler([this](HWND, LPCTSTR text, LPCTSTR, UINT type) {
+            messages_.push_back(U8(text));
+            return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+        });
+        auto* solution = new CSolutionDoc;
+        ASSERT_TRUE(solution->OnNewSolution(P("Shop.solution").c_str()));
+        app = new CXBuild(GetBuildUnitTypes().Find(u"java"));
+        Set(*app, u"build\\buildName", u"app");
+        ASSERT_EQ(g_currentSolution->AddBuild(app), 0);
+    }
+    void TearDown() override
+    {
+        modal_step::Disarm();
+        dt::PumpUntilIdle();
+        if (app) app->Release();
+        SolutionFixture::TearDown();
+    }
+    // The row's property for the keypath takes the text as typed.
+    static bool Type(CNewBuildDialog& dialog, const char16_t* keypath, const char16_t* text)
+    {
+        bool typed = false;
+        ForEachRow(dialog.GetPropertyTree(), [&](CPropTreeItem* row) {
+            CXProperty* p = PropertyOfRow(row);
+            if (!p || p->GetKeypath() != CString(keypath)) return;
+            VARIANT v;
+            VariantInit(&v);
+            SetVariantString(v, text);
+            typed = p->SetValueFromEditor(v, dialog.GetPropertyTree()->GetEditorCookie(), nullptr);
+            VariantClear(&v);
+        });
+        return typed;
+    }
+    // Chooses the builds combo's entry, as a user does.
+    static void Choose(HWND d, int index)
+    {
+        const HWND combo = ::GetDlgItem(d, CNewBuildDialog::IDC_BUILDS);
+        if (index < 0) index = static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0)) - 1;
+        ::SendMessage(combo, CB_SETCURSEL, index, 0);
+        ::SendMessage(d, WM_COMMAND, MAKEWPARAM(CNewBuildDialog::IDC_BUILDS, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(combo));
+        dt::PumpUntilIdle();
+    }
+    CXBuild* app = nullptr;
+};
+
+TEST_F(NewBuildDialogInSolutionTest, EditedBuildsKeepTheirTypeAndAreSavedBeforeTheComboLeavesThem)
+{
+    std::vector<std::u16string> captions;
+    std::u16string kept;
+    bool typedSource = false, typedName = false;
+    CNewBuildDialog dialog(app);
+    modal_step::WhenUp(Dialog, [&](HWND d) {
+        dt::PumpUntilIdle();
+        captions.push_back(Caption(d));
+        CTreeCtrl& types = dialog.GetTypesTree();
+        types.SelectItem(types.GetChildItem(types.GetRootItem()));
+        dt::PumpUntilIdle();
+        kept = types.GetItemText(types.GetSelectedItem()).GetString();
+        typedSource = Type(dialog, u"java\\build\\sourceDirectory", P("src").c_str());
+        Choose(d, -1); // "<new build>": save "app"?
+        captions.push_back(Caption(d));
+        typedName = Type(dialog, u"java\\build\\buildName", u"lib");
+        Choose(d, 0); // back to "app": save "lib"?
+        captions.push_back(Caption(d));
+        Choose(d, -1);
+        Choose(d, 0); // an unnamed new build is refused and stays
+        captions.push_back(Caption(d));
+        ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(captions, (std::vector<std::u16string>{u"Edit Build: \"app\" Java", u"Create New Build: Java",
+                                                     u"Edit Build: \"app\" Java", u"Create New Build: Java"}));
+    EXPECT_EQ(kept, u"Java");
+    EXPECT_TRUE(typedSource);
+    EXPECT_TRUE(typedName);
+    EXPECT_EQ(messages_, (std::vector<std::string>{
+                             "To change the build type of an existing build\nyou must create a new build and delete "
+                             "this one.",
+                             "Do you want to save build \"app\"",
+                             "Do you want to save the new build \"lib\"?",
+                             "Do you want to save the new build \"\"?",
+                             "You must enter a valid Build Name before\nyou can save this new build.",
+                         }));
+    // "app" was replaced by its edited copy in its place; "lib" followed.
+    ASSERT_EQ(g_currentSolution->GetBuildCount(), 2);
+    CXBuild* first = g_currentSolution->GetBuildAt(0);
+    CXBuild* second = g_currentSolution->GetBuildAt(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(U8(first->GetBuildName()), "app");
+    EXPECT_EQ(U8(first->GetPropertyText(u"build\\sourceDirectory")), N("src"));
+    EXPECT_EQ(U8(second->GetBuildName()), "lib");
+    EXPECT_EQ(second->GetBuildType(), GetBuildUnitTypes().Find(u"java"));
+    first->Release();
+    second->Release();
+    EXPECT_TRUE(g_currentSolution->IsModified());
 }
 
 } // namespace
