@@ -112,6 +112,7 @@ bool CSolutionDoc::OnNewSolution(LPCTSTR pathText)
         // The file system refused the name: no solution without its file.
         return false;
     SetPathName(path, FALSE);
+    SetTitle(path.Mid(separator + 1));
     SetModifiedFlag(TRUE);
     RunNotify(Host(), EventScript::NewSolution);
     SetReloadPath(GetPathName());

@@ -582,6 +582,7 @@ CString CXBuild::GetDestinationFile(LPCTSTR sourceText)
     auto relativeTo = [&](const CString& base) {
         CString relative;
         if (base.IsEmpty() || !GetRelativePath(base, source, relative)) relative = name;
+        while (!relative.IsEmpty() && IsSeparator(relative[0])) relative.Delete(0);
         return relative;
     };
     // Only the file name's extension changes: folders whose names hold the
