@@ -1,6 +1,7 @@
 #include "projects/CSolutionDoc.h"
 
 #include "projects/CXBuild.h"
+#include "projects/SolutionValues.h"
 
 #include "app/shared/CPropertyValue.h"
 #include "app/shared/CXMap.h"
@@ -31,6 +32,9 @@ CSolutionDoc* g_currentSolution = nullptr;
 
 namespace {
 
+using solution_values::PropertyIn;
+
+
 constexpr const char16_t* kSolutionFileName = u"Solution file";
 
 const ProjectHost& Host() { return GetProjectHost(); }
@@ -52,12 +56,6 @@ void FreeVariant(VARIANT* value)
     if (!value) return;
     VariantClear(value);
     delete value;
-}
-
-CXProperty* PropertyIn(const VARIANT* value)
-{
-    if (!value || value->vt != VT_DISPATCH || !value->pdispVal) return nullptr;
-    return dynamic_cast<CXProperty*>(VariantToObject(*value, RUNTIME_CLASS(CXProperty)));
 }
 
 bool IsFormatCause(int cause)

@@ -3,6 +3,7 @@
 #include "projects/CBuildUnitTypeList.h"
 #include "projects/CSolutionDoc.h"
 #include "projects/DefaultSolutionMap.h"
+#include "projects/SolutionValues.h"
 
 #include "app/documents/CExpressDocManager.h"
 #include "app/documents/FileIdentity.h"
@@ -87,6 +88,12 @@ END_DISPATCH_MAP()
 
 namespace {
 
+using solution_values::PropertyIn;
+VARIANT EmptyVariant() { return solution_values::Empty(); }
+VARIANT DispatchVariant(CCmdTarget* object) { return solution_values::Dispatch(object); }
+CString VariantText(const VARIANT& value) { return solution_values::Text(value); }
+
+
 const bool kRegistered = (RegisterHostTarget(u"Build"), true);
 
 constexpr const char16_t* kNewerRecord =
@@ -119,21 +126,6 @@ CString ParentOf(const CString& path)
     return separator < 0 ? CString() : path.Left(separator);
 }
 
-VARIANT EmptyVariant()
-{
-    VARIANT out;
-    VariantInit(&out);
-    return out;
-}
-
-VARIANT DispatchVariant(CCmdTarget* object)
-{
-    VARIANT out = EmptyVariant();
-    out.vt = VT_DISPATCH;
-    out.pdispVal = object->GetIDispatch(FALSE);
-    return out;
-}
-
 void AddFile(CXList& list, LPCTSTR path) { list.AddObject((new CXFile(path))->GetIDispatch(FALSE), false); }
 
 CString FilePathFromVariant(const VARIANT& value)
@@ -151,21 +143,6 @@ void FreeOwnedVariant(VARIANT* value)
     if (!value) return;
     VariantClear(value);
     delete value;
-}
-
-CXProperty* PropertyIn(const VARIANT* value)
-{
-    if (!value || value->vt != VT_DISPATCH || !value->pdispVal) return nullptr;
-    return dynamic_cast<CXProperty*>(VariantToObject(*value, RUNTIME_CLASS(CXProperty)));
-}
-
-CString VariantText(const VARIANT& value)
-{
-    VARIANT text = EmptyVariant();
-    CString out;
-    if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) && text.bstrVal) out = text.bstrVal;
-    VariantClear(&text);
-    return out;
 }
 
 // The extension of the path's file name with its dot, or empty.
