@@ -23,7 +23,6 @@
 #include "app/shell/AppSettings.h"
 #include "editor/search/FindInFiles.h"
 #include "scripting/CBuildUnitType.h"
-#include "scripting/objects/HostMemberTable.h"
 #include "scriptobjects/data/CXFile.h"
 #include "scriptobjects/data/CXProperty.h"
 #include "scriptobjects/data/CXPropertyTree.h"
@@ -93,8 +92,6 @@ VARIANT EmptyVariant() { return solution_values::Empty(); }
 VARIANT DispatchVariant(CCmdTarget* object) { return solution_values::Dispatch(object); }
 CString VariantText(const VARIANT& value) { return solution_values::Text(value); }
 
-
-const bool kRegistered = (RegisterHostTarget(u"Build"), true);
 
 constexpr const char16_t* kNewerRecord =
     u"This build was created by a newer version of this program. It cannot be opened by this version.";
