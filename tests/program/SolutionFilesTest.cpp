@@ -138,7 +138,7 @@ TEST_F(SolutionFilesTest, ASolutionReopensAtTheNextStartAndDropsADeletedExcluded
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "kept"); })) << WindowTitle(main);
     SettleAfterStart(main);
-    EXPECT_EQ(Check(main, 1), "1:" + state + "|B.java|2|default[release]");
+    EXPECT_EQ(Check(main, 1), "1:" + state + "|B.java|1|default[release]");
     const auto info = GetWindowInfo(main);
     ASSERT_TRUE(info);
     std::string output;
