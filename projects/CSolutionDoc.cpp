@@ -1,6 +1,7 @@
 #include "projects/CSolutionDoc.h"
 
 #include "projects/CXBuild.h"
+#include "projects/SolutionValues.h"
 
 #include "app/shared/CPropertyValue.h"
 #include "app/shared/CXMap.h"
@@ -31,61 +32,22 @@ CSolutionDoc* g_currentSolution = nullptr;
 
 namespace {
 
-constexpr const char16_t* kProjectChanged = u"project.changed";
+using solution_values::PropertyIn;
+
+
 constexpr const char16_t* kSolutionFileName = u"Solution file";
 
 const ProjectHost& Host() { return GetProjectHost(); }
 
-void RunNotify(const ProjectHost& host, LPCTSTR script)
-{
-    if (host.runNotifyScript)
-        host.runNotifyScript(script);
-    else
-        RunNotifyScript(script);
-}
-
-void RunEventBool(LPCTSTR script)
-{
-    if (Host().runEventScriptBool)
-        Host().runEventScriptBool(script);
-    else
-        RunEventScriptBool(script, nullptr, nullptr, nullptr);
-}
-
-void PostProjectChanged(const ProjectHost& host)
-{
-    if (host.postNotification)
-        host.postNotification(kProjectChanged);
-    else
-        PostNotificationDispatch(nullptr, kProjectChanged);
-}
-
-bool ShuttingDown() { return Host().isShuttingDown ? Host().isShuttingDown() : g_bShuttingDown != 0; }
-
-bool OpenDocumentsAgreeToClose() { return !Host().saveModifiedDocuments || Host().saveModifiedDocuments(); }
-
-bool HasPanel() { return Host().hasProjectPanel && Host().hasProjectPanel(); }
-
-bool ReloadWorkspace(const ProjectHost& host)
-{
-    return host.reloadWorkspace ? host.reloadWorkspace() : g_bReloadWorkspace != 0;
-}
-
-void SetReloadPath(const CString& path)
-{
-    if (Host().setReloadWorkspacePath)
-        Host().setReloadWorkspacePath(path);
-    else
-        g_reloadWorkspacePath = path;
-}
-
-void PumpMessages()
-{
-    if (Host().pumpPendingMessages)
-        Host().pumpPendingMessages();
-    else
-        PumpPendingMessages(FALSE);
-}
+using project_host::HasPanel;
+using project_host::OpenDocumentsAgreeToClose;
+using project_host::PostProjectChanged;
+using project_host::PumpMessages;
+using project_host::ReloadWorkspace;
+using project_host::RunEventBool;
+using project_host::RunNotify;
+using project_host::SetReloadPath;
+using project_host::ShuttingDown;
 
 int LastSeparator(const CString& path) { return std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')); }
 
@@ -94,12 +56,6 @@ void FreeVariant(VARIANT* value)
     if (!value) return;
     VariantClear(value);
     delete value;
-}
-
-CXProperty* PropertyIn(const VARIANT* value)
-{
-    if (!value || value->vt != VT_DISPATCH || !value->pdispVal) return nullptr;
-    return dynamic_cast<CXProperty*>(VariantToObject(*value, RUNTIME_CLASS(CXProperty)));
 }
 
 bool IsFormatCause(int cause)
@@ -154,6 +110,7 @@ bool CSolutionDoc::OnNewSolution(LPCTSTR pathText)
         // The file system refused the name: no solution without its file.
         return false;
     SetPathName(path, FALSE);
+    SetTitle(path.Mid(separator + 1));
     SetModifiedFlag(TRUE);
     RunNotify(Host(), EventScript::NewSolution);
     SetReloadPath(GetPathName());

@@ -3,6 +3,7 @@
 #include "projects/CBuildUnitTypeList.h"
 #include "projects/CSolutionDoc.h"
 #include "projects/DefaultSolutionMap.h"
+#include "projects/SolutionValues.h"
 
 #include "app/documents/CExpressDocManager.h"
 #include "app/documents/FileIdentity.h"
@@ -22,7 +23,6 @@
 #include "app/shell/AppSettings.h"
 #include "editor/search/FindInFiles.h"
 #include "scripting/CBuildUnitType.h"
-#include "scripting/objects/HostMemberTable.h"
 #include "scriptobjects/data/CXFile.h"
 #include "scriptobjects/data/CXProperty.h"
 #include "scriptobjects/data/CXPropertyTree.h"
@@ -87,7 +87,11 @@ END_DISPATCH_MAP()
 
 namespace {
 
-const bool kRegistered = (RegisterHostTarget(u"Build"), true);
+using solution_values::PropertyIn;
+VARIANT EmptyVariant() { return solution_values::Empty(); }
+VARIANT DispatchVariant(CCmdTarget* object) { return solution_values::Dispatch(object); }
+CString VariantText(const VARIANT& value) { return solution_values::Text(value); }
+
 
 constexpr const char16_t* kNewerRecord =
     u"This build was created by a newer version of this program. It cannot be opened by this version.";
@@ -119,21 +123,6 @@ CString ParentOf(const CString& path)
     return separator < 0 ? CString() : path.Left(separator);
 }
 
-VARIANT EmptyVariant()
-{
-    VARIANT out;
-    VariantInit(&out);
-    return out;
-}
-
-VARIANT DispatchVariant(CCmdTarget* object)
-{
-    VARIANT out = EmptyVariant();
-    out.vt = VT_DISPATCH;
-    out.pdispVal = object->GetIDispatch(FALSE);
-    return out;
-}
-
 void AddFile(CXList& list, LPCTSTR path) { list.AddObject((new CXFile(path))->GetIDispatch(FALSE), false); }
 
 CString FilePathFromVariant(const VARIANT& value)
@@ -151,21 +140,6 @@ void FreeOwnedVariant(VARIANT* value)
     if (!value) return;
     VariantClear(value);
     delete value;
-}
-
-CXProperty* PropertyIn(const VARIANT* value)
-{
-    if (!value || value->vt != VT_DISPATCH || !value->pdispVal) return nullptr;
-    return dynamic_cast<CXProperty*>(VariantToObject(*value, RUNTIME_CLASS(CXProperty)));
-}
-
-CString VariantText(const VARIANT& value)
-{
-    VARIANT text = EmptyVariant();
-    CString out;
-    if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) && text.bstrVal) out = text.bstrVal;
-    VariantClear(&text);
-    return out;
 }
 
 // The extension of the path's file name with its dot, or empty.
@@ -582,6 +556,7 @@ CString CXBuild::GetDestinationFile(LPCTSTR sourceText)
     auto relativeTo = [&](const CString& base) {
         CString relative;
         if (base.IsEmpty() || !GetRelativePath(base, source, relative)) relative = name;
+        while (!relative.IsEmpty() && IsSeparator(relative[0])) relative.Delete(0);
         return relative;
     };
     // Only the file name's extension changes: folders whose names hold the

@@ -4,6 +4,7 @@
 #include "projects/CSolutionDoc.h"
 #include "projects/CXBuild.h"
 #include "projects/DefaultSolutionMap.h"
+#include "projects/SolutionValues.h"
 
 #include "app/shared/CPropertyValue.h"
 #include "app/shared/CXList.h"
@@ -59,6 +60,11 @@ END_DISPATCH_MAP()
 
 namespace {
 
+VARIANT EmptyVariant() { return solution_values::Empty(); }
+VARIANT DispatchVariant(CCmdTarget* object, BOOL addRef) { return solution_values::Dispatch(object, addRef); }
+CString VariantText(const VARIANT& value) { return solution_values::Text(value); }
+
+
 const bool kRegistered = (RegisterHostTarget(u"Solution"), true);
 
 constexpr const char16_t* kSeveralDefaults =
@@ -72,30 +78,6 @@ constexpr DWORD kSourceControlOptions = 0x40100100;
 // The builds getBuild made per file extension while no solution was open.
 std::mutex g_defaultBuildsLock;
 std::map<std::u16string, CXBuild*> g_defaultBuildsByExtension;
-
-VARIANT EmptyVariant()
-{
-    VARIANT out;
-    VariantInit(&out);
-    return out;
-}
-
-VARIANT DispatchVariant(CCmdTarget* object, BOOL addRef)
-{
-    VARIANT out = EmptyVariant();
-    out.vt = VT_DISPATCH;
-    out.pdispVal = object->GetIDispatch(addRef);
-    return out;
-}
-
-CString VariantText(const VARIANT& value)
-{
-    VARIANT text = EmptyVariant();
-    CString out;
-    if (SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) && text.bstrVal) out = text.bstrVal;
-    VariantClear(&text);
-    return out;
-}
 
 CSolutionDoc* WritableSolution()
 {

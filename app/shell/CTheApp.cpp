@@ -473,7 +473,9 @@ BOOL CTheApp::OpenStartupFiles(CEditorsCommandLineInfo& info)
         if (!GetFullLongPath(path, info.m_strFileName)) path = info.m_strFileName;
         if (Exists(path)) {
             LPCTSTR ext = FindFileExtension(path);
-            if (ext && ::lstrcmpi(ext, u".pxv") == 0) {
+            // A project or solution opens once the start-up scripts have
+            // registered the build types its builds name.
+            if (ext && (::lstrcmpi(ext, u".pxv") == 0 || ::lstrcmpi(ext, u".solution") == 0)) {
                 m_strStartupProject = path;
             } else if (CDocument* doc = OpenDocumentFile(path)) {
                 // "-row=" and "-col=" put the caret in the file (a negative column counts as 0).

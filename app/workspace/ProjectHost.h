@@ -66,3 +66,17 @@ struct ProjectHost {
 // Replaces the whole host (members left empty take the defaults above).
 void SetProjectHost(ProjectHost host);
 const ProjectHost& GetProjectHost();
+
+// The steps both workspace documents (project and solution) take, each
+// through the installed host member or, without one, the program's own part.
+namespace project_host {
+void RunNotify(const ProjectHost& host, LPCTSTR script);
+bool RunEventBool(LPCTSTR script);
+void PostProjectChanged(const ProjectHost& host);
+bool ShuttingDown();
+bool OpenDocumentsAgreeToClose();
+bool HasPanel();
+bool ReloadWorkspace(const ProjectHost& host);
+void SetReloadPath(const CString& path);
+void PumpMessages();
+} // namespace project_host

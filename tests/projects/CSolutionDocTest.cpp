@@ -56,7 +56,7 @@ TEST_F(SolutionDocTest, TheFileIsWrittenAndReadBackByteForByte)
     ASSERT_TRUE(doc->OnNewSolution(P("new/s.solution").c_str()));
     EXPECT_TRUE(Exists("new/s.solution"));
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(titlePart_, " - s");
+    EXPECT_EQ(titlePart_, " - s.solution");
     EXPECT_EQ(reloadPath_, N("new/s.solution"));
     EXPECT_EQ(log_, std::vector<std::string>{"onNewSolution.script"});
     ASSERT_TRUE(doc->OnSaveDocument(doc->GetPathName()));

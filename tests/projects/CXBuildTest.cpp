@@ -297,11 +297,11 @@ TEST_F(BuildTest, AChangedTypeVersionRebuildsTheValuesTheUserLeftAlone)
     ASSERT_NE(type, nullptr);
     // Two stored copies of defined items, one changed by the user.
     auto stored = [&](const CString& keypath, const std::u16string& value, bool user) {
-        auto* property = CXProperty::FromDefinition(*tree->FindItem(keypath), CXProperty::kBuild);
+        EXPECT_NE(tree->FindItem(keypath), nullptr) << U8(keypath);
         VARIANT v = Text(value);
-        property->SetValue(v);
+        auto* property = new CXProperty(keypath, v, u"", u"", CXProperty::kBuild, user ? CXProperty::USER_SET : 0,
+                                        u"%s");
         VariantClear(&v);
-        if (user) property->AddOptionMember(CXProperty::USER_SET);
         return property;
     };
     Held build(new CXBuild(type));
