@@ -50,6 +50,13 @@ protected:
         for (const char* event : {"New", "Open", "Save", "Close"})
             Program().AddTool(std::string("EventHandlers/Solution/on") + event + "Solution.script",
                               MarkScript(event));
+        // The build types' handlers: every value they check passes.
+        Program().AddTool("Build/System/propertyHandlers.script",
+                          "!!script\n"
+                          "function OnValidateBuildName(p) { return true; }\n"
+                          "function OnValidateSourceDirectory(p) { return true; }\n"
+                          "function OnValidateDestinationDirectory(p) { return true; }\n"
+                          "!!/script\n");
         Program().AddTool("Check/NewSolution.script",
                           "!!script\nfunction DoCommand() { Dialog.newSolution(); }\n!!/script\n");
         Program().AddTool("Check/EditBuild.script",

@@ -300,8 +300,16 @@ protected:
         INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&icc);
         GetBuildUnitTypes().RemoveAll();
+        // The types' own handlers let every value they check pass.
+        MakeFile("scripts/System/propertyHandlers.script",
+              "!!script\n"
+              "function OnValidateBuildName(p) { return true; }\n"
+              "function OnValidateSourceDirectory(p) { return true; }\n"
+              "function OnValidateDestinationDirectory(p) { return true; }\n"
+              "!!/script\n");
         for (auto [title, key] : {std::pair{u"Java", u"java"}, std::pair{u"Java\\Archive", u"archive"}}) {
             BuildTypeRequest request;
+            request.scriptsFolder = P("scripts").c_str();
             request.name = title;
             request.fileTypes = u"*.java";
             request.text3 = u"*.class";
