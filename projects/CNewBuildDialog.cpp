@@ -77,7 +77,6 @@ const DLGTEMPLATE& NewBuildTemplate()
             {u"Static", u"Name:", 0xFFFF, 7, 208, 30, 8, WS_VISIBLE | SS_LEFT},
             {u"ComboBox", u"", D::IDC_BUILDS, 40, 206, 150, 100,
              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
-            {u"Button", u"Solution", 0xFFFF, 7, 222, 386, 46, WS_VISIBLE | BS_GROUPBOX},
             {u"Button", u"Add to solution", D::IDC_ADD_TO_SOLUTION, 14, 233, 70, 10,
              WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON},
             {u"Button", u"New solution", D::IDC_NEW_SOLUTION, 90, 233, 70, 10,
@@ -96,6 +95,8 @@ const DLGTEMPLATE& NewBuildTemplate()
             {u"Button", u"Edit Files...", D::IDC_EDIT_FILES, 231, 275, 50, 14, button},
             {u"Button", u"More Info...", D::IDC_MORE_INFO, 287, 275, 50, 14, button},
             {u"Button", u"Help", D::IDC_HELP_BUTTON, 343, 275, 50, 14, button},
+            // Last, below the controls it frames: clicks reach them.
+            {u"Button", u"Solution", 0xFFFF, 7, 222, 386, 46, WS_VISIBLE | BS_GROUPBOX},
         };
         return t;
     }();

@@ -51,7 +51,7 @@ protected:
             Program().AddTool(std::string("EventHandlers/Solution/on") + event + "Solution.script",
                               MarkScript(event));
         // The build types' handlers: every value they check passes.
-        Program().AddTool("Build/System/propertyHandlers.script",
+        Program().AddTool("JavaBuild/System/propertyHandlers.script",
                           "!!script\n"
                           "function OnValidateBuildName(p) { return true; }\n"
                           "function OnValidateSourceDirectory(p) { return true; }\n"
@@ -84,18 +84,18 @@ protected:
                           "  var s = Host.getCurrentSolution();\n"
                           "  var list = s ? s.getBuildList() : null, names = [];\n"
                           "  for (var i = 0; list && i < list.count; i++)\n"
-                          "    names.push(list.item(i).getProperty(list.item(i).packageType + '\\\\build\\\\buildName', '') +\n"
-                          "      ':' + list.item(i).packageType);\n"
+                          "    names.push(list.item(i).name + ':' + list.item(i).rootKeypath);\n"
                           "  Application.setConfiguration('Check', 'builds', names.join(','));\n"
                           "}\n"
                           "!!/script\n");
         Program().AddTool(
             "EventHandlers/Startup/onStartup.script",
-            StartUpScript("  Application.addBuildType('Java', '*.java', '*.class', '', '', '', 'java',\n"
+            StartUpScript("  var scripts = '" + (Program().ToolsDir() / "JavaBuild").string() + "';\n"
+                          "  Application.addBuildType('Java', '*.java', '*.class', '', '', scripts, 'java',\n"
                           "    'Compiles Java sources', 0x6000000, function(t) {\n"
                           "      t.addEditItem('java\\\\tool\\\\options', 'Options', 'The compiler options.', '-g', 0, '');\n"
                           "    }, '', '', '', '1');\n"
-                          "  Application.addBuildType('Java\\\\Archive', '*.class', '*.jar', '', '', '', 'archive',\n"
+                          "  Application.addBuildType('Java\\\\Archive', '*.class', '*.jar', '', '', scripts, 'archive',\n"
                           "    'Packs classes into an archive', 0x6000000, null, '', '', '', '1');\n"
                           "  Application.setConfiguration('Check', 'types', 'registered');\n"));
         Program().AddTool("EventHandlers/Startup/onPostStartup.script",
@@ -130,7 +130,9 @@ protected:
     }
     bool ClickAt(XWindow dialog, double x, double y)
     {
-        return Click(dialog, 3 + static_cast<int>(x * unit_), clientTop_ + static_cast<int>(y * unit_));
+        // A pointer already in place is never reported as moved: it leaves
+        // for the corner first, where no click goes.
+        return MovePointer(dialog, 1, 1) && Click(dialog, 3 + static_cast<int>(x * unit_), clientTop_ + static_cast<int>(y * unit_));
     }
     std::string TextAt(XWindow dialog, double x, double y)
     {
@@ -144,10 +146,17 @@ protected:
     // chosen with the keys, opened with Return, typed over, Return again.
     bool TypeIntoRow(XWindow dialog, double treeX, double treeY, int row, const std::string& text)
     {
-        if (!ClickAt(dialog, treeX + 20, treeY + 5) || !Key("Home")) return false;
+        if (!ClickAt(dialog, treeX + 20, treeY + 5)) return false;
+        if (!Key("Home")) return false;
         for (int i = 0; i < row; ++i)
             if (!Key("Down")) return false;
-        return Key("Return") && Key("ctrl+a") && TypeText(text) && Key("Return");
+        if (!Key("Return")) return false;
+        if (!Key("ctrl+a")) return false;
+        if (!TypeText(text)) {
+            ADD_FAILURE() << "typing " << text;
+            return false;
+        }
+        return Key("Return");
     }
     // A message box of the program (not its main window) came, its picture
     // was kept under the name, and `answer` took it away.
@@ -241,7 +250,7 @@ TEST_F(NewBuildTest, NewSolutionByClicksCreatesTheFileAndOpensIt)
     ExitThroughFileMenu();
     const std::string saved = ReadFileText(solution);
     EXPECT_NE(saved.find("CXBuild"), std::string::npos);
-    EXPECT_NE(saved.find(StoredText("app")), std::string::npos);
+    EXPECT_NE(saved.find(std::string("a\0p\0p\0", 6)), std::string::npos) << "the build's name was not written";
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
