@@ -77,6 +77,8 @@ const DLGTEMPLATE& NewBuildTemplate()
             {u"Static", u"Name:", 0xFFFF, 7, 208, 30, 8, WS_VISIBLE | SS_LEFT},
             {u"ComboBox", u"", D::IDC_BUILDS, 40, 206, 150, 100,
              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
+            // Drawn below the controls it frames and passing their clicks on.
+            {u"Button", u"Solution", 0xFFFF, 7, 222, 386, 46, WS_VISIBLE | BS_GROUPBOX, WS_EX_TRANSPARENT},
             {u"Button", u"Add to solution", D::IDC_ADD_TO_SOLUTION, 14, 233, 70, 10,
              WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON},
             {u"Button", u"New solution", D::IDC_NEW_SOLUTION, 90, 233, 70, 10,
@@ -95,8 +97,6 @@ const DLGTEMPLATE& NewBuildTemplate()
             {u"Button", u"Edit Files...", D::IDC_EDIT_FILES, 231, 275, 50, 14, button},
             {u"Button", u"More Info...", D::IDC_MORE_INFO, 287, 275, 50, 14, button},
             {u"Button", u"Help", D::IDC_HELP_BUTTON, 343, 275, 50, 14, button},
-            // Last, below the controls it frames: clicks reach them.
-            {u"Button", u"Solution", 0xFFFF, 7, 222, 386, 46, WS_VISIBLE | BS_GROUPBOX},
         };
         return t;
     }();
@@ -611,7 +611,18 @@ void CNewBuildDialog::FillBuildsCombo()
 
 void CNewBuildDialog::OnBuildsDropDown()
 {
-    if (g_currentSolution && !m_newSolutionMode) FillBuildsCombo();
+    if (!g_currentSolution || m_newSolutionMode) return;
+    // Refilled only when the solution's builds changed meanwhile: a list
+    // emptied while it drops down shows nothing.
+    const std::vector<CXBuild*> builds = g_currentSolution->GetBuilds();
+    bool same = m_builds.GetCount() == static_cast<int>(builds.size()) + 1;
+    for (size_t i = 0; i < builds.size(); ++i) {
+        CString text;
+        if (same) m_builds.GetLBText(static_cast<int>(i), text);
+        same = same && m_builds.GetItemDataPtr(static_cast<int>(i)) == builds[i] && text == builds[i]->GetBuildName();
+        builds[i]->Release();
+    }
+    if (!same) FillBuildsCombo();
 }
 
 void CNewBuildDialog::OnBuildsChange()

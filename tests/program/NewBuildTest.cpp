@@ -282,24 +282,29 @@ TEST_F(NewBuildTest, EditBuildAsksBeforeLeavingAChangedBuildAndMakesMoreThroughT
     EXPECT_EQ(WindowTitle(dialog), "Edit Build: \"app\" Java");
 
     // A changed value, then "<new build>" from the combo: the question, Yes.
+    // (Moving through the dropped list chooses at once.)
     ASSERT_TRUE(TypeIntoRow(dialog, kRowsX, kRowsY, kSourceRow, (work / "src").string()));
     ASSERT_TRUE(ClickAt(dialog, kBuildsX, kBuildsY));
-    ASSERT_TRUE(Key("End Return"));
+    ASSERT_TRUE(Key("End"));
     EXPECT_TRUE(Answer("save_app", "y")) << "leaving the changed build asked nothing";
     EXPECT_TRUE(WaitUntil([&] { return WindowTitle(dialog) == "Create New Build: Java"; })) << WindowTitle(dialog);
 
     // "lib", saved by going back to "app" through the combo.
     ASSERT_TRUE(TypeIntoRow(dialog, kRowsX, kRowsY, kBuildNameRow, "lib"));
     ASSERT_TRUE(ClickAt(dialog, kBuildsX, kBuildsY));
-    ASSERT_TRUE(Key("Home Return"));
+    ASSERT_TRUE(Key("Home"));
     EXPECT_TRUE(Answer("save_lib", "y")) << "leaving the new build asked nothing";
-    // An empty name is refused when saving a new build.
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(dialog) == "Edit Build: \"app\" Java"; })) << WindowTitle(dialog);
+    // An unchanged build is left without a question; a new one without a
+    // name is refused when it is to be saved.
     ASSERT_TRUE(ClickAt(dialog, kBuildsX, kBuildsY));
     ASSERT_TRUE(Key("End Return"));
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(dialog) == "Create New Build: Java"; })) << WindowTitle(dialog);
     ASSERT_TRUE(ClickAt(dialog, kBuildsX, kBuildsY));
-    ASSERT_TRUE(Key("Home Return"));
+    ASSERT_TRUE(Key("Home"));
     EXPECT_TRUE(Answer("save_unnamed", "y"));
     EXPECT_TRUE(Answer("empty_name", "Return")) << "a new build without a name was not refused";
+    EXPECT_EQ(WindowTitle(dialog), "Create New Build: Java");
     // "dist" of the archive type: Create.
     ASSERT_TRUE(ClickAt(dialog, kTreeX + 50, kTreeY + 15));
     ASSERT_TRUE(TypeIntoRow(dialog, kRowsX, kRowsY, kArchiveBuildNameRow, "dist"));
@@ -333,16 +338,16 @@ TEST_F(NewBuildTest, SolutionLevelToolPropertiesStoreAnInheritedOptionInTheSolut
     ASSERT_NE(dialog, 0u) << "no solution-level caption";
     ASSERT_TRUE(Program().SettledShot(dialog, "solution_tool_properties"));
     KeepShot("solution_tool_properties", "program_solution_tool_properties");
-    ASSERT_TRUE(TypeIntoRow(dialog, 134, 18, kOptionsRow, "-g -Xlint"));
+    ASSERT_TRUE(TypeIntoRow(dialog, 134, 18, kOptionsRow, "Xlint all"));
     ASSERT_TRUE(Program().SettledShot(dialog, "solution_tool_properties_edited"));
     KeepShot("solution_tool_properties_edited", "program_solution_tool_properties_edited");
     ASSERT_TRUE(ClickAt(dialog, 7 + 27, 225 + 7));
     EXPECT_TRUE(WaitForNoWindowByTitle("^Edit Shop Solution Properties")) << "Update did not close the dialog";
 
     // The build inherits the solution's value; the tool level keeps its own.
-    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("options=-g -Xlint"); })) << SettingValue("options");
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("options=Xlint all"); })) << SettingValue("options");
     std::string wide; // a stored value's text: UTF-16 characters
-    for (char c : std::string("-g -Xlint")) wide += std::string{c, '\0'};
+    for (char c : std::string("Xlint all")) wide += std::string{c, '\0'};
     EXPECT_EQ(ReadFileText(Program().DataDir() / "Solution" / "DefaultSolution.map").find(wide), std::string::npos);
     ASSERT_TRUE(FocusWindow(main_));
     ExitThroughFileMenu();
