@@ -168,7 +168,10 @@ protected:
                 if (id != main_) message = id;
             return message != 0;
         });
-        if (!message) return false;
+        if (!message) {
+            Program().Shot(0, "no_" + shot);
+            return false;
+        }
         Program().SettledShot(message, shot);
         KeepShot(shot, "program_new_build_" + shot);
         return Key(answer) && WaitUntil([&] {
