@@ -291,11 +291,27 @@ void CXBuild::SetOwnValue(const CString& key, const VARIANT& value)
     slot = copy;
 }
 
+bool CXBuild::SettingValue(const CString& subkey, VARIANT& value)
+{
+    VariantInit(&value);
+    const CString keypath = GetRootKeypath() + u"\\" + subkey;
+    // A plain value a script set on the build itself counts as the build's
+    // own setting, as it always has.
+    const auto own = m_properties.find(std::u16string(keypath.GetString()));
+    if (own != m_properties.end() && own->second && !PropertyIn(own->second)) {
+        VariantCopy(&value, own->second);
+        return true;
+    }
+    CXProperty* property = FindProperty(keypath);
+    if (!property) return false;
+    value = property->GetValue();
+    return true;
+}
+
 CString CXBuild::GetPropertyText(const CString& subkey)
 {
-    CXProperty* property = FindProperty(GetRootKeypath() + u"\\" + subkey);
-    if (!property) return CString();
-    VARIANT value = property->GetValue();
+    VARIANT value;
+    if (!SettingValue(subkey, value)) return CString();
     const CString text = VariantText(value);
     VariantClear(&value);
     return text;
@@ -303,9 +319,8 @@ CString CXBuild::GetPropertyText(const CString& subkey)
 
 CString CXBuild::GetPropertyPath(const CString& subkey)
 {
-    CXProperty* property = FindProperty(GetRootKeypath() + u"\\" + subkey);
-    if (!property) return CString();
-    VARIANT value = property->GetValue();
+    VARIANT value;
+    if (!SettingValue(subkey, value)) return CString();
     const CString text = VariantText(value);
     VariantClear(&value);
     return ExpandNamedPath(text, 0);
@@ -313,9 +328,8 @@ CString CXBuild::GetPropertyPath(const CString& subkey)
 
 bool CXBuild::GetPropertyBool(const CString& subkey)
 {
-    CXProperty* property = FindProperty(GetRootKeypath() + u"\\" + subkey);
-    if (!property) return false;
-    VARIANT value = property->GetValue();
+    VARIANT value;
+    if (!SettingValue(subkey, value)) return false;
     bool flag = true;
     if (value.vt != VT_EMPTY && value.vt != VT_ERROR && value.vt != VT_NULL) {
         VARIANT converted = EmptyVariant();

@@ -6,7 +6,8 @@
 //
 // Settings are property objects found in three places, the first hit
 // winning: the build's own map, the open solution's values, the default
-// solution map (the tool level). The folders, file types and destination
+// solution map (the tool level). A plain value a script stored in the
+// build's own map under a setting's keypath is that build's setting too. The folders, file types and destination
 // extension are read from them into a cache by RefreshSettings.
 //
 // Stored form (class "CXBuild", schema 1): the type name, the excluded paths
@@ -182,6 +183,9 @@ private:
     void ReadRecord(CArchive& ar, UINT schema);
     void WriteRecord(CArchive& ar);
     void CheckTypeVersion();
+    // The value of "<type name>\<subkey>": a plain own value, else the
+    // value of the property found in the three places; false when none.
+    bool SettingValue(const CString& subkey, VARIANT& value);
     void ClearProperties();
     BOOL MoveFileMember(const VARIANT& file, bool exclude, const char16_t* member);
     // Marks the open solution modified unless its file is read-only.

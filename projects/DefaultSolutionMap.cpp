@@ -5,6 +5,8 @@
 #include "platform/com/oleauto.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shell/AppFolders.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
 #include "scripting/objects/MapFileCache.h"
 
 #include <atomic>
@@ -21,6 +23,9 @@ CXMapFile* GetDefaultSolutionMap()
 {
     const CString path = DefaultSolutionMapPath();
     if (path.IsEmpty()) return nullptr;
+    // A fresh data folder has no "Solution" folder until something is stored there.
+    CString folder;
+    if (GetFolderPart(path, folder) && ::GetFileAttributes(folder) == INVALID_FILE_ATTRIBUTES) CreateDirectoryPath(folder);
     CXMapFile* map = MapFileCache::Open(path, true, false);
     static std::atomic<bool> reset{false};
     if (map && !reset.exchange(true)) map->SetTargetConfiguration(u"default[debug]");

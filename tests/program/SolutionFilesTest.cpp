@@ -202,6 +202,7 @@ TEST_F(SolutionFilesTest, ABuildRecordOfANewerSchemaOpensNothing)
     };
     ASSERT_TRUE(WaitUntil([&] { return box() != 0; }, Ms(30000))) << Program().Diagnosis();
     Program().SettledShot(box(), "newer_build_record");
+    KeepShot("newer_build_record", "SolutionFilesTest-newer-build-record");
     bool answered = false;
     for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
         if (XWindow still = box()) {

@@ -214,6 +214,7 @@ TEST_F(BuildTest, EmptyFileArgumentsAreRefused)
                                                     u"Build.") +
                                          (exclude ? u"excludeFile()" : u"includeFile()"));
         }
+        VariantClear(&empty);
     }
 }
 

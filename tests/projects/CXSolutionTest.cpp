@@ -97,13 +97,13 @@ TEST_F(SolutionObjectTest, TargetListAndTheBuildWalk)
 
     CSolutionDoc* doc = NewSolution();
     Add(*doc, u"one", u"A;B");
+    Add(*doc, u"three", u"B", false); // left out of the build
     Add(*doc, u"two", u"B");
     EXPECT_EQ(Strings(object->GetTargetList()),
               (std::vector<std::string>{"B[release]", "B[debug]", "A[release]", "A[debug]"}));
 
     // getNext over builds of the target "B": the call that answers the last
-    // match already ends the walk.
-    Add(*doc, u"three", u"B", false);
+    // build already ends the walk.
     object->SetTarget(u"B[debug]");
     VARIANT position = object->GetHeadPosition();
     auto* at = dynamic_cast<CXPosition*>(CCmdTarget::FromIDispatch(position.pdispVal));
