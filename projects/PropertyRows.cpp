@@ -81,7 +81,7 @@ void RunDependsHandlers(CPropTree* tree, CPropTreeItem* changed)
     tree->RefreshItems();
 }
 
-CString RowDescription(CPropTreeItem* row)
+CString RowDescription(CPropTreeItem* row, bool byLevel)
 {
     CXProperty* property = PropertyOfRow(row);
     CString text = row ? row->GetDescription() : CString();
@@ -91,8 +91,8 @@ CString RowDescription(CPropTreeItem* row)
         if (property->HasOption(CXProperty::ON_INHERIT) && !source.IsEmpty()) {
             // At the tool level the value comes from the keypath it names;
             // below it, from the same keypath one level up.
-            const bool toolLevel = property->GetOwnerMember() == CXProperty::kTool;
-            text += u". Value inherited from: " + (toolLevel ? source : property->GetKeypath());
+            const bool own = byLevel && property->GetOwnerMember() != CXProperty::kTool;
+            text += u". Value inherited from: " + (own ? property->GetKeypath() : source);
         }
     }
     return text;
@@ -157,12 +157,12 @@ CPropTree* PropertyTreeInPlaceOf(CWnd* dialog, int placeholderId, int ownerScope
     return tree;
 }
 
-bool HandlePropertyRowNotify(CPropTree* tree, CEdit& description, const NMHDR* header,
+bool HandlePropertyRowNotify(CPropTree* tree, CEdit& description, const NMHDR* header, bool byLevel,
                              const std::function<void(CPropTreeItem*)>& reset)
 {
     auto* item = reinterpret_cast<const PTREENOTIFY*>(header)->item;
     switch (static_cast<int>(header->code)) {
-    case PTREEN_SELCHANGED: description.SetWindowText(RowDescription(item)); return true;
+    case PTREEN_SELCHANGED: description.SetWindowText(RowDescription(item, byLevel)); return true;
     case PTREEN_ITEMCHANGED: RunDependsHandlers(tree, item); return true;
     case PTREEN_RESETVALUE:
         reset(item);
