@@ -93,16 +93,19 @@ protected:
             StartUpScript("  var scripts = '" + (Program().ToolsDir() / "JavaBuild").string() + "';\n"
                           "  Application.addBuildType('Java', '*.java', '*.class', '', '', scripts, 'java',\n"
                           "    'Compiles Java sources', 0x6000000, function(t) {\n"
-                          "      t.addEditItem('java\\\\tool\\\\options', 'Options', 'The compiler options.', '-g', 0, '');\n"
+                          "      t.addEditItem('java\\\\tool\\\\options', 'Options', 'The compiler options.',\n"
+                          "        '-g', 0, '');\n"
                           "    }, '', '', '', '1');\n"
-                          "  Application.addBuildType('Java\\\\Archive', '*.class', '*.jar', '', '', scripts, 'archive',\n"
+                          "  Application.addBuildType('Java\\\\Archive', '*.class', '*.jar', '', '', scripts,\n"
+                          "    'archive',\n"
                           "    'Packs classes into an archive', 0x6000000, null, '', '', '', '1');\n"
                           "  Application.setConfiguration('Check', 'types', 'registered');\n"));
         Program().AddTool("EventHandlers/Startup/onPostStartup.script",
                           StartUpScript("  var menu = newMenu('&Solution', '.main', 'Tools');\n"
                                         "  menu.appendItem('&New Solution...', 'Check/NewSolution.script', '');\n"
                                         "  menu.appendItem('&Edit Build...', 'Check/EditBuild.script', '');\n"
-                                        "  menu.appendItem('Edit &Tool Properties...', 'Check/ToolProperties.script', '');\n"
+                                        "  menu.appendItem('Edit &Tool Properties...',\n"
+                                        "    'Check/ToolProperties.script', '');\n"
                                         "  menu.appendItem('&Describe', 'Check/Describe.script', '');\n"
                                         "  menu.drawMenuBar();\n"));
         main_ = StartAndWaitForMainWindow(args);
@@ -132,7 +135,8 @@ protected:
     {
         // A pointer already in place is never reported as moved: it leaves
         // for the corner first, where no click goes.
-        return MovePointer(dialog, 1, 1) && Click(dialog, 3 + static_cast<int>(x * unit_), clientTop_ + static_cast<int>(y * unit_));
+        return MovePointer(dialog, 1, 1) &&
+               Click(dialog, 3 + static_cast<int>(x * unit_), clientTop_ + static_cast<int>(y * unit_));
     }
     std::string TextAt(XWindow dialog, double x, double y)
     {

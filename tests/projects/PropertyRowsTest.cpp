@@ -35,7 +35,8 @@ TEST(PropertyRowsTest, DescriptionNamesWhereAnInheritedValueComesFrom)
          u"Where. Keypath: java\\build\\destinationDirectory. Value inherited from: java\\build\\sourceDirectory"},
         // Nothing to inherit from, or not inheriting: the keypath alone.
         {CXProperty::kTool, true, CXProperty::ON_INHERIT, u"", u"Where. Keypath: java\\build\\destinationDirectory"},
-        {CXProperty::kTool, true, 0, u"java\\build\\sourceDirectory", u"Where. Keypath: java\\build\\destinationDirectory"},
+        {CXProperty::kTool, true, 0, u"java\\build\\sourceDirectory",
+         u"Where. Keypath: java\\build\\destinationDirectory"},
     };
     for (const auto& c : cases) {
         VARIANT value;
