@@ -282,8 +282,7 @@ BOOL CEditToolProperties::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
         return TRUE;
     }
     if (header && header->idFrom == IDC_PROPERTIES &&
-        HandlePropertyRowNotify(m_properties, m_description, header, true,
-                                [&](CPropTreeItem* row) { ResetItem(row); })) {
+        HandlePropertyRowNotify(m_properties, m_description, header, [&](CPropTreeItem* row) { ResetItem(row); })) {
         *pResult = 0;
         return TRUE;
     }

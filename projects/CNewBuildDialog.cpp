@@ -706,8 +706,7 @@ BOOL CNewBuildDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         return TRUE;
     }
     if (header && header->idFrom == IDC_PROPERTIES &&
-        HandlePropertyRowNotify(m_properties, m_description, header, false,
-                                [&](CPropTreeItem* row) { ResetRow(row); })) {
+        HandlePropertyRowNotify(m_properties, m_description, header, [&](CPropTreeItem* row) { ResetRow(row); })) {
         *pResult = 0;
         return TRUE;
     }

@@ -81,19 +81,17 @@ void RunDependsHandlers(CPropTree* tree, CPropTreeItem* changed)
     tree->RefreshItems();
 }
 
-CString RowDescription(CPropTreeItem* row, bool byLevel)
+CString RowDescription(CPropTreeItem* row)
 {
     CXProperty* property = PropertyOfRow(row);
     CString text = row ? row->GetDescription() : CString();
     if (property) {
         text += u" Keypath: " + property->GetKeypath();
         const CString source = property->GetInheritKeypath();
-        if (property->HasOption(CXProperty::ON_INHERIT) && !source.IsEmpty()) {
-            // At the tool level the value comes from the keypath it names;
-            // below it, from the same keypath one level up.
-            const bool own = byLevel && property->GetOwnerMember() != CXProperty::kTool;
-            text += u". Value inherited from: " + (own ? property->GetKeypath() : source);
-        }
+        // The property answers by its level: the keypath it names at the
+        // tool level, its own keypath (one level up) below it.
+        if (property->HasOption(CXProperty::ON_INHERIT) && !source.IsEmpty())
+            text += u". Value inherited from: " + source;
     }
     return text;
 }
@@ -157,12 +155,12 @@ CPropTree* PropertyTreeInPlaceOf(CWnd* dialog, int placeholderId, int ownerScope
     return tree;
 }
 
-bool HandlePropertyRowNotify(CPropTree* tree, CEdit& description, const NMHDR* header, bool byLevel,
+bool HandlePropertyRowNotify(CPropTree* tree, CEdit& description, const NMHDR* header,
                              const std::function<void(CPropTreeItem*)>& reset)
 {
     auto* item = reinterpret_cast<const PTREENOTIFY*>(header)->item;
     switch (static_cast<int>(header->code)) {
-    case PTREEN_SELCHANGED: description.SetWindowText(RowDescription(item, byLevel)); return true;
+    case PTREEN_SELCHANGED: description.SetWindowText(RowDescription(item)); return true;
     case PTREEN_ITEMCHANGED: RunDependsHandlers(tree, item); return true;
     case PTREEN_RESETVALUE:
         reset(item);

@@ -53,9 +53,9 @@ CPropTreeItem* AddPropertyRow(CPropTree* tree, CXPropertyTreeItem& definition, C
 void RunDependsHandlers(CPropTree* tree, CPropTreeItem* changed);
 
 // The row's description, " Keypath: " and the keypath, and where an
-// inheriting value comes from: its inherit keypath; with `byLevel`, that only
-// at the tool level (owner 1) and the property's own keypath below it.
-CString RowDescription(CPropTreeItem* row, bool byLevel);
+// inheriting value comes from (the inherit keypath at the tool level, the
+// property's own keypath one level below it).
+CString RowDescription(CPropTreeItem* row);
 
 // The label column as wide as the widest label, at most half the tree; it
 // only ever widens.
@@ -80,5 +80,5 @@ CPropTree* PropertyTreeInPlaceOf(CWnd* dialog, int placeholderId, int ownerScope
 // The rows' notifications: a selected row shows its description, a changed
 // row runs the dependants' handlers, a row reset to its definition (by
 // `reset`) does too. False for other notifications.
-bool HandlePropertyRowNotify(CPropTree* tree, CEdit& description, const NMHDR* header, bool byLevel,
+bool HandlePropertyRowNotify(CPropTree* tree, CEdit& description, const NMHDR* header,
                              const std::function<void(CPropTreeItem*)>& reset);

@@ -19,23 +19,19 @@ TEST(PropertyRowsTest, DescriptionNamesWhereAnInheritedValueComesFrom)
     CoInitialize(nullptr);
     const struct {
         int owner;
-        bool byLevel;
         DWORD options;
         const char16_t* inherit;
         const char16_t* shown;
     } cases[] = {
-        {CXProperty::kTool, true, CXProperty::ON_INHERIT, u"java\\build\\sourceDirectory",
+        {CXProperty::kTool, CXProperty::ON_INHERIT, u"java\\build\\sourceDirectory",
          u"Where. Keypath: java\\build\\destinationDirectory. Value inherited from: java\\build\\sourceDirectory"},
-        {CXProperty::kSolution, true, CXProperty::ON_INHERIT, u"java\\build\\sourceDirectory",
+        {CXProperty::kSolution, CXProperty::ON_INHERIT, u"java\\build\\sourceDirectory",
          u"Where. Keypath: java\\build\\destinationDirectory. Value inherited from: java\\build\\destinationDirectory"},
-        {CXProperty::kBuild, true, CXProperty::ON_INHERIT, u"java\\build\\sourceDirectory",
+        {CXProperty::kBuild, CXProperty::ON_INHERIT, u"java\\build\\sourceDirectory",
          u"Where. Keypath: java\\build\\destinationDirectory. Value inherited from: java\\build\\destinationDirectory"},
-        // The New Build dialog names the inherit keypath whatever the owner.
-        {CXProperty::kBuild, false, CXProperty::ON_INHERIT, u"java\\build\\sourceDirectory",
-         u"Where. Keypath: java\\build\\destinationDirectory. Value inherited from: java\\build\\sourceDirectory"},
         // Nothing to inherit from, or not inheriting: the keypath alone.
-        {CXProperty::kTool, true, CXProperty::ON_INHERIT, u"", u"Where. Keypath: java\\build\\destinationDirectory"},
-        {CXProperty::kTool, true, 0, u"java\\build\\sourceDirectory",
+        {CXProperty::kTool, CXProperty::ON_INHERIT, u"", u"Where. Keypath: java\\build\\destinationDirectory"},
+        {CXProperty::kTool, 0, u"java\\build\\sourceDirectory",
          u"Where. Keypath: java\\build\\destinationDirectory"},
     };
     for (const auto& c : cases) {
@@ -46,10 +42,10 @@ TEST(PropertyRowsTest, DescriptionNamesWhereAnInheritedValueComesFrom)
         CPropTreeItem row;
         row.SetDescription(u"Where.");
         row.SetScriptObject(property->GetIDispatch(FALSE)); // the row takes the reference
-        EXPECT_EQ(std::u16string(RowDescription(&row, c.byLevel).GetString()), c.shown) << c.owner << " " << c.options;
+        EXPECT_EQ(std::u16string(RowDescription(&row).GetString()), c.shown) << c.owner << " " << c.options;
         row.ReleaseScriptObject();
     }
-    EXPECT_EQ(std::u16string(RowDescription(nullptr, true).GetString()), u"");
+    EXPECT_EQ(std::u16string(RowDescription(nullptr).GetString()), u"");
     CoUninitialize();
 }
 
