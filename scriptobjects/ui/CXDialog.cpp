@@ -125,7 +125,7 @@ BOOL CXDialog::EditSolution(const VARIANT& buildValue)
     const VARIANT& given = buildValue.vt == (VT_BYREF | VT_VARIANT) ? *buildValue.pvarVal : buildValue;
     CXBuild* build = nullptr;
     if (given.vt != VT_EMPTY && given.vt != VT_ERROR && given.vt != VT_NULL)
-        build = static_cast<CXBuild*>(GetObjectParam(given, u"1", u"editSolution", RUNTIME_CLASS(CXBuild)));
+        build = static_cast<CXBuild*>(GetObjectParam(given, u"1", u"editSolution()", RUNTIME_CLASS(CXBuild)));
     return RunNewBuildDialog([&] { return new CNewBuildDialog(build, DialogOwner()); }) ? TRUE : FALSE;
 }
 
