@@ -27,6 +27,7 @@
 #include "java/CMSJDebugPanel.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
+#include "projects/CSolutionDoc.h"
 
 #include <memory>
 #include <vector>
@@ -61,6 +62,7 @@ CSourceDoc* OpenSourceDocOfPath(LPCTSTR path)
 // document, or the document of an open source editor view.
 struct PropertyTarget {
     CWorkspaceDoc* project = nullptr;
+    CSolutionDoc* solution = nullptr;
     CEditorsDoc* editor = nullptr;
 };
 
@@ -68,12 +70,17 @@ PropertyTarget FindPropertyTarget(UINT_PTR value)
 {
     PropertyTarget target;
     if (!value) return target;
+    if (g_currentSolution && reinterpret_cast<CSolutionDoc*>(value) == g_currentSolution) {
+        target.solution = g_currentSolution;
+        return target;
+    }
     if (g_currentProject && reinterpret_cast<CWorkspaceDoc*>(value) == g_currentProject) {
         target.project = g_currentProject;
         return target;
     }
     if (CDocument* doc = LiveDocument(value)) {
         if (auto* project = dynamic_cast<CWorkspaceDoc*>(doc)) target.project = project;
+        else if (auto* solution = dynamic_cast<CSolutionDoc*>(doc)) target.solution = solution;
         else target.editor = dynamic_cast<CEditorsDoc*>(doc);
         return target;
     }
@@ -277,6 +284,7 @@ LRESULT CMainFrame::OnSetProjectProperty(WPARAM wParam, LPARAM lParam)
     if (!request) return 0;
     const PropertyTarget target = FindPropertyTarget(wParam);
     if (target.project) return target.project->SetProperty(*request) ? 1 : 0;
+    if (target.solution) return target.solution->SetValue(*request) ? 1 : 0;
     if (target.editor) return target.editor->SetPropertyValue(request->m_name, request->m_value);
     return 0;
 }
@@ -284,8 +292,11 @@ LRESULT CMainFrame::OnSetProjectProperty(WPARAM wParam, LPARAM lParam)
 LRESULT CMainFrame::OnGetProjectProperty(WPARAM wParam, LPARAM lParam)
 {
     auto* request = reinterpret_cast<CPropertyValue*>(lParam);
-    if (!request || request->m_name.IsEmpty()) return 0;
+    if (!request) return 0;
     const PropertyTarget target = FindPropertyTarget(wParam);
+    // A solution answers the empty name with a map over all its values.
+    if (target.solution) return target.solution->GetProperty(*request) ? 1 : 0;
+    if (request->m_name.IsEmpty()) return 0;
     if (target.project) return target.project->GetProperty(*request) ? 1 : 0;
     if (target.editor) return target.editor->GetPropertyValue(request->m_name, request->m_value);
     return 0;
@@ -297,6 +308,7 @@ LRESULT CMainFrame::OnRemoveProjectProperty(WPARAM wParam, LPARAM lParam)
     if (!request) return 0;
     const PropertyTarget target = FindPropertyTarget(wParam);
     if (target.project) return target.project->RemoveProperty(*request) ? 1 : 0;
+    if (target.solution) return target.solution->RemoveValue(*request) ? 1 : 0;
     if (target.editor) return target.editor->RemovePropertyValue(request->m_name, request->m_value);
     return 0;
 }

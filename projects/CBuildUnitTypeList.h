@@ -36,3 +36,10 @@ private:
 
 // The one registry of the program.
 CBuildUnitTypeList& GetBuildUnitTypes();
+
+// Registers a stand-in type for a build type that is missing: its title is
+// "Error[" + name + "]" and its description says what went wrong; it cannot
+// be built. Answers it (the registry owns it).
+CBuildUnitType* AddErrorBuildType(const CString& requestedName);
+// The registered type named "Error", registered when missing.
+CBuildUnitType* GetDefaultBuildType();

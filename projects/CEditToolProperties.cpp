@@ -2,10 +2,11 @@
 
 #include "controls/CPropTree.h"
 #include "controls/CPropTreeItem.h"
-#include "controls/CPropTreeItemCombo.h"
-#include "controls/CPropTreeItemEdit.h"
 #include "projects/CBuildUnitTypeList.h"
+#include "projects/CSolutionDoc.h"
+#include "projects/CXSolution.h"
 #include "projects/DefaultSolutionMap.h"
+#include "projects/PropertyRows.h"
 #include "scripting/CBuildUnitType.h"
 #include "scriptobjects/data/CXProperty.h"
 #include "scriptobjects/data/CXPropertyTree.h"
@@ -14,12 +15,10 @@
 #include "app/shared/CXMapFile.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/ScriptParams.h"
-#include "platform/mfc/CDC.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/commctrl/commctrl.h"
 #include "platform/win/controls/stdctrls.h"
 
-#include <algorithm>
 
 CString g_lastToolTitle;
 
@@ -28,6 +27,7 @@ IMPLEMENT_DYNAMIC(CEditToolProperties, CDialog)
 BEGIN_MESSAGE_MAP(CEditToolProperties, CDialog)
     ON_BN_CLICKED(IDC_RESET, OnReset)
     ON_BN_CLICKED(IDC_HELP_BUTTON, OnHelpButton)
+    ON_BN_CLICKED(IDC_MORE_INFO, OnMoreInfo)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -64,30 +64,9 @@ const DLGTEMPLATE& EditToolPropertiesTemplate()
     return dialog;
 }
 
-CXProperty* PropertyOfItem(CPropTreeItem* item)
-{
-    IDispatch* object = item ? item->GetScriptObject() : nullptr;
-    return object ? dynamic_cast<CXProperty*>(CCmdTarget::FromIDispatch(object)) : nullptr;
-}
-
-// Every row, depth first.
-template <class Visit>
-void ForEachRow(CPropTree* tree, Visit visit)
-{
-    if (!tree) return;
-    struct Walk {
-        static BOOL Callback(CPropTree*, CPropTreeItem* item, LPARAM data)
-        {
-            (*reinterpret_cast<Visit*>(data))(item);
-            return TRUE;
-        }
-    };
-    tree->EnumItems(tree->GetRootItem(), &Walk::Callback, reinterpret_cast<LPARAM>(&visit));
-}
-
 } // namespace
 
-CEditToolProperties::CEditToolProperties(CWnd* parent)
+CEditToolProperties::CEditToolProperties(CWnd* parent) : m_solution(new CXSolution)
 {
     InitModalIndirect(&EditToolPropertiesTemplate(), parent);
 }
@@ -97,6 +76,7 @@ CEditToolProperties::~CEditToolProperties()
     // Its window went with the dialog's.
     delete m_properties;
     for (VARIANT& list : m_madeLists) VariantClear(&list);
+    m_solution->ExternalRelease();
 }
 
 BOOL CEditToolProperties::OnInitDialog()
@@ -104,23 +84,13 @@ BOOL CEditToolProperties::OnInitDialog()
     CDialog::OnInitDialog();
     m_types.SubclassDlgItem(IDC_TYPES, this);
     m_description.SubclassDlgItem(IDC_DESCRIPTION, this);
-    // No solution is ever open here: both levels take the tool-level caption.
-    SetWindowText(u"Edit Tool Properties - Changes will affect all inherited solution and build properties");
+    if (m_toolLevel || !g_currentSolution)
+        SetWindowText(u"Edit Tool Properties - Changes will affect all inherited solution and build properties");
+    else
+        SetWindowText(u"Edit " + g_currentSolution->GetTitle() +
+                      u" Solution Properties - Changes will affect all inherited build properties");
 
-    for (CBuildUnitType* type : GetBuildUnitTypes().Types()) {
-        if (type->m_flags & (kHiddenAtToolLevel | kHiddenAtSolutionLevel)) continue;
-        const CString& title = type->m_name;
-        HTREEITEM parent = TVI_ROOT;
-        const int slash = title.ReverseFind(u'\\');
-        if (slash > 0) {
-            const auto it = m_itemsByTitle.find(title.Left(slash));
-            if (it != m_itemsByTitle.end()) parent = it->second;
-        }
-        HTREEITEM item = m_types.InsertItem(title, parent);
-        m_types.SetItemData(item, reinterpret_cast<DWORD_PTR>(type));
-        m_itemsByTitle[title] = item;
-        if (parent != TVI_ROOT) m_types.Expand(parent, TVE_EXPAND);
-    }
+    FillBuildTypesTree(m_types, kHiddenAtToolLevel | kHiddenAtSolutionLevel, m_itemsByTitle);
     RecreatePropertyTree();
     ShowBuildType();
     return TRUE;
@@ -128,15 +98,7 @@ BOOL CEditToolProperties::OnInitDialog()
 
 void CEditToolProperties::RecreatePropertyTree()
 {
-    CRect place;
-    if (CWnd* placeholder = GetDlgItem(IDC_PROPERTIES)) {
-        placeholder->GetWindowRect(&place);
-        ScreenToClient(&place);
-        placeholder->DestroyWindow();
-    }
-    m_properties = new CPropTree;
-    m_properties->Create(place, this);
-    m_properties->SetEditorCookie(OwnerScope());
+    m_properties = PropertyTreeInPlaceOf(this, IDC_PROPERTIES, OwnerScope());
 }
 
 void CEditToolProperties::ShowBuildType()
@@ -171,8 +133,8 @@ void CEditToolProperties::UpdateButtons()
 {
     const bool error = !m_shownType || m_shownType->m_name.Left(5).CompareNoCase(u"ERROR") == 0;
     if (CWnd* update = GetDlgItem(IDOK)) update->EnableWindow(error ? FALSE : TRUE);
-    // Build types carry no help topic of their own: "More Info..." has nothing to show.
-    if (CWnd* more = GetDlgItem(IDC_MORE_INFO)) more->EnableWindow(FALSE);
+    if (CWnd* more = GetDlgItem(IDC_MORE_INFO))
+        more->EnableWindow(m_shownType && !m_shownType->m_page.IsEmpty() ? TRUE : FALSE);
 }
 
 bool CEditToolProperties::FillProperties(CBuildUnitType* type)
@@ -196,17 +158,7 @@ bool CEditToolProperties::FillProperties(CBuildUnitType* type)
         AddPropertyItems(definitions->GetFirstChild(root), m_properties->GetRootItem(), 0);
     m_properties->EnumItems(m_properties->GetRootItem(), &CPropTree::SelectItemsCallback, 0);
 
-    // The label column as wide as the widest label, at most half the tree.
-    CClientDC dc(m_properties);
-    CFont* old = dc.SelectObject(CPropTree::GetSharedFont());
-    CPropTree::LabelMeasure measure{0, &dc};
-    m_properties->EnumItems(m_properties->GetRootItem(), &CPropTree::MeasureLabelCallback,
-                            reinterpret_cast<LPARAM>(&measure));
-    dc.SelectObject(old);
-    CRect client;
-    m_properties->GetClientRect(&client);
-    const int width = std::min(measure.maximum, client.Width() / 2);
-    if (m_properties->GetColumn() < width) m_properties->SetColumn(width);
+    WidenLabelColumn(m_properties);
     m_properties->UpdateView();
     return true;
 }
@@ -228,58 +180,20 @@ void CEditToolProperties::AddPropertyItem(CXPropertyTreeItem& definition, CPropT
     if (definition.m_options & (m_toolLevel ? kHiddenAtToolLevel : kHiddenAtSolutionLevel)) return;
     CXProperty* property = nullptr;
     if (definition.m_kind != CXPropertyTreeItem::kLabel) {
-        CXMapFile* map = m_toolLevel ? GetDefaultSolutionMap() : nullptr;
-        if (CXProperty* stored = CXProperty::StoredIn(map, definition.m_keypath))
+        if (CXProperty* stored = m_solution->FindProperty(m_toolLevel, definition.m_keypath))
             property = stored->Duplicate();
         else
             property = CXProperty::FromDefinition(definition, OwnerScope());
-        if (map) map->Release();
         property->SetContext(m_properties);
     }
-    CPropTreeItem* row = nullptr;
-    switch (definition.m_kind) {
-    case CXPropertyTreeItem::kCheckBox:
-        row = new CPropTreeItem;
-        m_properties->InsertItem(row, parent);
-        row->SetCheckBox(TRUE);
-        row->Check(property && property->HasOption(CXProperty::CHECKED) ? TRUE : FALSE);
-        break;
-    case CXPropertyTreeItem::kComboBox:
-        row = new CPropTreeItemCombo;
-        m_properties->InsertItem(row, parent);
-        break;
-    case CXPropertyTreeItem::kEdit: {
-        auto* edit = new CPropTreeItemEdit((definition.m_options & 0x400) != 0, definition.m_cookie);
-        m_properties->InsertItem(edit, parent);
-        if (definition.m_options & 0x1) edit->CPropTreeItem::SetReadOnly(TRUE);
-        row = edit;
-        break;
-    }
-    default:
-        row = new CPropTreeItem;
-        m_properties->InsertItem(row, parent);
-        break;
-    }
-    row->Expand(TRUE);
-    row->SetLabel(definition.m_label);
-    row->SetDescription(definition.m_info);
-    if (property) row->SetScriptObject(property->GetIDispatch(FALSE)); // the row takes the reference
-    if (auto* combo = dynamic_cast<CPropTreeItemCombo*>(row)) {
-        IDispatch* choices = definition.m_data.vt == VT_DISPATCH ? definition.m_data.pdispVal : nullptr;
-        VARIANT made;
-        VariantInit(&made);
-        combo->CreateComboBox(choices, &made, row->GetScriptObject());
-        if (made.vt != VT_EMPTY) m_madeLists.push_back(made);
-    }
+    CPropTreeItem* row = AddPropertyRow(m_properties, definition, property, parent, m_madeLists);
     if (CXPropertyTreeItem* child = m_shownType->m_settings->GetFirstChild(&definition))
         AddPropertyItems(child, row, depth + 1);
 }
 
 void CEditToolProperties::ClearPropertyItems()
 {
-    if (!m_properties) return;
-    m_properties->EnumItems(m_properties->GetRootItem(), &CPropTree::ReleaseItemDataCallback, 0);
-    m_properties->DeleteAllItems();
+    ClearPropertyRows(m_properties);
 }
 
 CXProperty* CEditToolProperties::PropertyFromDefinition(const CString& keypath)
@@ -294,41 +208,40 @@ CXProperty* CEditToolProperties::PropertyFromDefinition(const CString& keypath)
 
 bool CEditToolProperties::AnyChanged()
 {
-    CXMapFile* map = m_toolLevel ? GetDefaultSolutionMap() : nullptr;
     bool changed = false;
     ForEachRow(m_properties, [&](CPropTreeItem* row) {
-        CXProperty* shown = PropertyOfItem(row);
+        CXProperty* shown = PropertyOfRow(row);
         if (changed || !shown) return;
         if (row->IsEditing()) row->CommitChanges();
-        CXProperty* stored = CXProperty::StoredIn(map, shown->GetKeypath());
+        CXProperty* stored = m_solution->FindProperty(m_toolLevel, shown->GetKeypath());
         changed = !stored || !shown->IsEqual(stored);
     });
-    if (map) map->Release();
     return changed;
 }
 
 bool CEditToolProperties::ApplyAll()
 {
-    CXMapFile* map = m_toolLevel ? GetDefaultSolutionMap() : nullptr;
     bool valid = true;
     bool stored = false;
     ForEachRow(m_properties, [&](CPropTreeItem* row) {
-        CXProperty* shown = PropertyOfItem(row);
+        CXProperty* shown = PropertyOfRow(row);
         if (!shown) return;
         if (row->IsEditing()) row->CommitChanges();
         if (shown->HasOption(CXProperty::ON_VALIDATE) && !shown->Validate()) valid = false;
-        CXProperty* before = CXProperty::StoredIn(map, shown->GetKeypath());
+        CXProperty* before = m_solution->FindProperty(m_toolLevel, shown->GetKeypath());
         if (before && shown->IsEqual(before)) return;
-        // Only the tool level has a store here; a solution-level value needs
-        // an open solution.
-        if (map) {
-            map->SetObject(shown->GetKeypath(), shown->GetIDispatch(FALSE));
-            stored = true;
-        }
+        // By its owner: the default solution map, or the open solution
+        // (which refuses when read-only); a solution-level value without a
+        // solution has nowhere to go.
+        m_solution->StoreProperty(shown, shown->GetKeypath());
+        stored = true;
     });
-    if (map) {
-        if (stored) map->Save();
-        map->Release();
+    if (stored) {
+        // The tool level is written at once: other programs' runs read it.
+        if (CXMapFile* map = GetDefaultSolutionMap()) {
+            map->Save();
+            map->Release();
+        }
     }
     return valid;
 }
@@ -342,13 +255,9 @@ void CEditToolProperties::OnOK()
 
 void CEditToolProperties::ResetItem(CPropTreeItem* item)
 {
-    CXProperty* shown = PropertyOfItem(item);
+    CXProperty* shown = PropertyOfRow(item);
     if (!shown) return;
-    if (CXProperty* fresh = PropertyFromDefinition(shown->GetKeypath())) {
-        item->ReleaseScriptObject();
-        item->SetScriptObject(fresh->GetIDispatch(FALSE));
-        item->ReloadValue();
-    }
+    if (CXProperty* fresh = PropertyFromDefinition(shown->GetKeypath())) ReplaceRowProperty(item, fresh);
 }
 
 void CEditToolProperties::OnReset()
@@ -357,39 +266,12 @@ void CEditToolProperties::OnReset()
     m_properties->RefreshItems();
 }
 
+void CEditToolProperties::OnMoreInfo()
+{
+    if (m_shownType && !m_shownType->m_page.IsEmpty()) ShowHelpTopic(m_shownType->m_page);
+}
+
 void CEditToolProperties::OnHelpButton() { ShowHelpTopic(u"build\\editToolPropertiesDialog.html"); }
-
-void CEditToolProperties::ShowDescription(CPropTreeItem* item)
-{
-    CXProperty* property = PropertyOfItem(item);
-    CString text = item ? item->GetDescription() : CString();
-    if (property) {
-        text += u" Keypath: " + property->GetKeypath();
-        const CString source = property->GetInheritKeypath();
-        if (property->HasOption(CXProperty::ON_INHERIT) && !source.IsEmpty())
-            text += u". Value inherited from: " + source;
-    }
-    m_description.SetWindowText(text);
-}
-
-void CEditToolProperties::RunDependsHandlers(CPropTreeItem* changed)
-{
-    CXProperty* source = PropertyOfItem(changed);
-    if (!source) return;
-    ForEachRow(m_properties, [&](CPropTreeItem* row) {
-        CXProperty* property = PropertyOfItem(row);
-        if (row == changed || !property || !property->HasOption(CXProperty::ON_DEPENDS)) return;
-        VARIANT argument, result;
-        VariantInit(&argument);
-        VariantInit(&result);
-        argument.vt = VT_DISPATCH;
-        argument.pdispVal = source->GetIDispatch(FALSE);
-        property->RunHandler(u"OnDepends", argument, result);
-        VariantClear(&result);
-        row->ReloadValue();
-    });
-    m_properties->RefreshItems();
-}
 
 BOOL CEditToolProperties::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -399,18 +281,8 @@ BOOL CEditToolProperties::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
         *pResult = 0;
         return TRUE;
     }
-    if (header && header->idFrom == IDC_PROPERTIES) {
-        auto* item = reinterpret_cast<const PTREENOTIFY*>(lParam)->item;
-        switch (static_cast<int>(header->code)) {
-        case PTREEN_SELCHANGED: ShowDescription(item); break;
-        case PTREEN_ITEMCHANGED: RunDependsHandlers(item); break;
-        case PTREEN_RESETVALUE:
-            ResetItem(item);
-            m_properties->RefreshItems();
-            RunDependsHandlers(item);
-            break;
-        default: return CDialog::OnNotify(wParam, lParam, pResult);
-        }
+    if (header && header->idFrom == IDC_PROPERTIES &&
+        HandlePropertyRowNotify(m_properties, m_description, header, [&](CPropTreeItem* row) { ResetItem(row); })) {
         *pResult = 0;
         return TRUE;
     }

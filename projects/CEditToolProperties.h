@@ -1,9 +1,9 @@
 // The "Edit Tool Properties" dialog: the registered build types as a tree,
 // the chosen type's options in a property tree, each row a Property built
 // from the type's definition or copied from the stored value. Update stores
-// what changed (the tool level into the default solution map; the solution
-// level needs an open solution, which this program never has, and stores
-// nothing) once every option that asks for it validates.
+// what changed once every option that asks for it validates: the tool level
+// into the default solution map, the solution level into the open solution
+// (nothing without one; a read-only solution refuses).
 #pragma once
 
 #include "platform/mfc/CDialog.h"
@@ -19,6 +19,7 @@ class CPropTree;
 class CPropTreeItem;
 class CXProperty;
 class CXPropertyTreeItem;
+class CXSolution;
 
 // The title of the type shown when the dialog last closed with Update.
 extern CString g_lastToolTitle;
@@ -55,6 +56,7 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     afx_msg void OnReset();
     afx_msg void OnHelpButton();
+    afx_msg void OnMoreInfo();
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
@@ -77,9 +79,10 @@ private:
     // validation failed (what differed is stored all the same).
     bool ApplyAll();
     void ResetItem(CPropTreeItem* item);
-    void ShowDescription(CPropTreeItem* item);
-    void RunDependsHandlers(CPropTreeItem* changed);
 
+    // Every look-up and store goes through it: the default solution map at
+    // the tool level, the open solution first at the solution level.
+    CXSolution* m_solution;
     CTreeCtrl m_types;
     CEdit m_description;
     CPropTree* m_properties = nullptr;

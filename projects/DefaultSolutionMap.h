@@ -13,3 +13,11 @@ CString DefaultSolutionMapPath();
 // without a data folder. The first call of a run sets the target
 // configuration back to "default[debug]".
 CXMapFile* GetDefaultSolutionMap();
+
+// The current target configuration split into its target and its mode:
+// the open solution's, else the default solution map's ("default" and
+// "[debug]" when neither has one). The mode is the text from the last '['
+// on, and the target the text with every occurrence of the mode removed.
+void GetTargetConfiguration(CString& target, CString& mode);
+// The split of one configuration text, as above.
+void SplitTargetConfiguration(const CString& text, CString& target, CString& mode);

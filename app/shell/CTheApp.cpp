@@ -473,7 +473,9 @@ BOOL CTheApp::OpenStartupFiles(CEditorsCommandLineInfo& info)
         if (!GetFullLongPath(path, info.m_strFileName)) path = info.m_strFileName;
         if (Exists(path)) {
             LPCTSTR ext = FindFileExtension(path);
-            if (ext && ::lstrcmpi(ext, u".pxv") == 0) {
+            // A project or solution opens once the start-up scripts have
+            // registered the build types its builds name.
+            if (ext && (::lstrcmpi(ext, u".pxv") == 0 || ::lstrcmpi(ext, u".solution") == 0)) {
                 m_strStartupProject = path;
             } else if (CDocument* doc = OpenDocumentFile(path)) {
                 // "-row=" and "-col=" put the caret in the file (a negative column counts as 0).
@@ -637,11 +639,11 @@ int CTheApp::LoadProject(LPCTSTR path)
     for (LONG n = 0; OnIdle(n); ++n) {
     }
     if (!path || !*path) return 0;
-    LPCTSTR ext = FindFileExtension(path);
-    // A solution is the solution support's to open.
-    if (!(ext && ::lstrcmpi(ext, u".solution") == 0) && m_pWorkspaceTemplate) {
+    if (m_pWorkspaceTemplate) {
         if (!m_pWorkspaceTemplate->OpenDocumentFile(path, TRUE)) {
-            AfxMessageBox(CString(u"Cannot load the project:\n\"") + path + u"\"", MB_OK);
+            // A solution that cannot be read has said why.
+            if (!CWorkspaceTemplate::IsSolutionPath(path))
+                AfxMessageBox(CString(u"Cannot load the project:\n\"") + path + u"\"", MB_OK);
             g_currentProject = nullptr;
         }
     }

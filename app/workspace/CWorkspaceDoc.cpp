@@ -39,52 +39,21 @@ bool IsLegacyPackageClass(const char* name)
         if (std::strcmp(name, legacy) == 0) return true;
     return false;
 }
-constexpr const char16_t* kProjectChanged = u"project.changed";
 // The longest path the program keeps for a file.
 constexpr int kMaxPathLength = MAX_PATH - 1;
 constexpr UINT kViewStateBytes = 64;
 
 const ProjectHost& Host() { return GetProjectHost(); }
 
-// Each step asks the installed host first; without one it reaches the
-// program's own event scripts, notifications and settings.
-void RunNotify(const ProjectHost& host, LPCTSTR script)
-{
-    if (host.runNotifyScript) host.runNotifyScript(script);
-    else RunNotifyScript(script);
-}
-
-bool RunEventBool(LPCTSTR script)
-{
-    if (Host().runEventScriptBool) return Host().runEventScriptBool(script);
-    return RunEventScriptBool(script, nullptr, nullptr, nullptr);
-}
-
-void PostProjectChanged(const ProjectHost& host)
-{
-    if (host.postNotification) host.postNotification(kProjectChanged);
-    else PostNotificationDispatch(nullptr, kProjectChanged);
-}
-
-bool ShuttingDown() { return Host().isShuttingDown ? Host().isShuttingDown() : g_bShuttingDown != 0; }
-
-bool OpenDocumentsAgreeToClose() { return !Host().saveModifiedDocuments || Host().saveModifiedDocuments(); }
-
-bool HasPanel() { return Host().hasProjectPanel && Host().hasProjectPanel(); }
-
-bool ReloadWorkspace(const ProjectHost& host) { return host.reloadWorkspace ? host.reloadWorkspace() : g_bReloadWorkspace != 0; }
-
-void SetReloadPath(const CString& path)
-{
-    if (Host().setReloadWorkspacePath) Host().setReloadWorkspacePath(path);
-    else g_reloadWorkspacePath = path;
-}
-
-void PumpMessages()
-{
-    if (Host().pumpPendingMessages) Host().pumpPendingMessages();
-    else PumpPendingMessages(FALSE);
-}
+using project_host::HasPanel;
+using project_host::OpenDocumentsAgreeToClose;
+using project_host::PostProjectChanged;
+using project_host::PumpMessages;
+using project_host::ReloadWorkspace;
+using project_host::RunEventBool;
+using project_host::RunNotify;
+using project_host::SetReloadPath;
+using project_host::ShuttingDown;
 
 int LastSeparator(const CString& path) { return std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')); }
 

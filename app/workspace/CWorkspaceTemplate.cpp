@@ -1,8 +1,10 @@
 #include "app/workspace/CWorkspaceTemplate.h"
 
 #include "app/shared/EventScripts.h"
+#include "app/shared/PathRoutines.h"
 #include "app/workspace/ProjectHost.h"
 #include "app/workspace/CWorkspaceDoc.h"
+#include "projects/CSolutionDoc.h"
 
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
@@ -16,9 +18,6 @@ namespace {
 constexpr const char16_t* kNoProjectSupport =
     u"A project file cannot be open until project support be installed.\nTo install project support go to the "
     u"Preference dialog under the View menu,\nturn on \"install project support\" and then restart the IDE.";
-constexpr const char16_t* kNoSolutionSupport =
-    u"A solution file cannot be open until solution support be installed.\nTo install solution support go to the "
-    u"Preference dialog under the View menu,\nturn on \"install solution support\" and then restart the IDE.";
 constexpr const char16_t* kFailedToCreate = u"Failed to create empty document.";
 
 // The only position GetFirstDocPosition hands out.
@@ -34,6 +33,15 @@ CWorkspaceTemplate::CWorkspaceTemplate() : CUserMultiDocTemplate(5, RUNTIME_CLAS
 
 CDocTemplate::Confidence CWorkspaceTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch)
 {
+    if (IsSolutionPath(lpszPathName)) {
+        rpDocMatch = nullptr;
+        auto* open = dynamic_cast<CSolutionDoc*>(m_pCurrentDocument);
+        if (open && open->GetPathName().CompareNoCase(lpszPathName) == 0) {
+            rpDocMatch = open;
+            return yesAlreadyOpen;
+        }
+        return yesAttemptNative;
+    }
     const Confidence confidence = CUserMultiDocTemplate::MatchDocType(lpszPathName, rpDocMatch);
     return confidence == yesAttemptForeign && lpszPathName && *lpszPathName ? noAttempt : confidence;
 }
@@ -41,7 +49,7 @@ CDocTemplate::Confidence CWorkspaceTemplate::MatchDocType(LPCTSTR lpszPathName, 
 void CWorkspaceTemplate::AddDocument(CDocument* pDoc)
 {
     CUserMultiDocTemplate::AddDocument(pDoc);
-    m_pCurrentDocument = static_cast<CWorkspaceDoc*>(pDoc);
+    m_pCurrentDocument = pDoc;
 }
 
 void CWorkspaceTemplate::RemoveDocument(CDocument* pDoc)
@@ -71,19 +79,61 @@ CDocument* CWorkspaceTemplate::OpenFileDocument(LPCTSTR lpszPathName, BOOL, BOOL
     return OpenDocumentFile(lpszPathName, TRUE);
 }
 
+bool CWorkspaceTemplate::IsSolutionPath(LPCTSTR path)
+{
+    LPCTSTR extension = path ? FindFileExtension(path) : nullptr;
+    return extension && CString(extension).CompareNoCase(u".solution") == 0;
+}
+
+bool CWorkspaceTemplate::SaveAndCloseCurrent()
+{
+    if (auto* project = dynamic_cast<CWorkspaceDoc*>(m_pCurrentDocument)) return project->SaveAndCloseProject();
+    if (auto* solution = dynamic_cast<CSolutionDoc*>(m_pCurrentDocument)) {
+        // A solution whose save failed stays open: closing it would lose its changes.
+        if (!solution->GetPathName().IsEmpty() && !solution->IsReadOnly() &&
+            !solution->OnSaveDocument(solution->GetPathName()))
+            return false;
+        return solution->CloseSolution();
+    }
+    return true;
+}
+
+CDocument* CWorkspaceTemplate::OpenSolution(const CString& path)
+{
+    auto* doc = new CSolutionDoc;
+    AddDocument(doc);
+    doc->DeleteContents();
+    doc->SetModifiedFlag(FALSE);
+    const bool exists = ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+    if (!(exists ? doc->OnOpenDocument(path) : doc->OnNewSolution(path))) {
+        if (!exists) AfxMessageBox(CString(u"Cannot create the solution file:\n\"") + path + u"\"", MB_OK);
+        RemoveDocument(doc);
+        delete doc;
+        const ProjectHost& host = GetProjectHost();
+        if (host.setTitlePart) host.setTitlePart(u"");
+        return nullptr;
+    }
+    doc->SetPathName(doc->GetPathName(), TRUE);
+    const ProjectHost& host = GetProjectHost();
+    if (host.runNotifyScript)
+        host.runNotifyScript(EventScript::OpenSolution);
+    else
+        RunNotifyScript(EventScript::OpenSolution);
+    return doc;
+}
+
 CDocument* CWorkspaceTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL /*bMakeVisible*/)
 {
     const CString path = lpszPathName ? lpszPathName : u"";
     const ProjectHost& host = GetProjectHost();
-    if (path.Find(u".pxv") >= 0 && host.projectSupportInstalled && !host.projectSupportInstalled()) {
+    const bool solution = IsSolutionPath(path);
+    if (!solution && path.Find(u".pxv") >= 0 && host.projectSupportInstalled && !host.projectSupportInstalled()) {
         AfxMessageBox(kNoProjectSupport, MB_OK);
         return nullptr;
     }
-    if (path.Find(u".solution") >= 0) {
-        AfxMessageBox(kNoSolutionSupport, MB_OK);
-        return nullptr;
-    }
-    if (m_pCurrentDocument && !m_pCurrentDocument->SaveAndCloseProject()) return m_pCurrentDocument;
+    // A solution and a project replace each other: at most one is open.
+    if (m_pCurrentDocument && !SaveAndCloseCurrent()) return m_pCurrentDocument;
+    if (solution) return OpenSolution(path);
 
     auto* doc = static_cast<CWorkspaceDoc*>(CreateNewDocument());
     if (!doc) {
@@ -111,7 +161,7 @@ CDocument* CWorkspaceTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL /*bMa
 BOOL CWorkspaceTemplate::RunCloseScripts()
 {
     if (!m_pCurrentDocument) return TRUE;
-    return m_pCurrentDocument->SaveAndCloseProject() ? TRUE : FALSE;
+    return SaveAndCloseCurrent() ? TRUE : FALSE;
 }
 
 CProjectPackage* GetProjectItem(int index)

@@ -1,7 +1,9 @@
-// The template of project files (".pxv"). It holds at most one document,
-// the open project, which has no frame and no view. Opening a project first
-// saves and closes the one that is open; a failed save or a refused close
-// keeps that one open, and it is the answer.
+// The template of project (".pxv") and solution (".solution") files. It
+// holds at most one document, the open project or the open solution, which
+// has no frame and no view; each replaces the other. Opening one first saves
+// and closes the one that is open; a failed save or a refused close keeps
+// that one open, and it is the answer. A solution path whose file does not
+// exist makes a new solution there.
 #pragma once
 
 #include "app/templates/CUserMultiDocTemplate.h"
@@ -26,14 +28,20 @@ public:
     Confidence MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch) override;
     CDocument* OpenFileDocument(LPCTSTR lpszPathName, BOOL bMakeVisible, BOOL bActivate, int nViewState) override;
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
-    // Saves and closes the open project before the program ends; false
-    // (the program stays) when its save fails or its close is refused.
+    // Saves and closes the open project or solution before the program
+    // ends; false (the program stays) when its save fails or its close is
+    // refused.
     BOOL RunCloseScripts() override;
 
-    CWorkspaceDoc* GetCurrentDocument() const { return m_pCurrentDocument; }
+    // The open project or solution, or null.
+    CDocument* GetCurrentDocument() const { return m_pCurrentDocument; }
+    static bool IsSolutionPath(LPCTSTR path);
 
 private:
-    CWorkspaceDoc* m_pCurrentDocument = nullptr;
+    bool SaveAndCloseCurrent();
+    CDocument* OpenSolution(const CString& path);
+
+    CDocument* m_pCurrentDocument = nullptr;
 };
 
 // The package at an index of the open project's list; the framework's

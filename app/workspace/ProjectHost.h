@@ -14,6 +14,7 @@
 
 class CArchive;
 class CProjectPackage;
+class CSolutionDoc;
 class CWorkspaceDoc;
 
 struct ProjectHost {
@@ -43,6 +44,8 @@ struct ProjectHost {
     std::function<bool()> hasProjectPanel;
     std::function<bool(CWorkspaceDoc& project)> attachProject;
     std::function<void(CWorkspaceDoc& project)> detachProject;
+    std::function<bool(CSolutionDoc& solution)> attachSolution;
+    std::function<void(CSolutionDoc& solution)> detachSolution;
     std::function<void(CProjectPackage& package)> addPackageItem;
     std::function<void(CProjectPackage& package)> removePackageItem;
 
@@ -63,3 +66,17 @@ struct ProjectHost {
 // Replaces the whole host (members left empty take the defaults above).
 void SetProjectHost(ProjectHost host);
 const ProjectHost& GetProjectHost();
+
+// The steps both workspace documents (project and solution) take, each
+// through the installed host member or, without one, the program's own part.
+namespace project_host {
+void RunNotify(const ProjectHost& host, LPCTSTR script);
+bool RunEventBool(LPCTSTR script);
+void PostProjectChanged(const ProjectHost& host);
+bool ShuttingDown();
+bool OpenDocumentsAgreeToClose();
+bool HasPanel();
+bool ReloadWorkspace(const ProjectHost& host);
+void SetReloadPath(const CString& path);
+void PumpMessages();
+} // namespace project_host

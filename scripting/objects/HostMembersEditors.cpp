@@ -41,7 +41,9 @@
 // Output object end
 // Project object
 #include "app/workspace/CWorkspaceDoc.h"
+#include "projects/CSolutionDoc.h"
 #include "projects/CXProject.h"
+#include "projects/CXSolution.h"
 // Project object end
 
 namespace {
@@ -293,6 +295,32 @@ void NewProject(HostCall& call)
 }
 // Project object end
 
+// Solution object
+// A new Solution object when a solution is open after the request; empty otherwise.
+void ReturnCurrentSolution(HostCall& call)
+{
+    if (g_currentSolution) call.ReturnObject((new CXSolution)->GetIDispatch(FALSE));
+}
+
+void GetCurrentSolution(HostCall& call) { ReturnCurrentSolution(call); }
+
+// Opens the solution file, or makes a new one where none exists; the
+// project or solution that was open is saved and closed first.
+void OpenSolution(HostCall& call)
+{
+    const std::u16string path = call.Path(0);
+    SendToMainFrame(UM_OPEN_SOLUTION, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ReturnCurrentSolution(call);
+}
+
+void NewSolution(HostCall& call)
+{
+    const std::u16string path = call.Path(0);
+    SendToMainFrame(UM_NEW_SOLUTION, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ReturnCurrentSolution(call);
+}
+// Solution object end
+
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
 constexpr HostTarget kEditor = ClassTarget(u"Editor");
@@ -329,9 +357,9 @@ const HostMemberRow kRows[] = {
     {u"newProject", Method, {PStr}, VT_VARIANT, true, UI, kProject, false, NewProject},
     {u"getCurrentProject", Method, {}, VT_VARIANT, false, UI, kProject, false, GetCurrentProject},
     {u"saveProject", Method, {}, VT_BOOL, true, UI, MessageTarget(UM_SAVE_WORKSPACE), false, SaveProject},
-    {u"openSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NotYet},
-    {u"newSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NotYet},
-    {u"getCurrentSolution", Method, {}, VT_VARIANT, true, UI, kSolution, false, NotYet},
+    {u"openSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, OpenSolution},
+    {u"newSolution", Method, {PStr}, VT_VARIANT, true, UI, kSolution, false, NewSolution},
+    {u"getCurrentSolution", Method, {}, VT_VARIANT, false, UI, kSolution, false, GetCurrentSolution},
     {u"getActiveWindow", Method, {Opt(DefText(u""))}, VT_VARIANT, true, UI, kEditor, false, GetActiveWindow},
     {u"getActiveDOM", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},
     {u"getActiveDHTMLEditor", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},

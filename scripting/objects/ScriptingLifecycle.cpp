@@ -1,4 +1,5 @@
 #include "projects/CBuildUnitTypeList.h"
+#include "projects/CXSolution.h"
 #include "scripting/objects/ScriptingLifecycle.h"
 
 #include "app/shared/CXMapFile.h"
@@ -157,6 +158,8 @@ void ReleaseScriptingResources()
     // before any object a help request could still reach is let go.
     CloseWinHelpIfUsed(GetMainFrameWindow());
     SetScriptMenuWrapper({});
+    // Builds made for file types hold their types: they go first.
+    ClearDefaultBuildCache();
     // The build types hold settings trees and what scripts gave them.
     GetBuildUnitTypes().RemoveAll();
     ReleaseSharedScriptObjects();

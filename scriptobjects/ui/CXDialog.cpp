@@ -5,11 +5,16 @@
 #include "scriptobjects/ui/CXDualListDialog.h"
 #include "scriptobjects/ui/CXPropertyTreeDialog.h"
 #include "projects/CEditToolProperties.h"
+#include "projects/CNewBuildDialog.h"
+#include "projects/CXBuild.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/mfc/CWnd.h"
+
+#include <functional>
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CXDialog, CCmdTarget)
 
@@ -101,5 +106,35 @@ VARIANT CXDialog::EditToolProperties(const VARIANT& mode)
     VariantInit(&none);
     return none;
 }
-BOOL CXDialog::EditSolution(const VARIANT&) { NotAvailable(u"editSolution"); }
-VARIANT CXDialog::NewSolution() { NotAvailable(u"newSolution"); }
+// The New Build dialog changes the open solution's builds, which only the
+// user-interface thread touches: it runs there, whichever thread asked.
+static bool RunNewBuildDialog(const std::function<CNewBuildDialog*()>& make)
+{
+    bool ok = false;
+    auto run = [&] {
+        std::unique_ptr<CNewBuildDialog> dialog(make());
+        ok = dialog->DoModal() == IDOK;
+    };
+    if (!RunOnMainThread(run)) run();
+    PumpMessagesOnUiThread();
+    return ok;
+}
+
+BOOL CXDialog::EditSolution(const VARIANT& buildValue)
+{
+    const VARIANT& given = buildValue.vt == (VT_BYREF | VT_VARIANT) ? *buildValue.pvarVal : buildValue;
+    CXBuild* build = nullptr;
+    if (given.vt != VT_EMPTY && given.vt != VT_ERROR && given.vt != VT_NULL)
+        build = static_cast<CXBuild*>(GetObjectParam(given, u"1", u"editSolution()", RUNTIME_CLASS(CXBuild)));
+    return RunNewBuildDialog([&] { return new CNewBuildDialog(build, DialogOwner()); }) ? TRUE : FALSE;
+}
+
+VARIANT CXDialog::NewSolution()
+{
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_BOOL;
+    result.boolVal = RunNewBuildDialog([&] { return new CNewBuildDialog(true, DialogOwner()); }) ? VARIANT_TRUE
+                                                                                                     : VARIANT_FALSE;
+    return result;
+}

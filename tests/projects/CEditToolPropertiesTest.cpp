@@ -241,4 +241,39 @@ TEST_F(EditToolPropertiesTest, UpdateStoresAnEditedValueAndTheDialogReopensOnIts
     map->Release();
 }
 
+TEST_F(EditToolPropertiesTest, TheSolutionLevelWithoutASolutionStoresNothing)
+{
+    const CString keypath = u"java\\tool\\sourceFileTypes";
+    std::u16string caption, description;
+    CEditToolProperties dialog;
+    dialog.m_toolLevel = false;
+    modal_step::WhenUp(Dialog, [&](HWND d) {
+        char16_t text[128] = {};
+        ::GetWindowText(d, text, 128);
+        caption = text;
+        CTreeCtrl& types = dialog.GetTypesTree();
+        for (HTREEITEM at = types.GetRootItem(); at; at = types.GetNextSiblingItem(at))
+            if (types.GetItemText(at) == CString(u"Java")) types.SelectItem(at);
+        dt::PumpUntilIdle();
+        CXProperty* shown = PropertyOf(RowOf(dialog.GetPropertyTree(), keypath));
+        ASSERT_NE(shown, nullptr);
+        VARIANT typed;
+        VariantInit(&typed);
+        SetVariantString(typed, u"*.jav");
+        shown->SetValueFromEditor(typed, dialog.GetPropertyTree()->GetEditorCookie(), nullptr);
+        VariantClear(&typed);
+        ::SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(caption, u"Edit Tool Properties - Changes will affect all inherited solution and build properties");
+    CXMapFile* map = GetDefaultSolutionMap();
+    ASSERT_NE(map, nullptr);
+    VARIANT stored;
+    VariantInit(&stored);
+    ASSERT_TRUE(map->GetValue(keypath, stored));
+    EXPECT_EQ(ValueText(dynamic_cast<CXProperty*>(VariantToObject(stored, RUNTIME_CLASS(CXProperty)))), u"*.java");
+    VariantClear(&stored);
+    map->Release();
+}
+
 } // namespace

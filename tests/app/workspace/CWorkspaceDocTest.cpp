@@ -571,11 +571,15 @@ TEST_F(ProjectTest, TheTemplateHoldsOneProjectAndKeepsItWhenItCannotBeSaved)
     EXPECT_EQ(messages_, std::vector<std::string>{"Unexpected file format."});
     EXPECT_EQ(Read("sub/two.pxv"), I32(8) + I32(0) + I32(1) + kEnd + kEnd + kEnd);
 
-    // Solutions are not opened here, nor is an untitled project made.
+    // A solution takes the project's place; no untitled project is made,
+    // and asking for one closes the solution.
     messages_.clear();
-    EXPECT_EQ(workspace.OpenDocumentFile(P("x.solution").c_str()), nullptr);
-    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_NE(workspace.OpenDocumentFile(P("x.solution").c_str()), nullptr);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(Exists("x.solution"));
+    EXPECT_EQ(g_currentProject, nullptr);
     EXPECT_EQ(workspace.OpenDocumentFile(nullptr), nullptr);
+    EXPECT_EQ(workspace.GetFirstDocPosition(), nullptr);
     EXPECT_EQ(g_currentProject, nullptr);
     EXPECT_TRUE(workspace.RunCloseScripts());
 }

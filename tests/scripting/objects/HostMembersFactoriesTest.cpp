@@ -80,7 +80,6 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
     const char* calls[] = {
         "newLayoutRect()", "newTool('MSJDebug')",
         "newInternetConnection('ftp', 'site')",
-        "openSolution('s')", "newSolution('s')", "getCurrentSolution()",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",
     };
@@ -92,6 +91,12 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
                          "; return 'called'; } catch (e) { return (e.number & 0xFFFF) + ':' + e.description; }")),
                   "1000:Host." + member + "() is not available in this version");
     }
+}
+
+// With no solution open the solution members answer nothing; they no longer refuse.
+TEST_F(HostFactoryMembers, NoSolutionIsOpen)
+{
+    EXPECT_EQ(Run("solution.script", Js("return getCurrentSolution() ? 'solution' : 'none';")), "none");
 }
 
 // An option keeps what it was made from; the flags and the description may
