@@ -41,8 +41,8 @@ int SettingNumber(const std::string& settings, const std::string& name)
     return std::stoi(m[1].str());
 }
 
-// Where the Workspace panel's caption stands (window coordinates): along its
-// top, at the left.
+// Where the Workspace panel's caption stands once View/Workspace Panel has
+// shown it (window coordinates): along its top, at the left.
 constexpr int kWorkspaceCaptionX = 60, kWorkspaceCaptionY = 83;
 
 class DockingFaultsTest : public ProgramTest {
@@ -68,7 +68,9 @@ TEST_F(DockingFaultsTest, TheWorkspacePanelDroppedIntoTheOutputRowLeavesTheOutpu
     SettleAfterStart(main_);
     const auto info = GetWindowInfo(main_);
     ASSERT_TRUE(info);
-    // A first start shows the Workspace panel, docked at the left.
+    // View/Workspace Panel shows it, docked at the left.
+    ASSERT_TRUE(Key("alt+v"));
+    ASSERT_TRUE(Key("w"));
     const auto before = Program().SettledShot(main_, "before-drag");
     ASSERT_TRUE(before);
     const int panelTop = DocumentsBottom(*before);

@@ -19,6 +19,13 @@ namespace {
 
 class ProjectPanelTest : public ProgramTest {
 protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        // These checks are about the panel: the program decides whether it shows.
+        if (!IsSkipped()) Program().SetWorkspacePanelAtStart(ProgramHarness::WorkspacePanelAtStart::Keep);
+    }
+
     // The section of the settings file that holds the tabs' shown flags.
     std::string VisibilitySection()
     {
