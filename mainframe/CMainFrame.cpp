@@ -1,4 +1,5 @@
 #include "mainframe/CMainFrame.h"
+#include "mainframe/ProjectPanelHosts.h"
 #include "app/shared/BrowserControl.h"
 #include "app/templates/CTemplateCommand.h"
 // Spelling
@@ -807,10 +808,9 @@ BOOL CMainFrame::CreateWorkspacePanel()
     DockControlBar(&m_wndProjectPanel);
     const CSize size = ApplySavedPanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight", true);
     if (size.cx > 0) m_wndProjectPanel.m_sizeDocked = size;
-    // Until the projects give the panel its tabs it would only take the
-    // documents' room: it starts hidden (the user's "ShowProjectPanel"
-    // preference stays as it is) until something shows it.
-    ShowControlBar(&m_wndProjectPanel, FALSE, FALSE);
+    InstallProjectPanelHosts(m_wndProjectPanel);
+    m_wndProjectPanel.CreateTabs();
+    ShowControlBar(&m_wndProjectPanel, g_bShowProjectPanel ? TRUE : FALSE, FALSE);
     return TRUE;
 }
 

@@ -31,6 +31,7 @@
 #include "mainframe/MainFramePayloads.h"
 #include "mainframe/dialogs/CFullScreenHandler.h"
 #include "mainframe/frames/CPadFrame.h"
+#include "projects/views/ProjectThreadData.h"
 #include "platform/base/stringtable.h"
 #include "platform/base/synch.h"
 #include "platform/base/wintime.h"
@@ -236,6 +237,12 @@ void CMainFrame::OnClose()
     StorePlacement(*this);
     StorePanelSize(OutputPanelWindow(), u"OutputWindowWidth", u"OutputWindowHeight");
     StorePanelSize(m_wndProjectPanel.m_hWnd, u"ProjectWindowWidth", u"ProjectWindowHeight");
+    // The trees' workers stop (their expanded folders written) and are given
+    // time to end: they may still send to the trees while they wind down.
+    if (m_wndProjectPanel.m_hWnd) {
+        m_wndProjectPanel.SaveTabVisibility(nullptr);
+        WaitForProjectWorkers(kScriptJoinMs);
+    }
     // Bar state
     SaveBarStates();
     // Spelling

@@ -16,6 +16,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/sysparams.h"
 #include "projects/WorkspaceTabInfo.h"
+#include "projects/views/CProjectView.h"
 #include "scripting/HostScriptData.h"
 #include "scriptobjects/ui/CInfoPanel.h"
 
@@ -217,14 +218,33 @@ LRESULT CMainFrame::OnRemoveWatchedPath(WPARAM wParam, LPARAM lParam)
 }
 
 // The items of a tab's tree are selected, expanded and collapsed by the
-// tab's window: a project view, or the information tab's contents tree.
-// Neither kind of window exists yet, so no tab has a tree to act on and the
-// requests are refused.
-LRESULT CMainFrame::OnSelectWorkspaceItem(WPARAM wParam, LPARAM lParam) { return Unserved(UM_SELECT_WORKSPACE_ITEM, wParam, lParam); }
+// tab's project view, along a path of labels ("Root/folder/file").
+namespace {
 
-LRESULT CMainFrame::OnOpenWorkspaceItem(WPARAM wParam, LPARAM lParam) { return Unserved(UM_OPEN_WORKSPACE_ITEM, wParam, lParam); }
+CProjectView* TabTree(CProjectPanel& panel, WPARAM tab)
+{
+    return tab && ::IsWindow(panel.m_hWnd) ? dynamic_cast<CProjectView*>(panel.GetTabWindow(Text(tab))) : nullptr;
+}
 
-LRESULT CMainFrame::OnCloseWorkspaceItem(WPARAM wParam, LPARAM lParam) { return Unserved(UM_CLOSE_WORKSPACE_ITEM, wParam, lParam); }
+} // namespace
+
+LRESULT CMainFrame::OnSelectWorkspaceItem(WPARAM wParam, LPARAM lParam)
+{
+    CProjectView* tree = TabTree(m_wndProjectPanel, wParam);
+    return tree && lParam && tree->SelectPath(Text(lParam)) ? 1 : 0;
+}
+
+LRESULT CMainFrame::OnOpenWorkspaceItem(WPARAM wParam, LPARAM lParam)
+{
+    CProjectView* tree = TabTree(m_wndProjectPanel, wParam);
+    return tree && lParam && tree->EnsurePathVisible(Text(lParam)) ? 1 : 0;
+}
+
+LRESULT CMainFrame::OnCloseWorkspaceItem(WPARAM wParam, LPARAM lParam)
+{
+    CProjectView* tree = TabTree(m_wndProjectPanel, wParam);
+    return tree && lParam && tree->CollapsePath(Text(lParam)) ? 1 : 0;
+}
 
 // --- Information panels ------------------------------------------------------------------
 

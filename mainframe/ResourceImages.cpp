@@ -20,6 +20,24 @@ CString NamedImagePath(LPCWSTR name)
     return CString();
 }
 
+// The project panel's tree pictures and tab buttons.
+CString PanelImagePath(int id)
+{
+    struct Entry {
+        int id;
+        const char16_t* file;
+    };
+    static const Entry kPanelImages[] = {
+        {164, u"FilesTreeImages.png"}, {168, u"PackageTreeImages.png"}, {169, u"ToolsTreeImages.png"},
+        {144, u"TabClass.png"},        {287, u"TabFiles.png"},          {288, u"TabDocuments.png"},
+        {289, u"TabTools.png"},        {291, u"TabLibrary.png"},        {292, u"TabWindows.png"},
+        {293, u"TabFolder.png"},       {298, u"TabProjects.png"},
+    };
+    for (const Entry& e : kPanelImages)
+        if (e.id == id) return EditorImagesFolder() + u"/" + e.file;
+    return CString();
+}
+
 std::string LookUp(HINSTANCE, LPCWSTR name, UINT)
 {
     CString path;
@@ -30,6 +48,7 @@ std::string LookUp(HINSTANCE, LPCWSTR name, UINT)
         if (id == static_cast<int>(IDB_PANE_ARROW)) path = EditorImagesFolder() + u"/PaneArrow.png";
         else if (id == static_cast<int>(IDB_CLASS_VIEW_IMAGES)) path = EditorImagesFolder() + u"/ClassViewImages.png";
         else if (id == static_cast<int>(CToolsBitmapButton::IDB_DEFAULT)) path = EditorImagesFolder() + u"/ToolButton.png";
+        else if (CString panel = PanelImagePath(id); !panel.IsEmpty()) path = panel;
         else path = EditorImagePath(id);
     }
     std::string native;

@@ -1,7 +1,22 @@
 #include "projects/CProjectPanel.h"
 
 #include "controls/CToolsBitmapButton.h"
+#include "app/shell/AppFolders.h"
+#include "app/shell/AppSettings.h"
+#include "platform/base/file.h"
+#include "platform/base/fileops.h"
+#include "platform/base/utf.h"
+#include "platform/mfc/CImageList.h"
 #include "platform/win/controls/stdctrls.h"
+#include "platform/win/menus/menus.h"
+#include "projects/views/CProjectFilesView.h"
+#include "projects/views/CProjectInsertView.h"
+#include "projects/views/CProjectPackageView.h"
+#include "projects/views/CProjectView.h"
+#include "projects/views/ProjectViewHost.h"
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/mfc/afxres.h"
 #include "platform/mfc/CWinApp.h"
@@ -27,7 +42,18 @@ void SplitTabPath(LPCTSTR path, CString& name, CString& part)
     }
 }
 
+bool FolderExists(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributes(path);
+    return !path.IsEmpty() && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The standard tabs' button bitmaps.
+constexpr UINT kDocumentsBitmap = 288, kToolsBitmap = 289, kFolderBitmap = 293, kFilesBitmap = 287;
+
 } // namespace
+
+CProjectPanel* g_pProjectPanel = nullptr;
 
 IMPLEMENT_DYNAMIC(CProjectPanel, COXSizeControlBar)
 
@@ -36,16 +62,37 @@ BEGIN_MESSAGE_MAP(CProjectPanel, COXSizeControlBar)
     ON_WM_SIZE()
     ON_COMMAND_RANGE(CProjectPanel::kFirstTabCommand, CProjectPanel::kFirstTabCommand + CProjectPanel::kMaxTabs - 1,
                      OnTabButton)
+    ON_COMMAND_RANGE(CProjectPanel::kFirstToggleCommand, CProjectPanel::kFirstToggleCommand + CProjectPanel::kMaxTabs - 1,
+                     OnToggleTab)
+    ON_COMMAND(CProjectPanel::kLayoutCommand, OnLayoutCommand)
+    ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
-CProjectPanel::CProjectPanel() : COXSizeControlBar(SIZEBAR_CONTEXTMENU) {}
+CProjectPanel::CProjectPanel() : COXSizeControlBar(SIZEBAR_CONTEXTMENU)
+{
+    g_pProjectPanel = this;
+    // An older form of the shown flags was keyed by tab position: it is read
+    // once, and the next exit writes the names instead.
+    if (CWinApp* app = AfxGetApp(); app && static_cast<int>(app->GetProfileInt(kVisibilitySection, u"0", -1)) != -1) {
+        for (int i = 0; i < kMaxTabs; ++i)
+            m_legacyShown.push_back(app->GetProfileInt(kVisibilitySection, CString(vesk::Utf8ToUtf16(std::to_string(i))), 1));
+        app->WriteProfileString(kVisibilitySection, nullptr, nullptr);
+    }
+}
 
 CProjectPanel::~CProjectPanel()
 {
     for (Tab* tab : m_tabs) {
+        if (tab->window) {
+            if (tab->window->m_hWnd) tab->window->DestroyWindow();
+            delete tab->window;
+        }
         delete tab->button;
         delete tab;
     }
+    if (m_hVisibilityMenu) ::DestroyMenu(m_hVisibilityMenu);
+    for (auto& [bitmap, images] : m_imageLists) delete images;
+    if (g_pProjectPanel == this) g_pProjectPanel = nullptr;
 }
 
 BOOL CProjectPanel::Create(CWnd* parent, UINT id)
@@ -66,6 +113,12 @@ CSize CProjectPanel::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 
 int CProjectPanel::AddTab(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LPCTSTR imagePath, int flags)
 {
+    return AddTabEntry(kind, name, text, path, imagePath, flags, 0);
+}
+
+int CProjectPanel::AddTabEntry(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LPCTSTR imagePath, int flags,
+                               UINT bitmapId)
+{
     if (kind < kWebTab || kind > kFtpTab || GetTabCount() >= kMaxTabs) return -1;
     auto* tab = new Tab;
     tab->kind = kind;
@@ -74,14 +127,105 @@ int CProjectPanel::AddTab(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LP
     tab->path = path ? path : u"";
     tab->imagePath = imagePath ? imagePath : u"";
     tab->flags = flags;
-    if (CWinApp* app = AfxGetApp(); app && !tab->name.IsEmpty())
+    tab->bitmapId = bitmapId;
+    const int index = GetTabCount();
+    if (index < static_cast<int>(m_legacyShown.size()))
+        tab->shown = m_legacyShown[index] != 0;
+    else if (CWinApp* app = AfxGetApp(); app && !tab->name.IsEmpty())
         tab->shown = app->GetProfileInt(kVisibilitySection, tab->name, 1) != 0;
+    CProjectView* view = m_hWnd ? CreateTabView(kind) : nullptr;
+    tab->window = view;
     m_tabs.push_back(tab);
     if (m_nCurrentTab < 0) m_nCurrentTab = 0;
-    const int index = GetTabCount() - 1;
     // A panel without a window yet makes its buttons when it lays them out.
-    if (m_hWnd && !CreateTabButton(index)) return -1;
+    if (m_hWnd && !CreateTabButton(index)) {
+        m_tabs.pop_back();
+        if (view) {
+            view->DestroyWindow();
+            delete view;
+        }
+        delete tab;
+        if (m_tabs.empty()) m_nCurrentTab = -1;
+        return -1;
+    }
+    RebuildVisibilityMenu();
+    if (view) {
+        view->m_strName = tab->name;
+        // The standard tabs set their views up themselves.
+        if (!bitmapId) view->Initialize(tab->name, tab->text, tab->path, flags);
+        LayoutTabWindows();
+        if (index == m_nCurrentTab) view->ShowWindow(SW_SHOW);
+    }
     return index;
+}
+
+CProjectView* CProjectPanel::CreateTabView(int kind)
+{
+    CProjectView* view = nullptr;
+    switch (kind) {
+    case kToolsTab: view = new CProjectInsertView; break;
+    case kFilesTab: view = new CProjectFilesView; break;
+    case kPackageTab: view = new CProjectPackageView; break;
+    default: return nullptr;
+    }
+    if (!m_wndTabArea.m_hWnd)
+        m_wndTabArea.CreateEx(WS_EX_CLIENTEDGE, AfxRegisterWndClass(CS_DBLCLKS), u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(0, 0, 10, 10), this, kTabAreaId);
+    if (!view->Create(CProjectView::kTreeStyle, CRect(0, 0, 10, 10), &m_wndTabArea, m_nextTreeId++)) {
+        delete view;
+        return nullptr;
+    }
+    // Each kind's pictures: 16 pixels, white as the mask.
+    const UINT bitmap = kind == kFilesTab ? 164 : kind == kPackageTab ? 168 : 169;
+    CImageList*& images = m_imageLists[bitmap];
+    if (!images) {
+        images = new CImageList;
+        if (!images->Create(bitmap, 16, 1, RGB(255, 255, 255))) {
+            delete images;
+            images = nullptr;
+        }
+    }
+    if (images) view->SetImageList(images, TVSIL_NORMAL);
+    return view;
+}
+
+CProjectView* CProjectPanel::GetTabView(int index) const
+{
+    return IsTab(index) ? dynamic_cast<CProjectView*>(m_tabs[index]->window) : nullptr;
+}
+
+void CProjectPanel::CreateTabs()
+{
+    struct Standard {
+        bool wanted;
+        LPCTSTR caption;
+        int kind;
+        UINT bitmap;
+    };
+    const bool projects = ProjectViewPreference(u"Install project support", true);
+    const Standard tabs[] = {
+        // Until the information tab exists the documents folder is a tools tree.
+        {g_bShowLocalDocsTab && FolderExists(g_docsPath), u"Documents", kToolsTab, kDocumentsBitmap},
+        {g_bShowLocalToolsTab && !g_toolsPath.IsEmpty(), u"Tools", kToolsTab, kToolsBitmap},
+        {projects, u"Folder", kPackageTab, kFolderBitmap},
+        {projects, u"Files", kFilesTab, kFilesBitmap},
+    };
+    for (const Standard& t : tabs) {
+        if (!t.wanted) continue;
+        const int index = AddTabEntry(t.kind, t.caption, u"", u"", u"", 0, t.bitmap);
+        if (index < 0) continue;
+        if (CProjectView* view = GetTabView(index)) {
+            if (CString(t.caption) == u"Documents")
+                view->Initialize(u"Documents", u".pdoc", g_docsPath, 0);
+            else
+                view->AddPackages({});
+        }
+    }
+    RebuildVisibilityMenu();
+    RecalcLayout();
+    m_nCurrentTab = -1;
+    for (int i = 0; i < GetTabCount() && m_nCurrentTab < 0; ++i)
+        if (m_tabs[i]->shown) ActivateTab(i);
 }
 
 bool CProjectPanel::CreateTabButton(int index)
@@ -100,7 +244,10 @@ bool CProjectPanel::CreateTabButton(int index)
         delete button;
         return false;
     }
-    button->SetBitmapFile(tab->imagePath);
+    if (tab->bitmapId)
+        button->SetBitmapResource(tab->bitmapId);
+    else
+        button->SetBitmapFile(tab->imagePath);
     button->m_strToolTip = tab->name;
     button->EnableToolTips(TRUE);
     if (index > 0 && m_tabs[index - 1]->button && m_tabs[index - 1]->button->m_hWnd)
@@ -130,13 +277,67 @@ void CProjectPanel::RecalcLayout()
             x += kButtonWidth;
         } else {
             button->ShowWindow(SW_HIDE);
+            if (tab->window && tab->window->m_hWnd) tab->window->ShowWindow(SW_HIDE);
         }
     }
+    // A hidden current tab gives way to the next shown one.
+    if (IsTab(m_nCurrentTab) && !m_tabs[m_nCurrentTab]->shown && m_tabs[m_nCurrentTab]->window) {
+        int next = -1;
+        for (int i = 0; i < GetTabCount() && next < 0; ++i)
+            if (m_tabs[(m_nCurrentTab + i) % GetTabCount()]->shown) next = (m_nCurrentTab + i) % GetTabCount();
+        m_nCurrentTab = -1;
+        if (next >= 0) ActivateTab(next);
+    }
 }
+
+void CProjectPanel::LayoutTabWindows()
+{
+    if (!m_hWnd || !m_wndTabArea.m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    if (client.Width() <= 0 || client.Height() <= 0) return;
+    CRect inner = client;
+    inner.DeflateRect(1, 1);
+    inner.bottom -= kStripUp + 2;
+    m_wndTabArea.MoveWindow(inner);
+    CRect area;
+    m_wndTabArea.GetClientRect(&area);
+    for (Tab* tab : m_tabs)
+        if (tab->window && tab->window->m_hWnd) tab->window->MoveWindow(area);
+}
+
+void CProjectPanel::RebuildVisibilityMenu()
+{
+    if (m_hVisibilityMenu) ::DestroyMenu(m_hVisibilityMenu);
+    m_hVisibilityMenu = ::CreatePopupMenu();
+    for (int i = 0; i < GetTabCount(); ++i)
+        ::AppendMenu(m_hVisibilityMenu, MF_STRING | (m_tabs[i]->shown ? MF_CHECKED : MF_UNCHECKED),
+                     kFirstToggleCommand + i, m_tabs[i]->name);
+}
+
+void CProjectPanel::OnRButtonDown(UINT, CPoint point)
+{
+    if (!m_hVisibilityMenu) RebuildVisibilityMenu();
+    ClientToScreen(&point);
+    ::TrackPopupMenu(m_hVisibilityMenu, TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
+}
+
+void CProjectPanel::OnToggleTab(UINT id)
+{
+    const int index = static_cast<int>(id - kFirstToggleCommand);
+    if (!IsTab(index)) return;
+    Tab* tab = m_tabs[index];
+    tab->shown = !tab->shown;
+    ::CheckMenuItem(m_hVisibilityMenu, index, MF_BYPOSITION | (tab->shown ? MF_CHECKED : MF_UNCHECKED));
+    RecalcLayout();
+}
+
+void CProjectPanel::OnLayoutCommand() { RecalcLayout(); }
 
 void CProjectPanel::OnSize(UINT type, int cx, int cy)
 {
     COXSizeControlBar::OnSize(type, cx, cy);
+    LayoutTabWindows();
     RecalcLayout();
 }
 
@@ -174,10 +375,37 @@ CString CProjectPanel::GetTabName(int index) const { return IsTab(index) ? m_tab
 bool CProjectPanel::SelectTab(int index)
 {
     if (!IsTab(index)) return false;
+    if (!m_tabs[index]->shown) {
+        m_tabs[index]->shown = true;
+        if (m_hVisibilityMenu) ::CheckMenuItem(m_hVisibilityMenu, index, MF_BYPOSITION | MF_CHECKED);
+        RecalcLayout();
+    }
+    m_bInfoTabActive = false;
+    ActivateTab(index);
+    return true;
+}
+
+void CProjectPanel::ActivateTab(int index)
+{
+    if (!IsTab(index)) return;
+    const int before = m_nCurrentTab;
     m_nCurrentTab = index;
     m_bInfoTabActive = false;
+    if (before == index && m_tabs[index]->window && m_tabs[index]->window->IsWindowVisible()) return;
     if (CWnd* window = m_tabs[index]->window; window && window->m_hWnd) window->ShowWindow(SW_SHOW);
-    return true;
+    if (IsTab(before) && before != index)
+        if (CWnd* old = m_tabs[before]->window; old && old->m_hWnd) old->ShowWindow(SW_HIDE);
+    // A click on a tab button gives the focus back where it came from.
+    CWnd* focus = CWnd::GetFocus();
+    if (auto* button = dynamic_cast<CToolsBitmapButton*>(focus)) {
+        CWnd* back = button->m_pFocusWnd;
+        if (back && ::IsWindow(back->m_hWnd))
+            back->SetFocus();
+        else if (CWnd* window = m_tabs[index]->window; window && window->m_hWnd)
+            window->SetFocus();
+    }
+    for (int i : {before, index})
+        if (CToolsBitmapButton* button = GetTabButton(i); button && button->m_hWnd) button->Invalidate();
 }
 
 void CProjectPanel::FocusActiveTab()
@@ -201,6 +429,10 @@ bool CProjectPanel::ShowTabPath(LPCTSTR path)
 bool CProjectPanel::RemoveTab(int index)
 {
     if (!IsTab(index)) return false;
+    if (CWnd* window = m_tabs[index]->window) {
+        if (window->m_hWnd) window->DestroyWindow();
+        delete window;
+    }
     if (CToolsBitmapButton* button = m_tabs[index]->button) {
         if (button->m_hWnd) button->DestroyWindow();
         delete button;
@@ -215,14 +447,21 @@ bool CProjectPanel::RemoveTab(int index)
             button->m_nCommandId = i;
             if (button->m_hWnd) button->SetDlgCtrlID(static_cast<int>(kFirstTabCommand) + i);
         }
+    RebuildVisibilityMenu();
     RecalcLayout();
+    if (IsTab(m_nCurrentTab))
+        if (CWnd* window = m_tabs[m_nCurrentTab]->window; window && window->m_hWnd && m_tabs[m_nCurrentTab]->shown)
+            window->ShowWindow(SW_SHOW);
     return true;
 }
 
 bool CProjectPanel::RefreshTab(int index)
 {
     if (!IsTab(index)) return false;
-    if (CWnd* window = m_tabs[index]->window; window && window->m_hWnd) window->Invalidate();
+    if (CProjectView* view = GetTabView(index))
+        view->WakeWorkers();
+    else if (CWnd* window = m_tabs[index]->window; window && window->m_hWnd)
+        window->Invalidate();
     return true;
 }
 
@@ -238,6 +477,7 @@ void CProjectPanel::SetTabShown(int index, bool shown)
 void CProjectPanel::AddTabDirectory(int index, LPCTSTR folder)
 {
     if (!IsTab(index) || !folder || !*folder) return;
+    if (CProjectView* view = GetTabView(index)) view->AddDirectory(folder);
     CStringList& folders = m_tabs[index]->folders;
     for (POSITION pos = folders.GetHeadPosition(); pos;)
         if (folders.GetNext(pos).CompareNoCase(folder) == 0) return;
@@ -247,6 +487,7 @@ void CProjectPanel::AddTabDirectory(int index, LPCTSTR folder)
 void CProjectPanel::RemoveTabDirectory(int index, LPCTSTR folder)
 {
     if (!IsTab(index) || !folder) return;
+    if (CProjectView* view = GetTabView(index)) view->RemoveDirectory(folder);
     CStringList& folders = m_tabs[index]->folders;
     for (POSITION pos = folders.GetHeadPosition(); pos;) {
         const POSITION at = pos;
@@ -262,17 +503,71 @@ const CStringList* CProjectPanel::GetTabDirectories(int index) const
     return IsTab(index) ? &m_tabs[index]->folders : nullptr;
 }
 
-void CProjectPanel::SaveTabVisibility()
+void CProjectPanel::SaveTabVisibility(std::vector<DWORD>* threadIds)
 {
     CWinApp* app = AfxGetApp();
-    if (!app) return;
-    for (const Tab* tab : m_tabs)
-        if (!tab->name.IsEmpty()) app->WriteProfileInt(kVisibilitySection, tab->name, tab->shown ? 1 : 0);
+    for (int i = 0; i < GetTabCount(); ++i) {
+        const Tab* tab = m_tabs[i];
+        if (app && !tab->name.IsEmpty()) app->WriteProfileInt(kVisibilitySection, tab->name, tab->shown ? 1 : 0);
+        if (CProjectView* view = GetTabView(i)) view->StopThreads(threadIds);
+    }
+}
+
+template <class F> void CProjectPanel::ForEachView(F f)
+{
+    for (int i = 0; i < GetTabCount(); ++i)
+        if (CProjectView* view = GetTabView(i)) f(*view);
+}
+
+int CProjectPanel::AddProjectPackages(const PackageList& packages)
+{
+    ForEachView([&](CProjectView& v) { v.AddPackages(packages); });
+    return 1;
+}
+
+void CProjectPanel::RemoveProjectPackages(const PackageList& packages)
+{
+    ForEachView([&](CProjectView& v) { v.RemovePackages(packages); });
+}
+
+void CProjectPanel::AddPackage(IPackage* package)
+{
+    ForEachView([&](CProjectView& v) { v.AddPackage(package); });
+    if (m_wndTabArea.m_hWnd) m_wndTabArea.Invalidate();
+}
+
+void CProjectPanel::RemovePackage(IPackage* package)
+{
+    ForEachView([&](CProjectView& v) { v.RemovePackage(package); });
+    if (m_wndTabArea.m_hWnd) m_wndTabArea.Invalidate();
+}
+
+void CProjectPanel::HighlightPackage(IPackage* package)
+{
+    ForEachView([&](CProjectView& v) { v.HighlightPackage(package); });
+}
+
+int CProjectPanel::AddSolutionPackages(const PackageList& packages)
+{
+    ForEachView([&](CProjectView& v) { v.AddSolutionPackages(packages); });
+    return 1;
+}
+
+void CProjectPanel::RemoveSolutionPackages(const PackageList& packages)
+{
+    ForEachView([&](CProjectView& v) { v.RemoveSolutionPackages(packages); });
 }
 
 LRESULT CProjectPanel::OnListReload(WPARAM, LPARAM lParam)
 {
-    if (lParam == -1)
+    // The main window asks with -1 on activation to have every list read
+    // again: the strip is laid out and every tree's workers look again.
+    if (lParam != 0) RecalcLayout();
+    if (lParam == -1) {
         for (int i = 0; i < GetTabCount(); ++i) RefreshTab(i);
+    } else if (lParam == 0) {
+        for (int i = 0; i < GetTabCount(); ++i)
+            if (CToolsBitmapButton* button = GetTabButton(i); button && button->m_hWnd) button->Invalidate();
+    }
     return 0;
 }

@@ -3,16 +3,27 @@
 // information tab whose pages the path "Info/<page>" names.
 //
 // The panel keeps its list of tabs (name, kind, shown flag, watched folders,
-// the current one); the trees and web pages the tabs show come with the
-// project views, so a tab has no window yet.
+// the current one). Tree tabs have a project view as their window, made when
+// the panel has a window; the hosted pages and the FTP and class trees keep a
+// window-less entry until their views exist.
 #pragma once
 
 #include "platform/base/collections.h"
 #include "framework/docking/COXSizeControlBar.h"
 
 class CToolsBitmapButton;
+class CImageList;
+class CProjectView;
+class IPackage;
 
+#include <map>
 #include <vector>
+
+using PackageList = std::vector<IPackage*>;
+
+class CProjectPanel;
+// The one panel, from its construction to its destruction.
+extern CProjectPanel* g_pProjectPanel;
 
 class CProjectPanel : public COXSizeControlBar {
     DECLARE_DYNAMIC(CProjectPanel)
@@ -27,8 +38,19 @@ public:
     // shown tab, 8 pixels in, 23 up from the bottom.
     static constexpr int kButtonWidth = 22, kButtonHeight = 24, kStripLeft = 8, kStripUp = 23;
 
+    // The visibility menu's commands: one per tab, and the strip's layout.
+    static constexpr UINT kFirstToggleCommand = 35768, kLayoutCommand = 35800;
+    // The window that holds the tab windows, and the first tree's id.
+    static constexpr UINT kTabAreaId = 59397, kFirstTreeId = 59398;
+
     CProjectPanel();
     ~CProjectPanel() override;
+
+    // The standard tabs: Documents, Tools, Folder and Files, as the settings
+    // ask; called once after the main window exists.
+    void CreateTabs();
+    // The tree of a tab, or null.
+    CProjectView* GetTabView(int index) const;
 
     // Creates the bar's window as a child of the frame with the bar id.
     BOOL Create(CWnd* parent, UINT id);
@@ -78,9 +100,19 @@ public:
     void AddTabDirectory(int index, LPCTSTR folder);
     void RemoveTabDirectory(int index, LPCTSTR folder);
     const CStringList* GetTabDirectories(int index) const;
-    // Writes the shown flags of the tabs to the profile ("Workspace",
-    // "TabShown:<name>").
-    void SaveTabVisibility();
+    // Writes the shown flags of the tabs to the profile (section
+    // "WorkspaceTabsVisible", one entry per tab name) and stops every tree's
+    // workers, whose thread ids go to `threadIds` when given.
+    void SaveTabVisibility(std::vector<DWORD>* threadIds = nullptr);
+
+    // --- News of projects, solutions and packages for every tree -------------------------
+    virtual int AddProjectPackages(const PackageList& packages);
+    virtual void RemoveProjectPackages(const PackageList& packages);
+    virtual void AddPackage(IPackage* package);
+    virtual void RemovePackage(IPackage* package);
+    virtual void HighlightPackage(IPackage* package);
+    virtual int AddSolutionPackages(const PackageList& packages);
+    virtual void RemoveSolutionPackages(const PackageList& packages);
 
     // The tab's button on the strip, or null (a panel without a window).
     CToolsBitmapButton* GetTabButton(int index) const { return IsTab(index) ? m_tabs[index]->button : nullptr; }
@@ -94,6 +126,9 @@ public:
     afx_msg LRESULT OnListReload(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnTabButton(UINT id);
+    afx_msg void OnToggleTab(UINT id);
+    afx_msg void OnLayoutCommand();
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 public:
@@ -111,13 +146,30 @@ private:
         CStringList folders{10};
         CWnd* window = nullptr;
         CToolsBitmapButton* button = nullptr;
+        // The standard tabs' button bitmap; 0 for the image file's.
+        UINT bitmapId = 0;
     };
     // Makes the tab's button at its place on the strip; false when the
     // window could not be made.
     bool CreateTabButton(int index);
     bool IsTab(int index) const { return index >= 0 && index < GetTabCount(); }
+    // Makes the view of a tree kind inside the tab area; null for the kinds
+    // whose views do not exist yet.
+    CProjectView* CreateTabView(int kind);
+    int AddTabEntry(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR path, LPCTSTR imagePath, int flags, UINT bitmapId);
+    void ActivateTab(int index);
+    void LayoutTabWindows();
+    void RebuildVisibilityMenu();
+    template <class F> void ForEachView(F f);
 
     std::vector<Tab*> m_tabs;
+    CWnd m_wndTabArea;
+    UINT m_nextTreeId = kFirstTreeId;
+    HMENU m_hVisibilityMenu = nullptr;
+    // The trees' pictures, one list per bitmap.
+    std::map<UINT, CImageList*> m_imageLists;
+    // Shown flags of the old settings, keyed by position; read once.
+    std::vector<int> m_legacyShown;
     int m_nCurrentTab = -1;
     bool m_bInfoTabActive = false;
     CString m_strInfoPage;

@@ -65,6 +65,7 @@ const char16_t* const kSharedNames[] = {u"CSharp", u"XML", u"Java", u"File", u"B
 std::mutex g_sharedLock;
 bool g_sharedMade = false;
 std::map<std::u16string, IDispatch*> g_shared; // by upper-case name
+IDispatch* (*g_makeBrowser)() = nullptr;         // g_sharedLock
 
 std::u16string Upper(std::u16string s)
 {
@@ -104,11 +105,24 @@ void MakeSharedObjects()
     }
 }
 
+} // namespace
+
+void SetBrowserObjectMaker(IDispatch* (*make)())
+{
+    std::lock_guard lock(g_sharedLock);
+    g_makeBrowser = make;
+}
+
+namespace {
+
 // One reference for the caller, or null.
 IDispatch* SharedObject(const std::u16string& upperName)
 {
     std::lock_guard lock(g_sharedLock);
     auto it = g_shared.find(upperName);
+    // The panel's object comes with the panel, after the first scripts ran.
+    if (it == g_shared.end() && upperName == u"BROWSER" && g_makeBrowser && !g_factory.newShared)
+        if (IDispatch* browser = g_makeBrowser()) it = g_shared.emplace(upperName, browser).first;
     if (it == g_shared.end())
         return nullptr;
     it->second->AddRef();

@@ -36,6 +36,9 @@ struct ScriptObjectFactory {
     IDispatch* (*newShared)(const std::u16string& name) = nullptr;
 };
 void SetScriptObjectFactory(const ScriptObjectFactory& factory);
+// Makes the "Browser" object (the project panel's part, installed with the
+// panel); asked when a script first looks for it.
+void SetBrowserObjectMaker(IDispatch* (*make)());
 // Drops the process-wide objects (at shut-down); the next script makes them anew.
 void ReleaseSharedScriptObjects();
 

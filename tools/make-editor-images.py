@@ -234,3 +234,101 @@ for i, paint in enumerate(order):
             if c is not None:
                 strip[y][16 * i + x] = c
 png("res/Images/ClassViewImages.png", strip)
+
+
+# --- Project panel: tree pictures and tab buttons ---------------------------------------
+# 16-pixel strips on white (the trees' mask colour).
+
+def folder(opened=False, arrow=False):
+    def paint(x, y):
+        if arrow and 8 <= x <= 14 and 9 <= y <= 14:
+            if x in (8, 14) or y in (9, 14):
+                return BLACK
+            return WHITE if (x - 9 == 13 - y or (y == 10 and x >= 11) or (x == 13 and y <= 12)) else (0, 0, 160)
+        return group(opened)(x, y)
+    return paint
+
+
+def page(mark=None, lines=False, corner=(255, 255, 255)):
+    """A sheet with a folded corner; `mark` paints over its middle."""
+    def paint(x, y):
+        if not (3 <= x <= 12 and 1 <= y <= 14):
+            return None
+        if x > 8 and y < 1 + (x - 8):
+            return None
+        if x == 3 or x == 12 or y == 14 or y == 1 or (x > 8 and y == 1 + (x - 8)) or (x == 8 and y <= 5) or (y == 5 and x >= 8):
+            return (60, 60, 60)
+        if mark:
+            c = mark(x, y)
+            if c is not None:
+                return c
+        if lines and y in (7, 9, 11) and 5 <= x <= 10:
+            return (110, 110, 110)
+        return corner
+    return paint
+
+
+def script_mark(x, y):
+    return (0, 120, 0) if (y in (7, 11) and 5 <= x <= 10) or (x in (5, 10) and 7 <= y <= 11 and (x == 5) == (y < 9)) else None
+
+
+def globe_mark(x, y):
+    d = math.hypot(x - 7.5, y - 9.5)
+    return (0, 90, 200) if d <= 3.2 and (d > 2.2 or x == 7 or y == 9) else None
+
+
+def link_mark(x, y):
+    return (0, 70, 200) if (x - 5 == 12 - y and 5 <= x <= 10) or (y == 7 and 8 <= x <= 10) or (x == 10 and 7 <= y <= 9) else None
+
+
+def picture_mark(x, y):
+    if 5 <= x <= 10 and 7 <= y <= 12:
+        if y >= 12 - (3 - abs(x - 7)):
+            return (0, 140, 60)
+        return (120, 190, 255)
+    return None
+
+
+def pdoc_mark(x, y):
+    return (40, 70, 170) if 4 <= x <= 11 and 6 <= y <= 8 else None
+
+
+def dialog_mark(x, y):
+    if 5 <= x <= 10 and 7 <= y <= 12:
+        return (0, 0, 140) if y == 7 else ((60, 60, 60) if x in (5, 10) or y == 12 else (220, 220, 220))
+    return None
+
+
+def strip_of(paints, name):
+    image = grid(16 * len(paints), 16, WHITE)
+    for i, paint in enumerate(paints):
+        for y in range(16):
+            for x in range(16):
+                c = paint(x, y) if paint else None
+                if c is not None:
+                    image[y][16 * i + x] = c
+    png(f"res/Images/{name}.png", image)
+
+
+plain = page()
+tools = [folder(), folder(True), page(lines=True), page(script_mark), plain, page(globe_mark), page(link_mark),
+         page(picture_mark), page(pdoc_mark), folder(arrow=True)]
+tools += [plain] * 9 + [page(dialog_mark)]
+strip_of(tools, "ToolsTreeImages")                            # bitmap 169
+strip_of([folder(), folder(True), plain], "FilesTreeImages")  # bitmap 164
+strip_of([folder(), folder(), plain, folder(arrow=True)], "PackageTreeImages")  # bitmap 168
+
+
+def tab_button(name, paint):
+    """A tab button's picture: 16 by 16 on white."""
+    strip_of([paint], name)
+
+
+tab_button("TabClass", class_image("class", "public"))      # 144
+tab_button("TabFiles", page(lines=True))                    # 287
+tab_button("TabDocuments", page(pdoc_mark))                 # 288
+tab_button("TabTools", page(script_mark))                   # 289
+tab_button("TabLibrary", package)                           # 291
+tab_button("TabWindows", page(dialog_mark))                 # 292
+tab_button("TabFolder", folder(True))                       # 293
+tab_button("TabProjects", folder(arrow=True))               # 298

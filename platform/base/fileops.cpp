@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -216,6 +217,19 @@ bool IsRemoteType(const std::string& t)
                                           "fuse.rclone", "fuse.davfs2", "fuse.s3fs", "fuse.glusterfs"};
     for (const char* r : kRemote)
         if (t == r) return true;
+    return false;
+}
+
+// The statfs magic numbers of network file systems.
+bool IsRemoteMagic(long magic)
+{
+    static const unsigned long kRemote[] = {0x6969 /* nfs */,         0x517B /* smb */,
+                                            0xFF534D42 /* cifs */,   0xFE534D42 /* smb2 */,
+                                            0x5346414F /* afs */,    0x00C36400 /* ceph */,
+                                            0x01021997 /* 9p */,     0x73757245 /* coda */,
+                                            0x564C /* ncp */};
+    for (unsigned long r : kRemote)
+        if (static_cast<unsigned long>(magic) == r) return true;
     return false;
 }
 
@@ -779,3 +793,29 @@ UINT GetDriveType(LPCWSTR rootPathName)
 }
 
 DWORD GetLogicalDrives() { return 0x4; }
+
+DWORD WNetGetUniversalName(LPCWSTR localPath, DWORD infoLevel, LPVOID buffer, LPDWORD bufferSize)
+{
+    if (!localPath || !bufferSize || infoLevel != UNIVERSAL_NAME_INFO_LEVEL) return ERROR_INVALID_PARAMETER;
+    std::string path;
+    struct stat st;
+    struct statfs fs;
+    if (!ResolvePath(localPath, path) || stat(path.c_str(), &st) != 0 || statfs(path.c_str(), &fs) != 0)
+        return ERROR_BAD_DEVICE;
+    if (!IsRemoteMagic(fs.f_type)) {
+        // A FUSE mount says only "fuse" here; the mount table names the kind.
+        std::string fsType, source;
+        if (!MountOf(st.st_dev, fsType, source) || !IsRemoteType(fsType)) return ERROR_NOT_CONNECTED;
+    }
+    const std::u16string name = localPath;
+    const DWORD need = DWORD(sizeof(UNIVERSAL_NAME_INFO) + (name.size() + 1) * sizeof(char16_t));
+    if (!buffer || *bufferSize < need) {
+        *bufferSize = need;
+        return ERROR_MORE_DATA;
+    }
+    auto* info = static_cast<UNIVERSAL_NAME_INFO*>(buffer);
+    auto* text = reinterpret_cast<char16_t*>(info + 1);
+    std::memcpy(text, name.c_str(), (name.size() + 1) * sizeof(char16_t));
+    info->lpUniversalName = text;
+    return NO_ERROR;
+}

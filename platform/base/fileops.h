@@ -111,4 +111,18 @@ BOOL GetVolumeInformation(LPCWSTR rootPathName, LPWSTR volumeNameBuffer, DWORD v
 // for iso9660/udf, DRIVE_RAMDISK for tmpfs/ramfs, DRIVE_FIXED otherwise,
 // DRIVE_NO_ROOT_DIR for a path that does not exist.
 UINT GetDriveType(LPCWSTR rootPathName);
+
+// The universal-name query: it succeeds (NO_ERROR) only for a path on a
+// network file system, by the type statfs and the mount table give (nfs,
+// smb/cifs, a FUSE network mount such as sshfs, ...), and names the path
+// itself as the universal name. A local path answers ERROR_NOT_CONNECTED, a
+// missing one ERROR_BAD_DEVICE, a short buffer ERROR_MORE_DATA with the size
+// needed in *bufferSize.
+constexpr DWORD UNIVERSAL_NAME_INFO_LEVEL = 1;
+constexpr DWORD ERROR_BAD_DEVICE = 1200;
+constexpr DWORD ERROR_NOT_CONNECTED = 2250;
+struct UNIVERSAL_NAME_INFO {
+    LPWSTR lpUniversalName;
+};
+DWORD WNetGetUniversalName(LPCWSTR localPath, DWORD infoLevel, LPVOID buffer, LPDWORD bufferSize);
 DWORD GetLogicalDrives();

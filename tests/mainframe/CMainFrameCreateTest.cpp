@@ -49,6 +49,11 @@ protected:
     }
     CMainFrame* Start()
     {
+        // The layout checks measure the documents' room without the
+        // workspace panel, which a first start would show at the left.
+        const std::string settings = Exists("inst/Ide/Data/Vesk Pro.ini") ? Read("inst/Ide/Data/Vesk Pro.ini") : "";
+        if (settings.find("ShowProjectPanel") == std::string::npos)
+            MakeFile("inst/Ide/Data/Vesk Pro.ini", settings + "\n[Preferences]\nShowProjectPanel=0\n");
         InstallEditorViewClasses();
         RegisterPadFrameClass();
         if (!app_->InitInstance()) return nullptr;
@@ -155,7 +160,7 @@ TEST_F(MainFrameStartFixture, BarsGetIdsByNameAndThePanelsTheirs)
     panel.GetWindowText(text);
     EXPECT_EQ(U8(text), "Workspace Panel");
     EXPECT_NE(panel.m_pDockBar, nullptr) << "docked";
-    EXPECT_FALSE(frame->IsProjectPanelVisible()) << "an empty panel takes no room";
+    EXPECT_FALSE(frame->IsProjectPanelVisible()) << "hidden as the preference says";
     EXPECT_TRUE(frame->IsOutputPanelVisible());
     // The documents' room: the window tabs lie around the MDI client.
     ASSERT_TRUE(frame->m_wndTabClient.IsAttached());

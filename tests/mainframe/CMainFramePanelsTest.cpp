@@ -49,10 +49,16 @@ protected:
         return ::SendMessage(hwnd_, message, reinterpret_cast<WPARAM>(w), static_cast<LPARAM>(index));
     }
     // The workspace panel, made here when the window was built without it.
+    bool standardTabsRemoved_ = false;
     CProjectPanel& Panel()
     {
         CProjectPanel& panel = Frame()->m_wndProjectPanel;
         if (!panel.m_hWnd) EXPECT_TRUE(panel.Create(Frame(), 59500));
+        // These checks work on the tabs scripts add: the standard ones go.
+        if (!standardTabsRemoved_) {
+            standardTabsRemoved_ = true;
+            while (panel.GetTabCount() > 0) panel.RemoveTab(0);
+        }
         return panel;
     }
     int AddTab(const char16_t* name, int kind = CProjectPanel::kFilesTab)

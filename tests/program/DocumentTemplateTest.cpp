@@ -284,18 +284,21 @@ TEST_F(DocumentTemplateTest, AScriptAddsAWorkspaceTabAndFindsItByName)
 
 
 // Each workspace tab has a button on the strip at the panel's bottom: a
-// click on the second tab's button makes it the current tab.
+// click on the second tab's button makes it the current tab. The standard
+// tabs are hidden, so the script's two tabs are the strip's only buttons.
 TEST_F(DocumentTemplateTest, AClickOnAWorkspaceTabsButtonMakesItCurrent)
 {
     const auto first = Program().AddDocument("One/Readme.txt", "one\n").parent_path();
     const auto second = Program().AddDocument("Two/Readme.txt", "two\n").parent_path();
+    WriteSettings("[WorkspaceTabsVisible]\nDocuments=0\nTools=0\nFolder=0\nFiles=0\n");
     Program().AddTool("EventHandlers/Startup/onPostStartup.script",
                       "!!script\n"
                       "function OnNotify(a) {\n"
                       "  Application.workspacePanelVisible = true;\n"
                       "  Application.addWorkspaceTab('One', 'One', '" + first.string() + "', '', 0, 2);\n"
-                      "  Application.addWorkspaceTab('Two', 'Two', '" + second.string() + "', '', 0, 2);\n"
+                      "  var two = Application.addWorkspaceTab('Two', 'Two', '" + second.string() + "', '', 0, 2);\n"
                       "  Application.selectWorkspaceTab('One');\n"
+                      "  Application.setConfiguration('Check', 'two', two);\n"
                       "  Application.setConfiguration('Check', 'tabs', 'added');\n"
                       "}\n"
                       "!!/script\n");
@@ -330,7 +333,9 @@ TEST_F(DocumentTemplateTest, AClickOnAWorkspaceTabsButtonMakesItCurrent)
     ASSERT_TRUE(Click(main, left + 22 + 6, bottom - 4));
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("current=1"); })) << ReadFileText(Program().SettingsFile());
+    const std::string two = SettingValue("two");
+    ASSERT_FALSE(two.empty());
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("current=" + two); })) << ReadFileText(Program().SettingsFile());
     ExitThroughFileMenu();
 }
 

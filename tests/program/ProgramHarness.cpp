@@ -931,6 +931,19 @@ bool ProgramHarness::Start(const std::vector<std::string>& argsIn)
             std::ofstream(SettingsFile(), std::ios::app) << (settings.empty() || settings.back() == '\n' ? "" : "\n")
                                                          << "[Tip]\nStartUp=0\n";
     }
+    if (workspacePanelAtStart_ == WorkspacePanelAtStart::Hidden) {
+        std::filesystem::create_directories(DataDir());
+        std::string settings = fs::exists(SettingsFile()) ? ReadFileText(SettingsFile()) : std::string();
+        if (settings.find("ShowProjectPanel=") == std::string::npos) {
+            const size_t at = settings.find("[Preferences]\n");
+            if (at != std::string::npos)
+                settings.insert(at + 14, "ShowProjectPanel=0\n");
+            else
+                settings += std::string(settings.empty() || settings.back() == '\n' ? "" : "\n") +
+                            "[Preferences]\nShowProjectPanel=0\n";
+            std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << settings;
+        }
+    }
     std::vector<std::string> args{Executable().string()};
     args.insert(args.end(), argsIn.begin(), argsIn.end());
     std::vector<char*> argv = ArgvOf(args);

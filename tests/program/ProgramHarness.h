@@ -257,6 +257,11 @@ public:
     // turns it off where the settings do not name it (Off, the default).
     enum class TipAtStart { Off, Keep };
     void SetTipAtStart(TipAtStart tip) { showTipAtStartup_ = tip; }
+    // The workspace panel, which a first start shows at the left, would move
+    // every window the checks measure: it starts hidden unless a test keeps
+    // the program's own choice (or wrote "ShowProjectPanel" itself).
+    enum class WorkspacePanelAtStart { Hidden, Keep };
+    void SetWorkspacePanelAtStart(WorkspacePanelAtStart panel) { workspacePanelAtStart_ = panel; }
     std::filesystem::path LogFile() const { return DataDir() / "Tarvex.log"; }
     std::filesystem::path WorkDir() const { return root_ / "work"; }
 
@@ -326,6 +331,7 @@ private:
     std::filesystem::path root_;
     pid_t pid_ = -1;
     TipAtStart showTipAtStartup_ = TipAtStart::Off;
+    WorkspacePanelAtStart workspacePanelAtStart_ = WorkspacePanelAtStart::Hidden;
     std::optional<int> exitCode_;
 };
 

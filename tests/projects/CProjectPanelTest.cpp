@@ -1,6 +1,6 @@
 // The workspace panel's list of tabs: which tab is current after a tab is
-// removed, the information tab's pages, the limits on adding, and the strip
-// of tab buttons.
+// removed, the information tab's pages, the limits on adding, the strip of
+// tab buttons, and the shown flags kept in the settings.
 #include "projects/CProjectPanel.h"
 
 #include "controls/CToolsBitmapButton.h"
@@ -151,4 +151,33 @@ TEST(ProjectPanelTabs, TheButtonStripFollowsTheShownTabsAndSelectsThem)
     EXPECT_EQ(lefts(), (std::vector<int>{-1, 8, 30}));
     panel.DestroyWindow();
     frame->DestroyWindow();
+}
+
+// Shown flags of the older form, keyed by position, are read once when the
+// panel is made: the section goes at once, and the next save writes names.
+TEST(ProjectPanelTabs, OldPositionKeyedShownFlagsAreReadOnceAndSavedByName)
+{
+    CWinApp app(u"ProjectPanelLegacy");
+    app.WriteProfileString(u"WorkspaceTabsVisible", nullptr, nullptr);
+    app.WriteProfileInt(u"WorkspaceTabsVisible", u"0", 1);
+    app.WriteProfileInt(u"WorkspaceTabsVisible", u"1", 0);
+    app.WriteProfileInt(u"WorkspaceTabsVisible", u"Second", 1); // the old form wins while it is read
+    {
+        CProjectPanel panel;
+        EXPECT_EQ(static_cast<int>(app.GetProfileInt(u"WorkspaceTabsVisible", u"0", -1)), -1);
+        ASSERT_EQ(panel.AddTab(CProjectPanel::kFilesTab, u"First", u"", u"", u"", 0), 0);
+        ASSERT_EQ(panel.AddTab(CProjectPanel::kFilesTab, u"Second", u"", u"", u"", 0), 1);
+        ASSERT_EQ(panel.AddTab(CProjectPanel::kFilesTab, u"Third", u"", u"", u"", 0), 2);
+        EXPECT_TRUE(panel.GetTabShown(0));
+        EXPECT_FALSE(panel.GetTabShown(1));
+        EXPECT_TRUE(panel.GetTabShown(2)) << "positions without an entry are shown";
+        panel.SaveTabVisibility();
+    }
+    EXPECT_EQ(static_cast<int>(app.GetProfileInt(u"WorkspaceTabsVisible", u"Second", -1)), 0);
+    EXPECT_EQ(static_cast<int>(app.GetProfileInt(u"WorkspaceTabsVisible", u"First", -1)), 1);
+    // The next panel reads names.
+    CProjectPanel again;
+    ASSERT_EQ(again.AddTab(CProjectPanel::kFilesTab, u"Second", u"", u"", u"", 0), 0);
+    EXPECT_FALSE(again.GetTabShown(0));
+    app.WriteProfileString(u"WorkspaceTabsVisible", nullptr, nullptr);
 }
