@@ -186,7 +186,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                                         "&Case Sensitive", "&Regular Expression", "&Whole Word", "&Smart Replace", "&Update Find What",
                                         "&All...", "Ed&itor...", "&Printer...", "&Output...",
                                         // Main window commands
-                                        "&Output Panel", "&Workspace Panel", "&Toolbars...",
+                                        "&Output Panel", "&Workspace Panel", "&Toolbar", "&Toolbars...",
                                         "File &Associations...", "Enable", "Bottom", "Single Row", "Split"}));
     EXPECT_EQ(Texts(::GetSubMenu(bar, 3)),
               (std::vector<std::string>{"&Next Error\tF4", "&Previous Error\tShift+F4", "&Run Script",
@@ -287,9 +287,9 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
                 continue;
             // Main window commands end
             // Main menu
-            // The status bar and the shared find options follow the main
-            // window's rules too.
-            constexpr UINT kMainMenuCommands[] = {ID_VIEW_STATUS_BAR, CMainFrame::kCmdFindCaseSensitive,
+            // The status bar, the toolbar and the shared find options follow
+            // the main window's rules too.
+            constexpr UINT kMainMenuCommands[] = {ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR, CMainFrame::kCmdFindCaseSensitive,
                                                   CMainFrame::kCmdFindRegularExpression, CMainFrame::kCmdFindWholeWord,
                                                   CMainFrame::kCmdFindSmartReplace, CMainFrame::kCmdUpdateFindWhat};
             if (std::find(std::begin(kMainMenuCommands), std::end(kMainMenuCommands), item.id) !=
