@@ -49,8 +49,6 @@ using project_host::RunNotify;
 using project_host::SetReloadPath;
 using project_host::ShuttingDown;
 
-int LastSeparator(const CString& path) { return std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')); }
-
 void FreeVariant(VARIANT* value)
 {
     if (!value) return;

@@ -113,8 +113,6 @@ bool StartsWithFolder(const CString& path, const CString& folder)
 
 bool PathExists(const CString& path) { return ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
-int LastSeparator(const CString& path) { return std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')); }
-
 CString FileNameOf(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
 
 CString ParentOf(const CString& path)

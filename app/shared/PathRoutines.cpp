@@ -27,13 +27,6 @@ constexpr int kMaxPathChars = 4096;
 bool IsSep(TCHAR c) { return c == u'/' || c == u'\\'; }
 bool IsEmpty(LPCTSTR s) { return !s || !*s; }
 
-int LastSep(const CString& s)
-{
-    for (int i = s.GetLength() - 1; i >= 0; --i)
-        if (IsSep(s[i])) return i;
-    return -1;
-}
-
 bool IsUnc(const CString& s) { return s.GetLength() >= 2 && IsSep(s[0]) && IsSep(s[1]); }
 bool HasDrive(const CString& s) { return s.GetLength() >= 2 && s[1] == u':' && iswalpha(s[0]); }
 
@@ -123,6 +116,13 @@ std::vector<CString> Elements(const CString& p, int pos)
 
 } // namespace
 
+int LastSeparator(const CString& path)
+{
+    for (int i = path.GetLength() - 1; i >= 0; --i)
+        if (IsSep(path[i])) return i;
+    return -1;
+}
+
 // --- File-name parts ----------------------------------------------------------
 
 void RegisterFileExtension(LPCTSTR extension)
@@ -143,7 +143,7 @@ LPCTSTR FindFileExtension(LPCTSTR name)
 {
     if (IsEmpty(name)) return nullptr;
     const CString path(name);
-    const int nameStart = LastSep(path) + 1;
+    const int nameStart = LastSeparator(path) + 1;
     // A leading dot is judged on the file name, so "./src" and "../a" are
     // not taken for extensions.
     if (path[nameStart] == u'.') return name + nameStart;
@@ -164,7 +164,7 @@ bool GetFileNamePart(LPCTSTR path, CString& out)
 {
     if (IsEmpty(path)) return false;
     const CString p(path);
-    const CString name = p.Mid(LastSep(p) + 1);
+    const CString name = p.Mid(LastSeparator(p) + 1);
     if (name.IsEmpty()) return false;
     if (!ListedName(p, out)) out = name;
     return true;
@@ -194,7 +194,7 @@ bool GetFileTitlePart(LPCTSTR path, CString& out)
 
 bool CorrectFileNameCase(CString& path)
 {
-    const int sep = LastSep(path);
+    const int sep = LastSeparator(path);
     if (sep + 1 >= path.GetLength()) return false;
     CString listed;
     if (ListedName(path, listed)) path = path.Left(sep + 1) + listed;
@@ -208,7 +208,7 @@ bool GetFolderPart(LPCTSTR path, CString& out)
     const CString p(path);
     if (IsFolder(path))
         out = p;
-    else if (const int sep = LastSep(p); sep >= 0)
+    else if (const int sep = LastSeparator(p); sep >= 0)
         out = p.Left(sep);
     return !out.IsEmpty();
 }
@@ -216,7 +216,7 @@ bool GetFolderPart(LPCTSTR path, CString& out)
 bool GetParentPath(LPCTSTR path, CString& out)
 {
     const CString p(path ? path : u"");
-    const int sep = LastSep(p);
+    const int sep = LastSeparator(p);
     out = sep >= 0 ? p.Left(sep) : p;
     return !out.IsEmpty();
 }
@@ -225,14 +225,14 @@ bool GetParentFolder(LPCTSTR path, CString& out)
 {
     CString p(path ? path : u"");
     RemoveTrailingSeparator(p);
-    const int sep = LastSep(p);
+    const int sep = LastSeparator(p);
     out = sep >= 0 ? p.Left(sep) : CString();
     return !out.IsEmpty();
 }
 
 bool TruncateAtLastSeparator(CString& path)
 {
-    const int sep = LastSep(path);
+    const int sep = LastSeparator(path);
     if (sep >= 0) path = path.Left(sep);
     return !path.IsEmpty();
 }
@@ -296,7 +296,7 @@ bool SplitDirectoryAndName(LPCTSTR path, CString& folder, CString& name)
     if (IsEmpty(path)) return false;
     CString p(path);
     if (!IsUnc(p)) GetOnDiskPath(path, p);
-    const int sep = LastSep(p);
+    const int sep = LastSeparator(p);
     if (sep < 0 || p.GetLength() >= kMaxPathChars) return false;
     folder = p.Left(sep);
     name = p.Mid(sep + 1);
@@ -592,6 +592,6 @@ int UncRootElement(LPCTSTR path, int position, CString& out)
 
 void RemoveLastElement(CString& path)
 {
-    const int sep = LastSep(path);
+    const int sep = LastSeparator(path);
     if (sep >= 0) path = path.Left(sep);
 }

@@ -53,6 +53,8 @@ bool GetFolderPart(LPCTSTR path, CString& out);
 bool GetParentPath(LPCTSTR path, CString& out);
 // After one trailing separator is removed, the text before the last one.
 bool GetParentFolder(LPCTSTR path, CString& out);
+// The index of the last '\\' or '/', -1 without one.
+int LastSeparator(const CString& path);
 bool TruncateAtLastSeparator(CString& path);
 // Joins with exactly one separator; an empty name only removes a trailing one.
 void AppendPathComponent(CString& path, LPCTSTR name);

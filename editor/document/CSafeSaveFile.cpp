@@ -1,5 +1,7 @@
 #include "editor/document/CSafeSaveFile.h"
 
+#include "app/shared/PathRoutines.h"
+
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/synch.h"
@@ -34,14 +36,6 @@ std::string FolderOf(const std::string& path)
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The index of the last '\\' or '/', -1 without one.
-int LastSeparator(const CString& path)
-{
-    for (int i = path.GetLength() - 1; i >= 0; --i)
-        if (path[i] == u'\\' || path[i] == u'/') return i;
-    return -1;
 }
 
 // When this process started (as near as static initialisation gets): a

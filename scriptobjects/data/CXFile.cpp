@@ -56,12 +56,6 @@ namespace {
 std::u16string_view Wide(const CString& text) { return text.View(); }
 std::u16string_view Wide(LPCTSTR text) { return text ? text : u""; }
 
-int LastSeparator(const CString& path)
-{
-    const int back = path.ReverseFind(u'\\');
-    return back >= 0 ? back : path.ReverseFind(u'/');
-}
-
 bool PathExists(const CString& path)
 {
     return !path.IsEmpty() && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;

@@ -103,14 +103,16 @@ TEST(PathText, ParentsAndSeparators)
         const char* truncated;
         const char* noTrailing;
         bool endsSep, endsBackslash;
+        int lastSeparator;
     } cases[] = {
-        {u"C:\\a\\b", "C:\\a", "C:\\a", "C:\\a", "C:\\a\\b", false, false},
-        {u"C:\\a\\b\\", "C:\\a\\b", "C:\\a", "C:\\a\\b", "C:\\a\\b", true, true},
-        {u"/a/b/", "/a/b", "/a", "/a/b", "/a/b", true, false},
-        {u"/a\\b", "/a", "/a", "/a", "/a\\b", false, false},
-        {u"name", "name", "", "name", "name", false, false},
-        {u"/x", "", "", "", "/x", false, false},
-        {u"", "", "", "", "", false, false},
+        {u"C:\\a\\b", "C:\\a", "C:\\a", "C:\\a", "C:\\a\\b", false, false, 4},
+        {u"C:\\a\\b\\", "C:\\a\\b", "C:\\a", "C:\\a\\b", "C:\\a\\b", true, true, 6},
+        {u"/a/b/", "/a/b", "/a", "/a/b", "/a/b", true, false, 4},
+        {u"/a\\b", "/a", "/a", "/a", "/a\\b", false, false, 2},
+        {u"a\\b/c", "a\\b", "a\\b", "a\\b", "a\\b/c", false, false, 3},
+        {u"name", "name", "", "name", "name", false, false, -1},
+        {u"/x", "", "", "", "/x", false, false, 0},
+        {u"", "", "", "", "", false, false, -1},
     };
     for (const auto& c : cases) {
         CString out;
@@ -126,6 +128,7 @@ TEST(PathText, ParentsAndSeparators)
         EXPECT_EQ(U8(r), c.noTrailing) << U8(c.path);
         EXPECT_EQ(EndsWithSeparator(c.path), c.endsSep) << U8(c.path);
         EXPECT_EQ(EndsWithBackslash(c.path), c.endsBackslash) << U8(c.path);
+        EXPECT_EQ(LastSeparator(c.path), c.lastSeparator) << U8(c.path);
     }
     EXPECT_FALSE(EndsWithSeparator(nullptr));
 }
