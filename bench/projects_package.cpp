@@ -22,30 +22,17 @@ namespace {
 
 constexpr int kOutOfDate = 10;
 
-std::string Base() { return JdkSourceTree() + "/java.base"; }
-
 // A package over java.base building into a class folder of its own, and
 // every class file in place but for the first ten sources met.
 CXPackage* MakePackage(size_t& sources)
 {
     const std::string classes = fs::temp_directory_path() / "vesk-bench-package-classes";
     fs::remove_all(classes);
-    auto* package = new CXPackage(u"Java", u".java.class", vesk::Utf8ToUtf16(Base()).c_str(),
+    auto* package = new CXPackage(u"Java", u".java.class", vesk::Utf8ToUtf16(JavaBaseSources()).c_str(),
                                   vesk::Utf8ToUtf16(classes).c_str(), u"", u"");
-    sources = 0;
-    int skipped = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(Base())) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".java") continue;
-        ++sources;
-        if (skipped < kOutOfDate) {
-            ++skipped;
-            continue;
-        }
-        const CString destination = package->GetDestinationFile(vesk::Utf8ToUtf16(entry.path().string()).c_str());
-        const fs::path file = vesk::Utf16ToUtf8(destination.GetString());
-        fs::create_directories(file.parent_path());
-        std::ofstream{file};
-    }
+    sources = PlaceJavaBaseClassFiles(kOutOfDate, [&](const std::string& source) {
+        return vesk::Utf16ToUtf8(package->GetDestinationFile(vesk::Utf8ToUtf16(source).c_str()).GetString());
+    });
     return package;
 }
 
@@ -71,13 +58,7 @@ void BM_OutOfDateSourcesOfJavaBase(benchmark::State& state)
 }
 BENCHMARK(BM_OutOfDateSourcesOfJavaBase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_FindListingTheSameSources(benchmark::State& state)
-{
-    if (JdkSourceTree().empty()) return state.SkipWithError("no JDK source archive");
-    const std::string command = "find " + Base() + " -name '*.java' >/dev/null";
-    std::system(command.c_str());
-    for (auto _ : state) std::system(command.c_str());
-}
+void BM_FindListingTheSameSources(benchmark::State& state) { FindJavaBaseSources(state); }
 BENCHMARK(BM_FindListingTheSameSources)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -121,8 +121,6 @@ void BM_SaveSolutionOf200Builds(benchmark::State& state)
 }
 BENCHMARK(BM_SaveSolutionOf200Builds)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-std::string Base() { return JdkSourceTree() + "/java.base"; }
-
 // A build over java.base taking every folder, building into a class folder
 // of its own, every class file in place but for the first ten sources met.
 CXBuild* MakeBuild(size_t& sources)
@@ -131,27 +129,16 @@ CXBuild* MakeBuild(size_t& sources)
     fs::remove_all(classes);
     auto* build = new CXBuild(JavaType());
     Set(*build, u"build\\buildName", u"base");
-    Set(*build, u"build\\sourceDirectory", vesk::Utf8ToUtf16(Base()));
+    Set(*build, u"build\\sourceDirectory", vesk::Utf8ToUtf16(JavaBaseSources()));
     Set(*build, u"build\\destinationDirectory", vesk::Utf8ToUtf16(classes));
     Set(*build, u"build\\autoInclude", u"true");
     Set(*build, u"build\\includeFolders", u"*");
     Set(*build, u"tool\\sourceFileTypes", u"*.java");
     Set(*build, u"tool\\destinationFileTypes", u"*.class");
     build->RefreshSettings();
-    sources = 0;
-    int skipped = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(Base())) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".java") continue;
-        ++sources;
-        if (skipped < kOutOfDate) {
-            ++skipped;
-            continue;
-        }
-        const CString destination = build->GetDestinationFile(vesk::Utf8ToUtf16(entry.path().string()).c_str());
-        const fs::path file = vesk::Utf16ToUtf8(destination.GetString());
-        fs::create_directories(file.parent_path());
-        std::ofstream{file};
-    }
+    sources = PlaceJavaBaseClassFiles(kOutOfDate, [&](const std::string& source) {
+        return vesk::Utf16ToUtf8(build->GetDestinationFile(vesk::Utf8ToUtf16(source).c_str()).GetString());
+    });
     return build;
 }
 
@@ -177,13 +164,7 @@ void BM_OutOfDateSourcesOfABuildOverJavaBase(benchmark::State& state)
 }
 BENCHMARK(BM_OutOfDateSourcesOfABuildOverJavaBase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_FindListingTheSameSources(benchmark::State& state)
-{
-    if (JdkSourceTree().empty()) return state.SkipWithError("no JDK source archive");
-    const std::string command = "find " + Base() + " -name '*.java' >/dev/null";
-    std::system(command.c_str());
-    for (auto _ : state) std::system(command.c_str());
-}
+void BM_FindListingTheSameSources(benchmark::State& state) { FindJavaBaseSources(state); }
 BENCHMARK(BM_FindListingTheSameSources)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
