@@ -62,6 +62,7 @@ public:
                     for (const CString& t : visitedTargets) seen = seen || t.CompareNoCase(target) == 0;
                     if (seen) continue;
                     visitedTargets.push_back(target);
+                    AddShortcutFolder(e.path, target);
                     below.push_back(target);
                     continue;
                 }
@@ -95,6 +96,8 @@ IMPLEMENT_DYNAMIC(CProjectFilesView, CProjectView)
 BEGIN_MESSAGE_MAP(CProjectFilesView, CProjectView)
     ON_WM_LBUTTONDBLCLK()
     ON_COMMAND(CProjectFilesView::kCmdOpen, OnOpen)
+    ON_UPDATE_COMMAND_UI(CProjectFilesView::kCmdOpen, OnUpdateOpen)
+    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CString CProjectFilesView::FileLabel(LPCTSTR folder, LPCTSTR name, bool showFolder)
@@ -168,3 +171,11 @@ void CProjectFilesView::OnOpen()
     if (data && data->m_isFile)
         if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(data->m_path);
 }
+
+void CProjectFilesView::OnUpdateOpen(CCmdUI* cmd)
+{
+    ProjectTreeData* data = ItemData(GetSelectedItem());
+    cmd->Enable(data && data->m_isFile);
+}
+
+void CProjectFilesView::OnContextMenu(CWnd*, CPoint point) { TrackItemMenu(point, kFilesMenu, true); }

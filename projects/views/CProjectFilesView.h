@@ -25,5 +25,7 @@ protected:
 
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnOpen();
+    afx_msg void OnUpdateOpen(CCmdUI* cmd);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
     DECLARE_MESSAGE_MAP()
 };

@@ -1,9 +1,11 @@
 #include "projects/views/CProjectInsertView.h"
 
+#include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
+#include "browser/CWebEditFrameWnd.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/changenotify.h"
 #include "platform/base/file.h"
@@ -63,8 +65,9 @@ public:
                     // A link back into the folders above would show them again
                     // below themselves, without end.
                     if (IsSameOrBelow(m_currentPath, target) || IsSameOrBelow(m_rootPath, target)) continue;
-                    CString title;
-                    GetFileTitlePart(e.path, title);
+                    if (e.hidden && g_bIgnoreHiddenFolders) continue;
+                    AddShortcutFolder(e.path, target);
+                    const CString title = ShortcutLabel(e.name);
                     if (HTREEITEM item = FolderItem(parent, title, target, kShortcutFolderImage)) recurse.push_back({target, item});
                 } else if (MatchesFilter(target)) {
                     FileItem(parent, e.path, target);
@@ -136,6 +139,18 @@ IMPLEMENT_DYNAMIC(CProjectInsertView, CProjectView)
 BEGIN_MESSAGE_MAP(CProjectInsertView, CProjectView)
     ON_WM_LBUTTONDBLCLK()
     ON_MESSAGE(UM_INFO_REFRESH, OnInfoRefresh)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
+    ON_WM_CONTEXTMENU()
+    ON_COMMAND(CProjectInsertView::kCmdOpen, OnOpenTool)
+    ON_UPDATE_COMMAND_UI(CProjectInsertView::kCmdOpen, OnUpdateOpenTool)
+    ON_COMMAND(CProjectInsertView::kCmdInsert, OnInsertTool)
+    ON_UPDATE_COMMAND_UI(CProjectInsertView::kCmdInsert, OnUpdateInsertTool)
+    ON_COMMAND(CProjectInsertView::kCmdRun, OnRunTool)
+    ON_UPDATE_COMMAND_UI(CProjectInsertView::kCmdRun, OnUpdateRunTool)
+    ON_COMMAND(CProjectInsertView::kCmdRunAsync, OnRunToolAsync)
+    ON_UPDATE_COMMAND_UI(CProjectInsertView::kCmdRunAsync, OnUpdateRunToolAsync)
+    ON_COMMAND(CProjectInsertView::kCmdHotkey, OnToolHotkey)
+    ON_UPDATE_COMMAND_UI(CProjectInsertView::kCmdHotkey, OnUpdateToolHotkey)
 END_MESSAGE_MAP()
 
 CString CProjectInsertView::StandardToolTypes() { return CString(u".txt.script.js.info.data.htm.html.insert.url") + PictureExtensions(); }
@@ -201,11 +216,137 @@ void CProjectInsertView::OpenTool(const CString& path)
     const CString extension = ext;
     if (extension.CompareNoCase(u".script") == 0) {
         if (const auto& run = GetProjectViewHost().runDoCommand) run(path);
-        return;
+    } else if (extension.CompareNoCase(u".dscript") == 0) {
+        CWebEditFrameWnd::OpenScriptDialog(path);
+    } else if (extension.CompareNoCase(u".htm") == 0 || extension.CompareNoCase(u".html") == 0 ||
+               extension.CompareNoCase(u".url") == 0) {
+        VARIANT argument;
+        ::VariantInit(&argument);
+        argument.vt = VT_BSTR;
+        argument.bstrVal = ::SysAllocString(path);
+        CallScriptFunctionChecked(g_toolsPath + u"/EventHandlers/Help/onProcessTargetList.script", nullptr,
+                                  u"DisplayBrowser", &argument, nullptr);
+        ::VariantClear(&argument);
+    } else if (extension.CompareNoCase(u".insert") == 0) {
+        InsertTool(path);
+    } else if (!OpenItem(path, nullptr)) {
+        const CString clickScript = g_toolsPath + u"/EventHandlers/File/onClickFile.script";
+        if (::GetFileAttributes(clickScript) != INVALID_FILE_ATTRIBUTES) {
+            VARIANT argument;
+            ::VariantInit(&argument);
+            argument.vt = VT_BSTR;
+            argument.bstrVal = ::SysAllocString(path);
+            RunEventScript(clickScript, nullptr, &argument);
+            ::VariantClear(&argument);
+        } else if (CWinApp* app = AfxGetApp()) {
+            app->OpenDocumentFile(path);
+        }
     }
-    if (extension.CompareNoCase(u".insert") == 0) {
-        if (const auto& insert = GetProjectViewHost().insertIntoActiveEditor) insert(path);
-        return;
+}
+
+void CProjectInsertView::InsertTool(const CString& path)
+{
+    if (const auto& insert = GetProjectViewHost().insertIntoActiveEditor) insert(path);
+}
+
+void CProjectInsertView::OnSelChanged(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    auto* change = reinterpret_cast<NMTREEVIEW*>(header);
+    ProjectTreeData* data = ItemData(change->itemNew.hItem);
+    if (!data || !data->m_isFile || ::GetFileAttributes(data->m_path) == INVALID_FILE_ATTRIBUTES) return;
+    const CString script = g_toolsPath + u"/EventHandlers/Updates/onScriptSelected.script";
+    if (::GetFileAttributes(script) == INVALID_FILE_ATTRIBUTES) return;
+    VARIANT argument;
+    ::VariantInit(&argument);
+    argument.vt = VT_BSTR;
+    argument.bstrVal = ::SysAllocString(data->m_path);
+    RunNotifyScriptArg(script, &argument);
+    ::VariantClear(&argument);
+}
+
+void CProjectInsertView::OnContextMenu(CWnd*, CPoint point) { TrackItemMenu(point, kToolsMenu); }
+
+namespace {
+
+// The menu's tests of a tool's type compare its extension as written.
+bool HasExactExtension(const CString& path, LPCTSTR wanted)
+{
+    LPCTSTR ext = FindFileExtension(path);
+    return ext && CString(ext) == wanted;
+}
+
+bool IsExistingFile(const CString& path)
+{
+    const DWORD attributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+void CProjectInsertView::OnOpenTool()
+{
+    if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(m_strClickedPath);
+}
+
+void CProjectInsertView::OnUpdateOpenTool(CCmdUI* cmd) { cmd->Enable(IsExistingFile(m_strClickedPath)); }
+
+void CProjectInsertView::OnInsertTool() { InsertTool(m_strClickedPath); }
+
+void CProjectInsertView::OnUpdateInsertTool(CCmdUI* cmd) { cmd->Enable(TRUE); }
+
+void CProjectInsertView::OnRunTool()
+{
+    if (!IsExistingFile(m_strClickedPath)) return;
+    if (HasExactExtension(m_strClickedPath, u".script")) {
+        if (const auto& run = GetProjectViewHost().runDoCommand) run(m_strClickedPath);
+    } else if (HasExactExtension(m_strClickedPath, u".dscript")) {
+        CWebEditFrameWnd::OpenScriptDialog(m_strClickedPath);
     }
-    OpenFile(path);
+}
+
+void CProjectInsertView::OnUpdateRunTool(CCmdUI* cmd)
+{
+    cmd->Enable(IsExistingFile(m_strClickedPath) &&
+                (HasExactExtension(m_strClickedPath, u".script") || HasExactExtension(m_strClickedPath, u".dscript")));
+}
+
+void CProjectInsertView::OnRunToolAsync()
+{
+    if (!HasExactExtension(m_strClickedPath, u".script")) return;
+    if (const auto& run = GetProjectViewHost().runAsync) run(m_strClickedPath);
+}
+
+void CProjectInsertView::OnUpdateRunToolAsync(CCmdUI* cmd) { cmd->Enable(HasExactExtension(m_strClickedPath, u".script")); }
+
+void CProjectInsertView::OnToolHotkey()
+{
+    const CString path = m_strClickedPath;
+    const bool script = HasExactExtension(path, u".script");
+    if (!script && !HasExactExtension(path, u".dscript")) return;
+    const auto& edit = GetProjectViewHost().editHotkey;
+    if (!edit) return;
+    CString label;
+    ToolItemImageForFileName(path, label);
+    if (!edit(path, label, script)) return;
+    // The label shows the new key at once; the worker keeps it so.
+    if (HTREEITEM item = GetSelectedItem(); item && ::IsWindow(m_hWnd)) {
+        ProjectTreeData* data = ItemData(item);
+        if (data && data->m_path == path) {
+            CString keyText;
+            if (HWND frame = GetMainFrameWindow()) {
+                const CString command = path + u":hotkey";
+                ::SendMessage(frame, UM_GET_COMMAND_KEY_TEXT, reinterpret_cast<WPARAM>(command.GetString()),
+                              reinterpret_cast<LPARAM>(&keyText));
+            }
+            if (!keyText.IsEmpty()) label += u" - " + keyText;
+            data->m_label = label;
+            SetItemText(item, label);
+        }
+    }
+}
+
+void CProjectInsertView::OnUpdateToolHotkey(CCmdUI* cmd)
+{
+    cmd->Enable(HasExactExtension(m_strClickedPath, u".script") || HasExactExtension(m_strClickedPath, u".dscript"));
 }

@@ -73,8 +73,8 @@ public:
             if (!ResolveShortcut(target) || !IsFolder(target)) continue;
             // A link back into the folders above is not walked into again.
             if (IsSameOrBelow(m_currentPath, target)) continue;
-            CString title;
-            GetFileTitlePart(e.path, title);
+            AddShortcutFolder(e.path, target);
+            const CString title = ShortcutLabel(e.name);
             if (ProjectTreeData* data = LookupItemData(e.path)) {
                 data->m_stamp = m_scanTime;
                 if (!data->m_notLoaded) recurse.push_back({target, LookupItem(e.path)});
@@ -116,6 +116,10 @@ BEGIN_MESSAGE_MAP(CProjectPackageView, CProjectView)
     ON_COMMAND(CProjectPackageView::kCmdOpen, OnOpen)
     ON_COMMAND(CProjectPackageView::kCmdExclude, OnExclude)
     ON_COMMAND(CProjectPackageView::kCmdDelete, OnExclude)
+    ON_UPDATE_COMMAND_UI(CProjectPackageView::kCmdOpen, OnUpdateOpen)
+    ON_UPDATE_COMMAND_UI(CProjectPackageView::kCmdExclude, OnUpdateOpen)
+    ON_UPDATE_COMMAND_UI(CProjectPackageView::kCmdDelete, OnUpdateDelete)
+    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CProjectPackageView::CProjectPackageView()
@@ -196,3 +200,17 @@ void CProjectPackageView::OnExclude()
     data->m_package->ExcludeFile(data->m_path);
     if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributes(data->m_path, attributes);
 }
+
+void CProjectPackageView::OnUpdateOpen(CCmdUI* cmd)
+{
+    ProjectTreeData* data = ItemData(GetSelectedItem());
+    cmd->Enable(data && data->m_isFile);
+}
+
+void CProjectPackageView::OnUpdateDelete(CCmdUI* cmd)
+{
+    ProjectTreeData* data = ItemData(GetSelectedItem());
+    cmd->Enable(data && data->m_package && data->m_package->IsAutoInclude());
+}
+
+void CProjectPackageView::OnContextMenu(CWnd*, CPoint point) { TrackItemMenu(point, kFilesMenu); }

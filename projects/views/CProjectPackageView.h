@@ -26,6 +26,9 @@ protected:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnOpen();
     afx_msg void OnExclude();
+    afx_msg void OnUpdateOpen(CCmdUI* cmd);
+    afx_msg void OnUpdateDelete(CCmdUI* cmd);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
     DECLARE_MESSAGE_MAP()
 };
 

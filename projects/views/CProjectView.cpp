@@ -4,6 +4,7 @@
 #include "app/shared/EventScripts.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shell/AppFolders.h"
+#include "app/shell/GlobalObjects.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/handle.h"
@@ -12,11 +13,15 @@
 #include "app/templates/CUserMultiDocTemplate.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/afxmsg.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/win/keyboard.h"
+#include "platform/win/menus/menus.h"
 #include "projects/IPackage.h"
 #include "projects/views/ProjectTreeData.h"
+#include "projects/views/ProjectViewHost.h"
 
 #include <algorithm>
+#include <mutex>
 
 IMPLEMENT_DYNAMIC(CProjectView, CTreeCtrl)
 
@@ -29,12 +34,48 @@ BEGIN_MESSAGE_MAP(CProjectView, CTreeCtrl)
     ON_WM_RBUTTONDOWN()
     ON_WM_LBUTTONDOWN()
     ON_WM_CHAR()
+    ON_WM_CREATE()
+    ON_WM_FONTCHANGE()
+    ON_WM_SYSCOLORCHANGE()
+    ON_COMMAND(CProjectView::kCmdLocateActiveEditor, OnLocateActiveEditor)
+    ON_UPDATE_COMMAND_UI(CProjectView::kCmdLocateActiveEditor, OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
+
+namespace {
+
+void RegisterItemMenus()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterMenuTemplate(CProjectView::kFilesMenu, {
+                                                           {MF_POPUP, 0, u"Files",
+                                                            {
+                                                                {MF_STRING, 40139, u"Open"},
+                                                                {MF_STRING, 40141, u"Exclude"},
+                                                            }},
+                                                       });
+        RegisterMenuTemplate(CProjectView::kToolsMenu, {
+                                                           {MF_POPUP, 0, u"Tools",
+                                                            {
+                                                                {MF_STRING, 40163, u"Open"},
+                                                                {MF_SEPARATOR},
+                                                                {MF_STRING, 40164, u"Insert"},
+                                                                {MF_STRING, 40165, u"Run"},
+                                                                {MF_STRING, 40178, u"Run Async"},
+                                                                {MF_SEPARATOR},
+                                                                {MF_STRING, 40174, u"Hotkey..."},
+                                                            }},
+                                                       });
+    });
+}
+
+} // namespace
 
 CProjectView::CProjectView() { m_visibleEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr); }
 
 CProjectView::~CProjectView()
 {
+    if (m_font) ::DeleteObject(m_font);
     for (std::size_t i = m_workers.size(); i-- > 0;) {
         if (!m_workers[i]) continue;
         HTREEITEM root = m_workers[i]->m_rootItem;
@@ -407,10 +448,13 @@ void CProjectView::OnShowWindow(BOOL show, UINT status)
 
 void CProjectView::OnDestroy()
 {
+    if (g_pFocusedPanelView == this) g_pFocusedPanelView = nullptr;
     StopThreads(nullptr);
     for (HTREEITEM item = GetRootItem(); item; item = GetNextSiblingItem(item)) ReleaseItemData(item);
     DeleteAllItems();
     CTreeCtrl::OnDestroy();
+    if (m_font) ::DeleteObject(m_font);
+    m_font = nullptr;
 }
 
 void CProjectView::OnRButtonDown(UINT, CPoint point)
@@ -440,6 +484,113 @@ void CProjectView::OnChar(UINT ch, UINT repeat, UINT flags)
         }
     }
     CTreeCtrl::OnChar(ch, repeat, flags);
+}
+
+LRESULT CProjectView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ENABLE:
+    case WM_SETFOCUS:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+        // The commands the main window does not take come here while the
+        // user works in this tree.
+        g_pFocusedPanelView = this;
+        break;
+    default: break;
+    }
+    return CTreeCtrl::WindowProc(message, wParam, lParam);
+}
+
+int CProjectView::OnCreate(LPCREATESTRUCT create)
+{
+    if (CTreeCtrl::OnCreate(create) == -1) return -1;
+    ApplySchemeFont();
+    ApplySchemeColors();
+    return 0;
+}
+
+void CProjectView::OnFontChange() { ApplySchemeFont(); }
+
+void CProjectView::OnSysColorChange()
+{
+    ApplySchemeColors();
+    Invalidate();
+}
+
+void CProjectView::ApplySchemeFont()
+{
+    const auto& make = GetProjectViewHost().createSchemeFont;
+    HFONT font = make ? make(u"$workspace text") : nullptr;
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : ::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    if (m_font) ::DeleteObject(m_font);
+    m_font = font;
+}
+
+void CProjectView::ApplySchemeColors()
+{
+    const auto& color = GetProjectViewHost().schemeColor;
+    if (!color) return;
+    SetTextColor(color(u"plain text", COLOR_WINDOWTEXT));
+    SetBkColor(color(u"background window", COLOR_WINDOW));
+}
+
+void CProjectView::OnLocateActiveEditor()
+{
+    const auto& path = GetProjectViewHost().activeEditorPath;
+    const CString file = path ? path() : CString();
+    if (!file.IsEmpty()) SelectPath(file);
+}
+
+void CProjectView::OnUpdateAlwaysEnabled(CCmdUI* cmd) { cmd->Enable(TRUE); }
+
+bool CProjectView::TrackItemMenu(CPoint screen, UINT resource, bool besideButton)
+{
+    HTREEITEM item = nullptr;
+    CPoint at = screen;
+    if (screen.x == -1 && screen.y == -1) {
+        CRect label;
+        item = GetSelectedItem();
+        if (!item || !GetItemRect(item, &label, TRUE)) return false;
+        at = CPoint(label.left, label.bottom);
+        ClientToScreen(&at);
+    } else {
+        CPoint client = screen;
+        ScreenToClient(&client);
+        UINT hit = 0;
+        item = HitTest(client, &hit);
+        const UINT counted = besideButton ? (TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT)
+                                          : (TVHT_ONITEMLABEL | TVHT_ONITEMICON | TVHT_ONITEMSTATEICON);
+        if (!(hit & counted)) item = nullptr;
+    }
+    if (!item) return false;
+    if (GetSelectedItem() != item) SelectItem(item);
+    ProjectTreeData* data = ItemData(item);
+    m_strClickedPath = data ? data->m_path : CString();
+
+    RegisterItemMenus();
+    HMENU bar = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(resource));
+    HMENU menu = bar ? ::GetSubMenu(bar, 0) : nullptr;
+    if (!menu) {
+        if (bar) ::DestroyMenu(bar);
+        return false;
+    }
+    VARIANT path;
+    ::VariantInit(&path);
+    path.vt = VT_BSTR;
+    path.bstrVal = ::SysAllocString(m_strClickedPath);
+    int itemCount = 0;
+    const bool shown = RunContextMenuScript(menu, m_strName, &path, &itemCount);
+    ::VariantClear(&path);
+    if (shown) {
+        g_pFocusedPanelView = this;
+        CWnd* owner = AfxGetMainWnd();
+        ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, owner ? owner->m_hWnd : m_hWnd, nullptr);
+    }
+    ResetContextMenu(menu, itemCount);
+    ::DestroyMenu(bar);
+    return shown;
 }
 
 BOOL CProjectView::PreTranslateMessage(MSG* msg)

@@ -21,6 +21,9 @@ class CProjectView : public CTreeCtrl {
     DECLARE_DYNAMIC(CProjectView)
 public:
     static constexpr UINT kCmdLocateActiveEditor = 40362;
+    // The item menus: files and packages ("Open", "Exclude"), tools ("Open",
+    // "Insert", "Run", "Run Async", "Hotkey...").
+    static constexpr UINT kFilesMenu = 186, kToolsMenu = 198;
     static constexpr DWORD kTreeStyle =
         WS_CHILD | WS_VSCROLL | WS_HSCROLL | TVS_SHOWSELALWAYS | TVS_LINESATROOT | TVS_HASLINES | TVS_HASBUTTONS;
 
@@ -95,6 +98,18 @@ protected:
     ProjectTreeData* FileToOpen(UINT flags, CPoint point);
     // Opens a file through its type's scripts, else as a document.
     void OpenFile(const CString& path);
+    // The menu of the item at `screen` (-1, -1 from the keyboard: the
+    // selected item's label). Only an item hit on its label or icon counts
+    // (with `besideButton`, anywhere on its row but its expand button):
+    // it is selected and its path becomes the clicked path; the first
+    // submenu of `resource` is offered to the context-menu script of the
+    // tab's name with that path and tracked with the main window as owner:
+    // this view is the current command window then, so the main window's
+    // menu update and the chosen command reach it. False when no item was
+    // hit or the script refused the menu.
+    bool TrackItemMenu(CPoint screen, UINT resource, bool besideButton = false);
+
+    CString m_strClickedPath;
 
     std::vector<ProjectThreadData*> m_workers;
 
@@ -106,10 +121,22 @@ protected:
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
+    afx_msg void OnLocateActiveEditor();
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnFontChange();
+    afx_msg void OnSysColorChange();
+    afx_msg void OnUpdateAlwaysEnabled(CCmdUI* cmd);
     BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The font of the colour scheme's "workspace text", or the default one.
+    void ApplySchemeFont();
+    // Text and background in the scheme's "plain text" and "background window".
+    void ApplySchemeColors();
+    HFONT m_font = nullptr;
+
     enum class PathAction { Select, Show, Collapse };
     bool ActOnPath(LPCTSTR path, PathAction action);
     ProjectThreadData* FindWorker(ProjectThreadData* worker) const;

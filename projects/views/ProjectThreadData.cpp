@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -53,6 +54,12 @@ bool ProjectThreadData::IsFolder(LPCTSTR path)
 {
     const DWORD attributes = path && *path ? ::GetFileAttributes(path) : INVALID_FILE_ATTRIBUTES;
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+CString ProjectThreadData::ShortcutLabel(const CString& name)
+{
+    const int dot = name.ReverseFind(u'.');
+    return dot > 0 ? name.Left(dot) : name;
 }
 
 CString ProjectThreadData::JoinPath(const CString& folder, LPCTSTR name)
@@ -437,10 +444,12 @@ std::vector<ProjectThreadData::FolderEntry> ProjectThreadData::ListFolder(const 
         e.name = found.cFileName;
         if (e.name == u"." || e.name == u"..") continue;
         e.path = JoinPath(folder, e.name);
-        e.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         e.hidden = IsHidden(found);
-        LPCTSTR ext = e.folder ? nullptr : FindFileExtension(e.name);
+        // A "*.lnk" name is a shortcut whatever it leads to: a link to a
+        // folder is no plain folder of this one.
+        LPCTSTR ext = FindFileExtension(e.name);
         e.shortcut = ext && CString(ext).CompareNoCase(u".lnk") == 0;
+        e.folder = !e.shortcut && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entries.push_back(std::move(e));
     } while (::FindNextFile(find, &found));
     ::FindClose(find);
@@ -460,6 +469,94 @@ CString ErrorText(DWORD error)
 }
 
 } // namespace
+
+namespace {
+
+// What a shortcut folder's watch thread needs; its own copies of the
+// worker's events, so that it may outlive the worker by a wait.
+struct ProjectDirectoryThread {
+    CString shortcutPath, folder;
+    HANDLE stopEvent = nullptr, workEvent = nullptr;
+    ~ProjectDirectoryThread()
+    {
+        if (stopEvent) ::CloseHandle(stopEvent);
+        if (workEvent) ::CloseHandle(workEvent);
+    }
+};
+
+HANDLE CopyOfEvent(HANDLE event)
+{
+    HANDLE copy = nullptr;
+    const HANDLE self = ::GetCurrentProcess();
+    return event && ::DuplicateHandle(self, event, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ? copy : nullptr;
+}
+
+void HonourUpdateLock(HANDLE stopEvent);
+
+DWORD FolderWatchThread(void* parameter)
+{
+    std::unique_ptr<ProjectDirectoryThread> record(static_cast<ProjectDirectoryThread*>(parameter));
+    const DWORD filter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_ATTRIBUTES |
+                         FILE_NOTIFY_CHANGE_LAST_WRITE;
+    HANDLE change = ::FindFirstChangeNotification(record->folder, TRUE, filter);
+    if (change == INVALID_HANDLE_VALUE) {
+        CString line = u"Warning - watched directory, " + record->folder + u", failed (error: " +
+                       ErrorText(::GetLastError()) + u")\n";
+        WriteOutput(line, -1);
+        WriteOutput(u"You may want to turn off \"Watch shortcut folders for changes\" in View/Preferences...\n", -1);
+        return 0;
+    }
+    const DWORD interval = g_updateInterval > 0 ? DWORD(g_updateInterval) : INFINITE;
+    for (;;) {
+        HANDLE handles[2] = {record->stopEvent, change};
+        const DWORD result = ::MsgWaitForMultipleObjects(2, handles, FALSE, interval, QS_ALLINPUT);
+        HonourUpdateLock(record->stopEvent);
+        if (result == WAIT_OBJECT_0 || ::WaitForSingleObject(record->stopEvent, 0) == WAIT_OBJECT_0) break;
+        if (::GetFileAttributes(record->shortcutPath) == INVALID_FILE_ATTRIBUTES ||
+            ::GetFileAttributes(record->folder) == INVALID_FILE_ATTRIBUTES)
+            break;
+        if (result == WAIT_OBJECT_0 + 1) {
+            ::SetEvent(record->workEvent);
+            ::FindNextChangeNotification(change);
+        } else if (result == WAIT_TIMEOUT) {
+            ::FindNextChangeNotification(change);
+        } else if (result == WAIT_OBJECT_0 + 2) {
+            MSG msg;
+            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+        } else {
+            break;
+        }
+    }
+    ::FindCloseChangeNotification(change);
+    return 0;
+}
+
+} // namespace
+
+void ProjectThreadData::AddShortcutFolder(const CString& shortcutPath, const CString& folder)
+{
+    if (!m_shortcutMap.try_emplace(folder, shortcutPath).second) return;
+    if (!ProjectViewPreference(u"Watch shortcut folders for changes", true)) return;
+    auto record = std::make_unique<ProjectDirectoryThread>();
+    record->shortcutPath = shortcutPath;
+    record->folder = folder;
+    record->stopEvent = CopyOfEvent(m_stopEvent);
+    record->workEvent = CopyOfEvent(m_workEvent);
+    if (!record->stopEvent || !record->workEvent) return;
+    DWORD id = 0;
+    HANDLE thread = ::CreateThread(nullptr, 0, &FolderWatchThread, record.get(), CREATE_SUSPENDED, &id);
+    if (!thread) return;
+    record.release();
+    {
+        // The main window's close waits for these as for the workers.
+        std::lock_guard<std::mutex> g(g_workersLock);
+        g_workerThreads.push_back(thread);
+    }
+    ::ResumeThread(thread);
+}
 
 void ProjectThreadData::RunFolderWorker(ProjectThreadData* w)
 {

@@ -118,6 +118,11 @@ public:
     // Hands the worker a path to select (view's thread); ignored while one
     // is pending.
     void RequestPath(const CString& fullPath, const CString& relativePath);
+    // A folder reached through a shortcut lies outside the root's watch:
+    // entered once in the shortcut map and, while "Watch shortcut folders
+    // for changes" is on, watched by a thread of its own that wakes this
+    // worker on every change.
+    void AddShortcutFolder(const CString& shortcutPath, const CString& folder);
     // Repaints the view when items came or went since the last repaint.
     void RepaintIfChanged();
     // Writes the state file of the root: the paths of the expanded items.
@@ -152,6 +157,8 @@ public:
     // A path and those inside a folder, without regard to case.
     static bool IsSameOrBelow(const CString& path, const CString& folder);
     static CString JoinPath(const CString& folder, LPCTSTR name);
+    // The label of a shortcut: its name without its extension.
+    static CString ShortcutLabel(const CString& name);
     // The file filter: a lower-case list of extensions, each with its dot,
     // ended by a dot (".java.html."); ".*." takes every file. A file without
     // extension matches only the empty filter; "-template" and "-document"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/windef.h"
 
 #include <functional>
 
@@ -20,6 +21,21 @@ struct ProjectViewHost {
     // Inserts a file's text at the caret of the active source editor and
     // gives that editor the keyboard; false without such an editor.
     std::function<bool(const CString& path)> insertIntoActiveEditor;
+    // Runs a script file's DoCommand on a thread of its own; false when the
+    // file does not load (or already runs so).
+    std::function<bool(const CString& path)> runAsync;
+    // The path of the active source editor's document; empty without one.
+    std::function<CString()> activeEditorPath;
+    // Lets the user choose the hot key of a tool file in the hot-key dialog
+    // (`label` is the tool's, `isScript` whether it may run asynchronously)
+    // and binds, changes or clears it among the main window's hot keys;
+    // false when the user cancelled.
+    std::function<bool(const CString& path, const CString& label, bool isScript)> editHotkey;
+    // The trees' looks from the colour scheme: a new font of a text element
+    // (null when the scheme has none; the caller deletes it) and an element's
+    // colour (the system colour when the scheme has none).
+    std::function<HFONT(LPCTSTR element)> createSchemeFont;
+    std::function<COLORREF(LPCTSTR element, int sysColor)> schemeColor;
 };
 
 void SetProjectViewHost(ProjectViewHost host);

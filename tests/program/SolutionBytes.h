@@ -10,6 +10,18 @@
 
 namespace solution_bytes {
 
+// The start-up script that registers the "Java" build type the solutions of
+// these checks use.
+inline std::string JavaBuildTypeStartupScript()
+{
+    return "!!script\n"
+           "function OnNotify() {\n"
+           "  Application.addBuildType('Java', '*.java', '*.class', '', '', '', 'java', 'Compiles',\n"
+           "      0x6000000);\n"
+           "}\n"
+           "!!/script\n";
+}
+
 using Bytes = std::string;
 
 inline Bytes U16(int v) { return Bytes{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }

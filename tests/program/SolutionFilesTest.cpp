@@ -37,13 +37,7 @@ protected:
     {
         ProgramTest::SetUp();
         if (IsSkipped()) return;
-        Program().AddTool("EventHandlers/Startup/onStartup.script",
-                          "!!script\n"
-                          "function OnNotify() {\n"
-                          "  Application.addBuildType('Java', '*.java', '*.class', '', '', '', 'java', 'Compiles',\n"
-                          "      0x6000000);\n"
-                          "}\n"
-                          "!!/script\n");
+        Program().AddTool("EventHandlers/Startup/onStartup.script", JavaBuildTypeStartupScript());
         // Every solution event script leaves its mark, in order.
         for (const char* name : {"onNewSolution", "onOpenSolution", "onSaveSolution", "onCloseSolution",
                                  "onSolutionClosed", "onLoadWindows", "onSaveWindows"}) {

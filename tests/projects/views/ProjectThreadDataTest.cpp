@@ -208,8 +208,9 @@ TEST_F(ProjectTreeWorker, FillsTheTreeLazilyAndFollowsTheDisk)
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(Children(*view, sub), "") << "a folder is read when first expanded";
     view->Expand(sub, TVE_EXPAND);
-    EXPECT_TRUE(PumpUntil([&] { return Children(*view, sub) == "inner"; })) << Children(*view, sub);
-    EXPECT_EQ(U8(view->GetItemText(sub)), "sub") << "the busy mark goes when the folder is read";
+    // The busy mark goes once the folder is read, after its children came.
+    EXPECT_TRUE(PumpUntil([&] { return Children(*view, sub) == "inner" && U8(view->GetItemText(sub)) == "sub"; }))
+        << Children(*view, sub) << " under " << U8(view->GetItemText(sub));
 
     MakeFile("tools/sub/new.script", "x");
     EXPECT_TRUE(PumpUntil([&] { return Children(*view, sub) == "inner new"; })) << Children(*view, sub);
@@ -220,4 +221,32 @@ TEST_F(ProjectTreeWorker, FillsTheTreeLazilyAndFollowsTheDisk)
     delete view;
     frame->DestroyWindow();
     EXPECT_TRUE(WaitForProjectWorkers(5000));
+}
+
+// A folder reached through a link lies outside the root's watch: its own
+// watch thread wakes the worker, so a file made there shows by itself. The
+// thread ends with the worker.
+TEST_F(ProjectTreeWorker, ALinkedFolderIsWatchedOnItsOwn)
+{
+    CWinApp app(u"ProjectTreeWorker");
+    MakeFile("tools/a.script", "x");
+    MakeFile("elsewhere/first.script", "x");
+    ASSERT_EQ(symlink(N("elsewhere").c_str(), N("tools/Docs.lnk").c_str()), 0);
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Trees", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 300)));
+    auto* view = new CProjectInsertView;
+    ASSERT_TRUE(view->Create(CProjectView::kTreeStyle | WS_VISIBLE, CRect(0, 0, 200, 200), frame, 1));
+    ASSERT_EQ(view->Initialize(u"Mine", u"", P("tools").c_str(), 0), 1);
+    HTREEITEM root = view->GetRootItem();
+    ASSERT_TRUE(PumpUntil([&] { return Children(*view, root) == "a Docs"; })) << Children(*view, root);
+    HTREEITEM docs = view->GetNextSiblingItem(view->GetChildItem(root));
+    view->Expand(docs, TVE_EXPAND);
+    ASSERT_TRUE(PumpUntil([&] { return Children(*view, docs) == "first"; })) << Children(*view, docs);
+    MakeFile("elsewhere/second.script", "x");
+    EXPECT_TRUE(PumpUntil([&] { return Children(*view, docs) == "first second"; })) << Children(*view, docs);
+
+    view->DestroyWindow();
+    delete view;
+    frame->DestroyWindow();
+    EXPECT_TRUE(WaitForProjectWorkers(5000)) << "the watch thread outlived its worker";
 }
