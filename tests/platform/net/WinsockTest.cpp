@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -56,6 +57,17 @@ protected:
         EXPECT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&address), &size), 0);
         EXPECT_EQ(listen(s, 1), 0);
         return s;
+    }
+    // A blocking connection on loopback: the client's end and the server's.
+    void Connected(SOCKET& client, SOCKET& server)
+    {
+        sockaddr_in address;
+        SOCKET listener = Listener(address);
+        client = Socket();
+        ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), int(sizeof address)), 0);
+        server = accept(listener, nullptr, nullptr);
+        ASSERT_NE(server, INVALID_SOCKET);
+        sockets.push_back(server);
     }
     // Waits for the event and returns what was recorded for the socket.
     long WaitFor(SOCKET s, WSAEVENT e, WSANETWORKEVENTS& what)
@@ -218,13 +230,8 @@ TEST_F(Winsock, RefusedConnectIsReportedWithTheEvent)
 // FD_WRITE comes again after a send that would block, once the peer reads.
 TEST_F(Winsock, WriteIsArmedAgainByABlockedSend)
 {
-    sockaddr_in address;
-    SOCKET listener = Listener(address);
-    SOCKET client = Socket();
-    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), int(sizeof address)), 0);
-    SOCKET server = accept(listener, nullptr, nullptr);
-    ASSERT_NE(server, INVALID_SOCKET);
-    sockets.push_back(server);
+    SOCKET client, server;
+    ASSERT_NO_FATAL_FAILURE(Connected(client, server));
 
     WSAEVENT e = Event();
     ASSERT_EQ(WSAEventSelect(client, e, FD_WRITE), 0);
@@ -255,12 +262,8 @@ TEST_F(Winsock, WriteIsArmedAgainByABlockedSend)
 // A message wait watches the socket beside another event and the queue.
 TEST_F(Winsock, MessageWaitSeesTheSocketBesideOtherHandlesAndTheQueue)
 {
-    sockaddr_in address;
-    SOCKET listener = Listener(address);
-    SOCKET client = Socket();
-    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), int(sizeof address)), 0);
-    SOCKET server = accept(listener, nullptr, nullptr);
-    sockets.push_back(server);
+    SOCKET client, server;
+    ASSERT_NO_FATAL_FAILURE(Connected(client, server));
 
     HANDLE other = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     WSAEVENT e = Event();
@@ -286,7 +289,7 @@ TEST_F(Winsock, MessageWaitSeesTheSocketBesideOtherHandlesAndTheQueue)
 
     // A closed socket leaves its event to a plain event's life.
     closesocket(client);
-    sockets.erase(sockets.begin() + 1);
+    sockets.erase(std::find(sockets.begin(), sockets.end(), client));
     EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
     EXPECT_TRUE(WSASetEvent(e));
     EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);
