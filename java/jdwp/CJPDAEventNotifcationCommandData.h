@@ -9,7 +9,7 @@
 class CJPDAEventNotifcationCommandData : public CJPDACommandData {
 public:
     CJPDAEventNotifcationCommandData();
-    // A packet cut short, or an event of a kind it cannot skip with no
-    // command for it, ends the connection.
+    // A packet cut short ends the connection; after an event of a kind it
+    // cannot skip, with no command for it, the rest of the packet is dropped.
     void Dispatch(JDWPPacketReader& reader, CJDWChannel& channel);
 };
