@@ -15,6 +15,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -305,6 +306,12 @@ public:
         }
         return got;
     }
+    // Whether the debugger sends anything within `ms` milliseconds.
+    bool SendsWithin(int ms)
+    {
+        pollfd p{m_peer, POLLIN, 0};
+        return ::poll(&p, 1, ms) > 0;
+    }
     // One command packet from the debugger: its id, set and command.
     bool ReadCommand(int& id, int& set, int& command)
     {
@@ -411,6 +418,17 @@ TEST(FakeVMPeer, SendingWaitsForTheStartAndBadSizesEndIt)
         EXPECT_EQ(f.c.Ended(), 0u);
         EXPECT_EQ(JDWPIDSizes::Size(JDWPIDKind::Object), 8);
     }
+}
+
+TEST(FakeVMPeer, AVMThatNeverStartsGetsNothingAndCanBeStopped)
+{
+    Faked f;
+    Resume(f.c.session);
+    ASSERT_TRUE(f.peer.Accept());
+    EXPECT_FALSE(f.peer.SendsWithin(300));
+    SetEvent(f.c.quit);
+    EXPECT_EQ(f.c.Ended(), 0u);
+    EXPECT_EQ(f.c.transcript.Text(), "");
 }
 
 TEST(FakeVMPeer, ErrorRepliesAndCutRepliesAreVMErrors)
