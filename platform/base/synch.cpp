@@ -1,5 +1,6 @@
 #include "platform/base/synch.h"
 
+#include "platform/base/EventSource.h"
 #include "platform/base/Waitable.h"
 #include "platform/base/handle.h"
 #include "platform/base/runtimedir.h"
@@ -52,6 +53,26 @@ public:
         pulsed_.erase(std::remove(pulsed_.begin(), pulsed_.end(), threadId), pulsed_.end());
     }
 
+    int PollDescriptor() override
+    {
+        std::shared_ptr<EventSource> source = Source();
+        return source ? source->PollDescriptor() : -1;
+    }
+    short PollEvents() override
+    {
+        std::shared_ptr<EventSource> source = Source();
+        return source ? source->PollEvents() : 0;
+    }
+    void OnDescriptorReady() override
+    {
+        if (std::shared_ptr<EventSource> source = Source()) source->OnDescriptorReady();
+    }
+    void SetSource(std::shared_ptr<EventSource> source)
+    {
+        std::lock_guard<std::mutex> g(sourceLock_);
+        source_ = std::move(source);
+    }
+
     void Set()
     {
         WaitCoreGuard g;
@@ -81,9 +102,17 @@ public:
     }
 
 private:
+    std::shared_ptr<EventSource> Source()
+    {
+        std::lock_guard<std::mutex> g(sourceLock_);
+        return source_;
+    }
+
     const bool manual_;
     bool signalled_;             // core lock
     std::vector<DWORD> pulsed_; // core lock
+    std::mutex sourceLock_;
+    std::shared_ptr<EventSource> source_; // sourceLock_
 };
 
 class SemaphoreObject final : public KernelObject, public Waitable {
@@ -366,6 +395,14 @@ BOOL ResetEvent(HANDLE event)
     auto e = LookupHandleAs<EventObject>(event);
     if (!e) return FALSE;
     e->Reset();
+    return TRUE;
+}
+
+BOOL vesk::SetEventSource(HANDLE event, std::shared_ptr<EventSource> source)
+{
+    auto e = LookupHandleAs<EventObject>(event);
+    if (!e) return FALSE;
+    e->SetSource(std::move(source));
     return TRUE;
 }
 

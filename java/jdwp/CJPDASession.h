@@ -1,0 +1,71 @@
+// One debugging connection's queue and settings. Script threads and the
+// user-interface thread only queue commands here; the socket thread takes
+// them one at a time. Nothing is sent while the hold count is above 0: it
+// starts at 1 and drops at the VM's start event.
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+class CJDWChannel;
+class CJPDACommand;
+
+class CJPDASession {
+public:
+    CJPDASession();
+    ~CJPDASession();
+    CJPDASession(const CJPDASession&) = delete;
+    CJPDASession& operator=(const CJPDASession&) = delete;
+
+    // The session of the running connection, or null.
+    static CJPDASession* Active();
+    static void SetActive(CJPDASession* session);
+
+    // False (the duplicate event signalled) when `checkDuplicate` and a
+    // command of the same class already waits in the normal list; the
+    // caller then releases the command.
+    bool QueueCommand(CJPDACommand* command, bool checkDuplicate);
+    void QueueUrgentCommand(CJPDACommand* command);
+    // The next command to send, with the list's reference, or null: urgent
+    // ones first, a normal one only when no reply is outstanding and the
+    // parked commands allow it.
+    CJPDACommand* NextCommand(CJDWChannel& channel);
+    // Lets sending start (the VM has started).
+    void ReleaseHold();
+    bool Held() const { return m_hold.load() > 0; }
+
+    void Write(const CString& text) const;
+    void RaiseNamedEvent(const CString& name, const CString& text) const;
+
+    HANDLE m_quitEvent;      // auto-reset: ends the socket thread
+    HANDLE m_queueEvent;     // auto-reset: a command was queued
+    HANDLE m_duplicateEvent; // manual-reset: a duplicate was refused
+    HANDLE m_process = nullptr; // the debugged program when the debugger started it (not owned)
+    HANDLE m_stopEvent = nullptr; // set by the socket thread when the VM was started elsewhere
+    bool m_listen = false;
+    int m_port = 0;
+    CString m_host;
+    CString m_cleanupPath;
+    // Where the connection's messages go, and the debugger's named handlers.
+    std::function<void(const CString&)> m_output;
+    std::function<void(const CString&, const CString&)> m_namedHandler;
+    // Run on the socket thread once a listening socket is bound (its port).
+    std::function<void(int)> m_onListening;
+
+    // The VM's state as the events tell it, copied under the lock by readers.
+    bool VMRunning() const;
+    void SetVMRunning(bool running);
+    int SuspendCount() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::deque<CJPDACommand*> m_urgent;
+    std::deque<CJPDACommand*> m_normal;
+    std::atomic<int> m_hold{1};
+    bool m_vmRunning = false;
+    int m_suspendCount = 0;
+};
