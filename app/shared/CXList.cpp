@@ -263,6 +263,13 @@ void CXList::SetItemValue(POSITION position, const VARIANT& value)
     node->item = item;
 }
 
+void CXList::RemoveNode(POSITION position)
+{
+    auto* node = reinterpret_cast<Node*>(position);
+    if (!node) return;
+    FreeItem(Unlink(node));
+}
+
 void CXList::SetItemString(POSITION position, LPCTSTR text)
 {
     auto* node = reinterpret_cast<Node*>(position);
