@@ -263,13 +263,6 @@ void CXList::SetItemValue(POSITION position, const VARIANT& value)
     node->item = item;
 }
 
-void CXList::RemoveNode(POSITION position)
-{
-    auto* node = reinterpret_cast<Node*>(position);
-    if (!node) return;
-    FreeItem(Unlink(node));
-}
-
 void CXList::SetItemString(POSITION position, LPCTSTR text)
 {
     auto* node = reinterpret_cast<Node*>(position);

@@ -43,9 +43,6 @@ public:
     void AddObjectHead(IDispatch* object);
     void SetItemValue(POSITION node, const VARIANT& value);
     void SetItemString(POSITION node, LPCTSTR text);
-    // Removes the item at the node (releasing an object it holds); the
-    // node's position is invalid afterwards.
-    void RemoveNode(POSITION node);
     // Removes the first item (from the head) whose text equals `text`
     // (without case when `ignoreCase`), then inserts the text at the front.
     void AddStringHeadUnique(LPCTSTR text, bool ignoreCase);

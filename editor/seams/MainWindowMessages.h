@@ -25,6 +25,3 @@ constexpr UINT UM_LINE_END_MENU = 35419;
 // wParam the filter extension (LPCTSTR), lParam the folder (LPCTSTR): the
 // open prompt in that folder.
 constexpr UINT UM_OPEN_FILE_IN = 35269;
-// lParam a Breakpoint script object (IDispatch*): its properties dialog,
-// modal; 1 when shown, 0 for a null lParam.
-constexpr UINT UM_SHOW_BREAKPOINT_PROPERTIES = 35191;

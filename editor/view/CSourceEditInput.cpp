@@ -16,8 +16,7 @@
 #include "app/shared/MacroLines.h"
 #include "scripting/CRecordMacro.h"
 #include "scripting/objects/ScriptingLifecycle.h"
-#include "app/shared/MainWndMessaging.h"
-#include "editor/seams/MainWindowMessages.h"
+#include "editor/seams/BreakpointProperties.h"
 #include "platform/com/oaidl.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/GlobalObjects.h"
@@ -329,7 +328,7 @@ bool ViewMarginClick::ShowBreakpointOnLine(CLineData* line)
     if (found) found->AddRef();
     for (const auto& [name, breakpoint] : registered) breakpoint->Release();
     if (!found) return false;
-    SendToMainFrame(UM_SHOW_BREAKPOINT_PROPERTIES, 0, reinterpret_cast<LPARAM>(found));
+    ShowBreakpointProperties(found);
     found->Release();
     return true;
 }

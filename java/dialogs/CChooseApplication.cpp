@@ -143,25 +143,32 @@ BOOL CChooseApplication::OnInitDialog()
 void CChooseApplication::FillPrograms()
 {
     if (!m_associations) return;
-    for (POSITION pos = m_associations->GetHeadPosition(); pos;) {
-        const POSITION at = pos;
-        const VARIANT* item = m_associations->GetNext(pos);
+    for (int index = 0; index < m_associations->GetCount();) {
+        const VARIANT* item = m_associations->GetAt(index);
         auto* association = item ? static_cast<CXAssociation*>(VariantToObject(*item, RUNTIME_CLASS(CXAssociation)))
                                  : nullptr;
         const CString key = association ? association->KeyText() : CString();
-        if (Exists(key))
+        if (Exists(key)) {
             AddEntry(ToNamedPath(key), association, -1);
-        else
-            m_associations->RemoveNode(at);
+            ++index;
+            continue;
+        }
+        // The list lets go of the element (and of an object it holds).
+        VARIANT position = m_associations->GetPosition(index);
+        VARIANT removed = m_associations->RemoveAt(position);
+        VariantClear(&removed);
+        VariantClear(&position);
     }
-    int chosen = m_application.IsEmpty() ? -1 : m_programs.FindString(-1, m_application);
-    if (chosen < 0) {
+    // No program given: the first entry, and nothing is added.
+    int chosen = m_application.IsEmpty() ? (m_programs.GetCount() > 0 ? 0 : -1) : m_programs.FindString(-1, m_application);
+    if (chosen < 0 && !m_application.IsEmpty()) {
         auto* association = new CXAssociation;
         association->SetStrings(m_application, m_parameters);
         chosen = AddEntry(m_application, association, 0);
         // The list takes the creator's reference.
         m_associations->AddObjectHead(association->GetIDispatch(FALSE));
     }
+    if (chosen < 0) return;
     m_programs.SetCurSel(chosen);
     OnSelectionChange();
 }

@@ -18,6 +18,7 @@
 #include "java/dialogs/CConfirmFile2.h"
 #include "java/dialogs/CEditDirectory.h"
 #include "java/dialogs/CEditDirectoryFile.h"
+#include "java/dialogs/CInsertJavaPackage.h"
 #include "projects/CNewPackageDialog.h"
 #include "projects/CXPackage.h"
 #include "scripting/CXScript.h"
@@ -436,6 +437,14 @@ void EditDirectoryFilePath(HostCall& call)
     call.ReturnObject(list->GetIDispatch(FALSE));
 }
 
+// The folder of a new sub-package, made: a File object for it, or nothing.
+void ChooseNewSubpackage(HostCall& call)
+{
+    const CString folder = CInsertJavaPackage::AskAndCreate(ScriptDialogOwner());
+    PumpMessagesOnUiThread();
+    if (!folder.IsEmpty()) call.ReturnObject((new CXFile(folder))->GetIDispatch(FALSE));
+}
+
 // The members whose dialog class has not landed: the table's target check
 // refuses them before they get here.
 void DialogNotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
@@ -483,7 +492,7 @@ const HostMemberRow kRows[] = {
     {u"chooseNewPackage", Method, {PStr, kEmptyText, Opt(DefText(u"new package"))}, VT_VARIANT, true, Caller,
      ClassTarget(u"CNewPackageDialog"), false, ChooseNewPackage},
     {u"chooseNewSubpackage", Method, {}, VT_VARIANT, true, Caller, ClassTarget(u"CInsertJavaPackage"), false,
-     DialogNotBuilt},
+     ChooseNewSubpackage},
     {u"confirmFile", Method, {PStr, PStr, PAny, kEmptyText, kEmptyText}, VT_VARIANT, true, Caller,
      ClassTarget(u"CConfirmFile"), false, ConfirmFile},
     {u"editProperties", Method, {PStr, PStr, PStr, PStr, PAny, PAny, PAny}, VT_BOOL, true, Caller,
