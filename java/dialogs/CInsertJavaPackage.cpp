@@ -93,7 +93,13 @@ bool FolderExists(const CString& path)
 CInsertJavaPackage::CInsertJavaPackage(CWnd* parent)
 {
     InitModalIndirect(&InsertJavaPackageTemplate(), parent);
-    if (!GetDialogStartFolder(u"", u"", m_sourcePath)) m_sourcePath.Empty();
+    // Without a start folder the package goes in the current folder, named
+    // in full: a relative path would be resolved again wherever it is used.
+    if (!GetDialogStartFolder(u"", u"", m_sourcePath) || m_sourcePath.IsEmpty()) {
+        char16_t current[4096] = {};
+        const DWORD length = ::GetCurrentDirectory(4096, current);
+        m_sourcePath = length && length < 4096 ? CString(current) : CString();
+    }
 }
 
 std::vector<CInsertJavaPackage::ParentEntry> CInsertJavaPackage::ParentEntries(

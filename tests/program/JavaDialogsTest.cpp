@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ namespace {
 
 class JavaDialogsTest : public ProgramTest {
 protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (!IsSkipped()) work_ = Program().WorkDir();
+    }
     // Ctrl+Shift+F6 runs `command` with `run` counting the runs (1, 2, ...);
     // `Check(key, value)` stores a result. Every file dialog and folder
     // picker starts in the work folder.
@@ -93,7 +99,6 @@ TEST_F(JavaDialogsTest, ConfirmFileShowsTheFileAndAnswersTheTypedOneOrNothing)
     ASSERT_TRUE(Key("Escape"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Pick a folder$"));
     ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == dialog; }));
-    ASSERT_TRUE(Key("shift+Tab"));
     ASSERT_TRUE(ReplaceFocusedText(other.string()));
     ASSERT_TRUE(Key("Return"));
     EXPECT_TRUE(Result("confirm1", other.string())) << ReadFileText(Program().SettingsFile());
@@ -150,8 +155,8 @@ TEST_F(JavaDialogsTest, EditDirectoryPathBrowsesWithItsOwnTitle)
     ASSERT_TRUE(Key("Escape"));
     ASSERT_TRUE(WaitForNoWindowByTitle("^Locate your directory$"));
     ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == dialog; }));
-    // "Auto Update" stays hidden: from "Browse..." the next stop is OK.
-    ASSERT_TRUE(Key("Tab Return"));
+    // "Auto Update" stays hidden: after "Browse..." the next stop is OK.
+    ASSERT_TRUE(Key("Tab Tab Return"));
     EXPECT_TRUE(Result("folder1", work_.string())) << ReadFileText(Program().SettingsFile());
 }
 
@@ -192,9 +197,8 @@ TEST_F(JavaDialogsTest, RunApplicationInsertsAFileAtTheCaretAndCallsItsButton)
 TEST_F(JavaDialogsTest, ChooseApplicationKeepsTheListOfProgramsThatExist)
 {
     ASSERT_NE(Start("  if (run == 1) {\n"
-                    "    programs = newList();\n"
-                    "    var add = function(k, v) { var a = newAssociation(); a.key = k; a.value = v;"
-                    " programs.addTail(a); };\n"
+                    "    var programs = newList();\n"
+                    "    var add = function(k, v) { programs.addTail(newAssociation(k, v)); };\n"
                     "    add('/bin/echo', '-e'); add('" + (work_ / "gone").string() + "', '-g');"
                     " add('/bin/cat', '-c');\n"
                     "    Host.setGlobal('Programs', programs);\n"
@@ -213,23 +217,24 @@ TEST_F(JavaDialogsTest, ChooseApplicationKeepsTheListOfProgramsThatExist)
     // The program's whole text: its entry gets the new parameters.
     ASSERT_TRUE(ReplaceFocusedText("/bin/cat"));
     ASSERT_TRUE(Key("Tab"));
-    ASSERT_TRUE(ReplaceFocusedText("-n"));
+    ASSERT_TRUE(ReplaceFocusedText("n1"));
     ASSERT_TRUE(Key("shift+Tab Return"));
-    EXPECT_TRUE(Result("list1", "/bin/cat|-n /bin/echo=-e,/bin/cat=-n")) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(Result("list1", "/bin/cat|n1 /bin/echo=-e,/bin/cat=n1")) << ReadFileText(Program().SettingsFile());
 
     // Only the start of an entry's text: a new program at the head.
     dialog = RunFor("Choose Application");
     ASSERT_NE(dialog, 0u);
     ASSERT_TRUE(ReplaceFocusedText("/bin/ec"));
     ASSERT_TRUE(Key("Tab"));
-    ASSERT_TRUE(ReplaceFocusedText("-x"));
+    ASSERT_TRUE(ReplaceFocusedText("x2"));
     ASSERT_TRUE(Key("shift+Tab Return"));
-    EXPECT_TRUE(Result("list2", "/bin/ec|-x /bin/ec=-x,/bin/echo=-e,/bin/cat=-n"))
+    EXPECT_TRUE(Result("list2", "/bin/ec|x2 /bin/ec=x2,/bin/echo=-e,/bin/cat=n1"))
         << ReadFileText(Program().SettingsFile());
 }
 
 TEST_F(JavaDialogsTest, CreateJavaPackageMakesTheTypedFolderUnderTheStartFolder)
 {
+    WriteSettings("[Preferences]\nWorkingDirectoryPath=" + work_.string() + "\n");
     ASSERT_NE(Start("  var f = Java.createJavaPackage();\n"
                     "  Check('package' + run, f ? f.path : 'empty');\n"),
               0u);
@@ -261,13 +266,14 @@ TEST_F(JavaDialogsTest, ADoubleClickOnAChoiceListRowChoosesItAndCtrlCCopiesIt)
     ASSERT_TRUE(Key("ctrl+c"));
     EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "banana"; })) << ReadClipboard();
     EXPECT_FALSE(FindWindowsByTitle("^Choose List$").empty()) << "Ctrl+C closed the dialog";
-    // The selected row: the widest run of the selection colour.
+    // The selected row: the rows below the caption with a long run of the
+    // selection colour.
     int top = -1, bottom = -1, left = -1;
-    for (int y = 0; y < shot->Height(); ++y) {
+    for (int y = 30; y < shot->Height(); ++y) {
         int run = 0, start = -1;
         for (int x = 0; x < shot->Width(); ++x) {
             const Rgb c = shot->At(x, y);
-            if (c.b > 100 && c.r < 80 && c.g < 80) {
+            if (c == Rgb{10, 36, 106}) {
                 if (run++ == 0) start = x;
             }
         }
@@ -289,13 +295,15 @@ bool IsDisc(Rgb c) { return c.r > 150 && c.r > c.g + 80 && c.r > c.b + 80; }
 struct Spot {
     int x = -1, y = -1, count = 0;
 };
-Spot DiscOf(const Image& shot)
+// The red disc that `shot` shows where `before` did not, left of the text
+// (the toolbar's debugger buttons change too, further right).
+Spot DiscOf(const Image& shot, const Image& before)
 {
     Spot spot;
     long sx = 0, sy = 0;
     for (int y = 0; y < shot.Height(); ++y)
-        for (int x = 0; x < shot.Width() / 4; ++x)
-            if (IsDisc(shot.At(x, y))) {
+        for (int x = 0; x < std::min(shot.Width(), 100); ++x)
+            if (IsDisc(shot.At(x, y)) && !IsDisc(before.At(x, y))) {
                 sx += x;
                 sy += y;
                 ++spot.count;
@@ -343,7 +351,7 @@ TEST_F(JavaDialogsTest, AClickOnABreakpointInTheMarginEditsAndRemovesIt)
     ASSERT_TRUE(Result("breakpoint1", "0 true")) << ReadFileText(Program().SettingsFile());
     const auto active = Program().SettledShot(main, "margin_active");
     ASSERT_TRUE(active);
-    const Spot disc = DiscOf(*active);
+    const Spot disc = DiscOf(*active, *before);
     ASSERT_GT(disc.count, 10) << "no breakpoint image in the margin";
 
     ASSERT_TRUE(Click(main, disc.x, disc.y));
@@ -360,7 +368,7 @@ TEST_F(JavaDialogsTest, AClickOnABreakpointInTheMarginEditsAndRemovesIt)
     EXPECT_TRUE(Result("updated", "false")) << "the debugger's update handler did not run";
     const auto inactive = Program().SettledShot(main, "margin_inactive");
     ASSERT_TRUE(inactive);
-    EXPECT_EQ(DiscOf(*inactive).count, 0) << "the active image is still shown";
+    EXPECT_EQ(DiscOf(*inactive, *before).count, 0) << "the active image is still shown";
     EXPECT_GT(Differing(*inactive, *before, disc), 10) << "no inactive image";
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));

@@ -8,6 +8,7 @@
 
 #include "app/shared/CXAssociation.h"
 #include "app/shared/CXList.h"
+#include "app/shared/ScriptParams.h"
 #include "platform/base/utf.h"
 #include "platform/com/objbase.h"
 #include "platform/display/HeadlessTest.h"
