@@ -368,14 +368,18 @@ TEST_F(JavaDialogsTest, AClickOnABreakpointInTheMarginEditsAndRemovesIt)
     EXPECT_TRUE(Result("updated", "false")) << "the debugger's update handler did not run";
     const auto inactive = Program().SettledShot(main, "margin_inactive");
     ASSERT_TRUE(inactive);
-    EXPECT_EQ(DiscOf(*inactive, *before).count, 0) << "the active image is still shown";
+    // The inactive image: a ring, not the filled disc.
+    EXPECT_LT(DiscOf(*inactive, *before).count, disc.count / 2) << "the active image is still shown";
+    EXPECT_GT(Differing(*inactive, *active, disc), 10) << "the image did not change";
     EXPECT_GT(Differing(*inactive, *before, disc), 10) << "no inactive image";
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     EXPECT_TRUE(Result("breakpoint2", "12 false")) << ReadFileText(Program().SettingsFile());
 
     // Reopened on the inactive image: Remove (after the count, the handler
-    // and its "...") takes it away.
+    // and its "...") takes it away. The pointer leaves the spot first, so
+    // that moving it there again is a move.
+    ASSERT_TRUE(MovePointer(main, disc.x + 300, disc.y + 200));
     ASSERT_TRUE(Click(main, disc.x, disc.y));
     dialog = WaitForWindowByTitle("^Breakpoint$");
     ASSERT_NE(dialog, 0u);
