@@ -235,7 +235,7 @@ TEST_F(JavaDialogsTest, ChooseApplicationKeepsTheListOfProgramsThatExist)
 TEST_F(JavaDialogsTest, CreateJavaPackageMakesTheTypedFolderUnderTheStartFolder)
 {
     WriteSettings("[Preferences]\nWorkingDirectoryPath=" + work_.string() + "\n");
-    ASSERT_NE(Start("  var f = Java.createJavaPackage();\n"
+    ASSERT_NE(Start("  var f = run == 1 ? Java.createJavaPackage() : chooseNewSubpackage();\n"
                     "  Check('package' + run, f ? f.path : 'empty');\n"),
               0u);
     const XWindow dialog = RunFor("Create Directory for Sub-Package");
@@ -250,6 +250,16 @@ TEST_F(JavaDialogsTest, CreateJavaPackageMakesTheTypedFolderUnderTheStartFolder)
     ASSERT_TRUE(Key("shift+Tab Return"));
     EXPECT_TRUE(Result("package1", (work_ / "util").string())) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(std::filesystem::is_directory(work_ / "util"));
+
+    // The Host's road to the same dialog: a name that is no single folder
+    // leaves Create disabled, and Escape answers nothing.
+    ASSERT_NE(RunFor("Create Directory for Sub-Package"), 0u);
+    ASSERT_TRUE(TypeText("up/down"));
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_FALSE(FindWindowsByTitle("^Create Directory for Sub-Package$").empty());
+    ASSERT_TRUE(Key("Escape"));
+    EXPECT_TRUE(Result("package2", "empty")) << ReadFileText(Program().SettingsFile());
+    EXPECT_FALSE(std::filesystem::exists(work_ / "up"));
 }
 
 TEST_F(JavaDialogsTest, ADoubleClickOnAChoiceListRowChoosesItAndCtrlCCopiesIt)
