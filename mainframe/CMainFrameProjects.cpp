@@ -23,6 +23,7 @@
 #include "editor/lines/CBookmark.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/SourceDocViews.h"
+#include "editor/seams/BreakpointProperties.h"
 #include "java/CBreakpointInfo.h"
 #include "java/CMSJDebugPanel.h"
 #include "mainframe/MainFrameMessages.h"
@@ -362,6 +363,15 @@ LRESULT CMainFrame::OnPostLoadProject(WPARAM wParam, LPARAM lParam)
 }
 
 // --- Debugging ----------------------------------------------------------------------------
+
+namespace {
+// A click on a breakpoint in an editor's margin opens its properties here.
+const bool kBreakpointPropertiesHooked = (SetBreakpointPropertiesHandler([](IDispatch* breakpoint) {
+                                              return SendToMainFrame(UM_SHOW_BREAKPOINT_PROPERTIES, 0,
+                                                                     reinterpret_cast<LPARAM>(breakpoint)) != 0;
+                                          }),
+                                          true);
+} // namespace
 
 LRESULT CMainFrame::OnShowBreakpointProperties(WPARAM, LPARAM lParam)
 {

@@ -5,6 +5,7 @@
 #include "editor/commands/CFoldCommand.h"
 #include "editor/commands/CUnfoldCommand.h"
 #include "editor/document/CSourceDoc.h"
+#include "editor/lines/CBookmark.h"
 #include "editor/lines/CLineData.h"
 #include "editor/lines/MarginClick.h"
 #include "editor/lines/TabText.h"
@@ -14,6 +15,9 @@
 #include "app/shared/EventScripts.h"
 #include "app/shared/MacroLines.h"
 #include "scripting/CRecordMacro.h"
+#include "scripting/objects/ScriptingLifecycle.h"
+#include "editor/seams/BreakpointProperties.h"
+#include "platform/com/oaidl.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/GlobalObjects.h"
 #include "app/templates/SmartKeys.h"
@@ -295,8 +299,7 @@ public:
     using FoldFn = void (*)(CSourceEdit*, CLineData*, bool);
     ViewMarginClick(CSourceEdit* view, FoldFn fold) : m_view(view), m_fold(fold) {}
     bool HasDocument() const override { return m_view->GetSourceDocument() != nullptr; }
-    // The debugger that owns breakpoints is not part of the program yet.
-    bool ShowBreakpointOnLine(CLineData*) override { return false; }
+    bool ShowBreakpointOnLine(CLineData* line) override;
     // Selections are not yet recorded for undo: nothing is pending.
     void FlushSelectCommand() override {}
     void DoFoldCommand(CLineData* line, bool fold) override { m_fold(m_view, line, fold); }
@@ -305,6 +308,30 @@ private:
     CSourceEdit* m_view;
     FoldFn m_fold;
 };
+
+// The properties of the breakpoint a script set on the line: the registry of
+// the document's file holds it under the name of its mark.
+bool ViewMarginClick::ShowBreakpointOnLine(CLineData* line)
+{
+    CSourceDoc* document = m_view->GetSourceDocument();
+    if (!document || !line || !line->Bookmarks()) return false;
+    const auto registered = GetScriptBreakpoints(std::u16string(document->GetPathName().View()));
+    IDispatch* found = nullptr;
+    for (POSITION pos = line->Bookmarks()->GetHeadPosition(); pos && !found;) {
+        const auto* mark = static_cast<const CBookmark*>(line->Bookmarks()->GetNext(pos));
+        if (mark->m_nKind != CBookmark::kBreakpoint && mark->m_nKind != CBookmark::kDisabledBreakpoint) continue;
+        const auto it = registered.find(std::u16string(mark->m_strName.View()));
+        if (it != registered.end()) found = it->second->ScriptObject();
+    }
+    // The dialog may release the registry's reference: the object is kept
+    // alive by ours until it ends.
+    if (found) found->AddRef();
+    for (const auto& [name, breakpoint] : registered) breakpoint->Release();
+    if (!found) return false;
+    ShowBreakpointProperties(found);
+    found->Release();
+    return true;
+}
 
 } // namespace
 

@@ -10,12 +10,21 @@
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/shared/ScriptParams.h"
 #include "app/workspace/CWorkspaceDoc.h"
+#include "app/shared/CXAssociation.h"
+#include "app/shared/NamedFolders.h"
 #include "editor/dialogs/CReplaceInFiles.h"
+#include "java/dialogs/CChooseApplication.h"
+#include "java/dialogs/CConfirmFile.h"
+#include "java/dialogs/CConfirmFile2.h"
+#include "java/dialogs/CEditDirectory.h"
+#include "java/dialogs/CEditDirectoryFile.h"
+#include "java/dialogs/CInsertJavaPackage.h"
 #include "projects/CNewPackageDialog.h"
 #include "projects/CXPackage.h"
 #include "scripting/CXScript.h"
 #include "scripting/objects/HostFileObjects.h"
 #include "scripting/objects/HostPromptRequests.h"
+#include "scriptobjects/data/CXFile.h"
 // Commands
 #include "app/shared/CXList.h"
 #include "mainframe/dialogs/CEditMenus.h"
@@ -317,6 +326,125 @@ void EditPackage(HostCall& call)
     call.Return(ok);
 }
 
+// The file a tool is about to use, confirmed or changed: a new File object,
+// or nothing after Cancel. A File object is shown in named-folder form.
+void ConfirmFile(HostCall& call)
+{
+    CString path;
+    if (auto* file = static_cast<CXFile*>(VariantToObject(call.Any(2), RUNTIME_CLASS(CXFile))))
+        path = ToNamedPath(file->m_strPath);
+    else
+        path = CString(StringFromVariant(call.Any(2), u"").c_str());
+    bool ok = false;
+    {
+        CConfirmFile dialog(ScriptDialogOwner());
+        dialog.m_prompt = call.Str(0).c_str();
+        dialog.m_browseTitle = call.Str(1).c_str();
+        dialog.m_path = path;
+        dialog.m_filter = call.Str(3).c_str();
+        dialog.m_caption = call.Str(4).c_str();
+        ok = dialog.DoModal() == IDOK;
+        path = dialog.m_path;
+    }
+    PumpMessagesOnUiThread();
+    if (ok) call.ReturnObject((new CXFile(path))->GetIDispatch(FALSE));
+}
+
+// The program to run and its parameters: an association of the two after
+// OK. With a list of remembered programs the user chooses among them.
+void ChooseApplication(HostCall& call)
+{
+    const CString file = CString(StringFromVariant(call.Any(2), u"").c_str());
+    CString browseStart = CString(call.Str(9).c_str());
+    if (browseStart.IsEmpty()) browseStart = file;
+    CXAssociation* chosen = nullptr;
+    if (auto* list = static_cast<CXList*>(VariantToObject(call.Any(10), RUNTIME_CLASS(CXList)))) {
+        CChooseApplication dialog(list, ScriptDialogOwner());
+        dialog.m_prompt = call.Str(0).c_str();
+        dialog.m_browseTitle = call.Str(1).c_str();
+        dialog.m_application = file;
+        dialog.m_filter = call.Str(3).c_str();
+        dialog.m_parametersLabel = call.Str(4).c_str();
+        dialog.m_parameters = call.Str(5).c_str();
+        dialog.m_title = call.Str(6).c_str();
+        dialog.m_browseStart = browseStart;
+        dialog.SetButton1(CString(call.Str(7).c_str()), VariantToDispatch(call.Any(8)));
+        dialog.SetButton2(CString(call.Str(11).c_str()), VariantToDispatch(call.Any(12)));
+        if (dialog.DoModal() == IDOK) {
+            chosen = new CXAssociation;
+            chosen->SetStrings(ExpandNamedPath(dialog.m_application, 0), dialog.m_parameters);
+        }
+    } else {
+        CConfirmFile2 dialog(ScriptDialogOwner());
+        dialog.m_label1 = call.Str(0).c_str();
+        dialog.m_browseTitle = call.Str(1).c_str();
+        dialog.m_path = file;
+        dialog.m_filter = call.Str(3).c_str();
+        dialog.m_label2 = call.Str(4).c_str();
+        dialog.m_parameters = call.Str(5).c_str();
+        dialog.m_caption = call.Str(6).c_str();
+        dialog.m_browseStart = browseStart;
+        dialog.SetButton1(CString(call.Str(7).c_str()), VariantToDispatch(call.Any(8)));
+        dialog.SetButton2(CString(call.Str(11).c_str()), VariantToDispatch(call.Any(12)));
+        if (dialog.DoModal() == IDOK) {
+            chosen = new CXAssociation;
+            chosen->SetStrings(dialog.m_path, dialog.m_parameters);
+        }
+    }
+    PumpMessagesOnUiThread();
+    if (chosen) call.ReturnObject(chosen->GetIDispatch(FALSE));
+}
+
+void EditDirectoryPath(HostCall& call)
+{
+    CString folder;
+    bool ok = false;
+    {
+        CEditDirectory dialog(ScriptDialogOwner());
+        dialog.m_overridingCaption = call.Str(0).c_str();
+        dialog.m_caption = call.Str(1).c_str();
+        dialog.m_folder = call.Str(2).c_str();
+        ok = dialog.DoModal() == IDOK;
+        folder = dialog.m_folder;
+    }
+    PumpMessagesOnUiThread();
+    if (ok) call.Return(std::u16string_view(folder.GetString(), folder.GetLength()));
+}
+
+// A value of folders and files: the text when it holds no ';', else a List
+// of its parts, empty ones kept.
+void EditDirectoryFilePath(HostCall& call)
+{
+    CString value;
+    bool ok = false;
+    {
+        CEditDirectoryFile dialog(ScriptDialogOwner());
+        dialog.m_caption = call.Str(0).c_str();
+        dialog.m_value = call.Str(2).c_str();
+        dialog.m_filterDescription = call.Str(3).c_str();
+        dialog.m_filterPattern = call.Str(4).c_str();
+        ok = dialog.DoModal() == IDOK;
+        value = dialog.m_value;
+    }
+    PumpMessagesOnUiThread();
+    if (!ok) return;
+    if (value.Find(u';') < 0) {
+        call.Return(std::u16string_view(value.GetString(), value.GetLength()));
+        return;
+    }
+    auto* list = new CXList;
+    for (const CString& part : CEditDirectoryFile::SplitValue(value)) list->AddString(part);
+    call.ReturnObject(list->GetIDispatch(FALSE));
+}
+
+// The folder of a new sub-package, made: a File object for it, or nothing.
+void ChooseNewSubpackage(HostCall& call)
+{
+    const CString folder = CInsertJavaPackage::AskAndCreate(ScriptDialogOwner());
+    PumpMessagesOnUiThread();
+    if (!folder.IsEmpty()) call.ReturnObject((new CXFile(folder))->GetIDispatch(FALSE));
+}
+
 // The members whose dialog class has not landed: the table's target check
 // refuses them before they get here.
 void DialogNotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
@@ -360,13 +488,13 @@ const HostMemberRow kRows[] = {
     {u"chooseApplication", Method,
      {PStr, PStr, PAny, kEmptyText, kEmptyText, kEmptyText, kEmptyText, kEmptyText, kNoValue, kNoValue, kNoValue,
       kEmptyText, kNoValue},
-     VT_VARIANT, true, Caller, ClassTarget(u"CChooseApplication"), false, DialogNotBuilt},
+     VT_VARIANT, true, Caller, ClassTarget(u"CChooseApplication"), false, ChooseApplication},
     {u"chooseNewPackage", Method, {PStr, kEmptyText, Opt(DefText(u"new package"))}, VT_VARIANT, true, Caller,
      ClassTarget(u"CNewPackageDialog"), false, ChooseNewPackage},
     {u"chooseNewSubpackage", Method, {}, VT_VARIANT, true, Caller, ClassTarget(u"CInsertJavaPackage"), false,
-     DialogNotBuilt},
+     ChooseNewSubpackage},
     {u"confirmFile", Method, {PStr, PStr, PAny, kEmptyText, kEmptyText}, VT_VARIANT, true, Caller,
-     ClassTarget(u"CConfirmFile"), false, DialogNotBuilt},
+     ClassTarget(u"CConfirmFile"), false, ConfirmFile},
     {u"editProperties", Method, {PStr, PStr, PStr, PStr, PAny, PAny, PAny}, VT_BOOL, true, Caller,
      ClassTarget(u"CXPropertyListDialog"), false, EditProperties},
     {u"editList", Method,
@@ -375,9 +503,9 @@ const HostMemberRow kRows[] = {
     {u"reorderList", Method, {PStr, PStr, PAny, kNoValue}, VT_VARIANT, true, Caller,
      ClassTarget(u"CXEditListDialog"), false, ReorderList},
     {u"editDirectoryPath", Method, {PStr, PStr, PStr}, VT_VARIANT, true, Caller, ClassTarget(u"CEditDirectory"),
-     false, DialogNotBuilt},
+     false, EditDirectoryPath},
     {u"editDirectoryFilePath", Method, {PStr, PStr, PStr, kEmptyText, kEmptyText}, VT_VARIANT, true, Caller,
-     ClassTarget(u"CEditDirectoryFile"), false, DialogNotBuilt},
+     ClassTarget(u"CEditDirectoryFile"), false, EditDirectoryFilePath},
     {u"editPackage", Method, {PAny}, VT_BOOL, true, Caller, ClassTarget(u"CNewPackageDialog"), false, EditPackage},
     {u"modifyMenus", Method, {PAny, Opt(DefText(u"Favorites"))}, VT_VARIANT, false, Caller,
      ClassTarget(u"CEditMenus"), false, ModifyMenus},

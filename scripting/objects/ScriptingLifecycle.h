@@ -41,6 +41,8 @@ public:
     virtual bool IsResolved() = 0;
     // Takes its mark out of the editor.
     virtual void Remove() = 0;
+    // The script object that stands for it (no reference added), or null.
+    virtual struct IDispatch* ScriptObject() { return nullptr; }
 
 protected:
     virtual ~IScriptBreakpoint() = default;

@@ -44,6 +44,7 @@ private:
         void Reset() override { m_owner->m_debuggerValue = -1; }
         bool IsResolved() override { return m_owner->m_debuggerValue != -1; }
         void Remove() override;
+        IDispatch* ScriptObject() override { return m_owner; }
         CXBreakpoint* m_owner;
     };
     XBreakpoint m_registered{this};

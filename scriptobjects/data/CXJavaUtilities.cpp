@@ -10,6 +10,7 @@
 #include "app/shared/ScriptParams.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "java/dialogs/CInsertJavaPackage.h"
 #include "java/jdwp/CXJDKDebugger.h"
 #include "languages/java/ArchiveClasses.h"
 #include "languages/java/CClassFile.h"
@@ -266,8 +267,11 @@ BSTR CXJavaUtilities::GetPackageName(const VARIANT& fileArg)
         if (EndsWith(file, u".class")) {
             CClassFile classFile;
             if (classFile.LoadFromFile(file.c_str())) {
+                // The whole package: the class's name without its last part
+                // (a class in no package has none).
                 const std::u16string name = classFile.GetClassName();
-                package = name.substr(0, name.find(u'.'));
+                const size_t dot = name.rfind(u'.');
+                if (dot != std::u16string::npos) package = name.substr(0, dot);
             }
         } else if (EndsWith(file, u".java")) {
             ReadJavaPackageName(file, package);
@@ -330,6 +334,10 @@ VARIANT CXJavaUtilities::OpenClassSource(LPCTSTR classNameText, LPCTSTR folderTe
     std::u16string root;
     SourceRootFromPackage(className, current, root);
     JavaFolderList candidates{current, root};
+    for (const ProjectPackagePaths& package : OpenProjectPackagePaths()) {
+        candidates.push_back(package.subdirectory);
+        candidates.push_back(package.source);
+    }
     Append(candidates, ListItems(folderList));
     candidates.push_back(folderText ? folderText : u"");
     for (const std::u16string& folder : candidates) {
@@ -344,6 +352,7 @@ VARIANT CXJavaUtilities::GetClassSourcePath(LPCTSTR classNameText, LPCTSTR folde
 {
     const std::u16string relative = ClassSourcePath(classNameText ? classNameText : u"", false);
     JavaFolderList candidates{CurrentFolder(), folderText ? folderText : u""};
+    for (const ProjectPackagePaths& package : OpenProjectPackagePaths()) candidates.push_back(package.subdirectory);
     Append(candidates, ListItems(folderList));
     for (const std::u16string& folder : candidates) {
         std::u16string path;
@@ -507,9 +516,20 @@ VARIANT CXJavaUtilities::CreateJavaFile(const VARIANT& callback, const VARIANT& 
     return result;
 }
 
+VARIANT CXJavaUtilities::CreateJavaPackage()
+{
+    const CString folder = CInsertJavaPackage::AskAndCreate(DialogOwner());
+    PumpMessagesOnUiThread();
+    VARIANT result;
+    VariantInit(&result);
+    if (folder.IsEmpty()) return result;
+    result.vt = VT_DISPATCH;
+    result.pdispVal = (new CXFile(folder))->GetIDispatch(FALSE);
+    return result;
+}
+
 // --- What this version does not offer -------------------------------------------------
 
-VARIANT CXJavaUtilities::CreateJavaPackage() { NotAvailable(u"createJavaPackage"); }
 BOOL CXJavaUtilities::SetMSJDebugMode() { NotAvailable(u"setMSJDebugMode"); }
 BOOL CXJavaUtilities::ClearMSJDebugMode() { NotAvailable(u"clearMSJDebugMode"); }
 // jdb mode only: a debugger over the wire protocol (JVM options given) is

@@ -7,6 +7,8 @@
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/path.h"
+#include "app/workspace/CWorkspaceDoc.h"
+#include "projects/IPackage.h"
 
 #include <cwctype>
 #include <fstream>
@@ -216,6 +218,19 @@ bool TryClassPathEntry(const std::u16string& entry, const std::u16string& relati
     return true;
 }
 
+std::vector<ProjectPackagePaths> OpenProjectPackagePaths()
+{
+    std::vector<ProjectPackagePaths> paths;
+    CWorkspaceDoc* project = g_currentProject;
+    if (!project) return paths;
+    for (int i = 0; i < project->GetPackageCount(); ++i)
+        if (auto* package = dynamic_cast<IPackage*>(project->GetPackage(i)))
+            paths.push_back({std::u16string(package->GetSubdirectoryPath().View()),
+                             std::u16string(package->GetSourcePath().View()),
+                             std::u16string(package->GetDestinationPath().View())});
+    return paths;
+}
+
 bool FindClassFile(const std::u16string& className, const JavaFolderList& classPath, const std::u16string& firstEntry,
                    FoundClassFile& found)
 {
@@ -225,6 +240,8 @@ bool FindClassFile(const std::u16string& className, const JavaFolderList& classP
     relative += u".class";
     if (TryClassPathEntry(firstEntry, relative, found)) return true;
     if (TryClassPathEntry(CurrentFolder(), relative, found)) return true;
+    for (const ProjectPackagePaths& package : OpenProjectPackagePaths())
+        if (TryClassPathEntry(package.destination, relative, found)) return true;
     for (const std::u16string& entry : classPath)
         if (TryClassPathEntry(entry, relative, found)) return true;
     return false;
@@ -284,6 +301,10 @@ JavaFolderList BuildSourcePathList(const std::u16string& file)
         root != folder)
         list.push_back(root);
     if (!folder.empty()) list.push_back(folder);
+    for (const ProjectPackagePaths& package : OpenProjectPackagePaths()) {
+        list.push_back(package.subdirectory);
+        list.push_back(package.source);
+    }
     return list;
 }
 
@@ -296,6 +317,10 @@ bool FindSourceFile(const std::u16string& className, const JavaFolderList& sourc
     std::u16string root;
     SourceRootFromPackage(className, current, root);
     JavaFolderList folders{current, root};
+    for (const ProjectPackagePaths& package : OpenProjectPackagePaths()) {
+        folders.push_back(package.subdirectory);
+        folders.push_back(package.source);
+    }
     folders.insert(folders.end(), sources.begin(), sources.end());
     folders.insert(folders.end(), more.begin(), more.end());
     for (const std::u16string& folder : folders)

@@ -29,8 +29,15 @@ bool ReadJavaPackageName(const std::u16string& path, std::u16string& package);
 bool SourceRootFromPackage(const std::u16string& className, const std::u16string& folder, std::u16string& root);
 // The class-file name of a class relative to a class path entry in it.
 bool TryClassPathEntry(const std::u16string& entry, const std::u16string& relativeName, FoundClassFile& found);
+// The folders of the open project's packages, in project order (none
+// without a project).
+struct ProjectPackagePaths {
+    std::u16string subdirectory, source, destination;
+};
+std::vector<ProjectPackagePaths> OpenProjectPackagePaths();
 // The class file of a dotted class name: the first entry (when given), the
-// current folder, then the class path in order.
+// current folder, the destination folder of each package of the open
+// project, then the class path in order.
 bool FindClassFile(const std::u16string& className, const JavaFolderList& classPath, const std::u16string& firstEntry,
                    FoundClassFile& found);
 // "com/acme/Tool.class" gives "com.acme.Tool".
@@ -45,10 +52,12 @@ bool IsClassOrInnerClassFile(const std::u16string& path, const std::u16string& t
 // cut at its first '$' when asked.
 std::u16string ClassSourcePath(const std::u16string& className, bool cutAtDollar);
 // The default source folders of a file: the root of its source tree (from
-// the package it declares), then its own folder.
+// the package it declares), its own folder, then the class root and the
+// source folder of each package of the open project.
 JavaFolderList BuildSourcePathList(const std::u16string& file);
 // The source file of a class: the current folder, the source root the class
-// name gives there, then each folder of both lists; false when none holds it.
+// name gives there, the class root and source folder of each package of
+// the open project, then each folder of both lists; false when none holds it.
 bool FindSourceFile(const std::u16string& className, const JavaFolderList& sources, const JavaFolderList& more,
                     std::u16string& path);
 // A file's bytes in the program's default code page; false when unreadable.

@@ -20,10 +20,6 @@ IMPLEMENT_DYNAMIC(CXChooseListDialog, CDialog)
 BEGIN_MESSAGE_MAP(CXChooseListDialog, CDialog)
     ON_BN_CLICKED(CXChooseListDialog::IDC_SELECT_ALL, OnSelectAll)
     ON_COMMAND(ID_EDIT_COPY, OnCopy)
-    ON_LBN_DBLCLK(CXChooseListDialog::IDC_SINGLE, OnListDoubleClick)
-    ON_LBN_DBLCLK(CXChooseListDialog::IDC_SINGLE_SORTED, OnListDoubleClick)
-    ON_LBN_DBLCLK(CXChooseListDialog::IDC_MULTIPLE, OnListDoubleClick)
-    ON_LBN_DBLCLK(CXChooseListDialog::IDC_MULTIPLE_SORTED, OnListDoubleClick)
     ON_MESSAGE(UM_LIST_DEFAULT_ACTION, OnListDefaultAction)
     ON_WM_SIZE()
     ON_WM_GETMINMAXINFO()
@@ -143,6 +139,8 @@ BOOL CXChooseListDialog::OnInitDialog()
     if (!IsMultiple())
         if (CWnd* selectAll = GetDlgItem(IDC_SELECT_ALL)) selectAll->ShowWindow(SW_HIDE);
     m_list.SubclassDlgItem(ListId(), this);
+    // A double click reaches the dialog as the list's default action.
+    m_list.SetNotifyWindow(this);
 
     int widest = 0;
     if (m_pItems) {
@@ -244,8 +242,6 @@ void CXChooseListDialog::CopyToClipboard(HWND owner, const CString& text)
 }
 
 void CXChooseListDialog::OnCopy() { CopyToClipboard(m_hWnd, CopyText()); }
-
-void CXChooseListDialog::OnListDoubleClick() { OnOK(); }
 
 LRESULT CXChooseListDialog::OnListDefaultAction(WPARAM, LPARAM)
 {

@@ -16,7 +16,7 @@
 #include "controls/CResize.h"
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/CDialog.h"
-#include "platform/mfc/CListBox.h"
+#include "controls/CChooseListbox.h"
 
 #include <initializer_list>
 #include <vector>
@@ -60,7 +60,7 @@ public:
 
     bool IsMultiple() const { return m_mode == Mode::MultipleUnsorted || m_mode == Mode::MultipleSorted; }
     // The one list box shown for the mode.
-    CListBox& GetList() { return m_list; }
+    CChooseListbox& GetList() { return m_list; }
     // After OK in a single mode: the picked value, empty when none.
     const VARIANT& GetChosenValue() const { return m_chosen; }
     // After OK in a multiple mode: the list of picked values with its one
@@ -76,7 +76,6 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnSelectAll();
     afx_msg void OnCopy();
-    afx_msg void OnListDoubleClick();
     afx_msg LRESULT OnListDefaultAction(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
@@ -94,7 +93,7 @@ private:
     Mode m_mode;
     int m_initialIndex;
     CString m_initialText;
-    CListBox m_list;
+    CChooseListbox m_list;
     std::vector<CComVariant> m_values; // one per row, the row's data is its index
     CComVariant m_chosen;
     CXList* m_pChosenList = nullptr;

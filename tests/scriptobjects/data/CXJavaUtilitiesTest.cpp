@@ -262,8 +262,8 @@ TEST_F(JavaUtilitiesTest, WhatFilesDeclareAndWhereClassesLie)
         {u"getClassName", "src/Upper.JAVA", "empty"},
         {u"getClassName", "src/missing.java", "empty"},
         {u"getPackageName", "src/com/acme/Tool.java", "com.acme"},
-        {u"getPackageName", "out/com/acme/Tool.class", "com"},
-        {u"getPackageName", "out/Loose.class", "Loose"},
+        {u"getPackageName", "out/com/acme/Tool.class", "com.acme"},
+        {u"getPackageName", "out/Loose.class", ""},
         {u"getPackageName", "src/Loose.java", ""},
         {u"getClassPath", "out/com/acme/Tool.class", Path("out")},
         {u"getClassPath", "src/com/acme/Tool.java", Path("src")},
@@ -317,7 +317,6 @@ TEST_F(JavaUtilitiesTest, MembersThisVersionDoesNotOfferRaiseScriptErrors)
                          "Internal Java VM for scripting not started. To start set [Java] AllowJavaScripts=1 in the .ini file."});
     cases.push_back({u"runJDKStaticObjectMethod", {Str(u"a.B"), Str(u"m")},
                      "Internal Java VM for scripting not started. To start set [Java] AllowJavaScripts=1 in the .ini file."});
-    cases.push_back({u"createJavaPackage", {}, "Java.createJavaPackage() is not available in this version"});
     cases.push_back({u"setMSJDebugMode", {}, "Java.setMSJDebugMode() is not available in this version"});
     cases.push_back({u"clearMSJDebugMode", {}, "Java.clearMSJDebugMode() is not available in this version"});
     // A debugger over the wire protocol (JVM options given) is not in this version.

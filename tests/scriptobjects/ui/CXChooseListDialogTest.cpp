@@ -125,7 +125,9 @@ TEST_F(ChooseListDialog, TheModesShowTheirRowsAndAnswerTheChosenValues)
                 Command(dialog, CXChooseListDialog::IDC_SELECT_ALL);
                 Command(dialog, IDOK);
                 break;
-            case Act::DoubleClick: Command(dialog, list.GetDlgCtrlID(), LBN_DBLCLK); break;
+            // The list asks its dialog for the default action (as on a
+            // double click) when it gets Edit/Copy.
+            case Act::DoubleClick: ::SendMessage(list.GetSafeHwnd(), WM_COMMAND, 57634, 0); break;
             }
         });
         EXPECT_EQ(choice_script::Run(u"show(" + std::u16string(c.call) + u")", {{u"items", items}}), c.answer);
