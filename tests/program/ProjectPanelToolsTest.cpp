@@ -286,3 +286,87 @@ TEST_F(ProjectPanelToolsTest, EndingWhileATreeIsReadEndsCleanly)
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
+
+// An auto-included package in the Folder tab: Edit/Delete on a file takes
+// it out of the package (the file stays on disk). While a script holds the trees'
+// updates back, a file made on disk does not show; once it lets go, it does.
+TEST_F(ProjectPanelToolsTest, DeleteExcludesAFileAndALockHoldsTheTreesBack)
+{
+    namespace fs = std::filesystem;
+    const fs::path work = Program().WorkDir();
+    const fs::path src = work / "acme" / "src";
+    WriteFileText(src / "Main.java", "class Main {}\n");
+    WriteFileText(src / "Keep.java", "class Keep {}\n");
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      StartUpScript("  var p = Host.newProject('" + (work / "one.project").string() + "');\n"
+                                    "  var k = Host.newPackage('Java', '" + src.string() + "', '" +
+                                    (work / "out").string() + "', 'com.acme');\n"
+                                    "  k.autoInclude = true;\n"
+                                    "  p.addPackage(k);\n"
+                                    "  Application.selectWorkspaceTab('Folder');\n"
+                                    "  Application.setConfiguration('Check', 'made', 'yes');\n"));
+    const auto key = Program().AddTool(
+        "Check/key.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var s = Number(Application.getConfiguration('Check', 'state', '0'));\n"
+        "  var e = Host.getActiveEditor();\n"
+        "  var open = e ? String(e.path) : '';\n"
+        "  function set(k, v) { Application.setConfiguration('Check', k, String(v)); }\n"
+        "  var tab = Application.getWorkspaceTab('Folder');\n"
+        "  tab.activate();\n"
+        "  var k = Host.getCurrentProject().getPackageList().item(0);\n"
+        "  var out = k.getFileList(true), names = [];\n"
+        "  for (var i = 0; i < out.count; i++) names.push(out.item(i).name);\n"
+        "  if (s == 0) {\n"
+        "    if (names.join() == 'Main.java') { set('state', 1); Application.lockWorkspacePanelUpdate(true); }\n"
+        "    else tab.selectItem('com.acme/Main.java');\n"
+        "  } else if (s == 1) {\n"
+        "    tab.selectItem('com.acme/New.java'); set('state', 2);\n"
+        "  } else if (s == 2) {\n"
+        "    set('held', open); set('state', 3);\n"
+        "    Application.lockWorkspacePanelUpdate(false);\n"
+        "  } else if (s == 3) {\n"
+        "    if (open.slice(-8) == 'New.java') set('state', 4);\n"
+        "    else tab.selectItem('com.acme/New.java');\n"
+        "  }\n"
+        "}\n"
+        "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(key.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("made=yes"); })) << ReadFileText(Program().SettingsFile());
+    SettleAfterStart(main);
+    auto press = [&](std::vector<std::string> keys) {
+        FocusWindow(main);
+        Key("ctrl+shift+F6");
+        for (const auto& k : keys) Key(k);
+    };
+    // Edit/Delete on the selected file, until the package has left it out.
+    EXPECT_TRUE(WaitUntil([&] {
+        press({});
+        if (WaitUntil([&] { return SettingValue("state") == "1"; }, Ms(700))) return true;
+        // Edit/Delete: the tree is the window the user works in.
+        Key("alt+e");
+        Key("d");
+        Key("Escape");
+        return false;
+    })) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(fs::exists(src / "Main.java"));
+
+    // Held back: the new file cannot be selected and opened while the lock
+    // lasts; the press that lets go notes what Return opened.
+    WriteFileText(src / "New.java", "class New {}\n");
+    EXPECT_FALSE(WaitUntil([&] { return false; }, Ms(1500)));
+    press({"Return"});
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("state") == "2"; }));
+    press({});
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("state") == "3"; }));
+    EXPECT_EQ(SettingValue("held").find("New.java"), std::string::npos) << SettingValue("held");
+    // Let go: the file shows and opens.
+    EXPECT_TRUE(WaitUntil([&] {
+        press({"Return"});
+        return WaitUntil([&] { return SettingValue("state") == "4"; }, Ms(700));
+    })) << ReadFileText(Program().SettingsFile());
+    ExitThroughFileMenu();
+}
