@@ -115,7 +115,59 @@ const char* kShape =
     "  static class Inner {}\n"                // 7
     "}\n";
 
+// A project file holding one Java package over the project's "src" folder
+// (a package record of the third version, whose paths are relative).
+std::string ProjectFile()
+{
+    auto i32 = [](int v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    const std::string tag = std::string("\xFF\xFF\x01\x00", 4) + static_cast<char>(23) + '\0' + "CJavaApplicationPackage";
+    std::string file = i32(7) + i32(1);
+    file += tag + i32(3) + StoredText("shop") + StoredText("\\src") + StoredText("\\bin") + StoredText("") + i32(1) +
+            StoredText("");
+    return file + i32(0) + StoredText("") + StoredText("") + StoredText("");
+}
+
 } // namespace
+
+// A project opened from the command line: the Class tab shows its package
+// by its build name with the Java packages below it as folders and, with
+// the default preferences, the classes straight under their folder, ordered
+// fields, constructors, methods by name, nested classes. With "Show file
+// item in class view" and "Sort methods in class view by access" on, the
+// file stands between folder and class and public methods come first.
+TEST_F(ClassViewTest, TheClassTabShowsTheProjectsPackagesAsTheUserOrders)
+{
+    const fs::path work = Program().WorkDir();
+    WriteFileText(work / "src" / "com" / "acme" / "Shape.java", std::string(kShape));
+    WriteFileText(work / "src" / "org" / "Other.java", "package org;\nclass Other {\n  void o() {}\n}\n");
+    const fs::path project = work / "Shop.pxv";
+    WriteFileText(project, ProjectFile());
+    const std::string file = (work / "src" / "com" / "acme" / "Shape.java").string();
+    const std::string root = "Class/shop/com/acme";
+    const std::vector<Step> plain = {
+        {"Class", root + "/Shape/alpha(): void", "Return", file + "#5"},
+        {"Class", root + "/Shape", "Down Down Down Return", file + "#5"},
+    };
+    ASSERT_NE(StartWithSteps(plain, {project.string()}), 0u) << Program().Diagnosis();
+    for (size_t i = 0; i < plain.size(); ++i)
+        ASSERT_TRUE(RunStep(plain, i)) << "step " << i << ": " << SettingValue("at");
+    KeepShot("started", "ClassViewTest-class-tab");
+    ExitThroughFileMenu();
+
+    WriteFileText(Program().DataDir() / "Preferences.map",
+                  MapFileBytes({{"Show file item in class view", true}, {"Sort methods in class view by access", true}}));
+    WriteFileText(Program().SettingsFile(), "");
+    const std::vector<Step> ordered = {
+        {"Class", root + "/Shape.java/Shape/alpha(): void", "Return", file + "#5"},
+        // Fields, Constructors, then the public beta before the private alpha.
+        {"Class", root + "/Shape.java/Shape", "Down Down Down Return", file + "#4"},
+    };
+    ASSERT_NE(StartWithSteps(ordered, {project.string()}), 0u) << Program().Diagnosis();
+    for (size_t i = 0; i < ordered.size(); ++i)
+        ASSERT_TRUE(RunStep(ordered, i)) << "step " << i << ": " << SettingValue("at");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
 
 // The library folder's Java sources: a member's label path selects it, and
 // Enter opens the file with the caret on the member's line; from the class,
@@ -233,4 +285,37 @@ TEST_F(ClassViewTest, AParseScriptOutlinesItsTypeOnlyWhenItsFileChanges)
     EXPECT_TRUE(RunStep(steps, 3)) << SettingValue("at") << " parses " << SettingValue("parses");
     EXPECT_EQ(SettingValue("parses"), "3");
     ExitThroughFileMenu();
+}
+
+// Closing the program while the Library tab reads a large tree at once, and
+// while a parse script that never returns runs, ends the program cleanly
+// within the main window's bound.
+TEST_F(ClassViewTest, ClosingWhileTheTreeIsParsedEndsCleanly)
+{
+    const fs::path library = Program().InstallDir() / "Library";
+    for (int p = 0; p < 20; ++p)
+        for (int c = 0; c < 100; ++c) {
+            const std::string pkg = "p" + std::to_string(p), cls = "C" + std::to_string(c);
+            std::string text = "package " + pkg + ";\npublic class " + cls + " {\n";
+            for (int m = 0; m < 20; ++m) text += "  public int m" + std::to_string(m) + "(int a) { return a; }\n";
+            WriteFileText(library / pkg / (cls + ".java"), text + "}\n");
+        }
+    Program().AddTool("EventHandlers/Startup/onStartup.script",
+                      "!!script\n"
+                      "function OnNotify() { Application.createDocumentType('Spinner', 'Spinner', 'Spinner files', '.spin'); }\n"
+                      "!!/script\n");
+    Program().AddTool("EventHandlers/Spinner/onParseContent.script",
+                      "!!script\n"
+                      "function OnNotify(view) {\n"
+                      "  Application.setConfiguration('Check', 'spinning', 'yes');\n"
+                      "  for (;;) {}\n"
+                      "}\n"
+                      "!!/script\n");
+    WriteFileText(library / "a" / "forever.spin", "spins\n");
+    WriteFileText(Program().DataDir() / "Preferences.map", MapFileBytes({{"Parse class views incrementally", false}}));
+    ASSERT_NE(StartWithSteps({}), 0u) << Program().Diagnosis();
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("spinning") == "yes"; }, Ms(20000)))
+        << "the parse script did not start";
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
 }
