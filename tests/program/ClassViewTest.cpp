@@ -144,9 +144,13 @@ TEST_F(ClassViewTest, TheClassTabShowsTheProjectsPackagesAsTheUserOrders)
     WriteFileText(project, ProjectFile());
     const std::string file = (work / "src" / "com" / "acme" / "Shape.java").string();
     const std::string root = "Class/shop/com/acme";
+    const std::string other = (work / "src" / "org" / "Other.java").string();
     const std::vector<Step> plain = {
         {"Class", root + "/Shape/alpha(): void", "Return", file + "#5"},
         {"Class", root + "/Shape", "Down Down Down Return", file + "#5"},
+        // A file below a folder never expanded: the folders on the way are
+        // read and its class is selected.
+        {"Class", other, "Return", other + "#1"},
     };
     ASSERT_NE(StartWithSteps(plain, {project.string()}), 0u) << Program().Diagnosis();
     for (size_t i = 0; i < plain.size(); ++i)
@@ -289,7 +293,8 @@ TEST_F(ClassViewTest, AParseScriptOutlinesItsTypeOnlyWhenItsFileChanges)
 
 // Closing the program while the Library tab reads a large tree at once, and
 // while a parse script that never returns runs, ends the program cleanly
-// within the main window's bound.
+// within the main window's bound; a damaged picture file named by the
+// settings leaves the standard pictures.
 TEST_F(ClassViewTest, ClosingWhileTheTreeIsParsedEndsCleanly)
 {
     const fs::path library = Program().InstallDir() / "Library";
@@ -313,6 +318,10 @@ TEST_F(ClassViewTest, ClosingWhileTheTreeIsParsedEndsCleanly)
                       "!!/script\n");
     WriteFileText(library / "a" / "forever.spin", "spins\n");
     WriteFileText(Program().DataDir() / "Preferences.map", MapFileBytes({{"Parse class views incrementally", false}}));
+    // The class pictures named by the settings are a damaged file: the
+    // standard pictures stand in.
+    WriteFileText(Program().ToolsDir() / "Data" / "broken.bmp", "BM not a bitmap");
+    WriteSettings("[Workspace]\nClassViewToolbarIndex=broken.bmp\n");
     ASSERT_NE(StartWithSteps({}), 0u) << Program().Diagnosis();
     EXPECT_TRUE(WaitUntil([&] { return SettingValue("spinning") == "yes"; }, Ms(20000)))
         << "the parse script did not start";
