@@ -73,6 +73,8 @@ protected:
     }
 
     // Runs step `index`: tried again while the tree is still being read.
+    // (A step passes as soon as the editor shows what it expects, so
+    // neighbouring steps expect different places.)
     bool RunStep(const std::vector<Step>& steps, size_t index)
     {
         const std::string done = std::to_string(index + 1);
@@ -146,7 +148,7 @@ TEST_F(ClassViewTest, TheClassTabShowsTheProjectsPackagesAsTheUserOrders)
     const std::string root = "Class/shop/com/acme";
     const std::string other = (work / "src" / "org" / "Other.java").string();
     const std::vector<Step> plain = {
-        {"Class", root + "/Shape/alpha(): void", "Return", file + "#5"},
+        {"Class", root + "/Shape/beta(): void", "Return", file + "#4"},
         {"Class", root + "/Shape", "Down Down Down Return", file + "#5"},
         // A file below a folder never expanded: the folders on the way are
         // read and its class is selected.
@@ -185,7 +187,7 @@ TEST_F(ClassViewTest, TheLibraryTabOpensMembersAtTheirLines)
     const std::string file = (library / "shapes" / "Shape.java").string();
     const std::string cls = "Library/shapes/Shape.java/Shape";
     const std::vector<Step> steps = {
-        {"Library", cls + "/alpha(): void", "Return", file + "#5"},
+        {"Library", cls + "/beta(): void", "Return", file + "#4"},
         {"Library", cls, "Down Down Down Return", file + "#5"},
         {"Library", cls, "Down Down Down Down Return", file + "#4"},
         {"Library", cls, "Down Down Down Down Down Return", file + "#6"},
