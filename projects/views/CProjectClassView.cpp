@@ -106,7 +106,7 @@ void CProjectClassView::AddDirectory(LPCTSTR folder)
 {
     if (!folder || !IsFolder(folder)) return;
     HTREEITEM root = InsertClassRoot(FolderRootLabel(folder), folder, nullptr, ClassThreadData::kPackage,
-                                     ProjectViewPreference(u"Expand package contents on open", true));
+                                     ExpandOnOpen());
     if (!root) return;
     StartWorker(new ClassThreadData(true, false), nullptr, root, folder, m_strFilter, &ClassThreadData::RunClassFolderWorker,
                 ProjectThreadData::Now(), 0);

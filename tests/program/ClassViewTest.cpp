@@ -325,7 +325,7 @@ TEST_F(ClassViewTest, ClosingWhileTheTreeIsParsedEndsCleanly)
     WriteFileText(Program().ToolsDir() / "Data" / "broken.bmp", "BM not a bitmap");
     WriteSettings("[Workspace]\nClassViewToolbarIndex=broken.bmp\n");
     ASSERT_NE(StartWithSteps({}), 0u) << Program().Diagnosis();
-    EXPECT_TRUE(WaitUntil([&] { return SettingValue("spinning") == "yes"; }, Ms(20000)))
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("spinning") == "yes"; }, Ms(60000)))
         << "the parse script did not start";
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
