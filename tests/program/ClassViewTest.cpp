@@ -192,7 +192,7 @@ TEST_F(ClassViewTest, TheLibraryTabOpensMembersAtTheirLines)
         {"Library", cls, "Down Down Down Down Return", file + "#4"},
         {"Library", cls, "Down Down Down Down Down Return", file + "#6"},
         {"Library", cls + "/gamma(): void", "Return", file + "#6"},
-        {"Library", cls + "/beta(): void", "shift+F10 Down Return", "menu:" + file + "#4"},
+        {"Library", cls + "/beta(): void", "Menu Down Return", "menu:" + file + "#4"},
     };
     // The tab's context-menu script adds an item that notes the file and line it was given.
     Program().AddTool("EventHandlers/Context Menus/Library.script",
@@ -214,7 +214,7 @@ TEST_F(ClassViewTest, TheLibraryTabOpensMembersAtTheirLines)
     changed.insert(changed.find("  static class"), "  public void gamma() {}\n");
     WriteFileText(library / "shapes" / "Shape.java", changed);
     EXPECT_TRUE(RunStep(steps, 4)) << SettingValue("at");
-    // A right click's menu (here from the keyboard) offers the script's item.
+    // A right click's menu (here from the keyboard's menu key) offers the script's item.
     EXPECT_TRUE(RunStep(steps, 5)) << SettingValue("menu");
     const auto shot = Program().SettledShot(main_, "class-library");
     ASSERT_TRUE(shot);

@@ -285,7 +285,7 @@ TEST_F(ClassTreeItems, ItemsOfTheSameLabelAreReusedAndStamped)
     EXPECT_EQ(worker_->AddClassItem(3, folder, u"A", u"", u""), a);
     HTREEITEM other = worker_->AddClassItem(3, folder, u"A", u"", u"/s/pkg/B.java");
     EXPECT_NE(other, a);
-    EXPECT_EQ(Data(a)->m_stamp.dwLowDateTime, 200u);
+    EXPECT_EQ(Data(a)->m_stamp.dwHighDateTime, 200u);
     EXPECT_EQ(worker_->LookupItem(u"/s/pkg"), folder) << "made items are mapped under their key";
     // A label differing in case is another item.
     EXPECT_NE(worker_->AddGroupItem(u"fields", a), worker_->AddGroupItem(u"Fields", a));
