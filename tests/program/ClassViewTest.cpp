@@ -78,7 +78,7 @@ protected:
     bool RunStep(const std::vector<Step>& steps, size_t index)
     {
         const std::string done = std::to_string(index + 1);
-        return WaitUntil(
+        const bool passed = WaitUntil(
             [&] {
                 FocusWindow(main_);
                 Key("ctrl+shift+F6");
@@ -93,6 +93,8 @@ protected:
                 return WaitUntil([&] { return SettingValue("done") == done; }, Ms(1500));
             },
             Ms(20000));
+        if (!passed) Program().SettledShot(main_, "step-" + std::to_string(index) + "-failed");
+        return passed;
     }
 
     // Closes the editor of the file `name` (the active one).
@@ -142,10 +144,12 @@ TEST_F(ClassViewTest, TheClassTabShowsTheProjectsPackagesAsTheUserOrders)
     const fs::path work = Program().WorkDir();
     WriteFileText(work / "src" / "com" / "acme" / "Shape.java", std::string(kShape));
     WriteFileText(work / "src" / "org" / "Other.java", "package org;\nclass Other {\n  void o() {}\n}\n");
+    fs::create_directories(work / "bin");
     const fs::path project = work / "Shop.pxv";
     WriteFileText(project, ProjectFile());
     const std::string file = (work / "src" / "com" / "acme" / "Shape.java").string();
-    const std::string root = "Class/shop/com/acme";
+    // Item paths start at the root item: the package's build name.
+    const std::string root = "shop/com/acme";
     const std::string other = (work / "src" / "org" / "Other.java").string();
     const std::vector<Step> plain = {
         {"Class", root + "/Shape/beta(): void", "Return", file + "#4"},
@@ -234,7 +238,11 @@ TEST_F(ClassViewTest, OpenWindowsNamesTheFolderOfARepeatedName)
         {"Windows", "Open Windows/Util.java (b)/UtilB/b(): void", "Return", b + "#1"},
         {"Windows", "Open Windows/Util.java/UtilA/a(): void", "Return", a + "#1"},
     };
-    ASSERT_NE(StartWithSteps(steps, {a, b}), 0u) << Program().Diagnosis();
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "function OnNotify() { openEditor('" + a + "', true); openEditor('" + b + "', true); }\n"
+                      "!!/script\n");
+    ASSERT_NE(StartWithSteps(steps), 0u) << Program().Diagnosis();
     for (size_t i = 0; i < steps.size(); ++i) EXPECT_TRUE(RunStep(steps, i)) << "step " << i << ": " << SettingValue("at");
     const auto shot = Program().SettledShot(main_, "class-open-windows");
     ASSERT_TRUE(shot);
