@@ -266,7 +266,7 @@ TEST_F(ClassViewTest, AParseScriptOutlinesItsTypeOnlyWhenItsFileChanges)
                           "function OnNotify(view) {\n"
                           "  var n = Number(Application.getConfiguration('Check', 'parses', '0')) + 1;\n"
                           "  Application.setConfiguration('Check', 'parses', String(n));\n"
-                          "  view.addItem('" + label + "' + n, 1);\n"
+                          "  view.addItem('" + label + "' + n, n);\n"
                           "}\n"
                           "!!/script\n");
     };
@@ -275,28 +275,28 @@ TEST_F(ClassViewTest, AParseScriptOutlinesItsTypeOnlyWhenItsFileChanges)
     WriteFileText(library / "w" / "one.wdg", "first\nsecond\n");
     WriteFileText(library / "never" / "two.wdg", "never opened\n");
     const std::string one = (library / "w" / "one.wdg").string();
+    // The script puts its item on the line of its call's number.
     const std::vector<Step> steps = {
-        {"Library", "Library/w/one.wdg/part1", "Return", one + "#1", "update"},
-        {"Library", "Library/w/one.wdg/part1", "Return", one + "#1", "update"},
-        {"Library", "Library/w/one.wdg/part2", "Return", one + "#1"},
-        {"Library", "Library/w/one.wdg/edited3", "Return", one + "#1"},
+        {"Library", "Library/w/one.wdg/part1", "Return", one + "#1"},
+        // Asked for after a rescan of the unchanged tree, made by the touch below.
+        {"Library", "Library/w/one.wdg/part2", "Return", one + "#2", "update"},
+        {"Library", "Library/w/one.wdg/edited3", "Return", one + "#3"},
     };
     ASSERT_NE(StartWithSteps(steps), 0u) << Program().Diagnosis();
     ASSERT_TRUE(RunStep(steps, 0)) << SettingValue("at") << " parses " << SettingValue("parses");
     EXPECT_EQ(SettingValue("parses"), "1") << "the folder never expanded is not parsed";
-    // A rescan of the unchanged file runs no script.
-    ASSERT_TRUE(RunStep(steps, 1)) << SettingValue("at");
-    // Touching the file parses it once more (its editor closed first, so
-    // that the change is the disk's only).
+    // A rescan of the unchanged file runs no script; touching the file
+    // parses it once more (its editor closed first, so that the change is
+    // the disk's only).
     CloseEditorOf("one.wdg");
     WriteFileText(library / "w" / "one.wdg", "first\nsecond\nthird\n");
-    ASSERT_TRUE(RunStep(steps, 2)) << SettingValue("at") << " parses " << SettingValue("parses");
+    ASSERT_TRUE(RunStep(steps, 1)) << SettingValue("at") << " parses " << SettingValue("parses");
     EXPECT_EQ(SettingValue("parses"), "2");
     // The script edited on disk is loaded again at its next call.
     parseScript("edited");
     CloseEditorOf("one.wdg");
     WriteFileText(library / "w" / "one.wdg", "first\nsecond\nthird\nfourth\n");
-    EXPECT_TRUE(RunStep(steps, 3)) << SettingValue("at") << " parses " << SettingValue("parses");
+    EXPECT_TRUE(RunStep(steps, 2)) << SettingValue("at") << " parses " << SettingValue("parses");
     EXPECT_EQ(SettingValue("parses"), "3");
     ExitThroughFileMenu();
 }
