@@ -332,8 +332,15 @@ TEST_F(ClassViewTest, ClosingWhileTheTreeIsParsedEndsCleanly)
     // standard pictures stand in.
     WriteFileText(Program().ToolsDir() / "Data" / "broken.bmp", "BM not a bitmap");
     WriteSettings("[Workspace]\nClassViewToolbarIndex=broken.bmp\n");
-    ASSERT_NE(StartWithSteps({}), 0u) << Program().Diagnosis();
-    EXPECT_TRUE(WaitUntil([&] { return SettingValue("spinning") == "yes"; }, Ms(60000)))
+    // The hot key shows the Library tab, whose worker then reads everything.
+    ASSERT_NE(StartWithSteps({{"Library", "Library", "", "never"}}), 0u) << Program().Diagnosis();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            FocusWindow(main_);
+            Key("ctrl+shift+F6");
+            return WaitUntil([&] { return SettingValue("spinning") == "yes"; }, Ms(5000));
+        },
+        Ms(60000)))
         << "the parse script did not start";
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
