@@ -96,20 +96,22 @@ struct Fixture {
     explicit Fixture(bool incremental)
     {
         SetIncremental(incremental);
-        frame.Create(nullptr, u"Bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 400));
+        // A frame deletes itself when its window goes.
+        frame = new CFrameWnd;
+        frame->Create(nullptr, u"Bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 400));
         view = new BenchView;
-        view->Create(CProjectView::kTreeStyle, CRect(0, 0, 300, 300), &frame, 1);
+        view->Create(CProjectView::kTreeStyle, CRect(0, 0, 300, 300), frame, 1);
         view->ScanFolder(u"Bench", u"", CString(vesk::Utf8ToUtf16(Tree().string())), 0, 0);
     }
     ~Fixture()
     {
         view->DestroyWindow();
         delete view;
-        frame.DestroyWindow();
+        frame->DestroyWindow();
         WaitForProjectWorkers(10000);
         SetProjectViewHost({});
     }
-    CFrameWnd frame;
+    CFrameWnd* frame = nullptr;
     BenchView* view = nullptr;
 };
 
