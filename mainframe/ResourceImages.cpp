@@ -32,6 +32,8 @@ CString PanelImagePath(int id)
         {144, u"TabClass.png"},        {287, u"TabFiles.png"},          {288, u"TabDocuments.png"},
         {289, u"TabTools.png"},        {291, u"TabLibrary.png"},        {292, u"TabWindows.png"},
         {293, u"TabFolder.png"},       {298, u"TabProjects.png"},
+        // The class trees' other picture sets (the "ClassViewToolbarIndex" setting).
+        {263, u"ClassViewImagesFlat.png"}, {264, u"ClassViewImagesContrast.png"}, {280, u"ClassViewImagesLarge.png"},
     };
     for (const Entry& e : kPanelImages)
         if (e.id == id) return EditorImagesFolder() + u"/" + e.file;

@@ -6,9 +6,12 @@
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/utf.h"
+#include "platform/gdi/icon.h"
+#include "platform/gdi/imagelist.h"
 #include "platform/mfc/CImageList.h"
 #include "platform/win/controls/stdctrls.h"
 #include "platform/win/menus/menus.h"
+#include "projects/views/CProjectClassView.h"
 #include "projects/views/CProjectFilesView.h"
 #include "projects/views/CProjectInsertView.h"
 #include "projects/views/CProjectPackageView.h"
@@ -50,6 +53,42 @@ bool FolderExists(const CString& path)
 
 // The standard tabs' button bitmaps.
 constexpr UINT kDocumentsBitmap = 288, kToolsBitmap = 289, kFolderBitmap = 293, kFilesBitmap = 287;
+constexpr UINT kClassBitmap = 144, kLibraryBitmap = 291, kWindowsBitmap = 292, kProjectsBitmap = 298;
+
+// The class trees' pictures: the "ClassViewToolbarIndex" setting names one
+// of the built-in sets or a bitmap file in the tools folder's Data folder.
+constexpr UINT kClassImages = 166;
+constexpr UINT kClassImageListKey = 0xFFFF;
+
+CImageList* MakeClassImageList()
+{
+    auto* images = new CImageList;
+    const CString choice = g_classViewToolbarIndex;
+    struct BuiltIn {
+        LPCTSTR value;
+        UINT bitmap;
+        int size;
+    } const sets[] = {{u"0", 166, 16}, {u"1", 263, 16}, {u"2", 264, 16}, {u"3", 280, 21}};
+    for (const BuiltIn& set : sets)
+        if (choice == set.value) {
+            if (images->Create(set.bitmap, set.size, 1, RGB(255, 255, 255))) return images;
+            break;
+        }
+    const bool builtIn = choice == u"0" || choice == u"1" || choice == u"2" || choice == u"3";
+    if (!builtIn && !choice.IsEmpty()) {
+        const CString file = g_toolsPath + u"/Data/" + choice;
+        if (HIMAGELIST list = ::ImageList_LoadImage(nullptr, file, 21, 1, CLR_NONE, IMAGE_BITMAP,
+                                                    LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_LOADMAP3DCOLORS)) {
+            if (::ImageList_GetImageCount(list) > 0 && images->Attach(list)) return images;
+            ::ImageList_Destroy(list);
+        }
+    }
+    // A missing or unreadable set falls back to the standard pictures, cut
+    // at their own size.
+    if (images->Create(kClassImages, 16, 1, RGB(255, 255, 255))) return images;
+    delete images;
+    return nullptr;
+}
 
 } // namespace
 
@@ -123,6 +162,7 @@ int CProjectPanel::AddTabEntry(int kind, LPCTSTR name, LPCTSTR text, LPCTSTR pat
     auto* tab = new Tab;
     tab->kind = kind;
     tab->name = name ? name : u"";
+    tab->caption = tab->name;
     tab->text = text ? text : u"";
     tab->path = path ? path : u"";
     tab->imagePath = imagePath ? imagePath : u"";
@@ -166,6 +206,7 @@ CProjectView* CProjectPanel::CreateTabView(int kind)
     case kToolsTab: view = new CProjectInsertView; break;
     case kFilesTab: view = new CProjectFilesView; break;
     case kPackageTab: view = new CProjectPackageView; break;
+    case kClassTab: view = new CProjectClassView; break;
     default: return nullptr;
     }
     if (!m_wndTabArea.m_hWnd)
@@ -175,10 +216,12 @@ CProjectView* CProjectPanel::CreateTabView(int kind)
         delete view;
         return nullptr;
     }
-    // Each kind's pictures: 16 pixels, white as the mask.
-    const UINT bitmap = kind == kFilesTab ? 164 : kind == kPackageTab ? 168 : 169;
+    // Each kind's pictures: 16 pixels, white as the mask; the class trees' as the settings choose.
+    const UINT bitmap = kind == kClassTab ? kClassImageListKey : kind == kFilesTab ? 164 : kind == kPackageTab ? 168 : 169;
     CImageList*& images = m_imageLists[bitmap];
-    if (!images) {
+    if (!images && kind == kClassTab) {
+        images = MakeClassImageList();
+    } else if (!images) {
         images = new CImageList;
         if (!images->Create(bitmap, 16, 1, RGB(255, 255, 255))) {
             delete images;
@@ -206,7 +249,12 @@ void CProjectPanel::CreateTabs()
     const Standard tabs[] = {
         // Until the information tab exists the documents folder is a tools tree.
         {g_bShowLocalDocsTab && FolderExists(g_docsPath), u"Documents", kToolsTab, kDocumentsBitmap},
+        {g_bShowLocalLibraryTab && !g_libraryPath.IsEmpty(), u"Library", kClassTab, kLibraryBitmap},
         {g_bShowLocalToolsTab && !g_toolsPath.IsEmpty(), u"Tools", kToolsTab, kToolsBitmap},
+        {true, u"Open Windows", kClassTab, kWindowsBitmap},
+        {g_bShowLocalWorkspaceTab && ProjectViewPreference(u"Install MyProjects tab", true) && FolderExists(g_myProjectsPath),
+         u"MyProjects", kClassTab, kProjectsBitmap},
+        {projects, u"Class", kClassTab, kClassBitmap},
         {projects, u"Folder", kPackageTab, kFolderBitmap},
         {projects, u"Files", kFilesTab, kFilesBitmap},
     };
@@ -214,11 +262,24 @@ void CProjectPanel::CreateTabs()
         if (!t.wanted) continue;
         const int index = AddTabEntry(t.kind, t.caption, u"", u"", u"", 0, t.bitmap);
         if (index < 0) continue;
-        if (CProjectView* view = GetTabView(index)) {
-            if (CString(t.caption) == u"Documents")
-                view->Initialize(u"Documents", u".pdoc", g_docsPath, 0);
-            else
-                view->AddPackages({});
+        CProjectView* view = GetTabView(index);
+        if (!view) continue;
+        const CString caption = t.caption;
+        auto* classView = dynamic_cast<CProjectClassView*>(view);
+        if (caption == u"Documents") {
+            view->Initialize(u"Documents", u".pdoc", g_docsPath, 0);
+        } else if (caption == u"Library" && classView) {
+            classView->ScanFolder(u"Library", u"", g_libraryPath, 0, 0);
+        } else if (caption == u"MyProjects" && classView) {
+            classView->ScanFolder(u"MyProjects", u"", g_myProjectsPath, 0, 0);
+        } else if (caption == u"Open Windows" && classView) {
+            // Read under its caption, found and written under its name.
+            classView->ShowOpenWindows();
+            view->m_strName = u"Windows";
+            m_tabs[index]->name = u"Windows";
+            m_tabs[index]->caption = caption;
+        } else {
+            view->AddPackages({});
         }
     }
     RebuildVisibilityMenu();
@@ -248,7 +309,7 @@ bool CProjectPanel::CreateTabButton(int index)
         button->SetBitmapResource(tab->bitmapId);
     else
         button->SetBitmapFile(tab->imagePath);
-    button->m_strToolTip = tab->name;
+    button->m_strToolTip = tab->caption;
     button->EnableToolTips(TRUE);
     if (index > 0 && m_tabs[index - 1]->button && m_tabs[index - 1]->button->m_hWnd)
         button->SetWindowPos(m_tabs[index - 1]->button, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -312,7 +373,7 @@ void CProjectPanel::RebuildVisibilityMenu()
     m_hVisibilityMenu = ::CreatePopupMenu();
     for (int i = 0; i < GetTabCount(); ++i)
         ::AppendMenu(m_hVisibilityMenu, MF_STRING | (m_tabs[i]->shown ? MF_CHECKED : MF_UNCHECKED),
-                     kFirstToggleCommand + i, m_tabs[i]->name);
+                     kFirstToggleCommand + i, m_tabs[i]->caption);
 }
 
 void CProjectPanel::OnRButtonDown(UINT, CPoint point)

@@ -46,8 +46,9 @@ public:
     CProjectPanel();
     ~CProjectPanel() override;
 
-    // The standard tabs: Documents, Tools, Folder and Files, as the settings
-    // ask; called once after the main window exists.
+    // The standard tabs: Documents, Library, Tools, Open Windows, MyProjects,
+    // Class, Folder and Files, as the settings ask; called once after the
+    // main window exists.
     void CreateTabs();
     // The tree of a tab, or null.
     CProjectView* GetTabView(int index) const;
@@ -141,6 +142,8 @@ private:
     struct Tab {
         int kind = kToolsTab;
         CString name, text, path, imagePath;
+        // The button's tooltip and the menu's text; the name finds the tab.
+        CString caption;
         int flags = 0;
         bool shown = true;
         CStringList folders{10};

@@ -236,6 +236,27 @@ for i, paint in enumerate(order):
 png("res/Images/ClassViewImages.png", strip)
 
 
+# The other class picture sets the "ClassViewToolbarIndex" setting chooses:
+# flat fills without edges (bitmap 263), high contrast with black edges
+# (264), and the standard pictures drawn on 21-pixel cells (280).
+def class_strip(path, size, recolour):
+    cells = grid(size * len(order), size, WHITE)
+    for i, paint in enumerate(order):
+        for y in range(size):
+            for x in range(size):
+                c = paint(x * 16 // size, y * 16 // size)
+                if c is not None:
+                    cells[y][size * i + x] = recolour(c)
+    png(path, cells)
+
+
+EDGES = {edge: fill for fill, edge in ACCESS.values()}
+class_strip("res/Images/ClassViewImagesFlat.png", 16, lambda c: EDGES.get(c, c))
+class_strip("res/Images/ClassViewImagesContrast.png", 16,
+            lambda c: BLACK if c in EDGES or c == DARK else tuple(min(255, v + 40) for v in c))
+class_strip("res/Images/ClassViewImagesLarge.png", 21, lambda c: c)
+
+
 # --- Project panel: tree pictures and tab buttons ---------------------------------------
 # 16-pixel strips on white (the trees' mask colour).
 

@@ -2,14 +2,23 @@
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/documents/FileIdentity.h"
+#include "platform/base/synch.h"
 #include "platform/mfc/CDocument.h"
 
 CMapPtrToWord g_liveDocuments;
 CMapStringToPtr g_documentByIdentity;
 
+HANDLE g_documentsChangedEvent = nullptr;
+
+void SignalDocumentsChanged()
+{
+    if (g_documentsChangedEvent) ::SetEvent(g_documentsChangedEvent);
+}
+
 void RegisterOpenDocument(CDocument* document)
 {
     if (!document) return;
+    SignalDocumentsChanged();
     WORD live = 0;
     // A document registered twice stays one entry of the tab order.
     if (!(g_liveDocuments.Lookup(document, live) && live == 1)) {
@@ -24,6 +33,7 @@ void RegisterOpenDocument(CDocument* document)
 void UnregisterOpenDocument(CDocument* document)
 {
     if (!document) return;
+    SignalDocumentsChanged();
     CPtrList& order = DocumentsInTabOrder();
     if (POSITION p = order.Find(document)) order.RemoveAt(p);
     g_liveDocuments.RemoveKey(document);

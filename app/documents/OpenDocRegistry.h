@@ -7,11 +7,18 @@
 #pragma once
 
 #include "platform/base/collections.h"
+#include "platform/base/windef.h"
 
 class CDocument;
 
 extern CMapPtrToWord g_liveDocuments;
 extern CMapStringToPtr g_documentByIdentity;
+
+// The documents-changed event (auto-reset, made with the application):
+// signalled whenever a document opens or closes, so that a worker listing
+// the open files looks again. Null while there is no application.
+extern HANDLE g_documentsChangedEvent;
+void SignalDocumentsChanged();
 
 void RegisterOpenDocument(CDocument* document);
 void UnregisterOpenDocument(CDocument* document);

@@ -1,5 +1,7 @@
 #include "app/shell/CTheApp.h"
 
+#include "app/documents/OpenDocRegistry.h"
+
 #include "app/shell/CAboutBox.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
@@ -226,6 +228,7 @@ CTheApp::CTheApp() : CWinApp(nullptr)
     // The shared routines keep their lists of views and documents in ours.
     SetApplicationLists(&m_editorViews, &m_documentsInTabOrder);
     g_startupDoneEvent = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    g_documentsChangedEvent = ::CreateEvent(nullptr, FALSE, FALSE, nullptr);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_pszAppName = _wcsdup(kAppName);
     ::InitializeCriticalSection(&g_findInFilesLock);
@@ -252,6 +255,8 @@ CTheApp::~CTheApp()
     m_hInstanceMutex = nullptr;
     if (g_startupDoneEvent) ::CloseHandle(g_startupDoneEvent);
     g_startupDoneEvent = nullptr;
+    if (g_documentsChangedEvent) ::CloseHandle(g_documentsChangedEvent);
+    g_documentsChangedEvent = nullptr;
     ::DeleteCriticalSection(&g_findInFilesLock);
     if (g_theApp == this) {
         SetApplicationLists(nullptr, nullptr);

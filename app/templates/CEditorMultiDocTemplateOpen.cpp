@@ -2,6 +2,8 @@
 // document with its frame and view, the Dash hooks, and the close scripts.
 #include "app/templates/CEditorMultiDocTemplate.h"
 
+#include "app/documents/OpenDocRegistry.h"
+
 #include "app/shared/EventScripts.h"
 #include "app/shared/EventScriptsCall.h"
 #include "app/documents/FileChecks.h"
@@ -161,6 +163,8 @@ CDocument* CEditorMultiDocTemplate::OpenFileDocumentImpl(LPCTSTR lpszPathName, B
     }
     if (bMakeVisible && g_startupDoneEvent) ::SetEvent(g_startupDoneEvent);
     InitialUpdateFrameEx(pFrame, pDocument, bMakeVisible, bActivate, nViewState);
+    // Its window is up now: the lists of open files look again.
+    SignalDocumentsChanged();
 
     if (!ex) {
         if (!path.IsEmpty() && path[0] != u'.') RecordFileOpen(path);

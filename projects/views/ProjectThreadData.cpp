@@ -558,6 +558,16 @@ void ProjectThreadData::AddShortcutFolder(const CString& shortcutPath, const CSt
     ::ResumeThread(thread);
 }
 
+void ProjectThreadData::WriteWatchWarning(const CString& format, const CString& folder, DWORD error)
+{
+    CString line = format;
+    line.Replace(u"%s", folder);
+    const int at = line.Find(u"(error: ");
+    if (at >= 0) line = line.Left(at) + u"(error: " + ErrorText(error) + u")\n";
+    WriteOutput(line, -1);
+    WriteOutput(u"You will need to update the tree view manually. You can do this by using the context menu.\n", -1);
+}
+
 void ProjectThreadData::RunFolderWorker(ProjectThreadData* w)
 {
     const bool ole = SUCCEEDED(::CoInitialize(nullptr));
@@ -576,14 +586,8 @@ void ProjectThreadData::RunFolderWorker(ProjectThreadData* w)
         if (w->HasExpandRequests()) ::SetEvent(w->m_expandEvent);
         if (w->m_watchFilter) {
             change = ::FindFirstChangeNotification(w->m_rootPath, w->m_watchSubtree, w->m_watchFilter);
-            if (change == INVALID_HANDLE_VALUE && w->m_interval == 0 && !w->m_watchWarning.IsEmpty() && w->Running()) {
-                CString line = w->m_watchWarning;
-                line.Replace(u"%s", w->m_currentPath);
-                const int at = line.Find(u"(error: ");
-                if (at >= 0) line = line.Left(at) + u"(error: " + ErrorText(::GetLastError()) + u")\n";
-                WriteOutput(line, -1);
-                WriteOutput(u"You will need to update the tree view manually. You can do this by using the context menu.\n", -1);
-            }
+            if (change == INVALID_HANDLE_VALUE && w->m_interval == 0 && !w->m_watchWarning.IsEmpty() && w->Running())
+                WriteWatchWarning(w->m_watchWarning, w->m_currentPath, ::GetLastError());
         }
         while (w->WaitForWork(change) && w->PumpMessages()) {
             w->m_previousScanTime = w->m_scanTime;
@@ -638,16 +642,20 @@ void ProjectThreadData::RequestPath(const CString& fullPath, const CString& rela
     ::SetEvent(m_expandEvent);
 }
 
+bool ProjectThreadData::TakePathRequest(CString& fullPath, CString& relativePath)
+{
+    std::lock_guard<std::mutex> g(m_queueLock);
+    fullPath = m_requestFullPath;
+    relativePath = m_requestRelativePath;
+    m_requestFullPath.Empty();
+    m_requestRelativePath.Empty();
+    return !fullPath.IsEmpty();
+}
+
 void ProjectThreadData::ServePathRequest()
 {
-    CString full;
-    {
-        std::lock_guard<std::mutex> g(m_queueLock);
-        full = m_requestFullPath;
-        m_requestFullPath.Empty();
-        m_requestRelativePath.Empty();
-    }
-    if (full.IsEmpty() || !IsSameOrBelow(full, m_rootPath)) return;
+    CString full, relative;
+    if (!TakePathRequest(full, relative) || !IsSameOrBelow(full, m_rootPath)) return;
     // Down from the root, reading every folder on the way that was not read yet.
     HTREEITEM item = m_rootItem;
     CString rest = full.Mid(m_rootPath.GetLength());
@@ -864,6 +872,7 @@ void ProjectThreadData::Stop()
 {
     SaveState();
     m_running.exchange(0);
+    OnStop();
     ::SetEvent(m_stopEvent);
 }
 

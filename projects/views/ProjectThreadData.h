@@ -65,6 +65,9 @@ public:
     // For the worker's own package: its thread id, or -1 without a thread;
     // 0 for any other package.
     virtual int GetThreadIdFor(IPackage* package);
+    // Called by Stop (view's thread) once the running flag is cleared: a
+    // worker kind ends what its thread may be blocked in.
+    virtual void OnStop() {}
 
     // Reads the current path's entries into the tree below `parent`.
     virtual void ScanFolder(HTREEITEM parent);
@@ -123,6 +126,11 @@ public:
     // for changes" is on, watched by a thread of its own that wakes this
     // worker on every change.
     void AddShortcutFolder(const CString& shortcutPath, const CString& folder);
+    // Takes the pending path request (worker's thread); false without one.
+    bool TakePathRequest(CString& fullPath, CString& relativePath);
+    // The output lines of a root that cannot be watched: `format` with the
+    // folder for its first "%s" and the error's text for its "(error: %s)".
+    static void WriteWatchWarning(const CString& format, const CString& folder, DWORD error);
     // Repaints the view when items came or went since the last repaint.
     void RepaintIfChanged();
     // Writes the state file of the root: the paths of the expanded items.

@@ -138,7 +138,8 @@ TEST_F(ProjectPanelTest, TheStandardTabsShowAndTheMenuHidesOneForGood)
     ASSERT_NE(main, 0u) << Program().Diagnosis();
     SettleAfterStart(main);
     // The Tools button's green mark finds the strip; right of the last
-    // button lies the bare panel, whose right button shows the menu.
+    // button (at most five follow Tools: Open Windows, MyProjects, Class,
+    // Folder and Files) lies the bare panel, whose right button shows the menu.
     const auto before = Program().SettledShot(main, "panel-before-menu");
     ASSERT_TRUE(before);
     int markX = -1, markY = -1;
@@ -146,7 +147,7 @@ TEST_F(ProjectPanelTest, TheStandardTabsShowAndTheMenuHidesOneForGood)
         for (int x = 0; x < before->Width() / 3 && markX < 0; ++x)
             if (before->At(x, y) == Rgb{0, 120, 0}) markX = x, markY = y;
     ASSERT_GE(markX, 0) << "no Tools button on the strip";
-    ASSERT_TRUE(Click(main, markX + 3 * 22 + 12, markY, 3));
+    ASSERT_TRUE(Click(main, markX + 6 * 22 + 4, markY, 3));
     ASSERT_TRUE(WaitUntil([&] { return OpenedPopup(main).has_value(); })) << "no tab menu";
     ASSERT_TRUE(Key("End"));
     ASSERT_TRUE(Key("Return"));
