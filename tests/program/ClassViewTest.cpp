@@ -20,6 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A file's new text in one change on disk, as an editor's safe save makes
+// it: written beside it and renamed over it, so that no scan sees it
+// half written.
+void ReplaceFile(const std::filesystem::path& file, const std::string& text)
+{
+    const std::filesystem::path written = file.string() + ".new";
+    WriteFileText(written, text);
+    std::filesystem::rename(written, file);
+}
+
 class ClassViewTest : public ProgramTest {
 protected:
     void SetUp() override
@@ -289,13 +299,13 @@ TEST_F(ClassViewTest, AParseScriptOutlinesItsTypeOnlyWhenItsFileChanges)
     // parses it once more (its editor closed first, so that the change is
     // the disk's only).
     CloseEditorOf("one.wdg");
-    WriteFileText(library / "w" / "one.wdg", "first\nsecond\nthird\n");
+    ReplaceFile(library / "w" / "one.wdg", "first\nsecond\nthird\n");
     ASSERT_TRUE(RunStep(steps, 1)) << SettingValue("at") << " parses " << SettingValue("parses");
     EXPECT_EQ(SettingValue("parses"), "2");
     // The script edited on disk is loaded again at its next call.
     parseScript("edited");
     CloseEditorOf("one.wdg");
-    WriteFileText(library / "w" / "one.wdg", "first\nsecond\nthird\nfourth\n");
+    ReplaceFile(library / "w" / "one.wdg", "first\nsecond\nthird\nfourth\n");
     EXPECT_TRUE(RunStep(steps, 2)) << SettingValue("at") << " parses " << SettingValue("parses");
     EXPECT_EQ(SettingValue("parses"), "3");
     ExitThroughFileMenu();

@@ -262,6 +262,43 @@ TEST_F(JavaDialogsTest, CreateJavaPackageMakesTheTypedFolderUnderTheStartFolder)
     EXPECT_FALSE(std::filesystem::exists(work_ / "up"));
 }
 
+// With a project of two packages both source folders are parents to
+// choose: the last one in the list, then the first, each gets the new
+// folder.
+TEST_F(JavaDialogsTest, CreateJavaPackageOffersTheFoldersOfTheProjectsPackages)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(work_ / "a" / "src");
+    fs::create_directories(work_ / "b" / "src");
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var p = Host.newProject('" + (work_ / "two.project").string() + "');\n"
+                      "  p.addPackage(Host.newPackage('Java', '" + (work_ / "a" / "src").string() + "', '" +
+                          (work_ / "a" / "bin").string() + "', 'alpha'));\n"
+                      "  p.addPackage(Host.newPackage('Java', '" + (work_ / "b" / "src").string() + "', '" +
+                          (work_ / "b" / "bin").string() + "', 'beta'));\n"
+                      "  Application.setConfiguration('Check', 'project', 'made');\n"
+                      "}\n"
+                      "!!/script\n");
+    ASSERT_NE(Start("  var f = Java.createJavaPackage();\n"
+                    "  Check('package' + run, f ? f.path : 'empty');\n"),
+              0u);
+    ASSERT_TRUE(Result("project", "made")) << ReadFileText(Program().SettingsFile());
+    // The name first, then the parent list: its last entry.
+    ASSERT_NE(RunFor("Create Directory for Sub-Package"), 0u);
+    ASSERT_TRUE(TypeText("one"));
+    ASSERT_TRUE(Key("shift+Tab End Return"));
+    EXPECT_TRUE(Result("package1", (work_ / "b" / "src" / "one").string())) << ReadFileText(Program().SettingsFile());
+    // The first entry.
+    ASSERT_NE(RunFor("Create Directory for Sub-Package"), 0u);
+    ASSERT_TRUE(TypeText("two"));
+    ASSERT_TRUE(Key("shift+Tab Home Return"));
+    EXPECT_TRUE(Result("package2", (work_ / "a" / "src" / "two").string())) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(fs::is_directory(work_ / "b" / "src" / "one"));
+    EXPECT_TRUE(fs::is_directory(work_ / "a" / "src" / "two"));
+}
+
 TEST_F(JavaDialogsTest, ADoubleClickOnAChoiceListRowChoosesItAndCtrlCCopiesIt)
 {
     ASSERT_NE(Start("  var l = newList(); l.addTail('apple'); l.addTail('banana'); l.addTail('cherry');\n"

@@ -24,10 +24,14 @@ TEST(ShippedScripts, EveryHandlerHasItsFunctionInsideAScriptBlock)
         ASSERT_TRUE(parsed.Parse(vesk::Utf8ToUtf16(entry.path().string()), nullptr));
         const std::u16string& code = parsed.ScriptText;
         // Event handlers have OnNotify or OnEvent; the scripts of menu
-        // commands (the Java menu's) have DoCommand.
+        // commands (the Java menu's) have DoCommand; a script the program
+        // calls by name (the debugger's breakpoint handlers) has the
+        // function its file is named after.
+        const std::u16string named = u"function " + vesk::Utf8ToUtf16(entry.path().stem().string()) + u"(";
         EXPECT_TRUE(code.find(u"function OnNotify") != std::u16string::npos ||
                     code.find(u"function OnEvent") != std::u16string::npos ||
-                    code.find(u"function DoCommand") != std::u16string::npos)
+                    code.find(u"function DoCommand") != std::u16string::npos ||
+                    code.find(named) != std::u16string::npos)
             << "no handler function in the script block";
     }
     EXPECT_GT(seen, 0);

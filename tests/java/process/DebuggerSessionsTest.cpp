@@ -184,7 +184,9 @@ TEST_F(DebuggerSessionsTest, JdbKilledWhileCommandWaits)
     EXPECT_TRUE(WaitFor([] { return GetStopCommandAt(0) == nullptr; }));
     for (InteractData* s : sessions) ReleaseSession(s);
     sessions.clear();
-    EXPECT_EQ(callback.refs, 1);
+    // The reading thread lets the queued command go once it has seen the
+    // end, which may come a moment after the last output line.
+    EXPECT_TRUE(WaitFor([&] { return callback.refs == 1; })) << callback.refs;
     EXPECT_TRUE(ReplyTo(&callback).empty());
 }
 

@@ -244,12 +244,17 @@ TEST_F(HostConventions, MembersWithoutTheirTargetAreNotAvailable)
         {u"runDialogScript", {u"d.dscript"}},
         {u"chooseFindParameters", {u"Find"}},
     };
+    // The dialogs of the first three are linked into this test program:
+    // taken out of the table here, they stand for a part that is not there.
+    const char16_t* linked[] = {u"CEditDirectory", u"CConfirmFile", u"CInsertJavaPackage"};
+    for (const char16_t* target : linked) UnregisterHostTarget(target);
     for (const auto& row : rows) {
         const Outcome o = Call(host, row.name, row.args);
         ASSERT_EQ(o.hr, DISP_E_EXCEPTION) << Utf16ToUtf8(row.name);
         EXPECT_EQ(o.code, 1000);
         EXPECT_EQ(o.error, "Host." + Utf16ToUtf8(row.name) + "() is not available in this version");
     }
+    for (const char16_t* target : linked) RegisterHostTarget(target);
     // Once its class is registered the member is let through to its handler.
     RegisterHostTarget(u"CWebEditFrameWnd");
     EXPECT_EQ(Call(host, u"runDialogScript", {u"d.dscript"}).hr, S_OK);
