@@ -32,13 +32,16 @@ protected:
             "Check/newjava.script",
             "!!script\n"
             "function Fill(editor, pkg, cls, template) {\n"
+            "  if (cls == 'Broken') throw new Error('the callback failed');\n"
             "  editor.append('// ' + template + '\\r\\npublic class ' + cls + '\\r\\n{\\r\\n}\\r\\n');\n"
             "  Application.setConfiguration('Check', 'callback', [pkg, cls, template].join('|'));\n"
             "}\n"
             "function DoCommand() {\n"
             "  var run = Number(Application.getConfiguration('Check', 'runs', '0')) + 1;\n"
             "  Application.setConfiguration('Check', 'runs', String(run));\n"
-            "  var e = Java.createJavaFile(Fill, '', '.java');\n"
+            "  var e = null;\n"
+            "  try { e = Java.createJavaFile(Fill, '', '.java'); }\n"
+            "  catch (x) { Application.setConfiguration('Check', 'failed', x.message || x.description); }\n"
             "  if (e) e.save();\n"
             "  Application.setConfiguration('Check', 'made' + run, e ? e.type : 'none');\n"
             "}\n"
@@ -104,6 +107,24 @@ TEST_F(NewJavaFileTest, CreateFileOpensTheNewClassThatTheCallbackFills)
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Widget.java"); })) << WindowTitle(main);
     ExitThroughFileMenu();
     EXPECT_EQ(SettingValue("JavaTemplateIndex"), "1");
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A callback that throws: the script gets the member's own error, and the
+// program goes on.
+TEST_F(NewJavaFileTest, ACallbackThatThrowsGivesTheScriptTheMembersError)
+{
+    const XWindow main = Start();
+    ASSERT_NE(main, 0u);
+    const XWindow dialog = OpenDialog(main);
+    ASSERT_NE(dialog, 0u) << "the script did not bring up the dialog";
+    ASSERT_TRUE(TypeText("Broken"));
+    const auto create = At(76 + 30, 89 + 7);
+    ASSERT_TRUE(Click(dialog, create.first, create.second));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^New Java File$"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("failed=Call to create Java source function failed"); }))
+        << ReadFileText(Program().SettingsFile());
+    ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
