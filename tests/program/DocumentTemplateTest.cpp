@@ -290,7 +290,9 @@ TEST_F(DocumentTemplateTest, AClickOnAWorkspaceTabsButtonMakesItCurrent)
 {
     const auto first = Program().AddDocument("One/Readme.txt", "one\n").parent_path();
     const auto second = Program().AddDocument("Two/Readme.txt", "two\n").parent_path();
-    WriteSettings("[WorkspaceTabsVisible]\nDocuments=0\nTools=0\nFolder=0\nFiles=0\n");
+    // Only the script's two tabs show their buttons.
+    WriteSettings("[WorkspaceTabsVisible]\nDocuments=0\nTools=0\nFolder=0\nFiles=0\nLibrary=0\nOpen Windows=0\n"
+                  "MyProjects=0\nClass=0\n");
     Program().AddTool("EventHandlers/Startup/onPostStartup.script",
                       "!!script\n"
                       "function OnNotify(a) {\n"
