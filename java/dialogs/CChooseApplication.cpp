@@ -58,13 +58,6 @@ const DLGTEMPLATE& ChooseApplicationTemplate()
     return dialog;
 }
 
-void Hold(IDispatch*& slot, IDispatch* callback)
-{
-    if (callback) callback->AddRef();
-    if (slot) slot->Release();
-    slot = callback;
-}
-
 bool Exists(const CString& path)
 {
     return !path.IsEmpty() && ::GetFileAttributes(ExpandNamedPath(path, 0)) != INVALID_FILE_ATTRIBUTES;
@@ -91,20 +84,16 @@ CChooseApplication::~CChooseApplication()
 {
     for (CXAssociation* entry : m_entries) entry->ExternalRelease();
     if (m_associations) m_associations->ExternalRelease();
-    Hold(m_button1, nullptr);
-    Hold(m_button2, nullptr);
 }
 
 void CChooseApplication::SetButton1(const CString& caption, IDispatch* callback)
 {
-    m_button1Caption = caption;
-    Hold(m_button1, callback);
+    m_button1.Set(caption, callback);
 }
 
 void CChooseApplication::SetButton2(const CString& caption, IDispatch* callback)
 {
-    m_button2Caption = caption;
-    Hold(m_button2, callback);
+    m_button2.Set(caption, callback);
 }
 
 void CChooseApplication::DoDataExchange(CDataExchange* pDX)
@@ -131,8 +120,8 @@ BOOL CChooseApplication::OnInitDialog()
     m_programs.SubclassDlgItem(IDC_APPLICATION, this);
     if (!m_application.IsEmpty()) m_application = ToNamedPath(m_application);
     m_programs.SetWindowText(m_application);
-    ShowCallbackButton(*this, IDC_BUTTON1, m_button1Caption, m_button1);
-    ShowCallbackButton(*this, IDC_BUTTON2, m_button2Caption, m_button2);
+    m_button1.Show(*this, IDC_BUTTON1);
+    m_button2.Show(*this, IDC_BUTTON2);
     if (m_filter.IsEmpty())
         if (CWnd* browse = GetDlgItem(IDC_BROWSE)) browse->EnableWindow(FALSE);
     if (!m_title.IsEmpty()) SetWindowText(m_title);
@@ -203,9 +192,9 @@ void CChooseApplication::OnInsertFile()
     if (CWnd* parameters = GetDlgItem(IDC_PARAMETERS)) parameters->SetFocus();
 }
 
-void CChooseApplication::OnButton1() { CallButtonCallback(m_button1); }
+void CChooseApplication::OnButton1() { m_button1.Call(); }
 
-void CChooseApplication::OnButton2() { CallButtonCallback(m_button2); }
+void CChooseApplication::OnButton2() { m_button2.Call(); }
 
 // A program typed whole (in any case) updates its entry; any other text,
 // even the start of an entry's, is a program of its own.

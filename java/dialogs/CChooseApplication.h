@@ -5,6 +5,8 @@
 // hold joins it at the head.
 #pragma once
 
+#include "java/dialogs/ToolDialogButtons.h"
+
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/win/messages.h"
@@ -68,7 +70,5 @@ private:
     CComboBox m_programs;
     CXList* m_associations;
     std::vector<CXAssociation*> m_entries; // the references the combo's entries hold
-    CString m_button1Caption, m_button2Caption;
-    IDispatch* m_button1 = nullptr;
-    IDispatch* m_button2 = nullptr;
+    CallbackButton m_button1, m_button2;
 };

@@ -50,33 +50,20 @@ const DLGTEMPLATE& ConfirmFile2Template()
     return dialog;
 }
 
-void Hold(IDispatch*& slot, IDispatch* callback)
-{
-    if (callback) callback->AddRef();
-    if (slot) slot->Release();
-    slot = callback;
-}
-
 } // namespace
 
 CConfirmFile2::CConfirmFile2(CWnd* parent) { InitModalIndirect(&ConfirmFile2Template(), parent); }
 
-CConfirmFile2::~CConfirmFile2()
-{
-    Hold(m_button1, nullptr);
-    Hold(m_button2, nullptr);
-}
+CConfirmFile2::~CConfirmFile2() = default;
 
 void CConfirmFile2::SetButton1(const CString& caption, IDispatch* callback)
 {
-    m_button1Caption = caption;
-    Hold(m_button1, callback);
+    m_button1.Set(caption, callback);
 }
 
 void CConfirmFile2::SetButton2(const CString& caption, IDispatch* callback)
 {
-    m_button2Caption = caption;
-    Hold(m_button2, callback);
+    m_button2.Set(caption, callback);
 }
 
 void CConfirmFile2::DoDataExchange(CDataExchange* pDX)
@@ -92,8 +79,8 @@ BOOL CConfirmFile2::OnInitDialog()
 {
     if (!m_path.IsEmpty()) m_path = ToNamedPath(m_path);
     CDialog::OnInitDialog();
-    ShowCallbackButton(*this, IDC_BUTTON1, m_button1Caption, m_button1);
-    ShowCallbackButton(*this, IDC_BUTTON2, m_button2Caption, m_button2);
+    m_button1.Show(*this, IDC_BUTTON1);
+    m_button2.Show(*this, IDC_BUTTON2);
     if (m_filter.IsEmpty())
         if (CWnd* browse = GetDlgItem(IDC_BROWSE)) browse->EnableWindow(FALSE);
     if (!m_caption.IsEmpty()) SetWindowText(m_caption);
@@ -121,6 +108,6 @@ void CConfirmFile2::OnInsertFile()
     if (CWnd* parameters = GetDlgItem(IDC_PARAMETERS)) parameters->SetFocus();
 }
 
-void CConfirmFile2::OnButton1() { CallButtonCallback(m_button1); }
+void CConfirmFile2::OnButton1() { m_button1.Call(); }
 
-void CConfirmFile2::OnButton2() { CallButtonCallback(m_button2); }
+void CConfirmFile2::OnButton2() { m_button2.Call(); }

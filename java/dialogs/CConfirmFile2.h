@@ -4,6 +4,8 @@
 // buttons that call back into the script that opened the dialog.
 #pragma once
 
+#include "java/dialogs/ToolDialogButtons.h"
+
 #include "platform/mfc/CDialog.h"
 
 struct IDispatch;
@@ -50,7 +52,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CString m_button1Caption, m_button2Caption;
-    IDispatch* m_button1 = nullptr;
-    IDispatch* m_button2 = nullptr;
+    CallbackButton m_button1, m_button2;
 };

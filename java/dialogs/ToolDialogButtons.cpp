@@ -4,19 +4,27 @@
 #include "platform/win/controls/stdctrls.h"
 #include "scriptobjects/ui/CXChooseListDialog.h"
 
-void ShowCallbackButton(CDialog& dialog, int id, const CString& caption, IDispatch* callback)
+void CallbackButton::Set(const CString& caption, IDispatch* callback)
+{
+    m_caption = caption;
+    if (callback) callback->AddRef();
+    if (m_callback) m_callback->Release();
+    m_callback = callback;
+}
+
+void CallbackButton::Show(CDialog& dialog, int id) const
 {
     CWnd* button = dialog.GetDlgItem(id);
-    if (!button || !callback) return;
-    if (!caption.IsEmpty()) button->SetWindowText(caption);
+    if (!button || !m_callback) return;
+    if (!m_caption.IsEmpty()) button->SetWindowText(m_caption);
     button->ShowWindow(SW_SHOW);
 }
 
-void CallButtonCallback(IDispatch* callback)
+void CallbackButton::Call() const
 {
-    if (!callback) return;
+    if (!m_callback) return;
     CComVariant ignored;
-    CXChooseListDialog::CallScript(callback, {}, ignored);
+    CXChooseListDialog::CallScript(m_callback, {}, ignored);
 }
 
 void InsertAtCaret(CDialog& dialog, int id, const CString& text)
