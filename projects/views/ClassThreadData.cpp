@@ -345,22 +345,29 @@ HTREEITEM ClassThreadData::AddGroupItem(LPCTSTR label, HTREEITEM parent)
     return item;
 }
 
+// A child found again by a scan: stamped, its line and image brought up
+// to date, kept in the file's member list.
+void ClassThreadData::Refresh(HTREEITEM item, ClassTreeData* data, int line, int type)
+{
+    data->m_stamp = m_scanTime;
+    data->m_line = line;
+    if (data->m_image != type) {
+        data->m_image = type;
+        TVITEM tv{};
+        tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        tv.hItem = item;
+        tv.iImage = tv.iSelectedImage = type;
+        ::SendMessage(m_hwndView, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+    }
+    Remember(data);
+}
+
 HTREEITEM ClassThreadData::AddMemberItem(LPCTSTR label, int type, HTREEITEM parent, int line)
 {
     if (!PumpMessages() || !parent) return nullptr;
     const CString text = label ? label : u"";
     if (auto [item, data] = FindChild(parent, text, nullptr); item) {
-        data->m_stamp = m_scanTime;
-        data->m_line = line;
-        if (data->m_image != type) {
-            data->m_image = type;
-            TVITEM tv{};
-            tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-            tv.hItem = item;
-            tv.iImage = tv.iSelectedImage = type;
-            ::SendMessage(m_hwndView, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
-        }
-        Remember(data);
+        Refresh(item, data, line, type);
         return item;
     }
     auto* data = new ClassTreeData(text, m_scanTime, m_package, Rank(type));
@@ -381,17 +388,7 @@ HTREEITEM ClassThreadData::AddOutlineItem(HTREEITEM parent, int line, int type, 
     if (!PumpMessages() || !parent) return nullptr;
     const CString label = CString(text ? text : u"") + (suffix ? suffix : u"");
     if (auto [item, data] = FindChild(parent, label, nullptr); item) {
-        data->m_stamp = m_scanTime;
-        data->m_line = line;
-        if (data->m_image != type) {
-            data->m_image = type;
-            TVITEM tv{};
-            tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-            tv.hItem = item;
-            tv.iImage = tv.iSelectedImage = type;
-            ::SendMessage(m_hwndView, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
-        }
-        Remember(data);
+        Refresh(item, data, line, type);
         return item;
     }
     auto* data = new ClassTreeData(label, m_scanTime, m_package, Rank(type));

@@ -147,6 +147,7 @@ private:
     std::pair<HTREEITEM, ClassTreeData*> FindChild(HTREEITEM parent, const CString& label, const CString* file);
     HTREEITEM InsertClassItem(HTREEITEM parent, ClassTreeData* data);
     void Remember(ClassTreeData* data);
+    void Refresh(HTREEITEM item, ClassTreeData* data, int line, int type);
     void Touch(ClassTreeData* data);
     void DropMembers(const CString& path);
     void ForgetChildren();
