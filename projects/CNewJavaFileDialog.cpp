@@ -1,5 +1,6 @@
 #include "projects/CNewJavaFileDialog.h"
 
+#include "app/shared/PathRoutines.h"
 #include "app/shared/FolderPrompts.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
@@ -64,14 +65,6 @@ const DLGTEMPLATE& NewJavaFileTemplate()
 
 bool IsSeparator(TCHAR c) { return c == u'/' || c == u'\\'; }
 
-// The separators of a relative folder path as the dots of a package name.
-CString Dotted(CString text)
-{
-    for (int i = 0; i < text.GetLength(); ++i)
-        if (IsSeparator(text[i])) text.SetAt(i, u'.');
-    return text;
-}
-
 // Every folder below `folder`, depth first.
 void CollectFolders(const CString& folder, std::vector<CString>& out)
 {
@@ -126,20 +119,20 @@ std::vector<CNewJavaFileDialog::PackageEntry> CNewJavaFileDialog::JavaPackageNam
         // The source folder lies below the class root: its path from there.
         CString rest = sourcePath.Mid(classRoot.GetLength());
         while (!rest.IsEmpty() && IsSeparator(rest[0])) rest = rest.Mid(1);
-        out.emplace_back(Dotted(rest), sourcePath);
+        out.emplace_back(SeparatorsToDots(rest), sourcePath);
     } else {
         // The source folder is its own class root: named by its path below
         // the file system's root.
         int first = 0;
         while (first < sourcePath.GetLength() && !IsSeparator(sourcePath[first])) ++first;
         CString rest = first < sourcePath.GetLength() ? sourcePath.Mid(first + 1) : sourcePath;
-        out.emplace_back(Dotted(rest), classRoot);
+        out.emplace_back(SeparatorsToDots(rest), classRoot);
     }
     std::vector<CString> folders;
     CollectFolders(sourcePath, folders);
     for (const CString& folder : folders) {
         if (folder.GetLength() <= classRoot.GetLength() + 1) continue;
-        out.emplace_back(Dotted(folder.Mid(classRoot.GetLength() + 1)), folder);
+        out.emplace_back(SeparatorsToDots(folder.Mid(classRoot.GetLength() + 1)), folder);
     }
     return out;
 }

@@ -595,3 +595,10 @@ void RemoveLastElement(CString& path)
     const int sep = LastSeparator(path);
     if (sep >= 0) path = path.Left(sep);
 }
+
+CString SeparatorsToDots(CString path)
+{
+    path.Replace(u'/', u'.');
+    path.Replace(u'\\', u'.');
+    return path;
+}

@@ -56,6 +56,9 @@ bool GetParentFolder(LPCTSTR path, CString& out);
 // The index of the last '\\' or '/', -1 without one.
 int LastSeparator(const CString& path);
 bool TruncateAtLastSeparator(CString& path);
+// A relative folder path as a dotted package name: every separator, either
+// kind, a dot ("com/acme\\util" -> "com.acme.util").
+CString SeparatorsToDots(CString path);
 // Joins with exactly one separator; an empty name only removes a trailing one.
 void AppendPathComponent(CString& path, LPCTSTR name);
 void RemoveTrailingSeparator(CString& path);

@@ -54,13 +54,6 @@ const DLGTEMPLATE& InsertJavaPackageTemplate()
 
 bool IsSeparator(TCHAR c) { return c == u'/' || c == u'\\'; }
 
-CString Dotted(CString text)
-{
-    for (int i = 0; i < text.GetLength(); ++i)
-        if (IsSeparator(text[i])) text.SetAt(i, u'.');
-    return text;
-}
-
 // The entries with the names (in lower case) and folders listed so far.
 struct ParentList {
     std::vector<CInsertJavaPackage::ParentEntry> entries;
@@ -76,7 +69,7 @@ struct ParentList {
     void AddBelow(const CString& folder, int rootLength)
     {
         for (const CString& sub : ListSubfolders(folder, false)) {
-            AddUnique(Dotted(sub.Mid(rootLength + 1)), sub);
+            AddUnique(SeparatorsToDots(sub.Mid(rootLength + 1)), sub);
             AddBelow(sub, rootLength);
         }
     }
@@ -110,12 +103,12 @@ std::vector<CInsertJavaPackage::ParentEntry> CInsertJavaPackage::ParentEntries(
         const CString& r = package.subdirectory;
         const CString& f = package.source;
         if (r.GetLength() < f.GetLength()) {
-            list.AddUnique(Dotted(f.Mid(r.GetLength() + 1)), f);
+            list.AddUnique(SeparatorsToDots(f.Mid(r.GetLength() + 1)), f);
         } else {
             int first = 0;
             while (first < r.GetLength() && !IsSeparator(r[first])) ++first;
             // A class root without a separator is named by itself.
-            list.AddUnique(first < r.GetLength() ? Dotted(r.Mid(first + 1)) : r, r);
+            list.AddUnique(first < r.GetLength() ? SeparatorsToDots(r.Mid(first + 1)) : r, r);
         }
         if (r.GetLength() <= f.GetLength() && !f.IsEmpty()) list.AddBelow(f, r.GetLength());
     }

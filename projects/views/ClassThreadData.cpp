@@ -761,9 +761,8 @@ void ClassThreadData::PackageScan(HTREEITEM parent)
         if (item && data) {
             data->m_stamp = m_scanTime;
         } else {
-            CString name = folder.GetLength() > base.GetLength() ? folder.Mid(base.GetLength() + 1) : CString();
-            name.Replace(u'/', u'.');
-            name.Replace(u'\\', u'.');
+            const CString name =
+                SeparatorsToDots(folder.GetLength() > base.GetLength() ? folder.Mid(base.GetLength() + 1) : CString());
             item = AddClassItem(-1, parent, name, folder, folder, !m_loadAll && !name.IsEmpty());
             data = DataOf(item);
         }

@@ -131,6 +131,9 @@ TEST(PathText, ParentsAndSeparators)
         EXPECT_EQ(LastSeparator(c.path), c.lastSeparator) << U8(c.path);
     }
     EXPECT_FALSE(EndsWithSeparator(nullptr));
+    // Relative folder paths of either separator as package names.
+    EXPECT_EQ(U8(SeparatorsToDots(u"com/acme\\util")), "com.acme.util");
+    EXPECT_EQ(U8(SeparatorsToDots(u"")), "");
 }
 
 TEST(PathText, AppendPathComponent)
