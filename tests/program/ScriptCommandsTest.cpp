@@ -146,9 +146,18 @@ TEST_F(ScriptCommandsTest, AScriptsOwnPopupUnderToolsRunsItsItemByClick)
     // Tools, then the script's popup by its mnemonic, then a click on its item.
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("alt+t"));
+    const std::optional<WindowInfo> tools = OpenedPopup(main);
+    ASSERT_TRUE(tools) << "the Tools menu did not open";
     ASSERT_TRUE(Key("j"));
-    const std::optional<WindowInfo> popup = OpenedPopup(main);
-    ASSERT_TRUE(popup) << "the script's popup did not open";
+    // The submenu is the popup that comes over the Tools menu; under load the
+    // Tools menu may still be the top one for a while.
+    std::optional<WindowInfo> popup;
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto tops = ViewableTopLevelsTopFirst();
+        if (tops.empty() || tops.front().id == main || tops.front().id == tools->id) return false;
+        popup = tops.front();
+        return true;
+    })) << "the script's popup did not open";
     Program().Shot(0, "script_menu_popup");
     KeepShot("script_menu_popup", "program_script_menu_popup");
     ASSERT_TRUE(Click(popup->id, popup->width / 2, 10));
