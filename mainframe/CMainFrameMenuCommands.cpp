@@ -5,6 +5,7 @@
 #include "mainframe/CMainFrame.h"
 
 #include "app/layout/COleEditorsDoc.h"
+#include "app/shared/AppServices.h"
 #include "app/shared/BrowserControl.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/FolderPrompts.h"
@@ -273,6 +274,7 @@ void CMainFrame::OnGettingStarted()
 {
     const CString page = g_docsPath + u"/Ide/Getting Started/Getting Started.html";
     if (FileExists(page)) DocumentOperations().ShowInInfoView(page, 0);
+    else AppServices::MessageBox(u"The Getting Started page is not available in this version.", MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnOnline(UINT nID)

@@ -1,6 +1,7 @@
 // The runners of one document type's events and those with a fixed script.
 #include "app/shell/AppFolders.h"
 #include "app/shared/EventScripts.h"
+#include "app/shared/AppServices.h"
 #include "app/shared/EventScriptsCall.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"
@@ -306,6 +307,12 @@ void ShowHelpTopic(LPCTSTR topic)
 {
     CString path = g_docsPath + u"/Ide/Help Topics";
     AppendPathComponent(path, topic ? topic : u"");
+    // Without the topic or the handler that shows it the request would go
+    // nowhere: the user is told instead of left wondering.
+    if (!IsFile(path) || ResolveEventScriptPath(EventScript::ProcessTargetList).IsEmpty()) {
+        AppServices::MessageBox(u"Help pages are not available in this version.", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     Arg target(path.GetString());
     CallScriptFunctionChecked(EventScript::ProcessTargetList, nullptr, u"DisplayBrowser", &target.v, nullptr);
     if (HWND main = GetMainFrameWindow()) ::BringWindowToTop(main);

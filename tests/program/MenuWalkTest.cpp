@@ -128,13 +128,21 @@ bool HighlightedRowEnabled(const Image& popup)
     return band > 0 && white > 3;
 }
 
-class MenuWalkTest : public ProgramTest {
+class MenuWalkTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {
 protected:
     std::vector<Item> ListMenus(XWindow main)
     {
         const fs::path out = Program().WorkDir() / "menus.txt";
         fs::remove(out);
         std::vector<Item> items;
+        // A menu may fill itself the first time it opens (Help lists the help
+        // pages then): opened once, it is listed as the user meets it.
+        for (const auto& [name, letter] : kTopMenus)
+            if (name == GetParam()) {
+                if (!FocusWindow(main) || !Key("alt+" + letter) || !OpenedPopup(main)) return items;
+                Key("Escape Escape");
+                WaitUntil([&] { return !OpenedPopupNow(); });
+            }
         if (!FocusWindow(main) || !Key("ctrl+shift+F6") || !Program().WaitForFile(out, "\n")) return items;
         std::istringstream lines(ReadFileText(out));
         std::map<std::string, int> rows;
@@ -191,6 +199,13 @@ protected:
         for (const WindowInfo& top : tops)
             if (top.overrideRedirect) return Program().Shot(top.id, shot);
         return std::nullopt;
+    }
+
+    static bool OpenedPopupNow()
+    {
+        for (const WindowInfo& top : ViewableTopLevelsTopFirst())
+            if (top.overrideRedirect && top.width >= 20) return true;
+        return false;
     }
 
     std::map<std::string, fs::file_time_type> Files()
@@ -325,7 +340,11 @@ protected:
     {
         const std::vector<Item> all = ListMenus(main);
         ASSERT_FALSE(all.empty()) << "no menus listed";
+        const std::string top = GetParam();
         for (const Item& item : all) {
+            if (item.path.compare(0, top.size(), top) != 0 ||
+                (item.path.size() > top.size() && item.path[top.size()] != '/'))
+                continue;
             if (kSubmenus.count(item.label) || walked.count(item.Key())) continue;
             walked.insert(item.Key());
             std::string did;
@@ -352,9 +371,8 @@ protected:
     }
 };
 
-// Not yet passing: after the Help menu a window stays open that the walk does
-// not close, and the end of the program waits on it.
-TEST_F(MenuWalkTest, DISABLED_EveryEnabledItemOfEveryMenuDoesSomethingOrSaysWhyNot)
+// One walk a top menu, so that the walks can run side by side.
+TEST_P(MenuWalkTest, EveryEnabledItemDoesSomethingOrSaysWhyNot)
 {
     const auto script = Program().AddTool("Check/menus.script", ListingScript(Program().WorkDir() / "menus.txt"));
     std::vector<std::pair<std::string, fs::path>> documents{
@@ -374,10 +392,31 @@ TEST_F(MenuWalkTest, DISABLED_EveryEnabledItemOfEveryMenuDoesSomethingOrSaysWhyN
         ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, file.filename().string()); })) << WindowTitle(main);
         Walk(main, file, type, walked, report, silent);
     }
-    std::ofstream(Program().Root() / "shots" / "menu-walk.txt") << report;
+    std::ofstream(Program().Root() / "shots" / ("menu-walk-" + GetParam() + ".txt")) << report;
     std::printf("%s", report.c_str());
     EXPECT_TRUE(silent.empty()) << "items that did nothing visible:" << silent;
-    ExitThroughFileMenu();
+    // The walk changed documents (Indent, Reformat): their questions at the
+    // end are answered No.
+    Program().Shot(0, "before-exit");
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+f"));
+    ASSERT_TRUE(Key("x"));
+    for (int round = 0; round < 8 && Program().Running(); ++round) {
+        XWindow question = 0;
+        WaitUntil([&] {
+            for (XWindow w : ManagedTopFirst())
+                if (w != main) return (question = w) != 0;
+            return !Program().Running();
+        }, Ms(3000));
+        if (question && FocusWindow(question)) Key("n");
+    }
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
 }
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuWalkTest,
+                         ::testing::Values("File", "Edit", "View", "Tools", "Java", "Window", "Help"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
