@@ -459,7 +459,10 @@ void CContentTemplate::TranslateLoad()
             code = TranslateExpression(raw);
         } else {
             std::u16string text = raw;
-            if (::GetFileAttributes(text.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            // A folder of the same name (the site's own folder, often) is not
+            // the properties file.
+            const DWORD attributes = ::GetFileAttributes(text.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
                 if (!Contains(text, u".dash-properties")) text += u".dash-properties";
                 ResolveTemplatePath(text, u"load", false);
             }

@@ -590,7 +590,9 @@ void CXCALContext::UnloadRuntime(const VARIANT&)
 VARIANT CXCALContext::LoadProperties(LPCTSTR pathArg, const VARIANT& flagsArg)
 {
     std::u16string path = Expanded(Text(pathArg));
-    if (!Exists(path) && path.find(u".dash-properties") == std::u16string::npos) path += u".dash-properties";
+    const DWORD attributes = ::GetFileAttributes(path.c_str());
+    const bool isFile = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!isFile && path.find(u".dash-properties") == std::u16string::npos) path += u".dash-properties";
     if (Exists(path) || FindTemplateFile(path)) {
         if (!RunTemplateGenerate(path, Flags(flagsArg) & 1)) return Empty();
         VARIANT v;

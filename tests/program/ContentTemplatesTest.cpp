@@ -62,17 +62,33 @@ protected:
                "  o.closeLog();\n"
                "}"));
     }
-    std::string Probe() { return ReadFileText(Program().WorkDir() / "probe.log"); }
+    // The log is written in UTF-16 with its mark: the ASCII text read back.
+    std::string Probe()
+    {
+        const std::string bytes = ReadFileText(Program().WorkDir() / "probe.log");
+        if (bytes.rfind("\xff\xfe", 0) != 0) return bytes;
+        std::string text;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
+        return text;
+    }
+
+    // The whole road, with the program in a time zone west or east of UTC:
+    // the generator's file times and those the script reads agree in both.
+    void ApplyAndReuse(const char* zone);
 };
 
-TEST_F(ContentTemplatesTest, AScriptCommandAppliesATemplateAndTheGeneratorIsReusedUntilAnIncludeChanges)
+TEST_F(ContentTemplatesTest, AScriptCommandAppliesATemplateWestOfUtc) { ApplyAndReuse("America/New_York"); }
+TEST_F(ContentTemplatesTest, AScriptCommandAppliesATemplateEastOfUtc) { ApplyAndReuse("Asia/Tokyo"); }
+
+void ContentTemplatesTest::ApplyAndReuse(const char* zone)
 {
+    Program().SetEnvironment("TZ", zone);
     const fs::path script = AddSite();
     const fs::path site = Program().WorkDir() / "site";
     const XWindow main = StartWithScriptOnCtrlShiftF6(script);
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    ASSERT_TRUE(Program().WaitForFile(Program().WorkDir() / "probe.log", "build[")) << Probe();
+    ASSERT_TRUE(WaitUntil([&] { return Probe().find("build[") != std::string::npos; })) << Probe();
     const std::string probe = Probe();
     EXPECT_NE(probe.find("apply true true title false"), std::string::npos) << probe;
     EXPECT_EQ(ReadFileText(site / "page.html"), kPage);
@@ -92,7 +108,7 @@ TEST_F(ContentTemplatesTest, AScriptCommandAppliesATemplateAndTheGeneratorIsReus
     const auto compiledTime = fs::last_write_time(site / "page.html-template.script");
     fs::remove(Program().WorkDir() / "probe.log");
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    ASSERT_TRUE(Program().WaitForFile(Program().WorkDir() / "probe.log", "build[")) << Probe();
+    ASSERT_TRUE(WaitUntil([&] { return Probe().find("build[") != std::string::npos; })) << Probe();
     EXPECT_EQ(fs::last_write_time(site / "page.html-template.script"), compiledTime);
 
     // The included file edited: recompiled, and the change is in the page.
@@ -100,7 +116,7 @@ TEST_F(ContentTemplatesTest, AScriptCommandAppliesATemplateAndTheGeneratorIsReus
     fs::last_write_time(site / "header.inc", compiledTime + std::chrono::seconds(2));
     fs::remove(Program().WorkDir() / "probe.log");
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    ASSERT_TRUE(Program().WaitForFile(Program().WorkDir() / "probe.log", "build[")) << Probe();
+    ASSERT_TRUE(WaitUntil([&] { return Probe().find("build[") != std::string::npos; })) << Probe();
     EXPECT_NE(fs::last_write_time(site / "page.html-template.script"), compiledTime);
     EXPECT_NE(ReadFileText(site / "page.html").find("<p>changed Home</p>"), std::string::npos)
         << ReadFileText(site / "page.html");
