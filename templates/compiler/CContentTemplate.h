@@ -130,6 +130,7 @@ private:
     void ApplyParser(bool atCallTag, const std::u16string& matched, CContentDefinition& definition);
     void TranslateFunction();
     void TranslateParser();
+    CContentBlock* OpenNamedBlock(int kind);
     void TranslateCall();
     void TranslateParam();
     void TranslateUse();

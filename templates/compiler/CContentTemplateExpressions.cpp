@@ -11,16 +11,6 @@ namespace {
 
 bool NameChar(char16_t c) { return (c < 128 && (std::iswalnum(c) || c == u'_')) || (c >= 128 && std::iswalnum(c)); }
 
-std::u16string Trim(std::u16string_view text)
-{
-    size_t a = 0, b = text.size();
-    while (a < b && (CContentTemplateParser::IsSpace(text[a]) || CContentTemplateParser::IsControlCharacter(text[a])))
-        ++a;
-    while (b > a &&
-           (CContentTemplateParser::IsSpace(text[b - 1]) || CContentTemplateParser::IsControlCharacter(text[b - 1])))
-        --b;
-    return std::u16string(text.substr(a, b - a));
-}
 
 // The balancing close of an open bracket or parenthesis at `at` in a text
 // of its own (quotes respected), or npos.
@@ -91,7 +81,7 @@ std::u16string CContentTemplate::TranslateReferenceTail(std::u16string_view text
             const size_t end = Balancing(text, i, c, close);
             if (end == std::u16string_view::npos) break;
             reference += c;
-            reference += TranslateExpression(Trim(text.substr(i + 1, end - i - 1)));
+            reference += TranslateExpression(Trimmed(text.substr(i + 1, end - i - 1)));
             reference += close;
             i = end + 1;
         } else {
@@ -151,7 +141,7 @@ std::u16string CContentTemplate::MakeValuePath(std::u16string_view name)
             const bool open = end == std::u16string_view::npos;
             if (open) end = name.size();
             result += u".\" + ";
-            result += Trim(name.substr(i + 1, end - i - 1));
+            result += Trimmed(name.substr(i + 1, end - i - 1));
             if (open || end + 1 >= name.size()) return result;
             result += u" + \"";
             i = end + 1;
@@ -178,14 +168,14 @@ void CContentTemplate::TranslateAssignment(size_t start, size_t end, bool proper
     CContentSource* s = Source();
     const size_t equals = s->text.find(u'=', start);
     if (equals == std::u16string::npos) return;
-    std::u16string name = Trim(std::u16string_view(s->text).substr(start, equals - start));
+    std::u16string name = Trimmed(std::u16string_view(s->text).substr(start, equals - start));
     if (propertyForm && (name.empty() || name[0] != u'$')) name = u"$" + name;
     const bool valueForm = name.rfind(u"$.", 0) == 0;
     name = TranslateExpression(name);
     std::u16string value;
-    if (equals + 1 < end) value = Trim(TranslateExpression(Trim(std::u16string_view(s->text).substr(equals + 1, end - equals - 1))));
+    if (equals + 1 < end) value = Trimmed(TranslateExpression(Trimmed(std::u16string_view(s->text).substr(equals + 1, end - equals - 1))));
     if (!value.empty()) {
-        value = Trim(value);
+        value = Trimmed(value);
         while (!value.empty() && value.back() == u';') value.pop_back();
     }
     if (value.empty()) value = u"\"\"";
@@ -309,7 +299,7 @@ void CContentTemplate::EmitFunctionCall(bool atCallTag)
     const size_t close = ParseParenthesisedList(list);
     if (close == std::u16string::npos) return;
     const size_t open = s->text.find(u'(', s->pos);
-    const std::u16string name = Trim(std::u16string_view(s->text).substr(s->pos, open - s->pos));
+    const std::u16string name = Trimmed(std::u16string_view(s->text).substr(s->pos, open - s->pos));
     // A line-start call may only stand on its own line.
     const std::u16string indent = Indentation();
     const std::u16string prefix = CallPrefix(atCallTag);
@@ -403,7 +393,7 @@ void CContentTemplate::TranslateFunction()
     PushBlock(TemplateKind::Function);
     const size_t open = s->text.find(u'(', s->pos);
     const std::u16string name =
-        Trim(std::u16string_view(s->text).substr(s->pos, open == std::u16string::npos ? std::u16string::npos : open - s->pos));
+        Trimmed(std::u16string_view(s->text).substr(s->pos, open == std::u16string::npos ? std::u16string::npos : open - s->pos));
     if (name.empty()) Raise(u"Expected " + std::u16string(kTagStart) + u"function functionname ( [arg1, arg2, ... argN ] ");
     if (Reserved(name))
         Raise(name + u" is an illegal name. A function statement cannot have name that is the same a keyword");
@@ -434,7 +424,7 @@ void CContentTemplate::TranslateParser()
     PushBlock(TemplateKind::Function);
     const size_t open = s->text.find(u'(', s->pos);
     const std::u16string name =
-        Trim(std::u16string_view(s->text).substr(s->pos, open == std::u16string::npos ? std::u16string::npos : open - s->pos));
+        Trimmed(std::u16string_view(s->text).substr(s->pos, open == std::u16string::npos ? std::u16string::npos : open - s->pos));
     if (name.empty())
         Raise(u"Missing name. Expected " + std::u16string(kTagStart) +
               u"parser name (<matchRegularExpression>, <endOfTextRegularExpression>)");
@@ -487,9 +477,11 @@ void CContentTemplate::TranslateParser()
 
 // ---- Named content ------------------------------------------------------------------------
 
-void CContentTemplate::TranslateCall()
+// A call or param block: its name (the called path, the content's name)
+// and where its body starts.
+CContentBlock* CContentTemplate::OpenNamedBlock(int kind)
 {
-    CContentBlock* block = PushBlock(TemplateKind::Call);
+    CContentBlock* block = PushBlock(kind);
     std::vector<std::u16string> args;
     size_t end;
     CContentSource* s = Source();
@@ -498,22 +490,16 @@ void CContentTemplate::TranslateCall()
     MovePastTagLine(end);
     block->bodyStart = s->pos;
     block->bodyLine = s->line;
-    block->file = s->path;
+    return block;
+}
+
+void CContentTemplate::TranslateCall()
+{
+    OpenNamedBlock(TemplateKind::Call)->file = Source()->path;
     insideCallBody_ = true;
 }
 
-void CContentTemplate::TranslateParam()
-{
-    CContentBlock* block = PushBlock(TemplateKind::Param);
-    std::vector<std::u16string> args;
-    size_t end;
-    CContentSource* s = Source();
-    SplitArguments(args, s->pos, end, u" \t");
-    if (args.size() == 1) block->name = ResolveArgumentPath(args[0], true);
-    MovePastTagLine(end);
-    block->bodyStart = s->pos;
-    block->bodyLine = s->line;
-}
+void CContentTemplate::TranslateParam() { OpenNamedBlock(TemplateKind::Param); }
 
 void CContentTemplate::CaptureContent(size_t e, CContentBlock& block, CContentBlock& callBlock)
 {

@@ -363,18 +363,13 @@ size_t CContentTemplateParser::FindClosingDelimiter(size_t q, std::u16string_vie
     return std::u16string::npos;
 }
 
-namespace {
-std::u16string Trimmed(std::u16string_view text)
+std::u16string CContentTemplateParser::Trimmed(std::u16string_view text)
 {
     size_t a = 0, b = text.size();
-    while (a < b && (CContentTemplateParser::IsSpace(text[a]) || CContentTemplateParser::IsControlCharacter(text[a])))
-        ++a;
-    while (b > a &&
-           (CContentTemplateParser::IsSpace(text[b - 1]) || CContentTemplateParser::IsControlCharacter(text[b - 1])))
-        --b;
+    while (a < b && (IsSpace(text[a]) || IsControlCharacter(text[a]))) ++a;
+    while (b > a && (IsSpace(text[b - 1]) || IsControlCharacter(text[b - 1]))) --b;
     return std::u16string(text.substr(a, b - a));
 }
-} // namespace
 
 bool CContentTemplateParser::SplitArguments(std::vector<std::u16string>& list, size_t start, size_t& end,
                                             std::u16string_view separators)

@@ -53,6 +53,8 @@ public:
     static bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
     static bool IsControlCharacter(int c);
     static bool IsSpace(char16_t c);
+    // Without white space and control characters at both ends.
+    static std::u16string Trimmed(std::u16string_view text);
     // A file's text in the default code page: a byte-order mark skipped, the
     // text ended at a NUL (with a warning). False when it cannot be read.
     bool ReadTextFile(const std::u16string& path, std::u16string& text);

@@ -14,16 +14,6 @@ namespace {
 
 using namespace TemplateKind;
 
-std::u16string Trim(std::u16string_view text)
-{
-    size_t a = 0, b = text.size();
-    while (a < b && (CContentTemplateParser::IsSpace(text[a]) || CContentTemplateParser::IsControlCharacter(text[a])))
-        ++a;
-    while (b > a &&
-           (CContentTemplateParser::IsSpace(text[b - 1]) || CContentTemplateParser::IsControlCharacter(text[b - 1])))
-        --b;
-    return std::u16string(text.substr(a, b - a));
-}
 
 std::u16string StripQuotes(std::u16string text)
 {
@@ -380,7 +370,7 @@ void CContentTemplate::TranslateOpen()
     FlushPendingText(Open);
     std::u16string entry;
     if (Contains(mode, u"OUTPUT.variable")) {
-        for (const char16_t c : Trim(first))
+        for (const char16_t c : Trimmed(first))
             if (c != u'$') entry += c;
         entry += Contains(mode, u"OUTPUT.append") ? u" += " : u" = ";
     }
@@ -479,7 +469,7 @@ void CContentTemplate::TranslateParse()
     std::vector<std::u16string> args;
     size_t end;
     SplitArguments(args, Source()->pos, end, u",");
-    if (args.size() == 1) AppendCode(indent + u"gSystem.parse(" + Trim(args[0]) + u");\r\n", Parse);
+    if (args.size() == 1) AppendCode(indent + u"gSystem.parse(" + Trimmed(args[0]) + u");\r\n", Parse);
     MovePastTagEnd(end);
 }
 
@@ -490,7 +480,7 @@ bool CContentTemplate::ParenthesisedArgument(std::u16string& argument, size_t& c
     if (open == std::u16string::npos) return false;
     close = FindClosingDelimiter(open + 1, u"(", u")", 1);
     if (close == std::u16string::npos) return false;
-    argument = Trim(std::u16string_view(s->text).substr(open + 1, close - open - 1));
+    argument = Trimmed(std::u16string_view(s->text).substr(open + 1, close - open - 1));
     return true;
 }
 
@@ -543,7 +533,7 @@ void CContentTemplate::TranslateCode()
         s->pos = s->text.size();
         return;
     }
-    const std::u16string code = Trim(TranslateExpression(Trim(std::u16string_view(s->text).substr(s->pos, end - s->pos))));
+    const std::u16string code = Trimmed(TranslateExpression(Trimmed(std::u16string_view(s->text).substr(s->pos, end - s->pos))));
     AppendLongCode(Indentation() + code + u"\r\n", Code);
     s->pos = end + kTagEnd.size();
 }
@@ -556,7 +546,7 @@ void CContentTemplate::TranslateValue()
         s->pos = s->text.size();
         Raise(u"Missing '" + std::u16string(kTagEnd) + u"' in expression");
     }
-    const std::u16string expression = TranslateExpression(Trim(std::u16string_view(s->text).substr(s->pos, end - s->pos)));
+    const std::u16string expression = TranslateExpression(Trimmed(std::u16string_view(s->text).substr(s->pos, end - s->pos)));
     AppendLongCode(Indentation() + u"gContext.appendOutput(" + expression + u", -5);\r\n", Value);
     s->pos = end + kTagEnd.size();
 }

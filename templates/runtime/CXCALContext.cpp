@@ -127,6 +127,21 @@ unsigned long Milliseconds()
 
 std::u16string Number(long n) { return vesk::Utf8ToUtf16(std::to_string(n)); }
 
+// The non-empty items, as text, of a script array (an object with "length"
+// and the members "0" ... length-1); nothing for any other object.
+void ArrayTexts(IDispatch* object, std::vector<std::u16string>& out)
+{
+    IDispatchEx* array = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IDispatchEx, reinterpret_cast<void**>(&array))) || !array) return;
+    long length = 0;
+    GetIntMember(u"length", array, 1, length);
+    for (long i = 0; i < length && i < 100000; ++i) {
+        std::u16string item;
+        if (GetStringMember(Number(i), array, 1, item) && !item.empty()) out.push_back(item);
+    }
+    array->Release();
+}
+
 } // namespace
 
 const IID& CXCALContext::InterfaceId()
@@ -190,17 +205,7 @@ std::vector<std::u16string> CXCALContext::GetSearchDirectories()
     VARIANT v;
     VariantInit(&v);
     if (!GetMember(u"directories", system, &v, 1)) return result;
-    IDispatchEx* list = nullptr;
-    if (v.vt == VT_DISPATCH && v.pdispVal) v.pdispVal->QueryInterface(IID_IDispatchEx, reinterpret_cast<void**>(&list));
-    if (list) {
-        long length = 0;
-        GetIntMember(u"length", list, 1, length);
-        for (long i = 0; i < length && i < 10000; ++i) {
-            std::u16string folder;
-            if (GetStringMember(Number(i), list, 1, folder) && !folder.empty()) result.push_back(folder);
-        }
-        list->Release();
-    }
+    if (v.vt == VT_DISPATCH) ArrayTexts(v.pdispVal, result);
     VariantClear(&v);
     return result;
 }
@@ -375,16 +380,7 @@ std::vector<std::u16string> CXCALContext::TemplateList(const VARIANT& given, boo
             for (POSITION p = items.GetHeadPosition(); p;) list.emplace_back(items.GetNext(p).View());
             return list;
         }
-        IDispatchEx* array = nullptr;
-        if (SUCCEEDED(v->pdispVal->QueryInterface(IID_IDispatchEx, reinterpret_cast<void**>(&array))) && array) {
-            long length = 0;
-            GetIntMember(u"length", array, 1, length);
-            for (long i = 0; i < length && i < 100000; ++i) {
-                std::u16string item;
-                if (GetStringMember(Number(i), array, 1, item) && !item.empty()) list.push_back(item);
-            }
-            array->Release();
-        }
+        ArrayTexts(v->pdispVal, list);
         return list;
     }
     if (Absent(*v) || v->vt == VT_NULL) return list;
