@@ -123,4 +123,35 @@ void ContentTemplatesTest::ApplyAndReuse(const char* zone)
     ExitThroughFileMenu();
 }
 
+// A VBScript command script uses the context as any automation object: the
+// same template gives the same page (the list stored item by item here).
+TEST_F(ContentTemplatesTest, AVBScriptCommandAppliesTheSameTemplate)
+{
+    AddSite();
+    const fs::path site = Program().WorkDir() / "site";
+    const fs::path probe = Program().WorkDir() / "probe.log";
+    const fs::path script = Program().AddTool(
+        "Scripts/apply-vb.script",
+        "!!script language = VBScript\n"
+        "Sub DoCommand(id, p)\n"
+        "  Dim ctx, ok, o\n"
+        "  Set ctx = Application.newCALContext(\"" + site.string() + "\", Host.getOutput(\"Build\"))\n"
+        "  ctx.setValueEx \"..list.0\", \"a\"\n"
+        "  ctx.setValueEx \"..list.1\", \"b\"\n"
+        "  ok = ctx.apply(\"page.html-template\", \"" + (site / "vb.html").string() + "\")\n"
+        "  Set o = Host.getOutput(\"Probe\")\n"
+        "  o.openLog \"" + probe.string() + "\"\n"
+        "  o.writeLog \"vb \" & ok & \" build[\"\n"
+        "  o.closeLog\n"
+        "End Sub\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return Probe().find("build[") != std::string::npos; })) << Probe();
+    EXPECT_NE(Probe().find("vb True"), std::string::npos) << Probe();
+    EXPECT_EQ(ReadFileText(site / "vb.html"), kPage);
+    ExitThroughFileMenu();
+}
+
 } // namespace
