@@ -321,7 +321,21 @@ TEST_F(ContextTest, CompileRulesPathsAndMissingTemplates)
     Write("second.tpl", "<#@attributes ($..ran = 1)");
     VARIANT list = Text(Utf8ToUtf16((dir / "second.tpl").string()));
     EXPECT_TRUE(context->Apply(list, none, none, none));
-    VariantClear(&list);
+    // Numbers, null, an empty array and an object that is no array give no
+    // template to run, or one that is not found: false, a line, no crash.
+    VARIANT number = Int(5), null;
+    VariantInit(&null);
+    null.vt = VT_NULL;
+    auto* emptyArray = new IDispatchExImpl();
+    VARIANT array;
+    array.vt = VT_DISPATCH;
+    array.pdispVal = emptyArray;
+    for (const VARIANT* odd : {&number, &null, &array, &none}) EXPECT_FALSE(context->Apply(*odd, *odd, none, none));
+    // The context still works after a failed apply.
+    VARIANT after = Text(Utf8ToUtf16((dir / "second.tpl").string()));
+    EXPECT_TRUE(context->Apply(after, none, none, none));
+    VariantClear(&after);
+    VariantClear(&array);
     // Names collected by a compile come back sorted.
     Write("names.tpl", "<#=$.zeta#><#=$.alpha.beta#>");
     VARIANT names = Int(2);
@@ -329,6 +343,7 @@ TEST_F(ContextTest, CompileRulesPathsAndMissingTemplates)
     VARIANT list2 = context->GetGeneratedProperties();
     ASSERT_EQ(list2.vt, VT_DISPATCH);
     VariantClear(&list2);
+    VariantClear(&list);
 }
 
 } // namespace
