@@ -413,29 +413,6 @@ std::u16string CContentTemplate::CompileRunFunction(const std::u16string& text)
     return std::move(memoryResult_);
 }
 
-std::u16string CContentTemplate::CompileTemplateText(const std::u16string& text, const std::u16string& path)
-{
-    PushSection(kBegin);
-    OpenDependencySections();
-    PushBlock(kBegin);
-    memoryResult_.clear();
-    memory_ = &memoryResult_;
-    BeginScript(path);
-    memory_ = &memoryResult_;
-    try {
-        PushTextSource(text);
-        Source()->path = path;
-        TranslateStatements();
-    } catch (const TemplateCompileError& error) {
-        ReportLocated(error.text, Source() ? Source()->line : -1, path);
-    }
-    source_.reset();
-    memory_ = &memoryResult_;
-    EndScript({});
-    memory_ = nullptr;
-    return std::move(memoryResult_);
-}
-
 void CContentTemplate::CompileLibrary(const std::u16string& name, const std::u16string& path)
 {
     std::u16string resolved = path;

@@ -33,9 +33,6 @@ public:
     // and thrown on as TemplateCompileError.
     std::u16string CompileRunFunction(const std::u16string& text);
     void CompileLibrary(const std::u16string& name, const std::u16string& path);
-    // The generated script of a template file into memory (for the preview
-    // of an editor's text, which has no file of its own).
-    std::u16string CompileTemplateText(const std::u16string& text, const std::u16string& path);
 
     // Whether a template path names a property file (tested on the file name).
     static bool IsPropertyFilePath(const std::u16string& path);
