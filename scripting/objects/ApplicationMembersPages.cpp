@@ -23,6 +23,9 @@
 #include "java/jdwp/CXJDKDebugger.h"
 #include "scriptobjects/ui/CInfoPanel.h"
 #include "scriptobjects/ui/CXInfoPanel.h"
+#include "scriptobjects/ui/CXOutput.h"
+#include "templates/compiler/CContentTemplate.h"
+#include "templates/runtime/CXCALContext.h"
 #include "app/shared/OutputLines.h"
 #include "app/shell/GlobalObjects.h"
 #include "platform/base/utf.h"
@@ -277,6 +280,38 @@ void NewCLDebugger(HostCall& call)
 
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
+// A template context: its folder (relative templates are found there) and
+// the tab its messages go to (an Output object's editor, else "Build").
+void NewTemplateContext(HostCall& call)
+{
+    const std::u16string path = ValueText(call, 0);
+    auto* output = call.Missing(1) ? nullptr
+                                   : static_cast<CXOutput*>(VariantToObject(call.Any(1), RUNTIME_CLASS(CXOutput)));
+    auto* context = new CXCALContext(path, output ? output->OutputEditor() : nullptr);
+    call.ReturnObject(context->GetIDispatch(FALSE));
+}
+
+// With a context the text runs there; without one the generated script is
+// the answer (empty when the text does not compile: the error is reported).
+void ParseGenerator(HostCall& call)
+{
+    const std::u16string text = call.Str(0);
+    if (!call.Missing(1)) {
+        if (auto* context = static_cast<CXCALContext*>(VariantToObject(call.Any(1), RUNTIME_CLASS(CXCALContext)))) {
+            VARIANT result = context->Parse(text.c_str());
+            call.ReturnVariant(result);
+            VariantClear(&result);
+            return;
+        }
+    }
+    CContentTemplate compiler(nullptr, nullptr, 0);
+    try {
+        call.Return(std::u16string_view(compiler.CompileRunFunction(text)));
+    } catch (const TemplateCompileError&) {
+        call.Return(std::u16string_view());
+    }
+}
+
 constexpr HostParam S = PStr, I = PInt, A = PAny;
 constexpr HostParam V = Opt(kNone);
 constexpr HostTarget Generators = ServiceTarget(u"Generators");
@@ -296,9 +331,9 @@ const HostMemberRow kRows[] = {
     {u"showGeneratedPage", Method, {V, V, V}, VT_EMPTY, false, UI, Generators, true, NotBuilt},
     {u"compileGenerator", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
     {u"previewGenerator", Method, {V, V, V, V}, VT_VARIANT, false, UI, Generators, true, NotBuilt},
-    {u"parseGenerator", Method, {S, V}, VT_VARIANT, false, Caller, Generators, true, NotBuilt},
-    {u"newCALContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NotBuilt},
-    {u"newDashContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NotBuilt},
+    {u"parseGenerator", Method, {S, V}, VT_VARIANT, false, Caller, Generators, true, ParseGenerator},
+    {u"newCALContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NewTemplateContext},
+    {u"newDashContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NewTemplateContext},
     {u"newImage", Method, {S, I, I, I, V, V, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
     {u"openImage", Method, {S, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
     {u"newCLDebugger", Method, {S, S, S, V, V}, VT_DISPATCH, false, Caller, Debugger, true, NewCLDebugger},

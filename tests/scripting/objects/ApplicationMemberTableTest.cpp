@@ -331,24 +331,15 @@ TEST_F(ApplicationObject, APageObjectRefusesEveryRestrictedMemberAndEveryWrite)
     }
 }
 
-// Members whose part of the program is not there yet refuse with the same
-// text as the Host's; the rest answer.
-TEST_F(ApplicationObject, MissingPartsSayTheMemberIsNotAvailable)
+// The generators are there: a piece of template text gives its generator
+// script, which defines and calls Run.
+TEST_F(ApplicationObject, ParseGeneratorGivesTheGeneratedScript)
 {
-    const struct {
-        const char16_t* name;
-        int args;
-    } kRows[] = {
-        {u"parseGenerator", 1},
-    };
-    for (const auto& row : kRows) {
-        SCOPED_TRACE(Utf16ToUtf8(row.name));
-        std::vector<VARIANT> args;
-        for (int i = 0; i < row.args; ++i) args.push_back(Str(u"1"));
-        Outcome o = Call(app, row.name, std::move(args));
-        EXPECT_EQ(o.code, 1000);
-        EXPECT_EQ(o.error, u"Application." + std::u16string(row.name) + u"() is not available in this version");
-    }
+    Outcome o = Call(app, u"parseGenerator", {Str(u"hi\n")});
+    EXPECT_EQ(o.code, 0) << Utf16ToUtf8(o.error);
+    const std::string script = Utf16ToUtf8(o.Text());
+    EXPECT_EQ(script.rfind("Run();\r\nfunction Run()\r\n{\r\n", 0), 0u) << script;
+    EXPECT_NE(script.find("\tgContext.appendOutput(\"hi\\n\", -3);\r\n"), std::string::npos) << script;
 }
 
 // A command-line debugger needs a cleanup script that exists (as given or
