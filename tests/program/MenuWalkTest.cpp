@@ -38,6 +38,8 @@ const std::map<std::string, std::string> kLeftAlone{
     {"Help\t&Support...", "hands a mail address to the desktop's mail program, which this machine has not"},
     {"Help\t&Tarvex...", "hands the home page to the desktop's browser, which this machine has not"},
     {"Window\t&Arrange Icons", "lines up minimised windows; none is minimised"},
+    {"Tools/Macro\t&Record or Stop Macro", "records the keys that follow (the macro check records and replays)"},
+    {"Tools/Macro\t&Play Last Macro", "plays what was recorded (the macro check records and replays)"},
 };
 
 // Items that need the document changed first to show what they do, and
@@ -139,7 +141,9 @@ protected:
         // pages then): opened once, it is listed as the user meets it.
         for (const auto& [name, letter] : kTopMenus)
             if (name == GetParam()) {
-                if (!FocusWindow(main) || !Key("alt+" + letter) || !OpenedPopup(main)) return items;
+                // (A type without this menu opens none.)
+                if (!FocusWindow(main) || !Key("alt+" + letter)) return items;
+                OpenedPopup(main);
                 Key("Escape Escape");
                 WaitUntil([&] { return !OpenedPopupNow(); });
             }
