@@ -775,7 +775,10 @@ void ClassThreadData::HandleShortcut(HTREEITEM parent, const FolderEntry& e, boo
 void ClassThreadData::FolderScan(HTREEITEM parent)
 {
     std::vector<std::pair<CString, HTREEITEM>> remembered;
-    for (const FolderEntry& e : ListFolder(m_currentPath)) {
+    // Folders seen for the first time get their items together, in one
+    // round trip to the view's thread rather than a few per folder.
+    std::vector<FolderEntry> newFolders;
+    for (FolderEntry& e : ListFolder(m_currentPath)) {
         if (!Running()) break;
         if (e.folder) {
             if (e.hidden && g_bIgnoreHiddenFolders) continue;
@@ -783,12 +786,11 @@ void ClassThreadData::FolderScan(HTREEITEM parent)
             auto* data = dynamic_cast<ClassTreeData*>(LookupItemData(e.path));
             if (item && data) {
                 data->m_stamp = m_scanTime;
+                if (!data->m_notLoaded) remembered.push_back({e.path, item});
             } else if ((!m_package || (m_package->HasIncludeFolders() && !m_package->IsFolderExcluded(e.path))) &&
                        FolderHasContent(e.path)) {
-                item = AddClassItem(-1, parent, e.name, e.path, e.path, !m_loadAll);
-                data = DataOf(item);
+                newFolders.push_back(std::move(e));
             }
-            if (item && data && !data->m_notLoaded) remembered.push_back({e.path, item});
             continue;
         }
         if (e.shortcut && m_followShortcuts) {
@@ -797,6 +799,19 @@ void ClassThreadData::FolderScan(HTREEITEM parent)
         }
         if (!m_package || m_package->IsBuildFile(e.path)) HandleFile(parent, e.path, e.name);
     }
+    std::size_t placed = 0;
+    if (!newFolders.empty())
+        RunInView([&] {
+            const auto began = std::chrono::steady_clock::now();
+            while (placed < newFolders.size() && Running()) {
+                const FolderEntry& e = newFolders[placed++];
+                HTREEITEM item = AddClassItem(-1, parent, e.name, e.path, e.path, !m_loadAll);
+                if (ClassTreeData* data = DataOf(item); item && data && !data->m_notLoaded)
+                    remembered.push_back({e.path, item});
+                if (SliceOver(began)) return placed >= newFolders.size();
+            }
+            return true;
+        });
     const CString saved = m_currentPath;
     for (auto& [path, item] : remembered) {
         if (!Running()) break;
