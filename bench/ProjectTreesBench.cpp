@@ -115,10 +115,11 @@ template <class View> void FillsEveryItem(benchmark::State& state)
 {
     App();
     if (Tree().empty()) return state.SkipWithError("no JDK source archive");
-    RememberEveryFolder();
     double stall = 0;
     int items = 0;
     for (auto _ : state) {
+        // (Each tree writes its own state when it goes.)
+        RememberEveryFolder();
         Fixture<View> fixture;
         const auto start = Clock::now();
         stall = fixture.Fill().longestStallMs;
