@@ -340,7 +340,8 @@ bool ProjectThreadData::FlushInserts()
             // The insertion takes the queue's reference (and releases it on failure).
             ProjectTreeData* data = std::exchange(q.data, nullptr);
             if (HTREEITEM item = InsertSorted(q.parent, data, q.image)) MapPath(data, q.key, item);
-            if (next % 16 == 0 && SliceOver(began)) return next >= m_queuedInserts.size();
+            // An item in a shown list lays the whole list out again: the time is looked at after each.
+            if (SliceOver(began)) return next >= m_queuedInserts.size();
         }
         return true;
     });
