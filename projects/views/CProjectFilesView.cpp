@@ -75,14 +75,13 @@ public:
                                                  m_package, kFileKind);
                 data->m_path = e.path;
                 data->m_isFile = TRUE;
-                // A flat list of thousands of files is placed in batches.
-                QueueInsert(m_rootItem, data, kFileImage, e.path);
+                data->AddRef();
+                if (HTREEITEM item = InsertSorted(m_rootItem, data, kFileImage)) MapPath(data, e.path, item);
                 data->Release();
             }
             // Depth first, in listing order.
             for (auto it = below.rbegin(); it != below.rend(); ++it) pending.push_back(*it);
         }
-        FlushInserts();
         m_currentPath = saved;
     }
 

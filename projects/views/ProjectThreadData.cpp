@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -318,37 +317,6 @@ HTREEITEM ProjectThreadData::InsertSorted(HTREEITEM parent, ProjectTreeData* dat
     if (!item) data->Release();
     else if (index) index->emplace(key, item);
     return item;
-}
-
-void ProjectThreadData::QueueInsert(HTREEITEM parent, ProjectTreeData* data, int image, const CString& key)
-{
-    if (m_queuedInserts.empty()) m_queuedSince = std::chrono::steady_clock::now();
-    data->AddRef();
-    m_queuedInserts.push_back({parent, data, image, key});
-    if (m_queuedInserts.size() >= 500 || std::chrono::steady_clock::now() - m_queuedSince >= std::chrono::milliseconds(100))
-        FlushInserts();
-}
-
-bool ProjectThreadData::FlushInserts()
-{
-    if (m_queuedInserts.empty()) return true;
-    std::size_t next = 0;
-    const bool done = RunInView([&] {
-        const auto began = std::chrono::steady_clock::now();
-        while (next < m_queuedInserts.size() && Running()) {
-            QueuedInsert& q = m_queuedInserts[next++];
-            // The insertion takes the queue's reference (and releases it on failure).
-            ProjectTreeData* data = std::exchange(q.data, nullptr);
-            if (HTREEITEM item = InsertSorted(q.parent, data, q.image)) MapPath(data, q.key, item);
-            // An item in a shown list lays the whole list out again: the time is looked at after each.
-            if (SliceOver(began)) return next >= m_queuedInserts.size();
-        }
-        return true;
-    });
-    for (QueuedInsert& q : m_queuedInserts)
-        if (q.data) q.data->Release();
-    m_queuedInserts.clear();
-    return done;
 }
 
 void ProjectThreadData::DeleteTreeItem(HTREEITEM item)

@@ -99,12 +99,6 @@ public:
     // Inserts an item with its data at its sorted place below `parent`; the
     // data's reference goes to the item (released when the insertion fails).
     HTREEITEM InsertSorted(HTREEITEM parent, ProjectTreeData* data, int image);
-    // The same for many items: queued here, placed (and entered in the path
-    // map under `key`) on the view's thread in slices when enough wait, when
-    // they have waited long enough to be seen, or at FlushInserts.
-    void QueueInsert(HTREEITEM parent, ProjectTreeData* data, int image, const CString& key);
-    // False when the worker stopped before every queued item was placed.
-    bool FlushInserts();
     void DeleteTreeItem(HTREEITEM item);
     void MarkNotLoaded(HTREEITEM item);
     void FinishExpand(HTREEITEM item);
@@ -257,14 +251,6 @@ private:
     // placing an item then needs no walk of its siblings.
     std::multimap<CString, HTREEITEM>& SortIndexOf(HTREEITEM parent);
     std::unordered_map<HTREEITEM, std::multimap<CString, HTREEITEM>> m_sortIndex;
-    struct QueuedInsert {
-        HTREEITEM parent;
-        ProjectTreeData* data; // a reference of its own
-        int image;
-        CString key;
-    };
-    std::vector<QueuedInsert> m_queuedInserts;
-    std::chrono::steady_clock::time_point m_queuedSince{};
     // Parents already told they have children this round.
     std::unordered_set<HTREEITEM> m_parentsWithChildren;
     std::unordered_map<CString, CString> m_shortcutMap;
