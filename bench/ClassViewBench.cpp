@@ -2,9 +2,11 @@
 // its real worker into a real tree window: every class and member read at
 // once ("Parse class views incrementally" off) with the longest stall of the
 // window's thread meanwhile (a 5 ms timer's lateness), the first level with
-// incremental parsing on, and a rescan of the unchanged tree; ctags over the
-// same tree in the same run for comparison.
+// incremental parsing on, a rescan of the unchanged tree and the update after
+// one file changed on disk; ctags over the same tree in the same run for
+// comparison.
 #include "bench/GeneratedJavaFiles.h"
+#include "bench/TreeFillPump.h"
 #include "platform/base/utf.h"
 #include "platform/base/wintime.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -59,39 +61,6 @@ public:
     ProjectThreadData* Worker() const { return m_workers.empty() ? nullptr : m_workers.front(); }
 };
 
-// Pumps the thread's messages until `done`; answers the longest gap between
-// two ticks of a 5 ms timer meanwhile (the window's longest stall).
-double PumpUntil(HWND window, const std::function<bool()>& done)
-{
-    ::SetTimer(window, 77, 5, nullptr);
-    auto last = Clock::now();
-    double longest = 0;
-    const auto until = Clock::now() + std::chrono::seconds(120);
-    while (!done() && Clock::now() < until) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_TIMER && msg.wParam == 77) {
-                const auto now = Clock::now();
-                longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count() - 5);
-                last = now;
-                continue;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
-    ::KillTimer(window, 77);
-    return longest;
-}
-
-int CountItems(CTreeCtrl& tree, HTREEITEM item)
-{
-    int n = 0;
-    for (HTREEITEM c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c)) n += 1 + CountItems(tree, c);
-    return n;
-}
-
 struct Fixture {
     explicit Fixture(bool incremental)
     {
@@ -132,9 +101,9 @@ void BM_ClassTabReadsEveryMemberAtOnce(benchmark::State& state)
         ProjectThreadData* worker = fixture.view->Worker();
         const auto start = Clock::now();
         fixture.view->ShowWindow(SW_SHOW);
-        stall = PumpUntil(fixture.view->m_hWnd, [&] { return worker->m_firstScanDone != FALSE; });
+        stall = TreeFillPump(fixture.view->m_hWnd, [&] { return worker->m_firstScanDone != FALSE; }).longestStallMs;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        items = CountItems(*fixture.view, fixture.view->GetRootItem());
+        items = TreeFillPump::CountItems(*fixture.view, fixture.view->GetRootItem());
     }
     state.counters["items"] = items;
     state.counters["longest_stall_ms"] = stall;
@@ -150,7 +119,7 @@ void BM_ClassTabShowsItsFirstLevel(benchmark::State& state)
         ProjectThreadData* worker = fixture.view->Worker();
         const auto start = Clock::now();
         fixture.view->ShowWindow(SW_SHOW);
-        PumpUntil(fixture.view->m_hWnd, [&] { return worker->m_firstScanDone != FALSE; });
+        TreeFillPump(fixture.view->m_hWnd, [&] { return worker->m_firstScanDone != FALSE; });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
@@ -162,16 +131,45 @@ void BM_ClassTabRescansTheUnchangedTree(benchmark::State& state)
     Fixture fixture(false);
     ProjectThreadData* worker = fixture.view->Worker();
     fixture.view->ShowWindow(SW_SHOW);
-    PumpUntil(fixture.view->m_hWnd, [&] { return worker->m_firstScanDone != FALSE; });
+    TreeFillPump(fixture.view->m_hWnd, [&] { return worker->m_firstScanDone != FALSE; });
+    double stall = 0;
     for (auto _ : state) {
         const FILETIME before = worker->m_previousScanTime;
         const auto start = Clock::now();
         fixture.view->WakeWorkers();
-        PumpUntil(fixture.view->m_hWnd, [&] { return ::CompareFileTime(&worker->m_previousScanTime, &before) != 0; });
+        stall = std::max(stall, TreeFillPump(fixture.view->m_hWnd, [&] {
+                                    return ::CompareFileTime(&worker->m_previousScanTime, &before) != 0;
+                                }).longestStallMs);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
+    state.counters["longest_stall_ms"] = stall;
 }
 BENCHMARK(BM_ClassTabRescansTheUnchangedTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A file changed on disk: its change notification wakes the worker, which
+// reads that file again and only touches the others.
+void BM_ClassTabReparsesOneChangedFile(benchmark::State& state)
+{
+    App();
+    Fixture fixture(false);
+    ProjectThreadData* worker = fixture.view->Worker();
+    fixture.view->ShowWindow(SW_SHOW);
+    TreeFillPump(fixture.view->m_hWnd, [&] { return worker->m_firstScanDone != FALSE; });
+    const fs::path file = Tree() / "p0" / "Unit0.java";
+    int round = 0;
+    double stall = 0;
+    for (auto _ : state) {
+        const FILETIME before = worker->m_previousScanTime;
+        const auto start = Clock::now();
+        std::ofstream(file) << benchjava::JavaUnit(0) << "class Extra" << ++round << " { void more() {} }\n";
+        stall = std::max(stall, TreeFillPump(fixture.view->m_hWnd, [&] {
+                                    return ::CompareFileTime(&worker->m_previousScanTime, &before) != 0;
+                                }).longestStallMs);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(BM_ClassTabReparsesOneChangedFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CtagsOverTheSameTree(benchmark::State& state)
 {

@@ -18,6 +18,7 @@
 #include "projects/views/CProjectView.h"
 #include "projects/views/ProjectViewHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -99,6 +100,7 @@ IMPLEMENT_DYNAMIC(CProjectPanel, COXSizeControlBar)
 BEGIN_MESSAGE_MAP(CProjectPanel, COXSizeControlBar)
     ON_MESSAGE(UM_LIST_RELOAD, OnListReload)
     ON_WM_SIZE()
+    ON_WM_NCCALCSIZE()
     ON_COMMAND_RANGE(CProjectPanel::kFirstTabCommand, CProjectPanel::kFirstTabCommand + CProjectPanel::kMaxTabs - 1,
                      OnTabButton)
     ON_COMMAND_RANGE(CProjectPanel::kFirstToggleCommand, CProjectPanel::kFirstToggleCommand + CProjectPanel::kMaxTabs - 1,
@@ -107,7 +109,9 @@ BEGIN_MESSAGE_MAP(CProjectPanel, COXSizeControlBar)
     ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
-CProjectPanel::CProjectPanel() : COXSizeControlBar(SIZEBAR_CONTEXTMENU)
+CProjectPanel::CProjectPanel()
+    : COXSizeControlBar((SIZEBAR_CONTEXTMENU | SIZEBAR_SCALECONTROLS | SIZEBAR_NOEXPAND | SIZEBAR_NOCAPTIONTEXT) &
+                        ~SIZEBAR_SOLIDCAPTION)
 {
     g_pProjectPanel = this;
     // An older form of the shown flags was keyed by tab position: it is read
@@ -400,6 +404,26 @@ void CProjectPanel::OnSize(UINT type, int cx, int cy)
     COXSizeControlBar::OnSize(type, cx, cy);
     LayoutTabWindows();
     RecalcLayout();
+}
+
+void CProjectPanel::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params)
+{
+    RECT& r = params->rgrc[0];
+    r.left += kFrame;
+    r.top += kFrame;
+    r.bottom -= kFrame;
+    m_bBandShown = FALSE;
+    // The caption's band, painted by the bar's own frame painting; it never
+    // takes more than the room there is.
+    if (HasCaption() && !IsFloating()) {
+        if (IsHorzDocked())
+            r.left = std::min<LONG>(r.left + kBand, r.right);
+        else
+            r.top = std::min<LONG>(r.top + kBand, r.bottom);
+        m_bBandShown = TRUE;
+    }
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
 }
 
 void CProjectPanel::OnTabButton(UINT id)

@@ -126,6 +126,7 @@ public:
     // each tab refreshes its window. Other requests change nothing.
     afx_msg LRESULT OnListReload(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
     afx_msg void OnTabButton(UINT id);
     afx_msg void OnToggleTab(UINT id);
     afx_msg void OnLayoutCommand();
@@ -133,6 +134,13 @@ public:
     DECLARE_MESSAGE_MAP()
 
 public:
+
+    // The frame: 3 pixels at the left, top and bottom, none at the right
+    // (the splitter beside the panel draws that edge), and while docked
+    // with a caption a band of 17 pixels across the side the caption takes.
+    static constexpr int kFrame = 3, kBand = 17;
+    // Whether the last frame computed has the band.
+    BOOL m_bBandShown = FALSE;
 
     // The size the bar asks for when docked (the saved panel size).
     CSize m_sizeDocked{200, 200};

@@ -488,6 +488,11 @@ void CProjectView::OnChar(UINT ch, UINT repeat, UINT flags)
 
 LRESULT CProjectView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == UM_PROJECT_RUN_IN_VIEW) {
+        // A worker's slice of tree work, run here while the worker waits.
+        auto* slice = reinterpret_cast<std::function<bool()>*>(lParam);
+        return slice && (*slice)() ? 1 : 2;
+    }
     switch (message) {
     case WM_ENABLE:
     case WM_SETFOCUS:

@@ -28,7 +28,9 @@
 #include "scripting/CXScript.h"
 #include "scriptobjects/data/CXContainerView.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -120,30 +122,39 @@ CString FolderNameOf(const CString& path)
 
 } // namespace
 
-// The Java parser's outline goes through the worker's operations.
-class ClassThreadData::JavaSink final : public IJavaClassView {
+namespace {
+
+// The Java parser's outline kept as entries: an item is its entry's
+// number + 2, and 1 stands for the item the outline hangs below.
+class OutlineRecorder final : public IJavaClassView {
 public:
-    JavaSink(ClassThreadData& worker, HTREEITEM parent) : m_worker(worker), m_parent(parent) {}
+    static constexpr std::uintptr_t kTop = 1;
+
+    OutlineRecorder(std::function<void(LPCTSTR, int, int, int, bool)> add, std::function<bool()> running)
+        : m_add(std::move(add)), m_running(std::move(running))
+    {
+    }
     bool ShowsPackages() override { return false; }
-    Item PackageItem(LPCTSTR) override { return m_parent; }
-    Item AddMemberItem(LPCTSTR name, int image, Item parent, int line) override
-    {
-        return m_worker.AddMemberItem(name, image, static_cast<HTREEITEM>(parent), line);
-    }
-    Item AddTreeItem(LPCTSTR text, int image, Item parent, int line) override
-    {
-        return m_worker.AddMemberItem(text, image, static_cast<HTREEITEM>(parent), line);
-    }
-    Item AddGroupItem(LPCTSTR text, Item parent) override
-    {
-        return m_worker.AddGroupItem(text, static_cast<HTREEITEM>(parent));
-    }
-    bool PumpMessages() override { return m_worker.PumpMessages(); }
+    Item PackageItem(LPCTSTR) override { return reinterpret_cast<Item>(kTop); }
+    Item AddMemberItem(LPCTSTR name, int image, Item parent, int line) override { return Add(name, image, parent, line, false); }
+    Item AddTreeItem(LPCTSTR text, int image, Item parent, int line) override { return Add(text, image, parent, line, false); }
+    Item AddGroupItem(LPCTSTR text, Item parent) override { return Add(text, 0, parent, -1, true); }
+    bool PumpMessages() override { return m_running(); }
 
 private:
-    ClassThreadData& m_worker;
-    HTREEITEM m_parent;
+    Item Add(LPCTSTR label, int image, Item parent, int line, bool group)
+    {
+        if (!parent || !m_running()) return nullptr;
+        const auto above = reinterpret_cast<std::uintptr_t>(parent);
+        m_add(label, image, line, above == kTop ? -1 : static_cast<int>(above - 2), group);
+        return reinterpret_cast<Item>(static_cast<std::uintptr_t>(m_count++) + 2);
+    }
+    std::function<void(LPCTSTR, int, int, int, bool)> m_add;
+    std::function<bool()> m_running;
+    int m_count = 0;
 };
+
+} // namespace
 
 ClassThreadData::ClassThreadData(bool packagesMode, bool followShortcuts)
 {
@@ -328,7 +339,11 @@ HTREEITEM ClassThreadData::AddClassItem(int type, HTREEITEM parent, LPCTSTR labe
 HTREEITEM ClassThreadData::AddGroupItem(LPCTSTR label, HTREEITEM parent)
 {
     if (!PumpMessages() || !parent) return nullptr;
-    const CString text = label ? label : u"";
+    return PlaceGroupItem(label ? label : u"", parent);
+}
+
+HTREEITEM ClassThreadData::PlaceGroupItem(const CString& text, HTREEITEM parent)
+{
     if (auto [item, data] = FindChild(parent, text, nullptr); item) {
         data->m_stamp = m_scanTime;
         data->m_line = -1;
@@ -365,7 +380,11 @@ void ClassThreadData::Refresh(HTREEITEM item, ClassTreeData* data, int line, int
 HTREEITEM ClassThreadData::AddMemberItem(LPCTSTR label, int type, HTREEITEM parent, int line)
 {
     if (!PumpMessages() || !parent) return nullptr;
-    const CString text = label ? label : u"";
+    return PlaceMemberItem(label ? label : u"", type, parent, line);
+}
+
+HTREEITEM ClassThreadData::PlaceMemberItem(const CString& text, int type, HTREEITEM parent, int line)
+{
     if (auto [item, data] = FindChild(parent, text, nullptr); item) {
         Refresh(item, data, line, type);
         return item;
@@ -409,7 +428,11 @@ long ClassThreadData::AddOutlineItem(long parent, long line, long image, const C
                        static_cast<int>(image), label, suffix)));
 }
 
-void ClassThreadData::ForgetChildren() { m_children.clear(); }
+void ClassThreadData::ForgetChildren()
+{
+    m_children.clear();
+    ForgetSiblings();
+}
 
 void ClassThreadData::DropMembers(const CString& path)
 {
@@ -421,6 +444,7 @@ void ClassThreadData::DropMembers(const CString& path)
 
 bool ClassThreadData::RemoveStale(HTREEITEM item)
 {
+    FlushOutlines();
     ForgetChildren();
     const bool running = ProjectThreadData::RemoveStale(item);
     ForgetChildren();
@@ -611,9 +635,66 @@ void ClassThreadData::ParseJava(HTREEITEM parent, const CString& path)
     std::fclose(file);
     // Text that does not decode keeps the file's item without members.
     if (!Running() || !vesk::IsValidUtf8(bytes)) return;
-    JavaSink sink(*this, parent);
-    JavaTreeClassData parser(vesk::Utf8ToUtf16(bytes), sink, parent);
+    // Read here, placed in the tree with other files' outlines in one go.
+    PendingOutline outline;
+    outline.path = path;
+    outline.parent = parent;
+    int calls = 0;
+    OutlineRecorder recorder(
+        [&outline](LPCTSTR label, int type, int line, int above, bool group) {
+            outline.entries.push_back({CString(label ? label : u""), type, line, above, group});
+        },
+        // The worker's messages now and then; a stop ends the parse at once.
+        [this, &calls] { return ++calls % 256 ? Running() : PumpMessages(); });
+    JavaTreeClassData parser(vesk::Utf8ToUtf16(bytes), recorder, reinterpret_cast<IJavaClassView::Item>(OutlineRecorder::kTop));
     ParseJavaSource(parser);
+    if (!Running() || outline.entries.empty()) return;
+    if (m_outlines.empty()) m_outlinesSince = std::chrono::steady_clock::now();
+    m_outlineEntries += outline.entries.size();
+    m_outlines.push_back(std::move(outline));
+    FlushOutlinesIfDue();
+}
+
+void ClassThreadData::FlushOutlinesIfDue()
+{
+    // Enough for a slice or two of the view's thread, or old enough to show.
+    if (m_outlineEntries >= 2000 || std::chrono::steady_clock::now() - m_outlinesSince >= std::chrono::milliseconds(100))
+        FlushOutlines();
+}
+
+bool ClassThreadData::FlushOutlines()
+{
+    if (m_outlines.empty()) return true;
+    std::size_t file = 0, entry = 0;
+    std::vector<HTREEITEM> placed;
+    const CString saved = m_currentFile;
+    const bool done = RunInView([&] {
+        const auto began = std::chrono::steady_clock::now();
+        for (; file < m_outlines.size(); ++file, entry = 0, placed.clear()) {
+            const PendingOutline& outline = m_outlines[file];
+            m_currentFile = outline.path;
+            for (; entry < outline.entries.size(); ++entry) {
+                if (!Running()) return true;
+                const OutlineEntry& e = outline.entries[entry];
+                HTREEITEM parent = e.parent < 0 ? outline.parent : placed[static_cast<std::size_t>(e.parent)];
+                HTREEITEM item = nullptr;
+                if (parent) item = e.group ? PlaceGroupItem(e.label, parent) : PlaceMemberItem(e.label, e.type, parent, e.line);
+                placed.push_back(item);
+                if (entry % 32 == 31 && SliceOver(began)) {
+                    ++entry;
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    m_currentFile = saved;
+    // Files whose outline did not reach the tree are read again next time.
+    for (std::size_t i = done ? m_outlines.size() : file; i < m_outlines.size(); ++i)
+        if (auto it = m_members.find(m_outlines[i].path); it != m_members.end()) it->second.parsed = false;
+    m_outlines.clear();
+    m_outlineEntries = 0;
+    return done;
 }
 
 void ClassThreadData::RunParseScript(HTREEITEM parent, const CString& path)
@@ -649,12 +730,15 @@ void ClassThreadData::RunParseScript(HTREEITEM parent, const CString& path)
 
 void ClassThreadData::ScanFolder(HTREEITEM parent)
 {
-    if (!m_flatten || !m_packagesMode) return FolderScan(parent);
-    // A package of the flattened form holds its own files only.
-    ClassTreeData* data = DataOf(parent);
-    if (parent != m_rootItem && data && data->m_image == kPackage)
-        return ScanFiles(parent, m_currentPath);
-    PackageScan(parent);
+    if (!m_flatten || !m_packagesMode) {
+        FolderScan(parent);
+    } else if (ClassTreeData* data = DataOf(parent); parent != m_rootItem && data && data->m_image == kPackage) {
+        // A package of the flattened form holds its own files only.
+        ScanFiles(parent, m_currentPath);
+    } else {
+        PackageScan(parent);
+    }
+    FlushOutlines();
 }
 
 void ClassThreadData::HandleShortcut(HTREEITEM parent, const FolderEntry& e, bool makeFolderItems,
@@ -691,7 +775,10 @@ void ClassThreadData::HandleShortcut(HTREEITEM parent, const FolderEntry& e, boo
 void ClassThreadData::FolderScan(HTREEITEM parent)
 {
     std::vector<std::pair<CString, HTREEITEM>> remembered;
-    for (const FolderEntry& e : ListFolder(m_currentPath)) {
+    // Folders seen for the first time get their items together, in one
+    // round trip to the view's thread rather than a few per folder.
+    std::vector<FolderEntry> newFolders;
+    for (FolderEntry& e : ListFolder(m_currentPath)) {
         if (!Running()) break;
         if (e.folder) {
             if (e.hidden && g_bIgnoreHiddenFolders) continue;
@@ -699,12 +786,11 @@ void ClassThreadData::FolderScan(HTREEITEM parent)
             auto* data = dynamic_cast<ClassTreeData*>(LookupItemData(e.path));
             if (item && data) {
                 data->m_stamp = m_scanTime;
+                if (!data->m_notLoaded) remembered.push_back({e.path, item});
             } else if ((!m_package || (m_package->HasIncludeFolders() && !m_package->IsFolderExcluded(e.path))) &&
                        FolderHasContent(e.path)) {
-                item = AddClassItem(-1, parent, e.name, e.path, e.path, !m_loadAll);
-                data = DataOf(item);
+                newFolders.push_back(std::move(e));
             }
-            if (item && data && !data->m_notLoaded) remembered.push_back({e.path, item});
             continue;
         }
         if (e.shortcut && m_followShortcuts) {
@@ -713,6 +799,19 @@ void ClassThreadData::FolderScan(HTREEITEM parent)
         }
         if (!m_package || m_package->IsBuildFile(e.path)) HandleFile(parent, e.path, e.name);
     }
+    std::size_t placed = 0;
+    if (!newFolders.empty())
+        RunInView([&] {
+            const auto began = std::chrono::steady_clock::now();
+            while (placed < newFolders.size() && Running()) {
+                const FolderEntry& e = newFolders[placed++];
+                HTREEITEM item = AddClassItem(-1, parent, e.name, e.path, e.path, !m_loadAll);
+                if (ClassTreeData* data = DataOf(item); item && data && !data->m_notLoaded)
+                    remembered.push_back({e.path, item});
+                if (SliceOver(began)) return placed >= newFolders.size();
+            }
+            return true;
+        });
     const CString saved = m_currentPath;
     for (auto& [path, item] : remembered) {
         if (!Running()) break;
@@ -920,6 +1019,7 @@ void ClassThreadData::ScanOpenWindows()
         }
         HandleFile(m_rootItem, path, name, labels[i], &type);
     }
+    FlushOutlines();
     for (OpenDocumentEntry* entry : entries) delete entry;
 }
 

@@ -118,7 +118,30 @@ private:
         CString scriptFolder;
         bool qualified = false;
     };
-    class JavaSink;
+    // A Java file's outline as the parser gave it, kept until the worker
+    // hands a batch of files to the view's thread: one round trip places
+    // thousands of items there instead of several trips per item.
+    struct OutlineEntry {
+        CString label;
+        int type = 0;
+        int line = -1;
+        // The entry above, or -1 for the item the file's outline hangs below.
+        int parent = -1;
+        bool group = false;
+    };
+    struct PendingOutline {
+        CString path;
+        HTREEITEM parent = nullptr;
+        std::vector<OutlineEntry> entries;
+    };
+    // Places the outlines read so far in the tree; false when the worker
+    // stopped first (the files not placed are read again by the next scan).
+    bool FlushOutlines();
+    // Places them when enough are waiting, or they have waited long enough
+    // that the user should see them.
+    void FlushOutlinesIfDue();
+    HTREEITEM PlaceGroupItem(const CString& label, HTREEITEM parent);
+    HTREEITEM PlaceMemberItem(const CString& label, int type, HTREEITEM parent, int line);
 
     void ReadPreferences();
     void FolderScan(HTREEITEM parent);
@@ -160,6 +183,9 @@ private:
     std::unordered_map<CString, MemberList> m_members;
     std::unordered_map<CString, TypeInfo> m_types;
     std::unordered_map<HTREEITEM, ChildIndex> m_children;
+    std::vector<PendingOutline> m_outlines;
+    std::size_t m_outlineEntries = 0;
+    std::chrono::steady_clock::time_point m_outlinesSince{};
     // The parse script running now, interrupted when the worker is stopped.
     std::mutex m_scriptLock;
     class CXScript* m_activeScript = nullptr; // m_scriptLock

@@ -212,12 +212,29 @@ CString ProjectThreadData::RequestPathBelow(LPCTSTR rootLabel, LPCTSTR rootPath,
 
 // --- Tree services --------------------------------------------------------------------
 
+namespace {
+
+CString ItemText(HWND tree, HTREEITEM item)
+{
+    TCHAR buffer[1024];
+    TVITEM tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = buffer;
+    tv.cchTextMax = 1024;
+    buffer[0] = 0;
+    ::SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+    return CString(buffer);
+}
+
+} // namespace
+
 HTREEITEM ProjectThreadData::InsertItem(TVINSERTSTRUCT& insert)
 {
     if (!Running()) return nullptr;
     auto item = reinterpret_cast<HTREEITEM>(::SendMessage(m_hwndView, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!item) return nullptr;
-    if (insert.hParent && insert.hParent != TVI_ROOT) {
+    if (insert.hParent && insert.hParent != TVI_ROOT && m_parentsWithChildren.insert(insert.hParent).second) {
         TVITEM parent{};
         parent.mask = TVIF_CHILDREN;
         parent.hItem = insert.hParent;
@@ -230,11 +247,61 @@ HTREEITEM ProjectThreadData::InsertItem(TVINSERTSTRUCT& insert)
     return item;
 }
 
+void ProjectThreadData::ForgetSiblings()
+{
+    m_sortIndex.clear();
+    m_parentsWithChildren.clear();
+}
+
+std::multimap<CString, HTREEITEM>& ProjectThreadData::SortIndexOf(HTREEITEM parent)
+{
+    auto [it, made] = m_sortIndex.try_emplace(parent);
+    if (!made) return it->second;
+    std::multimap<CString, HTREEITEM>& index = it->second;
+    const HWND tree = m_hwndView;
+    HTREEITEM child = nullptr;
+    bool started = false;
+    // One walk of the children on the tree's thread.
+    const bool read = RunInView([&] {
+        const auto began = std::chrono::steady_clock::now();
+        if (!started) {
+            started = true;
+            child = reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
+        }
+        for (int n = 1; child; ++n) {
+            TVITEM tv{};
+            tv.mask = TVIF_PARAM;
+            tv.hItem = child;
+            ::SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+            auto* data = reinterpret_cast<ProjectTreeData*>(tv.lParam);
+            CString key = data ? SortKey(data->m_kind, ItemText(tree, child)) : ItemText(tree, child);
+            key.MakeLower();
+            index.emplace(key, child);
+            child = reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)));
+            if (n % 64 == 0 && SliceOver(began)) return false;
+        }
+        return true;
+    });
+    if (!read) index.clear();
+    return index;
+}
+
 HTREEITEM ProjectThreadData::InsertSorted(HTREEITEM parent, ProjectTreeData* data, int image)
 {
     TVINSERTSTRUCT insert{};
     insert.hParent = parent;
-    insert.hInsertAfter = FindInsertPosition(data->m_label, parent, data->m_kind);
+    // The roots are few and the view adds some itself: their places are looked for.
+    const bool top = !parent || parent == TVI_ROOT;
+    std::multimap<CString, HTREEITEM>* index = top ? nullptr : &SortIndexOf(parent);
+    CString key;
+    if (index) {
+        key = SortKey(data->m_kind, data->m_label);
+        key.MakeLower();
+        const auto next = index->upper_bound(key);
+        insert.hInsertAfter = next == index->begin() ? TVI_FIRST : std::prev(next)->second;
+    } else {
+        insert.hInsertAfter = FindInsertPosition(data->m_label, parent, data->m_kind);
+    }
     insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
     insert.item.pszText = const_cast<LPTSTR>(data->m_label.GetString());
     insert.item.iImage = insert.item.iSelectedImage = image;
@@ -248,6 +315,7 @@ HTREEITEM ProjectThreadData::InsertSorted(HTREEITEM parent, ProjectTreeData* dat
     }
     HTREEITEM item = InsertItem(insert);
     if (!item) data->Release();
+    else if (index) index->emplace(key, item);
     return item;
 }
 
@@ -256,6 +324,7 @@ void ProjectThreadData::DeleteTreeItem(HTREEITEM item)
     if (!Running() || !item) return;
     const auto parent = reinterpret_cast<HTREEITEM>(::SendMessage(m_hwndView, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
     ::SendMessage(m_hwndView, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+    ForgetSiblings();
     if (parent && !::SendMessage(m_hwndView, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent))) {
         TVITEM p{};
         p.mask = TVIF_CHILDREN;
@@ -276,6 +345,7 @@ void ProjectThreadData::MarkNotLoaded(HTREEITEM item)
     tv.mask = TVIF_CHILDREN;
     tv.cChildren = 1;
     ::SendMessage(m_hwndView, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+    m_parentsWithChildren.erase(item);
     if (auto* data = reinterpret_cast<ProjectTreeData*>(tv.lParam)) {
         data->m_notLoaded = TRUE;
         data->m_owner = this;
@@ -290,6 +360,8 @@ void ProjectThreadData::SetItemText(HTREEITEM item, LPCTSTR text)
     tv.hItem = item;
     tv.pszText = const_cast<LPTSTR>(text);
     ::SendMessage(m_hwndView, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+    // Its place among its siblings may have changed.
+    ForgetSiblings();
 }
 
 bool ProjectThreadData::WasExpanded(HTREEITEM item)
@@ -297,23 +369,6 @@ bool ProjectThreadData::WasExpanded(HTREEITEM item)
     if (!Running() || !item) return false;
     return (::SendMessage(m_hwndView, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDEDONCE) & TVIS_EXPANDEDONCE) != 0;
 }
-
-namespace {
-
-CString ItemText(HWND tree, HTREEITEM item)
-{
-    TCHAR buffer[1024];
-    TVITEM tv{};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = buffer;
-    tv.cchTextMax = 1024;
-    buffer[0] = 0;
-    ::SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
-    return CString(buffer);
-}
-
-} // namespace
 
 void ProjectThreadData::FinishExpand(HTREEITEM item)
 {
@@ -327,6 +382,7 @@ void ProjectThreadData::FinishExpand(HTREEITEM item)
         tv.hItem = item;
         tv.cChildren = 0;
         ::SendMessage(m_hwndView, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        m_parentsWithChildren.erase(item);
     }
     m_changed = true;
 }
@@ -382,25 +438,97 @@ void ProjectThreadData::ReleaseSubtree(HTREEITEM item)
         ReleaseSubtree(c);
 }
 
+bool ProjectThreadData::SliceOver(std::chrono::steady_clock::time_point began)
+{
+    return std::chrono::steady_clock::now() - began >= kViewSlice;
+}
+
+bool ProjectThreadData::RunInView(const std::function<bool()>& slice)
+{
+    // Called on the tree's own thread, the work runs at once.
+    if (m_hwndView && ::GetWindowThreadProcessId(m_hwndView, nullptr) == ::GetCurrentThreadId()) {
+        while (Running())
+            if (slice()) return Running();
+        return false;
+    }
+    while (Running()) {
+        const LRESULT result =
+            ::SendMessage(m_hwndView, UM_PROJECT_RUN_IN_VIEW, 0, reinterpret_cast<LPARAM>(const_cast<std::function<bool()>*>(&slice)));
+        if (result == 1) return Running();
+        if (result != 2) return false;
+    }
+    return false;
+}
+
+namespace {
+
+// The item after `at` in a walk of the items below `top`, children first.
+// The tree calls reach the tree directly: the walk runs on its thread.
+HTREEITEM NextBelow(HWND tree, HTREEITEM top, HTREEITEM at)
+{
+    auto next = [tree](UINT code, HTREEITEM item) {
+        return reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    };
+    if (HTREEITEM child = next(TVGN_CHILD, at)) return child;
+    while (at && at != top) {
+        if (HTREEITEM sibling = next(TVGN_NEXT, at)) return sibling;
+        at = next(TVGN_PARENT, at);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool ProjectThreadData::RemoveStale(HTREEITEM item)
 {
-    std::vector<HTREEITEM> children;
-    for (auto c = reinterpret_cast<HTREEITEM>(::SendMessage(m_hwndView, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))); c && Running();
-         c = reinterpret_cast<HTREEITEM>(::SendMessage(m_hwndView, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c))))
-        children.push_back(c);
-    for (HTREEITEM c : children) {
-        if (!Running() || !RemoveStale(c)) return false;
-        TVITEM tv{};
-        tv.mask = TVIF_PARAM;
-        tv.hItem = c;
-        ::SendMessage(m_hwndView, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
-        auto* data = reinterpret_cast<ProjectTreeData*>(tv.lParam);
-        if (data && ::CompareFileTime(&data->m_stamp, &m_scanTime) < 0) {
-            OnItemRemoved(c, data);
-            DeleteItem(c, data);
-            m_changed = true;
+    // The items below `item` the current scan did not stamp, found in one
+    // walk on the view's thread (in slices): a tree of many thousand items
+    // would otherwise cost several round trips per item on every rescan.
+    std::vector<std::pair<HTREEITEM, ProjectTreeData*>> stale;
+    const HWND tree = m_hwndView;
+    HTREEITEM next = nullptr;
+    bool started = false;
+    const bool walked = RunInView([&] {
+        const auto began = std::chrono::steady_clock::now();
+        if (!started) {
+            started = true;
+            next = reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
         }
-    }
+        for (int n = 1; next; ++n) {
+            if (!Running()) return true;
+            TVITEM tv{};
+            tv.mask = TVIF_PARAM;
+            tv.hItem = next;
+            ::SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+            auto* data = reinterpret_cast<ProjectTreeData*>(tv.lParam);
+            if (data && ::CompareFileTime(&data->m_stamp, &m_scanTime) < 0) {
+                data->AddRef();
+                stale.push_back({next, data});
+            }
+            next = NextBelow(tree, item, next);
+            if (n % 64 == 0 && SliceOver(began)) return false;
+        }
+        return true;
+    });
+    // The deepest first: an item's children go before the item, each with
+    // its own removal news.
+    std::size_t left = stale.size();
+    if (walked && left > 0)
+        RunInView([&] {
+            const auto began = std::chrono::steady_clock::now();
+            while (left > 0 && Running()) {
+                auto& [child, data] = stale[--left];
+                OnItemRemoved(child, data);
+                DeleteItem(child, data);
+                m_changed = true;
+                data->Release();
+                data = nullptr;
+                if (SliceOver(began)) return left == 0;
+            }
+            return true;
+        });
+    for (auto& [child, data] : stale)
+        if (data) data->Release();
     return Running();
 }
 
@@ -583,6 +711,7 @@ void ProjectThreadData::RunFolderWorker(ProjectThreadData* w)
         w->ScanFolder(w->m_rootItem);
         w->RepaintIfChanged();
         w->m_firstScanDone = TRUE;
+        ++w->m_roundsDone;
         if (w->HasExpandRequests()) ::SetEvent(w->m_expandEvent);
         if (w->m_watchFilter) {
             change = ::FindFirstChangeNotification(w->m_rootPath, w->m_watchSubtree, w->m_watchFilter);
@@ -592,6 +721,7 @@ void ProjectThreadData::RunFolderWorker(ProjectThreadData* w)
         while (w->WaitForWork(change) && w->PumpMessages()) {
             w->m_previousScanTime = w->m_scanTime;
             w->m_scanTime = Now();
+            w->ForgetSiblings();
             if (!w->HasExpandRequests()) {
                 if (ProjectTreeData* root = w->LookupItemData(w->m_rootPath)) root->m_stamp = w->m_scanTime;
                 w->m_currentPath = w->m_rootPath;
@@ -605,6 +735,7 @@ void ProjectThreadData::RunFolderWorker(ProjectThreadData* w)
             }
             w->ServePathRequest();
             w->RepaintIfChanged();
+            ++w->m_roundsDone;
         }
     }
     if (change != INVALID_HANDLE_VALUE) ::FindCloseChangeNotification(change);
@@ -620,6 +751,7 @@ void ProjectThreadData::LoadChildren(HTREEITEM item)
     if (!Running() || !::SendMessage(m_hwndView, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv)) || !tv.lParam) return;
     auto* data = reinterpret_cast<ProjectTreeData*>(tv.lParam);
     data->AddRef();
+    ForgetSiblings();
     if (m_reloadDeletesChildren) DeleteChildren(item);
     data->m_stamp = m_scanTime;
     data->m_notLoaded = FALSE;

@@ -20,9 +20,13 @@
 #include "projects/views/PanelState.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CProjectView;
@@ -32,6 +36,8 @@ class ProjectTreeData;
 // Messages of the project views' windows.
 constexpr UINT UM_PROJECT_JOB_DONE = WM_APP + 2369;    // wParam worker, lParam root item
 constexpr UINT UM_PROJECT_EXPAND_ITEM = WM_APP + 2652; // wParam item, lParam worker or 0
+// A slice of a worker's work run on the view's thread (RunInView).
+constexpr UINT UM_PROJECT_RUN_IN_VIEW = WM_APP + 2370; // lParam std::function<bool()>*; 1 when run
 
 // Appended to a folder's label while its children are read.
 inline constexpr const char16_t* kProjectBusySuffix = u" [Parsing...]";
@@ -77,6 +83,16 @@ public:
     static void RunFolderWorker(ProjectThreadData* worker);
 
     // --- Tree services for the worker's thread ---------------------------------------
+    // Runs `slice` on the view's thread while the worker waits, again and
+    // again until it answers true: a walk or a batch of changes costs one
+    // round trip instead of one per tree call, and the view's thread serves
+    // its own messages between two slices. A slice keeps to kViewSlice; the
+    // tree calls inside it reach the tree directly. False when the worker
+    // stopped or the view went before the work was done.
+    bool RunInView(const std::function<bool()>& slice);
+    static constexpr std::chrono::milliseconds kViewSlice{8};
+    // Whether a slice that began at `began` has had its time.
+    static bool SliceOver(std::chrono::steady_clock::time_point began);
     // Each is a message sent to the view's window, skipped (0 or null) once
     // the worker stops.
     HTREEITEM InsertItem(TVINSERTSTRUCT& insert);
@@ -87,6 +103,9 @@ public:
     void MarkNotLoaded(HTREEITEM item);
     void FinishExpand(HTREEITEM item);
     HTREEITEM FindInsertPosition(LPCTSTR label, HTREEITEM parent, int kind);
+    // Drops what the worker knows of its items' siblings (their sort keys,
+    // which parents show their button): a new round reads it afresh.
+    void ForgetSiblings();
     void SetItemText(HTREEITEM item, LPCTSTR text);
     // Whether the tree ever expanded the item (its expanded-once state).
     bool WasExpanded(HTREEITEM item);
@@ -193,6 +212,8 @@ public:
     int m_interval = 0;
     std::atomic<bool> m_changed{false};
     BOOL m_firstScanDone = FALSE;
+    // Rounds of the folder workers' work ended (scans, expansions, requests).
+    std::atomic<unsigned> m_roundsDone{0};
     IPackage* m_package = nullptr;
     HTREEITEM m_rootItem = nullptr;
     CString m_rootPath;
@@ -225,6 +246,13 @@ private:
     std::atomic<LONG> m_running{1};
     ThreadFunction m_function = nullptr;
     std::unordered_map<CString, MapRecord> m_pathMap;
+    // The lower-case sort keys of a parent's children, read from the tree
+    // once a round and kept up to date by the worker's own insertions:
+    // placing an item then needs no walk of its siblings.
+    std::multimap<CString, HTREEITEM>& SortIndexOf(HTREEITEM parent);
+    std::unordered_map<HTREEITEM, std::multimap<CString, HTREEITEM>> m_sortIndex;
+    // Parents already told they have children this round.
+    std::unordered_set<HTREEITEM> m_parentsWithChildren;
     std::unordered_map<CString, CString> m_shortcutMap;
     std::mutex m_queueLock;
     std::deque<HTREEITEM> m_expandQueue; // m_queueLock

@@ -148,7 +148,9 @@ std::string ProjectFile()
 // the default preferences, the classes straight under their folder, ordered
 // fields, constructors, methods by name, nested classes. With "Show file
 // item in class view" and "Sort methods in class view by access" on, the
-// file stands between folder and class and public methods come first.
+// file stands between folder and class and public methods come first; with
+// "Flatten the package structure in the class view" on, the Java packages
+// are one level of dotted names.
 TEST_F(ClassViewTest, TheClassTabShowsTheProjectsPackagesAsTheUserOrders)
 {
     const fs::path work = Program().WorkDir();
@@ -185,6 +187,20 @@ TEST_F(ClassViewTest, TheClassTabShowsTheProjectsPackagesAsTheUserOrders)
     ASSERT_NE(StartWithSteps(ordered, {project.string()}), 0u) << Program().Diagnosis();
     for (size_t i = 0; i < ordered.size(); ++i)
         ASSERT_TRUE(RunStep(ordered, i)) << "step " << i << ": " << SettingValue("at");
+    ExitThroughFileMenu();
+
+    // "Flatten the package structure in the class view": the Java packages
+    // are one level of dotted names below the root.
+    WriteFileText(Program().DataDir() / "Preferences.map",
+                  MapFileBytes({{"Flatten the package structure in the class view", true}}));
+    WriteFileText(Program().SettingsFile(), "");
+    const std::vector<Step> flat = {
+        {"Class", "shop/com.acme/Shape/beta(): void", "Return", file + "#4"},
+        {"Class", "shop/org/Other", "Return", other + "#1"},
+    };
+    ASSERT_NE(StartWithSteps(flat, {project.string()}), 0u) << Program().Diagnosis();
+    for (size_t i = 0; i < flat.size(); ++i)
+        ASSERT_TRUE(RunStep(flat, i)) << "step " << i << ": " << SettingValue("at");
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

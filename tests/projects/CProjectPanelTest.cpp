@@ -181,3 +181,47 @@ TEST(ProjectPanelTabs, OldPositionKeyedShownFlagsAreReadOnceAndSavedByName)
     EXPECT_FALSE(again.GetTabShown(0));
     app.WriteProfileString(u"WorkspaceTabsVisible", nullptr, nullptr);
 }
+
+// The panel's frame: 3 pixels at the left, top and bottom and none at the
+// right; while docked with a caption, a band of 17 pixels at the top (at the
+// left when docked at the top or bottom), never more than the room there is.
+TEST(ProjectPanelFrame, TheFrameLeavesTheRightEdgeAndBandsTheCaptionSide)
+{
+    CWinApp app(u"ProjectPanelFrame");
+    // The frame deletes itself when its window goes.
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400)));
+    CProjectPanel panel;
+    ASSERT_TRUE(panel.Create(frame, 0xE900));
+    const DWORD style = panel.GetSizeBarStyle();
+    const struct {
+        DWORD align;
+        bool caption;
+        int width, height;
+        CRect client; // in window coordinates
+        BOOL band;
+    } cases[] = {
+        {CBRS_ALIGN_LEFT, true, 200, 300, {3, 20, 200, 297}, TRUE},
+        {CBRS_ALIGN_RIGHT, true, 150, 100, {3, 20, 150, 97}, TRUE},
+        {CBRS_ALIGN_TOP, true, 300, 120, {20, 3, 300, 117}, TRUE},
+        {CBRS_ALIGN_BOTTOM, true, 300, 120, {20, 3, 300, 117}, TRUE},
+        {CBRS_ALIGN_LEFT, false, 200, 300, {3, 3, 200, 297}, FALSE},
+        // Too little room: the band stops at the bottom frame, the client is empty.
+        {CBRS_ALIGN_LEFT, true, 200, 12, {3, 9, 200, 9}, TRUE},
+        {CBRS_ALIGN_TOP, true, 10, 120, {10, 3, 10, 117}, TRUE},
+    };
+    for (const auto& c : cases) {
+        panel.SetBarStyle((panel.GetBarStyle() & ~CBRS_ALIGN_ANY) | c.align);
+        panel.SetSizeBarStyle(c.caption ? style : style | SIZEBAR_NOCAPTION);
+        panel.SetWindowPos(nullptr, 0, 0, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        CRect window, client;
+        panel.GetWindowRect(&window);
+        panel.GetClientRect(&client);
+        panel.ClientToScreen(&client);
+        client.OffsetRect(-window.left, -window.top);
+        EXPECT_EQ(client, c.client) << c.align << " " << c.caption << " " << c.width << "x" << c.height;
+        EXPECT_EQ(panel.m_bBandShown, c.band) << c.align << " " << c.caption;
+    }
+    panel.DestroyWindow();
+    frame->DestroyWindow();
+}

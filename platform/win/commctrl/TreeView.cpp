@@ -387,6 +387,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
+        s->measuredFont = nullptr; // a handle may come again for another font
         if (s->boldFont) DeleteObject(s->boldFont);
         s->boldFont = nullptr;
         UpdateScroll(hwnd, s);

@@ -64,7 +64,12 @@ int RowHeight(HWND hwnd, const State* s)
 {
     (void)hwnd;
     if (s->itemHeight > 0) return s->itemHeight;
-    int h = ctl::FontHeight(ctl::PaintFont(s->font)) + 3;
+    const HFONT font = ctl::PaintFont(s->font);
+    if (font != s->measuredFont || s->measuredFontHeight <= 0) {
+        s->measuredFontHeight = ctl::FontHeight(font);
+        s->measuredFont = font;
+    }
+    int h = s->measuredFontHeight + 3;
     h = std::max<int>(h, IconSize(s->images).cy);
     h = std::max<int>(h, IconSize(s->stateImages).cy);
     return h;

@@ -46,6 +46,10 @@ struct State {
     COLORREF bk = CLR_DEFAULT, text = CLR_DEFAULT;
     HFONT font = nullptr;
     HFONT boldFont = nullptr;
+    // The height of the font rows are measured with, and that font: every
+    // insertion lays the scroll bar out, and measuring takes a device context.
+    mutable HFONT measuredFont = nullptr;
+    mutable int measuredFontHeight = 0;
     bool hasFocus = false;
     HWND edit = nullptr;
     TreeItem* editItem = nullptr;

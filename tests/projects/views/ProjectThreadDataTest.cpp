@@ -155,6 +155,23 @@ TEST_F(ProjectTreeItems, SiblingsSortByKindAndLabelAsText)
     EXPECT_EQ(Children(tree_, root), "alpha.java Zeta.java 10b 2a Beta");
     EXPECT_EQ(worker_.FindInsertPosition(u"0", root, 0), TVI_FIRST);
     EXPECT_EQ(worker_.FindInsertPosition(u"zz", root, 9), TVI_LAST);
+    // After a deletion, and in a new round after the tree changed
+    // elsewhere, the places are found among the children there are now.
+    auto child = [&](const char* label) {
+        HTREEITEM c = tree_.GetChildItem(root);
+        while (c && U8(tree_.GetItemText(c)) != label) c = tree_.GetNextSiblingItem(c);
+        return c;
+    };
+    worker_.DeleteItem(child("10b"), nullptr);
+    Add(root, u"10a", 1);
+    Add(root, u"2b", 1);
+    EXPECT_EQ(Children(tree_, root), "alpha.java Zeta.java 10a 2a 2b Beta");
+    HTREEITEM outside = tree_.InsertItem(u"1m", root, child("Beta"));
+    worker_.ForgetSiblings();
+    Add(root, u"Mid", 0);
+    Add(root, u"Omega", 1);
+    EXPECT_EQ(Children(tree_, root), "alpha.java Mid Zeta.java 10a 2a 2b Beta 1m Omega");
+    tree_.DeleteItem(outside);
 }
 
 TEST_F(ProjectTreeItems, TheSweepTakesOnlyWhatTheScanDidNotSee)

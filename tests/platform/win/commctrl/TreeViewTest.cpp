@@ -279,3 +279,27 @@ TEST_F(TreeView, TheChildOfTheRootIsTheFirstTopLevelItem)
     EXPECT_EQ(TvNext(tv, TVGN_CHILD, nullptr), fruit);
     EXPECT_EQ(TvNext(tv, TVGN_NEXT, TvNext(tv, TVGN_CHILD, TVI_ROOT)), tools);
 }
+
+// Rows are as high as the font's text (plus a little), and follow a font
+// the tree is given, big or small.
+TEST_F(TreeView, RowsFollowTheFontGiven)
+{
+    HWND tv = Sample();
+    const int standard = static_cast<int>(SendMessage(tv, TVM_GETITEMHEIGHT, 0, 0));
+    EXPECT_GT(standard, 0);
+    HFONT big = CreateFont(-40, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, u"Sans");
+    HFONT small = CreateFont(-8, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, u"Sans");
+    SendMessage(tv, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+    const int tall = static_cast<int>(SendMessage(tv, TVM_GETITEMHEIGHT, 0, 0));
+    EXPECT_GE(tall, 40);
+    SendMessage(tv, WM_SETFONT, reinterpret_cast<WPARAM>(small), FALSE);
+    const int low = static_cast<int>(SendMessage(tv, TVM_GETITEMHEIGHT, 0, 0));
+    EXPECT_LT(low, tall);
+    // The rows a page holds follow as well.
+    RECT client;
+    GetClientRect(tv, &client);
+    EXPECT_EQ(SendMessage(tv, TVM_GETVISIBLECOUNT, 0, 0), client.bottom / low);
+    SendMessage(tv, WM_SETFONT, 0, FALSE);
+    DeleteObject(big);
+    DeleteObject(small);
+}
