@@ -187,6 +187,7 @@ DWORD JDWPSocketThread(CJPDASession* session)
 {
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 0), &data) != 0) {
+        if (CJPDASession::Active() == session) CJPDASession::SetActive(nullptr);
         delete session;
         return DWORD(-1);
     }
