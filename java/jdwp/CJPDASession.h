@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class CJDWChannel;
 class CJPDACommand;
@@ -65,6 +66,9 @@ public:
     // Run on the socket thread when the VM stops at a breakpoint or after a
     // step: the class name and the line.
     std::function<void(const CString&, int)> m_breakpointHit;
+    // Run on the socket thread with the texts of the stopped thread's frames,
+    // top first.
+    std::function<void(const std::vector<CString>&)> m_context;
     // Run when the socket thread frees the session (the connection ended).
     std::function<void()> m_ended;
     // Whether hits and step commands are traced in the output.

@@ -1,6 +1,7 @@
 #include "java/jdwp/CXJDKDebugger.h"
 
 #include "java/jdwp/CJPDASession.h"
+#include "java/jdwp/CJPDAStackFrameCommand.h"
 #include "java/jdwp/JDWPDebuggerLink.h"
 #include "java/jdwp/JDWPLaunchOptions.h"
 #include "java/jdwp/JDWPPacketIdCounter.h"
@@ -117,7 +118,8 @@ struct JdkDebuggerMembers {
         // The wire-protocol mode's members: nothing in the jdb and command-line modes.
         table.Method(u"sendData", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_BSTR, false}},
                      [](DispCall& call) { Self(call).SendData(CString(call.ArgStr(0).c_str())); });
-        table.Method(u"postStackFrameRequest", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_I4, false}}, [](DispCall&) {});
+        table.Method(u"postStackFrameRequest", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_I4, false}},
+                     [](DispCall& call) { Self(call).PostStackFrameRequest(call.ArgI4(0)); });
         table.Method(u"sendNodeCommand", DISPID_UNKNOWN, VT_BOOL,
                      {DispParam{VT_BSTR, false}, DispParam{VT_VARIANT, true}, DispParam{VT_VARIANT, true}},
                      [](DispCall& call) { call.Return(false); });
@@ -234,6 +236,16 @@ CXJDKDebugger::~CXJDKDebugger()
     // one belongs to its socket thread.
     delete unstarted;
     if (session) ReleaseSession(session);
+}
+
+void CXJDKDebugger::PostStackFrameRequest(long index)
+{
+    std::lock_guard held(m_lock);
+    if (!m_jdwpSession) return;
+    auto* command = new CJPDAStackFrameCommand(int(index));
+    command->AddRef();
+    m_jdwpSession->QueueCommand(command, false);
+    command->Release();
 }
 
 void CXJDKDebugger::ForgetJdwpSession()

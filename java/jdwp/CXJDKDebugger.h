@@ -60,6 +60,9 @@ public:
     void SendCommand(const CString& command, const VARIANT& echo, const VARIANT& callback, const VARIANT& context);
     // Over the wire protocol: a line for the program's standard input.
     void SendData(const CString& text);
+    // Over the wire protocol: reads the stopped thread's frames and passes
+    // their texts to the context handler (`index` -1: the top frame).
+    void PostStackFrameRequest(long index);
     // The connection ended (its socket thread frees the session).
     void ForgetJdwpSession();
     void Unfreeze();

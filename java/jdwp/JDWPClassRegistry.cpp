@@ -3,6 +3,7 @@
 #include "java/jdwp/CJDWChannel.h"
 #include "java/jdwp/CJPDAClass.h"
 #include "java/jdwp/CJPDALoadClassViaNameFor.h"
+#include "java/jdwp/CJPDAThread.h"
 
 #include "platform/base/CString.h"
 #include "platform/base/utf.h"
@@ -90,6 +91,8 @@ void JDWPClassRegistry::Clear()
     auto pending = std::move(r.pending);
     r.pending.clear();
     for (auto& [name, load] : pending) load->Release();
+    // Frames point into the class records: they go first.
+    CJPDAThread::ClearAll();
     r.byName.clear();
     r.byId.clear();
     r.owned.clear();

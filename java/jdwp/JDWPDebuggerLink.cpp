@@ -3,6 +3,7 @@
 #include "java/jdwp/CJPDASession.h"
 #include "java/jdwp/CXJDKDebugger.h"
 
+#include "app/shared/CXList.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/OutputLines.h"
 #include "mainframe/MainFrameMessages.h"
@@ -21,6 +22,7 @@ void JDWPDebuggerLink::Connect(const std::shared_ptr<JDWPDebuggerLink>& link, CJ
     session.m_output = [output](const CString& text) { WriteOutput(text, -1, output, 1, 1); };
     session.m_breakpointHit = [link](const CString& className, int line) { link->BreakpointHit(className, line); };
     session.m_namedHandler = [link](const CString& name, const CString& text) { link->NamedEvent(name, text); };
+    session.m_context = [link](const std::vector<CString>& frames) { link->Context(frames); };
     session.m_ended = [link] { link->SessionEnded(); };
 }
 
@@ -44,6 +46,26 @@ void JDWPDebuggerLink::BreakpointHit(const CString& className, int line)
         return;
     }
     // Sent: the stop is handled before the next packet is read.
+    SendToMainFrame(UM_POST_EVENT_SCRIPT_ARGS, reinterpret_cast<WPARAM>(script.GetString()),
+                    reinterpret_cast<LPARAM>(args));
+}
+
+void JDWPDebuggerLink::Context(const std::vector<CString>& frames)
+{
+    CString script;
+    {
+        std::lock_guard held(m_lock);
+        if (!m_owner) return;
+        script = m_owner->m_contextHandler;
+    }
+    if (script.IsEmpty() || !GetMainFrameWindow()) return;
+    auto* list = new CXList;
+    for (const CString& frame : frames) list->AddString(frame);
+    VARIANT* args = NewEventScriptArgs();
+    // The list's first reference goes to the receiver, which frees the
+    // arguments.
+    V_VT(&args[0]) = VT_DISPATCH;
+    V_DISPATCH(&args[0]) = list->GetIDispatch(FALSE);
     SendToMainFrame(UM_POST_EVENT_SCRIPT_ARGS, reinterpret_cast<WPARAM>(script.GetString()),
                     reinterpret_cast<LPARAM>(args));
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class COutputEdit;
 class CJPDASession;
@@ -27,6 +28,7 @@ public:
 private:
     void BreakpointHit(const CString& className, int line);
     void NamedEvent(const CString& name, const CString& text);
+    void Context(const std::vector<CString>& frames);
     void SessionEnded();
 
     std::mutex m_lock;

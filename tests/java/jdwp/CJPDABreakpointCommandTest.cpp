@@ -8,6 +8,7 @@
 
 #include "java/jdwp/CJPDAClearBreakpointCommand.h"
 #include "java/jdwp/CJPDALoadClassViaIDFor.h"
+#include "java/jdwp/CJPDAStackFrameCommand.h"
 #include "java/jdwp/CJPDAStepCommand.h"
 #include "java/jdwp/JDWPConstants.h"
 #include "java/jdwp/JDWPPacketReader.h"
@@ -103,11 +104,24 @@ TEST_F(BreakpointVM, DeferredBreakpointsHitsAndSteps)
     // are reported.
     Step(jdwp::STEP_INTO);
     ASSERT_TRUE(c.transcript.WaitFor("<hit>Helper:3\n", 20, 2)) << c.transcript.Text();
+    // The stack of the stopped thread, the caller at its call.
+    Queue(new CJPDAStackFrameCommand(-1));
+    ASSERT_TRUE(c.transcript.WaitFor("<frames>")) << c.transcript.Text();
+    EXPECT_NE(c.transcript.Text().find("<frames>Helper.add(int, int)int line 3|Main.main(java.lang.String[]) line 6|\n"),
+              std::string::npos)
+        << c.transcript.Text();
+    // No such frame: nothing.
+    Queue(new CJPDAStackFrameCommand(5));
     Continue();
     ASSERT_TRUE(c.transcript.WaitFor("<hit>Helper:4\n")) << c.transcript.Text();
     // Out again: the caller is mid-line, at its call.
     Step(jdwp::STEP_OUT);
     ASSERT_TRUE(c.transcript.WaitFor("<hit>Main:6\n", 20, 2)) << c.transcript.Text();
+    Queue(new CJPDAStackFrameCommand(-1));
+    ASSERT_TRUE(c.transcript.WaitFor("<frames>Main.main(java.lang.String[]) line 6|\n")) << c.transcript.Text();
+    EXPECT_EQ(c.transcript.Text().find("<frames>", c.transcript.Text().find("<frames>") + 1),
+              c.transcript.Text().find("<frames>Main.main"))
+        << "the request for a sixth frame posted something";
 
     Queue(new CJPDAClearBreakpointCommand(u"Main", 3));
     Queue(new CJPDAClearBreakpointCommand(u"Main", 99)); // none: nothing

@@ -256,7 +256,8 @@ TEST_F(JdkDebuggerTest, JdbKilledWhileACommandWaitsEndsTheSessionAndReleasesTheC
 // connects to the debugger, which stops it at a breakpoint set before its
 // class was loaded, steps it, lets it run to its end and runs the cleanup
 // script; the breakpoint-hit handler gets the class and the line, the
-// resume handler how the program was resumed.
+// context handler the frame list, the resume handler how the program was
+// resumed.
 TEST_F(JdkDebuggerTest, OverTheWireProtocolStopsStepsAndEnds)
 {
     const std::string javac = JdkProgram("javac"), java = JdkProgram("java");
@@ -281,7 +282,10 @@ TEST_F(JdkDebuggerTest, OverTheWireProtocolStopsStepsAndEnds)
         auto* args = reinterpret_cast<VARIANT*>(lParam);
         {
             std::lock_guard hold(lock);
-            hits.push_back({SessionFrame::Text(wParam), vesk::Utf16ToUtf8(V_BSTR(&args[1])), V_I4(&args[2])});
+            if (V_VT(&args[0]) == VT_DISPATCH) // a frame list: its count as the line
+                hits.push_back({SessionFrame::Text(wParam), "frames", Call(V_DISPATCH(&args[0]), u"count").Long()});
+            else
+                hits.push_back({SessionFrame::Text(wParam), vesk::Utf16ToUtf8(V_BSTR(&args[1])), V_I4(&args[2])});
         }
         FreeEventScriptArgs(args);
         result = 0;
@@ -300,18 +304,23 @@ TEST_F(JdkDebuggerTest, OverTheWireProtocolStopsStepsAndEnds)
     EXPECT_TRUE(Call(d, u"useJPDA").Bool());
     Put(d, u"breakpointHitHandler", Str(u"hit.script"));
     Put(d, u"resumeHandler", Str(u"sub/step.script"));
+    Put(d, u"contextHandler", Str(u"prompt.script"));
     Put(d, u"verbose", Int(2));
     EXPECT_EQ(Call(d, u"verbose").Long(), 0);
     Call(d, u"sendCommand", {Str(u"stop at Main:4\n")});
     Call(d, u"sendCommand", {Str(u"run\n")});
     ASSERT_TRUE(WaitFor([&] { return hitCount() >= 1; }, std::chrono::seconds(30))) << frame->Output();
-    Call(d, u"sendCommand", {Str(u"next\n")});
+    Call(d, u"postStackFrameRequest", {Int(-1)});
     ASSERT_TRUE(WaitFor([&] { return hitCount() >= 2; }, std::chrono::seconds(30))) << frame->Output();
+    Call(d, u"sendCommand", {Str(u"next\n")});
+    ASSERT_TRUE(WaitFor([&] { return hitCount() >= 3; }, std::chrono::seconds(30))) << frame->Output();
     {
         std::lock_guard hold(lock);
         EXPECT_EQ(hits[0].path, Tool("hit.script"));
         EXPECT_EQ(hits[0].className + ":" + std::to_string(hits[0].line), "Main:4");
-        EXPECT_EQ(hits[1].className + ":" + std::to_string(hits[1].line), "Main:5");
+        EXPECT_EQ(hits[1].path, Tool("prompt.script"));
+        EXPECT_EQ(hits[1].className + ":" + std::to_string(hits[1].line), "frames:1");
+        EXPECT_EQ(hits[2].className + ":" + std::to_string(hits[2].line), "Main:5");
     }
     EXPECT_NE(frame->Output().find("Deferring breakpoint in: Main at line 4"), std::string::npos) << frame->Output();
     Call(d, u"sendCommand", {Str(u"cont\n")});

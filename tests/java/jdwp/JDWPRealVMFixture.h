@@ -68,9 +68,9 @@ private:
     std::string m_text;
 };
 
-// A session whose output, named events and stops go to a transcript (a
-// stop as "<hit>Class:line\n"), its socket thread running until the test
-// ends it.
+// A session whose output, named events, stops and frame lists go to a
+// transcript (a stop as "<hit>Class:line\n", frames as "<frames>a|b|\n"),
+// its socket thread running until the test ends it.
 struct Connection {
     Transcript transcript;
     CJPDASession* session = new CJPDASession;
@@ -85,6 +85,11 @@ struct Connection {
         };
         session->m_breakpointHit = [this](const CString& cls, int line) {
             transcript.Add("<hit>" + Narrow(cls) + ":" + std::to_string(line) + "\n");
+        };
+        session->m_context = [this](const std::vector<CString>& frames) {
+            std::string text = "<frames>";
+            for (const CString& f : frames) text += Narrow(f) + "|";
+            transcript.Add(text + "\n");
         };
         // The thread frees the session: keep the quit event usable after that.
         DuplicateHandle(GetCurrentProcess(), session->m_quitEvent, GetCurrentProcess(), &quit, 0, FALSE,
