@@ -151,21 +151,70 @@ void CJDWChannel::ReceiveAndDispatch()
         }
     }
     if (m_packetComplete) {
-        DispatchPacket();
+        // Idle again before the handling: a nested wait inside it receives
+        // the next packets with a framing object of its own.
+        const int length = m_bytesReceived;
         m_packetComplete = false;
         m_bytesExpected = m_bytesReceived = 0;
+        m_dispatching = true;
+        DispatchPacket(length);
+        m_dispatching = false;
     }
 }
 
-void CJDWChannel::DispatchPacket()
+void CJDWChannel::Reset(CJPDASession* session, SOCKET socket)
+{
+    m_session = session;
+    m_socket = socket;
+    m_bytesExpected = m_bytesReceived = 0;
+    m_packetComplete = false;
+    m_bytesToSend = m_bytesSent = 0;
+    m_ended = false;
+    m_dispatching = false;
+}
+
+void CJDWChannel::TakePartialPacket(CJDWChannel& other)
+{
+    if (other.ReceiveIdle()) return;
+    if (m_receiveCapacity < other.m_receiveCapacity) {
+        m_receive.assign(std::size_t(other.m_receiveCapacity) + 1, 0);
+        m_receiveCapacity = other.m_receiveCapacity;
+    }
+    std::memcpy(m_receive.data(), other.m_receive.data(), std::size_t(other.m_bytesReceived));
+    m_bytesReceived = other.m_bytesReceived;
+    m_bytesExpected = other.m_bytesExpected;
+    m_packetComplete = other.m_packetComplete;
+    other.m_bytesReceived = other.m_bytesExpected = 0;
+    other.m_packetComplete = false;
+}
+
+void CJDWChannel::FlushSend()
+{
+    while (m_bytesToSend > 0 && !m_ended) {
+        const int n = Send(m_send.data() + m_bytesSent, m_bytesToSend);
+        if (n <= 0) {
+            if (WSAGetLastError() != WSAEWOULDBLOCK) {
+                EndConnection();
+                return;
+            }
+            // The socket's buffer is full: give the VM a moment to read.
+            if (m_session && m_session->m_networkEvent != WSA_INVALID_EVENT)
+                WSAWaitForMultipleEvents(1, &m_session->m_networkEvent, FALSE, 10, FALSE);
+            continue;
+        }
+        m_bytesSent += n;
+        m_bytesToSend -= n;
+    }
+}
+
+void CJDWChannel::DispatchPacket(int length)
 {
     const std::uint8_t* packet = m_receive.data();
-    const int length = m_bytesReceived;
     CJPDAResultData header;
     JDWPPacketReader reader(packet, std::size_t(length));
     if (!header.Read(reader)) return;
     if (header.m_flags & jdwp::FLAG_REPLY) {
-        HandleReplyPacket(header.m_packetId, header.m_errorCode);
+        HandleReplyPacket(packet, length, header.m_packetId, header.m_errorCode);
         return;
     }
     if (packet[9] == jdwp::SET_EVENT && packet[10] == jdwp::CMD_COMPOSITE) {
@@ -175,13 +224,13 @@ void CJDWChannel::DispatchPacket()
     }
 }
 
-void CJDWChannel::HandleReplyPacket(int packetId, int errorCode)
+void CJDWChannel::HandleReplyPacket(const std::uint8_t* packet, int length, int packetId, int errorCode)
 {
     JDWPCommandTables& tables = JDWPCommandTables::Instance();
     CJPDACommand* command = tables.FindSent(packetId);
     if (!command) return;
     command->AddRef();
-    JDWPPacketReader reader(m_receive.data(), std::size_t(m_bytesReceived));
+    JDWPPacketReader reader(packet, std::size_t(length));
     int code = command->HandleReply(*this, reader);
     // A successful reply that does not hold what it announces is treated as
     // an error reply: its data cannot be trusted.

@@ -39,6 +39,17 @@ public:
     std::uint8_t* StartSend(int length);
 
     void Write(const CString& text);
+
+    // Ready for another nested wait: nothing received or left to send.
+    void Reset(CJPDASession* session, SOCKET socket);
+    // No packet begun on the receiving side.
+    bool ReceiveIdle() const { return m_bytesReceived == 0 && m_bytesExpected == 0; }
+    // Whether a received packet is being handled right now.
+    bool Dispatching() const { return m_dispatching; }
+    // Takes over the bytes of a packet `other` has begun to receive.
+    void TakePartialPacket(CJDWChannel& other);
+    // Sends what is left of the current packet, waiting for room as needed.
+    void FlushSend();
     // Ends the connection (the socket thread leaves its loop).
     void EndConnection() { m_ended = true; }
     bool Ended() const { return m_ended; }
@@ -58,8 +69,9 @@ public:
     int m_bytesSent = 0;
 
 private:
-    void DispatchPacket();
-    void HandleReplyPacket(int packetId, int errorCode);
+    void DispatchPacket(int length);
+    void HandleReplyPacket(const std::uint8_t* packet, int length, int packetId, int errorCode);
 
     bool m_ended = false;
+    bool m_dispatching = false;
 };

@@ -50,6 +50,8 @@ void CJPDAEventNotifcationCommandData::Dispatch(JDWPPacketReader& reader, CJDWCh
     const int suspendPolicy = reader.ReadU8();
     const int count = reader.ReadI32();
     bool resume = false;
+    CJPDASession* session = channel.m_session;
+    const bool wasRunning = session && session->VMRunning();
     JDWPCommandTables& tables = JDWPCommandTables::Instance();
     for (int i = 0; i < count && !reader.Failed() && !channel.Ended(); ++i) {
         const int kind = reader.ReadU8();
@@ -71,6 +73,7 @@ void CJPDAEventNotifcationCommandData::Dispatch(JDWPPacketReader& reader, CJDWCh
             continue;
         }
         command->AddRef();
+        if (suspendPolicy != 0 && session) session->CountSuspension();
         const int code = command->HandleEvent(channel, reader, requestId, kind);
         if (code == 1 || code == 2 || code == 4) {
             if (code != 4 && channel.m_session)
@@ -88,7 +91,9 @@ void CJPDAEventNotifcationCommandData::Dispatch(JDWPPacketReader& reader, CJDWCh
         channel.EndConnection();
         return;
     }
-    if (resume && suspendPolicy != 0 && channel.m_session && !channel.Ended()) {
+    // Only a VM this packet stopped is resumed: one stopped by the user, or
+    // suspended from its start, stays so.
+    if (resume && wasRunning && !session->VMRunning() && !channel.Ended()) {
         auto* command = new CJPDAResumeVMCommand(1);
         command->AddRef();
         channel.m_session->QueueCommand(command, true);

@@ -24,6 +24,7 @@ CJPDASession::CJPDASession()
 
 CJPDASession::~CJPDASession()
 {
+    if (m_ended) m_ended();
     for (CJPDACommand* c : m_urgent) c->Release();
     for (CJPDACommand* c : m_normal) c->Release();
     CloseHandle(m_quitEvent);
@@ -95,6 +96,17 @@ void CJPDASession::RaiseNamedEvent(const CString& name, const CString& text) con
     if (m_namedHandler) m_namedHandler(name, text);
 }
 
+void CJPDASession::ReportBreakpointHit(const CString& className, int line, const CString& methodName) const
+{
+    if (m_trace) {
+        CString text;
+        text.Format(u"Breakpoint hit: %s.%s at line %i\r\n", static_cast<LPCTSTR>(className),
+                    static_cast<LPCTSTR>(methodName), line);
+        Write(text);
+    }
+    if (m_breakpointHit) m_breakpointHit(className, line);
+}
+
 bool CJPDASession::VMRunning() const
 {
     std::lock_guard<std::mutex> g(m_lock);
@@ -105,7 +117,33 @@ void CJPDASession::SetVMRunning(bool running)
 {
     std::lock_guard<std::mutex> g(m_lock);
     m_vmRunning = running;
-    if (!running) ++m_suspendCount;
+}
+
+void CJPDASession::CountSuspension()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    m_vmRunning = false;
+    ++m_suspendCount;
+}
+
+CJPDAIdentifier CJPDASession::CurrentThread() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_currentThread;
+}
+
+CJPDALocation CJPDASession::CurrentLocation() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_currentLocation;
+}
+
+void CJPDASession::SetCurrentStop(const CJPDAIdentifier& thread, const CJPDALocation& location)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    // Copied whole: the sizes may have changed since the defaults were made.
+    m_currentThread = CJPDAIdentifier(thread);
+    m_currentLocation = CJPDALocation(location);
 }
 
 int CJPDASession::SuspendCount() const

@@ -1,6 +1,16 @@
 #include "java/jdwp/CXJDKDebugger.h"
 
+#include "java/jdwp/CJPDASession.h"
+#include "java/jdwp/CJPDAStackFrameCommand.h"
+#include "java/jdwp/JDWPDebuggerLink.h"
+#include "java/jdwp/JDWPLaunchOptions.h"
+#include "java/jdwp/JDWPPacketIdCounter.h"
+#include "java/jdwp/JDWPSocketThread.h"
+#include "java/jdwp/JDWPTextCommand.h"
+#include "java/process/InteractiveSession.h"
+
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/OutputLines.h"
 #include "app/shared/ScriptParams.h"
 #include "app/shell/AppFolders.h"
 #include "java/process/DebuggerSessions.h"
@@ -9,8 +19,11 @@
 #include "mainframe/MainFrameMessages.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
+#include "platform/base/handle.h"
 #include "platform/base/process.h"
+#include "platform/base/synch.h"
 #include "platform/base/thread.h"
+#include "platform/net/winsock.h"
 #include "scripting/HostScriptData.h"
 #include "scripting/objects/HostMemberTable.h"
 #include "scriptobjects/ui/CXOutput.h"
@@ -61,6 +74,7 @@ struct JdkDebuggerMembers {
                     if (CXJDKDebugger::ResolveHandlerPath(Last(call), resolved)) Self(call).*field = resolved;
                 });
         }
+        // The wire-protocol mode's verbose is 0 and cannot be set.
         table.Property(
             u"verbose", DISPID_UNKNOWN, VT_I4, [](DispCall& call) { call.Return(static_cast<LONG>(Self(call).Verbose())); },
             [](DispCall& call) { Self(call).SetVerbose(call.ArgI4(call.ArgCount() - 1)); });
@@ -102,8 +116,10 @@ struct JdkDebuggerMembers {
                      });
         table.Method(u"resume", DISPID_UNKNOWN, VT_EMPTY, {}, [](DispCall& call) { Self(call).Start(); });
         // The wire-protocol mode's members: nothing in the jdb and command-line modes.
-        table.Method(u"sendData", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_BSTR, false}}, [](DispCall&) {});
-        table.Method(u"postStackFrameRequest", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_I4, false}}, [](DispCall&) {});
+        table.Method(u"sendData", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_BSTR, false}},
+                     [](DispCall& call) { Self(call).SendData(CString(call.ArgStr(0).c_str())); });
+        table.Method(u"postStackFrameRequest", DISPID_UNKNOWN, VT_EMPTY, {DispParam{VT_I4, false}},
+                     [](DispCall& call) { Self(call).PostStackFrameRequest(call.ArgI4(0)); });
         table.Method(u"sendNodeCommand", DISPID_UNKNOWN, VT_BOOL,
                      {DispParam{VT_BSTR, false}, DispParam{VT_VARIANT, true}, DispParam{VT_VARIANT, true}},
                      [](DispCall& call) { call.Return(false); });
@@ -133,15 +149,116 @@ CXJDKDebugger::CXJDKDebugger(LPCTSTR toolPath, LPCTSTR commandLine, LPCTSTR clea
     m_session = session;
 }
 
+namespace {
+
+// A free loopback port for the VM to connect to, or 0.
+int PickLoopbackPort()
+{
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 0), &data) != 0) return 0;
+    int port = 0;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s != INVALID_SOCKET) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof address;
+        if (bind(s, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+        closesocket(s);
+    }
+    WSACleanup();
+    return port;
+}
+
+DWORD WINAPI SocketThreadMain(LPVOID session) { return JDWPSocketThread(static_cast<CJPDASession*>(session)); }
+
+} // namespace
+
+CXJDKDebugger::CXJDKDebugger(LPCTSTR toolPath, LPCTSTR commandLine, LPCTSTR cleanupPath, COutputEdit* output,
+                             LPCTSTR jvmOptions)
+    : m_output(output)
+{
+    m_bOverJdwp = TRUE;
+    JDWPPacketIdCounter::Reset();
+    const CString tool = toolPath ? toolPath : u"";
+    JDWPLaunchOptions options(jvmOptions ? jvmOptions : u"");
+    if (!tool.IsEmpty() && !options.m_transport.IsEmpty() &&
+        !JDWPLaunchOptions::TransportInstalled(tool, options.m_transport)) {
+        CString text;
+        text.Format(u"You must install lib%s.so in your bin folder before you can use JDPA\r\n",
+                    static_cast<LPCTSTR>(options.m_transport));
+        WriteOutput(text, -1, output, 1, 1);
+        return;
+    }
+    auto* session = new CJPDASession;
+    session->m_listen = !options.m_server;
+    // Port 0: one is picked now, so that the VM is told where to connect.
+    if (session->m_listen && options.m_port == 0) options.SetPort(PickLoopbackPort());
+    session->m_host = options.m_host;
+    session->m_port = options.m_port;
+    session->m_cleanupPath = cleanupPath ? cleanupPath : u"";
+    session->m_trace = g_bTraceScripts != 0;
+    m_link = std::make_shared<JDWPDebuggerLink>(this);
+    JDWPDebuggerLink::Connect(m_link, *session, output);
+    m_jdwpSession = session;
+    if (tool.IsEmpty()) return;
+    CString program = JDWPLaunchOptions::ProgramPath(tool);
+    const CString line = JDWPLaunchOptions::CommandLine(program, options.m_options, commandLine ? commandLine : u"");
+    program.Trim(u'"');
+    InteractData* process = StartInteractiveSession(output, SW_HIDE, program, line, true, kCreationFlags);
+    if (!process) return;
+    AddSessionReference(process);
+    {
+        SessionLock held(process);
+        process->debuggerOwner = this;
+        process->endScript = cleanupPath ? cleanupPath : u"";
+    }
+    session->m_process = process->processHandle;
+    GetIDispatch(FALSE)->AddRef();
+    m_session = process;
+}
+
 CXJDKDebugger::~CXJDKDebugger()
 {
+    if (m_link) m_link->Detach();
     InteractData* session = nullptr;
+    CJPDASession* unstarted = nullptr;
     {
         std::lock_guard held(m_lock);
         session = m_session;
         m_session = nullptr;
+        if (!m_jdwpThreadStarted) unstarted = m_jdwpSession;
+        m_jdwpSession = nullptr;
     }
+    // A connection that never started is this object's to free; a running
+    // one belongs to its socket thread.
+    delete unstarted;
     if (session) ReleaseSession(session);
+}
+
+void CXJDKDebugger::PostStackFrameRequest(long index)
+{
+    std::lock_guard held(m_lock);
+    if (!m_jdwpSession) return;
+    auto* command = new CJPDAStackFrameCommand(int(index));
+    command->AddRef();
+    m_jdwpSession->QueueCommand(command, false);
+    command->Release();
+}
+
+void CXJDKDebugger::ForgetJdwpSession()
+{
+    std::lock_guard held(m_lock);
+    m_jdwpSession = nullptr;
+}
+
+void CXJDKDebugger::SendData(const CString& text)
+{
+    std::lock_guard held(m_lock);
+    if (!m_bOverJdwp || !m_session) return;
+    m_session->QueueCommand(new QueuedCommand(text, false));
 }
 
 bool CXJDKDebugger::ResolveHandlerPath(const CString& path, CString& resolved, bool folders)
@@ -179,7 +296,7 @@ COutputEdit* CXJDKDebugger::OutputEditorOf(const VARIANT& output)
 bool CXJDKDebugger::HasSession() const
 {
     std::lock_guard held(m_lock);
-    return m_session != nullptr;
+    return m_session != nullptr || m_jdwpSession != nullptr;
 }
 
 void CXJDKDebugger::Start()
@@ -187,6 +304,29 @@ void CXJDKDebugger::Start()
     std::lock_guard held(m_lock);
     if (!m_notStarted) return;
     m_notStarted = false;
+    if (m_bOverJdwp && m_jdwpSession && !m_jdwpThreadStarted) {
+        // The debugger's state is one for the program: a second connection
+        // would reset the running one's under it.
+        if (CJPDASession::Active()) {
+            WriteOutput(u"Error: Another Java debugging connection is running\r\n", -1, m_output, 1, 1);
+            return;
+        }
+        m_jdwpThreadStarted = true;
+        CJPDASession* session = m_jdwpSession;
+        // A VM that connects to the debugger must find it listening.
+        HANDLE listening = nullptr;
+        if (session->m_listen) {
+            listening = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+            session->m_onListening = [listening](int) { SetEvent(listening); };
+        }
+        CJPDASession::SetActive(session);
+        HANDLE thread = CreateThread(nullptr, 0, SocketThreadMain, session, 0, nullptr);
+        if (thread) CloseHandle(thread);
+        if (listening) {
+            WaitForSingleObject(listening, 5000);
+            CloseHandle(listening);
+        }
+    }
     if (m_session) ::ResumeThread(m_session->threadHandle);
 }
 
@@ -195,6 +335,10 @@ void CXJDKDebugger::SendCommand(const CString& command, const VARIANT& echo, con
 {
     Start();
     std::lock_guard held(m_lock);
+    if (m_bOverJdwp) {
+        if (m_jdwpSession) JDWPTextCommand::Queue(*m_jdwpSession, command);
+        return;
+    }
     if (!m_session) return;
     const bool echoOn = VariantToBool(echo, m_session->echoAll);
     // The context's value, not a reference into the caller's variables,
@@ -215,12 +359,14 @@ void CXJDKDebugger::Unfreeze()
 long CXJDKDebugger::Verbose() const
 {
     std::lock_guard held(m_lock);
+    if (m_bOverJdwp) return 0;
     return m_session ? m_session->Verbose() : 0;
 }
 
 void CXJDKDebugger::SetVerbose(long level)
 {
     std::lock_guard held(m_lock);
+    if (m_bOverJdwp) return;
     if (m_session) m_session->SetVerbose(static_cast<int>(level));
 }
 

@@ -12,9 +12,12 @@
 #include "app/shared/CXDebugger.h"
 #include "java/process/DebuggerSessionOwner.h"
 
+#include <memory>
 #include <mutex>
 
 class COutputEdit;
+class CJPDASession;
+class JDWPDebuggerLink;
 struct InteractData;
 
 class CXJDKDebugger : public CXDebugger, public DebuggerSessionOwner {
@@ -27,6 +30,13 @@ public:
     // with the cleanup script's OnNotify. One reference, held by the creator.
     CXJDKDebugger(LPCTSTR toolPath, LPCTSTR commandLine, LPCTSTR cleanupPath, int verbose, COutputEdit* output,
                   bool commandLineDebugger);
+    // Over the wire protocol: starts the java program (the tool, or the java
+    // beside a jdb) suspended with the debugging agent's `jvmOptions`, and
+    // listens for its VM, or attaches to one started elsewhere ("server=y";
+    // an empty tool path starts nothing). Unusable (no session) when the
+    // transport's library is not installed.
+    CXJDKDebugger(LPCTSTR toolPath, LPCTSTR commandLine, LPCTSTR cleanupPath, COutputEdit* output,
+                  LPCTSTR jvmOptions);
     ~CXJDKDebugger() override;
 
     // A handler script as given when that names a file, else under the tools
@@ -48,6 +58,13 @@ public:
     // `callback` is a script function (direct or by reference) called with
     // the reply and a copy of `context`.
     void SendCommand(const CString& command, const VARIANT& echo, const VARIANT& callback, const VARIANT& context);
+    // Over the wire protocol: a line for the program's standard input.
+    void SendData(const CString& text);
+    // Over the wire protocol: reads the stopped thread's frames and passes
+    // their texts to the context handler (`index` -1: the top frame).
+    void PostStackFrameRequest(long index);
+    // The connection ended (its socket thread frees the session).
+    void ForgetJdwpSession();
     void Unfreeze();
     long Verbose() const;
     void SetVerbose(long level);
@@ -76,4 +93,9 @@ private:
     InteractData* m_session = nullptr;
     COutputEdit* m_output = nullptr;
     bool m_notStarted = true;
+    // Over the wire protocol: the connection's session until its socket
+    // thread starts (then that thread owns it), and the tie to it.
+    CJPDASession* m_jdwpSession = nullptr;
+    bool m_jdwpThreadStarted = false;
+    std::shared_ptr<JDWPDebuggerLink> m_link;
 };

@@ -1,6 +1,9 @@
 #include "java/jdwp/JDWPCommandTables.h"
 
 #include "java/jdwp/CJPDAEventCommand.h"
+#include "java/jdwp/CJPDASession.h"
+
+#include "platform/base/synch.h"
 
 JDWPCommandTables& JDWPCommandTables::Instance()
 {
@@ -61,6 +64,13 @@ CJPDAEventCommand* JDWPCommandTables::FindEventCommand(const CString& className,
 void JDWPCommandTables::FileDeferred(CJPDACommand* command) { Put(m_deferred, command->m_commandId, command); }
 CJPDACommand* JDWPCommandTables::FindDeferred(int commandId) const { return Find(m_deferred, commandId); }
 void JDWPCommandTables::RemoveDeferred(int commandId) { Remove(m_deferred, commandId); }
+
+void JDWPCommandTables::Wake(int commandId, int requestId, std::uint8_t eventKind, int flag)
+{
+    if (commandId < 0) return;
+    PushWakeUp({commandId, requestId, eventKind, flag});
+    if (CJPDASession* session = CJPDASession::Active()) SetEvent(session->m_queueEvent);
+}
 
 JDWPWakeUpRecord JDWPCommandTables::TakeWakeUp()
 {

@@ -40,6 +40,9 @@ public:
     void RemoveDeferred(int commandId);
 
     void PushWakeUp(const JDWPWakeUpRecord& record) { m_wakeUps.push_front(record); }
+    // Files a wake-up for a parked command (none below 0) and lets the
+    // socket thread serve it.
+    void Wake(int commandId, int requestId, std::uint8_t eventKind, int flag);
     bool HasWakeUps() const { return !m_wakeUps.empty(); }
     JDWPWakeUpRecord TakeWakeUp();
 

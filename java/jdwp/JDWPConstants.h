@@ -35,8 +35,14 @@ constexpr std::uint8_t TYPE_TAG_CLASS = 1;
 // Command sets and commands.
 constexpr std::uint8_t SET_VIRTUAL_MACHINE = 1;
 constexpr std::uint8_t CMD_VERSION = 1;
+constexpr std::uint8_t CMD_CLASSES_BY_SIGNATURE = 2;
 constexpr std::uint8_t CMD_ID_SIZES = 7;
 constexpr std::uint8_t CMD_RESUME = 9;
+constexpr std::uint8_t SET_REFERENCE_TYPE = 2;
+constexpr std::uint8_t CMD_SIGNATURE = 1;
+constexpr std::uint8_t CMD_METHODS = 5;
+constexpr std::uint8_t SET_METHOD = 6;
+constexpr std::uint8_t CMD_LINE_TABLE = 1;
 constexpr std::uint8_t SET_THREAD_REFERENCE = 11;
 constexpr std::uint8_t CMD_FRAMES = 6;
 constexpr std::uint8_t SET_EVENT_REQUEST = 15;
@@ -44,6 +50,9 @@ constexpr std::uint8_t CMD_SET = 1;
 constexpr std::uint8_t CMD_CLEAR = 2;
 constexpr std::uint8_t SET_EVENT = 64;
 constexpr std::uint8_t CMD_COMPOSITE = 100;
+
+// Error codes the debugger acts on.
+constexpr int ERROR_ABSENT_INFORMATION = 101;
 
 // Packet header.
 constexpr int HEADER_LENGTH = 11;

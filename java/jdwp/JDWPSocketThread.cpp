@@ -4,7 +4,9 @@
 #include "java/jdwp/CJPDAIDSizesCommand.h"
 #include "java/jdwp/CJPDASession.h"
 #include "java/jdwp/CJPDAVersionVMCommand.h"
+#include "java/jdwp/JDWPClassRegistry.h"
 #include "java/jdwp/JDWPCommandTables.h"
+#include "java/jdwp/JDWPNestedWait.h"
 #include "java/jdwp/JDWPIDSizes.h"
 
 #include "platform/base/handle.h"
@@ -172,8 +174,10 @@ void EndThread(Connection& c, CJPDASession* session)
         CloseHandle(session->m_stopEvent);
         session->m_stopEvent = nullptr;
     }
+    JDWPNestedWait::ReleaseSpareChannels();
     JDWPCommandTables::Instance().Clear();
     delete session;
+    JDWPClassRegistry::Clear();
     WSACleanup();
 }
 
@@ -183,6 +187,7 @@ DWORD JDWPSocketThread(CJPDASession* session)
 {
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 0), &data) != 0) {
+        if (CJPDASession::Active() == session) CJPDASession::SetActive(nullptr);
         delete session;
         return DWORD(-1);
     }
@@ -190,6 +195,7 @@ DWORD JDWPSocketThread(CJPDASession* session)
     CJPDASession::SetActive(session);
     JDWPIDSizes::Reset();
     JDWPCommandTables::Instance().Clear();
+    JDWPClassRegistry::Clear();
     session->QueueUrgentCommand(new CJPDAIDSizesCommand);
     session->QueueUrgentCommand(new CJPDAVersionVMCommand);
 
@@ -208,8 +214,11 @@ DWORD JDWPSocketThread(CJPDASession* session)
     }
 
     CJDWChannel channel(session, c.socket);
+    JDWPNestedWait::SetMainChannel(&channel);
+    session->m_networkEvent = c.event;
     for (;;) {
         channel.m_socket = c.socket;
+        session->m_socket = c.socket;
         HANDLE fifth = session->m_stopEvent ? session->m_stopEvent : session->m_process;
         HANDLE handles[5] = {session->m_quitEvent, session->m_queueEvent, c.event, fifth, session->m_duplicateEvent};
         DWORD count = 5;
@@ -232,6 +241,7 @@ DWORD JDWPSocketThread(CJPDASession* session)
                 }
                 if (!AcceptVM(c)) break;
                 channel.m_socket = c.socket;
+                session->m_socket = c.socket;
                 if (c.socket != INVALID_SOCKET) SendHandshake(c, channel);
             } else if (ev & FD_CONNECT) {
                 const int error = what.iErrorCode[FD_CONNECT_BIT];
@@ -274,7 +284,7 @@ DWORD JDWPSocketThread(CJPDASession* session)
         } else {
             break;
         }
-        if (channel.Ended()) break;
+        if (channel.Ended() || session->m_connectionEnded) break;
     }
     const bool connected = c.handshakeSent;
     EndThread(c, session);

@@ -532,18 +532,21 @@ VARIANT CXJavaUtilities::CreateJavaPackage()
 
 BOOL CXJavaUtilities::SetMSJDebugMode() { NotAvailable(u"setMSJDebugMode"); }
 BOOL CXJavaUtilities::ClearMSJDebugMode() { NotAvailable(u"clearMSJDebugMode"); }
-// jdb mode only: a debugger over the wire protocol (JVM options given) is
-// not in this version. A debugger whose jdb did not start is no use to the
-// script, which gets nothing (the reason is in the output).
+// With JVM options the debugger speaks the wire protocol to the program's
+// VM, else it drives jdb. A debugger that has nothing to debug (jdb did not
+// start, the transport is not installed) is no use to the script, which
+// gets nothing (the reason is in the output).
 VARIANT CXJavaUtilities::NewJDKDebugger(LPCTSTR toolPath, LPCTSTR commandLine, const VARIANT& cleanup,
                                         const VARIANT& verbose, const VARIANT& output, const VARIANT& jvmOptions)
 {
-    if (!StringFromVariant(jvmOptions, u"").empty()) NotAvailable(u"newJDKDebugger");
     VARIANT result;
     VariantInit(&result);
     const CString cleanupPath = CXJDKDebugger::CheckedCleanupPath(cleanup, u"newJDKDebugger");
-    auto* debugger = new CXJDKDebugger(toolPath, commandLine, cleanupPath, VariantToInt(verbose, 0),
-                                       CXJDKDebugger::OutputEditorOf(output), false);
+    const CString options(StringFromVariant(jvmOptions, u"").c_str());
+    auto* debugger = options.IsEmpty() ? new CXJDKDebugger(toolPath, commandLine, cleanupPath, VariantToInt(verbose, 0),
+                                                           CXJDKDebugger::OutputEditorOf(output), false)
+                                       : new CXJDKDebugger(toolPath, commandLine, cleanupPath,
+                                                           CXJDKDebugger::OutputEditorOf(output), options);
     if (!debugger->HasSession()) {
         debugger->ExternalRelease();
         return result;

@@ -7,6 +7,7 @@
 #include "java/jdwp/CXJDKDebugger.h"
 
 #include "app/shell/AppFolders.h"
+#include "mainframe/MainFramePayloads.h"
 #include "java/process/SessionTestFrame.h"
 #include "platform/com/DispatchObject.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <vector>
 
 using namespace dispatch_calls;
 using namespace session_test;
@@ -246,6 +249,92 @@ TEST_F(JdkDebuggerTest, JdbKilledWhileACommandWaitsEndsTheSessionAndReleasesTheC
     // The object lives on without a session.
     Call(d, u"sendCommand", {Str(u"cont\n")});
     EXPECT_EQ(Call(d, u"verbose").Long(), 0);
+    debugger->ExternalRelease();
+}
+
+// Over the wire protocol: the program starts under the debugging agent and
+// connects to the debugger, which stops it at a breakpoint set before its
+// class was loaded, steps it, lets it run to its end and runs the cleanup
+// script; the breakpoint-hit handler gets the class and the line, the
+// context handler the frame list, the resume handler how the program was
+// resumed.
+TEST_F(JdkDebuggerTest, OverTheWireProtocolStopsStepsAndEnds)
+{
+    const std::string javac = JdkProgram("javac"), java = JdkProgram("java");
+    ASSERT_FALSE(java.empty()) << "openjdk-17-jdk-headless is not installed";
+    std::ofstream(dir / "Main.java") << "public class Main {\n"
+                                        "    public static void main(String[] args) {\n"
+                                        "        int i = 1;\n"
+                                        "        i = i + 1;\n"
+                                        "        System.out.println(\"i=\" + i);\n"
+                                        "    }\n"
+                                        "}\n";
+    ASSERT_EQ(std::system((javac + " -g -d '" + dir.string() + "' '" + (dir / "Main.java").string() + "'").c_str()), 0);
+    struct Hit {
+        std::string path, className;
+        long line;
+    };
+    std::mutex lock;
+    std::vector<Hit> hits;
+    auto serve = frame->main.handler;
+    frame->main.handler = [&](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (msg != UM_POST_EVENT_SCRIPT_ARGS) return serve(msg, wParam, lParam, result);
+        auto* args = reinterpret_cast<VARIANT*>(lParam);
+        {
+            std::lock_guard hold(lock);
+            if (V_VT(&args[0]) == VT_DISPATCH) // a frame list: its count as the line
+                hits.push_back({SessionFrame::Text(wParam), "frames", Call(V_DISPATCH(&args[0]), u"count").Long()});
+            else
+                hits.push_back({SessionFrame::Text(wParam), vesk::Utf16ToUtf8(V_BSTR(&args[1])), V_I4(&args[2])});
+        }
+        FreeEventScriptArgs(args);
+        result = 0;
+        return true;
+    };
+    const auto hitCount = [&] {
+        std::lock_guard hold(lock);
+        return hits.size();
+    };
+
+    auto* debugger = new CXJDKDebugger(U(java).c_str(), U("java -cp " + dir.string() + " Main").c_str(),
+                                       U(Tool("end.script")).c_str(), nullptr,
+                                       u"-agentlib:jdwp=transport=dt_socket,address=127.0.0.1:0,suspend=y");
+    ASSERT_TRUE(debugger->HasSession()) << frame->Output();
+    IDispatch* d = debugger->GetIDispatch(FALSE);
+    EXPECT_TRUE(Call(d, u"useJPDA").Bool());
+    Put(d, u"breakpointHitHandler", Str(u"hit.script"));
+    Put(d, u"resumeHandler", Str(u"sub/step.script"));
+    Put(d, u"contextHandler", Str(u"prompt.script"));
+    Put(d, u"verbose", Int(2));
+    EXPECT_EQ(Call(d, u"verbose").Long(), 0);
+    Call(d, u"sendCommand", {Str(u"stop at Main:4\n")});
+    Call(d, u"sendCommand", {Str(u"run\n")});
+    ASSERT_TRUE(WaitFor([&] { return hitCount() >= 1; }, std::chrono::seconds(30))) << frame->Output();
+    Call(d, u"postStackFrameRequest", {Int(-1)});
+    ASSERT_TRUE(WaitFor([&] { return hitCount() >= 2; }, std::chrono::seconds(30))) << frame->Output();
+    Call(d, u"sendCommand", {Str(u"next\n")});
+    ASSERT_TRUE(WaitFor([&] { return hitCount() >= 3; }, std::chrono::seconds(30))) << frame->Output();
+    {
+        std::lock_guard hold(lock);
+        EXPECT_EQ(hits[0].path, Tool("hit.script"));
+        EXPECT_EQ(hits[0].className + ":" + std::to_string(hits[0].line), "Main:4");
+        EXPECT_EQ(hits[1].path, Tool("prompt.script"));
+        EXPECT_EQ(hits[1].className + ":" + std::to_string(hits[1].line), "frames:1");
+        EXPECT_EQ(hits[2].className + ":" + std::to_string(hits[2].line), "Main:5");
+    }
+    EXPECT_NE(frame->Output().find("Deferring breakpoint in: Main at line 4"), std::string::npos) << frame->Output();
+    Call(d, u"sendCommand", {Str(u"cont\n")});
+    ASSERT_TRUE(WaitFor([&] { return !debugger->HasSession(); }, std::chrono::seconds(30))) << frame->Output();
+    EXPECT_NE(frame->Output().find("i=2"), std::string::npos) << frame->Output();
+    EXPECT_NE(frame->Output().find("The Java VM has died"), std::string::npos) << frame->Output();
+    const auto runs = frame->ScriptRuns();
+    std::string ran;
+    for (const ScriptRun& run : runs) ran += run.path + "(" + run.text + ") ";
+    EXPECT_NE(ran.find(Tool("sub/step.script") + "(cont)"), std::string::npos) << ran;
+    EXPECT_NE(ran.find(Tool("sub/step.script") + "(step)"), std::string::npos) << ran;
+    EXPECT_NE(ran.find(Tool("end.script") + "()"), std::string::npos) << ran;
+    // The object lives on without a connection.
+    Call(d, u"sendCommand", {Str(u"cont\n")});
     debugger->ExternalRelease();
 }
 

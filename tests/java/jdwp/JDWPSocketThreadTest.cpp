@@ -2,6 +2,8 @@
 // ways round, and the framing faults only a fake peer can produce.
 #include "java/jdwp/JDWPSocketThread.h"
 
+#include "tests/java/jdwp/JDWPRealVMFixture.h"
+
 #include "java/jdwp/CJPDAResumeVMCommand.h"
 #include "java/jdwp/CJPDASession.h"
 #include "java/jdwp/JDWPBigEndian.h"
@@ -34,163 +36,35 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace jdwptest;
 using Bytes = std::vector<std::uint8_t>;
 
-// What the connection writes and raises, with waits for a text to appear.
-class Transcript {
-public:
-    void Add(const std::string& text)
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_text += text;
-        m_changed.notify_all();
-    }
-    bool WaitFor(const std::string& part, int seconds = 20)
-    {
-        std::unique_lock<std::mutex> g(m_lock);
-        return m_changed.wait_for(g, std::chrono::seconds(seconds),
-                                  [&] { return m_text.find(part) != std::string::npos; });
-    }
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_text;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::string m_text;
-};
-
-std::string Narrow(const CString& s) { return vesk::Utf16ToUtf8(static_cast<LPCTSTR>(s)); }
-
-// A session whose output and named events go to a transcript, its socket
-// thread running until the test ends it.
-struct Connection {
-    Transcript transcript;
-    CJPDASession* session = new CJPDASession;
-    HANDLE quit = nullptr;
-    std::future<DWORD> thread;
-
-    Connection()
-    {
-        session->m_output = [this](const CString& t) { transcript.Add(Narrow(t)); };
-        session->m_namedHandler = [this](const CString& name, const CString& t) {
-            transcript.Add("<" + Narrow(name) + ">" + Narrow(t));
-        };
-        // The thread frees the session: keep the quit event usable after that.
-        DuplicateHandle(GetCurrentProcess(), session->m_quitEvent, GetCurrentProcess(), &quit, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS);
-    }
-    void Start()
-    {
-        CJPDASession* s = session;
-        thread = std::async(std::launch::async, [s] { return JDWPSocketThread(s); });
-    }
-    // The thread's result, after it ended by itself within the time.
-    DWORD Ended(int seconds = 20)
-    {
-        if (thread.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
-            SetEvent(quit);
-            ADD_FAILURE() << "the socket thread did not end; transcript:\n" << transcript.Text();
-        }
-        return thread.get();
-    }
-    ~Connection()
-    {
-        if (thread.valid()) {
-            SetEvent(quit);
-            thread.wait();
-        }
-        CloseHandle(quit);
-        JDWPIDSizes::Reset();
-    }
-};
-
-// A small program compiled once, and a VM running it under the agent.
-class RealVM : public ::testing::Test {
+class SocketThreadVM : public RealVM {
 protected:
     static void SetUpTestSuite()
     {
-        dir = fs::temp_directory_path() / ("jdwp-socket-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        std::ofstream(dir / "Main.java") << "public class Main {\n"
-                                            "    public static void main(String[] args) {\n"
-                                            "        int total = 0;\n"
-                                            "        for (int i = 0; i < 3; i++) total += i;\n"
-                                            "        System.out.println(\"total \" + total);\n"
-                                            "    }\n"
-                                            "}\n";
-        const std::string cmd = "javac -g -d '" + dir.string() + "' '" + (dir / "Main.java").string() + "'";
-        compiled = std::system(cmd.c_str()) == 0;
+        dir = CompileProgram("socket", {{"Main.java", "public class Main {\n"
+                                                     "    public static void main(String[] args) {\n"
+                                                     "        int total = 0;\n"
+                                                     "        for (int i = 0; i < 3; i++) total += i;\n"
+                                                     "        System.out.println(\"total \" + total);\n"
+                                                     "    }\n"
+                                                     "}\n"}});
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite()
+    {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
     void SetUp() override
     {
-        if (!compiled) GTEST_SKIP() << "javac is not installed";
+        if (dir.empty()) GTEST_SKIP() << "javac is not installed";
     }
-    void TearDown() override
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (out) fclose(out);
-    }
-
-    // Starts java with the agent option; returns the port it listens on when
-    // it is the server (0 otherwise).
-    int StartVM(const std::string& agent)
-    {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], 1);
-            dup2(fds[1], 2);
-            close(fds[0]);
-            const std::string option = "-agentlib:jdwp=" + agent;
-            execlp("java", "java", option.c_str(), "-cp", dir.c_str(), "Main", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        out = fdopen(fds[0], "r");
-        if (agent.find("server=y") == std::string::npos) return 0;
-        char line[512];
-        const std::string marker = "Listening for transport dt_socket at address: ";
-        while (fgets(line, sizeof line, out)) {
-            std::string text(line);
-            auto at = text.find(marker);
-            if (at != std::string::npos) return std::atoi(text.c_str() + at + marker.size());
-        }
-        return 0;
-    }
-    std::string RestOfOutput()
-    {
-        std::string text;
-        char buffer[512];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
-        return text;
-    }
+    int StartVM(const std::string& agent) { return RealVM::StartVM(dir, agent); }
 
     static inline fs::path dir;
-    static inline bool compiled = false;
-    pid_t pid = -1;
-    FILE* out = nullptr;
 };
 
-void Resume(CJPDASession* session)
-{
-    auto* resume = new CJPDAResumeVMCommand(0);
-    resume->AddRef();
-    session->QueueCommand(resume, true);
-    resume->Release();
-}
-
-TEST_F(RealVM, AttachesTalksAndSeesTheVMDie)
+TEST_F(SocketThreadVM, AttachesTalksAndSeesTheVMDie)
 {
     const int port = StartVM("transport=dt_socket,server=y,suspend=y,address=127.0.0.1:0");
     ASSERT_GT(port, 0);
@@ -213,7 +87,7 @@ TEST_F(RealVM, AttachesTalksAndSeesTheVMDie)
     EXPECT_EQ(JDWPIDSizes::Size(JDWPIDKind::Object), 8);
 }
 
-TEST_F(RealVM, ListensForTheVM)
+TEST_F(SocketThreadVM, ListensForTheVM)
 {
     Connection c;
     c.session->m_listen = true;
@@ -229,7 +103,7 @@ TEST_F(RealVM, ListensForTheVM)
     EXPECT_EQ(c.Ended(), 0u);
 }
 
-TEST_F(RealVM, KilledVMEndsTheConnection)
+TEST_F(SocketThreadVM, KilledVMEndsTheConnection)
 {
     const int port = StartVM("transport=dt_socket,server=y,suspend=y,address=127.0.0.1:0");
     ASSERT_GT(port, 0);
@@ -242,7 +116,7 @@ TEST_F(RealVM, KilledVMEndsTheConnection)
     EXPECT_EQ(c.transcript.Text().find("died"), std::string::npos);
 }
 
-TEST_F(RealVM, NoVMListeningIsReportedAfterTheRetries)
+TEST_F(SocketThreadVM, NoVMListeningIsReportedAfterTheRetries)
 {
     // A port just freed: every try is refused at once.
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);

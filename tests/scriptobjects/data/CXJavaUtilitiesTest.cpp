@@ -319,10 +319,6 @@ TEST_F(JavaUtilitiesTest, MembersThisVersionDoesNotOfferRaiseScriptErrors)
                      "Internal Java VM for scripting not started. To start set [Java] AllowJavaScripts=1 in the .ini file."});
     cases.push_back({u"setMSJDebugMode", {}, "Java.setMSJDebugMode() is not available in this version"});
     cases.push_back({u"clearMSJDebugMode", {}, "Java.clearMSJDebugMode() is not available in this version"});
-    // A debugger over the wire protocol (JVM options given) is not in this version.
-    cases.push_back({u"newJDKDebugger",
-                     {Str(u"jdb"), Str(u"Main"), Str(u""), Str(u"0"), Str(u""), Str(u"-agentlib:jdwp=transport=dt_socket")},
-                     "Java.newJDKDebugger() is not available in this version"});
     cases.push_back({u"newJDKDebugger", {Str(u"jdb"), Str(u"Main"), Str(u"no/such/cleanup.script")},
                      "Invalid onCleanupHandlerPath in call to newJDKDebugger"});
     for (Case& c : cases) {
