@@ -173,7 +173,9 @@ TEST_F(ClassViewTest, TheClassTabShowsTheProjectsPackagesAsTheUserOrders)
     ASSERT_NE(StartWithSteps(plain, {project.string()}), 0u) << Program().Diagnosis();
     for (size_t i = 0; i < plain.size(); ++i)
         ASSERT_TRUE(RunStep(plain, i)) << "step " << i << ": " << SettingValue("at");
-    KeepShot("started", "ClassViewTest-class-tab");
+    // The kept picture shows the Class tab as the steps left it.
+    Program().Shot(0, "class-tab");
+    KeepShot("class-tab", "ClassViewTest-class-tab");
     ExitThroughFileMenu();
 
     WriteFileText(Program().DataDir() / "Preferences.map",
