@@ -279,6 +279,41 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE; // the program decides whether the window goes
 }
 
+// Whether X gives the keyboard to this top-level (or a window inside it) now.
+// Without a window manager, a focused window that goes away leaves X focus on
+// the root, and X then reports focus to whichever window is under the
+// pointer; by the time that report is read, the program has most often
+// focused another window of its own. Such a report is not an activation.
+bool HoldsInputFocus(GtkWidget* win)
+{
+    GdkWindow* gw = gtk_widget_get_window(win);
+    if (!gw) return false;
+    Display* dpy = GDK_WINDOW_XDISPLAY(gw);
+    const Window self = GDK_WINDOW_XID(gw);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    if (focus == self) return true;
+    if (focus == None || focus == PointerRoot) return false;
+    GdkDisplay* gd = gdk_window_get_display(gw);
+    gdk_x11_display_error_trap_push(gd);
+    bool inside = false;
+    for (Window w = focus; w != 0;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == self) {
+            inside = true;
+            break;
+        }
+        if (parent == root) break;
+        w = parent;
+    }
+    gdk_x11_display_error_trap_pop_ignored(gd);
+    return inside;
+}
+
 gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
 {
     auto* t = static_cast<Top*>(data);
@@ -290,6 +325,7 @@ gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data)
         t->focusOutSource = 0;
         return FALSE;
     }
+    if (!HoldsInputFocus(t->win)) return FALSE;
     HWND hwnd = t->hwnd;
     t->display->CallLayer([hwnd] { vesk::input::FocusIn(hwnd); });
     return FALSE;

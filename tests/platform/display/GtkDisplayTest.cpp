@@ -417,6 +417,42 @@ TEST_F(GtkDisplayTest, WindowManagerMovesAndCloseRequestsReachTheLayer)
     EXPECT_TRUE(IsWindow(top));
 }
 
+// Without a window manager, X leaves the focus on the root when the focused
+// window goes, and tells the window the pointer then stands over that it has
+// the focus. That is not the user choosing it: the layer has given the
+// activation where the program said, and the report must not take it away.
+TEST_F(GtkDisplayTest, TheWindowUnderThePointerIsNotActivatedWhenTheFocusedWindowAboveItGoes)
+{
+    HWND under, child;
+    ASSERT_NE(ShowWindowWithChild(&under, &child), 0u);
+    HWND chosen = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{600, 100, 900, 300}, 0, u"GtkTestRed");
+    HWND above = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, nullptr, RECT{150, 150, 350, 280}, 0, u"GtkTestRed");
+    unsigned long aboveXid = 0;
+    vesk::display::test::PumpUntil([&] {
+        aboveXid = gtk_->XWindowOf(above);
+        GtkWidget* a = gtk_->WidgetOf(above);
+        GtkWidget* c = gtk_->WidgetOf(chosen);
+        return aboveXid != 0 && a && gtk_widget_get_mapped(a) && c && gtk_widget_get_mapped(c);
+    });
+    ASSERT_NE(aboveXid, 0u);
+    Command focus("timeout 10 xdotool mousemove 250 200 windowfocus --sync " + std::to_string(aboveXid) + " 2>&1");
+    focus.Finish();
+    vesk::display::test::PumpUntil([&] { return GetActiveWindow() == above; }, 3000);
+    ASSERT_EQ(GetActiveWindow(), above);
+    vesk::display::test::PumpUntil([] { return false; }, 200);
+
+    // As a modal dialog ends: its owner is disabled while it goes, the
+    // activation passes to the other window, then the owner is enabled.
+    MessageLog::Get().Clear();
+    EnableWindow(under, FALSE);
+    ShowWindow(above, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), chosen);
+    EnableWindow(under, TRUE);
+    vesk::display::test::PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(GetActiveWindow(), chosen);
+    EXPECT_EQ(MessageLog::Get().Count(under, WM_ACTIVATE), 0) << "pointer focus activated the window under it";
+}
+
 TEST_F(GtkDisplayTest, CrossThreadSendIsServedWhileTheGtkThreadWaits)
 {
     HWND top, child;
