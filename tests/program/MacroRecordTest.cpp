@@ -145,6 +145,17 @@ TEST_F(MacroRecordTest, TheRecPaneAndTheToolsMenuRecordAMacroThatPlaysBack)
     ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find("Typed.txt") != std::string::npos; }));
     SettleAfterStart(main);
 
+    // Play Last Macro before anything was recorded says so in a box (a
+    // script fault would reach the output panel instead).
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+p"));
+    XWindow box = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(900)) != 0; })) << Program().Diagnosis();
+    Program().Shot(box, "nothing-recorded");
+    ASSERT_TRUE(FocusWindow(box));
+    ASSERT_TRUE(Key("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(900) == 0; }));
+
     auto shot = Program().SettledShot(main, "rec-off");
     ASSERT_TRUE(shot);
     const RecPane off = FindRecPane(*shot);
