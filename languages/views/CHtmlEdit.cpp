@@ -133,7 +133,11 @@ bool CHtmlEdit::MatchBackward(LPCTSTR opens, LPCTSTR closes, TextPosition* resul
                              GetUnpairedRules());
 }
 
-void CHtmlEdit::OnContextHelp() { RunContextHelpScript(ContextHelpScriptPath(u"htmlContextHelp.script")); }
+// Without the HTML help script the editor's own help answers.
+void CHtmlEdit::OnContextHelp()
+{
+    if (!RunContextHelpScript(ContextHelpScriptPath(u"htmlContextHelp.script"))) OnEditorHelp();
+}
 
 LRESULT CHtmlEdit::OnHelp(WPARAM, LPARAM lParam)
 {

@@ -83,7 +83,12 @@ bool CJavaSourceEdit::CanReformat() const
     return (mode == 2 || mode == 3) && !IsReadOnly();
 }
 
-void CJavaSourceEdit::OnContextHelp() { RunContextHelpScript(JavaHelpScript()); }
+// Without the Java help script the editor's own help answers, so the
+// command always shows something or says why not.
+void CJavaSourceEdit::OnContextHelp()
+{
+    if (!RunContextHelpScript(JavaHelpScript())) OnEditorHelp();
+}
 
 LRESULT CJavaSourceEdit::OnHelp(WPARAM, LPARAM lParam)
 {

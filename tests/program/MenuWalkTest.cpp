@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -130,7 +132,138 @@ bool HighlightedRowEnabled(const Image& popup)
     return band > 0 && white > 3;
 }
 
-class MenuWalkTest : public ProgramTest, public ::testing::WithParamInterface<std::string> {
+// What a walk needs of the program: what a user sees before and after a
+// command, and putting things back for the next one.
+class WalkTest : public ProgramTest {
+protected:
+    std::map<std::string, fs::file_time_type> Files()
+    {
+        std::map<std::string, fs::file_time_type> files;
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(Program().WorkDir(), ec))
+            if (e.is_regular_file(ec)) files[e.path().string()] = e.last_write_time(ec);
+        return files;
+    }
+    // The program's windows a user deals with: menus and tooltips (which
+    // the window manager does not frame) left out.
+    static std::vector<XWindow> ManagedTopFirst()
+    {
+        std::vector<XWindow> ids;
+        for (const WindowInfo& top : ViewableTopLevelsTopFirst())
+            if (!top.overrideRedirect) ids.push_back(top.id);
+        return ids;
+    }
+    std::set<XWindow> Windows()
+    {
+        const std::vector<XWindow> ids = ManagedTopFirst();
+        return {ids.begin(), ids.end()};
+    }
+
+    // What a user sees before a command.
+    struct Seen {
+        std::optional<Image> shot;
+        std::set<XWindow> windows;
+        std::string title;
+        std::map<std::string, fs::file_time_type> files;
+    };
+    Seen Look(XWindow main, const std::string& name)
+    {
+        return {Program().SettledShot(main, name + "-before"), Windows(), WindowTitle(main), Files()};
+    }
+
+    // What changed since `before`, once the command was given ("" when
+    // nothing did); the windows it opened.
+    std::string Changed(XWindow main, const Seen& before, const std::string& name, std::set<XWindow>& opened)
+    {
+        std::string did;
+        WaitUntil(
+            [&] {
+                for (XWindow w : Windows())
+                    if (!before.windows.count(w)) opened.insert(w);
+                if (!opened.empty()) return true;
+                if (WindowTitle(main) != before.title) {
+                    did = "title \"" + WindowTitle(main) + "\"";
+                    return true;
+                }
+                if (Files() != before.files) {
+                    did = "a file";
+                    return true;
+                }
+                const auto now = Program().Shot(main, name + "-after");
+                if (now && before.shot && Differing(*now, *before.shot) > 50) {
+                    did = "the main window";
+                    return true;
+                }
+                return false;
+            },
+            Ms(2500));
+        // A dialog may show in the picture a moment before the window
+        // manager lists it.
+        if (opened.empty() && !did.empty())
+            WaitUntil(
+                [&] {
+                    for (XWindow w : Windows())
+                        if (!before.windows.count(w)) opened.insert(w);
+                    return !opened.empty();
+                },
+                Ms(800));
+        if (!opened.empty()) did = "window \"" + WindowTitle(*opened.begin()) + "\"";
+        return did;
+    }
+
+    // Closes what the command opened and brings the document back.
+    void PutBack(XWindow main, const Seen& before, const std::set<XWindow>& opened, const fs::path& document)
+    {
+        // Windows are closed from the top down, and one may bring up the
+        // next (a search ends with a message). A question without Cancel
+        // takes neither Escape nor the close box: its No answers it.
+        const auto newest = [&]() -> XWindow {
+            for (XWindow w : ManagedTopFirst())
+                if (!before.windows.count(w)) return w;
+            return 0;
+        };
+        for (int round = 0; round < 8; ++round) {
+            XWindow w = 0;
+            if (!WaitUntil([&] { return (w = newest()) != 0; }, Ms(opened.empty() ? 1 : 700))) break;
+            for (const char* keys : {"Escape", "Escape", "n", "alt+F4"}) {
+                if (!Windows().count(w)) break;
+                FocusWindow(w);
+                Key(keys);
+                WaitUntil([&] { return !Windows().count(w); }, Ms(1500));
+            }
+        }
+        if (!document.empty() && !TitleNames(main, document.filename().string())) {
+            OpenThroughDialog(Program(), main, document);
+            WaitUntil([&] { return TitleNames(main, document.filename().string()); });
+        }
+        if (WindowTitle(main).find(":2") != std::string::npos) {
+            FocusWindow(main);
+            Key("ctrl+w");
+        }
+    }
+
+    // File/Exit; the questions about changed documents are answered No.
+    void ExitAnsweringNo(XWindow main)
+    {
+        ASSERT_TRUE(FocusWindow(main));
+        ASSERT_TRUE(Key("alt+f"));
+        ASSERT_TRUE(Key("x"));
+        for (int round = 0; round < 8 && Program().Running(); ++round) {
+            XWindow question = 0;
+            WaitUntil([&] {
+                for (XWindow w : ManagedTopFirst())
+                    if (w != main) return (question = w) != 0;
+                return !Program().Running();
+            }, Ms(3000));
+            if (question && FocusWindow(question)) Key("n");
+        }
+        const auto code = Program().WaitForExit();
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, 0) << Program().Stderr();
+    }
+};
+
+class MenuWalkTest : public WalkTest, public ::testing::WithParamInterface<std::string> {
 protected:
     std::vector<Item> ListMenus(XWindow main)
     {
@@ -212,29 +345,6 @@ protected:
         return false;
     }
 
-    std::map<std::string, fs::file_time_type> Files()
-    {
-        std::map<std::string, fs::file_time_type> files;
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(Program().WorkDir(), ec))
-            if (e.is_regular_file(ec)) files[e.path().string()] = e.last_write_time(ec);
-        return files;
-    }
-    // The program's windows a user deals with: menus and tooltips (which
-    // the window manager does not frame) left out.
-    static std::vector<XWindow> ManagedTopFirst()
-    {
-        std::vector<XWindow> ids;
-        for (const WindowInfo& top : ViewableTopLevelsTopFirst())
-            if (!top.overrideRedirect) ids.push_back(top.id);
-        return ids;
-    }
-    std::set<XWindow> Windows()
-    {
-        const std::vector<XWindow> ids = ManagedTopFirst();
-        return {ids.begin(), ids.end()};
-    }
-
     // Chooses one item and says what it did ("" when nothing).
     std::string Choose(XWindow main, const std::vector<Item>& all, const Item& item, const fs::path& document,
                        int n)
@@ -242,10 +352,7 @@ protected:
         const std::string name = "walk-" + std::to_string(n);
         if (const auto prepare = kPrepare.find(item.Key()); prepare != kPrepare.end())
             if (!FocusWindow(main) || !Key(prepare->second)) return "could not prepare the document";
-        const auto before = Program().SettledShot(main, name + "-before");
-        const std::set<XWindow> windows = Windows();
-        const std::string title = WindowTitle(main);
-        const auto files = Files();
+        const Seen before = Look(main, name);
         const std::vector<std::string> keys = KeysTo(all, item);
         const auto popup = Select(main, keys, name + "-menu");
         if (!popup) return "the menu did not open";
@@ -254,77 +361,17 @@ protected:
             return "disabled";
         }
         Key("Return");
-        std::string did;
         std::set<XWindow> opened;
-        WaitUntil(
-            [&] {
-                for (XWindow w : Windows())
-                    if (!windows.count(w)) opened.insert(w);
-                if (!opened.empty()) {
-                    did = "window \"" + WindowTitle(*opened.begin()) + "\"";
-                    return true;
-                }
-                if (WindowTitle(main) != title) {
-                    did = "title \"" + WindowTitle(main) + "\"";
-                    return true;
-                }
-                if (Files() != files) {
-                    did = "a file";
-                    return true;
-                }
-                const auto now = Program().Shot(main, name + "-after");
-                if (now && before && Differing(*now, *before) > 50) {
-                    did = "the main window";
-                    return true;
-                }
-                return false;
-            },
-            Ms(2500));
-        // A dialog may show in the picture a moment before the window
-        // manager lists it.
-        if (opened.empty() && !did.empty())
-            WaitUntil(
-                [&] {
-                    for (XWindow w : Windows())
-                        if (!windows.count(w)) opened.insert(w);
-                    return !opened.empty();
-                },
-                Ms(800));
-        if (!opened.empty()) did = "window \"" + WindowTitle(*opened.begin()) + "\"";
+        std::string did = Changed(main, before, name, opened);
         // Put things back for the next item: windows closed, the document
         // open again, a toggled item toggled back.
         if (const auto undo = kUndo.find(item.Key()); undo != kUndo.end()) {
             FocusWindow(main);
             Key(undo->second);
-            WaitUntil([&] { return Windows() == windows; }, Ms(3000));
+            WaitUntil([&] { return Windows() == before.windows; }, Ms(3000));
             return did;
         }
-        // Windows are closed from the top down, and one may bring up the
-        // next (a search ends with a message). A question without Cancel
-        // takes neither Escape nor the close box: its No answers it.
-        const auto newest = [&]() -> XWindow {
-            for (XWindow w : ManagedTopFirst())
-                if (!windows.count(w)) return w;
-            return 0;
-        };
-        for (int round = 0; round < 8; ++round) {
-            XWindow w = 0;
-            if (!WaitUntil([&] { return (w = newest()) != 0; }, Ms(opened.empty() ? 1 : 700))) break;
-            for (const char* keys : {"Escape", "Escape", "n", "alt+F4"}) {
-                if (!Windows().count(w)) break;
-                FocusWindow(w);
-                Key(keys);
-                WaitUntil([&] { return !Windows().count(w); }, Ms(1500));
-            }
-        }
-        if (!document.empty() && !TitleNames(main, document.filename().string())) {
-            OpenThroughDialog(Program(), main, document);
-            WaitUntil([&] { return TitleNames(main, document.filename().string()); });
-        }
-        if (WindowTitle(main).find(":2") != std::string::npos) {
-            FocusWindow(main);
-            Key("ctrl+w");
-        }
+        PutBack(main, before, opened, document);
         if (did.empty() || did == "the main window") {
             const auto again = Select(main, keys, name + "-again");
             const bool marked = again && Differing(*again, *popup) > 10;
@@ -402,25 +449,158 @@ TEST_P(MenuWalkTest, EveryEnabledItemDoesSomethingOrSaysWhyNot)
     // The walk changed documents (Indent, Reformat): their questions at the
     // end are answered No.
     Program().Shot(0, "before-exit");
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("alt+f"));
-    ASSERT_TRUE(Key("x"));
-    for (int round = 0; round < 8 && Program().Running(); ++round) {
-        XWindow question = 0;
-        WaitUntil([&] {
-            for (XWindow w : ManagedTopFirst())
-                if (w != main) return (question = w) != 0;
-            return !Program().Running();
-        }, Ms(3000));
-        if (question && FocusWindow(question)) Key("n");
-    }
-    const auto code = Program().WaitForExit();
-    ASSERT_TRUE(code);
-    EXPECT_EQ(*code, 0) << Program().Stderr();
+    ExitAnsweringNo(main);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, MenuWalkTest,
                          ::testing::Values("File", "Edit", "View", "Tools", "Java", "Window", "Help"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The buttons of the toolbar, left to right: the middle of each, from the
+// columns of the bar's row that hold anything but the bar's face (a
+// separator's two etched columns are too narrow to be a button).
+std::vector<int> ButtonsAlong(const Image& shot, const ToolbarGripper& g)
+{
+    const int top = g.y + 1, bottom = g.y + 17; // inside the bar's edges
+    std::map<std::uint32_t, int> counts;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = g.x; x < shot.Width(); ++x) {
+            const Rgb c = shot.At(x, y);
+            ++counts[(c.r << 16) | (c.g << 8) | c.b];
+        }
+    std::uint32_t face = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, face = colour;
+    const auto isFace = [&](Rgb c) {
+        const int r = int(face >> 16), gr = int((face >> 8) & 0xFF), b = int(face & 0xFF);
+        return std::abs(c.r - r) < 12 && std::abs(c.g - gr) < 12 && std::abs(c.b - b) < 12;
+    };
+    std::vector<int> centres;
+    int start = -1, end = -1;
+    for (int x = g.x + 8; x <= shot.Width(); ++x) {
+        bool ink = false;
+        for (int y = top; x < shot.Width() && y <= bottom && !ink; ++y) ink = !isFace(shot.At(x, y));
+        if (ink) {
+            if (start < 0) start = x;
+            end = x;
+        } else if (start >= 0 && x - end > 2) {
+            if (end - start >= 8) centres.push_back((start + end) / 2);
+            start = -1;
+        }
+    }
+    return centres;
+}
+
+// Buttons that need something first to show what they do, and the keys.
+const std::map<std::string, std::string> kToolbarPrepare{
+    {"Clear Output", "ctrl+shift+F6"}, // the probe writes a line into the output
+};
+// Buttons that change the layout and how it is put back.
+const std::map<std::string, std::string> kToolbarUndo{
+    {"Workspace Panel", "click"},
+    {"Output Panel", "click"},
+    {"Full Screen", "shift+alt+Return"},
+};
+
+class ToolbarWalkTest : public WalkTest {};
+
+// Every button of the toolbar, with a Java document in front: an enabled
+// one, clicked with the real pointer, changes something a user sees; a
+// disabled one is drawn grey. The table of what each did is kept.
+TEST_F(ToolbarWalkTest, EveryEnabledButtonDoesSomethingAndTheRestAreGrey)
+{
+    const std::string jdk = PackagedJdk();
+    ASSERT_FALSE(jdk.empty()) << "the openjdk-17 JDK is needed";
+    Program().SetEnvironment("JAVA_HOME", jdk);
+    const auto source = Program().AddDocument("Shapes.java", "public class Shapes {\n"
+                                                             "    public static void main(String[] args) {\n"
+                                                             "        System.out.println(\"shapes\");\n"
+                                                             "    }\n"
+                                                             "}\n");
+    const auto probe = Program().AddTool("Check/output.script", "!!script\n"
+                                                                "function DoCommand() {\n"
+                                                                "  var o = Host.getOutput('Results', true);\n"
+                                                                "  o.writeLine('a line to clear');\n"
+                                                                "  o.setActive();\n"
+                                                                "}\n"
+                                                                "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(probe);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(OpenThroughDialog(Program(), main, source));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Shapes.java"); })) << WindowTitle(main);
+
+    // The pointer rests off the window while pictures are taken, so that no
+    // raised button or tooltip is taken for a change.
+    const auto park = [] { RunTool({"xdotool", "mousemove", "1275", "1018"}); };
+    park();
+    const auto bar = Program().SettledShot(main, "toolbar-walk");
+    ASSERT_TRUE(bar);
+    const ToolbarGripper g = FindToolbarGripper(*bar);
+    ASSERT_GE(g.x, 0) << "no toolbar found";
+    const std::vector<int> buttons = ButtonsAlong(*bar, g);
+    ASSERT_GE(buttons.size(), 20u) << "the toolbar's buttons were not found; gripper at " << g.x << "," << g.y;
+
+    const auto tipAt = [&](int x) {
+        std::string tip;
+        MovePointer(main, x, g.y + 9);
+        WaitUntil([&] {
+            for (const WindowInfo& top : ViewableTopLevelsTopFirst())
+                if (top.overrideRedirect && !(tip = WindowTitle(top.id)).empty()) return true;
+            return false;
+        }, Ms(2500));
+        return tip;
+    };
+    std::vector<std::pair<std::string, int>> named;
+    for (int x : buttons) named.emplace_back(tipAt(x), x);
+    park();
+
+    std::string report, silent;
+    int enabled = 0, n = 0;
+    for (const auto& [tip, x] : named) {
+        const std::string name = "button-" + std::to_string(++n);
+        if (const auto prepare = kToolbarPrepare.find(tip); prepare != kToolbarPrepare.end()) {
+            FocusWindow(main);
+            Key(prepare->second);
+        }
+        std::string did;
+        const Rect icon{x - 10, g.y + 1, 20, 17};
+        const auto now = Program().Shot(main, name + "-look");
+        if (!now || now->DarkPixels(icon) + now->SaturatedPixels(icon) <= 3) {
+            did = "disabled (drawn grey)";
+        } else {
+            const Seen before = Look(main, name);
+            ++enabled;
+            // (One pixel aside: a move to where the pointer rests never reports back.)
+            Click(main, x + 1, g.y + 9);
+            park();
+            std::set<XWindow> opened;
+            did = Changed(main, before, name, opened);
+            if (did.empty()) silent += "\n  \"" + tip + "\"";
+            if (const auto undo = kToolbarUndo.find(tip); undo != kToolbarUndo.end()) {
+                if (undo->second == "click") {
+                    Click(main, x + 1, g.y + 9);
+                } else {
+                    FocusWindow(main);
+                    Key(undo->second);
+                }
+                park();
+                WaitUntil([&] { return Windows() == before.windows; }, Ms(3000));
+                Program().SettledShot(main, name + "-back");
+            } else {
+                PutBack(main, before, opened, source);
+            }
+        }
+        const std::string line = (tip.empty() ? "(no tip)" : tip) + "\t" + (did.empty() ? "NOTHING" : did) + "\n";
+        report += line;
+    }
+    std::ofstream(Program().Root() / "shots" / "toolbar-walk.txt") << report;
+    std::printf("%s", report.c_str());
+    EXPECT_GE(enabled, 10) << report;
+    EXPECT_TRUE(silent.empty()) << "buttons that did nothing visible:" << silent;
+
+    Program().Shot(0, "before-exit");
+    ExitAnsweringNo(main);
+}
 
 } // namespace
