@@ -7,6 +7,7 @@
 #include "mainframe/MainFrameMessages.h"
 #include "platform/com/DispatchTable.h"
 #include "scriptobjects/data/CXCommand.h"
+#include "scriptobjects/ui/ScriptItemCommand.h"
 #include "framework/docking/COXMDIFrameWndSizeDock.h"
 #include "framework/menus/COXMenuBarHost.h"
 #include "framework/menus/MenuPopupFinder.h"
@@ -244,35 +245,6 @@ bool FlagOf(const VARIANT& value, bool otherwise)
     return result;
 }
 
-// The command of `name` in the set, made and registered when there is none;
-// it then takes the path, prompt, flags, value and the key of a label with a
-// tab. Null when the set's table gives it no id.
-CXCommand* ItemCommand(const CString& set, const CString& name, const CString& path, LPCTSTR description,
-                       bool runAsync, bool update, const VARIANT& parameter, LPCTSTR text)
-{
-    auto* found = reinterpret_cast<CTemplateCommand*>(SendToMainFrame(
-        UM_FIND_COMMAND, reinterpret_cast<WPARAM>(set.GetString()), reinterpret_cast<LPARAM>(name.GetString())));
-    auto* command = dynamic_cast<CXCommand*>(found);
-    if (!command) {
-        if (found) return nullptr;
-        command = new CXCommand(0, path.GetString(), name.GetString(), description, runAsync);
-        if (!SendToMainFrame(UM_REGISTER_COMMAND, reinterpret_cast<WPARAM>(set.GetString()),
-                             reinterpret_cast<LPARAM>(static_cast<CTemplateCommand*>(command)))) {
-            command->Release();
-            return nullptr;
-        }
-    }
-    command->m_strPath = path;
-    command->m_strDescription = description ? description : u"";
-    command->SetRunAsync(runAsync);
-    command->m_bUpdate = update;
-    if (!IsMissing(parameter)) command->SetData(parameter);
-    const CString label = text ? text : u"";
-    if (label.Find(u'\t') >= 0) command->SetAcceleratorText(label);
-    return command;
-}
-
-bool InScriptRange(UINT id) { return id >= 20000 && id <= 28999; }
 
 } // namespace
 
@@ -326,9 +298,9 @@ long CXMenu::AppendItem(LPCTSTR text, LPCTSTR path, LPCTSTR description, const V
     CString commandName = completed;
     if (!suffix.empty()) commandName += suffix.c_str();
     else commandName += (u":" + StringFromVariant(parameter, u"")).c_str();
-    CXCommand* command = ItemCommand(m_strFileType, commandName, completed, description, FlagOf(runAsync, false),
+    CXCommand* command = ScriptItemCommand(m_strFileType, commandName, completed, description, FlagOf(runAsync, false),
                                      FlagOf(update, true), parameter, text);
-    if (!command || !InScriptRange(command->m_nID)) return -1;
+    if (!command || !InScriptCommandRange(command->m_nID)) return -1;
     ::AppendMenu(m_hMenu, MF_STRING, command->m_nID, text ? text : u"");
     return long(command->m_nID);
 }
@@ -364,9 +336,9 @@ long CXMenu::InsertItem(LPCTSTR text, LPCTSTR path, LPCTSTR description, const V
     CString commandName = completed;
     commandName += StringFromVariant(name, u"").c_str();
     if (!GetMainFrameWindow()) return -1;
-    CXCommand* command = ItemCommand(m_strFileType, commandName, completed, description, FlagOf(runAsync, false),
+    CXCommand* command = ScriptItemCommand(m_strFileType, commandName, completed, description, FlagOf(runAsync, false),
                                      FlagOf(update, true), parameter, text);
-    if (!command || !InScriptRange(command->m_nID)) return -1;
+    if (!command || !InScriptCommandRange(command->m_nID)) return -1;
     if (!::InsertMenu(m_hMenu, UINT(at), MF_BYPOSITION | MF_STRING, command->m_nID, text ? text : u"")) return -1;
     return long(command->m_nID);
 }

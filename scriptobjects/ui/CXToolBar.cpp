@@ -2,13 +2,21 @@
 
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/NamedFolders.h"
 #include "app/shared/ScriptParams.h"
 #include "framework/toolbar/COXCoolToolBar.h"
 #include "mainframe/MainFrameMessages.h"
+#include "mainframe/ScriptRequestRecords.h"
+#include "platform/base/file.h"
+#include "platform/com/DispatchTable.h"
+#include "scriptobjects/data/CXCommand.h"
+#include "scriptobjects/ui/ScriptItemCommand.h"
 #include "platform/com/oleauto.h"
 #include "platform/win/commctrl/toolbar.h"
 #include "scriptobjects/ui/CXToolBarButton.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,6 +31,7 @@ BEGIN_DISPATCH_MAP(CXToolBar, CCmdTarget)
     DISP_FUNCTION(CXToolBar, "hide", Hide, VT_BOOL, VTS_NONE)
     DISP_FUNCTION(CXToolBar, "enableButton", EnableButton, VT_EMPTY, VTS_I4 VTS_BOOL)
     DISP_FUNCTION(CXToolBar, "pressButton", PressButton, VT_EMPTY, VTS_I4 VTS_BOOL)
+    DISP_FUNCTION(CXToolBar, "setButton", SetButton, VT_I4, VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT)
 END_DISPATCH_MAP()
 
 namespace {
@@ -66,6 +75,63 @@ ScriptControlled& ControlledIds()
 }
 
 CString RegisteredName(const CString& name) { return u"ToolBar." + name; }
+
+// The names of the main toolbar's built-in buttons a script may bind: Java
+// Compile, Run, Run Applet, Tools Run Browser and Java Debug. Each one's
+// position is looked up once and kept, so the name still finds its button
+// after a script gave the button another command.
+struct NamedButton {
+    const char16_t* name;
+    UINT builtInId;
+};
+constexpr std::array<NamedButton, 5> kNamedButtons{{
+    {u"Process", 32910},
+    {u"Run", 32915},
+    {u"RunIn", 40010},
+    {u"RunBrowser", 40091},
+    {u"Debug", 32916},
+}};
+
+struct NamedPositions {
+    std::mutex lock;
+    std::map<UINT, int> byId;
+};
+
+NamedPositions& Positions()
+{
+    static NamedPositions positions;
+    return positions;
+}
+
+int MainButtonIndex(HWND bar, const CString& name)
+{
+    for (const NamedButton& named : kNamedButtons) {
+        if (name.CompareNoCase(named.name) != 0) continue;
+        NamedPositions& positions = Positions();
+        std::lock_guard guard(positions.lock);
+        const auto it = positions.byId.find(named.builtInId);
+        if (it != positions.byId.end()) return it->second;
+        const int index = static_cast<int>(::SendMessage(bar, TB_COMMANDTOINDEX, named.builtInId, 0));
+        if (index >= 0) positions.byId[named.builtInId] = index;
+        return index;
+    }
+    return -1;
+}
+
+// The first button of another toolbar whose text is the name.
+int TextButtonIndex(HWND bar, const CString& name)
+{
+    const int count = static_cast<int>(::SendMessage(bar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        if (!::SendMessage(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button))) continue;
+        char16_t text[256] = {};
+        const LRESULT n = ::SendMessage(bar, TB_GETBUTTONTEXT, static_cast<WPARAM>(button.idCommand),
+                                        reinterpret_cast<LPARAM>(text));
+        if (n > 0 && n < 256 && name.CompareNoCase(text) == 0) return i;
+    }
+    return -1;
+}
 
 void Unregister(CXToolBar* toolbar, const CString& name)
 {
@@ -160,6 +226,74 @@ void CXToolBar::KeepButton(CXToolBarButton* button)
         if (kept == button) return;
     button->ExternalAddRef();
     m_buttons.push_back(button);
+}
+
+int CXToolBar::BindButton(int index, const CString& path, const CString& description, const CString& toolTip,
+                          bool runAsync)
+{
+    if (!m_pBar || !::IsWindow(m_pBar->m_hWnd)) return -1;
+    CString name;
+    name.Format(u"%s:toolbar%i%u", LPCTSTR(path), index,
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
+    CString completed = path;
+    ResolveScriptPath(completed);
+    VARIANT none;
+    VariantInit(&none);
+    CXCommand* command = ScriptItemCommand(u".main", name, completed, description, runAsync, true, none, nullptr);
+    if (!command) return -1;
+    command->m_strToolTip = toolTip;
+    if (!InScriptCommandRange(command->m_nID)) return -1;
+    TBBUTTONINFO info{};
+    info.cbSize = sizeof(info);
+    info.dwMask = TBIF_BYINDEX | TBIF_COMMAND;
+    info.idCommand = static_cast<int>(command->m_nID);
+    ::SendMessage(m_pBar->m_hWnd, TB_SETBUTTONINFO, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
+    if (::IsWindowVisible(m_pBar->m_hWnd)) {
+        RECT r;
+        if (::SendMessage(m_pBar->m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
+            ::InvalidateRect(m_pBar->m_hWnd, &r, FALSE);
+    }
+    return static_cast<int>(command->m_nID);
+}
+
+long CXToolBar::SetButton(const VARIANT& which, const VARIANT& script, const VARIANT& description,
+                          const VARIANT& toolTip, const VARIANT& runAsync)
+{
+    const VARIANT* second = &script;
+    while (V_VT(second) == (VT_VARIANT | VT_BYREF)) second = second->pvarVal;
+    if (V_VT(second) == VT_DISPATCH) {
+        // A button object takes the place of the entry at the index.
+        const int index = GetIntParam(which, u"1", u"ToolBar::setButton()");
+        auto* button = dynamic_cast<CXToolBarButton*>(CCmdTarget::FromIDispatch(second->pdispVal));
+        if (!button) return -1;
+        SetToolBarButtonRequest request{button, index};
+        const LRESULT result = SendToMainFrame(UM_SET_TOOLBAR_BUTTON, reinterpret_cast<WPARAM>(this),
+                                               reinterpret_cast<LPARAM>(&request));
+        if (result > 0) KeepButton(button);
+        return static_cast<long>(result);
+    }
+    const CString path = GetStringParam(script, u"2", u"ToolBar::setButton()").c_str();
+    CString resolved = path;
+    if (ResolveScriptPath(resolved) == INVALID_FILE_ATTRIBUTES) return -1;
+    const CString prompt = GetStringParam(description, u"3", u"ToolBar::setButton()").c_str();
+    const CString tip = GetStringParam(toolTip, u"4", u"ToolBar::setButton()").c_str();
+    const bool async = V_VT(&runAsync) != VT_EMPTY && OptionalBoolParam(runAsync, false);
+    if (!m_pBar || !::IsWindow(m_pBar->m_hWnd)) return -1;
+    const HWND bar = m_pBar->m_hWnd;
+    const VARIANT* first = &which;
+    while (V_VT(first) == (VT_VARIANT | VT_BYREF)) first = first->pvarVal;
+    int index;
+    if (V_VT(first) == VT_BSTR && first->bstrVal && *first->bstrVal) {
+        const CString name = first->bstrVal;
+        index = m_name == u"Main" ? MainButtonIndex(bar, name) : TextButtonIndex(bar, name);
+        if (index < 0) return -1;
+    } else {
+        index = GetIntParam(which, u"1", u"ToolBar::setButton()");
+        const int count = static_cast<int>(::SendMessage(bar, TB_BUTTONCOUNT, 0, 0));
+        if (index < 0 || index >= count)
+            throw DispatchException(1000, u"Button index is out of range in call to setButton()");
+    }
+    return BindButton(index, path, prompt, tip, async);
 }
 
 BSTR CXToolBar::GetType()

@@ -54,6 +54,10 @@ public:
     BSTR GetType();
     BSTR GetName();
     long AppendButton(const VARIANT& button);
+    // Binds a button, by index or name, to a script command, or puts a
+    // button object in its place; the command id, or -1.
+    long SetButton(const VARIANT& which, const VARIANT& script, const VARIANT& description, const VARIANT& toolTip,
+                   const VARIANT& runAsync);
     BOOL Show();
     BOOL Hide();
     DECLARE_DISPATCH_MAP()
@@ -62,6 +66,12 @@ protected:
     void OnFinalRelease() override;
 
 private:
+    // The button at the index runs the script through a command of the
+    // main window's table named after the path, the position and this
+    // object; the command id, or -1.
+    int BindButton(int index, const CString& path, const CString& description, const CString& toolTip,
+                   bool runAsync);
+
     CString m_name;
     COXCoolToolBar* m_pBar;
     CString m_scriptPath;

@@ -13,6 +13,8 @@
 #include "platform/mfc/CMiniDockFrameWnd.h"
 #include "platform/win/commctrl/toolbar.h"
 #include "platform/win/sysparams.h"
+#include "platform/com/DispatchTable.h"
+#include "scriptobjects/data/CXCommand.h"
 #include "scriptobjects/ui/CXToolBar.h"
 #include "scriptobjects/ui/CXToolBarButton.h"
 #include "scriptobjects/ui/CXToolBarComboBoxButton.h"
@@ -24,6 +26,8 @@
 #include "scriptobjects/ui/CXToolBarTextButton.h"
 #include "tests/mainframe/StartedMainFrameFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <typeinfo>
 
@@ -439,6 +443,79 @@ TEST_F(CMainFrameToolbarsTest, TheMainToolbarsUpdateDisablesButtonsNobodyServes)
     EXPECT_FALSE(enabled(orphan));
     for (int i = 0; i < 2; ++i) ::SendMessage(bar->m_hWnd, TB_DELETEBUTTON, static_cast<WPARAM>(first), 0);
     if (own) own->DestroyWindow();
+}
+
+// A script binds the main toolbar's Java buttons by name: the button runs
+// the script through a command of the main table, and the name still finds
+// its button once the button carries that command instead of its own.
+TEST_F(CMainFrameToolbarsTest, TheMainToolbarsNamedButtonsAreBoundToScripts)
+{
+    COXCoolToolBar* bar = NewBar(0, u"Main Copy");
+    ASSERT_NE(bar, nullptr);
+    const UINT builtIn[] = {32910, 32915, 40010, 40091, 32916};
+    TBBUTTON buttons[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        buttons[i].idCommand = static_cast<int>(builtIn[i]);
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].iBitmap = I_IMAGENONE;
+    }
+    ASSERT_TRUE(::SendMessage(bar->m_hWnd, TB_ADDBUTTONS, 5, reinterpret_cast<LPARAM>(buttons)));
+    const auto dir = std::filesystem::temp_directory_path() / ("vesk-setbutton-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto run = dir / "Run.script", debug = dir / "Debug.script";
+    std::ofstream(run) << "!!script\nfunction DoCommand() {}\n!!/script\n";
+    std::ofstream(debug) << "!!script\nfunction DoCommand() {}\n!!/script\n";
+    const auto text = [](const std::string& s) {
+        VARIANT v;
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocString(std::u16string(s.begin(), s.end()).c_str());
+        return v;
+    };
+    const auto number = [](int n) {
+        VARIANT v;
+        v.vt = VT_I4;
+        v.lVal = n;
+        return v;
+    };
+    VARIANT none;
+    VariantInit(&none);
+    auto* toolbar = new CXToolBar(u"Main", bar, u"");
+    const auto commandOf = [&](long id) {
+        return dynamic_cast<CXCommand*>(reinterpret_cast<CTemplateCommand*>(
+            Send(UM_GET_COMMAND_BY_ID, reinterpret_cast<WPARAM>(u".main"), static_cast<LPARAM>(id))));
+    };
+
+    VARIANT name = text("run"), path = text(run.string()), prompt = text("Runs the class"), tip = text("Run it");
+    const long id = toolbar->SetButton(name, path, prompt, tip, none);
+    EXPECT_GE(id, 20000);
+    EXPECT_LT(id, 29000);
+    EXPECT_EQ(::SendMessage(bar->m_hWnd, TB_COMMANDTOINDEX, static_cast<WPARAM>(id), 0), 1) << "Run's own place";
+    CXCommand* command = commandOf(id);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->m_strToolTip, u"Run it");
+    EXPECT_EQ(command->m_strDescription, u"Runs the class");
+
+    // Run's place is kept though its button carries the script's command now.
+    VARIANT again = text("Run"), other = text(debug.string());
+    const long second = toolbar->SetButton(again, other, prompt, tip, none);
+    EXPECT_GE(second, 20000);
+    EXPECT_NE(second, id) << "another script, another command";
+    EXPECT_EQ(::SendMessage(bar->m_hWnd, TB_COMMANDTOINDEX, static_cast<WPARAM>(second), 0), 1);
+
+    // What finds no button, or no script, binds nothing; an index past the
+    // buttons is the script's error.
+    VARIANT unknown = text("Compile"), missing = text((dir / "Missing.script").string()), past = number(5),
+            index = number(4);
+    EXPECT_EQ(toolbar->SetButton(unknown, path, prompt, tip, none), -1);
+    EXPECT_EQ(toolbar->SetButton(name, missing, prompt, tip, none), -1);
+    EXPECT_THROW(toolbar->SetButton(past, path, prompt, tip, none), DispatchException);
+    const long byIndex = toolbar->SetButton(index, path, prompt, tip, none);
+    EXPECT_EQ(::SendMessage(bar->m_hWnd, TB_COMMANDTOINDEX, static_cast<WPARAM>(byIndex), 0), 4);
+
+    for (VARIANT* v : {&name, &path, &prompt, &tip, &again, &other, &unknown, &missing}) VariantClear(v);
+    toolbar->ExternalRelease();
+    Send(UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar));
+    std::filesystem::remove_all(dir);
 }
 
 // Menu bar

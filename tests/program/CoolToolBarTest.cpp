@@ -248,10 +248,9 @@ TEST_F(CoolToolBarTest, TheToolbarDraggedToTheTopLeftKeepsItsButtonsInView)
     ExitThroughFileMenu();
 }
 
-// The Java buttons of the main toolbar (Compile, Run, Applet viewer,
-// Browser, Debug) have nothing to run them from the toolbar yet, and Stop
-// nothing to stop: each is drawn disabled, its picture etched without
-// colour, and a click on it opens nothing.
+// The applet viewer and browser buttons of the main toolbar have no script
+// bound to them, and Stop nothing to stop: each is drawn disabled, its
+// picture etched without colour, and a click on it opens nothing.
 TEST_F(CoolToolBarTest, ButtonsWithNothingToDoAreDrawnDisabledAndAClickDoesNothing)
 {
     const XWindow main = StartAndWaitForMainWindow();
@@ -273,15 +272,15 @@ TEST_F(CoolToolBarTest, ButtonsWithNothingToDoAreDrawnDisabledAndAClickDoesNothi
         }, Ms(2500));
         return tip;
     };
-    // New, at the bar's start, shows its colours; the Java buttons none.
+    // New, at the bar's start, shows its colours; the buttons nobody serves none.
     EXPECT_GT(shot->SaturatedPixels(Rect{g.x + 8, g.y - 4, 20, 20}) + shot->SaturatedPixels(Rect{g.x + 31, g.y - 4, 20, 20}),
               10) << "the enabled New and Open show no colour";
     int checked = 0;
     for (int x = g.x + 300; x < g.x + 520 && x < shot->Width() - 10; x += 23) {
         const std::string tip = tipAt(x);
-        if (tip != "Compile - Syntax Check" && tip != "Run" && tip != "Run Applet Viewer" && tip != "Run browser" &&
-            tip != "Debug" && tip != "Stop")
-            continue;
+        // (Compile, Run and Debug run the Java menu's scripts, which say
+        // what they need when no Java file is in front.)
+        if (tip != "Run Applet Viewer" && tip != "Run browser" && tip != "Stop") continue;
         ++checked;
         EXPECT_EQ(shot->SaturatedPixels(Rect{x - 10, g.y - 4, 20, 20}), 0) << tip << " is drawn enabled";
         const size_t before = ViewableTopLevelsTopFirst().size();
@@ -291,6 +290,6 @@ TEST_F(CoolToolBarTest, ButtonsWithNothingToDoAreDrawnDisabledAndAClickDoesNothi
             << "a click on " << tip << " opened a window";
         Key("Escape");
     }
-    EXPECT_GE(checked, 5) << "the Java buttons were not found along the bar";
+    EXPECT_GE(checked, 3) << "the applet, browser and stop buttons were not found along the bar";
     ExitThroughFileMenu();
 }

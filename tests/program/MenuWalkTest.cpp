@@ -556,6 +556,7 @@ TEST_F(ToolbarWalkTest, EveryEnabledButtonDoesSomethingAndTheRestAreGrey)
     park();
 
     std::string report, silent;
+    std::set<std::string> greyed;
     int enabled = 0, n = 0;
     for (const auto& [tip, x] : named) {
         const std::string name = "button-" + std::to_string(++n);
@@ -568,6 +569,7 @@ TEST_F(ToolbarWalkTest, EveryEnabledButtonDoesSomethingAndTheRestAreGrey)
         const auto now = Program().Shot(main, name + "-look");
         if (!now || now->DarkPixels(icon) + now->SaturatedPixels(icon) <= 3) {
             did = "disabled (drawn grey)";
+            greyed.insert(tip);
         } else {
             const Seen before = Look(main, name);
             ++enabled;
@@ -597,6 +599,9 @@ TEST_F(ToolbarWalkTest, EveryEnabledButtonDoesSomethingAndTheRestAreGrey)
     std::ofstream(Program().Root() / "shots" / "toolbar-walk.txt") << report;
     std::printf("%s", report.c_str());
     EXPECT_GE(enabled, 10) << report;
+    // The Java buttons run the Java menu's scripts.
+    for (const char* java : {"Compile - Syntax Check", "Run", "Debug"})
+        EXPECT_FALSE(greyed.count(java)) << java << " is grey with a Java document in front";
     EXPECT_TRUE(silent.empty()) << "buttons that did nothing visible:" << silent;
 
     Program().Shot(0, "before-exit");
