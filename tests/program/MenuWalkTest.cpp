@@ -503,109 +503,148 @@ const std::map<std::string, std::string> kToolbarUndo{
     {"Full Screen", "shift+alt+Return"},
 };
 
-class ToolbarWalkTest : public WalkTest {};
+// A document to walk the toolbar with, and the buttons to click (all when
+// none are named).
+struct ToolbarStop {
+    std::string type;
+    fs::path document;
+    std::set<std::string> only;
+};
 
-// Every button of the toolbar, with a Java document in front: an enabled
+class ToolbarWalkTest : public WalkTest {
+protected:
+    // Starts the program, opens each document in turn and clicks its
+    // buttons; the table of what each did is printed and kept. The buttons
+    // drawn grey with the first document in front.
+    std::set<std::string> WalkTheBar(const std::vector<ToolbarStop>& stops, const std::string& table)
+    {
+        std::set<std::string> greyed;
+        const std::string jdk = PackagedJdk();
+        EXPECT_FALSE(jdk.empty()) << "the openjdk-17 JDK is needed";
+        Program().SetEnvironment("JAVA_HOME", jdk);
+        const auto probe = Program().AddTool("Check/output.script", "!!script\n"
+                                                                    "function DoCommand() {\n"
+                                                                    "  var o = Host.getOutput('Results', true);\n"
+                                                                    "  o.writeLine('a line to clear');\n"
+                                                                    "  o.setActive();\n"
+                                                                    "}\n"
+                                                                    "!!/script\n");
+        const XWindow main = StartWithScriptOnCtrlShiftF6(probe);
+        if (!main) {
+            ADD_FAILURE() << "no main window";
+            return greyed;
+        }
+        // The pointer rests off the window while pictures are taken, so that
+        // no raised button or tooltip is taken for a change.
+        const auto park = [] { RunTool({"xdotool", "mousemove", "1275", "1018"}); };
+        park();
+        const auto bar = Program().SettledShot(main, "toolbar-walk");
+        const ToolbarGripper g = bar ? FindToolbarGripper(*bar) : ToolbarGripper{};
+        if (g.x < 0) {
+            ADD_FAILURE() << "no toolbar found";
+            return greyed;
+        }
+        const std::vector<int> buttons = ButtonsAlong(*bar, g);
+        EXPECT_GE(buttons.size(), 20u) << "the toolbar's buttons were not found; gripper at " << g.x << "," << g.y;
+        const auto tipAt = [&](int x) {
+            std::string tip;
+            MovePointer(main, x, g.y + 9);
+            WaitUntil([&] {
+                for (const WindowInfo& top : ViewableTopLevelsTopFirst())
+                    if (top.overrideRedirect && !(tip = WindowTitle(top.id)).empty()) return true;
+                return false;
+            }, Ms(2500));
+            return tip;
+        };
+        std::vector<std::pair<std::string, int>> named;
+        for (int x : buttons) named.emplace_back(tipAt(x), x);
+        park();
+
+        std::string report, silent;
+        int n = 0;
+        for (const ToolbarStop& stop : stops) {
+            if (!OpenThroughDialog(Program(), main, stop.document) ||
+                !WaitUntil([&] { return TitleNames(main, stop.document.filename().string()); })) {
+                ADD_FAILURE() << "could not open " << stop.document << ": " << WindowTitle(main);
+                continue;
+            }
+            park();
+            for (const auto& [tip, x] : named) {
+                if (!stop.only.empty() && !stop.only.count(tip)) continue;
+                const std::string name = "button-" + std::to_string(++n);
+                if (const auto prepare = kToolbarPrepare.find(tip); prepare != kToolbarPrepare.end()) {
+                    FocusWindow(main);
+                    Key(prepare->second);
+                }
+                std::string did;
+                const Rect icon{x - 10, g.y + 1, 20, 17};
+                const auto now = Program().Shot(main, name + "-look");
+                if (!now || now->DarkPixels(icon) + now->SaturatedPixels(icon) <= 3) {
+                    did = "disabled (drawn grey)";
+                    if (&stop == &stops.front()) greyed.insert(tip);
+                } else {
+                    const Seen before = Look(main, name);
+                    // (One pixel aside: a move to where the pointer rests never reports back.)
+                    Click(main, x + 1, g.y + 9);
+                    park();
+                    std::set<XWindow> opened;
+                    did = Changed(main, before, name, opened);
+                    if (did.empty()) silent += "\n  " + stop.type + " \"" + tip + "\"";
+                    if (const auto undo = kToolbarUndo.find(tip); undo != kToolbarUndo.end()) {
+                        if (undo->second == "click") {
+                            Click(main, x + 1, g.y + 9);
+                        } else {
+                            FocusWindow(main);
+                            Key(undo->second);
+                        }
+                        park();
+                        WaitUntil([&] { return Windows() == before.windows; }, Ms(3000));
+                        Program().SettledShot(main, name + "-back");
+                    } else {
+                        PutBack(main, before, opened, stop.document);
+                    }
+                }
+                report += stop.type + "\t" + (tip.empty() ? "(no tip)" : tip) + "\t" + (did.empty() ? "NOTHING" : did) + "\n";
+            }
+        }
+        std::ofstream(Program().Root() / "shots" / table) << report;
+        std::printf("%s", report.c_str());
+        EXPECT_TRUE(silent.empty()) << "buttons that did nothing visible:" << silent;
+        Program().Shot(0, "before-exit");
+        ExitAnsweringNo(main);
+        return greyed;
+    }
+};
+
+// Every button of the toolbar with a Java document in front: an enabled
 // one, clicked with the real pointer, changes something a user sees; a
-// disabled one is drawn grey. The table of what each did is kept.
-TEST_F(ToolbarWalkTest, EveryEnabledButtonDoesSomethingAndTheRestAreGrey)
+// disabled one is drawn grey.
+TEST_F(ToolbarWalkTest, EveryEnabledButtonDoesSomethingWithAJavaDocument)
 {
-    const std::string jdk = PackagedJdk();
-    ASSERT_FALSE(jdk.empty()) << "the openjdk-17 JDK is needed";
-    Program().SetEnvironment("JAVA_HOME", jdk);
     const auto source = Program().AddDocument("Shapes.java", "public class Shapes {\n"
                                                              "    public static void main(String[] args) {\n"
                                                              "        System.out.println(\"shapes\");\n"
                                                              "    }\n"
                                                              "}\n");
-    const auto probe = Program().AddTool("Check/output.script", "!!script\n"
-                                                                "function DoCommand() {\n"
-                                                                "  var o = Host.getOutput('Results', true);\n"
-                                                                "  o.writeLine('a line to clear');\n"
-                                                                "  o.setActive();\n"
-                                                                "}\n"
-                                                                "!!/script\n");
-    const XWindow main = StartWithScriptOnCtrlShiftF6(probe);
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(OpenThroughDialog(Program(), main, source));
-    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Shapes.java"); })) << WindowTitle(main);
-
-    // The pointer rests off the window while pictures are taken, so that no
-    // raised button or tooltip is taken for a change.
-    const auto park = [] { RunTool({"xdotool", "mousemove", "1275", "1018"}); };
-    park();
-    const auto bar = Program().SettledShot(main, "toolbar-walk");
-    ASSERT_TRUE(bar);
-    const ToolbarGripper g = FindToolbarGripper(*bar);
-    ASSERT_GE(g.x, 0) << "no toolbar found";
-    const std::vector<int> buttons = ButtonsAlong(*bar, g);
-    ASSERT_GE(buttons.size(), 20u) << "the toolbar's buttons were not found; gripper at " << g.x << "," << g.y;
-
-    const auto tipAt = [&](int x) {
-        std::string tip;
-        MovePointer(main, x, g.y + 9);
-        WaitUntil([&] {
-            for (const WindowInfo& top : ViewableTopLevelsTopFirst())
-                if (top.overrideRedirect && !(tip = WindowTitle(top.id)).empty()) return true;
-            return false;
-        }, Ms(2500));
-        return tip;
-    };
-    std::vector<std::pair<std::string, int>> named;
-    for (int x : buttons) named.emplace_back(tipAt(x), x);
-    park();
-
-    std::string report, silent;
-    std::set<std::string> greyed;
-    int enabled = 0, n = 0;
-    for (const auto& [tip, x] : named) {
-        const std::string name = "button-" + std::to_string(++n);
-        if (const auto prepare = kToolbarPrepare.find(tip); prepare != kToolbarPrepare.end()) {
-            FocusWindow(main);
-            Key(prepare->second);
-        }
-        std::string did;
-        const Rect icon{x - 10, g.y + 1, 20, 17};
-        const auto now = Program().Shot(main, name + "-look");
-        if (!now || now->DarkPixels(icon) + now->SaturatedPixels(icon) <= 3) {
-            did = "disabled (drawn grey)";
-            greyed.insert(tip);
-        } else {
-            const Seen before = Look(main, name);
-            ++enabled;
-            // (One pixel aside: a move to where the pointer rests never reports back.)
-            Click(main, x + 1, g.y + 9);
-            park();
-            std::set<XWindow> opened;
-            did = Changed(main, before, name, opened);
-            if (did.empty()) silent += "\n  \"" + tip + "\"";
-            if (const auto undo = kToolbarUndo.find(tip); undo != kToolbarUndo.end()) {
-                if (undo->second == "click") {
-                    Click(main, x + 1, g.y + 9);
-                } else {
-                    FocusWindow(main);
-                    Key(undo->second);
-                }
-                park();
-                WaitUntil([&] { return Windows() == before.windows; }, Ms(3000));
-                Program().SettledShot(main, name + "-back");
-            } else {
-                PutBack(main, before, opened, source);
-            }
-        }
-        const std::string line = (tip.empty() ? "(no tip)" : tip) + "\t" + (did.empty() ? "NOTHING" : did) + "\n";
-        report += line;
-    }
-    std::ofstream(Program().Root() / "shots" / "toolbar-walk.txt") << report;
-    std::printf("%s", report.c_str());
-    EXPECT_GE(enabled, 10) << report;
+    const std::set<std::string> greyed = WalkTheBar({{".java", source, {}}}, "toolbar-walk-java.txt");
+    EXPECT_LE(greyed.size(), 17u) << "fewer than ten buttons enabled";
     // The Java buttons run the Java menu's scripts.
     for (const char* java : {"Compile - Syntax Check", "Run", "Debug"})
         EXPECT_FALSE(greyed.count(java)) << java << " is grey with a Java document in front";
-    EXPECT_TRUE(silent.empty()) << "buttons that did nothing visible:" << silent;
+}
 
-    Program().Shot(0, "before-exit");
-    ExitAnsweringNo(main);
+// The buttons that each kind of document serves its own way, with a text,
+// an HTML and a script document in front.
+TEST_F(ToolbarWalkTest, TheButtonsEachDocumentServesDoSomethingWithTheOtherTypes)
+{
+    const std::set<std::string> perType{"Editor Help", "Compile - Syntax Check", "Run", "Debug"};
+    std::vector<ToolbarStop> stops;
+    for (const auto& [type, text] : std::vector<std::pair<std::string, std::string>>{
+             {".txt", "notes\n"},
+             {".html", "<html><body>page</body></html>\n"},
+             {".script", "!!script\nfunction DoCommand() {}\n!!/script\n"}})
+        stops.push_back({type, Program().AddDocument("Other" + type, text), perType});
+    WalkTheBar(stops, "toolbar-walk-other-types.txt");
 }
 
 } // namespace
