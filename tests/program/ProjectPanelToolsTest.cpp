@@ -269,6 +269,81 @@ TEST_F(ProjectPanelToolsTest, SolutionBuildsAndBrowserPackagesComeAndGoWithThem)
 
 // A tools tab over a large tree: the program is ended while the tree is
 // still being read, and it ends cleanly and in time.
+// A link named "Docs.lnk" in a tools folder stands for the folder it leads
+// to: "Docs" shows that folder's scripts, which run from the tree. A link
+// back to the tools folder itself is not walked again: nothing below it is
+// found, and the selection stays where it was.
+TEST_F(ProjectPanelToolsTest, ALinkToAFolderShowsItsToolsAndALinkUpwardsIsNotWalked)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = Program().WorkDir() / "Checks";
+    const fs::path docs = Program().WorkDir() / "manuals";
+    WriteFileText(docs / "guide.script", LoggingScript("guide"));
+    WriteFileText(folder / "other.script", LoggingScript("other"));
+    fs::create_directory_symlink(docs, folder / "Docs.lnk");
+    fs::create_directory_symlink(folder, folder / "Up.lnk");
+    fs::create_directory_symlink(Program().WorkDir() / "gone", folder / "Missing.lnk");
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      StartUpScript("  Application.addWorkspaceTab('Checks', '', '" + folder.string() + "', '', 0, 0);\n"
+                                    "  Application.selectWorkspaceTab('Checks');\n"
+                                    "  Application.setConfiguration('Check', 'tab', 'added');\n"));
+    // Each press selects Docs/guide until it has run (its folder is read in
+    // the background the first time), then other and Up/Docs/guide in turn.
+    const auto key = Program().AddTool("Check/key.script",
+                                       "!!script\n"
+                                       "function DoCommand(id, p) {\n"
+                                       "  var log = String(Application.getConfiguration('Check', 'log', ''));\n"
+                                       "  var m = Number(Application.getConfiguration('Check', 'm', '0'));\n"
+                                       "  var path = 'Checks/Docs/guide';\n"
+                                       "  if (log.indexOf('guide') >= 0) {\n"
+                                       "    path = ['Checks/other', 'Checks/Up/Docs/guide'][m % 2];\n"
+                                       "    Application.setConfiguration('Check', 'm', String(m + 1));\n"
+                                       "  }\n"
+                                       "  var t = Application.getWorkspaceTab('Checks');\n"
+                                       "  t.selectItem(path);\n"
+                                       "  t.activate();\n"
+                                       "  var n = Number(Application.getConfiguration('Check', 'n', '0'));\n"
+                                       "  Application.setConfiguration('Check', 'n', String(n + 1));\n"
+                                       "}\n"
+                                       "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(key.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("tab=added"); })) << ReadFileText(Program().SettingsFile());
+    SettleAfterStart(main);
+
+    // Runs the selected item through its menu's Run.
+    const auto run = [&] {
+        FocusWindow(main);
+        Key("Menu");
+        if (!OpenedPopup(main)) return false;
+        for (const char* key : {"Home", "Down", "Down", "Return"}) Key(key);
+        return true;
+    };
+    // (Until Docs is read, the menu is that of its folder or of nothing:
+    // Escape closes what the keys left open.)
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!SelectNext(main) || !run()) return false;
+        const bool ran = WaitUntil([&] { return !SettingValue("log").empty(); }, Ms(1000));
+        if (!ran) Key("Escape Escape");
+        return ran;
+    }, Ms(20000))) << "the script behind Docs did not run";
+    EXPECT_EQ(SettingValue("log"), "guide;");
+    Program().SettledShot(main, "tools-link");
+    KeepShot("tools-link", "ProjectPanelToolsTest-tools-link");
+
+    ASSERT_TRUE(SelectNext(main));
+    ASSERT_TRUE(run());
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("log") == "guide;other;"; })) << SettingValue("log");
+    // Up/Docs/guide is not there: "other" stays selected and runs again.
+    ASSERT_TRUE(SelectNext(main));
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("log").size() > std::string("guide;other;").size(); }));
+    EXPECT_EQ(SettingValue("log"), "guide;other;other;");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 TEST_F(ProjectPanelToolsTest, EndingWhileATreeIsReadEndsCleanly)
 {
     namespace fs = std::filesystem;
