@@ -255,26 +255,42 @@ TEST_F(ClassViewTest, TheLibraryTabOpensMembersAtTheirLines)
 }
 
 // Two open files of one name are told apart by their folder: Enter on
-// "Util.java (b)" brings b's file to the front, on "Util.java" a's.
+// "Util.java (b)" brings b's file to the front, on "Util.java" a's. Once a's
+// editor is closed its row goes and b's file is plain "Util.java"; files of
+// one title but other extensions ("x.java", "x.html") get no folder.
 TEST_F(ClassViewTest, OpenWindowsNamesTheFolderOfARepeatedName)
 {
     const fs::path work = Program().WorkDir();
     WriteFileText(work / "a" / "Util.java", "class UtilA {\n  void a() {}\n}\n");
-    WriteFileText(work / "b" / "Util.java", "class UtilB {\n  void b() {}\n}\n");
+    WriteFileText(work / "b" / "Util.java", "class UtilB {\n  void b() {}\n  void c() {}\n}\n");
+    WriteFileText(work / "x.java", "class X {\n}\n");
+    WriteFileText(work / "x.html", "<html></html>\n");
     const std::string a = (work / "a" / "Util.java").string(), b = (work / "b" / "Util.java").string();
+    const std::string xJava = (work / "x.java").string(), xHtml = (work / "x.html").string();
     const std::vector<Step> steps = {
         {"Windows", "Open Windows/Util.java (b)/UtilB/b(): void", "Return", b + "#1"},
         {"Windows", "Open Windows/Util.java/UtilA/a(): void", "Return", a + "#1"},
+        // (a's editor closed here)
+        {"Windows", "Open Windows/Util.java/UtilB/c(): void", "Return", b + "#2"},
+        {"Windows", "Open Windows/x.html", "Return", xHtml + "#0"},
+        {"Windows", "Open Windows/x.java", "Return", xJava + "#0"},
     };
     Program().AddTool("EventHandlers/Startup/onPostStartup.script",
                       "!!script\n"
-                      "function OnNotify() { openEditor('" + a + "', true); openEditor('" + b + "', true); }\n"
+                      "function OnNotify() {\n"
+                      "  openEditor('" + a + "', true); openEditor('" + b + "', true);\n"
+                      "  openEditor('" + xJava + "', true); openEditor('" + xHtml + "', true);\n"
+                      "}\n"
                       "!!/script\n");
     ASSERT_NE(StartWithSteps(steps), 0u) << Program().Diagnosis();
-    for (size_t i = 0; i < steps.size(); ++i) EXPECT_TRUE(RunStep(steps, i)) << "step " << i << ": " << SettingValue("at");
+    for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(RunStep(steps, i)) << "step " << i << ": " << SettingValue("at");
     const auto shot = Program().SettledShot(main_, "class-open-windows");
     ASSERT_TRUE(shot);
     KeepShot("class-open-windows", "ClassViewTest-open-windows");
+    FocusWindow(main_);
+    Key("ctrl+F4");
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main_).find(a) == std::string::npos; })) << WindowTitle(main_);
+    for (size_t i = 2; i < steps.size(); ++i) EXPECT_TRUE(RunStep(steps, i)) << "step " << i << ": " << SettingValue("at");
     ExitThroughFileMenu();
 }
 
