@@ -43,7 +43,9 @@ protected:
     // "file#caret line" that must result.
     struct Step {
         std::string tab, item, keys, expected;
-        // "update": the tab reads its tree again before the item is asked for.
+        // "update": the tab reads its tree again before the item is asked for;
+        // "locate": the tab selects the active editor's file (command 40362)
+        // instead of the item.
         std::string action = "";
     };
 
@@ -72,8 +74,13 @@ protected:
                                               "  if (i >= STEPS.length) return;\n"
                                               "  if (STEPS[i][3] == 'update') Application.updateWorkspaceTab(STEPS[i][0]);\n"
                                               "  var tab = Application.getWorkspaceTab(STEPS[i][0]);\n"
-                                              "  tab.selectItem(STEPS[i][1]);\n"
-                                              "  tab.activate();\n"
+                                              "  if (STEPS[i][3] == 'locate') {\n"
+                                              "    tab.activate();\n"
+                                              "    Application.sendCommand(0, 40362);\n"
+                                              "  } else {\n"
+                                              "    tab.selectItem(STEPS[i][1]);\n"
+                                              "    tab.activate();\n"
+                                              "  }\n"
                                               "}\n"
                                               "!!/script\n");
         WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
@@ -163,7 +170,13 @@ TEST_F(ClassViewTest, TheClassTabShowsTheProjectsPackagesAsTheUserOrders)
     // Item paths start at the root item: the package's build name.
     const std::string root = "shop/com/acme";
     const std::string other = (work / "src" / "org" / "Other.java").string();
+    // Shape.java is open from the start, its folder never expanded.
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\nfunction OnNotify() { openEditor('" + file + "', true); }\n!!/script\n");
     const std::vector<Step> plain = {
+        // "Locate the active editor": the folders on the way are read and
+        // the class selected; Enter takes the caret to its line.
+        {"Class", "", "Return", file + "#1", "locate"},
         {"Class", root + "/Shape/beta(): void", "Return", file + "#4"},
         {"Class", root + "/Shape", "Down Down Down Return", file + "#5"},
         // A file below a folder never expanded: the folders on the way are
