@@ -35,6 +35,7 @@ constexpr std::array kEntries = {
     Entry {"prop_file", PropFile},
     Entry {"keyword_files", KeywordFiles},
     Entry {"registry_file", RegistryFile},
+    Entry {"mail_text", MailText},
     Entry {"hand_over", HandOver},
     Entry {"vbs_interpreter", VbsInterpreter},
     Entry {"jscript_parser", JScriptParser},

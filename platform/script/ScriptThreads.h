@@ -31,6 +31,10 @@ bool EndScriptThreads(int timeoutMs);
 // the thread's first script starts without that cost.
 void PrepareScriptContext();
 
+// True when a script that runs on the calling thread was interrupted, or
+// the process is ending: a native call that waits long ends early then.
+bool ScriptInterruptedOnThisThread();
+
 // Kept warm, this many workers wait ready: a script and one it runs in turn.
 constexpr int kWarmScriptThreads = 2;
 

@@ -23,6 +23,8 @@
 #include "scriptobjects/ui/CXMenu.h"
 #include "scriptobjects/ui/CXOutput.h"
 #include "projects/CXPackage.h"
+#include "projects/mail/CXPOP3.h"
+#include "projects/mail/CXSMTP.h"
 #include "projects/CXTool.h"
 // Progress bar
 #include "scriptobjects/ui/CXProgressBar.h"
@@ -373,6 +375,18 @@ void NewTool(HostCall& call)
     call.ReturnObject(tool->GetIDispatch(FALSE)); // the tool's one reference
 }
 
+// The mail clients; FTP connections are not in this version; any other
+// type gives an empty value.
+void NewInternetConnection(HostCall& call)
+{
+    std::u16string type = call.Str(0);
+    for (auto& c : type)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (type == u"smtp") return call.ReturnObject((new CXSMTP)->GetIDispatch(FALSE)); // its one reference
+    if (type == u"pop3") return call.ReturnObject((new CXPOP3)->GetIDispatch(FALSE));
+    if (type == u"ftp") return NotYet(call);
+}
+
 using enum HostKind;
 using enum HostThread;
 
@@ -400,7 +414,7 @@ const HostMemberRow kRows[] = {
     {u"newCommand", Method, {PStr, PStr, Opt(DefText(u"")), Opt(DefBool(false))}, VT_VARIANT, false, Caller,
      ClassTarget(u"Command"), false, NewCommand},
     {u"newInternetConnection", Method, {PStr, PStr}, VT_VARIANT, false, Caller, ClassTarget(u"InternetConnection"),
-     false, NotYet},
+     false, NewInternetConnection},
     {u"newPackage", Method, {PAny, PAny, Opt(kNone), Opt(DefText(u"")), Opt(DefText(u"")), Opt(DefText(u""))},
      VT_DISPATCH, true, Caller, ClassTarget(u"Package"), false, NewPackage},
     {u"getMenu", Method, {PStr, PStr}, VT_VARIANT, true, UI, MessageTarget(UM_GET_SCRIPT_MENU), false, GetMenu},

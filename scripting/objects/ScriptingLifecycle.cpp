@@ -14,6 +14,8 @@
 #include "scriptobjects/data/CXPropertyBridge.h"
 #include "scriptobjects/ui/CXMenu.h"
 #include "platform/win/menus/menus.h"
+#include "platform/net/CSocket.h"
+#include "platform/script/ScriptThreads.h"
 #include "scripting/objects/OutsideCalls.h"
 #include "scripting/objects/ScriptGlobals.h"
 
@@ -90,6 +92,8 @@ void InitScripting()
     ReleaseSmartKeysMap();
     MapFileCache::SaveAndRelease();
     MapFileCache::Install();
+    // A stopped script's network call ends instead of waiting for its server.
+    CSocket::SetCancelCheck(&vesk::script::ScriptInterruptedOnThisThread);
     // The property trees' rows are the program's Property objects.
     CXPropertyBridge::InstallForProgram();
     // Once the clean-up script has run, no runner runs a script any more.

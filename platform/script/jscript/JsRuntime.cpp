@@ -336,3 +336,13 @@ JSString* NewJsString(JSContext* cx, std::u16string_view text)
 std::u16string Utf8ToText(const char* utf8) { return utf8 ? Utf8ToUtf16(utf8) : std::u16string(); }
 
 }  // namespace vesk::jscript
+
+namespace vesk::script {
+
+bool ScriptInterruptedOnThisThread()
+{
+    const jscript::JsThread* thread = jscript::JsThread::CurrentIfAny();
+    return thread && thread->Interrupted();
+}
+
+} // namespace vesk::script
