@@ -6,13 +6,14 @@ bool BreaksCommandLine(std::string_view text) { return text.find_first_of(std::s
 
 std::string SmtpAddress(std::string_view text)
 {
+    if (BreaksCommandLine(text)) return {};
     std::string_view address = text;
     const std::size_t open = text.find('<');
     if (open != std::string_view::npos) {
         const std::size_t close = text.find('>', open + 1);
         if (close != std::string_view::npos) address = text.substr(open + 1, close - open - 1);
     }
-    if (address.size() > kMostAddress || BreaksCommandLine(address)) return {};
+    if (address.size() > kMostAddress) return {};
     return std::string(address);
 }
 

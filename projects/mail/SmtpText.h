@@ -10,8 +10,9 @@ namespace mail {
 constexpr std::size_t kMostAddress = 63;
 
 // The address of a recipient or sender text: what stands between '<' and a
-// later '>', else the whole text; "" when that is longer than 63 bytes or
-// holds a CR, LF or zero byte (which would smuggle a command in).
+// later '>', else the whole text; "" when that is longer than 63 bytes, or
+// when the text holds a CR, LF or zero byte anywhere (it would smuggle a
+// command in, or name another address than the one meant).
 std::string SmtpAddress(std::string_view text);
 
 // True when the text holds a CR, LF or zero byte.

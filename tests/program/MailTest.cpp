@@ -114,7 +114,7 @@ TEST_F(MailTest, AScriptSendsOverSmtpAndFetchesTheMailBackOverPop3)
     const auto envelopes = Servers().Envelopes();
     ASSERT_EQ(envelopes.size(), 3u) << Servers().Logs();
     EXPECT_EQ(envelopes[0], R"({"from": "ci@example.test", "to": ["a@example.test", "b@example.test"]})");
-    EXPECT_EQ(envelopes[1], R"({"from": "", "to": ["c@example.test"]})");
+    EXPECT_EQ(envelopes[1], R"({"from": "<>", "to": ["c@example.test"]})"); // the null sender
     EXPECT_EQ(envelopes[2], R"({"from": "ci@example.test", "to": ["e@example.test"]})");
 
     // The round trip: what the script made comes back byte for byte, the

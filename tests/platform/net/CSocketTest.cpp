@@ -3,13 +3,17 @@
 // the thread's messages served while a call waits.
 #include "platform/net/afxsock.h"
 
+#include "platform/base/handle.h"
 #include "platform/base/synch.h"
+#include "platform/base/thread.h"
 #include "platform/base/wintime.h"
 #include "platform/win/winuser.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -91,7 +95,7 @@ TEST_F(CSocketBlocking, ConnectsByNameOrAddressAndEchoes)
         std::thread peer([&] {
             SOCKET s = listener.Accept();
             char buffer[64];
-            const int n = recv(s, buffer, sizeof buffer, 0);
+            const int n = recv(s, buffer, int(sizeof buffer), 0);
             if (n > 0) send(s, buffer, n, 0);
             closesocket(s);
         });
@@ -134,7 +138,7 @@ TEST_F(CSocketBlocking, LargeSendArrivesWhole)
     std::thread peer([&] {
         SOCKET s = listener.Accept();
         char buffer[8192];
-        for (int n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) received.append(buffer, n);
+        for (int n; (n = recv(s, buffer, int(sizeof buffer), 0)) > 0;) received.append(buffer, n);
         closesocket(s);
     });
     std::string data(8 << 20, 'x');
@@ -169,7 +173,8 @@ bool StopAll() { return g_stopAll.load(); }
 TEST_F(CSocketBlocking, ReceiveEndsOnCloseTimeOutAndCancel)
 {
     Listener listener;
-    HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     std::thread peer([&] {
         for (int i = 0; i < 4; ++i) {
             SOCKET s = listener.Accept();
@@ -177,7 +182,7 @@ TEST_F(CSocketBlocking, ReceiveEndsOnCloseTimeOutAndCancel)
                 closesocket(s); // the first connection is closed at once
                 continue;
             }
-            WaitForSingleObject(release, 10000);
+            released.wait();
             closesocket(s);
         }
     });
@@ -205,10 +210,15 @@ TEST_F(CSocketBlocking, ReceiveEndsOnCloseTimeOutAndCancel)
         ASSERT_TRUE(waiting.Create());
         ASSERT_TRUE(waiting.Connect(u"127.0.0.1", listener.Port()));
         const DWORD me = GetCurrentThreadId();
+        MSG msg;
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); // this thread's queue is made
         std::thread canceller([&] {
-            // A message for the waiting thread first, then the cancel once it was served.
+            // A message for the waiting thread first, then the cancel once it
+            // was served (or after a while, so that a fault fails instead of hanging).
             PostThreadMessage(me, WM_USER + 7, 0, 0);
-            while (waiting.pending.load() == 0 || !waiting.IsBlocking()) std::this_thread::yield();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while ((waiting.pending.load() == 0 || !waiting.IsBlocking()) && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
             waiting.CancelBlockingCall();
         });
         EXPECT_EQ(waiting.Receive(buffer, sizeof buffer), SOCKET_ERROR);
@@ -230,9 +240,8 @@ TEST_F(CSocketBlocking, ReceiveEndsOnCloseTimeOutAndCancel)
         stopper.join();
         g_stopAll = false;
     }
-    SetEvent(release);
+    release.set_value();
     peer.join();
-    CloseHandle(release);
 }
 
 } // namespace

@@ -124,7 +124,9 @@ TEST(MailReader, DotData)
         MailReader reader(source);
         std::string data;
         EXPECT_EQ(reader.ReadDotData(data, c.size), c.result) << c.what;
-        if (c.result == R::Ok) EXPECT_TRUE(data == c.data) << c.what;
+        if (c.result == R::Ok) {
+            EXPECT_TRUE(data == c.data) << c.what;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 // multi-line replies, over-long lines, closes mid-reply, lying sizes.
 #pragma once
 
+#include "platform/base/handle.h"
 #include "platform/base/synch.h"
 #include "platform/net/winsock.h"
 

@@ -8,7 +8,7 @@ namespace {
 
 TEST(SmtpText, Addresses)
 {
-    const std::string a63 = std::string(51, 'a') + "@example.test"; // 64 - 1
+    const std::string a63 = std::string(50, 'a') + "@example.test";
     struct Case {
         std::string given;
         std::string expected;
