@@ -6,6 +6,7 @@
 
 #include "projects/mail/CMailConnection.h"
 
+#include "platform/base/CString.h"
 #include "platform/mfc/afxdisp.h"
 
 #include <string>
