@@ -139,7 +139,8 @@ TEST_F(MailTest, AScriptFetchesAPreparedMailboxAndReadsItsMessages)
     const std::string folded = "Subject: a folded\r\n subject line\r\nX-After: 1\r\n\r\nbody\r\n";
     std::string big = "Subject: big\r\n\r\n";
     while (big.size() < 2 * 1024 * 1024) big += std::string(76, static_cast<char>('a' + big.size() % 26)) + "\r\n";
-    for (const std::string* m : {&plain, &multipart, &dots, &folded, &big}) Servers().Deliver(*m);
+    for (const std::string* m : std::initializer_list<const std::string*>{&plain, &multipart, &dots, &folded, &big})
+        Servers().Deliver(*m);
     ASSERT_TRUE(Servers().StartPop3()) << Servers().Logs();
     const std::string pop3 = "127.0.0.1:" + std::to_string(Servers().Pop3Port());
     const std::string nobody = "127.0.0.1:" + std::to_string(MailServers::FreePort());
