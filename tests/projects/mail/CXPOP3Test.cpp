@@ -35,7 +35,7 @@ TEST_F(CXPOP3Test, FetchesAndRemovesEachMessage)
                                      // A size far above what comes only sizes the buffer.
                                      "+OK 2 4294967296\r\n", std::string("+OK\r\nSubject: two\r\n\r\nzero") + '\0' + "byte\r\n.\r\n",
                                      "-ERR cannot delete\r\n", "-ERR no such message\r\n", "+OK bye\r\n"}));
-    const std::string answer = Run("fetch.js", Js(Pop(server.Host()) + R"(
+    const std::string answer = Run("fetch.script", Js(Pop(server.Host()) + R"(
         var r = [p.connect(), p.getMessageCount()];
         var m = p.getNextMessage(); r.push(m.toString(), m.getBody());
         m = p.getNextMessage(); r.push(m.toString(), p.errorMessage);
@@ -88,7 +88,7 @@ TEST_F(CXPOP3Test, FailuresAreStepTexts)
     };
     for (const Case& c : cases) {
         ScriptedMailServer server(c.replies);
-        EXPECT_EQ(Run("fail.js", Js(Pop(server.Host(), c.user, c.password) + c.script)), c.expected) << c.what;
+        EXPECT_EQ(Run("fail.script", Js(Pop(server.Host(), c.user, c.password) + c.script)), c.expected) << c.what;
         EXPECT_EQ(server.Received().find("DELE"), std::string::npos) << c.what;
     }
     std::string host;
@@ -96,7 +96,7 @@ TEST_F(CXPOP3Test, FailuresAreStepTexts)
         ScriptedMailServer gone({});
         host = gone.Host();
     }
-    EXPECT_EQ(Run("down.js", Js(Pop(host) + "return p.connect() + '|' + p.errorMessage;")),
+    EXPECT_EQ(Run("down.script", Js(Pop(host) + "return p.connect() + '|' + p.errorMessage;")),
               "false|Server cannot be connected");
 }
 

@@ -23,7 +23,7 @@ TEST_F(CXSMTPTest, SendsToTheAcceptedRecipients)
     ScriptedMailServer server({"220-mail.example.test\r\n220 ready\r\n", "250-mail.example.test\r\n250 HELP\r\n",
                                "250 sender ok\r\n", "250 a ok\r\n", "550 5.1.1 no such user\r\n", "250 c ok\r\n",
                                "354 go ahead\r\n", "250 queued\r\n", "221 bye\r\n"});
-    const std::string answer = Run("send.js", Js(Connected(server.Host()) + R"(
+    const std::string answer = Run("send.script", Js(Connected(server.Host()) + R"(
         var r = [s.connect()];
         var m = s.newMessage('Build done', 'ci@example.test', '.\r\n.x\r\nlast');
         var to = Host.newList(); to.addTail('a@example.test'); to.addTail('Bob <b@example.test>');
@@ -72,7 +72,7 @@ TEST_F(CXSMTPTest, FailuresAreErrorTexts)
     };
     for (const Case& c : cases) {
         ScriptedMailServer server(c.replies);
-        EXPECT_EQ(Run("fail.js", Js(Connected(server.Host()) + c.script)), c.expected) << c.what;
+        EXPECT_EQ(Run("fail.script", Js(Connected(server.Host()) + c.script)), c.expected) << c.what;
     }
     // Nobody listens.
     std::string host;
@@ -80,16 +80,16 @@ TEST_F(CXSMTPTest, FailuresAreErrorTexts)
         ScriptedMailServer gone({});
         host = gone.Host();
     }
-    EXPECT_EQ(Run("down.js", Js(Connected(host) + "return s.connect() + '|' + s.errorMessage;")),
+    EXPECT_EQ(Run("down.script", Js(Connected(host) + "return s.connect() + '|' + s.errorMessage;")),
               "false|Server cannot be connected");
-    EXPECT_EQ(Run("noport.js", Js(Connected("127.0.0.1:x") + "return s.connect() + '|' + s.errorMessage;")),
+    EXPECT_EQ(Run("noport.script", Js(Connected("127.0.0.1:x") + "return s.connect() + '|' + s.errorMessage;")),
               "false|Server cannot be connected");
 }
 
 TEST_F(CXSMTPTest, NothingIsSmuggledIntoCommands)
 {
     ScriptedMailServer server({"220 hi\r\n", "250 ok\r\n", "250 ok\r\n", "250 reset\r\n"});
-    const std::string answer = Run("inject.js", Js(Connected(server.Host()) + R"(
+    const std::string answer = Run("inject.script", Js(Connected(server.Host()) + R"(
         s.connect(); var m = s.newMessage('', '', 'x');
         var r = [s.send(m, 'a@example.test\r\nRCPT TO:<evil@example.test>', 'b@example.test'), s.errorMessage];
         r.push(s.send(m, '', 'b@example.test\r\nDATA'), s.errorMessage);
@@ -105,7 +105,7 @@ TEST_F(CXSMTPTest, ValidAddressAsksAndResets)
 {
     ScriptedMailServer server({"220 hi\r\n", "250 ok\r\n", "250 ok\r\n", "250 known\r\n", "250 reset\r\n",
                                "250 ok\r\n", "550 unknown\r\n", "250 reset\r\n"});
-    const std::string answer = Run("valid.js", Js(Connected(server.Host()) + R"(
+    const std::string answer = Run("valid.script", Js(Connected(server.Host()) + R"(
         s.connect();
         var r = [s.validAddress('Ann <ann@example.test>'), s.validAddress('nobody@example.test'), s.errorMessage];
         return r.join('|');)"));
@@ -118,7 +118,7 @@ TEST_F(CXSMTPTest, ValidAddressAsksAndResets)
 
 TEST_F(CXSMTPTest, MessagesAndArguments)
 {
-    const std::string answer = Run("msg.js", Js(R"(
+    const std::string answer = Run("msg.script", Js(R"(
         var s = Host.newInternetConnection('smtp', '');
         var r = [Host.newInternetConnection('gopher', '') === undefined];
         r.push(s.newMessage('', 'me@example.test', 'body').toString());
