@@ -3,6 +3,7 @@
 #include "projects/mail/MimeReading.h"
 
 #include "app/shared/CodePages.h"
+#include "app/shared/ScriptMemberTables.h"
 #include "app/shared/ScriptParams.h"
 
 IMPLEMENT_DYNAMIC(CXMailMessage, CCmdTarget)
@@ -10,7 +11,7 @@ IMPLEMENT_DYNAMIC(CXMailMessage, CCmdTarget)
 BEGIN_DISPATCH_MAP(CXMailMessage, CCmdTarget)
     DISP_FUNCTION(CXMailMessage, "toString", ToString, VT_BSTR, VTS_NONE)
     DISP_FUNCTION(CXMailMessage, "getHeader", GetHeader, VT_BSTR, VTS_BSTR)
-    DISP_FUNCTION(CXMailMessage, "getBody", GetBody, VT_BSTR, VTS_BSTR)
+    DISP_FUNCTION_OPTIONAL(CXMailMessage, "getBody", GetBody, VT_BSTR, VTS_VARIANT, 1)
     DISP_FUNCTION(CXMailMessage, "append", Append, VT_EMPTY, VTS_BSTR)
     DISP_FUNCTION(CXMailMessage, "insertHeader", InsertHeader, VT_EMPTY, VTS_BSTR)
 END_DISPATCH_MAP()
@@ -33,9 +34,9 @@ BSTR CXMailMessage::ToString() { return AnsiToBstr(m_text.c_str()); }
 
 BSTR CXMailMessage::GetHeader(LPCTSTR name) { return AnsiToBstr(mail::FindHeader(m_text, Narrow(name)).c_str()); }
 
-BSTR CXMailMessage::GetBody(LPCTSTR contentType)
+BSTR CXMailMessage::GetBody(const VARIANT& contentType)
 {
-    return AnsiToBstr(mail::FindBody(m_text, Narrow(contentType)).c_str());
+    return AnsiToBstr(mail::FindBody(m_text, NarrowStringFromVariant(contentType, "")).c_str());
 }
 
 void CXMailMessage::Append(LPCTSTR line)

@@ -21,7 +21,7 @@ public:
     // Script members.
     BSTR ToString();
     BSTR GetHeader(LPCTSTR name);
-    BSTR GetBody(LPCTSTR contentType);
+    BSTR GetBody(const VARIANT& contentType);
     void Append(LPCTSTR line);
     void InsertHeader(LPCTSTR header);
     DECLARE_DISPATCH_MAP()

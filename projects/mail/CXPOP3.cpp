@@ -4,6 +4,7 @@
 #include "projects/mail/SmtpText.h"
 
 #include "app/shared/CodePages.h"
+#include "app/shared/ScriptMemberTables.h"
 #include "app/shared/ScriptParams.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ BEGIN_DISPATCH_MAP(CXPOP3, CCmdTarget)
     DISP_PROPERTY_EX(CXPOP3, "errorMessage", GetErrorMessage, SetNotSupported, VT_BSTR)
     DISP_FUNCTION(CXPOP3, "connect", Connect, VT_BOOL, VTS_NONE)
     DISP_FUNCTION(CXPOP3, "getMessageCount", GetMessageCount, VT_I4, VTS_NONE)
-    DISP_FUNCTION(CXPOP3, "getNextMessage", GetNextMessage, VT_VARIANT, VTS_VARIANT)
+    DISP_FUNCTION_OPTIONAL(CXPOP3, "getNextMessage", GetNextMessage, VT_VARIANT, VTS_VARIANT, 1)
     DISP_FUNCTION(CXPOP3, "disconnect", Disconnect, VT_BOOL, VTS_NONE)
 END_DISPATCH_MAP()
 
