@@ -95,19 +95,17 @@ bool CAsyncSocket::Resolve(const std::u16string& host, UINT port, std::vector<so
 bool CAsyncSocket::Remake(int family, bool always)
 {
     if (!always && family == m_family && m_hSocket != INVALID_SOCKET) return true;
-    // The old socket goes first: closing it after the new one took its
-    // event would leave the event watching nothing.
-    if (m_hSocket != INVALID_SOCKET) closesocket(m_hSocket);
-    m_hSocket = socket(family, SOCK_STREAM, IPPROTO_TCP);
-    if (m_hSocket == INVALID_SOCKET) return false;
-    m_family = family;
-    if (m_events && WSAEventSelect(m_hSocket, m_event, m_events) != 0) {
+    const SOCKET made = socket(family, SOCK_STREAM, IPPROTO_TCP);
+    if (made == INVALID_SOCKET) return false;
+    if (m_events && WSAEventSelect(made, m_event, m_events) != 0) {
         const int error = WSAGetLastError();
-        closesocket(m_hSocket);
-        m_hSocket = INVALID_SOCKET;
+        closesocket(made);
         WSASetLastError(error);
         return false;
     }
+    if (m_hSocket != INVALID_SOCKET) closesocket(m_hSocket);
+    m_hSocket = made;
+    m_family = family;
     return true;
 }
 

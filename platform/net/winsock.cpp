@@ -225,6 +225,24 @@ private:
     std::weak_ptr<SocketState> state_;
 };
 
+// One socket per event: the sockets that had the event before `owner` took
+// it no longer set it, and their close leaves it to `owner`.
+void ReleaseEventFromOthers(HANDLE event, const std::shared_ptr<SocketState>& owner)
+{
+    std::vector<std::shared_ptr<SocketState>> others;
+    {
+        std::lock_guard<std::mutex> g(g_socketsLock);
+        for (const auto& [fd, state] : g_sockets)
+            if (state != owner) others.push_back(state);
+    }
+    for (const auto& state : others) {
+        std::lock_guard<std::mutex> g(state->lock);
+        if (state->event != event) continue;
+        state->event = nullptr;
+        state->selected = state->armed = state->recorded = 0;
+    }
+}
+
 bool SetBlocking(int fd, bool blocking)
 {
     int flags = fcntl(fd, F_GETFL);
@@ -622,6 +640,7 @@ int WSAEventSelect(SOCKET s, WSAEVENT event, long networkEvents)
         state->armed = armed;
     }
     if (previous && previous != event) SetEventSource(previous, nullptr);
+    if (networkEvents) ReleaseEventFromOthers(event, state);
     if (networkEvents && !SetEventSource(event, std::make_shared<SocketEventSource>(state))) {
         std::lock_guard<std::mutex> g(state->lock);
         state->event = nullptr;

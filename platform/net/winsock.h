@@ -15,7 +15,8 @@
 // again by the call that consumes it: FD_READ by recv, FD_ACCEPT by accept,
 // FD_WRITE by a send that would block; FD_CONNECT and FD_CLOSE come once.
 // One socket per event: selecting a second socket on an event takes it from
-// the first. A socket accepted from a selected one is non-blocking but tied
+// the first, which is then selected on nothing (its events are no longer
+// recorded, and closing it leaves the event to the second). A socket accepted from a selected one is non-blocking but tied
 // to no event.
 //
 // A blocking wrapper (a CSocket that pumps messages while it waits) fits on

@@ -7,6 +7,7 @@
 
 #include "platform/net/afxsock.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ class CMailConnection : public MailByteSource {
 public:
     // How long a connect or a reply may take.
     static constexpr DWORD kTimeoutMs = 60000;
+    // The time-out of the connections made from now on (tests shorten it,
+    // so that a server that fails them costs seconds, not minutes).
+    static void SetDefaultTimeout(DWORD ms) { s_defaultTimeout = ms; }
+    static DWORD DefaultTimeout() { return s_defaultTimeout; }
 
     CMailConnection() = default;
     CMailConnection(const CMailConnection&) = delete;
@@ -38,7 +43,8 @@ public:
 private:
     CSocket m_socket;
     MailReader m_reader{*this};
-    DWORD m_timeout = kTimeoutMs;
+    static inline std::atomic<DWORD> s_defaultTimeout{kTimeoutMs};
+    DWORD m_timeout = s_defaultTimeout;
     bool m_used = false;
     bool m_open = false;
 };

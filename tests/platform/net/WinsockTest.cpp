@@ -259,6 +259,33 @@ TEST_F(Winsock, WriteIsArmedAgainByABlockedSend)
     reader.join();
 }
 
+// An event taken by a second socket belongs to it alone: the first socket's
+// close leaves the event watching the second, and what happens on the first
+// no longer sets it.
+TEST_F(Winsock, AnEventTakenByAnotherSocketStaysWithIt)
+{
+    SOCKET firstClient, firstServer, secondClient, secondServer;
+    ASSERT_NO_FATAL_FAILURE(Connected(firstClient, firstServer));
+    ASSERT_NO_FATAL_FAILURE(Connected(secondClient, secondServer));
+    WSAEVENT e = Event();
+    ASSERT_EQ(WSAEventSelect(firstClient, e, FD_READ | FD_CLOSE), 0);
+    ASSERT_EQ(WSAEventSelect(secondClient, e, FD_READ | FD_CLOSE), 0);
+
+    // Loopback data is there once send returns; a byte is left after recv.
+    ASSERT_EQ(send(firstServer, "xz", 2, 0), 2);
+    char c;
+    ASSERT_EQ(recv(firstClient, &c, 1, 0), 1);
+    EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
+
+    closesocket(firstClient);
+    sockets.erase(std::find(sockets.begin(), sockets.end(), firstClient));
+    ASSERT_EQ(send(secondServer, "y", 1, 0), 1);
+    WSANETWORKEVENTS what;
+    EXPECT_EQ(WaitFor(secondClient, e, what), FD_READ);
+    EXPECT_EQ(recv(secondClient, &c, 1, 0), 1);
+    EXPECT_EQ(c, 'y');
+}
+
 // A message wait watches the socket beside another event and the queue.
 TEST_F(Winsock, MessageWaitSeesTheSocketBesideOtherHandlesAndTheQueue)
 {

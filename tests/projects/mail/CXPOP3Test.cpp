@@ -8,9 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
-using CXPOP3Test = HostScriptRunner;
+// A server that stops answering fails a call within a few seconds here.
+class CXPOP3Test : public HostScriptRunner {
+protected:
+    void SetUp() override
+    {
+        HostScriptRunner::SetUp();
+        CMailConnection::SetDefaultTimeout(5000);
+    }
+    void TearDown() override
+    {
+        CMailConnection::SetDefaultTimeout(CMailConnection::kTimeoutMs);
+        HostScriptRunner::TearDown();
+    }
+};
 
 std::string Pop(const std::string& host, const std::string& user = "bob", const std::string& password = "pw")
 {
@@ -98,6 +113,28 @@ TEST_F(CXPOP3Test, FailuresAreStepTexts)
     }
     EXPECT_EQ(Run("down.script", Js(Pop(host) + "return p.connect() + '|' + p.errorMessage;")),
               "false|Server cannot be connected");
+}
+
+TEST_F(CXPOP3Test, ASilentServerFailsTheStepWithinTheTimeOut)
+{
+    CMailConnection::SetDefaultTimeout(300);
+    struct Case {
+        const char* what;
+        std::vector<std::string> replies;
+        std::string script;
+        std::string expected;
+    } cases[] = {
+        {"no greeting", {"<hang>"}, "return p.connect() + '|' + p.errorMessage;", "false|Bad Connection"},
+        {"stops in the middle of a message", After({"+OK 1 100\r\n", "+OK\r\nSubject: x\r\n\r\nhalf<hang>"}),
+         "p.connect(); return (p.getNextMessage() === undefined) + '|' + p.errorMessage;",
+         "true|Error occured during RETR"},
+    };
+    for (const Case& c : cases) {
+        ScriptedMailServer server(c.replies);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Run("silent.script", Js(Pop(server.Host()) + c.script)), c.expected) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.what;
+    }
 }
 
 } // namespace

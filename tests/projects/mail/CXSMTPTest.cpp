@@ -9,9 +9,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
-using CXSMTPTest = HostScriptRunner;
+// A server that stops answering fails a call within a few seconds here.
+class CXSMTPTest : public HostScriptRunner {
+protected:
+    void SetUp() override
+    {
+        HostScriptRunner::SetUp();
+        CMailConnection::SetDefaultTimeout(5000);
+    }
+    void TearDown() override
+    {
+        CMailConnection::SetDefaultTimeout(CMailConnection::kTimeoutMs);
+        HostScriptRunner::TearDown();
+    }
+};
 
 std::string Connected(const std::string& host)
 {
@@ -63,6 +78,12 @@ TEST_F(CXSMTPTest, FailuresAreErrorTexts)
         {"closed during DATA", {"220 hi\r\n", "250 ok\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n", "<close>"},
          "s.connect(); return s.send(s.newMessage('', '', 'x'), '', 'b@example.test') + '|' + s.errorMessage;",
          "false|Server closed the connection"},
+        {"message refused after its data (too big)",
+         {"220 hi\r\n", "250 ok\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n", "552 5.3.4 too big\r\n"},
+         "s.connect(); return s.send(s.newMessage('', '', 'x'), '', 'b@example.test') + '|' + s.errorMessage;",
+         "false|552 5.3.4 too big\r\n"},
+        {"greeting that is no reply", {"hello there\r\n"}, "return s.connect() + '|' + s.errorMessage;",
+         "false|hello there\r\n"},
         {"no recipient taken", {"220 hi\r\n", "250 ok\r\n", "250 ok\r\n", "250 reset\r\n"},
          "s.connect(); var long = 'Long <' + new Array(72).join('a') + '@x>';"
          "return s.send(s.newMessage('', '', 'x'), '', long) + '|' + s.errorMessage;",
@@ -73,6 +94,7 @@ TEST_F(CXSMTPTest, FailuresAreErrorTexts)
     for (const Case& c : cases) {
         ScriptedMailServer server(c.replies);
         EXPECT_EQ(Run("fail.script", Js(Connected(server.Host()) + c.script)), c.expected) << c.what;
+        if (c.expected == "false|No valid recipient") EXPECT_EQ(server.Received().find("RCPT"), std::string::npos);
     }
     // Nobody listens.
     std::string host;
@@ -84,6 +106,26 @@ TEST_F(CXSMTPTest, FailuresAreErrorTexts)
               "false|Server cannot be connected");
     EXPECT_EQ(Run("noport.script", Js(Connected("127.0.0.1:x") + "return s.connect() + '|' + s.errorMessage;")),
               "false|Server cannot be connected");
+}
+
+TEST_F(CXSMTPTest, ASilentServerFailsTheCallWithinTheTimeOut)
+{
+    CMailConnection::SetDefaultTimeout(300);
+    struct Case {
+        const char* what;
+        std::vector<std::string> replies;
+        std::string script;
+    } cases[] = {
+        {"no greeting", {"<hang>"}, "return s.connect() + '|' + s.errorMessage;"},
+        {"no answer to the data", {"220 hi\r\n", "250 ok\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n", "<hang>"},
+         "s.connect(); return s.send(s.newMessage('', '', 'x'), '', 'b@example.test') + '|' + s.errorMessage;"},
+    };
+    for (const Case& c : cases) {
+        ScriptedMailServer server(c.replies);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Run("silent.script", Js(Connected(server.Host()) + c.script)), "false|Server did not answer") << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.what;
+    }
 }
 
 TEST_F(CXSMTPTest, NothingIsSmuggledIntoCommands)

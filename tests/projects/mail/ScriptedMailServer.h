@@ -1,7 +1,7 @@
 // A mail server of one connection on loopback that answers from a script:
 // the first reply is the greeting, then each line the client sends gets the
 // next reply. After a reply that begins "354" the client's data are taken
-// up to the end-of-data line before the next reply. A reply that ends in
+// up to the end-of-data line, which the next reply answers. A reply that ends in
 // "<close>" closes the connection after the text before it; one that ends
 // in "<hang>" then answers nothing until the server ends. Everything the client sent is kept.
 //
@@ -93,11 +93,17 @@ private:
         connection_ = s;
         std::string line;
         bool open = true;
+        // The end of the data is what the reply after a 354 answers: no
+        // command line comes before it.
+        bool afterData = false;
         for (std::size_t i = 0; open && i < replies_.size(); ++i) {
-            if (i > 0 && !ReadLine(s, line)) break;
+            if (i > 0 && !afterData && !ReadLine(s, line)) break;
             open = Answer(s, replies_[i]);
-            if (open && replies_[i].rfind("354", 0) == 0)
+            afterData = open && replies_[i].rfind("354", 0) == 0;
+            if (afterData) {
                 while (ReadLine(s, line) && line != ".\r\n") {}
+                open = line == ".\r\n";
+            }
         }
         // Past its script the server listens on until the client closes.
         while (open && ReadLine(s, line)) {}
