@@ -3,8 +3,8 @@
 // a hot key runs a script that sends over SMTP and fetches over POP3, and
 // posts what it saw to a loopback HTTP server of the test. Seen from
 // outside: the messages and envelopes the SMTP server stored, the mailbox
-// after the fetch, the texts the script posted; and a script blocked on a
-// server that stopped answering, which leaves the window working and ends
+// after the fetch, the texts the script posted; and a script run blocked on
+// a server that stopped answering, which leaves the window working and ends
 // at once with Tools/Stop.
 #include "tests/program/MailServers.h"
 #include "tests/program/ProgramHarness.h"
@@ -117,6 +117,12 @@ TEST_F(MailTest, AScriptSendsOverSmtpAndFetchesTheMailBackOverPop3)
     EXPECT_EQ(envelopes[1], R"({"from": "<>", "to": ["c@example.test"]})"); // the null sender
     EXPECT_EQ(envelopes[2], R"({"from": "ci@example.test", "to": ["e@example.test"]})");
 
+    // The server stored the script's lines: the dots as they were, a line
+    // break after the last line, the 8-bit text in the system's code page.
+    const auto received = Servers().Received();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[2], "Subject: Dots\r\n\r\n.\r\n.x\r\nGr\u00fc\u00dfe\r\nno final break\r\n");
+
     // The round trip: what the script made comes back byte for byte, the
     // lines of dots and the one without a final break as they were.
     EXPECT_EQ(Posted("pop3"), "true|3|true");
@@ -192,20 +198,24 @@ TEST_F(MailTest, AScriptWaitingOnAStoppedServerLeavesTheWindowWorkingAndToolsSto
     // The server's process is stopped: connections are still taken by the
     // system, but no greeting ever comes.
     ASSERT_EQ(kill(-Servers().SmtpPid(), SIGSTOP), 0);
-    const auto script = Program().AddTool(
+    const auto stall = Program().AddTool(
         "Check/stall.script",
         "!!script\n"
-        "function DoCommand() {\n" + PostHelper() +
+        "function DoCommand() {\n"
         "  var s = newInternetConnection('smtp', ''); s.host = '127.0.0.1:" + std::to_string(Servers().SmtpPort()) +
         "';\n"
-        "  put('started', 'yes');\n"
-        "  put('connected', s.connect() + '|' + s.errorMessage);\n"
+        "  Application.setConfiguration('Check', 'stall', 'started');\n"
+        "  Application.setConfiguration('Check', 'stall', s.connect() + '|' + s.errorMessage);\n"
         "}\n"
         "!!/script\n");
+    // The hot key starts the mail script as a run of its own, which the
+    // Tools/Stop list holds.
+    const auto script = Program().AddTool(
+        "Check/start.script", "!!script\nfunction DoCommand() { run('" + stall.string() + "', true); }\n!!/script\n");
     const XWindow main = StartWithScriptOnCtrlShiftF6(script);
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    ASSERT_TRUE(WaitForPosted("started"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("stall=started"); }));
 
     // Meanwhile the window answers: Tools opens, its Stop list holds the run.
     ASSERT_TRUE(FocusWindow(main));
@@ -214,7 +224,10 @@ TEST_F(MailTest, AScriptWaitingOnAStoppedServerLeavesTheWindowWorkingAndToolsSto
     ASSERT_TRUE(OpenedPopup(main)) << "the Stop list did not open while the script waited";
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(Key("Return"));
-    // The run ends at once, long before the 60 seconds a silent server is given.
+    // The run ends at once, long before the 60 seconds a silent server is
+    // given: the run says it was ended, its call gave up (the script is
+    // interrupted, so it may not get to post that), and the program exits
+    // without a run left to ask about.
     std::string output;
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -222,11 +235,12 @@ TEST_F(MailTest, AScriptWaitingOnAStoppedServerLeavesTheWindowWorkingAndToolsSto
             output = info ? CopyTextOfEditAt(main, info->width / 3, info->height - 80) : std::string();
             return output.find("Script terminated by user") != std::string::npos;
         },
-        Ms(20000)))
+        Ms(10000)))
         << output;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    EXPECT_TRUE(Posted("connected").empty() || Posted("connected").rfind("false|", 0) == 0) << Posted("connected");
+    ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_FALSE(SettingsHold("stall=true")) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
