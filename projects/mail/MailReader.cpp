@@ -42,9 +42,9 @@ bool MailReader::Fill(Result& result)
     return true;
 }
 
-MailReader::Result MailReader::ReadLine(std::string& line, std::size_t limit)
+MailReader::Result MailReader::AppendLine(std::string& out, std::size_t limit)
 {
-    line.clear();
+    const std::size_t start = out.size();
     bool tooLong = false;
     for (;;) {
         Result result = Result::Ok;
@@ -54,15 +54,21 @@ MailReader::Result MailReader::ReadLine(std::string& line, std::size_t limit)
         const bool ends = lf != block_.end();
         const auto stop = ends ? lf + 1 : block_.end();
         const std::size_t count = static_cast<std::size_t>(stop - begin);
-        if (!tooLong && line.size() + count <= limit) {
-            line.append(begin, stop);
+        if (!tooLong && out.size() - start + count <= limit) {
+            out.append(begin, stop);
         } else if (!tooLong) {
             tooLong = true;
-            line.clear();
+            out.resize(start);
         }
         at_ += count;
         if (ends) return tooLong ? Result::TooLong : Result::Ok;
     }
+}
+
+MailReader::Result MailReader::ReadLine(std::string& line, std::size_t limit)
+{
+    line.clear();
+    return AppendLine(line, limit);
 }
 
 MailReader::Result MailReader::ReadSmtpReply(std::string& reply, int& code)
@@ -86,14 +92,19 @@ MailReader::Result MailReader::ReadDotData(std::string& data, unsigned long long
     data.clear();
     data.reserve(static_cast<std::size_t>(std::min(sizeHint, kMostReserved)));
     const unsigned long long most = sizeHint + sizeHint / 2 + kSlack;
-    std::string line;
     for (;;) {
-        // A line may be as long as the whole message may be.
-        const Result result = ReadLine(line, static_cast<std::size_t>(std::min<unsigned long long>(most, SIZE_MAX)));
+        // Each line goes straight to the data; a line may be as long as the
+        // whole message may be.
+        const std::size_t start = data.size();
+        const std::size_t room = static_cast<std::size_t>(std::min<unsigned long long>(most + 3 - start, SIZE_MAX));
+        const Result result = AppendLine(data, room);
         if (result != Result::Ok) return result;
-        if (line == ".\r\n" || line == ".\n") return Result::Ok;
-        const std::size_t skip = line[0] == '.' ? 1 : 0;
-        if (data.size() + line.size() - skip > most) return Result::TooLong;
-        data.append(line, skip, std::string::npos);
+        const std::string_view line = std::string_view(data).substr(start);
+        if (line == ".\r\n" || line == ".\n") {
+            data.resize(start);
+            return Result::Ok;
+        }
+        if (line[0] == '.') data.erase(start, 1);
+        if (data.size() > most) return Result::TooLong;
     }
 }

@@ -40,6 +40,9 @@ public:
     Result ReadDotData(std::string& data, unsigned long long sizeHint);
 
 private:
+    // Appends one line, its line break kept, to `out`; a line longer than
+    // `limit` is read to its end and not kept: TooLong.
+    Result AppendLine(std::string& out, std::size_t limit);
     // Refills the block when it is used up; false with `result` set at the end.
     bool Fill(Result& result);
 

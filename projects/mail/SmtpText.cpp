@@ -21,20 +21,20 @@ std::string SmtpData(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 64 + 8);
-    bool lineStart = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (lineStart && c == '.') out += '.';
-        lineStart = false;
-        if (c == '\r' || c == '\n') {
+    // Line by line: the text of a line goes in one piece.
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '.') out += '.';
+        const std::size_t brk = text.find_first_of("\r\n", at);
+        if (brk == std::string_view::npos) {
+            out.append(text.substr(at));
             out += "\r\n";
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            lineStart = true;
-        } else {
-            out += c;
+            break;
         }
+        out.append(text.substr(at, brk - at));
+        out += "\r\n";
+        at = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
     }
-    if (!text.empty() && !lineStart) out += "\r\n";
     out += ".\r\n";
     return out;
 }
