@@ -65,16 +65,11 @@ BOOL CSocket::Create(UINT port, int socketType, LPCTSTR address)
 
 BOOL CSocket::OnMessagePending()
 {
+    // The peek serves what other threads send; windows are painted. Input,
+    // commands and posted messages wait for the call to end, so that nothing
+    // the caller stands on (a script, its window) is closed under it.
     MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // The thread's loop ends with it: leave it for that loop.
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            return FALSE;
-        }
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
+    while (::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessage(&msg);
     return TRUE;
 }
 
@@ -97,7 +92,7 @@ bool CSocket::WaitFor(long events, DWORD timeoutMs, WSANETWORKEVENTS& what)
         }
         if (g_cancelCheck.load()) slice = std::min(slice, kCheckSliceMs);
         HANDLE handles[2] = {m_event, m_cancel};
-        const DWORD r = MsgWaitForMultipleObjects(2, handles, FALSE, slice, QS_ALLINPUT);
+        const DWORD r = MsgWaitForMultipleObjects(2, handles, FALSE, slice, QS_PAINT | QS_SENDMESSAGE);
         if (r == WAIT_OBJECT_0) {
             what = WSANETWORKEVENTS{};
             if (WSAEnumNetworkEvents(m_hSocket, m_event, &what) != 0) return false;

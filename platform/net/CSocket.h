@@ -1,6 +1,7 @@
 // The framework's blocking socket: connect, send and receive wait until
-// they are done, serving the calling thread's messages meanwhile (so windows
-// of that thread keep painting and other threads' sends to it get through).
+// they are done, serving the calling thread's painting and what other
+// threads send to it meanwhile; its input and posted messages wait for the
+// call to end.
 //
 // Waits end early on three things: the time-out of the call (connect and
 // receive; none by default, as the framework has), CancelBlockingCall from
@@ -39,7 +40,8 @@ public:
     static void SetCancelCheck(CancelCheck check);
 
 protected:
-    // Serves the messages waiting for this thread; FALSE ends the call.
+    // Serves the painting and sent messages waiting for this thread; FALSE
+    // ends the call.
     virtual BOOL OnMessagePending();
 
 private:

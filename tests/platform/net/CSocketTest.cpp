@@ -154,19 +154,8 @@ TEST_F(CSocketBlocking, LargeSendArrivesWhole)
 }
 
 // Receives end on a close, a time-out, a cancel from another thread and the
-// process-wide check; each wait also serves the thread's messages.
-class CountingSocket : public CSocket {
-public:
-    std::atomic<int> pending{0};
-
-protected:
-    BOOL OnMessagePending() override
-    {
-        ++pending;
-        return CSocket::OnMessagePending();
-    }
-};
-
+// process-wide check; each wait serves what other threads send, and leaves
+// posted messages queued.
 std::atomic<bool> g_stopAll{false};
 bool StopAll() { return g_stopAll.load(); }
 
@@ -206,25 +195,42 @@ TEST_F(CSocketBlocking, ReceiveEndsOnCloseTimeOutAndCancel)
         EXPECT_LT(took, 5000u);
     }
     {
-        CountingSocket waiting;
+        // While the call waits, a message another thread sends to this
+        // thread's window is served; one posted to the thread waits for the
+        // call to end.
+        static std::atomic<int> served{0};
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_USER + 8) return ++served;
+            return DefWindowProc(h, m, w, l);
+        };
+        wc.lpszClassName = u"SocketWaitProbe";
+        RegisterClassEx(&wc);
+        HWND probe = CreateWindowEx(0, u"SocketWaitProbe", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                    nullptr);
+        ASSERT_NE(probe, nullptr);
+        CSocket waiting;
         ASSERT_TRUE(waiting.Create());
         ASSERT_TRUE(waiting.Connect(u"127.0.0.1", listener.Port()));
         const DWORD me = GetCurrentThreadId();
         MSG msg;
         PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); // this thread's queue is made
         std::thread canceller([&] {
-            // A message for the waiting thread first, then the cancel once it
-            // was served (or after a while, so that a fault fails instead of hanging).
             PostThreadMessage(me, WM_USER + 7, 0, 0);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while ((waiting.pending.load() == 0 || !waiting.IsBlocking()) && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
+            while (!waiting.IsBlocking()) std::this_thread::yield();
+            // Answered only when the waiting call serves it (bounded, so
+            // that a fault fails instead of hanging).
+            DWORD_PTR answer = 0;
+            SendMessageTimeout(probe, WM_USER + 8, 0, 0, SMTO_NORMAL, 5000, &answer);
             waiting.CancelBlockingCall();
         });
         EXPECT_EQ(waiting.Receive(buffer, sizeof buffer), SOCKET_ERROR);
         EXPECT_EQ(WSAGetLastError(), WSAEINTR);
-        EXPECT_GT(waiting.pending.load(), 0);
         canceller.join();
+        EXPECT_EQ(served.load(), 1);
+        EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_USER + 7, WM_USER + 7, PM_REMOVE));
+        DestroyWindow(probe);
     }
     {
         CSocket stopped;
