@@ -244,4 +244,37 @@ TEST_F(MailTest, AScriptWaitingOnAStoppedServerLeavesTheWindowWorkingAndToolsSto
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// A hot key's script runs on the window's own thread: while its call waits
+// on a stopped server, File/Exit waits for the call instead of closing the
+// program under the script; once the server answers, the script ends and
+// the exit follows, cleanly.
+TEST_F(MailTest, ExitChosenWhileAScriptOfTheWindowWaitsOnAServerComesAfterTheCall)
+{
+    ASSERT_TRUE(Servers().StartSmtp()) << Servers().Logs();
+    ASSERT_EQ(kill(-Servers().SmtpPid(), SIGSTOP), 0);
+    const auto script = Program().AddTool(
+        "Check/waiting.script",
+        "!!script\n"
+        "function DoCommand() {\n"
+        "  var s = newInternetConnection('smtp', ''); s.host = '127.0.0.1:" + std::to_string(Servers().SmtpPort()) +
+        "';\n"
+        "  Application.setConfiguration('Check', 'waiting', 'connecting');\n"
+        "  Application.setConfiguration('Check', 'waiting', s.connect() + '|' + s.disconnect());\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("waiting=connecting"); }));
+    ASSERT_TRUE(Key("alt+f"));
+    ASSERT_TRUE(Key("x"));
+    ASSERT_EQ(kill(-Servers().SmtpPid(), SIGCONT), 0);
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("waiting=true|true"); }))
+        << ReadFileText(Program().SettingsFile());
+    const auto code = Program().WaitForExit();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace
