@@ -12,6 +12,7 @@
 #include "platform/display/GtkClipboard.h"
 #include "platform/display/GtkDrop.h"
 #include "platform/display/GtkKeyMap.h"
+#include "platform/display/GtkNativeChildren.h"
 #include "platform/display/GtkText.h"
 #include "platform/display/GtkThemeLook.h"
 #include "platform/display/XKeymapHistory.h"
@@ -200,6 +201,7 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data)
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
     }
+    t->display->NativeChildren().Draw(t->win, cr);
     return TRUE;
 }
 
@@ -405,6 +407,7 @@ void OnCommit(GtkIMContext*, const gchar* str, gpointer data)
 gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
 {
     auto* t = static_cast<Top*>(data);
+    if (t->display->NativeChildren().KeyToFocusedChild(t->win, ev)) return TRUE;
     // A key bound for a moment to a character the layout lacks (as typing
     // tools do) comes without a key value, or with that of a later binding,
     // when GDK read the event after the binding changed: it goes on as the
@@ -608,6 +611,7 @@ bool GtkDisplay::Init(const char* displayName)
     g_signal_connect(screen, "size-changed", G_CALLBACK(changed), this);
     clipboard_ = std::make_unique<GtkClipboard>(this);
     keymapHistory_ = std::make_unique<XKeymapHistory>();
+    nativeChildren_ = std::make_unique<GtkNativeChildren>(this);
     if (!keymapHistory_->Start(gdk_display_get_name(gdk_display_get_default()))) keymapHistory_.reset();
     return true;
 }
@@ -697,6 +701,15 @@ GtkDisplay::Top* GtkDisplay::Find(HWND hwnd)
 {
     auto it = tops_.find(hwnd);
     return it == tops_.end() ? nullptr : it->second.get();
+}
+
+bool GtkDisplay::ClientOrigin(HWND hwnd, POINT* origin)
+{
+    Top* t = Find(hwnd);
+    if (!t) return false;
+    origin->x = t->rect.left + t->ext.left;
+    origin->y = t->rect.top + t->ext.top;
+    return true;
 }
 
 GtkWidget* GtkDisplay::WidgetOf(HWND hwnd)
@@ -840,6 +853,7 @@ void GtkDisplay::TopLevelDestroyed(HWND hwnd)
         }
         if (t->focusOutSource) g_source_remove(t->focusOutSource);
         if (t->configureSource) g_source_remove(t->configureSource);
+        nativeChildren_->TopDestroyed(hwnd);
         gtk_im_context_set_client_window(t->im, nullptr);
         g_object_unref(t->im);
         gtk_widget_destroy(t->win);
@@ -983,6 +997,9 @@ void GtkDisplay::SurfaceDamaged(HWND hwnd, const RECT& rect)
         if (!t) return;
         gtk_widget_queue_draw_area(t->win, rect.left - t->ext.left, rect.top - t->ext.top, rect.right - rect.left,
                                    rect.bottom - rect.top);
+        // Windows moved, sized, shown or hidden repaint what they covered:
+        // the native children follow them.
+        nativeChildren_->PlaceAllOf(hwnd);
     });
 }
 

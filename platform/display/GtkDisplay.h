@@ -50,6 +50,7 @@ void FitIntoDesktop();
 namespace vesk::display {
 
 class GtkClipboard;
+class GtkNativeChildren;
 class XKeymapHistory;
 
 class GtkDisplay final : public DisplayBackend {
@@ -93,6 +94,12 @@ public:
     // Sets the icon the window manager shows for a top-level window from a PNG
     // file; false when the file is no PNG.
     bool SetIconFromPng(HWND hwnd, const std::string& pngPath);
+
+    // The screen position of the top-left corner of a top-level's GTK window
+    // (its client part when the window manager frames it); false when unknown.
+    bool ClientOrigin(HWND hwnd, POINT* origin);
+    // The widgets of other libraries shown over child windows.
+    GtkNativeChildren& NativeChildren() { return *nativeChildren_; }
 
     // Runs `fn` on the GTK thread: now when called there, otherwise queued for
     // its next pump.
@@ -170,6 +177,7 @@ private:
     RECT work_{0, 0, 1280, 1024};
     std::unique_ptr<GtkClipboard> clipboard_;
     std::unique_ptr<XKeymapHistory> keymapHistory_;
+    std::unique_ptr<GtkNativeChildren> nativeChildren_;
     // Desktop frames
     std::atomic<bool> managerFrames_{false};
     std::atomic<bool> managerRunning_{false}; // as last seen on the GTK thread

@@ -1,0 +1,67 @@
+// Native children of the GTK back end: a GTK widget of another library (a
+// browser engine's view) shown over a child window of the layer. The layer
+// paints every window of a top-level into one surface; such a widget cannot
+// be painted there, so it stands in the GTK window over the rectangle the
+// child window has in its top-level, follows that window's moves, sizes and
+// visibility (its own and its ancestors'), is clipped to its ancestors'
+// client areas, and is destroyed with it.
+//
+// Input: a click into the widget makes its window the layer's focus window
+// and activates the windows above it as a click elsewhere does; while the
+// widget has the GTK focus, keys go to it first and those it does not use go
+// on into the layer's queue, so they reach the focus window (the child
+// window) as WM_KEYDOWN/WM_CHAR/WM_KEYUP and the program's accelerators.
+//
+// All calls on the GTK thread (the user-interface thread).
+#pragma once
+
+#include "platform/win/winuser.h"
+
+#include <map>
+#include <memory>
+
+using GtkWidget = struct _GtkWidget;
+using GdkEventKey = struct _GdkEventKey;
+using cairo_t = struct _cairo;
+
+namespace vesk::display {
+
+class GtkDisplay;
+
+class GtkNativeChildren {
+public:
+    explicit GtkNativeChildren(GtkDisplay* display);
+    ~GtkNativeChildren();
+    GtkNativeChildren(const GtkNativeChildren&) = delete;
+    GtkNativeChildren& operator=(const GtkNativeChildren&) = delete;
+
+    // Shows `widget` over the child window (taking a reference to it); false
+    // when the window is no child of a top-level the back end shows.
+    bool Attach(HWND child, GtkWidget* widget);
+    // Takes the widget away and destroys it (the child window is going).
+    void Detach(HWND child);
+    // Places the widget of the child window (or every one of a top-level)
+    // where the layer's windows are now.
+    void Place(HWND child);
+    void PlaceAllOf(HWND top);
+    // The layer's focus came to (or left) the child window.
+    void Focus(HWND child, bool focused);
+    // The child window a widget (or a widget inside it) stands for; null.
+    HWND ChildOf(GtkWidget* widget) const;
+    bool Has(HWND child) const { return children_.count(child) != 0; }
+
+    // --- Hooks of the back end's top-level windows
+    // Draws the widgets over the layer's painting of the top-level.
+    void Draw(GtkWidget* topWidget, cairo_t* cr);
+    // Gives a key to the focused widget first: true when it used it.
+    bool KeyToFocusedChild(GtkWidget* topWidget, GdkEventKey* ev);
+    // The top-level's GTK window goes: its children's widgets go with it.
+    void TopDestroyed(HWND top);
+
+private:
+    struct Child;
+    GtkDisplay* display_;
+    std::map<HWND, std::unique_ptr<Child>> children_;
+};
+
+} // namespace vesk::display

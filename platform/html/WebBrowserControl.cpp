@@ -1,0 +1,422 @@
+#include "platform/html/WebBrowserControl.h"
+
+#include "platform/base/utf.h"
+#include "platform/base/wintime.h"
+#include "platform/display/GtkDisplay.h"
+#include "platform/display/GtkNativeChildren.h"
+#include "platform/html/BrowserEngine.h"
+#include "platform/html/BrowserEvents.h"
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+namespace vesk::html {
+
+namespace {
+
+std::u16string U16(const char* s) { return s ? Utf8ToUtf16(s) : std::u16string(); }
+
+// An address as the engine takes it: a path (either separator) becomes a
+// file address; anything with a scheme stays as it is.
+std::string AddressOf(std::u16string_view url)
+{
+    std::string u = Utf16ToUtf8(url);
+    const auto colon = u.find(':');
+    const bool drive = colon == 1;
+    const bool scheme = colon != std::string::npos && !drive && u.find_first_of("/\\") > colon;
+    if (scheme) return u;
+    for (char& c : u)
+        if (c == '\\') c = '/';
+    std::string path = u;
+    std::string fragment;
+    if (const auto hash = path.find('#'); hash != std::string::npos) {
+        fragment = path.substr(hash);
+        path.resize(hash);
+    }
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (!uri) return u;
+    std::string out = std::string(uri) + fragment;
+    g_free(uri);
+    return out;
+}
+
+// The program's own page files, which the desktop's type database would show
+// as text or offer to save.
+bool IsProgramPage(const std::string& uri)
+{
+    if (uri.rfind("file:", 0) != 0) return false;
+    std::string path = uri.substr(0, uri.find_first_of("?#"));
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = path.substr(dot);
+    for (char& c : ext) c = static_cast<char>(g_ascii_tolower(c));
+    return ext == ".htm" || ext == ".html" || ext == ".dscript" || ext == ".$html" || ext == ".$$html" ||
+           ext == ".%24html" || ext == ".%24%24html";
+}
+
+std::string ErrorPageHtml(const std::string& failing, const char* message)
+{
+    gchar* url = g_markup_escape_text(failing.c_str(), -1);
+    gchar* text = g_markup_escape_text(message ? message : "", -1);
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Cannot show the page</title></head>"
+                       "<body style=\"font-family:sans-serif\"><h2>The page cannot be shown</h2><p>" +
+                       std::string(url) + "</p><p>" + text + "</p></body></html>";
+    g_free(url);
+    g_free(text);
+    return html;
+}
+
+struct ScriptWait {
+    bool done = false;
+    bool ok = false;
+    std::u16string result;
+};
+
+} // namespace
+
+// The engine's signals, each handed the control.
+struct WebBrowserControl::Signals {
+    static gboolean DecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer data)
+    {
+        auto* self = static_cast<WebBrowserControl*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* rd = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            WebKitURIRequest* req = webkit_response_policy_decision_get_request(rd);
+            const std::string uri = webkit_uri_request_get_uri(req);
+            if (!webkit_response_policy_decision_is_mime_type_supported(rd) && IsProgramPage(uri)) {
+                // Shown as the page it is, under its own address, once the
+                // engine has let go of this load.
+                webkit_policy_decision_ignore(decision);
+                auto* later = new std::pair<HWND, std::string>(self->hwnd_, uri);
+                g_idle_add(
+                    +[](gpointer data) -> gboolean {
+                        std::unique_ptr<std::pair<HWND, std::string>> p(static_cast<std::pair<HWND, std::string>*>(data));
+                        WebBrowserControl* c = FromHandle(p->first);
+                        gchar* path = g_filename_from_uri(p->second.c_str(), nullptr, nullptr);
+                        gchar* content = nullptr;
+                        gsize length = 0;
+                        if (c && c->view_ && path && g_file_get_contents(path, &content, &length, nullptr)) {
+                            const std::string html(content, length);
+                            webkit_web_view_load_alternate_html(c->view_, html.c_str(), p->second.c_str(),
+                                                                p->second.c_str());
+                        }
+                        g_free(content);
+                        g_free(path);
+                        return G_SOURCE_REMOVE;
+                    },
+                    later);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        auto* nd = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nd);
+        WebKitURIRequest* req = webkit_navigation_action_get_request(action);
+        const std::u16string url = U16(webkit_uri_request_get_uri(req));
+        if (url.find(kErrorPageName) != std::u16string::npos && self->showingError_) return FALSE;
+        bool cancel = false;
+        if (self->events_) self->events_->BeforeNavigate2(url, type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION, &cancel);
+        if (cancel) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    static void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+    {
+        auto* self = static_cast<WebBrowserControl*>(data);
+        const std::u16string url = U16(webkit_web_view_get_uri(view));
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            self->failed_ = false;
+            self->readyState_ = ReadyState::Loading;
+            break;
+        case WEBKIT_LOAD_REDIRECTED: break;
+        case WEBKIT_LOAD_COMMITTED:
+            self->showingError_ = url.find(kErrorPageName) != std::u16string::npos && self->showingError_;
+            self->readyState_ = ReadyState::Interactive;
+            if (self->events_) self->events_->NavigateComplete2(url);
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            if (self->failed_) break;
+            self->readyState_ = ReadyState::Complete;
+            if (self->events_) self->events_->DocumentComplete(url);
+            break;
+        }
+    }
+
+    static gboolean LoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer data)
+    {
+        auto* self = static_cast<WebBrowserControl*>(data);
+        // A load stopped for another (a new navigation, Stop, a page handed
+        // elsewhere by the policy) is no error of the page.
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
+        if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+            // Nothing was shown (the page was handed on): no completion.
+            self->failed_ = true;
+            return TRUE;
+        }
+        self->failed_ = true;
+        bool cancel = false;
+        const std::string failing = failingUri ? failingUri : "";
+        if (self->events_) self->events_->NavigateError(U16(failing.c_str()), error ? error->code : 0, &cancel);
+        if (cancel) {
+            self->readyState_ = ReadyState::Complete;
+            return TRUE;
+        }
+        // The control's own error page, under an address that names it and
+        // keeps the address that failed after '#'.
+        self->showingError_ = true;
+        const std::string errorUri = "file:///" + Utf16ToUtf8(kErrorPageName) + "#" + failing;
+        webkit_web_view_load_alternate_html(view, ErrorPageHtml(failing, error ? error->message : "").c_str(),
+                                            errorUri.c_str(), nullptr);
+        return TRUE;
+    }
+
+    static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent* event, WebKitHitTestResult*,
+                                gpointer data)
+    {
+        auto* self = static_cast<WebBrowserControl*>(data);
+        // The host's menu instead of the engine's: as a right click on any
+        // window, WM_CONTEXTMENU with the screen point (-1 from the keyboard).
+        LPARAM pos = static_cast<LPARAM>(-1);
+        double x = 0, y = 0;
+        if (event && gdk_event_get_root_coords(event, &x, &y))
+            pos = MAKELPARAM(static_cast<int>(x), static_cast<int>(y));
+        HWND hwnd = self->hwnd_;
+        if (auto* d = display::GtkDisplay::Instance())
+            d->CallLayer([hwnd, pos] {
+                if (IsWindow(hwnd)) SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), pos);
+            });
+        return TRUE;
+    }
+
+    static void TitleChanged(WebKitWebView* view, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<WebBrowserControl*>(data);
+        if (self->events_) self->events_->TitleChange(U16(webkit_web_view_get_title(view)));
+    }
+
+    static void ScriptDone(GObject* source, GAsyncResult* res, gpointer data)
+    {
+        std::unique_ptr<std::shared_ptr<ScriptWait>> holder(static_cast<std::shared_ptr<ScriptWait>*>(data));
+        ScriptWait& w = **holder;
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, &error);
+        if (value) {
+            if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+                gchar* text = jsc_value_to_string(value);
+                w.result = U16(text);
+                g_free(text);
+            }
+            w.ok = true;
+            g_object_unref(value);
+        }
+        if (error) g_error_free(error);
+        w.done = true;
+    }
+};
+
+WebBrowserControl* WebBrowserControl::Create(HWND parent, const RECT& rect, UINT id, BrowserEvents* events)
+{
+    auto* gtk = display::GtkDisplay::Instance();
+    WebKitWebContext* context = BrowserEngine::Context();
+    if (!gtk || !context || !IsWindow(parent)) return nullptr;
+    static bool classRegistered = [] {
+        WNDCLASS wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = WindowProc;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = kWindowClass;
+        return RegisterClass(&wc) != 0;
+    }();
+    if (!classRegistered) return nullptr;
+    // Owned by the window from here on; deleted here only when no window is made.
+    auto* self = new WebBrowserControl;
+    self->events_ = events;
+    HWND hwnd = CreateWindowEx(0, kWindowClass, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect.left, rect.top,
+                               rect.right - rect.left, rect.bottom - rect.top, parent,
+                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+    if (!hwnd) {
+        delete self;
+        return nullptr;
+    }
+    self->hwnd_ = hwnd;
+    WebKitSettings* settings = webkit_settings_new();
+    // Pages render in software (a virtual X server has no accelerated
+    // drawing); a "file:" page may read the other local files it names.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+    g_object_unref(settings);
+    self->view_ = WEBKIT_WEB_VIEW(view);
+    WebBrowserControl* raw = self;
+    g_signal_connect(view, "decide-policy", G_CALLBACK(Signals::DecidePolicy), raw);
+    g_signal_connect(view, "load-changed", G_CALLBACK(Signals::LoadChanged), raw);
+    g_signal_connect(view, "load-failed", G_CALLBACK(Signals::LoadFailed), raw);
+    g_signal_connect(view, "context-menu", G_CALLBACK(Signals::ContextMenu), raw);
+    g_signal_connect(view, "notify::title", G_CALLBACK(Signals::TitleChanged), raw);
+    SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(raw));
+    if (!gtk->NativeChildren().Attach(hwnd, view)) {
+        // Not in a window the back end shows: nothing to show the page in.
+        g_object_ref_sink(view);
+        gtk_widget_destroy(view);
+        g_object_unref(view);
+        self->view_ = nullptr;
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    return self;
+}
+
+WebBrowserControl* WebBrowserControl::FromHandle(HWND hwnd)
+{
+    if (!IsWindow(hwnd)) return nullptr;
+    WCHAR cls[64] = {};
+    GetClassName(hwnd, cls, 64);
+    if (std::u16string_view(cls) != kWindowClass) return nullptr;
+    return reinterpret_cast<WebBrowserControl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+}
+
+WebBrowserControl::~WebBrowserControl()
+{
+    if (view_) {
+        g_signal_handlers_disconnect_by_data(view_, this);
+        webkit_web_view_stop_loading(view_);
+        if (auto* d = display::GtkDisplay::Instance()) d->NativeChildren().Detach(hwnd_);
+        view_ = nullptr;
+    }
+}
+
+LRESULT CALLBACK WebBrowserControl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<WebBrowserControl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    auto* d = display::GtkDisplay::Instance();
+    switch (msg) {
+    case WM_WINDOWPOSCHANGED:
+        if (self && d) d->NativeChildren().Place(hwnd);
+        break;
+    case WM_SETFOCUS:
+        if (self && d) d->NativeChildren().Focus(hwnd, true);
+        return 0;
+    case WM_KILLFOCUS:
+        if (self && d) d->NativeChildren().Focus(hwnd, false);
+        return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_NCDESTROY:
+        SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
+        delete self;
+        break;
+    default: break;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+long WebBrowserControl::Navigate2(std::u16string_view url, unsigned, std::u16string_view, std::u16string_view)
+{
+    if (url.empty()) return E_INVALIDARG;
+    if (!view_) return E_FAIL;
+    showingError_ = false;
+    readyState_ = ReadyState::Loading;
+    webkit_web_view_load_uri(view_, AddressOf(url).c_str());
+    return S_OK;
+}
+
+void WebBrowserControl::LoadHtml(std::u16string_view html, std::u16string_view baseUrl)
+{
+    if (!view_) return;
+    showingError_ = false;
+    readyState_ = ReadyState::Loading;
+    const std::string base = baseUrl.empty() ? std::string() : AddressOf(baseUrl);
+    webkit_web_view_load_html(view_, Utf16ToUtf8(html).c_str(), base.empty() ? nullptr : base.c_str());
+}
+
+void WebBrowserControl::Refresh()
+{
+    if (view_) webkit_web_view_reload(view_);
+}
+
+void WebBrowserControl::Stop()
+{
+    if (view_) webkit_web_view_stop_loading(view_);
+}
+
+bool WebBrowserControl::GoBack()
+{
+    if (!view_ || !webkit_web_view_can_go_back(view_)) return false;
+    webkit_web_view_go_back(view_);
+    return true;
+}
+
+bool WebBrowserControl::GoForward()
+{
+    if (!view_ || !webkit_web_view_can_go_forward(view_)) return false;
+    webkit_web_view_go_forward(view_);
+    return true;
+}
+
+bool WebBrowserControl::CanGoBack() const { return view_ && webkit_web_view_can_go_back(view_); }
+
+bool WebBrowserControl::CanGoForward() const { return view_ && webkit_web_view_can_go_forward(view_); }
+
+bool WebBrowserControl::ExecWB(int command)
+{
+    if (!view_) return false;
+    switch (command) {
+    case 11: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_CUT); return true;
+    case 12: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY); return true;
+    case 13: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_PASTE); return true;
+    case 17: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_SELECT_ALL); return true;
+    case 18: {
+        static const char kClear[] = "window.getSelection().removeAllRanges()";
+        webkit_web_view_evaluate_javascript(view_, kClear, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+std::u16string WebBrowserControl::LocationURL() const { return view_ ? U16(webkit_web_view_get_uri(view_)) : u""; }
+
+std::u16string WebBrowserControl::Title() const { return view_ ? U16(webkit_web_view_get_title(view_)) : u""; }
+
+bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* result, unsigned timeoutMs)
+{
+    if (!view_) return false;
+    auto wait = std::make_shared<ScriptWait>();
+    const std::string code = Utf16ToUtf8(script);
+    webkit_web_view_evaluate_javascript(view_, code.c_str(), static_cast<gssize>(code.size()), nullptr, nullptr,
+                                        nullptr, Signals::ScriptDone, new std::shared_ptr<ScriptWait>(wait));
+    // The answer comes through the main context, which the thread's message
+    // waits run: the thread serves its messages meanwhile.
+    const DWORD start = GetTickCount();
+    HWND hwnd = hwnd_;
+    while (!wait->done) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= timeoutMs || !IsWindow(hwnd)) return false;
+        MSG m;
+        while (!wait->done && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(m.wParam));
+                return false;
+            }
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        if (!wait->done) MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent, QS_ALLINPUT);
+    }
+    if (result) *result = wait->result;
+    return wait->ok;
+}
+
+} // namespace vesk::html

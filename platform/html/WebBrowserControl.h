@@ -1,0 +1,88 @@
+// The browser control: a child window of the layer showing web pages through
+// the browser engine (WebKitGTK), whose view the GTK back end places over the
+// window. It exists only with the GTK back end (BrowserEngine::Available()).
+//
+// The control belongs to its window: it is deleted when the window is
+// destroyed. Keys the page does not use come back to the window as
+// WM_KEYDOWN/WM_CHAR/WM_KEYUP through the message queue, a right click sends
+// WM_CONTEXTMENU to the window (the engine's own menu never shows), and
+// DefWindowProc hands that to the parent, the hosting view.
+#pragma once
+
+#include "platform/win/winuser.h"
+
+#include <string>
+#include <string_view>
+
+using WebKitWebView = struct _WebKitWebView;
+
+namespace vesk::html {
+
+class BrowserEvents;
+
+// The loading states a page goes through, as the control reports them.
+enum class ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
+
+class WebBrowserControl {
+public:
+    // The window class of the control's windows.
+    static constexpr const char16_t* kWindowClass = u"VeskBrowserControl";
+    // The path part of the address of the page shown for a page that could
+    // not be loaded.
+    static constexpr const char16_t* kErrorPageName = u"dnserror.htm";
+
+    // Makes the control as a child window of `parent` (null, with no GTK back
+    // end or no engine). `events` (may be null) must outlive the control or
+    // be taken away with SetEvents first.
+    static WebBrowserControl* Create(HWND parent, const RECT& rect, UINT id, BrowserEvents* events);
+    // The control of a window of its class; null.
+    static WebBrowserControl* FromHandle(HWND hwnd);
+
+    HWND GetHwnd() const { return hwnd_; }
+    void SetEvents(BrowserEvents* events) { events_ = events; }
+
+    // Navigates to an address (a path is taken as a file); the target frame
+    // and the extra headers are accepted and, for the top document, ignored.
+    // E_INVALIDARG for an empty address.
+    long Navigate2(std::u16string_view url, unsigned flags = 0, std::u16string_view target = {},
+                   std::u16string_view headers = {});
+    // Shows the given HTML text as a page under a base address.
+    void LoadHtml(std::u16string_view html, std::u16string_view baseUrl);
+    void Refresh();
+    void Stop();
+    bool GoBack();
+    bool GoForward();
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+    // The editing commands of the page by their command numbers: 11 cut,
+    // 12 copy, 13 paste, 17 select all, 18 clear the selection. False for
+    // another number or without a page.
+    bool ExecWB(int command);
+    ReadyState GetReadyState() const { return readyState_; }
+    std::u16string LocationURL() const;
+    std::u16string Title() const;
+
+    // Runs a script in the page and gives the text of its result, serving
+    // the thread's messages while it waits, at most `timeoutMs`. False when
+    // the script threw, the page did not answer in time, or no page is there.
+    bool RunScript(std::u16string_view script, std::u16string* result = nullptr, unsigned timeoutMs = 5000);
+
+    // The engine's view (for the layer's own parts and tests).
+    WebKitWebView* View() const { return view_; }
+
+private:
+    WebBrowserControl() = default;
+    ~WebBrowserControl();
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    struct Signals;
+    friend struct Signals;
+
+    HWND hwnd_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    BrowserEvents* events_ = nullptr;
+    ReadyState readyState_ = ReadyState::Uninitialized;
+    bool failed_ = false;       // the current load failed (its error page follows)
+    bool showingError_ = false; // the page shown is the error page
+};
+
+} // namespace vesk::html

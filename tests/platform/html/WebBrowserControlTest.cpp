@@ -1,0 +1,287 @@
+// The browser control on a real X server (VESK_TEST_DISPLAY; the headless
+// case runs everywhere): pages from files the tests write show where the
+// control's window is, follow its moves and its ancestors' hiding, report
+// their navigations in order, failed loads show the error page, keys the page
+// leaves come back to the window, and a right click asks the host's menu.
+#include "platform/display/XServerFixture.h"
+#include "platform/html/BrowserEngine.h"
+#include "platform/html/BrowserEvents.h"
+#include "platform/html/WebBrowserControl.h"
+
+#include "platform/base/utf.h"
+#include "platform/com/objbase.h"
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace dt = vesk::display::test;
+using vesk::html::BrowserEngine;
+using vesk::html::ReadyState;
+using vesk::html::WebBrowserControl;
+
+struct Recorder : vesk::html::BrowserEvents {
+    std::vector<std::string> log;
+    bool cancelNext = false;
+    void BeforeNavigate2(const std::u16string& url, bool, bool* cancel) override
+    {
+        log.push_back("before " + vesk::Utf16ToUtf8(url));
+        if (cancelNext) *cancel = true;
+        cancelNext = false;
+    }
+    void NavigateComplete2(const std::u16string& url) override { log.push_back("navigated " + vesk::Utf16ToUtf8(url)); }
+    void DocumentComplete(const std::u16string& url) override { log.push_back("complete " + vesk::Utf16ToUtf8(url)); }
+    void NavigateError(const std::u16string& url, int, bool*) override { log.push_back("error " + vesk::Utf16ToUtf8(url)); }
+    bool Has(const std::string& prefix) const
+    {
+        for (auto& l : log)
+            if (l.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    size_t Count(const std::string& prefix) const
+    {
+        size_t n = 0;
+        for (auto& l : log) n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
+
+// What the host window was told.
+std::vector<UINT> g_hostMessages;
+std::vector<UINT> g_controlKeys;
+WNDPROC g_controlProc = nullptr;
+
+LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_CONTEXTMENU) g_hostMessages.push_back(m);
+    return DefWindowProc(h, m, w, l);
+}
+
+LRESULT CALLBACK ControlSpy(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_KEYDOWN) g_controlKeys.push_back(static_cast<UINT>(w));
+    return CallWindowProc(g_controlProc, h, m, w, l);
+}
+
+class WebBrowserControlUnderX : public XServerFixture {
+protected:
+    void SetUp() override
+    {
+        XServerFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        dir_ = std::filesystem::temp_directory_path() / ("vesk-html-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        ASSERT_TRUE(BrowserEngine::Register(vesk::Utf8ToUtf16((dir_ / "data").string())));
+        WNDCLASS wc{};
+        wc.lpfnWndProc = HostProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = u"HtmlTestHost";
+        RegisterClass(&wc);
+        top_ = CreateWindowEx(0, u"HtmlTestHost", u"host", WS_POPUP | WS_VISIBLE, 40, 40, 420, 320, nullptr, nullptr,
+                              nullptr, nullptr);
+        panel_ = CreateWindowEx(0, u"HtmlTestHost", u"", WS_CHILD | WS_VISIBLE, 10, 10, 400, 300, top_, nullptr,
+                                nullptr, nullptr);
+        ASSERT_TRUE(dt::PumpUntil([&] { return GtkMapped(); }, 5000));
+        g_hostMessages.clear();
+        g_controlKeys.clear();
+    }
+    void TearDown() override
+    {
+        if (top_ && IsWindow(top_)) DestroyWindow(top_);
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+        XServerFixture::TearDown();
+    }
+    bool GtkMapped()
+    {
+        GtkWidget* w = gtk_->WidgetOf(top_);
+        return w && gtk_widget_get_mapped(w);
+    }
+    std::string Page(const std::string& name, const std::string& html)
+    {
+        const auto p = dir_ / name;
+        std::ofstream(p) << html;
+        return p.string();
+    }
+    static std::string ColourPage(const char* colour, const std::string& extra = "")
+    {
+        return std::string("<!DOCTYPE html><html><head><title>") + colour + "</title></head><body style=\"margin:0;background:" +
+               colour + "\">" + extra + "</body></html>";
+    }
+    // The colour the X server shows at a point of a window's client area.
+    COLORREF ScreenPixel(HWND hwnd, int x, int y)
+    {
+        gdk_display_sync(gdk_display_get_default());
+        const POINT p = dt::ToScreen(hwnd, POINT{x, y});
+        GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), p.x, p.y, 1, 1);
+        if (!pb) return CLR_INVALID;
+        const guchar* px = gdk_pixbuf_get_pixels(pb);
+        const COLORREF c = RGB(px[0], px[1], px[2]);
+        g_object_unref(pb);
+        return c;
+    }
+    bool WaitForPixel(HWND hwnd, int x, int y, COLORREF want)
+    {
+        return dt::PumpUntil([&] { return ScreenPixel(hwnd, x, y) == want; }, 8000);
+    }
+    WebBrowserControl* Make(Recorder* rec)
+    {
+        RECT rc{0, 0, 400, 300};
+        return WebBrowserControl::Create(panel_, rc, 0xE900, rec);
+    }
+    bool Load(WebBrowserControl* c, Recorder& rec, const std::string& path)
+    {
+        const size_t before = rec.Count("complete ");
+        c->Navigate2(vesk::Utf8ToUtf16(path));
+        return dt::PumpUntil([&] { return rec.Count("complete ") > before; }, 15000);
+    }
+
+    std::filesystem::path dir_;
+    HWND top_ = nullptr;
+    HWND panel_ = nullptr;
+};
+
+TEST_F(WebBrowserControlUnderX, ShowsAPageOverItsWindowAndFollowsIt)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(WebBrowserControl::FromHandle(c->GetHwnd()), c);
+    const std::string green = Page("green.html", ColourPage("rgb(0,200,0)"));
+    ASSERT_TRUE(Load(c, rec, green));
+    EXPECT_EQ(c->GetReadyState(), ReadyState::Complete);
+    EXPECT_EQ(c->Title(), u"rgb(0,200,0)");
+    // In order: asked, committed, complete, each with the file's address.
+    ASSERT_GE(rec.log.size(), 3u);
+    EXPECT_EQ(rec.log[0].rfind("before file://", 0), 0u) << rec.log[0];
+    EXPECT_EQ(rec.log[1].rfind("navigated file://", 0), 0u) << rec.log[1];
+    EXPECT_EQ(rec.log[2].rfind("complete file://", 0), 0u) << rec.log[2];
+    EXPECT_NE(rec.log[2].find("green.html"), std::string::npos);
+    EXPECT_TRUE(WaitForPixel(c->GetHwnd(), 200, 150, RGB(0, 200, 0)));
+    SaveScreen("browser-control.png");
+
+    // Moved and sized within its parent: the page is where the window is,
+    // and the parent's own painting shows where it was.
+    SetWindowPos(c->GetHwnd(), nullptr, 100, 100, 200, 150, SWP_NOZORDER);
+    EXPECT_TRUE(WaitForPixel(c->GetHwnd(), 100, 75, RGB(0, 200, 0)));
+    EXPECT_TRUE(WaitForPixel(panel_, 20, 20, RGB(255, 255, 255)));
+
+    // Its parent hidden: the page goes with it; shown again, it is back.
+    ShowWindow(panel_, SW_HIDE);
+    EXPECT_TRUE(dt::PumpUntil([&] { return ScreenPixel(top_, 200, 180) != RGB(0, 200, 0); }, 5000));
+    ShowWindow(panel_, SW_SHOW);
+    EXPECT_TRUE(WaitForPixel(c->GetHwnd(), 100, 75, RGB(0, 200, 0)));
+
+    // Clipped by its parent: a part outside the parent's client area is not
+    // shown over the top-level's other windows.
+    SetWindowPos(c->GetHwnd(), nullptr, 300, 200, 300, 300, SWP_NOZORDER);
+    EXPECT_TRUE(WaitForPixel(c->GetHwnd(), 50, 50, RGB(0, 200, 0)));
+    EXPECT_TRUE(WaitForPixel(top_, 415, 250, RGB(255, 255, 255)));
+
+    // A script of the program reads the page.
+    std::u16string answer;
+    EXPECT_TRUE(c->RunScript(u"document.title + '|' + (1 + 2)", &answer));
+    EXPECT_EQ(answer, u"rgb(0,200,0)|3");
+    EXPECT_FALSE(c->RunScript(u"throw new Error('no')", &answer));
+
+    // Destroyed with its window: the page is gone from the screen.
+    HWND hwnd = c->GetHwnd();
+    DestroyWindow(hwnd);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(WaitForPixel(top_, 350, 250, RGB(255, 255, 255)));
+}
+
+TEST_F(WebBrowserControlUnderX, CancelledAndFailedNavigations)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    const std::string first = Page("first.html", ColourPage("rgb(0,0,200)"));
+    ASSERT_TRUE(Load(c, rec, first));
+    rec.log.clear();
+    // The host cancels: the page stays.
+    rec.cancelNext = true;
+    c->Navigate2(vesk::Utf8ToUtf16(Page("second.html", ColourPage("rgb(200,0,0)"))));
+    dt::PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(rec.Has("before "));
+    EXPECT_FALSE(rec.Has("navigated "));
+    EXPECT_NE(c->LocationURL().find(u"first.html"), std::u16string::npos);
+
+    // A missing file: the error, then the control's error page completes
+    // under an address that names it and the address that failed.
+    rec.log.clear();
+    const std::string missing = (dir_ / "missing.html").string();
+    ASSERT_TRUE(Load(c, rec, missing));
+    EXPECT_TRUE(rec.Has("error file://"));
+    ASSERT_TRUE(rec.Has("complete "));
+    const std::string done = rec.log.back();
+    EXPECT_NE(done.find("dnserror.htm"), std::string::npos) << done;
+    EXPECT_NE(done.find("missing.html"), std::string::npos) << done;
+    EXPECT_EQ(c->GetReadyState(), ReadyState::Complete);
+
+    // The program's own page extensions show as pages, not as text.
+    const std::string script = Page("dialog.dscript", ColourPage("rgb(10,120,30)"));
+    ASSERT_TRUE(Load(c, rec, script));
+    EXPECT_TRUE(WaitForPixel(c->GetHwnd(), 100, 100, RGB(10, 120, 30)));
+    EXPECT_EQ(c->Title(), u"rgb(10,120,30)");
+
+    // Back returns to the first page.
+    ASSERT_TRUE(c->GoBack());
+    EXPECT_TRUE(dt::PumpUntil([&] { return c->LocationURL().find(u"first.html") != std::u16string::npos; }, 8000));
+    EXPECT_EQ(c->Navigate2(u""), E_INVALIDARG);
+}
+
+TEST_F(WebBrowserControlUnderX, KeysTheyPageLeavesComeBackAndRightClickAsksTheHost)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    const std::string page =
+        Page("field.html", ColourPage("rgb(240,240,0)", "<input id=f style=\"position:absolute;left:10px;top:10px;width:200px\">"));
+    ASSERT_TRUE(Load(c, rec, page));
+    ASSERT_TRUE(WaitForPixel(c->GetHwnd(), 300, 200, RGB(240, 240, 0)));
+    g_controlProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(c->GetHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlSpy)));
+
+    // A click into the field: the control becomes the layer's focus window
+    // and typing goes into the page's field.
+    ASSERT_TRUE(ClickAt(c->GetHwnd(), POINT{40, 20}));
+    EXPECT_TRUE(dt::PumpUntil([&] { return GetFocus() == c->GetHwnd(); }, 5000));
+    ASSERT_TRUE(Run("xdotool type --delay 30 abc"));
+    std::u16string value;
+    EXPECT_TRUE(dt::PumpUntil([&] { return c->RunScript(u"document.getElementById('f').value", &value) && value == u"abc"; }, 5000))
+        << vesk::Utf16ToUtf8(value);
+    // Typed letters were the page's: none came back.
+    EXPECT_EQ(std::count(g_controlKeys.begin(), g_controlKeys.end(), UINT('A')), 0);
+
+    // A key the page does not use comes back to the control's window.
+    ASSERT_TRUE(Run("xdotool key F7"));
+    EXPECT_TRUE(dt::PumpUntil([&] { return std::count(g_controlKeys.begin(), g_controlKeys.end(), UINT(VK_F7)) > 0; }, 5000));
+
+    // Focus taken away by the layer: the page's field no longer has it.
+    SetFocus(panel_);
+    ASSERT_TRUE(Run("xdotool type --delay 30 x"));
+    dt::PumpUntilIdle();
+    EXPECT_TRUE(c->RunScript(u"document.getElementById('f').value", &value));
+    EXPECT_EQ(value, u"abc");
+
+    // A right click: no engine menu, WM_CONTEXTMENU reaches the host.
+    const POINT p = dt::ToScreen(c->GetHwnd(), POINT{250, 150});
+    ASSERT_TRUE(Run("xdotool mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 3"));
+    EXPECT_TRUE(dt::PumpUntil([] { return !g_hostMessages.empty(); }, 5000));
+}
+
+// Without the GTK back end nothing is registered and no control is made.
+TEST(WebBrowserControlHeadless, NotAvailable)
+{
+    EXPECT_FALSE(BrowserEngine::Available());
+    EXPECT_FALSE(BrowserEngine::Register(u"/tmp/nowhere"));
+    LPOLESTR progId = nullptr;
+    EXPECT_FALSE(SUCCEEDED(ProgIDFromCLSID(BrowserEngine::ControlClass(), &progId)) && progId);
+    HWND top = CreateWindowEx(0, u"STATIC", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(WebBrowserControl::Create(top, RECT{0, 0, 50, 50}, 1, nullptr), nullptr);
+    DestroyWindow(top);
+}
+
+} // namespace
