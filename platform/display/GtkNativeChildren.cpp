@@ -8,7 +8,9 @@ namespace vesk::display {
 
 // A widget is held in a box of its own, which has its own window and so clips
 // the widget to the part of the child window that its ancestors show; the
-// boxes stand in one layer filling the top-level's GTK window.
+// boxes stand in one layer filling the top-level's GTK window. The box's size
+// is the one it is given, whatever the widget's (a layout's is), so that
+// neither the box nor the top-level's GTK window grows to hold the widget.
 struct GtkNativeChildren::Child {
     HWND hwnd = nullptr;
     HWND top = nullptr;
@@ -89,9 +91,8 @@ bool GtkNativeChildren::Attach(HWND child, GtkWidget* widget)
     c->hwnd = child;
     c->top = top;
     c->widget = GTK_WIDGET(g_object_ref(widget));
-    c->clip = gtk_fixed_new();
-    gtk_widget_set_has_window(c->clip, TRUE);
-    gtk_fixed_put(GTK_FIXED(c->clip), widget, 0, 0);
+    c->clip = gtk_layout_new(nullptr, nullptr);
+    gtk_layout_put(GTK_LAYOUT(c->clip), widget, 0, 0);
     gtk_fixed_put(GTK_FIXED(LayerOf(topWidget, true)), c->clip, 0, 0);
     c->pressHandler = g_signal_connect(widget, "button-press-event", G_CALLBACK(OnChildPress), child);
     gtk_widget_show(widget);
@@ -125,7 +126,7 @@ void GtkNativeChildren::Place(HWND child)
     GtkWidget* layer = gtk_widget_get_parent(c->clip);
     gtk_fixed_move(GTK_FIXED(layer), c->clip, shown.left - origin.x, shown.top - origin.y);
     gtk_widget_set_size_request(c->clip, shown.right - shown.left, shown.bottom - shown.top);
-    gtk_fixed_move(GTK_FIXED(c->clip), c->widget, whole.left - shown.left, whole.top - shown.top);
+    gtk_layout_move(GTK_LAYOUT(c->clip), c->widget, whole.left - shown.left, whole.top - shown.top);
     gtk_widget_set_size_request(c->widget, whole.right - whole.left, whole.bottom - whole.top);
     gtk_widget_show(c->clip);
 }

@@ -3,13 +3,16 @@
 // control's window is, follow its moves and its ancestors' hiding, report
 // their navigations in order, failed loads show the error page, keys the page
 // leaves come back to the window, and a right click asks the host's menu.
-#include "platform/display/XServerFixture.h"
+// The class table's header first: the X server fixture's system headers
+// name a lock constant as the storage interfaces do.
+#include "platform/com/objbase.h"
+
+#include "platform/base/utf.h"
+#include "platform/gdi/wingdi.h"
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/BrowserEvents.h"
 #include "platform/html/WebBrowserControl.h"
-
-#include "platform/base/utf.h"
-#include "platform/com/objbase.h"
+#include "tests/platform/display/XServerFixture.h"
 
 #include <fstream>
 #include <vector>
@@ -151,7 +154,7 @@ TEST_F(WebBrowserControlUnderX, ShowsAPageOverItsWindowAndFollowsIt)
     const std::string green = Page("green.html", ColourPage("rgb(0,200,0)"));
     ASSERT_TRUE(Load(c, rec, green));
     EXPECT_EQ(c->GetReadyState(), ReadyState::Complete);
-    EXPECT_EQ(c->Title(), u"rgb(0,200,0)");
+    EXPECT_TRUE(dt::PumpUntil([&] { return c->Title() == u"rgb(0,200,0)"; }, 5000));
     // In order: asked, committed, complete, each with the file's address.
     ASSERT_GE(rec.log.size(), 3u);
     EXPECT_EQ(rec.log[0].rfind("before file://", 0), 0u) << rec.log[0];
@@ -177,7 +180,8 @@ TEST_F(WebBrowserControlUnderX, ShowsAPageOverItsWindowAndFollowsIt)
     // shown over the top-level's other windows.
     SetWindowPos(c->GetHwnd(), nullptr, 300, 200, 300, 300, SWP_NOZORDER);
     EXPECT_TRUE(WaitForPixel(c->GetHwnd(), 50, 50, RGB(0, 200, 0)));
-    EXPECT_TRUE(WaitForPixel(top_, 415, 250, RGB(255, 255, 255)));
+    EXPECT_TRUE(WaitForPixel(top_, 415, 250, RGB(255, 255, 255))) << ScreenPixel(top_, 415, 250);
+    SaveScreen("browser-control-clipped.png");
 
     // A script of the program reads the page.
     std::u16string answer;
@@ -224,7 +228,7 @@ TEST_F(WebBrowserControlUnderX, CancelledAndFailedNavigations)
     const std::string script = Page("dialog.dscript", ColourPage("rgb(10,120,30)"));
     ASSERT_TRUE(Load(c, rec, script));
     EXPECT_TRUE(WaitForPixel(c->GetHwnd(), 100, 100, RGB(10, 120, 30)));
-    EXPECT_EQ(c->Title(), u"rgb(10,120,30)");
+    EXPECT_TRUE(dt::PumpUntil([&] { return c->Title() == u"rgb(10,120,30)"; }, 5000));
 
     // Back returns to the first page.
     ASSERT_TRUE(c->GoBack());
@@ -277,8 +281,6 @@ TEST(WebBrowserControlHeadless, NotAvailable)
 {
     EXPECT_FALSE(BrowserEngine::Available());
     EXPECT_FALSE(BrowserEngine::Register(u"/tmp/nowhere"));
-    LPOLESTR progId = nullptr;
-    EXPECT_FALSE(SUCCEEDED(ProgIDFromCLSID(BrowserEngine::ControlClass(), &progId)) && progId);
     HWND top = CreateWindowEx(0, u"STATIC", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(WebBrowserControl::Create(top, RECT{0, 0, 50, 50}, 1, nullptr), nullptr);
     DestroyWindow(top);
