@@ -42,6 +42,7 @@
 #include "platform/base/wstring.h"
 #include "platform/com/objbase.h"
 #include "platform/com/oleauto.h"
+#include "platform/html/BrowserEngine.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocManager.h"
 #include "platform/mfc/CView.h"
@@ -355,6 +356,9 @@ BOOL CTheApp::InitInstance()
 {
     if (!PreInitInstance()) return FALSE;
     RegisterDocumentTemplates();
+    // Pages show inside the program where the display can show them; the
+    // engine keeps its caches and stores in the data folder.
+    vesk::html::BrowserEngine::Register(std::u16string(g_dataPath.GetString()));
     if (auto* manager = dynamic_cast<CExpressDocManager*>(m_pDocManager)) manager->LoadTemplateChoices();
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);

@@ -4,6 +4,11 @@
 #include "platform/mfc/CDocument.h"
 
 #include "app/documents/CExpressDocManager.h"
+#include "app/shared/BrowserControl.h"
+#include "app/templates/CWebBrowserMultiDocTemplate.h"
+#include "browser/CKernoView.h"
+#include "platform/mfc/CFrameWnd.h"
+#include "platform/win/keyboard.h"
 #include "platform/win/commdlg/commdlg.h"
 
 namespace {
@@ -46,10 +51,26 @@ CDocument* CTheApp::OpenInWebViewByType(LPCTSTR type, BOOL makeVisible, BOOL act
                                     : nullptr;
 }
 
-// The information view is the web view until a view of its own exists.
+// The page goes to the information view opened last (a new one when none is
+// open or Ctrl is held), which comes forward. Without the browser control the
+// web road opens it as before.
 CDocument* CTheApp::ShowInInfoView(LPCTSTR url, int)
 {
-    return url && *url ? OpenInWebViewByType(url, TRUE, TRUE, 0) : nullptr;
+    if (!url || !*url) return nullptr;
+    if (!m_pKernoTemplate || !BrowserControlInstalled()) return OpenInWebViewByType(url, TRUE, TRUE, 0);
+    CDocument* document = nullptr;
+    if (!(::GetKeyState(VK_CONTROL) & 0x8000))
+        for (POSITION pos = m_pKernoTemplate->GetFirstDocPosition(); pos;) document = m_pKernoTemplate->GetNextDoc(pos);
+    if (!document) document = CWebBrowserMultiDocTemplate::OpenBrowserDocument(*m_pKernoTemplate, u"", TRUE, TRUE, 0);
+    if (!document) return nullptr;
+    for (POSITION pos = document->GetFirstViewPosition(); pos;) {
+        auto* view = dynamic_cast<CKernoView*>(document->GetNextView(pos));
+        if (!view) continue;
+        view->OpenUrl(url);
+        if (CFrameWnd* frame = view->GetParentFrame()) frame->ActivateFrame();
+        break;
+    }
+    return document;
 }
 
 CDocument* CTheApp::OpenWebBrowser(LPCTSTR path, int)

@@ -145,7 +145,9 @@ void GtkNativeChildren::Focus(HWND child, bool focused)
     GtkWidget* topWidget = gtk_widget_get_toplevel(w);
     if (!GTK_IS_WINDOW(topWidget)) return;
     if (focused) {
-        gtk_widget_grab_focus(w);
+        // Given again to a widget that has it, the page would lose the
+        // element it has focused.
+        if (gtk_window_get_focus(GTK_WINDOW(topWidget)) != w) gtk_widget_grab_focus(w);
     } else {
         GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(topWidget));
         if (f && (f == w || gtk_widget_is_ancestor(f, w))) gtk_window_set_focus(GTK_WINDOW(topWidget), nullptr);

@@ -240,7 +240,7 @@ TEST_F(ApplicationObjectTest, AScriptsLogonGetsWhatTheUserTypesAndNothingOnCance
     KeepShot("script-logon", "application-script-logon");
     ASSERT_TRUE(Key("Return"));
     EXPECT_TRUE(WaitUntil([&] { return SettingsHold("logon1=ann|pw 1"); })) << ReadFileText(Program().SettingsFile());
-    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("pages=false|false"); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("pages=true|true"); })) << ReadFileText(Program().SettingsFile());
 
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
