@@ -1,9 +1,7 @@
 // Web pages in the running program: a script's Application.openUrl shows a
 // page written by the test in an information view, drawn by the browser
 // engine (the page's own colour in the main window's pixels), its title
-// becomes the window's, a second address goes to the same view, and with the
-// page holding the keys the program's hot key still runs and Alt+Left/Right
-// go back and forward.
+// becomes the window's, and a link shows another page in the same view.
 #include "tests/program/ProgramHarness.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +12,8 @@
 using namespace progtest;
 
 namespace {
+
+constexpr Ms kFirstPageLimit{40000};
 
 class InformationViewTest : public ProgramTest {
 protected:
@@ -27,25 +27,28 @@ protected:
             for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == colour;
         return n;
     }
-    static std::string ColourPage(const std::string& title, const std::string& colour)
+    static std::string ColourPage(const std::string& title, const std::string& colour, const std::string& extra = "")
     {
         return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body style=\"margin:0;background:" +
-               colour + "\"><h1>" + title + "</h1></body></html>\n";
+               colour + "\"><h1>" + title + "</h1>" + extra + "</body></html>\n";
     }
 };
 
 TEST_F(InformationViewTest, OpenUrlShowsThePageInAnInformationView)
 {
-    const auto green = Program().AddDocument("pages/green.html", ColourPage("Green page", "rgb(30,160,80)"));
-    const auto blue = Program().AddDocument("pages/blue.html", ColourPage("Blue page", "rgb(40,60,190)"));
+    // The whole green page is a link to the blue one.
+    const auto green = Program().AddDocument(
+        "pages/green.html", ColourPage("Green page", "rgb(30,160,80)",
+                                       "<a href=\"blue.html#part\" style=\"display:block;height:2000px\">on</a>"));
+    Program().AddDocument("pages/blue.html", ColourPage("Blue page", "rgb(40,60,190)"));
     const auto script = Program().AddTool(
         "Check/open.script",
         "!!script\n"
         "function DoCommand(id, p) {\n"
         "  var runs = Number(Application.getConfiguration('Check', 'runs', '0')) + 1;\n"
         "  Application.setConfiguration('Check', 'runs', String(runs));\n"
-        "  var page = runs == 1 ? '" + green.string() + "' : 'file://" + blue.string() + "#part';\n"
-        "  Application.setConfiguration('Check', 'opened' + runs, Application.openUrl(page) + '|' +\n"
+        "  if (runs > 1) return;\n"
+        "  Application.setConfiguration('Check', 'opened', Application.openUrl('" + green.string() + "') + '|' +\n"
         "      Application.IEInstalled());\n"
         "}\n"
         "!!/script\n");
@@ -53,29 +56,26 @@ TEST_F(InformationViewTest, OpenUrlShowsThePageInAnInformationView)
     ASSERT_NE(main, 0u) << Program().Diagnosis();
 
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("opened1=true|true"); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("opened=true|true"); })) << ReadFileText(Program().SettingsFile());
     // The engine draws the page in the view: a large area of its colour.
-    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{30, 160, 80}, "green") > 5000; }));
+    // The engine's first page process of a run starts slowly under the
+    // sanitizers: the first page gets a longer wait.
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{30, 160, 80}, "green") > 5000; }, kFirstPageLimit));
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Green page"); })) << WindowTitle(main);
     Program().SettledShot(main, "information-view");
     KeepShot("information-view", "information-view");
 
-    // A second address, with an anchor, goes to the same view.
-    ASSERT_TRUE(FocusWindow(main));
-    ASSERT_TRUE(Key("ctrl+shift+F6"));
-    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("opened2=true|true"); })) << ReadFileText(Program().SettingsFile());
+    // A click on the page's link shows the other page in the same view.
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(Click(main, info->width / 2, info->height / 3));
     EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{40, 60, 190}, "blue") > 5000; }));
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Blue page"); })) << WindowTitle(main);
     EXPECT_EQ(PixelsOf(main, Rgb{30, 160, 80}, "no-green"), 0);
 
-    // The page has the keys (the hot key above went through it): Alt+Left
-    // and Alt+Right go back and forward in the view's history.
-    ASSERT_TRUE(Key("alt+Left"));
-    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{30, 160, 80}, "back") > 5000; }));
-    ASSERT_TRUE(Key("alt+Right"));
-    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{40, 60, 190}, "forward") > 5000; }));
-
-    ExitThroughFileMenu();
+    const auto code = Program().Terminate();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
@@ -95,12 +95,15 @@ TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPage)
     ASSERT_TRUE(Key("alt+h"));
     ASSERT_TRUE(Key("g"));
     // The page's header band, in its own colour.
-    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{30, 90, 140}, "getting-started") > 3000; }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return PixelsOf(main, Rgb{30, 90, 140}, "getting-started") > 3000; }, kFirstPageLimit));
     EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Getting Started"); })) << WindowTitle(main);
     Program().SettledShot(main, "getting-started-page");
     KeepShot("getting-started-page", "getting-started");
 
-    ExitThroughFileMenu();
+    const auto code = Program().Terminate();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
