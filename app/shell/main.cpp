@@ -19,6 +19,18 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The program's own list for the leak checker (it replaces the drawing
+// library's): fontconfig keeps its patterns' arrays as offsets, which the
+// checker cannot follow, and the browser engine's libraries keep their
+// process-wide state (the script machine of its answers, its connections to
+// its page processes) until exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libwebkit2gtk-4.1.so\nleak:libjavascriptcoregtk-4.1.so\n";
+}
+#endif
+
 namespace {
 
 // Without a display nobody can answer a message box: its text goes to the

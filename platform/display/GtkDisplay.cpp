@@ -404,10 +404,9 @@ void OnCommit(GtkIMContext*, const gchar* str, gpointer data)
     }
 }
 
-gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
+// A key of the top-level into the layer's input.
+void KeyIntoLayer(Top* t, GdkEventKey* ev)
 {
-    auto* t = static_cast<Top*>(data);
-    if (t->display->NativeChildren().KeyToFocusedChild(t->win, ev)) return TRUE;
     // A key bound for a moment to a character the layout lacks (as typing
     // tools do) comes without a key value, or with that of a later binding,
     // when GDK read the event after the binding changed: it goes on as the
@@ -430,12 +429,12 @@ gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
         if (down) vesk::input::Key(VK_LCONTROL, 0, false, true);
         vesk::input::Key(VK_RMENU, 0, true, down);
         if (!down) vesk::input::Key(VK_LCONTROL, 0, false, false);
-        return TRUE;
+        return;
     }
     if (!down) {
         gtk_im_context_filter_keypress(t->im, ev);
         if (code.vk) vesk::input::Key(code.vk, scan, code.extended, false);
-        return TRUE;
+        return;
     }
     t->inKey = true;
     t->committed.clear();
@@ -455,7 +454,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
             // does on Windows.
             vesk::input::Key(VK_PROCESSKEY, scan, false, true);
         }
-        return TRUE;
+        return;
     }
     std::u16string typed;
     if (!(ev->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) {
@@ -471,6 +470,13 @@ gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
     } else if (!typed.empty()) {
         vesk::input::Text(typed);
     }
+    return;
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* ev, gpointer data)
+{
+    auto* t = static_cast<Top*>(data);
+    if (!t->display->NativeChildren().KeyToFocusedChild(t->hwnd, t->win, ev)) KeyIntoLayer(t, ev);
     return TRUE;
 }
 
@@ -496,6 +502,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* ev, gpointer data)
     if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return TRUE;
     vesk::input::Button b;
     if (!ButtonOf(ev->button, &b)) return TRUE;
+    if (ev->type == GDK_BUTTON_PRESS) t->display->NativeChildren().PassWaitingKeys();
     vesk::input::MouseButton(t->hwnd, RootPoint(ev->x_root, ev->y_root), b, ev->type == GDK_BUTTON_PRESS);
     return TRUE;
 }
@@ -710,6 +717,11 @@ bool GtkDisplay::ClientOrigin(HWND hwnd, POINT* origin)
     origin->x = t->rect.left + t->ext.left;
     origin->y = t->rect.top + t->ext.top;
     return true;
+}
+
+void GtkDisplay::KeyToLayer(HWND top, GdkEventKey* ev)
+{
+    if (Top* t = Find(top)) KeyIntoLayer(t, ev);
 }
 
 GtkWidget* GtkDisplay::WidgetOf(HWND hwnd)

@@ -25,6 +25,7 @@
 using GtkWidget = struct _GtkWidget;
 using GdkPixbuf = struct _GdkPixbuf;
 using GdkCursor = struct _GdkCursor;
+using GdkEventKey = struct _GdkEventKey;
 
 namespace vesk {
 
@@ -100,6 +101,10 @@ public:
     bool ClientOrigin(HWND hwnd, POINT* origin);
     // The widgets of other libraries shown over child windows.
     GtkNativeChildren& NativeChildren() { return *nativeChildren_; }
+    // Gives a key event of a top-level's GTK window to the layer (as
+    // WM_KEYDOWN, WM_CHAR, WM_KEYUP... for its focus window), through the
+    // window's input method.
+    void KeyToLayer(HWND top, GdkEventKey* ev);
 
     // Runs `fn` on the GTK thread: now when called there, otherwise queued for
     // its next pump.

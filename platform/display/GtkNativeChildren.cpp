@@ -19,7 +19,33 @@ struct GtkNativeChildren::Child {
     gulong pressHandler = 0;
 };
 
+// A key given to a widget (or coming after one that was), held until its
+// turn to go into the layer comes.
+struct GtkNativeChildren::PageKey {
+    enum class State { Waiting, Left, Used };
+    HWND top = nullptr;
+    HWND child = nullptr; // the window whose widget was given the key; null for none
+    std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> event{nullptr, gdk_event_free};
+    State state = State::Left;
+
+    bool Press() const { return event->type == GDK_KEY_PRESS; }
+    // The press the widget hands back is a copy of the one it was given.
+    bool Is(const GdkEventKey* ev) const
+    {
+        const GdkEventKey& k = event->key;
+        return k.type == ev->type && k.time == ev->time && k.hardware_keycode == ev->hardware_keycode &&
+               k.state == ev->state && k.keyval == ev->keyval;
+    }
+};
+
 namespace {
+
+// How long releases wait at most behind a press whose answer has not come
+// (a press the page used is never answered) when no other input comes. The
+// first answers of a page process can take most of a second.
+constexpr guint kAnswerWaitMs = 3000;
+// The presses passed over and still remembered, should their answer come.
+constexpr size_t kUnansweredKept = 64;
 
 // The layer over which the boxes stand: the GTK window's only child.
 GtkWidget* LayerOf(GtkWidget* topWidget, bool make)
@@ -78,6 +104,9 @@ GtkNativeChildren::GtkNativeChildren(GtkDisplay* display) : display_(display) {}
 
 GtkNativeChildren::~GtkNativeChildren()
 {
+    if (passSource_) g_source_remove(passSource_);
+    keys_.clear();
+    unanswered_.clear();
     while (!children_.empty()) Detach(children_.begin()->first);
 }
 
@@ -110,6 +139,8 @@ void GtkNativeChildren::Detach(HWND child)
     g_signal_handler_disconnect(c->widget, c->pressHandler);
     gtk_widget_destroy(c->clip);
     g_object_unref(c->widget);
+    // A widget that is gone answers for no key any more.
+    if (!keys_.empty()) PassKeys(true);
 }
 
 void GtkNativeChildren::Place(HWND child)
@@ -171,15 +202,116 @@ void GtkNativeChildren::Draw(GtkWidget* topWidget, cairo_t* cr)
     cairo_restore(cr);
 }
 
-bool GtkNativeChildren::KeyToFocusedChild(GtkWidget* topWidget, GdkEventKey* ev)
+bool GtkNativeChildren::KeyToFocusedChild(HWND top, GtkWidget* topWidget, GdkEventKey* ev)
 {
-    if (children_.empty()) return false;
+    if (children_.empty() && keys_.empty() && unanswered_.empty()) return false;
+    const bool press = ev->type == GDK_KEY_PRESS;
+    if (!press) released_[ev->hardware_keycode] = ev->time;
+    auto copy = [ev] {
+        return std::unique_ptr<GdkEvent, void (*)(GdkEvent*)>(gdk_event_copy(reinterpret_cast<GdkEvent*>(ev)),
+                                                              gdk_event_free);
+    };
+    // The widget that was given the press sees it once more and lets it go
+    // (it hands a press back only once).
+    auto letGo = [&](HWND child) {
+        auto it = child ? children_.find(child) : children_.end();
+        if (it != children_.end()) gtk_widget_event(it->second->widget, reinterpret_cast<GdkEvent*>(ev));
+    };
+    if (press) {
+        // A press a widget left, handed back: the presses it was given
+        // before went unanswered, so it used them.
+        for (auto it = keys_.begin(); it != keys_.end(); ++it) {
+            if (it->state != PageKey::State::Waiting || !it->Is(ev)) continue;
+            for (auto before = keys_.begin(); before != it; ++before)
+                if (before->state == PageKey::State::Waiting) before->state = PageKey::State::Used;
+            it->state = PageKey::State::Left;
+            letGo(it->child);
+            PassKeys(false);
+            return true;
+        }
+        // The answer came after the keys behind the press went on: the
+        // press goes now, with its release if that went before it.
+        for (auto it = unanswered_.begin(); it != unanswered_.end(); ++it) {
+            if (!it->Is(ev)) continue;
+            const HWND child = it->child;
+            unanswered_.erase(unanswered_.begin(), it + 1);
+            letGo(child);
+            display_->KeyToLayer(top, ev);
+            auto released = released_.find(ev->hardware_keycode);
+            if (released != released_.end() && static_cast<std::int32_t>(released->second - ev->time) >= 0) {
+                auto up = copy();
+                up->type = GDK_KEY_RELEASE;
+                display_->KeyToLayer(top, &up->key);
+            }
+            return true;
+        }
+    }
     GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(topWidget));
-    if (!f || !ChildOf(f)) return false;
-    // From the focused widget up to the window, as GTK itself gives keys;
-    // a key the widget's page leaves is given back to the window once more
-    // and then not used by the widget.
-    return gtk_window_propagate_key_event(GTK_WINDOW(topWidget), ev) != FALSE;
+    HWND child = f ? ChildOf(f) : nullptr;
+    if (child && GetFocus() != child) {
+        // The layer's focus is elsewhere: so are the keys, and the GTK focus
+        // goes where the layer's is.
+        gtk_window_set_focus(GTK_WINDOW(topWidget), nullptr);
+        child = nullptr;
+    }
+    if (!child) {
+        // Typed after keys still waiting for an answer: those go first.
+        if (!keys_.empty()) PassKeys(true);
+        return false;
+    }
+    // From the focused widget up to the window, as GTK itself gives keys.
+    const bool taken = gtk_window_propagate_key_event(GTK_WINDOW(topWidget), ev) != FALSE;
+    if (press && !taken && keys_.empty()) return false;
+    PageKey key;
+    key.top = top;
+    key.child = child;
+    key.event = copy();
+    key.state = press && taken ? PageKey::State::Waiting : PageKey::State::Left;
+    keys_.push_back(std::move(key));
+    // The wait for an answer counts from the last key typed.
+    if (passSource_) g_source_remove(passSource_);
+    passSource_ = 0;
+    PassKeys(false);
+    return true;
+}
+
+void GtkNativeChildren::PassKeys(bool all)
+{
+    while (!keys_.empty()) {
+        if (keys_.front().state == PageKey::State::Waiting && !all) break;
+        PageKey key = std::move(keys_.front());
+        keys_.pop_front();
+        if (key.state == PageKey::State::Waiting) {
+            unanswered_.push_back(std::move(key));
+            if (unanswered_.size() > kUnansweredKept) unanswered_.pop_front();
+        } else if (key.state == PageKey::State::Left) {
+            display_->KeyToLayer(key.top, &key.event->key);
+        }
+    }
+    if (keys_.empty()) {
+        if (passSource_) g_source_remove(passSource_);
+        passSource_ = 0;
+    } else if (!passSource_) {
+        PassKeysLater();
+    }
+}
+
+void GtkNativeChildren::PassWaitingKeys()
+{
+    if (!keys_.empty()) PassKeys(true);
+}
+
+void GtkNativeChildren::PassKeysLater()
+{
+    passSource_ = g_timeout_add(
+        kAnswerWaitMs,
+        +[](gpointer data) -> gboolean {
+            auto* self = static_cast<GtkNativeChildren*>(data);
+            self->passSource_ = 0;
+            self->PassKeys(true);
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 void GtkNativeChildren::TopDestroyed(HWND top)

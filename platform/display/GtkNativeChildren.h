@@ -8,15 +8,27 @@
 //
 // Input: a click into the widget makes its window the layer's focus window
 // and activates the windows above it as a click elsewhere does; while the
-// widget has the GTK focus, keys go to it first and those it does not use go
-// on into the layer's queue, so they reach the focus window (the child
-// window) as WM_KEYDOWN/WM_CHAR/WM_KEYUP and the program's accelerators.
+// widget has the GTK focus (and its window the layer's), keys go to it first
+// and those it does not use go on into the layer's queue, so they reach the
+// focus window (the child window) as WM_KEYDOWN/WM_CHAR/WM_KEYUP and the
+// program's accelerators.
+//
+// A browser engine answers whether it used a key press some time later (it
+// hands a press it left back to the top-level's GTK window) and never answers
+// for a release. Keys therefore go into the layer in the order they were
+// typed: a release waits behind the presses before it whose answer has not
+// come (so that Ctrl is still down when the F6 of Ctrl+F6 comes back), until
+// other input comes or a while has passed; every release reaches the layer,
+// and a press answered after its release went on is followed by it. No key
+// stays down in the layer's key state.
 //
 // All calls on the GTK thread (the user-interface thread).
 #pragma once
 
 #include "platform/win/winuser.h"
 
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -53,15 +65,32 @@ public:
     // --- Hooks of the back end's top-level windows
     // Draws the widgets over the layer's painting of the top-level.
     void Draw(GtkWidget* topWidget, cairo_t* cr);
-    // Gives a key to the focused widget first: true when it used it.
-    bool KeyToFocusedChild(GtkWidget* topWidget, GdkEventKey* ev);
+    // Gives a key of the top-level to its focused widget first. True when
+    // the key is taken care of here (the widget has it, or it goes into the
+    // layer later, in order); false: the caller gives it to the layer now.
+    bool KeyToFocusedChild(HWND top, GtkWidget* topWidget, GdkEventKey* ev);
+    // Other input of a top-level (a click) is coming: the keys still waiting
+    // for a widget's answer go into the layer before it, so that the layer's
+    // key state is the keyboard's then (an answer still to come gives the
+    // press and its release).
+    void PassWaitingKeys();
     // The top-level's GTK window goes: its children's widgets go with it.
     void TopDestroyed(HWND top);
 
 private:
     struct Child;
+    struct PageKey;
+    // Gives the keys at the head of the order whose turn has come to the
+    // layer; `all`: those waiting for an answer too (their answer, should it
+    // still come, gives the press and its release).
+    void PassKeys(bool all);
+    void PassKeysLater();
     GtkDisplay* display_;
     std::map<HWND, std::unique_ptr<Child>> children_;
+    std::deque<PageKey> keys_;        // keys given to widgets, in the order typed
+    std::deque<PageKey> unanswered_;  // presses passed over while waiting
+    std::map<unsigned, std::uint32_t> released_; // hardware key code: time of its last release
+    unsigned passSource_ = 0;
 };
 
 } // namespace vesk::display

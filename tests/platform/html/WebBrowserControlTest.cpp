@@ -15,6 +15,7 @@
 #include "tests/platform/display/XServerFixture.h"
 
 #include <fstream>
+#include <map>
 #include <vector>
 
 namespace {
@@ -54,16 +55,27 @@ struct Recorder : vesk::html::BrowserEvents {
 std::vector<UINT> g_hostMessages;
 std::vector<UINT> g_controlKeys;
 WNDPROC g_controlProc = nullptr;
+// Characters each window got, and the Alt keys (WM_SYSKEYDOWN) it got.
+std::map<HWND, std::u16string> g_chars;
+std::map<HWND, std::vector<UINT>> g_sysKeys;
+
+void RecordKeys(HWND h, UINT m, WPARAM w)
+{
+    if (m == WM_CHAR) g_chars[h].push_back(static_cast<char16_t>(w));
+    if (m == WM_SYSKEYDOWN) g_sysKeys[h].push_back(static_cast<UINT>(w));
+}
 
 LRESULT CALLBACK HostProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (m == WM_CONTEXTMENU) g_hostMessages.push_back(m);
+    RecordKeys(h, m, w);
     return DefWindowProc(h, m, w, l);
 }
 
 LRESULT CALLBACK ControlSpy(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (m == WM_KEYDOWN) g_controlKeys.push_back(static_cast<UINT>(w));
+    RecordKeys(h, m, w);
     return CallWindowProc(g_controlProc, h, m, w, l);
 }
 
@@ -88,6 +100,8 @@ protected:
         ASSERT_TRUE(dt::PumpUntil([&] { return GtkMapped(); }, 5000));
         g_hostMessages.clear();
         g_controlKeys.clear();
+        g_chars.clear();
+        g_sysKeys.clear();
     }
     void TearDown() override
     {
@@ -274,6 +288,56 @@ TEST_F(WebBrowserControlUnderX, KeysTheyPageLeavesComeBackAndRightClickAsksTheHo
     const POINT p = dt::ToScreen(c->GetHwnd(), POINT{250, 150});
     ASSERT_TRUE(Run("xdotool mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 3"));
     EXPECT_TRUE(dt::PumpUntil([] { return !g_hostMessages.empty(); }, 5000));
+}
+
+// Keys typed while the page has the keyboard reach the page first; once it
+// no longer has it (the layer's focus elsewhere), every key reaches the
+// layer's focus window, as fast as a person types, and the layer's key state
+// is the keyboard's: a chord pressed on the page leaves no key held down.
+TEST_F(WebBrowserControlUnderX, AfterThePageHadTheKeyboardKeysReachTheLayerAndNoneStaysDown)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    const std::string page = Page(
+        "keys.html", ColourPage("rgb(0,120,240)", "<input id=f style=\"position:absolute;left:10px;top:10px;width:200px\">"));
+    ASSERT_TRUE(Load(c, rec, page));
+    ASSERT_TRUE(WaitForPixel(c->GetHwnd(), 300, 200, RGB(0, 120, 240)));
+    g_controlProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(c->GetHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlSpy)));
+    auto keysUp = [] {
+        for (int vk : {VK_CONTROL, VK_SHIFT, VK_MENU, VK_F7, int('Q')})
+            if ((GetKeyState(vk) & 0x8000) || (GetAsyncKeyState(vk) & 0x8000)) return false;
+        return true;
+    };
+
+    // Typed into the page's field as fast as a person types.
+    ASSERT_TRUE(ClickAt(c->GetHwnd(), POINT{40, 20}));
+    ASSERT_TRUE(dt::PumpUntil([&] { return GetFocus() == c->GetHwnd(); }, 5000));
+    ASSERT_TRUE(Run("xdotool type --delay 30 field"));
+    std::u16string value;
+    EXPECT_TRUE(dt::PumpUntil([&] { return c->RunScript(u"document.getElementById('f').value", &value) && value == u"field"; }, 5000))
+        << vesk::Utf16ToUtf8(value);
+
+    // On the page's body: chords and letters the page leaves come back to
+    // the control, and their releases with them.
+    ASSERT_TRUE(ClickAt(c->GetHwnd(), POINT{300, 200}));
+    ASSERT_TRUE(Run("xdotool key --delay 30 ctrl+shift+F7 alt+q"));
+    ASSERT_TRUE(Run("xdotool type --delay 30 xyz"));
+    EXPECT_TRUE(dt::PumpUntil([&] { return g_chars[c->GetHwnd()] == u"xyz" && keysUp(); }, 5000))
+        << vesk::Utf16ToUtf8(g_chars[c->GetHwnd()]) << " ctrl " << GetKeyState(VK_CONTROL) << " shift "
+        << GetKeyState(VK_SHIFT) << " alt " << GetKeyState(VK_MENU);
+    EXPECT_EQ(std::count(g_controlKeys.begin(), g_controlKeys.end(), UINT(VK_F7)), 1);
+
+    // The layer's focus elsewhere in the same window: every key is its.
+    SetFocus(panel_);
+    ASSERT_TRUE(Run("xdotool type --delay 30 uvw"));
+    ASSERT_TRUE(Run("xdotool key --delay 30 alt+f"));
+    EXPECT_TRUE(dt::PumpUntil([&] { return g_chars[panel_] == u"uvw" && !g_sysKeys[panel_].empty() && keysUp(); }, 5000))
+        << vesk::Utf16ToUtf8(g_chars[panel_]) << " ctrl " << GetKeyState(VK_CONTROL) << " alt " << GetKeyState(VK_MENU);
+    EXPECT_EQ(g_chars[c->GetHwnd()], u"xyz");
+    EXPECT_TRUE(c->RunScript(u"document.getElementById('f').value", &value));
+    EXPECT_EQ(value, u"field");
 }
 
 // Without the GTK back end nothing is registered and no control is made.
