@@ -105,6 +105,7 @@ GtkNativeChildren::GtkNativeChildren(GtkDisplay* display) : display_(display) {}
 GtkNativeChildren::~GtkNativeChildren()
 {
     if (passSource_) g_source_remove(passSource_);
+    passSource_ = 0;
     keys_.clear();
     unanswered_.clear();
     while (!children_.empty()) Detach(children_.begin()->first);
@@ -248,12 +249,22 @@ bool GtkNativeChildren::KeyToFocusedChild(HWND top, GtkWidget* topWidget, GdkEve
     }
     GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(topWidget));
     HWND child = f ? ChildOf(f) : nullptr;
-    if (child && GetFocus() != child) {
-        // The layer's focus is elsewhere: so are the keys, and the GTK focus
-        // goes where the layer's is.
+    // The GTK focus goes where the layer's is, and so do the keys.
+    const HWND layerFocus = GetFocus();
+    if (child && layerFocus != child) {
         gtk_window_set_focus(GTK_WINDOW(topWidget), nullptr);
         child = nullptr;
     }
+    if (!child && layerFocus) {
+        auto it = children_.find(layerFocus);
+        if (it != children_.end() && it->second->top == top && gtk_widget_get_visible(it->second->clip)) {
+            gtk_widget_grab_focus(it->second->widget);
+            child = layerFocus;
+        }
+    }
+    // A window of the layer tracking the input (an open menu's loop) takes
+    // the keys, whoever has the focus.
+    if (const HWND capture = GetCapture(); capture && capture != child) child = nullptr;
     if (!child) {
         // Typed after keys still waiting for an answer: those go first.
         if (!keys_.empty()) PassKeys(true);

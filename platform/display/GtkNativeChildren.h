@@ -8,7 +8,8 @@
 //
 // Input: a click into the widget makes its window the layer's focus window
 // and activates the windows above it as a click elsewhere does; while the
-// widget has the GTK focus (and its window the layer's), keys go to it first
+// widget has the GTK focus (and its window the layer's, and no other window
+// of the layer tracks the input, as an open menu does), keys go to it first
 // and those it does not use go on into the layer's queue, so they reach the
 // focus window (the child window) as WM_KEYDOWN/WM_CHAR/WM_KEYUP and the
 // program's accelerators.

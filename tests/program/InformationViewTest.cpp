@@ -107,4 +107,52 @@ TEST_F(InformationViewTest, HelpGettingStartedShowsTheShippedPage)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// With a page's field focused, typing goes into the field as fast as a
+// person types, Ctrl+C copies the field's selection, and the program's keys
+// still work: its hot key runs its script, Ctrl+N opens the New dialog, and
+// the menus open by their keys afterwards.
+TEST_F(InformationViewTest, KeysReachThePageAndTheProgramWhileThePageHasTheFocus)
+{
+    // The field fills the page; what it holds becomes the page's title.
+    const auto page = Program().AddDocument(
+        "pages/keys.html",
+        "<!DOCTYPE html><html><head><title>Keys page</title></head><body style=\"margin:0;background:rgb(200,40,120)\">"
+        "<input id=f style=\"position:absolute;left:0;top:0;width:100%;height:100%;border:0;font-size:40px;"
+        "background:rgb(200,40,120)\" oninput=\"document.title = 'Typed ' + this.value\"></body></html>\n");
+    const auto script = Program().AddTool(
+        "Check/keys.script",
+        "!!script\n"
+        "function DoCommand(id, p) {\n"
+        "  var runs = Number(Application.getConfiguration('Check', 'runs', '0')) + 1;\n"
+        "  Application.setConfiguration('Check', 'runs', String(runs));\n"
+        "  if (runs == 1) Application.openUrl('" + page.string() + "');\n"
+        "}\n"
+        "!!/script\n");
+    const XWindow main = StartWithScriptOnCtrlShiftF6(script);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{200, 40, 120}, "keys-page") > 5000; }, kFirstPageLimit));
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Keys page"); })) << WindowTitle(main);
+
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(Click(main, info->width / 2, info->height / 2));
+    ASSERT_TRUE(TypeText("typed here"));
+    EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Typed typed here"); })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+a ctrl+c"));
+    std::string copied;
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ReadClipboard()) == "typed here"; })) << copied;
+
+    // The program's own keys, typed while the field has the focus.
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("runs=2"); })) << ReadFileText(Program().SettingsFile());
+    ASSERT_TRUE(Key("ctrl+n"));
+    const XWindow newDialog = WaitForWindowByTitle("^New$");
+    ASSERT_NE(newDialog, 0u) << "Ctrl+N on the page did not open the New dialog";
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(WaitForNoWindowByTitle("^New$"));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace
