@@ -1,5 +1,6 @@
 #include "platform/html/WebBrowserControl.h"
 
+#include "platform/base/thread.h"
 #include "platform/base/utf.h"
 #include "platform/base/wintime.h"
 #include "platform/display/GtkDisplay.h"
@@ -85,6 +86,7 @@ struct ScriptWait {
     bool done = false;
     bool ok = false;
     std::u16string result;
+    DWORD thread = 0; // the waiting thread, woken by a message when the answer is in
 };
 
 } // namespace
@@ -232,6 +234,9 @@ struct WebBrowserControl::Signals {
         }
         if (error) g_error_free(error);
         w.done = true;
+        // The layer's wait sleeps until a message of its own comes (the
+        // engine's answer only runs a source of the main context).
+        PostThreadMessage(w.thread, WM_NULL, 0, 0);
     }
 };
 
@@ -409,6 +414,7 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
 {
     if (!view_) return false;
     auto wait = std::make_shared<ScriptWait>();
+    wait->thread = GetCurrentThreadId();
     const std::string code = Utf16ToUtf8(script);
     webkit_web_view_evaluate_javascript(view_, code.c_str(), static_cast<gssize>(code.size()), nullptr, nullptr,
                                         nullptr, Signals::ScriptDone, new std::shared_ptr<ScriptWait>(wait));

@@ -197,9 +197,12 @@ TEST_F(WebBrowserControlUnderX, ShowsAPageOverItsWindowAndFollowsIt)
     EXPECT_TRUE(WaitForPixel(top_, 415, 250, RGB(255, 255, 255))) << ScreenPixel(top_, 415, 250);
     SaveScreen("browser-control-clipped.png");
 
-    // A script of the program reads the page.
+    // A script of the program reads the page; the answer ends the wait as
+    // it comes, though no message of the layer's comes with it.
     std::u16string answer;
+    const gint64 asked = g_get_monotonic_time();
     EXPECT_TRUE(c->RunScript(u"document.title + '|' + (1 + 2)", &answer));
+    EXPECT_LT((g_get_monotonic_time() - asked) / 1000, 2000) << "the wait ran on towards its limit of 5 s";
     EXPECT_EQ(answer, u"rgb(0,200,0)|3");
     EXPECT_FALSE(c->RunScript(u"throw new Error('no')", &answer));
 
