@@ -54,6 +54,7 @@ int TagScan(const std::uint8_t* data, std::size_t size);
 int JavaParser(const std::uint8_t* data, std::size_t size);
 int ClassFile(const std::uint8_t* data, std::size_t size);
 int ZipArchive(const std::uint8_t* data, std::size_t size);
+int TemplateCompiler(const std::uint8_t* data, std::size_t size);
 // C#
 int CSharpParser(const std::uint8_t* data, std::size_t size);
 

@@ -68,9 +68,10 @@ protected:
                "}"));
     }
     // The log is written in UTF-16 with its mark: the ASCII text read back.
-    std::string Probe()
+    std::string Probe() { return Utf16FileAscii(Program().WorkDir() / "probe.log"); }
+    static std::string Utf16FileAscii(const fs::path& path)
     {
-        const std::string bytes = ReadFileText(Program().WorkDir() / "probe.log");
+        const std::string bytes = ReadFileText(path);
         if (bytes.rfind("\xff\xfe", 0) != 0) return bytes;
         std::string text;
         for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
@@ -272,7 +273,8 @@ TEST_F(ContentTemplatesTest, APreviewFillsTheOutputEditorWhileTheWindowAnswers)
 
 // apply with an Editor object writes into the open document, not its file;
 // the whole apply is one undo step. apply to the path of an open document
-// writes the file and the document shows it.
+// writes the file and the document shows it. Each compiled script is a line
+// in the solution's build log; newTemplateFile opens new template documents.
 TEST_F(ContentTemplatesTest, ApplyIntoAnOpenEditorChangesTheDocumentNotTheFile)
 {
     const fs::path work = Program().WorkDir();
@@ -284,14 +286,25 @@ TEST_F(ContentTemplatesTest, ApplyIntoAnOpenEditorChangesTheDocumentNotTheFile)
         "Scripts/into-editor.script",
         Js("function DoCommand(id, p) {\n"
            "  var folder = '" + work.string() + "';\n"
+           "  var sol = Host.newSolution(folder + '/site.solution');\n"
+           "  var log = Host.getOutput('BuildLog');\n"
+           "  log.openLog(folder + '/build.log');\n"
+           "  sol.setProperty('buildlog', log);\n"
+           "  var ctx = Application.newCALContext(folder, Host.getOutput('Build'));\n"
+           "  var named = ctx.newTemplateFile('.html', folder, 'special/test');\n"
+           "  if (named) { named.append('<p>t</p>'); named.save(); }\n"
+           "  var untitled = ctx.newTemplateFile('.html');\n"
            "  var other = Host.openEditor(folder + '/other.txt', true);\n"
            "  var e = Host.openEditor(folder + '/target.txt', true);\n"
-           "  var ctx = Application.newCALContext(folder, Host.getOutput('Build'));\n"
            "  ctx.setValueEx('.items', ['x', 'y']);\n"
            "  var ok = ctx.apply(folder + '/list.tpl', e);\n"
            "  var ok2 = ctx.apply(folder + '/list.tpl', folder + '/other.txt');\n"
+           "  log.closeLog();\n"
+           "  sol.removeProperty('buildlog');\n"
+           "  sol.saveAll();\n"
            "  var o = Host.getOutput('Probe');\n"
            "  o.openLog('" + probe.string() + "');\n"
+           "  o.writeLog('templates[' + (named ? 'editor' : 'none') + ' ' + (untitled ? 'editor' : 'none') + ']\\n');\n"
            "  o.writeLog('editor[' + e.copy(0, 0, e.getLineCount() - 1, 10000) + ']\\n');\n"
            "  o.writeLog('other[' + other.copy(0, 0, other.getLineCount() - 1, 10000) + ']\\n');\n"
            "  o.writeLog('build[' + ok + ' ' + ok2 + ']\\n');\n"
@@ -305,6 +318,13 @@ TEST_F(ContentTemplatesTest, ApplyIntoAnOpenEditorChangesTheDocumentNotTheFile)
     EXPECT_NE(seen.find("build[true true]"), std::string::npos) << seen;
     EXPECT_NE(seen.find("editor[item x\r\nitem y\r\nlast]"), std::string::npos) << seen;
     EXPECT_NE(seen.find("other[item x\r\nitem y\r\nlast]"), std::string::npos) << seen;
+    // Two new template documents: one named into a folder made for it.
+    EXPECT_NE(seen.find("templates[editor editor]"), std::string::npos) << seen;
+    EXPECT_TRUE(Program().WaitForFile(work / "special" / "test.html-template", "<p>t</p>"));
+    // The solution's build log names each compiled script.
+    const std::string log = Utf16FileAscii(work / "build.log");
+    const std::string updated = "\tFile: \"" + (work / "list.tpl.script").string() + "\" Line 1 updated\r\n";
+    EXPECT_NE(log.find(updated), std::string::npos) << log;
     // The file behind the editor is as it was; the other file was written.
     EXPECT_EQ(ReadFileText(work / "target.txt"), "old text\n");
     EXPECT_EQ(ReadFileText(work / "other.txt"), "item x\r\nitem y\r\nlast");
