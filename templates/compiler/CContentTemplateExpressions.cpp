@@ -534,6 +534,8 @@ void CContentTemplate::EndParam(std::unique_ptr<CContentBlock> block)
 {
     if (FindOpenBlock(TemplateKind::Param)) return;
     CContentSource* s = Source();
+    // Closed at the end of the compile: the text it held is gone with its source.
+    if (!s) return;
     const size_t tagEnd = s->pos >= kTagEnd.size() ? s->pos - kTagEnd.size() : s->pos;
     if (CContentBlock* call = TopBlock()) CaptureContent(tagEnd, *block, *call);
 }
@@ -542,6 +544,11 @@ void CContentTemplate::EndCall(std::unique_ptr<CContentBlock> block)
 {
     if (FindOpenBlock(TemplateKind::Call)) return;
     CContentSource* s = Source();
+    if (!s) {
+        // Left open at the end of the compile: nothing is read after it.
+        insideCallBody_ = false;
+        return;
+    }
     const size_t tagEnd = s->pos >= kTagEnd.size() ? s->pos - kTagEnd.size() : s->pos;
     if (block->named.empty()) CaptureContent(tagEnd, *block, *block);
     insideCallBody_ = false;

@@ -323,7 +323,8 @@ TEST_F(CompilerTest, BadInputNeverBreaksTheScript)
     // Tags left open, a NUL byte, a comment that never ends.
     for (const std::string& text : {std::string("<#"), std::string("<#@if"), std::string("<#="), std::string("<##"),
                                    std::string("a\0b", 3), std::string("<#@include"), std::string("<#@call"),
-                                   std::string("<#@script")}) {
+                                   std::string("<#@script"), std::string("<#@call x#>content"),
+                                   std::string("<#@call x#><#@param A#>a")}) {
         const std::string script = Compile(text);
         EXPECT_NE(script.find("!!/Script"), std::string::npos) << text;
     }
