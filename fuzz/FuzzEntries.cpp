@@ -43,6 +43,7 @@ constexpr std::array kEntries = {
     Entry {"java_parser", JavaParser},
     Entry {"class_file", ClassFile},
     Entry {"zip_archive", ZipArchive},
+    Entry {"template_compiler", TemplateCompiler},
     // C#
     Entry {"csharp_parser", CSharpParser},
 };

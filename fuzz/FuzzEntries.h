@@ -55,6 +55,7 @@ int JavaParser(const std::uint8_t* data, std::size_t size);
 int ClassFile(const std::uint8_t* data, std::size_t size);
 int ZipArchive(const std::uint8_t* data, std::size_t size);
 int MailText(const std::uint8_t* data, std::size_t size);
+int TemplateCompiler(const std::uint8_t* data, std::size_t size);
 // C#
 int CSharpParser(const std::uint8_t* data, std::size_t size);
 

@@ -312,6 +312,15 @@ void ParseGenerator(HostCall& call)
     }
 }
 
+// Fills the output editor from the template editor's text as the run goes;
+// the answer is an empty text, or empty when either is no editor.
+void PreviewGenerator(HostCall& call)
+{
+    if (CXCALContext::StartPreview(V_VT(&call.Any(0)) == VT_DISPATCH ? V_DISPATCH(&call.Any(0)) : nullptr,
+                                   V_VT(&call.Any(1)) == VT_DISPATCH ? V_DISPATCH(&call.Any(1)) : nullptr))
+        call.Return(std::u16string_view());
+}
+
 constexpr HostParam S = PStr, I = PInt, A = PAny;
 constexpr HostParam V = Opt(kNone);
 constexpr HostTarget Generators = ServiceTarget(u"Generators");
@@ -330,7 +339,7 @@ const HostMemberRow kRows[] = {
     {u"activeXInstalled", Method, {S}, VT_BOOL, false, Caller, kNoTarget, false, False},
     {u"showGeneratedPage", Method, {V, V, V}, VT_EMPTY, false, UI, Generators, true, NotBuilt},
     {u"compileGenerator", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
-    {u"previewGenerator", Method, {V, V, V, V}, VT_VARIANT, false, UI, Generators, true, NotBuilt},
+    {u"previewGenerator", Method, {V, V, V, V}, VT_VARIANT, false, UI, Generators, true, PreviewGenerator},
     {u"parseGenerator", Method, {S, V}, VT_VARIANT, false, Caller, Generators, true, ParseGenerator},
     {u"newCALContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NewTemplateContext},
     {u"newDashContext", Method, {V, V}, VT_DISPATCH, false, Caller, Generators, false, NewTemplateContext},

@@ -1,7 +1,9 @@
 #include "templates/compiler/CContentTemplate.h"
 
 #include "app/shared/CodePages.h"
+#include "app/shared/MainWndMessaging.h"
 #include "app/shared/PathRoutines.h"
+#include "mainframe/MainFrameMessages.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 #include "templates/compiler/ScriptStrings.h"
@@ -266,6 +268,7 @@ void CContentTemplate::CloseOpenBlocks()
 void CContentTemplate::OpenTarget(const std::u16string& path)
 {
     const std::string narrow = vesk::Utf16ToUtf8(path);
+    targetPath_ = path;
     targetFile_ = std::fopen(narrow.c_str(), "wb");
     if (!targetFile_) {
         CString folder;
@@ -277,8 +280,14 @@ void CContentTemplate::OpenTarget(const std::u16string& path)
 
 void CContentTemplate::CloseTarget()
 {
-    if (targetFile_) std::fclose(targetFile_);
+    if (!targetFile_) return;
+    std::fclose(targetFile_);
     targetFile_ = nullptr;
+    // The script is run from its file: an open document of it is brought up
+    // to date from the file rather than written in place of it.
+    if (const LRESULT document =
+            SendToMainFrame(UM_FIND_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(targetPath_.c_str())))
+        SendToMainFrame(UM_RELOAD_DOCUMENT, static_cast<WPARAM>(document), 1);
 }
 
 void CContentTemplate::WriteTarget(std::u16string_view text)
@@ -316,7 +325,6 @@ void CContentTemplate::WriteSections(CContentTemplate* target)
 
 void CContentTemplate::BeginScript(const std::u16string& templatePath)
 {
-    memory_ = nullptr;
     WriteTarget(u"!!Script\r\n\r\n// Generated from " + ScriptStringText(templatePath) + u" - Do Not Edit\r\n\r\n"
                 u"var gContext;\r\n");
     AppendCode(u"function Generate(context)\r\n{\r\n\tgContext = context;\r\n\tDependsOn();\r\n", kBegin);
@@ -344,10 +352,37 @@ bool CContentTemplate::CompileTemplateFile(const std::u16string& templatePath, c
     record_ = record;
     recorded_.clear();
     if (IsPropertyFilePath(templatePath)) return CompilePropertyFile(templatePath, targetPath);
+    OpenTarget(targetPath);
+    CompileMain(templatePath, standardFunctions, [&] { PushIncludeSource(templatePath); });
+    CloseTarget();
+    return true;
+}
+
+std::u16string CContentTemplate::CompileTemplateText(const std::u16string& text, const std::u16string& templatePath,
+                                                     const std::u16string& standardFunctions)
+{
+    record_ = false;
+    recorded_.clear();
+    memoryResult_.clear();
+    memory_ = &memoryResult_;
+    CompileMain(templatePath, standardFunctions, [&] {
+        PushTextSource(text);
+        // Includes are found beside the template the text belongs to, and
+        // the run tells where it is as for the template's file.
+        if (templatePath.empty()) return;
+        source_->path = templatePath;
+        AppendCode(Indentation() + u"gContext.setSourcePath(\"" + ScriptStringText(templatePath) + u"\");\r\n", kBegin);
+    });
+    memory_ = nullptr;
+    return std::move(memoryResult_);
+}
+
+void CContentTemplate::CompileMain(const std::u16string& templatePath, const std::u16string& standardFunctions,
+                                   const std::function<void()>& openSource)
+{
     PushSection(kBegin);
     OpenDependencySections();
     PushBlock(kBegin);
-    OpenTarget(targetPath);
     std::u16string standardText;
     if (!standardFunctions.empty() && ReadTextFile(standardFunctions, standardText)) {
         RegisterScriptFunctions(standardText);
@@ -355,15 +390,13 @@ bool CContentTemplate::CompileTemplateFile(const std::u16string& templatePath, c
     }
     BeginScript(templatePath);
     try {
-        PushIncludeSource(templatePath);
+        openSource();
         TranslateStatements();
     } catch (const TemplateCompileError& error) {
         ReportLocated(error.text, Source() ? Source()->line : -1, templatePath);
     }
     source_.reset();
     EndScript(standardText);
-    CloseTarget();
-    return true;
 }
 
 bool CContentTemplate::CompilePropertyFile(const std::u16string& templatePath, const std::u16string& targetPath)

@@ -1,7 +1,7 @@
 // The template compiler: drives the parser over a template, turns its text
 // into output calls and its statements into script code gathered in
-// sections, and writes the finished generated script to a file, an open
-// editor or a string.
+// sections, and writes the finished generated script to a file (an open
+// document of it then reloads) or a string.
 //
 // A generated script defines Generate(context), NeedsCompiling(context,
 // time) and DependsOn(); these three are always complete, even when the
@@ -13,12 +13,11 @@
 #include "templates/compiler/CContentTemplateParser.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-class CWnd;
 
 class CContentTemplate : public CContentTemplateParser {
 public:
@@ -28,6 +27,10 @@ public:
 
     bool CompileTemplateFile(const std::u16string& templatePath, const std::u16string& targetPath,
                              const std::u16string& standardFunctions, bool record);
+    // The generated script of a template's text (an editor's, saved or not)
+    // as a string; `templatePath` names it in messages and locates its includes.
+    std::u16string CompileTemplateText(const std::u16string& text, const std::u16string& templatePath,
+                                       const std::u16string& standardFunctions);
     bool CompilePropertyFile(const std::u16string& templatePath, const std::u16string& targetPath);
     // The script that defines and calls Run(); a compile error is reported
     // and thrown on as TemplateCompileError.
@@ -84,6 +87,8 @@ private:
     void AddFileDependency(const std::u16string& path);
     void RegisterScriptFunctions(std::u16string_view text);
     void CloseOpenBlocks();
+    void CompileMain(const std::u16string& templatePath, const std::u16string& standardFunctions,
+                     const std::function<void()>& openSource);
     void BeginScript(const std::u16string& templatePath);
     void EndScript(const std::u16string& standardText);
     void AppendLongCode(std::u16string_view text, int kind);
@@ -140,7 +145,7 @@ private:
     std::u16string pending_;
     std::vector<std::u16string> outputVariables_;
     FILE* targetFile_ = nullptr;
-    CWnd* targetEditor_ = nullptr;
+    std::u16string targetPath_;
     std::vector<CContentOutput*> stack_;
     std::vector<std::unique_ptr<CContentOutput>> sections_;
     int flags_ = 0;

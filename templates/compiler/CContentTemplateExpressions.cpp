@@ -236,14 +236,15 @@ bool CContentTemplate::MatchLinePattern(CContentDefinition& definition, std::u16
 
 CContentDefinition* CContentTemplate::FindDefinition(std::u16string_view text)
 {
+    const std::u16string_view line = text.substr(0, std::min(text.find_first_of(u"\r\n"), text.size()));
+    const char16_t first = line.empty() ? u'\0' : static_cast<char16_t>(std::towlower(line[0]));
     for (CContentTemplate* owner = this; owner; owner = owner->Parent()) {
         for (auto it = owner->definitions_.rbegin(); it != owner->definitions_.rend(); ++it) {
             CContentDefinition& d = **it;
             d.matchResult.clear();
             if (d.expression) {
                 if (!d.patternExpression) continue;
-                const size_t lineEnd = std::min(text.find_first_of(u"\r\n"), text.size());
-                std::wstring wide(text.begin(), text.begin() + lineEnd);
+                std::wstring wide(line.begin(), line.end());
                 std::wsmatch match;
                 if (std::regex_search(wide, match, *d.patternExpression, std::regex_constants::match_continuous) &&
                     match.length(0) > 0) {
@@ -251,7 +252,12 @@ CContentDefinition* CContentTemplate::FindDefinition(std::u16string_view text)
                     d.matchResult.assign(found.begin(), found.end());
                     return &d;
                 }
-            } else if (MatchLinePattern(d, text)) {
+            } else if (first && !d.pattern.empty() && d.pattern[0] != u'*' && d.pattern[0] != u'?' &&
+                       static_cast<char16_t>(std::towlower(d.pattern[0])) != first) {
+                // A line that cannot start as the pattern does (the common case
+                // among thousands of functions) costs one comparison.
+                continue;
+            } else if (MatchLinePattern(d, line)) {
                 return &d;
             }
         }
@@ -528,6 +534,8 @@ void CContentTemplate::EndParam(std::unique_ptr<CContentBlock> block)
 {
     if (FindOpenBlock(TemplateKind::Param)) return;
     CContentSource* s = Source();
+    // Closed at the end of the compile: the text it held is gone with its source.
+    if (!s) return;
     const size_t tagEnd = s->pos >= kTagEnd.size() ? s->pos - kTagEnd.size() : s->pos;
     if (CContentBlock* call = TopBlock()) CaptureContent(tagEnd, *block, *call);
 }
@@ -536,6 +544,11 @@ void CContentTemplate::EndCall(std::unique_ptr<CContentBlock> block)
 {
     if (FindOpenBlock(TemplateKind::Call)) return;
     CContentSource* s = Source();
+    if (!s) {
+        // Left open at the end of the compile: nothing is read after it.
+        insideCallBody_ = false;
+        return;
+    }
     const size_t tagEnd = s->pos >= kTagEnd.size() ? s->pos - kTagEnd.size() : s->pos;
     if (block->named.empty()) CaptureContent(tagEnd, *block, *block);
     insideCallBody_ = false;

@@ -35,6 +35,9 @@ public:
     const std::u16string& Path() const { return path_; }
     bool IsToData() const { return toData_; }
     bool IsEditor() const { return editor_ != nullptr; }
+    // Hands an editor output's pending text (a last line without its line
+    // end) to the editor now.
+    void FlushToEditor();
     static void IndentText(std::u16string& line, int n);
 
 private:
@@ -49,7 +52,6 @@ private:
     };
     std::u16string Lines(const std::u16string& eol) const;
     void DropBlankLine();
-    void FlushToEditor();
 
     IDispatch* editor_ = nullptr;
     std::u16string path_;

@@ -1,6 +1,9 @@
 #include "templates/runtime/CXCALContext.h"
 
 #include "app/shared/CXList.h"
+#include "app/shared/CXMapFile.h"
+#include "app/shared/CPropertyValue.h"
+#include "app/templates/ContentTemplateTypes.h"
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/NamedFolders.h"
@@ -10,7 +13,14 @@
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/output/COutputEdit.h"
 #include "mainframe/output/COutputTabPanel.h"
+#include "editor/view/EditorMessages.h"
+#include "editor/view/ScriptEditRequest.h"
+#include "scriptobjects/data/CXEditor.h"
+#include "platform/mfc/CDocTemplate.h"
 #include "platform/base/file.h"
+#include "projects/CSolutionDoc.h"
+#include "projects/DefaultSolutionMap.h"
+#include "scriptobjects/ui/CXOutput.h"
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"
 #include "platform/base/wintime.h"
@@ -25,7 +35,10 @@
 #include "templates/runtime/IDispatchExImpl.h"
 #include "templates/runtime/MemberAccess.h"
 
+#include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 
 IMPLEMENT_DYNAMIC(CXCALContext, CCmdTarget)
 
@@ -466,6 +479,33 @@ VARIANT CXCALContext::CloseOutput()
 
 // ---- Running templates --------------------------------------------------------------------
 
+// The Output object named "buildlog" by the open solution, else by the
+// default solution map; one reference for the caller, or null.
+CXOutput* CXCALContext::FindBuildLog()
+{
+    VARIANT value = Empty();
+    bool found = false;
+    RunOnMainThread([&] {
+        if (CSolutionDoc* solution = g_currentSolution) {
+            CPropertyValue request(u"buildlog");
+            if (solution->GetProperty(request)) {
+                found = true;
+                VariantCopy(&value, &request.m_value);
+            }
+        }
+    });
+    if (!found)
+        if (CXMapFile* map = GetDefaultSolutionMap()) {
+            map->GetValue(u"buildlog", value);
+            map->Release();
+        }
+    CXOutput* log = nullptr;
+    if (value.vt == VT_DISPATCH && value.pdispVal)
+        if ((log = dynamic_cast<CXOutput*>(CCmdTarget::FromIDispatch(value.pdispVal)))) log->GetIDispatch(TRUE);
+    VariantClear(&value);
+    return log;
+}
+
 BOOL CXCALContext::Apply(const VARIANT& templates, const VARIANT& output, const VARIANT& flagsArg,
                          const VARIANT& outputFlags)
 {
@@ -474,9 +514,11 @@ BOOL CXCALContext::Apply(const VARIANT& templates, const VARIANT& output, const 
     const VARIANT* o = &output;
     if (o->vt == (VT_VARIANT | VT_BYREF) && o->pvarVal) o = o->pvarVal;
     bool openedFile = false;
+    CCALOutput* editorOutput = nullptr;
     if (o->vt == VT_DISPATCH && o->pdispVal && CCmdTarget::FromIDispatch(o->pdispVal) &&
         std::string(CCmdTarget::FromIDispatch(o->pdispVal)->GetRuntimeClass()->m_lpszClassName) == "CXEditor") {
         AddEditorOutput(o->pdispVal, static_cast<int>(Flags(outputFlags)));
+        editorOutput = outputs_.back();
     } else if (o->vt != VT_DISPATCH && !Absent(*o) && o->vt != VT_NULL && !StringFromVariant(*o, u"").empty()) {
         OpenOutput(*o, outputFlags);
         openedFile = true;
@@ -487,15 +529,34 @@ BOOL CXCALContext::Apply(const VARIANT& templates, const VARIANT& output, const 
         return FALSE;
     }
     std::vector<std::u16string> scripts;
+    CXOutput* buildLog = FindBuildLog();
     for (const std::u16string& path : list) {
         std::u16string script;
-        if (!CompileTemplate(path, script, flags & 1, flags & 2)) return FALSE;
+        if (!CompileTemplate(path, script, flags & 1, flags & 2)) {
+            if (buildLog) buildLog->GetIDispatch(FALSE)->Release();
+            return FALSE;
+        }
+        if (buildLog && !script.empty()) {
+            const std::u16string line =
+                u"\tFile: \"" + std::u16string(ToNamedPath(script.c_str()).View()) + u"\" Line 1 updated\r\n";
+            const HWND window = buildLog->EditorWindow();
+            RunOnMainThread([&] {
+                auto* edit = window && ::IsWindow(window)
+                                 ? dynamic_cast<COutputEdit*>(CWnd::FromHandlePermanent(window))
+                                 : nullptr;
+                if (edit && edit->IsLogOpen()) edit->WriteLog(line.c_str());
+            });
+        }
         if (!script.empty()) scripts.push_back(script);
     }
+    if (buildLog) buildLog->GetIDispatch(FALSE)->Release();
     runtime_ = new CCALRuntime(output_, runtime_);
     bool ran = false;
     for (const std::u16string& script : scripts) ran = CallGenerate(script, nullptr);
     if (openedFile) CloseOutput();
+    // The editor output stays the current one, but what the run wrote is in
+    // the editor when apply returns.
+    if (editorOutput && !outputs_.empty() && outputs_.back() == editorOutput) editorOutput->FlushToEditor();
     if (CCALRuntime* popped = PopRuntime()) delete popped;
     if (trace_ >= 1) Message(u"GetProperties time \"" + Number(static_cast<long>(propertiesTime_)) + u"\"\r\n");
     return ran;
@@ -749,4 +810,123 @@ VARIANT CXCALContext::GetGeneratedProperties()
     return v;
 }
 
-VARIANT CXCALContext::NewTemplateFile(LPCTSTR, const VARIANT&, const VARIANT&) { return Empty(); }
+// A new template document of a document type (its Dash template type). The
+// document types belong to the user-interface thread: the type is looked up
+// and made there; opening goes through the main window.
+VARIANT CXCALContext::NewTemplateFile(LPCTSTR typeArg, const VARIANT& folderArg, const VARIANT& nameArg)
+{
+    const std::u16string type = Text(typeArg);
+    CString extension;
+    const bool found = RunOnMainThread([&] {
+        auto* base = reinterpret_cast<CDocTemplate*>(
+            SendToMainFrame(UM_GET_DOCUMENT_TEMPLATE, 0, reinterpret_cast<LPARAM>(type.c_str())));
+        if (CDocTemplate* dash = base ? GetDashTemplateDocTemplate(base) : nullptr)
+            dash->GetDocString(extension, CDocTemplate::filterExt);
+    });
+    if (!found || extension.IsEmpty()) return Empty();
+    const std::u16string folder = Absent(folderArg) ? u"" : StringFromVariant(folderArg, u"");
+    const std::u16string name = Absent(nameArg) ? u"" : StringFromVariant(nameArg, u"");
+    std::u16string path;
+    if (!folder.empty() && !name.empty()) {
+        path = folder;
+        if (path.back() != u'\\' && path.back() != u'/') path += u'/';
+        path += name;
+        // A name with subfolders ("special/test") is saved where it was named.
+        CString parent;
+        if (GetFolderPart((path + u"x").c_str(), parent) && ::GetFileAttributes(parent) == INVALID_FILE_ATTRIBUTES)
+            CreateDirectoryPath(parent);
+    }
+    path += std::u16string(extension.View());
+    const LRESULT document = SendToMainFrame(UM_OPEN_EDITOR, 1, reinterpret_cast<LPARAM>(path.c_str()));
+    if (!document) return Empty();
+    if (folder.empty()) {
+        const std::u16string title = (type.empty() ? type : type.substr(1)) + u" Template";
+        SendToMainFrame(UM_SET_DOCUMENT_TITLE, reinterpret_cast<WPARAM>(title.c_str()), document);
+    }
+    auto* view = reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_SOURCE_VIEW, 0, document));
+    IDispatch* editor = nullptr;
+    const HWND window = view ? view->GetSafeHwnd() : nullptr;
+    if (!window || !::SendMessage(window, UM_EDITOR_GET_SCRIPT_EDITOR, 0, reinterpret_cast<LPARAM>(&editor)) || !editor)
+        return Empty();
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = editor;
+    return v;
+}
+
+// ---- Preview ----------------------------------------------------------------------------------
+
+namespace {
+
+// An editor window's whole text and its file's path.
+bool EditorTextAndPath(HWND window, std::u16string& text, std::u16string& path)
+{
+    const LRESULT lines = ::SendMessage(window, UM_EDITOR_GET_LINE_COUNT, 0, 0);
+    if (lines <= 0) return false;
+    TextRangeRequest request;
+    request.startLine = 0;
+    request.startChar = 0;
+    request.endLine = static_cast<int32_t>(lines - 1);
+    request.endChar = INT32_MAX;
+    if (!::SendMessage(window, UM_EDITOR_GET_TEXT, 0, reinterpret_cast<LPARAM>(&request))) return false;
+    text = std::u16string(request.text.View());
+    char16_t buffer[MAX_PATH + 1] = {};
+    if (::SendMessage(window, UM_EDITOR_GET_PATH, 0, reinterpret_cast<LPARAM>(buffer))) path = buffer;
+    return true;
+}
+
+HWND EditorWindowOf(IDispatch* object)
+{
+    auto* editor = object ? dynamic_cast<CXEditor*>(CCmdTarget::FromIDispatch(object)) : nullptr;
+    return editor ? editor->Window() : nullptr;
+}
+
+} // namespace
+
+bool CXCALContext::StartPreview(IDispatch* templateEditor, IDispatch* outputEditor)
+{
+    const HWND source = EditorWindowOf(templateEditor);
+    if (!source || !EditorWindowOf(outputEditor)) return false;
+    std::u16string text, templatePath;
+    if (!EditorTextAndPath(source, text, templatePath)) return false;
+
+    auto* context = new CXCALContext(templatePath, nullptr);
+    CContentTemplate compiler(nullptr, context->output_, 0);
+    compiler.SetContext(context);
+    std::u16string script = compiler.CompileTemplateText(text, templatePath, context->GetStandardFunctions());
+    // The worker calls its function with (number, value): this one hands the
+    // value, the context, to Generate.
+    const size_t end = script.rfind(u"!!/Script");
+    script.insert(end == std::u16string::npos ? script.size() : end,
+                  u"function PreviewGenerate(id, context)\r\n{\r\n\tGenerate(context);\r\n}\r\n");
+
+    // The host reads a script from a file; the copy goes once it is read.
+    static std::atomic<unsigned> counter{0};
+    char16_t folder[MAX_PATH + 1] = {};
+    ::GetTempPath(MAX_PATH, folder);
+    std::u16string scriptPath = std::u16string(folder);
+    if (!scriptPath.empty() && scriptPath.back() != u'/') scriptPath += u'/';
+    scriptPath += u"veskpro-preview-" + Number(static_cast<long>(::GetCurrentProcessId())) + u"-" +
+                  Number(static_cast<long>(++counter)) + u".script";
+    bool written = false;
+    if (FILE* file = std::fopen(vesk::Utf16ToUtf8(scriptPath).c_str(), "wb")) {
+        const std::string bytes = vesk::Utf16ToUtf8(script);
+        written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        written = std::fclose(file) == 0 && written;
+    }
+    CXScriptPtr host = NewScript();
+    const bool loaded = written && host->Load(scriptPath);
+    ::DeleteFile(scriptPath.c_str());
+    if (!loaded) {
+        context->Message(u"Error: the preview script could not be loaded\n");
+        context->GetIDispatch(FALSE)->Release();
+        return false;
+    }
+    context->AddEditorOutput(outputEditor, 0);
+    VARIANT argument = context->ContextArgument();
+    // The run holds its own reference to the context; the creator's goes.
+    const bool started = CXScript::RunAsync(std::move(host), u"PreviewGenerate", 0, &argument);
+    VariantClear(&argument);
+    context->GetIDispatch(FALSE)->Release();
+    return started;
+}

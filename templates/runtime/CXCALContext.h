@@ -20,6 +20,7 @@ class CCALRuntime;
 class CContentTemplate;
 class COutputEdit;
 class CXList;
+class CXOutput;
 struct IDispatchEx;
 
 class CXCALContext : public CCmdTarget {
@@ -36,6 +37,10 @@ public:
     bool GetSourceLocation(std::u16string& path, int& line) const;
     bool GetValueText(const std::u16string& name, std::u16string& text);
     bool RunTemplateGenerate(const std::u16string& path, bool force);
+    // Compiles the template editor's text (saved or not) and runs it on a
+    // worker thread into the output editor, which fills line by line; false
+    // when either is no editor or the run cannot start.
+    static bool StartPreview(IDispatch* templateEditor, IDispatch* outputEditor);
     // Opens an output into an Editor object (flags as openOutput's).
     void AddEditorOutput(IDispatch* editor, int flags);
 
@@ -93,6 +98,7 @@ private:
     IDispatchEx* SystemObject();
     bool CallGenerate(const std::u16string& script, VARIANT* result);
     VARIANT ContextArgument();
+    CXOutput* FindBuildLog();
 
     IDispatchEx* data_ = nullptr;
     CCALRuntime* runtime_ = nullptr; // newest first, linked below

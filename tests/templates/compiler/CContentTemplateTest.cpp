@@ -281,6 +281,30 @@ TEST_F(CompilerTest, IncludesResolveBesideTheTemplateAndCyclesAreErrors)
     EXPECT_NE(js.find("\thelper();\r\n"), std::string::npos) << js;
 }
 
+// An editor's text (a preview) compiles to the very script its saved file
+// would: includes beside the template, source paths, errors alike.
+TEST_F(CompilerTest, TextOfATemplateCompilesAsItsFileWould)
+{
+    Write("part.inc", "P<#=$.t#>\n");
+    const char* const texts[] = {
+        "hi\n",
+        "<#@include \"part.inc\"#>\nafter <#=$.x#>\n",
+        "<#@function row($x)[<#=$x#>]<#@end#>\nrow(1)\n",
+        "a\n<#@foreach x#>\nb\n",
+        "<#@include \"t.tpl\"#>\n",
+    };
+    for (const char* text : texts) {
+        std::vector<std::u16string> fileMessages;
+        const std::string fromFile = Compile(text, &fileMessages);
+        const std::string path = (dir / "t.tpl").string();
+        CContentTemplate compiler(nullptr, nullptr, 0);
+        std::string fromText = Utf16ToUtf8(compiler.CompileTemplateText(Utf8ToUtf16(text), Utf8ToUtf16(path), u""));
+        for (size_t at; (at = fromText.find(path)) != std::string::npos;) fromText.replace(at, path.size(), "P");
+        EXPECT_EQ(fromText, fromFile) << text;
+        EXPECT_EQ(compiler.Messages().size(), fileMessages.size()) << text;
+    }
+}
+
 TEST_F(CompilerTest, BadInputNeverBreaksTheScript)
 {
     // A path with a quote, a backslash and a line break is escaped in the code.
@@ -299,7 +323,8 @@ TEST_F(CompilerTest, BadInputNeverBreaksTheScript)
     // Tags left open, a NUL byte, a comment that never ends.
     for (const std::string& text : {std::string("<#"), std::string("<#@if"), std::string("<#="), std::string("<##"),
                                    std::string("a\0b", 3), std::string("<#@include"), std::string("<#@call"),
-                                   std::string("<#@script")}) {
+                                   std::string("<#@script"), std::string("<#@call x#>content"),
+                                   std::string("<#@call x#><#@param A#>a")}) {
         const std::string script = Compile(text);
         EXPECT_NE(script.find("!!/Script"), std::string::npos) << text;
     }
