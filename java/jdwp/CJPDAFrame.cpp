@@ -1,4 +1,5 @@
 #include "java/jdwp/CJPDAFrame.h"
+#include "java/jdwp/JDWPValueRows.h"
 
 #include "java/jdwp/CJPDAClass.h"
 #include "java/jdwp/CJPDALoadClassViaIDFor.h"
@@ -35,6 +36,15 @@ CString CJPDAFrame::FormatFrameText()
     CString text;
     text.Format(u"%s.%s line %i", static_cast<LPCTSTR>(m_class->WideName()), vesk::Utf8ToUtf16(method).c_str(), line);
     return text;
+}
+
+CXTreeNode* CJPDAFrame::BuildFrameLocals()
+{
+    if (!EnsureFrameClass()) return nullptr;
+    if (!m_method) m_method = m_class->FindMethodByID(m_location.m_methodId);
+    if (!m_method) return nullptr;
+    m_method->EnsureVariableTable();
+    return JDWPValueRows::BuildLocalsTree(*m_method, m_location.CodeIndex());
 }
 
 namespace {
@@ -104,4 +114,11 @@ std::string FormatMethodSignature(const std::string& signature)
     }
     while (at < signature.size()) text += TypeAt(signature, at);
     return text;
+}
+
+std::string FormatTypeSignature(const std::string& signature)
+{
+    if (signature == "V") return "void";
+    std::size_t at = 0;
+    return TypeAt(signature, at);
 }

@@ -242,7 +242,8 @@ void CXJDKDebugger::PostStackFrameRequest(long index)
 {
     std::lock_guard held(m_lock);
     if (!m_jdwpSession) return;
-    auto* command = new CJPDAStackFrameCommand(int(index));
+    // A frame of those read at the stop is shown without reading them again.
+    CJPDACommand* command = index < 0 ? new CJPDAStackFrameCommand(-1) : new CJPDAViewStackFrameCommand(int(index));
     command->AddRef();
     m_jdwpSession->QueueCommand(command, false);
     command->Release();

@@ -117,6 +117,31 @@ void CXTreeNode::SetText(LPCTSTR text, int column, bool plainEdit)
     RedrawCell(column);
 }
 
+void CXTreeNode::SetColumnText(const CString& text, int column)
+{
+    if (!LiveItem(true) || GetText(column) == text) return;
+    SetText(text, column, false);
+}
+
+bool CXTreeNode::IsHidden() const
+{
+    const COXTreeItem* item = LiveItem(false);
+    return item && !item->IsVisible();
+}
+
+void CXTreeNode::SetVisible(bool visible, bool redraw)
+{
+    COXTreeItem* item = LiveItem(true);
+    if (!item || bool(item->IsVisible()) == visible) return;
+    if (m_pTable && ::IsWindow(m_pTable->m_hWnd) && m_pTable->Shows(item)) {
+        m_pTable->SetItemHidden(item->Handle(), !visible);
+        if (redraw && visible) RedrawCell(-1);
+        return;
+    }
+    if (visible) item->flags |= COXTreeItem::kVisible;
+    else item->flags &= ~COXTreeItem::kVisible;
+}
+
 void CXTreeNode::RedrawCell(int column)
 {
     if (!m_pTable || !::IsWindow(m_pTable->m_hWnd) || !LiveItem(false)) return;

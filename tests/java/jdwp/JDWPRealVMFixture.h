@@ -8,6 +8,8 @@
 #include "java/jdwp/CJPDASession.h"
 #include "java/jdwp/JDWPIDSizes.h"
 #include "java/jdwp/JDWPSocketThread.h"
+#include "controlpack/tree/COXTreeItem.h"
+#include "scriptobjects/ui/CXTreeNode.h"
 
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
@@ -68,6 +70,20 @@ private:
     std::string m_text;
 };
 
+// The shown rows of a locals tree as "<locals>name:type=value|...\n".
+inline std::string LocalsText(CXTreeNode* root)
+{
+    if (!root) return "<locals>none\n";
+    std::string text = "<locals>";
+    COXTreeItem* item = root->LiveItem(false);
+    for (COXTreeItem* c = item ? item->firstChild : nullptr; c; c = c->next) {
+        CXTreeNode* row = CXTreeNode::FromItem(c);
+        if (!row || !c->IsVisible()) continue;
+        text += Narrow(row->GetText(0)) + ":" + Narrow(row->GetText(2)) + "=" + Narrow(row->GetText(1)) + "|";
+    }
+    return text + "\n";
+}
+
 // A session whose output, named events, stops and frame lists go to a
 // transcript (a stop as "<hit>Class:line\n", frames as "<frames>a|b|\n"),
 // its socket thread running until the test ends it.
@@ -86,10 +102,10 @@ struct Connection {
         session->m_breakpointHit = [this](const CString& cls, int line) {
             transcript.Add("<hit>" + Narrow(cls) + ":" + std::to_string(line) + "\n");
         };
-        session->m_context = [this](const std::vector<CString>& frames) {
+        session->m_context = [this](const std::vector<CString>& frames, CXTreeNode* locals) {
             std::string text = "<frames>";
             for (const CString& f : frames) text += Narrow(f) + "|";
-            transcript.Add(text + "\n");
+            transcript.Add(text + "\n" + LocalsText(locals));
         };
         // The thread frees the session: keep the quit event usable after that.
         DuplicateHandle(GetCurrentProcess(), session->m_quitEvent, GetCurrentProcess(), &quit, 0, FALSE,
