@@ -13,16 +13,7 @@
 CJPDAClass* CJPDAFrame::EnsureFrameClass()
 {
     if (m_class && m_class->IsValid()) return m_class;
-    m_class = JDWPClassRegistry::FindClassByID(m_location.m_classId);
-    if (m_class) return m_class;
-    CJPDASession* session = CJPDASession::Active();
-    if (!session || m_location.m_classId.IsNull()) return nullptr;
-    JDWPNestedWait wait;
-    auto* load = new CJPDALoadClassViaIDFor(m_location.m_classId);
-    std::shared_ptr<bool> finished = load->m_finished;
-    session->QueueUrgentCommand(load);
-    wait.Until([&] { return JDWPClassRegistry::FindClassByID(m_location.m_classId) || *finished; });
-    m_class = JDWPClassRegistry::FindClassByID(m_location.m_classId);
+    m_class = JDWPClassRegistry::EnsureClassByID(m_location.m_classId);
     return m_class;
 }
 

@@ -5,8 +5,6 @@
 #include "java/jdwp/CJPDASession.h"
 #include "java/jdwp/CJPDAStackFrameValuesCommandData.h"
 #include "java/jdwp/CJPDAValue.h"
-#include "java/jdwp/CJPDAStringValueFor.h"
-#include "java/jdwp/JDWPNestedWait.h"
 #include "java/jdwp/JDWPPacketReader.h"
 #include "java/jdwp/JDWPValueRows.h"
 
@@ -65,17 +63,7 @@ int CJPDAStackFrameValuesCommandFor::HandleReply(CJDWChannel& channel, JDWPPacke
     }
     // The handler sees the strings' texts too: their requests are served
     // here before it is called.
-    if (CJPDASession* session = channel.m_session; session && !requests.empty()) {
-        auto pending = std::make_shared<int>(int(requests.size()));
-        JDWPNestedWait wait;
-        for (CJPDACommand* request : requests) {
-            static_cast<CJPDAStringValueFor*>(request)->m_pending = pending;
-            session->QueueUrgentCommand(request);
-        }
-        wait.Until([&] { return *pending <= 0; });
-    } else {
-        for (CJPDACommand* request : requests) delete request;
-    }
+    JDWPValueRows::ServeRequests(requests);
     PostContext(channel);
     return answered && !reader.Failed() ? 1 : -1;
 }

@@ -95,3 +95,34 @@ CString FormatValueText(const CJPDAValue& value)
     }
     return CString(text);
 }
+
+CString FormatArrayElementText(const CJPDAValue& value)
+{
+    char text[80] = {};
+    switch (value.m_tag) {
+    case 'B': {
+        const int b = static_cast<std::int8_t>(value.m_bytes[0]);
+        const char shown = b >= 0x20 && b < 0x7F ? char(b) : '.';
+        std::snprintf(text, sizeof text, "0x%2x - %c", unsigned(b), shown);
+        break;
+    }
+    case 'I': {
+        const auto v = std::int32_t(Wide(value.m_bytes, 4));
+        std::snprintf(text, sizeof text, "0x%8x - %i", unsigned(v), v);
+        break;
+    }
+    case 'J': {
+        const auto v = static_cast<long long>(Wide(value.m_bytes, 8));
+        std::snprintf(text, sizeof text, "0x%016llx - %lld", static_cast<unsigned long long>(v), v);
+        break;
+    }
+    case 'S': {
+        const auto v = std::int16_t(Wide(value.m_bytes, 2));
+        std::snprintf(text, sizeof text, "0x%4x - %i", unsigned(std::uint16_t(v)), int(v));
+        break;
+    }
+    case 'V': return u"void";
+    default: return FormatValueText(value);
+    }
+    return CString(text);
+}

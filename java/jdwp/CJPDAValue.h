@@ -32,3 +32,6 @@ bool IsObjectTag(std::uint8_t tag);
 // The text a value row shows: numbers, characters and truth values as
 // they are, "{...}" for an object and "[...]" for an array.
 CString FormatValueText(const CJPDAValue& value);
+// The text of one primitive array element: numbers with their hexadecimal
+// form ("0x       7 - 7"), characters, truth values.
+CString FormatArrayElementText(const CJPDAValue& value);

@@ -26,8 +26,27 @@ CXTreeNode* BuildLocalsTree(CJPDAMethod& method, std::int64_t codeIndex);
 
 // Shows a value in a row's value column: its text, or for a null
 // reference the null text. A string's text needs a request of its own:
-// that command is added to `requests` for the caller to queue.
+// that command is added to `requests` for the caller to serve. An object or
+// array row gets a placeholder child and the source of its children; one
+// whose children were made is read again once per stop.
 void ShowValue(CXTreeNode& row, const CJPDAValue& value, std::vector<CJPDACommand*>& requests);
+
+// Queues the requests and serves the connection until all are answered
+// (socket thread).
+void ServeRequests(std::vector<CJPDACommand*>& requests);
+
+// A new last child row (shown at once when the parent's rows are shown);
+// the debugger holds its first reference.
+CXTreeNode* AddRow(CXTreeNode& parent, const CString& name);
+// The row to use next below `parent` after `previous` (the first child
+// when null), made when there is none; its name is set.
+CXTreeNode* NextRow(CXTreeNode& parent, CXTreeNode* previous, const CString& name);
+// Removes the rows after `last` (all when null).
+void RemoveRowsAfter(CXTreeNode& parent, CXTreeNode* last);
+// Whether a click may expand the row: its children are shown or hidden.
+void SetExpandable(CXTreeNode& row, bool expandable);
+// Gives the row one "Processing ..." child that asks for the real ones.
+void AddPlaceholder(CXTreeNode& row);
 
 // Lets go of every row of a tree the debugger made, its root included.
 void ReleaseTree(CXTreeNode* root);

@@ -7,6 +7,7 @@
 #include "controlpack/tree/COXTreeSubItem.h"
 #include "platform/com/oleauto.h"
 #include "scriptobjects/ui/CXTreeTable.h"
+#include "scriptobjects/ui/TreeNodeValueSource.h"
 
 IMPLEMENT_DYNAMIC(CXTreeNode, CCmdTarget)
 
@@ -60,6 +61,14 @@ CXTreeNode::~CXTreeNode()
 {
     ClearProperties();
     SetFunctionHandler(nullptr);
+    SetValueSource(nullptr);
+}
+
+void CXTreeNode::SetValueSource(TreeNodeValueSource* source)
+{
+    if (source) source->AddSourceRef();
+    if (m_pValueSource) m_pValueSource->ReleaseSource();
+    m_pValueSource = source;
 }
 
 CXTreeNode* CXTreeNode::FromItem(const COXTreeItem* item)

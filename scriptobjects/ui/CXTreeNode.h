@@ -12,6 +12,7 @@
 
 class COXTreeItem;
 class CXTreeTable;
+class TreeNodeValueSource;
 
 class CXTreeNode : public CCmdTarget {
     DECLARE_DYNAMIC(CXTreeNode)
@@ -67,6 +68,13 @@ public:
     int m_nSlot = -1;
     bool m_bExpandable = true;
     int m_nRefreshMark = -1;
+    // Set once the row's children were made from its value.
+    bool m_bPopulated = false;
+
+    // The row's value source, with the row's reference; replacing it
+    // releases the previous one.
+    TreeNodeValueSource* ValueSource() const { return m_pValueSource; }
+    void SetValueSource(TreeNodeValueSource* source);
 
     // Sets a cell's text only when it differs; a shown cell is redrawn.
     void SetColumnText(const CString& text, int column);
@@ -87,6 +95,7 @@ private:
     COXTreeItem* m_pItem;
     CMapStringToPtr m_properties;
     IDispatch* m_pFunctionHandler = nullptr;
+    TreeNodeValueSource* m_pValueSource = nullptr;
 };
 
 // Runs the work on the user-interface thread; without a main window (a

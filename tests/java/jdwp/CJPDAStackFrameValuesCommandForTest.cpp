@@ -9,6 +9,7 @@
 #include "java/jdwp/CJPDABreakpointCommand.h"
 #include "java/jdwp/CJPDAStackFrameCommand.h"
 #include "java/jdwp/CJPDAStepCommand.h"
+#include "java/jdwp/CJPDAValueCommand.h"
 #include "java/jdwp/JDWPConstants.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,115 @@ TEST_F(LocalsVM, CallerFrameAndAClassWithoutVariableInformation)
     const std::string t = c.transcript.Text();
     EXPECT_EQ(t.find("<locals>", t.find("<locals>param 0:java.lang.String[]") + 1), std::string::npos) << t;
     EXPECT_EQ(c.transcript.Text().find("VM error"), std::string::npos) << c.transcript.Text();
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+const char* const kObjects = "class Base { int baseField = 5; static String label = \"base\"; }\n"
+                             "class Thing extends Base { int own = 3; String text = \"hi\"; Thing next; }\n"
+                             "class Empty {}\n"
+                             "public class Main {\n"                                                        // 4
+                             "    public static void main(String[] args) {\n"                              // 5
+                             "        Thing thing = new Thing();\n"                                         // 6
+                             "        int[] three = {7, -1, 3};\n"                                          // 7
+                             "        int[] many = new int[600];\n"                                         // 8
+                             "        char[] chars = \"abcdefghijklmnopqrstuvwxyz0123456789ABCD\".toCharArray();\n" // 9
+                             "        Empty empty = new Empty();\n"                                         // 10
+                             "        long[] longs = {1L};\n"                                               // 11
+                             "        String[] names = {\"a\", null};\n"                                    // 12
+                             "        System.out.println(thing.own);\n"                                     // 13
+                             "        three = new int[] {9};\n"                                             // 14
+                             "        thing.own = 4;\n"                                                     // 15
+                             "        System.out.println(three.length);\n"                                  // 16
+                             "    }\n"
+                             "}\n";
+
+// Asks for the frame until its locals read as expected (expansions run
+// while other requests are served) or the tries run out.
+bool LocalsReach(Connection& c, const std::string& part)
+{
+    for (int i = 0; i < 20; ++i) {
+        const std::string t = c.transcript.Text();
+        const auto last = t.rfind("<locals>");
+        if (last != std::string::npos && t.find(part, last) != std::string::npos) return true;
+        int seen = 0;
+        for (auto at = t.find("<locals>"); at != std::string::npos; at = t.find("<locals>", at + 1)) ++seen;
+        Queue(new CJPDAStackFrameCommand(-1));
+        if (!c.transcript.WaitFor("<locals>", 20, seen + 1)) return false;
+    }
+    return false;
+}
+
+TEST_F(LocalsVM, ObjectsAndArraysExpandAndFollowTheProgram)
+{
+    const fs::path dir = CompileProgram("objects", {{"Main.java", kObjects}});
+    if (dir.empty()) GTEST_SKIP() << "javac is not installed";
+    Connection c;
+    c.session->QueueCommand(new CJPDABreakpointCommand(u"Main", 13), false);
+    Attach(c, dir);
+    ASSERT_TRUE(c.transcript.WaitFor("<Version>"));
+    Continue();
+    ASSERT_TRUE(c.transcript.WaitFor("<hit>Main:13\n")) << c.transcript.Text();
+    ASSERT_TRUE(LocalsReach(c, "thing:Thing={...}|")) << c.transcript.Text();
+    CXTreeNode* root = c.lastLocals;
+    ASSERT_NE(root, nullptr);
+
+    // Expanding: each row's source runs on the connection.
+    for (const char* name : {"thing", "three", "many", "chars", "empty", "longs", "names"})
+        EXPECT_TRUE(CJPDAValueCommand::QueueFor(ChildNamed(root, name))) << name;
+    ASSERT_TRUE(LocalsReach(c, "names:java.lang.String[]=[...] - length: 2{")) << c.transcript.Text();
+    {
+        const std::string t = After(c, "<locals>");
+        EXPECT_NE(t.find("thing:Thing={...}{Superclass:Base={...}|own:int=3|text:java.lang.String=hi|"
+                         "next:Thing={...} - null value|}|"),
+                  std::string::npos)
+            << t;
+        EXPECT_NE(t.find("three:int[]=[...] - length: 3{three[0]:=0x       7 - 7|three[1]:=0xffffffff - -1|"
+                         "three[2]:=0x       3 - 3|}|"),
+                  std::string::npos)
+            << t;
+        EXPECT_NE(t.find("many:int[]=[...] - length: 600{many[0]:="), std::string::npos) << t;
+        EXPECT_NE(t.find("many[511]:="), std::string::npos) << t;
+        EXPECT_EQ(t.find("many[512]"), std::string::npos) << "one page of 512" << t;
+        EXPECT_NE(t.find("chars:char[]=[...] - length: 40{chars[0]:=abcdefghijklmnop|chars[16]:=qrstuvwxyz012345|"
+                         "chars[32]:=6789ABCD|}|"),
+                  std::string::npos)
+            << t;
+        EXPECT_NE(t.find("empty:Empty={...} - no fields{This object has no fields:=|}|"), std::string::npos) << t;
+        EXPECT_NE(t.find("longs:long[]=[...] - length: 1{longs[0]:=0x0000000000000001 - 1|}|"), std::string::npos)
+            << t;
+        EXPECT_NE(t.find("names:java.lang.String[]=[...] - length: 2{names[0]:java.lang.String=a|"
+                         "names[1]:java.lang.String={...} - null value|}|"),
+                  std::string::npos)
+            << t;
+    }
+
+    // The superclass part of the same object, with its static field; its
+    // own superclass declares nothing.
+    EXPECT_TRUE(CJPDAValueCommand::QueueFor(ChildNamed(ChildNamed(root, "thing"), "Superclass")));
+    ASSERT_TRUE(LocalsReach(c, "{Superclass:java.lang.Object={...} - no fields|baseField:int=5|"
+                               "label:java.lang.String=base|}"))
+        << c.transcript.Text();
+
+    // After steps the expanded rows show the new values; the shorter array
+    // keeps no stale rows.
+    Queue(new CJPDAStepCommand(jdwp::STEP_OVER), true);
+    ASSERT_TRUE(c.transcript.WaitFor("<hit>Main:14\n")) << c.transcript.Text();
+    Queue(new CJPDAStepCommand(jdwp::STEP_OVER), true);
+    ASSERT_TRUE(c.transcript.WaitFor("<hit>Main:15\n")) << c.transcript.Text();
+    Queue(new CJPDAStepCommand(jdwp::STEP_OVER), true);
+    ASSERT_TRUE(c.transcript.WaitFor("<hit>Main:16\n")) << c.transcript.Text();
+    ASSERT_TRUE(LocalsReach(c, "three:int[]=[...] - length: 1{three[0]:=0x       9 - 9|}|")) << c.transcript.Text();
+    ASSERT_TRUE(LocalsReach(c, "|own:int=4|")) << c.transcript.Text();
+
+    Continue();
+    EXPECT_TRUE(c.transcript.WaitFor("The Java VM has died\r\n")) << c.transcript.Text();
+    EXPECT_EQ(c.transcript.Text().find("VM error"), std::string::npos) << c.transcript.Text();
+    // Without a connection a row's source is not run.
+    EXPECT_EQ(c.Ended(), 0u);
     fs::remove_all(dir);
 }
 
