@@ -111,6 +111,18 @@ protected:
                "  if (stop) for (var j = 0; j < stop.count; j++) stops.push(stop.getItemLabel(j));\n"
                "  Application.setConfiguration('Check', 'out' + round, text.join('|'));\n"
                "  Application.setConfiguration('Check', 'stops' + round, stops.join('|'));\n"
+               "  var panel = Application.getInfoPanel('Debugger', false), stack = [], locals = [];\n"
+               "  if (panel) {\n"
+               "    var st = panel.getTab('Stack').getTreeTable(), sr = st.detachRootNode();\n"
+               "    for (var n = sr.getFirstChild(); n; n = n.getNextNode()) stack.push(n.getText(0));\n"
+               "    st.attachRootNode(sr, false);\n"
+               "    var lt = panel.getTab('Locals').getTreeTable(), lr = lt.detachRootNode();\n"
+               "    for (var m = lr.getFirstChild(); m; m = m.getNextNode())\n"
+               "      locals.push(m.getText(0) + '=' + m.getText(1) + ':' + m.getText(2));\n"
+               "    lt.attachRootNode(lr, false);\n"
+               "  }\n"
+               "  Application.setConfiguration('Check', 'stack' + round, stack.join('|'));\n"
+               "  Application.setConfiguration('Check', 'locals' + round, locals.join('|'));\n"
                "  Application.setConfiguration('Check', 'round', String(Number(round) + 1));\n"
                "}\n";
     }
@@ -128,6 +140,8 @@ protected:
     struct Probed {
         std::string output; // the tab's lines joined by '|'
         std::string stops;  // the Tools/Stop items joined by '|'
+        std::string stack;  // the Debugger panel's Stack rows joined by '|'
+        std::string locals; // its Locals rows as name=value:type joined by '|'
     };
     // Opens the Tools menu (which lists the running operations afresh),
     // then runs the probe once.
@@ -137,7 +151,8 @@ protected:
         const int round = rounds_++;
         Key("ctrl+shift+F6");
         WaitUntil([&] { return SettingValue("round") == std::to_string(round + 1); });
-        return {SettingValue("out" + std::to_string(round)), SettingValue("stops" + std::to_string(round))};
+        const std::string n = std::to_string(round);
+        return {SettingValue("out" + n), SettingValue("stops" + n), SettingValue("stack" + n), SettingValue("locals" + n)};
     }
     // Probes until the output holds the text, then once more: the Tools/Stop
     // list is read afresh after what wrote the text.
@@ -228,10 +243,11 @@ protected:
         Keys(main, {"alt+t", "s", "Return"});
         return ProbeUntil(main, "Debug Session Ended");
     }
-    // Java/Debug, waited for until the arrow shows where the program stopped.
-    Margin DebugUntilStopped(XWindow main)
+    // Java/Debug with jdb (or, with "d", Java/Debug), waited for until the
+    // arrow shows where the program stopped.
+    Margin DebugUntilStopped(XWindow main, const char* item = "j")
     {
-        Keys(main, {"alt+j", "d"});
+        Keys(main, {"alt+j", item});
         return WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0; });
     }
 
@@ -239,7 +255,7 @@ protected:
 };
 
 // A breakpoint set with the toolbar's button shows its image; Java/Debug
-// stops there with the arrow on that line, Step Over moves the arrow one
+// with jdb stops there with the arrow on that line, Step Over moves the arrow one
 // line down, and Continue runs the program to its end: the session ends,
 // the arrow goes and Tools/Stop lists no JDB entry.
 TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
@@ -269,7 +285,7 @@ TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
     EXPECT_LT(set.arrow, 0);
     KeepShot("breakpoint", "program_java_breakpoint");
 
-    // Java/Debug: stopped at the breakpoint's line.
+    // Java/Debug with jdb: stopped at the breakpoint's line.
     const Margin hit = DebugUntilStopped(main);
     ASSERT_GE(hit.arrow, 0) << "no execution arrow; " << Probe(main).output;
     EXPECT_LE(std::abs(hit.arrow - set.disc), set.lineHeight / 2) << "the arrow is not on the breakpoint's line";
@@ -289,6 +305,77 @@ TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
     const Margin after = WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; });
     EXPECT_LT(after.arrow, 0) << "the arrow stayed";
     EXPECT_GE(after.disc, 0) << "the breakpoint stays";
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Java/Debug over the wire protocol: the program stops at the breakpoint
+// with the arrow on its line, the Debugger panel lists the stack and the
+// locals with their values (hidden while out of scope), Step Over moves the
+// arrow and changes a value in place, and Continue runs the program to its
+// end: the VM's death is written, the arrow goes and no stop entry stays.
+TEST_F(JavaDebugTest, DebugOverTheWireShowsStackAndLocalsAndRunsToTheEnd)
+{
+    const auto file = AddCompiledClass("Main", "public class Main {\n"
+                                               "    public static void main(String[] args) {\n"
+                                               "        int count = 1;\n"
+                                               "        String name = \"wire\";\n"
+                                               "        int[] three = {1, 2, 3};\n"
+                                               "        Object none = null;\n"
+                                               "        count = count + 1;\n"
+                                               "        int later = count * 10;\n"
+                                               "        System.out.println(\"later=\" + later);\n"
+                                               "    }\n"
+                                               "}\n");
+    AddProbe("Debug");
+    const XWindow main = StartWith(file);
+    ASSERT_NE(main, 0u);
+    CaretToLine(main, 6);
+    ASSERT_TRUE(Keys(main, {"alt+j", "b"}));
+    const Margin set = WaitForMargin(main, "breakpoint", [](const Margin& m) { return m.disc >= 0; });
+    ASSERT_GE(set.disc, 0);
+
+    const Margin hit = DebugUntilStopped(main, "d");
+    ASSERT_GE(hit.arrow, 0) << "no execution arrow; " << Probe(main).output;
+    EXPECT_LE(std::abs(hit.arrow - set.disc), set.lineHeight / 2) << "the arrow is not on the breakpoint's line";
+    Probed stopped;
+    ASSERT_TRUE(WaitUntil([&] {
+        stopped = Probe(main);
+        return stopped.locals.find("none=") != std::string::npos;
+    })) << stopped.output;
+    EXPECT_EQ(stopped.stack, "Main.main(java.lang.String[]) line 7") << stopped.output;
+    EXPECT_EQ(stopped.locals, "args=[...]:java.lang.String[]|count=1:int|name=wire:java.lang.String|"
+                              "three=[...]:int[]|none={...} - null value:java.lang.Object")
+        << stopped.output;
+    EXPECT_NE(stopped.output.find("Deferring breakpoint in: Main at line 7"), std::string::npos) << stopped.output;
+    EXPECT_NE(stopped.stops.find("Process"), std::string::npos) << stopped.stops;
+    KeepShot("hit", "program_java_wire_debugger_panel");
+
+    // Step Over: the arrow one line down, the int changed in place.
+    ASSERT_TRUE(Keys(main, {"alt+j", "o"}));
+    const Margin stepped = WaitForMargin(main, "stepped", [&](const Margin& m) { return m.arrow > hit.arrow; });
+    EXPECT_LE(std::abs(stepped.arrow - (hit.arrow + set.lineHeight)), 3) << stepped.arrow << " after " << hit.arrow;
+    Probed after;
+    EXPECT_TRUE(WaitUntil([&] {
+        after = Probe(main);
+        return after.locals.find("count=2:int") != std::string::npos;
+    })) << after.locals;
+    EXPECT_EQ(after.stack, "Main.main(java.lang.String[]) line 8") << after.output;
+    // One more: a variable coming into scope appears.
+    ASSERT_TRUE(Keys(main, {"alt+j", "o"}));
+    EXPECT_TRUE(WaitUntil([&] {
+        after = Probe(main);
+        return after.locals.find("later=20:int") != std::string::npos;
+    })) << after.locals;
+
+    // Continue: the program ends and the connection with it.
+    ASSERT_TRUE(Keys(main, {"alt+j", "n"}));
+    const Probed ended = ProbeUntil(main, "The Java VM has died");
+    EXPECT_NE(ended.output.find("later=20"), std::string::npos) << ended.output;
+    EXPECT_EQ(ended.stops.find("Process"), std::string::npos) << ended.stops;
+    EXPECT_EQ(ended.stops.find("JPDA"), std::string::npos) << ended.stops;
+    EXPECT_LT(WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; }).arrow, 0) << "the arrow stayed";
 
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
