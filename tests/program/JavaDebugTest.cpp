@@ -345,8 +345,9 @@ TEST_F(JavaDebugTest, DebugOverTheWireShowsStackAndLocalsAndRunsToTheEnd)
         return stopped.locals.find("none=") != std::string::npos;
     })) << stopped.output;
     EXPECT_EQ(stopped.stack, "Main.main(java.lang.String[]) line 7") << stopped.output;
+    // "later" is not in scope yet: its row is hidden and has no value.
     EXPECT_EQ(stopped.locals, "args=[...]:java.lang.String[]|count=1:int|name=wire:java.lang.String|"
-                              "three=[...]:int[]|none={...} - null value:java.lang.Object")
+                              "three=[...]:int[]|none={...} - null value:java.lang.Object|later=:int")
         << stopped.output;
     EXPECT_NE(stopped.output.find("Deferring breakpoint in: Main at line 7"), std::string::npos) << stopped.output;
     EXPECT_NE(stopped.stops.find("Process"), std::string::npos) << stopped.stops;
@@ -376,6 +377,75 @@ TEST_F(JavaDebugTest, DebugOverTheWireShowsStackAndLocalsAndRunsToTheEnd)
     EXPECT_EQ(ended.stops.find("Process"), std::string::npos) << ended.stops;
     EXPECT_EQ(ended.stops.find("JPDA"), std::string::npos) << ended.stops;
     EXPECT_LT(WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; }).arrow, 0) << "the arrow stayed";
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A script's debugger attaches to a VM the test started as the agent's
+// server: Tools/Stop lists "JPDA debugger", and stopping it ends the
+// connection and runs the debugger's clean-up script.
+TEST_F(JavaDebugTest, ToolsStopEndsAConnectionToAVMStartedElsewhere)
+{
+    AddCompiledClass("Wait", "public class Wait {\n"
+                             "    public static void main(String[] args) throws Exception {\n"
+                             "        Thread.sleep(60000);\n"
+                             "    }\n"
+                             "}\n");
+    const auto work = Program().WorkDir();
+    const auto vmOut = work / "vm.out", vmPid = work / "vm.pid";
+    const std::string start = "sh -c '" + kJavaHome + "/bin/java -agentlib:jdwp=transport=dt_socket,server=y,"
+                              "suspend=y,address=127.0.0.1:0 -cp \"" + work.string() + "\" Wait > \"" +
+                              vmOut.string() + "\" 2>&1 & echo $! > \"" + vmPid.string() + "\"'";
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    std::string port;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string text = ReadFileText(vmOut);
+        const std::string marker = "Listening for transport dt_socket at address: ";
+        const auto at = text.find(marker);
+        if (at == std::string::npos) return false;
+        port = std::to_string(std::atoi(text.c_str() + at + marker.size()));
+        return port != "0";
+    })) << ReadFileText(vmOut);
+    struct Killer {
+        std::filesystem::path pid;
+        ~Killer() { std::system(("kill -9 $(cat '" + pid.string() + "') 2>/dev/null").c_str()); }
+    } killer{vmPid};
+
+    const auto ended = work / "ended.txt";
+    Program().AddTool("Check/cleanup.script",
+                      Js("function OnNotify(text) {\n"
+                         "  var o = Host.getOutput('Probe');\n"
+                         "  o.openLog('" + ended.string() + "');\n"
+                         "  o.writeLog('ended');\n"
+                         "  o.closeLog();\n"
+                         "}"));
+    // The first probe attaches.
+    BindHotKey(Program().AddTool(
+        "Check/probe.script",
+        Js("function DoCommand(id, p) {\n"
+           "  if (Application.getConfiguration('Check', 'round', '0') == '0') {\n"
+           "    var d = Java.newJDKDebugger('', '', 'Check/cleanup.script', 0, Host.getOutput('Debug'),\n"
+           "      '-agentlib:jdwp=transport=dt_socket,server=y,address=127.0.0.1:" + port + "');\n"
+           "    Host.setGlobal('Attached', d);\n"
+           "    d.resume();\n"
+           "  }\n"
+           "  Probe();\n"
+           "}\n" + ProbeFunction("Debug"))));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    Probed attached;
+    ASSERT_TRUE(WaitUntil([&] {
+        attached = Probe(main);
+        return attached.stops.find("JPDA debugger") != std::string::npos;
+    })) << attached.output << " / " << attached.stops;
+
+    // Tools/Stop: the connection ends and the clean-up script runs.
+    ASSERT_TRUE(Keys(main, {"alt+t", "s", "Return"}));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(ended).find("ended") != std::string::npos; }));
+    const Probed after = Probe(main);
+    EXPECT_EQ(after.stops.find("JPDA"), std::string::npos) << after.stops;
 
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
