@@ -351,7 +351,8 @@ TEST_F(JavaDebugTest, DebugOverTheWireShowsStackAndLocalsAndRunsToTheEnd)
         << stopped.output;
     EXPECT_NE(stopped.output.find("Deferring breakpoint in: Main at line 7"), std::string::npos) << stopped.output;
     EXPECT_NE(stopped.stops.find("Process"), std::string::npos) << stopped.stops;
-    KeepShot("hit", "program_java_wire_debugger_panel");
+    ASSERT_TRUE(Program().Shot(main, "panel"));
+    KeepShot("panel", "program_java_wire_debugger_panel");
 
     // Step Over: the arrow one line down, the int changed in place.
     ASSERT_TRUE(Keys(main, {"alt+j", "o"}));
