@@ -6,6 +6,7 @@
 // the output tabs and the Tools/Stop list hold is written by a probe script
 // on a hot key into the settings file.
 #include "tests/program/ProgramHarness.h"
+#include "tests/program/TreeTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,12 @@ protected:
                "    for (var n = sr.getFirstChild(); n; n = n.getNextNode()) stack.push(n.getText(0));\n"
                "    st.attachRootNode(sr, false);\n"
                "    var lt = panel.getTab('Locals').getTreeTable(), lr = lt.detachRootNode();\n"
-               "    for (var m = lr.getFirstChild(); m; m = m.getNextNode())\n"
-               "      locals.push(m.getText(0) + '=' + m.getText(1) + ':' + m.getText(2));\n"
+               "    for (var m = lr.getFirstChild(); m; m = m.getNextNode()) {\n"
+               "      var row = m.getText(0) + '=' + m.getText(1) + ':' + m.getText(2), kids = [];\n"
+               "      for (var c = m.getFirstChild(); c && c.getText(0) != 'Processing ...'; c = c.getNextNode())\n"
+               "        kids.push(c.getText(0) + '=' + c.getText(1) + ':' + c.getText(2));\n"
+               "      locals.push(kids.length ? row + '{' + kids.join('|') + '}' : row);\n"
+               "    }\n"
                "    lt.attachRootNode(lr, false);\n"
                "  }\n"
                "  Application.setConfiguration('Check', 'stack' + round, stack.join('|'));\n"
@@ -351,8 +356,22 @@ TEST_F(JavaDebugTest, DebugOverTheWireShowsStackAndLocalsAndRunsToTheEnd)
         << stopped.output;
     EXPECT_NE(stopped.output.find("Deferring breakpoint in: Main at line 7"), std::string::npos) << stopped.output;
     EXPECT_NE(stopped.stops.find("Process"), std::string::npos) << stopped.stops;
-    ASSERT_TRUE(Program().Shot(main, "panel"));
-    KeepShot("panel", "program_java_wire_debugger_panel");
+    // A real click on the int[3] row's button shows its length and elements.
+    const auto panel = Program().Shot(main, "panel");
+    ASSERT_TRUE(panel);
+    // Looked for down a column of the Locals tab that no text crosses:
+    // past the short names, before the values.
+    const TableView view = FindTable(*panel, panel->Height() * 2 / 3, panel->Width() * 14 / 100);
+    ASSERT_EQ(view.rows.size(), 5u) << "the locals in scope";
+    ASSERT_TRUE(Click(main, view.left + 9, view.rows[3]));
+    Probed expanded;
+    EXPECT_TRUE(WaitUntil([&] {
+        expanded = Probe(main);
+        return expanded.locals.find("three=[...] - length: 3:int[]{three[0]=0x       1 - 1:|three[1]=0x       2 - 2:|"
+                                    "three[2]=0x       3 - 3:}") != std::string::npos;
+    })) << expanded.locals;
+    ASSERT_TRUE(Program().Shot(main, "expanded"));
+    KeepShot("expanded", "program_java_wire_debugger_panel");
 
     // Step Over: the arrow one line down, the int changed in place.
     ASSERT_TRUE(Keys(main, {"alt+j", "o"}));
