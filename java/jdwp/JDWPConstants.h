@@ -48,6 +48,7 @@ constexpr std::uint8_t CMD_SUPERCLASS = 1;
 constexpr std::uint8_t SET_OBJECT_REFERENCE = 9;
 constexpr std::uint8_t CMD_REFERENCE_TYPE = 1;
 constexpr std::uint8_t CMD_OBJECT_VALUES = 2;
+constexpr std::uint8_t CMD_INVOKE_METHOD = 6;
 constexpr std::uint8_t SET_ARRAY_REFERENCE = 13;
 constexpr std::uint8_t CMD_ARRAY_LENGTH = 1;
 constexpr std::uint8_t CMD_ARRAY_VALUES = 2;

@@ -4,6 +4,7 @@
 #include "java/jdwp/CJPDAFrame.h"
 #include "java/jdwp/CJPDAObjectValueCommand.h"
 #include "java/jdwp/CJPDASession.h"
+#include "java/jdwp/CJPDAToStringValueFor.h"
 #include "java/jdwp/JDWPNestedWait.h"
 #include "java/jdwp/CJPDAMethod.h"
 #include "java/jdwp/CJPDAStringValueFor.h"
@@ -123,6 +124,8 @@ void AddPlaceholder(CXTreeNode& row)
     if (CXTreeNode* placeholder = AddRow(row, u"Processing ...")) placeholder->m_bNeedsDefining = true;
 }
 
+bool IsToStringType(const CString& type) { return type == u"java.util.Date"; }
+
 void ShowValue(CXTreeNode& row, const CJPDAValue& value, std::vector<CJPDACommand*>& requests)
 {
     const bool array = value.m_tag == '[';
@@ -132,6 +135,7 @@ void ShowValue(CXTreeNode& row, const CJPDAValue& value, std::vector<CJPDAComman
     }
     if (value.m_objectId.IsNull()) {
         row.SetColumnText(array ? u"[...] - null value" : u"{...} - null value", 1);
+        if (auto* held = dynamic_cast<CJPDAValueCommand*>(row.ValueSource())) held->m_objectId = value.m_objectId;
         SetExpandable(row, false);
         return;
     }
@@ -140,6 +144,9 @@ void ShowValue(CXTreeNode& row, const CJPDAValue& value, std::vector<CJPDAComman
     const CString shown = row.GetText(1);
     const char16_t* plain = array ? u"[...]" : u"{...}";
     if (value.m_tag == 's') requests.push_back(new CJPDAStringValueFor(row, value.m_objectId));
+    // These types show what their toString() says.
+    else if (!array && shown != u"{...} - no fields" && IsToStringType(row.GetText(2)))
+        requests.push_back(new CJPDAToStringValueFor(row, value.m_objectId));
     else if (!shown.View().starts_with(plain) || shown.View().ends_with(u" - null value")) row.SetColumnText(plain, 1);
     if (value.m_tag == 's') return; // a string's text is all it shows
 

@@ -31,6 +31,9 @@ CXTreeNode* BuildLocalsTree(CJPDAMethod& method, std::int64_t codeIndex);
 // whose children were made is read again once per stop.
 void ShowValue(CXTreeNode& row, const CJPDAValue& value, std::vector<CJPDACommand*>& requests);
 
+// Types whose rows show their toString() text.
+bool IsToStringType(const CString& type);
+
 // Queues the requests and serves the connection until all are answered
 // (socket thread).
 void ServeRequests(std::vector<CJPDACommand*>& requests);

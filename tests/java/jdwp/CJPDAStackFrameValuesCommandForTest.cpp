@@ -72,9 +72,12 @@ TEST_F(LocalsVM, ValuesOfEveryKindStepsAndTheCallersFrame)
         EXPECT_NE(t.find("<locals>args:java.lang.String[]=[...]|count:int=7|name:java.lang.String=caf\xC3\xA9|"
                          "empty:java.lang.String=|three:int[]=[...]|none:java.lang.Object={...} - null value|"
                          "half:double=       0.5|letter:char=0x78 - x|yes:boolean=true|big:long=-5000000000|"
-                         "minus:short=-1|when:java.util.Date={...}|\n"),
+                         "minus:short=-1|when:java.util.Date="),
                   std::string::npos)
             << t;
+        // A Date shows what its toString() says.
+        const std::string when = t.substr(t.find("when:java.util.Date="));
+        EXPECT_NE(when.find("1970|\n"), std::string::npos) << when;
     }
 
     // A step: the same rows, the int changed in place, a variable coming into scope.

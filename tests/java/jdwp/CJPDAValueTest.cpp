@@ -2,6 +2,7 @@
 #include "java/jdwp/CJPDAValue.h"
 
 #include "java/jdwp/CJPDAFrame.h"
+#include "java/jdwp/CJPDAToStringValueFor.h"
 #include "java/jdwp/JDWPPacketReader.h"
 
 #include "platform/base/utf.h"
@@ -80,6 +81,19 @@ TEST(CJPDAValue, TypeSignatures)
                  {"[Ljava/lang/String;", "java.lang.String[]"},
                  {"s", "java.lang.String"}};
     for (const auto& k : cases) EXPECT_EQ(FormatTypeSignature(k.signature), k.text) << k.signature;
+}
+
+TEST(CJPDAValue, DumpTextsLayListsOutOneItemALine)
+{
+    const struct {
+        const char16_t* value;
+        const char* text;
+    } cases[] = {
+        {u"plain text", "H\r\nplain text\r\n"},
+        {u"[1, 2]", "H\r\n\r\n[\r\n\t1,\r\n\t 2,\r\n]\r\n"},
+        {u"[a, [b, c]]", "H\r\n\r\n[\r\n\ta,\r\n\t \r\n\t[\r\n\t\tb,\r\n\t\t c,\r\n\t]\r\n]\r\n"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(Text(FormatDumpText(u"H", k.value)), k.text) << Text(k.value);
 }
 
 } // namespace
