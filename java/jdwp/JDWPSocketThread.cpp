@@ -209,9 +209,11 @@ DWORD JDWPSocketThread(CJPDASession* session)
     }
     Connection c{session};
     CJPDASession::SetActive(session);
-    if (!session->m_process) {
+    // The stop event goes with the stop entry: the advice on a refused
+    // connection tells the two cases apart by it.
+    if (!session->m_process && GetMainFrameWindow()) {
         if (!session->m_stopEvent) session->m_stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-        if (GetMainFrameWindow()) c.stopEntry = new CStopThreadCommand(session->m_stopEvent);
+        c.stopEntry = new CStopThreadCommand(session->m_stopEvent);
     }
     JDWPIDSizes::Reset();
     JDWPCommandTables::Instance().Clear();
