@@ -1,4 +1,5 @@
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/PumpOneMessage.h"
 
 #include "platform/base/collections.h"
 #include "platform/base/synch.h"
@@ -107,6 +108,15 @@ void PumpMessagesOnUiThread()
     } catch (...) {
         // A failing handler must not end the long call that asked for the pump.
     }
+}
+
+bool PumpOneMessage()
+{
+    MSG msg;
+    if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+    return true;
 }
 
 int GetLineCountOnUiThread(CWnd* editor)

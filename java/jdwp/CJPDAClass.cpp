@@ -1,5 +1,11 @@
 #include "java/jdwp/CJPDAClass.h"
 
+#include "java/jdwp/CJPDABytesCommandData.h"
+#include "java/jdwp/CJPDAQuery.h"
+#include "java/jdwp/JDWPClassRegistry.h"
+#include "java/jdwp/JDWPConstants.h"
+#include "java/jdwp/JDWPPacketReader.h"
+
 #include "java/jdwp/CJPDALoadMethods.h"
 #include "java/jdwp/CJPDAMethod.h"
 #include "java/jdwp/CJPDASession.h"
@@ -67,4 +73,51 @@ std::string ClassNameToSignature(const std::string& name)
     std::string signature = "L" + name + ";";
     std::replace(signature.begin(), signature.end(), '.', '/');
     return signature;
+}
+
+bool CJPDAClass::EnsureFields()
+{
+    if (m_fieldsLoaded) return true;
+    CJPDABytesCommandData packet(jdwp::SET_REFERENCE_TYPE, jdwp::CMD_FIELDS);
+    packet.Add(m_classId);
+    std::vector<CJPDAField> fields;
+    const bool read = CJPDAQuery::Ask(packet, [&](JDWPPacketReader& reader) {
+        const int count = reader.ReadI32();
+        for (int i = 0; i < count && !reader.Failed(); ++i) {
+            CJPDAField field;
+            field.id.Read(reader);
+            field.name = reader.ReadString();
+            field.signature = reader.ReadString();
+            field.modifiers = reader.ReadI32();
+            fields.push_back(std::move(field));
+        }
+        return !reader.Failed();
+    });
+    if (!read) return false;
+    m_fields = std::move(fields);
+    m_fieldsLoaded = true;
+    return true;
+}
+
+CJPDAClass* CJPDAClass::EnsureSuperclass()
+{
+    if (!m_superclassLoaded) {
+        CJPDABytesCommandData packet(jdwp::SET_CLASS_TYPE, jdwp::CMD_SUPERCLASS);
+        packet.Add(m_classId);
+        CJPDAIdentifier superclass(JDWPIDKind::ReferenceType);
+        // An interface or array type has no superclass to show.
+        if (CJPDAQuery::Ask(packet, [&](JDWPPacketReader& reader) { return superclass.Read(reader); }))
+            m_superclassId = superclass;
+        m_superclassLoaded = true;
+    }
+    return m_superclassId.IsNull() ? nullptr : JDWPClassRegistry::EnsureClassByID(m_superclassId);
+}
+
+bool CJPDAClass::HasFields()
+{
+    for (CJPDAClass* c = this; c; c = c->EnsureSuperclass()) {
+        c->EnsureFields();
+        if (!c->m_fields.empty()) return true;
+    }
+    return false;
 }

@@ -4,6 +4,7 @@
 // not kValid is treated as gone.
 #pragma once
 
+#include "java/jdwp/CJPDAField.h"
 #include "java/jdwp/CJPDAIdentifier.h"
 
 #include "platform/base/CString.h"
@@ -42,6 +43,20 @@ public:
     std::string m_name;      // dotted
     std::vector<std::unique_ptr<CJPDAMethod>> m_methods;
     bool m_methodsLoaded = false;
+
+    // The declared fields and the superclass, read once (socket thread:
+    // waits while serving the connection). False when the VM refused.
+    bool EnsureFields();
+    // The superclass's record, loaded when needed; null for java.lang.Object,
+    // an interface or when the VM refused.
+    CJPDAClass* EnsureSuperclass();
+    // Whether the class or one of its superclasses declares a field.
+    bool HasFields();
+
+    std::vector<CJPDAField> m_fields;
+    bool m_fieldsLoaded = false;
+    CJPDAIdentifier m_superclassId{JDWPIDKind::ReferenceType};
+    bool m_superclassLoaded = false;
 };
 
 // "Ljava/lang/String;" gives "java.lang.String"; any other signature (an

@@ -1,4 +1,5 @@
 #include "java/jdwp/CJPDAFrame.h"
+#include "java/jdwp/JDWPValueRows.h"
 
 #include "java/jdwp/CJPDAClass.h"
 #include "java/jdwp/CJPDALoadClassViaIDFor.h"
@@ -12,16 +13,7 @@
 CJPDAClass* CJPDAFrame::EnsureFrameClass()
 {
     if (m_class && m_class->IsValid()) return m_class;
-    m_class = JDWPClassRegistry::FindClassByID(m_location.m_classId);
-    if (m_class) return m_class;
-    CJPDASession* session = CJPDASession::Active();
-    if (!session || m_location.m_classId.IsNull()) return nullptr;
-    JDWPNestedWait wait;
-    auto* load = new CJPDALoadClassViaIDFor(m_location.m_classId);
-    std::shared_ptr<bool> finished = load->m_finished;
-    session->QueueUrgentCommand(load);
-    wait.Until([&] { return JDWPClassRegistry::FindClassByID(m_location.m_classId) || *finished; });
-    m_class = JDWPClassRegistry::FindClassByID(m_location.m_classId);
+    m_class = JDWPClassRegistry::EnsureClassByID(m_location.m_classId);
     return m_class;
 }
 
@@ -35,6 +27,15 @@ CString CJPDAFrame::FormatFrameText()
     CString text;
     text.Format(u"%s.%s line %i", static_cast<LPCTSTR>(m_class->WideName()), vesk::Utf8ToUtf16(method).c_str(), line);
     return text;
+}
+
+CXTreeNode* CJPDAFrame::BuildFrameLocals()
+{
+    if (!EnsureFrameClass()) return nullptr;
+    if (!m_method) m_method = m_class->FindMethodByID(m_location.m_methodId);
+    if (!m_method) return nullptr;
+    m_method->EnsureVariableTable();
+    return JDWPValueRows::BuildLocalsTree(*m_method, m_location.CodeIndex());
 }
 
 namespace {
@@ -104,4 +105,11 @@ std::string FormatMethodSignature(const std::string& signature)
     }
     while (at < signature.size()) text += TypeAt(signature, at);
     return text;
+}
+
+std::string FormatTypeSignature(const std::string& signature)
+{
+    if (signature == "V") return "void";
+    std::size_t at = 0;
+    return TypeAt(signature, at);
 }

@@ -11,6 +11,7 @@
 
 class CJPDAClass;
 class CJPDAMethod;
+class CXTreeNode;
 
 class CJPDAFrame {
 public:
@@ -23,6 +24,9 @@ public:
     // "Cls.method(int, java.lang.String) line N", or empty without a class,
     // a method or a line.
     CString FormatFrameText();
+    // The locals tree of the frame's method with the rows in scope at the
+    // frame's place shown; null without a class or method.
+    CXTreeNode* BuildFrameLocals();
 
     CJPDAIdentifier m_frameId;
     CJPDALocation m_location;
@@ -33,3 +37,6 @@ public:
 // The readable parameters and result of a JNI method signature:
 // "(ILjava/lang/String;)V" gives "(int, java.lang.String)".
 std::string FormatMethodSignature(const std::string& signature);
+// The readable type of one JNI type signature: "[[I" gives "int[][]",
+// "Ljava/util/Date;" gives "java.util.Date".
+std::string FormatTypeSignature(const std::string& signature);

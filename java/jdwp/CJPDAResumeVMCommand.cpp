@@ -8,6 +8,13 @@
 
 int CJPDAResumeVMCommand::Send(CJDWChannel& channel)
 {
+    // The VM may report its next stop before its reply to this command: the
+    // program is taken as running, and the resume handler runs, before the
+    // request goes, so that they never come after that stop.
+    if (channel.m_session) {
+        channel.m_session->SetVMRunning(true);
+        channel.RaiseNamedEvent(u"resume", m_flag ? u"step" : u"cont");
+    }
     CJPDASimpleCommandData(jdwp::SET_VIRTUAL_MACHINE, jdwp::CMD_RESUME).Prepare(channel, m_commandId);
     return m_flag ? 5 : 4;
 }
@@ -15,10 +22,5 @@ int CJPDAResumeVMCommand::Send(CJDWChannel& channel)
 int CJPDAResumeVMCommand::HandleReply(CJDWChannel& channel, JDWPPacketReader& reader)
 {
     CJPDAResultData header;
-    if (!header.Read(reader) || header.m_errorCode != 0) return -1;
-    if (channel.m_session) {
-        channel.m_session->SetVMRunning(true);
-        channel.RaiseNamedEvent(u"resume", m_flag ? u"step" : u"cont");
-    }
-    return 1;
+    return header.Read(reader) && header.m_errorCode == 0 ? 1 : -1;
 }

@@ -18,6 +18,7 @@
 
 class CJDWChannel;
 class CJPDACommand;
+class CXTreeNode;
 
 class CJPDASession {
 public:
@@ -67,8 +68,8 @@ public:
     // step: the class name and the line.
     std::function<void(const CString&, int)> m_breakpointHit;
     // Run on the socket thread with the texts of the stopped thread's frames,
-    // top first.
-    std::function<void(const std::vector<CString>&)> m_context;
+    // top first, and the locals tree of the frame shown (or null).
+    std::function<void(const std::vector<CString>&, CXTreeNode*)> m_context;
     // Run when the socket thread frees the session (the connection ended).
     std::function<void()> m_ended;
     // Whether hits and step commands are traced in the output.

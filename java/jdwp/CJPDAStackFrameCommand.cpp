@@ -4,6 +4,7 @@
 #include "java/jdwp/CJPDAFrame.h"
 #include "java/jdwp/CJPDAResultData.h"
 #include "java/jdwp/CJPDASession.h"
+#include "java/jdwp/CJPDAStackFrameValuesCommandFor.h"
 #include "java/jdwp/CJPDAStackFramesCommandData.h"
 #include "java/jdwp/CJPDAThread.h"
 #include "java/jdwp/JDWPPacketReader.h"
@@ -34,12 +35,33 @@ int CJPDAStackFrameCommand::HandleReply(CJDWChannel& channel, JDWPPacketReader& 
     if (reader.Failed()) return -1;
     CJPDAThread* thread = CJPDAThread::FindOrMake(m_threadId);
     thread->MergeFrames(std::move(frames));
-    if (!thread->GetFrameAt(m_index)) return 1;
+    ShowFrame(channel, *thread);
+    return 1;
+}
+
+bool CJPDAStackFrameCommand::ShowFrame(CJDWChannel& channel, CJPDAThread& thread)
+{
+    CJPDAFrame* shown = thread.GetFrameAt(m_index);
+    if (!shown) return false;
     std::vector<CString> texts;
-    for (auto& frame : thread->m_frames) {
+    for (auto& frame : thread.m_frames) {
         CString text = frame->FormatFrameText();
         if (!text.IsEmpty()) texts.push_back(text);
     }
-    if (channel.m_session && channel.m_session->m_context) channel.m_session->m_context(texts);
-    return 1;
+    CJPDASession* session = channel.m_session;
+    if (!session) return true;
+    if (CXTreeNode* root = shown->BuildFrameLocals())
+        session->QueueUrgentCommand(
+            new CJPDAStackFrameValuesCommandFor(thread.m_threadId, shown->m_frameId, *root, std::move(texts)));
+    else if (session->m_context)
+        session->m_context(texts, nullptr);
+    return true;
+}
+
+int CJPDAViewStackFrameCommand::Send(CJDWChannel& channel)
+{
+    // Only frames already read can be shown: a thread not seen yet has none.
+    CJPDAThread* thread = CJPDAThread::FindOrMake(m_threadId);
+    ShowFrame(channel, *thread);
+    return 6;
 }

@@ -1,5 +1,9 @@
 #include "java/jdwp/CXJDKDebugger.h"
 
+#include "java/jdwp/CJPDAToStringValueFor.h"
+#include "java/jdwp/CJPDAValueCommand.h"
+#include "scriptobjects/ui/CXTreeNode.h"
+
 #include "java/jdwp/CJPDASession.h"
 #include "java/jdwp/CJPDAStackFrameCommand.h"
 #include "java/jdwp/JDWPDebuggerLink.h"
@@ -122,7 +126,14 @@ struct JdkDebuggerMembers {
                      [](DispCall& call) { Self(call).PostStackFrameRequest(call.ArgI4(0)); });
         table.Method(u"sendNodeCommand", DISPID_UNKNOWN, VT_BOOL,
                      {DispParam{VT_BSTR, false}, DispParam{VT_VARIANT, true}, DispParam{VT_VARIANT, true}},
-                     [](DispCall& call) { call.Return(false); });
+                     [](DispCall& call) {
+                         VARIANT none;
+                         VariantInit(&none);
+                         const auto arg = [&](UINT i) -> const VARIANT& {
+                             return i < call.ArgCount() && !call.IsMissing(i) ? call.Arg(i) : none;
+                         };
+                         call.Return(Self(call).SendNodeCommand(CString(call.ArgStr(0).c_str()), arg(1), arg(2)));
+                     });
         return table;
     }
 };
@@ -242,10 +253,30 @@ void CXJDKDebugger::PostStackFrameRequest(long index)
 {
     std::lock_guard held(m_lock);
     if (!m_jdwpSession) return;
-    auto* command = new CJPDAStackFrameCommand(int(index));
+    // A frame of those read at the stop is shown without reading them again.
+    CJPDACommand* command = index < 0 ? new CJPDAStackFrameCommand(-1) : new CJPDAViewStackFrameCommand(int(index));
     command->AddRef();
     m_jdwpSession->QueueCommand(command, false);
     command->Release();
+}
+
+bool CXJDKDebugger::SendNodeCommand(const CString& command, const VARIANT& node, const VARIANT& output)
+{
+    if (!m_bOverJdwp || command != u"tostring") return false;
+    CXTreeNode* row = CXTreeNode::FromVariant(node);
+    if (!row) return false;
+    COutputEdit* target = OutputEditorOf(output);
+    if (!target) target = m_output;
+    std::lock_guard held(m_lock);
+    if (!m_jdwpSession) return false;
+    // Only object rows have a value to call it on.
+    auto* source = dynamic_cast<CJPDAValueCommand*>(row->ValueSource());
+    if (!source) {
+        WriteOutput(u"Operation toString() not supported\r\n", 0, target);
+        return false;
+    }
+    m_jdwpSession->QueueUrgentCommand(CJPDAToStringValueFor::Dump(*row, source->m_objectId, target));
+    return true;
 }
 
 void CXJDKDebugger::ForgetJdwpSession()

@@ -62,6 +62,9 @@ public:
     void SendData(const CString& text);
     // Over the wire protocol: reads the stopped thread's frames and passes
     // their texts to the context handler (`index` -1: the top frame).
+    // "tostring" on a value row: its toString() dumped into the output
+    // (the debugger's own without one); false when nothing was asked.
+    bool SendNodeCommand(const CString& command, const VARIANT& node, const VARIANT& output);
     void PostStackFrameRequest(long index);
     // The connection ended (its socket thread frees the session).
     void ForgetJdwpSession();

@@ -2,7 +2,10 @@
 
 #include "java/jdwp/CJDWChannel.h"
 #include "java/jdwp/CJPDAClass.h"
+#include "java/jdwp/CJPDALoadClassViaIDFor.h"
 #include "java/jdwp/CJPDALoadClassViaNameFor.h"
+#include "java/jdwp/CJPDASession.h"
+#include "java/jdwp/JDWPNestedWait.h"
 #include "java/jdwp/CJPDAThread.h"
 
 #include "platform/base/CString.h"
@@ -59,6 +62,19 @@ CJPDAClass* JDWPClassRegistry::FindClassByID(const CJPDAIdentifier& classId)
     Registry& r = TheRegistry();
     auto it = r.byId.find(KeyOf(classId));
     return it == r.byId.end() ? nullptr : Valid(it->second);
+}
+
+CJPDAClass* JDWPClassRegistry::EnsureClassByID(const CJPDAIdentifier& classId)
+{
+    if (CJPDAClass* known = FindClassByID(classId)) return known;
+    CJPDASession* session = CJPDASession::Active();
+    if (!session || classId.IsNull()) return nullptr;
+    JDWPNestedWait wait;
+    auto* load = new CJPDALoadClassViaIDFor(classId);
+    std::shared_ptr<bool> finished = load->m_finished;
+    session->QueueUrgentCommand(load);
+    wait.Until([&] { return FindClassByID(classId) || *finished; });
+    return FindClassByID(classId);
 }
 
 CJPDALoadClassViaNameFor* JDWPClassRegistry::RequestClassByName(const std::string& name, int waitingId)

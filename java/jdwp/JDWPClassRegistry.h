@@ -18,6 +18,10 @@ public:
     static CJPDAClass* RegisterClass(CJPDAClass* record, CJDWChannel& channel);
     static CJPDAClass* FindClassByName(const std::string& name);
     static CJPDAClass* FindClassByID(const CJPDAIdentifier& classId);
+    // The record of a class, loaded by its identifier when it is not there
+    // (socket thread: waits while serving the connection); null when the VM
+    // does not name it.
+    static CJPDAClass* EnsureClassByID(const CJPDAIdentifier& classId);
 
     // A new load of the class for `waitingId` for the caller to queue, or
     // null when one is under way already (the waiter joins it).

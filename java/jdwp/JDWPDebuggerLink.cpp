@@ -9,6 +9,7 @@
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "platform/com/oleauto.h"
+#include "scriptobjects/ui/CXTreeNode.h"
 
 void JDWPDebuggerLink::Detach()
 {
@@ -22,7 +23,7 @@ void JDWPDebuggerLink::Connect(const std::shared_ptr<JDWPDebuggerLink>& link, CJ
     session.m_output = [output](const CString& text) { WriteOutput(text, -1, output, 1, 1); };
     session.m_breakpointHit = [link](const CString& className, int line) { link->BreakpointHit(className, line); };
     session.m_namedHandler = [link](const CString& name, const CString& text) { link->NamedEvent(name, text); };
-    session.m_context = [link](const std::vector<CString>& frames) { link->Context(frames); };
+    session.m_context = [link](const std::vector<CString>& frames, CXTreeNode* locals) { link->Context(frames, locals); };
     session.m_ended = [link] { link->SessionEnded(); };
 }
 
@@ -50,7 +51,7 @@ void JDWPDebuggerLink::BreakpointHit(const CString& className, int line)
                     reinterpret_cast<LPARAM>(args));
 }
 
-void JDWPDebuggerLink::Context(const std::vector<CString>& frames)
+void JDWPDebuggerLink::Context(const std::vector<CString>& frames, CXTreeNode* locals)
 {
     CString script;
     {
@@ -66,6 +67,10 @@ void JDWPDebuggerLink::Context(const std::vector<CString>& frames)
     // arguments.
     V_VT(&args[0]) = VT_DISPATCH;
     V_DISPATCH(&args[0]) = list->GetIDispatch(FALSE);
+    if (locals) {
+        V_VT(&args[1]) = VT_DISPATCH;
+        V_DISPATCH(&args[1]) = locals->GetIDispatch(TRUE);
+    }
     SendToMainFrame(UM_POST_EVENT_SCRIPT_ARGS, reinterpret_cast<WPARAM>(script.GetString()),
                     reinterpret_cast<LPARAM>(args));
 }

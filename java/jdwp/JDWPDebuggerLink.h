@@ -13,6 +13,7 @@
 class COutputEdit;
 class CJPDASession;
 class CXJDKDebugger;
+class CXTreeNode;
 
 class JDWPDebuggerLink {
 public:
@@ -28,7 +29,7 @@ public:
 private:
     void BreakpointHit(const CString& className, int line);
     void NamedEvent(const CString& name, const CString& text);
-    void Context(const std::vector<CString>& frames);
+    void Context(const std::vector<CString>& frames, CXTreeNode* locals);
     void SessionEnded();
 
     std::mutex m_lock;

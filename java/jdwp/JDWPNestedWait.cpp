@@ -1,5 +1,7 @@
 #include "java/jdwp/JDWPNestedWait.h"
 
+#include "app/shared/PumpOneMessage.h"
+
 #include "java/jdwp/CJDWChannel.h"
 #include "java/jdwp/CJPDASession.h"
 
@@ -106,10 +108,7 @@ bool JDWPNestedWait::PumpConnectionOnce()
     } else if (r == WAIT_OBJECT_0 + count - 1) {
         ResetEvent(s.m_duplicateEvent);
     } else if (r == WAIT_OBJECT_0 + count) {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
+        while (PumpOneMessage()) {
         }
     } else {
         s.m_connectionEnded = true;

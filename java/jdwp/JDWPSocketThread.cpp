@@ -4,11 +4,15 @@
 #include "java/jdwp/CJPDAIDSizesCommand.h"
 #include "java/jdwp/CJPDASession.h"
 #include "java/jdwp/CJPDAVersionVMCommand.h"
+#include "java/jdwp/CStopThreadCommand.h"
 #include "java/jdwp/JDWPClassRegistry.h"
 #include "java/jdwp/JDWPCommandTables.h"
 #include "java/jdwp/JDWPNestedWait.h"
 #include "java/jdwp/JDWPIDSizes.h"
 
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/PumpOneMessage.h"
+#include "mainframe/MainFrameMessages.h"
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
 #include "platform/base/sysinfo.h"
@@ -33,6 +37,8 @@ struct Connection {
     bool handshakeSent = false;
     int handshakeReceived = 0;
     int retries = 0;
+    // Tools/Stop's entry while the debugger started no program.
+    CStopThreadCommand* stopEntry = nullptr;
 
     void Close()
     {
@@ -170,6 +176,16 @@ void EndThread(Connection& c, CJPDASession* session)
 {
     CJPDASession::SetActive(nullptr);
     c.Close();
+    if (c.stopEntry) {
+        // Still listed: this thread deletes it; else Tools/Stop has it.
+        if (CStopCommand::Withdraw(c.stopEntry)) delete c.stopEntry;
+        c.stopEntry = nullptr;
+        // A program the debugger started has its own end script; a VM
+        // started elsewhere ends here.
+        if (!session->m_cleanupPath.IsEmpty() && GetMainFrameWindow())
+            SendToMainFrame(UM_RUN_EVENT_SCRIPT_TEXT, reinterpret_cast<WPARAM>(session->m_cleanupPath.GetString()),
+                            reinterpret_cast<LPARAM>(u""));
+    }
     if (session->m_stopEvent) {
         CloseHandle(session->m_stopEvent);
         session->m_stopEvent = nullptr;
@@ -193,6 +209,12 @@ DWORD JDWPSocketThread(CJPDASession* session)
     }
     Connection c{session};
     CJPDASession::SetActive(session);
+    // The stop event goes with the stop entry: the advice on a refused
+    // connection tells the two cases apart by it.
+    if (!session->m_process && GetMainFrameWindow()) {
+        if (!session->m_stopEvent) session->m_stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        c.stopEntry = new CStopThreadCommand(session->m_stopEvent);
+    }
     JDWPIDSizes::Reset();
     JDWPCommandTables::Instance().Clear();
     JDWPClassRegistry::Clear();
@@ -276,10 +298,7 @@ DWORD JDWPSocketThread(CJPDASession* session)
         } else if (r == WAIT_OBJECT_0 + count - 1) {
             ResetEvent(session->m_duplicateEvent);
         } else if (r == WAIT_OBJECT_0 + count) {
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
+            while (PumpOneMessage()) {
             }
         } else {
             break;

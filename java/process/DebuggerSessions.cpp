@@ -278,6 +278,14 @@ DWORD JdbOutputReaderThread(LPVOID parameter)
     return 0;
 }
 
+// A debugger whose prompts a script recognises takes commands once it has
+// said its first prompt; without such a script nothing tells when it is
+// ready, so commands go at once. Called under the session lock.
+bool ReadyForCommands(const InteractData* session)
+{
+    return session->prompted || session->promptScript.IsEmpty();
+}
+
 DWORD CommandLineDebugSessionThread(LPVOID parameter)
 {
     auto* session = static_cast<InteractData*>(parameter);
@@ -303,7 +311,7 @@ DWORD CommandLineDebugSessionThread(LPVOID parameter)
             bool waiting = false;
             {
                 SessionLock held(session);
-                waiting = session->currentCommand && !session->commandQueue.empty();
+                waiting = (session->currentCommand || !ReadyForCommands(session)) && !session->commandQueue.empty();
             }
             const DWORD quiet = quietFor();
             const DWORD timeout = !waiting ? INFINITE : quiet >= idleLimit ? 1 : idleLimit - quiet + 1;
@@ -316,6 +324,8 @@ DWORD CommandLineDebugSessionThread(LPVOID parameter)
             if (woke != WAIT_OBJECT_0 && woke != WAIT_OBJECT_0 + 1 && woke != WAIT_TIMEOUT) break;
             if (quietFor() > idleLimit) {
                 SessionLock held(session);
+                // A debugger that stays silent gets its commands all the same.
+                if (!session->commandQueue.empty()) session->prompted = true;
                 if (session->currentCommand && !session->commandQueue.empty()) {
                     delete session->currentCommand;
                     session->currentCommand = nullptr;
@@ -326,7 +336,7 @@ DWORD CommandLineDebugSessionThread(LPVOID parameter)
             bool idle = false;
             {
                 SessionLock held(session);
-                idle = !session->currentCommand;
+                idle = !session->currentCommand && ReadyForCommands(session);
             }
             CString text;
             if (session->running && session->InputOpen() && idle) {
@@ -380,6 +390,7 @@ DWORD CommandLineDebugReaderThread(LPVOID parameter)
             }
             if (session->echoAll) WriteOutput(text, -4, session->outputEditor);
             if (prompt) {
+                session->prompted = true;
                 // The reply is complete: the prompt itself is not part of it.
                 QueuedCommand* command = nullptr;
                 {

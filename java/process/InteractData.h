@@ -103,6 +103,11 @@ struct InteractData {
     std::vector<CString> handlerPatterns;
     std::vector<CString> handlerScripts;
     std::atomic<DWORD> lastReadTime{0};
+    // Command-line debugger sessions: set by the reader at the debugger's
+    // first prompt. The prompt it says before reading any command must not
+    // end a command written meanwhile, so commands wait for it (while a
+    // prompt script can recognise one).
+    std::atomic<bool> prompted{false};
     // Command-line debugger sessions: set by the exit entry's Stop to end
     // this session's thread (one event per session).
     HANDLE exitEvent = nullptr;

@@ -7,6 +7,7 @@
 #include "controlpack/tree/COXTreeSubItem.h"
 #include "platform/com/oleauto.h"
 #include "scriptobjects/ui/CXTreeTable.h"
+#include "scriptobjects/ui/TreeNodeValueSource.h"
 
 IMPLEMENT_DYNAMIC(CXTreeNode, CCmdTarget)
 
@@ -60,6 +61,14 @@ CXTreeNode::~CXTreeNode()
 {
     ClearProperties();
     SetFunctionHandler(nullptr);
+    SetValueSource(nullptr);
+}
+
+void CXTreeNode::SetValueSource(TreeNodeValueSource* source)
+{
+    if (source) source->AddSourceRef();
+    if (m_pValueSource) m_pValueSource->ReleaseSource();
+    m_pValueSource = source;
 }
 
 CXTreeNode* CXTreeNode::FromItem(const COXTreeItem* item)
@@ -115,6 +124,31 @@ void CXTreeNode::SetText(LPCTSTR text, int column, bool plainEdit)
         if (plainEdit) item->SetComboStrings(column, CStringArray(), 3);
     }
     RedrawCell(column);
+}
+
+void CXTreeNode::SetColumnText(const CString& text, int column)
+{
+    if (!LiveItem(true) || GetText(column) == text) return;
+    SetText(text, column, false);
+}
+
+bool CXTreeNode::IsHidden() const
+{
+    const COXTreeItem* item = LiveItem(false);
+    return item && !item->IsVisible();
+}
+
+void CXTreeNode::SetVisible(bool visible, bool redraw)
+{
+    COXTreeItem* item = LiveItem(true);
+    if (!item || bool(item->IsVisible()) == visible) return;
+    if (m_pTable && ::IsWindow(m_pTable->m_hWnd) && m_pTable->Shows(item)) {
+        m_pTable->SetItemHidden(item->Handle(), !visible);
+        if (redraw && visible) RedrawCell(-1);
+        return;
+    }
+    if (visible) item->flags |= COXTreeItem::kVisible;
+    else item->flags &= ~COXTreeItem::kVisible;
 }
 
 void CXTreeNode::RedrawCell(int column)

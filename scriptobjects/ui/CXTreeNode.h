@@ -12,6 +12,7 @@
 
 class COXTreeItem;
 class CXTreeTable;
+class TreeNodeValueSource;
 
 class CXTreeNode : public CCmdTarget {
     DECLARE_DYNAMIC(CXTreeNode)
@@ -58,6 +59,29 @@ public:
     bool m_bTableHoldsRef = false;
     int m_nRefreshGeneration = -1;
 
+    // A debugger's value row: kind (0 plain, 2 static field, 4 instance
+    // field), the value's tag letter, the frame slot of a local variable
+    // (-1 for none), whether a click may expand it, and the suspension at
+    // which its value was last read.
+    int m_nKind = 0;
+    char16_t m_chTag = u'L';
+    int m_nSlot = -1;
+    bool m_bExpandable = true;
+    int m_nRefreshMark = -1;
+    // Set once the row's children were made from its value.
+    bool m_bPopulated = false;
+
+    // The row's value source, with the row's reference; replacing it
+    // releases the previous one.
+    TreeNodeValueSource* ValueSource() const { return m_pValueSource; }
+    void SetValueSource(TreeNodeValueSource* source);
+
+    // Sets a cell's text only when it differs; a shown cell is redrawn.
+    void SetColumnText(const CString& text, int column);
+    // Shows or hides the node's row (in its table when it is shown there).
+    void SetVisible(bool visible, bool redraw);
+    bool IsHidden() const;
+
     void OnFinalRelease() override;
     const DispatchTable* GetDispatchTable() const override;
     static const DispatchTable& GetThisDispatchTable();
@@ -71,6 +95,7 @@ private:
     COXTreeItem* m_pItem;
     CMapStringToPtr m_properties;
     IDispatch* m_pFunctionHandler = nullptr;
+    TreeNodeValueSource* m_pValueSource = nullptr;
 };
 
 // Runs the work on the user-interface thread; without a main window (a

@@ -1,5 +1,7 @@
 #include "scriptobjects/ui/CXTreeTable.h"
 
+#include "scriptobjects/ui/TreeNodeValueSource.h"
+
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/shared/NamedFolders.h"
@@ -219,11 +221,21 @@ void CXTreeTable::DrawItem(LPDRAWITEMSTRUCT dis)
     COXTreeCtrl::DrawItem(dis);
 }
 
+namespace {
+TreeNodeDefiner g_treeNodeDefiner = nullptr;
+} // namespace
+
+void SetTreeNodeDefiner(TreeNodeDefiner definer) { g_treeNodeDefiner = definer; }
+TreeNodeDefiner GetTreeNodeDefiner() { return g_treeNodeDefiner; }
+
 void CXTreeTable::DefineChildren(CXTreeNode* node)
 {
     node->m_bNeedsDefining = false;
     COXTreeItem* item = node->LiveItem(false);
     if (!item) return;
+    // A value row's children come from its source while something serves it.
+    if (CXTreeNode* parent = CXTreeNode::FromItem(item->parent); parent && parent->ValueSource())
+        if (TreeNodeDefiner definer = g_treeNodeDefiner; definer && definer(parent)) return;
     if (IDispatch* function = node->FunctionHandler()) {
         // Drawing never runs script code: the main window calls the function later.
         if (g_bShuttingDown) return;

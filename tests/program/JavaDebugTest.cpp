@@ -6,6 +6,7 @@
 // the output tabs and the Tools/Stop list hold is written by a probe script
 // on a hot key into the settings file.
 #include "tests/program/ProgramHarness.h"
+#include "tests/program/TreeTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,22 @@ protected:
                "  if (stop) for (var j = 0; j < stop.count; j++) stops.push(stop.getItemLabel(j));\n"
                "  Application.setConfiguration('Check', 'out' + round, text.join('|'));\n"
                "  Application.setConfiguration('Check', 'stops' + round, stops.join('|'));\n"
+               "  var panel = Application.getInfoPanel('Debugger', false), stack = [], locals = [];\n"
+               "  if (panel) {\n"
+               "    var st = panel.getTab('Stack').getTreeTable(), sr = st.detachRootNode();\n"
+               "    for (var n = sr.getFirstChild(); n; n = n.getNextNode()) stack.push(n.getText(0));\n"
+               "    st.attachRootNode(sr, false);\n"
+               "    var lt = panel.getTab('Locals').getTreeTable(), lr = lt.detachRootNode();\n"
+               "    for (var m = lr.getFirstChild(); m; m = m.getNextNode()) {\n"
+               "      var row = m.getText(0) + '=' + m.getText(1) + ':' + m.getText(2), kids = [];\n"
+               "      for (var c = m.getFirstChild(); c && c.getText(0) != 'Processing ...'; c = c.getNextNode())\n"
+               "        kids.push(c.getText(0) + '=' + c.getText(1) + ':' + c.getText(2));\n"
+               "      locals.push(kids.length ? row + '{' + kids.join('|') + '}' : row);\n"
+               "    }\n"
+               "    lt.attachRootNode(lr, false);\n"
+               "  }\n"
+               "  Application.setConfiguration('Check', 'stack' + round, stack.join('|'));\n"
+               "  Application.setConfiguration('Check', 'locals' + round, locals.join('|'));\n"
                "  Application.setConfiguration('Check', 'round', String(Number(round) + 1));\n"
                "}\n";
     }
@@ -128,6 +145,8 @@ protected:
     struct Probed {
         std::string output; // the tab's lines joined by '|'
         std::string stops;  // the Tools/Stop items joined by '|'
+        std::string stack;  // the Debugger panel's Stack rows joined by '|'
+        std::string locals; // its Locals rows as name=value:type joined by '|'
     };
     // Opens the Tools menu (which lists the running operations afresh),
     // then runs the probe once.
@@ -137,7 +156,8 @@ protected:
         const int round = rounds_++;
         Key("ctrl+shift+F6");
         WaitUntil([&] { return SettingValue("round") == std::to_string(round + 1); });
-        return {SettingValue("out" + std::to_string(round)), SettingValue("stops" + std::to_string(round))};
+        const std::string n = std::to_string(round);
+        return {SettingValue("out" + n), SettingValue("stops" + n), SettingValue("stack" + n), SettingValue("locals" + n)};
     }
     // Probes until the output holds the text, then once more: the Tools/Stop
     // list is read afresh after what wrote the text.
@@ -228,10 +248,11 @@ protected:
         Keys(main, {"alt+t", "s", "Return"});
         return ProbeUntil(main, "Debug Session Ended");
     }
-    // Java/Debug, waited for until the arrow shows where the program stopped.
-    Margin DebugUntilStopped(XWindow main)
+    // Java/Debug with jdb (or, with "d", Java/Debug), waited for until the
+    // arrow shows where the program stopped.
+    Margin DebugUntilStopped(XWindow main, const char* item = "j")
     {
-        Keys(main, {"alt+j", "d"});
+        Keys(main, {"alt+j", item});
         return WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0; });
     }
 
@@ -239,7 +260,7 @@ protected:
 };
 
 // A breakpoint set with the toolbar's button shows its image; Java/Debug
-// stops there with the arrow on that line, Step Over moves the arrow one
+// with jdb stops there with the arrow on that line, Step Over moves the arrow one
 // line down, and Continue runs the program to its end: the session ends,
 // the arrow goes and Tools/Stop lists no JDB entry.
 TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
@@ -269,7 +290,7 @@ TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
     EXPECT_LT(set.arrow, 0);
     KeepShot("breakpoint", "program_java_breakpoint");
 
-    // Java/Debug: stopped at the breakpoint's line.
+    // Java/Debug with jdb: stopped at the breakpoint's line.
     const Margin hit = DebugUntilStopped(main);
     ASSERT_GE(hit.arrow, 0) << "no execution arrow; " << Probe(main).output;
     EXPECT_LE(std::abs(hit.arrow - set.disc), set.lineHeight / 2) << "the arrow is not on the breakpoint's line";
@@ -289,6 +310,164 @@ TEST_F(JavaDebugTest, DebugStopsAtTheBreakpointStepsOverAndContinuesToTheEnd)
     const Margin after = WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; });
     EXPECT_LT(after.arrow, 0) << "the arrow stayed";
     EXPECT_GE(after.disc, 0) << "the breakpoint stays";
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Java/Debug over the wire protocol: the program stops at the breakpoint
+// with the arrow on its line, the Debugger panel lists the stack and the
+// locals with their values (hidden while out of scope), Step Over moves the
+// arrow and changes a value in place, and Continue runs the program to its
+// end: the VM's death is written, the arrow goes and no stop entry stays.
+TEST_F(JavaDebugTest, DebugOverTheWireShowsStackAndLocalsAndRunsToTheEnd)
+{
+    const auto file = AddCompiledClass("Main", "public class Main {\n"
+                                               "    public static void main(String[] args) {\n"
+                                               "        int count = 1;\n"
+                                               "        String name = \"wire\";\n"
+                                               "        int[] three = {1, 2, 3};\n"
+                                               "        Object none = null;\n"
+                                               "        count = count + 1;\n"
+                                               "        int later = count * 10;\n"
+                                               "        System.out.println(\"later=\" + later);\n"
+                                               "    }\n"
+                                               "}\n");
+    AddProbe("Debug");
+    const XWindow main = StartWith(file);
+    ASSERT_NE(main, 0u);
+    CaretToLine(main, 6);
+    ASSERT_TRUE(Keys(main, {"alt+j", "b"}));
+    const Margin set = WaitForMargin(main, "breakpoint", [](const Margin& m) { return m.disc >= 0; });
+    ASSERT_GE(set.disc, 0);
+
+    const Margin hit = DebugUntilStopped(main, "d");
+    ASSERT_GE(hit.arrow, 0) << "no execution arrow; " << Probe(main).output;
+    EXPECT_LE(std::abs(hit.arrow - set.disc), set.lineHeight / 2) << "the arrow is not on the breakpoint's line";
+    Probed stopped;
+    ASSERT_TRUE(WaitUntil([&] {
+        stopped = Probe(main);
+        return stopped.locals.find("none=") != std::string::npos;
+    })) << stopped.output;
+    EXPECT_EQ(stopped.stack, "Main.main(java.lang.String[]) line 7") << stopped.output;
+    // "later" is not in scope yet: its row is hidden and has no value.
+    EXPECT_EQ(stopped.locals, "args=[...]:java.lang.String[]|count=1:int|name=wire:java.lang.String|"
+                              "three=[...]:int[]|none={...} - null value:java.lang.Object|later=:int")
+        << stopped.output;
+    EXPECT_NE(stopped.output.find("Deferring breakpoint in: Main at line 7"), std::string::npos) << stopped.output;
+    EXPECT_NE(stopped.stops.find("Process"), std::string::npos) << stopped.stops;
+    // A real click on the int[3] row's button shows its length and elements.
+    const auto panel = Program().Shot(main, "panel");
+    ASSERT_TRUE(panel);
+    // Looked for down a column of the Locals tab that no text crosses:
+    // past the short names, before the values.
+    const TableView view = FindTable(*panel, panel->Height() * 2 / 3, panel->Width() * 14 / 100);
+    ASSERT_EQ(view.rows.size(), 5u) << "the locals in scope";
+    ASSERT_TRUE(Click(main, view.left + 9, view.rows[3]));
+    Probed expanded;
+    EXPECT_TRUE(WaitUntil([&] {
+        expanded = Probe(main);
+        return expanded.locals.find("three=[...] - length: 3:int[]{three[0]=0x       1 - 1:|three[1]=0x       2 - 2:|"
+                                    "three[2]=0x       3 - 3:}") != std::string::npos;
+    })) << expanded.locals;
+    ASSERT_TRUE(Program().Shot(main, "expanded"));
+    KeepShot("expanded", "program_java_wire_debugger_panel");
+
+    // Step Over: the arrow one line down, the int changed in place.
+    ASSERT_TRUE(Keys(main, {"alt+j", "o"}));
+    const Margin stepped = WaitForMargin(main, "stepped", [&](const Margin& m) { return m.arrow > hit.arrow; });
+    EXPECT_LE(std::abs(stepped.arrow - (hit.arrow + set.lineHeight)), 3) << stepped.arrow << " after " << hit.arrow;
+    Probed after;
+    EXPECT_TRUE(WaitUntil([&] {
+        after = Probe(main);
+        return after.locals.find("count=2:int") != std::string::npos;
+    })) << after.locals;
+    EXPECT_EQ(after.stack, "Main.main(java.lang.String[]) line 8") << after.output;
+    // One more: a variable coming into scope appears.
+    ASSERT_TRUE(Keys(main, {"alt+j", "o"}));
+    EXPECT_TRUE(WaitUntil([&] {
+        after = Probe(main);
+        return after.locals.find("later=20:int") != std::string::npos;
+    })) << after.locals;
+
+    // Continue: the program ends and the connection with it.
+    ASSERT_TRUE(Keys(main, {"alt+j", "n"}));
+    const Probed ended = ProbeUntil(main, "The Java VM has died");
+    EXPECT_NE(ended.output.find("later=20"), std::string::npos) << ended.output;
+    EXPECT_EQ(ended.stops.find("Process"), std::string::npos) << ended.stops;
+    EXPECT_EQ(ended.stops.find("JPDA"), std::string::npos) << ended.stops;
+    EXPECT_LT(WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; }).arrow, 0) << "the arrow stayed";
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A script's debugger attaches to a VM the test started as the agent's
+// server: Tools/Stop lists "JPDA debugger", and stopping it ends the
+// connection and runs the debugger's clean-up script.
+TEST_F(JavaDebugTest, ToolsStopEndsAConnectionToAVMStartedElsewhere)
+{
+    AddCompiledClass("Wait", "public class Wait {\n"
+                             "    public static void main(String[] args) throws Exception {\n"
+                             "        Thread.sleep(60000);\n"
+                             "    }\n"
+                             "}\n");
+    const auto work = Program().WorkDir();
+    const auto vmOut = work / "vm.out", vmPid = work / "vm.pid";
+    const std::string start = "sh -c '" + kJavaHome + "/bin/java -agentlib:jdwp=transport=dt_socket,server=y,"
+                              "suspend=y,address=127.0.0.1:0 -cp \"" + work.string() + "\" Wait > \"" +
+                              vmOut.string() + "\" 2>&1 & echo $! > \"" + vmPid.string() + "\"'";
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    std::string port;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string text = ReadFileText(vmOut);
+        const std::string marker = "Listening for transport dt_socket at address: ";
+        const auto at = text.find(marker);
+        if (at == std::string::npos) return false;
+        port = std::to_string(std::atoi(text.c_str() + at + marker.size()));
+        return port != "0";
+    })) << ReadFileText(vmOut);
+    struct Killer {
+        std::filesystem::path pid;
+        ~Killer() { std::system(("kill -9 $(cat '" + pid.string() + "') 2>/dev/null").c_str()); }
+    } killer{vmPid};
+
+    const auto ended = work / "ended.txt";
+    Program().AddTool("Check/cleanup.script",
+                      Js("function OnNotify(text) {\n"
+                         "  var o = Host.getOutput('Probe');\n"
+                         "  o.openLog('" + ended.string() + "');\n"
+                         "  o.writeLog('ended');\n"
+                         "  o.closeLog();\n"
+                         "}"));
+    // The first probe attaches.
+    BindHotKey(Program().AddTool(
+        "Check/probe.script",
+        Js("function DoCommand(id, p) {\n"
+           "  if (Application.getConfiguration('Check', 'round', '0') == '0') {\n"
+           "    var d = Java.newJDKDebugger('', '', 'Check/cleanup.script', 0, Host.getOutput('Debug'),\n"
+           "      '-agentlib:jdwp=transport=dt_socket,server=y,address=127.0.0.1:" + port + "');\n"
+           "    Host.setGlobal('Attached', d);\n"
+           "    d.resume();\n"
+           "  }\n"
+           "  Probe();\n"
+           "}\n" + ProbeFunction("Debug"))));
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    Probed attached;
+    ASSERT_TRUE(WaitUntil([&] {
+        attached = Probe(main);
+        return attached.stops.find("JPDA debugger") != std::string::npos;
+    })) << attached.output << " / " << attached.stops;
+
+    // Tools/Stop: the connection ends and the clean-up script runs.
+    ASSERT_TRUE(Keys(main, {"alt+t", "s", "Return"}));
+    // The log is written as UTF-16: any content will do.
+    const bool cleaned = WaitUntil([&] { return !ReadFileText(ended).empty(); });
+    const Probed after = Probe(main);
+    EXPECT_TRUE(cleaned) << after.output;
+    EXPECT_EQ(after.stops.find("JPDA"), std::string::npos) << after.stops;
 
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");

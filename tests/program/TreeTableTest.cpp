@@ -5,6 +5,7 @@
 // a file. A cell too narrow for its text shows the whole text in a tip
 // under the real pointer.
 #include "tests/program/ProgramHarness.h"
+#include "tests/program/TreeTableView.h"
 
 #include <gtest/gtest.h>
 
@@ -26,53 +27,6 @@ std::string LogText(const std::filesystem::path& path)
     std::string text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(bytes[i]);
     return text;
-}
-
-// Where the table stands in a picture of the main window: its white rows
-// area below the documents, and the middle of each row that shows text.
-struct TableView {
-    int left = -1, right = -1, top = -1, bottom = -1;
-    std::vector<int> rows;
-};
-
-TableView FindTable(const Image& shot, int from)
-{
-    TableView view;
-    const Rgb white{255, 255, 255};
-    const int x = shot.Width() / 2;
-    // The first white stretch tall enough for rows: the light edge of a
-    // sunken border above the panel is white too, but one line high.
-    int y = from;
-    do {
-        while (y < shot.Height() && !(shot.At(x, y) == white)) ++y;
-        view.top = y;
-        while (y < shot.Height() && shot.At(x, y) == white) ++y;
-        view.bottom = y;
-    } while (y < shot.Height() && view.bottom - view.top < 20);
-    if (view.bottom - view.top < 20) return view;
-    // The white run's ends along a line that no text crosses: a long first
-    // row can reach the middle, the last line of the area is below the rows.
-    int left = x, right = x;
-    for (const int probe : {view.top + 2, view.bottom - 2}) {
-        if (!(shot.At(x, probe) == white)) continue;
-        int l = x;
-        while (l > 0 && shot.At(l - 1, probe) == white) --l;
-        int r = x;
-        while (r + 1 < shot.Width() && shot.At(r + 1, probe) == white) ++r;
-        if (r - l > right - left) left = l, right = r;
-    }
-    view.left = left;
-    view.right = right;
-    int runStart = -1;
-    for (int row = view.top; row <= view.bottom; ++row) {
-        const bool ink = row < view.bottom && shot.DarkPixels(Rect{left + 4, row, (right - left) / 2, 1}) > 0;
-        if (ink && runStart < 0) runStart = row;
-        if (!ink && runStart >= 0) {
-            if (row - runStart >= 4) view.rows.push_back((runStart + row) / 2);
-            runStart = -1;
-        }
-    }
-    return view;
 }
 
 class TreeTableTest : public ProgramTest {

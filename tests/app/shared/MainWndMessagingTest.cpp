@@ -3,6 +3,7 @@
 
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "app/shared/PumpOneMessage.h"
 #include "app/documents/OpenDocRegistry.h"
 #include "app/documents/FileIdentity.h"
 #include "platform/base/collections.h"
@@ -110,6 +111,27 @@ TEST(MainWndMessaging, WaitReturnsOnItsEventAndKeepsServingTheWindow)
     ::ResetEvent(done);
     EXPECT_EQ(WaitForHandlesWithMessages(1, &done, 50), 0u) << "time-out";
     ::CloseHandle(done);
+}
+
+TEST(MainWndMessaging, PumpOneMessageDispatchesOneMessageAtATime)
+{
+    TestMainFrame frame;
+    int seen = 0;
+    frame.handler = [&](UINT msg, WPARAM, LPARAM, LRESULT&) {
+        if (msg != WM_APP + 78) return false;
+        ++seen;
+        return true;
+    };
+    while (PumpOneMessage()) {
+    }
+    seen = 0;
+    ::PostMessage(frame.hwnd, WM_APP + 78, 0, 0);
+    ::PostMessage(frame.hwnd, WM_APP + 78, 0, 0);
+    EXPECT_TRUE(PumpOneMessage());
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(PumpOneMessage());
+    EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(PumpOneMessage()) << "an empty queue";
 }
 
 TEST(MainWndMessaging, WaitForSeveralHandlesNeedsAllOfThemAndNoInput)

@@ -8,6 +8,8 @@
 #include "java/jdwp/CJPDASession.h"
 #include "java/jdwp/JDWPIDSizes.h"
 #include "java/jdwp/JDWPSocketThread.h"
+#include "controlpack/tree/COXTreeItem.h"
+#include "scriptobjects/ui/CXTreeNode.h"
 
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
@@ -19,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -68,6 +71,37 @@ private:
     std::string m_text;
 };
 
+// The shown rows of a tree as "name:type=value|...", the children of a row
+// whose children were made after it in braces.
+inline std::string RowsText(COXTreeItem* item)
+{
+    std::string text;
+    for (COXTreeItem* c = item ? item->firstChild : nullptr; c; c = c->next) {
+        CXTreeNode* row = CXTreeNode::FromItem(c);
+        if (!row || !c->IsVisible()) continue;
+        text += Narrow(row->GetText(0)) + ":" + Narrow(row->GetText(2)) + "=" + Narrow(row->GetText(1));
+        if (row->m_bPopulated) text += "{" + RowsText(c) + "}";
+        text += "|";
+    }
+    return text;
+}
+
+// A locals tree as "<locals>" and its rows.
+inline std::string LocalsText(CXTreeNode* root)
+{
+    if (!root) return "<locals>none\n";
+    return "<locals>" + RowsText(root->LiveItem(false)) + "\n";
+}
+
+// The row of that name below a node, or null.
+inline CXTreeNode* ChildNamed(CXTreeNode* parent, const std::string& name)
+{
+    COXTreeItem* item = parent ? parent->LiveItem(false) : nullptr;
+    for (COXTreeItem* c = item ? item->firstChild : nullptr; c; c = c->next)
+        if (CXTreeNode* row = CXTreeNode::FromItem(c); row && Narrow(row->GetText(0)) == name) return row;
+    return nullptr;
+}
+
 // A session whose output, named events, stops and frame lists go to a
 // transcript (a stop as "<hit>Class:line\n", frames as "<frames>a|b|\n"),
 // its socket thread running until the test ends it.
@@ -76,6 +110,8 @@ struct Connection {
     CJPDASession* session = new CJPDASession;
     HANDLE quit = nullptr;
     std::future<DWORD> thread;
+    // The locals tree last handed over (it lives as long as the connection).
+    std::atomic<CXTreeNode*> lastLocals{nullptr};
 
     Connection()
     {
@@ -86,10 +122,11 @@ struct Connection {
         session->m_breakpointHit = [this](const CString& cls, int line) {
             transcript.Add("<hit>" + Narrow(cls) + ":" + std::to_string(line) + "\n");
         };
-        session->m_context = [this](const std::vector<CString>& frames) {
+        session->m_context = [this](const std::vector<CString>& frames, CXTreeNode* locals) {
             std::string text = "<frames>";
             for (const CString& f : frames) text += Narrow(f) + "|";
-            transcript.Add(text + "\n");
+            lastLocals = locals;
+            transcript.Add(text + "\n" + LocalsText(locals));
         };
         // The thread frees the session: keep the quit event usable after that.
         DuplicateHandle(GetCurrentProcess(), session->m_quitEvent, GetCurrentProcess(), &quit, 0, FALSE,
