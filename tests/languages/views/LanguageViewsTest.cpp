@@ -390,9 +390,9 @@ TEST_F(LanguageViewsTest, KeywordsFromScriptsGoToTheLanguagesMap)
     }
 }
 
-// The Help command and F1 run the type's help script; the generic view
-// falls back to the editor's own help, the Java and HTML views run
-// nothing without their script.
+// The Help command and F1 run the type's help script; without it, every
+// view falls back to the editor's own help, so the command never does
+// nothing.
 TEST_F(LanguageViewsTest, ContextHelpScripts)
 {
     CSourceEdit* generic = Show(RUNTIME_CLASS(CGenericEdit), u".abc", "h.abc", "x");
@@ -435,8 +435,8 @@ TEST_F(LanguageViewsTest, ContextHelpScripts)
         std::filesystem::remove(ToolPath(c.script));
         g_ranScripts.clear();
         view->SendMessage(WM_COMMAND, 40180);
-        if (c.viewClass == RUNTIME_CLASS(CGenericEdit)) EXPECT_EQ(Ran().size(), 1u) << "the fallback";
-        else EXPECT_TRUE(Ran().empty());
+        ASSERT_EQ(Ran().size(), 1u) << "the fallback";
+        EXPECT_NE(Ran()[0].find("textContextHelp.script"), std::string::npos) << "the editor's own help";
     }
 }
 
