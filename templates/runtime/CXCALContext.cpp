@@ -307,8 +307,12 @@ bool CXCALContext::CompileTemplate(const std::u16string& given, std::u16string& 
             SYSTEMTIME st{};
             double date = 0;
             if (::FileTimeToSystemTime(&scriptTime, &st) && SystemTimeToVariantTime(&st, &date)) {
+                // Dates keep whole seconds only: an include saved in the
+                // second the script was written would look no newer than it
+                // and its change would be lost. One second earlier, such an
+                // include is compiled in (at worst once more than needed).
                 time.vt = VT_DATE;
-                time.date = date;
+                time.date = date - 1.0 / 86400.0;
             }
             VARIANT context = ContextArgument(), result = Empty();
             const CString script(scriptPath.c_str());
