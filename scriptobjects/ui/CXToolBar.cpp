@@ -187,12 +187,32 @@ void CXToolBar::OnFinalRelease()
     CCmdTarget::OnFinalRelease();
 }
 
+CString CXToolBar::CommandName(const CString& path, int index) const
+{
+    CString name;
+    name.Format(u"%s:toolbar%i%u", LPCTSTR(path), index,
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
+    return name;
+}
+
+void CXToolBar::SetButtonCommand(int index, UINT id)
+{
+    TBBUTTONINFO info{};
+    info.cbSize = sizeof(info);
+    info.dwMask = TBIF_BYINDEX | TBIF_COMMAND;
+    info.idCommand = static_cast<int>(id);
+    ::SendMessage(m_pBar->m_hWnd, TB_SETBUTTONINFO, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
+    if (::IsWindowVisible(m_pBar->m_hWnd)) {
+        RECT r;
+        if (::SendMessage(m_pBar->m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
+            ::InvalidateRect(m_pBar->m_hWnd, &r, FALSE);
+    }
+}
+
 int CXToolBar::GetButtonCommand(int index, const CXToolBarButton& button)
 {
     if (!m_pBar || !m_pBar->m_hWnd) return -1;
-    CString name;
-    name.Format(u"%s:toolbar%i%u", LPCTSTR(button.m_scriptPath), index,
-                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
+    const CString name = CommandName(button.m_scriptPath, index);
     UINT id;
     {
         ButtonCommands& commands = Commands();
@@ -206,16 +226,7 @@ int CXToolBar::GetButtonCommand(int index, const CXToolBarButton& button)
             commands.ids[name] = id;
         }
     }
-    TBBUTTONINFO info{};
-    info.cbSize = sizeof(info);
-    info.dwMask = TBIF_BYINDEX | TBIF_COMMAND;
-    info.idCommand = static_cast<int>(id);
-    ::SendMessage(m_pBar->m_hWnd, TB_SETBUTTONINFO, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
-    if (::IsWindowVisible(m_pBar->m_hWnd)) {
-        RECT r;
-        if (::SendMessage(m_pBar->m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
-            ::InvalidateRect(m_pBar->m_hWnd, &r, FALSE);
-    }
+    SetButtonCommand(index, id);
     return static_cast<int>(id);
 }
 
@@ -232,9 +243,7 @@ int CXToolBar::BindButton(int index, const CString& path, const CString& descrip
                           bool runAsync)
 {
     if (!m_pBar || !::IsWindow(m_pBar->m_hWnd)) return -1;
-    CString name;
-    name.Format(u"%s:toolbar%i%u", LPCTSTR(path), index,
-                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)));
+    const CString name = CommandName(path, index);
     CString completed = path;
     ResolveScriptPath(completed);
     VARIANT none;
@@ -243,16 +252,7 @@ int CXToolBar::BindButton(int index, const CString& path, const CString& descrip
     if (!command) return -1;
     command->m_strToolTip = toolTip;
     if (!InScriptCommandRange(command->m_nID)) return -1;
-    TBBUTTONINFO info{};
-    info.cbSize = sizeof(info);
-    info.dwMask = TBIF_BYINDEX | TBIF_COMMAND;
-    info.idCommand = static_cast<int>(command->m_nID);
-    ::SendMessage(m_pBar->m_hWnd, TB_SETBUTTONINFO, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
-    if (::IsWindowVisible(m_pBar->m_hWnd)) {
-        RECT r;
-        if (::SendMessage(m_pBar->m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
-            ::InvalidateRect(m_pBar->m_hWnd, &r, FALSE);
-    }
+    SetButtonCommand(index, command->m_nID);
     return static_cast<int>(command->m_nID);
 }
 

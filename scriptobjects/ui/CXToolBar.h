@@ -71,6 +71,11 @@ private:
     // object; the command id, or -1.
     int BindButton(int index, const CString& path, const CString& description, const CString& toolTip,
                    bool runAsync);
+    // The name of the command of the button at the index running the path:
+    // one per toolbar object and position.
+    CString CommandName(const CString& path, int index) const;
+    // The button at the index takes the command id and is drawn again.
+    void SetButtonCommand(int index, UINT id);
 
     CString m_name;
     COXCoolToolBar* m_pBar;
