@@ -262,16 +262,7 @@ TEST_F(CoolToolBarTest, ButtonsWithNothingToDoAreDrawnDisabledAndAClickDoesNothi
     ASSERT_GE(g.x, 0);
     KeepShot("toolbar_disabled", "CoolToolBarTest-disabled-buttons");
     // The tooltip of the button under the resting pointer.
-    auto tipAt = [&](int x) {
-        std::string tip;
-        MovePointer(main, x, g.y + 5);
-        WaitUntil([&] {
-            for (const WindowInfo& top : ViewableTopLevelsTopFirst())
-                if (top.overrideRedirect && !(tip = WindowTitle(top.id)).empty()) return true;
-            return false;
-        }, Ms(2500));
-        return tip;
-    };
+    auto tipAt = [&](int x) { return TooltipAt(main, x, g.y + 5); };
     // New, at the bar's start, shows its colours; the buttons nobody serves none.
     EXPECT_GT(shot->SaturatedPixels(Rect{g.x + 8, g.y - 4, 20, 20}) + shot->SaturatedPixels(Rect{g.x + 31, g.y - 4, 20, 20}),
               10) << "the enabled New and Open show no colour";

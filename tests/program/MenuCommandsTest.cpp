@@ -246,22 +246,13 @@ TEST_F(MenuCommandsTest, EachToolbarButtonShowsItsTooltipUnderThePointer)
     const int row = gripper.y + 5;
     std::set<std::string> tips;
     std::string last;
-    // The tooltip shown now: a popup of the program's with a title.
-    auto shownTip = [&]() -> std::string {
-        for (const WindowInfo& top : ViewableTopLevelsTopFirst()) {
-            if (!top.overrideRedirect) continue;
-            const std::string title = WindowTitle(top.id);
-            if (!title.empty()) return title;
-        }
-        return {};
-    };
     for (int x = gripper.x + 8; x < shot->Width() - 8 && x < gripper.x + 900; x += 4) {
         ASSERT_TRUE(MovePointer(main, x, row));
         // A tooltip shows once the pointer rests; moving on along the bar,
         // the next button's replaces it at once.
         WaitUntil(
             [&] {
-                const std::string title = shownTip();
+                const std::string title = ShownTooltip();
                 if (title.empty() || title == last) return false;
                 last = title;
                 tips.insert(title);

@@ -546,18 +546,8 @@ protected:
         }
         const std::vector<int> buttons = ButtonsAlong(*bar, g);
         EXPECT_GE(buttons.size(), 20u) << "the toolbar's buttons were not found; gripper at " << g.x << "," << g.y;
-        const auto tipAt = [&](int x) {
-            std::string tip;
-            MovePointer(main, x, g.y + 9);
-            WaitUntil([&] {
-                for (const WindowInfo& top : ViewableTopLevelsTopFirst())
-                    if (top.overrideRedirect && !(tip = WindowTitle(top.id)).empty()) return true;
-                return false;
-            }, Ms(2500));
-            return tip;
-        };
         std::vector<std::pair<std::string, int>> named;
-        for (int x : buttons) named.emplace_back(tipAt(x), x);
+        for (int x : buttons) named.emplace_back(TooltipAt(main, x, g.y + 9), x);
         park();
 
         std::string report, silent;

@@ -356,6 +356,24 @@ XWindow MessageBoxOf(int widthBelow)
     return 0;
 }
 
+std::string ShownTooltip()
+{
+    for (const WindowInfo& top : ViewableTopLevelsTopFirst()) {
+        if (!top.overrideRedirect) continue;
+        std::string title = WindowTitle(top.id);
+        if (!title.empty()) return title;
+    }
+    return {};
+}
+
+std::string TooltipAt(XWindow window, int x, int y)
+{
+    std::string tip;
+    MovePointer(window, x, y);
+    WaitUntil([&] { return !(tip = ShownTooltip()).empty(); }, Ms(2500));
+    return tip;
+}
+
 std::vector<WindowInfo> ViewableTopLevelsTopFirst()
 {
     std::vector<WindowInfo> out;

@@ -90,6 +90,12 @@ std::vector<WindowInfo> ViewableTopLevelsTopFirst();
 // The viewable top-level window titled as the program whose width is below
 // the limit: a message box, not the main window.
 XWindow MessageBoxOf(int widthBelow);
+// The text of the tooltip shown now (a popup of the program's with a
+// title), or "".
+std::string ShownTooltip();
+// Rests the pointer at window coordinates and waits for the tooltip there;
+// its text, or "".
+std::string TooltipAt(XWindow window, int x, int y);
 // The newest viewable top-level window other than `main` (an open popup
 // menu), once it is on top; nothing when none came within the step limit.
 std::optional<WindowInfo> OpenedPopup(XWindow main);
