@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,8 +95,8 @@ protected:
     std::filesystem::path AddCompiledClass(const std::string& name, const std::string& text)
     {
         const auto file = Program().AddDocument(name + ".java", text);
-        const std::string command = kJavaHome + "/bin/javac -g -d '" + Program().WorkDir().string() + "' '" +
-                                    file.string() + "'";
+        const std::string work = Program().WorkDir().string();
+        const std::string command = kJavaHome + "/bin/javac -g -cp '" + work + "' -d '" + work + "' '" + file.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return file;
     }
@@ -155,7 +156,9 @@ protected:
         Keys(main, {"alt+t", "Escape", "Escape"});
         const int round = rounds_++;
         Key("ctrl+shift+F6");
-        WaitUntil([&] { return SettingValue("round") == std::to_string(round + 1); });
+        // Generous: a probe reads every row shown, hundreds of them once an
+        // array is open, and a late answer would throw later rounds off.
+        WaitUntil([&] { return SettingValue("round") == std::to_string(round + 1); }, Ms(60000));
         const std::string n = std::to_string(round);
         return {SettingValue("out" + n), SettingValue("stops" + n), SettingValue("stack" + n), SettingValue("locals" + n)};
     }
@@ -397,6 +400,199 @@ TEST_F(JavaDebugTest, DebugOverTheWireShowsStackAndLocalsAndRunsToTheEnd)
     EXPECT_EQ(ended.stops.find("Process"), std::string::npos) << ended.stops;
     EXPECT_EQ(ended.stops.find("JPDA"), std::string::npos) << ended.stops;
     EXPECT_LT(WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; }).arrow, 0) << "the arrow stayed";
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// The process id of the Java VM that runs from the work folder, or 0.
+pid_t JavaVmOf(const std::filesystem::path& work)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string line = ReadFileText(entry.path() / "cmdline");
+        const std::string program = line.substr(0, line.find('\0'));
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (program.ends_with("/java") && line.find("jdwp") != std::string::npos &&
+            line.find(work.string()) != std::string::npos)
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return 0;
+}
+
+// Over the wire protocol, rows expand by real clicks into their parts: an
+// object into its superclass part and its own fields, a large array into
+// its first 512 elements, a char array into rows of 16 characters, a Date
+// shows its text and a null reference does not expand. A breakpoint in a
+// class the VM loads later is deferred, then set, and stops the program
+// there. The VM killed while the program shows its stop leaves the program
+// answering, no stop entry behind, and a row expanded afterwards says its
+// data is not available.
+TEST_F(JavaDebugTest, ValueRowsExpandALaterClassStopsAndAKilledVMLeavesTheProgramAnswering)
+{
+    // Later is a class of its own, loaded when main first calls it.
+    const auto later = AddCompiledClass("Later", "class Later {\n"
+                                                 "    static void run(Object o) {\n"
+                                                 "        int x = 5;\n"
+                                                 "        System.out.println(\"x=\" + x + o);\n"
+                                                 "    }\n"
+                                                 "}\n");
+    const auto file = AddCompiledClass("Main", "import java.util.Date;\n"
+                                               "public class Main {\n"
+                                               "    public static void main(String[] args) {\n"
+                                               "        int[] big = new int[600];\n"
+                                               "        char[] chars = \"abcdefghijklmnopqrstuvwxyz0123456789ABCD\".toCharArray();\n"
+                                               "        Date when = new Date(0);\n"
+                                               "        Derived obj = new Derived();\n"
+                                               "        Object none = null;\n"
+                                               "        Later.run(obj);\n"
+                                               "        System.out.println(\"done\");\n"
+                                               "    }\n"
+                                               "}\n"
+                                               "class Base { int baseField = 7; }\n"
+                                               "class Derived extends Base { String own = \"mine\"; }\n");
+    // The probe's first two rounds bring Later.java, then Main.java, to the front.
+    BindHotKey(Program().AddTool("Check/probe.script",
+                                 Js("function DoCommand(id, p) {\n"
+                                    "  var round = Application.getConfiguration('Check', 'round', '0');\n"
+                                    "  if (round == '0') Host.openEditor('" + later.string() + "', true).setActive();\n"
+                                    "  if (round == '1') Host.openEditor('" + file.string() + "', true).setActive();\n"
+                                    "  Probe();\n"
+                                    "}\n" + ProbeFunction("Debug"))));
+    const XWindow main = StartWith(file);
+    ASSERT_NE(main, 0u);
+    // A breakpoint in main before the call, one in Later.
+    CaretToLine(main, 8);
+    ASSERT_TRUE(Keys(main, {"alt+j", "b"}));
+    Probe(main);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Later.java"); })) << WindowTitle(main);
+    CaretToLine(main, 3);
+    ASSERT_TRUE(Keys(main, {"alt+j", "b"}));
+    Probe(main);
+    ASSERT_TRUE(WaitUntil([&] { return TitleNames(main, "Main.java"); })) << WindowTitle(main);
+
+    ASSERT_GE(DebugUntilStopped(main, "d").arrow, 0) << "no execution arrow; " << Probe(main).output;
+    Probed stopped;
+    ASSERT_TRUE(WaitUntil([&] {
+        stopped = Probe(main);
+        return stopped.locals.find("none=") != std::string::npos;
+    })) << stopped.output;
+    EXPECT_NE(stopped.output.find("Deferring breakpoint in: Later at line 4"), std::string::npos) << stopped.output;
+
+    // The rows in scope: args, big, chars, when, obj and none.
+    TableView view;
+    ASSERT_TRUE(WaitUntil([&] {
+        // The panel docks beside the output once shown: a settled picture.
+        const auto panel = Program().SettledShot(main, "values");
+        if (panel) view = FindTable(*panel, panel->Height() * 2 / 3, panel->Width() * 14 / 100);
+        return view.rows.size() >= 5;
+    })) << stopped.locals;
+    // From the bottom up, so that no expanded row moves the ones still to
+    // click: obj, chars and big.
+    for (const int row : {4, 2, 1}) ASSERT_TRUE(Click(main, view.left + 9, view.rows[row]));
+    Probed expanded;
+    const auto countOf = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        expanded = Probe(main);
+        return countOf(expanded.locals, "|big[") + countOf(expanded.locals, "{big[") >= 512 &&
+               expanded.locals.find("obj=") != std::string::npos &&
+               expanded.locals.find("Superclass") != std::string::npos;
+    })) << expanded.locals;
+    // 512 element rows of the 600; three rows of characters, 16 at most.
+    EXPECT_EQ(countOf(expanded.locals, "big["), 512) << expanded.locals;
+    EXPECT_NE(expanded.locals.find("|big=[...] - length: 600:int[]{big[0]=0x       0 - 0:|"), std::string::npos);
+    EXPECT_NE(expanded.locals.find("|big[511]=0x       0 - 0:}|"), std::string::npos);
+    EXPECT_NE(expanded.locals.find("|chars=[...] - length: 40:char[]{chars[0]=abcdefghijklmnop:|"
+                                   "chars[16]=qrstuvwxyz012345:|chars[32]=6789ABCD:}|"),
+              std::string::npos)
+        << expanded.locals;
+    EXPECT_NE(expanded.locals.find("|obj={...}:Derived{Superclass={...}:Base|own=mine:java.lang.String}|"),
+              std::string::npos)
+        << expanded.locals;
+    // The Date's own text, whatever the zone; a null reference has no rows.
+    EXPECT_NE(expanded.locals.find(" 1970:java.util.Date|"), std::string::npos) << expanded.locals;
+    EXPECT_TRUE(expanded.locals.ends_with("|none={...} - null value:java.lang.Object")) << expanded.locals;
+    ASSERT_TRUE(Program().Shot(main, "values-open"));
+    KeepShot("values-open", "program_java_wire_value_rows");
+
+    // Continue: the breakpoint in Later is set once the class loads, and stops.
+    ASSERT_TRUE(Keys(main, {"alt+j", "n"}));
+    Probed there;
+    EXPECT_TRUE(WaitUntil([&] {
+        there = Probe(main);
+        return there.stack.starts_with("Later.run(java.lang.Object) line 4");
+    })) << there.output << " / " << there.stack;
+    EXPECT_NE(there.output.find("Breakpoint set in Later at line 4"), std::string::npos) << there.output;
+    EXPECT_NE(there.stack.find("|Main.main(java.lang.String[]) line 9"), std::string::npos) << there.stack;
+    ASSERT_TRUE(WaitUntil([&] { return Probe(main).locals.find("x=5:int") != std::string::npos; }));
+
+    // The VM killed under the stopped program.
+    const pid_t vm = JavaVmOf(Program().WorkDir());
+    ASSERT_GT(vm, 0);
+    ASSERT_EQ(::kill(vm, SIGKILL), 0);
+    Probed killed;
+    EXPECT_TRUE(WaitUntil([&] {
+        killed = Probe(main);
+        return killed.stops.find("Process") == std::string::npos && killed.stops.find("JPDA") == std::string::npos;
+    })) << killed.stops << " / " << killed.output;
+    // A menu opens at once: a program waiting on the dead connection would
+    // not answer for many seconds (two allowed for a loaded test machine).
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("alt+t"));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const WindowInfo& top : ViewableTopLevelsTopFirst())
+                if (top.overrideRedirect && top.height > 40) return true;
+            return false;
+        },
+        Ms(2000)))
+        << "no menu within two seconds";
+    ASSERT_TRUE(Keys(main, {"Escape", "Escape"}));
+    // The object row of Later's frame expanded now: no data.
+    const auto afterShot = Program().Shot(main, "killed");
+    ASSERT_TRUE(afterShot);
+    const TableView left = FindTable(*afterShot, afterShot->Height() * 2 / 3, afterShot->Width() * 14 / 100);
+    ASSERT_GE(left.rows.size(), 1u) << killed.locals;
+    ASSERT_TRUE(Click(main, left.left + 9, left.rows[0]));
+    Probed noData;
+    EXPECT_TRUE(WaitUntil([&] {
+        noData = Probe(main);
+        return noData.locals.find("Data not available") != std::string::npos;
+    })) << noData.locals;
+
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A program that ends with an exception nobody catches: its stack trace is
+// in the output, and the connection ends as for any end of the VM.
+TEST_F(JavaDebugTest, AnUncaughtExceptionShowsTheVMsStackTraceAndEndsTheConnection)
+{
+    const auto file = AddCompiledClass("Main", "public class Main {\n"
+                                               "    static void fail() {\n"
+                                               "        throw new IllegalStateException(\"broken on purpose\");\n"
+                                               "    }\n"
+                                               "    public static void main(String[] args) {\n"
+                                               "        fail();\n"
+                                               "    }\n"
+                                               "}\n");
+    AddProbe("Debug");
+    const XWindow main = StartWith(file);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Keys(main, {"alt+j", "d"}));
+    const Probed ended = ProbeUntil(main, "The Java VM has died");
+    EXPECT_NE(ended.output.find("Exception in thread \"main\" java.lang.IllegalStateException: broken on purpose"),
+              std::string::npos)
+        << ended.output;
+    EXPECT_NE(ended.output.find("at Main.fail(Main.java:3)"), std::string::npos) << ended.output;
+    EXPECT_NE(ended.output.find("The Java VM has died"), std::string::npos) << ended.output;
+    EXPECT_EQ(ended.stops.find("Process"), std::string::npos) << ended.stops;
+    EXPECT_EQ(ended.stops.find("JPDA"), std::string::npos) << ended.stops;
 
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
