@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -77,6 +78,19 @@ long MainThreadSleeps(pid_t pid)
     while (std::getline(in, line))
         if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
     return -1;
+}
+
+// The same, summed over every thread of the process.
+long ProcessSleeps(pid_t pid)
+{
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream in(task.path() / "status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
 }
 
 class IdleTest : public ProgramTest {};
@@ -199,6 +213,48 @@ TEST_F(IdleTest, FromTheWindowsFirstShowingTheStartUpEndsAndTheProgramSleeps)
     EXPECT_LT(five.used, kFirstShowingBound) << "processor seconds per half second:" << five.profile;
     EXPECT_LT(lastThreeSeconds, kBlinkingCpuBound * 3 / 5) << "processor seconds per half second:" << five.profile;
     EXPECT_NE(WindowTitle(main).find("Quiet.java"), std::string::npos) << WindowTitle(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+TEST_F(IdleTest, AProjectShownInThePanelCostsAlmostNoProcessorTime)
+{
+    // The panel's trees follow the disk through the kernel's change
+    // notifications: with nothing changing, their workers and the main
+    // window sleep, whatever the size of the project.
+    namespace fs = std::filesystem;
+    const fs::path src = Program().WorkDir() / "acme" / "src";
+    for (int folder = 0; folder < 20; ++folder)
+        for (int file = 0; file < 10; ++file)
+            WriteFileText(src / ("p" + std::to_string(folder)) / ("C" + std::to_string(file) + ".java"), "class C {}\n");
+    Program().SetWorkspacePanelAtStart(ProgramHarness::WorkspacePanelAtStart::Keep);
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\nfunction Run() {\n"
+                      "  var p = Host.newProject('" + (Program().WorkDir() / "quiet.project").string() + "');\n"
+                      "  p.addPackage(Host.newPackage('Java', '" + src.string() + "', '" +
+                          (Program().WorkDir() / "out").string() + "', 'com.acme'));\n"
+                      "  Application.selectWorkspaceTab('Folder');\n"
+                      "  Application.setConfiguration('Check', 'opened', 'yes');\n"
+                      "}\nfunction OnNotify() { Run(); }\nfunction OnEvent() { Run(); }\n!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("opened=yes"); })) << ReadFileText(Program().LogFile());
+    SettleAfterStart(main);
+    ASSERT_TRUE(Program().SettledShot(main, "project_shown", Ms(3000)));
+    const pid_t pid = Program().Pid();
+    const long mainBefore = MainThreadSleeps(pid), allBefore = ProcessSleeps(pid);
+    const FiveSeconds five = MeasureFiveSeconds(Program(), CpuSeconds(pid));
+    ASSERT_TRUE(Program().Running()) << Program().Stderr();
+    const long mainWakes = MainThreadSleeps(pid) - mainBefore, allWakes = ProcessSleeps(pid) - allBefore;
+    std::printf("project in the panel: %.3f CPU-s, %ld wake-ups of the main thread and %ld of all threads in 5 s; "
+                "per half second:%s\n",
+                five.used, mainWakes, allWakes, five.profile.c_str());
+    // No caret blinks here: the bounds of the pointer check, and for every
+    // thread together what a poll of a few times a second would pass.
+    EXPECT_LT(five.used, 0.05) << "processor seconds per half second:" << five.profile;
+    EXPECT_LT(mainWakes, 15) << "the main thread woke " << mainWakes << " times in five seconds";
+    EXPECT_LT(allWakes, 60) << "the threads woke " << allWakes << " times in five seconds";
     ASSERT_TRUE(FocusWindow(main));
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
