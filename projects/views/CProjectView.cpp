@@ -331,15 +331,26 @@ bool CProjectView::ActOnPath(LPCTSTR path, PathAction action)
             rest = full.Mid(label.GetLength() + 1);
         }
     }
+    const HTREEITEM walkedRoot = item;
+    // The folder on disk below which the walk lost its way, and what was
+    // still to find there: a folder read for the first time fills on its
+    // worker, later than this walk.
+    CString lostBelow, lostRest;
     while (item && !rest.IsEmpty()) {
         const int slash = rest.Find(u'/');
         const CString piece = slash >= 0 ? rest.Left(slash) : rest;
+        const CString remaining = rest;
         rest = slash >= 0 ? rest.Mid(slash + 1) : CString();
         if (piece.IsEmpty()) continue;
         if (!(GetItemState(item, TVIS_EXPANDEDONCE) & TVIS_EXPANDEDONCE)) Expand(item, TVE_EXPAND);
         HTREEITEM found = nullptr;
         for (HTREEITEM child = GetChildItem(item); child && !found; child = GetNextSiblingItem(child))
             if (GetItemText(child).CompareNoCase(piece) == 0) found = child;
+        if (!found)
+            if (ProjectTreeData* data = ItemData(item); data && !data->m_isFile && !data->m_path.IsEmpty()) {
+                lostBelow = data->m_path;
+                lostRest = remaining;
+            }
         item = found;
     }
     if (item) {
@@ -354,12 +365,16 @@ bool CProjectView::ActOnPath(LPCTSTR path, PathAction action)
         return true;
     }
     if (action != PathAction::Select) return false;
-    // Below a root whose folders are not read yet: the worker selects it
-    // once it has read its way there.
+    // Below folders not read yet: the worker selects it once it has read
+    // its way there. The path is a folder on disk, or a path of the tree
+    // that led below a folder whose items are not there yet.
+    const CString disk = lostBelow.IsEmpty() ? full : lostBelow;
     for (ProjectThreadData* worker : m_workers) {
         if (!worker || !worker->m_rootItem || worker->m_rootPath.IsEmpty()) continue;
-        if (full.Left(worker->m_rootPath.GetLength()).CompareNoCase(worker->m_rootPath) != 0) continue;
-        worker->RequestPath(full, ProjectThreadData::RequestPathBelow(GetItemText(worker->m_rootItem), worker->m_rootPath, full));
+        if (!lostBelow.IsEmpty() && worker->m_rootItem != walkedRoot) continue;
+        if (!ProjectThreadData::IsSameOrBelow(disk, worker->m_rootPath)) continue;
+        worker->RequestPath(disk, ProjectThreadData::RequestPathBelow(GetItemText(worker->m_rootItem), worker->m_rootPath, disk),
+                            lostRest);
         return true;
     }
     return false;

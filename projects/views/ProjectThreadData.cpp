@@ -763,31 +763,34 @@ void ProjectThreadData::LoadChildren(HTREEITEM item)
     data->Release();
 }
 
-void ProjectThreadData::RequestPath(const CString& fullPath, const CString& relativePath)
+void ProjectThreadData::RequestPath(const CString& fullPath, const CString& relativePath, const CString& labels)
 {
     {
         std::lock_guard<std::mutex> g(m_queueLock);
         if (!m_requestFullPath.IsEmpty()) return;
         m_requestFullPath = fullPath;
         m_requestRelativePath = relativePath;
+        m_requestLabels = labels;
     }
     ::SetEvent(m_expandEvent);
 }
 
-bool ProjectThreadData::TakePathRequest(CString& fullPath, CString& relativePath)
+bool ProjectThreadData::TakePathRequest(CString& fullPath, CString& relativePath, CString* labels)
 {
     std::lock_guard<std::mutex> g(m_queueLock);
     fullPath = m_requestFullPath;
     relativePath = m_requestRelativePath;
+    if (labels) *labels = m_requestLabels;
     m_requestFullPath.Empty();
     m_requestRelativePath.Empty();
+    m_requestLabels.Empty();
     return !fullPath.IsEmpty();
 }
 
 void ProjectThreadData::ServePathRequest()
 {
-    CString full, relative;
-    if (!TakePathRequest(full, relative) || !IsSameOrBelow(full, m_rootPath)) return;
+    CString full, relative, labels;
+    if (!TakePathRequest(full, relative, &labels) || !IsSameOrBelow(full, m_rootPath)) return;
     // Down from the root, reading every folder on the way that was not read yet.
     HTREEITEM item = m_rootItem;
     CString rest = full.Mid(m_rootPath.GetLength());
@@ -801,6 +804,27 @@ void ProjectThreadData::ServePathRequest()
         at = JoinPath(at, piece);
         if (ProjectTreeData* data = LookupItemData(at); data && data->m_notLoaded) LoadChildren(LookupItem(at));
         item = LookupItem(at);
+    }
+    // Then by the labels the tree shows.
+    while (item && Running() && !labels.IsEmpty()) {
+        const int slash = labels.Find(u'/');
+        const CString piece = slash >= 0 ? labels.Left(slash) : labels;
+        labels = slash >= 0 ? labels.Mid(slash + 1) : CString();
+        if (piece.IsEmpty()) continue;
+        TVITEM tv{};
+        tv.mask = TVIF_PARAM;
+        tv.hItem = item;
+        if (::SendMessage(m_hwndView, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv)) && tv.lParam &&
+            reinterpret_cast<ProjectTreeData*>(tv.lParam)->m_notLoaded)
+            LoadChildren(item);
+        HTREEITEM found = nullptr;
+        for (auto child = reinterpret_cast<HTREEITEM>(
+                 ::SendMessage(m_hwndView, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+             child && !found;
+             child = reinterpret_cast<HTREEITEM>(
+                 ::SendMessage(m_hwndView, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
+            if (ItemText(m_hwndView, child).CompareNoCase(piece) == 0) found = child;
+        item = found;
     }
     if (!item || !Running()) return;
     ::SendMessage(m_hwndView, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));

@@ -138,15 +138,17 @@ public:
     // way; the request comes from the view (RequestPath).
     void ServePathRequest();
     // Hands the worker a path to select (view's thread); ignored while one
-    // is pending.
-    void RequestPath(const CString& fullPath, const CString& relativePath);
+    // is pending. `labels` ("a/b") goes on below the folder `fullPath` by the
+    // items' labels, for a path of the tree that led into folders not read
+    // yet (a label may differ from the name on disk).
+    void RequestPath(const CString& fullPath, const CString& relativePath, const CString& labels = CString());
     // A folder reached through a shortcut lies outside the root's watch:
     // entered once in the shortcut map and, while "Watch shortcut folders
     // for changes" is on, watched by a thread of its own that wakes this
     // worker on every change.
     void AddShortcutFolder(const CString& shortcutPath, const CString& folder);
     // Takes the pending path request (worker's thread); false without one.
-    bool TakePathRequest(CString& fullPath, CString& relativePath);
+    bool TakePathRequest(CString& fullPath, CString& relativePath, CString* labels = nullptr);
     // The output lines of a root that cannot be watched: `format` with the
     // folder for its first "%s" and the error's text for its "(error: %s)".
     static void WriteWatchWarning(const CString& format, const CString& folder, DWORD error);
@@ -198,7 +200,7 @@ public:
     static CString RequestPathBelow(LPCTSTR rootLabel, LPCTSTR rootPath, LPCTSTR path);
 
     // --- Fields ------------------------------------------------------------------------------
-    CString m_requestFullPath, m_requestRelativePath; // m_queueLock
+    CString m_requestFullPath, m_requestRelativePath, m_requestLabels; // m_queueLock
     CString m_currentPath;
     FILETIME m_scanTime{};
     FILETIME m_previousScanTime{};

@@ -55,13 +55,15 @@ protected:
 
     // A start-up script that adds a tools tab "Checks" over `folder` and
     // shows it, and the hot key (Ctrl+Shift+F6) script `keyScript`.
-    XWindow StartWithChecksTab(const std::filesystem::path& folder, const std::string& keyScript)
+    // `more` runs after that, in the same script.
+    XWindow StartWithChecksTab(const std::filesystem::path& folder, const std::string& keyScript,
+                               const std::string& more = "")
     {
         Program().AddTool("EventHandlers/Startup/onPostStartup.script",
                           "!!script\n"
                           "function OnNotify(a) {\n"
                           "  Application.addWorkspaceTab('Checks', '', '" + folder.string() + "', '', 0, 0);\n"
-                          "  Application.selectWorkspaceTab('Checks');\n"
+                          "  Application.selectWorkspaceTab('Checks');\n" + more +
                           "  Application.setConfiguration('Check', 'tab', 'added');\n"
                           "}\n"
                           "!!/script\n");
@@ -245,6 +247,71 @@ TEST_F(ProjectPanelTest, AToolsTabRunsScriptsFollowsTheDiskAndRemembersExpandedF
     KeepShot("restarted", "ProjectPanelTest-restarted");
     ExitThroughFileMenu();
     EXPECT_NE(ReadFileText(state).find(sub + "\r\n"), std::string::npos) << ReadFileText(state);
+}
+
+// Trees a user's disk may hold and files the program may find damaged: a
+// folder 210 levels deep is read down to its last file, a link to an
+// ancestor is not walked into, names with a line break or a byte that is no
+// UTF-8 stand beside the others, a state file of binary bytes, empty lines
+// and a 10,000-character line is read over and written again whole, and
+// tabs past the panel's 32 are refused.
+TEST_F(ProjectPanelTest, DeepLoopingAndOddTreesDamagedStateFilesAndTooManyTabsAreBorne)
+{
+    namespace fs = std::filesystem;
+    const auto folder = Program().WorkDir() / "Checks";
+    WriteFileText(folder / "alpha.script", NotingScript("alpha"));
+    fs::path deep = folder;
+    std::string deepItem = "Checks";
+    for (int level = 0; level < 210; ++level) {
+        deep /= "d";
+        deepItem += "/d";
+    }
+    WriteFileText(deep / "deep.script", NotingScript("deep"));
+    deepItem += "/deep";
+    fs::create_directory_symlink(folder, folder / "loop");
+    WriteFileText(folder / "odd\nname.script", NotingScript("odd"));
+    WriteFileText(folder / "bad\xff.script", NotingScript("bad"));
+    std::string damaged("\x01\x02\xff\xfe\0binary\r\n\r\n\r\n", 17);
+    damaged += std::string(10000, 'x') + "\r\n" + (folder / "nowhere").string() + "\r\n";
+    WriteFileText(StateFileOf(folder), damaged);
+
+    XWindow main = StartWithChecksTab(folder, SelectingScript("'': 'Checks/alpha', 'alpha': '" + deepItem + "'"),
+                                      "  var answers = [];\n"
+                                      "  for (var i = 0; i < 33; i++)\n"
+                                      "    answers.push(Application.addWorkspaceTab('More' + i, '', '" +
+                                          folder.string() + "', '', 0, 0));\n"
+                                      "  Application.setConfiguration('Check', 'answers', answers.join(','));\n");
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    // The tabs past 32 are refused, the ones before them made.
+    const std::string answers = SettingValue("answers");
+    EXPECT_TRUE(answers.ends_with(",-1")) << answers;
+    EXPECT_NE(answers.substr(0, 2), "-1") << answers;
+    EXPECT_EQ(answers.find("-1"), answers.find(",-1") + 1) << "a refusal before a tab was made: " << answers;
+
+    // The deep item is selected once the tree's worker has read its way down:
+    // Enter when the tree has stopped changing.
+    for (const char* name : {"alpha", "deep"}) {
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                FocusWindow(main);
+                Key("ctrl+shift+F6");
+                Program().SettledShot(main, "deep-tree", Ms(5000));
+                Key("Return");
+                return WaitUntil([&] { return SettingsHold(std::string("ran=") + name); }, Ms(1500));
+            },
+            Ms(60000)))
+            << name << ": " << ReadFileText(Program().SettingsFile());
+    }
+    KeepShot("deep-tree", "ProjectPanelTest-deep-tree");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+    // Written again from the tree: the expanded folders down to the deepest,
+    // whole, and nothing of the damage.
+    const std::string state = ReadFileText(StateFileOf(folder));
+    EXPECT_NE(state.find(deep.string() + "\r\n"), std::string::npos) << state.size() << " bytes";
+    EXPECT_EQ(state.find("binary"), std::string::npos);
+    EXPECT_EQ(state.find("xxxxxxxxxx"), std::string::npos);
+    EXPECT_EQ(state.find("loop"), std::string::npos) << "a link upwards was walked";
 }
 
 namespace {
