@@ -224,7 +224,14 @@ BOOL CXTool::SetCallback(LPCTSTR script, LPCTSTR function)
     return TRUE;
 }
 
-VARIANT CXTool::GetEnvironmentVariableMember(LPCTSTR name)
+VARIANT CXTool::GetEnvironmentVariableMember(LPCTSTR name) { return EnvironmentValue(name); }
+
+VARIANT CXTool::SetEnvironmentVariableMember(LPCTSTR name, LPCTSTR value)
+{
+    return ReplaceEnvironmentValue(name, value);
+}
+
+VARIANT CXTool::EnvironmentValue(LPCTSTR name)
 {
     VARIANT out;
     VariantInit(&out);
@@ -236,7 +243,7 @@ VARIANT CXTool::GetEnvironmentVariableMember(LPCTSTR name)
     return out;
 }
 
-VARIANT CXTool::SetEnvironmentVariableMember(LPCTSTR name, LPCTSTR value)
+VARIANT CXTool::ReplaceEnvironmentValue(LPCTSTR name, LPCTSTR value)
 {
     VARIANT out;
     VariantInit(&out);

@@ -35,6 +35,14 @@ public:
     VARIANT GetEnvironmentVariableMember(LPCTSTR name);
     VARIANT SetEnvironmentVariableMember(LPCTSTR name, LPCTSTR value);
 
+    // A variable of the program's environment as the tool objects' members
+    // read it: a string, or an empty VARIANT when it is unset or empty.
+    static VARIANT EnvironmentValue(LPCTSTR name);
+    // Sets a variable of the program's environment, which processes started
+    // later inherit: the value before ("" when none), or an empty VARIANT
+    // when setting fails.
+    static VARIANT ReplaceEnvironmentValue(LPCTSTR name, LPCTSTR value);
+
     BOOL m_bAsync = FALSE;
     BOOL m_bShowCommandWindow = FALSE;
     CString m_strOutputPath;

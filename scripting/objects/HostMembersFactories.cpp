@@ -41,6 +41,7 @@
 #include "scriptobjects/data/CXCommand.h"
 #include "scriptobjects/data/CXDynamicMenu.h"
 // Commands end
+#include "java/CXMSJDebug.h"
 #include "java/CXProcess.h"
 #include "java/process/CXProgramCounter.h"
 
@@ -362,13 +363,14 @@ void NewPackage(HostCall& call)
     call.ReturnObject(package->GetIDispatch(FALSE)); // the package's one reference
 }
 
-// An Output object given keeps the tool's output in its tab; the Microsoft
-// VM debugger the text "MSJDebug" asks for is not in this version.
+// An Output object given keeps the tool's output in its tab; the text
+// "MSJDebug" (in any case) asks for the VM debugger's object instead.
 void NewTool(HostCall& call)
 {
     const VARIANT& given = call.Any(0);
     const VARIANT* arg = V_VT(&given) == (VT_VARIANT | VT_BYREF) && given.pvarVal ? given.pvarVal : &given;
-    if (V_VT(arg) == VT_BSTR && arg->bstrVal && std::u16string_view(arg->bstrVal) == u"MSJDebug") NotYet(call);
+    if (V_VT(arg) == VT_BSTR && arg->bstrVal && CString(arg->bstrVal).CompareNoCase(u"MSJDebug") == 0)
+        return call.ReturnObject((new CXMSJDebug)->GetIDispatch(FALSE)); // its one reference
     auto* tool = new CXTool;
     if (V_VT(arg) == VT_DISPATCH && dynamic_cast<CXOutput*>(CCmdTarget::FromIDispatch(V_DISPATCH(arg))))
         tool->SetOutput(*arg);

@@ -27,6 +27,7 @@
 #include "platform/base/utf.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/win/winuser.h"
+#include "java/CXMSJDebug.h"
 #include "scriptobjects/data/CXEditor.h"
 #include "scriptobjects/data/CXFile.h"
 #include "scriptobjects/data/EditorSourceText.h"
@@ -42,11 +43,6 @@
 IMPLEMENT_DYNCREATE(CXJavaUtilities, CCmdTarget)
 
 namespace {
-
-[[noreturn]] void NotAvailable(const char16_t* member)
-{
-    throw DispatchException(1000, std::u16string(u"Java.") + member + u"() is not available in this version");
-}
 
 [[noreturn]] void InternalVmNotStarted()
 {
@@ -516,6 +512,10 @@ VARIANT CXJavaUtilities::CreateJavaFile(const VARIANT& callback, const VARIANT& 
     return result;
 }
 
+BOOL CXJavaUtilities::SetMSJDebugMode() { return CXMSJDebug::CreateDebugKey(); }
+
+BOOL CXJavaUtilities::ClearMSJDebugMode() { return CXMSJDebug::DeleteDebugKey(); }
+
 VARIANT CXJavaUtilities::CreateJavaPackage()
 {
     const CString folder = CInsertJavaPackage::AskAndCreate(DialogOwner());
@@ -528,10 +528,6 @@ VARIANT CXJavaUtilities::CreateJavaPackage()
     return result;
 }
 
-// --- What this version does not offer -------------------------------------------------
-
-BOOL CXJavaUtilities::SetMSJDebugMode() { NotAvailable(u"setMSJDebugMode"); }
-BOOL CXJavaUtilities::ClearMSJDebugMode() { NotAvailable(u"clearMSJDebugMode"); }
 // With JVM options the debugger speaks the wire protocol to the program's
 // VM, else it drives jdb. A debugger that has nothing to debug (jdb did not
 // start, the transport is not installed) is no use to the script, which

@@ -33,6 +33,9 @@ TEST_F(HostFactoryMembers, ValueObjects)
         {"newFile(newFile('" + file + "')).name", "some file.txt"},
         {"typeof newFile()", "object"},
         {"newMap().type + newArray().type + newArray(3).type", "MapArrayArray"},
+        // The VM debugger's object by its name in any case; any other text is a tool.
+        {"[newTool('MSJDebug').type, newTool('msjdebug').type, newTool('MSJDebugger').type, newTool().type].join()",
+         "MSJDebug,MSJDebug,Tool,Tool"},
         // Without a main window a width and a height centre on nothing.
         {"var r = newRect(); [r.left, r.top, r.right, r.bottom].join()", "0,0,0,0"},
         {"var r = newRect(1, 2, 30, 40); [r.left, r.top, r.right, r.bottom].join()", "1,2,30,40"},
@@ -78,7 +81,7 @@ TEST_F(HostFactoryMembers, ValueObjects)
 TEST_F(HostFactoryMembers, MissingTargetsRefuse)
 {
     const char* calls[] = {
-        "newLayoutRect()", "newTool('MSJDebug')",
+        "newLayoutRect()",
         "newInternetConnection('ftp', 'site')",
         "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",

@@ -4,6 +4,7 @@
 #include "scriptobjects/data/CXJavaUtilities.h"
 
 #include "tests/languages/java/JavaFixtures.h"
+#include "tests/platform/base/ScopedTestState.h"
 #include "tests/scriptobjects/data/DispatchCalls.h"
 #include "tests/scriptobjects/data/EditorScriptFixture.h"
 
@@ -13,6 +14,7 @@
 #include "app/shared/CXToken.h"
 #include "app/shared/ScriptParams.h"
 #include "editor/view/ScriptEditRequest.h"
+#include "platform/base/registry.h"
 #include "platform/base/utf.h"
 #include "scriptobjects/data/CXFile.h"
 
@@ -317,8 +319,6 @@ TEST_F(JavaUtilitiesTest, MembersThisVersionDoesNotOfferRaiseScriptErrors)
                          "Internal Java VM for scripting not started. To start set [Java] AllowJavaScripts=1 in the .ini file."});
     cases.push_back({u"runJDKStaticObjectMethod", {Str(u"a.B"), Str(u"m")},
                      "Internal Java VM for scripting not started. To start set [Java] AllowJavaScripts=1 in the .ini file."});
-    cases.push_back({u"setMSJDebugMode", {}, "Java.setMSJDebugMode() is not available in this version"});
-    cases.push_back({u"clearMSJDebugMode", {}, "Java.clearMSJDebugMode() is not available in this version"});
     cases.push_back({u"newJDKDebugger", {Str(u"jdb"), Str(u"Main"), Str(u"no/such/cleanup.script")},
                      "Invalid onCleanupHandlerPath in call to newJDKDebugger"});
     for (Case& c : cases) {
@@ -327,6 +327,32 @@ TEST_F(JavaUtilitiesTest, MembersThisVersionDoesNotOfferRaiseScriptErrors)
         EXPECT_EQ(out.code, 1000) << vesk::Utf16ToUtf8(c.member);
     }
     EXPECT_EQ(vesk::Utf16ToUtf8(Call(u"type", {}).Text()), "JavaUtilities");
+}
+
+// The debug mode members make and remove the VM debugger's registry key,
+// under the VM's key that the JDK found on the search path stands in for.
+TEST_F(JavaUtilitiesTest, DebugModeMembersMakeAndRemoveTheVmDebugKey)
+{
+    TempFolder config("javadebugkey");
+    ScopedEnv configHome("VESK_CONFIG_HOME", config.Path());
+    const std::filesystem::path bin = std::filesystem::path(config.Path()) / "jdk/bin";
+    std::filesystem::create_directories(bin);
+    JavaFixtures::Write(bin / "java", "#!/bin/sh\n");
+    ScopedEnv path("PATH", bin.string());
+    ScopedEnv javaHome("JAVA_HOME", nullptr);
+    vesk::ResetRegistryForTests();
+    auto debugKeyExists = [] {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Java VM\\Debug", 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    };
+    EXPECT_TRUE(Call(u"setMSJDebugMode", {}).Bool());
+    EXPECT_TRUE(debugKeyExists());
+    EXPECT_TRUE(Call(u"clearMSJDebugMode", {}).Bool());
+    EXPECT_FALSE(debugKeyExists());
+    vesk::ResetRegistryForTests();
 }
 
 // A debugger whose jdb does not start is of no use to the script: the
