@@ -1,8 +1,8 @@
 // The tabs of an information panel as scripts and the user use them: a
 // start-up script makes a panel with two tree forms and a function to hear
-// about tab changes; a real click on the second tab calls it once with that
-// form; a hot-key script brings the first tab back with setActive and
-// removes the second with deleteTab.
+// about tab changes; the tab added last is in front, and a real click on
+// the first tab calls the function once with that form; a hot-key script
+// brings the second forward with setActive and removes it with deleteTab.
 #include "tests/program/ProgramHarness.h"
 #include "tests/program/TreeTableView.h"
 
@@ -58,10 +58,11 @@ TEST_F(InfoPanelTabsTest, TheUsersTabClickIsHeardOnceAndScriptsActivateAndRemove
         "!!script\n"
         "function DoCommand() {\n"
         "  var panel = Application.getInfoPanel('Tabs', false);\n"
-        "  var r = [panel.setActive(0, true)];\n"
+        "  var r = [panel.setActive('Second', true)];\n"
         "  panel.deleteTab('Second');\n"
         "  panel.deleteTab('Nowhere');\n"
         "  r.push(String(panel.getTab('Second')), String(panel.getTab(1)), String(panel.getTab(0) != null));\n"
+        "  r.push(panel.setActive(0, true), panel.setActive('Nowhere', true));\n"
         "  Application.setConfiguration('Check', 'later', r.join(','));\n"
         "}\n"
         "!!/script\n");
@@ -74,26 +75,32 @@ TEST_F(InfoPanelTabsTest, TheUsersTabClickIsHeardOnceAndScriptsActivateAndRemove
     const auto shot = Program().SettledShot(main, "panel_tabs");
     ASSERT_TRUE(shot);
     KeepShot("panel_tabs", "InfoPanelTabsTest-panel");
-    const TableView view = FindTable(*shot, shot->Height() / 3);
+    // (The panel docks beside the output panel, in the left half.)
+    const TableView view = FindTable(*shot, shot->Height() / 3, shot->Width() / 4);
     ASSERT_GT(view.bottom - view.top, 20) << "no table in the panel";
     EXPECT_EQ(SettingValue("heard"), "") << "nothing changed yet";
-    // Along the tab strip, from the left: the first tab is active (a click
-    // there changes nothing), the next one is the second.
+    // Along the tab strip, from the left: the first tab; the second, active,
+    // would change nothing.
     bool heard = false;
     for (int x = view.left + 8; x < view.left + 200 && !heard; x += 12) {
         ASSERT_TRUE(Click(main, x, view.bottom + 8));
         heard = WaitUntil([&] { return !SettingValue("heard").empty(); }, Ms(400));
     }
     ASSERT_TRUE(heard) << "no tab click was heard";
-    EXPECT_EQ(SettingValue("heard"), "[Second]");
-    EXPECT_FALSE(WaitUntil([&] { return SettingValue("heard") != "[Second]"; }, Ms(500))) << SettingValue("heard");
+    EXPECT_EQ(SettingValue("heard"), "[First]");
+    EXPECT_FALSE(WaitUntil([&] { return SettingValue("heard") != "[First]"; }, Ms(500))) << SettingValue("heard");
 
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
     ASSERT_TRUE(WaitUntil([&] { return !SettingValue("later").empty(); })) << ReadFileText(Program().SettingsFile());
-    EXPECT_EQ(SettingValue("later"), "true,undefined,undefined,true");
-    EXPECT_TRUE(WaitUntil([&] { return SettingValue("heard") == "[Second][First]"; })) << SettingValue("heard");
-    Program().SettledShot(main, "panel_one_tab");
+    EXPECT_EQ(SettingValue("later"), "true,undefined,undefined,true,true,false");
+    // The second brought forward, then gone: the first is in front again.
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("heard").rfind("[First][Second]", 0) == 0; }))
+        << SettingValue("heard");
+    const auto after = Program().SettledShot(main, "panel_one_tab");
+    ASSERT_TRUE(after);
+    const TableView left = FindTable(*after, after->Height() / 3, after->Width() / 4);
+    EXPECT_EQ(left.rows.size(), 1u) << "the first form's one row is shown";
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }

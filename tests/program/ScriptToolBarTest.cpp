@@ -275,8 +275,9 @@ TEST_F(ScriptToolBarTest, EachButtonOfAScriptsToolbarRunsItsOwnScript)
     // The tool tip of the PNG button under the resting pointer.
     EXPECT_EQ(TooltipAt(bar, red->first, red->second), "Red icon");
 
-    // A click on the red button runs its script, and only its.
-    ASSERT_TRUE(Click(bar, red->first, red->second));
+    // A click on the red button runs its script, and only its. (One pixel
+    // aside: a move to where the pointer rests is never reported back.)
+    ASSERT_TRUE(Click(bar, red->first + 1, red->second));
     EXPECT_TRUE(WaitUntil([&] { return Setting("icon") == "1"; })) << ReadFileText(Program().SettingsFile());
     ASSERT_TRUE(Click(bar, blue->first + 1, blue->second));
     EXPECT_TRUE(WaitUntil([&] { return Setting("blue") == "1"; })) << ReadFileText(Program().SettingsFile());
@@ -350,15 +351,20 @@ TEST_F(ScriptToolBarTest, TheMainToolbarsRunButtonRunsTheScriptBoundToItLast)
     EXPECT_NE(bound.substr(0, bar1), bound.substr(bar1 + 1, bar2 - bar1 - 1)) << bound;
     EXPECT_NE(bound.find("|-1|-1|Button index is out of range in call to setButton()"), std::string::npos) << bound;
 
-    // The Run button is found along the bar by its tool tip.
+    // The Run button is the one with the green picture along the bar.
     const auto shot = Program().SettledShot(main, "main_toolbar");
     ASSERT_TRUE(shot);
     const ToolbarGripper g = FindToolbarGripper(*shot);
     ASSERT_GE(g.x, 0);
-    int runX = -1;
-    for (int x = g.x + 200; x < g.x + 560 && x < shot->Width() - 10 && runX < 0; x += 23)
-        if (TooltipAt(main, x, g.y + 5) == "Second run") runX = x;
-    ASSERT_GE(runX, 0) << "no button with the second binding's tool tip";
+    long sum = 0, n = 0;
+    for (int y = g.y - 6; y < g.y + 16; ++y)
+        for (int x = g.x; x < shot->Width(); ++x) {
+            const Rgb p = shot->At(x, y);
+            if (p.g > 120 && p.r < 90 && p.b < 90) sum += x, ++n;
+        }
+    ASSERT_GT(n, 10) << "no green Run picture on the main toolbar";
+    const int runX = static_cast<int>(sum / n);
+    EXPECT_EQ(TooltipAt(main, runX, g.y + 5), "Second run");
     ASSERT_TRUE(Click(main, runX + 1, g.y + 5));
     EXPECT_TRUE(WaitUntil([&] { return Setting("second") == "1"; })) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(Setting("first"), "");
