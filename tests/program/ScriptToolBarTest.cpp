@@ -143,6 +143,7 @@ constexpr Rgb kRed{220, 0, 0};
 constexpr Rgb kBlue{0, 0, 220};
 constexpr Rgb kGreen{0, 170, 0};
 constexpr Rgb kYellow{230, 200, 0};
+constexpr Rgb kCyan{0, 200, 220};
 
 class ScriptToolBarTest : public ProgramTest {
 protected:
@@ -166,6 +167,7 @@ TEST_F(ScriptToolBarTest, EachButtonOfAScriptsToolbarRunsItsOwnScript)
     const auto bmp = Program().AddTool("Check/blue.bmp", BmpOf(Square{kBlue}));
     const auto greenPng = Program().AddTool("Check/green.png", PngOf(Square{kGreen}));
     const auto yellowPng = Program().AddTool("Check/yellow.png", PngOf(Square{kYellow}));
+    const auto cyanPng = Program().AddTool("Check/cyan.png", PngOf(Square{kCyan}));
     CountingScript("icon");
     CountingScript("blue");
     CountingScript("item");
@@ -185,6 +187,15 @@ TEST_F(ScriptToolBarTest, EachButtonOfAScriptsToolbarRunsItsOwnScript)
                       "function OnEvent(menu, parameter) {\n"
                       "  menu.appendItem('Picked', 'Check/picked.script', 'Picks');\n"
                       "  return true;\n"
+                      "}\n"
+                      "!!/script\n");
+    // A menu button whose script fills the popup but answers false.
+    Program().AddTool("Check/refuse.script",
+                      "!!script\n"
+                      "function OnEvent(menu, parameter) {\n"
+                      "  menu.appendItem('Never', 'Check/picked.script', 'Never shown');\n"
+                      "  Application.setConfiguration('Check', 'refused', 'asked');\n"
+                      "  return false;\n"
                       "}\n"
                       "!!/script\n");
     Program().AddTool("Check/bar.script",
@@ -217,6 +228,7 @@ TEST_F(ScriptToolBarTest, EachButtonOfAScriptsToolbarRunsItsOwnScript)
         "  ids.push(bar.appendButton(edit));\n"
         "  var combo = Host.newToolBarButton('combobox'); combo.width = 80;\n"
         "  ids.push(bar.appendButton(combo));\n"
+        "  add('menu', '" + cyanPng.generic_string() + "', 'Check/refuse.script', 'Cyan menu');\n"
         "  Application.setConfiguration('Check', 'radioId', String(ids[2]));\n"
         "  var shown = bar.show();\n"
         "  Application.setConfiguration('Check', 'made',\n"
@@ -242,19 +254,19 @@ TEST_F(ScriptToolBarTest, EachButtonOfAScriptsToolbarRunsItsOwnScript)
         parts.push_back(made.substr(start));
         return parts;
     }();
-    ASSERT_EQ(fields.size(), 13u) << made;
+    ASSERT_EQ(fields.size(), 14u) << made;
     const int itemId = std::stoi(fields[0]);
     std::vector<int> commandIds{itemId, std::stoi(fields[1]), std::stoi(fields[2]), std::stoi(fields[3]),
-                                std::stoi(fields[6])};
+                                std::stoi(fields[6]), std::stoi(fields[9])};
     for (size_t i = 0; i < commandIds.size(); ++i) {
         EXPECT_GE(commandIds[i], 20000) << made;
         EXPECT_LE(commandIds[i], 28999) << made;
         for (size_t j = 0; j < i; ++j) EXPECT_NE(commandIds[i], commandIds[j]) << made;
     }
     EXPECT_EQ(fields[4], "0") << "the separator: " << made;
-    EXPECT_EQ(fields[9], "true") << "show answers the bar's visibility: " << made;
-    EXPECT_EQ(fields[10], "8") << "count: " << made;
-    EXPECT_EQ(fields[12], "ToolBar") << made;
+    EXPECT_EQ(fields[10], "true") << "show answers the bar's visibility: " << made;
+    EXPECT_EQ(fields[11], "9") << "count: " << made;
+    EXPECT_EQ(fields[13], "ToolBar") << made;
     EXPECT_EQ(Setting("onShow"), "ran") << "the handler script's OnShow";
 
     // The bar is still there after the script ended and dropped its variable.
@@ -267,7 +279,8 @@ TEST_F(ScriptToolBarTest, EachButtonOfAScriptsToolbarRunsItsOwnScript)
     const auto blue = CentreOf(*shot, kBlue);
     const auto green = CentreOf(*shot, kGreen);
     const auto yellow = CentreOf(*shot, kYellow);
-    ASSERT_TRUE(red && blue && green && yellow) << "the four images are not all on the bar";
+    const auto cyan = CentreOf(*shot, kCyan);
+    ASSERT_TRUE(red && blue && green && yellow && cyan) << "the five images are not all on the bar";
     EXPECT_LT(red->first, blue->first);
     EXPECT_LT(blue->first, green->first);
     EXPECT_LT(green->first, yellow->first);
@@ -309,6 +322,13 @@ TEST_F(ScriptToolBarTest, EachButtonOfAScriptsToolbarRunsItsOwnScript)
     ASSERT_TRUE(Key("Down"));
     ASSERT_TRUE(Key("Return"));
     EXPECT_TRUE(WaitUntil([&] { return Setting("picked") == "1"; })) << ReadFileText(Program().SettingsFile());
+
+    // A script that answers false is asked, and no popup shows.
+    const size_t before = ViewableTopLevelsTopFirst().size();
+    ASSERT_TRUE(Click(bar, cyan->first, cyan->second));
+    EXPECT_TRUE(WaitUntil([&] { return Setting("refused") == "asked"; })) << ReadFileText(Program().SettingsFile());
+    EXPECT_FALSE(WaitUntil([&] { return ViewableTopLevelsTopFirst().size() > before; }, Ms(800)))
+        << "a popup showed though the script answered false";
 
     EXPECT_NE(WaitForWindowByTitle("^Tools$", Ms(2000)), 0u) << "the bar went";
     ASSERT_TRUE(FocusWindow(main));
