@@ -507,6 +507,9 @@ public:
 
 protected:
     afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    // The arrow of a script toolbar's menu button: its script fills the
+    // popup (CMainFrameToolbars.cpp).
+    afx_msg BOOL OnScriptToolbarDropDown(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg LRESULT OnGetCommandKeyText(WPARAM wParam, LPARAM lParam); // UM_GET_COMMAND_KEY_TEXT

@@ -26,9 +26,14 @@
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CStatic.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/gdi/imagelist.h"
 #include "platform/win/commctrl/toolbar.h"
 #include "scriptobjects/ui/CXToolBar.h"
+#include "scriptobjects/ui/CToolBarComboBox.h"
 #include "scriptobjects/ui/CXToolBarButton.h"
+#include "scriptobjects/ui/CXToolBarComboBoxButton.h"
+#include "scriptobjects/data/CXCommand.h"
+#include "app/shared/EventScripts.h"
 
 #include <map>
 
@@ -68,9 +73,25 @@ bool AppendEntry(CToolBar* bar, BYTE style)
 int AddButtonImage(CToolBar* bar, const CXToolBarButton& button)
 {
     if (!button.m_hImage) return I_IMAGENONE;
+    // A bar without images yet (a script's floating bar has none) takes the
+    // first image's size for all of them.
+    BITMAP size{};
+    auto* images = reinterpret_cast<HIMAGELIST>(::SendMessage(bar->m_hWnd, TB_GETIMAGELIST, 0, 0));
+    if ((!images || ImageList_GetImageCount(images) == 0) && ::GetObject(button.m_hImage, sizeof(size), &size))
+        ::SendMessage(bar->m_hWnd, TB_SETBITMAPSIZE, 0, MAKELPARAM(size.bmWidth, size.bmHeight));
     TBADDBITMAP bitmap{nullptr, reinterpret_cast<UINT_PTR>(button.m_hImage)};
     const int index = static_cast<int>(::SendMessage(bar->m_hWnd, TB_ADDBITMAP, 1, reinterpret_cast<LPARAM>(&bitmap)));
     return index < 0 ? I_IMAGENONE : index;
+}
+
+// The command buttons run their script through a command of the main
+// window's table; the button keeps the id.
+int BindButtonCommand(CXToolBar* toolbar, CXToolBarButton* button, int index)
+{
+    const int command = toolbar->GetButtonCommand(index, button->m_scriptPath, button->m_description,
+                                                  button->m_toolTip, button->m_runAsync != FALSE, button->m_parameter);
+    if (command > 0) button->m_commandId = static_cast<UINT>(command);
+    return command;
 }
 
 // Builds the entry at `index` for the button's kind; the command id the
@@ -97,9 +118,9 @@ LRESULT BuildEntry(CXToolBar* toolbar, CXToolBarButton* button, int index)
         BOOL made = FALSE;
         switch (button->GetKind()) {
         case CXToolBarButton::kComboBox: {
-            auto* combo = new CComboBox;
+            auto* combo = static_cast<CXToolBarComboBoxButton*>(button)->NewComboWindow();
             r.bottom = r.top + button->m_dropHeight;
-            made = combo->Create(0x50000002, r, bar, id);
+            made = combo->Create(0x50000002 | CToolBarComboBox::kOwnerDrawnStyle, r, bar, id);
             window = combo;
             break;
         }
@@ -134,17 +155,14 @@ LRESULT BuildEntry(CXToolBar* toolbar, CXToolBarButton* button, int index)
         const DWORD ex = static_cast<DWORD>(::SendMessage(bar->m_hWnd, TB_GETEXTENDEDSTYLE, 0, 0));
         ::SendMessage(bar->m_hWnd, TB_SETEXTENDEDSTYLE, 0, ex & ~TBSTYLE_EX_DRAWDDARROWS);
         bar->SetButtonInfo(index, 0, TBSTYLE_DROPDOWN, AddButtonImage(bar, *button));
-        const int command = toolbar->GetButtonCommand(index, *button);
-        if (command > 0) button->m_commandId = static_cast<UINT>(command);
+        BindButtonCommand(toolbar, button, index);
         return bar->GetItemID(index);
     }
     case CXToolBarButton::kIcon:
     case CXToolBarButton::kIconRadio: {
         const UINT style = button->GetKind() == CXToolBarButton::kIcon ? TBBS_BUTTON : TBBS_CHECKBOX;
         bar->SetButtonInfo(index, 0, style, AddButtonImage(bar, *button));
-        const int command = toolbar->GetButtonCommand(index, *button);
-        if (command > 0) button->m_commandId = static_cast<UINT>(command);
-        return command;
+        return BindButtonCommand(toolbar, button, index);
     }
     }
     return -1;
@@ -382,6 +400,44 @@ LRESULT CMainFrame::OnAppendToolbarButton(WPARAM wParam, LPARAM lParam)
     if (!toolbar) return 0;
     if (!button) return -1;
     return AppendButton(toolbar, button);
+}
+
+BOOL CMainFrame::OnScriptToolbarDropDown(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const auto* info = reinterpret_cast<const NMTOOLBAR*>(pNMHDR);
+    const UINT id = static_cast<UINT>(info->iItem);
+    if (id < kFirstScriptCommandId || id > kLastScriptCommandId) return FALSE;
+    CXCommand* command = FindCommandById(id);
+    if (!command || command->m_strPath.Right(7).CompareNoCase(u".script") != 0) return FALSE;
+    if (pResult) *pResult = TBDDRET_DEFAULT;
+    HMENU popup = ::CreatePopupMenu();
+    if (!popup) return TRUE;
+    // The command stays alive for the run even when the script rebinds it.
+    command->AddRef();
+    const CString path = command->m_strPath;
+    VARIANT menu;
+    VariantInit(&menu);
+    if (IDispatch* object = WrapScriptMenu(popup, u"", u".main")) {
+        V_VT(&menu) = VT_DISPATCH;
+        V_DISPATCH(&menu) = object;
+    }
+    VARIANT parameter;
+    VariantInit(&parameter);
+    VariantCopy(&parameter, &command->Data());
+    const bool show = V_VT(&menu) == VT_DISPATCH && RunEventScriptBool(path, &menu, &parameter, nullptr);
+    // A popup without items would show as an empty frame.
+    if (show && ::GetMenuItemCount(popup) > 0 && ::IsWindow(pNMHDR->hwndFrom)) {
+        RECT r{};
+        ::SendMessage(pNMHDR->hwndFrom, TB_GETRECT, id, reinterpret_cast<LPARAM>(&r));
+        POINT corner{r.left, r.bottom};
+        ::ClientToScreen(pNMHDR->hwndFrom, &corner);
+        ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, corner.x, corner.y, 0, m_hWnd, nullptr);
+    }
+    VariantClear(&parameter);
+    VariantClear(&menu);
+    ::DestroyMenu(popup);
+    command->Release();
+    return TRUE;
 }
 
 LRESULT CMainFrame::OnAddCustomFileType(WPARAM wParam, LPARAM lParam)

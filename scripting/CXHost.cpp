@@ -11,6 +11,7 @@
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/ScriptRequestRecords.h"
 #include "platform/com/oleauto.h"
+#include "scriptobjects/data/CXEditor.h"
 #include "scriptobjects/ui/CXToolBar.h"
 #include "scripting/objects/HostMemberTable.h"
 
@@ -144,7 +145,7 @@ VARIANT DispatchResult(IDispatch* object)
 
 } // namespace
 
-VARIANT CXHost::NewToolBar(LPCTSTR name, const VARIANT& position)
+VARIANT CXHost::NewToolBar(LPCTSTR name, const VARIANT& position, const VARIANT& handler)
 {
     ScriptToolBarRequest request;
     request.name = name ? name : u"";
@@ -156,10 +157,21 @@ VARIANT CXHost::NewToolBar(LPCTSTR name, const VARIANT& position)
             request.resourceId = p.resourceId;
         }
     }
-    auto* bar = reinterpret_cast<COXCoolToolBar*>(
-        SendToMainFrame(UM_CREATE_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(&request)));
+    const VARIANT* given = &handler;
+    while (V_VT(given) == (VT_VARIANT | VT_BYREF)) given = given->pvarVal;
+    HWND frameOf = nullptr;
+    CString scriptPath;
+    if (V_VT(given) == VT_DISPATCH) {
+        // An editor's bar stands in the editor's frame.
+        auto* editor = dynamic_cast<CXEditor*>(CCmdTarget::FromIDispatch(given->pdispVal));
+        if (editor) frameOf = editor->Window();
+    } else {
+        scriptPath = VariantText(*given);
+    }
+    auto* bar = reinterpret_cast<COXCoolToolBar*>(SendToMainFrame(
+        UM_CREATE_SCRIPT_TOOLBAR, reinterpret_cast<WPARAM>(frameOf), reinterpret_cast<LPARAM>(&request)));
     if (!bar) return DispatchResult(nullptr);
-    auto* toolbar = new CXToolBar(request.name, bar, u"");
+    auto* toolbar = new CXToolBar(request.name, bar, scriptPath);
     return DispatchResult(toolbar->GetIDispatch(FALSE));
 }
 

@@ -33,7 +33,9 @@ public:
     // A new script toolbar named `name`; the position picks its placement
     // and built-in buttons ("docked", "float", "main.find", ...). Empty when
     // the main window makes no bar.
-    VARIANT NewToolBar(LPCTSTR name, const VARIANT& position);
+    // The handler is the path of the script whose OnShow and OnHide the bar
+    // runs, or an Editor object whose frame takes the bar.
+    VARIANT NewToolBar(LPCTSTR name, const VARIANT& position, const VARIANT& handler);
     // A new toolbar button object of a kind ("combobox", "label", ...); empty
     // for an unknown kind.
     VARIANT NewToolBarButton(LPCTSTR kind);

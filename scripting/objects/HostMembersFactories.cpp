@@ -51,12 +51,15 @@ void NewPoint(HostCall& call) { call.ReturnObject(call.host.NewPoint(call.Any(0)
 
 void NewList(HostCall& call) { call.ReturnObject(call.host.NewList(call.Any(0))); }
 
-// A script's toolbar lasts as long as the script keeps its object: it is
-// not kept as a script global behind the script's back.
+// A script's toolbar outlives the script that made it: the object is kept
+// as the global "ToolBar." + name, where getToolBar finds it. A later bar
+// of the same name takes the entry; the older one goes with its last
+// reference.
 void NewToolBar(HostCall& call)
 {
     const std::u16string name = call.Str(0);
-    VARIANT bar = call.host.NewToolBar(name.c_str(), call.Any(1));
+    VARIANT bar = call.host.NewToolBar(name.c_str(), call.Any(1), call.Any(2));
+    if (V_VT(&bar) == VT_DISPATCH && bar.pdispVal) SetScriptGlobal(u"ToolBar." + name, bar);
     call.ReturnVariant(bar);
     VariantClear(&bar);
 }

@@ -14,6 +14,8 @@ BEGIN_MESSAGE_MAP(CInfoPanel, COXSizeControlBar)
     ON_MESSAGE(UM_INFOPANEL_NEW_FORM, OnNewForm)
     ON_MESSAGE(UM_INFOPANEL_ADD_FORM, OnAddForm)
     ON_MESSAGE(UM_INFOPANEL_GET_PANE, OnGetPane)
+    ON_MESSAGE(UM_INFOPANEL_ACTIVATE_PANE, OnActivatePane)
+    ON_MESSAGE(UM_INFOPANEL_REMOVE_PANE, OnRemovePane)
     ON_MESSAGE(UM_INFOPANEL_SHOW, OnShowPanel)
 END_MESSAGE_MAP()
 
@@ -113,6 +115,41 @@ LRESULT CInfoPanel::OnGetPane(WPARAM wParam, LPARAM lParam)
         if (page) page->GetWindowText(text);
         if (page && text.CompareNoCase(name) == 0) return reinterpret_cast<LRESULT>(page);
     }
+    return 0;
+}
+
+LRESULT CInfoPanel::OnActivatePane(WPARAM wParam, LPARAM lParam)
+{
+    auto* pane = reinterpret_cast<CWnd*>(lParam);
+    const int active = m_container.GetActivePageIndex();
+    int index = -1;
+    for (int i = 0; pane && i < m_container.GetPageCount(); ++i)
+        if (m_container.GetPageWnd(i) == pane) index = i;
+    if (index >= 0 && index != active) {
+        const HWND focused = ::GetFocus();
+        m_container.SetActivePageIndex(index);
+        if (wParam && focused && ::IsWindow(focused)) ::SetFocus(focused);
+        return 0;
+    }
+    if ((!pane || index == active) && wParam)
+        if (CWnd* page = m_container.GetActivePageWnd()) page->SetFocus();
+    return 0;
+}
+
+LRESULT CInfoPanel::OnRemovePane(WPARAM, LPARAM lParam)
+{
+    auto* target = reinterpret_cast<CCmdTarget*>(lParam);
+    auto* form = target && target->IsKindOf(RUNTIME_CLASS(CXTreeForm)) ? static_cast<CXTreeForm*>(target) : nullptr;
+    POSITION kept = form ? m_forms.Find(form) : nullptr;
+    if (!kept) return 0;
+    for (int i = 0; i < m_container.GetPageCount(); ++i)
+        if (m_container.GetPageWnd(i) == form) {
+            m_container.DeletePage(i, FALSE);
+            if (form->m_hWnd) form->ShowWindow(SW_HIDE);
+            break;
+        }
+    m_forms.RemoveAt(kept);
+    form->ExternalRelease();
     return 0;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/docking/COXSizeControlBar.h"
-#include "framework/tabs/COXTabViewContainer.h"
+#include "scriptobjects/ui/CSimpleTabViewContainer.h"
 
 // Makes a form pane of a kind in the panel (lParam a FormRequest); answers
 // the form, or 0 for a kind the panel does not make.
@@ -12,9 +12,15 @@ constexpr UINT UM_INFOPANEL_NEW_FORM = 35364;
 // Adds a form made by the panel as its last page (lParam the form); answers
 // the form, or 0 for anything else.
 constexpr UINT UM_INFOPANEL_ADD_FORM = 35365;
+// Brings the page lParam (0: the active page) forward; with wParam set the
+// keyboard focus stays where it was, or goes to the page when it was active.
+constexpr UINT UM_INFOPANEL_ACTIVATE_PANE = 35366;
 // The page window at the index wParam (lParam 0), or the first whose text
 // is the name lParam (letter case aside); 0 when none.
 constexpr UINT UM_INFOPANEL_GET_PANE = 35369;
+// Takes the page of the form lParam out of the panel and lets go of the
+// reference the panel took when it was added.
+constexpr UINT UM_INFOPANEL_REMOVE_PANE = 35370;
 // lParam 5 shows the panel, anything else hides it.
 constexpr UINT UM_INFOPANEL_SHOW = 35373;
 
@@ -40,7 +46,7 @@ public:
     const CString& GetName() const { return m_strName; }
     int GetTabButtonsAreaWidth() const { return m_nTabButtonsAreaWidth; }
     void SetTabButtonsAreaWidth(int width) { m_nTabButtonsAreaWidth = width; }
-    COXTabViewContainer& GetContainer() { return m_container; }
+    CSimpleTabViewContainer& GetContainer() { return m_container; }
 
 protected:
     void OnLayoutChanged(int cx, int cy, BOOL bFloating, UINT nFlags) override;
@@ -50,11 +56,13 @@ protected:
     afx_msg LRESULT OnNewForm(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAddForm(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetPane(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnActivatePane(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRemovePane(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowPanel(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    COXTabViewContainer m_container;
+    CSimpleTabViewContainer m_container;
     CString m_strName;
     UINT m_nNextFormId = 1;
     // The forms added as pages, each with the reference the panel took.

@@ -27,10 +27,14 @@ public:
     const CString& Name() const { return m_name; }
     // The id for the next window placed on the bar.
     UINT NextWindowId() { return m_nextWindowId++; }
-    // Binds the toolbar entry at `index` to the script command of the
-    // button's command fields, made once per toolbar object and position;
-    // the command id (20000 to 24999), or -1 when no id is left.
-    int GetButtonCommand(int index, const CXToolBarButton& button);
+    // Binds the toolbar entry at `index` to a script command of the main
+    // window's ".main" table named after the path, the position and this
+    // object: an existing one only takes the tool tip, else one is made
+    // from the path (completed), prompt, tool tip, flag and parameter. The
+    // command id, or -1 when the table gives none in the script range (the
+    // entry then stays as it was).
+    int GetButtonCommand(int index, const CString& path, const CString& description, const CString& toolTip,
+                         bool runAsync, const VARIANT& parameter);
     // A placed button, kept with one reference.
     void KeepButton(CXToolBarButton* button);
     // The script toolbar registered under "ToolBar." + the bar's name (the
@@ -51,9 +55,21 @@ public:
     // Script members.
     void EnableButton(long id, BOOL enable);
     void PressButton(long id, BOOL pressed);
+    long IsButtonPressed(long id);
     BSTR GetType();
+    BOOL GetVisible();
     BSTR GetName();
-    long AppendButton(const VARIANT& button);
+    long GetCount();
+    long GetButtonWidth();
+    void SetButtonWidth(long width);
+    long GetButtonHeight();
+    void SetButtonHeight(long height);
+    BOOL SaveState();
+    BOOL RestoreState();
+    VARIANT GetButtonText(long index);
+    // A button object, or a text button running a script command.
+    long AppendButton(const VARIANT& button, const VARIANT& script, const VARIANT& description,
+                      const VARIANT& toolTip, const VARIANT& runAsync, const VARIANT& parameter);
     // Binds a button, by index or name, to a script command, or puts a
     // button object in its place; the command id, or -1.
     long SetButton(const VARIANT& which, const VARIANT& script, const VARIANT& description, const VARIANT& toolTip,
@@ -66,20 +82,25 @@ protected:
     void OnFinalRelease() override;
 
 private:
-    // The button at the index runs the script through a command of the
-    // main window's table named after the path, the position and this
-    // object; the command id, or -1.
-    int BindButton(int index, const CString& path, const CString& description, const CString& toolTip,
-                   bool runAsync);
+    bool HasBar() const;
     // The name of the command of the button at the index running the path:
-    // one per toolbar object and position.
+    // one per toolbar object and position. The object's serial number, never
+    // reused in a run, tells the toolbars apart: a new toolbar made where a
+    // freed one was cannot find the old one's commands.
     CString CommandName(const CString& path, int index) const;
+    // Sets the buttons' size from one side given and the first button's
+    // other side, and lays the bar out again.
+    void ResizeButtons(long width, long height);
+    // The handler script's function, the pending messages and the
+    // notification to scripts after a show or hide.
+    void AfterShowOrHide(LPCTSTR function, LPCTSTR notification);
     // The button at the index takes the command id and is drawn again.
     void SetButtonCommand(int index, UINT id);
 
     CString m_name;
     COXCoolToolBar* m_pBar;
     CString m_scriptPath;
-    UINT m_nextWindowId = 1;
+    unsigned m_serial;
+    UINT m_nextWindowId = 256;
     std::vector<CXToolBarButton*> m_buttons;
 };

@@ -50,6 +50,7 @@ public:
     BOOL m_runAsync = FALSE;
     VARIANT m_parameter;
     UINT m_commandId = 0;
+    CString m_imagePath;
 
     // Script members.
     BSTR GetType();
@@ -57,6 +58,18 @@ public:
     void SetText(LPCTSTR text);
     long GetWidth();
     void SetWidth(long width);
+    // The members of the kinds bound to a script command (icon, radio and
+    // menu buttons); their classes put them in their dispatch tables.
+    BSTR GetImagePath();
+    void SetImagePath(LPCTSTR path);
+    BSTR GetScriptPath();
+    void SetScriptPath(LPCTSTR path);
+    BSTR GetDescription();
+    void SetDescription(LPCTSTR text);
+    BSTR GetToolTipText();
+    void SetToolTipText(LPCTSTR text);
+    BOOL GetRunAsync();
+    void SetRunAsync(BOOL on);
     DECLARE_DISPATCH_MAP()
 
 protected:

@@ -7,4 +7,8 @@ class CXToolBarIconButton : public CXToolBarButton {
     DECLARE_DYNAMIC(CXToolBarIconButton)
 public:
     CXToolBarIconButton();
+    DECLARE_DISPATCH_MAP()
+
+protected:
+    CXToolBarIconButton(Kind kind, LPCTSTR typeName);
 };

@@ -1,5 +1,5 @@
 #include "scriptobjects/ui/CXToolBarIconRadioButton.h"
 
-IMPLEMENT_DYNAMIC(CXToolBarIconRadioButton, CXToolBarButton)
+IMPLEMENT_DYNAMIC(CXToolBarIconRadioButton, CXToolBarIconButton)
 
-CXToolBarIconRadioButton::CXToolBarIconRadioButton() : CXToolBarButton(kIconRadio, u"ToolBarIconRadioButton") {}
+CXToolBarIconRadioButton::CXToolBarIconRadioButton() : CXToolBarIconButton(kIconRadio, u"ToolBarIconRadioButton") {}

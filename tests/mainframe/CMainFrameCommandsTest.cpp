@@ -406,6 +406,8 @@ TEST_F(CMainFrameCommandsTest, AScriptToolbarsButtonStateOutlastsTheUpdatePass)
     const auto state = [&](UINT id) { return ::SendMessage(bar->m_hWnd, TB_GETSTATE, id, 0); };
     EXPECT_EQ(state(pressed->m_nID), TBSTATE_ENABLED | TBSTATE_CHECKED);
     EXPECT_EQ(state(disabled->m_nID), 0);
+    EXPECT_EQ(toolbar->IsButtonPressed(static_cast<long>(pressed->m_nID)), 1);
+    EXPECT_EQ(toolbar->IsButtonPressed(static_cast<long>(plain->m_nID)), 0);
     // The update pass of the bar's buttons: it enables a button nobody
     // decided on, and leaves the decided ones.
     ::SendMessage(bar->m_hWnd, TB_ENABLEBUTTON, plain->m_nID, MAKELPARAM(FALSE, 0));
@@ -416,6 +418,7 @@ TEST_F(CMainFrameCommandsTest, AScriptToolbarsButtonStateOutlastsTheUpdatePass)
     EXPECT_EQ(state(plain->m_nID) & TBSTATE_ENABLED, TBSTATE_ENABLED);
     toolbar->PressButton(static_cast<long>(pressed->m_nID), FALSE);
     EXPECT_EQ(state(pressed->m_nID), TBSTATE_ENABLED);
+    EXPECT_EQ(toolbar->IsButtonPressed(static_cast<long>(pressed->m_nID)), 0);
     EXPECT_TRUE(CXToolBar::IsScriptControlled(disabled->m_nID));
     EXPECT_FALSE(CXToolBar::IsScriptControlled(plain->m_nID));
     toolbar->ExternalRelease();

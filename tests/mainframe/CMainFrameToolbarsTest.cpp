@@ -193,8 +193,8 @@ TEST_F(CMainFrameToolbarsTest, ButtonsArePlacedByKindAndSetAtAnIndexOrPastTheEnd
         int entries;       // on the bar afterwards
     };
     const Case cases[] = {
-        {"a combo box takes the first window id", combo, 1, 1, 1},
-        {"a label the next", label, 2, 2, 2},
+        {"a combo box takes the first window id", combo, 256, 256, 1},
+        {"a label the next", label, 257, 257, 2},
         {"a separator stays a gap", separator, 0, 0, 3},
         {"an icon gets a script command", icon, 20000, 24999, 4},
         {"nothing is no button", nullptr, -1, -1, 4},
@@ -207,7 +207,7 @@ TEST_F(CMainFrameToolbarsTest, ButtonsArePlacedByKindAndSetAtAnIndexOrPastTheEnd
     }
     ASSERT_TRUE(combo->HasWindow());
     EXPECT_EQ(::GetParent(combo->Window()->m_hWnd), bar->m_hWnd);
-    EXPECT_EQ(::GetDlgCtrlID(combo->Window()->m_hWnd), 1);
+    EXPECT_EQ(::GetDlgCtrlID(combo->Window()->m_hWnd), 256);
     // The combo box's edit field is the program's combo edit, told what Enter runs.
     auto* comboButton = static_cast<CXToolBarComboBoxButton*>(combo);
     comboButton->SetScriptHandler(u"/Tools/find.script");
@@ -230,13 +230,13 @@ TEST_F(CMainFrameToolbarsTest, ButtonsArePlacedByKindAndSetAtAnIndexOrPastTheEnd
     // window goes first; at the count it is appended.
     const HWND comboWindow = combo->Window()->m_hWnd;
     SetToolBarButtonRequest atFirst{edit, 0};
-    EXPECT_EQ(Send(UM_SET_TOOLBAR_BUTTON, reinterpret_cast<WPARAM>(toolbar), reinterpret_cast<LPARAM>(&atFirst)), 3);
+    EXPECT_EQ(Send(UM_SET_TOOLBAR_BUTTON, reinterpret_cast<WPARAM>(toolbar), reinterpret_cast<LPARAM>(&atFirst)), 258);
     EXPECT_EQ(count(), 4);
     ASSERT_TRUE(edit->HasWindow());
     edit->Window()->GetWindowText(text);
     EXPECT_EQ(text, u"typed");
     SetToolBarButtonRequest again{combo, 4};
-    EXPECT_EQ(Send(UM_SET_TOOLBAR_BUTTON, reinterpret_cast<WPARAM>(toolbar), reinterpret_cast<LPARAM>(&again)), 4);
+    EXPECT_EQ(Send(UM_SET_TOOLBAR_BUTTON, reinterpret_cast<WPARAM>(toolbar), reinterpret_cast<LPARAM>(&again)), 259);
     EXPECT_EQ(count(), 5) << "an index equal to the count appends";
     EXPECT_FALSE(::IsWindow(comboWindow)) << "the button's earlier window was destroyed";
     EXPECT_TRUE(combo->HasWindow());
@@ -515,6 +515,70 @@ TEST_F(CMainFrameToolbarsTest, TheMainToolbarsNamedButtonsAreBoundToScripts)
     for (VARIANT* v : {&name, &path, &prompt, &tip, &again, &other, &unknown, &missing}) VariantClear(v);
     toolbar->ExternalRelease();
     Send(UM_DESTROY_SCRIPT_TOOLBAR, 0, reinterpret_cast<LPARAM>(bar));
+    std::filesystem::remove_all(dir);
+}
+
+// A toolbar position keeps the command it was bound to: binding it again
+// only changes the tool tip. Another toolbar object, even on the same bar,
+// has commands of its own; text buttons appended with a script get theirs.
+TEST_F(CMainFrameToolbarsTest, AButtonsCommandComesFromTheMainTableOncePerToolbarAndPosition)
+{
+    COXCoolToolBar* bar = NewBar(3);
+    ASSERT_NE(bar, nullptr);
+    const auto dir = std::filesystem::temp_directory_path() / ("vesk-bind-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "Go.script";
+    std::ofstream(script) << "!!script\nfunction DoCommand() {}\n!!/script\n";
+    const auto text = [](const std::u16string& s) {
+        VARIANT v;
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocString(s.c_str());
+        return v;
+    };
+    const std::u16string path(script.u16string());
+    VARIANT none;
+    VariantInit(&none);
+    auto* first = new CXToolBar(u"Bound", bar, u"");
+    const auto commandOf = [&](long id) {
+        return dynamic_cast<CXCommand*>(reinterpret_cast<CTemplateCommand*>(
+            Send(UM_GET_COMMAND_BY_ID, reinterpret_cast<WPARAM>(u".main"), static_cast<LPARAM>(id))));
+    };
+
+    // Text buttons running the script: one command each.
+    VARIANT go = text(u"Go"), stop = text(u"Stop"), file = text(path), prompt = text(u"Goes"), tip = text(u"Go now");
+    const long goId = first->AppendButton(go, file, prompt, tip, none, none);
+    const long stopId = first->AppendButton(stop, file, prompt, tip, none, none);
+    EXPECT_GE(goId, 20000);
+    EXPECT_LE(goId, 24999);
+    EXPECT_NE(stopId, goId);
+    EXPECT_EQ(first->GetCount(), 2);
+    VARIANT label = first->GetButtonText(1);
+    EXPECT_EQ(std::u16string(label.bstrVal), u"Stop");
+    VariantClear(&label);
+    // A script that cannot be found adds no button.
+    VARIANT missing = text((dir / "Missing.script").u16string());
+    EXPECT_EQ(first->AppendButton(go, missing, prompt, tip, none, none), -1);
+    EXPECT_EQ(first->GetCount(), 2);
+
+    // Bound again: the same command, only the tool tip new.
+    const int again = first->GetButtonCommand(0, path.c_str(), u"Other prompt", u"Other tip", false, none);
+    EXPECT_EQ(again, goId);
+    CXCommand* command = commandOf(goId);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->m_strToolTip, u"Other tip");
+    EXPECT_EQ(command->m_strDescription, u"Goes");
+
+    // Another toolbar object at the same place of the same bar: its own
+    // command. (Named "Main", its end leaves the bar to the first.)
+    auto* second = new CXToolBar(u"Main", bar, u"");
+    const int secondId = second->GetButtonCommand(0, path.c_str(), u"Goes", u"Go now", false, none);
+    EXPECT_GE(secondId, 20000);
+    EXPECT_NE(secondId, goId);
+    EXPECT_NE(secondId, stopId);
+
+    for (VARIANT* v : {&go, &stop, &file, &prompt, &tip, &missing}) VariantClear(v);
+    second->ExternalRelease();
+    first->ExternalRelease();
     std::filesystem::remove_all(dir);
 }
 

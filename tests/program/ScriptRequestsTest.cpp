@@ -1,6 +1,7 @@
 // Start-up handlers ask the running program for a toolbar of their own,
 // put a label on it, show it and wait while the program keeps serving its
-// windows; afterwards they let the toolbar go. Seen from outside: the
+// windows; afterwards they hide the toolbar, which stays the program's until
+// then whatever the script does with its variable. Seen from outside: the
 // toolbar's floating window painted while the script waits, its end, the
 // handler's report, keys typed during a wait that keeps them arriving in
 // the editor afterwards, and a clean exit. A toolbar's combo box runs its
@@ -17,7 +18,7 @@ namespace {
 
 class ScriptRequestsTest : public ProgramTest {};
 
-TEST_F(ScriptRequestsTest, AStartUpScriptShowsItsToolbarWhileItWaitsAndThenLetsItGo)
+TEST_F(ScriptRequestsTest, AStartUpScriptShowsItsToolbarWhileItWaitsAndThenHidesIt)
 {
     Program().AddTool("EventHandlers/Startup/onPostStartup.script",
                       "!!script\n"
@@ -25,14 +26,15 @@ TEST_F(ScriptRequestsTest, AStartUpScriptShowsItsToolbarWhileItWaitsAndThenLetsI
                       "function OnNotify() {\n"
                       "  bar = Host.newToolBar('Script Requests', 'float');\n"
                       "  label = Host.newToolBarButton('label');\n"
-                      "  label.width = 220;\n"
                       "  label.text = 'MADE BY A SCRIPT';\n"
+                      "  label.width = 220;\n"
                       "  var id = bar.appendButton(label);\n"
                       "  var shown = bar.show();\n"
                       "  Host.wait(6000, false);\n"
+                      "  var hidden = !bar.hide();\n"
                       "  bar = null; label = null;\n"
                       "  CollectGarbage();\n"
-                      "  throw new Error('EVENT label ' + id + ' shown ' + shown + ' waited');\n"
+                      "  throw new Error('EVENT label ' + id + ' shown ' + shown + ' hidden ' + hidden + ' waited');\n"
                       "}\n"
                       "!!/script\n");
     const XWindow main = StartAndWaitForMainWindow();
@@ -53,7 +55,7 @@ TEST_F(ScriptRequestsTest, AStartUpScriptShowsItsToolbarWhileItWaitsAndThenLetsI
     EXPECT_GT(barInfo->x, mainInfo->x);
     EXPECT_GT(barInfo->y, mainInfo->y);
 
-    // The wait ends, the script lets the toolbar go and its window goes with it.
+    // The wait ends and the script hides the toolbar.
     EXPECT_TRUE(WaitForNoWindowByTitle("^Script Requests$", Ms(15000)));
     SettleAfterStart(main);
     std::string output;
@@ -64,7 +66,7 @@ TEST_F(ScriptRequestsTest, AStartUpScriptShowsItsToolbarWhileItWaitsAndThenLetsI
         },
         Ms(8000)))
         << output;
-    EXPECT_NE(output.find("EVENT label 1 shown true waited"), std::string::npos) << output;
+    EXPECT_NE(output.find("EVENT label 256 shown true hidden true waited"), std::string::npos) << output;
 
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
@@ -82,6 +84,7 @@ TEST_F(ScriptRequestsTest, KeysTypedWhileAScriptWaitsKeepingThemReachTheEditorAf
                       "  bar = Host.newToolBar('Holding Keys', 'float');\n"
                       "  bar.show();\n"
                       "  Host.wait(8000, true);\n"
+                      "  bar.hide();\n"
                       "  bar = null;\n"
                       "  CollectGarbage();\n"
                       "}\n"

@@ -196,6 +196,22 @@ SIZE ButtonSize(HWND hwnd, ToolbarState* s)
     return c;
 }
 
+// The tool of a command id that no button carries any more goes, so that
+// its old rectangle no longer answers for the button that took another id.
+void RetireTool(HWND hwnd, ToolbarState* s, int id)
+{
+    if (!s->tips) return;
+    int holders = 0;
+    for (const Button& b : s->buttons)
+        if (!IsSep(b) && b.id == id) ++holders;
+    if (holders > 0) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = hwnd;
+    ti.uId = static_cast<UINT_PTR>(id);
+    SendMessage(s->tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
 void SyncTools(HWND hwnd, ToolbarState* s)
 {
     if (!s->tips) return;
@@ -302,14 +318,9 @@ void Delete(HWND hwnd, ToolbarState* s, int index)
     FillNmToolbar(s, index, &nm);
     SendNotify(hwnd, TBN_DELETINGBUTTON, &nm.hdr, NotifyTo(hwnd, s));
     if (!Valid(s, index)) return;
-    if (s->tips) {
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        ti.hwnd = hwnd;
-        ti.uId = static_cast<UINT_PTR>(s->buttons[static_cast<size_t>(index)].id);
-        SendMessage(s->tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
+    const int id = s->buttons[static_cast<size_t>(index)].id;
     s->buttons.erase(s->buttons.begin() + index);
+    RetireTool(hwnd, s, id);
     if (s->hotItem == index) s->hotItem = -1;
     else if (s->hotItem > index) --s->hotItem;
     if (s->pressed == index) s->pressed = -1;
@@ -837,7 +848,11 @@ BOOL SetButtonInfo(HWND hwnd, ToolbarState* s, WPARAM wParam, const TBBUTTONINFO
     int index = (bi->dwMask & TBIF_BYINDEX) ? static_cast<int>(wParam) : IndexOf(s, static_cast<int>(wParam));
     if (!Valid(s, index)) return FALSE;
     Button& b = s->buttons[static_cast<size_t>(index)];
-    if (bi->dwMask & TBIF_COMMAND) b.id = bi->idCommand;
+    if ((bi->dwMask & TBIF_COMMAND) && b.id != bi->idCommand) {
+        const int old = b.id;
+        b.id = bi->idCommand;
+        RetireTool(hwnd, s, old);
+    }
     if (bi->dwMask & TBIF_IMAGE) b.image = bi->iImage;
     if (bi->dwMask & TBIF_STATE) b.state = bi->fsState;
     if (bi->dwMask & TBIF_STYLE) b.style = bi->fsStyle;
@@ -1095,10 +1110,14 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case TB_COMMANDTOINDEX:
         return IndexOf(s, static_cast<int>(wParam));
-    case TB_SETCMDID:
+    case TB_SETCMDID: {
         if (!Valid(s, static_cast<INT_PTR>(wParam))) return FALSE;
+        const int old = s->buttons[wParam].id;
         s->buttons[wParam].id = static_cast<int>(lParam);
+        RetireTool(hwnd, s, old);
+        SyncTools(hwnd, s);
         return TRUE;
+    }
     case TB_ADDSTRINGW:
     case TB_ADDSTRINGA:
         return AddStrings(s, reinterpret_cast<HINSTANCE>(wParam), lParam, msg == TB_ADDSTRINGA);

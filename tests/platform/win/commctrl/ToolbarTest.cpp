@@ -577,6 +577,40 @@ TEST_F(Toolbar, TooltipTextComesFromTheOwnerAfterTheDelay)
     EXPECT_EQ(CountCode(TTN_POP), 1);
 }
 
+// A button given another command id (by its info or TB_SETCMDID) answers
+// for its new id only: the tip asks the owner for the new id's text.
+TEST_F(Toolbar, AButtonsTipFollowsItsNewCommandId)
+{
+    HWND tb = MakeToolbar(TBSTYLE_TOOLTIPS | TBSTYLE_FLAT, {Btn(0, 31), Btn(1, 32)});
+    HWND tips = reinterpret_cast<HWND>(SendMessage(tb, TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tips, nullptr);
+    SendMessage(tips, TTM_SETDELAYTIME, TTDT_INITIAL, 50);
+    std::vector<UINT_PTR> askedFor;
+    onNotify = [&](NMHDR* nm, LRESULT*) {
+        if (nm->code != TTN_NEEDTEXT) return false;
+        askedFor.push_back(nm->idFrom);
+        reinterpret_cast<NMTTDISPINFO*>(nm)->lpszText = const_cast<LPWSTR>(u"tip");
+        return false;
+    };
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_BYINDEX | TBIF_COMMAND;
+    info.idCommand = 20001;
+    ASSERT_TRUE(SendMessage(tb, TB_SETBUTTONINFOW, 1, reinterpret_cast<LPARAM>(&info)));
+    info.idCommand = 20002;
+    ASSERT_TRUE(SendMessage(tb, TB_SETBUTTONINFOW, 1, reinterpret_cast<LPARAM>(&info)));
+    ASSERT_TRUE(SendMessage(tb, TB_SETCMDID, 0, 20003));
+    EXPECT_EQ(SendMessage(tips, TTM_GETTOOLCOUNT, 0, 0), 2) << "one tool a button";
+    for (int button : {1, 0}) {
+        askedFor.clear();
+        dt::MouseMove(tb, Centre(ItemRect(tb, button)));
+        ASSERT_TRUE(dt::PumpUntil([&] { return !askedFor.empty(); }, 3000));
+        EXPECT_EQ(askedFor.front(), button == 1 ? 20002u : 20003u);
+        dt::MouseMove(tb, POINT{-50, -50});
+        dt::PumpUntil([&] { return IsWindowVisible(tips) == FALSE; }, 3000);
+    }
+}
+
 TEST_F(Toolbar, BitmapSizeZeroKeepsOnePixelAndMinusOneKeepsTheSide)
 {
     // A text-only bar asks for no image room: its buttons are as tall as
