@@ -438,7 +438,8 @@ bool WebBrowserControl::SetDesignMode(bool on)
         u"document.designMode='on';"
         u"if(!window.__veskChanges){window.__veskChanges={dirty:false};"
         u"new MutationObserver(function(){window.__veskChanges.dirty=true;}).observe(document,"
-        u"{subtree:true,childList:true,attributes:true,characterData:true});}'on'";
+        u"{subtree:true,childList:true,attributes:true,characterData:true});}"
+        u"window.__veskChanges.dirty=false;'on'";
     static constexpr char16_t kOff[] = u"document.designMode='off';'off'";
     return RunScript(on ? kOn : kOff);
 }

@@ -84,6 +84,13 @@ protected:
         if (!main) return std::nullopt;
         WaitUntil([&] { return WindowTitle(main).find(file.filename().string()) != std::string::npos; });
         SettleAfterStart(main);
+        // A read-only file is announced in a box of its own at the start.
+        if (const XWindow box = MessageBoxOf(700)) {
+            FocusWindow(box);
+            Key("Return");
+            WaitUntil([&] { return MessageBoxOf(700) == 0; });
+            FocusWindow(main);
+        }
         auto shot = Program().SettledShot(main, "source");
         tabRow = -1;
         std::optional<Image> page;
@@ -182,9 +189,12 @@ TEST_F(HtmlDesignerTest, AReadOnlyFilesPageTakesNoTypingAndRaisesTheNotice)
     ASSERT_NE(main, 0u) << Program().Diagnosis();
     ASSERT_TRUE(page && Count(*page, {255, 255, 0}) > 500) << "the designed page did not show";
     const Rect para = Box(*page, {255, 255, 0});
+    // The source editor may have refused a key of the start already.
+    const std::string before = SettingValue("notices");
+    const std::string expected = before + "ModifyingReadOnlyFile;";
     ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
     ASSERT_TRUE(TypeText("abc"));
-    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("notices=ModifyingReadOnlyFile;"); }))
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("notices") == expected; }))
         << ReadFileText(Program().SettingsFile());
     const auto after = Program().SettledShot(main, "read-only-typed");
     ASSERT_TRUE(after);
@@ -193,7 +203,8 @@ TEST_F(HtmlDesignerTest, AReadOnlyFilesPageTakesNoTypingAndRaisesTheNotice)
     ASSERT_TRUE(Click(main, 100, tabs));
     Program().SettledShot(main, "read-only-source");
     EXPECT_EQ(WindowTitle(main).find('*'), std::string::npos) << WindowTitle(main);
-    EXPECT_FALSE(SettingsHold("ModifyingReadOnlyFile;ModifyingReadOnlyFile;"));
+    // One notice for the three keys.
+    EXPECT_EQ(SettingValue("notices"), expected);
     EXPECT_EQ(Program().Terminate(), 0);
     EXPECT_EQ(ReadFileText(file), kPage);
 }
