@@ -171,6 +171,60 @@ TEST_F(HtmlDesignerTest, TheDesignTabEditsThePageAndWritesTheBodyBackAsOneUndoab
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
+// Edit/Delete from the menu on a double-clicked word: gone; Edit/Undo brings
+// it back selected. Ctrl+Z after typing in the page takes the typing back.
+TEST_F(HtmlDesignerTest, TheMenusDeleteUndoesAndTheKeysUndoTyping)
+{
+    const auto file = Program().AddDocument("words.html", kPage);
+    XWindow main = 0;
+    int tabs = -1;
+    const auto page = OpenDesign(main, file, tabs);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(page && Count(*page, {255, 255, 0}) > 500) << "the designed page did not show";
+    const Rect para = Box(*page, {255, 255, 0});
+    const Rect words{para.x, para.y, 120, para.height};
+    const int text = page->DarkPixels(words);
+    ASSERT_GT(text, 30);
+    ASSERT_TRUE(DoubleClick(main, para.x + 18, para.y + para.height / 2));
+    std::optional<Image> shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        shot = Program().SettledShot(main, "selected");
+        return shot && Count(*shot, {255, 255, 0}, words) < Count(*page, {255, 255, 0}, words) - 100;
+    })) << "no word was selected";
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("d"));
+    std::optional<Image> deleted;
+    EXPECT_TRUE(WaitUntil([&] {
+        deleted = Program().SettledShot(main, "deleted");
+        return deleted && deleted->DarkPixels(words) < text - 20 && Count(*deleted, {255, 255, 0}, words) > 100;
+    })) << "the word did not go";
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("u"));
+    // Back, and selected again: the selection covers the yellow where it stands.
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto back = Program().SettledShot(main, "undone");
+        return back && back->DarkPixels(words) > deleted->DarkPixels(words) + 10 &&
+               Count(*back, {255, 255, 0}, words) < Count(*page, {255, 255, 0}, words) - 100;
+    })) << "the word did not come back selected";
+    KeepShot("undone", "HtmlDesignerTest-undone");
+
+    // Typing at the end of the line, then Ctrl+Z: the line is as it was.
+    ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
+    const auto clicked = Program().SettledShot(main, "clicked");
+    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(TypeText("KKK"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto typed = Program().SettledShot(main, "typed");
+        return typed && typed->DarkPixels(para) > clicked->DarkPixels(para) + 20;
+    }));
+    ASSERT_TRUE(Key("ctrl+z"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto undone = Program().SettledShot(main, "typing-undone");
+        return undone && undone->DarkPixels(para) <= clicked->DarkPixels(para) + 5;
+    })) << "Ctrl+Z did not take the typing back";
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
 TEST_F(HtmlDesignerTest, AReadOnlyFilesPageTakesNoTypingAndRaisesTheNotice)
 {
     Program().AddTool("EventHandlers/Application/onProcessApplicationNotice.script",
