@@ -368,6 +368,7 @@ void CXHtmlEditor::RunOwnCommand(std::unique_ptr<CXHtmlEditCommand> command)
     if (!command->Execute(this)) return;
     m_undo.push_back(std::move(command));
     m_redo.clear();
+    m_bOwnCommandUndone = false;
 }
 
 void CXHtmlEditor::OnEditCut() { RunOwnCommand(std::make_unique<CXHtmlCutCommand>()); }
@@ -391,6 +392,7 @@ void CXHtmlEditor::OnEditPaste()
         RefuseChange();
         return;
     }
+    m_bOwnCommandUndone = false;
     if (m_pControl) m_pControl->ExecEditingCommand("Paste");
 }
 
@@ -413,8 +415,10 @@ void CXHtmlEditor::OnEditUndo()
         m_undo.pop_back();
         command->Undo(this);
         if (command->CanRedo(this)) m_redo.push_back(std::move(command));
+        else m_bOwnCommandUndone = true;
         return;
     }
+    m_bOwnCommandUndone = false;
     if (m_pControl && m_bDesignMode && !IsEditingDisabled()) m_pControl->ExecEditingCommand("Undo");
 }
 
@@ -451,7 +455,7 @@ void CXHtmlEditor::OnUpdateEditRedo(CCmdUI* pCmdUI)
     pCmdUI->SetText(u"&Redo\tCtrl+Y");
     // A command of the designer's own that was just undone leaves nothing to
     // redo; otherwise the page's history decides.
-    pCmdUI->Enable(m_pControl && m_bDesignMode && !IsEditingDisabled() && m_undo.empty());
+    pCmdUI->Enable(m_pControl && m_bDesignMode && !IsEditingDisabled() && !m_bOwnCommandUndone);
 }
 
 void CXHtmlEditor::OnContextMenu(CWnd*, CPoint point)

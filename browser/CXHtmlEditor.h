@@ -129,6 +129,9 @@ private:
     bool m_bGridShown = false;
     // The script objects attached to the designer.
     std::vector<class CXHtmlEditorDispatch*> m_clients;
+    // A command of the designer's own was undone last: nothing to redo
+    // until the next edit through the menus.
+    bool m_bOwnCommandUndone = false;
     // Newest last.
     std::vector<std::unique_ptr<CXHtmlEditCommand>> m_undo, m_redo;
 };

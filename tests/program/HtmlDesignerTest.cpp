@@ -207,6 +207,28 @@ TEST_F(HtmlDesignerTest, TheMenusDeleteUndoesAndTheKeysUndoTyping)
                Count(*back, {255, 255, 0}, words) < Count(*page, {255, 255, 0}, words) - 100;
     })) << "the word did not come back selected";
     KeepShot("undone", "HtmlDesignerTest-undone");
+    // Nothing to redo after the designer's own Delete was undone: the Edit
+    // menu's second item (Redo) is grey while the first (Undo) is black.
+    ASSERT_TRUE(Key("alt+e"));
+    const auto menu = OpenedPopup(main);
+    ASSERT_TRUE(menu) << "the Edit menu did not open";
+    const auto screen = Program().Shot(0, "edit-menu");
+    ASSERT_TRUE(screen);
+    std::vector<std::pair<int, int>> bands; // rows of text lines: first, last
+    for (int y = menu->y + 2; y < menu->y + std::min(menu->height, 80); ++y) {
+        const bool ink = screen->DarkPixels({menu->x + 4, y, menu->width - 8, 1}, 140) > 0;
+        if (ink && (bands.empty() || bands.back().second < y - 1)) bands.push_back({y, y});
+        else if (ink) bands.back().second = y;
+    }
+    ASSERT_GE(bands.size(), 2u);
+    const auto band = [&](size_t i) {
+        return Rect{menu->x + 4, bands[i].first, menu->width - 8, bands[i].second - bands[i].first + 1};
+    };
+    EXPECT_GT(screen->DarkPixels(band(0)), 20);
+    EXPECT_LT(screen->DarkPixels(band(1)), 3);
+    KeepShot("edit-menu", "HtmlDesignerTest-edit-menu");
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(Key("Escape"));
 
     // Typing at the end of the line, then Ctrl+Z: the line is as it was.
     ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
@@ -302,6 +324,16 @@ TEST_F(HtmlDesignerTest, AScriptShowsTheGridThroughTheActiveDesigner)
     ASSERT_TRUE(Key("ctrl+s"));
     ASSERT_TRUE(WaitUntil([&] { return ReadFileText(file).find("Some textG") != std::string::npos; })) << ReadFileText(file);
     EXPECT_EQ(ReadFileText(file).find("svg"), std::string::npos);
+    // A right click on the page opens the designer's own menu.
+    ASSERT_TRUE(Click(main, para.x + 200, para.y + para.height + 60, 3));
+    const auto menu = OpenedPopup(main);
+    EXPECT_TRUE(menu) << "no context menu";
+    if (menu) {
+        EXPECT_GT(menu->height, 200) << "the designer's menu has fifteen items";
+        Program().Shot(0, "context-menu");
+        KeepShot("context-menu", "HtmlDesignerTest-context-menu");
+        ASSERT_TRUE(Key("Escape"));
+    }
     EXPECT_EQ(Program().Terminate(), 0);
 }
 
