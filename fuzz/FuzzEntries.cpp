@@ -44,6 +44,7 @@ constexpr std::array kEntries = {
     Entry {"class_file", ClassFile},
     Entry {"zip_archive", ZipArchive},
     Entry {"template_compiler", TemplateCompiler},
+    Entry {"html_pieces", HtmlPieces},
     // C#
     Entry {"csharp_parser", CSharpParser},
 };

@@ -56,6 +56,7 @@ int ClassFile(const std::uint8_t* data, std::size_t size);
 int ZipArchive(const std::uint8_t* data, std::size_t size);
 int MailText(const std::uint8_t* data, std::size_t size);
 int TemplateCompiler(const std::uint8_t* data, std::size_t size);
+int HtmlPieces(const std::uint8_t* data, std::size_t size);
 // C#
 int CSharpParser(const std::uint8_t* data, std::size_t size);
 

@@ -7,9 +7,11 @@
 #include "platform/display/GtkNativeChildren.h"
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/BrowserEvents.h"
+#include "platform/html/DesignPageScheme.h"
 
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace vesk::html {
@@ -404,6 +406,86 @@ bool WebBrowserControl::ExecWB(int command)
     }
     default: return false;
     }
+}
+
+void WebBrowserControl::LoadEditablePage(std::u16string_view html, std::u16string_view path)
+{
+    if (!view_) return;
+    DesignPageScheme::Register(webkit_web_view_get_context(view_));
+    const std::string address = DesignPageScheme::AddressOf(path);
+    DesignPageScheme::Put(address, html);
+    showingError_ = false;
+    readyState_ = ReadyState::Loading;
+    // The same address again must load the new text, not the old page.
+    webkit_web_view_stop_loading(view_);
+    webkit_web_view_load_uri(view_, address.c_str());
+}
+
+bool WebBrowserControl::GetDocumentHTML(std::u16string* html, unsigned timeoutMs)
+{
+    static constexpr char16_t kSerialise[] =
+        u"(function(){var d=document.doctype;"
+        u"var t=d?'<!DOCTYPE '+d.name+(d.publicId?' PUBLIC \"'+d.publicId+'\"':'')"
+        u"+(d.systemId?(d.publicId?'':' SYSTEM')+' \"'+d.systemId+'\"':'')+'>\\n':'';"
+        u"return t+document.documentElement.outerHTML;})()";
+    return RunScript(kSerialise, html, timeoutMs);
+}
+
+bool WebBrowserControl::SetDesignMode(bool on)
+{
+    // The watch lives in the page's window, which a new page replaces.
+    static constexpr char16_t kOn[] =
+        u"document.designMode='on';"
+        u"if(!window.__veskChanges){window.__veskChanges={dirty:false};"
+        u"new MutationObserver(function(){window.__veskChanges.dirty=true;}).observe(document,"
+        u"{subtree:true,childList:true,attributes:true,characterData:true});}"
+        u"window.__veskChanges.dirty=false;'on'";
+    static constexpr char16_t kOff[] = u"document.designMode='off';'off'";
+    return RunScript(on ? kOn : kOff);
+}
+
+long WebBrowserControl::IsDirty()
+{
+    std::u16string answer;
+    if (!RunScript(u"String(!!(window.__veskChanges&&window.__veskChanges.dirty))", &answer)) return E_FAIL;
+    return answer == u"true" ? S_OK : S_FALSE;
+}
+
+bool WebBrowserControl::ExecEditingCommand(const char* command)
+{
+    if (!view_ || !command) return false;
+    webkit_web_view_execute_editing_command(view_, command);
+    return true;
+}
+
+bool WebBrowserControl::SetDesignGrid(int size)
+{
+    if (!view_) return false;
+    WebKitUserContentManager* styles = webkit_web_view_get_user_content_manager(view_);
+    webkit_user_content_manager_remove_all_style_sheets(styles);
+    if (size <= 0) return true;
+    // The lines start at the body's edges: the body's place in the page.
+    std::u16string origin;
+    RunScript(u"(function(){var r=document.body?document.body.getBoundingClientRect():{left:0,top:0};"
+              u"return Math.round(r.left+scrollX)+' '+Math.round(r.top+scrollY);})()",
+              &origin);
+    int x = 0, y = 0;
+    std::sscanf(Utf16ToUtf8(origin).c_str(), "%d %d", &x, &y);
+    // One tile of the grid: a dotted line down its left column and across
+    // its top row, drawn on whole pixels.
+    const std::string n = std::to_string(size);
+    const std::string tile = "%3Csvg xmlns='http://www.w3.org/2000/svg' width='" + n + "' height='" + n +
+                             "' shape-rendering='crispEdges'%3E%3Cpath d='M0.5 0V" + n + "M0 0.5H" + n +
+                             "' stroke='rgb(255,153,153)' stroke-width='1' stroke-dasharray='1 1'/%3E%3C/svg%3E";
+    const std::string css = "html{background-image:url(\"data:image/svg+xml," + tile +
+                            "\") !important;background-repeat:repeat !important;background-size:" + n + "px " + n +
+                            "px !important;background-position:" + std::to_string(x) + "px " + std::to_string(y) +
+                            "px !important;background-attachment:scroll !important}";
+    WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(css.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                              WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(styles, sheet);
+    webkit_user_style_sheet_unref(sheet);
+    return true;
 }
 
 std::u16string WebBrowserControl::LocationURL() const { return view_ ? U16(webkit_web_view_get_uri(view_)) : u""; }

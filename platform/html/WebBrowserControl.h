@@ -67,6 +67,28 @@ public:
     // the script threw, the page did not answer in time, or no page is there.
     bool RunScript(std::u16string_view script, std::u16string* result = nullptr, unsigned timeoutMs = 5000);
 
+    // --- The edited page
+    // Shows `html` as a page to edit that stands for the file `path`: names
+    // in it resolve against the file's folder; its scripts, event attributes
+    // and plug-ins do not run and stay in its HTML.
+    void LoadEditablePage(std::u16string_view html, std::u16string_view path);
+    // The page's serialised HTML; false without a page.
+    bool GetDocumentHTML(std::u16string* html, unsigned timeoutMs = 30000);
+    // Makes the page editable ("On") or not; with it on, the page's changes
+    // are watched from now. False without a page.
+    bool SetDesignMode(bool on);
+    // S_OK when the page changed since design mode went on, S_FALSE when it
+    // did not, E_FAIL without a page.
+    long IsDirty();
+    // An editing command of the engine by its name ("Undo", "Redo",
+    // "Delete", "Cut", "Copy", "Paste", "SelectAll"); false without a page.
+    bool ExecEditingCommand(const char* command);
+
+    // Shows a grid of dotted lines (red 0xFF, green 0x99, blue 0x99) every
+    // `size` pixels from the body's left and top under the page's content,
+    // or none for a size of 0 or less. It is no part of the page's HTML.
+    bool SetDesignGrid(int size);
+
     // The engine's view (for the layer's own parts and tests).
     WebKitWebView* View() const { return view_; }
 

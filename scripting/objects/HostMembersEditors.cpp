@@ -18,6 +18,8 @@
 #include "scriptobjects/data/CXFile.h"
 // Editor object
 #include "browser/CWebEdit.h"
+#include "browser/CXHtmlEditor.h"
+#include "browser/CXHtmlEditorDispatch.h"
 #include "editor/view/CSourceEdit.h"
 #include "editor/view/ScriptEditRequest.h"
 #include "app/shared/CXBookmark.h"
@@ -182,6 +184,17 @@ void GetActiveWindow(HostCall& call)
         return;
     }
     ReturnEditorOf(call, view);
+}
+
+// The active HTML designer's script object; nothing when the active view is
+// no designer.
+void GetActiveDHTMLEditor(HostCall& call)
+{
+    auto* designer = dynamic_cast<CXHtmlEditor*>(reinterpret_cast<CWnd*>(SendToMainFrame(UM_GET_ACTIVE_VIEW_OF_KIND, 0, 0)));
+    if (!designer || !designer->GetSafeHwnd()) return;
+    auto* object = new CXHtmlEditorDispatch;
+    object->Attach(designer);
+    call.ReturnObject(object->GetIDispatch(FALSE)); // the creator's reference passes to the result
 }
 
 // The breakpoints scripts set, as Breakpoint objects. One whose mark has gone
@@ -362,7 +375,7 @@ const HostMemberRow kRows[] = {
     {u"getCurrentSolution", Method, {}, VT_VARIANT, false, UI, kSolution, false, GetCurrentSolution},
     {u"getActiveWindow", Method, {Opt(DefText(u""))}, VT_VARIANT, true, UI, kEditor, false, GetActiveWindow},
     {u"getActiveDOM", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},
-    {u"getActiveDHTMLEditor", Method, {}, VT_VARIANT, true, UI, kDesigner, false, NotYet},
+    {u"getActiveDHTMLEditor", Method, {}, VT_VARIANT, true, UI, kDesigner, false, GetActiveDHTMLEditor},
     {u"openBrowser", Method, {PStr, PBool}, VT_VARIANT, false, UI, kBrowser, false, NotYet},
     {u"showHTMLDialog", Method, {PAny, PAny, Opt(DefText(u""))}, VT_VARIANT, false, Caller, kHtmlDialog, false,
      NotYet},

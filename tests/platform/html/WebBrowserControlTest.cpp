@@ -343,6 +343,64 @@ TEST_F(WebBrowserControlUnderX, AfterThePageHadTheKeyboardKeysReachTheLayerAndNo
     EXPECT_EQ(value, u"field");
 }
 
+// A page to edit: shown under its file's folder (its image resolves there)
+// with its scripts and event attributes kept but not run; design mode makes
+// it editable, a change makes it dirty, and the grid shows under the content
+// without becoming part of the page's HTML.
+TEST_F(WebBrowserControlUnderX, AnEditablePageKeepsItsScriptsWithoutRunningThem)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    // A blue picture beside the page's file, named relative to it.
+    Page("blue.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
+                     "<rect width='40' height='40' fill='rgb(0,0,255)'/></svg>");
+    const std::string html = "<html><head><title>Edit</title>"
+                             "<script>document.title='RAN';</script></head>"
+                             "<body style=\"margin:0\" onload=\"document.title='LOADED'\">"
+                             "<img src=\"blue.svg\"><p id=\"p\">text</p></body></html>";
+    const size_t before = rec.Count("complete ");
+    c->LoadEditablePage(vesk::Utf8ToUtf16(html), vesk::Utf8ToUtf16((dir_ / "page.html").string()));
+    ASSERT_TRUE(dt::PumpUntil([&] { return rec.Count("complete ") > before; }, 15000));
+    EXPECT_TRUE(WaitForPixel(c->GetHwnd(), 20, 20, RGB(0, 0, 255))) << "the relative image did not load";
+    EXPECT_EQ(c->Title(), u"Edit");
+    std::u16string page;
+    ASSERT_TRUE(c->GetDocumentHTML(&page));
+    EXPECT_NE(page.find(u"<script>document.title='RAN';</script>"), std::u16string::npos) << vesk::Utf16ToUtf8(page);
+    EXPECT_NE(page.find(u"onload=\"document.title='LOADED'\""), std::u16string::npos);
+
+    // Not dirty until the page changes after design mode went on.
+    ASSERT_TRUE(c->SetDesignMode(true));
+    std::u16string mode;
+    EXPECT_TRUE(c->RunScript(u"document.designMode", &mode));
+    EXPECT_EQ(mode, u"on");
+    EXPECT_EQ(c->IsDirty(), S_FALSE);
+    EXPECT_TRUE(c->RunScript(u"document.getElementById('p').textContent='changed'"));
+    EXPECT_TRUE(dt::PumpUntil([&] { return c->IsDirty() == S_OK; }, 3000));
+    ASSERT_TRUE(c->SetDesignMode(true));
+    EXPECT_EQ(c->IsDirty(), S_FALSE);
+
+    // The grid: dotted lines from the body's corner every 36 pixels.
+    ASSERT_TRUE(c->SetDesignGrid(36));
+    const COLORREF grid = RGB(255, 153, 153);
+    EXPECT_TRUE(dt::PumpUntil(
+        [&] {
+            int dots = 0;
+            for (int y = 100; y < 140; ++y) dots += ScreenPixel(c->GetHwnd(), 72, y) == grid;
+            return dots >= 10;
+        },
+        8000));
+    int between = 0;
+    for (int y = 100; y < 140; ++y) between += ScreenPixel(c->GetHwnd(), 90, y) == grid;
+    EXPECT_LT(between, 3);
+    SaveScreen("browser-control-grid.png");
+    ASSERT_TRUE(c->GetDocumentHTML(&page));
+    EXPECT_EQ(page.find(u"svg+xml"), std::u16string::npos);
+    EXPECT_EQ(page.find(u"style=\"margin:0\" onload"), page.find(u"style=\"margin:0\""));
+    ASSERT_TRUE(c->SetDesignGrid(0));
+    EXPECT_TRUE(dt::PumpUntil([&] { return ScreenPixel(c->GetHwnd(), 72, 120) != grid; }, 5000));
+}
+
 // Without the GTK back end nothing is registered and no control is made.
 TEST(WebBrowserControlHeadless, NotAvailable)
 {

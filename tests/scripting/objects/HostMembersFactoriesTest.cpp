@@ -83,7 +83,7 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
     const char* calls[] = {
         "newLayoutRect()",
         "newInternetConnection('ftp', 'site')",
-        "getActiveDOM()", "getActiveDHTMLEditor()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
+        "getActiveDOM()", "openBrowser('u', true)", "showHTMLDialog('u', 1)",
         "showHtmlPopup('u', 't', null)", "showHtmlWindow('u', 't')", "showHtmlToolWindow('u', 't', null)",
     };
     for (const char* call : calls) {
@@ -94,6 +94,12 @@ TEST_F(HostFactoryMembers, MissingTargetsRefuse)
                          "; return 'called'; } catch (e) { return (e.number & 0xFFFF) + ':' + e.description; }")),
                   "1000:Host." + member + "() is not available in this version");
     }
+}
+
+// With no HTML designer in front the designer's script object is not there.
+TEST_F(HostFactoryMembers, NoDesignerIsActive)
+{
+    EXPECT_EQ(Run("designer.script", Js("return getActiveDHTMLEditor() == null ? 'none' : 'designer';")), "none");
 }
 
 // With no solution open the solution members answer nothing; they no longer refuse.

@@ -1,0 +1,25 @@
+// Delete on the page's selection: the page's body and the selection are
+// recorded before the engine removes the selection, and Undo puts the body
+// back with the removed part selected again.
+#pragma once
+
+#include "browser/CXHtmlEditCommand.h"
+
+#include <string>
+
+class CXHtmlDeleteCommand : public CXHtmlEditCommand {
+public:
+    const char16_t* GetUndoText() override { return u"&Undo Delete"; }
+    const char16_t* GetRedoText() override { return u"&Redo Delete"; }
+    bool Execute(CXHtmlEditor* designer) override;
+    void Undo(CXHtmlEditor* designer) override;
+
+protected:
+    // The engine's command that removes the selection.
+    virtual const char* EngineCommand() const { return "Delete"; }
+
+private:
+    // The record: the body's HTML and the selection's ends as paths of child
+    // indexes from the body, as the page script makes and reads it.
+    std::u16string m_record;
+};

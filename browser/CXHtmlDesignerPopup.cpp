@@ -1,0 +1,15 @@
+#include "browser/CXHtmlDesignerPopup.h"
+
+namespace {
+constexpr unsigned kDelete = 46;
+constexpr unsigned kBackspace = 8;
+} // namespace
+
+bool CXHtmlDesignerPopup::BlocksKey(KeyEvent event, unsigned keyCode)
+{
+    if (!m_bReadOnly) return false;
+    if (event != KeyEvent::Press && keyCode != kDelete && keyCode != kBackspace) return false;
+    // The first blocked key may be a slip; the second is an attempt to edit.
+    if (++m_nBlocked == 2 && m_notice) m_notice(u"ModifyingReadOnlyFile");
+    return true;
+}

@@ -1,0 +1,340 @@
+// The visual HTML designer in the running program: an HTML file opens with a
+// Design tab beside its source; the page shows there without running its
+// scripts, typing edits it, and leaving the tab writes the body back into the
+// source as one undoable step that keeps the head and the blocks whose layout
+// matters; Ctrl+S in the designer writes back and saves. A read-only file's
+// page takes no typing and raises the read-only notice.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace progtest;
+
+namespace {
+
+// The page: a script that would recolour the heading and retitle the page if
+// it ran, an event attribute, a preformatted block and a yellow paragraph.
+const std::string kHead = "<!DOCTYPE html>\r\n"
+                          "<html>\r\n"
+                          "<head>\r\n"
+                          "<title>Designed</title>\r\n";
+const std::string kScript = "<SCRIPT>\r\n"
+                            "// only a browser runs this\r\n"
+                            "document.title = 'RAN';\r\n"
+                            "window.addEventListener('load', function () {\r\n"
+                            "    document.getElementById('h').style.color = 'rgb(255,0,0)'; });\r\n"
+                            "</SCRIPT>\r\n";
+const std::string kStyle = "<style>h1 { color: rgb(0,128,0); font-size: 40px; } p.t { background: rgb(255,255,0); }</style>\r\n"
+                           "</head>\r\n";
+const std::string kPre = "<PRE>  keep\r\n    this</PRE>";
+const std::string kOnclick = "<P class=\"t\" onclick=\"go(1)\">";
+const std::string kBody = "<BODY>\r\n"
+                          "<H1 id=\"h\">Heading</H1>\r\n" +
+                          kPre + "\r\n" + kOnclick + "Some text</P>\r\n</BODY>\r\n</html>\r\n";
+const std::string kPage = kHead + kScript + kStyle + kBody;
+
+class HtmlDesignerTest : public ProgramTest {
+protected:
+    // The rows that may run through the page tabs under the editor: the
+    // first scroll button's arrow, the "Source" tab's bold text, then
+    // "Design" (the editor's scroll bar above them looks alike).
+    static std::vector<int> PageTabRows(const Image& shot)
+    {
+        std::vector<int> rows;
+        for (int y = shot.Height() / 3; y < shot.Height() - 60; ++y)
+            if (shot.DarkPixels({14, y - 4, 12, 9}) > 4 && shot.DarkPixels({80, y - 4, 45, 9}) > 20 &&
+                shot.DarkPixels({138, y - 4, 36, 9}) > 8)
+                rows.push_back(y);
+        return rows;
+    }
+    // Pixels of exactly this colour in the area.
+    static int Count(const Image& shot, Rgb colour, Rect area = {})
+    {
+        const Rect r = shot.Clip(area);
+        int n = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                if (shot.At(x, y) == colour) ++n;
+        return n;
+    }
+    // The box of the pixels of a colour (width 0 when none).
+    static Rect Box(const Image& shot, Rgb colour)
+    {
+        int left = shot.Width(), top = shot.Height(), right = -1, bottom = -1;
+        for (int y = 0; y < shot.Height(); ++y)
+            for (int x = 0; x < shot.Width(); ++x)
+                if (shot.At(x, y) == colour) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+    }
+
+    // Opens the file and shows its Design page; the picture of the page once
+    // the yellow paragraph is there.
+    std::optional<Image> OpenDesign(XWindow& main, const std::filesystem::path& file, int& tabRow)
+    {
+        main = StartAndWaitForMainWindow({file.string()});
+        if (!main) return std::nullopt;
+        WaitUntil([&] { return WindowTitle(main).find(file.filename().string()) != std::string::npos; });
+        SettleAfterStart(main);
+        // A read-only file is announced in a box of its own at the start.
+        if (const XWindow box = MessageBoxOf(700)) {
+            FocusWindow(box);
+            Key("Return");
+            WaitUntil([&] { return MessageBoxOf(700) == 0; });
+            FocusWindow(main);
+        }
+        auto shot = Program().SettledShot(main, "source");
+        tabRow = -1;
+        std::optional<Image> page;
+        // The first of the rows whose click brings the page up.
+        for (int row : shot ? PageTabRows(*shot) : std::vector<int>()) {
+            Click(main, 155, row);
+            if (WaitUntil(
+                    [&] {
+                        page = Program().SettledShot(main, "design");
+                        return page && Count(*page, {255, 255, 0}) > 500;
+                    },
+                    Ms(4000))) {
+                tabRow = row;
+                break;
+            }
+        }
+        return page;
+    }
+};
+
+TEST_F(HtmlDesignerTest, TheDesignTabEditsThePageAndWritesTheBodyBackAsOneUndoableStep)
+{
+    const auto file = Program().AddDocument("page.html", kPage);
+    XWindow main = 0;
+    int tabs = -1;
+    const auto page = OpenDesign(main, file, tabs);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_GT(tabs, 0) << "no page tabs under the editor";
+    ASSERT_TRUE(page && Count(*page, {255, 255, 0}) > 500) << "the designed page did not show; tabs at " << tabs;
+    KeepShot("design", "HtmlDesignerTest-design");
+    // The heading has the style sheet's green: the page's script did not run.
+    EXPECT_GT(Count(*page, {0, 128, 0}), 50);
+    EXPECT_EQ(Count(*page, {255, 0, 0}), 0);
+
+    // Typing at the end of the paragraph's line.
+    const Rect para = Box(*page, {255, 255, 0});
+    ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
+    ASSERT_TRUE(TypeText("XYZ"));
+    std::optional<Image> typed;
+    EXPECT_TRUE(WaitUntil([&] {
+        typed = Program().SettledShot(main, "typed");
+        return typed && typed->DarkPixels({para.x, para.y, para.width, para.height}) >
+                            page->DarkPixels({para.x, para.y, para.width, para.height}) + 20;
+    })) << "the typing did not show";
+
+    // The Source page: the body written back, the head as it was.
+    ASSERT_TRUE(Click(main, 100, tabs));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') != std::string::npos; })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(file).find("XYZ") != std::string::npos; })) << ReadFileText(file);
+    const std::string written = ReadFileText(file);
+    EXPECT_NE(written.find("Some textXYZ"), std::string::npos) << written;
+    EXPECT_EQ(written.substr(0, (kHead + kScript + kStyle).size()), kHead + kScript + kStyle) << written;
+    EXPECT_NE(written.find(kPre), std::string::npos) << written;
+    EXPECT_NE(written.find(kOnclick), std::string::npos) << written;
+    EXPECT_EQ(written.find("RAN", (kHead + kScript).size()), std::string::npos) << written;
+
+    // Undo in the source takes the whole visual edit back; Redo puts it again.
+    ASSERT_TRUE(Key("ctrl+z"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == kPage; })) << ReadFileText(file);
+    ASSERT_TRUE(Key("ctrl+y"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file) == written; })) << ReadFileText(file);
+
+    // Ctrl+S in the designer writes back and saves: no "*" stays.
+    ASSERT_TRUE(Click(main, 155, tabs));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto again = Program().SettledShot(main, "design-again");
+        return again && Count(*again, {255, 255, 0}) > 500;
+    }));
+    ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
+    ASSERT_TRUE(TypeText("QQ"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(file).find("Some textXYZQQ") != std::string::npos; }))
+        << ReadFileText(file);
+    EXPECT_TRUE(WaitUntil([&] { return WindowTitle(main).find('*') == std::string::npos; })) << WindowTitle(main);
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+// Edit/Delete from the menu on a double-clicked word: gone; Edit/Undo brings
+// it back selected. Ctrl+Z after typing in the page takes the typing back.
+TEST_F(HtmlDesignerTest, TheMenusDeleteUndoesAndTheKeysUndoTyping)
+{
+    const auto file = Program().AddDocument("words.html", kPage);
+    XWindow main = 0;
+    int tabs = -1;
+    const auto page = OpenDesign(main, file, tabs);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(page && Count(*page, {255, 255, 0}) > 500) << "the designed page did not show";
+    const Rect para = Box(*page, {255, 255, 0});
+    const Rect words{para.x, para.y, 120, para.height};
+    const int text = page->DarkPixels(words);
+    ASSERT_GT(text, 30);
+    ASSERT_TRUE(DoubleClick(main, para.x + 18, para.y + para.height / 2));
+    std::optional<Image> shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        shot = Program().SettledShot(main, "selected");
+        return shot && Count(*shot, {255, 255, 0}, words) < Count(*page, {255, 255, 0}, words) - 100;
+    })) << "no word was selected";
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("d"));
+    std::optional<Image> deleted;
+    EXPECT_TRUE(WaitUntil([&] {
+        deleted = Program().SettledShot(main, "deleted");
+        return deleted && deleted->DarkPixels(words) < text - 20 && Count(*deleted, {255, 255, 0}, words) > 100;
+    })) << "the word did not go";
+    ASSERT_TRUE(Key("alt+e"));
+    ASSERT_TRUE(Key("u"));
+    // Back, and selected again: the selection covers the yellow where it stands.
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto back = Program().SettledShot(main, "undone");
+        return back && back->DarkPixels(words) > deleted->DarkPixels(words) + 10 &&
+               Count(*back, {255, 255, 0}, words) < Count(*page, {255, 255, 0}, words) - 100;
+    })) << "the word did not come back selected";
+    KeepShot("undone", "HtmlDesignerTest-undone");
+    // Nothing to redo after the designer's own Delete was undone: the Edit
+    // menu's second item (Redo) is grey while the first (Undo) is black.
+    ASSERT_TRUE(Key("alt+e"));
+    const auto menu = OpenedPopup(main);
+    ASSERT_TRUE(menu) << "the Edit menu did not open";
+    const auto screen = Program().Shot(0, "edit-menu");
+    ASSERT_TRUE(screen);
+    std::vector<std::pair<int, int>> bands; // rows of text lines: first, last
+    for (int y = menu->y + 2; y < menu->y + std::min(menu->height, 80); ++y) {
+        const bool ink = screen->DarkPixels({menu->x + 4, y, menu->width - 8, 1}, 140) > 0;
+        if (ink && (bands.empty() || bands.back().second < y - 1)) bands.push_back({y, y});
+        else if (ink) bands.back().second = y;
+    }
+    ASSERT_GE(bands.size(), 2u);
+    const auto band = [&](size_t i) {
+        return Rect{menu->x + 4, bands[i].first, menu->width - 8, bands[i].second - bands[i].first + 1};
+    };
+    EXPECT_GT(screen->DarkPixels(band(0)), 20);
+    EXPECT_LT(screen->DarkPixels(band(1)), 3);
+    KeepShot("edit-menu", "HtmlDesignerTest-edit-menu");
+    ASSERT_TRUE(Key("Escape"));
+    ASSERT_TRUE(Key("Escape"));
+
+    // Typing at the end of the line, then Ctrl+Z: the line is as it was.
+    ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
+    const auto clicked = Program().SettledShot(main, "clicked");
+    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(TypeText("KKK"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto typed = Program().SettledShot(main, "typed");
+        return typed && typed->DarkPixels(para) > clicked->DarkPixels(para) + 20;
+    }));
+    ASSERT_TRUE(Key("ctrl+z"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto undone = Program().SettledShot(main, "typing-undone");
+        return undone && undone->DarkPixels(para) <= clicked->DarkPixels(para) + 5;
+    })) << "Ctrl+Z did not take the typing back";
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+TEST_F(HtmlDesignerTest, AReadOnlyFilesPageTakesNoTypingAndRaisesTheNotice)
+{
+    Program().AddTool("EventHandlers/Application/onProcessApplicationNotice.script",
+                      "!!script\n"
+                      "function OnEvent(name, text) {\n"
+                      "  var n = Application.getConfiguration('Check', 'notices', '');\n"
+                      "  Application.setConfiguration('Check', 'notices', n + name + ';');\n"
+                      "  return true;\n"
+                      "}\n"
+                      "!!/script\n");
+    const auto file = Program().AddDocument("fixed.html", kPage);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    XWindow main = 0;
+    int tabs = -1;
+    const auto page = OpenDesign(main, file, tabs);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(page && Count(*page, {255, 255, 0}) > 500) << "the designed page did not show";
+    const Rect para = Box(*page, {255, 255, 0});
+    // The source editor may have refused a key of the start already.
+    const std::string before = SettingValue("notices");
+    const std::string expected = before + "ModifyingReadOnlyFile;";
+    ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
+    ASSERT_TRUE(TypeText("abc"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingValue("notices") == expected; }))
+        << ReadFileText(Program().SettingsFile());
+    const auto after = Program().SettledShot(main, "read-only-typed");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->DarkPixels(para), page->DarkPixels(para));
+    // Leaving the page changes nothing in the source.
+    ASSERT_TRUE(Click(main, 100, tabs));
+    Program().SettledShot(main, "read-only-source");
+    EXPECT_EQ(WindowTitle(main).find('*'), std::string::npos) << WindowTitle(main);
+    // One notice for the three keys.
+    EXPECT_EQ(SettingValue("notices"), expected);
+    EXPECT_EQ(Program().Terminate(), 0);
+    EXPECT_EQ(ReadFileText(file), kPage);
+}
+
+TEST_F(HtmlDesignerTest, AScriptShowsTheGridThroughTheActiveDesigner)
+{
+    const auto script = Program().AddTool("Macros/grid.script",
+                                          "!!script\n"
+                                          "var d = Host.getActiveDHTMLEditor();\n"
+                                          "if (d) { d.showGrid(true); d.enableSnapTo(true); d.showRuler(true); d.showGlyphs(true); }\n"
+                                          "Application.setConfiguration('Check', 'designer', d ? 'yes' : 'no');\n"
+                                          "!!/script\n");
+    WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+    const auto file = Program().AddDocument("grid.html", kPage);
+    XWindow main = 0;
+    int tabs = -1;
+    const auto page = OpenDesign(main, file, tabs);
+    ASSERT_NE(main, 0u) << Program().Diagnosis();
+    ASSERT_TRUE(page && Count(*page, {255, 255, 0}) > 500) << "the designed page did not show";
+    const Rgb grid{255, 153, 153};
+    EXPECT_EQ(Count(*page, grid), 0);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return SettingsHold("designer=yes"); })) << ReadFileText(Program().SettingsFile());
+    std::optional<Image> shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        shot = Program().SettledShot(main, "grid");
+        return shot && Count(*shot, grid) > 200;
+    })) << "no grid showed";
+    KeepShot("grid", "HtmlDesignerTest-grid");
+    // The dotted columns stand 36 pixels apart: count the grid's pixels per
+    // column below the paragraph and find the columns that have many.
+    const Rect para = Box(*page, {255, 255, 0});
+    std::vector<int> columns;
+    for (int x = para.x; x < para.x + para.width; ++x)
+        if (Count(*shot, grid, {x, para.y + para.height + 10, 1, 60}) >= 20) columns.push_back(x);
+    ASSERT_GE(columns.size(), 3u);
+    for (size_t i = 1; i < columns.size(); ++i) EXPECT_EQ(columns[i] - columns[i - 1], 36) << i;
+    // Written back, the page has no trace of the grid.
+    ASSERT_TRUE(Click(main, para.x + para.width - 20, para.y + para.height / 2));
+    ASSERT_TRUE(TypeText("G"));
+    ASSERT_TRUE(Key("ctrl+s"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileText(file).find("Some textG") != std::string::npos; })) << ReadFileText(file);
+    EXPECT_EQ(ReadFileText(file).find("svg"), std::string::npos);
+    // A right click on the page opens the designer's own menu.
+    ASSERT_TRUE(Click(main, para.x + 200, para.y + para.height + 60, 3));
+    const auto menu = OpenedPopup(main);
+    EXPECT_TRUE(menu) << "no context menu";
+    if (menu) {
+        EXPECT_GT(menu->height, 200) << "the designer's menu has fifteen items";
+        Program().Shot(0, "context-menu");
+        KeepShot("context-menu", "HtmlDesignerTest-context-menu");
+        ASSERT_TRUE(Key("Escape"));
+    }
+    EXPECT_EQ(Program().Terminate(), 0);
+}
+
+} // namespace
