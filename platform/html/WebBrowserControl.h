@@ -19,6 +19,7 @@ using WebKitWebView = struct _WebKitWebView;
 namespace vesk::html {
 
 class BrowserEvents;
+class PageBridge;
 
 // The loading states a page goes through, as the control reports them.
 enum class ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
@@ -67,6 +68,10 @@ public:
     // the script threw, the page did not answer in time, or no page is there.
     bool RunScript(std::u16string_view script, std::u16string* result = nullptr, unsigned timeoutMs = 5000);
 
+    // The bridge between the page and the program: the page's
+    // `window.external` and the calls of the page's functions.
+    PageBridge* Bridge() const { return bridge_; }
+
     // The engine's view (for the layer's own parts and tests).
     WebKitWebView* View() const { return view_; }
 
@@ -83,6 +88,9 @@ private:
     ReadyState readyState_ = ReadyState::Uninitialized;
     bool failed_ = false;       // the current load failed (its error page follows)
     bool showingError_ = false; // the page shown is the error page
+    PageBridge* bridge_ = nullptr;
+    int answering_ = 0;          // page requests being answered now
+    bool deleteWhenDone_ = false; // the window went while a request was answered
 };
 
 } // namespace vesk::html
