@@ -525,7 +525,12 @@ const char* PageBridge::PageScript()
   // its global object.
   Object.defineProperty(window, '__veskHas', { value: function (name) { return typeof window[name] === 'function'; } });
   Object.defineProperty(window, '__veskWindow', { value: function () { return window; } });
-  Object.defineProperty(window, 'external', { value: obj(0), configurable: true, writable: false });
+  try {
+    Object.defineProperty(window, 'external', { value: obj(0), configurable: true, writable: false });
+  } catch (e) {
+    // An engine's own, fixed `external` stays behind the page's.
+    Object.defineProperty(Window.prototype, 'external', { get: function () { return obj(0); }, configurable: true });
+  }
   Object.defineProperty(window, '__veskBridge', { value: {
     call: function (name, args) {
       var f = window[name];

@@ -473,8 +473,11 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
     while (!wait->done) {
         const DWORD spent = GetTickCount() - start;
         if (spent >= timeoutMs || !IsWindow(hwnd)) return false;
+        // The user's keys and clicks stay queued for the program's own loop
+        // (its accelerators run there), while the rest is served.
         MSG m;
-        while (!wait->done && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        while (!wait->done &&
+               PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) {
             if (m.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(m.wParam));
                 return false;
@@ -482,7 +485,9 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
-        if (!wait->done) MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent, QS_ALLINPUT);
+        if (!wait->done)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent,
+                                      QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_TIMER | QS_PAINT | QS_SENDMESSAGE);
     }
     if (result) *result = wait->result;
     return wait->ok;
