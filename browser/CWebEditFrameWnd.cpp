@@ -76,6 +76,8 @@ CWebEditFrameWnd* CWebEditFrameWnd::Make(LPCTSTR title, const RECT& rect, DWORD 
     view->SetDialogMode(dialog);
     CRect client;
     frame->GetClientRect(&client);
+    // A frame of no size yet still holds its view (sized with the frame).
+    if (client.Width() <= 0 || client.Height() <= 0) client = CRect(0, 0, 1, 1);
     if (!view->Create(nullptr, nullptr, WS_CHILD | viewStyle, client, frame, kViewId, nullptr)) {
         frame->DestroyWindow();
         return nullptr;

@@ -80,7 +80,8 @@ public:
     // "d<len>:<ms since 1970>", "o<handle>;" a program object, "f<handle>;"
     // a page object.
     void EncodeValue(const VARIANT& value, std::u16string& out);
-    // Reads one value at `pos`, moving past it; false for a malformed one.
+    // Reads one value at `pos` into a clear `out`, moving past it; false for
+    // a malformed one.
     bool DecodeValue(std::u16string_view text, size_t& pos, VARIANT* out);
 
 private:

@@ -82,7 +82,7 @@ void RunDialogScript(HostCall& call)
             request.handler = call.Str(3).c_str();
     }
     request.callback = V_VT(&callback) == VT_DISPATCH ? V_DISPATCH(&callback) : nullptr;
-    request.plain = call.Missing(1) && call.Missing(2) && call.Missing(3);
+    request.plain = request.title.IsEmpty() && call.Missing(2) && call.Missing(3);
     RunOnMainThread([&] { open(request); });
     VariantClear(&callback);
 }

@@ -208,6 +208,15 @@ TEST_F(WebEditorTest, ASaveThePageDoesNotAnswerLeavesTheDocumentModified)
     EXPECT_TRUE(ShowsFile(main, true)) << WindowTitle(main);
     EXPECT_EQ(ReadFileText(document_), "first line of todo\nsecond\n");
     EXPECT_FALSE(std::filesystem::exists(document_.string() + ".txt"));
+    // Closed without saving: the question, answered No.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+F4"));
+    XWindow question = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (question = MessageBoxOf(info->width - 10)) != 0; }));
+    ASSERT_TRUE(FocusWindow(question));
+    ASSERT_TRUE(Key("n"));
+    EXPECT_TRUE(WaitUntil([&] { return Called("File_Close"); })) << Calls();
+    EXPECT_EQ(ReadFileText(document_), "first line of todo\nsecond\n");
     const auto code = Program().Terminate();
     ASSERT_TRUE(code);
     EXPECT_EQ(Program().SanitizerReport(), "");

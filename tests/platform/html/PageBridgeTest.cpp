@@ -44,7 +44,7 @@ public:
         Table().Method(u"child", 6, VT_DISPATCH, {}, [](DispCall& c) {
             CComPtr<IDispatch> child;
             child.Attach(new Counter);
-            c.Return(child.p);
+            c.Return(static_cast<IDispatch*>(child));
         });
     }
 };
@@ -58,7 +58,7 @@ TEST(PageBridgeTest, ValuesKeepTheirKindAndContentBothWays)
     };
     const Case cases[] = {
         {"u", VT_EMPTY},          {"z", VT_NULL},        {"b1", VT_BOOL},         {"b0", VT_BOOL},
-        {"n2:42", VT_I4},         {"n3:-7", VT_I4},      {"n3:1.5", VT_R8},       {"n11:12345678901", VT_R8},
+        {"n2:42", VT_I4},         {"n2:-7", VT_I4},      {"n3:1.5", VT_R8},       {"n11:12345678901", VT_R8},
         {"s0:", VT_BSTR},         {"s5:a;b:c", VT_BSTR}, {"s3:1:2", VT_BSTR},     {"d13:1700000000000", VT_DATE},
     };
     for (const Case& c : cases) {
@@ -76,7 +76,10 @@ TEST(PageBridgeTest, ValuesKeepTheirKindAndContentBothWays)
     const std::u16string run = u"s3:abcn1:5b1u";
     size_t pos = 0;
     int count = 0;
-    for (CComVariant v; pos < run.size(); ++count) ASSERT_TRUE(bridge.DecodeValue(run, pos, &v));
+    for (; pos < run.size(); ++count) {
+        CComVariant v;
+        ASSERT_TRUE(bridge.DecodeValue(run, pos, &v));
+    }
     EXPECT_EQ(count, 4);
     // A text whose characters are outside ASCII counts them as the page does.
     CComVariant accented;
