@@ -449,6 +449,7 @@ LRESULT CWebEdit::OnRefreshView(WPARAM, LPARAM)
     if (doc && !doc->GetPathName().IsEmpty()) doc->OnFileSaved(doc->GetPathName(), FALSE);
     if (m_bShowOnLoad) {
         m_bShowOnLoad = FALSE;
+        ShowWindow(SW_SHOW);
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->ShowWindow(SW_SHOW);
             frame->SetActiveView(this);

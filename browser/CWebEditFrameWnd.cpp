@@ -9,6 +9,7 @@
 #include "platform/base/fileops.h"
 #include "platform/base/handle.h"
 #include "platform/base/synch.h"
+#include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCreateContext.h"
 #include "platform/mfc/CWinApp.h"
@@ -135,6 +136,12 @@ void CWebEditFrameWnd::OnSize(UINT nType, int cx, int cy)
 
 void CWebEditFrameWnd::OnClose()
 {
+    // The second step of a close the page asked for while it waited for the
+    // program: the window goes now that the page's call has returned.
+    if (m_bClosePending) {
+        CFrameWnd::OnClose();
+        return;
+    }
     CWebEdit* view = View();
     IDispatch* pageScript = nullptr;
     if (view) {
@@ -165,5 +172,14 @@ void CWebEditFrameWnd::OnClose()
     }
     VariantClear(&script);
     if (m_hCloseEvent) ::SetEvent(m_hCloseEvent);
+    // A page cannot lose its window inside its own call: the frame is hidden
+    // at once and destroyed right after.
+    vesk::html::WebBrowserControl* control = view ? view->GetControl() : nullptr;
+    if (control && control->Bridge() && control->Bridge()->InPageRequest()) {
+        m_bClosePending = TRUE;
+        ShowWindow(SW_HIDE);
+        PostMessage(WM_CLOSE);
+        return;
+    }
     CFrameWnd::OnClose();
 }

@@ -44,6 +44,7 @@ protected:
     CString m_strCloseHandler;
     IDispatch* m_pCloseCallback = nullptr;
     HANDLE m_hCloseEvent = nullptr;
+    BOOL m_bClosePending = FALSE;
 
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);

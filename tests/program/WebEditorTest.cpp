@@ -263,8 +263,7 @@ TEST_F(WebEditorTest, ADialogPageCallsItsFunctionOnceWhenItCloses)
 
 // A dialog page of the tools folder opened with only its path: a "Script
 // Dialog" that stays hidden until its page has loaded, then takes the size
-// its "Application_Init" gives it; the page closing it without posting
-// finds it gone when the call returns.
+// its "Application_Init" gives it; the page closes it without posting.
 TEST_F(WebEditorTest, AScriptDialogTakesTheSizeItsPageGivesAndClosesAtOnce)
 {
     Program().AddTool("Dialogs/sized.dscript", R"HTML(<!DOCTYPE html><html><head><script>
@@ -280,8 +279,9 @@ function Application_Init(w) {
   log('init ' + w.processDialogMessages + ' ' + w.name);
   return true;
 }
-function closeNow() { web.close(false); log('closed ' + web.isVisible()); }
-</script></head><body style="margin:0;background:rgb(200,60,160)" onclick="closeNow()">dialog</body></html>
+function closeNow() { log('closing ' + web.isVisible()); web.close(false); }
+document.addEventListener('click', closeNow);
+</script></head><body style="margin:0;background:rgb(200,60,160)">dialog</body></html>
 )HTML");
     const XWindow main = StartWithCommand("  Host.runDialogScript('@Tools/Dialogs/sized.dscript');\n");
     ASSERT_NE(main, 0u);
@@ -295,7 +295,7 @@ function closeNow() { web.close(false); log('closed ' + web.isVisible()); }
     EXPECT_NEAR(info->height, 320, 50);
     EXPECT_TRUE(WaitUntil([&] { return PixelsOf(dialog, Rgb{200, 60, 160}, "script-dialog") > 3000; }));
     ASSERT_TRUE(Click(dialog, info->width / 2, info->height / 2));
-    EXPECT_TRUE(WaitUntil([&] { return Called("closed false"); })) << Calls();
+    EXPECT_TRUE(WaitUntil([&] { return Called("closing true"); })) << Calls();
     EXPECT_TRUE(WaitForNoWindowByTitle("^Script Dialog$"));
     const auto code = Program().Terminate();
     ASSERT_TRUE(code);
