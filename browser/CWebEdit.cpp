@@ -314,6 +314,7 @@ void CWebEdit::Navigate(const CString& target)
 
 void CWebEdit::DocumentComplete(const std::u16string&)
 {
+    m_pageFunctions.clear();
     if (!m_strEditorPage.IsEmpty()) PostMessage(UM_REFRESH_VIEW, 0, 0);
 }
 
@@ -596,22 +597,37 @@ void CWebEdit::OnReplace() { RunEditCommand(u"Edit_Replace", 0); }
 void CWebEdit::OnFind() { RunEditCommand(u"Edit_Find", 0); }
 void CWebEdit::OnClaimed() {}
 
+bool CWebEdit::PageHas(LPCTSTR function)
+{
+    const std::u16string name = function ? function : u"";
+    if (auto it = m_pageFunctions.find(name); it != m_pageFunctions.end()) return it->second;
+    VARIANT has;
+    std::vector<VARIANT> args{Text(function)};
+    const bool answered = CallPage(u"__veskHas", args, &has, kUpdateCallLimitMs);
+    ClearArgs(args);
+    const bool yes = answered && Truth(has, false);
+    VariantClear(&has);
+    // A page that did not answer is asked again next time.
+    if (answered) m_pageFunctions[name] = yes;
+    return yes;
+}
+
 void CWebEdit::UpdateByPage(CCmdUI* pCmdUI, LPCTSTR function)
 {
-    if (m_pControl && g_services.newCmdUI) {
+    // Without the page's own say the engine's command is offered: it does
+    // nothing without a selection, and an update never waits for the page.
+    if (!m_pControl || !PageHas(function)) {
+        pCmdUI->Enable(m_pControl != nullptr);
+        return;
+    }
+    if (g_services.newCmdUI) {
         IDispatch* cmdUI = g_services.newCmdUI(pCmdUI);
         std::vector<VARIANT> args{Object(cmdUI)};
         const bool answered = CallPage(function, args, nullptr, kUpdateCallLimitMs);
         ClearArgs(args);
         if (answered) return;
     }
-    // Without the page's say, a command on the selection needs a selection.
-    std::u16string type;
-    const bool text = m_pControl &&
-                      m_pControl->RunScript(u"String(window.getSelection && window.getSelection().type)", &type,
-                                            kUpdateCallLimitMs) &&
-                      type == u"Range";
-    pCmdUI->Enable(text ? TRUE : FALSE);
+    pCmdUI->Enable(TRUE);
 }
 
 void CWebEdit::OnUpdateClear(CCmdUI* pCmdUI) { UpdateByPage(pCmdUI, u"Edit_Clear_Update"); }

@@ -13,6 +13,8 @@
 #include "platform/com/oleauto.h"
 #include "platform/html/BrowserEvents.h"
 #include "platform/mfc/CView.h"
+#include <map>
+#include <string>
 // Popups
 #include <vector>
 class CFrameWnd;
@@ -133,6 +135,9 @@ protected:
     // The page's update function for a command, or the selection's state.
     void UpdateByPage(CCmdUI* pCmdUI, LPCTSTR function);
     void RunEditCommand(LPCTSTR function, int engineCommand);
+    // Whether the page has the function, looked up once per page.
+    bool PageHas(LPCTSTR function);
+    std::map<std::u16string, bool> m_pageFunctions;
 
     CString m_strEditorPage;
     CString m_strEditorFolder;

@@ -9,6 +9,9 @@
 #include "scriptobjects/ui/CXMenu.h"
 #include "scriptobjects/ui/CXWebEdit.h"
 
+#include "platform/html/WebBrowserControl.h"
+#include "platform/mfc/CWinApp.h"
+
 void InstallWebEditServices()
 {
     WebEditServices services;
@@ -24,6 +27,10 @@ void InstallWebEditServices()
     services.newMenu = [](HMENU menu) -> IDispatch* { return (new CXMenu(u".main", u".main", menu))->GetIDispatch(FALSE); };
     services.newPoint = [](long x, long y) -> IDispatch* { return (new CXPoint(x, y))->GetIDispatch(FALSE); };
     SetWebEditServices(services);
+    vesk::html::WebBrowserControl::SetMessageFilter([](MSG* msg) -> bool {
+        CWinApp* app = AfxGetApp();
+        return app && app->PreTranslateMessage(msg);
+    });
     SetDialogPageOpener([](const DialogPageRequest& request) {
         if (request.plain) return CWebEditFrameWnd::CreatePopup(request.path) != nullptr;
         if (!request.handler.IsEmpty())

@@ -83,6 +83,8 @@ void KeepScriptContext(JSCContext* context)
     kept = JSC_CONTEXT(g_object_ref(context));
 }
 
+bool (*g_messageFilter)(MSG* msg) = nullptr;
+
 struct ScriptWait {
     bool done = false;
     bool ok = false;
@@ -458,6 +460,8 @@ std::u16string WebBrowserControl::LocationURL() const { return view_ ? U16(webki
 
 std::u16string WebBrowserControl::Title() const { return view_ ? U16(webkit_web_view_get_title(view_)) : u""; }
 
+void WebBrowserControl::SetMessageFilter(bool (*filter)(MSG* msg)) { g_messageFilter = filter; }
+
 bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* result, unsigned timeoutMs)
 {
     if (!view_) return false;
@@ -473,21 +477,19 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
     while (!wait->done) {
         const DWORD spent = GetTickCount() - start;
         if (spent >= timeoutMs || !IsWindow(hwnd)) return false;
-        // The user's keys and clicks stay queued for the program's own loop
-        // (its accelerators run there), while the rest is served.
         MSG m;
-        while (!wait->done &&
-               PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) {
+        while (!wait->done && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(m.wParam));
                 return false;
             }
+            // The program's own loop would offer the message first (its
+            // accelerators, hot keys): so does this one.
+            if (g_messageFilter && g_messageFilter(&m)) continue;
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
-        if (!wait->done)
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent,
-                                      QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_TIMER | QS_PAINT | QS_SENDMESSAGE);
+        if (!wait->done) MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent, QS_ALLINPUT);
     }
     if (result) *result = wait->result;
     return wait->ok;

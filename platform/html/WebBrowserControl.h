@@ -67,6 +67,10 @@ public:
     // the thread's messages while it waits, at most `timeoutMs`. False when
     // the script threw, the page did not answer in time, or no page is there.
     bool RunScript(std::u16string_view script, std::u16string* result = nullptr, unsigned timeoutMs = 5000);
+    // What the thread's own message loop does with a message before it is
+    // dispatched (its accelerators): true when it took the message. The
+    // waits for a page offer each message to it first.
+    static void SetMessageFilter(bool (*filter)(MSG* msg));
 
     // The bridge between the page and the program: the page's
     // `window.external` and the calls of the page's functions.

@@ -59,8 +59,9 @@ void Run(HostCall& call)
 // its closing, or, given only the page, a dialog the page sizes itself.
 void RunDialogScript(HostCall& call)
 {
+    // Without the browser views' opener the member is not offered at all.
     const DialogPageOpener open = GetDialogPageOpener();
-    if (!open) call.Fail(call.CallName() + u" is not available in this version");
+    if (!open) return;
     DialogPageRequest request;
     request.path = call.Str(0).c_str();
     if (!request.path.IsEmpty() && request.path[0] == u'@') request.path = ExpandNamedPath(request.path, 0);

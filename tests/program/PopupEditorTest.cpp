@@ -41,6 +41,7 @@ protected:
                "  typed = editor.copy(0, 0, last, editor.getLineLength(last));\n"
                "}\n"
                "function DoCommand(id, p) {\n"
+               "  typed = null;\n" // the script stays loaded between runs
                "  Application.showGeneratedPage('" +
                document.string() +
                "');\n"
