@@ -15,6 +15,7 @@
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/GlobalObjects.h"
+#include "browser/CWebEditFrameWnd.h"
 #include "editor/document/CEditorsDoc.h"
 #include "mainframe/IAppDocumentOperations.h"
 #include "mainframe/MainFrameMessages.h"
@@ -280,7 +281,8 @@ void CMainFrame::OnGettingStarted()
 void CMainFrame::OnOnline(UINT nID)
 {
     const CString& address = nID == kCmdOnline ? g_onlineUrl : g_updateUrl;
-    if (!address.IsEmpty()) ::ShellExecute(m_hWnd, u"open", address, nullptr, nullptr, SW_SHOWNORMAL);
+    // The page opens in a dialog window of the program's own.
+    if (!address.IsEmpty()) CWebEditFrameWnd::CreatePopup(address);
 }
 
 void CMainFrame::OnUpdateOnline(CCmdUI* pCmdUI)

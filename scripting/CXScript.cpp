@@ -1,4 +1,5 @@
 #include "scripting/CXScript.h"
+#include "scripting/SharedScriptObjects.h"
 
 #include "app/shared/OutputLines.h"
 #include "platform/com/objbase.h"
@@ -128,6 +129,16 @@ IDispatch* SharedObject(const std::u16string& upperName)
     it->second->AddRef();
     return it->second;
 }
+
+} // namespace
+
+IDispatch* SharedScriptObject(const std::u16string& name)
+{
+    MakeSharedObjects();
+    return SharedObject(Upper(name));
+}
+
+namespace {
 
 // Given to engines after Host, in this order; HelpEngine is not.
 const char16_t* const kEngineItems[] = {u"Java", u"XML", u"File", u"Browser", u"Application", u"Dialog", u"CSharp"};

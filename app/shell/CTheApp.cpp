@@ -24,6 +24,7 @@
 #include "app/shell/StartUp.h"
 #include "app/shell/StartUpScripts.h"
 #include "app/shell/StartupResources.h"
+#include "app/shell/WebEditSetup.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "app/templates/CWebBrowserMultiDocTemplate.h"
 #include "app/workspace/CWorkspaceTemplate.h"
@@ -315,6 +316,7 @@ BOOL CTheApp::PreInitInstance()
 
     RegisterScriptEngines();
     InitScripting();
+    InstallWebEditServices();
     LoadSettings();
     LoadPreferences();
     // Bookmarks, folding and properties of files kept from earlier runs.

@@ -1,5 +1,6 @@
 // Saving, naming and idle checks of the editor document base.
 #include "editor/document/CEditorsDoc.h"
+#include "editor/document/AutoSavedFiles.h"
 #include "editor/view/EditorMessages.h"
 
 #include "app/shared/EventScripts.h"
@@ -85,6 +86,11 @@ bool IsAutoSavedFile(const CString& path)
 void ForgetAutoSavedFile(const CString& path)
 {
     AutoSavedFiles().RemoveKey(path);
+}
+
+void RememberAutoSavedFile(const CString& path)
+{
+    AutoSavedFiles().SetAt(path, nullptr);
 }
 
 ULONGLONG CEditorsDoc::FileWriteTime(const CString& path)

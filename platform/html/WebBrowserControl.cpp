@@ -8,6 +8,7 @@
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/BrowserEvents.h"
 #include "platform/html/DesignPageScheme.h"
+#include "platform/html/PageBridge.h"
 
 #include <webkit2/webkit2.h>
 
@@ -84,6 +85,8 @@ void KeepScriptContext(JSCContext* context)
     kept = JSC_CONTEXT(g_object_ref(context));
 }
 
+bool (*g_messageFilter)(MSG* msg) = nullptr;
+
 struct ScriptWait {
     bool done = false;
     bool ok = false;
@@ -154,6 +157,8 @@ struct WebBrowserControl::Signals {
             break;
         case WEBKIT_LOAD_REDIRECTED: break;
         case WEBKIT_LOAD_COMMITTED:
+            // The page the bridge served is gone with the objects it held.
+            if (self->bridge_) self->bridge_->Reset();
             self->showingError_ = url.find(kErrorPageName) != std::u16string::npos && self->showingError_;
             self->readyState_ = ReadyState::Interactive;
             if (self->events_) self->events_->NavigateComplete2(url);
@@ -209,6 +214,31 @@ struct WebBrowserControl::Signals {
             d->CallLayer([hwnd, pos] {
                 if (IsWindow(hwnd)) SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), pos);
             });
+        return TRUE;
+    }
+
+    // The page's requests to the program come as prompts with the bridge's
+    // marker, answered at once; other script boxes keep the engine's ways.
+    static gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
+    {
+        auto* self = static_cast<WebBrowserControl*>(data);
+        if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT) return FALSE;
+        const char* message = webkit_script_dialog_get_message(dialog);
+        if (!message || std::string_view(message) != PageBridge::kPromptMarker || !self->bridge_) return FALSE;
+        const std::u16string request = U16(webkit_script_dialog_prompt_get_default_text(dialog));
+        // The answer may close the window (a dialog page closing itself):
+        // the control then goes once the engine is done with this request.
+        ++self->answering_;
+        const std::string answer = Utf16ToUtf8(self->bridge_->Answer(request));
+        --self->answering_;
+        webkit_script_dialog_prompt_set_text(dialog, answer.c_str());
+        if (self->deleteWhenDone_ && self->answering_ == 0)
+            g_idle_add(
+                +[](gpointer data) -> gboolean {
+                    delete static_cast<WebBrowserControl*>(data);
+                    return G_SOURCE_REMOVE;
+                },
+                self);
         return TRUE;
     }
 
@@ -282,6 +312,16 @@ WebBrowserControl* WebBrowserControl::Create(HWND parent, const RECT& rect, UINT
     g_signal_connect(view, "load-failed", G_CALLBACK(Signals::LoadFailed), raw);
     g_signal_connect(view, "context-menu", G_CALLBACK(Signals::ContextMenu), raw);
     g_signal_connect(view, "notify::title", G_CALLBACK(Signals::TitleChanged), raw);
+    g_signal_connect(view, "script-dialog", G_CALLBACK(Signals::ScriptDialog), raw);
+    self->bridge_ = new PageBridge(self);
+    {
+        WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(self->view_);
+        WebKitUserScript* script =
+            webkit_user_script_new(PageBridge::PageScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
     SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(raw));
     if (!gtk->NativeChildren().Attach(hwnd, view)) {
         // Not in a window the back end shows: nothing to show the page in.
@@ -306,6 +346,8 @@ WebBrowserControl* WebBrowserControl::FromHandle(HWND hwnd)
 
 WebBrowserControl::~WebBrowserControl()
 {
+    delete bridge_;
+    bridge_ = nullptr;
     if (view_) {
         g_signal_handlers_disconnect_by_data(view_, this);
         webkit_web_view_stop_loading(view_);
@@ -328,6 +370,9 @@ LRESULT CALLBACK WebBrowserControl::WindowProc(HWND hwnd, UINT msg, WPARAM wPara
     case WM_KILLFOCUS:
         if (self && d) d->NativeChildren().Focus(hwnd, false);
         return 0;
+    case PageBridge::kRunOnControlThread:
+        if (auto* run = reinterpret_cast<std::function<void()>*>(lParam)) (*run)();
+        return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -337,7 +382,12 @@ LRESULT CALLBACK WebBrowserControl::WindowProc(HWND hwnd, UINT msg, WPARAM wPara
     }
     case WM_NCDESTROY:
         SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
-        delete self;
+        if (self && self->answering_ > 0) {
+            self->events_ = nullptr;
+            self->deleteWhenDone_ = true;
+        } else {
+            delete self;
+        }
         break;
     default: break;
     }
@@ -492,6 +542,8 @@ std::u16string WebBrowserControl::LocationURL() const { return view_ ? U16(webki
 
 std::u16string WebBrowserControl::Title() const { return view_ ? U16(webkit_web_view_get_title(view_)) : u""; }
 
+void WebBrowserControl::SetMessageFilter(bool (*filter)(MSG* msg)) { g_messageFilter = filter; }
+
 bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* result, unsigned timeoutMs)
 {
     if (!view_) return false;
@@ -513,6 +565,9 @@ bool WebBrowserControl::RunScript(std::u16string_view script, std::u16string* re
                 PostQuitMessage(static_cast<int>(m.wParam));
                 return false;
             }
+            // The program's own loop would offer the message first (its
+            // accelerators, hot keys): so does this one.
+            if (g_messageFilter && g_messageFilter(&m)) continue;
             TranslateMessage(&m);
             DispatchMessage(&m);
         }

@@ -19,6 +19,7 @@ using WebKitWebView = struct _WebKitWebView;
 namespace vesk::html {
 
 class BrowserEvents;
+class PageBridge;
 
 // The loading states a page goes through, as the control reports them.
 enum class ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
@@ -66,6 +67,14 @@ public:
     // the thread's messages while it waits, at most `timeoutMs`. False when
     // the script threw, the page did not answer in time, or no page is there.
     bool RunScript(std::u16string_view script, std::u16string* result = nullptr, unsigned timeoutMs = 5000);
+    // What the thread's own message loop does with a message before it is
+    // dispatched (its accelerators): true when it took the message. The
+    // waits for a page offer each message to it first.
+    static void SetMessageFilter(bool (*filter)(MSG* msg));
+
+    // The bridge between the page and the program: the page's
+    // `window.external` and the calls of the page's functions.
+    PageBridge* Bridge() const { return bridge_; }
 
     // --- The edited page
     // Shows `html` as a page to edit that stands for the file `path`: names
@@ -105,6 +114,9 @@ private:
     ReadyState readyState_ = ReadyState::Uninitialized;
     bool failed_ = false;       // the current load failed (its error page follows)
     bool showingError_ = false; // the page shown is the error page
+    PageBridge* bridge_ = nullptr;
+    int answering_ = 0;          // page requests being answered now
+    bool deleteWhenDone_ = false; // the window went while a request was answered
 };
 
 } // namespace vesk::html

@@ -278,6 +278,22 @@ void NewCLDebugger(HostCall& call)
     call.ReturnObject(debugger->GetIDispatch(FALSE));
 }
 
+// A page shown as its type asks: a file of a type edited through a page
+// opens in that page. A generator that would make the page first is not
+// run here.
+void ShowGeneratedPage(HostCall& call)
+{
+    if (!call.Missing(1) && !ValueText(call, 1).empty())
+        return call.Fail(u"showGeneratedPage with a generator is not available in this version");
+    std::u16string page = ValueText(call, 0);
+    if (page.empty()) return call.Fail(u"showGeneratedPage needs the page to show");
+    WCHAR full[1024] = {};
+    if (GetFullPathName(page.c_str(), 1024, full, nullptr) > 0) page = full;
+    if (GetFileAttributes(page.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return call.Fail(u"The page " + page + u" does not exist");
+    SendToMainFrame(UM_OPEN_DOCUMENT_ALT, 1, reinterpret_cast<LPARAM>(page.c_str()));
+}
+
 void NotBuilt(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
 // A template context: its folder (relative templates are found there) and
@@ -337,7 +353,7 @@ const HostMemberRow kRows[] = {
     {u"openUrl", Method, {S}, VT_BOOL, false, UI, kNoTarget, true, OpenUrl},
     {u"IEInstalled", Method, {}, VT_BOOL, false, Caller, kNoTarget, false, IEInstalled},
     {u"activeXInstalled", Method, {S}, VT_BOOL, false, Caller, kNoTarget, false, False},
-    {u"showGeneratedPage", Method, {V, V, V}, VT_EMPTY, false, UI, Generators, true, NotBuilt},
+    {u"showGeneratedPage", Method, {V, V, V}, VT_EMPTY, false, UI, kNoTarget, true, ShowGeneratedPage},
     {u"compileGenerator", Method, {S, V, V}, VT_VARIANT, false, Caller, kNoTarget, false, Nothing},
     {u"previewGenerator", Method, {V, V, V, V}, VT_VARIANT, false, UI, Generators, true, PreviewGenerator},
     {u"parseGenerator", Method, {S, V}, VT_VARIANT, false, Caller, Generators, true, ParseGenerator},

@@ -4,6 +4,7 @@
 #include "scripting/objects/HostMemberTable.h"
 
 #include "app/shared/CXAssociation.h"
+#include "app/shared/CXRect.h"
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/shared/NamedFolders.h"
@@ -21,6 +22,8 @@
 #include "scripting/CXHost.h"
 #include "scripting/CXScript.h"
 #include "scripting/HostScriptData.h"
+#include "scripting/ThreadBoundDispatch.h"
+#include "scripting/objects/DialogPages.h"
 #include "scripting/objects/HostPreferences.h"
 
 #include <algorithm>
@@ -50,6 +53,39 @@ void Run(HostCall& call)
     }
     RunDoCommand(std::u16string(resolved.GetString()), -1, nullptr);
     call.Return(true);
+}
+
+// The page in a popup window: titled at the rectangle with a handler for
+// its closing, or, given only the page, a dialog the page sizes itself.
+void RunDialogScript(HostCall& call)
+{
+    // Without the browser views' opener the member is not offered at all.
+    const DialogPageOpener open = GetDialogPageOpener();
+    if (!open) return;
+    DialogPageRequest request;
+    request.path = call.Str(0).c_str();
+    if (!request.path.IsEmpty() && request.path[0] == u'@') request.path = ExpandNamedPath(request.path, 0);
+    request.title = call.Missing(1) ? CString() : CString(call.Str(1).c_str());
+    RECT rect{0, 0, 0, 0};
+    if (!call.Missing(2)) {
+        auto* given =
+            static_cast<CXRect*>(GetObjectParam(call.Any(2), u"3", u"runDialogScript", RUNTIME_CLASS(CXRect)));
+        rect = given->ToRect();
+    }
+    if (rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0) rect = RECT{0, 0, 100, 100};
+    request.rect = rect;
+    VARIANT callback;
+    VariantInit(&callback);
+    if (!call.Missing(3)) {
+        if (V_VT(&call.Any(3)) == VT_DISPATCH)
+            callback = ThreadBoundDispatch::BindToThisThread(call.Any(3));
+        else
+            request.handler = call.Str(3).c_str();
+    }
+    request.callback = V_VT(&callback) == VT_DISPATCH ? V_DISPATCH(&callback) : nullptr;
+    request.plain = request.title.IsEmpty() && call.Missing(2) && call.Missing(3);
+    RunOnMainThread([&] { open(request); });
+    VariantClear(&callback);
 }
 
 void Exit(HostCall& call)
@@ -216,7 +252,7 @@ const HostParam kAnyOpt = Opt(kNone);
 const HostMemberRow kRows[] = {
     {u"run", Method, {Opt(DefText(u"")), Opt(DefBool(false))}, VT_BOOL, true, Caller, kNoTarget, true, Run},
     {u"runDialogScript", Method, {PStr, Opt(DefText(u"")), kAnyOpt, kAnyOpt}, VT_EMPTY, false, Caller,
-     ClassTarget(u"CWebEditFrameWnd"), false, Nothing},
+     ClassTarget(u"CWebEditFrameWnd"), false, RunDialogScript},
     {u"exit", Method, {Opt(DefText(u""))}, VT_EMPTY, false, Caller, kNoTarget, false, Exit},
     {u"wait", Method, {PInt, Opt(DefBool(false))}, VT_EMPTY, false, UI, MessageTarget(UM_WAIT_WITH_MESSAGES), false,
      Wait},

@@ -1,6 +1,7 @@
 #include "projects/CBuildUnitTypeList.h"
 #include "projects/CXSolution.h"
 #include "scripting/objects/ScriptingLifecycle.h"
+#include "scripting/CImpIDispatch.h"
 
 #include "app/shared/CXMapFile.h"
 #include "app/shared/EventScripts.h"
@@ -166,6 +167,8 @@ void ReleaseScriptingResources()
     ClearDefaultBuildCache();
     // The build types hold settings trees and what scripts gave them.
     GetBuildUnitTypes().RemoveAll();
+    // The pages' external object holds a Host of its own.
+    CImpIDispatch::ReleaseShared();
     ReleaseSharedScriptObjects();
     ReleaseAllScriptMaps();
     ReleaseSmartKeysMap();

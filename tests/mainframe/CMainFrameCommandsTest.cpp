@@ -269,7 +269,8 @@ TEST_F(CMainFrameCommandsTest, RunningACommandFollowsItsPath)
             WCHAR title[64] = {};
             ::GetWindowText(popup->m_hWnd, title, 64);
             EXPECT_EQ(U8(title), "Script Dialog");
-            EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));
+            // Hidden until its page has loaded, which needs a display.
+            EXPECT_FALSE(::IsWindowVisible(popup->m_hWnd));
             ASSERT_NE(popup->View(), nullptr);
             EXPECT_EQ(U8(popup->View()->GetPageAddress()), N("cmds/form.dscript"));
         }

@@ -1,6 +1,6 @@
-// Popup text editors in the running program: a file of a type edited by a
-// page is open; a hot key's script opens a popup text editor over the
-// page's view. The load callback fills the popup; the user
+// Popup text editors in the running program: a hot key's script shows a
+// file of a type edited by a page, which opens in the page's view, and opens
+// a popup text editor over that view. The load callback fills the popup; the user
 // types lines into it (Enter is a new line, Escape does nothing to it) and
 // closes it; the save callback gives the script the text, which it writes
 // into a file. Closed unchanged, the script gets nothing back.
@@ -41,6 +41,10 @@ protected:
                "  typed = editor.copy(0, 0, last, editor.getLineLength(last));\n"
                "}\n"
                "function DoCommand(id, p) {\n"
+               "  typed = null;\n" // the script stays loaded between runs
+               "  Application.showGeneratedPage('" +
+               document.string() +
+               "');\n"
                "  var page = File.newDocument('" +
                document.string() +
                "').open();\n"
@@ -78,12 +82,9 @@ protected:
     }
 };
 
-// Waits for the running program to open a file of a page-edited type in
-// the page's view: today the file opens in a text editor, whose Editor has
-// no openPopupTextEditor (the shot "no_popup" shows the script's error).
-// Files go to the page view only on the web road, which nothing a user or
-// a script does reaches yet.
-TEST_F(PopupEditorTest, DISABLED_TypedLinesComeBackToTheScriptWhenThePopupCloses)
+// The script shows the file in its page first (the shot "no_popup" shows a
+// script's error).
+TEST_F(PopupEditorTest, TypedLinesComeBackToTheScriptWhenThePopupCloses)
 {
     const auto page = Program().AddDocument("NotesEditor.html", "<html><body>notes</body></html>\n");
     const auto document = Program().AddDocument("Todo.npg", "todo\n");
@@ -96,7 +97,7 @@ TEST_F(PopupEditorTest, DISABLED_TypedLinesComeBackToTheScriptWhenThePopupCloses
     const auto script = Program().AddTool("Scripts/popupeditor.script", Script(document, result));
     WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F5", 6, 0x74));
 
-    const XWindow main = StartAndWaitForMainWindow({document.string()});
+    const XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     SettleAfterStart(main);
     ASSERT_TRUE(FocusWindow(main));

@@ -11,6 +11,9 @@
 #include "platform/gdi/wingdi.h"
 #include "platform/html/BrowserEngine.h"
 #include "platform/html/BrowserEvents.h"
+#include "platform/com/DispatchObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "tests/platform/display/XServerFixture.h"
 
@@ -399,6 +402,109 @@ TEST_F(WebBrowserControlUnderX, AnEditablePageKeepsItsScriptsWithoutRunningThem)
     EXPECT_EQ(page.find(u"style=\"margin:0\" onload"), page.find(u"style=\"margin:0\""));
     ASSERT_TRUE(c->SetDesignGrid(0));
     EXPECT_TRUE(dt::PumpUntil([&] { return ScreenPixel(c->GetHwnd(), 72, 120) != grid; }, 5000));
+}
+
+// The program's side of a page: an object the page finds as
+// `window.external`, which notes what the page told it and keeps a function
+// the page handed over.
+class PageHost : public DispatchObject {
+public:
+    std::vector<std::string> notes;
+    CComVariant kept;
+    PageHost()
+    {
+        Table().Method(u"note", 1, VT_EMPTY, {DispParam{VT_BSTR}}, [](DispCall& c) {
+            Self<PageHost>(c)->notes.push_back(vesk::Utf16ToUtf8(c.ArgStr(0)));
+        });
+        Table().Property(u"name", 2, VT_BSTR, [](DispCall& c) { c.Return(u"the host"); });
+        Table().Method(u"keep", 3, VT_EMPTY, {DispParam{VT_VARIANT}},
+                       [](DispCall& c) { Self<PageHost>(c)->kept = c.Arg(0); });
+        Table().Method(u"fail", 4, VT_EMPTY, {}, [](DispCall&) { throw DispatchException(1000, u"host says no"); });
+    }
+};
+
+// A page reaches the program through `window.external` (reads, calls, its
+// own functions handed over, the program's errors as page exceptions), the
+// program calls the page's functions with values and objects of its own,
+// and a page that does not answer in time is given up once.
+TEST_F(WebBrowserControlUnderX, PageAndProgramCallEachOther)
+{
+    Recorder rec;
+    WebBrowserControl* c = Make(&rec);
+    ASSERT_NE(c, nullptr);
+    CComPtr<IDispatch> host;
+    auto* hostObject = new PageHost;
+    host.Attach(hostObject);
+    c->Bridge()->SetExternal(host);
+    std::vector<std::u16string> unanswered;
+    c->Bridge()->onNoAnswer = [&](const std::u16string& url) { unanswered.push_back(url); };
+    const std::string page = Page("bridge.html", ColourPage("rgb(0,160,90)", R"(<script>
+var ext = window.external;
+ext.note('loaded ' + ext.name + ' ' + (ext === window.external));
+try { ext.fail(); } catch (e) { ext.note('caught ' + e.message); }
+try { ext.nothing; } catch (e) { ext.note('no member'); }
+ext.keep(function (a, b) { ext.note('kept called ' + a + ' ' + b); return a + b; });
+function Twice(n, text, flag) { return [n * 2, text.toUpperCase(), !flag].join('|'); }
+function UsesHost(h) { h.note('from the page'); return h.name; }
+function Throws() { throw new Error('page says no'); }
+function Loops() { for (;;) {} }
+</script>)"));
+    ASSERT_TRUE(Load(c, rec, page));
+    EXPECT_EQ(hostObject->notes,
+              (std::vector<std::string>{"loaded the host true", "caught host says no", "no member"}));
+
+    using Result = vesk::html::PageBridge::CallResult;
+    std::vector<VARIANT> args(3);
+    for (VARIANT& a : args) VariantInit(&a);
+    args[0].vt = VT_I4;
+    args[0].lVal = 21;
+    args[1].vt = VT_BSTR;
+    args[1].bstrVal = SysAllocString(u"a\"b\n");
+    args[2].vt = VT_BOOL;
+    args[2].boolVal = VARIANT_FALSE;
+    CComVariant result;
+    ASSERT_EQ(c->Bridge()->CallPageFunction(u"Twice", args, &result, 5000), Result::Answered);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_EQ(vesk::Utf16ToUtf8(result.bstrVal), "42|A\"B\n|true");
+    for (VARIANT& a : args) VariantClear(&a);
+
+    // The page calls back into the program while the program waits for it.
+    std::vector<VARIANT> self(1);
+    VariantInit(&self[0]);
+    self[0].vt = VT_DISPATCH;
+    self[0].pdispVal = host;
+    CComVariant name;
+    EXPECT_EQ(c->Bridge()->CallPageFunction(u"UsesHost", self, &name, 5000), Result::Answered);
+    EXPECT_EQ(vesk::Utf16ToUtf8(name.bstrVal), "the host");
+    EXPECT_EQ(hostObject->notes.back(), "from the page");
+
+    // The kept page function, called as a script callback is.
+    ASSERT_EQ(hostObject->kept.vt, VT_DISPATCH);
+    CComVariant two[2];
+    two[0].vt = VT_I4;
+    two[0].lVal = 5; // the last argument
+    two[1].vt = VT_I4;
+    two[1].lVal = 4;
+    DISPPARAMS params{two, nullptr, 2, 0};
+    CComVariant sum;
+    EXPECT_EQ(hostObject->kept.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_METHOD, &params, &sum, nullptr,
+                                                nullptr),
+              S_OK);
+    EXPECT_EQ(sum.vt, VT_I4);
+    EXPECT_EQ(sum.lVal, 9);
+    EXPECT_EQ(hostObject->notes.back(), "kept called 4 5");
+
+    std::vector<VARIANT> none;
+    std::u16string error;
+    EXPECT_EQ(c->Bridge()->CallPageFunction(u"Missing", none, nullptr, 5000), Result::Missing);
+    EXPECT_EQ(c->Bridge()->CallPageFunction(u"Throws", none, nullptr, 5000, &error), Result::Threw);
+    EXPECT_EQ(error, u"page says no");
+    EXPECT_TRUE(unanswered.empty());
+    // A page that never answers is given up after the limit, and said once.
+    EXPECT_EQ(c->Bridge()->CallPageFunction(u"Loops", none, nullptr, 300), Result::NoAnswer);
+    EXPECT_EQ(c->Bridge()->CallPageFunction(u"Twice", none, nullptr, 300), Result::NoAnswer);
+    EXPECT_EQ(unanswered.size(), 1u);
+    hostObject->kept.Clear();
 }
 
 // Without the GTK back end nothing is registered and no control is made.

@@ -467,3 +467,58 @@ TEST_F(WebEditObject, SignatureTypeVisibilityAndRelease)
     EXPECT_EQ(opened.value.vt, VT_EMPTY);
     EXPECT_TRUE(page_->GetPopupFrames().empty());
 }
+
+// The members that tell the page about its window and document: with the
+// view, the document's state, and each answers its empty default once the
+// object has no window.
+TEST_F(WebEditObject, MembersOfThePagesWindowAndDocument)
+{
+    CDocument* doc = page_->GetDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(Call(web_, u"modified").Bool());
+    Put(web_, u"modified", Bool(true));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(Call(web_, u"modified").Bool());
+    Put(web_, u"modified", Bool(false));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(Call(web_, u"processDialogMessages").Bool());
+    Put(web_, u"processDialogMessages", Bool(true));
+    EXPECT_TRUE(page_->GetDialogMode());
+    Put(web_, u"name", Str(u"Renamed"));
+    EXPECT_EQ(Call(web_, u"name").Text(), u"Renamed");
+
+    // The window's rectangle: its parent frame is moved, and a value that is
+    // no rectangle names the member's parameter.
+    Put(web_, u"windowRect", RectArg(60, 70, 360, 270));
+    CRect frame;
+    page_->GetParentFrame()->GetWindowRect(&frame);
+    EXPECT_EQ(frame, CRect(60, 70, 360, 270));
+    Outcome rect = Call(web_, u"windowRect");
+    EXPECT_EQ(rect.value.vt, VT_DISPATCH);
+    Outcome bad = Put(web_, u"windowRect", Str(u"wide"));
+    EXPECT_EQ(bad.hr, DISP_E_EXCEPTION);
+    EXPECT_NE(bad.error.find(u"Invalid parameter 1 in call to SetWindowRect"), std::u16string::npos);
+
+    // A page's command goes on the view's undo stack without running, and
+    // marks the document modified.
+    VARIANT none;
+    VariantInit(&none);
+    Call(web_, u"pushUndoCommand", {Str(u"typing"), Str(u"data"), none, none});
+    EXPECT_EQ(page_->GetCommandStacks().UndoCount(), 1);
+    EXPECT_TRUE(page_->GetCommandStacks().CanRepeat());
+    EXPECT_TRUE(doc->IsModified());
+    Call(web_, u"pushUndoCommand", {Str(u"once"), Str(u"data"), none, none, Bool(false)});
+    EXPECT_FALSE(page_->GetCommandStacks().CanRepeat());
+
+    // Without its window every member answers empty or false.
+    Call(web_, u"ReleaseEditor", {Str(u"")});
+    for (const char16_t* text : {u"editorPath", u"destinationPath", u"fileFilter", u"fileFilterDescription",
+                                 u"optionsFile", u"editorFolder", u"fileTypeName", u"name"})
+        EXPECT_EQ(Call(web_, text).Text(), u"") << std::string(text, text + std::char_traits<char16_t>::length(text));
+    EXPECT_FALSE(Call(web_, u"modified").Bool());
+    EXPECT_FALSE(Call(web_, u"processDialogMessages").Bool());
+    EXPECT_EQ(Call(web_, u"windowRect").value.vt, VT_EMPTY);
+    EXPECT_EQ(Call(web_, u"getScripts").value.vt, VT_EMPTY);
+    Call(web_, u"pushUndoCommand", {Str(u"later"), Str(u"data"), none, none});
+    EXPECT_EQ(page_->GetCommandStacks().UndoCount(), 2);
+}

@@ -1,0 +1,554 @@
+#include "platform/html/PageBridge.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/com/oleauto.h"
+#include "platform/html/WebBrowserControl.h"
+
+#include "platform/base/thread.h"
+#include "platform/win/winuser.h"
+
+#include <atomic>
+#include <functional>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace vesk::html {
+
+namespace {
+
+constexpr LCID kLcid = 0x400;
+// Days from the automation date's origin to 1970-01-01.
+constexpr double kUnixEpochDate = 25569.0;
+constexpr double kMsPerDay = 86400000.0;
+
+bool IsMethodRefusal(HRESULT hr)
+{
+    return hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL ||
+           hr == DISP_E_PARAMNOTFOUND;
+}
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+void AppendCounted(char16_t kind, std::u16string_view text, std::u16string& out)
+{
+    out += kind;
+    out += Ascii(std::to_string(text.size()));
+    out += u':';
+    out += text;
+}
+
+std::u16string NumberText(double d)
+{
+    if (std::isnan(d)) return u"NaN";
+    if (std::isinf(d)) return d > 0 ? u"Infinity" : u"-Infinity";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", d);
+    return Ascii(buf);
+}
+
+// Reads digits up to `stop`; false without any or without the stop.
+bool ReadCount(std::u16string_view text, size_t& pos, char16_t stop, size_t* count)
+{
+    size_t n = 0;
+    const size_t start = pos;
+    while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9') {
+        n = n * 10 + static_cast<size_t>(text[pos] - u'0');
+        if (n > (1u << 30)) return false;
+        ++pos;
+    }
+    if (pos == start || pos >= text.size() || text[pos] != stop) return false;
+    ++pos;
+    *count = n;
+    return true;
+}
+
+// A script string literal of any text.
+std::u16string Literal(std::u16string_view text)
+{
+    std::u16string out = u"\"";
+    for (char16_t c : text) {
+        if (c == u'"' || c == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (c < 0x20 || c == 0x2028 || c == 0x2029 || (c >= 0xD800 && c <= 0xDFFF)) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+            out += Ascii(buf);
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+} // namespace
+
+// A page object (a function or any other) the page handed to the program.
+// Calling its default member calls the function; other members are read or
+// called in the page. It stops answering once its page is gone.
+class PageObjectDispatch : public IDispatch {
+public:
+    PageObjectDispatch(HWND control, unsigned generation, int handle)
+        : control_(control), generation_(generation), handle_(handle)
+    {
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IDispatch) {
+            *ppv = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override
+    {
+        const ULONG n = --refs_;
+        if (n == 0) delete this;
+        return n;
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        if (count) *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        for (UINT i = 0; i < count; ++i) {
+            const std::u16string name = names[i] ? names[i] : u"";
+            DISPID id = 0;
+            for (size_t k = 0; k < names_.size() && !id; ++k)
+                if (names_[k] == name) id = static_cast<DISPID>(k + 1);
+            if (!id) {
+                names_.push_back(name);
+                id = static_cast<DISPID>(names_.size());
+            }
+            ids[i] = id;
+        }
+        return S_OK;
+    }
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* excep, UINT* argErr) override
+    {
+        // The page lives on its window's thread: a call from another thread
+        // is carried there.
+        if (::IsWindow(control_) && ::GetWindowThreadProcessId(control_, nullptr) != ::GetCurrentThreadId()) {
+            HRESULT hr = E_UNEXPECTED;
+            std::function<void()> run = [&] { hr = Invoke(id, riid, lcid, flags, params, result, excep, argErr); };
+            ::SendMessage(control_, PageBridge::kRunOnControlThread, 0, reinterpret_cast<LPARAM>(&run));
+            return hr;
+        }
+        WebBrowserControl* control = WebBrowserControl::FromHandle(control_);
+        PageBridge* bridge = control ? control->Bridge() : nullptr;
+        if (!bridge || bridge->generation_ != generation_) return E_UNEXPECTED;
+        std::u16string name;
+        if (id != DISPID_VALUE) {
+            if (id < 1 || static_cast<size_t>(id) > names_.size()) return DISP_E_MEMBERNOTFOUND;
+            name = names_[static_cast<size_t>(id - 1)];
+        }
+        if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return DISP_E_MEMBERNOTFOUND;
+        std::vector<VARIANT> args;
+        const UINT n = params ? params->cArgs : 0;
+        for (UINT i = 0; i < n; ++i) args.push_back(params->rgvarg[n - 1 - i]); // named arguments come first
+        const bool get = !(flags & DISPATCH_METHOD) && id != DISPID_VALUE;
+        std::u16string error;
+        const auto r = bridge->CallPageObject(handle_, name, get, args, result, 5000, &error);
+        if (r == PageBridge::CallResult::Answered) return S_OK;
+        if (r == PageBridge::CallResult::Threw && excep) {
+            *excep = EXCEPINFO{};
+            excep->wCode = 1000;
+            excep->bstrDescription = SysAllocString(error.c_str());
+            return DISP_E_EXCEPTION;
+        }
+        return r == PageBridge::CallResult::Missing ? DISP_E_MEMBERNOTFOUND : E_FAIL;
+    }
+
+private:
+    virtual ~PageObjectDispatch() = default;
+    std::atomic<ULONG> refs_{1};
+    HWND control_;
+    unsigned generation_;
+    int handle_;
+    std::vector<std::u16string> names_;
+};
+
+PageBridge::PageBridge(WebBrowserControl* control) : control_(control) { objects_.push_back(nullptr); }
+
+PageBridge::~PageBridge()
+{
+    *alive_ = false;
+    for (IDispatch* d : objects_)
+        if (d) d->Release();
+}
+
+void PageBridge::SetExternal(IDispatch* external)
+{
+    if (external) external->AddRef();
+    if (objects_[0]) objects_[0]->Release();
+    objects_[0] = external;
+}
+
+void PageBridge::Reset()
+{
+    for (size_t i = 1; i < objects_.size(); ++i)
+        if (objects_[i]) objects_[i]->Release();
+    objects_.resize(1);
+    ++generation_;
+}
+
+int PageBridge::HandleOf(IDispatch* object)
+{
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (objects_[i] == object) return static_cast<int>(i);
+    object->AddRef();
+    objects_.push_back(object);
+    return static_cast<int>(objects_.size() - 1);
+}
+
+IDispatch* PageBridge::ObjectOf(int handle) const
+{
+    if (handle < 0 || static_cast<size_t>(handle) >= objects_.size()) return nullptr;
+    return objects_[static_cast<size_t>(handle)];
+}
+
+void PageBridge::EncodeValue(const VARIANT& in, std::u16string& out)
+{
+    const VARIANT* v = &in;
+    while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
+    switch (v->vt) {
+    case VT_EMPTY: out += u'u'; return;
+    case VT_NULL: out += u'z'; return;
+    case VT_BOOL: out += v->boolVal ? u"b1" : u"b0"; return;
+    case VT_BSTR: AppendCounted(u's', v->bstrVal ? std::u16string_view(v->bstrVal, SysStringLen(v->bstrVal)) : u"", out); return;
+    case VT_DATE: AppendCounted(u'd', NumberText(std::round((v->date - kUnixEpochDate) * kMsPerDay)), out); return;
+    case VT_DISPATCH:
+    case VT_UNKNOWN: {
+        CComPtr<IDispatch> d;
+        if (v->punkVal) v->punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d));
+        if (!d) {
+            out += u'z';
+            return;
+        }
+        out += u'o';
+        out += Ascii(std::to_string(HandleOf(d)));
+        out += u';';
+        return;
+    }
+    default: break;
+    }
+    CComVariant number;
+    if (SUCCEEDED(VariantChangeType(&number, const_cast<VARIANT*>(v), 0, VT_R8))) {
+        AppendCounted(u'n', NumberText(number.dblVal), out);
+        return;
+    }
+    CComVariant text;
+    if (SUCCEEDED(VariantChangeType(&text, const_cast<VARIANT*>(v), 0, VT_BSTR)) && text.bstrVal) {
+        AppendCounted(u's', std::u16string_view(text.bstrVal, SysStringLen(text.bstrVal)), out);
+        return;
+    }
+    out += u'u';
+}
+
+bool PageBridge::DecodeValue(std::u16string_view text, size_t& pos, VARIANT* out)
+{
+    VariantInit(out);
+    if (pos >= text.size()) return false;
+    const char16_t kind = text[pos++];
+    switch (kind) {
+    case u'u': return true;
+    case u'z': out->vt = VT_NULL; return true;
+    case u'b':
+        if (pos >= text.size() || (text[pos] != u'0' && text[pos] != u'1')) return false;
+        out->vt = VT_BOOL;
+        out->boolVal = text[pos++] == u'1' ? VARIANT_TRUE : VARIANT_FALSE;
+        return true;
+    case u'o':
+    case u'f': {
+        size_t handle = 0;
+        if (!ReadCount(text, pos, u';', &handle)) return false;
+        if (kind == u'o') {
+            IDispatch* d = ObjectOf(static_cast<int>(handle));
+            if (!d) return false;
+            d->AddRef();
+            out->vt = VT_DISPATCH;
+            out->pdispVal = d;
+            return true;
+        }
+        out->vt = VT_DISPATCH;
+        out->pdispVal = new PageObjectDispatch(control_ ? control_->GetHwnd() : nullptr, generation_,
+                                               static_cast<int>(handle));
+        return true;
+    }
+    case u'n':
+    case u's':
+    case u'd': {
+        size_t count = 0;
+        if (!ReadCount(text, pos, u':', &count) || count > text.size() - pos) return false;
+        const std::u16string_view body = text.substr(pos, count);
+        pos += count;
+        if (kind == u's') {
+            out->vt = VT_BSTR;
+            out->bstrVal = SysAllocStringLen(body.data(), static_cast<UINT>(body.size()));
+            return true;
+        }
+        const std::string ascii(body.begin(), body.end());
+        char* end = nullptr;
+        const double d = std::strtod(ascii.c_str(), &end);
+        if (ascii.empty() || (end && *end)) return false;
+        if (kind == u'd') {
+            out->vt = VT_DATE;
+            out->date = d / kMsPerDay + kUnixEpochDate;
+            return true;
+        }
+        // Whole numbers in range come as integers, as the script engines give them.
+        if (std::floor(d) == d && std::fabs(d) <= 2147483647.0) {
+            out->vt = VT_I4;
+            out->lVal = static_cast<LONG>(d);
+        } else {
+            out->vt = VT_R8;
+            out->dblVal = d;
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+std::u16string PageBridge::Answer(std::u16string_view request)
+{
+    ++depth_;
+    std::u16string answer = Request(request);
+    --depth_;
+    return answer;
+}
+
+std::u16string PageBridge::Request(std::u16string_view request)
+{
+    // "g<h>;<name>" read, "p<h>;<name><value>" write, "c<h>;<name><n>;<values>" call.
+    if (request.empty()) return u"eBad request";
+    const char16_t op = request[0];
+    size_t pos = 1;
+    size_t handle = 0;
+    if (!ReadCount(request, pos, u';', &handle)) return u"eBad request";
+    IDispatch* object = ObjectOf(static_cast<int>(handle));
+    if (!object) return u"eThe object is gone";
+    CComVariant nameValue;
+    if (!DecodeValue(request, pos, &nameValue) || nameValue.vt != VT_BSTR) return u"eBad request";
+    std::u16string name(nameValue.bstrVal, SysStringLen(nameValue.bstrVal));
+    DISPID dispid = DISPID_VALUE;
+    if (!name.empty()) {
+        LPOLESTR names[] = {name.data()};
+        if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, kLcid, &dispid)))
+            return u"eObject doesn't support this property or method: " + name;
+    }
+    std::vector<CComVariant> args;
+    WORD flags = DISPATCH_PROPERTYGET;
+    if (op == u'p') {
+        args.emplace_back();
+        if (!DecodeValue(request, pos, &args.back())) return u"eBad request";
+        flags = args.back().vt == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
+    } else if (op == u'c') {
+        size_t count = 0;
+        if (!ReadCount(request, pos, u';', &count) || count > 64) return u"eBad request";
+        for (size_t i = 0; i < count; ++i) {
+            args.emplace_back();
+            if (!DecodeValue(request, pos, &args.back())) return u"eBad request";
+        }
+        flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    } else if (op != u'g') {
+        return u"eBad request";
+    }
+    if (pos != request.size()) return u"eBad request";
+    // Automation takes the arguments last to first.
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPID putId = DISPID_PROPERTYPUT;
+    DISPPARAMS params{reversed.data(), op == u'p' ? &putId : nullptr, static_cast<UINT>(reversed.size()),
+                      op == u'p' ? 1u : 0u};
+    CComVariant result;
+    EXCEPINFO excep{};
+    HRESULT hr = object->Invoke(dispid, IID_NULL, kLcid, flags, &params, op == u'p' ? nullptr : &result, &excep, nullptr);
+    if (op == u'p' && hr == DISP_E_MEMBERNOTFOUND && flags == DISPATCH_PROPERTYPUTREF)
+        hr = object->Invoke(dispid, IID_NULL, kLcid, DISPATCH_PROPERTYPUT, &params, nullptr, &excep, nullptr);
+    std::u16string description = excep.bstrDescription ? excep.bstrDescription : u"";
+    SysFreeString(excep.bstrDescription);
+    SysFreeString(excep.bstrSource);
+    SysFreeString(excep.bstrHelpFile);
+    if (op == u'g' && IsMethodRefusal(hr)) return u"m";
+    if (FAILED(hr)) {
+        if (description.empty()) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, " failed (0x%08x)", static_cast<unsigned>(hr));
+            description = (name.empty() ? std::u16string(u"The call") : u"The call of " + name) + Ascii(buf);
+        }
+        return u"e" + description;
+    }
+    std::u16string answer = u"v";
+    EncodeValue(result, answer);
+    return answer;
+}
+
+PageBridge::CallResult PageBridge::RunInPage(const std::u16string& script, VARIANT* result, unsigned timeoutMs,
+                                             std::u16string* error)
+{
+    if (result) VariantInit(result);
+    // The page waits for this program now and cannot run anything.
+    if (depth_ > 0 || !control_) return CallResult::NoAnswer;
+    std::u16string answer;
+    const std::shared_ptr<bool> alive = alive_;
+    const bool answered = control_->RunScript(script, &answer, timeoutMs);
+    if (!*alive) return CallResult::NoAnswer;
+    if (!answered) {
+        if (control_->GetReadyState() != ReadyState::Uninitialized && !warned_) {
+            warned_ = true;
+            if (onNoAnswer) onNoAnswer(control_->LocationURL());
+        }
+        return CallResult::NoAnswer;
+    }
+    if (answer == u"!") return CallResult::Missing;
+    if (!answer.empty() && answer[0] == u'e') {
+        if (error) *error = answer.substr(1);
+        return CallResult::Threw;
+    }
+    if (answer.empty() || answer[0] != u'v') return CallResult::NoAnswer;
+    size_t pos = 1;
+    CComVariant value;
+    if (!DecodeValue(answer, pos, &value) || pos != answer.size()) return CallResult::NoAnswer;
+    if (result) VariantCopy(result, &value);
+    return CallResult::Answered;
+}
+
+PageBridge::CallResult PageBridge::CallPageFunction(std::u16string_view name, const std::vector<VARIANT>& args,
+                                                    VARIANT* result, unsigned timeoutMs, std::u16string* error)
+{
+    std::u16string encoded;
+    for (const VARIANT& a : args) EncodeValue(a, encoded);
+    const std::u16string script = u"window.__veskBridge ? window.__veskBridge.call(" + Literal(name) + u", " +
+                                  Literal(encoded) + u") : \"!\"";
+    return RunInPage(script, result, timeoutMs, error);
+}
+
+PageBridge::CallResult PageBridge::CallPageObject(int handle, std::u16string_view name, bool get,
+                                                  const std::vector<VARIANT>& args, VARIANT* result,
+                                                  unsigned timeoutMs, std::u16string* error)
+{
+    std::u16string encoded;
+    for (const VARIANT& a : args) EncodeValue(a, encoded);
+    const std::u16string script = u"window.__veskBridge ? window.__veskBridge.callKept(" +
+                                  Ascii(std::to_string(handle)) + u", " + Literal(name) + u", " +
+                                  (get ? u"true" : u"false") + u", " + Literal(encoded) + u") : \"!\"";
+    return RunInPage(script, result, timeoutMs, error);
+}
+
+const char* PageBridge::PageScript()
+{
+    return R"JS((function () {
+  if (window.__veskBridge) return;
+  var MARK = '\u0001vesk-external', HANDLE = Symbol('program object'), METHOD = {};
+  var proxies = {}, kept = [];
+  function counted(k, t) { return k + t.length + ':' + t; }
+  function enc(v) {
+    if (v === undefined) return 'u';
+    if (v === null) return 'z';
+    switch (typeof v) {
+    case 'boolean': return v ? 'b1' : 'b0';
+    case 'number': return counted('n', String(v));
+    case 'string': return counted('s', v);
+    case 'function': case 'object':
+      if (v instanceof Date) return counted('d', String(v.getTime()));
+      if (v[HANDLE] !== undefined) return 'o' + v[HANDLE] + ';';
+      var i = kept.indexOf(v);
+      if (i < 0) { kept.push(v); i = kept.length - 1; }
+      return 'f' + i + ';';
+    }
+    return 'u';
+  }
+  function dec(s, p) {
+    var t = s.charAt(p++);
+    if (t === 'u') return [undefined, p];
+    if (t === 'z') return [null, p];
+    if (t === 'b') return [s.charAt(p) === '1', p + 1];
+    if (t === 'o' || t === 'f') {
+      var e = s.indexOf(';', p), h = +s.substring(p, e);
+      return [t === 'o' ? obj(h) : kept[h], e + 1];
+    }
+    var c = s.indexOf(':', p), n = +s.substring(p, c), x = s.substr(c + 1, n);
+    p = c + 1 + n;
+    if (t === 'n') return [+x, p];
+    if (t === 'd') return [new Date(+x), p];
+    return [x, p];
+  }
+  function decAll(s) { var out = [], p = 0; while (p < s.length) { var r = dec(s, p); out.push(r[0]); p = r[1]; } return out; }
+  function encArgs(a) { var s = a.length + ';'; for (var i = 0; i < a.length; i++) s += enc(a[i]); return s; }
+  function ask(req) {
+    var a = window.prompt(MARK, req);
+    if (a === null || a === undefined) throw new Error('The program does not answer.');
+    var k = a.charAt(0);
+    if (k === 'e') throw new Error(a.substring(1));
+    if (k === 'm') return METHOD;
+    return dec(a, 1)[0];
+  }
+  function obj(h) {
+    if (proxies[h]) return proxies[h];
+    var methods = {};
+    var p = new Proxy(function () {}, {
+      get: function (t, name) {
+        if (name === HANDLE) return h;
+        if (typeof name !== 'string' || name === 'then' || name === 'toJSON') return undefined;
+        if (methods[name]) return methods[name];
+        var v = ask('g' + h + ';' + enc(name));
+        if (v !== METHOD) return v;
+        var f = function () { return ask('c' + h + ';' + enc(name) + encArgs(arguments)); };
+        methods[name] = f;
+        return f;
+      },
+      set: function (t, name, v) {
+        if (typeof name !== 'string') return false;
+        ask('p' + h + ';' + enc(name) + enc(v));
+        return true;
+      },
+      has: function (t, name) { return typeof name === 'string'; },
+      apply: function (t, self, args) { return ask('c' + h + ';' + enc('') + encArgs(args)); }
+    });
+    proxies[h] = p;
+    return p;
+  }
+  function answer(f) {
+    try { return 'v' + enc(f()); } catch (e) { return 'e' + String(e && e.message !== undefined ? e.message : e); }
+  }
+  // What the program asks of every page: whether it has a function, and
+  // its global object.
+  Object.defineProperty(window, '__veskHas', { value: function (name) { return typeof window[name] === 'function'; } });
+  Object.defineProperty(window, '__veskWindow', { value: function () { return window; } });
+  try {
+    Object.defineProperty(window, 'external', { value: obj(0), configurable: true, writable: false });
+  } catch (e) {
+    // An engine's own, fixed `external` stays behind the page's.
+    Object.defineProperty(Window.prototype, 'external', { get: function () { return obj(0); }, configurable: true });
+  }
+  Object.defineProperty(window, '__veskBridge', { value: {
+    call: function (name, args) {
+      var f = window[name];
+      if (typeof f !== 'function') return '!';
+      var a = decAll(args);
+      return answer(function () { return f.apply(window, a); });
+    },
+    callKept: function (h, name, get, args) {
+      var o = kept[h];
+      if (o === undefined) return '!';
+      var a = decAll(args);
+      if (name === '') return typeof o === 'function' ? answer(function () { return o.apply(null, a); }) : '!';
+      if (get) return answer(function () { return o[name]; });
+      if (typeof o[name] !== 'function') return '!';
+      return answer(function () { return o[name].apply(o, a); });
+    }
+  }});
+})();)JS";
+}
+
+} // namespace vesk::html

@@ -1,0 +1,154 @@
+// The bridge between a page and the program without an engine: the text
+// form values cross in, and the answers the program gives a page's requests
+// against a program object (reads, writes, calls, methods told apart from
+// properties, the object's own errors, and requests a page could forge).
+#include "platform/com/objbase.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/com/DispatchObject.h"
+#include "platform/html/PageBridge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using vesk::html::PageBridge;
+
+std::string U8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// A program object as a page meets it: a read-write property, a read-only
+// one, a method, one that raises an error, and one that hands out an object.
+class Counter : public DispatchObject {
+public:
+    LONG value = 0;
+    std::u16string lastText;
+    Counter()
+    {
+        Table().Property(
+            u"value", 1, VT_I4, [](DispCall& c) { c.Return(Self<Counter>(c)->value); },
+            [](DispCall& c) { Self<Counter>(c)->value = c.Arg(c.ArgCount() - 1).lVal; });
+        Table().Property(u"type", 2, VT_BSTR, [](DispCall& c) { c.Return(u"Counter"); });
+        Table().Method(u"add", 3, VT_I4, {DispParam{VT_I4}, DispParam{VT_BSTR}}, [](DispCall& c) {
+            auto* self = Self<Counter>(c);
+            self->value += c.Arg(0).lVal;
+            self->lastText = c.ArgStr(1);
+            c.Return(self->value);
+        });
+        Table().Method(u"fail", 4, VT_EMPTY, {}, [](DispCall&) {
+            throw DispatchException(1000, u"The counter refuses.");
+        });
+        Table().Method(u"self", 5, VT_DISPATCH, {}, [](DispCall& c) { c.Return(static_cast<IDispatch*>(Self<Counter>(c))); });
+        Table().Method(u"child", 6, VT_DISPATCH, {}, [](DispCall& c) {
+            CComPtr<IDispatch> child;
+            child.Attach(new Counter);
+            c.Return(static_cast<IDispatch*>(child));
+        });
+    }
+};
+
+TEST(PageBridgeTest, ValuesKeepTheirKindAndContentBothWays)
+{
+    PageBridge bridge(nullptr);
+    struct Case {
+        const char* text;
+        VARTYPE vt;
+    };
+    const Case cases[] = {
+        {"u", VT_EMPTY},          {"z", VT_NULL},        {"b1", VT_BOOL},         {"b0", VT_BOOL},
+        {"n2:42", VT_I4},         {"n2:-7", VT_I4},      {"n3:1.5", VT_R8},       {"n11:12345678901", VT_R8},
+        {"s0:", VT_BSTR},         {"s5:a;b:c", VT_BSTR}, {"s3:1:2", VT_BSTR},     {"d13:1700000000000", VT_DATE},
+    };
+    for (const Case& c : cases) {
+        const std::u16string text = U16(c.text);
+        size_t pos = 0;
+        CComVariant v;
+        ASSERT_TRUE(bridge.DecodeValue(text, pos, &v)) << c.text;
+        EXPECT_EQ(pos, text.size()) << c.text;
+        EXPECT_EQ(v.vt, c.vt) << c.text;
+        std::u16string back;
+        bridge.EncodeValue(v, back);
+        EXPECT_EQ(U8(back), c.text) << "round trip of " << c.text;
+    }
+    // Several values read one after the other.
+    const std::u16string run = u"s3:abcn1:5b1u";
+    size_t pos = 0;
+    int count = 0;
+    for (; pos < run.size(); ++count) {
+        CComVariant v;
+        ASSERT_TRUE(bridge.DecodeValue(run, pos, &v));
+    }
+    EXPECT_EQ(count, 4);
+    // A text whose characters are outside ASCII counts them as the page does.
+    CComVariant accented;
+    accented.vt = VT_BSTR;
+    accented.bstrVal = SysAllocString(u"\u00e9t\u00e9");
+    std::u16string out;
+    bridge.EncodeValue(accented, out);
+    EXPECT_EQ(out, u"s3:\u00e9t\u00e9");
+}
+
+TEST(PageBridgeTest, MalformedValuesAreRefused)
+{
+    PageBridge bridge(nullptr);
+    for (const char* bad : {"", "x", "b", "b2", "n", "n2", "n2:4", "n99:1", "s5:abc", "nx:1", "n1:x", "o", "o7",
+                            "o7;", "d3:abc", "s-1:"}) {
+        size_t pos = 0;
+        CComVariant v;
+        EXPECT_FALSE(bridge.DecodeValue(U16(bad), pos, &v)) << bad;
+    }
+}
+
+TEST(PageBridgeTest, APageReadsWritesAndCallsTheProgramsObjects)
+{
+    PageBridge bridge(nullptr);
+    CComPtr<IDispatch> counter;
+    auto* object = new Counter;
+    counter.Attach(object);
+    bridge.SetExternal(counter);
+    struct Case {
+        const char* request;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"g0;s5:value", "vn1:0"},
+        {"p0;s5:valuen1:7", "vu"},
+        {"g0;s5:value", "vn1:7"},
+        {"g0;s4:type", "vs7:Counter"},
+        // A method is told apart: the page makes a function of it.
+        {"g0;s3:add", "m"},
+        {"c0;s3:add2;n1:3s2:hi", "vn2:10"},
+        {"c0;s4:fail0;", "eThe counter refuses."},
+        // The object handed out is the same object under a handle.
+        {"c0;s4:self0;", "vo0;"},
+        {"g0;s7:missing", "eObject doesn't support this property or method: missing"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(U8(bridge.Answer(U16(c.request))), c.answer) << c.request;
+    EXPECT_EQ(object->value, 10);
+    EXPECT_EQ(object->lastText, u"hi");
+}
+
+TEST(PageBridgeTest, RequestsAPageCouldForgeAreRefused)
+{
+    PageBridge bridge(nullptr);
+    CComPtr<IDispatch> counter;
+    counter.Attach(new Counter);
+    bridge.SetExternal(counter);
+    for (const char* bad : {"", "q0;s5:value", "g9;s5:value", "g0;n1:1", "g0;s5:valuez", "c0;s3:add99;",
+                            "c0;s3:add2;n1:3", "p0;s5:value", "g0", "gx;s5:value", "c0;s3:add1;o42;"}) {
+        const std::string answer = U8(bridge.Answer(U16(bad)));
+        ASSERT_FALSE(answer.empty()) << bad;
+        EXPECT_EQ(answer[0], 'e') << bad << " -> " << answer;
+    }
+    // Once the page is replaced, the objects it was handed are gone; the
+    // external object stays.
+    EXPECT_EQ(U8(bridge.Answer(u"c0;s5:child0;")), "vo1;");
+    EXPECT_EQ(U8(bridge.Answer(u"g1;s4:type")), "vs7:Counter");
+    bridge.Reset();
+    EXPECT_EQ(U8(bridge.Answer(u"g1;s4:type")), "eThe object is gone");
+    EXPECT_EQ(U8(bridge.Answer(u"g0;s4:type")), "vs7:Counter");
+}
+
+} // namespace

@@ -1,0 +1,306 @@
+// Files edited through a page in the running program: a start-up script
+// defines the "Notes page" type whose editor is a page the test writes; a
+// script shows a file of the type, which opens in its page. The page's
+// functions record each call, with its arguments, in the program's settings
+// through `window.external`, and the test reads them there.
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace progtest;
+
+namespace {
+
+constexpr Ms kFirstPageLimit{40000};
+
+// The editor page. `saveAnswer` is what "File_Save" returns after writing
+// the file (as script text; "undefined" for no answer, in which case it
+// writes nothing). A page has no file writer of its own here: it writes
+// the text through a hidden text editor of a file beside the document.
+std::string EditorPage(const std::string& saveAnswer)
+{
+    return R"HTML(<!DOCTYPE html><html><head><title>Notes editor</title><script>
+var ext = window.external, app = ext.Application, web = null;
+function log(s) {
+  var n = Number(app.getConfiguration('Page', 'n', '0')) + 1;
+  app.setConfiguration('Page', 'n', String(n));
+  app.setConfiguration('Page', 'call' + n, s);
+}
+function Application_Init(w) {
+  web = w;
+  var path = w.destinationPath;
+  log('Application_Init ' + w.type + ' ' + path);
+  var x = new XMLHttpRequest();
+  x.open('GET', 'file://' + path, false);
+  x.send();
+  document.getElementById('t').value = x.responseText;
+  log('shown ' + x.responseText.split('\n')[0]);
+  return true;
+}
+function changed() { web.modified = true; }
+function File_Save(path, autoSave) {
+  log('File_Save ' + path + ' ' + autoSave);
+  var answer = )HTML" + saveAnswer + R"HTML(;
+  if (answer === undefined) return answer;
+  var copy = ext.Host.newEditor(path + '.txt');
+  copy.removeAll();
+  copy.insert(0, 0, document.getElementById('t').value);
+  copy.save();
+  copy.close();
+  log('written');
+  return answer;
+}
+function File_Reload(path) { log('File_Reload ' + path); }
+function File_Close() { log('File_Close'); }
+function Event_OnReadOnlyChange(state) { log('Event_OnReadOnlyChange ' + state); return true; }
+function Edit_SelectAll() { log('Edit_SelectAll'); }
+function Edit_Cut_Update(ui) { ui.enable(false); }
+</script></head>
+<body style="margin:0;background:rgb(250,220,60)">
+<textarea id="t" oninput="changed()" style="position:absolute;left:20px;top:20px;width:400px;height:200px;
+font-size:28px;border:0;background:rgb(255,255,255);color:rgb(0,0,0)"></textarea></body></html>
+)HTML";
+}
+
+class WebEditorTest : public ProgramTest {
+protected:
+    // The calls the page recorded, in order, one a line.
+    std::string Calls()
+    {
+        std::string out;
+        const int n = std::atoi(SettingValue("n").c_str());
+        for (int i = 1; i <= n; ++i) out += SettingValue("call" + std::to_string(i)) + "\n";
+        return out;
+    }
+    bool Called(const std::string& line) { return Calls().find(line + "\n") != std::string::npos; }
+    int CountOf(const std::string& line)
+    {
+        const std::string calls = Calls();
+        int n = 0;
+        for (size_t at = calls.find(line + "\n"); at != std::string::npos; at = calls.find(line + "\n", at + 1)) ++n;
+        return n;
+    }
+    // How many pixels of the window have the colour.
+    int PixelsOf(XWindow window, Rgb colour, const std::string& name)
+    {
+        const auto shot = Screenshot(window, Program().Root() / "shots" / (name + ".png"));
+        if (!shot) return 0;
+        int n = 0;
+        for (int y = 0; y < shot->Height(); y += 2)
+            for (int x = 0; x < shot->Width(); x += 2) n += shot->At(x, y) == colour;
+        return n;
+    }
+    // The type and its page, and a file of the type.
+    void AddNotesType(const std::string& saveAnswer)
+    {
+        page_ = Program().AddDocument("editor/NotesEditor.html", EditorPage(saveAnswer));
+        document_ = Program().AddDocument("todo.npg", "first line of todo\nsecond\n");
+        Program().AddTool("EventHandlers/Startup/onStartup.script",
+                          "!!script\nfunction OnNotify() {\n"
+                          "  Application.createDocumentType('Notes page', 'Notes', 'Notes pages', '.npg', '" +
+                              page_.string() + "');\n}\n!!/script\n");
+    }
+    // Starts with a script on Ctrl+Shift+F6 whose DoCommand runs `body`.
+    XWindow StartWithCommand(const std::string& body)
+    {
+        const auto script =
+            Program().AddTool("Check/run.script", "!!script\nfunction DoCommand(id, p) {\n" + body + "}\n!!/script\n");
+        return StartWithScriptOnCtrlShiftF6(script);
+    }
+    // The page's window: the main window's title names the file (its title,
+    // "*" while modified).
+    bool ShowsFile(XWindow main, bool modified)
+    {
+        const std::string title = WindowTitle(main);
+        const bool star = title.find("todo*") != std::string::npos;
+        return title.find("todo") != std::string::npos && star == modified;
+    }
+    std::filesystem::path page_, document_;
+};
+
+// The road: a script shows the file, which opens in its page; the page got a
+// WebEdit object and shows the file's first line. Typing marks the document
+// modified through the object; Ctrl+S saves through "File_Save" with the
+// path and false, the file then holds the typed text and the title loses its
+// "*". Closing the window tells the page.
+TEST_F(WebEditorTest, AFileOfAPageTypeOpensInItsPageWhichSavesIt)
+{
+    AddNotesType("true");
+    const XWindow main = StartWithCommand(
+        "  Application.showGeneratedPage('" + document_.string() + "');\n"
+        "  var page = File.newDocument('" + document_.string() + "').open();\n"
+        "  Application.setConfiguration('Check', 'opened', page ? page.type : 'nothing');\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    EXPECT_TRUE(WaitUntil([&] { return Called("Application_Init WebEdit " + document_.string()); }, kFirstPageLimit))
+        << Calls() << Program().Diagnosis();
+    EXPECT_TRUE(WaitUntil([&] { return Called("shown first line of todo"); })) << Calls();
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("opened=WebEdit"); })) << ReadFileText(Program().SettingsFile());
+    // The page, with the file's text in its white text area.
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{250, 220, 60}, "page") > 3000; })) << Calls();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, false); })) << WindowTitle(main);
+    const auto shot = Program().SettledShot(main, "custom-editor");
+    ASSERT_TRUE(shot.has_value());
+    KeepShot("custom-editor", "custom-editor");
+
+    // Typing into the text area.
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    int areaX = 0, areaY = 0;
+    for (int y = 0; y < shot->Height() && !areaX; y += 4)
+        for (int x = 0; x + 40 < shot->Width() && !areaX; x += 4)
+            if (shot->At(x, y) == Rgb{250, 220, 60} && shot->At(x + 40, y + 40) == Rgb{255, 255, 255}) {
+                areaX = x + 200;
+                areaY = y + 150;
+            }
+    ASSERT_GT(areaX, 0) << "no text area in the page";
+    ASSERT_TRUE(Click(main, areaX, areaY));
+    ASSERT_TRUE(Key("ctrl+End"));
+    ASSERT_TRUE(TypeText("typed"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, true); })) << WindowTitle(main);
+
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_TRUE(WaitUntil([&] { return Called("File_Save " + document_.string() + " false"); })) << Calls();
+    const auto written = document_.string() + ".txt";
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileText(written) == "first line of todo\nsecond\ntyped"; }))
+        << ReadFileText(written) << Calls();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsFile(main, false); })) << WindowTitle(main);
+
+    // Closing the window tells the page once.
+    ASSERT_TRUE(Key("ctrl+F4"));
+    EXPECT_TRUE(WaitUntil([&] { return Called("File_Close"); })) << Calls();
+    EXPECT_EQ(CountOf("File_Close"), 1) << Calls();
+
+    const auto code = Program().Terminate();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A page whose "File_Save" answers nothing: the program says so in a message
+// box, the title keeps its "*" and the file stays as it was.
+TEST_F(WebEditorTest, ASaveThePageDoesNotAnswerLeavesTheDocumentModified)
+{
+    AddNotesType("undefined");
+    const XWindow main = StartWithCommand("  Application.showGeneratedPage('" + document_.string() + "');\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return Called("shown first line of todo"); }, kFirstPageLimit)) << Calls();
+    ASSERT_TRUE(WaitUntil([&] { return PixelsOf(main, Rgb{250, 220, 60}, "page") > 3000; }));
+    const auto info = GetWindowInfo(main);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(Click(main, info->width / 2 - 100, info->height / 3));
+    ASSERT_TRUE(TypeText("x"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsFile(main, true); })) << WindowTitle(main);
+    ASSERT_TRUE(Key("ctrl+s"));
+    XWindow box = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(info->width - 10)) != 0; })) << Calls();
+    if (box) {
+        Program().Shot(box, "file-save-no-answer");
+        ASSERT_TRUE(FocusWindow(box));
+        ASSERT_TRUE(Key("Return"));
+        EXPECT_TRUE(WaitUntil([&] { return MessageBoxOf(info->width - 10) == 0; }));
+    }
+    EXPECT_TRUE(Called("File_Save " + document_.string() + " false")) << Calls();
+    EXPECT_TRUE(ShowsFile(main, true)) << WindowTitle(main);
+    EXPECT_EQ(ReadFileText(document_), "first line of todo\nsecond\n");
+    EXPECT_FALSE(std::filesystem::exists(document_.string() + ".txt"));
+    // Closed without saving: the question, answered No.
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+F4"));
+    XWindow question = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (question = MessageBoxOf(info->width - 10)) != 0; }));
+    ASSERT_TRUE(FocusWindow(question));
+    ASSERT_TRUE(Key("n"));
+    EXPECT_TRUE(WaitUntil([&] { return Called("File_Close"); })) << Calls();
+    EXPECT_EQ(ReadFileText(document_), "first line of todo\nsecond\n");
+    const auto code = Program().Terminate();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// Host.runDialogScript with a function: a popup titled as asked at the
+// rectangle; closing it calls the function once with the page's script.
+TEST_F(WebEditorTest, ADialogPageCallsItsFunctionOnceWhenItCloses)
+{
+    const auto dialog = Program().AddDocument(
+        "dialog/options.html",
+        "<!DOCTYPE html><html><head><script>var answer = 'from the page';</script></head>"
+        "<body style=\"margin:0;background:rgb(40,170,90)\">options</body></html>\n");
+    const XWindow main = StartWithCommand(
+        "  Host.runDialogScript('" + dialog.string() + "', 'Options', Host.newRect(120, 140, 520, 440),\n"
+        "    function (page) {\n"
+        "      var n = Number(Application.getConfiguration('Check', 'closed', '0')) + 1;\n"
+        "      Application.setConfiguration('Check', 'closed', String(n));\n"
+        "      Application.setConfiguration('Check', 'answer', page ? page.answer : 'no page');\n"
+        "    });\n"
+        "  while (Application.getConfiguration('Check', 'closed', '0') == '0') Host.wait(100);\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    const XWindow popup = WaitForWindowByTitle("^Options$", kFirstPageLimit);
+    ASSERT_NE(popup, 0u) << Program().Diagnosis();
+    const auto info = GetWindowInfo(popup);
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(info->width, 400, 40);
+    EXPECT_NEAR(info->height, 300, 60);
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(popup, Rgb{40, 170, 90}, "dialog") > 3000; }, kFirstPageLimit));
+    Program().SettledShot(popup, "dialog-popup");
+    KeepShot("dialog-popup", "dialog-popup");
+    ASSERT_TRUE(FocusWindow(popup));
+    ASSERT_TRUE(Key("alt+F4"));
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Options$"));
+    EXPECT_TRUE(WaitUntil([&] { return SettingsHold("closed=1"); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_TRUE(SettingsHold("answer=from the page")) << ReadFileText(Program().SettingsFile());
+    const auto code = Program().Terminate();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    EXPECT_EQ(SettingValue("closed"), "1");
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+// A dialog page of the tools folder opened with only its path: a "Script
+// Dialog" that stays hidden until its page has loaded, then takes the size
+// its "Application_Init" gives it; the page closes it without posting.
+TEST_F(WebEditorTest, AScriptDialogTakesTheSizeItsPageGivesAndClosesAtOnce)
+{
+    Program().AddTool("Dialogs/sized.dscript", R"HTML(<!DOCTYPE html><html><head><script>
+var ext = window.external, app = ext.Application, web = null;
+function log(s) {
+  var n = Number(app.getConfiguration('Page', 'n', '0')) + 1;
+  app.setConfiguration('Page', 'n', String(n));
+  app.setConfiguration('Page', 'call' + n, s);
+}
+function Application_Init(w) {
+  web = w;
+  w.windowRect = ext.Host.newRect(200, 150, 620, 470);
+  log('init ' + w.processDialogMessages + ' ' + w.name);
+  return true;
+}
+function closeNow() { log('closing ' + web.isVisible()); web.close(false); }
+document.addEventListener('click', closeNow);
+</script></head><body style="margin:0;background:rgb(200,60,160)">dialog</body></html>
+)HTML");
+    const XWindow main = StartWithCommand("  Host.runDialogScript('@Tools/Dialogs/sized.dscript');\n");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+    ASSERT_TRUE(WaitUntil([&] { return Called("init true Script Dialog"); }, kFirstPageLimit)) << Calls();
+    const XWindow dialog = WaitForWindowByTitle("^Script Dialog$");
+    ASSERT_NE(dialog, 0u);
+    const auto info = GetWindowInfo(dialog);
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(info->width, 420, 30);
+    EXPECT_NEAR(info->height, 320, 50);
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(dialog, Rgb{200, 60, 160}, "script-dialog") > 3000; }));
+    ASSERT_TRUE(Click(dialog, info->width / 2, info->height / 2));
+    EXPECT_TRUE(WaitUntil([&] { return Called("closing true"); })) << Calls();
+    EXPECT_TRUE(WaitForNoWindowByTitle("^Script Dialog$"));
+    const auto code = Program().Terminate();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0) << Program().Stderr();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+} // namespace
