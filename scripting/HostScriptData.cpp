@@ -125,6 +125,12 @@ CallOutcome CallEntry(HostScriptData* entry, const std::u16string& function, DIS
     if (*id != kDispIdUnknown && *id != DISPID_UNKNOWN) {
         out.found = true;
         std::atomic<long>& depth = command ? g_commandCallDepth : g_scriptCallDepth;
+        // The script answers to its engine until the call is over, though
+        // what the call does (a dialog's nested loop, the main window
+        // closing) may let go of the entry and its script meanwhile.
+        CXScript* running = clone ? nullptr : entry->CachedScript.get();
+        if (running)
+            running->ExternalAddRef();
         ++depth;
         if (g_hooks.beginEditBatch)
             g_hooks.beginEditBatch();
@@ -133,6 +139,8 @@ CallOutcome CallEntry(HostScriptData* entry, const std::u16string& function, DIS
         if (g_hooks.endEditBatch)
             g_hooks.endEditBatch();
         --depth;
+        if (running)
+            running->ExternalRelease();
     }
     d->Release();
     if (clone)

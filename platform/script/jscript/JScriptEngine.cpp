@@ -495,6 +495,10 @@ HRESULT JScriptEngine::EnterCall()
     if (state_ == SCRIPTSTATE_CLOSED || !global_ || JsThread::ProcessExiting()) return E_UNEXPECTED;
     if (!thread_ || !thread_->OnOwnThread()) return RPC_E_WRONG_THREAD_;
     thread_->RunOrphans();
+    // The engine outlives every call on its stack: a host may close and
+    // release it from inside the call (a dialog the script opened), and the
+    // unwinding still needs it.
+    AddRef();
     if (running_++ == 0 && site_) site_->OnEnterScript();
     thread_->EnterEngine(this);
     return S_OK;
@@ -515,6 +519,7 @@ void JScriptEngine::LeaveCall()
         // A Close during the run waited for it to unwind.
         if (state_ == SCRIPTSTATE_CLOSED) Shutdown();
     }
+    Release(); // may delete the engine: nothing may follow
 }
 
 HRESULT JScriptEngine::CompileOnly(const Segment& seg, EXCEPINFO* excepInfo)

@@ -3,6 +3,8 @@
 // functions through GetScriptDispatch, and bad input.
 #include "tests/platform/script/jscript/JScriptFixtures.h"
 
+#include <functional>
+
 using namespace jstest;
 
 namespace {
@@ -207,6 +209,41 @@ TEST_F(JScriptEngineTest, GetScriptDispatchCallsScriptFunctions)
     // After Close the dispatch refuses calls rather than touching freed state.
     e.script->Close();
     EXPECT_EQ(disp->Invoke(twice, IID_NULL, 0, DISPATCH_METHOD, &p1, &result, nullptr, nullptr), E_UNEXPECTED);
+}
+
+// A host that closes and lets go of the engine from inside a call the script
+// made (a dialog's handler, say): the call unwinds on an engine still there,
+// which goes once the call is over.
+class Closer : public Counted {
+public:
+    std::function<void()> onGo;
+    Closer()
+    {
+        Table().Method(u"Go", 1, VT_EMPTY, {}, [this](DispCall&) {
+            if (onGo) onGo();
+        });
+    }
+};
+
+TEST_F(JScriptEngineTest, AnEngineReleasedFromInsideItsOwnCallUnwindsBeforeItGoes)
+{
+    Closer* closer = new Closer();
+    {
+        Engine e;
+        e.AddItem(u"Closer", AsDispatch(closer));
+        e.Start();
+        closer->onGo = [&] {
+            e.script->Close();
+            e.parse.Release();
+            e.script.Release();
+        };
+        // The rest of the text after the call does not run: the engine is closed.
+        e.Run(u"Closer.Go(); var after = 1;");
+        EXPECT_FALSE(e.script);
+    }
+    closer->onGo = nullptr;
+    closer->Release();
+    EXPECT_EQ(LiveObjects().load(), 0);
 }
 
 TEST_F(JScriptEngineTest, LanguageExtrasAndConditionalComments)
