@@ -10,6 +10,8 @@
 #include "platform/base/fileops.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CDC.h"
+#include "app/shared/EventScripts.h"
+#include "scriptobjects/ui/CXMenu.h"
 #include "scriptobjects/ui/CXRootTreeNode.h"
 
 #include <algorithm>
@@ -20,6 +22,7 @@ IMPLEMENT_DYNAMIC(CXTreeTable, COXTreeCtrl)
 BEGIN_MESSAGE_MAP(CXTreeTable, COXTreeCtrl)
     ON_WM_SIZE()
     ON_WM_LBUTTONUP()
+    ON_WM_CONTEXTMENU()
     ON_MESSAGE(UM_TREETABLE_INSERT_COLUMN, OnInsertColumn)
     ON_MESSAGE(UM_TREETABLE_EDIT_ITEM, OnEditItem)
 END_MESSAGE_MAP()
@@ -190,6 +193,49 @@ void CXTreeTable::OnLButtonUp(UINT, CPoint)
     CRect client;
     GetClientRect(&client);
     FitColumns(client.Width(), false);
+}
+
+void CXTreeTable::OnContextMenu(CWnd*, CPoint point)
+{
+    if (m_strContextMenuScript.IsEmpty()) return;
+    CPoint client = point;
+    if (point.x == -1 && point.y == -1) {
+        const int selected = GetNextItem(-1, LVNI_SELECTED);
+        CRect row;
+        if (selected < 0 || !GetItemRect(selected, &row, LVIR_LABEL)) return;
+        client = CPoint(row.left + 4, row.CenterPoint().y);
+        point = client;
+        ClientToScreen(&point);
+    } else {
+        ScreenToClient(&client);
+    }
+    UINT flags = 0;
+    const int row = HitTest(client, &flags);
+    CXTreeNode* node = row >= 0 ? CXTreeNode::FromItem(GetRowItem(row)) : nullptr;
+    if (!node) return;
+    HMENU popup = ::CreatePopupMenu();
+    if (!popup) return;
+    // The menu object and the node are the script's while it runs; the
+    // table may lose the node meanwhile, so the script holds its own reference.
+    VARIANT menu, row0, nothing;
+    ::VariantInit(&menu);
+    ::VariantInit(&row0);
+    ::VariantInit(&nothing);
+    V_VT(&menu) = VT_DISPATCH;
+    V_DISPATCH(&menu) = (new CXMenu(u"", u".main", popup))->GetIDispatch(FALSE);
+    V_VT(&row0) = VT_DISPATCH;
+    V_DISPATCH(&row0) = node->GetIDispatch(TRUE);
+    V_VT(&nothing) = VT_BSTR;
+    V_BSTR(&nothing) = ::SysAllocString(u"");
+    RunEventScriptBool(m_strContextMenuScript, &menu, &row0, &nothing);
+    // A popup without items would show as an empty frame.
+    CWnd* main = AfxGetMainWnd();
+    if (::IsMenu(popup) && ::GetMenuItemCount(popup) > 0 && main)
+        ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, main->m_hWnd, nullptr);
+    ::VariantClear(&nothing);
+    ::VariantClear(&row0);
+    ::VariantClear(&menu);
+    ::DestroyMenu(popup);
 }
 
 // --- Rows ----------------------------------------------------------------------------------

@@ -64,6 +64,9 @@ public:
 protected:
     void OnSize(UINT type, int cx, int cy);
     void OnLButtonUp(UINT flags, CPoint point);
+    // The context-menu script fills a popup for the row under the point (the
+    // selected row from the keyboard).
+    void OnContextMenu(CWnd* wnd, CPoint point);
     LRESULT OnInsertColumn(WPARAM wParam, LPARAM lParam);
     LRESULT OnEditItem(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -451,7 +451,10 @@ TEST_F(JavaDebugTest, ValueRowsExpandALaterClassStopsAndAKilledVMLeavesTheProgra
                                                "    }\n"
                                                "}\n"
                                                "class Base { int baseField = 7; }\n"
-                                               "class Derived extends Base { String own = \"mine\"; }\n");
+                                               "class Derived extends Base {\n"
+                                               "    String own = \"mine\";\n"
+                                               "    public String toString() { return \"Derived[own=mine, parts=[a, b]]\"; }\n"
+                                               "}\n");
     // The probe's first two rounds bring Later.java, then Main.java, to the front.
     BindHotKey(Program().AddTool("Check/probe.script",
                                  Js("function DoCommand(id, p) {\n"
@@ -488,6 +491,22 @@ TEST_F(JavaDebugTest, ValueRowsExpandALaterClassStopsAndAKilledVMLeavesTheProgra
         if (panel) view = FindTable(*panel, panel->Height() * 2 / 3, panel->Width() * 14 / 100);
         return view.rows.size() >= 5;
     })) << stopped.locals;
+    // "Show toString" from the object row's context menu: the text laid out
+    // in the output, one item a line, a tab deeper inside each list.
+    ASSERT_TRUE(Click(main, view.left + 40, view.rows[4], 3));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const WindowInfo& top : ViewableTopLevelsTopFirst())
+            if (top.overrideRedirect && top.height > 10) return true;
+        return false;
+    })) << "no context menu";
+    ASSERT_TRUE(Key("Down"));
+    ASSERT_TRUE(Key("Return"));
+    const Probed dumped = ProbeUntil(main, "Result of obj.toString() type Derived");
+    EXPECT_NE(dumped.output.find("|Result of obj.toString() type Derived|Derived|[|\town=mine,|\t parts=|\t[|"
+                                 "\t\ta,|\t\t b,|\t]|]|"),
+              std::string::npos)
+        << dumped.output;
+
     // From the bottom up, so that no expanded row moves the ones still to
     // click: obj, chars and big.
     for (const int row : {4, 2, 1}) ASSERT_TRUE(Click(main, view.left + 9, view.rows[row]));
