@@ -39,6 +39,8 @@ const std::map<std::string, std::string> kLeftAlone{
     {"Help/Repair\tReset &All Data", "wipes the user's data folder (the repair check's own)"},
     {"Help\t&Support...", "hands a mail address to the desktop's mail program, which this machine has not"},
     {"Help\t&Tarvex...", "hands the home page to the desktop's browser, which this machine has not"},
+    {"Help\t&Check for Updates...", "opens the web site's page in a window of its own once loaded; no web site answers here"},
+    {"Help\t&Vesk Pro Online...", "opens the web site's page in a window of its own once loaded; no web site answers here"},
     {"Window\t&Arrange Icons", "lines up minimised windows; none is minimised"},
     {"Tools/Macro\t&Record or Stop Macro", "records the keys that follow (the macro check records and replays)"},
     {"Tools/Macro\t&Play Last Macro", "plays what was recorded (the macro check records and replays)"},
