@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -69,27 +70,28 @@ constexpr double kFirstShowingBound = 1.5;
 constexpr double kBlinkingCpuBound = 0.3;  // processor seconds in five seconds
 constexpr long kBlinkingWakeBound = 4 * (5000 / 530) + 20;
 
-// How often the main thread of the process has gone to sleep so far: each
-// wake-up of the thread ends with one.
-long MainThreadSleeps(pid_t pid)
+// How often a thread has gone to sleep so far (its task's status file):
+// each wake-up of the thread ends with one; -1 when it cannot be read.
+long ThreadSleeps(const std::filesystem::path& status)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    std::ifstream in(status);
     std::string line;
     while (std::getline(in, line))
         if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
     return -1;
 }
 
+long MainThreadSleeps(pid_t pid)
+{
+    return ThreadSleeps("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+}
+
 // The same, summed over every thread of the process.
 long ProcessSleeps(pid_t pid)
 {
     long total = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-        std::ifstream in(task.path() / "status");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
-    }
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        total += std::max(0L, ThreadSleeps(task.path() / "status"));
     return total;
 }
 
