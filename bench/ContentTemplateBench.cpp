@@ -2,7 +2,9 @@
 // includes) into its generator script (target: under 0.5 s); applying a loop
 // template that writes 100,000 lines (about 6 MB) to a file (target: under
 // 2 s), reported beside python3-jinja2 rendering the same loop into a file
-// from the same data (skipped with a message when jinja2 is missing).
+// from the same data (skipped with a message when jinja2 is missing); and a
+// preview of 10,000 generated lines into an editor of the running program
+// (target: under 3 s), from the script's call to the template's last line.
 #include "templates/compiler/CContentTemplate.h"
 #include "templates/runtime/CXCALContext.h"
 
@@ -11,6 +13,8 @@
 #include "platform/com/objbase.h"
 #include "platform/com/oleauto.h"
 #include "scripting/HostScriptData.h"
+// Last: the system headers it draws in define names the layer's headers use.
+#include "bench/PeerProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,5 +137,85 @@ void BM_ApplyLoopOfHundredThousandLines(benchmark::State& state)
     CoUninitialize();
 }
 BENCHMARK(BM_ApplyLoopOfHundredThousandLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The running program: a tool script handed over with -exec opens the
+// template and an empty output file in editors and starts the preview; the
+// template's last act writes the time it ended. Skipped without a display.
+void BM_PreviewTenThousandLinesIntoAnEditor(benchmark::State& state)
+{
+    using namespace benchpeer;
+    if (const char* why = WhyTheProgramCannotStart()) return state.SkipWithError(why);
+    const fs::path root = MakeInstall("preview");
+    const fs::path work = root / "work";
+    fs::create_directories(work);
+    const std::string program = (root / "app" / "veskpro").string();
+    const std::vector<std::string> env = QuietEnvironment(root / "home");
+    std::ofstream(work / "rows.tpl") << "<#@for (i = 0; i < 10000; i++)#>row <#=i#> of the previewed output\n<#@end#>"
+                                        "<# gContext.openOutput('" << (work / "done.txt").string()
+                                     << "', 0); gContext.appendOutput('' + (new Date()).getTime(), -5); "
+                                        "gContext.closeOutput(); #>";
+    std::ofstream(root / "app" / "Tools" / "preview.script")
+        << "!!script\nfunction Run(name) {\n"
+           "  var t = Host.openEditor('" << (work / "rows.tpl").string() << "', true);\n"
+           "  var out = Host.openEditor('" << work.string() << "/' + name + '.txt', true);\n"
+           "  var o = Host.getOutput('Probe');\n"
+           "  o.openLog('" << (work / "start.txt").string() << "');\n"
+           "  o.writeLog('' + (new Date()).getTime());\n"
+           "  o.closeLog();\n"
+           "  Application.previewGenerator(t, out);\n"
+           "}\n!!/script\n";
+    // The tip of the day would hold the handed-over request back.
+    fs::create_directories(root / "app" / "Ide" / "Data");
+    std::ofstream(root / "app" / "Ide" / "Data" / "Vesk Pro.ini") << "[Tip]\nStartUp=0\n";
+    const pid_t pid = Spawn({program}, env);
+    if (pid <= 0 || !WaitForWindow(pid, std::chrono::seconds(60))) {
+        if (pid > 0) Stop(pid);
+        state.SkipWithError("the program showed no window");
+        return;
+    }
+    // The milliseconds a file holds, whatever its encoding (the log is
+    // written in UTF-16); -1 while it holds none.
+    const auto readNumber = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string digits;
+        for (char c; in.get(c);)
+            if (c >= '0' && c <= '9') digits += c;
+        return digits.empty() ? -1.0 : std::atof(digits.c_str());
+    };
+    int run = 0;
+    for (auto _ : state) {
+        fs::remove(work / "done.txt");
+        fs::remove(work / "start.txt");
+        // A fresh output file each time: the last one is open and changed.
+        const std::string name = "out" + std::to_string(++run);
+        std::ofstream(work / (name + ".txt")).flush();
+        // A start handed over before the first instance answers runs on
+        // its own and shows nothing: it is made again until the script ran.
+        double start = -1;
+        for (int tries = 0; tries < 30 && start < 0; ++tries) {
+            const pid_t second = Spawn({program, "-exec", "-method=Run", "-param=" + name, "preview.script"}, env);
+            int status = 0;
+            if (second > 0) waitpid(second, &status, 0);
+            const auto wait = Clock::now() + std::chrono::seconds(2);
+            while (Clock::now() < wait && (start = readNumber(work / "start.txt")) < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        double done = -1;
+        while (start >= 0 && Clock::now() < end && (done = readNumber(work / "done.txt")) < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done < 0 || start < 0) {
+            state.SkipWithError(start < 0 ? "the handed-over script did not run" : "the preview did not finish within a minute");
+            break;
+        }
+        // Read again once both files are surely complete: the times are
+        // the script's own, so the wait costs the figure nothing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        state.SetIterationTime((readNumber(work / "done.txt") - readNumber(work / "start.txt")) / 1000);
+    }
+    Stop(pid);
+    fs::remove_all(root);
+}
+BENCHMARK(BM_PreviewTenThousandLinesIntoAnEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

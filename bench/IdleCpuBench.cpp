@@ -46,14 +46,7 @@ void MeasureIdle(benchmark::State& state, const std::vector<std::string>& args, 
 
 void BM_IdleCpuVeskPro(benchmark::State& state)
 {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no DISPLAY: start Xvfb and name it in DISPLAY");
-        return;
-    }
-    if (!fs::exists(BuildDir() / "bin" / "veskpro")) {
-        state.SkipWithError("build the veskpro target in this build tree first");
-        return;
-    }
+    if (const char* why = WhyTheProgramCannotStart()) return state.SkipWithError(why);
     const fs::path root = MakeInstall("idle");
     std::ofstream(root / "Idle.java") << kJava;
     MeasureIdle(state, {(root / "app" / "veskpro").string(), (root / "Idle.java").string()},

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,15 @@ inline void Stop(pid_t pid)
     kill(pid, SIGKILL);
     int status;
     waitpid(pid, &status, 0);
+}
+
+// Why this build tree's program cannot be started and watched here, or
+// null when it can.
+inline const char* WhyTheProgramCannotStart()
+{
+    if (!std::getenv("DISPLAY")) return "no DISPLAY: start Xvfb and name it in DISPLAY";
+    if (!fs::exists(BuildDir() / "bin" / "veskpro")) return "build the veskpro target in this build tree first";
+    return nullptr;
 }
 
 // A fresh portable install of the program in a temporary folder, the

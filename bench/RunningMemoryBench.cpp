@@ -70,11 +70,7 @@ bool HaveDisplay(benchmark::State& state)
 
 void BM_RunningWith111MiBJavaVeskPro(benchmark::State& state)
 {
-    if (!HaveDisplay(state)) return;
-    if (!fs::exists(BuildDir() / "bin" / "veskpro")) {
-        state.SkipWithError("build the veskpro target in this build tree first");
-        return;
-    }
+    if (const char* why = WhyTheProgramCannotStart()) return state.SkipWithError(why);
     const std::string& file = benchjava::JavaFile(kFileBytes, "Running.java");
     const fs::path root = MakeInstall("running");
     MeasureRunning(state, {(root / "app" / "veskpro").string(), file}, QuietEnvironment(root / "home"),

@@ -89,6 +89,13 @@ ProjectThreadData::~ProjectThreadData()
 
 void ProjectThreadData::Wake() { ::SetEvent(m_workEvent); }
 
+// Judged on the name alone: the listing already says what each entry is, and
+// a bare name looked up on disk would be looked for in the working folder.
+bool ProjectThreadData::IsShortcutName(const CString& name)
+{
+    return name.GetLength() >= 4 && name.Right(4).CompareNoCase(u".lnk") == 0;
+}
+
 bool ProjectThreadData::FilterMatches(const CString& filter, LPCTSTR path)
 {
     LPCTSTR ext = FindFileExtension(path);
@@ -132,7 +139,7 @@ bool FindFileBelow(LPCTSTR folder, bool descend, Accept accept, Enter enter, Run
             CString path = Join(dir, name);
             bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             bool shortcut = false;
-            if (LPCTSTR ext = FindFileExtension(name); ext && CString(ext).CompareNoCase(u".lnk") == 0) {
+            if (ProjectThreadData::IsShortcutName(name)) {
                 // A shortcut counts as what it leads to.
                 const DWORD attributes = ::GetFileAttributes(path);
                 if (attributes == INVALID_FILE_ATTRIBUTES) continue;
@@ -575,8 +582,7 @@ std::vector<ProjectThreadData::FolderEntry> ProjectThreadData::ListFolder(const 
         e.hidden = IsHidden(found);
         // A "*.lnk" name is a shortcut whatever it leads to: a link to a
         // folder is no plain folder of this one.
-        LPCTSTR ext = FindFileExtension(e.name);
-        e.shortcut = ext && CString(ext).CompareNoCase(u".lnk") == 0;
+        e.shortcut = IsShortcutName(e.name);
         e.folder = !e.shortcut && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entries.push_back(std::move(e));
     } while (::FindNextFile(find, &found));

@@ -193,6 +193,8 @@ public:
     // extension matches only the empty filter; "-template" and "-document"
     // types always match.
     static bool FilterMatches(const CString& filter, LPCTSTR path);
+    // A "*.lnk" file name, told from the name without looking at the disk.
+    static bool IsShortcutName(const CString& name);
     // The key by which siblings sort: the kind in decimal, then the label.
     static CString SortKey(int kind, LPCTSTR label);
     // The form of a path below a root that the worker's path requests use:

@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -107,6 +109,29 @@ TEST_F(ProjectTreeFolders, ContentIsAnyFileBelowOutsideHiddenFolders)
         EXPECT_EQ(worker.FolderHasContent(P(c.folder).c_str()), c.content) << c.folder;
         EXPECT_EQ(worker.FolderHasFile(P(c.folder).c_str()), c.ownFile) << c.folder;
     }
+}
+
+// The listing tells shortcuts by their names only: a folder of the same name
+// in the working folder must not turn a link into a plain entry.
+TEST_F(ProjectTreeFolders, ShortcutsAreToldByNameWhateverTheWorkingFolderHolds)
+{
+    MakeDir("target");
+    MakeDir("listed");
+    ASSERT_EQ(symlink(N("target").c_str(), N("listed/Docs.lnk").c_str()), 0);
+    MakeFile("listed/Notes.LNK");
+    MakeFile("listed/plain.txt");
+    MakeDir("cwd/Docs.lnk");
+    MakeDir("cwd/plain.txt");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(N("cwd"));
+    ProjectThreadData worker;
+    const auto entries = worker.ListFolder(P("listed").c_str());
+    std::filesystem::current_path(before);
+    std::map<std::string, std::pair<bool, bool>> seen;
+    for (const auto& e : entries) seen[U8(e.name)] = {e.shortcut, e.folder};
+    EXPECT_EQ(seen["Docs.lnk"], std::make_pair(true, false));
+    EXPECT_EQ(seen["Notes.LNK"], std::make_pair(true, false));
+    EXPECT_EQ(seen["plain.txt"], std::make_pair(false, false));
 }
 
 // Items on a real tree, on this thread.
