@@ -68,9 +68,12 @@ struct JdkDebuggerMembers {
                     if (CXJDKDebugger::ResolveHandlerPath(Last(call), resolved)) Self(call).SetHandler(name, resolved);
                 });
         }
-        for (const auto& [name, field] : {std::pair{u"breakpointHitHandler", &CXJDKDebugger::m_breakpointHitHandler},
-                                          std::pair{u"resumeHandler", &CXJDKDebugger::m_resumeHandler},
-                                          std::pair{u"contextHandler", &CXJDKDebugger::m_contextHandler}}) {
+        for (const auto& entry : {std::pair{u"breakpointHitHandler", &CXJDKDebugger::m_breakpointHitHandler},
+                                  std::pair{u"resumeHandler", &CXJDKDebugger::m_resumeHandler},
+                                  std::pair{u"contextHandler", &CXJDKDebugger::m_contextHandler}}) {
+            // Copies, not structured bindings: lambdas capture these.
+            const auto name = entry.first;
+            const auto field = entry.second;
             table.Property(
                 name, DISPID_UNKNOWN, VT_BSTR, [field](DispCall& call) { call.Return((Self(call).*field).View()); },
                 [field](DispCall& call) {
