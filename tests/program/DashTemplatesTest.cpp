@@ -318,11 +318,15 @@ TEST_F(DashTemplatesTest, ADashFileOnTheCommandLineOpensInItsDashTypeMadeOnceAnd
     ASSERT_TRUE(WaitUntil([&] { return SettingValue("types").size() > once.size(); }));
     EXPECT_EQ(SettingValue("types"), once + once);
 
-    // The registry file names the type, its description, command and icon.
+    // The registry file (one quoted path a key, escaped values) names the
+    // type, its description, command and icon.
     const std::string registry = ReadFileText(Program().Root() / "home/config/veskpro/registry.txt");
-    for (const char* key : {".java-template", "java-templatefile", "java-templatefile\\shell\\open\\command",
-                            "java-templatefile\\DefaultIcon", "Java Dash Template file", "\"%1\"", ",-317"})
-        EXPECT_NE(registry.find(key), std::string::npos) << key << " missing in\n" << registry;
+    for (const char* line : {"\".java-template\"\nvalue \"\" sz:\"java-templatefile\"\n",
+                             "\"java-templatefile\"\nvalue \"\" sz:\"Java Dash Template file\"\n",
+                             "\"java-templatefile\" \"shell\" \"open\" \"command\"\nvalue \"\" sz:\"\\\"",
+                             "veskpro\\\" \\\"%1\\\"\"\n", "\"java-templatefile\" \"DefaultIcon\"\nvalue \"\" sz:\"",
+                             "veskpro,-317\"\n"})
+        EXPECT_NE(registry.find(line), std::string::npos) << line << " missing in\n" << registry;
 
     // The desktop offers the program for such files; the default stays.
     EXPECT_EQ(ReadFileText(data / "applications/mimeapps.list").find(
