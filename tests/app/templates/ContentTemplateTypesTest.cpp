@@ -113,6 +113,7 @@ protected:
     void SetUp() override
     {
         DataFolderTree::SetUp();
+        MakeDir("config");
         env_.push_back(std::make_unique<ScopedEnv>("VESK_CONFIG_HOME", N("config")));
         env_.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", N("xdg")));
         env_.push_back(std::make_unique<ScopedEnv>("XDG_DATA_DIRS", N("system")));
@@ -314,7 +315,9 @@ TEST_F(ContentTemplateTypesTest, ANewTypeIsRegisteredInTheRegistryAndOnTheDeskto
 TEST_F(ContentTemplateTypesTest, AnUnwritableRegistryStillGivesTheType)
 {
     // The configuration folder is a file: nothing can be saved there.
-    MakeFile("config", "not a folder");
+    MakeFile("blocked", "not a folder");
+    ScopedEnv blocked("VESK_CONFIG_HOME", N("blocked"));
+    vesk::ResetRegistryForTests();
     CDocTemplate* dash = GetDashTemplateDocTemplate(java_, manager_);
     EXPECT_NE(dash, java_);
     auto* type = dynamic_cast<CUserMultiDocTemplate*>(dash);

@@ -7,6 +7,7 @@
 
 #include "scriptobjects/ui/CXDialog.h"
 
+#include "platform/base/thread.h"
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"
 #include "platform/com/oaidl.h"
@@ -60,8 +61,17 @@ protected:
     {
         modal_step::WhenUp(
             [] {
-                const HWND window = ::GetActiveWindow();
-                return window && dynamic_cast<CNewDashTemplate*>(CWnd::FromHandlePermanent(window)) ? window : nullptr;
+                // The dialog is this thread's one top-level window of its class.
+                HWND found = nullptr;
+                ::EnumThreadWindows(
+                    ::GetCurrentThreadId(),
+                    [](HWND window, LPARAM out) -> BOOL {
+                        if (!dynamic_cast<CNewDashTemplate*>(CWnd::FromHandlePermanent(window))) return TRUE;
+                        *reinterpret_cast<HWND*>(out) = window;
+                        return FALSE;
+                    },
+                    reinterpret_cast<LPARAM>(&found));
+                return found;
             },
             [step](HWND window) { step(*dynamic_cast<CNewDashTemplate*>(CWnd::FromHandlePermanent(window))); });
         if (!dialogs_) dialogs_ = new CXDialog;
