@@ -219,12 +219,8 @@ void CDocManager::RegisterShellFileTypes(BOOL)
         }
     }
     if (types.empty()) return;
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     CString name = AfxGetApp() && AfxGetApp()->m_pszAppName ? CString(AfxGetApp()->m_pszAppName) : CString(u"Vesk Pro");
-    vesk::OfferForMimeTypes(types, "veskpro.desktop",
-                            vesk::Utf16ToUtf8(std::u16string_view(name.GetString(), name.GetLength())),
-                            n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("veskpro"));
+    vesk::OfferThisProgramForMimeTypes(types, vesk::Utf16ToUtf8(std::u16string_view(name.GetString(), name.GetLength())));
 }
 // Desktop end
 

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fnmatch.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace vesk {
 
@@ -49,10 +52,14 @@ std::string MimeTypeOfExtension(const std::string& extension)
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     if (ext.empty()) return {};
     const std::string pattern = "*." + Lower(ext);
+    // A file of the extension, for the globs with wildcards of their own
+    // ("*.*-template"); they count only where no "*.<extension>" glob does,
+    // as the desktop matches them.
+    const std::string sample = "x." + Lower(ext);
     // globs2 lines: weight:type:pattern[:flags]; the heaviest match wins,
     // the first folder's among equals.
-    std::string best;
-    int bestWeight = -1;
+    std::string best, bestWild;
+    int bestWeight = -1, bestWildWeight = -1;
     for (const auto& dir : DataFolders()) {
         std::ifstream in(dir + "/mime/globs2");
         for (std::string line; std::getline(in, line);) {
@@ -61,15 +68,23 @@ std::string MimeTypeOfExtension(const std::string& extension)
             std::string weight, type, glob;
             if (!std::getline(fields, weight, ':') || !std::getline(fields, type, ':') || !std::getline(fields, glob, ':'))
                 continue;
-            if (Lower(glob) != pattern) continue;
             const int w = std::atoi(weight.c_str());
-            if (w > bestWeight) {
-                bestWeight = w;
-                best = type;
+            const std::string lower = Lower(glob);
+            if (lower == pattern) {
+                if (w > bestWeight) {
+                    bestWeight = w;
+                    best = type;
+                }
+                continue;
+            }
+            const bool wild = lower.find_first_of("*?[", 1) != std::string::npos;
+            if (wild && w > bestWildWeight && ::fnmatch(lower.c_str(), sample.c_str(), 0) == 0) {
+                bestWildWeight = w;
+                bestWild = type;
             }
         }
     }
-    return best;
+    return best.empty() ? bestWild : best;
 }
 
 bool OfferForMimeTypes(const std::vector<std::string>& types, const std::string& entry, const std::string& name,
@@ -148,6 +163,14 @@ bool OfferForMimeTypes(const std::vector<std::string>& types, const std::string&
     }
     fs::rename(temp, listPath, ec);
     return ok && !ec;
+}
+
+bool OfferThisProgramForMimeTypes(const std::vector<std::string>& types, const std::string& name)
+{
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    return OfferForMimeTypes(types, "veskpro.desktop", name,
+                             n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("veskpro"));
 }
 
 } // namespace vesk

@@ -9,8 +9,9 @@
 namespace vesk {
 
 // The desktop's MIME type of files with this extension (".pxv" or "pxv"), as
-// the shared MIME-info globs of the XDG data folders name it; empty when no
-// glob names it.
+// the shared MIME-info globs of the XDG data folders name it: a "*.pxv" glob,
+// else a glob with wildcards of its own that a file of the extension matches
+// ("*.*-template"); empty when no glob names it.
 std::string MimeTypeOfExtension(const std::string& extension);
 
 // Adds the desktop entry `entry` (e.g. "veskpro.desktop") to the MIME types'
@@ -21,5 +22,8 @@ std::string MimeTypeOfExtension(const std::string& extension);
 // everything is written (or already was).
 bool OfferForMimeTypes(const std::vector<std::string>& types, const std::string& entry, const std::string& name,
                        const std::string& executable);
+// The same for the running program: its entry "veskpro.desktop", named
+// `name`, starting this process's executable.
+bool OfferThisProgramForMimeTypes(const std::vector<std::string>& types, const std::string& name);
 
 } // namespace vesk

@@ -7,6 +7,8 @@
 #include "projects/CEditToolProperties.h"
 #include "projects/CNewBuildDialog.h"
 #include "projects/CXBuild.h"
+#include "templates/dash/CNewDashTemplate.h"
+#include "platform/com/oaidl.h"
 
 #include "app/shared/MainWndMessaging.h"
 #include "app/shared/ScriptParams.h"
@@ -93,7 +95,24 @@ BOOL CXDialog::ShowPropertyTreeDialog(LPCTSTR title, LPCTSTR prompt, const VARIA
 VARIANT CXDialog::ShowManageFTPSites(const VARIANT&) { NotAvailable(u"showManageFTPSites"); }
 VARIANT CXDialog::OpenFTPSite() { NotAvailable(u"openFTPSite"); }
 BSTR CXDialog::GetNewFilePath(LPCTSTR, LPCTSTR, LPCTSTR) { NotAvailable(u"getNewFilePath"); }
-VARIANT CXDialog::DefineDashTemplateProperties(LPCTSTR, LPCTSTR) { NotAvailable(u"defineDashTemplateProperties"); }
+VARIANT CXDialog::DefineDashTemplateProperties(LPCTSTR title, LPCTSTR typeText)
+{
+    VARIANT result;
+    VariantInit(&result);
+    {
+        CNewDashTemplate dialog(DialogOwner());
+        dialog.m_strTitle = title ? title : u"";
+        dialog.m_strTypeText = typeText ? typeText : u"";
+        if (dialog.DoModal() == IDOK) {
+            if (IDispatchEx* properties = dialog.TakeProperties()) {
+                result.vt = VT_DISPATCH;
+                result.pdispVal = properties;
+            }
+        }
+    }
+    PumpMessagesOnUiThread();
+    return result;
+}
 VARIANT CXDialog::AdjustDisplayRect(const VARIANT&, const VARIANT&) { NotAvailable(u"adjustDisplayRect"); }
 VARIANT CXDialog::EditToolProperties(const VARIANT& mode)
 {

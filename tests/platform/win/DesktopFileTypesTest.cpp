@@ -42,8 +42,10 @@ protected:
         Save("XDG_DATA_DIRS", (root_ / "local").string() + ":" + (root_ / "system").string());
         // The system knows text files and a competing guess for ".pxv"; the
         // program's own package, installed under another prefix, weighs more.
+        // Wildcards inside a glob match too, after every plain "*.ext" glob.
         Write(root_ / "system/mime/globs2", "# comment\n50:text/plain:*.txt\n40:application/x-other:*.pxv\n"
-                                            "60:text/x-java:*.java\n");
+                                            "60:text/x-java:*.java\n90:application/x-dash:*.*-template\n"
+                                            "10:text/x-plain-template:*.txt-template\n");
         Write(root_ / "local/mime/globs2", "50:application/x-veskpro-project:*.pxv\n10:text/x-weak:*.txt\n");
     }
     void TearDown() override
@@ -77,6 +79,10 @@ TEST_F(DesktopFileTypes, AnExtensionsTypeIsTheHeaviestGlobs)
         {".txt", "text/plain"},
         {".java", "text/x-java"},
         {".nothing", ""},
+        {".java-template", "application/x-dash"},
+        {".JAVA-TEMPLATE", "application/x-dash"},
+        {".txt-template", "text/x-plain-template"},
+        {".java-templates", ""},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(vesk::MimeTypeOfExtension(c.extension), c.type) << c.extension;
@@ -112,6 +118,17 @@ TEST_F(DesktopFileTypes, AnInstalledEntryIsUsedAndAMissingListIsMade)
     ASSERT_TRUE(vesk::OfferForMimeTypes({"text/plain"}, "veskpro.desktop", "Vesk Pro", "/usr/bin/veskpro"));
     EXPECT_EQ(Read(List()), "[Added Associations]\ntext/plain=veskpro.desktop;\n");
     EXPECT_FALSE(fs::exists(root_ / "home/applications/veskpro.desktop")) << "the installed entry is the one";
+}
+
+// The running program offers itself: the entry it writes starts this
+// process's executable.
+TEST_F(DesktopFileTypes, TheRunningProgramOffersItsOwnExecutable)
+{
+    ASSERT_TRUE(vesk::OfferThisProgramForMimeTypes({vesk::MimeTypeOfExtension(".java-template")}, "Vesk Pro"));
+    EXPECT_EQ(Read(List()), "[Added Associations]\napplication/x-dash=veskpro.desktop;\n");
+    const std::string entry = Read(root_ / "home/applications/veskpro.desktop");
+    EXPECT_NE(entry.find("Exec=\"" + fs::read_symlink("/proc/self/exe").string() + "\" %f\n"), std::string::npos)
+        << entry;
 }
 
 } // namespace
