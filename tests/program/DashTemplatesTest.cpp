@@ -59,7 +59,7 @@ protected:
                "  Application.setConfiguration('Check', 'name', p.fileName);\n"
                "  Application.setConfiguration('Check', 'dash', seen + (editor ? 'opened;' : 'no editor;'));\n"
                "}"));
-        Program().AddTool(
+        const std::filesystem::path apply = Program().AddTool(
             "Check/ApplyDash.script",
             Js("function DoCommand(id, p) {\n"
                "  var folder = '" + folder + "';\n"
@@ -78,6 +78,10 @@ protected:
                              "  Application.setConfiguration('Check', 'items', 'added');\n"
                              "}\n"
                              "function OnNotify() { Run(); }\nfunction OnEvent() { Run(); }"));
+        // With the template's own document active its type's menus stand
+        // in the menu bar: the apply script is reached by a hot key too.
+        WriteFileText(Program().DataDir() / "Hotkeys.bin",
+                      HotkeysFileBytes(apply.string(), "Ctrl + Shift + F6", 6, 0x75));
         main_ = StartAndWaitForMainWindow();
         if (!main_) return 0;
         EXPECT_TRUE(WaitUntil([&] { return SettingsHold("items=added"); })) << ReadFileText(Program().SettingsFile());
@@ -171,7 +175,7 @@ TEST_F(DashTemplatesTest, ANamedAndDescribedTemplateIsWrittenInItsEditorAndGener
     // The HTML tag and the Dash tags are coloured.
     EXPECT_GT(typed->SaturatedPixels(), before->SaturatedPixels() + 30);
 
-    ClickToolsItem(1);
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
     ASSERT_TRUE(WaitUntil([&] { return SettingsHold("applied="); })) << ReadFileText(Program().SettingsFile());
     EXPECT_TRUE(SettingsHold("applied=true")) << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(ReadFileText(site / "index.html"), "<p>Home</p>\r\nitem a\r\nitem b\r\n");
@@ -218,7 +222,8 @@ TEST_F(DashTemplatesTest, EscapeAndTheCloseBoxAnswerNothingAndTheSizeGivenComesB
     const auto small = Program().SettledShot(dialog, "small");
     const auto first = GetWindowInfo(dialog);
     ASSERT_TRUE(small && first);
-    ASSERT_TRUE(MovePointer(dialog, first->width - 5, first->height - 5));
+    // (The frame is a few pixels wide: the corner's last pixels.)
+    ASSERT_TRUE(MovePointer(dialog, first->width - 2, first->height - 2));
     ASSERT_TRUE(RunTool({"xdotool", "mousedown", "1"}).Ok());
     ASSERT_TRUE(MovePointer(dialog, first->width + 60, first->height + 40));
     ASSERT_TRUE(MovePointer(dialog, first->width + 115, first->height + 95));
@@ -247,6 +252,13 @@ TEST_F(DashTemplatesTest, EscapeAndTheCloseBoxAnswerNothingAndTheSizeGivenComesB
     ASSERT_TRUE(WaitForNoWindowByTitle("^New page template$"));
     ASSERT_TRUE(WaitUntil([&] { return SettingValue("dash") == "nothing;nothing;opened;"; })) << ReadFileText(Program().SettingsFile());
 
+    // The template's editor goes, so that the main menu with the tools
+    // items stands again.
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main_).find("-template") != std::string::npos; }))
+        << WindowTitle(main_);
+    ASSERT_TRUE(Key("ctrl+w"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTitle(main_).find("-template") == std::string::npos; }))
+        << WindowTitle(main_);
     const double unit = unit_;
     const int clientTop = clientTop_;
     ClickToolsItem(2);
