@@ -2,6 +2,7 @@
 
 #include "editor/document/HtmlBrowserCommand.h"
 #include "editor/seams/EditorAppHooks.h"
+#include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
 #include "app/shared/SharedUtilities.h"
@@ -39,7 +40,11 @@ bool Exists(const CString& path) { return ::GetFileAttributes(path) != INVALID_F
 // The checking of the page is all the script's; the document reports nothing.
 void RunValidateScript()
 {
-    if (g_pfnEditorRunDoCommand) g_pfnEditorRunDoCommand(CString(CHtmlDoc::kValidateScript));
+    CString script(CHtmlDoc::kValidateScript);
+    // The named folder expanded and the separators this system's.
+    script.Replace(u'\\', u'/');
+    ResolveScriptPath(script);
+    if (g_pfnEditorRunDoCommand) g_pfnEditorRunDoCommand(script);
 }
 
 // Starts the browser without waiting, in the page's folder; the program's

@@ -98,7 +98,7 @@ TEST_F(IEWrapperTest, WhicheverEndsFirstTheBrowserIsReleasedOnce)
         EXPECT_EQ(wrapper->m_dwAdviseCookie != 0, advised);
         if (advised) EXPECT_EQ(browser->m_events->SinkCount(), 1u);
         if (!c.keepCookie) wrapper->m_dwAdviseCookie = 0;
-        EXPECT_EQ(References(browser), 2u) << "the wrapper's and the test's";
+        EXPECT_EQ(References(browser->GetUnknown()), 2u) << "the wrapper's and the test's";
 
         // Read twice: the same object, each time with a reference of its own.
         VARIANT first = wrapper->GetWebBrowserApp();
@@ -106,18 +106,18 @@ TEST_F(IEWrapperTest, WhicheverEndsFirstTheBrowserIsReleasedOnce)
         ASSERT_EQ(V_VT(&first), VT_DISPATCH);
         ASSERT_EQ(V_VT(&second), VT_DISPATCH);
         EXPECT_EQ(V_DISPATCH(&first), V_DISPATCH(&second));
-        EXPECT_EQ(References(browser), 4u);
+        EXPECT_EQ(References(browser->GetUnknown()), 4u);
         VariantClear(&first);
         VariantClear(&second);
 
         if (c.browserEndsFirst) {
             browser->m_events->UnadviseAll();
-            EXPECT_EQ(References(browser), 1u) << "the wrapper let go when the sink went";
+            EXPECT_EQ(References(browser->GetUnknown()), 1u) << "the wrapper let go when the sink went";
             VARIANT gone = wrapper->GetWebBrowserApp();
             EXPECT_EQ(V_VT(&gone), VT_EMPTY);
         }
         wrapper->ExternalRelease();
-        EXPECT_EQ(References(browser), 1u) << "released once by the wrapper, never twice";
+        EXPECT_EQ(References(browser->GetUnknown()), 1u) << "released once by the wrapper, never twice";
         if (advised && c.keepCookie) EXPECT_EQ(browser->m_events->SinkCount(), 0u) << "the sink is detached";
         EXPECT_EQ(deleted, 0);
         browser->Release(); // a sink left advised goes with the browser, telling no wrapper

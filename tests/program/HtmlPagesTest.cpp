@@ -32,7 +32,7 @@ const char* kProbe = "!!script\n"
                      "  var e = getOutput('Results', false).getEditor();\n"
                      "  var count = e.getLineCount();\n"
                      "  var text = count ? e.copy(0, 0, count - 1, e.getLineLength(count - 1)) : '';\n"
-                     "  newFile(Application.getConfiguration('Check', 'out')).writeText(n + ':' + text);\n"
+                     "  newFile(Application.getConfiguration('Check', 'out', '')).writeText(n + ':' + text);\n"
                      "}\n"
                      "!!/script\n";
 
@@ -140,7 +140,7 @@ protected:
     {
         const CommandResult run = RunTool({"sh", "-c", "tidy -q -e -utf8 \"$0\" 2>&1; true", copy.string()});
         std::vector<std::string> lines;
-        std::istringstream in(run.output);
+        std::istringstream in(run.out + run.err);
         std::string line;
         const std::regex finding(R"(^line (\d+) column (\d+) - (\w+): (.*)$)");
         std::smatch m;
@@ -183,7 +183,10 @@ TEST_F(HtmlPagesTest, ValidateListsTheCheckersFindingsAtThePagesLines)
 
     // A fault typed into line 3 and not saved is found at line 3; the file
     // on disk stays as it was.
+    // (The check left the keyboard with the Results tab: a click gives it
+    // back to the page.)
     ASSERT_TRUE(FocusWindow(main_));
+    ASSERT_TRUE(Click(main_, 400, 200));
     ASSERT_TRUE(Key("ctrl+Home"));
     ASSERT_TRUE(Key("Down"));
     ASSERT_TRUE(Key("Down"));
