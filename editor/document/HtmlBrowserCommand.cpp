@@ -1,5 +1,7 @@
 #include "editor/document/HtmlBrowserCommand.h"
 
+#include "app/shared/CommandLineQuoting.h"
+
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 
@@ -12,21 +14,7 @@ std::u16string BrowserProgramName(const std::u16string& browserPath)
 std::u16string BrowserPageArgument(const std::u16string& page)
 {
     if (page.find_first_of(u" \t\r\n\"") == std::u16string::npos) return page;
-    // The program's start-up splits the line: within quotes, a quote and
-    // the backslashes right before it are escaped.
-    std::u16string out = u"\"";
-    std::size_t backslashes = 0;
-    for (char16_t c : page) {
-        if (c == u'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, u'\\');
-    return out + u"\"";
+    return QuotedCommandLineArgument(page);
 }
 
 std::u16string BrowserCommandLine(const std::u16string& browserPath, const std::u16string& page)
