@@ -36,7 +36,8 @@ struct ControlServices {
     void (*activateProjectTab)(CWnd* panel, int index) = nullptr;
 
     // The browser the wrapper drives has let go of its event sink: the
-    // wrapper forgets the browser and drops one reference of itself.
+    // wrapper releases the browser and forgets it. The sink holds no
+    // reference of the wrapper, so nothing of the wrapper's is dropped.
     void (*releaseBrowserWrapper)(IEWrapper* wrapper) = nullptr;
 };
 

@@ -66,6 +66,7 @@ const vesk::StringTableEntry kStrings[] = {
     {1005, u"Change the tab and indent options\nTab Options"},
     {40100, u"Change the preferences\nPreferences"},
     {40021, u"Change the colours of the editor\nColors"},
+    {40075, u"Show command line info when commands are run"},
     {40167, u"Write a trace line to the output for each script call that opens or runs something\nTrace Scripts"},
     {1004, u"Choose one font for the editor, the printer and the output panel\nAll Fonts"},
     {40246, u"Choose the font of the editor\nEditor Font"},
@@ -102,6 +103,9 @@ const vesk::StringTableEntry kStrings[] = {
     {32915, u"Run the Java program\nRun"},
     {40010, u"Run the applet in the applet viewer\nRun Applet Viewer"},
     {40091, u"Run browser\nRun browser"},
+    // An HTML page's own commands.
+    {40132, u"Run HTML Tidy on the active editor. See the @Tools/Html/validate.script for details."},
+    {40070, u"Configure tools "},
     {32916, u"Debug the Java program\nDebug"},
     // Window
     {40222, u"List the open windows\nWindows"},

@@ -9,6 +9,8 @@
 #include "platform/win/menus/menus.h"
 
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -49,9 +51,32 @@ constexpr UINT kCmdFindRegularExpression = C::kCmdFindRegularExpression;
 constexpr UINT kCmdFindWholeWord = C::kCmdFindWholeWord;
 constexpr UINT kCmdFindSmartReplace = C::kCmdFindSmartReplace;
 
+// The HTML type's menu: the main menu with the page's own commands.
+constexpr UINT kHtmlPageMenu = 281;
+constexpr UINT kCmdShowCommandInfo = 40075;
+constexpr UINT kCmdValidate = 40132;
+constexpr UINT kCmdRunBrowser = 40091;
+constexpr UINT kCmdConfigure = 40070;
+constexpr UINT kCmdCompile = 32910;
+
+// Validate, Run Browser and Configure at the end of Tools, and a Java menu
+// with Compile (the page's syntax check) after it.
+void AddHtmlPageCommands(std::vector<MenuTemplateItem>& menu)
+{
+    for (auto it = menu.begin(); it != menu.end(); ++it) {
+        if (!it->text || std::u16string_view(it->text) != u"&Tools") continue;
+        it->items.push_back({MF_SEPARATOR});
+        it->items.push_back({MF_STRING, kCmdValidate, u"&Validate"});
+        it->items.push_back({MF_STRING, kCmdRunBrowser, u"Run &Browser..."});
+        it->items.push_back({MF_STRING, kCmdConfigure, u"Confi&gure..."});
+        menu.insert(it + 1, MenuTemplateItem(MF_POPUP, 0, u"&Java", {{MF_STRING, kCmdCompile, u"&Compile"}}));
+        return;
+    }
+}
+
 void Register(UINT resourceId)
 {
-RegisterMenuTemplate(resourceId,
+std::vector<MenuTemplateItem> menu(
                          {
                              {MF_POPUP, 0, u"&File",
                               {
@@ -132,6 +157,7 @@ RegisterMenuTemplate(resourceId,
                                   {MF_STRING, 1005, u"Ta&b Options..."},
                                   {MF_STRING, 40100, u"P&references..."},
                                   {MF_STRING, 40021, u"&Color..."},
+                                  {MF_STRING, kCmdShowCommandInfo, u"Show Command &Info"},
                                   // The options every find and replace shares.
                                   {MF_POPUP, 0, u"Fi&nd Options",
                                    {
@@ -209,6 +235,8 @@ RegisterMenuTemplate(resourceId,
                                   {MF_STRING, ID_APP_ABOUT, u"&About..."},
                               }},
                          });
+    if (resourceId == kHtmlPageMenu) AddHtmlPageCommands(menu);
+    RegisterMenuTemplate(resourceId, std::move(menu));
 }
 
 } // namespace

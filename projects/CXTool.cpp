@@ -1,5 +1,6 @@
 #include "projects/CXTool.h"
 
+#include "app/shared/CommandLineQuoting.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
@@ -35,24 +36,7 @@ namespace {
 
 const bool kRegistered = (RegisterHostTarget(u"Tool"), true);
 
-// One argument of a command line as the program's start-up splits it: within
-// quotes, a quote and the backslashes before it escaped.
-std::u16string QuotedArgument(const std::u16string& text)
-{
-    std::u16string out = u"\"";
-    std::size_t backslashes = 0;
-    for (char16_t c : text) {
-        if (c == u'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, u'\\');
-    return out + u"\"";
-}
+std::u16string QuotedArgument(const std::u16string& text) { return QuotedCommandLineArgument(text); }
 
 // Starts a command line without waiting: the process handle (the caller
 // closes it), or null when the process could not be created. Its ids go to
@@ -166,6 +150,12 @@ long CXTool::Run(LPCTSTR commandLine)
             WriteOutput(u"Cannot write the file \"" + m_strOutputPath + u"\"\r\n", -1, outputEdit, 1, 1);
             return 0;
         }
+        // In the background the run writes the file and closes it itself,
+        // then calls the script back.
+        if (m_bAsync)
+            return RunPipedProcess(line, TRUE, file, m_strCallbackScript, m_strCallbackFunction, outputEdit, TRUE) == 0
+                       ? 1
+                       : 0;
         result = RunPipedProcess(line, FALSE, file, nullptr, nullptr, outputEdit);
         std::fclose(file);
     } else {

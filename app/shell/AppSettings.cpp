@@ -61,6 +61,7 @@ int g_classSortGroups[kClassSortGroupCount] = {};
 CString g_localeSetting;
 CString g_htmlBrowserPath;
 int g_htmlSyntaxChecks[kHtmlSyntaxCheckCount] = {1, 0, 0, 1, 1, 1};
+bool g_bShowCommandInfo = false;
 
 namespace {
 
@@ -90,9 +91,21 @@ CString Key(int i)
     return s;
 }
 
+// The desktop's opener as found on the PATH; empty when it is not there.
+CString DesktopOpenerPath()
+{
+    TCHAR found[MAX_PATH + 1] = {};
+    const DWORD n = ::SearchPath(nullptr, u"xdg-open", nullptr, MAX_PATH, found, nullptr);
+    return n > 0 && n < MAX_PATH ? CString(found) : CString();
+}
+
 void LoadHtmlOptions(CWinApp& app)
 {
-    g_htmlBrowserPath = app.GetProfileString(u"ApplicationDirectories", u"HTMLBrowser", u"");
+    // Without an entry the desktop's opener is the browser, so a page opens
+    // in the user's default browser; an entry stored empty stays empty.
+    constexpr LPCTSTR kMissing = u"\x01";
+    g_htmlBrowserPath = app.GetProfileString(u"ApplicationDirectories", u"HTMLBrowser", kMissing);
+    if (g_htmlBrowserPath == kMissing) g_htmlBrowserPath = DesktopOpenerPath();
     for (int i = 0; i < kHtmlSyntaxCheckCount; ++i)
         g_htmlSyntaxChecks[i] = Int(app, u"HtmlSyntaxCheck", kHtmlSyntaxKeys[i], g_htmlSyntaxChecks[i]);
 }

@@ -60,6 +60,9 @@ extern CString g_localeSetting;
 extern CString g_htmlBrowserPath;
 constexpr int kHtmlSyntaxCheckCount = 6;
 extern int g_htmlSyntaxChecks[kHtmlSyntaxCheckCount];
+// View/Show command info: tool commands show their command dialogs before
+// they run. Not kept across starts.
+extern bool g_bShowCommandInfo;
 
 // Tab placement: TCS_ style bits <-> the stored "MDITabOrientation" value.
 DWORD DecodeTabOrientation(int value);

@@ -213,6 +213,8 @@ BEGIN_MESSAGE_MAP(CTheApp, CWinApp)
     ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetupEditor)
     ON_COMMAND(CTheApp::kCmdTraceScripts, OnTraceScripts)
     ON_UPDATE_COMMAND_UI(CTheApp::kCmdTraceScripts, OnUpdateTraceScripts)
+    ON_COMMAND(CTheApp::kCmdShowCommandInfo, OnShowCommandInfo)
+    ON_UPDATE_COMMAND_UI(CTheApp::kCmdShowCommandInfo, OnUpdateShowCommandInfo)
     // File and window commands end
     // Project commands
     ON_COMMAND(CTheApp::kCmdOpenProject, OnOpenProject)

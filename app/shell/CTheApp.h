@@ -25,6 +25,7 @@ public:
     static constexpr UINT kCmdSaveAll = 32922;
     // Tools/Trace Executing Scripts: the script host's trace lines in the output.
     static constexpr UINT kCmdTraceScripts = 40167;
+    static constexpr UINT kCmdShowCommandInfo = 40075;
     static constexpr UINT kCmdCloseAll = 32919;
     // File/Open Project..., File/New Project... and File/Save Project.
     static constexpr UINT kCmdOpenProject = 40053;
@@ -140,6 +141,8 @@ protected:
     afx_msg void OnFileSaveAll();
     afx_msg void OnTraceScripts();
     afx_msg void OnUpdateTraceScripts(CCmdUI* pCmdUI);
+    afx_msg void OnShowCommandInfo();
+    afx_msg void OnUpdateShowCommandInfo(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileSaveAll(CCmdUI* pCmdUI);
     afx_msg void OnWindowCloseAll();
     afx_msg void OnFilePrintSetupEditor();

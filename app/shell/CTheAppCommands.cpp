@@ -7,6 +7,7 @@
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/PathRoutines.h"
+#include "app/shell/AppSettings.h"
 #include "app/workspace/CWorkspaceDoc.h"
 #include "app/workspace/CWorkspaceTemplate.h"
 #include "app/workspace/ProjectHost.h"
@@ -40,6 +41,10 @@ bool ProjectSupportInstalled()
 void CTheApp::OnTraceScripts() { g_bTraceScripts = g_bTraceScripts ? 0 : 1; }
 
 void CTheApp::OnUpdateTraceScripts(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_bTraceScripts ? 1 : 0); }
+
+void CTheApp::OnShowCommandInfo() { g_bShowCommandInfo = !g_bShowCommandInfo; }
+
+void CTheApp::OnUpdateShowCommandInfo(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_bShowCommandInfo ? 1 : 0); }
 
 void CTheApp::OnFileSaveAll()
 {

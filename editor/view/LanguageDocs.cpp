@@ -1,5 +1,4 @@
 #include "editor/view/LanguageDocs.h"
 
-IMPLEMENT_DYNCREATE(CHtmlDoc, CSourceDoc)
 IMPLEMENT_DYNCREATE(CScriptDoc, CSourceDoc)
 IMPLEMENT_DYNCREATE(CVrmlDoc, CSourceDoc)

@@ -1,12 +1,10 @@
-// The documents of the built-in HTML and script types. Each is the
-// source document for now; their own behaviour comes with their types.
+// The documents of the built-in script types. Each is the source document
+// for now; their own behaviour comes with their types. The HTML type's
+// document has a home of its own.
 #pragma once
 
+#include "editor/document/CHtmlDoc.h"
 #include "editor/document/CSourceDoc.h"
-
-class CHtmlDoc : public CSourceDoc {
-    DECLARE_DYNCREATE(CHtmlDoc)
-};
 
 class CScriptDoc : public CSourceDoc {
     DECLARE_DYNCREATE(CScriptDoc)

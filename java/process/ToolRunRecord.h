@@ -7,6 +7,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/windef.h"
 
+#include <cstdio>
+
 class COutputEdit;
 class CStopProcessCommand;
 
@@ -21,4 +23,5 @@ struct ToolRunRecord {
     CString callbackScript;   // may be empty: nothing is called
     CString callbackFunction;
     COutputEdit* outputEdit = nullptr; // null: the current output tab
+    FILE* outputFile = nullptr;        // the output goes there instead; closed by the worker
 };

@@ -44,6 +44,8 @@
 #include "java/CXMSJDebug.h"
 #include "java/CXProcess.h"
 #include "java/process/CXProgramCounter.h"
+#include "html/CWebBrowserApplication.h"
+#include "html/IEWrapper.h"
 
 namespace {
 
@@ -166,12 +168,27 @@ void NewFile(HostCall& call)
     call.ReturnObject((new CXFile(path))->GetIDispatch(FALSE));
 }
 
-// Outside objects come only from the layer's class table; the two browser
-// names stand for programs this system does not have.
+// A browser application for a script: the program's own, which shows pages
+// in the user's browser, wrapped so that the script's last reference lets it go.
+void CreateBrowserApplication(HostCall& call)
+{
+    CWebBrowserApplication::RegisterType();
+    IDispatch* browser = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_InternetExplorer, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                IID_IDispatch, reinterpret_cast<void**>(&browser))) ||
+        !browser)
+        return;
+    IEWrapper* wrapper = IEWrapper::Wrap(browser);
+    call.ReturnObject(wrapper->GetIDispatch(FALSE));
+}
+
+// Outside objects come only from the layer's class table; "Netscape" stands
+// for a program this system does not have.
 void CreateObject(HostCall& call)
 {
     const CString id(call.Str(0).c_str());
-    if (id.IsEmpty() || id.CompareNoCase(u"InternetExplorer") == 0 || id.CompareNoCase(u"Netscape") == 0) return;
+    if (id.CompareNoCase(u"InternetExplorer") == 0) return CreateBrowserApplication(call);
+    if (id.IsEmpty() || id.CompareNoCase(u"Netscape") == 0) return;
     CLSID clsid{};
     const HRESULT found = id[0] == u'{' ? CLSIDFromString(id.GetString(), &clsid) : CLSIDFromProgID(id.GetString(), &clsid);
     if (FAILED(found)) return;

@@ -14,12 +14,15 @@
 #include "platform/base/fileops.h"
 #include "platform/base/findfile.h"
 #include "platform/base/handle.h"
+#include "platform/base/stdiofile.h"
+#include "platform/base/utf.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/base/wintime.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/win/shellapi.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 IMPLEMENT_SERIAL(CXFile, CCmdTarget, 1)
@@ -49,6 +52,9 @@ BEGIN_DISPATCH_MAP(CXFile, CCmdTarget)
     DISP_FUNCTION(CXFile, "toString", ToString, VT_BSTR, VTS_NONE)
     DISP_FUNCTION(CXFile, "openTextFile", OpenTextFile, VT_VARIANT, VTS_VARIANT)
     DISP_FUNCTION(CXFile, "createDirectory", CreateDirectoryMember, VT_BOOL, VTS_NONE)
+    DISP_FUNCTION(CXFile, "writeText", WriteText, VT_BOOL, VTS_VARIANT)
+    DISP_FUNCTION(CXFile, "readText", ReadText, VT_VARIANT, VTS_NONE)
+    DISP_FUNCTION(CXFile, "remove", Remove, VT_BOOL, VTS_NONE)
 END_DISPATCH_MAP()
 
 namespace {
@@ -482,6 +488,42 @@ VARIANT CXFile::CopyTo(LPCTSTR newPath, BOOL failIfExists)
 BOOL CXFile::Touch() { return PathExists(m_strPath) && TouchFile(m_strPath); }
 
 BSTR CXFile::ToString() { return AllocBstr(u""); }
+
+BOOL CXFile::WriteText(const VARIANT& text)
+{
+    if (m_strPath.IsEmpty() || IsDirectory()) return FALSE;
+    // The whole string, NUL characters included.
+    VARIANT converted;
+    VariantInit(&converted);
+    if (FAILED(VariantChangeType(&converted, &text, 0, VT_BSTR))) return FALSE;
+    const std::string bytes =
+        vesk::Utf16ToUtf8(std::u16string_view(V_BSTR(&converted), SysStringLen(V_BSTR(&converted))));
+    VariantClear(&converted);
+    FILE* file = _wfopen(m_strPath, u"wb");
+    if (!file) return FALSE;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+VARIANT CXFile::ReadText()
+{
+    FILE* file = m_strPath.IsEmpty() || IsDirectory() ? nullptr : _wfopen(m_strPath, u"rb");
+    if (!file) return EmptyVariant();
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return EmptyVariant();
+    VARIANT out;
+    VariantInit(&out);
+    V_VT(&out) = VT_BSTR;
+    const std::u16string text = vesk::Utf8ToUtf16(bytes);
+    V_BSTR(&out) = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return out;
+}
+
+BOOL CXFile::Remove() { return !m_strPath.IsEmpty() && !IsDirectory() && ::DeleteFile(m_strPath); }
 
 VARIANT CXFile::OpenTextFile(const VARIANT& addToRecent)
 {

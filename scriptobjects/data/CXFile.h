@@ -71,6 +71,14 @@ public:
     BSTR ToString();
     VARIANT OpenTextFile(const VARIANT& addToRecent);
     BOOL CreateDirectoryMember();
+    // The file's whole text as UTF-8, replacing what it held; false when it
+    // cannot be written.
+    BOOL WriteText(const VARIANT& text);
+    // The file's text read as UTF-8 (bytes that are no UTF-8 become U+FFFD);
+    // empty when it cannot be read.
+    VARIANT ReadText();
+    // Deletes the file (never a folder); true when it was deleted.
+    BOOL Remove();
 
     DECLARE_DISPATCH_MAP()
 

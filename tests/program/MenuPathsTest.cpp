@@ -53,6 +53,7 @@ const MenuItem kItems[] = {
     {"View", "Smart &Keys..."},
     {"View", "Ta&b Options..."},
     {"View", "P&references..."},
+    {"View", "Show Command &Info"},
     {"View", "Mana&ge Places..."},
     {"View", "F&ull Screen\tShift+Alt+Enter"},
     {"View", "&Output Panel"},

@@ -39,6 +39,7 @@ const std::map<std::string, std::string> kLeftAlone{
     {"Help/Repair\tReset &All Data", "wipes the user's data folder (the repair check's own)"},
     {"Help\t&Support...", "hands a mail address to the desktop's mail program, which this machine has not"},
     {"Help\t&Tarvex...", "hands the home page to the desktop's browser, which this machine has not"},
+    {"Tools\tRun &Browser...", "starts the desktop's browser on the page, which this machine has not (the HTML pages check's own)"},
     {"Help\t&Check for Updates...", "opens the web site's page in a window of its own once loaded; no web site answers here"},
     {"Help\t&Vesk Pro Online...", "opens the web site's page in a window of its own once loaded; no web site answers here"},
     {"Window\t&Arrange Icons", "lines up minimised windows; none is minimised"},

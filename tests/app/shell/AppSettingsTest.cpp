@@ -7,6 +7,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/profile.h"
 #include "tests/platform/base/TempTree.h"
+#include "platform/base/utf.h"
 #include "platform/base/wstring.h"
 #include "platform/mfc/CWinApp.h"
 
@@ -97,6 +98,30 @@ TEST_F(SettingsTest, AMissingFileGivesTheDefaultsAndExitWritesThem)
     EXPECT_EQ(Stored(u"HtmlSyntaxCheck", u"PropertyCreation"), 1);
     // Values that are only read are not written.
     EXPECT_EQ(Stored(u"Workspace", u"OverlayCharOffset"), -12345);
+}
+
+TEST_F(SettingsTest, WithoutAStoredBrowserTheDesktopsOpenerIsTheBrowser)
+{
+    struct Case {
+        const char* what;
+        std::string ini;
+        std::string browser;
+    };
+    const Case cases[] = {
+        {"no entry: the opener on the PATH", "[ApplicationDirectories]\n", "/xdg-open"},
+        {"an entry stored empty stays empty", "[ApplicationDirectories]\nHTMLBrowser=\n", ""},
+        {"a stored browser", "[ApplicationDirectories]\nHTMLBrowser=/opt/b/run\n", "/opt/b/run"},
+    };
+    for (const Case& c : cases) {
+        MakeFile("settings.ini", c.ini);
+        LoadAppSettings(*app_);
+        const std::string browser = vesk::Utf16ToUtf8(g_htmlBrowserPath.GetString());
+        if (c.browser == "/xdg-open")
+            EXPECT_TRUE(browser.size() > 9 && browser.ends_with(c.browser) && browser[0] == '/') << browser;
+        else
+            EXPECT_EQ(browser, c.browser) << c.what;
+    }
+    g_htmlBrowserPath.Empty();
 }
 
 TEST_F(SettingsTest, ReadingAppliesItsRules)

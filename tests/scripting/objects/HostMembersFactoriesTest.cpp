@@ -41,8 +41,9 @@ TEST_F(HostFactoryMembers, ValueObjects)
         {"var r = newRect(1, 2, 30, 40); [r.left, r.top, r.right, r.bottom].join()", "1,2,30,40"},
         {"var r = newRect(10, 10, 5, 5); [r.left, r.top, r.right, r.bottom].join()", "-5,-5,5,5"},
         {"var r = newRect(300, 200); [r.left, r.top, r.right, r.bottom].join()", "-150,-100,150,100"},
-        // Outside objects: only what the layer's class table has.
-        {"String(createObject('InternetExplorer'))", "undefined"},
+        // Outside objects: only what the layer's class table has; the
+        // browser application is the program's own, in a wrapper.
+        {"var b = createObject('internetExplorer'); [typeof b, String(b.webBrowserApp.Busy)].join()", "object,false"},
         {"String(createObject('netscape'))", "undefined"},
         {"String(createObject('No.Such.Class'))", "undefined"},
         {"String(createObject('{00000000-0000-0000-0000-00000000000X}'))", "undefined"},

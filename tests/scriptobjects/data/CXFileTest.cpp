@@ -338,6 +338,44 @@ TEST_F(CXFileTest, CreateCopyAndCreateDirectoryAnswerWhatHappened)
     source->Release();
 }
 
+TEST_F(CXFileTest, TextIsWrittenAndReadWholeAsUtf8AndTheFileRemoved)
+{
+    Reset();
+    IDispatch* file = Make(work + "/page.html");
+    // NUL characters and a character beyond the first plane survive both ways.
+    using namespace std::string_literals;
+    const std::u16string text = u"<p>a\0b \u00e9 \U0001F600</p>\r\n"s;
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_BSTR;
+    V_BSTR(&value) = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    EXPECT_TRUE(Call(file, u"writeText", {value}).Bool());
+    std::ifstream in(work + "/page.html", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), vesk::Utf16ToUtf8(text));
+    Outcome read = Call(file, u"readText");
+    ASSERT_EQ(read.value.vt, VT_BSTR);
+    EXPECT_EQ(std::u16string(read.value.bstrVal, SysStringLen(read.value.bstrVal)), text);
+
+    // Bytes that are no UTF-8 read as replacement characters, not as an error.
+    std::ofstream(work + "/bad.txt", std::ios::binary) << "a\xff\xfe" << "b";
+    IDispatch* bad = Make(work + "/bad.txt");
+    EXPECT_EQ(Call(bad, u"readText").Text(), u"a\uFFFD\uFFFDb");
+
+    // A folder is neither written, read nor removed; a missing file reads empty.
+    IDispatch* folder = Make(work + "/dir");
+    EXPECT_FALSE(Call(folder, u"writeText", {Str(u"x")}).Bool());
+    EXPECT_EQ(Call(folder, u"readText").value.vt, VT_EMPTY);
+    EXPECT_FALSE(Call(folder, u"remove").Bool());
+    EXPECT_TRUE(fs::is_directory(work + "/dir"));
+    EXPECT_TRUE(Call(file, u"remove").Bool());
+    EXPECT_FALSE(fs::exists(work + "/page.html"));
+    EXPECT_FALSE(Call(file, u"remove").Bool());
+    EXPECT_EQ(Call(file, u"readText").value.vt, VT_EMPTY);
+    file->Release();
+    bad->Release();
+    folder->Release();
+}
+
 TEST_F(CXFileTest, TheArchiveRecordIsThePathAsAnArchiveString)
 {
     CXFile file(u"/p/ä.txt");
