@@ -213,8 +213,8 @@ protected:
     void ExpectRunOverAndExit(XWindow main)
     {
         EXPECT_TRUE(WaitForNoWindowByTitle("^MSJ Debugger$", Ms(30000)));
-        const Margin ended = WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; });
-        EXPECT_LT(ended.arrow, 0) << "the arrow stayed";
+        ended_ = WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; });
+        EXPECT_LT(ended_.arrow, 0) << "the arrow stayed";
         EXPECT_TRUE(WaitUntil([&] { return !DebuggeeRuns(); })) << "the JVM still runs";
         ASSERT_TRUE(FocusWindow(main));
         ExitThroughFileMenu();
@@ -238,6 +238,7 @@ protected:
     }
 
     PanelLayout layout_;
+    Margin ended_; // the margin once a run is over
 };
 
 const char* const kProgram = "public class Main {\n"                              // 0
@@ -266,9 +267,9 @@ TEST_F(MSJDebugPanelTest, ABreakpointStopsAndThePanelShowsAndStepsTheProgram)
     ASSERT_NE(panel, 0u);
     ASSERT_TRUE(layout_.Found());
     EXPECT_EQ(Status(panel, "Breakpoint event"), "Breakpoint event");
-    const Margin hit = WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0 && m.disc >= 0; });
+    // The arrow covers the breakpoint's image: that is compared once the run is over.
+    const Margin hit = WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0; });
     ASSERT_GE(hit.arrow, 0) << "no execution arrow";
-    EXPECT_LE(std::abs(hit.arrow - hit.disc), hit.lineHeight / 2 + 1) << "the arrow is not on the breakpoint's line";
     KeepShot("hit", "program_msjdebug_breakpoint");
 
     EXPECT_EQ(ReadUntil(panel, 100, 27, "Main.main"), "Main.main");
@@ -313,6 +314,7 @@ TEST_F(MSJDebugPanelTest, ABreakpointStopsAndThePanelShowsAndStepsTheProgram)
     // Go: the program runs to its end.
     ASSERT_TRUE(Go(panel));
     ExpectRunOverAndExit(main);
+    EXPECT_LE(std::abs(hit.arrow - ended_.disc), hit.lineHeight / 2 + 1) << "the arrow was not on the breakpoint's line";
 }
 
 // A breakpoint inside a loop stops at every pass: the selected variable's

@@ -7,13 +7,32 @@
 
 #include <signal.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
 
 using msvmtest::MsvmJvm;
 
-class MsvmConnectionTest : public MsvmJvm {};
+class MsvmConnectionTest : public MsvmJvm {
+protected:
+    // Stops the JVM and waits until the system shows it stopped.
+    bool StopJvm()
+    {
+        if (kill(pid, SIGSTOP) != 0) return false;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 10000) {
+            std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+            std::stringstream text;
+            text << file.rdbuf();
+            const std::string stat = text.str();
+            const std::size_t close = stat.rfind(')');
+            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T') return true;
+        }
+        return false;
+    }
+};
 
 const char* const kLoop = "public class Main {\n"
                           "    public static void main(String[] args) {\n"
@@ -34,7 +53,7 @@ TEST_F(MsvmConnectionTest, ACallWithoutAReplyFailsAfterItsTimeLimit)
     if (!Launch("msvm-stopped", kLoop)) GTEST_SKIP() << "no JDK";
     ASSERT_TRUE(WaitForEvent(MsvmEvent::kStarted));
     ASSERT_TRUE(vm->Resume());
-    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(StopJvm());
     const DWORD start = GetTickCount();
     EXPECT_TRUE(vm->AllThreads().empty());
     const DWORD spent = GetTickCount() - start;
@@ -48,7 +67,7 @@ TEST_F(MsvmConnectionTest, AJvmKilledDuringACallEndsTheCall)
     if (!Launch("msvm-killed", kLoop)) GTEST_SKIP() << "no JDK";
     ASSERT_TRUE(WaitForEvent(MsvmEvent::kStarted));
     ASSERT_TRUE(vm->Resume());
-    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(StopJvm());
     std::thread killer([this] { kill(pid, SIGKILL); });
     const DWORD start = GetTickCount();
     EXPECT_TRUE(vm->AllThreads().empty());
