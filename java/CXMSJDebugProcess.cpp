@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr std::uint8_t kException = 4;
-constexpr std::uint8_t kThreadStart = 6;
-constexpr std::uint8_t kThreadDeath = 7;
 constexpr std::uint8_t kSuspendAll = 2;
 constexpr std::uint8_t kSuspendNone = 0;
 constexpr std::uint8_t kModClassExclude = 6;
@@ -84,12 +81,12 @@ void CXMSJDebugProcess::Attach()
     MsvmBytes excluded;
     for (const char* package : kSystemPackages) excluded.U8(kModClassExclude).String(package);
     connection.SetEventRequest(jdwp::EVENT_CLASS_PREPARE, kSuspendAll, int(std::size(kSystemPackages)), excluded);
-    connection.SetEventRequest(kThreadStart, kSuspendNone, 0, {});
-    connection.SetEventRequest(kThreadDeath, kSuspendNone, 0, {});
+    connection.SetEventRequest(MsvmEvent::kThreadStart, kSuspendNone, 0, {});
+    connection.SetEventRequest(MsvmEvent::kThreadDeath, kSuspendNone, 0, {});
     // Uncaught exceptions of any class.
     MsvmBytes uncaught;
     uncaught.U8(kModExceptionOnly).Id(JDWPIDKind::ReferenceType, 0).U8(0).U8(1);
-    connection.SetEventRequest(kException, kSuspendAll, 1, uncaught);
+    connection.SetEventRequest(MsvmEvent::kException, kSuspendAll, 1, uncaught);
     if (HWND main = GetMainFrameWindow(); main && ::IsWindow(main))
         m_panel = reinterpret_cast<CMSJDebugPanel*>(
             ::SendMessage(main, UM_CREATE_MSJDEBUG_PANEL, reinterpret_cast<WPARAM>(u""), reinterpret_cast<LPARAM>(this)));
@@ -115,9 +112,9 @@ int CXMSJDebugProcess::Handle(const MsvmEvent& event)
     case jdwp::EVENT_SINGLE_STEP:
         if (event.requestId == m_stepRequest) m_stepRequest = -1;
         return Stop(event.thread, u"Step event");
-    case kException:
+    case MsvmEvent::kException:
         return Stop(event.thread, u"Exception event");
-    case kThreadDeath:
+    case MsvmEvent::kThreadDeath:
         if (m_panel) ::SendMessage(m_panel->m_hWnd, UM_MSJDEBUG_STATE_CHANGED, WPARAM(-1), 0);
         return 1;
     default:

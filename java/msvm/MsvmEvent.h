@@ -12,6 +12,10 @@ struct MsvmEvent {
     // answered, kEnded when the connection is over.
     static constexpr int kStarted = 90;
     static constexpr int kEnded = 99;
+    // Kinds the debugger asks for beside steps, breakpoints and class loads.
+    static constexpr std::uint8_t kException = 4;
+    static constexpr std::uint8_t kThreadStart = 6;
+    static constexpr std::uint8_t kThreadDeath = 7;
 
     int kind = 0;
     int requestId = 0;

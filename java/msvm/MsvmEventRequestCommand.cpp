@@ -8,14 +8,6 @@
 #include "java/msvm/MsvmInbox.h"
 #include "java/msvm/MsvmReply.h"
 
-namespace {
-
-constexpr std::uint8_t kException = 4;
-constexpr std::uint8_t kThreadStart = 6;
-constexpr std::uint8_t kThreadDeath = 7;
-
-} // namespace
-
 MsvmEventRequestCommand::MsvmEventRequestCommand(std::uint8_t eventKind, std::uint8_t suspendPolicy, int count,
                                                  std::vector<std::uint8_t> modifiers, bool once,
                                                  std::shared_ptr<MsvmReply> reply, std::shared_ptr<MsvmInbox> inbox)
@@ -64,7 +56,7 @@ int MsvmEventRequestCommand::HandleEvent(CJDWChannel&, JDWPPacketReader& reader,
     case jdwp::EVENT_BREAKPOINT:
         event.location = MsvmBytes::ReadLocation(reader);
         break;
-    case kException:
+    case MsvmEvent::kException:
         event.location = MsvmBytes::ReadLocation(reader);
         reader.ReadU8();
         MsvmBytes::ReadId(reader, JDWPIDKind::Object);
@@ -76,8 +68,8 @@ int MsvmEventRequestCommand::HandleEvent(CJDWChannel&, JDWPPacketReader& reader,
         event.signature = reader.ReadString();
         reader.ReadI32();
         break;
-    case kThreadStart:
-    case kThreadDeath:
+    case MsvmEvent::kThreadStart:
+    case MsvmEvent::kThreadDeath:
         break;
     default:
         return 0;
