@@ -1,7 +1,13 @@
 #include "java/CXMSJDebug.h"
 
+#include "app/shared/PathRoutines.h"
 #include "app/shared/ScriptParams.h"
+#include "java/LaunchMsjDebuggee.h"
 #include "java/msvm/MsvmRegistration.h"
+#include "app/shared/MainWndMessaging.h"
+#include "mainframe/MainFrameMessages.h"
+#include "platform/win/winuser.h"
+#include "scripting/objects/ScriptingLifecycle.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/base/registry.h"
@@ -32,11 +38,6 @@ namespace {
 const bool kRegistered = (RegisterHostTarget(u"MSJDebug"), true);
 
 constexpr const char16_t* kNoVm = u"You must install Microsoft's sdk-java before you can use the debugger";
-
-[[noreturn]] void NotAvailable(const char16_t* member)
-{
-    throw DispatchException(1000, std::u16string(u"MSJDebug.") + member + u"() is not available in this version");
-}
 
 // The keys SOFTWARE, Microsoft and Java VM below HKEY_LOCAL_MACHINE, opened
 // one after the other and closed innermost first.
@@ -117,9 +118,50 @@ BSTR CXMSJDebug::GetType()
     return AllocBstr(u"MSJDebug");
 }
 
-void CXMSJDebug::LaunchDebugger(LPCTSTR, LPCTSTR, const VARIANT&) { NotAvailable(u"launchDebugger"); }
+// The launch itself happens on the user-interface thread, where the run's
+// events are handled too.
+void CXMSJDebug::LaunchDebugger(LPCTSTR commandLine, LPCTSTR className, const VARIANT& sourceFolder)
+{
+    CreateDebugKey();
+    auto* request = new MsjDebugLaunchRequest;
+    request->debugger = this;
+    request->commandLine = commandLine ? commandLine : u"";
+    request->className = className ? className : u"";
+    const std::u16string folder = StringFromVariant(sourceFolder, u"");
+    if (!folder.empty()) m_sourceFolders.emplace_back(folder.c_str());
+    ResetScriptBreakpoints();
+    // The run reference: the script may let go of the object while the run goes on.
+    ExternalAddRef();
+    HWND main = GetMainFrameWindow();
+    if (!main || !::PostMessage(main, UM_MSJDEBUG_NOTIFY, 0, reinterpret_cast<LPARAM>(request))) {
+        delete request;
+        ExternalRelease();
+    }
+}
 
-void CXMSJDebug::RunDebugger(LPCTSTR, const VARIANT&, const VARIANT&) { NotAvailable(u"runDebugger"); }
+// Running a class from the program's current folder: the JDK's java with
+// the current folder and CLASSPATH as class path.
+void CXMSJDebug::RunDebugger(LPCTSTR className, const VARIANT&, const VARIANT&)
+{
+    const CString java = msvm::FindJavaProgram();
+    if (java.IsEmpty()) {
+        AfxMessageBox(kNoVm, MB_OK);
+        return;
+    }
+    CString classPath = u".";
+    CString environment;
+    if (GetEnvironmentString(u"CLASSPATH", environment) && !environment.IsEmpty()) classPath += u":" + environment;
+    const CString name = className ? className : u"";
+    VARIANT none;
+    VariantInit(&none);
+    CString line = u"\"";
+    line += java;
+    line += u"\" -cp \"";
+    line += classPath;
+    line += u"\" ";
+    line += name;
+    LaunchDebugger(line, name, none);
+}
 
 BOOL CXMSJDebug::AddSourceDirectory(LPCTSTR folder)
 {

@@ -1,8 +1,9 @@
 // The script object "MSJDebug" (Host.newTool("MSJDebug")): the settings and
 // source folders of a debug run in the VM debugger panel, and the registry
 // key whose existence switches that VM's debugging support on (also set and
-// cleared by the Java object). Starting a run is not in this version: the
-// two launching members refuse with a script error.
+// cleared by the Java object). Here a JDK's JVM is the VM debugged: a run
+// starts it with its debugging option and debugs it over its wire protocol
+// (CXMSJDebugProcess).
 #pragma once
 
 #include "platform/base/CString.h"

@@ -26,6 +26,9 @@
 #include "editor/seams/BreakpointProperties.h"
 #include "java/CBreakpointInfo.h"
 #include "java/CMSJDebugPanel.h"
+#include "java/CXMSJDebug.h"
+#include "java/LaunchMsjDebuggee.h"
+#include "java/msvm/MsvmConnection.h"
 #include "mainframe/MainFrameMessages.h"
 #include "mainframe/MainFramePayloads.h"
 #include "projects/CSolutionDoc.h"
@@ -385,12 +388,28 @@ LRESULT CMainFrame::OnShowBreakpointProperties(WPARAM, LPARAM lParam)
 LRESULT CMainFrame::OnCreateMsjDebugPanel(WPARAM, LPARAM lParam)
 {
     if (g_bShuttingDown || !lParam) return 0;
-    return reinterpret_cast<LRESULT>(new CMSJDebugPanel(reinterpret_cast<IDispatch*>(lParam)));
+    auto* panel = new CMSJDebugPanel(reinterpret_cast<CXMSJDebugProcess*>(lParam));
+    if (!panel->m_hWnd) {
+        delete panel;
+        return 0;
+    }
+    return reinterpret_cast<LRESULT>(panel);
 }
 
-// The Java VM debugger's launch operation is not part of this program: no
-// debugger sends its launch request, and none could be carried out.
+// A script's launch request of the Java VM debugger (lParam), or the
+// debugged VM's events waiting to be handled.
 LRESULT CMainFrame::OnMsjDebugNotify(WPARAM wParam, LPARAM lParam)
 {
-    return Unserved(UM_MSJDEBUG_NOTIFY, wParam, lParam);
+    if (wParam == kMsjDebugEventsWaiting) {
+        MsvmConnection::DeliverEvents();
+        return 0;
+    }
+    auto* request = reinterpret_cast<MsjDebugLaunchRequest*>(lParam);
+    if (g_bShuttingDown) {
+        if (request && request->debugger) request->debugger->ExternalRelease();
+        delete request;
+        return 0;
+    }
+    LaunchMsjDebuggee(request);
+    return 0;
 }

@@ -135,18 +135,16 @@ TEST_F(CXMSJDebugTest, ClassSourcesAreFoundInTheSourceFolders)
         EXPECT_EQ(U8(std::u16string(debugger_->FindClassSourceFile(c.name).View())), c.found) << U8(c.name);
 }
 
-TEST_F(CXMSJDebugTest, LaunchingIsRefusedWithoutSideEffects)
+// Without a main window no run can start: the launch keeps only its source
+// folder (an empty one adds none) and gives its run reference back.
+TEST_F(CXMSJDebugTest, ALaunchWithoutAMainWindowOnlyTakesItsSourceFolder)
 {
-    VARIANT missing;
-    VariantInit(&missing);
     Outcome launch = Call(object_, u"launchDebugger", {Str(u"java -cp . Main"), Str(u"Main"), Str(u"/src")});
-    EXPECT_EQ(launch.code, 1000);
-    EXPECT_EQ(U8(launch.error), "MSJDebug.launchDebugger() is not available in this version");
-    Outcome run = Call(object_, u"runDebugger", {Str(u"Main"), missing, missing});
-    EXPECT_EQ(run.code, 1000);
-    EXPECT_EQ(U8(run.error), "MSJDebug.runDebugger() is not available in this version");
-    EXPECT_TRUE(debugger_->SourceFolders().empty());
-    EXPECT_FALSE(KeyExists(kDebugKey));
+    EXPECT_EQ(launch.code, 0) << U8(launch.error);
+    Outcome again = Call(object_, u"launchDebugger", {Str(u"java -cp . Main"), Str(u"Main"), Str(u"")});
+    EXPECT_EQ(again.code, 0) << U8(again.error);
+    ASSERT_EQ(debugger_->SourceFolders().size(), 1u);
+    EXPECT_EQ(U8(std::u16string(debugger_->SourceFolders()[0].View())), "/src");
 }
 
 // Where a JDK's java is found (JAVA_HOME first, then PATH) the VM's key is

@@ -1,6 +1,7 @@
 // The VM debugger's script object in the running program: a hot key's
-// script makes it through Host.newTool, sets and reads its members, has the
-// launch refused, and switches the VM's debugging on and off through the
+// script makes it through Host.newTool, sets and reads its members, launches
+// a command line that starts no program (the run ends with a message and no
+// panel), and switches the VM's debugging on and off through the
 // Java object, which makes and removes the debug key in the program's
 // registry file. Where no JDK is found the user is told so in a message box
 // and the switch answers false.
@@ -43,8 +44,8 @@ protected:
                 "')].join('|') + '\\n';\n"
             "  d.setEnvironmentVariable('VESK_MSJ_CHECK', 'from the script');\n"
             "  text += 'env ' + newTool().getEnvironmentVariable('VESK_MSJ_CHECK') + '\\n';\n"
-            "  try { d.launchDebugger('java -cp . Main', 'Main', '" + work + "'); text += 'launched\\n'; }\n"
-            "  catch (e) { text += e.description + '\\n'; }\n"
+            "  d.launchDebugger('no-such-program-here -cp . Main', 'Main', '" + work + "');\n"
+            "  text += 'launched\\n';\n"
             "  text += 'set ' + Java.setMSJDebugMode() + '\\n';\n"
             "  Report('set.txt', text);\n"
             "}\n"
@@ -67,7 +68,7 @@ TEST_F(MSJDebugToolTest, AScriptSwitchesTheVmDebuggingOnAndOff)
     ASSERT_TRUE(Program().WaitForFile(Program().WorkDir() / "set.txt", "[end]")) << Program().Diagnosis();
     EXPECT_EQ(Answer("set.txt"), "MSJDebug|true|first run|false|true\n"
                                  "env from the script\n"
-                                 "MSJDebug.launchDebugger() is not available in this version\n"
+                                 "launched\n"
                                  "set true\n"
                                  "[end]");
     const std::string vmKey = "key \"HKEY_LOCAL_MACHINE\" \"SOFTWARE\" \"Microsoft\" \"Java VM\"";
@@ -92,11 +93,15 @@ TEST_F(MSJDebugToolTest, WithoutAJdkTheUserIsToldAndNoKeyIsMade)
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F6"));
-    XWindow box = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(600)) != 0; })) << Program().Diagnosis();
-    Program().Shot(box, "msjdebug_no_jdk");
-    ASSERT_TRUE(FocusWindow(box));
-    ASSERT_TRUE(Key("Return"));
+    // The launch tells it first, then the switch.
+    for (int i = 0; i < 2; ++i) {
+        XWindow box = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(600)) != 0; })) << Program().Diagnosis();
+        Program().Shot(box, "msjdebug_no_jdk");
+        ASSERT_TRUE(FocusWindow(box));
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(600) != box; }));
+    }
     ASSERT_TRUE(Program().WaitForFile(Program().WorkDir() / "set.txt", "[end]")) << Program().Diagnosis();
     EXPECT_NE(Answer("set.txt").find("set false\n"), std::string::npos) << Answer("set.txt");
     const std::string registry = std::filesystem::exists(RegistryFile()) ? ReadFileText(RegistryFile()) : "";

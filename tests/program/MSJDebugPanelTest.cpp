@@ -1,0 +1,434 @@
+// Debugging a Java program with the VM debugger's script object in the
+// running program: a script sets a breakpoint and launches the JDK's JVM
+// under the debugger; the "MSJ Debugger" panel opens, the program stops
+// with the execution arrow on the line, and the panel's lists, variables
+// tree, value box and buttons are driven with real clicks. The panel's
+// texts are read by copying them from its edit boxes; the arrow from the
+// editor's margin.
+#include "tests/program/EditorMargin.h"
+#include "tests/program/ProgramHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+using namespace progtest;
+
+namespace {
+
+const std::string kJavaHome = "/usr/lib/jvm/java-17-openjdk-amd64";
+
+// Where the panel's controls are: the variables tree and the value box are
+// the two white boxes across its upper middle; the other controls are
+// placed from them in dialog units.
+struct PanelLayout {
+    int treeLeft = -1, treeTop = -1;
+    double sx = 0, sy = 0;
+    bool Found() const { return treeLeft >= 0 && sx > 0 && sy > 0; }
+    std::pair<int, int> At(double x, double y) const
+    {
+        return {treeLeft + static_cast<int>((x - 7) * sx), treeTop + static_cast<int>((y - 51) * sy)};
+    }
+    // The middle of a row of the tree (rows are the font's height and 3 more).
+    std::pair<int, int> Row(int row) const
+    {
+        const double height = 8 * sy + 3;
+        return {treeLeft + 30, treeTop + 2 + static_cast<int>(height * (row + 0.5))};
+    }
+};
+
+PanelLayout FindLayout(const Image& shot)
+{
+    constexpr Rgb kWhite{255, 255, 255};
+    const Rgb face = shot.MostCommon();
+    struct Box {
+        int left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    const int y = shot.Height() * 2 / 5;
+    for (int x = 0; x < shot.Width(); ++x) {
+        if (!(shot.At(x, y) == kWhite)) continue;
+        int end = x;
+        while (end + 1 < shot.Width() && shot.At(end + 1, y) == kWhite) ++end;
+        if (end - x + 1 >= 60) {
+            Box box{x, y, end, y};
+            const int column = end - 3;
+            while (box.top > 0 && !(shot.At(column, box.top - 1) == face)) --box.top;
+            while (box.bottom + 1 < shot.Height() && !(shot.At(column, box.bottom + 1) == face)) ++box.bottom;
+            while (box.left > 0 && !(shot.At(box.left - 1, y) == face)) --box.left;
+            if (boxes.empty() || box.left > boxes.back().right) boxes.push_back(box);
+        }
+        x = end;
+    }
+    PanelLayout layout;
+    if (boxes.size() < 2) return layout;
+    layout.treeLeft = boxes[0].left;
+    layout.treeTop = boxes[0].top;
+    layout.sx = (boxes[1].left - boxes[0].left) / 130.0;
+    layout.sy = (boxes[0].bottom + 1 - boxes[0].top) / 129.0;
+    return layout;
+}
+
+class MSJDebugPanelTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (!std::filesystem::exists(kJavaHome + "/bin/java")) GTEST_SKIP() << "openjdk-17-jdk-headless is not installed";
+        Program().SetEnvironment("JAVA_HOME", kJavaHome);
+    }
+
+    // Main.java in the work folder, compiled with debugging information.
+    std::filesystem::path AddMain(const std::string& text)
+    {
+        const auto file = Program().AddDocument("Main.java", text);
+        const std::string work = Program().WorkDir().string();
+        const std::string command = kJavaHome + "/bin/javac -g -d '" + work + "' '" + file.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return file;
+    }
+
+    // Starts with Main.java in front and Ctrl+Shift+F6 bound to a script
+    // that sets breakpoints on the lines (from 0) and launches the debugger.
+    XWindow StartDebugging(const std::filesystem::path& file, const std::string& breakpointLines,
+                           const std::string& className = "Main", std::string sources = {})
+    {
+        const std::string work = Program().WorkDir().string();
+        if (sources.empty()) sources = work;
+        const auto script = Program().AddTool(
+            "Check/debug.script",
+            "!!script\n"
+            "function DoCommand() {\n"
+            "  var e = Host.getActiveEditor();\n"
+            "  var lines = [" + breakpointLines + "];\n"
+            "  for (var i = 0; i < lines.length; i++) e.setBreakpoint(lines[i]);\n"
+            "  var d = Host.newTool('MSJDebug');\n"
+            "  d.addSourceDirectory('" + sources + "');\n"
+            "  d.launchDebugger('" + kJavaHome + "/bin/java -cp " + work + " Main', '" + className + "', '" + sources +
+                "');\n"
+            "}\n"
+            "!!/script\n");
+        WriteFileText(Program().DataDir() / "Hotkeys.bin", HotkeysFileBytes(script.string(), "Ctrl + Shift + F6", 6, 0x75));
+        const XWindow main = StartAndWaitForMainWindow({file.string()});
+        if (!main) return 0;
+        EXPECT_TRUE(WaitUntil([&] { return TitleNames(main, "Main.java"); })) << WindowTitle(main);
+        SettleAfterStart(main);
+        EXPECT_TRUE(FocusWindow(main));
+        EXPECT_TRUE(Key("ctrl+shift+F6"));
+        return main;
+    }
+
+    // The panel once it is there, and where its controls are.
+    XWindow WaitForPanel()
+    {
+        const XWindow panel = WaitForWindowByTitle("^MSJ Debugger$", Ms(30000));
+        if (!panel) return 0;
+        WaitUntil([&] {
+            const auto shot = Program().Shot(panel, "panel");
+            if (shot) layout_ = FindLayout(*shot);
+            return layout_.Found();
+        });
+        return panel;
+    }
+
+    std::string Read(XWindow panel, double x, double y)
+    {
+        const auto [px, py] = layout_.At(x, y);
+        FocusWindow(panel);
+        return CopyTextOfEditAt(panel, px, py);
+    }
+    // Copies the box's text until it reads `expected`; the last text read.
+    std::string ReadUntil(XWindow panel, double x, double y, const std::string& expected, Ms limit = Ms(20000))
+    {
+        std::string text;
+        WaitUntil([&] { return (text = Read(panel, x, y)) == expected; }, limit);
+        return text;
+    }
+    std::string Status(XWindow panel, const std::string& expected) { return ReadUntil(panel, 60, 189, expected); }
+    std::string Value(XWindow panel, const std::string& expected) { return ReadUntil(panel, 200, 70, expected); }
+    bool Press(XWindow panel, double x, double y)
+    {
+        const auto [px, py] = layout_.At(x, y);
+        return Click(panel, px, py);
+    }
+    bool Step(XWindow panel) { return Press(panel, 156, 173); }
+    bool StepIn(XWindow panel) { return Press(panel, 202, 157); }
+    bool StepOut(XWindow panel) { return Press(panel, 156, 157); }
+    bool Go(XWindow panel) { return Press(panel, 202, 173); }
+    bool Kill(XWindow panel) { return Press(panel, 248, 173); }
+    // Selects the tree's row whose value box reads `value`; its row, or -1.
+    int SelectRowShowing(XWindow panel, const std::string& value, int rows)
+    {
+        for (int row = 0; row < rows; ++row) {
+            const auto [x, y] = layout_.Row(row);
+            if (!Click(panel, x, y)) return -1;
+            // A row that shows something else shows it at once.
+            if (ReadUntil(panel, 200, 70, value, Ms(2500)) == value) return row;
+        }
+        return -1;
+    }
+
+    // Opens a drop-down list by its button (at x, y 11) and takes its entry
+    // `index` (from 1) with the keyboard; the text its field then shows
+    // (waited for until it is `expected`).
+    std::string ChooseFromList(XWindow panel, double buttonX, int index, double fieldX, const std::string& expected)
+    {
+        FocusWindow(panel);
+        if (!Press(panel, buttonX, 11)) return {};
+        for (int i = 0; i < index; ++i) Key("Down");
+        Key("Return");
+        return ReadUntil(panel, fieldX, 11, expected, Ms(10000));
+    }
+
+    Margin WaitForMargin(XWindow main, const std::string& name, const std::function<bool(const Margin&)>& done)
+    {
+        Margin margin;
+        WaitUntil(
+            [&] {
+                const auto shot = Program().Shot(main, name);
+                if (!shot) return false;
+                margin = ReadMargin(*shot);
+                return done(margin);
+            },
+            Ms(30000));
+        return margin;
+    }
+
+    // Compiles the program and debugs it until the panel is there: the main
+    // window and the panel (0 for one that did not come).
+    std::pair<XWindow, XWindow> DebugUntilPanel(const std::string& source, const std::string& breakpointLines,
+                                                const std::string& className = "Main", const std::string& sources = {})
+    {
+        const XWindow main = StartDebugging(AddMain(source), breakpointLines, className, sources);
+        if (!main) return {0, 0};
+        const XWindow panel = WaitForPanel();
+        EXPECT_NE(panel, 0u) << Program().Diagnosis();
+        return {main, panel};
+    }
+    // The run is over: the panel, the arrow and the JVM are gone; then the
+    // program exits cleanly.
+    void ExpectRunOverAndExit(XWindow main)
+    {
+        EXPECT_TRUE(WaitForNoWindowByTitle("^MSJ Debugger$", Ms(30000)));
+        ended_ = WaitForMargin(main, "ended", [](const Margin& m) { return m.arrow < 0; });
+        EXPECT_LT(ended_.arrow, 0) << "the arrow stayed";
+        EXPECT_TRUE(WaitUntil([&] { return !DebuggeeRuns(); })) << "the JVM still runs";
+        ASSERT_TRUE(FocusWindow(main));
+        ExitThroughFileMenu();
+        EXPECT_EQ(Program().SanitizerReport(), "");
+    }
+
+    // Whether a JVM started with the debugging option for this test's work
+    // folder still runs.
+    bool DebuggeeRuns()
+    {
+        const std::string work = Program().WorkDir().string();
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::string line = ReadFileText(entry.path() / "cmdline");
+            for (char& c : line)
+                if (c == '\0') c = ' ';
+            if (line.find("-agentlib:jdwp=transport=dt_socket,server=n") != std::string::npos &&
+                line.find(work) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    PanelLayout layout_;
+    Margin ended_; // the margin once a run is over
+};
+
+const char* const kProgram = "public class Main {\n"                              // 0
+                             "    static int twice(int v) {\n"                    // 1
+                             "        int r = v * 2;\n"                           // 2
+                             "        return r;\n"                                // 3
+                             "    }\n"                                            // 4
+                             "    public static void main(String[] args) {\n"     // 5
+                             "        char letter = 'A';\n"                       // 6
+                             "        int[] a = {10, 20, 30, 40, 50};\n"          // 7
+                             "        int count = twice(3);\n"                    // 8
+                             "        for (int i = 0; i < 3; i++) {\n"            // 9
+                             "            count++;\n"                             // 10
+                             "        }\n"                                        // 11
+                             "        System.out.println(\"count=\" + count);\n"  // 12
+                             "    }\n"                                            // 13
+                             "}\n";                                               // 14
+
+// The breakpoint stops the program with the arrow on its line; the panel
+// shows the thread, the stack and the locals, a char in its three formats
+// and an int array element by element; Step In, Step Out and Step move the
+// arrow, and Go runs the program to its end: the panel and the arrow go.
+TEST_F(MSJDebugPanelTest, ABreakpointStopsAndThePanelShowsAndStepsTheProgram)
+{
+    const auto [main, panel] = DebugUntilPanel(kProgram, "8");
+    ASSERT_NE(panel, 0u);
+    ASSERT_TRUE(layout_.Found());
+    EXPECT_EQ(Status(panel, "Breakpoint event"), "Breakpoint event");
+    // The arrow covers the breakpoint's image: that is compared once the run is over.
+    const Margin hit = WaitForMargin(main, "hit", [](const Margin& m) { return m.arrow >= 0; });
+    ASSERT_GE(hit.arrow, 0) << "no execution arrow";
+    KeepShot("hit", "program_msjdebug_breakpoint");
+
+    EXPECT_EQ(ReadUntil(panel, 100, 27, "Main.main"), "Main.main");
+    EXPECT_EQ(ReadUntil(panel, 60, 11, "main"), "main");
+
+    // The char: Dec first, then Hex and Chr.
+    ASSERT_GE(SelectRowShowing(panel, "65", 3), 0) << "no row shows the char";
+    ASSERT_TRUE(Press(panel, 243, 45));
+    EXPECT_EQ(Value(panel, "0x0041"), "0x0041");
+    ASSERT_TRUE(Press(panel, 185, 45));
+    EXPECT_EQ(Value(panel, "\"A\""), "\"A\"");
+    Program().Shot(panel, "values");
+    KeepShot("values", "program_msjdebug_panel");
+
+    // The array: its first element, then two up, then the rest with "Mul";
+    // past the last element the index stays.
+    ASSERT_GE(SelectRowShowing(panel, "10", 3), 0) << "no row shows the array";
+    ASSERT_TRUE(Press(panel, 229, 121));
+    ASSERT_EQ(Value(panel, "20"), "20");
+    ASSERT_TRUE(Press(panel, 229, 121));
+    EXPECT_EQ(Value(panel, "30"), "30");
+    EXPECT_EQ(ReadUntil(panel, 205, 126, "2"), "2");
+    ASSERT_TRUE(Press(panel, 245, 126));
+    EXPECT_EQ(Value(panel, "30, 40, 50"), "30, 40, 50");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Press(panel, 229, 121));
+    EXPECT_EQ(ReadUntil(panel, 205, 126, "4"), "4");
+    EXPECT_EQ(Value(panel, "50"), "50");
+
+    // Into twice and back out, then one line on.
+    ASSERT_TRUE(StepIn(panel));
+    EXPECT_EQ(ReadUntil(panel, 100, 27, "Main.twice"), "Main.twice");
+    EXPECT_EQ(Status(panel, "Step event"), "Step event");
+    ASSERT_TRUE(StepOut(panel));
+    EXPECT_EQ(ReadUntil(panel, 100, 27, "Main.main"), "Main.main");
+    const Margin back = WaitForMargin(main, "back", [&](const Margin& m) { return std::abs(m.arrow - hit.arrow) <= 2; });
+    EXPECT_LE(std::abs(back.arrow - hit.arrow), 2) << back.arrow << " after " << hit.arrow;
+    ASSERT_TRUE(Step(panel));
+    const Margin stepped =
+        WaitForMargin(main, "stepped", [&](const Margin& m) { return m.arrow > hit.arrow + hit.lineHeight / 2; });
+    EXPECT_LE(std::abs(stepped.arrow - (hit.arrow + hit.lineHeight)), 3) << stepped.arrow << " after " << hit.arrow;
+
+    // Go: the program runs to its end.
+    ASSERT_TRUE(Go(panel));
+    ExpectRunOverAndExit(main);
+    EXPECT_LE(std::abs(hit.arrow - ended_.disc), hit.lineHeight / 2 + 1) << "the arrow was not on the breakpoint's line";
+}
+
+// A breakpoint inside a loop stops at every pass: the selected variable's
+// value grows from stop to stop.
+TEST_F(MSJDebugPanelTest, ABreakpointInALoopStopsAtEveryPass)
+{
+    const auto [main, panel] = DebugUntilPanel(kProgram, "10");
+    ASSERT_NE(panel, 0u);
+    EXPECT_EQ(Status(panel, "Breakpoint event"), "Breakpoint event");
+    ASSERT_GE(SelectRowShowing(panel, "6", 5), 0) << "no row shows count";
+    for (const char* next : {"7", "8"}) {
+        ASSERT_TRUE(Go(panel));
+        EXPECT_EQ(Value(panel, next), next);
+    }
+    ASSERT_TRUE(Go(panel));
+    ExpectRunOverAndExit(main);
+}
+
+// Without any breakpoint the run stops once, at the start of main; Kill
+// there ends the JVM and closes the panel.
+TEST_F(MSJDebugPanelTest, WithoutBreakpointsTheRunStopsAtMainAndKillEndsIt)
+{
+    const auto [main, panel] = DebugUntilPanel(kProgram, "");
+    ASSERT_NE(panel, 0u);
+    EXPECT_EQ(Status(panel, "Classes loaded event - no breakpoints set"), "Classes loaded event - no breakpoints set");
+    EXPECT_EQ(ReadUntil(panel, 100, 27, "Main.main"), "Main.main");
+    const Margin stopped = WaitForMargin(main, "stopped", [](const Margin& m) { return m.arrow >= 0; });
+    EXPECT_GE(stopped.arrow, 0);
+
+    // The thread list lists the threads of the thread's group, the group
+    // list every group depth first, numbered, with a dash per level below
+    // the top.
+    EXPECT_EQ(ReadUntil(panel, 60, 11, "main"), "main");
+    EXPECT_EQ(ChooseFromList(panel, 133, 1, 60, "Thread 1 - main"), "Thread 1 - main");
+    EXPECT_EQ(ChooseFromList(panel, 264, 1, 200, "Group 1 - system"), "Group 1 - system");
+    EXPECT_EQ(ChooseFromList(panel, 264, 2, 200, "-Group 2 - main"), "-Group 2 - main");
+    ASSERT_TRUE(Kill(panel));
+    ExpectRunOverAndExit(main);
+}
+
+// A two-dimensional array steps through its elements like an odometer; an
+// object local expands into its fields.
+TEST_F(MSJDebugPanelTest, ArraysStepThroughTheirElementsAndObjectsExpandIntoFields)
+{
+    const auto [main, panel] = DebugUntilPanel("public class Main {\n"
+                                               "    static class Point { int x = 3; int y = 4; }\n"
+                                               "    public static void main(String[] args) {\n"
+                                               "        Point p = new Point();\n"
+                                               "        int[][] grid = {{1, 2, 3}, {4, 5, 6}};\n"
+                                               "        System.out.println(p.x + grid[1][2]);\n"
+                                               "    }\n"
+                                               "}\n",
+                                               "5");
+    ASSERT_NE(panel, 0u);
+    EXPECT_EQ(Status(panel, "Breakpoint event"), "Breakpoint event");
+    ASSERT_GE(SelectRowShowing(panel, "1", 3), 0) << "no row shows the grid";
+    for (const auto& [value, index] : {std::pair{"2", "0,1"}, {"3", "0,2"}, {"4", "1,0"}, {"5", "1,1"}, {"6", "1,2"}}) {
+        ASSERT_TRUE(Press(panel, 229, 121));
+        EXPECT_EQ(Value(panel, value), value);
+        EXPECT_EQ(ReadUntil(panel, 205, 126, index), index);
+    }
+    const int row = SelectRowShowing(panel, "Main$Point object", 3);
+    ASSERT_GE(row, 0) << "no row shows the object";
+    const auto [x, y] = layout_.Row(row);
+    ASSERT_TRUE(DoubleClick(panel, x, y));
+    // The first field is the row below: Down selects it.
+    ASSERT_TRUE(Key("Down"));
+    EXPECT_EQ(Value(panel, "3"), "3");
+    ASSERT_TRUE(Go(panel));
+    ExpectRunOverAndExit(main);
+}
+
+// A class name that names no class of the program: the breakpoint still
+// stops (no stop at the start of main comes first).
+TEST_F(MSJDebugPanelTest, AClassNameOfNoClassStillStopsAtTheBreakpoint)
+{
+    const auto [main, panel] = DebugUntilPanel(kProgram, "10", "NoSuchClass");
+    ASSERT_NE(panel, 0u);
+    EXPECT_EQ(Status(panel, "Breakpoint event"), "Breakpoint event");
+    ASSERT_GE(SelectRowShowing(panel, "6", 5), 0) << "the first stop is not the breakpoint's";
+    ASSERT_TRUE(Kill(panel));
+    ExpectRunOverAndExit(main);
+}
+
+// Source folders without the program's file: no stop can be shown, so the
+// program runs to its end and the panel goes with it.
+TEST_F(MSJDebugPanelTest, WithoutTheSourceFileTheProgramRunsToItsEnd)
+{
+    const std::filesystem::path elsewhere = Program().WorkDir() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    const XWindow main = StartDebugging(AddMain(kProgram), "8", "Main", elsewhere.string());
+    ASSERT_NE(main, 0u);
+    EXPECT_TRUE(WaitForWindowByTitle("^MSJ Debugger$", Ms(30000)) != 0 || !DebuggeeRuns());
+    ExpectRunOverAndExit(main);
+}
+
+// Kill while the program runs: the panel breaks it first, then ends it.
+TEST_F(MSJDebugPanelTest, KillWhileRunningEndsTheJvm)
+{
+    const auto [main, panel] = DebugUntilPanel("public class Main {\n"
+                                               "    public static void main(String[] args) {\n"
+                                               "        long n = 0;\n"
+                                               "        while (true) {\n"
+                                               "            n++;\n"
+                                               "        }\n"
+                                               "    }\n"
+                                               "}\n",
+                                               "");
+    ASSERT_NE(panel, 0u);
+    EXPECT_EQ(Status(panel, "Classes loaded event - no breakpoints set"), "Classes loaded event - no breakpoints set");
+    ASSERT_TRUE(Go(panel));
+    EXPECT_EQ(Status(panel, "Executing"), "Executing");
+    ASSERT_TRUE(Kill(panel));
+    ExpectRunOverAndExit(main);
+}
+
+} // namespace
