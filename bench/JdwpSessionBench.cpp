@@ -147,6 +147,8 @@ public:
             SetEvent(m_quit);
             Serve([&] { return m_ended; });
             m_thread.join();
+        } else {
+            delete session; // never handed to a thread
         }
         CloseHandle(m_quit);
         CloseHandle(m_wake);
