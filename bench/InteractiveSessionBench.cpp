@@ -9,6 +9,7 @@
 //   (write the command, read to the prompt) (target: median within 1.5x of
 //   the pipe and under 50 ms).
 #include "bench/MainWindowSite.h"
+#include "bench/PlainJdb.h"
 #include "app/shared/CodePages.h"
 #include "platform/base/codepage.h"
 #include "app/shared/OutputLines.h"
@@ -24,19 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -143,31 +135,16 @@ BENCHMARK(BM_PartialLineDelay)->Unit(benchmark::kMillisecond)->Iterations(10)->U
 
 // --- jdb -----------------------------------------------------------------------------
 
-fs::path JdkBin()
-{
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/usr/lib/jvm", error))
-        if (entry.path().filename().string().rfind("java-17-openjdk", 0) == 0 && fs::exists(entry.path() / "bin" / "jdb"))
-            return entry.path() / "bin";
-    return {};
-}
-
 // A class that stops at line 4 with i = 1, compiled once.
 fs::path Classes()
 {
-    static fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("vesk_jdb_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        std::ofstream(d / "Main.java") << "public class Main {\n"
-                                          "    public static void main(String[] args) {\n"
-                                          "        int i = 1;\n"
-                                          "        System.out.println(i);\n"
-                                          "    }\n"
-                                          "}\n";
-        const std::string javac = (JdkBin() / "javac").string() + " -g -d " + d.string() + " " + (d / "Main.java").string();
-        if (std::system(javac.c_str()) != 0) return fs::path();
-        return d;
-    }();
+    static const fs::path dir = CompileJavaClass("vesk_jdb_bench", "Main",
+                                                 "public class Main {\n"
+                                                 "    public static void main(String[] args) {\n"
+                                                 "        int i = 1;\n"
+                                                 "        System.out.println(i);\n"
+                                                 "    }\n"
+                                                 "}\n");
     return dir;
 }
 
@@ -230,64 +207,11 @@ void BM_JdbRoundTripThroughSession(benchmark::State& state)
 BENCHMARK(BM_JdbRoundTripThroughSession)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3)
     ->ReportAggregatesOnly(true)->UseRealTime();
 
-// The same jdb on two plain pipes.
-class PlainJdb {
-public:
-    bool Start()
-    {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string jdb = (JdkBin() / "jdb").string();
-        const std::string classes = Classes().string();
-        const char* argv[] = {jdb.c_str(), "-classpath", classes.c_str(), "Main", nullptr};
-        const int failed = posix_spawn(&pid, jdb.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        input = in[1];
-        output = out[0];
-        return failed == 0;
-    }
-    void Write(const std::string& text) { (void)!::write(input, text.data(), text.size()); }
-    // Reads until the text so far ends with the prompt.
-    bool ReadTo(const std::string& prompt)
-    {
-        std::string seen;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(output, buffer, sizeof buffer);
-            if (got <= 0) return false;
-            seen.append(buffer, static_cast<size_t>(got));
-            if (seen.size() >= prompt.size() && seen.compare(seen.size() - prompt.size(), prompt.size(), prompt) == 0)
-                return true;
-        }
-    }
-    ~PlainJdb()
-    {
-        if (input >= 0) ::close(input);
-        if (output >= 0) ::close(output);
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    pid_t pid = -1;
-    int input = -1;
-    int output = -1;
-};
-
 void BM_JdbRoundTripThroughPipe(benchmark::State& state)
 {
     if (JdkBin().empty() || Classes().empty()) return state.SkipWithError("no JDK");
     PlainJdb jdb;
-    if (!jdb.Start()) return state.SkipWithError("jdb did not start");
+    if (!jdb.Start(Classes())) return state.SkipWithError("jdb did not start");
     jdb.Write("stop at Main:4\nrun\n");
     if (!jdb.ReadTo("main[1] ")) return state.SkipWithError("jdb did not stop");
     for (auto _ : state) {
