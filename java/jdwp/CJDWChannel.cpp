@@ -95,8 +95,10 @@ void CJDWChannel::SendQueued()
     if (!command) return;
     if (command->IsReadyToSend(*this)) {
         const int code = command->Send(*this);
-        if (code == 1) {
+        if (code == 1 || code == 4 || code == 5) {
             tables.FileSent(command);
+            // Pushed now: the socket tells of nothing that would wake the
+            // loop to send them later.
             if (m_bytesToSend > 0) {
                 command->Release();
                 SendQueued();
@@ -104,8 +106,6 @@ void CJDWChannel::SendQueued()
             }
         } else if (code == 2) {
             tables.FileDeferred(command);
-        } else if (code == 4 || code == 5) {
-            tables.FileSent(command);
         }
     }
     command->Release();
@@ -262,4 +262,8 @@ void CJDWChannel::HandleReplyPacket(const std::uint8_t* packet, int length, int 
     }
     tables.RemoveSent(packetId);
     command->Release();
+    // A normal command queued while this reply was awaited found nothing it
+    // could do then: the loop is told it may send now, not at its next
+    // timeout.
+    if (m_session && tables.SentCount() == 0) SetEvent(m_session->m_queueEvent);
 }

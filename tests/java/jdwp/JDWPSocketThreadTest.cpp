@@ -6,6 +6,7 @@
 
 #include "java/jdwp/CJPDAResumeVMCommand.h"
 #include "java/jdwp/CJPDASession.h"
+#include "java/jdwp/CJPDAVersionVMCommand.h"
 #include "java/jdwp/JDWPBigEndian.h"
 #include "java/jdwp/JDWPIDSizes.h"
 
@@ -324,6 +325,44 @@ TEST(FakeVMPeer, ErrorRepliesAndCutRepliesAreVMErrors)
     EXPECT_NE(t.find("VM error 112 for commandID " + std::to_string(id - 1) + " - VM_DEAD\r\n"), std::string::npos) << t;
     EXPECT_NE(t.find("VM error 0 for commandID " + std::to_string(id) + " - NONE\r\n"), std::string::npos) << t;
     EXPECT_EQ(t.find("<Version>"), std::string::npos);
+}
+
+// Commands queued together go one after the other as each reply comes, a
+// resume too, not at the connection loop's idle timeout (a tenth of a
+// second each).
+TEST(FakeVMPeer, QueuedCommandsFollowEachReplyAtOnce)
+{
+    Faked f;
+    ASSERT_TRUE(f.peer.Accept());
+    ASSERT_TRUE(f.peer.Write(Composite({VMStart()})));
+    int id, set, command;
+    ASSERT_TRUE(f.peer.ReadCommand(id, set, command)); // IDSizes
+    Bytes sizes;
+    for (int i = 0; i < 5; ++i) sizes.insert(sizes.end(), {0, 0, 0, 8});
+    ASSERT_TRUE(f.peer.Write(Packet(31, std::uint32_t(id), 0x80, 0, 0, sizes)));
+    // A version: description, major, minor, VM version and name.
+    const Bytes version = {0, 0, 0, 1, 'd', 0, 0, 0, 1, 0, 0, 0, 8, 0, 0, 0, 1, 'v', 0, 0, 0, 1, 'n'};
+    ASSERT_TRUE(f.peer.ReadCommand(id, set, command));
+    ASSERT_TRUE(f.peer.Write(Packet(34, std::uint32_t(id), 0x80, 0, 0, version)));
+    ASSERT_TRUE(f.c.transcript.WaitFor("<Version>"));
+
+    constexpr int kQueued = 20;
+    for (int i = 0; i < kQueued; ++i) {
+        if (i % 2) Queue(new CJPDAVersionVMCommand);
+        else Queue(new CJPDAResumeVMCommand(0));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kQueued; ++i) {
+        ASSERT_TRUE(f.peer.ReadCommand(id, set, command)) << i;
+        const bool isVersion = i % 2;
+        EXPECT_EQ(std::make_pair(set, command), std::make_pair(1, isVersion ? 1 : 9)) << i;
+        ASSERT_TRUE(isVersion ? f.peer.Write(Packet(34, std::uint32_t(id), 0x80, 0, 0, version))
+                              : f.peer.Write(Packet(11, std::uint32_t(id), 0x80, 0, 0, {})));
+    }
+    ASSERT_TRUE(f.c.transcript.WaitFor("<Version>", 20, 1 + kQueued / 2));
+    // Waiting for the timeout each would take a second at least.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(f.c.transcript.Text().find("VM error"), std::string::npos) << f.c.transcript.Text();
 }
 
 // An event no request asked for is skipped by its layout, so the VM's
