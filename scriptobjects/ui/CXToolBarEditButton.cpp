@@ -1,8 +1,6 @@
 #include "scriptobjects/ui/CXToolBarEditButton.h"
 
-#include "app/shared/EventScripts.h"
 #include "app/shared/ScriptParams.h"
-#include "platform/com/oleauto.h"
 #include "scriptobjects/ui/CToolBarEdit.h"
 
 IMPLEMENT_DYNAMIC(CXToolBarEditButton, CXToolBarButton)
@@ -30,13 +28,6 @@ void CXToolBarEditButton::RunTextHandler()
     if (m_scriptHandler.IsEmpty() || m_onTextChangeHandler.IsEmpty() || !HasWindow()) return;
     // The object is held while its script runs: the script may drop it.
     ExternalAddRef();
-    CString text;
-    Window()->GetWindowText(text);
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_BSTR;
-    value.bstrVal = AllocBstr(std::u16string(text.View()));
-    CallScriptFunctionChecked(m_scriptHandler, nullptr, m_onTextChangeHandler, &value, nullptr);
-    VariantClear(&value);
+    CallWithWindowText(m_scriptHandler, m_onTextChangeHandler);
     ExternalRelease();
 }
