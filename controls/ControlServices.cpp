@@ -1,8 +1,15 @@
 #include "controls/ControlServices.h"
 
 #include "app/shared/EventScripts.h"
+#include "platform/win/winuser.h"
 
 namespace {
+
+COLORREF SchemeOr(COLORREF (*element)(), int systemColor)
+{
+    const COLORREF c = element ? element() : CLR_INVALID;
+    return c == CLR_INVALID ? ::GetSysColor(systemColor) : c;
+}
 
 bool CallFunction(LPCTSTR path, LPCTSTR function)
 {
@@ -21,3 +28,7 @@ ControlServices& TheControlServices()
     }();
     return services;
 }
+
+COLORREF SchemeTextColor() { return SchemeOr(TheControlServices().plainTextColor, COLOR_WINDOWTEXT); }
+
+COLORREF SchemeBackgroundColor() { return SchemeOr(TheControlServices().backgroundColor, COLOR_WINDOW); }

@@ -43,3 +43,8 @@ struct ControlServices {
 
 // The program's services; a test fills in fakes and restores the old ones.
 ControlServices& TheControlServices();
+
+// The colour scheme's normal text and background colours, the system's
+// window colours where the scheme has none.
+COLORREF SchemeTextColor();
+COLORREF SchemeBackgroundColor();

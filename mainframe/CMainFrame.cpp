@@ -14,6 +14,7 @@
 // Preferences end
 // Colors
 #include "editor/dialogs/CSyntaxColor1.h"
+#include "scriptobjects/ui/CSchemeFollowers.h"
 // Colors end
 // Script host prompts
 #include "scripting/objects/HostPromptHandlers.h"
@@ -1298,6 +1299,8 @@ void CMainFrame::OnSyntaxColors()
     CSyntaxColor1 dialog(this);
     if (dialog.DoModal() != IDOK) return;
     ForEachEditorView([](CSourceEdit& view) { view.RefreshAll(); });
+    // Script tables and toolbar fields paint in the scheme's colours too.
+    CSchemeFollowers::Notify(WM_SYSCOLORCHANGE);
 }
 // Colors end
 // Script host prompts

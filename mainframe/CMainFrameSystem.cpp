@@ -3,6 +3,7 @@
 // activation of the program and of the window, size changes, system colour
 // and setting changes, and background erasing.
 #include "mainframe/CMainFrame.h"
+#include "scriptobjects/ui/CSchemeFollowers.h"
 
 #include "app/documents/CExpressDocManager.h"
 #include "app/shared/CXMapFile.h"
@@ -162,6 +163,7 @@ void CMainFrame::OnSysColorChange()
     g_editorCharFormat.crTextColor = ::GetSysColor(COLOR_WINDOWTEXT);
     if (g_pOutputEditPanel && ::IsWindow(g_pOutputEditPanel->m_hWnd))
         ::SendMessage(g_pOutputEditPanel->m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
+    CSchemeFollowers::Notify(WM_SYSCOLORCHANGE);
     COXMDIFrameWndSizeDock::OnSysColorChange();
 }
 

@@ -32,6 +32,7 @@
 #include "scriptobjects/ui/CToolBarComboBox.h"
 #include "scriptobjects/ui/CXToolBarButton.h"
 #include "scriptobjects/ui/CXToolBarComboBoxButton.h"
+#include "scriptobjects/ui/CXToolBarEditButton.h"
 #include "scriptobjects/data/CXCommand.h"
 #include "app/shared/EventScripts.h"
 
@@ -125,7 +126,7 @@ LRESULT BuildEntry(CXToolBar* toolbar, CXToolBarButton* button, int index)
             break;
         }
         case CXToolBarButton::kEdit: {
-            auto* edit = new CEdit;
+            CEdit* edit = static_cast<CXToolBarEditButton*>(button)->NewEditWindow();
             made = edit->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r, bar, id);
             window = edit;
             break;

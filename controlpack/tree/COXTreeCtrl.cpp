@@ -110,11 +110,7 @@ void COXTreeCtrl::PreSubclassWindow()
 BOOL COXTreeCtrl::InitTree()
 {
     if (m_initialised) return TRUE;
-    LOGBRUSH brush{BS_SOLID, ::GetSysColor(COLOR_BTNFACE), 0};
-    m_linePen.DeleteObject();
-    if (!m_linePen.Attach(::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &brush, 0, nullptr)) &&
-        !m_linePen.Attach(::ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &brush, 0, nullptr)))
-        return FALSE;
+    if (!SetLineColor(::GetSysColor(COLOR_BTNFACE))) return FALSE;
     CRect client;
     GetClientRect(&client);
     if (CListCtrl::InsertColumn(0, u"", LVCFMT_LEFT, client.Width()) < 0) return FALSE;
@@ -124,6 +120,14 @@ BOOL COXTreeCtrl::InitTree()
     SubclassHeader();
     m_initialised = TRUE;
     return TRUE;
+}
+
+BOOL COXTreeCtrl::SetLineColor(COLORREF color)
+{
+    LOGBRUSH brush{BS_SOLID, color, 0};
+    m_linePen.DeleteObject();
+    return m_linePen.Attach(::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &brush, 0, nullptr)) ||
+           m_linePen.Attach(::ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &brush, 0, nullptr));
 }
 
 void COXTreeCtrl::SubclassHeader()

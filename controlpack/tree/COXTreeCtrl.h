@@ -140,6 +140,10 @@ public:
     static constexpr UINT kTypeAheadMs = 500;
 
 protected:
+    // The tree lines' dotted pen in the colour (solid where dotted pens are
+    // not available); false when no pen could be made.
+    BOOL SetLineColor(COLORREF color);
+
     void PreSubclassWindow() override;
     void PostNcDestroy() override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

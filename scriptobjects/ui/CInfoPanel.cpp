@@ -3,6 +3,9 @@
 #include "app/shared/MainWndMessaging.h"
 #include "mainframe/MainFrameMessages.h"
 #include "platform/mfc/afxres.h"
+#include "scriptobjects/ui/CXComboListForm.h"
+#include "scriptobjects/ui/CXComboTreeForm.h"
+#include "scriptobjects/ui/CXListForm.h"
 #include "scriptobjects/ui/CXTreeForm.h"
 
 IMPLEMENT_DYNAMIC(CInfoPanel, COXSizeControlBar)
@@ -24,6 +27,22 @@ CInfoPanel* g_pShowingInfoPanel = nullptr;
 namespace {
 
 constexpr UINT kContainerId = 0xE900;
+
+// A new form of the kind a script asked for; null for a kind the panel does not make.
+CXTableForm* NewFormOfKind(const CString& kind)
+{
+    if (kind == u"TreeForm") return new CXTreeForm;
+    if (kind == u"ListForm") return new CXListForm;
+    if (kind == u"ComboListForm") return new CXComboListForm;
+    if (kind == u"ComboTreeForm") return new CXComboTreeForm;
+    return nullptr;
+}
+
+CXTableForm* FormOf(LPARAM lParam)
+{
+    auto* target = reinterpret_cast<CCmdTarget*>(lParam);
+    return target && target->IsKindOf(RUNTIME_CLASS(CXTableForm)) ? static_cast<CXTableForm*>(target) : nullptr;
+}
 
 } // namespace
 
@@ -78,8 +97,8 @@ void CInfoPanel::OnDestroy()
 LRESULT CInfoPanel::OnNewForm(WPARAM, LPARAM lParam)
 {
     const auto* request = reinterpret_cast<const FormRequest*>(lParam);
-    if (!request || request->kind != u"TreeForm") return 0;
-    auto* form = new CXTreeForm;
+    CXTableForm* form = request ? NewFormOfKind(request->kind) : nullptr;
+    if (!form) return 0;
     form->m_strName = request->name;
     CRect client;
     GetClientRect(&client);
@@ -91,8 +110,7 @@ LRESULT CInfoPanel::OnNewForm(WPARAM, LPARAM lParam)
 
 LRESULT CInfoPanel::OnAddForm(WPARAM, LPARAM lParam)
 {
-    auto* target = reinterpret_cast<CCmdTarget*>(lParam);
-    auto* form = target && target->IsKindOf(RUNTIME_CLASS(CXTreeForm)) ? static_cast<CXTreeForm*>(target) : nullptr;
+    CXTableForm* form = FormOf(lParam);
     if (!form || !form->m_hWnd || m_forms.Find(form)) return 0;
     form->ExternalAddRef();
     m_forms.AddTail(form);
@@ -138,8 +156,7 @@ LRESULT CInfoPanel::OnActivatePane(WPARAM wParam, LPARAM lParam)
 
 LRESULT CInfoPanel::OnRemovePane(WPARAM, LPARAM lParam)
 {
-    auto* target = reinterpret_cast<CCmdTarget*>(lParam);
-    auto* form = target && target->IsKindOf(RUNTIME_CLASS(CXTreeForm)) ? static_cast<CXTreeForm*>(target) : nullptr;
+    CXTableForm* form = FormOf(lParam);
     POSITION kept = form ? m_forms.Find(form) : nullptr;
     if (!kept) return 0;
     for (int i = 0; i < m_container.GetPageCount(); ++i)

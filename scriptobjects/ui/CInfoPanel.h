@@ -26,7 +26,7 @@ constexpr UINT UM_INFOPANEL_SHOW = 35373;
 
 struct FormRequest {
     CString name;
-    CString kind; // "TreeForm"
+    CString kind; // "TreeForm", "ListForm", "ComboListForm", "ComboTreeForm"
     IUnknown* object = nullptr;
     CString path;
 };

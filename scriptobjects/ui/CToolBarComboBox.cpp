@@ -7,9 +7,9 @@
 #include "platform/mfc/afxmsg.h"
 #include "platform/mfc/afxres.h"
 #include "platform/win/winuser.h"
+#include "scriptobjects/ui/CPanelEditCommands.h"
+#include "scriptobjects/ui/CSchemeFollowers.h"
 #include "scriptobjects/ui/CXToolBarComboBoxButton.h"
-
-#include <array>
 
 IMPLEMENT_DYNAMIC(CToolBarComboBox, CComboBox)
 
@@ -24,41 +24,22 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The editor's commands, which mean nothing in a combo box: Go To, Go To
-// Delimiter, Indent, Redo, Reformat, Remove Code Folding, Repeat, Replace,
-// Select To Delimiter, Undo, Unindent and Refresh Code Folding.
-constexpr std::array<UINT, 12> kEditorCommands{40068, 40161, 32840, 57644, 32900, 40267,
-                                               57640, 57641, 40160, 57643, 32841, 40265};
+COLORREF TextColour() { return SchemeTextColor(); }
 
-COLORREF SchemeOr(COLORREF (*element)(), int systemColor)
-{
-    const COLORREF c = element ? element() : CLR_INVALID;
-    return c == CLR_INVALID ? ::GetSysColor(systemColor) : c;
-}
-
-COLORREF TextColour() { return SchemeOr(TheControlServices().plainTextColor, COLOR_WINDOWTEXT); }
-
-COLORREF BackColour() { return SchemeOr(TheControlServices().backgroundColor, COLOR_WINDOW); }
+COLORREF BackColour() { return SchemeBackgroundColor(); }
 
 } // namespace
 
-CToolBarComboBox::CToolBarComboBox(CXToolBarComboBoxButton& owner) : m_owner(owner) {}
+CToolBarComboBox::CToolBarComboBox(CXToolBarComboBoxButton& owner) : m_owner(owner) { CSchemeFollowers::Add(this); }
 
 CToolBarComboBox::~CToolBarComboBox()
 {
+    CSchemeFollowers::Remove(this);
     if (g_pFocusedPanelView == this) g_pFocusedPanelView = nullptr;
     if (m_brush) ::DeleteObject(m_brush);
 }
 
 HWND CToolBarComboBox::EditWindow() const { return m_hWnd ? ::GetWindow(m_hWnd, GW_CHILD) : nullptr; }
-
-bool CToolBarComboBox::HasSelection() const
-{
-    DWORD start = 0, end = 0;
-    if (HWND edit = EditWindow())
-        ::SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return start != end;
-}
 
 void CToolBarComboBox::TakeSchemeLook()
 {
@@ -203,48 +184,19 @@ void CToolBarComboBox::OnFocusOut()
 
 bool CToolBarComboBox::RunEditCommand(UINT id)
 {
-    HWND edit = EditWindow();
-    if (!edit) return false;
-    UINT message = 0;
-    switch (id) {
-    case ID_EDIT_CUT: message = WM_CUT; break;
-    case ID_EDIT_COPY: message = WM_COPY; break;
-    case ID_EDIT_PASTE: message = WM_PASTE; break;
-    case ID_EDIT_CLEAR: message = WM_CLEAR; break;
-    case ID_EDIT_SELECT_ALL:
-        ::SendMessage(edit, EM_SETSEL, 0, -1);
-        ::SendMessage(edit, EM_SCROLLCARET, 0, 0);
-        return true;
-    default: return false;
-    }
+    bool changed = false;
     m_changing = true;
-    ::SendMessage(edit, message, 0, 0);
+    const bool ran = CPanelEditCommands::Run(EditWindow(), id, changed);
     m_changing = false;
-    // Copying leaves the text as it was.
-    if (id != ID_EDIT_COPY) m_owner.RunChangeHandlers();
-    return true;
+    if (changed) m_owner.RunChangeHandlers();
+    return ran;
 }
 
 BOOL CToolBarComboBox::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (nCode == CN_UPDATE_COMMAND_UI && pExtra) {
-        auto* update = static_cast<CCmdUI*>(pExtra);
-        for (const UINT editorCommand : kEditorCommands)
-            if (nID == editorCommand) {
-                update->Enable(FALSE);
-                return TRUE;
-            }
-        switch (nID) {
-        case ID_EDIT_CUT:
-        case ID_EDIT_COPY:
-        case ID_EDIT_CLEAR: update->Enable(HasSelection()); return TRUE;
-        case ID_EDIT_PASTE: update->Enable(::IsClipboardFormatAvailable(CF_UNICODETEXT)); return TRUE;
-        case ID_EDIT_SELECT_ALL: update->Enable(TRUE); return TRUE;
-        default: break;
-        }
+        if (CPanelEditCommands::Update(EditWindow(), nID, static_cast<CCmdUI*>(pExtra))) return TRUE;
     } else if (nCode == CN_COMMAND) {
-        for (const UINT editorCommand : kEditorCommands)
-            if (nID == editorCommand) return TRUE;
         if (RunEditCommand(nID)) return TRUE;
     }
     return CComboBox::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -254,19 +206,7 @@ BOOL CToolBarComboBox::PreTranslateMessage(MSG* pMsg)
 {
     // The Edit keys act here, before the main window's keys hand them to
     // the document behind.
-    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == EditWindow() && (::GetKeyState(VK_CONTROL) & 0x8000) &&
-        !(::GetKeyState(VK_MENU) & 0x8000)) {
-        UINT id = 0;
-        switch (pMsg->wParam) {
-        case 'C':
-        case VK_INSERT: id = ID_EDIT_COPY; break;
-        case 'V': id = ID_EDIT_PASTE; break;
-        case 'X': id = ID_EDIT_CUT; break;
-        case 'A': id = ID_EDIT_SELECT_ALL; break;
-        default: break;
-        }
-        if (id && RunEditCommand(id)) return TRUE;
-    }
+    if (const UINT id = CPanelEditCommands::KeyCommand(*pMsg, EditWindow()); id && RunEditCommand(id)) return TRUE;
     if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == EditWindow() && pMsg->wParam == VK_DELETE &&
         !(::GetKeyState(VK_CONTROL) & 0x8000)) {
         // The key's own deletion, not the document's Delete command.

@@ -49,7 +49,6 @@ protected:
 
 private:
     HWND EditWindow() const;
-    bool HasSelection() const;
     void TakeSchemeLook();
     // Runs one of the Edit commands; true when it is one.
     bool RunEditCommand(UINT id);

@@ -1,5 +1,6 @@
 #include "scriptobjects/ui/CXToolBarButton.h"
 
+#include "app/shared/EventScripts.h"
 #include "app/shared/NamedFolders.h"
 #include "app/shared/OutputLines.h"
 #include "app/shared/ScriptParams.h"
@@ -56,6 +57,19 @@ CXToolBarButton* CXToolBarButton::CreateOfKind(LPCTSTR kindName)
     if (kind.CompareNoCase(u"icon-radio") == 0 || kind.CompareNoCase(u"icon-push") == 0)
         return new CXToolBarIconRadioButton;
     return nullptr;
+}
+
+void CXToolBarButton::CallWithWindowText(const CString& script, const CString& function)
+{
+    if (!HasWindow()) return;
+    CString text;
+    m_pWindow->GetWindowText(text);
+    VARIANT value;
+    VariantInit(&value);
+    V_VT(&value) = VT_BSTR;
+    value.bstrVal = AllocBstr(std::u16string(text.View()));
+    CallScriptFunctionChecked(script, nullptr, function, &value, nullptr);
+    VariantClear(&value);
 }
 
 bool CXToolBarButton::HasWindow() const { return m_pWindow && m_pWindow->m_hWnd && ::IsWindow(m_pWindow->m_hWnd); }

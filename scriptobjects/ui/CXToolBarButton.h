@@ -74,6 +74,8 @@ public:
 
 protected:
     CXToolBarButton(Kind kind, LPCTSTR typeName);
+    // Calls the script's function with the window's text.
+    void CallWithWindowText(const CString& script, const CString& function);
     // The window the button was given, and that window about to go.
     virtual void OnWindowAttached() {}
     virtual void OnWindowGoing() {}

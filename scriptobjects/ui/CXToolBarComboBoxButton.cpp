@@ -196,16 +196,7 @@ void CXToolBarComboBoxButton::RunChangeHandlers()
 {
     if (m_scriptHandler.IsEmpty() || !HasWindow()) return;
     ExternalAddRef();
-    if (!m_onTextChangeHandler.IsEmpty()) {
-        CString text;
-        Window()->GetWindowText(text);
-        VARIANT value;
-        VariantInit(&value);
-        V_VT(&value) = VT_BSTR;
-        value.bstrVal = AllocBstr(std::u16string(text.View()));
-        CallScriptFunctionChecked(m_scriptHandler, nullptr, m_onTextChangeHandler, &value, nullptr);
-        VariantClear(&value);
-    }
+    if (!m_onTextChangeHandler.IsEmpty()) CallWithWindowText(m_scriptHandler, m_onTextChangeHandler);
     if (!m_onItemChangeHandler.IsEmpty() && HasWindow()) {
         VARIANT value;
         VariantInit(&value);

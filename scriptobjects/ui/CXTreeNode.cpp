@@ -36,6 +36,32 @@ void ReturnNeighbour(DispCall& call, COXTreeItem* (*pick)(COXTreeItem*))
 
 } // namespace
 
+std::vector<CXTreeNode*> TakeTreeHolds(COXTreeItem* top, bool withTop)
+{
+    std::vector<CXTreeNode*> held;
+    if (!top) return held;
+    // Depth first without recursion: a flat list may have many thousands of rows.
+    std::vector<COXTreeItem*> pending;
+    if (withTop) pending.push_back(top);
+    else
+        for (COXTreeItem* c = top->lastChild; c; c = c->previous) pending.push_back(c);
+    while (!pending.empty()) {
+        COXTreeItem* item = pending.back();
+        pending.pop_back();
+        if (CXTreeNode* node = CXTreeNode::FromItem(item); node && node->m_bTableHoldsRef) {
+            node->m_bTableHoldsRef = false;
+            held.push_back(node);
+        }
+        for (COXTreeItem* c = item->lastChild; c; c = c->previous) pending.push_back(c);
+    }
+    return held;
+}
+
+void ReleaseTreeHolds(const std::vector<CXTreeNode*>& nodes)
+{
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) (*it)->ExternalRelease();
+}
+
 void RunTreeWork(const std::function<void()>& work)
 {
     if (!RunOnMainThread(work)) work();
@@ -241,7 +267,10 @@ void CXTreeNode::OnFinalRelease()
     RunTreeWork([this] {
         ClearProperties();
         COXTreeItem* item = LiveItem(false);
+        // The references the tree held below this node go with the subtree.
+        std::vector<CXTreeNode*> held;
         if (item) {
+            held = TakeTreeHolds(item, false);
             g_liveTreeItems.SetAt(item, nullptr);
             // The table takes the item's rows (and its subtree's) away with it.
             if (m_pTable && ::IsWindow(m_pTable->m_hWnd) && m_pTable->Shows(item))
@@ -250,6 +279,7 @@ void CXTreeNode::OnFinalRelease()
                 delete item;
         }
         m_pItem = nullptr;
+        ReleaseTreeHolds(held);
     });
     delete this;
 }

@@ -3,12 +3,17 @@
 // item has gone stays usable as an object, but its members write the
 // deleted-node line and answer empty. The node owns its item: when its last
 // reference goes the item leaves the tree (rows included) and is deleted.
+// A node a script linked into a tree is held by that tree as well (one
+// reference, m_bTableHoldsRef), so that its row stays whatever becomes of
+// the script's variables; the tree lets go when the row is deleted or the
+// tree itself goes.
 #pragma once
 
 #include "platform/base/collections.h"
 #include "platform/mfc/afxdisp.h"
 
 #include <functional>
+#include <vector>
 
 class COXTreeItem;
 class CXTreeTable;
@@ -55,7 +60,7 @@ public:
     // False: clicks on the row act as on a plain list row.
     bool m_bClickThrough = true;
     bool m_bNeedsDefining = false;
-    // The table holds a reference of its own on the node.
+    // The node's table or tree holds a reference of its own on the node.
     bool m_bTableHoldsRef = false;
     int m_nRefreshGeneration = -1;
 
@@ -97,6 +102,13 @@ private:
     IDispatch* m_pFunctionHandler = nullptr;
     TreeNodeValueSource* m_pValueSource = nullptr;
 };
+
+// Takes the references trees hold on the nodes of the subtree below `top`
+// (and on its own node with `withTop`): the flags are cleared and the nodes
+// come back in tree order, for ReleaseTreeHolds once their items may go.
+std::vector<CXTreeNode*> TakeTreeHolds(COXTreeItem* top, bool withTop);
+// Drops the references TakeTreeHolds took, deepest nodes first.
+void ReleaseTreeHolds(const std::vector<CXTreeNode*>& nodes);
 
 // Runs the work on the user-interface thread; without a main window (a
 // table made outside the program) on the calling thread.

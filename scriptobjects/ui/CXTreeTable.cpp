@@ -6,12 +6,14 @@
 #include "app/shared/MainWndMessagingIds.h"
 #include "app/shared/NamedFolders.h"
 #include "controlpack/tree/COXTreeItem.h"
+#include "controls/ControlServices.h"
 #include "platform/base/file.h"
 #include "platform/base/fileops.h"
 #include "platform/com/oleauto.h"
 #include "platform/mfc/CDC.h"
 #include "app/shared/EventScripts.h"
 #include "scriptobjects/ui/CXMenu.h"
+#include "scriptobjects/ui/CSchemeFollowers.h"
 #include "scriptobjects/ui/CXRootTreeNode.h"
 
 #include <algorithm>
@@ -23,6 +25,8 @@ BEGIN_MESSAGE_MAP(CXTreeTable, COXTreeCtrl)
     ON_WM_SIZE()
     ON_WM_LBUTTONUP()
     ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WM_SYSCOLORCHANGE, OnSchemeChange)
+    ON_MESSAGE(WM_FONTCHANGE, OnSchemeChange)
     ON_MESSAGE(UM_TREETABLE_INSERT_COLUMN, OnInsertColumn)
     ON_MESSAGE(UM_TREETABLE_EDIT_ITEM, OnEditItem)
 END_MESSAGE_MAP()
@@ -68,6 +72,7 @@ void RemoveRows(CXTreeTable& table, COXTreeItem* item)
 CXTreeTable::CXTreeTable()
 {
     EnableAutomation();
+    CSchemeFollowers::Add(this);
     // The root node the control made with its hidden root is the table's.
     if (CXTreeNode* root = CXTreeNode::FromItem(GetRoot())) {
         root->m_pTable = this;
@@ -77,6 +82,7 @@ CXTreeTable::CXTreeTable()
 
 CXTreeTable::~CXTreeTable()
 {
+    CSchemeFollowers::Remove(this);
     // The rows name the items: they go, and the window with them, before
     // the nodes let their items go.
     if (m_hWnd) {
@@ -90,7 +96,29 @@ BOOL CXTreeTable::InitTree()
 {
     if (!COXTreeCtrl::InitTree()) return FALSE;
     // Each row is drawn by the tree from its item; the list keeps no texts.
+    TakeSchemeLook();
     return TRUE;
+}
+
+void CXTreeTable::TakeSchemeLook()
+{
+    const COLORREF text = SchemeTextColor();
+    const COLORREF back = SchemeBackgroundColor();
+    SetLineColor(text);
+    if (!m_hWnd) return;
+    SetBkColor(back);
+    SetTextBkColor(back);
+    SetTextColor(text);
+    if (const auto font = TheControlServices().controlsFont)
+        if (HFONT made = font()) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
+    Invalidate();
+}
+
+LRESULT CXTreeTable::OnSchemeChange(WPARAM, LPARAM)
+{
+    Default();
+    TakeSchemeLook();
+    return 0;
 }
 
 bool CXTreeTable::Shows(const COXTreeItem* item) const
@@ -119,17 +147,10 @@ void CXTreeTable::ReleaseCollected(COXTreeItem* root, bool withRoot)
     if (!root) return;
     std::vector<CXTreeNode*> nodes;
     CollectNodes(root, withRoot, nodes);
-    std::vector<CXTreeNode*> held;
-    for (CXTreeNode* node : nodes) {
-        node->m_pTable = nullptr;
-        if (node->m_bTableHoldsRef) {
-            node->m_bTableHoldsRef = false;
-            held.push_back(node);
-        }
-    }
+    for (CXTreeNode* node : nodes) node->m_pTable = nullptr;
     // Deepest first, so that no release meets an item a parent's release
     // has already deleted.
-    for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->ExternalRelease();
+    ReleaseTreeHolds(TakeTreeHolds(root, withRoot));
 }
 
 // --- Columns -------------------------------------------------------------------------------
@@ -169,6 +190,25 @@ void CXTreeTable::FitColumns(int width, bool force)
         Invalidate();
     }
     m_bFitting = false;
+}
+
+LRESULT CXTreeTable::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = COXTreeCtrl::WindowProc(message, wParam, lParam);
+    const auto* header = message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
+    if (!header || header->code != HDN_ITEMCHANGED || m_bFitting || m_nColumnCount <= 0 || !m_hWnd) return result;
+    const int last = m_nColumnCount - 1;
+    CRect client;
+    GetClientRect(&client);
+    int before = 0;
+    for (int c = 0; c < last; ++c) before += GetColumnWidth(c);
+    const int width = client.Width() - before;
+    if (width > 0 && width != GetColumnWidth(last)) {
+        m_bFitting = true;
+        SetColumnWidth(last, width);
+        m_bFitting = false;
+    }
+    return result;
 }
 
 LRESULT CXTreeTable::OnInsertColumn(WPARAM wParam, LPARAM lParam)
@@ -319,6 +359,20 @@ void CXTreeTable::RemoveAllRows()
     for (COXTreeItem* c = GetRoot()->firstChild; c; c = c->next) RemoveRows(*this, c);
 }
 
+CXTreeNode* CXTreeTable::NewNode(COXTreeItem* item) { return new CXTreeNode(item, this, false); }
+
+namespace {
+
+// Every node of the subtree shows in `table` now (or nowhere: null).
+void SetTableBelow(COXTreeItem* top, CXTreeTable* table)
+{
+    std::vector<CXTreeNode*> nodes;
+    CollectNodes(top, true, nodes);
+    for (CXTreeNode* node : nodes) node->m_pTable = table;
+}
+
+} // namespace
+
 CXTreeNode* CXTreeTable::InsertNode(const VARIANT& what, CXTreeNode* parentNode, CXTreeNode* afterNode)
 {
     COXTreeItem* parent = GetRoot();
@@ -334,21 +388,27 @@ CXTreeNode* CXTreeTable::InsertNode(const VARIANT& what, CXTreeNode* parentNode,
     CXTreeNode* node = nullptr;
     if (moved) {
         item = moved->LiveItem(true);
-        if (!item || item == after) return nullptr;
+        // A hidden root (this table's or another's, shown or detached) is no row.
+        if (!item || item == after || !item->parent) return nullptr;
         // An item cannot go below itself.
         for (COXTreeItem* a = parent; a; a = a->parent)
             if (a == item) return nullptr;
-        if (m_hWnd) RemoveRows(*this, item);
+        // The rows leave the table that shows them, this one or another.
+        CXTreeTable* from = moved->m_pTable && ::IsWindow(moved->m_pTable->m_hWnd) && moved->m_pTable->Shows(item)
+                                ? moved->m_pTable
+                                : nullptr;
+        if (from) RemoveRows(*from, item);
+        if (m_hWnd && from != this) RemoveRows(*this, item);
         COXTreeItem* oldParent = item->parent;
         item->Unlink();
         // A parent left without children shows no button, as after a deletion.
         if (oldParent && !oldParent->firstChild && oldParent->item.cChildren == 1) {
             oldParent->item.cChildren = 0;
-            if (oldParent != GetRoot()) oldParent->expanded = oldParent->expandedOnce = FALSE;
+            if (oldParent->parent) oldParent->expanded = oldParent->expandedOnce = FALSE;
         }
-        if (oldParent && oldParent != GetRoot() && !oldParent->firstChild && Shows(oldParent)) {
-            const int row = GetItemIndex(oldParent);
-            if (row >= 0) RedrawItems(row, row);
+        if (from && oldParent && oldParent->parent && !oldParent->firstChild && from->Shows(oldParent)) {
+            const int row = from->GetItemIndex(oldParent);
+            if (row >= 0) from->RedrawItems(row, row);
         }
         node = moved;
         node->ExternalAddRef();
@@ -362,13 +422,15 @@ CXTreeNode* CXTreeTable::InsertNode(const VARIANT& what, CXTreeNode* parentNode,
             label = CString(text.bstrVal);
         ::VariantClear(&text);
         item = new COXTreeItem(label);
-        node = new CXTreeNode(item, this, false);
+        node = NewNode(item);
     }
     const bool shown = parent == GetRoot() || Shows(parent);
-    node->m_pTable = shown ? this : nullptr;
     if (shown) {
         // InsertItemObject shows the item's row; a moved expanded item brings its rows along.
         if (!InsertItemObject(item, parent->Handle(), after ? after->Handle() : TVI_LAST)) {
+            // A moved item is linked again where it was asked to go, rows aside.
+            if (moved) item->Link(parent, after);
+            SetTableBelow(item, nullptr);
             node->ExternalRelease();
             return nullptr;
         }
@@ -379,7 +441,30 @@ CXTreeNode* CXTreeTable::InsertNode(const VARIANT& what, CXTreeNode* parentNode,
         item->Link(parent, after);
         if (parent->item.cChildren == 0) parent->item.cChildren = 1;
     }
+    SetTableBelow(item, shown ? this : nullptr);
     return node;
+}
+
+void CXTreeTable::KeepInTree(CXTreeNode* node)
+{
+    if (!node || node->m_bTableHoldsRef) return;
+    node->m_bTableHoldsRef = true;
+    node->ExternalAddRef();
+}
+
+BOOL CXTreeTable::DeleteNodeItem(CXTreeNode* node)
+{
+    COXTreeItem* item = node ? node->LiveItem(false) : nullptr;
+    if (!item || !item->parent) return FALSE;
+    const bool shownHere = m_hWnd && Shows(item);
+    if (!shownHere && node->m_pTable && node->m_pTable != this) return FALSE;
+    // The tree's references go once the items have: the nodes scripts
+    // still hold are then deleted nodes.
+    const std::vector<CXTreeNode*> held = TakeTreeHolds(item, true);
+    if (shownHere) DeleteItem(item->Handle());
+    else delete item;
+    ReleaseTreeHolds(held);
+    return TRUE;
 }
 
 CXTreeNode* CXTreeTable::DetachRootNode()
@@ -394,16 +479,15 @@ CXTreeNode* CXTreeTable::DetachRootNode()
         freshNode->m_pTable = this;
         freshNode->m_bTableHoldsRef = true;
     }
-    // The table's reference on the root passes to the caller.
-    rootNode->m_pTable = nullptr;
+    // The table's reference on the root passes to the caller; the tree
+    // keeps its nodes, which show nowhere now.
     if (!rootNode->m_bTableHoldsRef) rootNode->ExternalAddRef();
     rootNode->m_bTableHoldsRef = false;
-    // The rows are gone: the nodes below can let go of their items.
-    ReleaseCollected(oldRoot, false);
+    SetTableBelow(oldRoot, nullptr);
     return rootNode;
 }
 
-void CXTreeTable::AttachRootNode(CXTreeNode* root, bool redraw)
+bool CXTreeTable::AttachRootNode(CXTreeNode* root, bool redraw)
 {
     COXTreeItem* item = root && root->IsKindOf(RUNTIME_CLASS(CXRootTreeNode)) ? root->LiveItem(false) : nullptr;
     bool attached = false;
@@ -429,6 +513,7 @@ void CXTreeTable::AttachRootNode(CXTreeNode* root, bool redraw)
         const int last = std::min(GetItemCount() - 1, top + GetCountPerPage());
         if (last >= top) RedrawItems(top, last);
     }
+    return attached || (item && item == GetRoot());
 }
 
 void CXTreeTable::DefineContextMenu(LPCTSTR path)
@@ -459,14 +544,23 @@ const DispatchTable& CXTreeTable::GetThisDispatchTable()
 {
     static const DispatchTable table = [] {
         DispatchTable t = CCmdTarget::GetThisDispatchTable();
+        AddMembers(t, 0);
+        return t;
+    }();
+    return table;
+}
+
+void CXTreeTable::AddMembers(DispatchTable& t, DISPID offset)
+{
+    {
         t.Property(
-            u"enable", 1, VT_BOOL, [](DispCall& c) { c.Return(Owner(c).IsEnabledByScript()); },
+            u"enable", offset + 1, VT_BOOL, [](DispCall& c) { c.Return(Owner(c).IsEnabledByScript()); },
             [](DispCall& c) {
                 const bool on = c.ArgBool(c.ArgCount() - 1);
                 RunTreeWork([&] { Owner(c).SetEnabled(on); });
             });
-        t.Property(u"type", 2, VT_BSTR, [](DispCall& c) { c.Return(u"TreeTable"); });
-        t.Method(u"addColumn", 3, VT_I4, {DispParam{VT_BSTR}, Optional(VT_VARIANT), Optional(VT_VARIANT)},
+        t.Property(u"type", offset + 2, VT_BSTR, [](DispCall& c) { c.Return(u"TreeTable"); });
+        t.Method(u"addColumn", offset + 3, VT_I4, {DispParam{VT_BSTR}, Optional(VT_VARIANT), Optional(VT_VARIANT)},
                  [](DispCall& c) {
                      const std::u16string heading = c.ArgStr(0);
                      TreeTableColumn column{IntOf(c, 1, -1), IntOf(c, 2, -1)};
@@ -485,9 +579,9 @@ const DispatchTable& CXTreeTable::GetThisDispatchTable()
             c.Return(done != FALSE);
         };
         auto removeAll = [](DispCall& c) { RunTreeWork([&] { Owner(c).RemoveAllRows(); }); };
-        t.Method(u"deleteNode", 4, VT_BOOL, {DispParam{VT_VARIANT}}, removeNode);
-        t.Method(u"deleteAll", 5, VT_EMPTY, {}, removeAll);
-        t.Method(u"deleteColumn", 6, VT_EMPTY, {DispParam{VT_I4}}, [](DispCall& c) {
+        t.Method(u"deleteNode", offset + 4, VT_BOOL, {DispParam{VT_VARIANT}}, removeNode);
+        t.Method(u"deleteAll", offset + 5, VT_EMPTY, {}, removeAll);
+        t.Method(u"deleteColumn", offset + 6, VT_EMPTY, {DispParam{VT_I4}}, [](DispCall& c) {
             const int index = c.ArgI4(0);
             RunTreeWork([&] {
                 CXTreeTable& table = Owner(c);
@@ -496,36 +590,36 @@ const DispatchTable& CXTreeTable::GetThisDispatchTable()
                 table.DeleteColumn(index);
             });
         });
-        t.Method(u"insertNode", 7, VT_VARIANT,
+        t.Method(u"insertNode", offset + 7, VT_VARIANT,
                  {DispParam{VT_VARIANT}, Optional(VT_VARIANT), Optional(VT_VARIANT)}, [](DispCall& c) {
                      CXTreeNode* parent = NodeArg(c, 1);
                      CXTreeNode* after = NodeArg(c, 2);
                      CXTreeNode* node = nullptr;
                      RunTreeWork([&] { node = Owner(c).InsertNode(c.Arg(0), parent, after); });
                      if (!node) return;
+                     RunTreeWork([&] { KeepInTree(node); });
                      c.Return(node->GetIDispatch(FALSE)); // Return adds the caller's reference
                      node->ExternalRelease();
                  });
-        t.Method(u"detachRootNode", 8, VT_VARIANT, {}, [](DispCall& c) {
+        t.Method(u"detachRootNode", offset + 8, VT_VARIANT, {}, [](DispCall& c) {
             CXTreeNode* root = nullptr;
             RunTreeWork([&] { root = Owner(c).DetachRootNode(); });
             if (!root) return;
             c.Return(root->GetIDispatch(FALSE));
             root->ExternalRelease();
         });
-        t.Method(u"removeNode", 9, VT_BOOL, {DispParam{VT_VARIANT}}, removeNode);
-        t.Method(u"removeAll", 10, VT_EMPTY, {}, removeAll);
-        t.Method(u"attachRootNode", 11, VT_BOOL, {DispParam{VT_VARIANT}, Optional(VT_VARIANT)}, [](DispCall& c) {
+        t.Method(u"removeNode", offset + 9, VT_BOOL, {DispParam{VT_VARIANT}}, removeNode);
+        t.Method(u"removeAll", offset + 10, VT_EMPTY, {}, removeAll);
+        t.Method(u"attachRootNode", offset + 11, VT_BOOL, {DispParam{VT_VARIANT}, Optional(VT_VARIANT)}, [](DispCall& c) {
             CXTreeNode* root = NodeArg(c, 0);
             const bool redraw = IntOf(c, 1, 0) != 0;
-            RunTreeWork([&] { Owner(c).AttachRootNode(root, redraw); });
-            c.Return(true);
+            bool attached = false;
+            RunTreeWork([&] { attached = Owner(c).AttachRootNode(root, redraw); });
+            c.Return(attached);
         });
-        t.Method(u"defineContextMenu", 12, VT_EMPTY, {DispParam{VT_BSTR}}, [](DispCall& c) {
+        t.Method(u"defineContextMenu", offset + 12, VT_EMPTY, {DispParam{VT_BSTR}}, [](DispCall& c) {
             const std::u16string path = c.ArgStr(0);
             RunTreeWork([&] { Owner(c).DefineContextMenu(path.c_str()); });
         });
-        return t;
-    }();
-    return table;
+    }
 }

@@ -2,8 +2,9 @@
 // scripts. Every row is a COXTreeItem with a CXTreeNode bound to it; the
 // hidden root carries a CXRootTreeNode. Scripts add columns, insert, detach
 // and attach nodes and take rows off the display. The table holds a
-// reference of its own only on the nodes it attached (attachRootNode) and on
-// its root node; nodes a script inserted live as long as the script keeps them.
+// reference on its root node and on the nodes it attached (attachRootNode);
+// a node a script inserted is held by its tree, so that its row stays until
+// a script deletes it or the tree goes, however the script's variables fare.
 #pragma once
 
 #include "controlpack/tree/COXTreeCtrl.h"
@@ -40,8 +41,14 @@ public:
     void RemoveAllRows();
     // A node for a new item with the text, or the given node moved; null on failure.
     CXTreeNode* InsertNode(const VARIANT& what, CXTreeNode* parent, CXTreeNode* after);
+    // The tree takes its reference on a node a script linked into it.
+    static void KeepInTree(CXTreeNode* node);
+    // Deletes the node's item with its subtree and rows; false for a node
+    // without an item, a hidden root or a row of another table.
+    BOOL DeleteNodeItem(CXTreeNode* node);
     CXTreeNode* DetachRootNode();
-    void AttachRootNode(CXTreeNode* root, bool redraw);
+    // False when nothing was attached and the node is not the shown root.
+    bool AttachRootNode(CXTreeNode* root, bool redraw);
     void DefineContextMenu(LPCTSTR path);
     void SetEnabled(bool enable);
     // Whether the item belongs to the tree this table shows now.
@@ -55,6 +62,9 @@ public:
 
     // Deletes every item, then every column.
     void DeleteAllColumns();
+    // The colour scheme's text and background colours and the controls
+    // font, for the rows, their lines and the in-place editor.
+    void TakeSchemeLook();
 
     // The last reference deletes the table, and its window with it.
     void OnFinalRelease() override;
@@ -62,11 +72,22 @@ public:
     static const DispatchTable& GetThisDispatchTable();
 
 protected:
+    // After a heading changed outside column fitting, the last added column
+    // reaches the right edge.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The node object for an item the table makes.
+    virtual CXTreeNode* NewNode(COXTreeItem* item);
+    // The table members under ids moved by `offset` (a deriving object lists
+    // them after its own).
+    static void AddMembers(DispatchTable& table, DISPID offset);
+
     void OnSize(UINT type, int cx, int cy);
     void OnLButtonUp(UINT flags, CPoint point);
     // The context-menu script fills a popup for the row under the point (the
     // selected row from the keyboard).
     void OnContextMenu(CWnd* wnd, CPoint point);
+    // The scheme's colours or font changed: the table takes the new ones.
+    LRESULT OnSchemeChange(WPARAM wParam, LPARAM lParam);
     LRESULT OnInsertColumn(WPARAM wParam, LPARAM lParam);
     LRESULT OnEditItem(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

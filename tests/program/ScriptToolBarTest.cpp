@@ -485,4 +485,60 @@ TEST_F(ScriptToolBarTest, ACombosListComesFromItsHandlerAndItsKeysActOnItself)
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
 
+// An edit field on a script's toolbar: typing runs its text handler with
+// the field's text; Ctrl+C and Ctrl+V act on the field, not on the document
+// behind it.
+TEST_F(ScriptToolBarTest, AnEditFieldsTypingRunsItsHandlerAndItsKeysActOnItself)
+{
+    const auto document = Program().AddDocument("Behind.txt", "behind\n");
+    const auto handler = Program().AddTool(
+        "Check/field.script",
+        "!!script\n"
+        "function Typed(text) {\n"
+        "  Application.setConfiguration('Check', 'texts', Application.getConfiguration('Check', 'texts', '') + '[' + text + ']');\n"
+        "}\n"
+        "!!/script\n");
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      "!!script\n"
+                      "function OnNotify() {\n"
+                      "  var bar = Host.newToolBar('Field', 'float');\n"
+                      "  var edit = Host.newToolBarButton('edit');\n"
+                      "  var r = [edit.width];\n"
+                      "  edit.width = 200;\n"
+                      "  edit.scriptHandler = '" + handler.generic_string() + "';\n"
+                      "  edit.onTextChangeHandler = 'Typed';\n"
+                      "  bar.appendButton(edit);\n"
+                      "  bar.show();\n"
+                      "  r.push(edit.type, edit.onTextChangeHandler);\n"
+                      "  Application.setConfiguration('Check', 'made', r.join(','));\n"
+                      "}\n"
+                      "!!/script\n");
+    const XWindow main = StartAndWaitForMainWindow({document.string()});
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return !Setting("made").empty(); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(Setting("made"), "150,ToolBarEditButton,Typed");
+    SettleAfterStart(main);
+    const XWindow bar = WaitForWindowByTitle("^Field$", Ms(8000));
+    ASSERT_NE(bar, 0u);
+    const auto info = GetWindowInfo(bar);
+    ASSERT_TRUE(info);
+    Program().SettledShot(bar, "edit_bar");
+
+    ASSERT_TRUE(Click(bar, 30, info->height - 12));
+    ASSERT_TRUE(TypeText("ab"));
+    EXPECT_TRUE(WaitUntil([&] { return Setting("texts") == "[a][ab]"; })) << Setting("texts");
+    ASSERT_TRUE(Key("ctrl+a"));
+    ASSERT_TRUE(Key("ctrl+c"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadClipboard() == "ab"; })) << ReadClipboard();
+    ASSERT_TRUE(Key("End"));
+    ASSERT_TRUE(Key("ctrl+v"));
+    EXPECT_TRUE(WaitUntil([&] { return Setting("texts").find("[abab]") != std::string::npos; })) << Setting("texts");
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+s"));
+    EXPECT_FALSE(WaitUntil([&] { return ReadFileText(document) != "behind\n"; }, Ms(1000)))
+        << "the document took the keys: " << ReadFileText(document);
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace

@@ -207,4 +207,118 @@ TEST_F(TreeTableTest, ACutOffCellShowsItsWholeTextInATipUnderThePointer)
     ExitThroughFileMenu();
 }
 
+// Tables filled by long script loops that drop their row variables as they
+// go: a JScript loop puts 20,000 rows into a tree form and forces
+// collections, a VBScript loop reusing one variable puts 5,000 into a list
+// form. After paging through both with real keys, a third script counts
+// every row still there.
+TEST_F(TreeTableTest, RowsOfLongScriptLoopsStayAfterTheirVariablesAreCollected)
+{
+    const auto fillJs = Program().AddTool(
+        "Scripts/fillmany.script",
+        Js("function DoCommand(id, p) {\n"
+           "  Application.showOutputPanel(false);\n"
+           "  var panel = Application.newInfoPanel('Big');\n"
+           "  var form = panel.newTreeForm('Many');\n"
+           "  panel.addTab(form);\n"
+           "  var t = form.getTreeTable();\n"
+           "  t.addColumn('Name', -1, 150);\n"
+           "  t.addColumn('Number', 1, 80);\n"
+           "  var root = t.detachRootNode();\n"
+           "  for (var i = 0; i < 20000; ++i) {\n"
+           "    var n = t.insertNode('row ' + i, root);\n"
+           "    n.setText(String(i), 1);\n"
+           "    n = null;\n"
+           "    if (i % 5000 == 0) CollectGarbage();\n"
+           "  }\n"
+           "  t.attachRootNode(root, true);\n"
+           "  root = null;\n"
+           "  CollectGarbage();\n"
+           "  panel.show();\n"
+           "}"));
+    const auto fillVb = Program().AddTool("Scripts/fillsome.script",
+                                          "!!script language = VBScript\n"
+                                          "Sub DoCommand(id, p)\n"
+                                          "  Dim panel, form, t, item, i\n"
+                                          "  Set panel = Application.getInfoPanel(\"Big\", False)\n"
+                                          "  Set form = panel.newListForm(\"Some\")\n"
+                                          "  panel.addTab form\n"
+                                          "  Set t = form.getListTable()\n"
+                                          "  t.addColumn \"Name\"\n"
+                                          "  For i = 0 To 4999\n"
+                                          "    Set item = t.insertItem(\"vb \" & i)\n"
+                                          "    item.setText CStr(i), 1\n"
+                                          "  Next\n"
+                                          "  Set item = Nothing\n"
+                                          "  Application.setConfiguration \"Check\", \"vb\", \"filled\"\n"
+                                          "End Sub\n"
+                                          "!!/script\n");
+    const auto count = Program().AddTool(
+        "Scripts/countrows.script",
+        Js("function Count(t) {\n"
+           "  var root = t.detachRootNode(), n = 0, last = '';\n"
+           "  for (var c = root.getFirstChild(); c; c = c.getNextNode()) { ++n; last = c.getText(0); }\n"
+           "  t.attachRootNode(root, true);\n"
+           "  return n + ':' + last;\n"
+           "}\n"
+           "function DoCommand(id, p) {\n"
+           "  CollectGarbage();\n"
+           "  var panel = Application.getInfoPanel('Big', false);\n"
+           "  var r = [Count(panel.getTab('Many').getTreeTable()), Count(panel.getTab('Some').getListTable())];\n"
+           "  Application.setConfiguration('Check', 'counted', r.join(','));\n"
+           "}"));
+    {
+        const std::string keys[] = {HotkeysFileBytes(fillJs.string(), "Ctrl + Shift + F5", 6, 0x74),
+                                    HotkeysFileBytes(fillVb.string(), "Ctrl + Shift + F6", 6, 0x75),
+                                    HotkeysFileBytes(count.string(), "Ctrl + Shift + F7", 6, 0x76)};
+        const std::string empty = HotkeysFileBytes("", "", 0, 0);
+        const size_t end = (empty.size() - 4) / 2;
+        const size_t version = empty.size() - 2 * end;
+        std::string bytes = keys[0].substr(0, keys[0].size() - end);
+        for (int k = 1; k < 3; ++k) bytes += keys[k].substr(version, keys[k].size() - version - end);
+        WriteFileText(Program().DataDir() / "Hotkeys.bin", bytes + keys[0].substr(keys[0].size() - end));
+    }
+
+    XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    SettleAfterStart(main);
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F5"));
+    TableView view;
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto picture = Program().Shot(main, "many");
+        if (!picture) return false;
+        view = FindTable(*picture, picture->Height() / 4);
+        return view.rows.size() > 5;
+    }, Ms(60000))) << "rows found: " << view.rows.size();
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F6"));
+
+    // Paging down through the list form, in front now, with real keys.
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("vb") == "filled"; }, Ms(60000)))
+        << ReadFileText(Program().SettingsFile());
+    TableView list;
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto picture = Program().Shot(main, "some");
+        if (!picture) return false;
+        list = FindTable(*picture, picture->Height() / 4);
+        return list.rows.size() > 5;
+    }));
+    ASSERT_TRUE(Click(main, list.left + 40, list.rows[0]));
+    for (int page = 0; page < 30; ++page) ASSERT_TRUE(Key("Next"));
+    ASSERT_TRUE(Key("ctrl+End"));
+    const auto paged = Program().SettledShot(main, "some_paged");
+    ASSERT_TRUE(paged);
+    EXPECT_GT(FindTable(*paged, paged->Height() / 4).rows.size(), 5u) << "rows went while paging";
+    KeepShot("some_paged", "tree_table_paged_list");
+
+    ASSERT_TRUE(FocusWindow(main));
+    ASSERT_TRUE(Key("ctrl+shift+F7"));
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("counted").empty(); }, Ms(30000)))
+        << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("counted"), "20000:row 19999,5000:vb 4999");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
 } // namespace

@@ -11,15 +11,15 @@ namespace progtest {
 // Where a tree table stands in a picture of the main window: its white
 // rows area below the documents (the first one met going down at column
 // `x`, the middle by default), and the middle of each row that shows text.
+// A table in another background colour is found by that colour.
 struct TableView {
     int left = -1, right = -1, top = -1, bottom = -1;
     std::vector<int> rows;
 };
 
-inline TableView FindTable(const Image& shot, int from, int x = -1)
+inline TableView FindTable(const Image& shot, int from, int x = -1, Rgb white = Rgb{255, 255, 255})
 {
     TableView view;
-    const Rgb white{255, 255, 255};
     if (x < 0) x = shot.Width() / 2;
     // The first white stretch tall enough for rows: the light edge of a
     // sunken border above the panel is white too, but one line high.

@@ -74,6 +74,19 @@ TEST_F(TreeTable, ColumnsShareTheClientWidthAndTakeTheirAlignment)
     EXPECT_GE(sum, width - 1 - column);
 }
 
+TEST_F(TreeTable, AChangedHeadingStretchesTheLastColumnToTheRightEdge)
+{
+    const int width = ClientWidth();
+    Script(u"table.addColumn('Name'); table.addColumn('Size'); table.addColumn('Kind');");
+    // The user narrows the first column by its heading.
+    HDITEM item{};
+    item.mask = HDI_WIDTH;
+    item.cxy = 30;
+    ASSERT_TRUE(table->GetHeaderCtrl()->SetItem(0, &item));
+    EXPECT_EQ(table->GetColumnWidth(0), 30);
+    EXPECT_EQ(table->GetColumnWidth(0) + table->GetColumnWidth(1) + table->GetColumnWidth(2), width);
+}
+
 TEST_F(TreeTable, ATreeBuiltApartAppearsWhenAttachedAndStaysAfterTheScript)
 {
     AttachSample();
@@ -106,20 +119,43 @@ TEST_F(TreeTable, DetachingTakesEveryRowAndGivesTheTreeBack)
     // Attaching the tree again replaces what is shown.
     Script(u"table.attachRootNode(again, true);");
     EXPECT_EQ(Rows(), (Texts{u"alpha", u"beta", u"gamma"}));
-    // Something that is not a root node attaches nothing, and still answers true.
-    Script(u"if (table.attachRootNode(alpha) !== true || table.attachRootNode('text') !== true) throw 'answer';");
+    // Something that is not a root node attaches nothing and says so; the
+    // shown root redrawn answers true.
+    Script(u"if (table.attachRootNode(alpha) !== false || table.attachRootNode('text') !== false) throw 'answer';"
+           u"if (table.attachRootNode(again, true) !== true) throw 'shown root';");
     EXPECT_EQ(Rows(), (Texts{u"alpha", u"beta", u"gamma"}));
 }
 
-TEST_F(TreeTable, ANodeInsertedIntoTheShownTreeGoesWithItsLastReference)
+TEST_F(TreeTable, RowsStayWhenTheScriptDropsItsNodesAndGoWithTheirTree)
 {
-    Script(u"var only = table.insertNode('only');");
-    ASSERT_EQ(Rows(), (Texts{u"only"}));
-    COXTreeItem* item = table->GetRowItem(0);
-    EndScript();
+    // Inserted into the shown tree, which is then detached and given more
+    // rows, the variables reused and collected as a loop does.
+    Script(u"for (var i = 0; i < 300; ++i) { var n = table.insertNode('shown ' + i); n = null; }"
+           u"var apart = table.detachRootNode();"
+           u"for (var i = 0; i < 300; ++i) table.insertNode('apart ' + i, apart).setText(String(i), 1);"
+           u"CollectGarbage();");
     EXPECT_TRUE(Rows().empty());
-    EXPECT_EQ(g_liveTreeItems.PLookup(item), nullptr);
-    EXPECT_EQ(table->GetRoot()->firstChild, nullptr);
+    Script(u"table.attachRootNode(apart, true); apart = null; CollectGarbage();");
+    EndScript();
+    const Texts rows = Rows();
+    ASSERT_EQ(rows.size(), 600u);
+    EXPECT_EQ(rows.front(), u"shown 0");
+    EXPECT_EQ(rows[300], u"apart 0");
+    EXPECT_EQ(rows.back(), u"apart 299");
+
+    // A root detached and dropped takes its tree along: a row someone still
+    // holds is a deleted node then.
+    COXTreeItem* first = table->GetRowItem(0);
+    CXTreeNode* kept = CXTreeNode::FromItem(first);
+    ASSERT_NE(kept, nullptr);
+    kept->ExternalAddRef();
+    CXTreeNode* root = table->DetachRootNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(kept->LiveItem(false), first) << "the detached tree keeps its rows";
+    root->ExternalRelease();
+    EXPECT_EQ(g_liveTreeItems.PLookup(first), nullptr);
+    EXPECT_EQ(kept->LiveItem(false), nullptr);
+    kept->ExternalRelease();
 }
 
 TEST_F(TreeTable, RemovingRowsKeepsTheNodesAndTheirItems)

@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(frame->Create(nullptr, u"Tables", WS_OVERLAPPEDWINDOW, CRect(0, 0, 460, 320)));
         app->m_pMainWnd = frame;
         frame->ShowWindow(SW_SHOW);
-        table = new CXTreeTable;
+        table = NewTable();
         ASSERT_TRUE(table->CreateTree(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
                                       CRect(0, 0, 401, 260), frame, 100, TVOXS_COLUMNHDR));
         // As a new form leaves it: no items, no columns.
@@ -50,6 +50,9 @@ protected:
         }
         delete app;
     }
+    // The table under test: a tree table here, a deriving kind in fixtures
+    // that derive.
+    virtual CXTreeTable* NewTable() { return new CXTreeTable; }
     // Runs script text that throws when a check fails.
     void Script(const std::u16string& code)
     {
