@@ -566,7 +566,8 @@ TEST_F(JavaDebugTest, ValueRowsExpandALaterClassStopsAndAKilledVMLeavesTheProgra
         TableView stack;
         WaitUntil([&] {
             const auto shot = Program().SettledShot(main, name);
-            if (shot) stack = FindTable(*shot, shot->Height() * 2 / 3, shot->Width() * 14 / 100);
+            // Down a column past the frames' texts, which would cut the white area.
+            if (shot) stack = FindTable(*shot, shot->Height() * 2 / 3, shot->Width() * 40 / 100);
             return stack.rows.size() == 2;
         });
         KeepShot(name, "program_java_wire_" + name);
