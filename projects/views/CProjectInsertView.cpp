@@ -62,9 +62,7 @@ public:
                 CString target = e.path;
                 if (!ResolveShortcut(target) || ::GetFileAttributes(target) == INVALID_FILE_ATTRIBUTES) continue;
                 if (IsFolder(target)) {
-                    // A link back into the folders above would show them again
-                    // below themselves, without end.
-                    if (IsSameOrBelow(m_currentPath, target) || IsSameOrBelow(m_rootPath, target)) continue;
+                    if (LeadsUpwards(parent, target)) continue;
                     if (e.hidden && g_bIgnoreHiddenFolders) continue;
                     AddShortcutFolder(e.path, target);
                     const CString title = ShortcutLabel(e.name);

@@ -71,8 +71,7 @@ public:
             if (!m_flag) continue; // shortcuts are followed in folder roots only
             CString target = e.path;
             if (!ResolveShortcut(target) || !IsFolder(target)) continue;
-            // A link back into the folders above is not walked into again.
-            if (IsSameOrBelow(m_currentPath, target)) continue;
+            if (LeadsUpwards(parent, target)) continue;
             AddShortcutFolder(e.path, target);
             const CString title = ShortcutLabel(e.name);
             if (ProjectTreeData* data = LookupItemData(e.path)) {

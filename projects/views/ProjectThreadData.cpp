@@ -377,6 +377,24 @@ bool ProjectThreadData::WasExpanded(HTREEITEM item)
     return (::SendMessage(m_hwndView, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDEDONCE) & TVIS_EXPANDEDONCE) != 0;
 }
 
+bool ProjectThreadData::LeadsUpwards(HTREEITEM item, const CString& target)
+{
+    if (IsSameOrBelow(m_currentPath, target) || IsSameOrBelow(m_rootPath, target)) return true;
+    // The items on the way up name the folders they show, links' targets
+    // included, which need not lie below the root.
+    for (HTREEITEM at = item; at && Running();
+         at = reinterpret_cast<HTREEITEM>(
+             ::SendMessage(m_hwndView, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(at)))) {
+        TVITEM tv{};
+        tv.mask = TVIF_PARAM;
+        tv.hItem = at;
+        if (!::SendMessage(m_hwndView, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv)) || !tv.lParam) continue;
+        const auto* data = reinterpret_cast<const ProjectTreeData*>(tv.lParam);
+        if (!data->m_path.IsEmpty() && IsSameOrBelow(data->m_path, target)) return true;
+    }
+    return false;
+}
+
 void ProjectThreadData::FinishExpand(HTREEITEM item)
 {
     if (!Running() || !item) return;

@@ -109,6 +109,10 @@ public:
     void SetItemText(HTREEITEM item, LPCTSTR text);
     // Whether the tree ever expanded the item (its expanded-once state).
     bool WasExpanded(HTREEITEM item);
+    // Whether a link's target folder is the folder of `item` or of an item
+    // above it, or holds one of them: followed, it would show those folders
+    // again below themselves, a level more at every expansion.
+    bool LeadsUpwards(HTREEITEM item, const CString& target);
 
     // --- Path map ------------------------------------------------------------------------
     void MapPath(ProjectTreeData* data, LPCTSTR path, HTREEITEM item);

@@ -15,6 +15,7 @@
 #include "scriptobjects/ui/CXMenu.h"
 #include "scriptobjects/ui/CSchemeFollowers.h"
 #include "scriptobjects/ui/CXRootTreeNode.h"
+#include "scripting/ThreadBoundDispatch.h"
 
 #include <algorithm>
 #include <vector>
@@ -24,6 +25,7 @@ IMPLEMENT_DYNAMIC(CXTreeTable, COXTreeCtrl)
 BEGIN_MESSAGE_MAP(CXTreeTable, COXTreeCtrl)
     ON_WM_SIZE()
     ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(WM_SYSCOLORCHANGE, OnSchemeChange)
     ON_MESSAGE(WM_FONTCHANGE, OnSchemeChange)
@@ -90,6 +92,7 @@ CXTreeTable::~CXTreeTable()
         DestroyWindow();
     }
     ReleaseNodes(GetRoot());
+    SetDoubleClickHandler(nullptr);
 }
 
 BOOL CXTreeTable::InitTree()
@@ -233,6 +236,33 @@ void CXTreeTable::OnLButtonUp(UINT, CPoint)
     CRect client;
     GetClientRect(&client);
     FitColumns(client.Width(), false);
+}
+
+void CXTreeTable::SetDoubleClickHandler(IDispatch* function)
+{
+    if (function) function->AddRef();
+    if (m_pDoubleClick) m_pDoubleClick->Release();
+    m_pDoubleClick = function;
+}
+
+void CXTreeTable::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    COXTreeCtrl::OnLButtonDblClk(flags, point);
+    if (!m_pDoubleClick || g_bShuttingDown || !m_hWnd) return;
+    UINT where = 0;
+    const int row = HitTest(point, &where);
+    // A double click on the expand button only opens or closes the row.
+    if (row < 0 || (where & TVHT_ONITEMBUTTON)) return;
+    CXTreeNode* node = CXTreeNode::FromItem(GetRowItem(row));
+    if (!node) return;
+    // Script code runs later, from the main window's queue, as for the
+    // other callbacks of tables and panels.
+    m_pDoubleClick->AddRef();
+    auto* value = new VARIANT;
+    ::VariantInit(value);
+    value->vt = VT_DISPATCH;
+    value->pdispVal = node->GetIDispatch(TRUE);
+    PostToMainFrame(UM_POST_INVOKE_CALLBACK, reinterpret_cast<WPARAM>(m_pDoubleClick), reinterpret_cast<LPARAM>(value));
 }
 
 void CXTreeTable::OnContextMenu(CWnd*, CPoint point)
@@ -621,5 +651,25 @@ void CXTreeTable::AddMembers(DispatchTable& t, DISPID offset)
             const std::u16string path = c.ArgStr(0);
             RunTreeWork([&] { Owner(c).DefineContextMenu(path.c_str()); });
         });
+        t.Property(
+            u"onDoubleClick", offset + 13, VT_VARIANT,
+            [](DispCall& c) {
+                IDispatch* function = nullptr;
+                RunTreeWork([&] {
+                    function = Owner(c).DoubleClickHandler();
+                    if (function) function->AddRef();
+                });
+                if (!function) return;
+                c.Return(function); // Return adds the caller's reference
+                function->Release();
+            },
+            [](DispCall& c) {
+                // The function answers only on the thread of its script: the
+                // table keeps it bound to this one, whichever thread calls it.
+                VARIANT bound = ThreadBoundDispatch::BindToThisThread(c.Arg(c.ArgCount() - 1));
+                IDispatch* function = bound.vt == VT_DISPATCH ? bound.pdispVal : nullptr;
+                RunTreeWork([&] { Owner(c).SetDoubleClickHandler(function); });
+                ::VariantClear(&bound);
+            });
     }
 }

@@ -51,6 +51,10 @@ public:
     bool AttachRootNode(CXTreeNode* root, bool redraw);
     void DefineContextMenu(LPCTSTR path);
     void SetEnabled(bool enable);
+    // The script's function called with the node of a row the user double
+    // clicks; null for none. The table holds one reference.
+    void SetDoubleClickHandler(IDispatch* function);
+    IDispatch* DoubleClickHandler() const { return m_pDoubleClick; }
     // Whether the item belongs to the tree this table shows now.
     bool Shows(const COXTreeItem* item) const;
     // Defines a node's children the first time its row is drawn.
@@ -83,6 +87,8 @@ protected:
 
     void OnSize(UINT type, int cx, int cy);
     void OnLButtonUp(UINT flags, CPoint point);
+    // The tree's own handling, then the double-click handler with the row's node.
+    void OnLButtonDblClk(UINT flags, CPoint point);
     // The context-menu script fills a popup for the row under the point (the
     // selected row from the keyboard).
     void OnContextMenu(CWnd* wnd, CPoint point);
@@ -105,4 +111,5 @@ private:
     bool m_bFitting = false;
     int m_nColumnCount = 0;
     bool m_bEnable = true;
+    IDispatch* m_pDoubleClick = nullptr;
 };

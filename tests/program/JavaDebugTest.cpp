@@ -400,12 +400,18 @@ TEST_F(JavaDebugTest, ValueRowsExpandALaterClassStopsAndAKilledVMLeavesTheProgra
                                                "    String own = \"mine\";\n"
                                                "    public String toString() { return \"Derived[own=mine, parts=[a, b]]\"; }\n"
                                                "}\n");
-    // The probe's first two rounds bring Later.java, then Main.java, to the front.
+    // The probe's first two rounds bring Later.java, then Main.java, to the
+    // front; while the file "stack-front" exists, it brings the Debugger
+    // panel's Stack tab forward.
+    const auto stackFront = Program().WorkDir() / "stack-front";
     BindHotKey(Program().AddTool("Check/probe.script",
                                  Js("function DoCommand(id, p) {\n"
                                     "  var round = Application.getConfiguration('Check', 'round', '0');\n"
                                     "  if (round == '0') Host.openEditor('" + later.string() + "', true).setActive();\n"
                                     "  if (round == '1') Host.openEditor('" + file.string() + "', true).setActive();\n"
+                                    "  var panel = Application.getInfoPanel('Debugger', false);\n"
+                                    "  if (panel && Host.newFile('" + stackFront.string() + "').exists())\n"
+                                    "    panel.setActive('Stack', true);\n"
                                     "  Probe();\n"
                                     "}\n" + ProbeFunction("Debug"))));
     const XWindow main = StartWith(file);
@@ -494,6 +500,40 @@ TEST_F(JavaDebugTest, ValueRowsExpandALaterClassStopsAndAKilledVMLeavesTheProgra
     EXPECT_NE(there.output.find("Breakpoint set in Later at line 4"), std::string::npos) << there.output;
     EXPECT_NE(there.stack.find("|Main.main(java.lang.String[]) line 9"), std::string::npos) << there.stack;
     ASSERT_TRUE(WaitUntil([&] { return Probe(main).locals.find("x=5:int") != std::string::npos; }));
+
+    // A real double click on a frame of the Stack tab shows that frame's
+    // locals, and the Locals tab comes forward with them: the caller's,
+    // then Later's again.
+    const auto doubleClickFrame = [&](size_t frame, const std::string& name) {
+        WriteFileText(stackFront, "");
+        Probe(main);
+        std::filesystem::remove(stackFront);
+        TableView stack;
+        WaitUntil([&] {
+            const auto shot = Program().SettledShot(main, name);
+            // Down a column past the frames' texts, which would cut the white area.
+            if (shot) stack = FindTable(*shot, shot->Height() * 2 / 3, shot->Width() * 40 / 100);
+            return stack.rows.size() == 2;
+        });
+        KeepShot(name, "program_java_wire_" + name);
+        return stack.rows.size() == 2 && DoubleClick(main, stack.left + 60, stack.rows[frame]);
+    };
+    ASSERT_TRUE(doubleClickFrame(1, "stack_tab")) << "the Stack tab does not list two frames";
+    Probed caller;
+    EXPECT_TRUE(WaitUntil([&] {
+        caller = Probe(main);
+        return caller.locals.find("|big=[...] - length: 600:int[]{") != std::string::npos;
+    })) << caller.locals;
+    EXPECT_EQ(caller.locals.find("x=5:int"), std::string::npos) << caller.locals;
+    EXPECT_TRUE(caller.stack.starts_with("Later.run(java.lang.Object) line 4|Main.main(java.lang.String[]) line 9"))
+        << caller.stack;
+    ASSERT_TRUE(doubleClickFrame(0, "stack_tab_again"));
+    Probed callee;
+    EXPECT_TRUE(WaitUntil([&] {
+        callee = Probe(main);
+        return callee.locals.find("x=5:int") != std::string::npos;
+    })) << callee.locals;
+    // (The Locals tab is in front again: the object row clicked below is its.)
 
     // The VM killed under the stopped program.
     const pid_t vm = JavaVmOf(Program().WorkDir());

@@ -962,7 +962,8 @@ bool ProgramHarness::Start(const std::vector<std::string>& argsIn)
             std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << settings;
         }
     }
-    std::vector<std::string> args{Executable().string()};
+    std::vector<std::string> args = launcher_;
+    args.push_back(Executable().string());
     args.insert(args.end(), argsIn.begin(), argsIn.end());
     std::vector<char*> argv = ArgvOf(args);
 

@@ -327,6 +327,11 @@ public:
     // Another variable for the program's environment at its next start (e.g. GDK_SCALE).
     void SetEnvironment(const std::string& name, const std::string& value) { extraEnv_[name] = value; }
     // Desktop end
+    // A command the next starts run the program through, given the program's
+    // own command line after its words (a full path first, e.g.
+    // {"/usr/bin/setpriv", "--inh-caps=-chown", "--"}). It must end by
+    // executing the program, so that the process started stays the program.
+    void SetLauncher(std::vector<std::string> words) { launcher_ = std::move(words); }
 
 private:
     void KillNow();
@@ -334,6 +339,7 @@ private:
     bool desktopLook_ = false;
     std::map<std::string, std::string> extraEnv_;
     // Desktop end
+    std::vector<std::string> launcher_;
     std::filesystem::path root_;
     pid_t pid_ = -1;
     TipAtStart showTipAtStartup_ = TipAtStart::Off;

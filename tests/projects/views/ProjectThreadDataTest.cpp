@@ -292,3 +292,39 @@ TEST_F(ProjectTreeWorker, ALinkedFolderIsWatchedOnItsOwn)
     frame->DestroyWindow();
     EXPECT_TRUE(WaitForProjectWorkers(5000)) << "the watch thread outlived its worker";
 }
+
+// Links lead from folder to folder outside the root: one whose target is a
+// folder shown above it on the way down (reached through another link), or
+// a folder holding one, is not shown, so no expansion shows a folder again
+// below itself.
+TEST_F(ProjectTreeWorker, ALinkBackToAFolderAboveAlongTheLinksIsNotShown)
+{
+    CWinApp app(u"ProjectTreeWorker");
+    MakeFile("tools/a.script", "x");
+    MakeFile("x/in-x.script", "x");
+    MakeFile("y/in-y.script", "x");
+    ASSERT_EQ(symlink(N("x").c_str(), N("tools/A.lnk").c_str()), 0);
+    ASSERT_EQ(symlink(N("y").c_str(), N("x/B.lnk").c_str()), 0);
+    ASSERT_EQ(symlink(N("x").c_str(), N("y/Back.lnk").c_str()), 0);
+    ASSERT_EQ(symlink(N("").c_str(), N("y/Top.lnk").c_str()), 0);
+    ASSERT_EQ(symlink(N("tools").c_str(), N("y/Root.lnk").c_str()), 0);
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, u"Trees", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 300)));
+    auto* view = new CProjectInsertView;
+    ASSERT_TRUE(view->Create(CProjectView::kTreeStyle | WS_VISIBLE, CRect(0, 0, 200, 200), frame, 1));
+    ASSERT_EQ(view->Initialize(u"Mine", u"", P("tools").c_str(), 0), 1);
+    HTREEITEM root = view->GetRootItem();
+    ASSERT_TRUE(PumpUntil([&] { return Children(*view, root) == "a A"; })) << Children(*view, root);
+    HTREEITEM a = view->GetNextSiblingItem(view->GetChildItem(root));
+    view->Expand(a, TVE_EXPAND);
+    ASSERT_TRUE(PumpUntil([&] { return Children(*view, a) == "in-x B"; })) << Children(*view, a);
+    HTREEITEM b = view->GetNextSiblingItem(view->GetChildItem(a));
+    view->Expand(b, TVE_EXPAND);
+    ASSERT_TRUE(PumpUntil([&] { return Children(*view, b) == "in-y" && U8(view->GetItemText(b)) == "B"; }))
+        << Children(*view, b);
+
+    view->DestroyWindow();
+    delete view;
+    frame->DestroyWindow();
+    EXPECT_TRUE(WaitForProjectWorkers(5000));
+}

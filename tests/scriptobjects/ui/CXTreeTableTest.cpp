@@ -4,6 +4,8 @@
 #include "scriptobjects/ui/CXRootTreeNode.h"
 #include "tests/scriptobjects/ui/TreeTableFixture.h"
 
+#include "app/shared/MainWndMessaging.h"
+#include "app/shared/MainWndMessagingIds.h"
 #include "platform/com/oleauto.h"
 
 using namespace treetable_test;
@@ -223,6 +225,48 @@ TEST_F(TreeTable, RowsOfNodesWithoutDataSayDataIsNotAvailable)
     Paint();
     EXPECT_EQ(Rows(), (Texts{u"first", u"Data not available", u"Data not available"}));
     Script(u"if (second.needsDefining) throw 'defined once';");
+}
+
+// A double click on a row calls the script's function later, from the main
+// window's queue, with the row's node; one below the rows, or with the
+// function taken away, calls nothing.
+TEST_F(TreeTable, ADoubleClickOnARowCallsTheScriptsFunctionWithItsNode)
+{
+    Script(u"table.addColumn('Name', -1, 300);");
+    AttachSample();
+    Script(u"var heard = [];"
+           u"table.onDoubleClick = function(node) { heard.push(node.getText(0)); };"
+           u"if (!table.onDoubleClick) throw 'kept';");
+    g_pMainFrame = frame;
+    // The posted calls, made as the main window makes them.
+    const auto serve = [&] {
+        int calls = 0;
+        MSG msg;
+        while (::PeekMessage(&msg, frame->m_hWnd, UM_POST_INVOKE_CALLBACK, UM_POST_INVOKE_CALLBACK, PM_REMOVE)) {
+            auto* function = reinterpret_cast<IDispatch*>(msg.wParam);
+            auto* node = reinterpret_cast<VARIANT*>(msg.lParam);
+            DISPPARAMS params{node, nullptr, 1, 0};
+            function->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+            ::VariantClear(node);
+            delete node;
+            function->Release();
+            ++calls;
+        }
+        return calls;
+    };
+    const auto doubleClick = [&](int x, int y) { table->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y)); };
+    CRect gamma;
+    ASSERT_TRUE(table->GetItemRect(2, &gamma, LVIR_LABEL));
+    doubleClick(gamma.left + 20, gamma.CenterPoint().y);
+    EXPECT_EQ(serve(), 1);
+    doubleClick(gamma.left + 20, gamma.bottom + 3 * gamma.Height());
+    EXPECT_EQ(serve(), 0) << "no row there";
+    Script(u"if (heard.join() != 'gamma') throw heard.join();"
+           u"table.onDoubleClick = null;"
+           u"if (table.onDoubleClick) throw 'cleared';");
+    doubleClick(gamma.left + 20, gamma.CenterPoint().y);
+    EXPECT_EQ(serve(), 0) << "the function was taken away";
+    g_pMainFrame = nullptr;
 }
 
 } // namespace
