@@ -1,8 +1,27 @@
 #include "browser/CKernoView.h"
 
+#include "app/shared/EventScripts.h"
+#include "app/shared/NamedFolders.h"
+#include "app/shell/AppFolders.h"
+#include "browser/CWebEdit.h"
+#include "editor/document/CSourceDoc.h"
+#include "editor/view/CSourceEdit.h"
+#include "editor/view/EditorMessages.h"
+#include "framework/FrameworkMessageIds.h"
+#include "app/shared/CPropertyValue.h"
+#include "app/shared/MainWndMessaging.h"
+#include "mainframe/MainFrameMessages.h"
+
+#include "platform/html/PageBridge.h"
 #include "platform/html/WebBrowserControl.h"
 #include "platform/mfc/CCmdUI.h"
 #include "platform/mfc/CDocument.h"
+#include "platform/mfc/CMDIChildWnd.h"
+#include "platform/mfc/CMDIFrameWnd.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/afxmsg.h"
+
+#include <string>
 
 IMPLEMENT_DYNCREATE(CKernoView, CView)
 
@@ -24,6 +43,15 @@ constexpr UINT kCmdHelp = 57670;
 // The page commands' numbers for the control.
 constexpr int kExecCopy = 12;
 constexpr int kExecSelectAll = 17;
+// The deferred update the view posts itself.
+constexpr UINT kDeferredUpdate = 35388;
+constexpr const char16_t* kCodePrefix = u"code://";
+
+bool BeginsWithNoCase(const CString& text, const char16_t* prefix)
+{
+    const int n = static_cast<int>(std::char_traits<char16_t>::length(prefix));
+    return text.GetLength() >= n && text.Left(n).CompareNoCase(prefix) == 0;
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CKernoView, CView)
@@ -40,6 +68,8 @@ ON_COMMAND(kCmdToolsNext, OnForward)
 ON_COMMAND(kCmdRefresh, OnRefresh)
 ON_COMMAND(kCmdCopy, OnCopy)
 ON_COMMAND(kCmdSelectAll, OnSelectAll)
+ON_COMMAND(kCmdSetUrl, OnSetUrl)
+ON_UPDATE_COMMAND_UI(kCmdSetUrl, OnUpdateSetUrl)
 ON_UPDATE_COMMAND_UI(kCmdBack, OnUpdateBack)
 ON_UPDATE_COMMAND_UI(kCmdToolsBack, OnUpdateBack)
 ON_UPDATE_COMMAND_UI(kCmdForward, OnUpdateForward)
@@ -47,6 +77,10 @@ ON_UPDATE_COMMAND_UI(kCmdToolsNext, OnUpdateForward)
 ON_UPDATE_COMMAND_UI(kCmdRefresh, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(kCmdCopy, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(kCmdSelectAll, OnUpdateAlways)
+ON_MESSAGE(UM_EDITOR_ATTACH_CLIENT, OnAttachClient)
+ON_MESSAGE(UM_EDITOR_DETACH_CLIENT, OnDetachClient)
+ON_MESSAGE(UM_EDITOR_UPDATE_PREVIEW, OnUpdatePreview)
+ON_MESSAGE(kDeferredUpdate, OnDeferredUpdate)
 END_MESSAGE_MAP()
 
 CKernoView::~CKernoView() = default;
@@ -60,6 +94,9 @@ void CKernoView::OnDestroy()
         ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
         m_pControl = nullptr;
     }
+    // The script objects attached to the view let go of it.
+    CDocument* document = GetDocument();
+    m_clients.ReleaseAll(document ? document->GetPathName() : CString());
     CView::OnDestroy();
 }
 
@@ -69,6 +106,7 @@ int CKernoView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     CRect rc;
     GetClientRect(&rc);
     m_pControl = vesk::html::WebBrowserControl::Create(m_hWnd, rc, kControlId, this);
+    ConnectPageToProgram(m_pControl);
     if (m_pControl && m_bNavigationPending && !m_strAddress.IsEmpty()) {
         m_bNavigationPending = FALSE;
         m_pControl->Navigate2(m_strAddress.GetString());
@@ -101,7 +139,7 @@ void CKernoView::OnContextMenu(CWnd*, CPoint point)
     ::AppendMenu(menu, MF_STRING, kCmdForward, u"&Forward");
     ::AppendMenu(menu, MF_STRING, kCmdRefresh, u"&Refresh");
     ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(menu, MF_STRING | MF_GRAYED, kCmdSetUrl, u"&Set URL...");
+    ::AppendMenu(menu, MF_STRING | (CanSetUrl() ? 0 : MF_GRAYED), kCmdSetUrl, u"&Set URL...");
     ::AppendMenu(menu, MF_STRING | MF_GRAYED, kCmdHelp, u"Help...");
     const bool back = m_pControl && m_pControl->CanGoBack();
     const bool forward = m_pControl && m_pControl->CanGoForward();
@@ -175,22 +213,235 @@ void CKernoView::NavigateFile(LPCTSTR path, LPCTSTR displayPath)
     m_strDisplayPath = displayPath ? displayPath : m_strAddress.GetString();
 }
 
-void CKernoView::OpenUrl(LPCTSTR url) { Navigate(url); }
+void CKernoView::OpenUrl(LPCTSTR url)
+{
+    Navigate(url);
+    BringViewForward();
+}
+
+void CKernoView::BringViewForward()
+{
+    // A view that is not shown (a page running hidden) never takes the keys.
+    if (!m_hWnd || !::IsWindow(m_hWnd) || !(GetStyle() & WS_VISIBLE)) return;
+    auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* active = main && ::IsWindow(main->m_hWnd) ? main->MDIGetActive() : nullptr;
+    CView* activeView = active ? active->GetActiveView() : nullptr;
+    if (active && (!activeView || activeView->m_hWnd != m_hWnd)) {
+        if (CFrameWnd* frame = GetParentFrame()) {
+            frame->ShowWindow(frame->IsIconic() ? SW_RESTORE : SW_SHOW);
+            frame->BringWindowToTop();
+        }
+        if (activeView && ::IsWindow(activeView->m_hWnd)) activeView->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+        SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    }
+    // A frame left hidden (a tool window with no document window open)
+    // keeps away from the keyboard.
+    if (::IsWindowVisible(m_hWnd)) SendMessage(WM_SETFOCUS, 0, 0);
+}
+
+bool CKernoView::LeaveForClose()
+{
+    if (m_pControl) m_pControl->Stop();
+    if (CWnd* main = AfxGetMainWnd(); main && ::IsWindow(main->m_hWnd)) main->SetActiveWindow();
+    if (m_pControl) ::ShowWindow(m_pControl->GetHwnd(), SW_HIDE);
+    return m_pControl && m_pControl->Bridge() && m_pControl->Bridge()->InPageRequest();
+}
+
+LRESULT CKernoView::OnAttachClient(WPARAM, LPARAM lParam)
+{
+    m_clients.Attach(reinterpret_cast<IDispatch*>(lParam));
+    return 0;
+}
+
+LRESULT CKernoView::OnDetachClient(WPARAM, LPARAM lParam)
+{
+    m_clients.Detach(reinterpret_cast<IDispatch*>(lParam));
+    return 0;
+}
 
 void CKernoView::OnDraw(CDC*) {}
 
-void CKernoView::SetTabInfo(LPCTSTR title, LPCTSTR script, BOOL flag, CDocument* document, LPCTSTR startPage)
+void CKernoView::SetPageSource(LPCTSTR title, LPCTSTR script, BOOL flag, CDocument* document, LPCTSTR initialUrl)
 {
     m_strTabTitle = title ? title : u"";
     m_strScript = script ? script : u"";
+    if (!m_strScript.IsEmpty()) ResolveScriptPath(m_strScript);
     m_bTabFlag = flag;
     m_pFrameDocument = document;
-    if (startPage && *startPage) Navigate(startPage);
+    m_dwContentCrc = 0;
+    if (document && initialUrl && *initialUrl) {
+        m_strInitialUrl = initialUrl;
+        if (m_hWnd) PostMessage(kDeferredUpdate, 0, 0);
+    } else {
+        m_strInitialUrl.Empty();
+    }
+}
+
+CSourceEdit* CKernoView::FirstSourceEditor(CDocument* document)
+{
+    if (!document) return nullptr;
+    for (POSITION pos = document->GetFirstViewPosition(); pos;) {
+        auto* source = dynamic_cast<CSourceEdit*>(document->GetNextView(pos));
+        if (source && ::IsWindow(source->GetSafeHwnd())) return source;
+    }
+    return nullptr;
+}
+
+void CKernoView::ShowText(const CString& text, const CString& base)
+{
+    m_strShownText = text;
+    m_strShownBase = base;
+    if (m_pControl) m_pControl->LoadHtml(text.GetString(), base.GetString());
+}
+
+bool CKernoView::ShowCodeUrl(const CString& url)
+{
+    const int mark = url.Find(u'?');
+    if (mark < 0) return false;
+    const int prefix = static_cast<int>(std::char_traits<char16_t>::length(kCodePrefix));
+    ShowText(url.Mid(mark + 1), url.Mid(prefix, mark - prefix));
+    return true;
+}
+
+void CKernoView::ShowDocumentText()
+{
+    CSourceEdit* source = FirstSourceEditor(m_pFrameDocument);
+    CSourceDoc* doc = source ? source->GetSourceDocument() : nullptr;
+    if (!doc) return;
+    const DWORD crc = doc->ComputeContentCrc();
+    if (crc == m_dwContentCrc) return;
+    m_dwContentCrc = crc;
+    // Relative names resolve against the document's folder; an unsaved
+    // document stands in the data folder's Temp folder.
+    CString base = m_pFrameDocument->GetPathName();
+    if (base.IsEmpty()) base = g_dataPath + u"/Temp/phantom.html";
+    const std::u16string text = doc->GetSaveText();
+    ShowText(CString(text.c_str()), base);
+}
+
+LRESULT CKernoView::OnUpdatePreview(WPARAM, LPARAM lParam)
+{
+    if (lParam) {
+        const CString url = reinterpret_cast<LPCTSTR>(lParam);
+        if (url.IsEmpty()) return 0;
+        if (url.Left(7) != kCodePrefix) {
+            if (m_pControl) m_pControl->Navigate2(url.GetString());
+        } else {
+            ShowCodeUrl(url);
+        }
+        return 0;
+    }
+    // A page set for the tab stays shown.
+    if (!m_pFrameDocument || BeginsWithNoCase(m_strInitialUrl, u"http://") ||
+        BeginsWithNoCase(m_strInitialUrl, u"file://"))
+        return 0;
+    CSourceEdit* source = FirstSourceEditor(m_pFrameDocument);
+    if (!m_strScript.IsEmpty() && m_strScript.Find(u".script") >= 0 && source) {
+        VARIANT editor, name, result;
+        VariantInit(&editor);
+        VariantInit(&name);
+        VariantInit(&result);
+        if (IDispatch* object = CSourceEdit::s_makeScriptEditor ? CSourceEdit::s_makeScriptEditor(source) : nullptr) {
+            editor.vt = VT_DISPATCH;
+            editor.pdispVal = object;
+        }
+        name.vt = VT_BSTR;
+        name.bstrVal = SysAllocStringLen(m_strTabTitle.GetString(), m_strTabTitle.GetLength());
+        CallScriptFunctionChecked(m_strScript, &result, u"OnGetURL", &editor, &name);
+        CString answer;
+        if (result.vt == VT_BSTR && result.bstrVal) answer = result.bstrVal;
+        VariantClear(&editor);
+        VariantClear(&name);
+        VariantClear(&result);
+        if (answer.IsEmpty()) {
+            ShowDocumentText();
+        } else if (answer.Left(7) == kCodePrefix) {
+            if (!ShowCodeUrl(answer)) ShowDocumentText();
+        } else if (m_pControl) {
+            if (answer.CompareNoCase(m_pControl->LocationURL().c_str()) == 0) m_pControl->Refresh();
+            else m_pControl->Navigate2(answer.GetString(), 14, {}, u"Cache-Control: no-cache,no-store\r\nPragma: no-cache");
+        }
+        return 0;
+    }
+    ShowDocumentText();
+    return 0;
+}
+
+LRESULT CKernoView::OnDeferredUpdate(WPARAM, LPARAM)
+{
+    // The address the user set for the tab, as the document keeps it.
+    if (m_pFrameDocument && GetMainFrameWindow()) {
+        CPropertyValue value(u"View:" + m_strTabTitle);
+        if (SendToMainFrame(UM_GET_PROJECT_PROPERTY, reinterpret_cast<WPARAM>(m_pFrameDocument),
+                            reinterpret_cast<LPARAM>(&value)) &&
+            value.m_value.vt == VT_BSTR && value.m_value.bstrVal)
+            m_strInitialUrl = value.m_value.bstrVal;
+    }
+    if (m_pControl && !m_strInitialUrl.IsEmpty()) m_pControl->Navigate2(m_strInitialUrl.GetString());
+    return 0;
+}
+
+bool CKernoView::CanSetUrl() const
+{
+    return m_strScript.Find(u".script") >= 0 || m_strScript.Find(u".dscript") >= 0;
+}
+
+void CKernoView::OnUpdateSetUrl(CCmdUI* pCmdUI) { pCmdUI->Enable(CanSetUrl()); }
+
+void CKernoView::OnSetUrl()
+{
+    if (!GetMainFrameWindow()) return;
+    InputBoxRequest request;
+    request.prompt = u"Enter a new initial url or enter an empty url to use the computed url.";
+    request.text = m_strInitialUrl;
+    if (SendToMainFrame(UM_INPUT_BOX, 0, reinterpret_cast<LPARAM>(&request)) != 1) return;
+    m_strInitialUrl = request.text;
+    if (m_pFrameDocument && GetMainFrameWindow()) {
+        CPropertyValue value(u"View:" + m_strTabTitle);
+        value.m_value.vt = VT_BSTR;
+        value.m_value.bstrVal = SysAllocStringLen(m_strInitialUrl.GetString(), m_strInitialUrl.GetLength());
+        SendToMainFrame(UM_SET_PROJECT_PROPERTY, reinterpret_cast<WPARAM>(m_pFrameDocument),
+                        reinterpret_cast<LPARAM>(&value));
+    }
+    if (m_strInitialUrl.IsEmpty()) {
+        // The computed page again, its text shown even when unchanged.
+        m_dwContentCrc = 0;
+        PostMessage(UM_EDITOR_UPDATE_PREVIEW, 0, 0);
+    } else if (m_pControl) {
+        m_pControl->Navigate2(m_strInitialUrl.GetString());
+    }
+}
+
+CString CKernoView::OriginOf(const CString& url)
+{
+    const int scheme = url.Find(u"://");
+    if (scheme < 0) {
+        const int colon = url.Find(u':');
+        return colon > 1 ? url.Left(colon + 1).MakeLower() : CString();
+    }
+    const int path = url.Find(u'/', scheme + 3);
+    CString origin = path < 0 ? url : url.Left(path);
+    return origin.MakeLower();
+}
+
+bool CKernoView::PageMayReachProgram(const CString& url) const
+{
+    // Local files and the text the program streams in are the program's
+    // own; so is the site of an address the program opened.
+    if (BeginsWithNoCase(url, u"file:") || BeginsWithNoCase(url, u"about:")) return true;
+    const CString origin = OriginOf(url);
+    return !origin.IsEmpty() && origin == OriginOf(m_strAddress);
 }
 
 void CKernoView::NavigateComplete2(const std::u16string& url)
 {
     m_strDisplayPath = url.c_str();
+    // A page that a page led to at another site gets an external object
+    // without names: it cannot drive the program.
+    if (m_pControl && m_pControl->Bridge()) {
+        if (PageMayReachProgram(m_strDisplayPath)) ConnectPageToProgram(m_pControl);
+        else m_pControl->Bridge()->SetExternal(nullptr);
+    }
 }
 
 void CKernoView::DocumentComplete(const std::u16string&) {}

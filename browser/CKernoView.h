@@ -6,6 +6,7 @@
 // templates that open it rely on. The page's title becomes the document's.
 #pragma once
 
+#include "browser/AttachedClients.h"
 #include "platform/html/BrowserEvents.h"
 #include "platform/mfc/CView.h"
 
@@ -17,17 +18,34 @@ class WebBrowserControl;
 // the two others. Read by each view as it is constructed.
 extern int g_browserControlChoice;
 
+class CSourceEdit;
+
 class CKernoView : public CView, public vesk::html::BrowserEvents {
     DECLARE_DYNCREATE(CKernoView)
 public:
     CKernoView() : m_nControlChoice(g_browserControlChoice) {}
     int GetControlChoice() const { return m_nControlChoice; }
 
-    // As a page of an editor's frame: the tab's title, the script the page
-    // runs, a flag, the frame's own document and the page shown first (a
-    // non-empty one is navigated to at once).
-    void SetTabInfo(LPCTSTR title, LPCTSTR script, BOOL flag, CDocument* document, LPCTSTR startPage);
+    // As the preview tab of an editor's frame: the tab's name, the view
+    // script that may compute the page ("OnGetURL"), an ignored flag, the
+    // document previewed and the address the user set for the tab (shown
+    // at once when given).
+    void SetPageSource(LPCTSTR title, LPCTSTR script, BOOL flag, CDocument* document, LPCTSTR initialUrl);
     const CString& GetTabTitle() const { return m_strTabTitle; }
+    const CString& GetInitialUrl() const { return m_strInitialUrl; }
+    // The first live source editor of the previewed document, or null.
+    static CSourceEdit* FirstSourceEditor(CDocument* document);
+    // Shows the previewed document's text (unsaved edits included) under
+    // the document's own address, unless that text is shown already.
+    void ShowDocumentText();
+    // The text last handed to the page and the address it was shown under.
+    const CString& GetShownText() const { return m_strShownText; }
+    const CString& GetShownBase() const { return m_strShownBase; }
+    // Whether a page at the address gets the program's external object.
+    bool PageMayReachProgram(const CString& url) const;
+    // "scheme://host:port" of an address in lower case ("about:" for one
+    // without "//"; empty for a plain path).
+    static CString OriginOf(const CString& url);
 
     // Navigates to an address, in the named target frame (none: the view).
     void Navigate(LPCTSTR address, LPCTSTR target = nullptr);
@@ -36,6 +54,13 @@ public:
     // Shows an address (a path, a file address or any other, anchors
     // included) as a user asked for it.
     void OpenUrl(LPCTSTR url);
+    // Shows the view's frame over the active document window and gives the
+    // view the keyboard, when the view is shown and another view is active.
+    void BringViewForward();
+    // Before its frame closes: stops the page, gives the main window the
+    // activation and hides the page; true when the page waits for an answer
+    // of the program now, so that its window must outlive that call.
+    bool LeaveForClose();
     // A navigation asked for before the window could take it.
     void ClearPendingNavigation() { m_bNavigationPending = FALSE; }
 
@@ -63,8 +88,12 @@ protected:
     int m_nControlChoice = 0;
     CString m_strTabTitle, m_strScript;
     BOOL m_bTabFlag = FALSE;
-    CDocument* m_pFrameDocument = nullptr;
+    CDocument* m_pFrameDocument = nullptr; // the previewed document
+    CString m_strInitialUrl;
+    DWORD m_dwContentCrc = 0; // of the text shown last; 0 shows it again
+    CString m_strShownText, m_strShownBase;
     vesk::html::WebBrowserControl* m_pControl = nullptr;
+    AttachedClients m_clients;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -80,5 +109,18 @@ protected:
     afx_msg void OnUpdateBack(CCmdUI* pCmdUI);
     afx_msg void OnUpdateForward(CCmdUI* pCmdUI);
     afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnAttachClient(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUpdatePreview(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDeferredUpdate(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSetUrl();
+    afx_msg void OnUpdateSetUrl(CCmdUI* pCmdUI);
+    // Set URL... is offered for a tab whose view script computes its page.
+    bool CanSetUrl() const;
+    // Shows HTML text under a base address ("code://" answers, the document's text).
+    void ShowText(const CString& text, const CString& base);
+    // Shows the page a "code://" + folder + "?" + HTML text stands for;
+    // false when the text has no '?'.
+    bool ShowCodeUrl(const CString& url);
+    afx_msg LRESULT OnDetachClient(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

@@ -123,6 +123,20 @@ CString WithoutAnchor(const CString& url)
 
 void SetWebEditServices(const WebEditServices& services) { g_services = services; }
 
+void ConnectPageToProgram(vesk::html::WebBrowserControl* control)
+{
+    if (!control) return;
+    vesk::html::PageBridge* bridge = control->Bridge();
+    if (g_services.external) {
+        IDispatch* external = g_services.external();
+        bridge->SetExternal(external);
+        if (external) external->Release();
+    }
+    bridge->onNoAnswer = [](const std::u16string& url) {
+        WriteOutput(CString(u"Warning: the page ") + url.c_str() + u" does not answer.\r\n");
+    };
+}
+
 IMPLEMENT_DYNCREATE(CWebEdit, CView)
 
 BEGIN_MESSAGE_MAP(CWebEdit, CView)
@@ -201,15 +215,7 @@ int CWebEdit::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // information view does.
     m_pControl = vesk::html::WebBrowserControl::Create(m_hWnd, rc, kControlId, this);
     if (m_pControl) {
-        vesk::html::PageBridge* bridge = m_pControl->Bridge();
-        if (g_services.external) {
-            IDispatch* external = g_services.external();
-            bridge->SetExternal(external);
-            if (external) external->Release();
-        }
-        bridge->onNoAnswer = [](const std::u16string& url) {
-            WriteOutput(CString(u"Warning: the page ") + url.c_str() + u" does not answer.\r\n");
-        };
+        ConnectPageToProgram(m_pControl);
         if (!m_strCurrentUrl.IsEmpty()) Navigate(m_strCurrentUrl);
     }
     return 0;
@@ -242,23 +248,7 @@ void CWebEdit::OnDestroy()
     }
     m_stacks.Clear();
     // The script objects attached to the view let go of it.
-    const CString path = m_pDocument ? m_pDocument->GetPathName() : CString();
-    const std::vector<IDispatch*> clients = std::move(m_clients);
-    m_clients.clear();
-    for (IDispatch* client : clients) {
-        LPOLESTR names[] = {const_cast<LPOLESTR>(u"ReleaseEditor")};
-        DISPID id = 0;
-        if (SUCCEEDED(client->GetIDsOfNames(IID_NULL, names, 1, 0x400, &id))) {
-            VARIANT arg = Text(path);
-            DISPPARAMS params{&arg, nullptr, 1, 0};
-            VARIANT result;
-            VariantInit(&result);
-            client->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
-            VariantClear(&result);
-            VariantClear(&arg);
-        }
-        client->Release();
-    }
+    m_clients.ReleaseAll(m_pDocument ? m_pDocument->GetPathName() : CString());
     CView::OnDestroy();
 }
 
@@ -491,22 +481,13 @@ LRESULT CWebEdit::OnSetModified(WPARAM, LPARAM lParam)
 
 LRESULT CWebEdit::OnAttachClient(WPARAM, LPARAM lParam)
 {
-    auto* client = reinterpret_cast<IDispatch*>(lParam);
-    if (client && std::find(m_clients.begin(), m_clients.end(), client) == m_clients.end()) {
-        client->AddRef();
-        m_clients.push_back(client);
-    }
+    m_clients.Attach(reinterpret_cast<IDispatch*>(lParam));
     return 0;
 }
 
 LRESULT CWebEdit::OnDetachClient(WPARAM, LPARAM lParam)
 {
-    auto* client = reinterpret_cast<IDispatch*>(lParam);
-    auto it = std::find(m_clients.begin(), m_clients.end(), client);
-    if (it != m_clients.end()) {
-        m_clients.erase(it);
-        client->Release();
-    }
+    m_clients.Detach(reinterpret_cast<IDispatch*>(lParam));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 // at start. The view keeps the page's undoable commands.
 #pragma once
 
+#include "browser/AttachedClients.h"
 #include "browser/CWebEditCommandStacks.h"
 #include "platform/com/oleauto.h"
 #include "platform/html/BrowserEvents.h"
@@ -48,6 +49,9 @@ struct WebEditServices {
     IDispatch* (*newPoint)(long x, long y) = nullptr;
 };
 void SetWebEditServices(const WebEditServices& services);
+// Gives the control's pages the program's external object (`window.external`)
+// and reports a page that does not answer a call in the output.
+void ConnectPageToProgram(vesk::html::WebBrowserControl* control);
 
 class CWebEdit : public CView, public vesk::html::BrowserEvents {
     DECLARE_DYNCREATE(CWebEdit)
@@ -150,7 +154,7 @@ protected:
     BOOL m_bPageStarting = FALSE;
     vesk::html::WebBrowserControl* m_pControl = nullptr;
     CWebEditCommandStacks m_stacks;
-    std::vector<IDispatch*> m_clients;
+    AttachedClients m_clients;
     // Popups
     std::vector<CFrameWnd*> m_popupFrames;
     afx_msg LRESULT OnShowChildren(WPARAM wParam, LPARAM lParam);

@@ -27,7 +27,9 @@ namespace {
 constexpr UINT kViewId = 0xE901;
 constexpr DWORD kPopupStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
 
-void RegisterPopupClass()
+} // namespace
+
+void CWebEditFrameWnd::RegisterWindowClass()
 {
     WNDCLASS existing{};
     if (::GetClassInfo(AfxGetInstanceHandle(), CWebEditFrameWnd::kWindowClass, &existing)) return;
@@ -40,8 +42,6 @@ void RegisterPopupClass()
     wc.lpszClassName = CWebEditFrameWnd::kWindowClass;
     ::RegisterClass(&wc);
 }
-
-} // namespace
 
 CWebEditFrameWnd::CWebEditFrameWnd() : m_hCloseEvent(::CreateEvent(nullptr, FALSE, FALSE, nullptr)) {}
 
@@ -63,7 +63,7 @@ CString CWebEditFrameWnd::ResolvePagePath(LPCTSTR path)
 CWebEditFrameWnd* CWebEditFrameWnd::Make(LPCTSTR title, const RECT& rect, DWORD viewStyle, LPCTSTR path,
                                          BOOL dialog)
 {
-    RegisterPopupClass();
+    RegisterWindowClass();
     auto* frame = new CWebEditFrameWnd;
     CWnd* owner = AfxGetMainWnd();
     if (!frame->CreateEx(0, kWindowClass, title, kPopupStyle, rect,

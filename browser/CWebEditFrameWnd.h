@@ -14,6 +14,8 @@ class CWebEditFrameWnd : public CFrameWnd {
 public:
     // The window class of these frames.
     static constexpr LPCTSTR kWindowClass = u"TarvexHtmlPopup";
+    // Registers that class unless it is there (the program does at start-up).
+    static void RegisterWindowClass();
 
     // A "Script Dialog" of no size, hidden until its page has loaded; the
     // page gives it a size. Null when the window could not be made.

@@ -2,6 +2,7 @@
 
 #include "app/shared/EventScripts.h"
 #include "app/shared/MainWndMessaging.h"
+#include "browser/CKernoView.h"
 #include "browser/CXHtmlCutCommand.h"
 #include "browser/CXHtmlDeleteCommand.h"
 #include "browser/CXHtmlEditorDispatch.h"
@@ -155,17 +156,7 @@ LRESULT CXHtmlEditor::OnQueryDesignerView(WPARAM, LPARAM) { return 1; }
 
 // --- Source and page ------------------------------------------------------------------
 
-CSourceEdit* CXHtmlEditor::LiveSourceView()
-{
-    CDocument* doc = GetDocument();
-    if (!doc) return nullptr;
-    POSITION pos = doc->GetFirstViewPosition();
-    while (pos) {
-        auto* source = dynamic_cast<CSourceEdit*>(doc->GetNextView(pos));
-        if (source && ::IsWindow(source->GetSafeHwnd())) return source;
-    }
-    return nullptr;
-}
+CSourceEdit* CXHtmlEditor::LiveSourceView() { return CKernoView::FirstSourceEditor(GetDocument()); }
 
 bool CXHtmlEditor::IsEditingDisabled() const
 {

@@ -175,7 +175,7 @@ BOOL CPadFrame::CreatePages(CUserMultiDocTemplate& type, CCreateContext* context
             AppendViewPage(RUNTIME_CLASS(CKernoView), context, entry.title);
             g_browserControlChoice = 0;
             if (auto* browser = dynamic_cast<CKernoView*>(appended(at)))
-                browser->SetTabInfo(entry.title, entry.script, FALSE, context->m_pCurrentDoc, entry.extra);
+                browser->SetPageSource(entry.title, entry.script, FALSE, context->m_pCurrentDoc, entry.extra);
         }
     }
     m_wndTabs.SetActivePageIndex(0);

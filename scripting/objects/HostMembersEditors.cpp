@@ -28,6 +28,11 @@
 #include "scriptobjects/ui/CXWebEdit.h"
 // Editor object end
 // Popups
+#include "app/shared/BrowserControl.h"
+#include "app/shared/CXRect.h"
+#include "browser/CKernoView.h"
+#include "browser/CKernoViewFrameWindow.h"
+#include "browser/CModelessHtmlView.h"
 #include "app/shared/CXList.h"
 #include "app/shared/CXPoint.h"
 #include "app/shared/CXRange.h"
@@ -336,6 +341,67 @@ void NewSolution(HostCall& call)
 
 void NotYet(HostCall& call) { call.Fail(call.CallName() + u" is not available in this version"); }
 
+// Pages in windows of their own
+// Where the browser control is missing no page can show: the members refuse.
+void RequireBrowserControl(HostCall& call)
+{
+    if (!BrowserControlInstalled()) NotYet(call);
+}
+
+RECT RequiredRect(HostCall& call, const char16_t* member)
+{
+    return static_cast<CXRect*>(GetObjectParam(call.Any(2), u"3", member, RUNTIME_CLASS(CXRect)))->ToRect();
+}
+
+// A WebEdit object bound to the popup's view (one reference), or null.
+IDispatch* WebEditOf(CKernoViewFrameWindow* frame)
+{
+    if (!frame || !frame->GetView()) return nullptr;
+    auto* object = new CXWebEdit;
+    object->SetHtmlWindow(frame->GetView());
+    return object->GetIDispatch(FALSE);
+}
+
+void ShowHtmlPopup(HostCall& call)
+{
+    RequireBrowserControl(call);
+    const std::u16string url = call.Str(0), title = call.Str(1);
+    const RECT rect = RequiredRect(call, u"showHtmlPopup");
+    const std::u16string notify = call.Str(3);
+    IDispatch* object = nullptr;
+    RunOnMainThread([&] {
+        object = WebEditOf(CKernoViewFrameWindow::OpenPopup(rect, notify.c_str(), title.c_str(), url.c_str()));
+    });
+    call.ReturnObject(object); // the creator's reference passes to the result
+}
+
+// With a title and a Rect: a popup without notify script; otherwise the
+// hidden "Script Dialog" whose page runs unseen.
+void ShowHtmlWindow(HostCall& call)
+{
+    RequireBrowserControl(call);
+    const std::u16string url = call.Str(0), title = call.Str(1);
+    auto* rect = call.Missing(2) ? nullptr : static_cast<CXRect*>(VariantToObject(call.Any(2), RUNTIME_CLASS(CXRect)));
+    const RECT bounds = rect ? rect->ToRect() : RECT{};
+    const bool popup = !title.empty() && rect;
+    IDispatch* object = nullptr;
+    RunOnMainThread([&] {
+        object = WebEditOf(popup ? CKernoViewFrameWindow::OpenPopup(bounds, u"", title.c_str(), url.c_str())
+                                 : CKernoViewFrameWindow::OpenScriptDialog(url.c_str()));
+    });
+    call.ReturnObject(object);
+}
+
+// The fourth value is accepted and has no effect.
+void ShowHtmlToolWindow(HostCall& call)
+{
+    RequireBrowserControl(call);
+    const std::u16string url = call.Str(0), title = call.Str(1);
+    const RECT rect = RequiredRect(call, u"showHtmlToolWindow");
+    RunOnMainThread([&] { CModelessHtmlView::Open(rect, url.c_str(), title.c_str()); });
+}
+// Pages in windows of their own end
+
 constexpr HostTarget kEditor = ClassTarget(u"Editor");
 constexpr HostTarget kDocument = ClassTarget(u"Document");
 constexpr HostTarget kOutput = ClassTarget(u"Output");
@@ -379,11 +445,12 @@ const HostMemberRow kRows[] = {
     {u"openBrowser", Method, {PStr, PBool}, VT_VARIANT, false, UI, kBrowser, false, NotYet},
     {u"showHTMLDialog", Method, {PAny, PAny, Opt(DefText(u""))}, VT_VARIANT, false, Caller, kHtmlDialog, false,
      NotYet},
-    {u"showHtmlPopup", Method, {PStr, PStr, PAny, Opt(DefText(u""))}, VT_VARIANT, false, Caller, kBrowser, false,
-     NotYet},
-    {u"showHtmlWindow", Method, {PStr, PStr, Opt(kNone)}, VT_VARIANT, false, Caller, kBrowser, false, NotYet},
-    {u"showHtmlToolWindow", Method, {PStr, PStr, PAny, Opt(DefText(u""))}, VT_EMPTY, false, Caller, kBrowser, false,
-     NotYet},
+    {u"showHtmlPopup", Method, {PStr, PStr, PAny, Opt(DefText(u""))}, VT_VARIANT, false, Caller, kNoTarget, false,
+     ShowHtmlPopup},
+    {u"showHtmlWindow", Method, {PStr, PStr, Opt(kNone)}, VT_VARIANT, false, Caller, kNoTarget, false,
+     ShowHtmlWindow},
+    {u"showHtmlToolWindow", Method, {PStr, PStr, PAny, Opt(DefText(u""))}, VT_EMPTY, false, Caller, kNoTarget, false,
+     ShowHtmlToolWindow},
     {u"showPopupList", Method, {PAny, PAny, Opt(kNone), PAny, PStr, Opt(DefText(u"")), Opt(kNone)}, VT_EMPTY, false,
      Caller, kPopupList, false, ShowPopupList},
 };

@@ -1,0 +1,5 @@
+#include "browser/CHtmlModelessDialog.h"
+
+IMPLEMENT_DYNCREATE(CHtmlModelessDialog, CKernoView)
+
+void CHtmlModelessDialog::OnDraw(CDC*) {}

@@ -1,0 +1,107 @@
+#include "browser/CKernoView.h"
+
+#include "framework/FrameworkMessageIds.h"
+#include "platform/com/objbase.h"
+#include "platform/display/HeadlessTest.h"
+#include "platform/mfc/CFrameWnd.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KernoViewPreview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(nullptr, u"Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+        view = static_cast<CKernoView*>(RUNTIME_CLASS(CKernoView)->CreateObject());
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame, 1, nullptr));
+    }
+    void TearDown() override
+    {
+        frame->DestroyWindow();
+        vesk::display::test::PumpUntilIdle();
+        CoUninitialize();
+    }
+    void Update(const char16_t* url)
+    {
+        view->SendMessage(UM_EDITOR_UPDATE_PREVIEW, 0, reinterpret_cast<LPARAM>(url));
+    }
+    CFrameWnd* frame = nullptr;
+    CKernoView* view = nullptr;
+};
+
+// A "code://" address carries the folder its names resolve against before
+// the '?' and the page's text after it; without '?' it shows nothing.
+TEST_F(KernoViewPreview, ACodeAddressShowsItsTextUnderItsFolder)
+{
+    struct Case {
+        const char16_t* url;
+        const char16_t* text;
+        const char16_t* base;
+    };
+    const Case cases[] = {
+        {u"code:///home/u/site/?<p>a?b</p>", u"<p>a?b</p>", u"/home/u/site/"},
+        {u"code://?<b>x</b>", u"<b>x</b>", u""},
+        {u"code:///no/mark", u"<b>x</b>", u""}, // the last page stays
+        {u"", u"<b>x</b>", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url, c.url + std::char_traits<char16_t>::length(c.url)));
+        Update(c.url);
+        EXPECT_EQ(view->GetShownText(), c.text);
+        EXPECT_EQ(view->GetShownBase(), c.base);
+    }
+    // Any other address is navigated to.
+    Update(u"/home/u/page.html");
+    EXPECT_EQ(view->GetShownText(), u"<b>x</b>");
+}
+
+// Without a document to preview the update shows nothing, and an address
+// given as the tab's start is kept only for a document.
+TEST_F(KernoViewPreview, WithoutADocumentNothingIsPreviewed)
+{
+    view->SetPageSource(u"Preview", u"", FALSE, nullptr, u"http://example.invalid/");
+    EXPECT_EQ(view->GetTabTitle(), u"Preview");
+    EXPECT_EQ(view->GetInitialUrl(), u"");
+    view->SendMessage(UM_EDITOR_UPDATE_PREVIEW, 0, 0);
+    EXPECT_EQ(view->GetShownText(), u"");
+    view->ShowDocumentText();
+    EXPECT_EQ(view->GetShownBase(), u"");
+}
+
+} // namespace
+
+namespace {
+
+// Pages of local files, streamed text and the site the program opened reach
+// the program; a page a link led to at another site does not.
+TEST_F(KernoViewPreview, OnlyThePagesTheProgramOpenedReachIt)
+{
+    view->Navigate(u"https://Docs.Example.org/guide/index.html");
+    struct Case {
+        const char16_t* url;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {u"file:///home/u/help/page.html", true},
+        {u"FILE:///home/u/other.html", true},
+        {u"about:blank", true},
+        {u"https://docs.example.org/guide/second.html#top", true},
+        {u"https://docs.example.org:8443/guide/", false},
+        {u"http://docs.example.org/guide/", false},
+        {u"https://evil.example.net/docs.example.org/", false},
+        {u"https://docs.example.org.evil.net/", false},
+        {u"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view->PageMayReachProgram(c.url), c.reaches)
+            << std::string(c.url, c.url + std::char_traits<char16_t>::length(c.url));
+    // A program that opened a local file trusts no web site.
+    view->Navigate(u"/home/u/help/page.html");
+    EXPECT_FALSE(view->PageMayReachProgram(u"https://docs.example.org/guide/"));
+}
+
+} // namespace
