@@ -3,6 +3,9 @@
 // - the round trip of a simple request (the VM's version) through the
 //   session while the VM runs, median of 1000 (target: under 0.5 ms), beside
 //   jdb's per-command time for `threads` on the running VM;
+// - from the resume to the breakpoint-hit handler for a breakpoint in main
+//   (target: under 2 s), beside jdb from its start to its "Breakpoint hit"
+//   line (`stop at`, then `run`);
 // - at a breakpoint, from the request for the stopped thread's frames to the
 //   context handler, then the int[600] row expanded until its 512 rows are
 //   filled (target: under 300 ms), beside jdb's `where`, `locals` and
@@ -295,6 +298,46 @@ void BM_JdbThreadsThroughPipe(benchmark::State& state)
     ReportTimes(state, times, "threads");
 }
 BENCHMARK(BM_JdbThreadsThroughPipe)->Unit(benchmark::kMicrosecond)->Iterations(200)->UseManualTime();
+
+// --- from the resume to the breakpoint in main --------------------------------------------
+
+void BM_ResumeToBreakpointHitThroughSession(benchmark::State& state)
+{
+    if (JdkBin().empty() || Program().empty()) return state.SkipWithError("no JDK 17 (javac, java, jdb)");
+    if (!MainWindow()) return state.SkipWithError("no main window");
+    for (auto _ : state) {
+        DebuggeeVM vm;
+        const int port = vm.Start();
+        if (!port) return state.SkipWithError("the VM did not listen");
+        Connection c;
+        c.Queue(new CJPDABreakpointCommand(u"Main", kStopLine));
+        c.Start(port);
+        if (!c.Serve([&] { return c.m_versions >= 1; }))
+            return state.SkipWithError(("no connection: " + c.Output()).c_str());
+        // What the script's resume queues, to the handler's call.
+        const auto start = Clock::now();
+        Resume(c);
+        if (!c.Serve([&] { return c.m_hits >= 1; }, 1)) return state.SkipWithError(("no stop: " + c.Output()).c_str());
+        state.SetIterationTime(MsSince(start) / 1000);
+    }
+}
+BENCHMARK(BM_ResumeToBreakpointHitThroughSession)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// jdb from its start to its "Breakpoint hit" line.
+void BM_JdbStartToBreakpointHit(benchmark::State& state)
+{
+    if (JdkBin().empty() || Program().empty()) return state.SkipWithError("no JDK 17 (javac, java, jdb)");
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        PlainJdb jdb;
+        if (!jdb.Start(Program())) return state.SkipWithError("jdb did not start");
+        jdb.Write("stop at Main:" + std::to_string(kStopLine) + "\nrun\n");
+        if (!jdb.ReadUntil([](const std::string& t) { return t.find("Breakpoint hit:") != t.npos; }))
+            return state.SkipWithError("jdb did not stop");
+        state.SetIterationTime(MsSince(start) / 1000);
+    }
+}
+BENCHMARK(BM_JdbStartToBreakpointHit)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // --- the frames and a large array at a breakpoint -----------------------------------------
 
