@@ -182,7 +182,7 @@ TEST_F(MainMenuTest, EachShownShortcutIsAKeyOfItsCommand)
                                         "Zoom &Normal\tShift+Ctrl+Alt+'-'", "S&plit", "Smart &Keys...",
                                         "Mana&ge Places...", "F&ull Screen\tShift+Alt+Enter",
                                         // Main menu
-                                        "&Status Bar", "Ta&b Options...", "P&references...", "&Color...",
+                                        "&Status Bar", "Ta&b Options...", "P&references...", "&Color...", "Show Command &Info",
                                         "&Case Sensitive", "&Regular Expression", "&Whole Word", "&Smart Replace", "&Update Find What",
                                         "&All...", "Ed&itor...", "&Printer...", "&Output...",
                                         // Main window commands
@@ -314,6 +314,8 @@ TEST_F(MainMenuTest, EditorCommandsAreGreyedWithoutAViewAndTheirKeysDoNothing)
             // Colors end
             // So is tracing the scripts.
             own = own || item.id == 40167;
+            // And whether commands show their command lines before they run.
+            own = own || item.id == 40075;
             // The font choices work on the program's fonts, with or without a view.
             own = own || item.id == CMainFrame::kCmdFontAll || item.id == CMainFrame::kCmdFontEditor ||
                   item.id == CMainFrame::kCmdFontPrinter || item.id == CMainFrame::kCmdFontOutput;

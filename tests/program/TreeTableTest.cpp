@@ -314,7 +314,9 @@ TEST_F(TreeTableTest, RowsOfLongScriptLoopsStayAfterTheirVariablesAreCollected)
 
     ASSERT_TRUE(FocusWindow(main));
     ASSERT_TRUE(Key("ctrl+shift+F7"));
-    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("counted").empty(); }, Ms(30000)))
+    // 25,000 rows walked through the table one call at a time: slow in the
+    // sanitized build on a loaded machine.
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("counted").empty(); }, Ms(120000)))
         << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(SettingValue("counted"), "20000:row 19999,5000:vb 4999");
     ExitThroughFileMenu();

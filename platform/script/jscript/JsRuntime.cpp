@@ -44,7 +44,10 @@ void ProcessShutdown()
     // further runs; the main thread's context already went with its
     // thread-local objects, which end before exit handlers run.
     processExiting = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    // A loaded machine may take its time to let the threads go: the wait
+    // ends as soon as they did, and a runtime pulled away under a thread
+    // that holds one of its locks ends the process in a crash.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
     for (;;) {
         bool busy = false;
         {
@@ -61,7 +64,7 @@ void ProcessShutdown()
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     // Pooled script workers keep their contexts while idle; they must be gone too.
-    if (!vesk::script::EndScriptThreads(500)) return;
+    if (!vesk::script::EndScriptThreads(5000)) return;
     JS_ShutDown();
 }
 
