@@ -39,9 +39,6 @@ DLGTEMPLATE FormTemplate(std::vector<DLGITEMTEMPLATE> items)
 }
 
 // The table alone; the "Context:" label and combo box above a table.
-const DLGTEMPLATE g_tableTemplate = FormTemplate({
-    {u"SysListView32", u"List1", 1023, 0, 0, 20, 20, kPlaceholderStyle},
-});
 DLGTEMPLATE ComboTemplate(WORD tableId, LPCWSTR tableName)
 {
     return FormTemplate({
@@ -51,24 +48,30 @@ DLGTEMPLATE ComboTemplate(WORD tableId, LPCWSTR tableName)
         {u"SysListView32", tableName, tableId, 0, 17, 140, 60, kPlaceholderStyle},
     });
 }
-const DLGTEMPLATE g_comboListTemplate = ComboTemplate(1023, u"List2");
-const DLGTEMPLATE g_comboTreeTemplate = ComboTemplate(1418, u"List1");
-
-bool RegisterTemplates()
+// Made and registered when the first form is made, not while the program's
+// static objects are made: the templates use what other files make then.
+void RegisterTemplates()
 {
-    ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(CXTableForm::kTableTemplate), &g_tableTemplate);
-    ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(CXTableForm::kComboListTemplate), &g_comboListTemplate);
-    ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(CXTableForm::kComboTreeTemplate), &g_comboTreeTemplate);
-    return true;
+    static const bool registered = [] {
+        static const DLGTEMPLATE table = FormTemplate({
+            {u"SysListView32", u"List1", 1023, 0, 0, 20, 20, kPlaceholderStyle},
+        });
+        static const DLGTEMPLATE comboList = ComboTemplate(1023, u"List2");
+        static const DLGTEMPLATE comboTree = ComboTemplate(1418, u"List1");
+        ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(CXTableForm::kTableTemplate), &table);
+        ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(CXTableForm::kComboListTemplate), &comboList);
+        ::RegisterDialogTemplate(nullptr, MAKEINTRESOURCE(CXTableForm::kComboTreeTemplate), &comboTree);
+        return true;
+    }();
+    (void)registered;
 }
-
-const bool g_templatesRegistered = RegisterTemplates();
 
 } // namespace
 
 CXTableForm::CXTableForm(UINT templateId, UINT tableId, Kind kind, bool withCombo)
     : CFormView(templateId), m_tableId(tableId), m_kind(kind), m_withCombo(withCombo)
 {
+    RegisterTemplates();
     EnableAutomation();
 }
 
@@ -81,7 +84,7 @@ CXTableForm::~CXTableForm()
 BOOL CXTableForm::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                          CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
 {
-    (void)g_templatesRegistered;
+    RegisterTemplates();
     if (!CFormView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext)) return FALSE;
     // A control missing from the template leaves its part out; the form stays.
     if (m_withCombo && GetDlgItem(IDC_COMBO)) {
