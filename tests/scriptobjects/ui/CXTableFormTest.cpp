@@ -15,6 +15,7 @@
 #include "platform/display/HeadlessTest.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/win/commctrl/commctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,10 @@ protected:
     void SetUp() override
     {
         app = new CWinApp(u"TableFormTest");
+        // The forms' tables and combo boxes are common controls, made ready
+        // as the program does at start.
+        INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+        ::InitCommonControlsEx(&icc);
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, u"Forms", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 360)));
         app->m_pMainWnd = frame;
@@ -65,9 +70,7 @@ protected:
     CXTableForm* form = nullptr;
 };
 
-// Off: since the branches met, the form's window is not made in this
-// fixture (the forms show and work in the program: InfoPanelFormsTest).
-TEST_F(TableFormTest, DISABLED_EachKindMakesItsTableAndComboEmptyAndWithoutColumns)
+TEST_F(TableFormTest, EachKindMakesItsTableAndComboEmptyAndWithoutColumns)
 {
     const struct {
         std::function<CXTableForm*()> make;
@@ -103,9 +106,7 @@ TEST_F(TableFormTest, DISABLED_EachKindMakesItsTableAndComboEmptyAndWithoutColum
     }
 }
 
-// Off: since the branches met, the form's window is not made in this
-// fixture (the forms show and work in the program: InfoPanelFormsTest).
-TEST_F(TableFormTest, DISABLED_TheComboFollowsItsLabelAndBothFollowTheFormsSize)
+TEST_F(TableFormTest, TheComboFollowsItsLabelAndBothFollowTheFormsSize)
 {
     Make(new CXComboListForm);
     CWnd* label = form->GetDlgItem(CXTableForm::IDC_LABEL);
