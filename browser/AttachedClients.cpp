@@ -1,6 +1,6 @@
 #include "browser/AttachedClients.h"
 
-#include "platform/com/oleauto.h"
+#include "editor/view/CallReleaseEditor.h"
 
 #include <algorithm>
 
@@ -30,20 +30,7 @@ void AttachedClients::ReleaseAll(const CString& path)
     const std::vector<IDispatch*> clients = std::move(clients_);
     clients_.clear();
     for (IDispatch* client : clients) {
-        LPOLESTR names[] = {const_cast<LPOLESTR>(u"ReleaseEditor")};
-        DISPID id = 0;
-        if (SUCCEEDED(client->GetIDsOfNames(IID_NULL, names, 1, 0x400, &id))) {
-            VARIANT arg;
-            VariantInit(&arg);
-            arg.vt = VT_BSTR;
-            arg.bstrVal = SysAllocStringLen(path.GetString(), path.GetLength());
-            DISPPARAMS params{&arg, nullptr, 1, 0};
-            VARIANT result;
-            VariantInit(&result);
-            client->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
-            VariantClear(&result);
-            VariantClear(&arg);
-        }
+        CallReleaseEditor(client, path);
         client->Release();
     }
 }

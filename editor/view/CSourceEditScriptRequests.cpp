@@ -21,6 +21,7 @@
 #include "editor/lines/LineExport.h"
 #include "editor/seams/EditorAppHooks.h"
 #include "editor/search/CRegexInfo.h"
+#include "editor/view/CallReleaseEditor.h"
 #include "editor/view/EditorMessages.h"
 #include "editor/view/ScriptEditRequest.h"
 #include "languages/tags/CLangTag.h"
@@ -70,28 +71,6 @@ bool CSourceEdit::IsOwnAutomation(IDispatch* object) const
 {
     return (object && object == m_pScriptEditor) || CEditorsView::IsOwnAutomation(object);
 }
-
-namespace {
-
-// Calls the client's "ReleaseEditor" with the path, as a script would.
-void CallReleaseEditor(IDispatch* client, const CString& path)
-{
-    LPOLESTR name = const_cast<LPOLESTR>(u"ReleaseEditor");
-    DISPID id = DISPID_UNKNOWN;
-    if (FAILED(client->GetIDsOfNames(IID_NULL, &name, 1, 0, &id))) return;
-    VARIANT arg;
-    VariantInit(&arg);
-    arg.vt = VT_BSTR;
-    arg.bstrVal = SysAllocString(path.GetString());
-    DISPPARAMS params{&arg, nullptr, 1, 0};
-    VARIANT result;
-    VariantInit(&result);
-    client->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
-    VariantClear(&result);
-    VariantClear(&arg);
-}
-
-} // namespace
 
 void CSourceEdit::ReleaseScriptClients()
 {
