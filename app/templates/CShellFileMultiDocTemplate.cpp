@@ -1,5 +1,6 @@
 #include "app/templates/CShellFileMultiDocTemplate.h"
 
+#include "app/shared/CommandLineQuoting.h"
 #include "browser/CKernoDoc.h"
 #include "browser/CKernoView.h"
 
@@ -15,31 +16,6 @@
 IMPLEMENT_DYNAMIC(CShellFileMultiDocTemplate, CEditorMultiDocTemplate)
 
 namespace {
-
-// One argument as a Windows program's start-up code reads it back: in
-// quotes, a quote escaped, and the backslashes before a quote (or before the
-// closing quote) doubled.
-std::u16string QuoteArgument(const std::u16string& arg)
-{
-    std::u16string out = u"\"";
-    size_t backslashes = 0;
-    for (char16_t c : arg) {
-        if (c == u'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == u'"') {
-            out.append(backslashes * 2 + 1, u'\\');
-        } else {
-            out.append(backslashes, u'\\');
-        }
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, u'\\');
-    out += u'"';
-    return out;
-}
 
 CString QueryClassesRootDefault(const CString& subKey)
 {
@@ -76,12 +52,12 @@ bool BuildShellFileCommand(const CString& commandLine, const CString& path, CStr
     std::vector<std::u16string> args = vesk::SplitCommandLine(u"x " + line.substr(end));
     if (!args.empty()) args.erase(args.begin());
     const std::u16string file(path.GetString());
-    std::u16string command = QuoteArgument(name);
+    std::u16string command = QuotedCommandLineArgument(name);
     for (std::u16string& arg : args) {
         for (size_t at = arg.find(u"%1"); at != std::u16string::npos; at = arg.find(u"%1", at + file.size()))
             arg.replace(at, 2, file);
         command += u' ';
-        command += QuoteArgument(arg);
+        command += QuotedCommandLineArgument(arg);
     }
     program = name.c_str();
     processCommandLine = command.c_str();
