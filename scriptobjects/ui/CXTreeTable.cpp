@@ -622,9 +622,11 @@ void CXTreeTable::AddMembers(DispatchTable& t, DISPID offset)
                      CXTreeNode* parent = NodeArg(c, 1);
                      CXTreeNode* after = NodeArg(c, 2);
                      CXTreeNode* node = nullptr;
-                     RunTreeWork([&] { node = Owner(c).InsertNode(c.Arg(0), parent, after); });
+                     RunTreeWork([&] {
+                         node = Owner(c).InsertNode(c.Arg(0), parent, after);
+                         if (node) KeepInTree(node);
+                     });
                      if (!node) return;
-                     RunTreeWork([&] { KeepInTree(node); });
                      c.Return(node->GetIDispatch(FALSE)); // Return adds the caller's reference
                      node->ExternalRelease();
                  });
