@@ -18,12 +18,6 @@ namespace {
 // One brush for every combo edit, made again at each paint.
 HBRUSH g_background = nullptr;
 
-COLORREF SchemeOr(COLORREF (*element)(), int systemColor)
-{
-    const COLORREF c = element ? element() : CLR_INVALID;
-    return c == CLR_INVALID ? ::GetSysColor(systemColor) : c;
-}
-
 } // namespace
 
 BOOL CComboBoxEdit::PreTranslateMessage(MSG* pMsg)
@@ -49,8 +43,8 @@ HBRUSH CComboBoxEdit::ColorBrush(HDC dc)
 {
     COLORREF text, back;
     if (IsWindowEnabled()) {
-        text = SchemeOr(TheControlServices().plainTextColor, COLOR_WINDOWTEXT);
-        back = SchemeOr(TheControlServices().backgroundColor, COLOR_WINDOW);
+        text = SchemeTextColor();
+        back = SchemeBackgroundColor();
     } else {
         text = ::GetSysColor(COLOR_INACTIVECAPTIONTEXT);
         back = ::GetSysColor(COLOR_INACTIVEBORDER);

@@ -22,14 +22,6 @@ BEGIN_MESSAGE_MAP(CToolBarComboBox, CComboBox)
     ON_CONTROL_REFLECT(CBN_KILLFOCUS, OnFocusOut)
 END_MESSAGE_MAP()
 
-namespace {
-
-COLORREF TextColour() { return SchemeTextColor(); }
-
-COLORREF BackColour() { return SchemeBackgroundColor(); }
-
-} // namespace
-
 CToolBarComboBox::CToolBarComboBox(CXToolBarComboBoxButton& owner) : m_owner(owner) { CSchemeFollowers::Add(this); }
 
 CToolBarComboBox::~CToolBarComboBox()
@@ -44,7 +36,7 @@ HWND CToolBarComboBox::EditWindow() const { return m_hWnd ? ::GetWindow(m_hWnd, 
 void CToolBarComboBox::TakeSchemeLook()
 {
     if (m_brush) ::DeleteObject(m_brush);
-    m_brush = ::CreateSolidBrush(BackColour());
+    m_brush = ::CreateSolidBrush(SchemeBackgroundColor());
     const auto font = TheControlServices().controlsFont;
     m_font = font ? font() : nullptr;
     if (m_font && m_hWnd) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
@@ -70,8 +62,8 @@ void CToolBarComboBox::DrawItem(LPDRAWITEMSTRUCT item)
 {
     if (!item || item->itemID == static_cast<UINT>(-1)) return;
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    const COLORREF text = selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : TextColour();
-    const COLORREF back = selected ? ::GetSysColor(COLOR_HIGHLIGHT) : BackColour();
+    const COLORREF text = selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : SchemeTextColor();
+    const COLORREF back = selected ? ::GetSysColor(COLOR_HIGHLIGHT) : SchemeBackgroundColor();
     HBRUSH fill = ::CreateSolidBrush(back);
     ::FillRect(item->hDC, &item->rcItem, fill);
     ::DeleteObject(fill);
@@ -118,8 +110,8 @@ HBRUSH CToolBarComboBox::CtlColor(CDC* pDC, UINT)
 {
     if (!m_brush) TakeSchemeLook();
     if (pDC) {
-        pDC->SetTextColor(TextColour());
-        pDC->SetBkColor(BackColour());
+        pDC->SetTextColor(SchemeTextColor());
+        pDC->SetBkColor(SchemeBackgroundColor());
     }
     return m_brush;
 }
@@ -145,8 +137,8 @@ LRESULT CToolBarComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLOREDIT: {
         if (!m_brush) TakeSchemeLook();
-        ::SetTextColor(reinterpret_cast<HDC>(wParam), TextColour());
-        ::SetBkColor(reinterpret_cast<HDC>(wParam), BackColour());
+        ::SetTextColor(reinterpret_cast<HDC>(wParam), SchemeTextColor());
+        ::SetBkColor(reinterpret_cast<HDC>(wParam), SchemeBackgroundColor());
         return reinterpret_cast<LRESULT>(m_brush);
     }
     default: break;

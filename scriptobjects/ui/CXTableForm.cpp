@@ -84,7 +84,6 @@ CXTableForm::~CXTableForm()
 BOOL CXTableForm::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                          CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
 {
-    RegisterTemplates();
     if (!CFormView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext)) return FALSE;
     // A control missing from the template leaves its part out; the form stays.
     if (m_withCombo && GetDlgItem(IDC_COMBO)) {

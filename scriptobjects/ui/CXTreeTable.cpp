@@ -60,6 +60,18 @@ void CollectNodes(COXTreeItem* top, bool withTop, std::vector<CXTreeNode*>& node
     for (COXTreeItem* c = top->firstChild; c; c = c->next) CollectNodes(c, true, nodes);
 }
 
+// Script code never runs while the table draws or handles input: the main
+// window calls the function later with the node (and frees both).
+void PostCallWithNode(IDispatch* function, CXTreeNode* node)
+{
+    function->AddRef();
+    auto* value = new VARIANT;
+    ::VariantInit(value);
+    value->vt = VT_DISPATCH;
+    value->pdispVal = node->GetIDispatch(TRUE);
+    PostToMainFrame(UM_POST_INVOKE_CALLBACK, reinterpret_cast<WPARAM>(function), reinterpret_cast<LPARAM>(value));
+}
+
 // Takes the rows of the item's shown descendants off the display, then its own.
 void RemoveRows(CXTreeTable& table, COXTreeItem* item)
 {
@@ -254,15 +266,7 @@ void CXTreeTable::OnLButtonDblClk(UINT flags, CPoint point)
     // A double click on the expand button only opens or closes the row.
     if (row < 0 || (where & TVHT_ONITEMBUTTON)) return;
     CXTreeNode* node = CXTreeNode::FromItem(GetRowItem(row));
-    if (!node) return;
-    // Script code runs later, from the main window's queue, as for the
-    // other callbacks of tables and panels.
-    m_pDoubleClick->AddRef();
-    auto* value = new VARIANT;
-    ::VariantInit(value);
-    value->vt = VT_DISPATCH;
-    value->pdispVal = node->GetIDispatch(TRUE);
-    PostToMainFrame(UM_POST_INVOKE_CALLBACK, reinterpret_cast<WPARAM>(m_pDoubleClick), reinterpret_cast<LPARAM>(value));
+    if (node) PostCallWithNode(m_pDoubleClick, node);
 }
 
 void CXTreeTable::OnContextMenu(CWnd*, CPoint point)
@@ -353,14 +357,7 @@ void CXTreeTable::DefineChildren(CXTreeNode* node)
     if (CXTreeNode* parent = CXTreeNode::FromItem(item->parent); parent && parent->ValueSource())
         if (TreeNodeDefiner definer = g_treeNodeDefiner; definer && definer(parent)) return;
     if (IDispatch* function = node->FunctionHandler()) {
-        // Drawing never runs script code: the main window calls the function later.
-        if (g_bShuttingDown) return;
-        function->AddRef();
-        auto* value = new VARIANT;
-        ::VariantInit(value);
-        value->vt = VT_DISPATCH;
-        value->pdispVal = node->GetIDispatch(TRUE);
-        PostToMainFrame(UM_POST_INVOKE_CALLBACK, reinterpret_cast<WPARAM>(function), reinterpret_cast<LPARAM>(value));
+        if (!g_bShuttingDown) PostCallWithNode(function, node);
         return;
     }
     static constexpr LPCTSTR kNoData = u"Data not available";
@@ -625,9 +622,11 @@ void CXTreeTable::AddMembers(DispatchTable& t, DISPID offset)
                      CXTreeNode* parent = NodeArg(c, 1);
                      CXTreeNode* after = NodeArg(c, 2);
                      CXTreeNode* node = nullptr;
-                     RunTreeWork([&] { node = Owner(c).InsertNode(c.Arg(0), parent, after); });
+                     RunTreeWork([&] {
+                         node = Owner(c).InsertNode(c.Arg(0), parent, after);
+                         if (node) KeepInTree(node);
+                     });
                      if (!node) return;
-                     RunTreeWork([&] { KeepInTree(node); });
                      c.Return(node->GetIDispatch(FALSE)); // Return adds the caller's reference
                      node->ExternalRelease();
                  });

@@ -3,7 +3,8 @@
 // nested rows; a real click on a row's button expands it and a real click on
 // a column heading sorts the rows; a second script reads the order back into
 // a file. A cell too narrow for its text shows the whole text in a tip
-// under the real pointer.
+// under the real pointer. A real double click on a row calls the script's
+// function with that row's node; one on a row's button does not.
 #include "tests/program/ProgramHarness.h"
 #include "tests/program/TreeTableView.h"
 
@@ -319,6 +320,52 @@ TEST_F(TreeTableTest, RowsOfLongScriptLoopsStayAfterTheirVariablesAreCollected)
     ASSERT_TRUE(WaitUntil([&] { return !SettingValue("counted").empty(); }, Ms(120000)))
         << ReadFileText(Program().SettingsFile());
     EXPECT_EQ(SettingValue("counted"), "20000:row 19999,5000:vb 4999");
+    ExitThroughFileMenu();
+    EXPECT_EQ(Program().SanitizerReport(), "");
+}
+
+
+// The table's double-click function, set by a start-up script, hears the
+// rows the user double clicks, in order; a double click on a row's expand
+// button only opens or closes the row.
+TEST_F(TreeTableTest, ADoubleClickedRowReachesTheScriptsFunctionButItsButtonDoesNot)
+{
+    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
+                      Js("function OnNotify() {\n"
+                         "  Application.showOutputPanel(false);\n"
+                         "  var panel = Application.newInfoPanel('Clicks');\n"
+                         "  var form = panel.newTreeForm('Fruit');\n"
+                         "  panel.addTab(form);\n"
+                         "  var t = form.getTreeTable();\n"
+                         "  t.addColumn('Name', -1, 200);\n"
+                         "  var root = t.detachRootNode();\n"
+                         "  t.insertNode('banana', root);\n"
+                         "  t.insertNode('apple seed', t.insertNode('apple', root));\n"
+                         "  t.attachRootNode(root, true);\n"
+                         "  t.onDoubleClick = function(node) {\n"
+                         "    var heard = Application.getConfiguration('Check', 'clicked', '');\n"
+                         "    Application.setConfiguration('Check', 'clicked', heard + '[' + node.getText(0) + ']');\n"
+                         "  };\n"
+                         "  panel.show();\n"
+                         "  Application.setConfiguration('Check', 'made', t.onDoubleClick ? 'kept' : 'lost');\n"
+                         "}"));
+    XWindow main = StartAndWaitForMainWindow();
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return !SettingValue("made").empty(); })) << ReadFileText(Program().SettingsFile());
+    EXPECT_EQ(SettingValue("made"), "kept");
+    SettleAfterStart(main);
+    TableView view;
+    ASSERT_TRUE(ShowsRows(main, 2, "clicks", view)) << "rows found: " << view.rows.size();
+
+    ASSERT_TRUE(DoubleClick(main, view.left + 40, view.rows[0]));
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("clicked") == "[banana]"; })) << SettingValue("clicked");
+    // The button first, then the row's text: the calls come in order, so a
+    // call for the button would stand before the second "apple".
+    ASSERT_TRUE(DoubleClick(main, view.left + 9, view.rows[1]));
+    ASSERT_TRUE(DoubleClick(main, view.left + 40, view.rows[1]));
+    ASSERT_TRUE(WaitUntil([&] { return SettingValue("clicked").find("[apple]") != std::string::npos; }))
+        << SettingValue("clicked");
+    EXPECT_EQ(SettingValue("clicked"), "[banana][apple]");
     ExitThroughFileMenu();
     EXPECT_EQ(Program().SanitizerReport(), "");
 }
