@@ -301,19 +301,27 @@ BENCHMARK(BM_JdbThreadsThroughPipe)->Unit(benchmark::kMicrosecond)->Iterations(2
 
 // --- from the resume to the breakpoint in main --------------------------------------------
 
+// A fresh VM, connected, with the breakpoint in main placed and the VM not
+// yet resumed; empty when all went well, else why not.
+std::string ConnectWithTheBreakpoint(DebuggeeVM& vm, Connection& c)
+{
+    const int port = vm.Start();
+    if (!port) return "the VM did not listen";
+    c.Queue(new CJPDABreakpointCommand(u"Main", kStopLine));
+    c.Start(port);
+    if (!c.Serve([&] { return c.m_versions >= 1; })) return "no connection: " + c.Output();
+    return {};
+}
+
 void BM_ResumeToBreakpointHitThroughSession(benchmark::State& state)
 {
     if (JdkBin().empty() || Program().empty()) return state.SkipWithError("no JDK 17 (javac, java, jdb)");
     if (!MainWindow()) return state.SkipWithError("no main window");
     for (auto _ : state) {
         DebuggeeVM vm;
-        const int port = vm.Start();
-        if (!port) return state.SkipWithError("the VM did not listen");
         Connection c;
-        c.Queue(new CJPDABreakpointCommand(u"Main", kStopLine));
-        c.Start(port);
-        if (!c.Serve([&] { return c.m_versions >= 1; }))
-            return state.SkipWithError(("no connection: " + c.Output()).c_str());
+        if (const std::string why = ConnectWithTheBreakpoint(vm, c); !why.empty())
+            return state.SkipWithError(why.c_str());
         // What the script's resume queues, to the handler's call.
         const auto start = Clock::now();
         Resume(c);
@@ -368,13 +376,9 @@ void BM_FramesAndArrayRowsThroughSession(benchmark::State& state)
     for (auto _ : state) {
         // A fresh stop each time: the row is expanded for the first time.
         DebuggeeVM vm;
-        const int port = vm.Start();
-        if (!port) return state.SkipWithError("the VM did not listen");
         Connection c;
-        c.Queue(new CJPDABreakpointCommand(u"Main", kStopLine));
-        c.Start(port);
-        if (!c.Serve([&] { return c.m_versions >= 1; }))
-            return state.SkipWithError(("no connection: " + c.Output()).c_str());
+        if (const std::string why = ConnectWithTheBreakpoint(vm, c); !why.empty())
+            return state.SkipWithError(why.c_str());
         Resume(c);
         if (!c.Serve([&] { return c.m_hits >= 1; })) return state.SkipWithError(("no stop: " + c.Output()).c_str());
 
