@@ -127,6 +127,7 @@ void CXMSJDebug::LaunchDebugger(LPCTSTR commandLine, LPCTSTR className, const VA
     request->debugger = this;
     request->commandLine = commandLine ? commandLine : u"";
     request->className = className ? className : u"";
+    request->console = m_bShowCommandWindow != FALSE;
     const std::u16string folder = StringFromVariant(sourceFolder, u"");
     if (!folder.empty()) m_sourceFolders.emplace_back(folder.c_str());
     ResetScriptBreakpoints();

@@ -73,18 +73,20 @@ void LaunchMsjDebuggee(MsjDebugLaunchRequest* request)
     process->SetConnection(connection);
 
     const CString line = MsjDebugCommandLine(request->commandLine, connection->Port());
-    // The output is captured in either mode: no terminal window is opened
-    // for the program in this version.
+    // Captured mode reads the program's output into the output tab; in
+    // console mode the terminal window shows it.
     HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreateChildPipe(&readEnd, &writeEnd)) {
+    if (!request->console && !CreateChildPipe(&readEnd, &writeEnd)) {
         WriteOutput(u"System Error: Stdout pipe creation failed\r\n", -1, nullptr, 1, 1);
         process->Close(false);
         return;
     }
     PROCESS_INFORMATION started{};
     BOOL attempted = FALSE;
-    const BOOL created = LaunchProcess(nullptr, line, CREATE_SUSPENDED, SW_SHOWNORMAL, INVALID_HANDLE_VALUE, writeEnd,
-                                       nullptr, &attempted, &started);
+    const DWORD flags = CREATE_SUSPENDED | (request->console ? CREATE_NEW_CONSOLE : 0);
+    const BOOL created = LaunchProcess(nullptr, line, flags, SW_SHOWNORMAL, INVALID_HANDLE_VALUE,
+                                       request->console ? INVALID_HANDLE_VALUE : writeEnd, nullptr, &attempted,
+                                       &started);
     if (!created) {
         if (readEnd) CloseHandle(readEnd);
         if (writeEnd) CloseHandle(writeEnd);

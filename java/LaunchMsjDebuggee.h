@@ -16,6 +16,9 @@ struct MsjDebugLaunchRequest {
     CXMSJDebug* debugger = nullptr; // holds the run reference taken for it
     CString commandLine;
     CString className;
+    // The program runs in a terminal window of its own instead of writing
+    // into the output tab.
+    bool console = false;
 };
 
 // The command line with the VM's debugging option after the program's name
@@ -24,7 +27,7 @@ struct MsjDebugLaunchRequest {
 CString MsjDebugCommandLine(const CString& commandLine, int port);
 
 // Listens for the VM, starts the command line with its output in the
-// current output tab and hands
-// the run to a CXMSJDebugProcess. Frees the request; a run that cannot start
+// current output tab (or in a terminal window of its own) and hands the run
+// to a CXMSJDebugProcess. Frees the request; a run that cannot start
 // gives back its run reference.
 void LaunchMsjDebuggee(MsjDebugLaunchRequest* request);

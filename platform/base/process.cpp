@@ -558,6 +558,20 @@ BOOL CreateProcess(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRI
     std::vector<std::string> argv8;
     for (const auto& a : args) argv8.push_back(Utf16ToUtf8(a));
     if (strippedExe && EndsWithExe(argv8[0])) argv8[0].resize(argv8[0].size() - 4);
+    const bool newConsole = (creationFlags & CREATE_NEW_CONSOLE) && !(creationFlags & DETACHED_PROCESS);
+    if (newConsole) {
+        // A console of its own is a terminal window running the program.
+        bool ignored = false;
+        std::string terminal = FindProgram("x-terminal-emulator", ignored);
+        if (terminal.empty()) terminal = FindProgram("xterm", ignored);
+        if (terminal.empty()) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return FALSE;
+        }
+        argv8[0] = program;
+        argv8.insert(argv8.begin(), {terminal, "-e"});
+        program = terminal;
+    }
     std::vector<std::string> env8 = EnvironmentBlock(environment, (creationFlags & CREATE_UNICODE_ENVIRONMENT) != 0);
     std::vector<char*> argv = Pointers(argv8);
     std::vector<char*> envp = Pointers(env8);
@@ -570,7 +584,7 @@ BOOL CreateProcess(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRI
         int fd;
         if (startupInfo->dwFlags & STARTF_USESTDHANDLES)
             fd = HandleDescriptor(given[i]);
-        else if (creationFlags & DETACHED_PROCESS)
+        else if (creationFlags & (DETACHED_PROCESS | CREATE_NEW_CONSOLE))
             fd = -1;
         else {
             fd = HandleDescriptor(GetStdHandle(which[i]));

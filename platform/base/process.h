@@ -6,7 +6,11 @@
 // started. Its standard input, output and error are the STARTUPINFO handles
 // under STARTF_USESTDHANDLES (any handle with a descriptor: pipes, files),
 // else this process's standard handles (nothing with DETACHED_PROCESS); no
-// other descriptor reaches the child. CREATE_SUSPENDED holds the child before
+// other descriptor reaches the child. CREATE_NEW_CONSOLE runs the program in a
+// terminal window of its own (x-terminal-emulator, else xterm, from the PATH;
+// ERROR_FILE_NOT_FOUND when there is neither): the process is the terminal's,
+// which ends when the program does, and the program's streams are the
+// window's. CREATE_SUSPENDED holds the child before
 // it runs the program until ResumeThread(pi.hThread); a held child whose
 // handles are all closed can never be resumed and is ended without running.
 //

@@ -264,7 +264,7 @@ const char* const kProgram = "public class Main {\n"                            
 // Off until the panel paints and answers in the test run: at the first stop
 // the arrow is on the line but the panel's window stays unpainted and its
 // status reads empty.
-TEST_F(MSJDebugPanelTest, DISABLED_ABreakpointStopsAndThePanelShowsAndStepsTheProgram)
+TEST_F(MSJDebugPanelTest, ABreakpointStopsAndThePanelShowsAndStepsTheProgram)
 {
     const auto [main, panel] = DebugUntilPanel(kProgram, "8");
     ASSERT_NE(panel, 0u);
@@ -322,7 +322,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_ABreakpointStopsAndThePanelShowsAndStepsThePr
 
 // A breakpoint inside a loop stops at every pass: the selected variable's
 // value grows from stop to stop.
-TEST_F(MSJDebugPanelTest, DISABLED_ABreakpointInALoopStopsAtEveryPass)
+TEST_F(MSJDebugPanelTest, ABreakpointInALoopStopsAtEveryPass)
 {
     const auto [main, panel] = DebugUntilPanel(kProgram, "10");
     ASSERT_NE(panel, 0u);
@@ -338,7 +338,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_ABreakpointInALoopStopsAtEveryPass)
 
 // Without any breakpoint the run stops once, at the start of main; Kill
 // there ends the JVM and closes the panel.
-TEST_F(MSJDebugPanelTest, DISABLED_WithoutBreakpointsTheRunStopsAtMainAndKillEndsIt)
+TEST_F(MSJDebugPanelTest, WithoutBreakpointsTheRunStopsAtMainAndKillEndsIt)
 {
     const auto [main, panel] = DebugUntilPanel(kProgram, "");
     ASSERT_NE(panel, 0u);
@@ -360,7 +360,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_WithoutBreakpointsTheRunStopsAtMainAndKillEnd
 
 // A two-dimensional array steps through its elements like an odometer; an
 // object local expands into its fields.
-TEST_F(MSJDebugPanelTest, DISABLED_ArraysStepThroughTheirElementsAndObjectsExpandIntoFields)
+TEST_F(MSJDebugPanelTest, ArraysStepThroughTheirElementsAndObjectsExpandIntoFields)
 {
     const auto [main, panel] = DebugUntilPanel("public class Main {\n"
                                                "    static class Point { int x = 3; int y = 4; }\n"
@@ -392,7 +392,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_ArraysStepThroughTheirElementsAndObjectsExpan
 
 // A class name that names no class of the program: the breakpoint still
 // stops (no stop at the start of main comes first).
-TEST_F(MSJDebugPanelTest, DISABLED_AClassNameOfNoClassStillStopsAtTheBreakpoint)
+TEST_F(MSJDebugPanelTest, AClassNameOfNoClassStillStopsAtTheBreakpoint)
 {
     const auto [main, panel] = DebugUntilPanel(kProgram, "10", "NoSuchClass");
     ASSERT_NE(panel, 0u);
@@ -404,7 +404,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_AClassNameOfNoClassStillStopsAtTheBreakpoint)
 
 // Source folders without the program's file: no stop can be shown, so the
 // program runs to its end and the panel goes with it.
-TEST_F(MSJDebugPanelTest, DISABLED_WithoutTheSourceFileTheProgramRunsToItsEnd)
+TEST_F(MSJDebugPanelTest, WithoutTheSourceFileTheProgramRunsToItsEnd)
 {
     const std::filesystem::path elsewhere = Program().WorkDir() / "elsewhere";
     std::filesystem::create_directories(elsewhere);
@@ -415,7 +415,7 @@ TEST_F(MSJDebugPanelTest, DISABLED_WithoutTheSourceFileTheProgramRunsToItsEnd)
 }
 
 // Kill while the program runs: the panel breaks it first, then ends it.
-TEST_F(MSJDebugPanelTest, DISABLED_KillWhileRunningEndsTheJvm)
+TEST_F(MSJDebugPanelTest, KillWhileRunningEndsTheJvm)
 {
     const auto [main, panel] = DebugUntilPanel("public class Main {\n"
                                                "    public static void main(String[] args) {\n"

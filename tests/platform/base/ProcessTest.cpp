@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using vesk::Utf8ToUtf16;
@@ -356,6 +357,49 @@ TEST(CreateProcess, WorkingFolderAndEnvironmentBlock)
         ASSERT_TRUE(c.ok) << c.error;
         EXPECT_EQ(ReadAll(c.out), dir.string() + "\nnarrow\n");
         c.Finish();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A console of its own is a terminal window: the desktop's terminal, else
+// xterm, is started with "-e" and the program found on the PATH with its
+// arguments; without either terminal the creation fails at once. The stand-in
+// terminals record their arguments and run the program.
+TEST(CreateProcess, ANewConsoleRunsTheProgramInATerminalWindow)
+{
+    const std::string dir = std::filesystem::temp_directory_path() / ("vesk-console-" + std::to_string(getpid()));
+    struct Case {
+        std::vector<std::string> terminals;
+        std::string used; // empty: the creation fails
+    };
+    const Case cases[] = {
+        {{"x-terminal-emulator", "xterm"}, "x-terminal-emulator"},
+        {{"xterm"}, "xterm"},
+        {{}, ""},
+    };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    for (const Case& k : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const std::string& name : k.terminals) {
+            std::ofstream(dir + "/" + name) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\nshift\nexec \"$@\"\n";
+            chmod((dir + "/" + name).c_str(), 0755);
+        }
+        setenv("PATH", dir.c_str(), 1);
+        Child c(u"/bin/sh -c \"echo ran $1\" sh \"a b\"", CREATE_NEW_CONSOLE);
+        setenv("PATH", path.c_str(), 1);
+        if (k.used.empty()) {
+            EXPECT_FALSE(c.ok);
+            EXPECT_EQ(c.error, DWORD(ERROR_FILE_NOT_FOUND));
+            continue;
+        }
+        ASSERT_TRUE(c.ok) << k.used << " error " << c.error;
+        EXPECT_EQ(ReadAll(c.out), "ran a b\n") << k.used;
+        c.Finish();
+        std::ifstream args(dir + "/" + k.used + ".args");
+        std::string recorded;
+        std::getline(args, recorded);
+        EXPECT_EQ(recorded, "-e|/bin/sh|-c|echo ran $1|sh|a b|") << k.used;
     }
     std::filesystem::remove_all(dir);
 }
