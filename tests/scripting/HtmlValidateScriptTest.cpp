@@ -1,7 +1,8 @@
 // How the shipped HTML validation script reads the checker's report: each
 // finding of tidy's (lines captured from Debian's tidy 5.6) becomes a line
 // the output panel locates at the page's line with the column kept in its
-// text, other lines stay as they are, and the summary counts in tidy's words.
+// text, other lines stay as they are, and the summary counts in tidy's words;
+// a check that Tools/Stop cut short gives no summary.
 #include "scripting/HostScriptData.h"
 
 #include "app/shell/AppFolders.h"
@@ -27,21 +28,23 @@ protected:
         ReleaseThreadScripts();
         CoUninitialize();
     }
-    // ReportText(report, page) of the shipped script.
-    static std::string Report(const std::string& report, const std::string& page)
+    // ReportText(report, page, stopped) of the shipped script.
+    static std::string Report(const std::string& report, const std::string& page, bool stopped = false)
     {
         const std::u16string script =
             Utf8ToUtf16((std::filesystem::path(VESK_SOURCE_DIR) / "res/Tools/Html/validate.script").string());
-        VARIANT args[2];
+        VARIANT args[3];
         for (VARIANT& a : args) VariantInit(&a);
         // Last argument first, as dispatch calls take them.
-        V_VT(&args[0]) = VT_BSTR;
-        V_BSTR(&args[0]) = SysAllocString(Utf8ToUtf16(page).c_str());
+        V_VT(&args[0]) = VT_BOOL;
+        V_BOOL(&args[0]) = stopped ? VARIANT_TRUE : VARIANT_FALSE;
         V_VT(&args[1]) = VT_BSTR;
-        V_BSTR(&args[1]) = SysAllocString(Utf8ToUtf16(report).c_str());
+        V_BSTR(&args[1]) = SysAllocString(Utf8ToUtf16(page).c_str());
+        V_VT(&args[2]) = VT_BSTR;
+        V_BSTR(&args[2]) = SysAllocString(Utf8ToUtf16(report).c_str());
         VARIANT result;
         VariantInit(&result);
-        const bool called = CallScriptFunction(script, u"ReportText", &result, args, 2);
+        const bool called = CallScriptFunction(script, u"ReportText", &result, args, 3);
         for (VARIANT& a : args) VariantClear(&a);
         std::string text = called && V_VT(&result) == VT_BSTR ? Utf16ToUtf8(V_BSTR(&result)) : "<no call>";
         VariantClear(&result);
@@ -74,12 +77,18 @@ TEST_F(HtmlValidateScriptTest, FindingsBecomeLocatedLinesAndTheSummaryCountsThem
          "using HTML Tidy to generate a tidied up version.\r\n"
          "Tidy found 1 warning and 1 error!"},
         {"nothing found", "", "No warnings or errors were found."},
-        {"a report cut short by Tools/Stop",
-         "line 12 column 3 - Warning: missing </td>\nline 13 col",
-         "File \"/s/p.html\" Line 12: Warning: column 3 - missing </td>\r\nline 13 col\r\n"
-         "Tidy found 1 warning and 0 errors!"},
     };
     for (const Case& c : cases) EXPECT_EQ(Report(c.report, "/s/p.html"), c.lines) << c.what;
+}
+
+TEST_F(HtmlValidateScriptTest, AStoppedCheckListsWhatItFoundAndClaimsNothingOfTheRest)
+{
+    // Cut short by Tools/Stop, halfway through a line or before any finding:
+    // no summary says the page is sound.
+    EXPECT_EQ(Report("line 12 column 3 - Warning: missing </td>\nline 13 col", "/s/p.html", true),
+              "File \"/s/p.html\" Line 12: Warning: column 3 - missing </td>\r\nline 13 col\r\n"
+              "The check was stopped: tidy did not read the whole page");
+    EXPECT_EQ(Report("", "/s/p.html", true), "The check was stopped: tidy did not read the whole page");
 }
 
 } // namespace
