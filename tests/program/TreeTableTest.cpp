@@ -22,6 +22,24 @@ namespace {
 
 std::string Js(const std::string& text) { return "!!script\n" + text + "\n!!/script\n"; }
 
+// A start-up script that shows an information panel with one tree form
+// whose table `t` gets a "Name" column and then the lines of `fill`; it
+// notes "made" when done.
+std::string StartUpTable(const std::string& panel, const std::string& fill)
+{
+    return Js("function OnNotify() {\n"
+              "  Application.showOutputPanel(false);\n"
+              "  var panel = Application.newInfoPanel('" + panel + "');\n"
+              "  var form = panel.newTreeForm('Fruit');\n"
+              "  panel.addTab(form);\n"
+              "  var t = form.getTreeTable();\n"
+              "  t.addColumn('Name', -1, 200);\n" +
+              fill +
+              "  panel.show();\n"
+              "  Application.setConfiguration('Check', 'made', 'yes');\n"
+              "}");
+}
+
 // The text of a log file an Output object wrote: UTF-16 after its
 // byte-order mark, read here as the ASCII it holds.
 std::string LogText(const std::filesystem::path& path)
@@ -388,21 +406,12 @@ TEST_F(TreeTableTest, ARightClickOnARowShowsItsMenuAndTheSelectedRowIsOutlined)
                          "}"));
     Program().AddTool("Check/opened.script",
                       Js("function DoCommand(id, p) { Application.setConfiguration('Check', 'opened', p); }"));
-    Program().AddTool("EventHandlers/Startup/onPostStartup.script",
-                      Js("function OnNotify() {\n"
-                         "  Application.showOutputPanel(false);\n"
-                         "  var panel = Application.newInfoPanel('Menus');\n"
-                         "  var form = panel.newTreeForm('Fruit');\n"
-                         "  panel.addTab(form);\n"
-                         "  var t = form.getTreeTable();\n"
-                         "  t.addColumn('Name', -1, 200);\n"
-                         "  t.addColumn('Size', 1, 100);\n"
-                         "  var names = ['apple', 'banana', 'cherry'];\n"
-                         "  for (var i = 0; i < names.length; ++i) t.insertNode(names[i]).setText(String(i + 1), 1);\n"
-                         "  t.defineContextMenu('Check/rowmenu.script');\n"
-                         "  panel.show();\n"
-                         "  Application.setConfiguration('Check', 'made', 'yes');\n"
-                         "}"));
+    Program().AddTool(
+        "EventHandlers/Startup/onPostStartup.script",
+        StartUpTable("Menus", "  t.addColumn('Size', 1, 100);\n"
+                              "  var names = ['apple', 'banana', 'cherry'];\n"
+                              "  for (var i = 0; i < names.length; ++i) t.insertNode(names[i]).setText(String(i + 1), 1);\n"
+                              "  t.defineContextMenu('Check/rowmenu.script');\n"));
     XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(WaitUntil([&] { return SettingValue("made") == "yes"; })) << ReadFileText(Program().SettingsFile());
@@ -472,19 +481,10 @@ TEST_F(TreeTableTest, ARightClickOnARowShowsItsMenuAndTheSelectedRowIsOutlined)
 // until the user confirms the Colors dialog; then it repaints in the new one.
 TEST_F(TreeTableTest, ATableRepaintsInTheSchemesNewColoursWhenTheUserConfirmsThem)
 {
+    // The colour changes after the table took the old one.
     Program().AddTool("EventHandlers/Startup/onPostStartup.script",
-                      Js("function OnNotify() {\n"
-                         "  Application.showOutputPanel(false);\n"
-                         "  var panel = Application.newInfoPanel('Colours');\n"
-                         "  var form = panel.newTreeForm('Fruit');\n"
-                         "  panel.addTab(form);\n"
-                         "  var t = form.getTreeTable();\n"
-                         "  t.addColumn('Name', -1, 200);\n"
-                         "  t.insertNode('apple'); t.insertNode('banana');\n"
-                         "  panel.show();\n"
-                         "  Application.setColorStyle('background window', '#C0E0F0');\n"
-                         "  Application.setConfiguration('Check', 'made', 'yes');\n"
-                         "}"));
+                      StartUpTable("Colours", "  t.insertNode('apple'); t.insertNode('banana');\n"
+                                              "  Application.setColorStyle('background window', '#C0E0F0');\n"));
     XWindow main = StartAndWaitForMainWindow();
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(WaitUntil([&] { return SettingValue("made") == "yes"; })) << ReadFileText(Program().SettingsFile());
